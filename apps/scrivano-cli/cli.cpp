@@ -1,0 +1,164 @@
+#include "cli.h"
+
+#include <array>
+#include <iostream>
+
+namespace cli {
+namespace {
+
+constexpr std::size_t kDescriptionColumn = 46;
+
+// Counts Unicode scalar values: every byte that does not continue a sequence.
+std::size_t char_count(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+void usage_line(std::string& out, std::string_view command, std::string_view description) {
+  out.append(command);
+  if (!description.empty()) {
+    std::size_t used = char_count(command);
+    if (used < kDescriptionColumn) out.append(kDescriptionColumn - used, ' ');
+    out.append(description);
+  }
+  out.push_back('\n');
+}
+
+std::string build_usage() {
+  std::string u;
+  u += "scrivano-cli \u2014 Scrivano from the command line\n\nUSAGE:\n";
+  usage_line(u, "  scrivano-cli convert <in> <out>",
+             "convert between formats (docx, doc [read], pdf, odt, rtf, html, md, tex, txt, json, png)");
+  usage_line(u, "  scrivano-cli info <file>", "pages, words, paragraphs, properties (JSON)");
+  usage_line(u, "  scrivano-cli text <file>", "plain text");
+  usage_line(u, "  scrivano-cli inspect <file>", "document structure (JSON)");
+  usage_line(u, "  scrivano-cli render <file> <out.png> [--page N] [--scale S]", "");
+  usage_line(u,
+             "  scrivano-cli run [--file F | --template T] --cmd 'id={json}' [--cmd \u2026] "
+             "[--save OUT] [--print]",
+             "");
+  usage_line(u, std::string(20, ' ') + "[--author NAME]",
+             "run commands headlessly, then save (--author names");
+  usage_line(u, "", "who tracked changes and comments are by)");
+  usage_line(u, "  scrivano-cli commands [--json]", "list every command");
+  usage_line(u, "  scrivano-cli parity [--markdown]", "feature-catalog parity");
+  usage_line(u, "  scrivano-cli mcp [--connect HOST:PORT | --author NAME]", "");
+  usage_line(u, "", "MCP server on stdio (headless, or bridged to the app)");
+  usage_line(u,
+             "  scrivano-cli zotero <command> <file> [--cmd 'id={json}' \u2026] [--save OUT] "
+             "[--trace] [--port P]",
+             "");
+  for (std::string_view line : {"run a Zotero command on a document (Zotero must be",
+                                "running): addEditCitation, addEditBibliography,",
+                                "addNote, refresh, removeCodes, setDocPrefs",
+                                "(--cmd runs first, e.g. --cmd caret.docEnd)"}) {
+    usage_line(u, "", line);
+  }
+  usage_line(u, "  scrivano-cli --version", "");
+  return u;
+}
+
+std::string with_usage(std::string_view message) {
+  std::string text(message);
+  text += "\n\n";
+  text += usage();
+  return text;
+}
+
+bool is_option(std::string_view arg) { return arg.size() >= 2 && arg.starts_with("--"); }
+
+// The sub-commands; each answers that it is not built until its engine side lands.
+constexpr std::array<std::string_view, 10> kSubCommands = {
+    "convert", "info", "text", "inspect", "render", "run", "commands", "parity", "mcp", "zotero"};
+
+}  // namespace
+
+const std::string& usage() {
+  static const std::string text = build_usage();
+  return text;
+}
+
+base::Status check_options(std::span<const std::string> rest, std::string_view sub_command,
+                           std::span<const OptionSpec> table) {
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const std::string& arg = rest[i];
+    if (!is_option(arg)) continue;
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& o : table) {
+      if (o.name == arg) spec = &o;
+    }
+    if (spec == nullptr) {
+      return base::fail(std::string(sub_command) + ": unknown option --" + arg.substr(2));
+    }
+    if (spec->takes_value && i + 1 < rest.size() && !rest[i + 1].starts_with("--")) ++i;
+  }
+  return {};
+}
+
+base::Result<std::string> positional(std::span<const std::string> rest, std::size_t n) {
+  std::size_t seen = 0;
+  for (const std::string& arg : rest) {
+    if (is_option(arg)) continue;
+    if (seen == n) return arg;
+    ++seen;
+  }
+  return base::fail(with_usage("missing argument"));
+}
+
+std::optional<std::string> option_value(std::span<const std::string> rest, std::string_view name) {
+  for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
+    if (rest[i] == name) return rest[i + 1];
+  }
+  return std::nullopt;
+}
+
+std::string clip(std::string_view text) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (chars == 400) return std::string(text.substr(0, i)) + "\u2026";
+    ++chars;
+  }
+  return std::string(text);
+}
+
+base::Status main(const Args& args, std::ostream& out, std::ostream& /*err*/) {
+  if (args.empty()) {
+    out << usage();
+    return {};
+  }
+  const std::string& first = args.front();
+  if (first == "-h" || first == "help" || first == "--help") {
+    out << usage();
+    return {};
+  }
+  if (first == "-V" || first == "--version") {
+    out << kVersionLine << '\n';
+    return {};
+  }
+  for (std::string_view name : kSubCommands) {
+    if (first == name) return base::fail(first + ": not built yet");
+  }
+  return base::fail(with_usage("unknown command `" + first + "`"));
+}
+
+int run(const Args& args, std::ostream& out, std::ostream& err) {
+  base::Status status = main(args, out, err);
+  out.flush();
+  if (!status) {
+    err << "scrivano-cli: " << status.error().text << '\n';
+    err.flush();
+    return 1;
+  }
+  return 0;
+}
+
+int run_main(int argc, char** argv) {
+  Args args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  std::ios::sync_with_stdio(false);
+  return run(args, std::cout, std::cerr);
+}
+
+}  // namespace cli

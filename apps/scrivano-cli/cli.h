@@ -1,0 +1,56 @@
+// The command-line program's entry: argument handling, dispatch to the sub-commands and
+// the usage text. Results go to `out`, progress and errors to `err`.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/failure.h"
+
+namespace cli {
+
+using Args = std::vector<std::string>;
+
+// One option of a sub-command's table: its name with the leading "--" and whether a
+// value follows it.
+struct OptionSpec {
+  std::string_view name;
+  bool takes_value;
+};
+
+inline constexpr std::string_view kVersionLine = "scrivano-cli 0.5.0";
+
+// Runs the program on the process arguments (argv[0] is the program name) and returns
+// the exit status. Errors are written to standard error after "scrivano-cli: ".
+int run_main(int argc, char** argv);
+
+// The same on an argument list (without the program name) and given streams.
+int run(const Args& args, std::ostream& out, std::ostream& err);
+
+// Dispatches on the first argument; an error text comes back as the failure.
+base::Status main(const Args& args, std::ostream& out, std::ostream& err);
+
+// The usage text; every line ends with a line feed.
+const std::string& usage();
+
+// "{sub-command}: unknown option --{name}" for the first option not in the table.
+base::Status check_options(std::span<const std::string> rest, std::string_view sub_command,
+                           std::span<const OptionSpec> table);
+
+// The first (n = 0) or second (n = 1) positional argument; "missing argument" and the
+// usage text when there is none.
+base::Result<std::string> positional(std::span<const std::string> rest, std::size_t n);
+
+// The argument after the first one equal to `name`, whatever it is.
+std::optional<std::string> option_value(std::span<const std::string> rest, std::string_view name);
+
+// The text itself up to 400 characters, else its first 400 characters and "…".
+std::string clip(std::string_view text);
+
+}  // namespace cli
