@@ -1,0 +1,115 @@
+#include "base/json.h"
+
+#include <cmath>
+
+#include "base/float_text.h"
+#include "base/json_text.h"
+#include "base/utf8.h"
+
+namespace base {
+
+Json json_f64(double v) {
+  if (!std::isfinite(v)) return Json(nullptr);
+  return Json(v);
+}
+
+Json json_f32(float v) {
+  if (!std::isfinite(v)) return Json(nullptr);
+  return Json(static_cast<double>(v));
+}
+
+namespace {
+
+// Characters a debug text writes as \u{...}: controls and a few invisible
+// format characters.
+bool debug_escaped(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+  switch (c) {
+    case 0xAD: case 0x061C: case 0x180E:
+    case 0x200B: case 0x200C: case 0x200D: case 0x200E: case 0x200F:
+    case 0x2028: case 0x2029:
+    case 0x202A: case 0x202B: case 0x202C: case 0x202D: case 0x202E:
+    case 0x2060: case 0x2061: case 0x2062: case 0x2063: case 0x2064:
+    case 0x2066: case 0x2067: case 0x2068: case 0x2069:
+    case 0xFEFF: case 0xFFF9: case 0xFFFA: case 0xFFFB:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string found_string(std::string_view s) {
+  std::string out = "string \"";
+  size_t i = 0;
+  while (i < s.size()) {
+    utf8::Decoded d = utf8::decode_lossy(s, i);
+    const char32_t c = d.scalar;
+    switch (c) {
+      case 0: out.append("\\0"); break;
+      case '\t': out.append("\\t"); break;
+      case '\r': out.append("\\r"); break;
+      case '\n': out.append("\\n"); break;
+      case '\\': out.append("\\\\"); break;
+      case '"': out.append("\\\""); break;
+      default:
+        if (debug_escaped(c)) {
+          static constexpr char hex[] = "0123456789abcdef";
+          out.append("\\u{");
+          bool started = false;
+          for (int shift = 20; shift >= 0; shift -= 4) {
+            const unsigned nib = (c >> shift) & 0xF;
+            if (nib != 0 || started || shift == 0) {
+              out.push_back(hex[nib]);
+              started = true;
+            }
+          }
+          out.push_back('}');
+        } else {
+          utf8::append(out, c);
+        }
+    }
+    i += d.length;
+  }
+  out.push_back('"');
+  return out;
+}
+
+std::string found_part(const Json& v) {
+  std::string out;
+  switch (v.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return v.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case Json::value_t::number_unsigned:
+      out = "integer `";
+      append_u64(out, v.get<uint64_t>());
+      out.push_back('`');
+      return out;
+    case Json::value_t::number_integer:
+      out = "integer `";
+      append_i64(out, v.get<int64_t>());
+      out.push_back('`');
+      return out;
+    case Json::value_t::number_float:
+      out = "floating point `";
+      append_f64(out, v.get<double>());
+      out.push_back('`');
+      return out;
+    case Json::value_t::string:
+      return found_string(v.get_ref<const std::string&>());
+    case Json::value_t::array:
+      return "sequence";
+    case Json::value_t::object:
+      return "map";
+    case Json::value_t::binary:
+      return "byte array";
+    case Json::value_t::discarded:
+      break;
+  }
+  return "null";
+}
+
+}  // namespace base
