@@ -1,0 +1,164 @@
+// List definitions (abstract definitions and their instances), number formats, the built-in
+// list kinds and the computation of a paragraph's list label.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "doc/char_props.h"
+#include "doc/enum_names.h"
+#include "doc/para_props.h"
+
+namespace doc {
+
+enum class NumFormat : std::uint8_t {
+  Decimal,
+  UpperRoman,
+  LowerRoman,
+  UpperLetter,
+  LowerLetter,
+  Ordinal,
+  CardinalText,
+  OrdinalText,
+  DecimalZero,
+  Bullet,
+  None,
+};
+template <>
+struct EnumNames<NumFormat> {
+  static constexpr std::array<std::string_view, 11> names{
+      "decimal",      "upperRoman",  "lowerRoman",  "upperLetter", "lowerLetter", "ordinal",
+      "cardinalText", "ordinalText", "decimalZero", "bullet",      "none"};
+};
+static_assert(enum_count<NumFormat>() == static_cast<std::size_t>(NumFormat::None) + 1);
+
+// A format by its name, compared exactly; any other text gives decimal.
+NumFormat parse_num_format(std::string_view name);
+
+// The counter n written in the format (page numbers and note marks use it too).
+std::string format_number(NumFormat format, std::uint32_t n);
+
+// English number words in lower case, for n up to 999999 (larger n is capped).
+std::string cardinal_words(std::uint32_t n);
+// The ordinal words of n (capped at 999999), title-cased: "Twenty-First".
+std::string ordinal_words(std::uint32_t n);
+
+// Upper-cases the first character and every character after "-" or " ".
+std::string title_case(std::string_view text);
+
+enum class LevelSuffix : std::uint8_t { Tab, Space, Nothing };
+template <>
+struct EnumNames<LevelSuffix> {
+  static constexpr std::array<std::string_view, 3> names{"tab", "space", "nothing"};
+};
+
+// One level of a list definition. A default-constructed level is the reader's starting
+// level: start 1, decimal, "%1.", indent 36, hanging 18, restart on.
+struct Level {
+  std::uint32_t start = 1;
+  NumFormat format = NumFormat::Decimal;
+  std::string text = "%1.";  // "%1" to "%9" stand for the counters of levels 0 to 8
+  Align align = Align::Left;
+  float indent = 36;
+  float hanging = 18;
+  LevelSuffix suffix = LevelSuffix::Tab;
+  CharProps chr;
+  bool restart = true;
+  std::optional<std::uint8_t> restartAfter;  // restarts only below this level index; 0: never
+  std::optional<float> tab;
+  bool legal = false;
+  std::optional<std::string> style;
+
+  // A bullet level: the character as its text, in a font that has it.
+  static Level bullet(std::size_t index, char32_t ch);
+
+  friend bool operator==(const Level&, const Level&) = default;
+};
+
+struct AbstractNum {
+  std::uint32_t id = 0;
+  std::optional<std::string> name;
+  std::vector<Level> levels;
+
+  friend bool operator==(const AbstractNum&, const AbstractNum&) = default;
+};
+
+struct Num {
+  std::uint32_t id = 0;
+  std::uint32_t abstractId = 0;
+  std::vector<std::pair<std::uint8_t, std::uint32_t>> startOverrides;
+  std::vector<std::pair<std::uint8_t, Level>> levelOverrides;
+
+  friend bool operator==(const Num&, const Num&) = default;
+};
+
+// The built-in list templates of the list commands.
+struct ListKind {
+  enum class Kind : std::uint8_t {
+    Bullet,
+    CustomBullet,
+    Number,
+    NumberedParen,
+    Outline,
+    UpperLetter,
+    LowerLetter,
+    LowerLetterDot,
+    LowerRoman,
+    Legal,
+  };
+  Kind kind = Kind::Bullet;
+  char32_t bullet = 0;  // the character of a custom bullet
+
+  static ListKind of(Kind k) { return ListKind{k, 0}; }
+  static ListKind custom_bullet(char32_t ch) { return ListKind{Kind::CustomBullet, ch}; }
+
+  // "bullet", "number"/"numbered", "numberedParen", "outline", "upperLetter", "lowerLetter",
+  // "lowerLetterDot", "lowerRoman", "legal"/"multilevel", or one character (a custom bullet).
+  static std::optional<ListKind> parse(std::string_view text);
+
+  // The kind's nine levels, index 0 to 8.
+  std::vector<Level> levels() const;
+
+  friend bool operator==(const ListKind&, const ListKind&) = default;
+};
+
+// State of one pass over a document that computes list labels, in reading order.
+struct NumberingCounters {
+  std::unordered_map<std::uint32_t, std::array<std::uint32_t, 9>> counters;  // by abstract id
+  std::unordered_set<std::uint32_t> seen_nums;
+};
+
+struct Numbering {
+  std::vector<AbstractNum> abstracts;
+  std::vector<Num> nums;
+
+  // Lookups by id: the first record with the id.
+  const AbstractNum* abstract_num(std::uint32_t id) const;
+  const Num* num(std::uint32_t id) const;
+
+  // Adds a definition with the kind's levels and an instance of it; returns the num id.
+  std::uint32_t add_list(const ListKind& kind);
+  // A new instance of the same definition starting every level afresh; none for an
+  // unknown id.
+  std::optional<std::uint32_t> restart_num(std::uint32_t num_id);
+  // The first instance whose definition's level 0 has the kind's format and template.
+  std::optional<std::uint32_t> find_list_for_kind(const ListKind& kind) const;
+
+  // Advances the counters for a paragraph of the list and returns its label with the
+  // effective level; none when the list, its definition or the level is missing or the
+  // level's format is none.
+  std::optional<std::pair<std::string, Level>> level_label(NumberingCounters& counters,
+                                                           std::uint32_t num_id,
+                                                           std::uint8_t level) const;
+
+  friend bool operator==(const Numbering&, const Numbering&) = default;
+};
+
+}  // namespace doc
