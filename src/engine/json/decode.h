@@ -1,0 +1,572 @@
+// Table-driven decoding of JSON into model records and enumerations.
+//
+// A record's decoder is a table: one `json::Field` per member, in declaration order, each
+// with its JSON key, the member (or a setter) it fills, the kind of value it takes and its
+// presence rule. An enumeration's decoder is the list of its variant names in declaration
+// order, each plain or carrying one value of a given kind. Nothing is written per field.
+//
+//   struct Pos { StoryRef story; std::vector<std::uint32_t> path; std::size_t off = 0; };
+//
+//   const json::Enum<StoryRef>& story_ref_enum() {
+//     static const json::Enum<StoryRef> e{
+//         {"body", StoryRef::body()},                                     // plain
+//         {"part", json::u32, [](std::uint32_t id) { return StoryRef::part(id); }},
+//     };
+//     return e;
+//   }
+//
+//   const json::Record<Pos>& pos_record() {
+//     static const json::Record<Pos> r{"Pos", {
+//         {"story", &Pos::story, json::enumeration(story_ref_enum)},
+//         {"path", &Pos::path, json::list(json::u32)},
+//         {"off", &Pos::off, json::usize},                   // Presence::Required by default
+//     }};
+//     return r;
+//   }
+//
+//   json::Result<Pos> from_value_pos(const base::Json& v) {
+//     return json::from_value(v, pos_record());
+//   }
+//
+// Kinds: `boolean`, `u8`, `u32`, `usize`, `f32`, `text`, `list(k)`, `pair(k)`,
+// `array<N>(k)`, `optional(k)`, `rgb` (the tuple record of a colour), `record(d)`,
+// `enumeration(d)`, `choice(d)` (an adjacently tagged choice), `named<E>()` (a plain
+// enumeration whose names are `doc::EnumNames<E>`). `record`, `enumeration` and `choice` take
+// a descriptor or a function returning one; the function form is looked up only when decoding,
+// so descriptors may refer to each other in a cycle (a record holding a tracked change of
+// itself).
+//
+// A field whose member is `std::optional<V>` or `doc::Box<V>` while its kind gives V reads
+// null as unset; any other member must have the kind's exact type. The setter form
+//   {"key", kind, [](Rec& r, V&& v) { ... }, Presence::Defaulted}
+// covers members of any other shape.
+//
+// Presence rules (what an absent key or a short array means):
+//   Required           absent: "missing field `{key}`"; short array: "invalid length"
+//   Optional           absent: unset; short array: "invalid length" (null via the member type)
+//   Defaulted          absent or short array: the member keeps the value of `R{}`
+//   OptionalDefaulted  both of the above
+// A record starts from `R{}`, so a field's default is its member initialiser.
+//
+// Decoding takes any `json::Source` (source.h); `from_value` reads an in-memory base::Json.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "base/json.h"
+#include "doc/box.h"
+#include "doc/color.h"
+#include "doc/enum_names.h"
+#include "engine/json/json_error.h"
+#include "engine/json/source.h"
+#include "engine/json/value_source.h"
+
+namespace json {
+
+enum class Presence : std::uint8_t { Required, Optional, Defaulted, OptionalDefaulted };
+
+// A kind of value: decodes the value at a source's cursor into a `value_type`.
+template <class K>
+concept Kind = requires(const K& k, Source& s, typename K::value_type& v) {
+  { k.decode(s, v) } -> std::same_as<Status>;
+};
+
+// ---- Scalar kinds --------------------------------------------------------------------------
+
+// true or false only: "a boolean".
+struct BoolKind {
+  using value_type = bool;
+  Status decode(Source& s, bool& out) const;
+};
+// Integers in range; a float fails as a type, a negative or too large integer as a value.
+struct U8Kind {
+  using value_type = std::uint8_t;
+  Status decode(Source& s, std::uint8_t& out) const;
+};
+struct U32Kind {
+  using value_type = std::uint32_t;
+  Status decode(Source& s, std::uint32_t& out) const;
+};
+struct UsizeKind {
+  using value_type = std::size_t;
+  Status decode(Source& s, std::size_t& out) const;
+};
+// Any number, rounded to the nearest float; beyond the float range an infinity: "f32".
+struct F32Kind {
+  using value_type = float;
+  Status decode(Source& s, float& out) const;
+};
+// A string: "a string".
+struct TextKind {
+  using value_type = std::string;
+  Status decode(Source& s, std::string& out) const;
+};
+
+inline constexpr BoolKind boolean{};
+inline constexpr U8Kind u8{};
+inline constexpr U32Kind u32{};
+inline constexpr UsizeKind usize{};
+inline constexpr F32Kind f32{};
+inline constexpr TextKind text{};
+
+namespace detail {
+
+template <class T>
+struct OptionalOf {
+  static constexpr bool value = false;
+};
+template <class T>
+struct OptionalOf<std::optional<T>> {
+  static constexpr bool value = true;
+  using inner = T;
+};
+template <class T>
+struct BoxOf {
+  static constexpr bool value = false;
+};
+template <class T>
+struct BoxOf<doc::Box<T>> {
+  static constexpr bool value = true;
+  using inner = T;
+};
+
+// Null leaves `out` empty; anything else is read by `kind` into a fresh value.
+template <Kind K, class Holder>
+Status decode_nullable(Source& s, const K& kind, Holder& out) {
+  Result<ValueKind> k = s.peek();
+  if (!k) return std::unexpected(std::move(k.error()));
+  if (*k == ValueKind::Null) {
+    if (Result<Scalar> v = s.scalar(); !v) return std::unexpected(std::move(v.error()));
+    out.reset();
+    return {};
+  }
+  return kind.decode(s, out.emplace());
+}
+
+// Decodes into a member of type M with a kind giving V: M is V, std::optional<V> or Box<V>.
+template <Kind K, class M>
+Status decode_into(Source& s, const K& kind, M& target) {
+  using V = typename K::value_type;
+  if constexpr (std::is_same_v<M, V>) {
+    return kind.decode(s, target);
+  } else if constexpr (OptionalOf<M>::value) {
+    static_assert(std::is_same_v<typename OptionalOf<M>::inner, V>,
+                  "optional member does not hold the field kind's type");
+    return decode_nullable(s, kind, target);
+  } else if constexpr (BoxOf<M>::value) {
+    static_assert(std::is_same_v<typename BoxOf<M>::inner, V>,
+                  "boxed member does not hold the field kind's type");
+    return decode_nullable(s, kind, target);
+  } else {
+    static_assert(std::is_same_v<M, V>, "member type does not match the field kind");
+    return {};
+  }
+}
+
+// At most this many bytes of list elements are reserved ahead from a length hint.
+inline constexpr std::size_t kMaxReserveBytes = std::size_t{1} << 20;
+
+// An array of exactly `n` elements; `element(source, i)` reads element i. Other kinds:
+// "invalid type: ..., expected {expected}"; fewer: "invalid length {k}, expected {expected}";
+// more: the source's surplus message.
+Status decode_fixed(Source& s, std::size_t n, std::string_view expected,
+                    FunctionRef<Status(Source&, std::size_t)> element);
+
+}  // namespace detail
+
+// ---- Container kinds -----------------------------------------------------------------------
+
+// An array, each element read by `element` in order: "a sequence".
+template <Kind K>
+struct ListKind {
+  using value_type = std::vector<typename K::value_type>;
+  K element;
+
+  Status decode(Source& s, value_type& out) const {
+    using V = typename K::value_type;
+    Result<ValueKind> k = s.peek();
+    if (!k) return std::unexpected(std::move(k.error()));
+    if (*k != ValueKind::Array) return std::unexpected(invalid_type(s, *k, "a sequence"));
+    out.clear();
+    if (std::optional<std::size_t> n = s.size_hint()) {
+      out.reserve(std::min(*n, std::max<std::size_t>(1, detail::kMaxReserveBytes / sizeof(V))));
+    }
+    return s.array(std::numeric_limits<std::size_t>::max(), [&](Source& e) -> Status {
+      if constexpr (std::is_same_v<V, bool>) {  // vector<bool> has no element references
+        bool b = false;
+        if (Status st = element.decode(e, b); !st) return st;
+        out.push_back(b);
+        return {};
+      } else {
+        return element.decode(e, out.emplace_back());
+      }
+    });
+  }
+};
+
+// null (unset) or whatever `inner` accepts, with the inner kind's messages.
+template <Kind K>
+struct OptionalKind {
+  using value_type = std::optional<typename K::value_type>;
+  K inner;
+
+  Status decode(Source& s, value_type& out) const { return detail::decode_nullable(s, inner, out); }
+};
+
+// An array of exactly two elements: "a tuple of size 2".
+template <Kind K>
+struct PairKind {
+  using value_type = std::pair<typename K::value_type, typename K::value_type>;
+  K element;
+
+  Status decode(Source& s, value_type& out) const {
+    return detail::decode_fixed(s, 2, "a tuple of size 2", [&](Source& e, std::size_t i) {
+      return element.decode(e, i == 0 ? out.first : out.second);
+    });
+  }
+};
+
+// An array of exactly N elements: "an array of length N".
+template <Kind K, std::size_t N>
+struct ArrayKind {
+  using value_type = std::array<typename K::value_type, N>;
+  K element;
+
+  Status decode(Source& s, value_type& out) const {
+    static const std::string expected = "an array of length " + std::to_string(N);
+    return detail::decode_fixed(s, N, expected, [&](Source& e, std::size_t i) {
+      return element.decode(e, out[i]);
+    });
+  }
+};
+
+template <Kind K>
+constexpr ListKind<K> list(K element) {
+  return {element};
+}
+template <Kind K>
+constexpr OptionalKind<K> optional(K inner) {
+  return {inner};
+}
+template <Kind K>
+constexpr PairKind<K> pair(K element) {
+  return {element};
+}
+template <std::size_t N, Kind K>
+constexpr ArrayKind<K, N> array(K element) {
+  return {element};
+}
+
+// ---- Records -------------------------------------------------------------------------------
+
+namespace detail {
+
+struct FieldCore {
+  std::string key;
+  Presence presence = Presence::Required;
+  std::function<Status(Source&, void*)> decode;  // reads the value into the record at void*
+};
+
+struct RecordCore {
+  std::string expected;  // "struct Pos", "tuple struct Rgb"
+  std::string counted;   // "struct Pos with 3 elements", "... with 1 element"
+  bool tuple = false;    // array form only
+  std::vector<FieldCore> fields;
+  std::vector<std::uint32_t> by_key;  // field indexes in ascending key order
+
+  RecordCore(std::string_view name, bool tuple, std::vector<FieldCore> fields);
+  std::optional<std::size_t> find(std::string_view key) const;
+};
+
+// An object by key or an array by position into the record at `out`.
+Status decode_record(Source& s, const RecordCore& r, void* out);
+
+}  // namespace detail
+
+template <class R>
+class Record;
+
+// One member of a record: its JSON key, where its value goes, its kind and presence rule.
+template <class R>
+class Field {
+ public:
+  template <class M, Kind K>
+  Field(std::string key, M R::*member, K kind, Presence presence = Presence::Required)
+      : core_{std::move(key), presence, [member, kind](Source& s, void* rec) -> Status {
+                return detail::decode_into(s, kind, static_cast<R*>(rec)->*member);
+              }} {}
+
+  template <Kind K, class Set>
+    requires std::invocable<const Set&, R&, typename K::value_type&&>
+  Field(std::string key, K kind, Set set, Presence presence = Presence::Required)
+      : core_{std::move(key), presence, [kind, set](Source& s, void* rec) -> Status {
+                typename K::value_type v{};
+                if (Status st = kind.decode(s, v); !st) return st;
+                set(*static_cast<R*>(rec), std::move(v));
+                return {};
+              }} {}
+
+ private:
+  friend class Record<R>;
+  detail::FieldCore core_;
+};
+
+enum class RecordForm : std::uint8_t {
+  Struct,  // an object by key or an array by position: "struct {name}"
+  Tuple,   // an array of exactly its fields: "tuple struct {name}"
+};
+
+// A record descriptor; also a kind (pass it by `record(d)` inside other descriptors).
+template <class R>
+class Record {
+ public:
+  using value_type = R;
+
+  Record(std::string_view name, std::initializer_list<Field<R>> fields,
+         RecordForm form = RecordForm::Struct)
+      : core_(name, form == RecordForm::Tuple, cores(fields)) {}
+  Record(const Record&) = delete;
+  Record& operator=(const Record&) = delete;
+
+  Status decode(Source& s, R& out) const {
+    out = R{};
+    return detail::decode_record(s, core_, &out);
+  }
+
+  std::string_view expected() const { return core_.expected; }
+
+ private:
+  static std::vector<detail::FieldCore> cores(std::initializer_list<Field<R>> fields) {
+    std::vector<detail::FieldCore> out;
+    out.reserve(fields.size());
+    for (const Field<R>& f : fields) out.push_back(f.core_);
+    return out;
+  }
+
+  detail::RecordCore core_;
+};
+
+// ---- Enumerations and tagged choices -------------------------------------------------------
+
+namespace detail {
+
+struct EnumCore {
+  std::vector<std::string> names;  // declaration order
+  std::vector<bool> has_content;
+  std::string list;                // "`a` or `b`", "one of `a`, `b`, `c`"; empty: no variants
+
+  explicit EnumCore(std::vector<std::pair<std::string, bool>> variants);
+  std::optional<std::size_t> find(std::string_view name) const;
+};
+
+// "`a`", "`a` or `b`", "one of `a`, `b`, `c`".
+std::string variant_list(const std::vector<std::string>& names);
+
+// Reads a variant by name or one-entry object. `read(i, content)` fills variant i: content is
+// the source of its value for a variant with content, null for a plain one (whose object-form
+// value has already been checked as a unit).
+Status decode_enum(Source& s, const EnumCore& e,
+                   FunctionRef<Status(std::size_t, Source*)> read);
+
+struct ChoiceCore {
+  std::string expected;  // "adjacently tagged enum {name}"
+  std::string tag_key;
+  std::string content_key;
+  EnumCore variants;
+};
+
+// An object with the tag and content keys (other keys skipped) or an array [tag, content].
+Status decode_choice(Source& s, const ChoiceCore& c,
+                     FunctionRef<Status(std::size_t, Source*)> read);
+
+}  // namespace detail
+
+template <class E>
+class Enum;
+template <class E>
+class Choice;
+
+// One variant: a plain value, or a kind and a function making the value from its content.
+template <class E>
+class Variant {
+ public:
+  Variant(std::string name, E value) : name_(std::move(name)), value_(std::move(value)) {}
+
+  template <Kind K, class Make>
+    requires std::is_invocable_r_v<E, const Make&, typename K::value_type&&>
+  Variant(std::string name, K kind, Make make)
+      : name_(std::move(name)), content_([kind, make](Source& s, E& out) -> Status {
+          typename K::value_type v{};
+          if (Status st = kind.decode(s, v); !st) return st;
+          out = make(std::move(v));
+          return {};
+        }) {}
+
+ private:
+  friend class Enum<E>;
+  friend class Choice<E>;
+
+  Status read(Source* content, E& out) const {
+    if (content != nullptr) return content_(*content, out);
+    out = value_;
+    return {};
+  }
+  static std::vector<std::pair<std::string, bool>> names(const std::vector<Variant>& vs) {
+    std::vector<std::pair<std::string, bool>> out;
+    out.reserve(vs.size());
+    for (const Variant& v : vs) out.emplace_back(v.name_, static_cast<bool>(v.content_));
+    return out;
+  }
+
+  std::string name_;
+  E value_{};
+  std::function<Status(Source&, E&)> content_;  // empty for a plain variant
+};
+
+// An enumeration given by name: "string or map". Also a kind.
+template <class E>
+class Enum {
+ public:
+  using value_type = E;
+
+  Enum(std::initializer_list<Variant<E>> variants)
+      : variants_(variants), core_(Variant<E>::names(variants_)) {}
+  explicit Enum(std::vector<Variant<E>> variants)
+      : variants_(std::move(variants)), core_(Variant<E>::names(variants_)) {}
+  Enum(const Enum&) = delete;
+  Enum& operator=(const Enum&) = delete;
+
+  Status decode(Source& s, E& out) const {
+    return detail::decode_enum(s, core_, [&](std::size_t i, Source* content) {
+      return variants_[i].read(content, out);
+    });
+  }
+
+ private:
+  std::vector<Variant<E>> variants_;
+  detail::EnumCore core_;
+};
+
+// An adjacently tagged choice ("adjacently tagged enum {name}"): the variant name under the
+// tag key, its content under the content key, or the array [name, content]. Also a kind.
+template <class R>
+class Choice {
+ public:
+  using value_type = R;
+
+  Choice(std::string_view name, std::string tag_key, std::string content_key,
+         std::initializer_list<Variant<R>> variants)
+      : variants_(variants),
+        core_{"adjacently tagged enum " + std::string(name), std::move(tag_key),
+              std::move(content_key), detail::EnumCore(Variant<R>::names(variants_))} {}
+  Choice(const Choice&) = delete;
+  Choice& operator=(const Choice&) = delete;
+
+  Status decode(Source& s, R& out) const {
+    return detail::decode_choice(s, core_, [&](std::size_t i, Source* content) {
+      return variants_[i].read(content, out);
+    });
+  }
+
+ private:
+  std::vector<Variant<R>> variants_;
+  detail::ChoiceCore core_;
+};
+
+// The plain enumeration of the names `doc::EnumNames<E>` gives, in their order.
+template <class E>
+const Enum<E>& named_enum() {
+  static const Enum<E> e = [] {
+    const auto& names = doc::EnumNames<E>::names;
+    std::vector<Variant<E>> vs;
+    vs.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      vs.emplace_back(std::string(names[i]), static_cast<E>(i));
+    }
+    return Enum<E>(std::move(vs));
+  }();
+  return e;
+}
+
+// ---- Descriptor references -----------------------------------------------------------------
+
+// A kind that reads through a descriptor held elsewhere (by address or through a function
+// called when decoding).
+template <class D>
+struct Ref {
+  using value_type = typename D::value_type;
+  const D* desc = nullptr;
+  const D& (*get)() = nullptr;
+
+  Status decode(Source& s, value_type& out) const {
+    return (desc != nullptr ? *desc : get()).decode(s, out);
+  }
+};
+
+template <class R>
+constexpr Ref<Record<R>> record(const Record<R>& d) {
+  return {&d, nullptr};
+}
+template <class R>
+constexpr Ref<Record<R>> record(const Record<R>& (*get)()) {
+  return {nullptr, get};
+}
+template <class E>
+constexpr Ref<Enum<E>> enumeration(const Enum<E>& d) {
+  return {&d, nullptr};
+}
+template <class E>
+constexpr Ref<Enum<E>> enumeration(const Enum<E>& (*get)()) {
+  return {nullptr, get};
+}
+template <class R>
+constexpr Ref<Choice<R>> choice(const Choice<R>& d) {
+  return {&d, nullptr};
+}
+template <class R>
+constexpr Ref<Choice<R>> choice(const Choice<R>& (*get)()) {
+  return {nullptr, get};
+}
+template <class E>
+constexpr Ref<Enum<E>> named() {
+  return {nullptr, &named_enum<E>};
+}
+
+// A colour as the array [r, g, b] of three u8: "tuple struct Rgb".
+const Record<doc::Rgb>& rgb_record();
+inline constexpr Ref<Record<doc::Rgb>> rgb{nullptr, &rgb_record};
+
+// ---- Entry points --------------------------------------------------------------------------
+
+template <Kind K>
+Result<typename K::value_type> decode(Source& s, const K& kind) {
+  typename K::value_type v{};
+  if (Status st = kind.decode(s, v); !st) return std::unexpected(std::move(st.error()));
+  return v;
+}
+
+// Decodes an in-memory value; errors have no position.
+template <Kind K>
+Result<typename K::value_type> from_value(const base::Json& v, const K& kind) {
+  ValueSource s(v);
+  return decode(s, kind);
+}
+
+Result<std::uint8_t> from_value_u8(const base::Json& v);
+Result<std::uint32_t> from_value_u32(const base::Json& v);
+Result<std::size_t> from_value_usize(const base::Json& v);
+
+}  // namespace json

@@ -1,0 +1,17 @@
+#include "engine/json/json_error.h"
+
+#include "base/float_text.h"
+
+namespace json {
+
+std::string JsonError::display() const {
+  if (line == 0) return message;
+  std::string out = message;
+  out.append(" at line ");
+  base::append_u64(out, line);
+  out.append(" column ");
+  base::append_u64(out, column);
+  return out;
+}
+
+}  // namespace json
