@@ -76,40 +76,5 @@ std::string found_string(std::string_view s) {
   return out;
 }
 
-std::string found_part(const Json& v) {
-  std::string out;
-  switch (v.type()) {
-    case Json::value_t::null:
-      return "null";
-    case Json::value_t::boolean:
-      return v.get<bool>() ? "boolean `true`" : "boolean `false`";
-    case Json::value_t::number_unsigned:
-      out = "integer `";
-      append_u64(out, v.get<uint64_t>());
-      out.push_back('`');
-      return out;
-    case Json::value_t::number_integer:
-      out = "integer `";
-      append_i64(out, v.get<int64_t>());
-      out.push_back('`');
-      return out;
-    case Json::value_t::number_float:
-      out = "floating point `";
-      append_f64(out, v.get<double>());
-      out.push_back('`');
-      return out;
-    case Json::value_t::string:
-      return found_string(v.get_ref<const std::string&>());
-    case Json::value_t::array:
-      return "sequence";
-    case Json::value_t::object:
-      return "map";
-    case Json::value_t::binary:
-      return "byte array";
-    case Json::value_t::discarded:
-      break;
-  }
-  return "null";
-}
 
 }  // namespace base

@@ -27,10 +27,6 @@ Json json_f32(float v);
 inline Json json_u64(uint64_t v) { return Json(v); }
 inline Json json_i64(int64_t v) { return Json(v); }
 
-// The "found part" of reader messages, describing a value:
-// "null", "boolean `true`", "integer `5`", "integer `-1`", "floating point `1.5`"
-// (64-bit number rules), "string \"x\"" (debug escapes), "sequence", "map".
-std::string found_part(const Json& v);
 // The found part of a string: "string " and the text quoted with debug escapes.
 std::string found_string(std::string_view s);
 

@@ -147,28 +147,10 @@ TEST(Json, Builders) {
   EXPECT_EQ(o["k"].get<unsigned>(), 2u);
 }
 
-TEST(Json, FoundPart) {
-  struct C {
-    Json v;
-    const char* text;
-  };
-  const C cases[] = {
-      {Json(nullptr), "null"},
-      {Json(true), "boolean `true`"},
-      {Json(false), "boolean `false`"},
-      {Json(5u), "integer `5`"},
-      {Json(-1), "integer `-1`"},
-      {Json(1.5), "floating point `1.5`"},
-      {Json(5.0), "floating point `5.0`"},
-      {Json(1e20), "floating point `1e+20`"},
-      {Json("x"), "string \"x\""},
-      {Json("a\"b\\c\nd\te\x01" "f\xC3\xA9"), "string \"a\\\"b\\\\c\\nd\\te\\u{1}f\xC3\xA9\""},
-      {Json::array(), "sequence"},
-      {Json::object(), "map"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(base::found_part(c.v), c.text);
-  }
+TEST(Json, FoundString) {
+  EXPECT_EQ(base::found_string("x"), "string \"x\"");
+  EXPECT_EQ(base::found_string("a\"b\\c\nd\te\x01" "f\xC3\xA9"),
+            "string \"a\\\"b\\\\c\\nd\\te\\u{1}f\xC3\xA9\"");
 }
 
 }  // namespace
