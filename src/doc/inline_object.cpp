@@ -1,0 +1,67 @@
+#include "doc/inline_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace doc {
+
+std::string_view InlineObject::type_name() const { return kInlineObjectTypes[value.index()]; }
+
+namespace {
+
+template <class Self>
+auto placement_of(Self& self) -> decltype(&self.template get_if<InlineObject::Image>()->float_) {
+  if (auto* o = self.template get_if<InlineObject::Image>()) return &o->float_;
+  if (auto* o = self.template get_if<InlineObject::Graphic>()) return &o->float_;
+  if (auto* o = self.template get_if<InlineObject::Shape>()) return &o->float_;
+  if (auto* o = self.template get_if<InlineObject::Group>()) return &o->float_;
+  return nullptr;
+}
+
+}  // namespace
+
+const Float* InlineObject::placement() const { return placement_of(*this); }
+Float* InlineObject::placement() { return placement_of(*this); }
+
+std::optional<std::pair<float, float>> InlineObject::size() const {
+  if (auto* o = get_if<Image>()) return std::pair{o->w, o->h};
+  if (auto* o = get_if<Graphic>()) return std::pair{o->w, o->h};
+  if (auto* o = get_if<Shape>()) return std::pair{o->w, o->h};
+  if (auto* o = get_if<Group>()) return std::pair{o->w, o->h};
+  return std::nullopt;
+}
+
+std::string_view InlineObject::plain_text() const {
+  if (auto* o = get_if<Field>()) return o->result;
+  if (auto* o = get_if<Equation>()) return o->linear;
+  if (auto* o = get_if<Opaque>()) return o->text;
+  return {};
+}
+
+Sides clamp_margins(const Float& f) {
+  Sides out{};
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const float v = f.effect[i];
+    out[i] = std::isfinite(v) ? std::clamp(v, 0.0f, 1584.0f) : 0.0f;
+  }
+  return out;
+}
+
+std::pair<float, float> rotation_extents(const Float& f, float width, float height) {
+  float deg = 0;
+  if (std::isfinite(f.rot)) {
+    deg = std::fmod(f.rot, 360.0f);
+    if (deg < 0) deg += 360.0f;
+    if (!(deg >= 0 && deg < 360.0f)) deg = 0;
+  }
+  const double rad = static_cast<double>(deg) * std::numbers::pi / 180.0;
+  const auto size = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 4000.0f) : 0.0f; };
+  const double w = size(width);
+  const double h = size(height);
+  const double s = std::abs(std::sin(rad));
+  const double c = std::abs(std::cos(rad));
+  return {static_cast<float>((w * c + h * s - w) / 2), static_cast<float>((w * s + h * c - h) / 2)};
+}
+
+}  // namespace doc
