@@ -157,4 +157,10 @@ void append(std::string& out, char32_t cp) {
   }
 }
 
+std::string_view take_chars(std::string_view s, size_t n) {
+  size_t end = 0;
+  for (size_t k = 0; k < n && end < s.size(); ++k) end = next_boundary(s, end);
+  return s.substr(0, end);
+}
+
 }  // namespace base::utf8

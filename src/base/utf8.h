@@ -38,6 +38,9 @@ bool is_valid(std::string_view s);
 // Length of the longest valid prefix (s.size() when valid).
 size_t valid_up_to(std::string_view s);
 
+// The first n characters (scalar values) of a text, or all of it.
+std::string_view take_chars(std::string_view s, size_t n);
+
 // Arbitrary bytes to valid UTF-8: each maximal invalid subpart becomes U+FFFD.
 std::string lossy(std::string_view bytes);
 

@@ -1,0 +1,349 @@
+// Opening a package under its limits, and the part, content-type and relationship lookups.
+#include "docx/package.h"
+
+#include <fmt/format.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+
+#include "docx/log.h"
+
+namespace docx {
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lower_ascii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+bool iequals_ascii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  return true;
+}
+
+std::string_view strip_leading_slashes(std::string_view s) {
+  const auto p = s.find_first_not_of('/');
+  return p == std::string_view::npos ? std::string_view{} : s.substr(p);
+}
+
+// The ZIP reader's description of a failure.
+std::string describe_zip_error(zip_error_t* err) {
+  const int code = zip_error_code_zip(err);
+  switch (code) {
+    case ZIP_ER_NOENT:
+      return "specified file not found in archive";
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+      return "provided password is incorrect";
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+    case ZIP_ER_OPEN:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_WRITE:
+      return "i/o error";
+    default:
+      break;
+  }
+  const char* text = zip_error_strerror(err);
+  std::string detail = lower_ascii(text ? text : "unknown error");
+  if (code == ZIP_ER_COMPNOTSUPP || code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_OPNOTSUPP)
+    return "unsupported Zip archive: " + detail;
+  return "invalid Zip archive: " + detail;
+}
+
+// Closes an archive opened only for reading.
+struct ArchiveCloser {
+  void operator()(zip_t* za) const { zip_discard(za); }
+};
+struct FileCloser {
+  void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+// Reads at most `limit` decompressed bytes of an open entry. The buffer starts at the declared
+// size (capped) and grows only when more data than declared arrives.
+std::expected<std::vector<std::uint8_t>, std::string> read_entry(zip_file_t* zf,
+                                                                  std::uint64_t declared,
+                                                                  std::uint64_t limit,
+                                                                  std::uint64_t first_cap) {
+  std::vector<std::uint8_t> buf;
+  buf.resize(static_cast<std::size_t>(std::min({declared, first_cap, limit})));
+  std::size_t got = 0;
+  std::array<std::uint8_t, 65536> probe;
+  for (;;) {
+    if (got < buf.size()) {
+      const zip_int64_t n = zip_fread(zf, buf.data() + got, buf.size() - got);
+      if (n < 0) return std::unexpected(describe_zip_error(zip_file_get_error(zf)));
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (got >= limit) break;
+    // The buffer is full: look for more before growing it.
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(probe.size(), limit - got));
+    const zip_int64_t n = zip_fread(zf, probe.data(), want);
+    if (n < 0) return std::unexpected(describe_zip_error(zip_file_get_error(zf)));
+    if (n == 0) break;
+    const auto grown = static_cast<std::size_t>(
+        std::min<std::uint64_t>(limit, std::max<std::uint64_t>(got * 2, got + probe.size())));
+    buf.resize(grown);
+    std::copy_n(probe.data(), static_cast<std::size_t>(n), buf.data() + got);
+    got += static_cast<std::size_t>(n);
+  }
+  buf.resize(got);
+  return buf;
+}
+
+void set_first(std::map<std::string, std::string>& m, std::string key, std::string_view value) {
+  m.try_emplace(std::move(key), value);
+}
+
+bool has_line_break_or_tab(std::string_view s) {
+  return s.find_first_of("\t\n\r") != std::string_view::npos;
+}
+
+}  // namespace
+
+// ---- opening ----
+
+DocxResult<Package> package::open(std::span<const std::uint8_t> bytes, const Limits& limits) {
+  // An empty buffer would open as an empty archive; it is no archive at all.
+  if (bytes.empty()) return docx_fail(DocxError::Zip{"invalid Zip archive: not a zip archive"});
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  if (!src) {
+    std::string detail = describe_zip_error(&error);
+    zip_error_fini(&error);
+    return docx_fail(DocxError::Zip{std::move(detail)});
+  }
+  std::unique_ptr<zip_t, ArchiveCloser> za(zip_open_from_source(src, ZIP_RDONLY, &error));
+  if (!za) {
+    zip_source_free(src);
+    std::string detail = describe_zip_error(&error);
+    zip_error_fini(&error);
+    return docx_fail(DocxError::Zip{std::move(detail)});
+  }
+  zip_error_fini(&error);
+
+  const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+  if (count < 0) return docx_fail(DocxError::Zip{"invalid Zip archive: unreadable directory"});
+  if (static_cast<std::uint64_t>(count) > limits.entries)
+    return docx_fail(DocxError::Limit{fmt::format("{} zip entries", count)});
+
+  std::map<std::string, PartBytes> parts;
+  std::uint64_t total = 0;
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+    const std::uint64_t allowance = std::min(limits.part, limits.total - std::min(total, limits.total));
+    std::unique_ptr<zip_file_t, FileCloser> zf(zip_fopen_index(za.get(), i, 0));
+    if (!zf) {
+      warn(LOG_PACKAGE, fmt::format("docx: skipping unreadable zip entry {}: {}", i,
+                                          describe_zip_error(zip_get_error(za.get()))));
+      continue;
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+      warn(LOG_PACKAGE, fmt::format("docx: skipping unreadable zip entry {}: {}", i,
+                                          describe_zip_error(zip_get_error(za.get()))));
+      continue;
+    }
+    const std::string_view raw_name = st.name;
+    if (raw_name.ends_with('/') || raw_name.ends_with('\\')) continue;
+    std::string name(strip_leading_slashes(raw_name));
+    const std::uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+    if (declared > limits.part)
+      return docx_fail(DocxError::Limit{fmt::format("part {} declares {} bytes", name, declared)});
+    auto data = read_entry(zf.get(), declared, allowance + 1, limits.first_buffer);
+    if (!data) {
+      warn(LOG_PACKAGE, fmt::format("docx: zip entry {} unreadable: {}", name, data.error()));
+      continue;
+    }
+    if (data->size() > allowance)
+      return docx_fail(
+          DocxError::Limit{fmt::format("part {} decompresses past the size limit", name)});
+    const std::uint64_t len = data->size();
+    total = (total > UINT64_MAX - len) ? UINT64_MAX : total + len;
+    parts.insert_or_assign(std::move(name),
+                           std::make_shared<const std::vector<std::uint8_t>>(std::move(*data)));
+  }
+  return Package(std::move(parts));
+}
+
+// ---- lookups ----
+
+const PartBytes* Package::find(std::string_view name) const {
+  name = strip_leading_slashes(name);
+  if (const auto it = parts_.find(std::string(name)); it != parts_.end()) return &it->second;
+  for (const auto& [n, bytes] : parts_)
+    if (iequals_ascii(n, name)) return &bytes;
+  return nullptr;
+}
+
+std::optional<std::span<const std::uint8_t>> Package::part(std::string_view name) const {
+  const PartBytes* p = find(name);
+  if (!p) return std::nullopt;
+  return std::span<const std::uint8_t>(**p);
+}
+
+PartBytes Package::part_shared(std::string_view name) const {
+  const PartBytes* p = find(name);
+  return p ? *p : nullptr;
+}
+
+std::optional<DocxResult<XmlTree>> Package::xml_part(std::string_view name) const {
+  const auto bytes = part(name);
+  if (!bytes) return std::nullopt;
+  return parse_xml_part(*bytes);
+}
+
+ContentTypes Package::content_types() const {
+  ContentTypes ct;
+  const auto parsed = xml_part("[Content_Types].xml");
+  if (!parsed) return ct;
+  if (!*parsed) {
+    warn(LOG_PACKAGE,
+              "docx: ignoring unreadable [Content_Types].xml: " + parsed->error().fmt());
+    return ct;
+  }
+  for (const XmlNode& n : (*parsed)->root().children) {
+    const XmlElement* e = n.element();
+    if (!e) continue;
+    auto key = e->attr("PartName");
+    if (!key) key = e->attr("Extension");
+    const auto value = e->attr("ContentType");
+    if (!key || !value) continue;
+    std::string normalised = lower_ascii(strip_leading_slashes(*key));
+    set_first(e->local_name() == "Override" ? ct.overrides : ct.defaults, std::move(normalised),
+              *value);
+  }
+  return ct;
+}
+
+std::optional<std::string_view> ContentTypes::content_type_of(std::string_view part_name) const {
+  const std::string key = lower_ascii(strip_leading_slashes(part_name));
+  if (const auto it = overrides.find(key); it != overrides.end()) return it->second;
+  const auto dot = key.rfind('.');
+  if (dot == std::string::npos) return std::nullopt;
+  if (const auto it = defaults.find(key.substr(dot + 1)); it != defaults.end()) return it->second;
+  return std::nullopt;
+}
+
+std::string package::relationships_part_name(std::string_view source) {
+  source = strip_leading_slashes(source);
+  const auto slash = source.rfind('/');
+  if (slash == std::string_view::npos) return fmt::format("_rels/{}.rels", source);
+  return fmt::format("{}/_rels/{}.rels", source.substr(0, slash), source.substr(slash + 1));
+}
+
+std::string package::resolve_target(std::string_view source, std::string_view target) {
+  source = strip_leading_slashes(source);
+  target = target.substr(0, target.find('#'));
+  std::vector<std::string_view> segments;
+  auto push_segments = [&](std::string_view text, bool dots) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      const auto end = std::min(text.find('/', start), text.size());
+      const std::string_view seg = text.substr(start, end - start);
+      if (!seg.empty()) {
+        if (dots && seg == ".") {
+        } else if (dots && seg == "..") {
+          if (!segments.empty()) segments.pop_back();
+        } else {
+          segments.push_back(seg);
+        }
+      }
+      start = end + 1;
+    }
+  };
+  if (!target.starts_with('/')) {
+    const auto slash = source.rfind('/');
+    if (slash != std::string_view::npos) push_segments(source.substr(0, slash), false);
+  }
+  push_segments(target, true);
+  std::string out;
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    if (k) out.push_back('/');
+    out.append(segments[k]);
+  }
+  return out;
+}
+
+std::vector<Relationship> Package::relationships(std::string_view source) const {
+  std::vector<Relationship> rels;
+  const std::string rels_name = package::relationships_part_name(source);
+  const auto parsed = xml_part(rels_name);
+  if (!parsed) return rels;
+  if (!*parsed) {
+    warn(LOG_PACKAGE, fmt::format("docx: ignoring unreadable relationships {}: {}",
+                                        rels_name, parsed->error().fmt()));
+    return rels;
+  }
+  for (const XmlNode& n : (*parsed)->root().children) {
+    const XmlElement* e = n.element();
+    if (!e || e->local_name() != "Relationship") continue;
+    const auto id = e->attr("Id");
+    const auto target = e->attr("Target");
+    if (!id || !target) continue;
+    Relationship rel;
+    rel.id = *id;
+    rel.type = e->attr("Type").value_or("");
+    const auto mode = e->attr("TargetMode");
+    rel.external = mode && iequals_ascii(*mode, "External");
+    rel.target = rel.external ? std::string(*target) : package::resolve_target(source, *target);
+    rels.push_back(std::move(rel));
+  }
+  return rels;
+}
+
+bool package::rel_type_matches(std::string_view type, std::string_view wanted) {
+  if (type == wanted) return true;
+  auto last = [](std::string_view s) {
+    const auto p = s.rfind('/');
+    return p == std::string_view::npos ? s : s.substr(p + 1);
+  };
+  return last(type) == last(wanted);
+}
+
+const Relationship* package::rel_by_id(std::span<const Relationship> rels, std::string_view id) {
+  for (const Relationship& r : rels)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
+std::string package::parts_manifest(const std::map<std::string, ManifestPart>& parts) {
+  std::string out;
+  for (const auto& [name, part] : parts) {
+    if (name.empty() || part.content_type.empty() || has_line_break_or_tab(name) ||
+        has_line_break_or_tab(part.content_type))
+      continue;
+    out.append("P\t").append(name).append("\t").append(part.content_type).append("\n");
+  }
+  for (const auto& [name, part] : parts) {
+    for (const Relationship& r : part.relationships) {
+      if (r.id.empty() || r.type.empty() || r.target.empty() || has_line_break_or_tab(r.id) ||
+          has_line_break_or_tab(r.type) || has_line_break_or_tab(r.target))
+        continue;
+      out.append("R\t").append(name).append("\t").append(r.id).append("\t").append(r.type);
+      out.append("\t").append(r.target).append(r.external ? "\tE\n" : "\tI\n");
+    }
+  }
+  return out;
+}
+
+std::optional<DocxKind> DocxKind::from_extension(std::string_view extension) {
+  const std::string e = lower_ascii(extension);
+  if (e == "docx") return DocxKind::Document;
+  if (e == "docm") return DocxKind::MacroDocument;
+  if (e == "dotx") return DocxKind::Template;
+  if (e == "dotm") return DocxKind::MacroTemplate;
+  return std::nullopt;
+}
+
+}  // namespace docx
