@@ -1,0 +1,54 @@
+#include "fonts/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace fonts::io {
+
+std::optional<File> File::open(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  return File(fd);
+}
+
+File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+namespace {
+
+bool read_fully(int fd, std::uint8_t* out, std::size_t n, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(fd, out + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> File::read_at(std::uint64_t offset, std::size_t n) const {
+  std::vector<std::uint8_t> buf(n);
+  if (!read_fully(fd_, buf.data(), n, offset)) return std::nullopt;
+  return buf;
+}
+
+std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path& path, std::uintmax_t limit) {
+  auto file = File::open(path);
+  if (!file) return std::nullopt;
+  struct stat st {};
+  if (::fstat(file->fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (size > limit) return std::nullopt;
+  return file->read_at(0, static_cast<std::size_t>(size));
+}
+
+}  // namespace fonts::io

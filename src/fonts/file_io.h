@@ -1,0 +1,36 @@
+// Reading font files: byte ranges without loading the file, or whole files up to a limit.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace fonts::io {
+
+class File;
+std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path& path, std::uintmax_t limit);
+
+class File {
+ public:
+  // nullopt when the file cannot be opened for reading.
+  static std::optional<File> open(const std::filesystem::path& path);
+  File(File&& other) noexcept;
+  File& operator=(File&&) = delete;
+  File(const File&) = delete;
+  ~File();
+
+  // Exactly `n` bytes at `offset`; nullopt when the file is shorter or the read fails.
+  std::optional<std::vector<std::uint8_t>> read_at(std::uint64_t offset, std::size_t n) const;
+
+ private:
+  friend std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path&, std::uintmax_t);
+  explicit File(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+// The whole file when it is a regular file of at most `limit` bytes (links followed);
+// nullopt otherwise or on a read failure.
+std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path& path, std::uintmax_t limit);
+
+}  // namespace fonts::io

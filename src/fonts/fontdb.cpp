@@ -1,0 +1,143 @@
+// The database record: built-in faces, registration of font files, the folders to scan.
+#include "fonts/fontdb.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "fonts/ascii.h"
+#include "fonts/builtin_fonts.h"
+
+namespace fonts::fontdb {
+
+namespace {
+
+// Faces are told apart by family and style ignoring ASCII case.
+std::string face_key(const Face& f) {
+  std::string key = ascii_lowered(f.family);
+  key.push_back('\0');
+  key += ascii_lowered(f.style);
+  return key;
+}
+
+}  // namespace
+
+FontDb::FontDb(std::vector<std::filesystem::path> folders) : folders_(std::move(folders)) {
+  for (const BuiltinFont& file : builtin_fonts()) {
+    const FontData data = FontData::borrowed(file.bytes);
+    for (auto& rec : file_records(file.bytes)) {
+      auto face = Face::parse(data, rec.index, std::move(rec.family), std::move(rec.style),
+                              std::move(rec.legacy_family), std::move(rec.settings));
+      if (!face) continue;
+      face_keys_.insert(face_key(*face));
+      faces_.push_back(std::move(face));
+    }
+  }
+}
+
+FontDb::~FontDb() = default;
+
+FontDb& FontDb::global() {
+  // Never destroyed: faces handed out as lasting references may be used until the very end.
+  static FontDb* db = new FontDb(font_folders());
+  return *db;
+}
+
+std::size_t FontDb::register_files(std::vector<FontData> files) {
+  std::vector<std::shared_ptr<const Face>> parsed;
+  for (const FontData& file : files) {
+    for (auto& rec : file_records(file.bytes())) {
+      auto face = Face::parse(file, rec.index, std::move(rec.family), std::move(rec.style),
+                              std::move(rec.legacy_family), std::move(rec.settings));
+      if (face) parsed.push_back(std::move(face));
+    }
+  }
+  std::unique_lock lock(faces_mutex_);
+  std::size_t added = 0;
+  for (auto& face : parsed) {
+    if (!face_keys_.insert(face_key(*face)).second) continue;
+    faces_.push_back(std::move(face));
+    ++added;
+  }
+  return added;
+}
+
+void FontDb::append_face(std::shared_ptr<const Face> face) {
+  std::unique_lock lock(faces_mutex_);
+  face_keys_.insert(face_key(*face));
+  faces_.push_back(std::move(face));
+}
+
+std::vector<std::shared_ptr<const Face>> FontDb::faces() const {
+  std::shared_lock lock(faces_mutex_);
+  return faces_;
+}
+
+std::size_t FontDb::face_count() const {
+  std::shared_lock lock(faces_mutex_);
+  return faces_.size();
+}
+
+bool FontDb::loaded_name(std::string_view name) const {
+  std::shared_lock lock(faces_mutex_);
+  for (const auto& f : faces_) {
+    if (iequals(f->family, name) || (f->legacy_family && iequals(*f->legacy_family, name))) return true;
+  }
+  return false;
+}
+
+std::optional<std::vector<std::uint8_t>> FontDb::read_font_file(const std::filesystem::path& path,
+                                                                std::uintmax_t limit) {
+  file_reads_.fetch_add(1);
+  return io::read_whole(path, limit);
+}
+
+std::size_t FontDb::fallback_cache_size() const {
+  std::shared_lock lock(fallback_mutex_);
+  return fallback_.size();
+}
+
+std::size_t FontDb::outline_cache_size() const {
+  std::lock_guard lock(outline_mutex_);
+  return outlines_.size();
+}
+
+std::vector<std::filesystem::path> font_folders() {
+  std::vector<std::filesystem::path> folders;
+  if (const char* list = std::getenv(kFontDirsVariable)) {
+    std::string_view rest(list);
+    while (!rest.empty()) {
+      const auto colon = rest.find(':');
+      const std::string_view item = rest.substr(0, colon);
+      if (!item.empty()) folders.emplace_back(item);
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+    return folders;
+  }
+  folders.emplace_back("/usr/share/fonts");
+  folders.emplace_back("/usr/local/share/fonts");
+  const char* home = std::getenv("HOME");
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  if (data_home && *data_home) {
+    folders.push_back(std::filesystem::path(data_home) / "fonts");
+  } else if (home && *home) {
+    folders.push_back(std::filesystem::path(home) / ".local/share/fonts");
+  }
+  if (home && *home) folders.push_back(std::filesystem::path(home) / ".fonts");
+  return folders;
+}
+
+std::shared_ptr<const Face> default_face() {
+  static const std::shared_ptr<const Face> face = [] {
+    auto f = Face::parse(FontData::borrowed(builtin_fonts()[0].bytes), 0, "Source Sans 3", "Regular",
+                         "Source Sans 3", {});
+    if (!f) {
+      std::fputs("the compiled-in Source Sans 3 Regular parses\n", stderr);
+      std::abort();
+    }
+    return f;
+  }();
+  return face;
+}
+
+}  // namespace fonts::fontdb

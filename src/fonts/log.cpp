@@ -1,0 +1,11 @@
+#include "fonts/log.h"
+
+#include <spdlog/spdlog.h>
+
+namespace fonts {
+
+void log_debug(std::string_view target, std::string_view message) {
+  spdlog::default_logger_raw()->log(spdlog::level::debug, "{}: {}", target, message);
+}
+
+}  // namespace fonts

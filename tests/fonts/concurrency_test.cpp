@@ -1,0 +1,56 @@
+// The database is shared by every thread: concurrent first uses must agree and not race.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "fonts/font_fixture.h"
+#include "fonts/fontdb.h"
+
+namespace fonts::fontdb {
+namespace {
+
+TEST(FontDbThreads, ConcurrentLookupsAgree) {
+  fonts_test::TempDir dir;
+  dir.copy(fonts_test::kDejaVuSans, "DejaVuSans.ttf");
+  dir.copy(fonts_test::kDejaVuSansBold, "DejaVuSans-Bold.ttf");
+  dir.copy(fonts_test::kVariableFont, "vf.ttf");
+  FontDb db({dir.path()});
+  const std::uint32_t primary = db.faces()[0]->id;
+
+  struct Seen {
+    const Face* calibri = nullptr;
+    std::string beh_family;
+    std::string variable;
+    std::size_t outline = 0;
+  };
+  std::vector<Seen> seen(8);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < seen.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        seen[t].calibri = db.resolve_family("Calibri", round % 2 == 0, false).face;
+        const auto beh = db.fallback_face(0x0628, primary, round % 2 == 0, false);
+        seen[t].beh_family = beh ? beh->family : "";
+        const auto v = db.face("SourceSans3VF", "Regular{wght:" + std::to_string(300 + 50 * (round % 4)) + "}");
+        seen[t].variable = v->family;
+        const auto face = db.faces()[round % 13];
+        seen[t].outline = db.glyph_outline(*face, face->glyph_id('g'))->size();
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (const auto& s : seen) {
+    EXPECT_EQ(s.calibri, seen[0].calibri);
+    EXPECT_EQ(s.beh_family, "DejaVu Sans");
+    EXPECT_EQ(s.variable, "SourceSans3VF");
+    EXPECT_EQ(s.outline, seen[0].outline);
+  }
+  // Four distinct instances were asked for; two threads racing on one may both make it.
+  std::size_t instances = 0;
+  for (const auto& f : db.faces()) instances += f->style.find('{') != std::string::npos;
+  EXPECT_GE(instances, 4u);
+  EXPECT_EQ(db.face("SourceSans3VF", "Regular{wght:300}")->weight, 300);
+}
+
+}  // namespace
+}  // namespace fonts::fontdb
