@@ -1,0 +1,226 @@
+#include "doc/document.h"
+
+#include <algorithm>
+#include <set>
+
+namespace doc {
+
+namespace {
+
+constexpr std::array<PartKind, 1> kTextBoxOnly{PartKind::TextBox};
+constexpr std::array<PartKind, 2> kNotes{PartKind::Footnote, PartKind::Endnote};
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool same_bytes(const SharedBytes& a, const SharedBytes& b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  return *a == *b;
+}
+
+bool same_media(const std::map<std::string, SharedBytes>& a,
+                const std::map<std::string, SharedBytes>& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+           return x.first == y.first && same_bytes(x.second, y.second);
+         });
+}
+
+bool ends_without_paragraph(const Blocks& list) {
+  return list.empty() || !list.back() || list.back()->is_table();
+}
+
+}  // namespace
+
+// ---- Links from objects to stories ----
+
+std::vector<StoryLink> story_refs(const InlineObject& obj) {
+  std::vector<StoryLink> out;
+  if (const auto* note = obj.get_if<InlineObject::NoteRef>()) {
+    out.push_back({note->id, kNotes});
+    return out;
+  }
+  for (std::uint32_t id : textbox_ids(obj)) out.push_back({id, kTextBoxOnly});
+  return out;
+}
+
+void append_textbox_ids(const InlineObject& obj, std::vector<std::uint32_t>& out) {
+  for_each_textbox_ref(obj, [&](const std::optional<std::uint32_t>& story) {
+    out.push_back(*story);
+  });
+}
+
+std::vector<std::uint32_t> textbox_ids(const InlineObject& obj) {
+  std::vector<std::uint32_t> out;
+  append_textbox_ids(obj, out);
+  return out;
+}
+
+bool has_textbox_ref(const InlineObject& obj) {
+  return for_each_textbox_ref(obj, [](const std::optional<std::uint32_t>&) {}) > 0;
+}
+
+// ---- Records ----
+
+std::vector<Rgb> default_theme_colors() {
+  return {
+      {0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}, {0x0E, 0x28, 0x41}, {0xE8, 0xE8, 0xE8},
+      {0x15, 0x60, 0x82}, {0xE9, 0x71, 0x32}, {0x19, 0x6B, 0x24}, {0x0F, 0x9E, 0xD5},
+      {0xA0, 0x2B, 0x93}, {0x4E, 0xA7, 0x2E}, {0x46, 0x78, 0x86}, {0x96, 0x60, 0x7D},
+  };
+}
+
+Document Document::create() {
+  Document doc;
+  doc.body = one_empty_paragraph();
+  doc.styles = StyleSheet::builtin();
+  return doc;
+}
+
+Document Document::from_text(std::string_view text) {
+  Document doc = create();
+  doc.body.clear();
+  Fragment lines = paragraphs_from_text(text);
+  for (Block& b : lines.blocks) doc.body.push_back(share_block(std::move(b)));
+  ensure_trailing_paragraphs(doc);
+  return doc;
+}
+
+bool operator==(const Document& a, const Document& b) {
+  return a.body == b.body && a.lastSection == b.lastSection && a.parts == b.parts &&
+         a.styles == b.styles && a.numbering == b.numbering && a.comments == b.comments &&
+         a.revisions == b.revisions && a.settings == b.settings && a.core == b.core &&
+         a.sources == b.sources && a.customProps == b.customProps &&
+         same_media(a.media, b.media) && same_media(a.vbaParts, b.vbaParts);
+}
+
+// ---- Stories and parts ----
+
+const Blocks* Document::story_blocks(StoryRef story) const {
+  if (!story.part) return &body;
+  auto it = parts.find(*story.part);
+  return it == parts.end() ? nullptr : &it->second.blocks;
+}
+
+Blocks* Document::story_blocks_mut(StoryRef story) {
+  return const_cast<Blocks*>(std::as_const(*this).story_blocks(story));
+}
+
+EditResult<std::uint32_t> Document::add_part(PartKind kind, Blocks blocks) {
+  std::uint32_t id = 1;
+  if (!parts.empty()) {
+    const std::uint32_t largest = parts.rbegin()->first;
+    if (largest >= kMaxPartId) return std::unexpected(EditError::message("too many parts"));
+    id = largest + 1;
+  }
+  if (blocks.empty()) blocks = one_empty_paragraph();
+  parts.emplace(id, Part{kind, std::move(blocks)});
+  return id;
+}
+
+std::string Document::add_media(std::span<const std::uint8_t> bytes,
+                                std::string_view extension) {
+  for (const auto& [name, data] : media) {
+    if (data && std::ranges::equal(*data, bytes)) return name;
+  }
+  std::string name;
+  for (std::size_t n = media.size() + 1;; ++n) {
+    name = "image" + std::to_string(n) + "." + std::string(extension);
+    if (!media.contains(name)) break;
+  }
+  media.emplace(name,
+                std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
+  return name;
+}
+
+void Document::set_custom_prop(std::string_view name, std::string_view value) {
+  for (CustomProp& prop : customProps) {
+    if (ascii_iequal(prop.name, name)) {
+      prop.kind = "lpwstr";
+      prop.value = std::string(value);
+      return;
+    }
+  }
+  customProps.push_back({std::string(name), "lpwstr", std::string(value)});
+}
+
+std::vector<StoryRef> Document::reachable_stories(std::span<const StoryRef> roots) const {
+  std::vector<StoryRef> list;
+  std::set<StoryRef> seen;
+  for (const StoryRef& r : roots) {
+    if (seen.insert(r).second) list.push_back(r);
+  }
+  std::vector<StoryLink> links;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Blocks* blocks = story_blocks(list[i]);
+    if (!blocks) continue;
+    links.clear();
+    for (const BlockPtr& b : *blocks) {
+      if (!b) continue;
+      visit_paragraphs(*b, 0, [&](const Paragraph& p) {
+        for (const InlineObject& obj : p.objects) {
+          for (const StoryLink& link : story_refs(obj)) links.push_back(link);
+        }
+      });
+    }
+    for (const StoryLink& link : links) {
+      auto it = parts.find(link.id);
+      if (it == parts.end()) continue;
+      if (std::ranges::find(link.kinds, it->second.kind) == link.kinds.end()) continue;
+      const StoryRef found = StoryRef::of_part(link.id);
+      if (seen.insert(found).second) list.push_back(found);
+    }
+  }
+  return list;
+}
+
+std::size_t Document::prune_parts() {
+  const auto is_textbox = [](const auto& entry) { return entry.second.kind == PartKind::TextBox; };
+  if (std::ranges::none_of(parts, is_textbox)) return 0;
+  std::vector<StoryRef> roots{StoryRef::body()};
+  for (const auto& entry : parts) {
+    if (!is_textbox(entry)) roots.push_back(StoryRef::of_part(entry.first));
+  }
+  const std::vector<StoryRef> reachable = reachable_stories(roots);
+  std::set<std::uint32_t> keep;
+  for (const StoryRef& s : reachable) {
+    if (s.part) keep.insert(*s.part);
+  }
+  return std::erase_if(parts, [&](const auto& entry) {
+    return is_textbox(entry) && !keep.contains(entry.first);
+  });
+}
+
+void ensure_trailing_paragraphs(Document& doc) {
+  const bool body_has_para = std::ranges::any_of(
+      doc.body, [](const BlockPtr& b) { return b && b->is_para(); });
+  if (!body_has_para || ends_without_paragraph(doc.body)) {
+    doc.body.push_back(share_block(Paragraph()));
+  }
+  for (BlockPtr& b : doc.body) {
+    if (!b || !b->is_table()) continue;
+    const auto needs_para = [](const Cell& c) { return ends_without_paragraph(c.blocks); };
+    const bool any = std::ranges::any_of(b->table()->rows, [&](const Row& r) {
+      return std::ranges::any_of(r.cells, needs_para);
+    });
+    if (!any) continue;
+    Table& t = *make_mut(b).table();
+    for (Row& r : t.rows) {
+      for (Cell& c : r.cells) {
+        if (needs_para(c)) c.blocks.push_back(share_block(Paragraph()));
+      }
+    }
+  }
+  for (auto& [id, part] : doc.parts) {
+    if (part.blocks.empty()) part.blocks = one_empty_paragraph();
+  }
+}
+
+}  // namespace doc

@@ -1,0 +1,266 @@
+#include "doc/fragment.h"
+
+#include <algorithm>
+#include <set>
+
+#include "doc/document.h"
+
+namespace doc {
+
+namespace {
+
+// Pasting copies text boxes at most this deep and this many times per paste.
+constexpr std::size_t kMaxAdoptDepth = 8;
+
+void add_textbox_ids(const Block& block, std::vector<std::uint32_t>& out) {
+  visit_paragraphs(block, 0, [&](const Paragraph& p) {
+    for (const InlineObject& obj : p.objects) append_textbox_ids(obj, out);
+  });
+}
+
+bool block_has_textbox_refs(const Block& block) {
+  bool found = false;
+  visit_paragraphs(block, 0, [&](const Paragraph& p) { found = found || has_textbox_refs(p); });
+  return found;
+}
+
+// Cuts a copied paragraph down to the part that lies between start and end.
+void cut_to_range(Paragraph& p, PathView path, const Pos& start, const Pos& end) {
+  const std::size_t len = p.text.size();
+  const std::uint64_t tail = compare_paths(path, end.path) == 0 ? end.off : len;
+  const std::uint64_t head = compare_paths(path, start.path) == 0 ? start.off : 0;
+  // Offsets that are not character boundaries leave the copy uncut rather than fail.
+  (void)p.remove_range(std::min<std::uint64_t>(tail, len), len);
+  (void)p.remove_range(0, std::min<std::uint64_t>(head, p.text.size()));
+}
+
+}  // namespace
+
+// ---- Fragments ----
+
+bool has_textbox_refs(const Paragraph& p) {
+  return std::ranges::any_of(p.objects, [](const InlineObject& o) { return has_textbox_ref(o); });
+}
+
+bool has_textbox_refs(const std::vector<Block>& blocks) {
+  return std::ranges::any_of(blocks, block_has_textbox_refs);
+}
+
+Fragment paragraphs_from_text(std::string_view text) {
+  Fragment f;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t lf = text.find('\n', start);
+    std::string_view line = text.substr(start, lf == text.npos ? text.npos : lf - start);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    f.blocks.emplace_back(Paragraph::from_text(line, CharProps{}));
+    if (lf == text.npos) break;
+    start = lf + 1;
+  }
+  return f;
+}
+
+std::string blocks_text(const std::vector<Block>& blocks) {
+  std::string out;
+  for (const Block& b : blocks) write_block_text(b, out, 0);
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+std::string Fragment::plain_text() const { return blocks_text(blocks); }
+
+Fragment Fragment::from_document(const Document& doc) {
+  Fragment f;
+  f.blocks.reserve(doc.body.size());
+  for (const BlockPtr& b : doc.body) {
+    if (b) f.blocks.push_back(*b);
+  }
+  f.parts = doc.collect_textbox_parts(f.blocks);
+  return f;
+}
+
+bool NoteRefCollector::operator()(const Paragraph& p, std::size_t object_index) const {
+  if (object_index < p.objects.size()) {
+    if (const auto* note = p.objects[object_index].get_if<InlineObject::NoteRef>()) {
+      out->push_back(note->id);
+    }
+  }
+  return true;
+}
+
+bool NestGuard::enter(std::uint32_t id) {
+  if (std::ranges::find(open, id) != open.end()) return false;
+  if (open.size() >= kMaxOpen) return false;
+  if (open.empty()) {
+    nested = 0;
+  } else {
+    if (nested >= kMaxNested) return false;
+    ++nested;
+  }
+  ++total;
+  open.push_back(id);
+  return true;
+}
+
+// ---- Copying ----
+
+Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
+  auto [start, end] = Pos::order_pair(anchor.normalized(), focus.normalized());
+  Fragment f;
+  const bool same_list =
+      start.story == end.story && start.path.size() == end.path.size() &&
+      std::equal(start.path.begin(), start.path.end() - 1, end.path.begin());
+  if (same_list) {
+    const Blocks* list = blocks_at(start.story, start.path);
+    if (!list) return f;
+    for (std::size_t i = start.path.back(); i <= end.path.back() && i < list->size(); ++i) {
+      const Block* b = (*list)[i].get();
+      if (!b) continue;
+      if (b->is_table()) {
+        f.blocks.push_back(*b);
+        continue;
+      }
+      const Paragraph& source = *b->para();
+      Paragraph copy = source;
+      const Path path = path_with_last(start.path, static_cast<std::uint32_t>(i));
+      cut_to_range(copy, path, start, end);
+      // The break stays only when the copy reaches the paragraph's end.
+      if (path == end.path && source.text.size() > end.off) copy.section.reset();
+      f.blocks.emplace_back(std::move(copy));
+    }
+  } else {
+    for (const Path& path : para_paths_in_range(start, end)) {
+      const Paragraph* source = para_at(start.story, path);
+      if (!source) continue;
+      Paragraph copy = *source;
+      cut_to_range(copy, path, start, end);
+      copy.section.reset();
+      f.blocks.emplace_back(std::move(copy));
+    }
+  }
+  f.parts = collect_textbox_parts(f.blocks);
+  return f;
+}
+
+namespace {
+
+// Follows the text-box ids of the work list through the document's text-box parts.
+std::map<std::uint32_t, Part> collect_parts(const Document& doc,
+                                            std::vector<std::uint32_t> work) {
+  std::map<std::uint32_t, Part> result;
+  while (!work.empty()) {
+    const std::uint32_t id = work.back();
+    work.pop_back();
+    if (result.contains(id)) continue;
+    auto it = doc.parts.find(id);
+    if (it == doc.parts.end() || it->second.kind != PartKind::TextBox) continue;
+    for (const BlockPtr& b : it->second.blocks) {
+      if (b) add_textbox_ids(*b, work);
+    }
+    result.emplace(id, it->second);
+  }
+  return result;
+}
+
+}  // namespace
+
+std::map<std::uint32_t, Part> Document::collect_textbox_parts(
+    const std::vector<Block>& blocks) const {
+  std::vector<std::uint32_t> work;
+  for (const Block& b : blocks) add_textbox_ids(b, work);
+  return collect_parts(*this, std::move(work));
+}
+
+std::map<std::uint32_t, Part> Document::collect_textbox_parts(const Blocks& blocks) const {
+  std::vector<std::uint32_t> work;
+  for (const BlockPtr& b : blocks) {
+    if (b) add_textbox_ids(*b, work);
+  }
+  return collect_parts(*this, std::move(work));
+}
+
+// ---- Text-box stories ----
+
+void Document::visit_objects_deep(const Blocks& blocks,
+                                  const std::function<bool(const Paragraph&, std::size_t)>& fn,
+                                  NestGuard& guard) const {
+  auto visit = [&](const Paragraph& p) {
+    for (std::size_t i = 0; i < p.objects.size(); ++i) {
+      if (!fn(p, i)) continue;
+      for (std::uint32_t id : textbox_ids(p.objects[i])) {
+        auto it = parts.find(id);
+        if (it == parts.end() || it->second.kind != PartKind::TextBox) continue;
+        if (!guard.enter(id)) continue;
+        visit_objects_deep(it->second.blocks, fn, guard);
+        guard.leave();
+      }
+    }
+  };
+  for (const BlockPtr& b : blocks) {
+    if (b) visit_paragraphs(*b, 0, visit);
+  }
+}
+
+EditStatus Document::adopt_textbox_parts(Paragraph& p,
+                                         const std::map<std::uint32_t, Part>& source,
+                                         std::size_t depth, std::size_t& budget) {
+  EditStatus status;
+  // A new part for one reference: its source copied, nested text boxes adopted first.
+  auto adopt = [&](std::uint32_t id) -> std::optional<std::uint32_t> {
+    if (depth >= kMaxAdoptDepth || budget == 0) return std::nullopt;
+    const Part* src = nullptr;
+    if (auto it = source.find(id); it != source.end()) {
+      src = &it->second;
+    } else if (auto own = parts.find(id);
+               own != parts.end() && own->second.kind == PartKind::TextBox) {
+      src = &own->second;
+    }
+    if (!src) return std::nullopt;
+    Blocks copies = src->blocks;  // shared until changed below
+    --budget;
+    for (BlockPtr& b : copies) {
+      if (!status || !b || !block_has_textbox_refs(*b)) continue;
+      visit_paragraphs_mut(make_mut(b), 0, [&](Paragraph& q) {
+        if (status) status = adopt_textbox_parts(q, source, depth + 1, budget);
+      });
+    }
+    if (!status) return std::nullopt;
+    auto new_id = add_part(PartKind::TextBox, std::move(copies));
+    if (!new_id) {
+      status = std::unexpected(new_id.error());
+      return std::nullopt;
+    }
+    return *new_id;
+  };
+  std::size_t refs = 0;
+  for (InlineObject& obj : p.objects) {
+    refs += for_each_textbox_ref(obj, [&](std::optional<std::uint32_t>& story) {
+      if (status) story = adopt(*story);
+    });
+  }
+  if (refs > 0) p.touch();
+  return status;
+}
+
+std::optional<Pos> Document::textbox_anchor(std::uint32_t part_id) const {
+  std::vector<StoryRef> stories{StoryRef::body()};
+  for (const auto& entry : parts) {
+    if (entry.first != part_id) stories.push_back(StoryRef::of_part(entry.first));
+  }
+  for (StoryRef story : stories) {
+    for (Path& path : para_paths(story)) {
+      const Paragraph* p = para_at(story, path);
+      if (!p) continue;
+      std::optional<std::size_t> found;
+      for_each_placeholder(*p, [&](std::size_t off, const InlineObject* obj) {
+        if (found || !obj) return;
+        const std::vector<std::uint32_t> ids = textbox_ids(*obj);
+        if (std::ranges::find(ids, part_id) != ids.end()) found = off;
+      });
+      if (found) return Pos{story, std::move(path), *found + kObjectPlaceholder.size()};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace doc
