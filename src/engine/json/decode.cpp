@@ -342,6 +342,49 @@ Status decode_choice(Source& s, const ChoiceCore& c,
   return fail(invalid_type(s, *k, c.expected));
 }
 
+void write_record(Sink& s, const RecordCore& r, const void* in) {
+  if (r.tuple) {
+    s.begin_array();
+    for (const FieldCore& f : r.fields) {
+      if (!f.write) continue;
+      s.element();
+      f.write(s, in);
+    }
+    s.end_array();
+    return;
+  }
+  s.begin_object();
+  for (const FieldCore& f : r.fields) {
+    if (!f.write || (f.omitted && f.omitted(in))) continue;
+    s.key(f.key);
+    f.write(s, in);
+  }
+  s.end_object();
+}
+
+void write_enum(Sink& s, const EnumCore& e, std::size_t i, FunctionRef<void(Sink&)> content) {
+  if (!e.has_content[i]) {
+    s.string(e.names[i]);
+    return;
+  }
+  s.begin_object();
+  s.key(e.names[i]);
+  content(s);
+  s.end_object();
+}
+
+void write_choice(Sink& s, const ChoiceCore& c, std::size_t i,
+                  FunctionRef<void(Sink&)> content) {
+  s.begin_object();
+  s.key(c.tag_key);
+  s.string(c.variants.names[i]);
+  if (c.variants.has_content[i]) {
+    s.key(c.content_key);
+    content(s);
+  }
+  s.end_object();
+}
+
 }  // namespace detail
 
 // ---- Shared descriptors and entry points ---------------------------------------------------

@@ -28,7 +28,7 @@
 //     return json::from_value(v, pos_record());
 //   }
 //
-// Kinds: `boolean`, `u8`, `u32`, `usize`, `f32`, `text`, `list(k)`, `pair(k)`,
+// Kinds: `boolean`, `u8`, `u32`, `usize`, `f32`, `text`, `list(k)`, `pair(k)`, `pair(k1, k2)`,
 // `array<N>(k)`, `optional(k)`, `rgb` (the tuple record of a colour), `record(d)`,
 // `enumeration(d)`, `choice(d)` (an adjacently tagged choice), `named<E>()` (a plain
 // enumeration whose names are `doc::EnumNames<E>`). `record`, `enumeration` and `choice` take
@@ -39,20 +39,41 @@
 // A field whose member is `std::optional<V>` or `doc::Box<V>` while its kind gives V reads
 // null as unset; any other member must have the kind's exact type. The setter form
 //   {"key", kind, [](Rec& r, V&& v) { ... }, Presence::Defaulted}
-// covers members of any other shape.
+// covers members of any other shape; it is read only (writers leave it out) unless a getter
+// comes before the setter: {"key", kind, [](const Rec& r) -> V { ... }, set, presence, omit}.
 //
 // Presence rules (what an absent key or a short array means):
 //   Required           absent: "missing field `{key}`"; short array: "invalid length"
 //   Optional           absent: unset; short array: "invalid length" (null via the member type)
 //   Defaulted          absent or short array: the member keeps the value of `R{}`
 //   OptionalDefaulted  both of the above
-// A record starts from `R{}`, so a field's default is its member initialiser.
+// A record starts from `R{}`, so a field's default is its member initialiser (a record may
+// name a function that sets up its start value instead: the style sheet's is the built-in one).
 //
 // Decoding takes any `json::Source` (source.h); `from_value` reads an in-memory base::Json.
+//
+// The same tables write. Each kind also writes its value to a `json::Sink` (sink.h), and a
+// record writes its fields in declaration order, so one table gives the decoder, the value
+// form, the compact text and the document text (write.h has the sinks and entry points):
+//
+//   base::Json v = json::to_value(pos, pos_record());          // sorted keys
+//   json::write_compact(out, pos, pos_record());               // {"story":"body",...}
+//
+// What a writer needs beyond the decoder's table:
+// - `Omit`, the field's last argument: `Never` writes every member (an unset optional member
+//   as null), `WhenUnset` leaves out an unset optional or boxed member, `WhenEmpty` leaves out
+//   an empty list.
+// - Content variants name how to find their content again: a fourth argument
+//   `take(const E&) -> const V*` (null when the value is another variant). Plain variants
+//   are recognised by equality; a named enumeration by its index.
+// - A plain float member (one whose reader refuses null) carries its member initialiser as
+//   the fallback the document text writes for NaN, where the other forms write null (sink.h;
+//   `f32_or(x)` gives a float that is no member, such as a variant's content, a fallback).
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +92,7 @@
 #include "doc/color.h"
 #include "doc/enum_names.h"
 #include "engine/json/json_error.h"
+#include "engine/json/sink.h"
 #include "engine/json/source.h"
 #include "engine/json/value_source.h"
 
@@ -78,11 +100,19 @@ namespace json {
 
 enum class Presence : std::uint8_t { Required, Optional, Defaulted, OptionalDefaulted };
 
+// When a writer leaves a member out (see the header comment).
+enum class Omit : std::uint8_t { Never, WhenUnset, WhenEmpty };
+
 // A kind of value: decodes the value at a source's cursor into a `value_type`.
 template <class K>
 concept Kind = requires(const K& k, Source& s, typename K::value_type& v) {
   { k.decode(s, v) } -> std::same_as<Status>;
 };
+
+// A kind that also writes a `value_type` to a sink.
+template <class K>
+concept WritableKind =
+    Kind<K> && requires(const K& k, Sink& s, const typename K::value_type& v) { k.write(s, v); };
 
 // ---- Scalar kinds --------------------------------------------------------------------------
 
@@ -90,29 +120,40 @@ concept Kind = requires(const K& k, Source& s, typename K::value_type& v) {
 struct BoolKind {
   using value_type = bool;
   Status decode(Source& s, bool& out) const;
+  void write(Sink& s, bool v) const { s.boolean(v); }
 };
 // Integers in range; a float fails as a type, a negative or too large integer as a value.
 struct U8Kind {
   using value_type = std::uint8_t;
   Status decode(Source& s, std::uint8_t& out) const;
+  void write(Sink& s, std::uint8_t v) const { s.u64(v); }
 };
 struct U32Kind {
   using value_type = std::uint32_t;
   Status decode(Source& s, std::uint32_t& out) const;
+  void write(Sink& s, std::uint32_t v) const { s.u64(v); }
 };
 struct UsizeKind {
   using value_type = std::size_t;
   Status decode(Source& s, std::size_t& out) const;
+  void write(Sink& s, std::size_t v) const { s.u64(v); }
 };
 // Any number, rounded to the nearest float; beyond the float range an infinity: "f32".
+// Not finite, it is written null where null reads back (an optional member); elsewhere the
+// document text writes `fallback` for NaN and clamps an infinity (sink.h).
 struct F32Kind {
   using value_type = float;
+  float fallback = std::numeric_limits<float>::quiet_NaN();  // NaN: the member's default, or 0
+
   Status decode(Source& s, float& out) const;
+  void write(Sink& s, float v) const { s.f32_finite(v, fallback); }
+  void write_nullable(Sink& s, float v) const { s.f32(v); }
 };
 // A string: "a string".
 struct TextKind {
   using value_type = std::string;
   Status decode(Source& s, std::string& out) const;
+  void write(Sink& s, const std::string& v) const { s.string(v); }
 };
 
 inline constexpr BoolKind boolean{};
@@ -121,6 +162,9 @@ inline constexpr U32Kind u32{};
 inline constexpr UsizeKind usize{};
 inline constexpr F32Kind f32{};
 inline constexpr TextKind text{};
+
+// A float whose document text stands in `fallback` for NaN.
+constexpr F32Kind f32_or(float fallback) { return F32Kind{fallback}; }
 
 namespace detail {
 
@@ -176,6 +220,41 @@ Status decode_into(Source& s, const K& kind, M& target) {
   }
 }
 
+// Writes a value that stands where null reads back as unset.
+template <WritableKind K>
+void write_nullable(Sink& s, const K& kind, const typename K::value_type& v) {
+  if constexpr (requires { kind.write_nullable(s, v); }) {
+    kind.write_nullable(s, v);
+  } else {
+    kind.write(s, v);
+  }
+}
+
+// Writes a member of type M with a kind giving V (M is V, std::optional<V> or Box<V>; an
+// empty holder is null).
+template <WritableKind K, class M>
+void write_from(Sink& s, const K& kind, const M& m) {
+  if constexpr (std::is_same_v<M, typename K::value_type>) {
+    kind.write(s, m);
+  } else if (!m.has_value()) {
+    s.null();
+  } else {
+    write_nullable(s, kind, *m);
+  }
+}
+
+// Whether a writer leaves out the value `m` under `omit`. A type that cannot be unset or empty
+// is always written.
+template <class M>
+bool omitted(const M& m, Omit omit) {
+  if (omit == Omit::WhenUnset) {
+    if constexpr (requires { m.has_value(); }) return !m.has_value();
+  } else if (omit == Omit::WhenEmpty) {
+    if constexpr (requires { m.empty(); }) return m.empty();
+  }
+  return false;
+}
+
 // At most this many bytes of list elements are reserved ahead from a length hint.
 inline constexpr std::size_t kMaxReserveBytes = std::size_t{1} << 20;
 
@@ -215,6 +294,15 @@ struct ListKind {
       }
     });
   }
+
+  void write(Sink& s, const value_type& v) const {
+    s.begin_array();
+    for (const auto& x : v) {
+      s.element();
+      element.write(s, x);
+    }
+    s.end_array();
+  }
 };
 
 // null (unset) or whatever `inner` accepts, with the inner kind's messages.
@@ -224,18 +312,30 @@ struct OptionalKind {
   K inner;
 
   Status decode(Source& s, value_type& out) const { return detail::decode_nullable(s, inner, out); }
+  void write(Sink& s, const value_type& v) const { detail::write_from(s, inner, v); }
 };
 
-// An array of exactly two elements: "a tuple of size 2".
-template <Kind K>
+// An array of exactly two elements, the first read by `first`, the second by `second`:
+// "a tuple of size 2".
+template <Kind K1, Kind K2 = K1>
 struct PairKind {
-  using value_type = std::pair<typename K::value_type, typename K::value_type>;
-  K element;
+  using value_type = std::pair<typename K1::value_type, typename K2::value_type>;
+  K1 first;
+  K2 second;
 
   Status decode(Source& s, value_type& out) const {
     return detail::decode_fixed(s, 2, "a tuple of size 2", [&](Source& e, std::size_t i) {
-      return element.decode(e, i == 0 ? out.first : out.second);
+      return i == 0 ? first.decode(e, out.first) : second.decode(e, out.second);
     });
+  }
+
+  void write(Sink& s, const value_type& v) const {
+    s.begin_array();
+    s.element();
+    first.write(s, v.first);
+    s.element();
+    second.write(s, v.second);
+    s.end_array();
   }
 };
 
@@ -251,6 +351,15 @@ struct ArrayKind {
       return element.decode(e, out[i]);
     });
   }
+
+  void write(Sink& s, const value_type& v) const {
+    s.begin_array();
+    for (const auto& x : v) {
+      s.element();
+      element.write(s, x);
+    }
+    s.end_array();
+  }
 };
 
 template <Kind K>
@@ -263,7 +372,11 @@ constexpr OptionalKind<K> optional(K inner) {
 }
 template <Kind K>
 constexpr PairKind<K> pair(K element) {
-  return {element};
+  return {element, element};
+}
+template <Kind K1, Kind K2>
+constexpr PairKind<K1, K2> pair(K1 first, K2 second) {
+  return {first, second};
 }
 template <std::size_t N, Kind K>
 constexpr ArrayKind<K, N> array(K element) {
@@ -277,7 +390,9 @@ namespace detail {
 struct FieldCore {
   std::string key;
   Presence presence = Presence::Required;
-  std::function<Status(Source&, void*)> decode;  // reads the value into the record at void*
+  std::function<Status(Source&, void*)> decode;    // reads the value into the record at void*
+  std::function<void(Sink&, const void*)> write;   // writes the value; empty: read only
+  std::function<bool(const void*)> omitted;        // whether a writer leaves it out; empty: never
 };
 
 struct RecordCore {
@@ -293,34 +408,85 @@ struct RecordCore {
 
 // An object by key or an array by position into the record at `out`.
 Status decode_record(Source& s, const RecordCore& r, void* out);
+// The object of the fields in declaration order (an array for a tuple record).
+void write_record(Sink& s, const RecordCore& r, const void* in);
+
+// A plain float member's own initialiser becomes its fallback (its reader refuses null),
+// unless the kind names one.
+template <class R, class M, Kind K>
+K with_member_default(K kind, M R::*member) {
+  if constexpr (std::is_same_v<K, F32Kind> && std::is_same_v<M, float>) {
+    if (std::isnan(kind.fallback)) kind.fallback = R{}.*member;
+  }
+  return kind;
+}
 
 }  // namespace detail
 
 template <class R>
 class Record;
 
-// One member of a record: its JSON key, where its value goes, its kind and presence rule.
+// One member of a record: its JSON key, where its value goes, its kind, its presence rule
+// and when writers leave it out.
 template <class R>
 class Field {
  public:
   template <class M, Kind K>
-  Field(std::string key, M R::*member, K kind, Presence presence = Presence::Required)
-      : core_{std::move(key), presence, [member, kind](Source& s, void* rec) -> Status {
-                return detail::decode_into(s, kind, static_cast<R*>(rec)->*member);
-              }} {}
+  Field(std::string key, M R::*member, K kind, Presence presence = Presence::Required,
+        Omit omit = Omit::Never)
+      : core_{std::move(key), presence, {}, {}, {}} {
+    kind = detail::with_member_default(kind, member);
+    core_.decode = [member, kind](Source& s, void* rec) -> Status {
+      return detail::decode_into(s, kind, static_cast<R*>(rec)->*member);
+    };
+    if constexpr (WritableKind<K>) {
+      core_.write = [member, kind](Sink& s, const void* rec) {
+        detail::write_from(s, kind, static_cast<const R*>(rec)->*member);
+      };
+    }
+    if (omit != Omit::Never) {
+      core_.omitted = [member, omit](const void* rec) {
+        return detail::omitted(static_cast<const R*>(rec)->*member, omit);
+      };
+    }
+  }
 
+  // Read only: writers leave the field out.
   template <Kind K, class Set>
     requires std::invocable<const Set&, R&, typename K::value_type&&>
   Field(std::string key, K kind, Set set, Presence presence = Presence::Required)
-      : core_{std::move(key), presence, [kind, set](Source& s, void* rec) -> Status {
-                typename K::value_type v{};
-                if (Status st = kind.decode(s, v); !st) return st;
-                set(*static_cast<R*>(rec), std::move(v));
-                return {};
-              }} {}
+      : core_{std::move(key), presence, setter(kind, std::move(set)), {}, {}} {}
+
+  // `get(record)` gives the value to write.
+  template <WritableKind K, class Get, class Set>
+    requires std::invocable<const Set&, R&, typename K::value_type&&> &&
+                 std::is_invocable_r_v<typename K::value_type, const Get&, const R&>
+  Field(std::string key, K kind, Get get, Set set, Presence presence = Presence::Required,
+        Omit omit = Omit::Never)
+      : core_{std::move(key), presence, setter(kind, std::move(set)), {}, {}} {
+    core_.write = [kind, get](Sink& s, const void* rec) {
+      kind.write(s, get(*static_cast<const R*>(rec)));
+    };
+    if (omit != Omit::Never) {
+      core_.omitted = [get, omit](const void* rec) {
+        return detail::omitted(get(*static_cast<const R*>(rec)), omit);
+      };
+    }
+  }
 
  private:
   friend class Record<R>;
+
+  template <Kind K, class Set>
+  static std::function<Status(Source&, void*)> setter(K kind, Set set) {
+    return [kind, set](Source& s, void* rec) -> Status {
+      typename K::value_type v{};
+      if (Status st = kind.decode(s, v); !st) return st;
+      set(*static_cast<R*>(rec), std::move(v));
+      return {};
+    };
+  }
+
   detail::FieldCore core_;
 };
 
@@ -338,15 +504,26 @@ class Record {
   Record(std::string_view name, std::initializer_list<Field<R>> fields,
          RecordForm form = RecordForm::Struct)
       : core_(name, form == RecordForm::Tuple, cores(fields)) {}
+  // Decoding starts from `R{}` as `initial` sets it up: defaulted fields keep its values.
+  Record(std::string_view name, std::initializer_list<Field<R>> fields, void (*initial)(R&))
+      : core_(name, false, cores(fields)), initial_(initial) {}
   Record(const Record&) = delete;
   Record& operator=(const Record&) = delete;
 
   Status decode(Source& s, R& out) const {
     out = R{};
+    if (initial_ != nullptr) initial_(out);
     return detail::decode_record(s, core_, &out);
   }
 
+  void write(Sink& s, const R& v) const { detail::write_record(s, core_, &v); }
+
   std::string_view expected() const { return core_.expected; }
+
+  // The fields' keys in declaration order, and the field of a key (exact match).
+  std::size_t size() const { return core_.fields.size(); }
+  std::string_view key(std::size_t i) const { return core_.fields[i].key; }
+  std::optional<std::size_t> field_id(std::string_view key) const { return core_.find(key); }
 
  private:
   static std::vector<detail::FieldCore> cores(std::initializer_list<Field<R>> fields) {
@@ -357,6 +534,7 @@ class Record {
   }
 
   detail::RecordCore core_;
+  void (*initial_)(R&) = nullptr;
 };
 
 // ---- Enumerations and tagged choices -------------------------------------------------------
@@ -392,6 +570,13 @@ struct ChoiceCore {
 Status decode_choice(Source& s, const ChoiceCore& c,
                      FunctionRef<Status(std::size_t, Source*)> read);
 
+// Variant i: a plain one as its name, one with content as {name: content}; `content` writes
+// the content.
+void write_enum(Sink& s, const EnumCore& e, std::size_t i, FunctionRef<void(Sink&)> content);
+// Variant i as {tag: name, content: ...} (a plain variant without the content key).
+void write_choice(Sink& s, const ChoiceCore& c, std::size_t i,
+                  FunctionRef<void(Sink&)> content);
+
 }  // namespace detail
 
 template <class E>
@@ -399,7 +584,8 @@ class Enum;
 template <class E>
 class Choice;
 
-// One variant: a plain value, or a kind and a function making the value from its content.
+// One variant: a plain value, or a kind and a function making the value from its content
+// (and, for writing, a function finding the content in a value: null for another variant).
 template <class E>
 class Variant {
  public:
@@ -415,6 +601,16 @@ class Variant {
           return {};
         }) {}
 
+  template <WritableKind K, class Make, class Take>
+    requires std::is_invocable_r_v<E, const Make&, typename K::value_type&&> &&
+                 std::is_invocable_r_v<const typename K::value_type*, const Take&, const E&>
+  Variant(std::string name, K kind, Make make, Take take)
+      : Variant(std::move(name), kind, std::move(make)) {
+    using V = typename K::value_type;
+    take_ = [take](const E& e) -> const void* { return take(e); };
+    put_ = [kind](Sink& s, const void* c) { kind.write(s, *static_cast<const V*>(c)); };
+  }
+
  private:
   friend class Enum<E>;
   friend class Choice<E>;
@@ -424,19 +620,40 @@ class Variant {
     out = value_;
     return {};
   }
+  bool matches(const E& v) const {
+    if (content_) return take_ && take_(v) != nullptr;
+    if constexpr (std::equality_comparable<E>) {
+      return v == value_;
+    } else {
+      return false;
+    }
+  }
+  void write_content(Sink& s, const E& v) const {
+    if (content_) put_(s, take_(v));
+  }
   static std::vector<std::pair<std::string, bool>> names(const std::vector<Variant>& vs) {
     std::vector<std::pair<std::string, bool>> out;
     out.reserve(vs.size());
     for (const Variant& v : vs) out.emplace_back(v.name_, static_cast<bool>(v.content_));
     return out;
   }
+  // The first variant `v` is, or vs.size() for none.
+  static std::size_t match(const std::vector<Variant>& vs, const E& v) {
+    for (std::size_t i = 0; i < vs.size(); ++i) {
+      if (vs[i].matches(v)) return i;
+    }
+    return vs.size();
+  }
 
   std::string name_;
   E value_{};
   std::function<Status(Source&, E&)> content_;  // empty for a plain variant
+  std::function<const void*(const E&)> take_;    // the content of a value of this variant
+  std::function<void(Sink&, const void*)> put_;  // writes a content
 };
 
-// An enumeration given by name: "string or map". Also a kind.
+// An enumeration given by name: "string or map". Also a kind; a value that is no variant is
+// written null.
 template <class E>
 class Enum {
  public:
@@ -446,6 +663,9 @@ class Enum {
       : variants_(variants), core_(Variant<E>::names(variants_)) {}
   explicit Enum(std::vector<Variant<E>> variants)
       : variants_(std::move(variants)), core_(Variant<E>::names(variants_)) {}
+  // `index(value)` names the variant of a value directly (out of range: none).
+  Enum(std::vector<Variant<E>> variants, std::size_t (*index)(const E&))
+      : variants_(std::move(variants)), core_(Variant<E>::names(variants_)), index_(index) {}
   Enum(const Enum&) = delete;
   Enum& operator=(const Enum&) = delete;
 
@@ -455,13 +675,24 @@ class Enum {
     });
   }
 
+  void write(Sink& s, const E& v) const {
+    const std::size_t i = index_ != nullptr ? index_(v) : Variant<E>::match(variants_, v);
+    if (i >= variants_.size()) {
+      s.null();
+      return;
+    }
+    detail::write_enum(s, core_, i, [&](Sink& c) { variants_[i].write_content(c, v); });
+  }
+
  private:
   std::vector<Variant<E>> variants_;
   detail::EnumCore core_;
+  std::size_t (*index_)(const E&) = nullptr;
 };
 
 // An adjacently tagged choice ("adjacently tagged enum {name}"): the variant name under the
-// tag key, its content under the content key, or the array [name, content]. Also a kind.
+// tag key, its content under the content key, or the array [name, content]. Also a kind;
+// writers give the object form, tag first.
 template <class R>
 class Choice {
  public:
@@ -481,6 +712,15 @@ class Choice {
     });
   }
 
+  void write(Sink& s, const R& v) const {
+    const std::size_t i = Variant<R>::match(variants_, v);
+    if (i >= variants_.size()) {
+      s.null();
+      return;
+    }
+    detail::write_choice(s, core_, i, [&](Sink& c) { variants_[i].write_content(c, v); });
+  }
+
  private:
   std::vector<Variant<R>> variants_;
   detail::ChoiceCore core_;
@@ -496,15 +736,15 @@ const Enum<E>& named_enum() {
     for (std::size_t i = 0; i < names.size(); ++i) {
       vs.emplace_back(std::string(names[i]), static_cast<E>(i));
     }
-    return Enum<E>(std::move(vs));
+    return Enum<E>(std::move(vs), [](const E& v) { return static_cast<std::size_t>(v); });
   }();
   return e;
 }
 
 // ---- Descriptor references -----------------------------------------------------------------
 
-// A kind that reads through a descriptor held elsewhere (by address or through a function
-// called when decoding).
+// A kind that reads and writes through a descriptor held elsewhere (by address or through a
+// function called when used).
 template <class D>
 struct Ref {
   using value_type = typename D::value_type;
@@ -513,6 +753,9 @@ struct Ref {
 
   Status decode(Source& s, value_type& out) const {
     return (desc != nullptr ? *desc : get()).decode(s, out);
+  }
+  void write(Sink& s, const value_type& v) const {
+    (desc != nullptr ? *desc : get()).write(s, v);
   }
 };
 
