@@ -1,0 +1,146 @@
+// Parameter readers, replies, timestamps and the common-value fold.
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "engine/cmd/mod.h"
+#include "engine/json/pos.h"
+
+namespace engine::cmd {
+
+namespace {
+
+std::string key_required(std::string_view key, std::string_view kind) {
+  std::string msg = "`";
+  msg.append(key).append("` (").append(kind).append(") is required");
+  return msg;
+}
+
+// Equality of JSON values as the formatting state compares them: kinds must match (an
+// integer never equals a fraction), numbers by value, containers element by element.
+bool same_value(const base::Json& a, const base::Json& b) {
+  const bool a_int = a.is_number_integer();
+  const bool b_int = b.is_number_integer();
+  if (a_int || b_int) {
+    if (!(a_int && b_int)) return false;
+    if (a.is_number_unsigned() != b.is_number_unsigned()) {
+      return false;  // one is negative, the other not
+    }
+    return a.is_number_unsigned() ? a.get<std::uint64_t>() == b.get<std::uint64_t>()
+                                  : a.get<std::int64_t>() == b.get<std::int64_t>();
+  }
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case base::Json::value_t::number_float:
+      return a.get<double>() == b.get<double>();
+    case base::Json::value_t::array: {
+      if (a.size() != b.size()) return false;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same_value(a[i], b[i])) return false;
+      }
+      return true;
+    }
+    case base::Json::value_t::object: {
+      if (a.size() != b.size()) return false;
+      for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
+        if (ia.key() != ib.key() || !same_value(ia.value(), ib.value())) return false;
+      }
+      return true;
+    }
+    default:
+      return a == b;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> always_available(const Session&) { return std::nullopt; }
+
+const base::Json* param(const base::Json& params, std::string_view key) {
+  if (!params.is_object()) return nullptr;
+  const auto it = params.find(key);
+  return it == params.end() ? nullptr : &*it;
+}
+
+CommandResult<float> require_f32(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v != nullptr && v->is_number()) {
+    const double d = v->get<double>();
+    constexpr double kOverflow = 0x1.ffffffp127;  // rounds to infinity as a float
+    if (std::isfinite(d) && std::fabs(d) < kOverflow) {
+      const float f = static_cast<float>(d);
+      if (std::isfinite(f)) return f;
+    }
+  }
+  return fail(CommandError::bad_params(key_required(key, "number")));
+}
+
+CommandResult<std::string> require_str(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v != nullptr && v->is_string()) return v->get<std::string>();
+  return fail(CommandError::bad_params(key_required(key, "string")));
+}
+
+std::optional<std::string> optional_str(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v != nullptr && v->is_string()) return v->get<std::string>();
+  return std::nullopt;
+}
+
+doc::StoryRef story_param(const Session& s, const base::Json& params) {
+  if (const base::Json* v = param(params, "story")) {
+    if (json::Result<doc::StoryRef> story = json::from_value_story_ref(*v)) return *story;
+  }
+  return s.selection.focus.story;
+}
+
+base::Json selection_reply(const Session& s) {
+  base::Json out = base::Json::object();
+  out["anchor"] = json::to_value_pos(s.selection.anchor);
+  out["focus"] = json::to_value_pos(s.selection.focus);
+  return out;
+}
+
+base::Json pos_json(const doc::Pos& pos) { return json::to_value_pos(pos); }
+
+std::string now_iso8601() {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  return iso8601_from_unix(std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
+}
+
+std::string iso8601_from_unix(std::int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  const std::int64_t days = seconds / 86400;
+  const std::int64_t secs = seconds % 86400;
+  // Civil date from a day count, eras of 146097 days starting on 1 March 0000.
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = z / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", year, month, day, secs / 3600,
+                     secs / 60 % 60, secs % 60);
+}
+
+namespace format {
+
+base::Json common_value(std::span<const doc::CharProps* const> runs,
+                        const std::function<base::Json(const doc::CharProps&)>& read) {
+  if (runs.empty()) return nullptr;
+  base::Json first = read(*runs.front());
+  for (std::size_t i = 1; i < runs.size(); ++i) {
+    if (!same_value(first, read(*runs[i]))) return nullptr;
+  }
+  return first;
+}
+
+}  // namespace format
+
+}  // namespace engine::cmd

@@ -1,0 +1,177 @@
+// The command dispatcher: the one entry through which every command runs.
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/session.h"
+
+namespace engine::session {
+
+namespace {
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
+
+// What an editing command's failure puts back.
+struct SessionSnapshot {
+  doc::Document doc;
+  doc::Pos anchor;
+  doc::Pos focus;
+  UndoStack undo_stack;
+  UndoStack redo_stack;
+  bool typing_run = false;
+  std::uint64_t undo_trimmed = 0;
+  std::optional<ColumnSelection> column_selection;
+};
+
+// Why protection refuses an editing command, or none.
+std::optional<std::string> protection_refusal(Session& s, std::string_view id) {
+  if (!s.doc.settings.protection) return std::nullopt;
+  const std::string& mode = *s.doc.settings.protection;
+  const bool exempt = starts_with(id, "file.") || starts_with(id, "review.restrict") ||
+                      id == "edit.undo" || id == "edit.redo";
+  const bool comment_command =
+      starts_with(id, "review.") &&
+      (id.find("Comment") != std::string_view::npos || id == "review.reply");
+  if (mode == "readOnly" || mode == "forms") {
+    if (!exempt) return std::string(id) + ": the document is protected (read only)";
+  } else if (mode == "comments") {
+    if (!exempt && !comment_command) {
+      return std::string(id) + ": only comments are allowed in this document";
+    }
+  } else if (mode == "trackedChanges") {
+    s.doc.settings.trackChanges = true;
+  }
+  return std::nullopt;
+}
+
+bool recorded_in_macro(std::string_view id, bool edits) {
+  if (id == "edit.undo" || id == "edit.redo" || id == "edit.repeat" || id == "tools.macros" ||
+      id == "tools.recordMacro") {
+    return false;
+  }
+  return edits || starts_with(id, "caret.") || starts_with(id, "select.");
+}
+
+bool leaves_equation(std::string_view id) {
+  return starts_with(id, "text.") || starts_with(id, "caret.") || starts_with(id, "select.") ||
+         starts_with(id, "edit.paste");
+}
+
+CommandError panicked(std::string_view id, std::string_view what) {
+  std::string msg(id);
+  msg.append(" panicked: ").append(what);
+  return CommandError::failed(std::move(msg));
+}
+
+// Runs the handler, turning an exception that escapes it into a failure naming the command.
+// Column-selection handling wraps the call once the column commands exist.
+Reply run_guarded(const CommandSpec& spec, Session& s, const base::Json& params) {
+  try {
+    if (!spec.handler) return fail(CommandError::failed(spec.id + ": not built yet"));
+    return spec.handler(s, params);
+  } catch (const std::exception& e) {
+    return fail(panicked(spec.id, e.what()));
+  } catch (...) {
+    return fail(panicked(spec.id, ""));
+  }
+}
+
+// The availability test under the same guard; a test that throws refuses the command.
+std::optional<CommandError> availability_refusal(const CommandSpec& spec, const Session& s) {
+  if (!spec.available) return std::nullopt;
+  try {
+    std::optional<std::string> reason = spec.available(s);
+    if (!reason) return std::nullopt;
+    return CommandError::unavailable(spec.id + ": " + *reason);
+  } catch (const std::exception& e) {
+    return panicked(spec.id, e.what());
+  } catch (...) {
+    return panicked(spec.id, "");
+  }
+}
+
+}  // namespace
+
+Reply Session::execute(std::string_view id, const base::Json& params) {
+  // 1-3: the one-shot flag, the registry for the length of the call, the lookup.
+  const bool skip_undo = skip_next_undo;
+  skip_next_undo = false;
+  const SharedRegistry reg = registry;
+  const CommandSpec* spec = reg ? reg->find(id) : nullptr;
+  if (spec == nullptr) return fail(CommandError::unknown(std::string(id)));
+  const bool edits = spec->edits;
+
+  // 4-5: availability and protection; a refusal changes nothing.
+  if (std::optional<CommandError> refused = availability_refusal(*spec, *this)) {
+    return fail(std::move(*refused));
+  }
+  if (edits) {
+    if (std::optional<std::string> refused = protection_refusal(*this, id)) {
+      return fail(CommandError::unavailable(std::move(*refused)));
+    }
+  }
+
+  // 6-8: what stays even when the handler fails.
+  if (recording && recorded_in_macro(id, edits)) {
+    recording->steps.push_back(MacroStep{std::string(id), params});
+  }
+  if (edits && id != "edit.repeat" && id != "edit.undo" && id != "edit.redo") {
+    last_edit = MacroStep{std::string(id), params};
+  }
+  if (equation_edit && leaves_equation(id)) {
+    doc::Pos after = equation_edit->object;
+    after.off += 3;  // just after the object's placeholder
+    equation_edit.reset();
+    selection = Selection::caret(after);
+  }
+
+  // 9-10: snapshot and undo step of an editing command; typing runs.
+  std::optional<SessionSnapshot> snapshot;
+  if (edits) {
+    snapshot = SessionSnapshot{doc,        selection.anchor, selection.focus, undo_stack,
+                               redo_stack, typing_run,       undo_trimmed,    column_selection};
+    const bool typing = id == "text.insert" || id == "equation.type";
+    if (!typing) typing_run = false;
+    if (!(skip_undo && !undo_stack.empty())) {
+      push_undo(typing ? kTypingLabel : std::string_view(spec->label));
+    }
+  } else if (starts_with(id, "caret.")) {
+    typing_run = false;
+  }
+
+  // 11-12: run the handler.
+  const Selection before = selection;
+  Reply reply = run_guarded(*spec, *this, params);
+
+  // 13: failure puts the snapshot back.
+  if (!reply) {
+    if (snapshot) {
+      doc = std::move(snapshot->doc);
+      selection = Selection{std::move(snapshot->anchor), std::move(snapshot->focus)};
+      undo_stack = std::move(snapshot->undo_stack);
+      redo_stack = std::move(snapshot->redo_stack);
+      typing_run = snapshot->typing_run;
+      undo_trimmed = snapshot->undo_trimmed;
+      column_selection = std::move(snapshot->column_selection);
+    }
+    status = reply.error().fmt();
+    return reply;
+  }
+
+  // 14: success.
+  if (edits) {
+    // Tracked formatting changes are recorded here once the review commands exist.
+    ++revision;
+    dirty = true;
+    doc::ensure_trailing_paragraphs(doc);
+    doc.prune_parts();
+  }
+  normalize_selection();
+  if (id != "arrange.ungroup" && id != "select.addObject" && (edits || selection != before)) {
+    added_objects.clear();
+  }
+  return reply;
+}
+
+}  // namespace engine::session

@@ -1,0 +1,214 @@
+#include "engine/session.h"
+
+#include <atomic>
+#include <limits>
+#include <utility>
+
+#include "base/failure.h"
+#include "doc/fragment.h"
+#include "doc/math.h"
+#include "engine/cmd/mod.h"
+
+namespace engine::session {
+
+namespace {
+
+std::atomic<LayoutEngineFactory> g_layout_factory{nullptr};
+
+// The matches of the find text for highlighting. Searching belongs to the find commands,
+// which are not written yet; until then there is nothing to match.
+base::Result<std::vector<FindMatch>> find_matches(const Session&) {
+  return base::fail("find is not built yet");
+}
+
+}  // namespace
+
+// ---- Layout engine seam ----
+
+void install_layout_engine(LayoutEngineFactory factory) { g_layout_factory.store(factory); }
+
+std::unique_ptr<LayoutEngine> new_layout_engine() {
+  LayoutEngineFactory factory = g_layout_factory.load();
+  return factory != nullptr ? factory() : nullptr;
+}
+
+SharedLayout layout_once(const doc::Document& doc) {
+  std::unique_ptr<LayoutEngine> engine = new_layout_engine();
+  if (!engine) return nullptr;
+  return engine->lay_out(doc, LayoutSettings{});
+}
+
+// ---- Construction ----
+
+Session::Session(doc::Document document)
+    : Session(std::move(document),
+              std::make_shared<const CommandRegistry>(CommandRegistry::build())) {}
+
+Session::Session(doc::Document document, SharedRegistry reg)
+    : doc(std::move(document)), registry(std::move(reg)), layout_engine_(new_layout_engine()) {
+  if (!registry) registry = std::make_shared<const CommandRegistry>();
+  selection = Selection::caret(doc.story_start(doc::StoryRef::body()));
+}
+
+// ---- Document and selection ----
+
+void Session::replace_document(doc::Document document) {
+  ++doc_generation;
+  doc = std::move(document);
+  doc::ensure_trailing_paragraphs(doc);
+  password.reset();  // the secret wipes its bytes
+  selection = Selection::caret(doc.story_start(doc::StoryRef::body()));
+  caret_props.reset();
+  added_objects.clear();
+  column_selection.reset();
+  column_mode = false;
+  clear_history();
+  ++revision;
+  dirty = false;
+  invalidate_layout();
+}
+
+void Session::normalize_selection() {
+  selection.anchor = doc.clamp_pos(selection.anchor);
+  selection.focus = doc.clamp_pos(selection.focus);
+  if (!equation_edit) return;
+  const doc::Pos& at = equation_edit->object;
+  const doc::Paragraph* p = doc.para_at(at.story, at.path);
+  const doc::InlineObject* obj = p != nullptr ? p->object_at(at.off) : nullptr;
+  const doc::obj::Equation* eq = obj != nullptr ? obj->get_if<doc::obj::Equation>() : nullptr;
+  if (eq == nullptr) {
+    equation_edit.reset();
+    return;
+  }
+  static const doc::MList kEmpty;
+  equation_edit->pos = doc::MathPos::normalize(eq->math ? eq->math->nodes : kEmpty, equation_edit->pos);
+}
+
+doc::CharProps Session::caret_char_props() const {
+  if (caret_props) return *caret_props;
+  const doc::Pos& at = selection.focus;
+  const doc::Paragraph* p = doc.para_at(at.story, at.path);
+  if (p == nullptr) return doc::CharProps{};
+  const std::uint64_t off = at.off;
+
+  // The run before the caret (or holding it); the first run at the start.
+  const doc::CharProps* chosen = nullptr;
+  if (off == 0) {
+    chosen = p->runs.empty() ? &p->mark : &p->runs.front().props;
+  } else {
+    std::uint64_t start = 0;
+    for (const doc::Run& r : p->runs) {
+      const std::uint64_t end = start + r.len;
+      if (end > off || (end == off && start < off)) {
+        chosen = &r.props;
+        break;
+      }
+      start = end;
+    }
+    if (chosen == nullptr) chosen = &p->mark;
+  }
+  if (!chosen->link) return *chosen;
+
+  // Typing inside a hyperlink stays in it; at its edges it does not.
+  if (off == 0 || off >= p->text.size()) return chosen->continuation();
+  const doc::CharProps* holding = nullptr;
+  std::uint64_t start = 0;
+  for (const doc::Run& r : p->runs) {
+    const std::uint64_t end = start + r.len;
+    if (end > off) {
+      holding = &r.props;
+      break;
+    }
+    start = end;
+  }
+  if (holding == nullptr || holding->link != chosen->link) return chosen->continuation();
+  return *chosen;
+}
+
+std::string Session::selected_text() const {
+  const doc::Fragment copied = doc.copy_range(selection.anchor, selection.focus);
+  return doc::blocks_text(copied.blocks);
+}
+
+void Session::stamp_save_properties() {
+  std::string now = cmd::now_iso8601();
+  if (doc.core.created.empty()) doc.core.created = now;
+  doc.core.modified = std::move(now);
+  doc.core.lastModifiedBy = author;
+  if (doc.core.revision < std::numeric_limits<std::uint32_t>::max()) ++doc.core.revision;
+}
+
+std::size_t Session::word_count() const {
+  return count_all_stories ? doc.total_word_count() : doc.word_count();
+}
+
+const std::vector<RowRange>* Session::column_ranges() const {
+  if (!column_selection) return nullptr;
+  if (column_selection->anchor != selection.anchor || column_selection->focus != selection.focus) {
+    return nullptr;
+  }
+  return &column_selection->rows;
+}
+
+// ---- Change tracking helpers ----
+
+std::uint32_t Session::revision_for(doc::RevisionKind kind) {
+  const std::string now = cmd::now_iso8601();
+  for (std::size_t i = doc.revisions.size(); i-- > 0;) {
+    const doc::Revision& r = doc.revisions[i];
+    if (r.kind == kind && r.author == author && r.date == now) {
+      return static_cast<std::uint32_t>(i);
+    }
+  }
+  doc.revisions.push_back(doc::Revision{kind, author, now});
+  return static_cast<std::uint32_t>(doc.revisions.size() - 1);
+}
+
+bool Session::has_next_block(doc::StoryRef story, doc::PathView path) const {
+  if (path.empty()) return false;
+  const doc::Path next = doc::path_with_last(path, path.back() + 1);
+  const doc::Block* b = doc.block_at(story, next);
+  return b != nullptr && b->is_para();
+}
+
+// ---- Layout and find caches ----
+
+LayoutSettings Session::layout_settings() const {
+  LayoutSettings s;
+  s.width = view.webWidth;
+  s.mode = view.mode;
+  s.marks = view.marks;
+  s.hide_deletions =
+      markup.deleteMark == "hidden" || !(markup.insertionsDeletions && view.showMarkup);
+  s.proofing = view.proofing;
+  return s;
+}
+
+SharedLayout Session::layout() {
+  const LayoutSettings settings = layout_settings();
+  const LayoutKey wanted{revision, settings.width, settings.mode, settings.proofing};
+  if (cached_layout_ && cached_layout_->key.serves(wanted)) return cached_layout_->layout;
+  if (!layout_engine_) return nullptr;
+  SharedLayout made = layout_engine_->lay_out(doc, settings);
+  cached_layout_ = CachedLayout{wanted, made};
+  return made;
+}
+
+void Session::invalidate_layout() {
+  cached_layout_.reset();
+  if (layout_engine_) layout_engine_->clear_cache();
+}
+
+const std::vector<FindMatch>& Session::find_highlights() {
+  static const std::vector<FindMatch> kNone;
+  if (!find.highlight) return kNone;
+  if (find.highlight_cache && find.highlight_cache->revision == revision) {
+    return find.highlight_cache->matches;
+  }
+  base::Result<std::vector<FindMatch>> found = find_matches(*this);
+  find.highlight_cache =
+      FindState::HighlightCache{revision, found ? std::move(*found) : std::vector<FindMatch>{}};
+  return find.highlight_cache->matches;
+}
+
+}  // namespace engine::session

@@ -1,0 +1,184 @@
+// The editing session: one open document with its selection, undo history, registry, caches
+// and the editing state that commands change besides the document.
+//
+// Every command runs through `Session::execute`, which looks the command up, tests its
+// availability and the document's protection, takes a snapshot and an undo step before an
+// editing command, runs the handler and puts the snapshot back when the handler fails.
+//
+// One thread owns a session; nothing in it is locked. The registry and laid-out documents
+// are immutable and shared by reference counting.
+//
+// The members are defined in session.cpp (state, selection, caret formatting, layout and find
+// caches), dispatch.cpp (execute) and undo.cpp (undo and redo).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/json.h"
+#include "doc/char_props.h"
+#include "doc/document.h"
+#include "doc/fragment.h"
+#include "doc/paths.h"
+#include "engine/command.h"
+#include "engine/registry.h"
+#include "engine/session_layout.h"
+#include "engine/session_state.h"
+
+namespace engine::session {
+
+// One undo or redo entry: the document and selection as they were before a change. Never
+// changed after it is made; shared between the stacks and the dispatcher's snapshots.
+struct UndoStep {
+  std::string label;  // the command's label; "Typing", "AutoFormat", ...
+  doc::Document doc;
+  Selection selection;
+};
+
+using SharedStep = std::shared_ptr<const UndoStep>;
+using UndoStack = std::deque<SharedStep>;  // newest last
+
+// The label of the step that consecutive typing shares.
+inline constexpr std::string_view kTypingLabel = "Typing";
+
+class Session {
+ public:
+  static constexpr std::size_t kMaxUndoSteps = 500;
+  static constexpr std::size_t kMaxVersions = 50;
+
+  // A session over the document with the program's registry (CommandRegistry::build).
+  explicit Session(doc::Document document);
+  // The same with a given registry.
+  Session(doc::Document document, SharedRegistry registry);
+
+  Session(Session&&) = default;
+  Session& operator=(Session&&) = default;
+
+  // ---- Commands (dispatch.cpp) ----
+
+  // Runs a command with its JSON parameters; answers its reply or error.
+  Reply execute(std::string_view id, const base::Json& params);
+
+  // ---- Undo and redo (undo.cpp) ----
+
+  // Records the current state before an edit. A "Typing" step joins an open typing run.
+  void push_undo(std::string_view label);
+  // Records a given state and ends the typing run; leaves the redo stack alone.
+  void push_undo_state(std::string label, doc::Document state, Selection selection);
+  // Swap the newest step with the current state; false when there is none.
+  bool undo();
+  bool redo();
+  // Empties both stacks and ends the typing run.
+  void clear_history();
+
+  // ---- Document and selection ----
+
+  // Installs a new document, resetting what belonged to the old one (selection, history,
+  // caches, password); the file path, find state and view stay.
+  void replace_document(doc::Document document);
+  // Clamps both ends to valid positions; drops equation editing when its object is no
+  // longer an equation.
+  void normalize_selection();
+  // The character properties newly typed text receives.
+  doc::CharProps caret_char_props() const;
+  // The plain text of the selection.
+  std::string selected_text() const;
+  // Stamps the core properties before a save: modified, created once, last author, revision.
+  void stamp_save_properties();
+  // Words of every story, or of the body only when `count_all_stories` is off.
+  std::size_t word_count() const;
+  // The rows of the column selection while it belongs to the current selection; else null.
+  const std::vector<RowRange>* column_ranges() const;
+
+  // ---- Change tracking helpers ----
+
+  // The index of the revision record for a tracked change of that kind made now by the
+  // author: the newest record with the same kind, author and time text, else a new one.
+  std::uint32_t revision_for(doc::RevisionKind kind);
+  // True when the block after the given one in its list exists and is a paragraph.
+  bool has_next_block(doc::StoryRef story, doc::PathView path) const;
+
+  // ---- Layout and find caches ----
+
+  // The layout options for the current view and markup settings.
+  LayoutSettings layout_settings() const;
+  // The layout of the current revision and view, reused while its key holds; null while no
+  // layout engine is installed.
+  SharedLayout layout();
+  // Drops the cached layout and empties the per-paragraph cache.
+  void invalidate_layout();
+  // The find matches to highlight: none when highlighting is off; cached per revision. The
+  // list stays valid until the next call or find-state change.
+  const std::vector<FindMatch>& find_highlights();
+
+  // ---- State ----
+
+  doc::Document doc;
+  Selection selection;
+  ViewState view;
+  std::string clipboard_text;
+  std::vector<ClipboardItem> clipboard_ring;  // newest first
+  FindState find;
+  std::string author = "Scrivano User";
+  std::string status;  // display text of the last failed command
+  UndoStack undo_stack;
+  UndoStack redo_stack;
+  std::vector<std::pair<std::string, std::string>> autocorrect_entries;
+  std::deque<VersionEntry> versions;  // oldest first, at most kMaxVersions
+  std::string citation_style = "APA";
+  MailMergeState merge;
+  std::vector<base::Json> ui_requests;
+  std::vector<doc::Pos> added_objects;
+  std::optional<std::filesystem::path> path;
+  std::optional<doc::Fragment> clipboard;
+  std::optional<MacroStep> last_edit;  // for "edit.repeat"
+  std::optional<MacroRecording> recording;
+  std::optional<EquationEdit> equation_edit;
+  std::optional<SecretText> password;
+  std::optional<ColumnSelection> column_selection;
+  std::optional<doc::CharProps> caret_props;
+  std::optional<FormatPainter> format_painter;
+  std::optional<float> goal_x;
+  SharedRegistry registry;
+  std::unordered_map<std::string, doc::SharedBytes> picture_sources;
+  std::size_t caret_hint = 0;
+  std::uint64_t undo_trimmed = 0;
+  std::uint64_t revision = 1;
+  std::uint64_t doc_generation = 1;
+  std::map<std::string, std::vector<MacroStep>> macros;
+  std::map<std::string, doc::Fragment> quick_parts;
+  bool count_all_stories = true;
+  MarkupOptions markup;
+  bool dirty = false;
+  bool typing_run = false;
+  bool skip_next_undo = false;
+  bool autocorrect_on = true;
+  bool autosave = true;
+  bool equation_latex = false;
+  bool equation_normal_text = false;
+  bool column_mode = false;
+
+ private:
+  struct CachedLayout {
+    LayoutKey key;
+    SharedLayout layout;
+  };
+
+  // Pushes a step, dropping the oldest past kMaxUndoSteps.
+  void push_step(SharedStep step);
+
+  std::optional<CachedLayout> cached_layout_;
+  std::unique_ptr<LayoutEngine> layout_engine_;  // holds the per-paragraph cache
+};
+
+}  // namespace engine::session

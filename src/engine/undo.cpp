@@ -1,0 +1,82 @@
+// Undo and redo by whole-document snapshots. A snapshot is a Document copy, which shares
+// every block with the live document until one of them changes it.
+#include <memory>
+#include <utility>
+
+#include "engine/session.h"
+
+namespace engine::session {
+
+namespace {
+
+// The contents of a step taken off a stack: moved out when no one else holds it (a
+// dispatcher snapshot may), copied otherwise.
+UndoStep take_step(SharedStep step) {
+  if (step.use_count() == 1) {
+    // Steps are made non-const (make_shared<UndoStep>); only the stacks see them as const.
+    return std::move(const_cast<UndoStep&>(*step));
+  }
+  return *step;
+}
+
+}  // namespace
+
+void Session::push_step(SharedStep step) {
+  undo_stack.push_back(std::move(step));
+  if (undo_stack.size() > kMaxUndoSteps) {
+    undo_stack.pop_front();
+    ++undo_trimmed;
+  }
+}
+
+void Session::push_undo(std::string_view label) {
+  if (label == kTypingLabel) {
+    if (typing_run) return;
+    typing_run = true;
+  } else {
+    typing_run = false;
+  }
+  push_step(std::make_shared<UndoStep>(UndoStep{std::string(label), doc, selection}));
+  redo_stack.clear();
+}
+
+void Session::push_undo_state(std::string label, doc::Document state, Selection sel) {
+  push_step(std::make_shared<UndoStep>(UndoStep{std::move(label), std::move(state), sel}));
+  typing_run = false;
+}
+
+bool Session::undo() {
+  typing_run = false;
+  if (undo_stack.empty()) return false;
+  UndoStep step = take_step(std::move(undo_stack.back()));
+  undo_stack.pop_back();
+  auto current = std::make_shared<UndoStep>(UndoStep{step.label, std::move(doc), selection});
+  doc = std::move(step.doc);
+  selection = std::move(step.selection);
+  redo_stack.push_back(std::move(current));
+  ++revision;
+  dirty = true;
+  return true;
+}
+
+bool Session::redo() {
+  typing_run = false;
+  if (redo_stack.empty()) return false;
+  UndoStep step = take_step(std::move(redo_stack.back()));
+  redo_stack.pop_back();
+  auto current = std::make_shared<UndoStep>(UndoStep{step.label, std::move(doc), selection});
+  doc = std::move(step.doc);
+  selection = std::move(step.selection);
+  undo_stack.push_back(std::move(current));
+  ++revision;
+  dirty = true;
+  return true;
+}
+
+void Session::clear_history() {
+  undo_stack.clear();
+  redo_stack.clear();
+  typing_run = false;
+}
+
+}  // namespace engine::session
