@@ -1,5 +1,5 @@
 // Commands as the session runs them: the error a command answers with, the handler and
-// availability test types, and the spec that describes one command.
+// availability test types, and the record that describes one command.
 #pragma once
 
 #include <cstdint>
