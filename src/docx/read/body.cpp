@@ -1,0 +1,275 @@
+#include "docx/read/body.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "base/utf8.h"
+#include "doc/block.h"
+#include "docx/read/para_props.h"
+#include "docx/read/runs.h"
+#include "docx/read/values.h"
+
+namespace docx::read {
+namespace {
+
+// A drop-cap paragraph this long or shorter joins the paragraph after it.
+constexpr std::size_t kMaxDropCapText = 16;
+// Runs reserved up front for a paragraph: its w:r count, at most this.
+constexpr std::size_t kRunReserveCap = 64;
+
+// Requirement prefixes of alternate content whose choices can be read.
+constexpr std::array<std::string_view, 12> kSupportedPrefixes{
+    "v", "wps", "wpg", "w14", "w15", "a14", "w16", "wp14", "w16se", "w16cid", "w16cex", "w16sdtdh"};
+
+bool skipped_name(std::string_view name) { return name.size() < 3 || name.size() > 19; }
+
+bool is_unicode_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+// Every white-space separated token of the text names a supported prefix.
+bool requirements_supported(std::string_view text) {
+  std::size_t token = 0;
+  std::size_t i = 0;
+  auto supported = [&](std::size_t end) {
+    return end == token || std::ranges::find(kSupportedPrefixes, text.substr(token, end - token)) !=
+                               kSupportedPrefixes.end();
+  };
+  while (i < text.size()) {
+    const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
+    if (is_unicode_space(d.scalar)) {
+      if (!supported(i)) return false;
+      token = i + d.length;
+    }
+    i += d.length;
+  }
+  return supported(text.size());
+}
+
+// Joins `para` to the drop-cap paragraph at the end of the list when it belongs to it.
+bool join_drop_cap(doc::Blocks& target, doc::Paragraph& para) {
+  if (target.empty() || para.props.dropCap) return false;
+  const doc::Paragraph* last = target.back() ? target.back()->para() : nullptr;
+  if (!last || !last->props.dropCap || last->section || last->text.size() > kMaxDropCapText)
+    return false;
+  doc::Paragraph& cap = *target.make_mut(target.size() - 1).para();
+  doc::ParaProps props = std::move(para.props);
+  props.dropCap = cap.props.dropCap;
+  cap.append(std::move(para));
+  cap.props = std::move(props);
+  return true;
+}
+
+// A table too deep to keep its structure: one paragraph of its text.
+doc::Paragraph flattened_table(const XmlElement& table) {
+  return doc::Paragraph::from_text(clean_text(table.deep_text()), doc::CharProps{});
+}
+
+// The link a hyperlink gives its runs; none keeps the enclosing one.
+std::optional<std::string> link_target(const XmlElement& e, Rels rels) {
+  std::optional<std::string_view> target;
+  if (const auto id = e.attr("r:id")) {
+    if (const Relationship* rel = package::rel_by_id(rels, *id)) target = rel->target;
+  }
+  const auto anchor = e.attr("w:anchor");
+  const bool has_anchor = anchor && !anchor->empty();
+  if (target && has_anchor) return std::string(*target) + "#" + std::string(*anchor);
+  if (target) return std::string(*target);
+  if (has_anchor) return "#" + std::string(*anchor);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool attr_bool(const XmlElement& e, std::string_view name) {
+  const auto v = e.attr(name);
+  return v && *v != "0" && *v != "off" && *v != "false";
+}
+
+bool needs_cleaning(std::string_view text) {
+  // Eight bytes at a time: a block with no byte below 0x20 and no 0xEF is clean.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    const std::uint64_t below_space = (w - kOnes * 0x20) & ~w & kHigh;
+    const std::uint64_t x = w ^ (kOnes * 0xEF);
+    const std::uint64_t lead_ef = (x - kOnes) & ~x & kHigh;
+    if (below_space | lead_ef) break;
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != 0xEF) continue;
+    if (c < 0x20 ? c != '\t' : text.substr(i, 3) == doc::kObjectPlaceholder) return true;
+  }
+  return false;
+}
+
+std::string clean_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n' || c == '\r') {
+      out += ' ';
+    } else if (c < 0x20 && c != '\t') {
+      continue;
+    } else if (c == 0xEF && text.substr(i, 3) == doc::kObjectPlaceholder) {
+      i += 2;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+const XmlElement* pick_alternate_content(const XmlElement& alternate) {
+  const XmlElement* first_choice = nullptr;
+  for (const XmlNode& n : alternate.children) {
+    const XmlElement* c = n.element();
+    if (!c || c->name != "mc:Choice") continue;
+    if (!first_choice) first_choice = c;
+    const auto requires_text = c->attr("Requires");
+    if (!requires_text || requirements_supported(*requires_text)) return c;
+  }
+  if (const XmlElement* fallback = alternate.child("mc:Fallback")) return fallback;
+  return first_choice;
+}
+
+void read_blocks(ReadContext& ctx, StoryState& state, const XmlElement& parent, Rels rels,
+                 doc::Blocks& target, std::uint32_t depth) {
+  if (depth > kMaxReadDepth) return;
+  for (const XmlNode& n : parent.children) {
+    const XmlElement* e = n.element();
+    if (!e || skipped_name(e->name)) continue;
+    const std::string_view name = e->name;
+    if (name == "w:p") {
+      doc::Paragraph p = read_paragraph(ctx, state, *e, rels, depth);
+      if (!join_drop_cap(target, p)) target.push_back(doc::share_block(std::move(p)));
+    } else if (name == "w:tbl") {
+      if (depth >= kFlatTableDepth) target.push_back(doc::share_block(flattened_table(*e)));
+    } else if (name == "w:sdt") {
+      if (const XmlElement* content = e->child("w:sdtContent"))
+        read_blocks(ctx, state, *content, rels, target, depth + 1);
+    } else if (name == "w:ins" || name == "w:moveTo" || name == "w:smartTag" ||
+               name == "w:customXml") {
+      read_blocks(ctx, state, *e, rels, target, depth + 1);
+    } else if (name == "mc:AlternateContent") {
+      if (const XmlElement* branch = pick_alternate_content(*e))
+        read_blocks(ctx, state, *branch, rels, target, depth + 1);
+    }
+  }
+}
+
+doc::Paragraph read_paragraph(ReadContext& ctx, StoryState& state, const XmlElement& p,
+                              Rels rels, std::uint32_t depth) {
+  doc::Paragraph para;
+  ParagraphBuilder b;
+  std::size_t run_count = 0;
+  for (const XmlNode& n : p.children)
+    if (const XmlElement* c = n.element(); c && c->name == "w:r") ++run_count;
+  b.runs.reserve(std::min<std::size_t>(run_count, kRunReserveCap));
+  const doc::CharProps unset;
+  for (doc::InlineObject& mark : state.pending_marks) append_object(b, std::move(mark), unset);
+  state.pending_marks.clear();
+
+  if (const XmlElement* ppr = p.child("w:pPr")) {
+    ParaAndMark read = read_ppr(ctx, *ppr);
+    para.props = std::move(read.props);
+    para.mark = std::move(read.mark);
+  }
+  if (depth < kMaxReadDepth) {
+    const RunContext rc;
+    for (const XmlNode& n : p.children) {
+      if (const XmlElement* c = n.element())
+        read_paragraph_content(ctx, state, b, *c, rels, rc, depth + 1);
+    }
+  }
+  // append_run keeps the runs normalised: none empty, no equal neighbours, tiling the text.
+  para.text = std::move(b.text);
+  para.runs = std::move(b.runs);
+  para.objects = std::move(b.objects);
+  return para;
+}
+
+void read_children(ReadContext& ctx, StoryState& state, ParagraphBuilder& b,
+                   const XmlElement& container, Rels rels, const RunContext& rc,
+                   std::uint32_t depth) {
+  if (depth > kMaxReadDepth) return;
+  for (const XmlNode& n : container.children) {
+    if (const XmlElement* c = n.element())
+      read_paragraph_content(ctx, state, b, *c, rels, rc, depth);
+  }
+}
+
+void read_paragraph_content(ReadContext& ctx, StoryState& state, ParagraphBuilder& b,
+                            const XmlElement& e, Rels rels, const RunContext& rc,
+                            std::uint32_t depth) {
+  ++depth;
+  const std::string_view name = e.name;
+  if (skipped_name(name)) return;
+  if (name == "w:r") {
+    read_run(ctx, state, b, e, rels, rc, depth);
+    return;
+  }
+  if (name == "w:br" || name == "w:cr") {
+    PendingNoteRef none;
+    read_run_content(ctx, state, b, e, context_props(rc), rels, none, depth);
+    return;
+  }
+  if (depth > kMaxReadDepth) return;
+  if (name == "w:hyperlink") {
+    RunContext inner = rc;
+    if (auto link = link_target(e, rels)) inner.link = std::move(link);
+    read_children(ctx, state, b, e, rels, inner, depth);
+  } else if (name == "w:ins" || name == "w:moveTo") {
+    // Inserted content reads as ordinary content until revisions are recorded.
+    read_children(ctx, state, b, e, rels, rc, depth);
+  } else if (name == "w:sdt") {
+    if (const XmlElement* content = e.child("w:sdtContent"))
+      read_children(ctx, state, b, *content, rels, rc, depth);
+  } else if (name == "mc:AlternateContent") {
+    if (const XmlElement* branch = pick_alternate_content(e))
+      read_children(ctx, state, b, *branch, rels, rc, depth);
+  } else if (name == "w:smartTag" || name == "w:customXml" || name == "w:dir" ||
+             name == "w:bdo") {
+    read_children(ctx, state, b, e, rels, rc, depth);
+  }
+}
+
+void flush_pending_marks(StoryState& state, doc::Blocks& blocks) {
+  if (state.pending_marks.empty()) return;
+  std::vector<doc::InlineObject> marks = std::move(state.pending_marks);
+  state.pending_marks.clear();
+  if (blocks.empty() || !blocks.back() || !blocks.back()->is_para()) return;
+  doc::Paragraph& p = *blocks.make_mut(blocks.size() - 1).para();
+  const doc::CharProps props = p.runs.empty() ? doc::CharProps{} : p.runs.back().props;
+  for (doc::InlineObject& mark : marks) {
+    p.text += doc::kObjectPlaceholder;
+    p.objects.push_back(std::move(mark));
+    p.runs.push_back(doc::Run{doc::kObjectPlaceholder.size(), props});
+  }
+  p.normalize_runs();
+  p.touch();
+}
+
+std::optional<std::uint32_t> read_text_box_story(ReadContext& ctx, std::uint32_t level,
+                                                 const XmlElement& txbx, Rels rels) {
+  StoryState state;
+  state.text_box_level = level + 1;
+  doc::Blocks blocks;
+  read_blocks(ctx, state, txbx, rels, blocks, 0);
+  flush_pending_marks(state, blocks);
+  const auto id = ctx.doc.add_part(doc::PartKind::TextBox, std::move(blocks));
+  if (!id) return std::nullopt;
+  return *id;
+}
+
+}  // namespace docx::read
