@@ -1,0 +1,341 @@
+#include "render/picture.h"
+
+#include <cairo.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <variant>
+
+#include "metafile/metafile.h"
+#include "render/cairo_util.h"
+#include "render/log.h"
+
+namespace render {
+namespace {
+
+using Picture = layout::DisplayItem::Picture;
+
+// cairo's image surfaces hold at most this many pixels a side.
+constexpr std::uint32_t kMaxSurfaceSide = 32'767;
+// Images inside metafiles are prepared only up to this size a side.
+constexpr std::uint32_t kMaxMetafileImageSide = 30'000;
+
+// ---- The shared caches ----
+
+// Results by media name, each answering only for the very byte buffer it was made from (the
+// entry holds that buffer, so its address cannot be reused while the entry lives).
+template <class R>
+class PictureCache {
+ public:
+  // Engaged on a hit: the stored result, null for a failure mark.
+  std::optional<std::shared_ptr<const R>> lookup(const std::string& name, const doc::SharedBytes& bytes) {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(name);
+    if (it == entries_.end() || it->second.bytes != bytes) return std::nullopt;
+    return it->second.result;
+  }
+
+  void store(const std::string& name, const doc::SharedBytes& bytes, std::shared_ptr<const R> result,
+             std::uint64_t cost) {
+    if (cost > kMaxCacheCost) return;
+    std::lock_guard lock(mutex_);
+    if (const auto it = entries_.find(name); it != entries_.end()) {
+      total_ -= std::min(total_, it->second.cost);
+      entries_.erase(it);
+    }
+    if (entries_.size() > kMaxCacheEntries - 1 || total_ + cost > kMaxCacheCost) {
+      entries_.clear();
+      total_ = 0;
+    }
+    entries_.emplace(name, Entry{bytes, std::move(result), cost});
+    total_ += cost;
+  }
+
+  std::pair<std::size_t, std::uint64_t> stats() {
+    std::lock_guard lock(mutex_);
+    return {entries_.size(), total_};
+  }
+
+ private:
+  struct Entry {
+    doc::SharedBytes bytes;
+    std::shared_ptr<const R> result;
+    std::uint64_t cost = 0;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::uint64_t total_ = 0;
+};
+
+PictureCache<PreparedMetafile>& metafile_cache() {
+  static PictureCache<PreparedMetafile> cache;
+  return cache;
+}
+
+PictureCache<SurfacePixels>& raster_cache() {
+  static PictureCache<SurfacePixels> cache;
+  return cache;
+}
+
+// Premultiplied RGBA to the rasteriser's pixels, reduced by whole factors when a side is
+// beyond its limit.
+SurfacePixels to_surface(std::vector<std::uint8_t> rgba, std::uint32_t width, std::uint32_t height) {
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
+  const std::uint32_t factor = (std::max(width, height) + kMaxSurfaceSide - 1) / kMaxSurfaceSide;
+  if (factor <= 1) return {std::move(rgba), width, height};
+
+  // Box average of factor × factor blocks (the last ones partial).
+  SurfacePixels out;
+  out.width = std::max<std::uint32_t>(1, width / factor);
+  out.height = std::max<std::uint32_t>(1, height / factor);
+  out.data.resize(std::size_t{out.width} * out.height * 4);
+  for (std::uint32_t y = 0; y < out.height; ++y) {
+    for (std::uint32_t x = 0; x < out.width; ++x) {
+      std::uint32_t sum[4] = {0, 0, 0, 0};
+      std::uint32_t n = 0;
+      for (std::uint32_t sy = y * factor; sy < std::min(height, (y + 1) * factor); ++sy) {
+        for (std::uint32_t sx = x * factor; sx < std::min(width, (x + 1) * factor); ++sx, ++n) {
+          const std::uint8_t* p = rgba.data() + (std::size_t{sy} * width + sx) * 4;
+          for (int k = 0; k < 4; ++k) sum[k] += p[k];
+        }
+      }
+      std::uint8_t* q = out.data.data() + (std::size_t{y} * out.width + x) * 4;
+      for (int k = 0; k < 4; ++k) q[k] = static_cast<std::uint8_t>(sum[k] / std::max<std::uint32_t>(n, 1));
+    }
+  }
+  return out;
+}
+
+// A metafile image's straight RGBA pixels, premultiplied: (c × a + 127) / 255.
+std::optional<SurfacePixels> prepare_image(const metafile::MetaItem::Image& image) {
+  if (image.width < 1 || image.height < 1 || image.width > kMaxMetafileImageSide ||
+      image.height > kMaxMetafileImageSide || image.pixels.size() != std::size_t{image.width} * image.height * 4) {
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> px = image.pixels;
+  for (std::size_t i = 0; i < px.size(); i += 4) {
+    const unsigned a = px[i + 3];
+    if (a == 255) continue;
+    for (std::size_t k = 0; k < 3; ++k) px[i + k] = static_cast<std::uint8_t>((px[i + k] * a + 127) / 255);
+  }
+  return to_surface(std::move(px), image.width, image.height);
+}
+
+std::shared_ptr<const PreparedMetafile> resolve_metafile(const std::string& name, const doc::SharedBytes& bytes) {
+  auto& cache = metafile_cache();
+  if (auto hit = cache.lookup(name, bytes)) return *hit;
+
+  std::shared_ptr<const PreparedMetafile> result;
+  std::uint64_t cost = bytes->size();
+  auto parsed = metafile::parse_metafile(*bytes);
+  if (parsed && std::isfinite(parsed->width) && std::isfinite(parsed->height) && parsed->width > 0 &&
+      parsed->height > 0) {
+    auto prepared = std::make_shared<PreparedMetafile>();
+    prepared->picture = std::move(*parsed);
+    prepared->images.resize(prepared->picture.items.size());
+    for (std::size_t i = 0; i < prepared->picture.items.size(); ++i) {
+      const auto& item = prepared->picture.items[i].value;
+      if (const auto* image = std::get_if<metafile::MetaItem::Image>(&item)) {
+        prepared->images[i] = prepare_image(*image);
+        if (prepared->images[i]) cost += std::uint64_t{image->width} * image->height * 4;
+      } else if (const auto* path = std::get_if<metafile::MetaItem::Path>(&item)) {
+        cost += 28 * std::uint64_t{path->commands.size()};
+      }
+    }
+    result = std::move(prepared);
+  } else {
+    log::warn(fmt::format("picture `{}` is a metafile that could not be read", name));
+  }
+  cache.store(name, bytes, result, cost);
+  return result;
+}
+
+std::shared_ptr<const SurfacePixels> resolve_raster(const std::string& name, const doc::SharedBytes& bytes) {
+  auto& cache = raster_cache();
+  if (auto hit = cache.lookup(name, bytes)) return *hit;
+
+  std::shared_ptr<const SurfacePixels> result;
+  std::uint64_t cost = bytes->size();
+  if (auto decoded = decode_picture(*bytes)) {
+    cost += std::uint64_t{decoded->width} * decoded->height * 4;
+    result = std::make_shared<const SurfacePixels>(
+        to_surface(std::move(decoded->data), decoded->width, decoded->height));
+  }
+  cache.store(name, bytes, result, cost);
+  return result;
+}
+
+// ---- Drawing ----
+
+// An opacity layer for opacities below 1; none for 1 or more and for values that are not
+// finite.
+class OpacityLayer {
+ public:
+  OpacityLayer(cairo_t* cr, float opacity) : cr_(cr) {
+    if (std::isfinite(opacity) && std::max(opacity, 0.0f) < 1) {
+      alpha_ = opacity_alpha(opacity) / 255.0;
+      cairo_push_group(cr_);
+    }
+  }
+  ~OpacityLayer() {
+    if (alpha_ < 0) return;
+    cairo_pop_group_to_source(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_paint_with_alpha(cr_, alpha_);
+  }
+  OpacityLayer(const OpacityLayer&) = delete;
+  OpacityLayer& operator=(const OpacityLayer&) = delete;
+
+ private:
+  cairo_t* cr_;
+  double alpha_ = -1;
+};
+
+// Fills the rectangle (x0, y0)–(x1, y1) of item space with the pixels, which are stretched
+// by the paint transform (pixel space to item space).
+void fill_with_pixels(cairo_t* cr, const SurfacePixels& px, const Transform& paint, double x0, double y0,
+                      double x1, double y1) {
+  // cairo's pattern matrix maps item space to pixel space.
+  if (!usable(paint)) return;
+  const Transform to_pixels = paint.inverse();
+  if (!usable(to_pixels)) return;
+  const Surface surface = Surface::wrap(px);
+  if (!surface) return;
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface.get());
+  {
+    const cairo_matrix_t m = to_cairo(to_pixels);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_set_source(cr, pattern);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    cairo_fill(cr);
+    // Let go of the pixels: the context must not keep a source over memory it does not own.
+    cairo_set_source_rgb(cr, 0, 0, 0);
+  }
+  cairo_pattern_destroy(pattern);
+}
+
+void draw_raster(cairo_t* cr, const SurfacePixels& px, const Picture& item) {
+  auto crop = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 0.95f) : 0.0f; };
+  const double left = crop(item.crop[0]), top = crop(item.crop[1]);
+  const double right = crop(item.crop[2]), bottom = crop(item.crop[3]);
+  const double pw = std::max<std::uint32_t>(px.width, 1), ph = std::max<std::uint32_t>(px.height, 1);
+  const double sx = item.width / (std::max(1 - left - right, 0.05) * pw);
+  const double sy = item.height / (std::max(1 - top - bottom, 0.05) * ph);
+  const Transform paint{sx, 0, 0, sy, item.x - left * pw * sx, item.y - top * ph * sy};
+  fill_with_pixels(cr, px, paint, item.x, item.y, double{item.x} + item.width, double{item.y} + item.height);
+}
+
+void set_rgba(cairo_t* cr, metafile::Rgba c) {
+  cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+}
+
+void draw_metafile(cairo_t* cr, const PreparedMetafile& mf, const Picture& item, const Transform& t) {
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, item.x, item.y, item.width, item.height);
+  cairo_clip(cr);
+
+  const double x1 = double{item.x} + item.width, y1 = double{item.y} + item.height;
+  const auto placed = metafile::place_metafile(mf.picture, item.x, item.y, x1, y1,
+                                               metafile::Crop{item.crop[0], item.crop[1], item.crop[2], item.crop[3]});
+  // One device pixel in item units: hairlines show as one pixel.
+  const double mean = (std::hypot(t.a, t.b) + std::hypot(t.c, t.d)) / 2;
+  const double pixel = std::isfinite(mean) && mean > 1e-9 ? 1 / mean : 1;
+
+  for (const metafile::PlacedItem& p : placed) {
+    if (const auto* image = std::get_if<metafile::PlacedImage>(&p)) {
+      if (image->index >= mf.images.size() || !mf.images[image->index]) continue;
+      const SurfacePixels& px = *mf.images[image->index];
+      const double pw = std::max<std::uint32_t>(px.width, 1), ph = std::max<std::uint32_t>(px.height, 1);
+      const Transform paint{(image->x1 - image->x0) / pw, 0, 0, (image->y1 - image->y0) / ph, image->x0, image->y0};
+      fill_with_pixels(cr, px, paint, image->x0, image->y0, image->x1, image->y1);
+      continue;
+    }
+    const auto& path = std::get<metafile::PlacedPath>(p);
+    if (!append_path(cr, path.path)) continue;
+    if (path.fill) {
+      set_rgba(cr, path.fill_color);
+      cairo_set_fill_rule(cr, path.even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+      cairo_fill_preserve(cr);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    }
+    if (path.stroke) {
+      const double width = std::isfinite(path.stroke->width) ? std::max(path.stroke->width, pixel) : pixel;
+      set_default_stroke(cr, std::min(width, kMaxStrokeWidth));
+      set_rgba(cr, path.stroke->color);
+      cairo_stroke_preserve(cr);
+    }
+    cairo_new_path(cr);
+  }
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+ResolvedPicture resolve_picture(const doc::Document& document, const std::string& media) {
+  ResolvedPicture out;
+  const auto it = document.media.find(media);
+  if (it == document.media.end() || !it->second) return out;
+  const doc::SharedBytes& bytes = it->second;
+  try {
+    if (metafile::is_metafile(*bytes)) {
+      out.metafile = resolve_metafile(media, bytes);
+      if (out.metafile) return out;
+    }
+    out.raster = resolve_raster(media, bytes);
+  } catch (...) {  // out of memory: the placeholder
+    out = {};
+  }
+  return out;
+}
+
+ResolvedPicture PictureMemo::resolve(const doc::Document& document, const std::string& media) {
+  std::shared_ptr<Slot> slot;
+  {
+    std::lock_guard lock(mutex_);
+    auto& s = slots_[media];
+    if (!s) s = std::make_shared<Slot>();
+    slot = s;
+  }
+  std::lock_guard lock(slot->mutex);
+  if (!slot->done) {
+    slot->picture = resolve_picture(document, media);
+    slot->done = true;
+  }
+  return slot->picture;
+}
+
+void paint_picture(Canvas& canvas, const doc::Document& document, const Picture& item, const Transform& transform,
+                   const layout::PaintOptions& options) {
+  cairo_t* cr = canvas.cr;
+  if (!set_transform(cr, transform)) return;
+  const ResolvedPicture picture =
+      canvas.pictures ? canvas.pictures->resolve(document, item.media) : resolve_picture(document, item.media);
+  if (picture.metafile || picture.raster) {
+    OpacityLayer layer(cr, item.alpha);
+    if (picture.metafile) {
+      draw_metafile(cr, *picture.metafile, item, transform);
+    } else {
+      draw_raster(cr, *picture.raster, item);
+    }
+    return;
+  }
+  set_color(cr, options.adjust_color(kPlaceholderColor), 255);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, item.x, item.y, item.width, item.height);
+  cairo_fill(cr);
+}
+
+PictureCacheStats picture_cache_stats() {
+  PictureCacheStats s;
+  std::tie(s.metafile_entries, s.metafile_cost) = metafile_cache().stats();
+  std::tie(s.picture_entries, s.picture_cost) = raster_cache().stats();
+  return s;
+}
+
+}  // namespace render

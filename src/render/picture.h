@@ -1,0 +1,93 @@
+// Pictures on the raster page: metafiles drawn as vector paths and bitmaps, every other
+// picture decoded (PNG, JPEG, GIF, TIFF, WebP, BMP) and drawn scaled and cropped into its
+// rectangle, a grey placeholder for what cannot be shown. Decoded pictures and parsed
+// metafiles are kept in two process-wide caches, each behind its own lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "doc/document.h"
+#include "layout/display_list.h"
+#include "metafile/items.h"
+#include "render/painter.h"
+#include "render/pixmap.h"
+
+namespace render {
+
+// A decoded picture: premultiplied RGBA8, rows from top to bottom, each side 1..65,535.
+struct PicturePixmap {
+  std::vector<std::uint8_t> data;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+inline constexpr std::uint32_t kMaxPictureSide = 65'535;
+inline constexpr std::uint64_t kMaxDecodeBytes = 512ull << 20;
+inline constexpr std::uint64_t kMaxCacheCost = 128ull << 20;
+inline constexpr std::size_t kMaxCacheEntries = 256;
+
+// Decodes a raster picture of any supported format, told by its content. None for bytes no
+// decoder accepts, pictures outside the size limits and damaged data.
+std::optional<PicturePixmap> decode_picture(std::span<const std::uint8_t> bytes);
+
+// Pixels the rasteriser samples: premultiplied, in cairo's native 32-bit ARGB order. Sides
+// above the rasteriser's limit are reduced when prepared.
+struct SurfacePixels {
+  std::vector<std::uint8_t> data;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// A metafile ready to draw: the parsed picture and one prepared pixmap per image item
+// (none for images outside the limits).
+struct PreparedMetafile {
+  metafile::Metafile picture;
+  std::vector<std::optional<SurfacePixels>> images;  // by item index
+};
+
+// What a media name draws as: a metafile, a raster picture, or (both null) the placeholder.
+struct ResolvedPicture {
+  std::shared_ptr<const PreparedMetafile> metafile;
+  std::shared_ptr<const SurfacePixels> raster;
+};
+
+// Looks the picture up in the document and the shared caches, decoding or parsing it on a
+// miss (outside the cache locks).
+ResolvedPicture resolve_picture(const doc::Document& document, const std::string& media);
+
+// Resolves each media name once for one render, however many threads ask.
+class PictureMemo {
+ public:
+  ResolvedPicture resolve(const doc::Document& document, const std::string& media);
+
+ private:
+  struct Slot {
+    std::mutex mutex;
+    bool done = false;
+    ResolvedPicture picture;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::shared_ptr<Slot>> slots_;
+};
+
+// Draws a picture item (already culled) with the transform from item coordinates to pixels.
+void paint_picture(Canvas& canvas, const doc::Document& document, const layout::DisplayItem::Picture& item,
+                   const Transform& transform, const layout::PaintOptions& options);
+
+// The shared caches' sizes, for diagnostics: entries and total cost of each.
+struct PictureCacheStats {
+  std::size_t metafile_entries = 0;
+  std::uint64_t metafile_cost = 0;
+  std::size_t picture_entries = 0;
+  std::uint64_t picture_cost = 0;
+};
+PictureCacheStats picture_cache_stats();
+
+}  // namespace render
