@@ -1,0 +1,142 @@
+// Block lists and tables, and the table of contents of the body.
+#include "docx/write/blocks.h"
+
+#include <algorithm>
+
+#include "docx/write/revisions.h"
+#include "docx/write/table_props.h"
+#include "docx/write/values.h"
+
+namespace docx::write {
+namespace {
+
+constexpr std::string_view kTocOpen =
+    R"(<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val="Table of Contents"/>)"
+    R"(<w:docPartUnique/></w:docPartObj></w:sdtPr><w:sdtContent>)";
+constexpr std::string_view kTocClose = "</w:sdtContent></w:sdt>";
+constexpr float kDefaultColumnWidth = 72;
+
+bool holds_toc_field(const doc::Paragraph& p) {
+  for (const doc::InlineObject& o : p.objects) {
+    const auto* f = o.get_if<doc::InlineObject::Field>();
+    if (f && f->result.empty() && is_toc_instruction(f->instr)) return true;
+  }
+  return false;
+}
+
+bool is_toc_entry(const doc::Block& b) {
+  const doc::Paragraph* p = b.para();
+  if (!p || p->section || !p->props.style) return false;
+  const std::string& style = *p->props.style;
+  return style.starts_with("TOC") && style != "TOCHeading";
+}
+
+std::size_t grid_columns(const doc::Table& t) {
+  std::uint64_t widest = 0;
+  for (const doc::Row& row : t.rows) {
+    std::uint64_t width = 0;
+    for (const doc::Cell& cell : row.cells) width += cell.props.effective_span();
+    widest = std::max(widest, width);
+  }
+  const std::uint64_t n = std::max<std::uint64_t>(t.grid.size(), widest);
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(n, 1, kMaxGridColumns));
+}
+
+void write_table(WriteContext& ctx, std::string& out, const doc::Table& t, Relationships& rels,
+                 std::uint32_t depth) {
+  const bool any_cells = std::any_of(t.rows.begin(), t.rows.end(),
+                                     [](const doc::Row& r) { return !r.cells.empty(); });
+  if (!any_cells) return;
+  xml::open_tag(out, "w:tbl");
+  if (t.props.fmtChange) {
+    const ChangeAttrs change = change_attrs(ctx, t.props.fmtChange->rev);
+    write_tblpr(out, t.props, change.attrs());
+  } else {
+    write_tblpr(out, t.props);
+  }
+  xml::open_tag(out, "w:tblGrid");
+  const std::size_t columns = grid_columns(t);
+  for (std::size_t i = 0; i < columns; ++i) {
+    const float w = i < t.grid.size() ? t.grid[i] : kDefaultColumnWidth;
+    xml::empty_tag(out, "w:gridCol", {{"w:w", twips(w, 0, 14400)}});
+  }
+  xml::close_tag(out, "w:tblGrid");
+  for (const doc::Row& row : t.rows) {
+    if (row.cells.empty()) continue;
+    xml::open_tag(out, "w:tr");
+    if (row.props.fmtChange) {
+      const ChangeAttrs change = change_attrs(ctx, row.props.fmtChange->rev);
+      write_trpr(out, row.props, change.attrs());
+    } else {
+      write_trpr(out, row.props);
+    }
+    for (const doc::Cell& cell : row.cells) {
+      xml::open_tag(out, "w:tc");
+      if (cell.props.fmtChange) {
+        const ChangeAttrs change = change_attrs(ctx, cell.props.fmtChange->rev);
+        write_tcpr(out, cell.props, change.attrs());
+      } else {
+        write_tcpr(out, cell.props);
+      }
+      write_blocks(ctx, out, cell.blocks, rels, false, depth + 1);
+      xml::close_tag(out, "w:tc");
+    }
+    xml::close_tag(out, "w:tr");
+  }
+  xml::close_tag(out, "w:tbl");
+}
+
+}  // namespace
+
+std::optional<TocRange> find_toc(const doc::Blocks& blocks) {
+  for (std::size_t s = 0; s < blocks.size(); ++s) {
+    const doc::Paragraph* p = blocks[s] ? blocks[s]->para() : nullptr;
+    if (!p || p->section || !holds_toc_field(*p)) continue;
+    std::size_t last = s;
+    while (last + 1 < blocks.size() && blocks[last + 1] && is_toc_entry(*blocks[last + 1])) ++last;
+    if (last == s) return std::nullopt;
+    return TocRange{s, last};
+  }
+  return std::nullopt;
+}
+
+void write_blocks(WriteContext& ctx, std::string& out, const doc::Blocks& blocks,
+                  Relationships& rels, bool top_level, std::uint32_t depth) {
+  if (depth > kMaxBlockDepth) {
+    out.append("<w:p/>");
+    return;
+  }
+  const std::optional<TocRange> found = top_level ? find_toc(blocks) : std::nullopt;
+  const bool toc = found.has_value();
+  const std::size_t toc_field = toc ? found->field : 0;
+  const std::size_t toc_last = toc ? found->last : 0;
+  bool held = false;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (toc && i == toc_field) {
+      out.append(kTocOpen);
+      ctx.in_toc = true;
+    }
+    if (toc) {
+      ctx.toc_field_begin = i == toc_field + 1 && held;
+      ctx.toc_field_end = i == toc_last && held;
+    }
+    if (const doc::Block* b = blocks[i].get()) {
+      if (const doc::Paragraph* p = b->para())
+        write_paragraph(ctx, out, *p, rels, top_level, depth);
+      else if (const doc::Table* t = b->table())
+        write_table(ctx, out, *t, rels, depth);
+    }
+    if (toc && i == toc_field) {
+      ctx.in_toc = false;
+      held = ctx.pending_toc_field.has_value();
+    }
+    if (toc && i == toc_last) out.append(kTocClose);
+  }
+  if (toc) {
+    ctx.toc_field_begin = false;
+    ctx.toc_field_end = false;
+  }
+  if (blocks.empty() || !blocks.back() || blocks.back()->is_table()) out.append("<w:p/>");
+}
+
+}  // namespace docx::write

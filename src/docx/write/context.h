@@ -1,0 +1,81 @@
+// The state that the part writers of one package write share. Created once per
+// write_docx call after the document is prepared, and dropped when the call returns, so every
+// counter starts afresh for each package.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "doc/document.h"
+
+namespace docx::write {
+
+// A header or footer story that a section refers to, and the part it is written to.
+struct HeaderFooterEntry {
+  std::string file_name;  // "header1.xml", "footer2.xml"
+  std::uint32_t part_id = 0;
+  bool footer = false;
+};
+
+// A table-of-contents field taken out of its paragraph, to span the entries instead.
+struct HeldTocField {
+  std::string instr;
+  bool locked = false;
+  doc::CharProps props;
+};
+
+struct NoteInProgress {
+  doc::NoteKind kind = doc::NoteKind::Footnote;
+  std::uint32_t part_id = 0;
+};
+
+// Note part ids in order of first reference; a reference's number is its 1-based position.
+class NoteOrder {
+ public:
+  // The number of the note, appended when new.
+  std::uint32_t number_of(std::uint32_t part_id);
+  const std::vector<std::uint32_t>& ids() const { return ids_; }
+  bool empty() const { return ids_.empty(); }
+
+ private:
+  std::vector<std::uint32_t> ids_;
+  std::unordered_map<std::uint32_t, std::uint32_t> numbers_;  // consulted only
+};
+
+struct WriteContext {
+  explicit WriteContext(const doc::Document& doc) : document(doc) {}
+
+  const doc::Document& document;
+  NoteOrder footnote_ids;
+  NoteOrder endnote_ids;
+  std::vector<HeaderFooterEntry> header_footer_parts;
+  // (part id, footer flag) -> index in header_footer_parts; consulted only.
+  std::unordered_map<std::uint64_t, std::size_t> header_footer_index;
+  std::size_t header_count = 0;
+  std::size_t footer_count = 0;
+  doc::NestGuard nest_guard;
+  std::optional<HeldTocField> pending_toc_field;
+  std::optional<NoteInProgress> note_in_progress;
+  std::optional<std::string_view> pending_note_mark;  // "w:footnoteRef" or "w:endnoteRef"
+  std::unordered_map<std::string, std::uint32_t> bookmark_ids;  // consulted only
+  // Paragraphs of the document (by address) that end a comment's text, and their paraIds.
+  std::unordered_map<const doc::Paragraph*, std::string> comment_para_ids;
+  std::map<std::string, std::string> media_names;  // stored name -> file name in the package
+  std::set<std::string> used_media;
+  std::uint32_t equation_number = 0;
+  std::uint32_t revision_id = 0;
+  std::uint32_t drawing_id = 0;
+  std::uint32_t anchor_z = 251658240;
+  bool in_toc = false;
+  bool toc_field_begin = false;
+  bool toc_field_end = false;
+};
+
+}  // namespace docx::write

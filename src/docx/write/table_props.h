@@ -1,0 +1,23 @@
+// Table, row and cell properties: "w:tblPr", "w:trPr" and "w:tcPr", each with an optional
+// tracked change holding the earlier properties.
+#pragma once
+
+#include <string>
+
+#include "doc/table_props.h"
+#include "docx/xml.h"
+
+namespace docx::write {
+
+// `change` holds the tracked-change attributes when the record's fmtChange is set (empty
+// otherwise); the change element is written only with both.
+void write_tblpr(std::string& out, const doc::TableProps& props, xml::WriteAttrs change = {});
+void write_trpr(std::string& out, const doc::RowProps& props, xml::WriteAttrs change = {});
+void write_tcpr(std::string& out, const doc::CellProps& props, xml::WriteAttrs change = {});
+
+// The children of the three elements.
+void table_props(std::string& out, const doc::TableProps& props);
+void row_props(std::string& out, const doc::RowProps& props);
+void cell_props(std::string& out, const doc::CellProps& props);
+
+}  // namespace docx::write
