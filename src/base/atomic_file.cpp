@@ -1,0 +1,121 @@
+#include "base/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "base/siphash.h"
+
+namespace base {
+namespace {
+
+std::string errno_text(int err) { return std::strerror(err); }
+
+// A part no other writer is likely to pick: the process id, a per-process counter and the
+// clock, hashed.
+std::string random_unique_part() {
+  static std::atomic<std::uint64_t> counter{0};
+  const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const std::string seed = std::to_string(::getpid()) + ":" + std::to_string(counter.fetch_add(1)) + ":" +
+                           std::to_string(now);
+  const std::uint64_t h = siphash24(seed);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out(12, '0');
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = kDigits[(h >> (4 * i)) & 15];
+  return out;
+}
+
+bool write_all(int fd, std::span<const std::uint8_t> bytes, int& err) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool sync_fd(int fd, int& err) {
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    err = errno;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::expected<void, ReplaceFailure> replace_file(const std::filesystem::path& target,
+                                                 std::span<const std::uint8_t> bytes,
+                                                 const TempNameSource& names) {
+  using Stage = ReplaceFailure::Stage;
+  const std::filesystem::path dir = target.parent_path();
+  const std::string base_name = target.filename().string();
+  auto failed = [](Stage stage, const std::filesystem::path& temp, std::string error) {
+    return std::unexpected(ReplaceFailure{stage, temp, std::move(error)});
+  };
+
+  std::filesystem::path temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < kMaxTemporaryNames && fd < 0; ++attempt) {
+    const std::string unique = names ? names(attempt) : random_unique_part();
+    temp = dir / (base_name + "." + unique + ".tmp");
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno != EEXIST) return failed(Stage::Temporary, temp, errno_text(errno));
+  }
+  if (fd < 0) return failed(Stage::Temporary, temp, "no free temporary file name");
+
+  int err = 0;
+  bool ok = write_all(fd, bytes, err);
+  if (ok) {
+    // An existing target's permissions carry over to the file that replaces it.
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::fchmod(fd, st.st_mode & 0777) != 0) {
+      err = errno;
+      ok = false;
+    }
+  }
+  if (ok) ok = sync_fd(fd, err);
+  if (::close(fd) != 0 && ok) {
+    err = errno;
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return failed(Stage::Temporary, temp, errno_text(err));
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    err = errno;
+    ::unlink(temp.c_str());
+    return failed(Stage::Rename, temp, errno_text(err));
+  }
+
+  // Make the rename itself durable; a folder that cannot be synced does not undo the save.
+  const std::string dir_text = dir.empty() ? std::string(".") : dir.string();
+  const int dir_fd = ::open(dir_text.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+  }
+  return {};
+}
+
+Status write_file_atomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
+  if (target.filename().empty()) return fail(Failure("not a file name").with_prefix(target.string()));
+  auto done = replace_file(target, bytes);
+  if (!done) return fail(Failure(done.error().error).with_prefix(target.string()));
+  return {};
+}
+
+}  // namespace base

@@ -1,0 +1,49 @@
+// Saving a file so that the target holds either its old content or the whole new content,
+// never a part: the bytes go to a unique temporary file beside the target, which is synced
+// and then renamed over it.
+//
+// The temporary file is "<target name>.<unique>.tmp" in the target's folder, created
+// exclusively (O_CREAT | O_EXCL, mode 0666 less the umask), so an existing file or link of
+// any name is never written through; a name that exists is retried with a new one, at most
+// 16 times. When the target exists the temporary file takes its permission bits before the
+// rename. On any failure the temporary file is removed and the target is left as it was.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "base/failure.h"
+
+namespace base {
+
+// Where a replacement failed: writing the temporary file (creating, filling, syncing or
+// giving it the target's permissions) or renaming it over the target.
+struct ReplaceFailure {
+  enum class Stage : std::uint8_t { Temporary, Rename };
+
+  Stage stage = Stage::Temporary;
+  std::filesystem::path temporary;  // the temporary path concerned (the last one tried)
+  std::string error;                // the system's error text, or "no free temporary file name"
+
+  friend bool operator==(const ReplaceFailure&, const ReplaceFailure&) = default;
+};
+
+// Makes the unique part of a temporary name; the argument counts the attempts from 0.
+using TempNameSource = std::function<std::string(int attempt)>;
+
+inline constexpr int kMaxTemporaryNames = 16;
+
+// Writes `bytes` to `target` as described above. `names` replaces the random unique part
+// (tests); leave it empty in real use.
+std::expected<void, ReplaceFailure> replace_file(const std::filesystem::path& target,
+                                                 std::span<const std::uint8_t> bytes,
+                                                 const TempNameSource& names = {});
+
+// The same with a single display text: "{target}: {error}".
+Status write_file_atomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+
+}  // namespace base
