@@ -17,6 +17,8 @@ namespace render {
 
 // Stroke widths beyond this reach the rasteriser as this.
 inline constexpr double kMaxStrokeWidth = 10'000;
+// Shape outlines are drawn between 0.25 and 200 points wide, as in PDF export.
+inline constexpr double kMaxOutlineWidth = 200;
 inline constexpr doc::Rgb kPlaceholderColor{208, 208, 208};
 
 inline cairo_matrix_t to_cairo(const Transform& t) { return cairo_matrix_t{t.a, t.b, t.c, t.d, t.e, t.f}; }

@@ -395,7 +395,7 @@ class Painter {
     }
     if (stroked) {
       const double w = std::isnan(s.stroke_width) ? 0.25 : std::max<double>(s.stroke_width, 0.25);
-      set_default_stroke(cr_, std::min(w, kMaxStrokeWidth));
+      set_default_stroke(cr_, std::min(w, kMaxOutlineWidth));
       set_color(cr_, options_.adjust_color(*s.stroke), 255);
       cairo_stroke_preserve(cr_);
     }

@@ -235,6 +235,16 @@ TEST(Shapes, FillStrokeAndEffects) {
   EXPECT_EQ(px(p, 50, 10), (Px{0, 0, 255, 255}));
   EXPECT_EQ(px(p, 12, 12), kWhite);
 
+  // Outline widths stop at 200: a 1000-wide stroke of a square from 100 to 800 reaches only
+  // 100 points into it.
+  Item wide = shape(doc::ShapeKind::Rectangle, 100, 100, 700, 700);
+  std::get<Item::Shape>(wide.value).stroke = kBlue;
+  std::get<Item::Shape>(wide.value).stroke_width = 1000;
+  p = draw({wide}, 800, 800);
+  EXPECT_EQ(px(p, 199, 400), (Px{0, 0, 255, 255}));
+  EXPECT_EQ(px(p, 201, 400), kWhite);
+  EXPECT_EQ(px(p, 400, 400), kWhite);
+
   // A hard shadow to the right: distance 10, angle 0, no blur, opaque.
   Item shadowed = shape(doc::ShapeKind::Rectangle, 20, 20, 40, 40);
   auto& s = std::get<Item::Shape>(shadowed.value);
