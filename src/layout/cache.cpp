@@ -1,0 +1,164 @@
+#include "layout/cache.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "base/float_text.h"
+#include "base/siphash.h"
+#include "doc/document.h"
+#include "doc/enum_names.h"
+#include "layout/debug_text.h"
+#include "layout/equation_inline.h"
+#include "layout/fields.h"
+#include "layout/length.h"
+#include "layout/para_layout.h"
+#include "layout/proof_services.h"
+
+namespace layout {
+
+namespace {
+
+constexpr std::uint32_t kMaxCounter = 4294967295u;
+
+}  // namespace
+
+// ---- Hashing ----
+
+std::size_t ParagraphRefHash::operator()(const ParagraphRef& r) const noexcept {
+  base::SipHasher13 h(process_hash_seed(), 0);
+  h.write_u64(r.story.part ? *r.story.part + 1ull : 0);
+  for (const auto v : r.path) h.write_u32(v);
+  return static_cast<std::size_t>(h.finish());
+}
+
+// ---- Layout key ----
+
+std::string layout_key_text(const doc::Document& d, const ModelJsonWriters& writers) {
+  std::string text;
+  text.reserve(128);
+  text += '[';
+  // A writer that throws counts as one that fails.
+  try {
+    if (!writers.style_sheet || !writers.style_sheet(d.styles, text)) return {};
+    text += ',';
+    if (!writers.numbering || !writers.numbering(d.numbering, text)) return {};
+  } catch (...) {
+    return {};
+  }
+  text += ',';
+  if (std::isfinite(d.settings.defaultTab)) {
+    base::append_f32(text, d.settings.defaultTab);
+  } else {
+    text += "null";
+  }
+  text += ",\"";
+  text += doc::enum_name(d.settings.footnoteFormat);
+  text += "\"]";
+  return text;
+}
+
+std::uint64_t layout_key(const doc::Document& d, const LayoutOptions& options, const ModelJsonWriters& writers) {
+  base::SipHasher13 h;
+  h.write_str(layout_key_text(d, writers));
+  h.write_bool(options.marks);
+  h.write_bool(options.no_markup);
+  h.write_bool(options.proofing);
+  h.write_u64(proof_services::user_word_count());
+  h.write_bool(d.settings.autoHyphenation);
+  return h.finish();
+}
+
+void begin_run(LayoutCache& cache, std::uint64_t key) {
+  if (key != cache.key) {
+    cache.paragraphs.clear();
+    cache.key = key;
+  }
+  ++cache.run;
+  cache.used = 0;
+}
+
+void end_run(LayoutCache& cache) {
+  const std::size_t limit = 4 * std::max<std::size_t>(cache.used, 1024);
+  if (cache.paragraphs.size() <= limit) return;
+  cache.paragraphs.erase_if([&](const ParagraphTable::Entry& e) { return e.second.run != cache.run; });
+}
+
+std::uint64_t notes_digest(const NoteNumbers& numbers) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs(numbers.begin(), numbers.end());
+  std::sort(pairs.begin(), pairs.end());
+  base::SipHasher13 h;
+  h.write_u64(pairs.size());
+  for (const auto& [id, n] : pairs) {
+    h.write_u32(id);
+    h.write_u32(n);
+  }
+  return h.finish();
+}
+
+// ---- Lookup ----
+
+SharedParagraphLayout paragraph_layout(LayoutContext& ctx, const doc::Paragraph& p, float width,
+                                       const CellText* cell_text, std::span<const Exclusion> exclusions,
+                                       const ListLabel* label) {
+  bool page_dependent = false;
+  bool note_ref = false;
+  std::uint32_t rows = 0;
+  for (const auto& obj : p.objects) {
+    if (const auto* field = obj.get_if<doc::InlineObject::Field>()) {
+      const std::string key = field_keyword(field->instr);
+      page_dependent = page_dependent || key == "PAGE" || key == "SECTION" || key == "NUMPAGES" || key == "SECTIONPAGES";
+    } else if (const auto* eq = obj.get_if<doc::InlineObject::Equation>()) {
+      if (eq->math) {
+        const std::uint32_t n = numbered_rows(eq->math->nodes, eq->display);
+        rows = n > kMaxCounter - rows ? kMaxCounter : rows + n;
+      }
+    } else if (obj.is<doc::InlineObject::NoteRef>()) {
+      note_ref = true;
+    }
+  }
+  const std::uint32_t start = ctx.equation_number;
+  ctx.equation_number = rows > kMaxCounter - start ? kMaxCounter : start + rows;
+
+  ParagraphKey key;
+  if (label) key.label = debug_text(*label);
+  key.stamp = p.stamp;
+  key.width = std::bit_cast<std::uint32_t>(width);
+  key.cell_digest = cell_text ? text_digest(debug_text(*cell_text)) : 0;
+  key.notes_digest = note_ref ? ctx.notes_digest : 0;
+  key.exclusion_digest = exclusions.empty() ? 0 : text_digest(debug_text(exclusions));
+  key.equation_start = rows > 0 ? start : 0;
+  if (page_dependent) {
+    const FieldContext& f = ctx.fields;
+    key.page = PageValues{f.page_number, f.page_count, f.section_page_count, f.section_number};
+  }
+
+  LayoutCache& cache = ctx.cache;
+  if (CachedParagraph* hit = cache.paragraphs.find(key)) {
+    if (hit->run != cache.run) {
+      hit->run = cache.run;
+      ++cache.used;
+    }
+    ++cache.hits;
+    return hit->layout;
+  }
+  ++cache.misses;
+  ++cache.used;
+  const ParagraphContext pc{
+      .label = label,
+      .document = ctx.document,
+      .fields = ctx.fields,
+      .exclusions = exclusions,
+      .cell_text = cell_text,
+      .width = width,
+      .equation_number_start = start,
+      .show_hidden = ctx.options.marks,
+      .hide_deleted = ctx.options.no_markup,
+      .proofing = ctx.options.proofing,
+  };
+  auto laid = std::make_shared<const ParagraphLayout>(layout_paragraph(p, pc));
+  cache.paragraphs.insert_or_assign(std::move(key), CachedParagraph{laid, cache.run});
+  return laid;
+}
+
+}  // namespace layout

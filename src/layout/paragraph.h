@@ -1,0 +1,290 @@
+// A laid-out paragraph and what it is laid out with. A ParagraphLayout is built once by
+// layout_paragraph and then only read: the paragraph cache, page items and the caret and
+// paint code share one copy behind a shared pointer, across threads.
+//
+// Coordinates are points: x from the left edge of the width the paragraph was given (indents
+// lie inside it), y down from the top of the first line. Byte offsets index the paragraph's
+// UTF-8 text; cluster offsets are 32-bit (a paragraph longer than 4 GiB lays out empty).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "doc/char_props.h"
+#include "doc/numbering.h"
+#include "doc/para_props.h"
+#include "fonts/face.h"
+#include "layout/math_box.h"
+
+namespace doc {
+struct Document;
+class Paragraph;
+}  // namespace doc
+
+namespace layout {
+
+using SharedCharFormat = std::shared_ptr<const doc::EffectiveCharFormat>;
+
+// ---- Measured content ----
+
+enum class ClusterKind : std::uint8_t {
+  Text = 0,
+  Space = 1,
+  Tab = 2,
+  LineBreak = 3,
+  PageBreak = 4,
+  ColumnBreak = 5,
+  Object = 6,
+  ZeroWidth = 7,
+};
+
+// One face at one size with one formatting; clusters, labels and hyphens refer to it by index.
+struct RunStyle {
+  const fonts::fontdb::Face* face = nullptr;  // lasting
+  SharedCharFormat format;                    // the complex-script variant for such text
+  float size = 0;                             // reduced for super/subscript and small caps
+  float ascent = 0;
+  float descent = 0;          // positive, below the baseline
+  float baseline_shift = 0;   // raised when positive
+  bool synthetic_bold = false;
+  bool synthetic_italic = false;
+};
+
+// Offsets from the owning cluster's origin: x to the right, y the shaper's vertical offset.
+struct ShapedGlyph {
+  std::uint32_t glyph = 0;
+  float x = 0;
+  float y = 0;
+
+  friend bool operator==(const ShapedGlyph&, const ShapedGlyph&) = default;
+};
+
+// One grapheme cluster of text or one special item, in text order.
+struct Cluster {
+  ClusterKind kind = ClusterKind::Text;
+  std::uint8_t line_flag = 0;  // 1: a line may end after it
+  bool lone_stop_or_comma = false;
+  std::uint16_t style = 0;
+  std::uint32_t object_index = 0;  // kind Object only
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  float advance = 0;
+  std::uint32_t glyph_start = 0;
+  std::uint32_t glyph_end = 0;
+  float ascent = 0;   // objects and equations only
+  float descent = 0;
+};
+
+// Display text shown in place of a placeholder (field results, note marks, opaque text).
+struct TextUnit {
+  std::string text;
+  std::uint64_t cluster = 0;
+  // Per glyph of the unit in glyph order: the byte range of `text` it came from.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> glyph_sources;
+};
+
+// ---- Lines ----
+
+enum class LineEnd : std::uint8_t { Wrapped = 0, LineBreak = 1, PageBreak = 2, ColumnBreak = 3, ParagraphEnd = 4 };
+
+struct ClusterPlacement {
+  float x = 0;
+  float width = 0;
+  std::uint8_t level = 0;  // odd: right to left
+
+  friend bool operator==(const ClusterPlacement&, const ClusterPlacement&) = default;
+};
+
+struct HyphenGlyph {
+  std::uint32_t glyph = 0;
+  std::uint16_t style = 0;
+  float width = 0;
+
+  friend bool operator==(const HyphenGlyph&, const HyphenGlyph&) = default;
+};
+
+struct TabLeaderMark {
+  std::uint64_t cluster = 0;
+  doc::TabLeader leader = doc::TabLeader::Dot;
+
+  friend bool operator==(const TabLeaderMark&, const TabLeaderMark&) = default;
+};
+
+// One line, or one segment of a row that exclusions split.
+struct LineLayout {
+  // x where each cluster starts (logical order), then where the content ends.
+  std::vector<float> positions;
+  std::vector<TabLeaderMark> tab_leaders;
+  std::vector<ClusterPlacement> placements;  // only for reordered lines
+  std::optional<HyphenGlyph> hyphen;
+  std::uint64_t cluster_start = 0;
+  std::uint64_t cluster_end = 0;
+  std::uint64_t text_start = 0;
+  std::uint64_t text_end = 0;
+  float top = 0;
+  float height = 0;
+  float baseline = 0;
+  float left = 0;
+  float right = 0;
+  bool continuation = false;
+  bool rtl = false;
+  LineEnd end = LineEnd::ParagraphEnd;
+
+  // The x spans (x0, x1) of the line's clusters [first, end), relative to the fragment
+  // origin; on a reordered line left to right with touching boxes merged. (spans.cpp)
+  std::vector<std::pair<float, float>> cluster_spans(std::uint64_t first, std::uint64_t end) const;
+};
+
+// ---- Marks ----
+
+struct NoteRefMark {
+  std::uint64_t cluster = 0;
+  std::uint32_t note = 0;
+
+  friend bool operator==(const NoteRefMark&, const NoteRefMark&) = default;
+};
+
+enum class ProofMarkKind : std::uint8_t { Spelling = 0, Grammar = 1 };
+
+struct ProofMark {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+  ProofMarkKind kind = ProofMarkKind::Spelling;
+
+  friend bool operator==(const ProofMark&, const ProofMark&) = default;
+};
+
+struct InlineEquation {
+  std::uint64_t object = 0;
+  MathBox box;
+};
+
+struct DisplayEquationMark {
+  std::uint64_t cluster = 0;
+  doc::MathJc jc = doc::MathJc::centerGroup;
+
+  friend bool operator==(const DisplayEquationMark&, const DisplayEquationMark&) = default;
+};
+
+struct LabelLayout {
+  std::string text;
+  std::vector<ShapedGlyph> glyphs;  // x from the label's start
+  float x = 0;
+  float width = 0;
+  std::uint16_t style = 0;
+};
+
+struct ParagraphLayout {
+  bool drop_cap_present = false;
+  std::uint64_t drop_cap_clusters = 0;
+  std::uint8_t drop_cap_lines = 0;
+  float drop_cap_width = 0;
+  doc::EffectiveParaFormat format;
+  std::vector<RunStyle> run_styles;
+  std::vector<ShapedGlyph> glyphs;
+  std::vector<Cluster> clusters;
+  std::vector<LineLayout> lines;
+  std::vector<NoteRefMark> note_refs;
+  std::vector<ProofMark> proof_marks;
+  std::vector<std::uint32_t> hyphen_clusters;  // ascending
+  std::vector<std::uint8_t> bidi_levels;        // one per text byte; empty when all LTR
+  std::vector<InlineEquation> equations;
+  std::vector<DisplayEquationMark> display_equations;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> hidden_ranges;
+  std::vector<TextUnit> text_units;
+  std::optional<LabelLayout> label;
+  std::uint64_t text_length = 0;
+  float height = 0;
+  float drop_cap_advance = 0;
+  bool page_dependent = false;
+
+  // Caret queries on the laid-out lines (caret.cpp, spans.cpp). x values are relative to the
+  // origin of the fragment that shows the line; nothing here fails.
+
+  // The line that holds the offset (0 without lines).
+  std::size_t line_of_offset(std::uint64_t offset) const;
+  // The caret x of the offset on the line; none when the line or its cluster has no measure.
+  std::optional<float> caret_x(std::size_t line, std::uint64_t offset) const;
+  // The byte offsets at which the caret may stand on the line, in cluster order.
+  std::vector<std::uint64_t> caret_stops(std::size_t line) const;
+  // The caret stop of the line nearest to x (the text length when the line does not exist).
+  std::uint64_t offset_at_x(std::size_t line, float x) const;
+  // The x spans (x0, x1) the byte range [from, to) covers on the line.
+  std::vector<std::pair<float, float>> line_spans(std::size_t line, std::uint64_t from, std::uint64_t to) const;
+};
+
+using SharedParagraphLayout = std::shared_ptr<const ParagraphLayout>;
+
+// ---- Inputs ----
+
+// A paragraph's list label, as the numbering gives it.
+struct ListLabel {
+  std::string text;
+  doc::CharProps chr;
+  std::optional<float> tab;
+  float indent = 0;   // left indent
+  float hanging = 0;  // hanging indent
+  doc::LevelSuffix suffix = doc::LevelSuffix::Tab;
+  doc::Align align = doc::Align::Left;
+
+  // The label of `Numbering::level_label`'s answer.
+  static ListLabel from_level(std::string text, const doc::Level& level);
+
+  friend bool operator==(const ListLabel&, const ListLabel&) = default;
+};
+
+// A wrap area a paragraph's lines avoid, relative to the paragraph's top-left.
+struct Exclusion {
+  float top = 0;
+  float bottom = 0;
+  float left = 0;
+  float right = 0;
+  bool top_bottom = false;  // nothing may stand beside it
+
+  friend bool operator==(const Exclusion&, const Exclusion&) = default;
+};
+
+// The table style's paragraph and character layers for the text of one cell.
+struct CellText {
+  doc::ParaProps para;
+  doc::CharProps chr;
+
+  friend bool operator==(const CellText&, const CellText&) = default;
+};
+
+using NoteNumbers = std::unordered_map<std::uint32_t, std::uint32_t>;
+
+// The values fields show that only the layout knows.
+struct FieldContext {
+  std::shared_ptr<const NoteNumbers> note_numbers;  // note part id → number
+  std::shared_ptr<const std::string> title;
+  std::shared_ptr<const std::string> author;
+  std::shared_ptr<const std::string> file_name;
+  std::uint32_t page_number = 1;
+  std::uint32_t page_count = 1;
+  std::uint32_t section_page_count = 1;
+  std::uint32_t section_number = 1;
+  doc::NumFormat page_format = doc::NumFormat::Decimal;
+};
+
+// What a paragraph is laid out with besides itself.
+struct ParagraphContext {
+  const ListLabel* label = nullptr;
+  const doc::Document& document;
+  const FieldContext& fields;
+  std::span<const Exclusion> exclusions;
+  const CellText* cell_text = nullptr;
+  float width = 0;
+  std::uint32_t equation_number_start = 0;
+  bool show_hidden = false;
+  bool hide_deleted = false;
+  bool proofing = false;
+};
+
+}  // namespace layout

@@ -1,0 +1,26 @@
+// Spelling and grammar marks of a paragraph, and the text the checkers are given.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "layout/paragraph.h"
+#include "layout/proof_services.h"
+
+namespace layout {
+
+// The paragraph text with each object placeholder and each character of a tracked deletion
+// replaced by as many bytes 0x01 as it has, so that offsets stay those of the paragraph.
+std::string proofing_text(const doc::Paragraph& paragraph);
+
+// The marks of the checkers' issues (spelling marks first, then grammar marks): an issue that
+// overlaps a run whose own properties set noProof or hidden or carry a link gets none.
+std::vector<ProofMark> proof_marks(const doc::Paragraph& paragraph, std::span<const ProofIssue> spelling,
+                                   std::span<const ProofIssue> grammar);
+
+// The marks step of paragraph layout: nothing unless proofing is on, the text is at most
+// 100000 bytes and holds more than white space.
+std::vector<ProofMark> paragraph_proof_marks(const doc::Paragraph& paragraph, bool proofing);
+
+}  // namespace layout

@@ -1,0 +1,211 @@
+// The result of a layout run and what shapes it: the view options, the laid-out pages with
+// their positioned items, the caller's paragraph cache and the working context of one run.
+//
+// A DocumentLayout is built by one run and never changed afterwards; it is shared read-only
+// behind a reference-counted handle. Lengths are points, page coordinates have their origin at
+// the page's top-left corner with y growing downwards.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "doc/char_props.h"
+#include "doc/color.h"
+#include "doc/effects.h"
+#include "doc/fragment.h"
+#include "doc/freeform.h"
+#include "doc/graphic.h"
+#include "doc/inline_object.h"
+#include "doc/numbering.h"
+#include "doc/paths.h"
+#include "doc/story_ref.h"
+#include "layout/paragraph.h"
+#include "layout/paragraph_table.h"
+
+namespace doc {
+struct Document;
+}
+
+namespace layout {
+
+// The view settings that change a layout.
+struct LayoutOptions {
+  float width = 0;        // page width of web and draft view
+  std::uint8_t mode = 0;  // 0 print, 1 web, 2 draft
+  bool marks = false;     // hidden text is laid out
+  bool no_markup = false; // tracked deletions are dropped
+  bool proofing = false;  // spelling and grammar marks are computed
+
+  friend bool operator==(const LayoutOptions&, const LayoutOptions&) = default;
+};
+
+// Rotation in degrees and flips (a flip is set when its byte's lowest bit is 1).
+struct ItemTransform {
+  float rotation = 0;
+  std::uint8_t flip_h = 0;
+  std::uint8_t flip_v = 0;
+
+  friend bool operator==(const ItemTransform&, const ItemTransform&) = default;
+};
+
+struct ItemRect {
+  float x = 0, y = 0, w = 0, h = 0;
+
+  friend bool operator==(const ItemRect&, const ItemRect&) = default;
+};
+
+// One positioned item of a page.
+struct PageItem {
+  // Lines [first_line, end_line) of a laid-out paragraph; line i sits at
+  // y + lines[i].top - lines[first_line].top.
+  struct LineFragment {
+    doc::Path path;
+    doc::StoryRef story;
+    SharedParagraphLayout paragraph;
+    std::size_t first_line = 0;
+    std::size_t end_line = 0;
+    float x = 0;
+    float y = 0;
+    std::uint8_t orientation = 0;  // 0 upright, 1 turned clockwise, 2 counter-clockwise
+  };
+  struct Fill {
+    ItemRect rect;
+    doc::Rgb color;
+  };
+  struct Rule {
+    doc::Border border;
+    float x0 = 0, y0 = 0;
+    float x1 = 0, y1 = 0;
+  };
+  struct Picture {
+    std::string media;
+    doc::Path path;
+    doc::StoryRef story;
+    ItemTransform transform;
+    ItemRect rect;
+    doc::Sides crop{};
+    std::size_t object_offset = 0;
+  };
+  struct Drawing {
+    ItemTransform transform;
+    ItemRect rect;
+    std::shared_ptr<const doc::Freeform> freeform;
+    doc::ShapeEffects effects;
+    std::optional<doc::Rgb> fill;
+    std::optional<doc::Rgb> stroke;
+    float stroke_width = 0;
+    std::uint8_t shape_kind = 0;
+  };
+  struct Graphic {
+    doc::Path path;
+    doc::StoryRef story;
+    ItemTransform transform;
+    std::shared_ptr<const doc::Graphic> graphic;
+    ItemRect rect;
+    std::size_t object_offset = 0;
+  };
+  // For hit-testing and page splitting only; never painted.
+  struct TableCellFrame {
+    doc::Path path;  // of the table
+    doc::StoryRef story;
+    ItemRect rect;
+    std::size_t row = 0;
+    std::size_t cell = 0;
+  };
+  // The frame of an object, for hit-testing and handles only; never painted.
+  struct ObjectBox {
+    doc::Path path;  // of the anchor paragraph
+    doc::StoryRef story;
+    std::optional<std::uint32_t> object_id;  // the object's text-box part
+    ItemTransform transform;
+    ItemRect rect;  // unrotated
+    std::size_t object_offset = 0;
+    float anchor_x = 0;
+    float anchor_y = 0;
+    std::uint8_t wrap = 0;  // the model's wrap value; 5 is behind the text
+  };
+
+  std::variant<LineFragment, Fill, Rule, Picture, Drawing, Graphic, TableCellFrame, ObjectBox> value;
+
+  PageItem() = default;
+  template <class T>
+    requires std::is_constructible_v<decltype(value), T&&> && (!std::is_same_v<std::remove_cvref_t<T>, PageItem>)
+  PageItem(T&& v) : value(std::forward<T>(v)) {}  // NOLINT: implicit, as a variant is
+
+  // Moves the item: a fragment's x and y, a rectangle's origin, both ends of a rule and an
+  // object box's anchor point.
+  void translate(float dx, float dy);
+};
+
+struct PageLayout {
+  std::vector<PageItem> body;
+  std::vector<PageItem> header;
+  std::vector<PageItem> footer;
+  std::optional<std::uint32_t> header_story;
+  std::optional<std::uint32_t> footer_story;
+  std::size_t section = 0;
+  ItemRect text_area;
+  std::size_t first_block = 0;
+  float width = 0;
+  float height = 0;
+  std::uint32_t number = 1;
+};
+
+// A body paragraph: its story and block path.
+struct ParagraphRef {
+  doc::StoryRef story;
+  doc::Path path;
+
+  friend bool operator==(const ParagraphRef&, const ParagraphRef&) = default;
+};
+
+struct ParagraphRefHash {
+  std::size_t operator()(const ParagraphRef& r) const noexcept;
+};
+
+struct DocumentLayout {
+  std::vector<PageLayout> pages;
+  // Body fragments of each paragraph as (page index, item index) pairs, in page and item order.
+  std::unordered_map<ParagraphRef, std::vector<std::pair<std::size_t, std::size_t>>, ParagraphRefHash> fragments;
+  double layout_ms = 0;
+  std::size_t nested_stories = 0;
+};
+
+using SharedDocumentLayout = std::shared_ptr<const DocumentLayout>;
+
+// ---- Paragraph cache ----
+
+// What one run leaves for the next. The owner may clear `paragraphs` at any time. The keys a
+// run uses are the entries that carry the run's number; `used` counts them.
+struct LayoutCache {
+  ParagraphTable paragraphs;
+  std::uint64_t run = 0;      // number of the current (or last) run
+  std::size_t used = 0;       // distinct keys looked up or stored during that run
+  std::uint64_t key = 0;      // layout key of the run that last used the cache
+  std::uint64_t hits = 0;     // over the cache's life
+  std::uint64_t misses = 0;
+};
+
+// The working context of one run, passed to every sub-layout.
+struct LayoutContext {
+  doc::NestGuard nest;
+  FieldContext fields;
+  const doc::Document& document;
+  LayoutCache& cache;
+  LayoutOptions options;  // a copy: a run may be started with a temporary
+  doc::NumberingCounters numbering;
+  std::unordered_map<std::uint32_t, SharedParagraphLayout> line_number_labels;
+  std::uint64_t notes_digest = 0;
+  std::uint32_t equation_number = 0;  // numbered display-equation rows so far, saturating
+
+  LayoutContext(const doc::Document& d, LayoutCache& c, const LayoutOptions& o) : document(d), cache(c), options(o) {}
+};
+
+}  // namespace layout

@@ -1,0 +1,34 @@
+// The OpenType shaping call of paragraph layout: one text in one face, no features beyond the
+// shaper's defaults, no language. Results are in font units and in logical order.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "fonts/face.h"
+
+namespace layout {
+
+struct ShaperGlyph {
+  std::uint32_t cluster = 0;  // byte offset of the glyph's character in the shaped text
+  std::uint32_t glyph = 0;
+  std::int32_t x_advance = 0;
+  std::int32_t x_offset = 0;
+  std::int32_t y_offset = 0;
+};
+
+enum class ShapeDirection : std::uint8_t {
+  Auto,         // left to right, or cut at every change of strong direction
+  LeftToRight,
+  RightToLeft,
+};
+
+// Shapes the text and replaces `out` with its glyphs. Characters are upper-cased first when
+// `upper` is set. Right-to-left output is regrouped into logical order (runs of glyphs of one
+// cluster sorted by cluster, each run keeping its order). A face the shaper cannot use gives
+// one glyph per character from the character map.
+void shape_text(const fonts::fontdb::Face& face, std::string_view text, bool upper, ShapeDirection direction,
+                std::vector<ShaperGlyph>& out);
+
+}  // namespace layout

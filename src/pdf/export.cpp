@@ -1,0 +1,103 @@
+#include "pdf/export.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <new>
+
+#include "pdf/builder.h"
+#include "pdf/log.h"
+
+namespace pdf {
+namespace {
+
+constexpr std::size_t kMaxOutlineFaces = 32;
+
+PdfResult failed(std::string message) {
+  return std::unexpected(PdfExportError{PdfExportError::Failed{std::move(message)}});
+}
+
+PdfResult build_with_retries(const doc::Document& document, const layout::DocumentLayout& layout,
+                             const PdfExportOptions& options, const PdfServices& services) {
+  std::vector<std::size_t> selection;
+  if (options.pages) {
+    for (std::size_t index : *options.pages) {
+      if (index >= layout.pages.size()) {
+        return std::unexpected(PdfExportError{PdfExportError::PageOutOfRange{index + 1ull}});
+      }
+    }
+    selection = *options.pages;
+  } else {
+    selection.reserve(layout.pages.size());
+    for (std::size_t i = 0; i < layout.pages.size(); ++i) selection.push_back(i);
+  }
+  if (selection.empty()) return std::unexpected(PdfExportError{PdfExportError::NoPages{}});
+  if (!services.paint_page) return failed("no page painter was given");
+  if (!services.find_bookmark) return failed("no bookmark lookup was given");
+
+  OutlineFaces outline_faces;
+  for (;;) {
+    BuildOutcome outcome = build_pdf_document(document, layout, options, selection, outline_faces, services);
+    if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&outcome.value)) return std::move(*bytes);
+    if (auto* error = std::get_if<PdfExportError>(&outcome.value)) return std::unexpected(std::move(*error));
+    if (auto* final_failure = std::get_if<BuildOutcome::FinalFailure>(&outcome.value)) {
+      return failed(std::move(final_failure->message));
+    }
+    auto& font_failure = std::get<BuildOutcome::FontFailure>(outcome.value);
+    if (outline_faces.size() >= kMaxOutlineFaces || !outline_faces.insert(font_failure.face_id).second) {
+      return failed(std::move(font_failure.message));
+    }
+    log::warn(fmt::format("PDF: {}; its text is drawn as outlines", font_failure.message));
+  }
+}
+
+}  // namespace
+
+std::string PdfExportError::text() const {
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, NoPages>) {
+          return "the document has no pages to export";
+        } else if constexpr (std::is_same_v<T, PageOutOfRange>) {
+          return fmt::format("page {} does not exist", v.page);
+        } else {
+          return fmt::format("PDF writing failed: {}", v.message);
+        }
+      },
+      value);
+}
+
+PdfResult build_pdf_for_pages(const doc::Document& document, const layout::DocumentLayout& layout,
+                              const PdfExportOptions& options, const PdfServices& services) {
+  try {
+    return build_with_retries(document, layout, options, services);
+  } catch (const std::bad_alloc&) {
+    return failed("out of memory");
+  } catch (const std::exception& e) {
+    return failed(e.what());
+  } catch (...) {
+    return failed("unexpected error");
+  }
+}
+
+PdfResult export_pdf(const doc::Document& document, const PdfExportOptions& options, const PdfServices& services) {
+  if (!services.layout_document) return failed("no layout engine was given");
+  try {
+    layout::LayoutCache cache;
+    layout::LayoutOptions layout_options;
+    layout_options.width = 0;
+    layout_options.no_markup = !options.show_markup;
+    const layout::DocumentLayout laid_out = services.layout_document(document, cache, layout_options);
+    cache = layout::LayoutCache{};
+    return build_pdf_for_pages(document, laid_out, options, services);
+  } catch (const std::bad_alloc&) {
+    return failed("out of memory");
+  } catch (const std::exception& e) {
+    return failed(e.what());
+  } catch (...) {
+    return failed("unexpected error");
+  }
+}
+
+}  // namespace pdf

@@ -1,0 +1,79 @@
+// The front door of PDF output: a document (laid out here, or already laid out) and the
+// export options in, the bytes of a PDF file or a failure with its display text out. A face
+// that cannot be embedded is retried with its text drawn as outlines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "doc/document.h"
+#include "layout/display_list.h"
+#include "layout/result.h"
+
+namespace pdf {
+
+struct PdfExportOptions {
+  std::optional<std::vector<std::size_t>> pages;  // output order; absent: every page
+  std::optional<std::string> title;               // absent: the core title
+  std::optional<std::string> author;              // absent: the core creator
+  bool tagged = true;
+  bool show_markup = false;
+  bool compress = true;
+};
+
+struct PdfExportError {
+  struct NoPages {
+    friend bool operator==(const NoPages&, const NoPages&) = default;
+  };
+  struct PageOutOfRange {
+    std::uint64_t page = 0;  // 1-based
+    friend bool operator==(const PageOutOfRange&, const PageOutOfRange&) = default;
+  };
+  struct Failed {
+    std::string message;
+    friend bool operator==(const Failed&, const Failed&) = default;
+  };
+
+  std::variant<NoPages, PageOutOfRange, Failed> value;
+
+  // "the document has no pages to export", "page {} does not exist", "PDF writing failed: {}".
+  std::string text() const;
+
+  friend bool operator==(const PdfExportError&, const PdfExportError&) = default;
+};
+
+using PdfResult = std::expected<std::vector<std::uint8_t>, PdfExportError>;
+
+// One entry of Document::bookmarks.
+using BookmarkEntry = std::pair<std::string, doc::Pos>;
+
+// The services of the layers above and beside PDF output that an export calls: the layout
+// engine's document layout and page painter, and the command runtime's bookmark lookup.
+struct PdfServices {
+  // layout::layout_document: lays the document out with the cache and options.
+  std::function<layout::DocumentLayout(const doc::Document&, layout::LayoutCache&, const layout::LayoutOptions&)>
+      layout_document;
+  // layout::paint_page: the display list of a page in drawing order.
+  std::function<layout::DisplayList(const doc::Document&, const layout::PageLayout&, const layout::PaintOptions&)>
+      paint_page;
+  // The bookmark lookup of the command modules: the first entry with the name, or null.
+  std::function<const BookmarkEntry*(std::span<const BookmarkEntry>, std::string_view)> find_bookmark;
+};
+
+// Lays the document out (the layout lives for this call only) and exports it.
+PdfResult export_pdf(const doc::Document& document, const PdfExportOptions& options, const PdfServices& services);
+
+// Exports an existing layout of the same document.
+PdfResult build_pdf_for_pages(const doc::Document& document, const layout::DocumentLayout& layout,
+                              const PdfExportOptions& options, const PdfServices& services);
+
+}  // namespace pdf

@@ -1,0 +1,284 @@
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE declared first
+#include <jpeglib.h>
+// clang-format on
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <regex>
+
+#include "metafile/writer.h"
+#include "pdf_test_util.h"
+
+namespace {
+
+using namespace pdf_test;
+using layout::DisplayItem;
+
+// ---- Picture bytes ----
+
+std::vector<std::uint8_t> png_of(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels,
+                                 bool sixteen_bit = false) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = sixteen_bit ? PNG_FORMAT_LINEAR_RGB_ALPHA : PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  EXPECT_TRUE(png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, nullptr));
+  std::vector<std::uint8_t> out(size);
+  EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
+  out.resize(size);
+  return out;
+}
+
+std::vector<std::uint8_t> jpeg_of(std::uint32_t width, std::uint32_t height, int components) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = width;
+  info.image_height = height;
+  info.input_components = components;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row(std::size_t{width} * components);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>((i * 7 + y * 3) & 0xFF);
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<std::uint8_t> out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+// A PNG whose header claims the size; its data is never reached.
+std::vector<std::uint8_t> png_header_only(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13};
+  std::vector<std::uint8_t> chunk = {'I', 'H', 'D', 'R'};
+  for (std::uint32_t v : {width, height}) {
+    for (int s = 24; s >= 0; s -= 8) chunk.push_back(static_cast<std::uint8_t>(v >> s));
+  }
+  chunk.insert(chunk.end(), {8, 6, 0, 0, 0});
+  const uLong crc = crc32(0, chunk.data(), static_cast<uInt>(chunk.size()));
+  out.insert(out.end(), chunk.begin(), chunk.end());
+  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(crc >> s));
+  return out;
+}
+
+void add_media(doc::Document& d, const std::string& name, std::vector<std::uint8_t> bytes) {
+  d.media[name] = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+}
+
+DisplayItem::Picture picture(std::string media, float x = 100, float y = 100, float w = 300, float h = 200) {
+  DisplayItem::Picture p;
+  p.media = std::move(media);
+  p.x = x, p.y = y, p.width = w, p.height = h;
+  return p;
+}
+
+struct Written {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::string> log;
+  std::string content;
+  std::string all;       // the file as written: dictionaries, images compressed
+  std::string expanded;  // every stream uncompressed, dictionaries reformatted
+};
+
+Written write(const doc::Document& d, layout::DisplayList items) {
+  LogCapture log;
+  Written w;
+  auto bytes = export_items(d, std::move(items), raw_options());
+  EXPECT_TRUE(bytes.has_value());
+  if (!bytes) return w;
+  w.bytes = std::move(*bytes);
+  w.log = log.lines();
+  w.content = page_content(w.bytes);
+  PdfFile file(w.bytes);
+  file.expect_valid();
+  w.all = as_text(w.bytes);
+  w.expanded = file.expanded();
+  return w;
+}
+
+const std::string kPlaceholder = "0.8157 0.8157 0.8157 rg\n";
+
+TEST(PdfPicture, PngKeepsItsTransparency) {
+  doc::Document d = doc::Document::create();
+  add_media(d, "a.png", png_of(2, 2, {255, 0, 0, 0, 0, 255, 0, 128, 0, 0, 255, 255, 9, 9, 9, 255}));
+  const Written w = write(d, {picture("a.png")});
+  EXPECT_TRUE(w.log.empty());
+  EXPECT_NE(w.all.find("/SMask"), std::string::npos);
+  EXPECT_NE(w.expanded.find(std::string("\x00\x80\xFF\xFF", 4)), std::string::npos);  // the alpha channel
+  EXPECT_NE(w.expanded.find(std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\x09\x09\x09", 12)), std::string::npos);
+  EXPECT_NE(w.content.find("/I0 Do"), std::string::npos);
+}
+
+TEST(PdfPicture, SixteenBitPngIsEmbeddedAsEightBit) {
+  doc::Document d = doc::Document::create();
+  std::vector<std::uint8_t> pixels(3 * 1 * 8);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF;
+  add_media(d, "deep.png", png_of(3, 1, pixels, true));
+  const Written w = write(d, {picture("deep.png")});
+  EXPECT_TRUE(w.log.empty());
+  EXPECT_NE(w.all.find("/Width 3 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceRGB"), std::string::npos);
+  EXPECT_EQ(w.all.find("/SMask"), std::string::npos);
+}
+
+TEST(PdfPicture, JpegKeepsItsStoredBytes) {
+  doc::Document d = doc::Document::create();
+  const auto colour = jpeg_of(400, 300, 3);
+  const auto grey = jpeg_of(40, 30, 1);
+  add_media(d, "c.jpg", colour);
+  add_media(d, "g.jpg", grey);
+  const Written w = write(d, {picture("c.jpg"), picture("g.jpg", 10, 10, 40, 30), picture("c.jpg", 0, 0, 10, 10)});
+  EXPECT_TRUE(w.log.empty());
+  EXPECT_NE(w.all.find(std::string(colour.begin(), colour.end())), std::string::npos);
+  EXPECT_NE(w.all.find(std::string(grey.begin(), grey.end())), std::string::npos);
+  EXPECT_NE(w.all.find("/Width 400 /Height 300 /BitsPerComponent 8 /ColorSpace /DeviceRGB /Interpolate true "
+                       "/Filter /DCTDecode"),
+            std::string::npos);
+  EXPECT_NE(w.all.find("/ColorSpace /DeviceGray /Interpolate true /Filter /DCTDecode"), std::string::npos);
+  // Used twice, embedded once.
+  EXPECT_EQ(count(w.all, "/DCTDecode"), 2u);
+  EXPECT_EQ(count(w.content, "/I0 Do"), 2u);
+
+  // Data the decoder only gets through with complaints is not passed on as it is: the
+  // pixels it made are embedded instead.
+  doc::Document damaged = doc::Document::create();
+  auto cut = colour;
+  cut.resize(cut.size() / 3);
+  add_media(damaged, "cut.jpg", cut);
+  const Written b = write(damaged, {picture("cut.jpg")});
+  EXPECT_TRUE(b.log.empty());
+  EXPECT_EQ(b.all.find("/DCTDecode"), std::string::npos);
+  EXPECT_NE(b.all.find("/Width 400 /Height 300 /BitsPerComponent 8 /ColorSpace /DeviceRGB"), std::string::npos);
+  // A frame header without components: refused with the warning.
+  auto bad = colour;
+  for (std::size_t i = 0; i + 9 < bad.size(); ++i) {
+    if (bad[i] == 0xFF && bad[i + 1] == 0xC0) {
+      bad[i + 9] = 0;
+      break;
+    }
+  }
+  add_media(damaged, "bad.jpg", bad);
+  const Written r = write(damaged, {picture("bad.jpg")});
+  EXPECT_EQ(r.log, std::vector<std::string>{"PDF: picture `bad.jpg` could not be decoded"});
+  EXPECT_NE(r.content.find(kPlaceholder), std::string::npos);
+}
+
+TEST(PdfPicture, MissingAndOversizedPicturesShowThePlaceholder) {
+  doc::Document d = doc::Document::create();
+  add_media(d, "wide.png", png_header_only(40'000, 10));
+  add_media(d, "junk.bin", {1, 2, 3, 4, 5, 6, 7, 8});
+  TestLayout t;
+  for (int i = 0; i < 10; ++i) {
+    t.add_page();
+    t.add_other(static_cast<std::size_t>(i), {picture("missing.png"), picture("wide.png"), picture("junk.bin")});
+  }
+  LogCapture log;
+  const auto bytes = pdf::build_pdf_for_pages(d, t.layout, raw_options(), t.services());
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"PDF: picture `missing.png` could not be decoded",
+                                                   "PDF: picture `wide.png` could not be decoded",
+                                                   "PDF: picture `junk.bin` could not be decoded"}));
+  EXPECT_EQ(count(as_text(*bytes), kPlaceholder), 10u);  // the colour is set once a page
+  EXPECT_EQ(count(as_text(*bytes), "100 100 m\n400 100 l\n400 300 l\n100 300 l\nh\nf\n"), 30u);
+  PdfFile file(*bytes);
+  file.expect_valid();
+}
+
+TEST(PdfPicture, CropOpacityAndFrames) {
+  doc::Document d = doc::Document::create();
+  add_media(d, "p.png", png_of(1, 1, {1, 2, 3, 255}));
+
+  auto cropped = picture("p.png");
+  cropped.crop = {0.25f, 0, 0, 0};
+  const Written c = write(d, {cropped});
+  // 4/3 as wide as the frame, moved left by a quarter of that, clipped to the frame.
+  EXPECT_NE(c.content.find("q\n100 100 m\n400 100 l\n400 300 l\n100 300 l\nh\nW n\nq 1 0 0 1 0 100 cm\n"
+                           "q 400 0 0 -200 0 200 cm /I0 Do Q\nQ\nQ\n"),
+            std::string::npos)
+      << c.content;
+
+  struct Case {
+    float opacity;
+    bool group;
+  };
+  for (const Case& k : {Case{0.9995f, false}, Case{0.998f, true}, Case{0.5f, true}, Case{NAN, false}, Case{-1, true}}) {
+    auto p = picture("p.png");
+    p.alpha = k.opacity;
+    const Written w = write(d, {p});
+    EXPECT_EQ(w.content.find("/X0 Do") != std::string::npos, k.group) << k.opacity;
+  }
+  const Written half = write(d, {[] {
+                               auto p = picture("p.png");
+                               p.alpha = 0.5f;
+                               return p;
+                             }()});
+  EXPECT_NE(half.all.find("/ca 0.5 /CA 0.5"), std::string::npos);
+  EXPECT_NE(half.all.find("/Group << /S /Transparency >>"), std::string::npos);
+
+  // Frames that cannot be drawn: nothing, not even a warning for a missing picture.
+  for (auto frame : {std::array<float, 4>{0, 0, 0, 10}, {0, 0, 10, -1}, {1e6, 0, 10, 10}, {0, NAN, 10, 10}}) {
+    const Written w = write(d, {picture("missing.png", frame[0], frame[1], frame[2], frame[3])});
+    EXPECT_TRUE(w.log.empty());
+    EXPECT_EQ(w.content.find(" m\n"), std::string::npos);
+  }
+}
+
+enum : std::uint32_t { kRect = 43, kStretchDiBits = 81 };
+
+mftest::EmfHeader device_header() {
+  mftest::EmfHeader h;
+  h.bounds[2] = 100;
+  h.bounds[3] = 100;
+  h.device_px[0] = h.device_px[1] = 0;
+  return h;
+}
+
+TEST(PdfPicture, MetafilesAreDrawnAsVectors) {
+  doc::Document d = doc::Document::create();
+  const auto header = mftest::dib_header(mftest::DibSpec(2, 1, 24));
+  const auto bits = mftest::rows24({{0xFF0000, 0x00FF00}});
+  add_media(d, "shapes.emf",
+            mftest::EmfWriter(device_header())
+                .rec(kRect, {10, 10, 50, 50})  // white fill, hairline pen
+                .bitmap(kStretchDiBits, mftest::stretch_dibits_fixed(60, 60, 20, 10, 0, 0, 2, 1), 48, header, bits)
+                .finish());
+  add_media(d, "fixture.emf", read_file(std::string(HALCYON_SOURCE_DIR) + "/tests/metafile/data/shapes.emf"));
+  add_media(d, "fixture.wmf", read_file(std::string(HALCYON_SOURCE_DIR) + "/tests/metafile/data/shapes.wmf"));
+  const Written w = write(d, {picture("shapes.emf", 0, 0, 100, 100), picture("fixture.emf"), picture("fixture.wmf")});
+  EXPECT_TRUE(w.log.empty()) << ::testing::PrintToString(w.log);
+  EXPECT_NE(w.content.find("0.25 w\n"), std::string::npos);  // the hairline
+  EXPECT_NE(w.content.find("1 J\n1 j\n"), std::string::npos);
+  EXPECT_NE(w.content.find("q 1 0 0 1 60 60 cm\nq 20 0 0 -10 0 10 cm /I0 Do Q\nQ\n"), std::string::npos) << w.content;
+  EXPECT_NE(w.all.find("/Width 2 /Height 1"), std::string::npos);
+  EXPECT_GE(count(w.content, "W n\n"), 3u);
+  EXPECT_GE(count(w.content, "\nB*\n"), 3u) << w.content;
+}
+
+TEST(PdfPicture, UnreadableMetafilesFallBackToTheRasterPath) {
+  doc::Document d = doc::Document::create();
+  // No frame, no bounds and nothing drawn: its size is (0, 0).
+  mftest::EmfHeader empty;
+  add_media(d, "empty.emf", mftest::EmfWriter(empty).rec(kRect, {0, 0, 0, 0}).finish());
+  // A usable frame that draws nothing: shows nothing, logs nothing.
+  add_media(d, "blank.emf", mftest::EmfWriter(device_header()).rec(13, {0, 0}).finish());
+  const Written w = write(d, {picture("empty.emf"), picture("empty.emf"), picture("blank.emf")});
+  EXPECT_EQ(w.log, (std::vector<std::string>{"PDF: metafile `empty.emf` could not be read",
+                                             "PDF: picture `empty.emf` could not be decoded"}));
+  EXPECT_NE(w.content.find(kPlaceholder), std::string::npos);
+  EXPECT_EQ(count(w.content, "100 100 m\n400 100 l\n400 300 l\n100 300 l\nh\nf\n"), 2u);
+  EXPECT_EQ(count(w.content, "W n\n"), 1u);  // the blank metafile's clip, with nothing inside
+}
+
+}  // namespace
