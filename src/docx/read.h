@@ -20,7 +20,8 @@
 namespace docx {
 
 DocxResult<doc::Document> read_docx(std::span<const std::uint8_t> bytes);
-// The entry for bytes of any DOCX flavour.
+// The entry for bytes of any DOCX flavour: an encrypted package is opened without a
+// password (so it fails, after its description was checked), anything else is read_docx.
 DocxResult<doc::Document> read_bytes(std::span<const std::uint8_t> bytes);
 
 namespace read {

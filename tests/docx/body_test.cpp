@@ -164,9 +164,9 @@ TEST(DocxReadBlocks, DeepTablesAreFlattenedAndDeeperContentDropped) {
   EXPECT_EQ(blocks[0]->para()->runs.size(), 1u);
   EXPECT_EQ(blocks[0]->para()->mark, doc::CharProps{});
 
-  // A table at a shallower depth needs the table reader; it is left out.
+  // A table at a shallower depth keeps its structure.
   EXPECT_EQ(texts(read_story("<w:tbl><w:tr><w:tc>" + p("x") + "</w:tc></w:tr></w:tbl>" + p("y"))),
-            (Texts{"y"}));
+            (Texts{"<table>", "y"}));
 
   // At the depth limit a paragraph is still made but its content is not read; one level
   // further nothing is read.

@@ -8,8 +8,14 @@
 
 #include "base/utf8.h"
 #include "doc/block.h"
+#include "docx/read/fields.h"
+#include "docx/read/marks.h"
+#include "docx/read/omml.h"
 #include "docx/read/para_props.h"
+#include "docx/read/revisions.h"
 #include "docx/read/runs.h"
+#include "docx/read/sections.h"
+#include "docx/read/tables.h"
 #include "docx/read/values.h"
 
 namespace docx::read {
@@ -63,6 +69,40 @@ bool join_drop_cap(doc::Blocks& target, doc::Paragraph& para) {
   cap.append(std::move(para));
   cap.props = std::move(props);
   return true;
+}
+
+bool is_range_mark(std::string_view name) {
+  return name == "w:bookmarkStart" || name == "w:bookmarkEnd" || name == "w:commentRangeStart" ||
+         name == "w:commentRangeEnd";
+}
+
+// The paragraph's properties, its mark's properties and their tracked changes, and the
+// section that ends with it.
+void read_paragraph_props(ReadContext& ctx, const XmlElement& ppr, Rels rels,
+                          doc::Paragraph& para) {
+  ParaAndMark read = read_ppr(ctx, ppr);
+  para.props = std::move(read.props);
+  para.mark = std::move(read.mark);
+  if (const XmlElement* rpr = ppr.child("w:rPr")) {
+    for (const XmlNode& n : rpr->children) {
+      const XmlElement* c = n.element();
+      if (!c) continue;
+      if (c->name == "w:ins" || c->name == "w:moveTo")
+        para.mark.ins = register_revision(ctx, doc::RevisionKind::Insert, *c);
+      else if (c->name == "w:del" || c->name == "w:moveFrom")
+        para.mark.del = register_revision(ctx, doc::RevisionKind::Delete, *c);
+    }
+    para.mark.fmtChange = read_rpr_change(ctx, *rpr);
+  }
+  if (const XmlElement* change = ppr.child("w:pPrChange"))
+    para.props.fmtChange = read_ppr_change(ctx, *change);
+  if (para.props.numbering) {
+    const XmlElement* num_pr = ppr.child("w:numPr");
+    if (const XmlElement* change = num_pr ? num_pr->child("w:numberingChange") : nullptr)
+      para.props.numChange = read_numbering_change(ctx, *change);
+  }
+  if (const XmlElement* sect_pr = ppr.child("w:sectPr"))
+    para.section = read_section(ctx, *sect_pr, rels);
 }
 
 // A table too deep to keep its structure: one paragraph of its text.
@@ -154,7 +194,11 @@ void read_blocks(ReadContext& ctx, StoryState& state, const XmlElement& parent, 
       doc::Paragraph p = read_paragraph(ctx, state, *e, rels, depth);
       if (!join_drop_cap(target, p)) target.push_back(doc::share_block(std::move(p)));
     } else if (name == "w:tbl") {
-      if (depth >= kFlatTableDepth) target.push_back(doc::share_block(flattened_table(*e)));
+      if (depth >= kFlatTableDepth) {
+        target.push_back(doc::share_block(flattened_table(*e)));
+      } else if (auto table = read_table(ctx, state, *e, rels, depth)) {
+        target.push_back(doc::share_block(std::move(*table)));
+      }
     } else if (name == "w:sdt") {
       if (const XmlElement* content = e->child("w:sdtContent"))
         read_blocks(ctx, state, *content, rels, target, depth + 1);
@@ -164,6 +208,8 @@ void read_blocks(ReadContext& ctx, StoryState& state, const XmlElement& parent, 
     } else if (name == "mc:AlternateContent") {
       if (const XmlElement* branch = pick_alternate_content(*e))
         read_blocks(ctx, state, *branch, rels, target, depth + 1);
+    } else if (is_range_mark(name)) {
+      if (auto mark = read_range_mark(ctx, *e)) state.pending_marks.push_back(std::move(*mark));
     }
   }
 }
@@ -180,11 +226,7 @@ doc::Paragraph read_paragraph(ReadContext& ctx, StoryState& state, const XmlElem
   for (doc::InlineObject& mark : state.pending_marks) append_object(b, std::move(mark), unset);
   state.pending_marks.clear();
 
-  if (const XmlElement* ppr = p.child("w:pPr")) {
-    ParaAndMark read = read_ppr(ctx, *ppr);
-    para.props = std::move(read.props);
-    para.mark = std::move(read.mark);
-  }
+  if (const XmlElement* ppr = p.child("w:pPr")) read_paragraph_props(ctx, *ppr, rels, para);
   if (depth < kMaxReadDepth) {
     const RunContext rc;
     for (const XmlNode& n : p.children) {
@@ -192,6 +234,7 @@ doc::Paragraph read_paragraph(ReadContext& ctx, StoryState& state, const XmlElem
         read_paragraph_content(ctx, state, b, *c, rels, rc, depth + 1);
     }
   }
+  flush_open_fields(state, b);
   // append_run keeps the runs normalised: none empty, no equal neighbours, tiling the text.
   para.text = std::move(b.text);
   para.runs = std::move(b.runs);
@@ -224,14 +267,25 @@ void read_paragraph_content(ReadContext& ctx, StoryState& state, ParagraphBuilde
     read_run_content(ctx, state, b, e, context_props(rc), rels, none, depth);
     return;
   }
+  if (is_range_mark(name)) {
+    if (auto mark = read_range_mark(ctx, e)) append_object(b, std::move(*mark), context_props(rc));
+    return;
+  }
   if (depth > kMaxReadDepth) return;
   if (name == "w:hyperlink") {
     RunContext inner = rc;
     if (auto link = link_target(e, rels)) inner.link = std::move(link);
     read_children(ctx, state, b, e, rels, inner, depth);
   } else if (name == "w:ins" || name == "w:moveTo") {
-    // Inserted content reads as ordinary content until revisions are recorded.
-    read_children(ctx, state, b, e, rels, rc, depth);
+    RunContext inner = rc;
+    inner.ins = register_revision(ctx, doc::RevisionKind::Insert, e);
+    read_children(ctx, state, b, e, rels, inner, depth);
+  } else if (name == "w:del" || name == "w:moveFrom") {
+    RunContext inner = rc;
+    inner.del = register_revision(ctx, doc::RevisionKind::Delete, e);
+    read_children(ctx, state, b, e, rels, inner, depth);
+  } else if (name == "w:fldSimple") {
+    read_simple_field(ctx, state, b, e, rels, rc, depth);
   } else if (name == "w:sdt") {
     if (const XmlElement* content = e.child("w:sdtContent"))
       read_children(ctx, state, b, *content, rels, rc, depth);
@@ -241,6 +295,9 @@ void read_paragraph_content(ReadContext& ctx, StoryState& state, ParagraphBuilde
   } else if (name == "w:smartTag" || name == "w:customXml" || name == "w:dir" ||
              name == "w:bdo") {
     read_children(ctx, state, b, e, rels, rc, depth);
+  } else if (name == "m:oMath" || name == "m:oMathPara") {
+    for (doc::InlineObject& equation : read_equation_objects(e))
+      emit_object(state.fields, b, std::move(equation), context_props(rc));
   }
 }
 

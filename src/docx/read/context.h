@@ -41,6 +41,8 @@ struct ReadContext {
   std::map<std::tuple<doc::RevisionKind, std::string, std::string>, std::uint32_t> revision_ids;
   // Picture part name -> media name, so that a picture part is stored once.
   std::map<std::string, std::string, std::less<>> media_by_part;
+  // Media name as first formed -> the next suffix to try when it is taken.
+  std::map<std::string, std::uint64_t, std::less<>> media_name_suffixes;
   // Header or footer part name -> part id, one part however many sections refer to it.
   std::map<std::string, std::uint32_t, std::less<>> header_footer_parts;
   // Note id of the file -> part id.
@@ -54,6 +56,9 @@ struct ReadContext {
   // Parsed parts by name; none records a part that is missing or does not parse.
   std::map<std::string, std::shared_ptr<const XmlTree>, std::less<>> parsed_parts;
   std::uint64_t path_budget = kPathBudget;
+  // Chart and diagram drawings already converted, by (part name, width, height, kind).
+  std::map<std::tuple<std::string, float, float, doc::GraphicKind>, doc::Shared<doc::Graphic>>
+      geometry_cache;
   // Loaded from the package on first need.
   std::optional<ContentTypes> content_types;
   // Parts of embedded objects collected while reading, for the manifest.

@@ -1,17 +1,29 @@
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "doc/char_props.h"
+#include "docx/encryption.h"
 #include "docx/log.h"
 #include "docx/package.h"
 #include "docx/read.h"
 #include "docx/read/body.h"
+#include "docx/read/comments.h"
+#include "docx/read/notes.h"
+#include "docx/read/numbering.h"
+#include "docx/read/props.h"
+#include "docx/read/sections.h"
+#include "docx/read/settings.h"
+#include "docx/read/styles.h"
+#include "docx/read/theme.h"
+#include "docx/read/vba.h"
 
 namespace docx {
 namespace {
 
 constexpr std::string_view kDefaultMainPart = "word/document.xml";
+constexpr std::string_view kDefaultCoreProps = "docProps/core.xml";
 // Where a document without a compatibility setting stands.
 constexpr std::uint32_t kCompatModeWithoutSettings = 12;
 
@@ -38,6 +50,60 @@ void read_body(read::ReadContext& ctx, const XmlElement& root,
   read::flush_pending_marks(state, blocks);
   read::move_toc_fields(blocks);
   ctx.doc.body = std::move(blocks);
+  if (const XmlElement* sect_pr = body->child("w:sectPr"))
+    ctx.doc.lastSection = read::read_section(ctx, *sect_pr, rels);
+}
+
+// The target of the first relationship of the type when it is internal and the package
+// holds it; none otherwise.
+std::optional<std::string> internal_part(const read::ReadContext& ctx,
+                                         std::span<const Relationship> rels,
+                                         std::string_view type) {
+  const Relationship* rel = first_of_type(rels, type);
+  if (!rel || rel->external || !ctx.package->part(rel->target)) return std::nullopt;
+  return rel->target;
+}
+
+// Theme, styles, numbering, settings, notes and comments, in this order: each later reader
+// sees what the earlier ones recorded.
+void read_document_parts(read::ReadContext& ctx, std::span<const Relationship> rels) {
+  if (const auto theme = internal_part(ctx, rels, "theme")) read::read_theme(ctx, *theme);
+  if (const auto styles = internal_part(ctx, rels, "styles"))
+    read::warn_unreadable("styles", read::read_styles(ctx, *styles));
+  if (const auto numbering = internal_part(ctx, rels, "numbering"))
+    read::warn_unreadable("numbering", read::read_numbering(ctx, *numbering));
+  ctx.doc.settings.compatMode = kCompatModeWithoutSettings;
+  if (const auto settings = internal_part(ctx, rels, "settings"))
+    read::warn_unreadable("settings", read::read_settings(ctx, *settings));
+  if (const auto notes = internal_part(ctx, rels, "footnotes"))
+    read::warn_unreadable("footnotes", read::read_notes(ctx, *notes, doc::NoteKind::Footnote));
+  if (const auto notes = internal_part(ctx, rels, "endnotes"))
+    read::warn_unreadable("endnotes", read::read_notes(ctx, *notes, doc::NoteKind::Endnote));
+  if (const auto comments = internal_part(ctx, rels, "comments")) {
+    const Relationship* extended = first_of_type(rels, "commentsExtended");
+    std::optional<std::string_view> extended_name;
+    if (extended && !extended->external) extended_name = extended->target;
+    read::warn_unreadable("comments", read::read_comments(ctx, *comments, extended_name));
+  }
+}
+
+// Core and custom properties, the macro project and the manifest of embedded parts.
+void read_package_extras(read::ReadContext& ctx, std::span<const Relationship> package_rels,
+                         std::span<const Relationship> main_rels) {
+  const Relationship* core = first_of_type(package_rels, "core-properties");
+  read::read_core_props(ctx, core ? std::string_view(core->target) : kDefaultCoreProps);
+  if (const Relationship* custom = first_of_type(package_rels, "custom-properties")) {
+    if (auto parsed = ctx.package->xml_part(custom->target); parsed && *parsed)
+      ctx.doc.customProps = read::read_custom_props((*parsed)->root());
+  }
+  if (const Relationship* vba = first_of_type(main_rels, "vbaProject"); vba && !vba->external)
+    read::keep_vba_project(ctx, vba->target);
+  if (!ctx.embedded_parts.empty()) {
+    const std::string manifest = package::parts_manifest(ctx.embedded_parts);
+    ctx.doc.vbaParts.insert_or_assign(
+        std::string(package::MANIFEST_KEY),
+        std::make_shared<const std::vector<std::uint8_t>>(manifest.begin(), manifest.end()));
+  }
 }
 
 }  // namespace
@@ -66,14 +132,16 @@ DocxResult<doc::Document> read_docx(std::span<const std::uint8_t> bytes) {
   fresh.body.clear();
   read::ReadContext ctx(std::move(fresh), pkg, main_part);
 
-  ctx.doc.settings.compatMode = kCompatModeWithoutSettings;
+  read_document_parts(ctx, main_rels);
   read_page_color(ctx, root);
   read_body(ctx, root, main_rels);
+  read_package_extras(ctx, package_rels, main_rels);
   doc::ensure_trailing_paragraphs(ctx.doc);
   return std::move(ctx.doc);
 }
 
 DocxResult<doc::Document> read_bytes(std::span<const std::uint8_t> bytes) {
+  if (is_encrypted_package(bytes)) return open_encrypted_docx(bytes, std::nullopt);
   return read_docx(bytes);
 }
 

@@ -7,6 +7,10 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "docx/read/drawing.h"
+#include "docx/read/fields.h"
+#include "docx/read/marks.h"
+#include "docx/read/revisions.h"
 #include "docx/read/run_props.h"
 #include "docx/read/values.h"
 
@@ -82,11 +86,12 @@ doc::CharProps context_props(const RunContext& rc) {
   return p;
 }
 
-doc::CharProps read_run_props(const ReadContext& ctx, const XmlElement& rpr, const RunContext& rc) {
+doc::CharProps read_run_props(ReadContext& ctx, const XmlElement& rpr, const RunContext& rc) {
   doc::CharProps p = read_rpr(ctx, rpr);
   p.link = rc.link;
   p.ins = rc.ins;
   p.del = rc.del;
+  p.fmtChange = read_rpr_change(ctx, rpr);
   return p;
 }
 
@@ -139,6 +144,25 @@ void read_run_content(ReadContext& ctx, StoryState& state, ParagraphBuilder& b,
     }
   } else if (name == "w:pgNum") {
     emit_object(state.fields, b, doc::InlineObject::Field{"PAGE", "", false}, props);
+  } else if (name == "w:fldChar") {
+    const auto type = e.attr("w:fldCharType");
+    if (type == "begin")
+      state.field_begin(props, std::string(), attr_bool(e, "w:fldLock"));
+    else if (type == "separate")
+      state.field_separate(b);
+    else if (type == "end")
+      state.field_end(b);
+  } else if (name == "w:instrText" || name == "w:delInstrText") {
+    for (const XmlNode& n : e.children)
+      if (const std::string_view* t = n.text()) field_instruction(state, *t);
+  } else if (name == "w:commentReference") {
+    read_comment_reference(ctx, b, e, props);
+  } else if (name == "w:drawing" || name == "w:pict" || name == "w:object") {
+    const std::uint32_t level = state.text_box_level;
+    auto obj = name == "w:drawing" ? read_drawing(ctx, level, e, rels)
+               : name == "w:pict"  ? read_vml(ctx, level, e, rels)
+                                   : read_object(ctx, level, e, rels);
+    if (obj) emit_object(state.fields, b, std::move(*obj), props);
   } else if (name == "w:footnoteReference") {
     note_reference(ctx, e, doc::NoteKind::Footnote, pending);
   } else if (name == "w:endnoteReference") {

@@ -23,8 +23,9 @@ struct PendingNoteRef {
   std::string custom;
 };
 
-// read_rpr of the element with link, ins and del from the run context.
-doc::CharProps read_run_props(const ReadContext& ctx, const XmlElement& rpr, const RunContext& rc);
+// read_rpr of the element with link, ins and del from the run context and the element's
+// tracked formatting change.
+doc::CharProps read_run_props(ReadContext& ctx, const XmlElement& rpr, const RunContext& rc);
 // Every field unset but link, ins and del, copied from the run context.
 doc::CharProps context_props(const RunContext& rc);
 

@@ -71,6 +71,12 @@ struct StoryState {
   std::vector<doc::InlineObject> pending_marks;
   // Text-box nesting: 0 for the body, headers, footers, notes and comments.
   std::uint32_t text_box_level = 0;
+
+  // The field stack (fields.cpp). A begin opens a field unless 32 are open; a separate turns
+  // the innermost field to collecting its result; an end writes it where its content goes.
+  void field_begin(doc::CharProps props, std::string instruction, bool locked);
+  void field_separate(ParagraphBuilder& b);
+  void field_end(ParagraphBuilder& b);
 };
 
 // The innermost open field that is not started decides where content goes: a flushed one

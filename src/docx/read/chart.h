@@ -1,0 +1,28 @@
+// Chart parts and SmartArt drawing parts converted into static drawing items that fill a
+// width by height box (points).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doc/graphic.h"
+#include "docx/read/geometry.h"
+#include "docx/xml.h"
+
+namespace docx::read {
+
+// Answers the media name of the picture a relationship id of the drawing part names, or none.
+using PictureLoader = std::function<std::optional<std::string>(std::string_view rel_id)>;
+
+// The items drawing a chart part's root; an empty list when nothing can be drawn. Never fails.
+std::vector<doc::GraphicItem> read_chart(const XmlElement& root, ThemeColors theme, float width,
+                                         float height);
+// The items drawing a diagram drawing part's root; an empty list when nothing can be drawn.
+std::vector<doc::GraphicItem> read_diagram_drawing(const XmlElement& root, ThemeColors theme,
+                                                   float width, float height,
+                                                   const PictureLoader& load_picture);
+
+}  // namespace docx::read

@@ -1,0 +1,49 @@
+#include "docx/read/notes.h"
+
+#include <utility>
+#include <vector>
+
+#include "doc/part.h"
+#include "docx/read/body.h"
+#include "docx/read/values.h"
+
+namespace docx::read {
+
+DocxResult<void> read_notes(ReadContext& ctx, std::string_view part_name, doc::NoteKind kind) {
+  if (!ctx.package) return {};
+  auto parsed = ctx.package->xml_part(part_name);
+  if (!parsed) return {};
+  if (!*parsed) return docx_fail(std::move(parsed->error()));
+  const std::vector<Relationship> rels = ctx.package->relationships(part_name);
+  const bool footnote = kind == doc::NoteKind::Footnote;
+  const std::string_view element = footnote ? "w:footnote" : "w:endnote";
+  auto& ids = footnote ? ctx.footnote_ids : ctx.endnote_ids;
+
+  for (const XmlNode& n : (*parsed)->root().children) {
+    const XmlElement* note = n.element();
+    if (!note || note->name != element) continue;
+    if (const auto type = note->attr("w:type"); type && *type != "normal") continue;
+    const auto id_text = note->attr("w:id");
+    const auto id = id_text ? parse_int(*id_text) : std::nullopt;
+    if (!id) continue;
+    if (ctx.doc.parts.size() >= kMaxStoryParts) break;
+    const auto part = ctx.doc.add_part(footnote ? doc::PartKind::Footnote : doc::PartKind::Endnote,
+                                       doc::Blocks{});
+    if (!part) break;
+
+    ctx.note_kind = kind;
+    ctx.current_part = *part;
+    StoryState state;
+    doc::Blocks blocks;
+    read_blocks(ctx, state, *note, rels, blocks, 0);
+    flush_pending_marks(state, blocks);
+    ctx.note_kind.reset();
+    ctx.current_part = 0;
+
+    if (!blocks.empty()) ctx.doc.parts[*part].blocks = std::move(blocks);
+    ids.insert_or_assign(*id, *part);
+  }
+  return {};
+}
+
+}  // namespace docx::read

@@ -1,0 +1,231 @@
+#include "docx/read/styles.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "doc/styles.h"
+#include "docx/read/para_props.h"
+#include "docx/read/run_props.h"
+#include "docx/read/shared_props.h"
+#include "docx/read/values.h"
+
+namespace docx::read {
+namespace {
+
+constexpr float kDefaultFontSize = 10;
+constexpr std::int64_t kMaxBandSize = 1'000;
+
+struct NameFix {
+  std::string_view file;
+  std::string_view model;
+};
+constexpr std::array<NameFix, 19> kNameFixes{{
+    {"caption", "Caption"},
+    {"header", "Header"},
+    {"footer", "Footer"},
+    {"footnote text", "Footnote Text"},
+    {"footnote reference", "Footnote Reference"},
+    {"endnote text", "Endnote Text"},
+    {"endnote reference", "Endnote Reference"},
+    {"annotation text", "Annotation Text"},
+    {"annotation reference", "Annotation Reference"},
+    {"annotation subject", "Annotation Subject"},
+    {"table of figures", "Table of Figures"},
+    {"normal indent", "Normal Indent"},
+    {"line number", "Line Number"},
+    {"page number", "Page Number"},
+    {"index heading", "Index Heading"},
+    {"envelope address", "Envelope Address"},
+    {"envelope return", "Envelope Return"},
+    {"toa heading", "TOA Heading"},
+    {"table of authorities", "Table of Authorities"},
+}};
+
+constexpr std::array<NameFix, 3> kNumberedNames{{
+    {"heading ", "Heading "},
+    {"toc ", "TOC "},
+    {"index ", "Index "},
+}};
+
+bool is_true_word(std::optional<std::string_view> v) { return v == "1" || v == "true"; }
+
+// Finds the file's default paragraph style and, unless a style is already called
+// "Normal", records that it is read under that id.
+void rename_default_paragraph_style(ReadContext& ctx, const XmlElement& root) {
+  const XmlElement* fallback = nullptr;
+  for (const XmlNode& n : root.children) {
+    const XmlElement* e = n.element();
+    if (!e || e->name != "w:style") continue;
+    if (e->attr("w:styleId") == "Normal") return;
+    if (!fallback && e->attr("w:type") == "paragraph" && is_true_word(e->attr("w:default")))
+      fallback = e;
+  }
+  if (!fallback) return;
+  if (const auto id = fallback->attr("w:styleId"))
+    ctx.style_renames.insert_or_assign(std::string(*id), "Normal");
+}
+
+void read_doc_defaults(const ReadContext& ctx, const XmlElement& defaults, doc::StyleSheet& sheet) {
+  if (const XmlElement* r = defaults.child("w:rPrDefault"))
+    if (const XmlElement* rpr = r->child("w:rPr")) sheet.defaultChr = read_rpr(ctx, *rpr);
+  if (const XmlElement* p = defaults.child("w:pPrDefault"))
+    if (const XmlElement* ppr = p->child("w:pPr")) sheet.defaultPara = read_ppr(ctx, *ppr).props;
+}
+
+std::optional<std::string> mapped_child_val(const ReadContext& ctx, const XmlElement& e,
+                                            std::string_view child) {
+  const auto v = e.child_val(child);
+  if (!v || v->empty()) return std::nullopt;
+  return map_style_id(ctx, *v);
+}
+
+// What one w:tblStylePr says about its cells.
+struct ConditionalPart {
+  doc::CharProps chr;
+  std::optional<doc::Rgb> fill;
+  std::optional<doc::Borders> borders;
+};
+
+ConditionalPart read_conditional(const ReadContext& ctx, const XmlElement& e) {
+  ConditionalPart part;
+  if (const XmlElement* rpr = e.child("w:rPr")) part.chr = read_rpr(ctx, *rpr);
+  if (const XmlElement* tc_pr = e.child("w:tcPr")) {
+    if (const XmlElement* shd = tc_pr->child("w:shd")) part.fill = read_shading(*shd);
+    if (const XmlElement* b = tc_pr->child("w:tcBorders")) part.borders = read_borders(*b);
+  }
+  return part;
+}
+
+void read_table_style(const ReadContext& ctx, const XmlElement& e, doc::Style& style) {
+  doc::TableStyleParts parts;
+  if (const XmlElement* tbl_pr = e.child("w:tblPr")) {
+    if (const XmlElement* b = tbl_pr->child("w:tblBorders")) parts.borders = read_borders(*b);
+    if (const XmlElement* shd = tbl_pr->child("w:shd")) parts.fill = read_shading(*shd);
+    if (const XmlElement* m = tbl_pr->child("w:tblCellMar")) parts.cellMargins = read_cell_margins(*m);
+    if (const auto band = tbl_pr->child_val("w:tblStyleRowBandSize")) {
+      if (const auto n = parse_int(*band); n && *n > 0)
+        parts.bandSize = static_cast<std::uint32_t>(std::min<std::int64_t>(*n, kMaxBandSize));
+    }
+  }
+  std::size_t seen = 0;
+  for (const XmlNode& n : e.children) {
+    const XmlElement* c = n.element();
+    if (!c || c->name != "w:tblStylePr") continue;
+    if (seen++ == kMaxTableStyleParts) break;
+    const std::string_view type = c->attr("w:type").value_or("");
+    ConditionalPart part = read_conditional(ctx, *c);
+    if (type == "wholeTable") {
+      if (const XmlElement* ppr = c->child("w:pPr")) style.para.overlay(read_ppr(ctx, *ppr).props);
+      style.chr.overlay(part.chr);
+      if (part.fill) parts.fill = part.fill;
+      if (const XmlElement* tbl_pr = c->child("w:tblPr"))
+        if (const XmlElement* b = tbl_pr->child("w:tblBorders")) parts.borders = read_borders(*b);
+    } else if (type == "firstRow") {
+      parts.headerChr = std::move(part.chr);
+      parts.headerFill = part.fill;
+      parts.headerBorders = std::move(part.borders);
+    } else if (type == "lastRow") {
+      parts.totalChr = std::move(part.chr);
+      parts.totalFill = part.fill;
+      parts.totalBorderTop.reset();
+      parts.totalBorders.reset();
+      if (part.borders) {
+        doc::Borders rest = *part.borders;
+        parts.totalBorderTop = rest.top;
+        rest.top.reset();
+        if (rest != doc::Borders{}) parts.totalBorders = std::move(rest);
+      }
+    } else if (type == "firstCol") {
+      parts.firstColChr = std::move(part.chr);
+      parts.firstColFill = part.fill;
+      parts.firstColBorders = std::move(part.borders);
+    } else if (type == "lastCol") {
+      parts.lastColChr = std::move(part.chr);
+      parts.lastColFill = part.fill;
+      parts.lastColBorders = std::move(part.borders);
+    } else if (type == "band1Horz") {
+      parts.bandChr = std::move(part.chr);
+      parts.bandFill = part.fill;
+      parts.bandBorders = std::move(part.borders);
+    } else if (type == "band1Vert") {
+      parts.colBandChr = std::move(part.chr);
+      parts.colBandFill = part.fill;
+      parts.colBandBorders = std::move(part.borders);
+    }
+  }
+  if (parts != doc::TableStyleParts{}) style.table = std::move(parts);
+}
+
+doc::Style read_style(const ReadContext& ctx, const XmlElement& e, std::string id) {
+  doc::Style s;
+  s.id = std::move(id);
+  const auto type = e.attr("w:type");
+  s.kind = type == "character" ? doc::StyleKind::Character
+           : type == "table"   ? doc::StyleKind::Table
+           : type == "numbering" ? doc::StyleKind::Numbering
+                                 : doc::StyleKind::Paragraph;
+  const auto name = e.child_val("w:name");
+  s.name = name ? normalize_style_name(*name) : s.id;
+  s.basedOn = mapped_child_val(ctx, e, "w:basedOn");
+  if (s.basedOn == s.id) s.basedOn.reset();
+  s.next = mapped_child_val(ctx, e, "w:next");
+  s.linked = mapped_child_val(ctx, e, "w:link");
+  if (const auto p = e.child_val("w:uiPriority"))
+    if (const auto n = parse_int(*p))
+      s.priority = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*n, 0, UINT32_MAX));
+  s.quick = child_on_off(e, "w:qFormat").value_or(false);
+  s.hidden = child_on_off(e, "w:semiHidden").value_or(false) ||
+             child_on_off(e, "w:hidden").value_or(false);
+  s.builtin = !is_true_word(e.attr("w:customStyle"));
+  if (const XmlElement* ppr = e.child("w:pPr")) s.para = read_ppr(ctx, *ppr).props;
+  if (const XmlElement* rpr = e.child("w:rPr")) s.chr = read_rpr(ctx, *rpr);
+  if (s.kind == doc::StyleKind::Table) read_table_style(ctx, e, s);
+  return s;
+}
+
+}  // namespace
+
+std::string normalize_style_name(std::string_view name) {
+  for (const NameFix& fix : kNameFixes)
+    if (name == fix.file) return std::string(fix.model);
+  for (const NameFix& fix : kNumberedNames) {
+    if (name.size() == fix.file.size() + 1 && name.starts_with(fix.file) && name.back() >= '0' &&
+        name.back() <= '9')
+      return std::string(fix.model) + name.back();
+  }
+  return std::string(name);
+}
+
+DocxResult<void> read_styles(ReadContext& ctx, std::string_view part_name) {
+  if (!ctx.package) return {};
+  auto parsed = ctx.package->xml_part(part_name);
+  if (!parsed) return {};
+  if (!*parsed) return docx_fail(std::move(parsed->error()));
+  const XmlElement& root = (*parsed)->root();
+
+  rename_default_paragraph_style(ctx, root);
+  doc::StyleSheet sheet = doc::StyleSheet::empty();
+  if (const XmlElement* defaults = root.child("w:docDefaults")) read_doc_defaults(ctx, *defaults, sheet);
+  if (!sheet.defaultChr.size) sheet.defaultChr.size = kDefaultFontSize;
+
+  std::unordered_set<std::string> ids;
+  std::size_t budget = kMaxStyles;
+  for (const XmlNode& n : root.children) {
+    const XmlElement* e = n.element();
+    if (!e || e->name != "w:style") continue;
+    if (budget == 0) break;
+    --budget;
+    const auto file_id = e->attr("w:styleId");
+    if (!file_id || file_id->empty()) continue;
+    std::string id = map_style_id(ctx, *file_id);
+    if (!ids.insert(id).second) continue;
+    sheet.styles.push_back(read_style(ctx, *e, std::move(id)));
+  }
+  ctx.doc.styles = std::move(sheet);
+  return {};
+}
+
+}  // namespace docx::read
