@@ -69,6 +69,9 @@ TEST(DocxReadBlocks, DropCapJoinsTheNextParagraph) {
   EXPECT_EQ(texts(read_story(drop_cap(std::string(16, 'x')) + p("y"))),
             (Texts{std::string(16, 'x') + "y"}));
   EXPECT_EQ(texts(read_story(drop_cap("A") + drop_cap("B"))), (Texts{"A", "B"}));
+  // A joined paragraph is complete: a short body text does not pull the next paragraph in.
+  EXPECT_EQ(texts(read_story(drop_cap("T") + p("he end.") + p("Next."))),
+            (Texts{"The end.", "Next."}));
   // The join reaches across a content-control boundary.
   EXPECT_EQ(texts(read_story(drop_cap("T") + "<w:sdt><w:sdtContent>" + p("he") + "</w:sdtContent></w:sdt>")),
             (Texts{"The"}));

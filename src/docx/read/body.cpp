@@ -57,9 +57,12 @@ bool requirements_supported(std::string_view text) {
   return supported(text.size());
 }
 
-// Joins `para` to the drop-cap paragraph at the end of the list when it belongs to it.
-bool join_drop_cap(doc::Blocks& target, doc::Paragraph& para) {
+// Joins `para` to the drop-cap paragraph at the end of the list when it belongs to it. A
+// paragraph made by a join keeps its drop cap but is complete: the paragraph after it stays
+// apart even when the joined text is still short.
+bool join_drop_cap(StoryState& state, doc::Blocks& target, doc::Paragraph& para) {
   if (target.empty() || para.props.dropCap) return false;
+  if (target.back().get() == state.joined_drop_cap) return false;
   const doc::Paragraph* last = target.back() ? target.back()->para() : nullptr;
   if (!last || !last->props.dropCap || last->section || last->text.size() > kMaxDropCapText)
     return false;
@@ -68,6 +71,7 @@ bool join_drop_cap(doc::Blocks& target, doc::Paragraph& para) {
   props.dropCap = cap.props.dropCap;
   cap.append(std::move(para));
   cap.props = std::move(props);
+  state.joined_drop_cap = target.back().get();
   return true;
 }
 
@@ -192,7 +196,7 @@ void read_blocks(ReadContext& ctx, StoryState& state, const XmlElement& parent, 
     const std::string_view name = e->name;
     if (name == "w:p") {
       doc::Paragraph p = read_paragraph(ctx, state, *e, rels, depth);
-      if (!join_drop_cap(target, p)) target.push_back(doc::share_block(std::move(p)));
+      if (!join_drop_cap(state, target, p)) target.push_back(doc::share_block(std::move(p)));
     } else if (name == "w:tbl") {
       if (depth >= kFlatTableDepth) {
         target.push_back(doc::share_block(flattened_table(*e)));

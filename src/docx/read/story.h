@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "doc/blocks.h"
 #include "doc/char_props.h"
 #include "doc/inline_object.h"
 #include "doc/para.h"
@@ -71,6 +72,9 @@ struct StoryState {
   std::vector<doc::InlineObject> pending_marks;
   // Text-box nesting: 0 for the body, headers, footers, notes and comments.
   std::uint32_t text_box_level = 0;
+  // The block that a drop-cap join made last: it already holds its body paragraph and never
+  // takes another one.
+  const doc::Block* joined_drop_cap = nullptr;
 
   // The field stack (fields.cpp). A begin opens a field unless 32 are open; a separate turns
   // the innermost field to collecting its result; an end writes it where its content goes.
