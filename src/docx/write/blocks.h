@@ -49,8 +49,8 @@ void write_paragraph(WriteContext& ctx, std::string& out, const doc::Paragraph& 
 void write_p(WriteContext& ctx, std::string& out, const doc::Paragraph& para,
              Relationships& rels, bool top_level, std::uint32_t depth, bool drop_cap_frame);
 
-// One inline object standing in a run with properties `props`. Drawings and equations have
-// no writer here and leave no trace.
+// One inline object standing in a run with properties `props`: fields and marks here,
+// drawings (drawing.h) and equations (equations.h) by their writers.
 void write_object(WriteContext& ctx, std::string& out, const doc::InlineObject& object,
                   const doc::CharProps& props, Relationships& rels, std::uint32_t depth);
 

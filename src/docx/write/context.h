@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "doc/document.h"
+#include "docx/write/embed.h"
 
 namespace docx::write {
 
@@ -50,7 +51,7 @@ class NoteOrder {
 };
 
 struct WriteContext {
-  explicit WriteContext(const doc::Document& doc) : document(doc) {}
+  explicit WriteContext(const doc::Document& doc) : document(doc), embed(doc) {}
 
   const doc::Document& document;
   NoteOrder footnote_ids;
@@ -61,6 +62,7 @@ struct WriteContext {
   std::size_t header_count = 0;
   std::size_t footer_count = 0;
   doc::NestGuard nest_guard;
+  EmbedState embed;  // the kept parts of embedded objects
   std::optional<HeldTocField> pending_toc_field;
   std::optional<NoteInProgress> note_in_progress;
   std::optional<std::string_view> pending_note_mark;  // "w:footnoteRef" or "w:endnoteRef"

@@ -4,6 +4,8 @@
 
 #include "docx/read/values.h"
 #include "docx/write/blocks.h"
+#include "docx/write/drawing.h"
+#include "docx/write/equations.h"
 #include "docx/write/props.h"
 #include "docx/write/revisions.h"
 #include "docx/xml_strict.h"
@@ -199,7 +201,7 @@ void write_pending_note_mark(WriteContext& ctx, std::string& out, const doc::Par
 }
 
 void write_object(WriteContext& ctx, std::string& out, const doc::InlineObject& object,
-                  const doc::CharProps& props, Relationships& /*rels*/, std::uint32_t /*depth*/) {
+                  const doc::CharProps& props, Relationships& rels, std::uint32_t depth) {
   using O = doc::InlineObject;
   if (const auto* f = object.get_if<O::Field>()) {
     write_field(ctx, out, *f, props);
@@ -224,8 +226,11 @@ void write_object(WriteContext& ctx, std::string& out, const doc::InlineObject& 
     write_comment_mark(ctx, out, ce->id, true);
   } else if (const auto* o = object.get_if<O::Opaque>()) {
     write_opaque(ctx, out, *o, props);
+  } else if (const auto* eq = object.get_if<O::Equation>()) {
+    write_equation(ctx, out, *eq);
+  } else {
+    write_drawing_object(ctx, out, object, props, rels, depth);
   }
-  // Pictures, graphics, shapes, groups and equations: no writer yet, no trace.
 }
 
 }  // namespace docx::write

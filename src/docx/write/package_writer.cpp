@@ -167,6 +167,7 @@ DocxResult<std::vector<std::uint8_t>> write_docx(const doc::Document& document, 
   Relationships document_rels;
   WriteContext ctx(prepared);
   ctx.media_names = assign_media_names(prepared.media);
+  reserve_media_names(ctx);
   const CommentParaIds para_ids = assign_comment_para_ids(prepared, ctx.comment_para_ids);
 
   std::string main_part = document_part(ctx, document_rels);
@@ -174,18 +175,14 @@ DocxResult<std::vector<std::uint8_t>> write_docx(const doc::Document& document, 
   notes_parts(ctx, lists, document_rels);
   comments_parts(ctx, lists, document_rels, para_ids);
   styles_part(ctx, lists, document_rels);
+  numbering_part(ctx, lists, document_rels);
   settings_part(ctx, lists, document_rels);
   add_relationship(document_rels, rel_type::kTheme, "theme/theme1.xml");
   add_part(lists, "word/theme/theme1.xml", theme_xml(prepared.settings),
            "application/vnd.openxmlformats-officedocument.theme+xml", {});
-  for (const auto& [stored, file] : ctx.media_names) {
-    if (!ctx.used_media.contains(stored)) continue;
-    const auto bytes = prepared.media.find(stored);
-    if (bytes == prepared.media.end() || !bytes->second) continue;
-    lists.parts.push_back({"word/media/" + file, {}, bytes->second});
-    lists.extensions[ascii_lower(file.substr(file.rfind('.') + 1))] =
-        std::string(content_type_for(file));
-  }
+  media_parts(ctx, lists);
+  kept_parts(ctx, lists);
+  vba_parts(ctx, lists, document_rels, kind);
 
   Relationships package_rels;
   add_relationship(package_rels, rel_type::kOfficeDocument, "word/document.xml");

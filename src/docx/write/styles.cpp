@@ -1,8 +1,166 @@
-// The styles part. For now it holds the document defaults only; the styles themselves follow.
+// The styles part: the document defaults, then every style of the sheet in order, with the
+// conditional regions of table styles.
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
 #include "docx/write/parts.h"
 #include "docx/write/props.h"
+#include "docx/write/values.h"
 
 namespace docx::write {
+namespace {
+
+// (written name, name matched ignoring ASCII case).
+constexpr std::array<std::pair<std::string_view, std::string_view>, 19> kBuiltinNames{{
+    {"caption", "Caption"},
+    {"header", "Header"},
+    {"footer", "Footer"},
+    {"footnote text", "Footnote Text"},
+    {"footnote reference", "Footnote Reference"},
+    {"endnote text", "Endnote Text"},
+    {"endnote reference", "Endnote Reference"},
+    {"annotation text", "Annotation Text"},
+    {"annotation reference", "Annotation Reference"},
+    {"annotation subject", "Annotation Subject"},
+    {"table of figures", "Table of Figures"},
+    {"normal indent", "Normal Indent"},
+    {"line number", "Line Number"},
+    {"page number", "Page Number"},
+    {"index heading", "Index Heading"},
+    {"envelope address", "Envelope Address"},
+    {"envelope return", "Envelope Return"},
+    {"toa heading", "TOA Heading"},
+    {"table of authorities", "Table of Authorities"},
+}};
+
+// (prefix matched exactly, written prefix) of the numbered families.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kNumberedNames{{
+    {"Heading ", "heading "},
+    {"TOC ", "toc "},
+    {"Index ", "index "},
+}};
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+std::string_view kind_name(doc::StyleKind kind) {
+  switch (kind) {
+    case doc::StyleKind::Paragraph: return "paragraph";
+    case doc::StyleKind::Character: return "character";
+    case doc::StyleKind::Table: return "table";
+    case doc::StyleKind::Numbering: return "numbering";
+  }
+  return "paragraph";
+}
+
+std::string_view default_id(doc::StyleKind kind) {
+  switch (kind) {
+    case doc::StyleKind::Paragraph: return "Normal";
+    case doc::StyleKind::Character: return "DefaultParagraphFont";
+    case doc::StyleKind::Table: return "TableNormal";
+    case doc::StyleKind::Numbering: return "NoList";
+  }
+  return {};
+}
+
+// The border set of the last row: the total borders, their top taken from the separate top
+// border when they have none.
+std::optional<doc::Borders> last_row_borders(const doc::TableStyleParts& t) {
+  if (t.totalBorders) {
+    doc::Borders set = *t.totalBorders;
+    if (!set.top && t.totalBorderTop) set.top = t.totalBorderTop;
+    return set;
+  }
+  if (t.totalBorderTop) {
+    doc::Borders set;
+    set.top = t.totalBorderTop;
+    return set;
+  }
+  return std::nullopt;
+}
+
+void write_table_parts(std::string& out, const doc::TableStyleParts& t) {
+  if (t.bandSize || t.borders || t.cellMargins) {
+    xml::open_tag(out, "w:tblPr");
+    if (t.bandSize) {
+      const std::uint32_t size = std::clamp<std::uint32_t>(*t.bandSize, 1, 1000);
+      xml::val_tag(out, "w:tblStyleRowBandSize", std::to_string(size));
+    }
+    if (t.borders) borders(out, "w:tblBorders", *t.borders, "w:insideH");
+    if (t.cellMargins) margins(out, "w:tblCellMar", *t.cellMargins);
+    xml::close_tag(out, "w:tblPr");
+  }
+  table_style_region(out, "wholeTable", {}, t.fill, std::nullopt);
+  table_style_region(out, "firstRow", t.headerChr, t.headerFill, t.headerBorders);
+  table_style_region(out, "lastRow", t.totalChr, t.totalFill, last_row_borders(t));
+  table_style_region(out, "firstCol", t.firstColChr, t.firstColFill, t.firstColBorders);
+  table_style_region(out, "lastCol", t.lastColChr, t.lastColFill, t.lastColBorders);
+  table_style_region(out, "band1Vert", t.colBandChr, t.colBandFill, t.colBandBorders);
+  table_style_region(out, "band1Horz", t.bandChr, t.bandFill, t.bandBorders);
+}
+
+void write_style(std::string& out, const doc::Style& style) {
+  std::vector<xml::WriteAttr> attrs{{"w:type", kind_name(style.kind)}, {"w:styleId", style.id}};
+  if (style.id == default_id(style.kind)) attrs.emplace_back("w:default", "1");
+  if (!style.builtin) attrs.emplace_back("w:customStyle", "1");
+  xml::open_tag(out, "w:style", attrs);
+
+  xml::val_tag(out, "w:name", ooxml_style_name(style.name.empty() ? style.id : style.name));
+  if (style.basedOn) xml::val_tag(out, "w:basedOn", *style.basedOn);
+  if (style.next) xml::val_tag(out, "w:next", *style.next);
+  if (style.linked) xml::val_tag(out, "w:link", *style.linked);
+  if (style.priority) xml::val_tag(out, "w:uiPriority", std::to_string(*style.priority));
+  if (style.hidden) {
+    xml::empty_tag(out, "w:semiHidden");
+    xml::empty_tag(out, "w:unhideWhenUsed");
+  }
+  if (style.quick) xml::empty_tag(out, "w:qFormat");
+  if (style.kind != doc::StyleKind::Character && !style.para.is_default()) {
+    xml::open_tag(out, "w:pPr");
+    para_props(out, style.para, false);
+    xml::close_tag(out, "w:pPr");
+  }
+  if (style.kind != doc::StyleKind::Numbering) write_rpr(out, style.chr);
+  if (style.table) write_table_parts(out, *style.table);
+  xml::close_tag(out, "w:style");
+}
+
+}  // namespace
+
+std::string ooxml_style_name(std::string_view name) {
+  for (const auto& [written, matched] : kBuiltinNames)
+    if (equals_ignoring_case(name, matched)) return std::string(written);
+  for (const auto& [prefix, written] : kNumberedNames) {
+    if (name.size() == prefix.size() + 1 && name.starts_with(prefix) && name.back() >= '0' &&
+        name.back() <= '9')
+      return std::string(written) + name.back();
+  }
+  return std::string(name);
+}
+
+void table_style_region(std::string& out, std::string_view region, const doc::CharProps& chr,
+                        const std::optional<doc::Rgb>& fill,
+                        const std::optional<doc::Borders>& border_set) {
+  const bool has_chr = !no_char_format(chr);
+  if (!has_chr && !fill && !border_set) return;
+  xml::open_tag(out, "w:tblStylePr", {{"w:type", region}});
+  if (has_chr) write_rpr(out, chr);
+  if (border_set || fill) {
+    xml::open_tag(out, "w:tcPr");
+    if (border_set) borders(out, "w:tcBorders", *border_set, "w:insideH");
+    if (fill) shading(out, *fill);
+    xml::close_tag(out, "w:tcPr");
+  }
+  xml::close_tag(out, "w:tblStylePr");
+}
 
 void styles_part(WriteContext& ctx, PackageLists& lists, Relationships& document_rels) {
   add_relationship(document_rels, rel_type::kStyles, "styles.xml");
@@ -14,6 +172,7 @@ void styles_part(WriteContext& ctx, PackageLists& lists, Relationships& document
   out.append("</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>");
   para_props(out, sheet.defaultPara, false);
   out.append("</w:pPr></w:pPrDefault></w:docDefaults>");
+  for (const doc::Style& style : sheet.styles) write_style(out, style);
   xml::close_tag(out, "w:styles");
   add_part(lists, "word/styles.xml", std::move(out), wordprocessing_type("styles"), {});
 }
