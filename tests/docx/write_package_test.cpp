@@ -222,11 +222,12 @@ TEST(DocxWritePackage, CommentParaIdsCountEveryComment) {
   d.comments[12] = {"", "", "", std::nullopt, false, 3};  // only a table: no paraId
   d.comments[20] = {"", "", "", std::nullopt, false, 99};  // no story
   d.comments[30] = {"", "", "", std::nullopt, false, 4};
-  std::unordered_map<const doc::Paragraph*, std::string> by_paragraph;
-  const CommentParaIds ids = assign_comment_para_ids(d, by_paragraph);
+  std::unordered_map<std::uint32_t, CommentParagraph> by_comment;
+  const CommentParaIds ids = assign_comment_para_ids(d, by_comment);
   EXPECT_EQ(ids, (CommentParaIds{{5, "10000001"}, {9, "10000002"}, {30, "10000005"}}));
-  EXPECT_EQ(by_paragraph.at(d.parts[2].blocks[0]->para()), "10000002");
-  EXPECT_EQ(by_paragraph.size(), 3u);
+  EXPECT_EQ(by_comment.at(9).paragraph, d.parts[2].blocks[0]->para());
+  EXPECT_EQ(by_comment.at(9).para_id, "10000002");
+  EXPECT_EQ(by_comment.size(), 3u);
 }
 
 TEST(DocxWriteRels, IdsIndexAndSerialisation) {

@@ -221,6 +221,27 @@ TEST(DocxWriteComments, Parts) {
   EXPECT_FALSE(none.has("word/commentsExtended.xml"));
 }
 
+// A paragraph block that two comments' texts (and the body) share carries each comment's
+// paraId inside that comment only, so the reply keeps its parent.
+TEST(DocxWriteComments, SharedParagraphCarriesEachCommentsParaId) {
+  doc::Document d = doc::Document::create();
+  const doc::Blocks shared = blocks({para("Same words.")});
+  d.parts[1] = doc::Part{doc::PartKind::Comment, shared};
+  d.parts[2] = doc::Part{doc::PartKind::Comment, shared};
+  d.comments[0] = {"Ann", "", "", std::nullopt, false, 1};
+  d.comments[1] = {"Bob", "", "", 0, true, 2};
+  d.body = shared;
+  const Written w = write(d);
+  const std::string comments = w.part("word/comments.xml");
+  EXPECT_NE(comments.find(R"(<w:comment w:id="0" w:author="Ann"><w:p w14:paraId="10000001" w14:textId="77777777">)"),
+            std::string::npos) << comments;
+  EXPECT_NE(comments.find(R"(<w:comment w:id="1" w:author="Bob"><w:p w14:paraId="10000002" w14:textId="77777777">)"),
+            std::string::npos) << comments;
+  EXPECT_NE(w.part("word/commentsExtended.xml").find(R"(<w15:commentEx w15:paraId="10000002" w15:paraIdParent="10000001" w15:done="1"/>)"),
+            std::string::npos);
+  EXPECT_EQ(count(w.part("word/document.xml"), "w14:paraId"), 0u);
+}
+
 TEST(DocxWriteNotes, NotesPartsAndMarks) {
   doc::Document d = doc::Document::create();
   doc::Paragraph body = para("ab");

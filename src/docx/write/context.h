@@ -32,6 +32,12 @@ struct HeldTocField {
   doc::CharProps props;
 };
 
+// The paragraph that ends a comment's text, and the paraId it carries.
+struct CommentParagraph {
+  const doc::Paragraph* paragraph = nullptr;
+  std::string para_id;
+};
+
 struct NoteInProgress {
   doc::NoteKind kind = doc::NoteKind::Footnote;
   std::uint32_t part_id = 0;
@@ -67,8 +73,11 @@ struct WriteContext {
   std::optional<NoteInProgress> note_in_progress;
   std::optional<std::string_view> pending_note_mark;  // "w:footnoteRef" or "w:endnoteRef"
   std::unordered_map<std::string, std::uint32_t> bookmark_ids;  // consulted only
-  // Paragraphs of the document (by address) that end a comment's text, and their paraIds.
-  std::unordered_map<const doc::Paragraph*, std::string> comment_para_ids;
+  // The paragraph (by address) that ends each comment's text, by comment id. It is looked
+  // up for the comment being written only: a paragraph block that several stories share
+  // carries each comment's paraId in that comment alone, and nowhere else.
+  std::unordered_map<std::uint32_t, CommentParagraph> comment_para_ids;
+  std::optional<std::uint32_t> comment_in_progress;
   std::map<std::string, std::string> media_names;  // stored name -> file name in the package
   std::set<std::string> used_media;
   std::uint32_t equation_number = 0;

@@ -118,7 +118,7 @@ std::map<std::string, std::string> assign_media_names(
 
 CommentParaIds assign_comment_para_ids(
     const doc::Document& document,
-    std::unordered_map<const doc::Paragraph*, std::string>& by_paragraph) {
+    std::unordered_map<std::uint32_t, CommentParagraph>& by_comment) {
   CommentParaIds pairs;
   std::uint64_t k = 0;
   for (const auto& [id, comment] : document.comments) {
@@ -131,7 +131,7 @@ CommentParaIds assign_comment_para_ids(
       if (!p) continue;
       char text[16];
       std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(0x10000001u + position));
-      by_paragraph.emplace(p, text);
+      by_comment.insert_or_assign(id, CommentParagraph{p, text});
       pairs.emplace_back(id, text);
       break;
     }

@@ -20,11 +20,11 @@ std::map<std::string, std::string> assign_media_names(
     const std::map<std::string, doc::SharedBytes>& media);
 
 // The paraId of the last top-level paragraph of each comment's text, "10000001" plus the
-// comment's position in ascending id order; fills `by_paragraph` and answers the
+// comment's position in ascending id order; fills `by_comment` and answers the
 // (comment id, paraId) pairs in ascending id order.
 CommentParaIds assign_comment_para_ids(
     const doc::Document& document,
-    std::unordered_map<const doc::Paragraph*, std::string>& by_paragraph);
+    std::unordered_map<std::uint32_t, CommentParagraph>& by_comment);
 
 // The text of "word/document.xml"; relationships go to `rels`.
 std::string document_part(WriteContext& ctx, Relationships& rels);

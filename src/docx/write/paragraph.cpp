@@ -190,8 +190,13 @@ bool para_props_empty(const doc::ParaProps& props, bool drop_cap_frame) {
 
 void write_p(WriteContext& ctx, std::string& out, const doc::Paragraph& para, Relationships& rels,
              bool top_level, std::uint32_t depth, bool drop_cap_frame) {
-  if (const auto it = ctx.comment_para_ids.find(&para); it != ctx.comment_para_ids.end())
-    xml::open_tag(out, "w:p", {{"w14:paraId", it->second}, {"w14:textId", "77777777"}});
+  const CommentParagraph* ends_comment = nullptr;
+  if (ctx.comment_in_progress) {
+    const auto it = ctx.comment_para_ids.find(*ctx.comment_in_progress);
+    if (it != ctx.comment_para_ids.end() && it->second.paragraph == &para) ends_comment = &it->second;
+  }
+  if (ends_comment)
+    xml::open_tag(out, "w:p", {{"w14:paraId", ends_comment->para_id}, {"w14:textId", "77777777"}});
   else
     xml::open_tag(out, "w:p");
 

@@ -99,7 +99,9 @@ void comments_parts(WriteContext& ctx, PackageLists& lists, Relationships& docum
     if (!comment.date.empty()) attrs.emplace_back("w:date", comment.date);
     if (!comment.initials.empty()) attrs.emplace_back("w:initials", comment.initials);
     xml::open_tag(out, "w:comment", attrs);
+    ctx.comment_in_progress = id;
     write_blocks(ctx, out, story_blocks(ctx, comment.part), rels, false, 0);
+    ctx.comment_in_progress.reset();
     xml::close_tag(out, "w:comment");
   }
   xml::close_tag(out, "w:comments");
