@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/cmd/file.h"
 #include "engine/cmd/mod.h"
 
 namespace engine::session {
@@ -37,7 +38,7 @@ constexpr TableSource kTables[] = {
     {"cmd::table_style::commands", nullptr},
     {"table.draw, table.eraser", &table_drawing_specs},
     {"cmd::review::commands", nullptr},
-    {"cmd::file::commands", nullptr},
+    {"cmd::file::commands", &cmd::file::commands},
     {"cmd::design::commands", nullptr},
     {"cmd::references::commands", nullptr},
     {"cmd::mailings::commands", nullptr},

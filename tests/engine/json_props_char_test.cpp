@@ -265,7 +265,7 @@ TEST(JsonPropsChar, NonFiniteNumbers) {
   EXPECT_EQ(decoded(R"({"size": null, "kern": null})"), CharProps{});
 
   // The plain numbers of a border refuse null: replies keep null, the document text writes
-  // the default for NaN and the largest float for an infinity, and reads back.
+  // the default for a NaN or an infinity, and reads back.
   doc::Border b{doc::BorderStyle::Single, std::numeric_limits<float>::quiet_NaN(), std::nullopt,
                 std::numeric_limits<float>::infinity()};
   EXPECT_EQ(json::to_value_border(b),
@@ -275,11 +275,11 @@ TEST(JsonPropsChar, NonFiniteNumbers) {
   const std::string text = bw.take();
   EXPECT_EQ(text,
             "{\n  \"style\": \"single\",\n  \"width\": 0.0,\n  \"color\": null,\n"
-            "  \"space\": 3.4028235e+38\n}");
+            "  \"space\": 0.0\n}");
   auto back = json::from_value_border(parse(text));
   ASSERT_TRUE(back) << back.error().display();
   EXPECT_EQ(back->width, 0.0f);
-  EXPECT_EQ(back->space, std::numeric_limits<float>::max());
+  EXPECT_EQ(back->space, 0.0f);
 }
 
 TEST(JsonPropsChar, DocumentTextRoundTrips) {

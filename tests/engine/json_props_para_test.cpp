@@ -244,7 +244,7 @@ TEST(JsonPropsPara, NonFiniteNumbers) {
   EXPECT_FALSE(back->indentLeft.has_value());
   EXPECT_EQ(back->lineSpacing, doc::LineSpacing::exactly(1));
   ASSERT_TRUE(back->tabs.has_value());
-  EXPECT_EQ(back->tabs->at(0).pos, std::numeric_limits<float>::lowest());
+  EXPECT_EQ(back->tabs->at(0).pos, 0.0f);
 }
 
 TEST(JsonPropsPara, DocumentTextRoundTrips) {

@@ -220,13 +220,13 @@ TEST(JsonPropsSection, DocumentTextAlwaysReadsBack) {
   auto back = json::from_value_section_props(parse(text));
   ASSERT_TRUE(back) << back.error().display();
   EXPECT_EQ(back->pageW, 612.0f);
-  EXPECT_EQ(back->marginTop, std::numeric_limits<float>::lowest());
+  EXPECT_EQ(back->marginTop, 72.0f);
   EXPECT_EQ(back->header, 36.0f);
   EXPECT_EQ(back->columns.space, 36.0f);
   EXPECT_EQ(back->columns.widths,
-            (std::vector<std::pair<float, float>>{{0, std::numeric_limits<float>::max()}}));
+            (std::vector<std::pair<float, float>>{{0, 0}}));
   EXPECT_EQ(back->lineNumbers->distance, 0.0f);
-  EXPECT_EQ(back->pageBorders->left->width, std::numeric_limits<float>::max());
+  EXPECT_EQ(back->pageBorders->left->width, 0.0f);
   EXPECT_EQ(back->pageBorders->left->space, 0.0f);
 }
 

@@ -81,12 +81,11 @@ void CompactSink::string(std::string_view s) {
 
 // ---- PrettySink ----------------------------------------------------------------------------
 
+// A field whose reader refuses null takes its reading default in place of a NaN or an
+// infinity (0 when the default itself is not finite), so a saved record always reads back.
 float finite_or(float v, float fallback) {
-  if (std::isnan(v)) return std::isnan(fallback) ? 0.0f : fallback;
-  if (std::isinf(v)) {
-    return v > 0 ? std::numeric_limits<float>::max() : std::numeric_limits<float>::lowest();
-  }
-  return v;
+  if (std::isfinite(v)) return v;
+  return std::isfinite(fallback) ? fallback : 0.0f;
 }
 
 void PrettySink::f32_finite(float v, float fallback) { w_->f32(finite_or(v, fallback)); }

@@ -78,9 +78,9 @@ class CompactSink final : public Sink {
   bool comma_ = false;  // the next member or element needs a "," first
 };
 
-// Writes through the document's text writer. Where the reader refuses null (f32_finite()), NaN
-// becomes the field's fallback and an infinity the largest finite float of its sign, so the
-// record reads back; elsewhere a non-finite number is null.
+// Writes through the document's text writer. Where the reader refuses null (f32_finite()), a
+// NaN or an infinity becomes the field's fallback, so the record reads back; elsewhere a
+// non-finite number is null.
 class PrettySink final : public Sink {
  public:
   explicit PrettySink(base::PrettyWriter& w) : w_(&w) {}
@@ -104,8 +104,7 @@ class PrettySink final : public Sink {
 };
 
 // The number the document text writes for `v` where null does not read back: `v` when
-// finite, `fallback` (0 when that is NaN too) for NaN, the largest float of its sign for an
-// infinity.
+// finite, else `fallback` (0 when that is not finite either).
 float finite_or(float v, float fallback);
 
 template <WritableKind K>

@@ -1,0 +1,29 @@
+// Helpers of the insert commands that other areas use too: Base64 for bytes passed as text
+// parameters (pictures, files, templates, rendered pages) and dates written with a pattern.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::cmd::insert {
+
+// Standard Base64 with "=" padding and no line breaks.
+std::string base64_encode(std::span<const std::uint8_t> bytes);
+
+// Lenient Base64: tab, line feed, carriage return, space and "=" are skipped anywhere; "-"
+// and "_" count as "+" and "/"; leftover bits are dropped. Any other byte fails (none).
+std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text);
+
+// The current UTC date and time written with a date pattern ("MMMM d, yyyy", "M/d/yyyy",
+// "h:mm am/pm", ...). English names; every pattern letter is a field, there is no quoting.
+std::string format_date(std::string_view pattern);
+
+// The same for a time given as "YYYY-MM-DDTHH:MM:SSZ"; fields that do not read take 2026,
+// 1, 1, 0, 0, 0.
+std::string format_date_at(std::string_view pattern, std::string_view iso_time);
+
+}  // namespace engine::cmd::insert

@@ -1,0 +1,168 @@
+// Opening: from a path or from bytes with a name, by the name's extension.
+#include "engine/io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "base/utf8.h"
+#include "engine/io_internal.h"
+
+namespace engine::io {
+namespace detail {
+
+std::string unsupported_format(std::string_view name, std::string_view extension) {
+  std::string out(name);
+  out.append(": unsupported format `.").append(extension).append("`");
+  return out;
+}
+
+std::string cannot_save_as(std::string_view name, std::string_view extension) {
+  std::string out(name);
+  out.append(": can't save as `.").append(extension).append("`");
+  return out;
+}
+
+}  // namespace detail
+
+namespace {
+
+base::Failure file_error(std::string_view path, int err) {
+  return base::Failure(std::strerror(err)).with_prefix(path);
+}
+
+bool is_one_of(std::string_view ext, std::initializer_list<std::string_view> list) {
+  for (std::string_view e : list) {
+    if (ext == e) return true;
+  }
+  return false;
+}
+
+// The whole file, refused above kMaxFileBytes (also when it grows while being read).
+base::Result<Bytes> read_file(const std::filesystem::path& path, const std::string& shown) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return base::fail(file_error(shown, errno));
+  const auto too_large = [&] { return base::fail(base::Failure("file is larger than 2 GB").with_prefix(shown)); };
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) return too_large();
+
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return base::fail(file_error(shown, errno));
+  Bytes bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0));
+  std::uint8_t chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return base::fail(file_error(shown, err));
+    }
+    if (n == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
+      ::close(fd);
+      return too_large();
+    }
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace
+
+std::string extension_of(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  std::string ext(dot == std::string_view::npos ? name : name.substr(dot + 1));
+  for (char& c : ext) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return ext;
+}
+
+std::string path_text(const std::filesystem::path& path) { return base::utf8::lossy(path.native()); }
+
+bool is_docx_family(std::string_view name) {
+  return is_one_of(extension_of(name), {"docx", "docm", "dotx", "dotm"});
+}
+
+base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password) {
+  const std::string shown = path_text(path);
+  base::Result<Bytes> bytes = read_file(path, shown);
+  if (!bytes) return base::fail(std::move(bytes.error()));
+
+  const std::string ext = extension_of(shown);
+  if (is_one_of(ext, {"htm", "html", "xhtml"})) {
+    const std::shared_ptr<const Codecs> c = codecs();
+    if (!c->decode_html_bytes || !c->read_html_file) return base::fail(detail::unsupported_format(shown, ext));
+    const std::string html = c->decode_html_bytes(*bytes);
+    std::optional<std::filesystem::path> base_folder;
+    std::error_code ec;
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::filesystem::path canonical = std::filesystem::canonical(folder, ec);
+    if (!ec) base_folder = std::move(canonical);
+    LocalPictures pictures(std::move(base_folder), c->percent_decode);
+    OpenedFile opened{c->read_html_file(html, pictures), false};
+    doc::ensure_trailing_paragraphs(opened.doc);
+    return opened;
+  }
+  return open_bytes(shown, *bytes, password);
+}
+
+base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password) {
+  const std::string ext = extension_of(name);
+  const std::shared_ptr<const Codecs> c = codecs();
+  OpenedFile opened;
+
+  if (is_one_of(ext, {"docx", "docm", "dotx", "dotm", "doc", "dot"}) && c->is_encrypted_package &&
+      c->is_encrypted_package(bytes)) {
+    if (!c->open_encrypted_docx) return base::fail(detail::unsupported_format(name, ext));
+    base::Result<doc::Document> read = c->open_encrypted_docx(bytes, password);
+    if (!read) return base::fail(std::move(read.error()));
+    opened = OpenedFile{std::move(*read), true};
+  } else if (is_one_of(ext, {"", "txt", "text"})) {
+    opened.doc = doc::Document::from_text(decode_text(bytes));
+  } else if (ext == "json") {
+    base::Result<doc::Document> read = detail::read_json_document(bytes);
+    if (!read) return base::fail(read.error().with_prefix(name));
+    opened.doc = std::move(*read);
+  } else {
+    base::Result<std::optional<doc::Document>> read = import_by_extension(ext, bytes);
+    if (!read) return base::fail(std::move(read.error()));
+    if (!*read) return base::fail(detail::unsupported_format(name, ext));
+    opened.doc = std::move(**read);
+  }
+  doc::ensure_trailing_paragraphs(opened.doc);
+  return opened;
+}
+
+base::Result<std::optional<doc::Document>> import_by_extension(std::string_view extension, ByteView bytes) {
+  const std::shared_ptr<const Codecs> c = codecs();
+  using Read = base::Result<doc::Document>;
+  auto wrap = [](Read read) -> base::Result<std::optional<doc::Document>> {
+    if (!read) return base::fail(std::move(read.error()));
+    return std::optional<doc::Document>(std::move(*read));
+  };
+
+  if (extension == "doc" || extension == "dot") {
+    if (!c->read_doc) return std::optional<doc::Document>();
+    return wrap(c->read_doc(bytes));
+  }
+  if (is_one_of(extension, {"docx", "docm", "dotx", "dotm"})) {
+    if (c->is_encrypted_package && c->is_encrypted_package(bytes)) {
+      if (!c->open_encrypted_docx) return std::optional<doc::Document>();
+      return wrap(c->open_encrypted_docx(bytes, std::nullopt));
+    }
+    if (!c->read_docx) return std::optional<doc::Document>();
+    return wrap(c->read_docx(bytes));
+  }
+  if (!c->import_formats) return std::optional<doc::Document>();
+  return c->import_formats(extension, bytes);
+}
+
+}  // namespace engine::io

@@ -1,0 +1,99 @@
+// Open and save routing: the one road between files and documents.
+//
+// The reader or writer is chosen by the extension of the name alone: the text after the
+// name's last full stop with ASCII letters lower-cased (a name without a full stop is its
+// own extension). Every failure is a message for the user, shown unchanged by the callers;
+// file errors read "{path}: {error}". Nothing here changes a session.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/failure.h"
+#include "doc/document.h"
+#include "engine/io_codecs.h"
+
+namespace engine::io {
+
+// Files larger than this are not read.
+inline constexpr std::uint64_t kMaxFileBytes = 2147483648ULL;
+// The spin count of password-protected packages written here.
+inline constexpr std::uint32_t kSaveSpinCount = 100000;
+
+// A document read from a file, and whether it was decrypted from a password-protected package.
+struct OpenedFile {
+  doc::Document doc;
+  bool encrypted = false;
+};
+
+// The text after the last full stop, ASCII letters lower-cased; the whole name without one.
+std::string extension_of(std::string_view name);
+// The path as text, invalid UTF-8 replaced by U+FFFD.
+std::string path_text(const std::filesystem::path& path);
+// "docx", "docm", "dotx" or "dotm".
+bool is_docx_family(std::string_view name);
+
+// ---- Opening ----
+
+base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password);
+base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password);
+// The readers other than plain text and JSON; none when no reader takes the extension.
+base::Result<std::optional<doc::Document>> import_by_extension(std::string_view extension, ByteView bytes);
+// UTF-8 (byte-order mark dropped), UTF-16 by its byte-order mark, else valid UTF-8 as it is,
+// else ISO 8859-1.
+std::string decode_text(ByteView bytes);
+
+// ---- Saving ----
+
+base::Result<Bytes> serialize(std::string_view name, const doc::Document& doc);
+// The writers other than plain text and JSON; none when no writer takes the extension.
+base::Result<std::optional<Bytes>> export_by_extension(std::string_view extension, const doc::Document& doc);
+// serialize, then encryption with a password for the package family (other formats ignore it).
+base::Result<Bytes> save_bytes(std::string_view name, const doc::Document& doc,
+                               std::optional<std::string_view> password);
+// save_bytes, then a unique temporary file beside the target, synced and renamed over it.
+base::Status save_path(const std::filesystem::path& path, const doc::Document& doc,
+                       std::optional<std::string_view> password);
+
+// ---- Pictures of an HTML import ----
+
+// Hands out the pictures an HTML file refers to by relative path: only regular files inside
+// the HTML file's folder, no links, each at most 256 MiB and 1 GiB in all; each file is read
+// once. One lives for one import.
+class LocalPictures {
+ public:
+  static constexpr std::uint64_t kMaxPictureBytes = 268435456ULL;
+  static constexpr std::uint64_t kBudgetBytes = 1073741824ULL;
+  static constexpr std::size_t kMaxCached = 64;
+
+  using Decoder = std::function<std::vector<std::uint8_t>(std::string_view)>;
+  using SharedPicture = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+  // `base` is the canonical absolute folder of the HTML file (none: nothing loads);
+  // `percent_decode` undoes the %XX escapes of a reference (empty: nothing loads).
+  LocalPictures(std::optional<std::filesystem::path> base, Decoder percent_decode,
+                std::uint64_t max_picture = kMaxPictureBytes, std::uint64_t budget = kBudgetBytes);
+
+  // The picture's bytes, or none when the reference breaks a rule or the file can't be read.
+  SharedPicture load(std::string_view reference);
+
+  std::uint64_t remaining_budget() const { return budget_; }
+
+ private:
+  std::optional<std::filesystem::path> base_;
+  Decoder decode_;
+  std::uint64_t max_picture_;
+  std::uint64_t budget_;
+  std::vector<std::pair<std::filesystem::path, SharedPicture>> cache_;
+};
+
+}  // namespace engine::io

@@ -1,0 +1,111 @@
+// The readers, writers and page services of the modules above the engine, as the open and
+// save routing and the file commands reach them.
+//
+// The engine may not call the word-processing package, legacy import, interchange formats,
+// PDF, layout or rendering modules directly (they sit above it), so the program fills one
+// `Codecs` table with their entry points at start-up (`install_codecs`), as it installs the
+// layout engine. An empty slot means that format or service is not available: the routing
+// then answers its unsupported-format or can't-save message, never a made-up result.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/failure.h"
+#include "doc/document.h"
+#include "doc/paths.h"
+
+namespace layout {
+struct DocumentLayout;
+}
+
+namespace engine::io {
+
+class LocalPictures;
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
+
+// What the file commands and queries read of one laid-out page.
+struct PageInfo {
+  float width = 0;   // points
+  float height = 0;  // points
+  std::size_t lines = 0;  // body text lines placed on the page
+  std::optional<std::uint32_t> header;  // part id of the header shown on the page
+  std::optional<std::uint32_t> footer;
+  std::size_t section = 0;
+  std::size_t first_block = 0;
+  std::uint32_t number = 1;
+};
+
+struct LayoutSummary {
+  std::vector<PageInfo> pages;
+  double ms = 0;  // how long the layout took
+};
+
+// The caret rectangle of a position, in points on a 0-based page.
+struct CaretBox {
+  std::size_t page = 0;
+  float x = 0;
+  float y = 0;
+  float height = 0;
+  float width = 0;
+};
+
+struct Codecs {
+  // ---- Word-processing packages ----
+  // Compound file holding "EncryptionInfo" and "EncryptedPackage".
+  std::function<bool(ByteView)> is_encrypted_package;
+  // Decrypts with the password when encrypted, then reads; plain packages are read directly.
+  std::function<base::Result<doc::Document>(ByteView, std::optional<std::string_view> password)>
+      open_encrypted_docx;
+  std::function<base::Result<doc::Document>(ByteView)> read_docx;
+  // The package of the kind named by the extension ("docx", "docm", "dotx", "dotm").
+  std::function<base::Result<Bytes>(const doc::Document&, std::string_view extension)> write_docx;
+  std::function<base::Result<Bytes>(ByteView package, std::string_view password, std::uint32_t spin_count)>
+      encrypt_docx;
+  // Accepts a save password, or says why not ("the password is empty", ...).
+  std::function<base::Status(std::string_view password)> check_password;
+  // The document of a macro-free template package, or why it is refused.
+  std::function<base::Result<doc::Document>(ByteView)> check_template_package;
+
+  // ---- Legacy binary documents (.doc, .dot) ----
+  std::function<base::Result<doc::Document>(ByteView)> read_doc;
+
+  // ---- Interchange formats (Markdown, text, HTML, RTF, OpenDocument, LaTeX) ----
+  // None: no reader or writer for the extension.
+  std::function<base::Result<std::optional<doc::Document>>(std::string_view extension, ByteView)> import_formats;
+  std::function<base::Result<std::optional<Bytes>>(std::string_view extension, const doc::Document&)>
+      export_formats;
+  // HTML bytes to text (byte-order mark, UTF-8, else the declared character set).
+  std::function<std::string(ByteView)> decode_html_bytes;
+  // An HTML file's document, pictures asked of the source. Never fails.
+  std::function<doc::Document(std::string_view html, LocalPictures& pictures)> read_html_file;
+  // %XX escapes of a URL path decoded (the pictures of an HTML import need it).
+  std::function<Bytes(std::string_view)> percent_decode;
+
+  // ---- PDF and pages ----
+  // Every page in order with the default export options.
+  std::function<base::Result<Bytes>(const doc::Document&)> export_pdf;
+  std::function<LayoutSummary(const layout::DocumentLayout&)> summarize_layout;
+  std::function<std::optional<CaretBox>(const layout::DocumentLayout&, const doc::Pos&)> caret_at;
+  // The page (0-based) rendered at width × height pixels under a uniform scale and encoded
+  // as PNG; failures start "PNG encode: ".
+  std::function<base::Result<Bytes>(const doc::Document&, const layout::DocumentLayout&, std::size_t page,
+                                    std::uint32_t width, std::uint32_t height, float scale)>
+      render_page_png;
+};
+
+// Replaces the table; call before sessions start. Thread-safe.
+void install_codecs(Codecs codecs);
+// The installed table (an empty one before any install). Thread-safe.
+std::shared_ptr<const Codecs> codecs();
+
+}  // namespace engine::io

@@ -1,0 +1,280 @@
+#include "engine/json/sort_mark.h"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "base/utf8.h"
+#include "doc/block.h"
+#include "doc/enum_names.h"
+#include "engine/cmd/fmt_revisions.h"
+#include "engine/cmd/sort_keys.h"
+#include "engine/cmd/table_text.h"
+
+namespace engine::cmd {
+
+namespace {
+
+// The Unicode default lower-case mapping of the whole text (full mappings, final sigma).
+std::string lower(std::string_view s) {
+  icu::UnicodeString u =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+  u.toLower(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+bool is_space_at(std::string_view s, std::size_t i, std::size_t& len) {
+  const std::optional<base::utf8::Decoded> d = base::utf8::decode(s, i);
+  if (!d || !u_isUWhiteSpace(static_cast<UChar32>(d->scalar))) return false;
+  len = d->length;
+  return true;
+}
+
+// The text without leading and trailing Unicode White_Space.
+std::string_view trim_space(std::string_view s) {
+  std::size_t len = 0;
+  std::size_t start = 0;
+  while (start < s.size() && is_space_at(s, start, len)) start += len;
+  std::size_t end = s.size();
+  while (end > start) {
+    const std::size_t prev = base::utf8::prev_boundary(s, end);
+    if (!is_space_at(s, prev, len) || prev + len != end) break;
+    end = prev;
+  }
+  return s.substr(start, end - start);
+}
+
+bool equals_ascii_nocase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto lo = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+           return lo(x) == lo(y);
+         });
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of digits with an optional fraction and exponent (no sign) that from_chars found
+// beyond the range: infinite when the first significant digit stands above the units.
+double out_of_range_value(std::string_view s) {
+  std::size_t i = 0;
+  long long magnitude = 0;  // decimal exponent of the first significant digit, plus one
+  bool found = false;
+  long long int_digits = 0;
+  while (i < s.size() && is_digit(s[i])) {
+    if (s[i] != '0' || found) {
+      found = true;
+      ++int_digits;
+    }
+    ++i;
+  }
+  magnitude = int_digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    long long zeros = 0;
+    while (i < s.size() && is_digit(s[i])) {
+      if (!found) {
+        if (s[i] == '0') {
+          ++zeros;
+        } else {
+          found = true;
+          magnitude = -zeros;
+        }
+      }
+      ++i;
+    }
+  }
+  long long exp = 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    for (; i < s.size(); ++i) exp = std::min<long long>(exp * 10 + (s[i] - '0'), 1'000'000'000);
+    if (neg) exp = -exp;
+  }
+  if (!found) return 0;
+  return magnitude + exp > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+// -NaN, -inf, negatives, -0, +0, positives, +inf, +NaN.
+std::uint64_t total_order_key(double d) {
+  std::uint64_t u = std::bit_cast<std::uint64_t>(d);
+  return (u >> 63) != 0 ? ~u : u | (std::uint64_t{1} << 63);
+}
+
+std::strong_ordering swapped(std::strong_ordering o, bool descending) {
+  if (!descending || o == std::strong_ordering::equal) return o;
+  return o == std::strong_ordering::less ? std::strong_ordering::greater
+                                         : std::strong_ordering::less;
+}
+
+std::string para_key(const doc::BlockPtr& b) {
+  const doc::Paragraph* p = b ? b->para() : nullptr;
+  return p != nullptr ? lower(p->plain_text()) : std::string();
+}
+
+std::string row_text(const doc::Row& r, std::size_t column) {
+  return column < r.cells.size() ? table::cell_text(r.cells[column]) : std::string();
+}
+
+std::string capitalised(std::string_view name) {
+  std::string out(name);
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = char(out[0] - 'a' + 'A');
+  return out;
+}
+
+// The package name and the interface label of each highlight, in declaration order.
+struct HighlightNames {
+  std::string_view package;
+  std::string_view label;
+};
+constexpr std::array<HighlightNames, 17> kHighlightNames{{
+    {"none", "No Color"},
+    {"yellow", "Yellow"},
+    {"green", "Bright Green"},
+    {"cyan", "Turquoise"},
+    {"magenta", "Pink"},
+    {"blue", "Blue"},
+    {"red", "Red"},
+    {"darkBlue", "Dark Blue"},
+    {"darkCyan", "Teal"},
+    {"darkGreen", "Green"},
+    {"darkMagenta", "Violet"},
+    {"darkRed", "Dark Red"},
+    {"darkYellow", "Dark Yellow"},
+    {"darkGray", "Gray-50%"},
+    {"lightGray", "Gray-25%"},
+    {"black", "Black"},
+    {"white", "White"},
+}};
+static_assert(kHighlightNames.size() == doc::enum_count<doc::Highlight>());
+
+std::string without_label_marks(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c != '-' && c != ' ' && c != '%') out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+namespace para {
+
+bool sort_key_less(const doc::BlockPtr& a, const doc::BlockPtr& b, bool descending) {
+  return swapped(compare_sort_keys(para_key(a), para_key(b)), descending) ==
+         std::strong_ordering::less;
+}
+
+}  // namespace para
+
+namespace table {
+
+std::optional<double> cell_number(std::string_view text) {
+  std::string s;
+  for (char c : trim_space(text)) {
+    if (c != ',') s.push_back(c);
+  }
+  std::string_view r = s;
+  bool negative = false;
+  if (!r.empty() && (r[0] == '+' || r[0] == '-')) {
+    negative = r[0] == '-';
+    r.remove_prefix(1);
+  }
+  const double sign = negative ? -1.0 : 1.0;
+  if (equals_ascii_nocase(r, "inf") || equals_ascii_nocase(r, "infinity")) {
+    return sign * std::numeric_limits<double>::infinity();
+  }
+  if (equals_ascii_nocase(r, "nan")) {
+    return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
+  }
+  // digits [. digits] with at least one digit, then [e|E [sign] digits]
+  std::size_t i = 0;
+  std::size_t digits = 0;
+  while (i < r.size() && is_digit(r[i])) ++i, ++digits;
+  if (i < r.size() && r[i] == '.') {
+    ++i;
+    while (i < r.size() && is_digit(r[i])) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < r.size() && (r[i] == 'e' || r[i] == 'E')) {
+    ++i;
+    if (i < r.size() && (r[i] == '+' || r[i] == '-')) ++i;
+    const std::size_t start = i;
+    while (i < r.size() && is_digit(r[i])) ++i;
+    if (i == start) return std::nullopt;
+  }
+  if (i != r.size()) return std::nullopt;
+  double v = 0;
+  const auto res = std::from_chars(r.data(), r.data() + r.size(), v);
+  if (res.ec == std::errc::result_out_of_range) {
+    v = out_of_range_value(r);
+  } else if (res.ec != std::errc() || res.ptr != r.data() + r.size()) {
+    return std::nullopt;
+  }
+  return sign * v;
+}
+
+bool sort_row_less(const doc::Row& a, const doc::Row& b, std::size_t column, bool descending) {
+  const std::string ta = row_text(a, column);
+  const std::string tb = row_text(b, column);
+  std::strong_ordering order = std::strong_ordering::equal;
+  const std::optional<double> na = cell_number(ta);
+  const std::optional<double> nb = na ? cell_number(tb) : std::nullopt;
+  if (na && nb) {
+    order = total_order_key(*na) <=> total_order_key(*nb);
+  } else {
+    const int c = lower(ta).compare(lower(tb));
+    order = c < 0 ? std::strong_ordering::less
+                  : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
+  }
+  return swapped(order, descending) == std::strong_ordering::less;
+}
+
+}  // namespace table
+
+namespace references {
+
+void set_outline_level(doc::ParaProps& props, std::uint8_t level) {
+  props.outlineLevel = level == 0 ? std::uint8_t{9} : std::uint8_t(std::min<int>(level, 9) - 1);
+}
+
+}  // namespace references
+
+void set_deletion_mark(doc::CharProps& props, std::uint32_t rev) { props.del = rev; }
+
+namespace review {
+
+void clear_marks_and_resolve(doc::CharProps& props, bool accept) {
+  props.ins.reset();
+  props.del.reset();
+  fmt_revisions::resolve_char_change(props, accept);
+}
+
+}  // namespace review
+
+std::string display_name(doc::Highlight h) { return capitalised(doc::enum_name(h)); }
+std::string display_name(doc::ShapeKind k) { return capitalised(doc::enum_name(k)); }
+
+std::optional<doc::Highlight> highlight_from_request(std::string_view name) {
+  const std::string bare = without_label_marks(name);
+  for (std::size_t i = 0; i < kHighlightNames.size(); ++i) {
+    const auto h = static_cast<doc::Highlight>(i);
+    if (equals_ascii_nocase(name, kHighlightNames[i].package) ||
+        equals_ascii_nocase(bare, without_label_marks(kHighlightNames[i].label)) ||
+        equals_ascii_nocase(name, display_name(h))) {
+      return h;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine::cmd

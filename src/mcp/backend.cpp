@@ -1,0 +1,115 @@
+#include "mcp/backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/catalog.h"
+#include "engine/cmd/insert_util.h"
+#include "engine/io_codecs.h"
+
+namespace mcp::backend {
+namespace {
+
+constexpr float kMinScale = 0.1F;
+constexpr float kMaxScale = 4.0F;
+
+std::uint32_t pixel_side(double points, float scale) {
+  const double v = std::ceil(points * static_cast<double>(scale));
+  std::uint32_t n = 0;
+  if (v >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())) {
+    n = std::numeric_limits<std::uint32_t>::max();
+  } else if (v > 0) {
+    n = static_cast<std::uint32_t>(v);
+  }
+  return std::clamp<std::uint32_t>(n, 1, 16000);
+}
+
+}  // namespace
+
+base::Json registry_json(const engine::session::CommandRegistry& registry) {
+  base::Json out = base::Json::array();
+  for (const engine::session::CommandSpec& spec : registry.specs) {
+    base::Json entry = base::Json::object();
+    entry["id"] = spec.id;
+    entry["label"] = spec.label;
+    entry["location"] = spec.group;
+    entry["shortcut"] = spec.shortcut;
+    entry["params"] = spec.params;
+    entry["mutates"] = spec.edits;
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+HeadlessBackend::HeadlessBackend() : session_(doc::Document::create()) {}
+
+base::Result<base::Json> HeadlessBackend::execute(std::string_view id, const base::Json& params) {
+  engine::session::Reply reply = session_.execute(id, params);
+  if (!reply) return base::fail(reply.error().fmt());
+  return std::move(*reply);
+}
+
+base::Result<base::Json> HeadlessBackend::call(std::string_view method, base::Json params) {
+  if (method == "command" || method == "engine.execute") {
+    const base::Json* command = nullptr;
+    if (params.is_object()) {
+      const auto it = params.find("command");
+      if (it != params.end() && it->is_string()) command = &*it;
+    }
+    if (command == nullptr) return base::fail("missing `command`");
+    base::Json args = base::Json::object();
+    if (const auto it = params.find("params"); it != params.end() && !it->is_null()) args = *it;
+    return execute(command->get_ref<const std::string&>(), args);
+  }
+  if (method == "ui.parity") return engine::catalog::parity_report(*session_.registry);
+  if (method == "engine.commands") return registry_json(*session_.registry);
+  if (method == "document.inspect") return execute("document.inspect", params);
+  if (method == "ui.render" || method == "render.page") return render(params);
+  if (method.starts_with("ui.")) {
+    return base::fail("`" + std::string(method) +
+                      "` needs the desktop app: start `scrivano --control 7981` and run `scrivano-cli mcp "
+                      "--connect 127.0.0.1:7981`");
+  }
+  return execute(method, params);
+}
+
+base::Result<base::Json> HeadlessBackend::render(const base::Json& params) {
+  std::uint64_t page = 1;
+  double scale = 1;
+  if (params.is_object()) {
+    if (const auto it = params.find("page"); it != params.end()) {
+      if (it->is_number_unsigned()) {
+        page = it->get<std::uint64_t>();
+      } else if (it->is_number_integer() && it->get<std::int64_t>() >= 0) {
+        page = static_cast<std::uint64_t>(it->get<std::int64_t>());
+      }
+      if (page == 0) page = 1;
+    }
+    if (const auto it = params.find("scale"); it != params.end() && it->is_number()) scale = it->get<double>();
+  }
+  if (std::isnan(scale)) scale = 1;
+  const auto f_scale = static_cast<float>(std::clamp(scale, static_cast<double>(kMinScale), static_cast<double>(kMaxScale)));
+
+  const std::shared_ptr<const engine::io::Codecs> c = engine::io::codecs();
+  const engine::session::SharedLayout laid_out = session_.layout();
+  if (!laid_out || !c->summarize_layout || !c->render_page_png) {
+    return base::fail("page rendering is not available in this build");
+  }
+  const engine::io::LayoutSummary summary = c->summarize_layout(*laid_out);
+  if (page > summary.pages.size()) return base::fail("no page " + std::to_string(page));
+  const engine::io::PageInfo& info = summary.pages[page - 1];
+  const std::uint32_t width = pixel_side(info.width, f_scale);
+  const std::uint32_t height = pixel_side(std::min(static_cast<double>(info.height), 1000000.0), f_scale);
+  base::Result<std::vector<std::uint8_t>> png =
+      c->render_page_png(session_.doc, *laid_out, static_cast<std::size_t>(page - 1), width, height, f_scale);
+
+  base::Json out = base::Json::object();
+  out["png"] = png ? engine::cmd::insert::base64_encode(*png) : std::string();
+  out["width"] = base::json_u64(width);
+  out["height"] = base::json_u64(height);
+  out["pages"] = base::json_u64(summary.pages.size());
+  return out;
+}
+
+}  // namespace mcp::backend

@@ -1,0 +1,50 @@
+// What the MCP server works through: a back end that answers control-channel methods,
+// either an engine session inside the process (`HeadlessBackend`) or a running desktop
+// program reached over the control channel.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/failure.h"
+#include "base/json.h"
+#include "engine/registry.h"
+#include "engine/session.h"
+
+namespace mcp::backend {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // The method's result, or an error text shown as it is. Blocks until answered.
+  virtual base::Result<base::Json> call(std::string_view method, base::Json params) = 0;
+  // True when a desktop program answers.
+  virtual bool is_desktop() const = 0;
+  // One line naming the back end.
+  virtual std::string describe() const = 0;
+};
+
+// The methods answered from a session of its own, without a window; interface methods are
+// refused with a message naming the way to the desktop program.
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend();
+
+  base::Result<base::Json> call(std::string_view method, base::Json params) override;
+  bool is_desktop() const override { return false; }
+  std::string describe() const override { return "headless session (no window)"; }
+
+  engine::session::Session& session() { return session_; }
+
+ private:
+  base::Result<base::Json> execute(std::string_view id, const base::Json& params);
+  base::Result<base::Json> render(const base::Json& params);
+
+  engine::session::Session session_;
+};
+
+// The command list: one {"id", "label", "location", "mutates", "params", "shortcut"} per
+// command, in registry order.
+base::Json registry_json(const engine::session::CommandRegistry& registry);
+
+}  // namespace mcp::backend

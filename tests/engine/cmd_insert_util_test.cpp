@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/cmd/insert_util.h"
+
+namespace {
+
+using engine::cmd::insert::base64_decode;
+using engine::cmd::insert::base64_encode;
+using engine::cmd::insert::format_date_at;
+
+std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+TEST(Base64, EncodesWithPadding) {
+  EXPECT_EQ(base64_encode({}), "");
+  EXPECT_EQ(base64_encode(bytes("f")), "Zg==");
+  EXPECT_EQ(base64_encode(bytes("fo")), "Zm8=");
+  EXPECT_EQ(base64_encode(bytes("foo")), "Zm9v");
+  EXPECT_EQ(base64_encode(std::vector<std::uint8_t>{0xFB, 0xFF}), "+/8=");
+}
+
+TEST(Base64, DecodesLeniently) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Zg==", "f"}, {"Zg", "f"}, {"Z g\r\n", "f"}, {"Z", ""}, {"Zm9v", "foo"}, {"=Zm=9v=", "foo"},
+  };
+  for (const auto& [in, want] : cases) {
+    auto got = base64_decode(in);
+    ASSERT_TRUE(got) << in;
+    EXPECT_EQ(std::string(got->begin(), got->end()), want) << in;
+  }
+  EXPECT_EQ(base64_decode("-_8"), base64_decode("+/8"));
+  EXPECT_EQ(*base64_decode("-_8"), (std::vector<std::uint8_t>{0xFB, 0xFF}));
+  EXPECT_FALSE(base64_decode("Zm?v"));
+  EXPECT_FALSE(base64_decode("Zm9v."));
+}
+
+TEST(FormatDate, PatternsAtAFixedTime) {
+  const std::string_view at = "2027-03-04T14:07:09Z";  // a Thursday
+  const std::pair<std::string, std::string> cases[] = {
+      {"M/d/yyyy", "3/4/2027"},
+      {"MMMM d, yyyy", "March 4, 2027"},
+      {"dddd, MMMM d, yyyy", "Thursday, March 4, 2027"},
+      {"d-MMM-yy", "4-Mar-27"},
+      {"yyyy-MM-dd", "2027-03-04"},
+      {"h:mm am/pm", "2:07 PM"},
+      {"HH:mm:ss", "14:07:09"},
+      {"", ""},
+      {"Today", "To4PM27"},
+      {"MMMMM hh AM/PM am/PM a", "March 2 PM PM PM"},
+      {"yyyyy y", "2027 27"},
+      {"ddd H:m:s", "Thu 14:7:9"},
+  };
+  for (const auto& [pattern, want] : cases) EXPECT_EQ(format_date_at(pattern, at), want) << pattern;
+  EXPECT_EQ(format_date_at("h a dddd", "2024-12-30T00:00:00Z"), "12 AM Monday");
+  EXPECT_EQ(format_date_at("MMMM d yyyy", "garbage"), "January 1 2026");
+}
+
+}  // namespace

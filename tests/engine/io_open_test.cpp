@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "doc/block.h"
+#include "doc/para.h"
+#include "engine/io.h"
+#include "engine/sample.h"
+#include "io_test_util.h"
+
+namespace {
+
+using namespace io_test;
+using engine::io::ByteView;
+using engine::io::Codecs;
+
+std::string body_text(const doc::Document& d) { return d.story_text(doc::StoryRef::body()); }
+
+doc::Document empty_record() { return doc::Document{}; }
+
+TEST(IoExtension, LowerCasedTextAfterTheLastFullStop) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Report.DOCX", "docx"}, {"notes", "notes"}, {"notes.", ""},  {"a.b.TxT", "txt"},
+      {"/tmp/x.y/notes", "y/notes"}, {"", ""},    {".json", "json"},
+  };
+  for (const auto& [name, ext] : cases) EXPECT_EQ(engine::io::extension_of(name), ext) << name;
+  EXPECT_TRUE(engine::io::is_docx_family("a.DOTM"));
+  EXPECT_FALSE(engine::io::is_docx_family("a.doc"));
+}
+
+TEST(IoDecodeText, ByteOrderMarksUtf8AndLatin1) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xEF\xBB\xBF", ""},
+      {"\xEF\xBB\xBF" "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+      {"\xFF\xFE", ""},
+      {std::string("\xFF\xFE\x41\x00\x42", 5), "A"},                    // odd trailing byte ignored
+      {std::string("\xFE\xFF\x00\x41\xD8\x3D\xDE\x00", 8), "A\xF0\x9F\x98\x80"},  // pair joined
+      {std::string("\xFF\xFE\x00\xD8\x41\x00", 6), "\xEF\xBF\xBD" "A"},   // unpaired surrogate
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"A\xE9" "B", "A\xC3\xA9" "B"},
+  };
+  for (const auto& [in, want] : cases) {
+    const auto bytes = bytes_of(in);
+    EXPECT_EQ(engine::io::decode_text(bytes), want);
+  }
+}
+
+TEST(IoOpenPath, FileErrorsNameThePath) {
+  ScratchDir dir("io_open_errors");
+  const auto missing = dir / "missing.docx";
+  auto r = engine::io::open_path(missing, std::nullopt);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text, missing.string() + ": No such file or directory");
+
+  auto folder = engine::io::open_path(dir.path(), std::nullopt);
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().text, dir.path().string() + ": Is a directory");
+
+  // Sparse files: no disk is used for the size.
+  const auto big = dir / "big.txt";
+  write_file(big, "");
+  ASSERT_EQ(::truncate(big.c_str(), 2147483649LL), 0);
+  auto too_big = engine::io::open_path(big, std::nullopt);
+  ASSERT_FALSE(too_big);
+  EXPECT_EQ(too_big.error().text, big.string() + ": file is larger than 2 GB");
+}
+
+TEST(IoOpenPath, ExtensionsWithoutReaderAndPlainText) {
+  ScratchDir dir("io_open_ext");
+  // A name without a full stop is its own extension (the whole path, for a path).
+  EXPECT_EQ(engine::io::open_bytes("notes", bytes_of("x"), std::nullopt).error().text,
+            "notes: unsupported format `.notes`");
+
+  const auto xyz = dir / "data.XYZ";
+  write_file(xyz, "x");
+  EXPECT_EQ(engine::io::open_path(xyz, std::nullopt).error().text, xyz.string() + ": unsupported format `.xyz`");
+
+  // Without the HTML reader an HTML file is refused the same way, not read as something else.
+  const auto html = dir / "page.html";
+  write_file(html, "<p>x</p>");
+  EXPECT_EQ(engine::io::open_path(html, std::nullopt).error().text,
+            html.string() + ": unsupported format `.html`");
+
+  const auto dotted = dir / "notes.";
+  write_file(dotted, "first\r\nsecond\n");
+  auto text = engine::io::open_path(dotted, std::nullopt);
+  ASSERT_TRUE(text) << text.error().text;
+  EXPECT_FALSE(text->encrypted);
+  EXPECT_EQ(body_text(text->doc), "first\nsecond\n");
+  EXPECT_EQ(text->doc.body.size(), 3u);
+}
+
+TEST(IoOpenBytes, RoutesByExtensionToTheInstalledReaders) {
+  std::vector<std::string> calls;
+  Codecs c;
+  c.is_encrypted_package = [](ByteView b) { return !b.empty() && b[0] == 0xD0; };
+  c.read_docx = [&](ByteView) -> base::Result<doc::Document> {
+    calls.push_back("docx");
+    return empty_record();  // normalised by the routing
+  };
+  c.open_encrypted_docx = [&](ByteView, std::optional<std::string_view> pw) -> base::Result<doc::Document> {
+    calls.push_back("encrypted:" + std::string(pw.value_or("<none>")));
+    if (pw != "right") return base::fail("the password is incorrect");
+    return doc::Document::from_text("secret");
+  };
+  c.import_formats = [&](std::string_view ext, ByteView) -> base::Result<std::optional<doc::Document>> {
+    calls.push_back("formats:" + std::string(ext));
+    if (ext == "md") return std::optional<doc::Document>(doc::Document::from_text("md"));
+    if (ext == "rtf") return base::fail("RTF: bad header");
+    return std::optional<doc::Document>();
+  };
+  CodecScope scope(std::move(c));
+
+  const auto plain = bytes_of("PK");
+  const auto sealed = bytes_of("\xD0\xCF");
+
+  auto docx = engine::io::open_bytes("Report.DOCX", plain, std::nullopt);
+  ASSERT_TRUE(docx);
+  EXPECT_FALSE(docx->encrypted);
+  EXPECT_EQ(docx->doc.body.size(), 1u);  // an empty record gets its paragraph
+
+  // A .doc name holding an encrypted package goes to the package reader.
+  auto letter = engine::io::open_bytes("letter.doc", sealed, "right");
+  ASSERT_TRUE(letter);
+  EXPECT_TRUE(letter->encrypted);
+  EXPECT_EQ(body_text(letter->doc), "secret");
+  EXPECT_EQ(engine::io::open_bytes("letter.doc", sealed, "wrong").error().text, "the password is incorrect");
+
+  // Without a legacy reader a plain .doc is unsupported.
+  EXPECT_EQ(engine::io::open_bytes("old.doc", plain, std::nullopt).error().text, "old.doc: unsupported format `.doc`");
+
+  EXPECT_EQ(body_text(engine::io::open_bytes("a.md", plain, std::nullopt)->doc), "md");
+  EXPECT_EQ(engine::io::open_bytes("a.rtf", plain, std::nullopt).error().text, "RTF: bad header");
+  EXPECT_EQ(engine::io::open_bytes("a.odt", plain, std::nullopt).error().text, "a.odt: unsupported format `.odt`");
+
+  const std::vector<std::string> want{"docx",         "encrypted:right", "encrypted:wrong",
+                                      "formats:md",   "formats:rtf",     "formats:odt"};
+  EXPECT_EQ(calls, want);
+}
+
+TEST(IoOpenBytes, ImportByExtensionTakesEncryptedPackagesWithoutPassword) {
+  std::optional<std::string_view> seen = "unset";
+  Codecs c;
+  c.is_encrypted_package = [](ByteView) { return true; };
+  c.open_encrypted_docx = [&](ByteView, std::optional<std::string_view> pw) -> base::Result<doc::Document> {
+    seen = pw;
+    return base::fail("this document is protected with a password");
+  };
+  CodecScope scope(std::move(c));
+  auto r = engine::io::import_by_extension("docx", bytes_of("x"));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text, "this document is protected with a password");
+  EXPECT_EQ(seen, std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IoJson, DocumentFormRoundTripsAndReportsPositions) {
+  const doc::Document original = engine::sample::handbook();
+  auto bytes = engine::io::serialize("h.JSON", original);
+  ASSERT_TRUE(bytes) << bytes.error().text;
+  const std::string text(bytes->begin(), bytes->end());
+  EXPECT_EQ(text.rfind("{\n  \"body\": [\n    {\n", 0), 0u);  // two spaces per level
+  auto back = engine::io::open_bytes("h.json", *bytes, std::nullopt);
+  ASSERT_TRUE(back) << back.error().text;
+  EXPECT_EQ(back->doc.body, original.body);
+  EXPECT_EQ(back->doc.parts, original.parts);
+
+  auto bad = engine::io::open_bytes("bad.json", bytes_of("{\n  \"body\": 5\n}"), std::nullopt);
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().text.rfind("bad.json: ", 0), 0u);
+  EXPECT_NE(bad.error().text.find(" at line 2 column "), std::string::npos) << bad.error().text;
+  EXPECT_NE(engine::io::open_bytes("t.json", bytes_of("{} x"), std::nullopt).error().text.find("trailing characters"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "base/atomic_file.h"
+#include "doc/block.h"
+#include "engine/io.h"
+#include "engine/session_layout.h"
+#include "io_test_util.h"
+
+namespace {
+
+using namespace io_test;
+using engine::io::ByteView;
+using engine::io::Bytes;
+using engine::io::Codecs;
+
+std::string as_text(const Bytes& b) { return {b.begin(), b.end()}; }
+
+TEST(IoSerialize, PlainTextUsesCrLfWithoutFinalLineEnd) {
+  auto bytes = engine::io::serialize("x.TXT", doc::Document::from_text("a\nb"));
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(as_text(*bytes), "a\r\nb");
+  EXPECT_EQ(as_text(*engine::io::serialize("x.text", doc::Document::from_text("a\n"))), "a\r\n");
+}
+
+TEST(IoSerialize, FormatsWithoutWriterCannotBeSaved) {
+  const doc::Document d = doc::Document::from_text("a");
+  for (std::string name : {"out.xyz", "out.docx", "out.pdf", "out.png", "out.odt", "out"}) {
+    auto r = engine::io::serialize(name, d);
+    ASSERT_FALSE(r) << name;
+    EXPECT_EQ(r.error().text, name + ": can't save as `." + engine::io::extension_of(name) + "`");
+  }
+}
+
+TEST(IoSaveBytes, PasswordEncryptsOnlyPackages) {
+  int encrypted = 0;
+  Codecs c;
+  c.write_docx = [](const doc::Document&, std::string_view ext) -> base::Result<Bytes> { return bytes_of(ext); };
+  c.export_pdf = [](const doc::Document&) -> base::Result<Bytes> { return bytes_of("%PDF"); };
+  c.encrypt_docx = [&](ByteView b, std::string_view pw, std::uint32_t spins) -> base::Result<Bytes> {
+    ++encrypted;
+    EXPECT_EQ(spins, 100000u);
+    return bytes_of("enc(" + std::string(b.begin(), b.end()) + "," + std::string(pw) + ")");
+  };
+  CodecScope scope(std::move(c));
+  const doc::Document d = doc::Document::from_text("a");
+  EXPECT_EQ(as_text(*engine::io::save_bytes("r.DOTM", d, "pw")), "enc(dotm,pw)");
+  EXPECT_EQ(as_text(*engine::io::save_bytes("r.pdf", d, "pw")), "%PDF");
+  EXPECT_EQ(as_text(*engine::io::save_bytes("r.docx", d, std::nullopt)), "docx");
+  EXPECT_EQ(encrypted, 1);
+}
+
+TEST(IoSerialize, PngIsTheFirstPageAtTwoPixelsPerPoint) {
+  LayoutScope pages({});
+  std::vector<std::string> rendered;
+  Codecs c;
+  c.summarize_layout = summarize_sizes;
+  c.render_page_png = [&](const doc::Document&, const layout::DocumentLayout&, std::size_t page, std::uint32_t w,
+                          std::uint32_t h, float scale) -> base::Result<Bytes> {
+    rendered.push_back(std::to_string(page) + ":" + std::to_string(w) + "x" + std::to_string(h) + "@" +
+                       std::to_string(static_cast<int>(scale)));
+    return bytes_of("PNG");
+  };
+  CodecScope scope(std::move(c));
+  const doc::Document d = doc::Document::from_text("a");
+
+  PagesEngine::sizes = {{612, 792}, {100, 100}};
+  EXPECT_EQ(as_text(*engine::io::serialize("p.png", d)), "PNG");
+  PagesEngine::sizes = {{10000, 0.2F}};
+  ASSERT_TRUE(engine::io::serialize("p.png", d));
+  PagesEngine::sizes = {{100, 5e6F}};  // heights count at most 1,000,000 points
+  ASSERT_TRUE(engine::io::serialize("p.png", d));
+  EXPECT_EQ(rendered, (std::vector<std::string>{"0:1224x1584@2", "0:16000x1@2", "0:200x16000@2"}));
+
+  PagesEngine::sizes = {};
+  EXPECT_EQ(engine::io::serialize("p.png", d).error().text, "no page 1");
+}
+
+class IoSavePath : public ::testing::Test {
+ protected:
+  ScratchDir dir{"io_save_path"};
+  doc::Document doc = doc::Document::from_text("new content");
+};
+
+TEST_F(IoSavePath, WritesThroughAUniqueTemporaryAndKeepsPermissions) {
+  const auto target = dir / "notes.txt";
+  write_file(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+  // Whatever lies at the old fixed temporary name is not touched, a link included.
+  const auto victim = dir / "victim";
+  write_file(victim, "keep");
+  fs::create_symlink(victim, dir / "notes.txt.tmp");
+
+  ASSERT_TRUE(engine::io::save_path(target, doc, std::nullopt));
+  EXPECT_EQ(read_file(target), "new content");
+  EXPECT_EQ(read_file(victim), "keep");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"notes.txt", "notes.txt.tmp", "victim"}));
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(IoSavePath, NothingIsWrittenWhenTheFormatHasNoWriter) {
+  const auto target = dir / "out.xyz";
+  auto r = engine::io::save_path(target, doc, std::nullopt);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text, target.string() + ": can't save as `.xyz`");
+  EXPECT_TRUE(dir.names().empty());
+}
+
+TEST_F(IoSavePath, FailedRenameNamesTheTargetAndLeavesTheFolderAsItWas) {
+  const auto target = dir / "taken.txt";
+  fs::create_directories(target / "inside");
+  auto r = engine::io::save_path(target, doc, std::nullopt);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text.rfind(target.string() + ": ", 0), 0u) << r.error().text;
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"taken.txt"});
+  EXPECT_TRUE(fs::is_directory(target / "inside"));
+}
+
+TEST_F(IoSavePath, FailedTemporaryNamesTheTemporaryPath) {
+  const auto sub = dir / "locked";
+  fs::create_directories(sub);
+  ASSERT_EQ(::chmod(sub.c_str(), 0500), 0);
+  if (::geteuid() == 0) {
+    ::chmod(sub.c_str(), 0700);
+    GTEST_SKIP() << "permissions do not stop the superuser";
+  }
+  auto r = engine::io::save_path(sub / "a.txt", doc, std::nullopt);
+  ::chmod(sub.c_str(), 0700);
+  ASSERT_FALSE(r);
+  const std::string prefix = (sub / "a.txt.").string();
+  EXPECT_EQ(r.error().text.rfind(prefix, 0), 0u) << r.error().text;
+  EXPECT_NE(r.error().text.find(".tmp: Permission denied"), std::string::npos) << r.error().text;
+}
+
+// A write that fails part way (the file size limit) leaves the old target and no temporary.
+TEST_F(IoSavePath, WriteFailurePartWayLeavesTargetAndFolderUnchanged) {
+  const auto target = dir / "big.txt";
+  write_file(target, "old");
+  const doc::Document large = doc::Document::from_text(std::string(100000, 'x'));
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    auto r = engine::io::save_path(target, large, std::nullopt);
+    const std::string msg = r ? std::string("saved") : r.error().text;
+    (void)!::write(pipe_fds[1], msg.data(), msg.size());
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  std::string msg;
+  char buf[512];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) msg.append(buf, static_cast<std::size_t>(n));
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(msg.rfind((dir / "big.txt.").string(), 0), 0u) << msg;
+  EXPECT_NE(msg.find(".tmp: File too large"), std::string::npos) << msg;
+  EXPECT_EQ(read_file(target), "old");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"big.txt"});
+}
+
+TEST_F(IoSavePath, GivesUpAfterSixteenTakenNames) {
+  const auto target = dir / "t.txt";
+  for (int i = 0; i < 16; ++i) write_file(dir / ("t.txt." + std::to_string(i) + ".tmp"), "taken");
+  int asked = 0;
+  auto r = base::replace_file(target, bytes_of("x"), [&](int attempt) {
+    ++asked;
+    return std::to_string(attempt);
+  });
+  ASSERT_FALSE(r);
+  EXPECT_EQ(asked, 16);
+  EXPECT_EQ(r.error().error, "no free temporary file name");
+  EXPECT_EQ(r.error().temporary, dir / "t.txt.15.tmp");
+  EXPECT_FALSE(fs::exists(target));
+
+  // With one name freed the save takes it and leaves the other files alone.
+  fs::remove(dir / "t.txt.3.tmp");
+  ASSERT_TRUE(base::replace_file(target, bytes_of("x"), [](int attempt) { return std::to_string(attempt); }));
+  EXPECT_EQ(read_file(target), "x");
+  EXPECT_FALSE(fs::exists(dir / "t.txt.3.tmp"));
+  EXPECT_EQ(read_file(dir / "t.txt.4.tmp"), "taken");
+}
+
+}  // namespace

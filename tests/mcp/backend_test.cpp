@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "base/json_text.h"
+#include "engine/io_codecs.h"
+#include "engine/session_layout.h"
+#include "mcp/backend.h"
+
+// The engine only passes layouts on; the tests stand in their own.
+namespace layout {
+struct DocumentLayout {
+  std::uint64_t serial = 0;
+};
+}  // namespace layout
+
+namespace {
+
+using base::Json;
+using mcp::backend::HeadlessBackend;
+
+std::string error_of(HeadlessBackend& b, std::string_view method, Json params) {
+  auto r = b.call(method, std::move(params));
+  return r ? "<ok>" : r.error().text;
+}
+
+TEST(HeadlessBackend, CommandsRunInItsSession) {
+  HeadlessBackend b;
+  EXPECT_FALSE(b.is_desktop());
+  EXPECT_EQ(b.describe(), "headless session (no window)");
+  ASSERT_TRUE(b.call("engine.execute", Json{{"command", "document.setText"}, {"params", {{"text", "hi"}}}}));
+  EXPECT_EQ(b.session().doc.story_text(doc::StoryRef::body()), "hi");
+  // No "params" runs the command with an empty object; a method name runs as a command too.
+  EXPECT_EQ((*b.call("command", Json{{"command", "document.text"}}))["text"], "hi");
+  EXPECT_EQ((*b.call("document.text", Json::object()))["text"], "hi");
+  EXPECT_EQ(error_of(b, "engine.execute", Json{{"command", 5}}), "missing `command`");
+  EXPECT_EQ(error_of(b, "command", Json::array()), "missing `command`");
+  EXPECT_EQ(error_of(b, "uix", Json::object()), "unknown command `uix`");
+  EXPECT_EQ(error_of(b, "u", Json::object()), "unknown command `u`");
+  EXPECT_EQ(error_of(b, "document.setText", Json::object()), "bad parameters: `text` (string) is required");
+  // document.inspect passes its parameters on as they are, null included.
+  EXPECT_TRUE(b.call("document.inspect", nullptr));
+}
+
+TEST(HeadlessBackend, InterfaceMethodsNeedTheDesktopApp) {
+  HeadlessBackend b;
+  EXPECT_EQ(error_of(b, "ui.click", Json::object()),
+            "`ui.click` needs the desktop app: start `scrivano --control 7981` and run `scrivano-cli mcp --connect "
+            "127.0.0.1:7981`");
+  const Json commands = *b.call("engine.commands", nullptr);
+  ASSERT_TRUE(commands.is_array());
+  const Json& first_file = *std::find_if(commands.begin(), commands.end(),
+                                         [](const Json& c) { return c["id"] == "file.new"; });
+  EXPECT_EQ(base::to_compact(first_file),
+            R"({"id":"file.new","label":"New","location":"File","mutates":false,"params":"{\"template\"?: \"blank|sample|letter|resume|report\"}","shortcut":"Mod+N"})");
+  EXPECT_EQ((*b.call("ui.parity", Json::object()))["total"], 434u);
+}
+
+struct TwoPages : engine::session::LayoutEngine {
+  engine::session::SharedLayout lay_out(const doc::Document&, const engine::session::LayoutSettings&) override {
+    return std::make_shared<const layout::DocumentLayout>();
+  }
+  void clear_cache() override {}
+};
+
+TEST(HeadlessBackend, RenderPageAndScale) {
+  engine::session::install_layout_engine([] -> std::unique_ptr<engine::session::LayoutEngine> {
+    return std::make_unique<TwoPages>();
+  });
+  std::vector<std::string> calls;
+  engine::io::Codecs c;
+  c.summarize_layout = [](const layout::DocumentLayout&) {
+    engine::io::LayoutSummary out;
+    engine::io::PageInfo page;
+    page.width = 612;
+    page.height = 792;
+    out.pages.assign(2, page);
+    return out;
+  };
+  c.render_page_png = [&](const doc::Document&, const layout::DocumentLayout&, std::size_t page, std::uint32_t w,
+                          std::uint32_t h, float) -> base::Result<std::vector<std::uint8_t>> {
+    calls.push_back(std::to_string(page) + ":" + std::to_string(w) + "x" + std::to_string(h));
+    if (w == 62) return base::fail("PNG encode: broken");
+    return std::vector<std::uint8_t>{'P', 'N', 'G'};
+  };
+  engine::io::install_codecs(std::move(c));
+  HeadlessBackend b;
+
+  EXPECT_EQ(base::to_compact(*b.call("ui.render", Json::object())), R"({"height":792,"pages":2,"png":"UE5H","width":612})");
+  for (Json params : {Json{{"page", 0}}, Json{{"page", -2}}, Json{{"page", 1.5}}, Json{{"page", 2}},
+                      Json{{"scale", 10}}, Json{{"scale", "2"}}}) {
+    ASSERT_TRUE(b.call("render.page", params)) << base::to_compact(params);
+  }
+  // An encoding failure gives an empty picture, not an error.
+  EXPECT_EQ((*b.call("ui.render", Json{{"scale", 0}}))["png"], "");
+  EXPECT_EQ(error_of(b, "ui.render", Json{{"page", 3}}), "no page 3");
+  const std::vector<std::string> want = {"0:612x792", "0:612x792",   "0:612x792", "0:612x792",
+                                         "1:612x792", "0:2448x3168", "0:612x792", "0:62x80"};
+  EXPECT_EQ(calls, want);
+  engine::io::install_codecs(engine::io::Codecs{});
+  engine::session::install_layout_engine(nullptr);
+}
+
+}  // namespace
