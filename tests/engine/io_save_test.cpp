@@ -125,19 +125,15 @@ TEST_F(IoSavePath, FailedRenameNamesTheTargetAndLeavesTheFolderAsItWas) {
 }
 
 TEST_F(IoSavePath, FailedTemporaryNamesTheTemporaryPath) {
-  const auto sub = dir / "locked";
-  fs::create_directories(sub);
-  ASSERT_EQ(::chmod(sub.c_str(), 0500), 0);
-  if (::geteuid() == 0) {
-    ::chmod(sub.c_str(), 0700);
-    GTEST_SKIP() << "permissions do not stop the superuser";
-  }
+  // A folder that does not exist stops the temporary file for every user, root included.
+  const auto sub = dir / "missing";
   auto r = engine::io::save_path(sub / "a.txt", doc, std::nullopt);
-  ::chmod(sub.c_str(), 0700);
   ASSERT_FALSE(r);
   const std::string prefix = (sub / "a.txt.").string();
   EXPECT_EQ(r.error().text.rfind(prefix, 0), 0u) << r.error().text;
-  EXPECT_NE(r.error().text.find(".tmp: Permission denied"), std::string::npos) << r.error().text;
+  EXPECT_NE(r.error().text.find(".tmp: No such file or directory"), std::string::npos)
+      << r.error().text;
+  EXPECT_FALSE(fs::exists(sub));
 }
 
 // A write that fails part way (the file size limit) leaves the old target and no temporary.
