@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/json.h"
+#include "engine/session.h"
 
 namespace cli {
 
@@ -52,5 +54,21 @@ std::optional<std::string> option_value(std::span<const std::string> rest, std::
 
 // The text itself up to 400 characters, else its first 400 characters and "…".
 std::string clip(std::string_view text);
+
+// A session on the file (no password), with the file as the document's path; the reader's
+// error text unchanged.
+base::Result<engine::session::Session> open_session(const std::string& path);
+
+// Runs "file.setAuthor"; "--author: {command error}" on failure.
+base::Status set_author(engine::session::Session& session, const std::string& name);
+
+// The Markdown form of a parity report; it ends with a line feed.
+std::string parity_report(const base::Json& report);
+
+// An unsigned decimal with at most one leading "+", digits only; none when it does not read
+// or exceeds `max`.
+std::optional<std::uint64_t> read_unsigned(std::string_view text, std::uint64_t max);
+// A decimal floating-point number in the usual forms ("inf" and "NaN" included).
+std::optional<double> read_float(std::string_view text);
 
 }  // namespace cli

@@ -95,6 +95,10 @@ struct MathBox {
   // descent to cover the child.
   void place(const MathBox& child, float dx, float dy);
 
+  // The caret stop nearest to the point (x right of the box's origin, y up from its
+  // baseline); none when the box has no caret stops. (math_hit.cpp)
+  std::optional<CaretStop> item_at_point(float x, float y) const;
+
   friend bool operator==(const MathBox&, const MathBox&) = default;
 };
 

@@ -6,10 +6,12 @@
 // the page's top-left corner with y growing downwards.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -34,6 +36,15 @@ struct Document;
 }
 
 namespace layout {
+
+// Results of the read-only queries below, defined with them: caret.h, caret_move.h,
+// selection_rects.h, page_objects.h.
+struct CaretRect;
+struct LineBox;
+struct VisualStep;
+struct SelectionRect;
+struct ObjectFrame;
+struct EquationPlacement;
 
 // The view settings that change a layout.
 struct LayoutOptions {
@@ -142,6 +153,9 @@ struct PageItem {
   // Moves the item: a fragment's x and y, a rectangle's origin, both ends of a rule and an
   // object box's anchor point.
   void translate(float dx, float dy);
+  // Mode 0 moves by (dx, dy); modes 1 and 2 first turn the item a quarter turn clockwise or
+  // counter-clockwise about the origin (turned table cells). Defined with the table rows.
+  void transform(std::uint8_t mode, float dx, float dy);
 };
 
 struct PageLayout {
@@ -156,6 +170,24 @@ struct PageLayout {
   float width = 0;
   float height = 0;
   std::uint32_t number = 1;
+
+  // ---- Read-only queries ----
+
+  // The item lists in which content of the story may lie, in order: the body's alone for the
+  // body; the header's, the footer's and the body's for any part (notes and text boxes sit in
+  // the body). Unused lists are empty. (caret.cpp)
+  std::array<std::span<const PageItem>, 3> story_items(const doc::StoryRef& story) const;
+  // The upright lines of the story on the page, in item and line order. (caret_move.cpp)
+  std::vector<LineBox> line_boxes(const doc::StoryRef& story) const;
+  // The position under the point in a turned fragment of the story. (caret_move.cpp)
+  std::optional<doc::Pos> turned_fragment_at(const doc::StoryRef& story, float x, float y) const;
+  // The text-box part of the topmost frame in front of (or, with `behind`, behind) the text
+  // whose unturned rectangle holds the point. (page_objects.cpp)
+  std::optional<std::uint32_t> frame_story_at(float x, float y, bool behind) const;
+  // The text-box parts of the body's frames, last item first. (page_objects.cpp)
+  std::vector<std::uint32_t> frame_stories() const;
+  // The story of the first flowing text fragment near the point. (page_objects.cpp)
+  std::optional<doc::StoryRef> flow_story_at(float x, float y) const;
 };
 
 // A body paragraph: its story and block path.
@@ -176,6 +208,45 @@ struct DocumentLayout {
   std::unordered_map<ParagraphRef, std::vector<std::pair<std::size_t, std::size_t>>, ParagraphRefHash> fragments;
   double layout_ms = 0;
   std::size_t nested_stories = 0;
+
+  // ---- Read-only queries; nothing is cached or changed, nothing fails ----
+
+  // A line fragment with the index of its page, borrowed from this layout.
+  using FragmentOnPage = std::pair<std::size_t, const PageItem::LineFragment*>;
+
+  // The fragments that show the position's paragraph: the body's through `fragments`; another
+  // story's from the first page that shows it, the hint page tried first. (caret.cpp)
+  std::vector<FragmentOnPage> fragments_of(const doc::StoryRef& story, const doc::Pos& pos,
+                                           std::size_t page_hint) const;
+  std::optional<CaretRect> caret_at(const doc::Pos& pos, std::size_t page_hint) const;
+
+  // Point to position and caret movement. (caret_move.cpp)
+  std::optional<doc::Pos> position_at(std::size_t page, float x, float y, const doc::StoryRef& story) const;
+  // One line up (direction < 0) or down at the goal x (the caret's x unless given); answers
+  // the new position and the goal x used.
+  std::optional<std::pair<doc::Pos, float>> vertical_neighbor(const doc::Pos& pos, bool goal_given, float goal_x,
+                                                              std::int32_t direction, std::size_t page_hint) const;
+  VisualStep visual_neighbor(const doc::Pos& pos, bool leftwards, std::size_t page_hint) const;
+  // Where Home and End go on the position's line.
+  std::optional<std::pair<doc::Pos, doc::Pos>> line_bounds_at(const doc::Pos& pos, std::size_t page_hint) const;
+
+  // Selection highlight and column selection. (selection_rects.cpp, column_select.cpp)
+  std::vector<SelectionRect> selection_rects(const doc::Document& document, const doc::Pos& a, const doc::Pos& b,
+                                             std::size_t page_hint) const;
+  std::vector<std::pair<doc::Pos, doc::Pos>> column_selection(const doc::Document& document, const doc::Pos& a,
+                                                              const doc::Pos& b, float x_a, float x_b,
+                                                              std::size_t page_hint, std::uint64_t limit) const;
+
+  // Objects on the page. (page_objects.cpp)
+  std::optional<ObjectFrame> find_object_on_page(const doc::Pos& anchor, std::size_t page) const;
+  std::optional<ObjectFrame> find_object_by_id_on_page(std::uint32_t object_id, std::size_t page) const;
+  std::optional<ObjectFrame> find_object(const doc::Pos& anchor, std::size_t preferred_page) const;
+  std::optional<ObjectFrame> object_frame_at(std::size_t page, float x, float y, float tolerance) const;
+  std::optional<doc::StoryRef> story_at(std::size_t page, float x, float y) const;
+  std::optional<std::uint32_t> header_footer_text_box_at(std::size_t page, float x, float y) const;
+  std::optional<std::pair<doc::Pos, doc::MathPos>> equation_at(std::size_t page, float x, float y,
+                                                               const doc::StoryRef& story) const;
+  std::optional<EquationPlacement> equation_layout_at(const doc::Pos& pos, std::size_t page_hint) const;
 };
 
 using SharedDocumentLayout = std::shared_ptr<const DocumentLayout>;

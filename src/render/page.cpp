@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fonts/fontdb.h"
+#include "layout/paint_page.h"
 #include "render/cairo_util.h"
 #include "render/glyphs.h"
 #include "render/log.h"
@@ -281,6 +282,18 @@ PagePixmap render_page_at_scale(const doc::Document& document, const PageContent
                                 const layout::PaintOptions& options) {
   const ScaledSize size = scaled_size(page.width, page.height, scale);
   return render_page(document, page, size.width, size.height, Transform::scale(size.scale, size.scale), options);
+}
+
+PagePixmap render_page(const doc::Document& document, const layout::PageLayout& page, std::uint32_t width,
+                       std::uint32_t height, const Transform& transform, const layout::PaintOptions& options) {
+  return render_page(document, PageContent{layout::paint_page(document, page, options), page.width, page.height},
+                     width, height, transform, options);
+}
+
+PagePixmap render_page_at_scale(const doc::Document& document, const layout::PageLayout& page, float scale,
+                                const layout::PaintOptions& options) {
+  return render_page_at_scale(
+      document, PageContent{layout::paint_page(document, page, options), page.width, page.height}, scale, options);
 }
 
 }  // namespace render

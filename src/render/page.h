@@ -7,6 +7,7 @@
 
 #include "doc/document.h"
 #include "layout/display_list.h"
+#include "layout/result.h"
 #include "render/pixmap.h"
 
 namespace render {
@@ -35,6 +36,12 @@ ScaledSize scaled_size(float page_width, float page_height, float scale);
 
 // The page from its top-left corner at a uniform scale.
 PagePixmap render_page_at_scale(const doc::Document& document, const PageContent& page, float scale,
+                                const layout::PaintOptions& options);
+
+// A laid-out page: its display list painted with the options, at its own size.
+PagePixmap render_page(const doc::Document& document, const layout::PageLayout& page, std::uint32_t width,
+                       std::uint32_t height, const Transform& transform, const layout::PaintOptions& options);
+PagePixmap render_page_at_scale(const doc::Document& document, const layout::PageLayout& page, float scale,
                                 const layout::PaintOptions& options);
 
 }  // namespace render

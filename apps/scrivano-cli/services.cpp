@@ -1,0 +1,128 @@
+#include "services.h"
+
+#include <functional>
+#include <mutex>
+#include <variant>
+
+#include "docx/package.h"
+#include "docx/read.h"
+#include "docx/write.h"
+#include "engine/cmd/lookup.h"
+#include "engine/io_codecs.h"
+#include "engine/session_layout.h"
+#include "formats/model.h"
+#include "layout/display_list.h"
+#include "layout/document_layout.h"
+#include "layout/engine_adapter.h"
+#include "layout/paint_page.h"
+#include "layout/result.h"
+#include "pdf/export.h"
+#include "render/page.h"
+#include "render/png.h"
+
+namespace cli {
+namespace {
+
+// The layout module's pagination and page painting, which PDF and PNG output and the
+// session's layouts need.
+struct PageServices {
+  std::function<layout::DocumentLayout(const doc::Document&, layout::LayoutCache&, const layout::LayoutOptions&)>
+      layout_document;
+  std::function<layout::DisplayList(const doc::Document&, const layout::PageLayout&, const layout::PaintOptions&)>
+      paint_page;
+
+  bool complete() const { return layout_document && paint_page; }
+};
+
+PageServices page_services() {
+  PageServices s;
+  s.layout_document = [](const doc::Document& d, layout::LayoutCache& cache, const layout::LayoutOptions& options) {
+    return layout::layout_document(d, cache, options);
+  };
+  s.paint_page = layout::paint_page;
+  return s;
+}
+
+const PageServices& services() {
+  static const PageServices s = page_services();
+  return s;
+}
+
+engine::io::LayoutSummary summarize(const layout::DocumentLayout& l) {
+  engine::io::LayoutSummary out;
+  out.ms = l.layout_ms;
+  out.pages.reserve(l.pages.size());
+  for (const layout::PageLayout& page : l.pages) {
+    engine::io::PageInfo info;
+    info.width = page.width;
+    info.height = page.height;
+    for (const layout::PageItem& item : page.body) {
+      if (const auto* f = std::get_if<layout::PageItem::LineFragment>(&item.value)) {
+        if (f->end_line > f->first_line) info.lines += f->end_line - f->first_line;
+      }
+    }
+    info.header = page.header_story;
+    info.footer = page.footer_story;
+    info.section = page.section;
+    info.first_block = page.first_block;
+    info.number = page.number;
+    out.pages.push_back(info);
+  }
+  return out;
+}
+
+void add_page_codecs(engine::io::Codecs& c) {
+  c.summarize_layout = summarize;
+  if (services().layout_document) engine::session::install_layout_engine(layout::make_layout_engine());
+  if (!services().complete()) return;
+  c.export_pdf = [](const doc::Document& d) -> base::Result<engine::io::Bytes> {
+    pdf::PdfServices s;
+    s.layout_document = services().layout_document;
+    s.paint_page = services().paint_page;
+    s.find_bookmark = [](std::span<const pdf::BookmarkEntry> entries, std::string_view name) {
+      return engine::cmd::find_bookmark(entries, name);
+    };
+    pdf::PdfResult made = pdf::export_pdf(d, pdf::PdfExportOptions{}, s);
+    if (!made) return base::fail(made.error().text());
+    return std::move(*made);
+  };
+  c.render_page_png = [](const doc::Document& d, const layout::DocumentLayout& l, std::size_t page, std::uint32_t width,
+                         std::uint32_t height, float scale) -> base::Result<engine::io::Bytes> {
+    const layout::PageLayout& p = l.pages.at(page);
+    const layout::PaintOptions options;
+    const layout::DisplayList items = services().paint_page(d, p, options);
+    const render::PagePixmap pixmap = render::render_page(d, render::PageContent{items, p.width, p.height}, width,
+                                                          height, render::Transform::scale(scale, scale), options);
+    std::vector<std::uint8_t> png = render::encode_page_png(pixmap);
+    if (png.empty()) return base::fail("PNG encode: the page could not be encoded");
+    return png;
+  };
+}
+
+engine::io::Codecs make_codecs() {
+  engine::io::Codecs c;
+  c.read_docx = [](engine::io::ByteView bytes) -> base::Result<doc::Document> {
+    docx::DocxResult<doc::Document> read = docx::read_bytes(bytes);
+    if (!read) return base::fail(read.error().to_failure());
+    return std::move(*read);
+  };
+  c.write_docx = [](const doc::Document& d, std::string_view extension) -> base::Result<engine::io::Bytes> {
+    const std::optional<docx::DocxKind> kind = docx::DocxKind::from_extension(extension);
+    if (!kind) return base::fail("not a word-processing package extension: " + std::string(extension));
+    docx::DocxResult<std::vector<std::uint8_t>> written = docx::write_docx(d, *kind);
+    if (!written) return base::fail(written.error().to_failure());
+    return std::move(*written);
+  };
+  c.percent_decode = [](std::string_view text) { return formats::model::percent_decode(text); };
+  add_page_codecs(c);
+  return c;
+}
+
+}  // namespace
+
+void install_engine_services() {
+  static std::once_flag once;
+  std::call_once(once, [] { engine::io::install_codecs(make_codecs()); });
+}
+
+}  // namespace cli

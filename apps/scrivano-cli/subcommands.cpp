@@ -1,0 +1,299 @@
+// The sub-commands: each checks its options, builds at most one session, runs engine
+// commands through it and prints the results.
+#include "subcommands.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "base/json_parse.h"
+#include "base/json_text.h"
+#include "cli.h"
+#include "engine/catalog.h"
+#include "mcp/backend.h"
+
+namespace cli {
+namespace {
+
+using engine::session::Session;
+
+constexpr std::array<OptionSpec, 8> kRunOptions{{{"--file", true},
+                                                  {"--template", true},
+                                                  {"--cmd", true},
+                                                  {"--save", true},
+                                                  {"--page", true},
+                                                  {"--scale", true},
+                                                  {"--print", false},
+                                                  {"--author", true}}};
+constexpr std::array<OptionSpec, 2> kRenderOptions{{{"--page", true}, {"--scale", true}}};
+constexpr std::array<OptionSpec, 1> kCommandsOptions{{{"--json", false}}};
+constexpr std::array<OptionSpec, 1> kParityOptions{{{"--markdown", false}}};
+constexpr std::array<OptionSpec, 2> kMcpOptions{{{"--connect", true}, {"--author", true}}};
+constexpr std::array<OptionSpec, 4> kZoteroOptions{{{"--cmd", true}, {"--save", true}, {"--trace", false}, {"--port", true}}};
+
+// The Zotero word-processor commands, in the order of their indices.
+constexpr std::array<std::string_view, 6> kZoteroCommands{"addEditCitation", "addEditBibliography", "addNote",
+                                                          "refresh",         "removeCodes",         "setDocPrefs"};
+
+bool has_arg(Rest rest, std::string_view arg) {
+  for (const std::string& a : rest) {
+    if (a == arg) return true;
+  }
+  return false;
+}
+
+bool ends_with_png(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string tail(path.substr(path.size() - 4));
+  for (char& c : tail) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return tail == ".png";
+}
+
+// The command's reply, or its error text alone.
+base::Result<base::Json> execute(Session& s, std::string_view id, const base::Json& params) {
+  engine::session::Reply reply = s.execute(id, params);
+  if (!reply) return base::fail(reply.error().fmt());
+  return std::move(*reply);
+}
+
+base::Json scale_json(double scale) { return std::isfinite(scale) ? base::json_f64(scale) : base::Json(nullptr); }
+
+// Runs one "--cmd" value: "id" or "id=JSON".
+base::Status run_step(Session& s, const std::string& value, bool print, std::ostream& out) {
+  const std::size_t eq = value.find('=');
+  const std::string id = value.substr(0, eq);
+  base::Json params = base::Json::object();
+  if (eq != std::string::npos) {
+    base::Result<base::Json> parsed = base::parse_json(std::string_view(value).substr(eq + 1));
+    if (!parsed) return base::fail(id + ": bad JSON params: " + parsed.error().text);
+    params = std::move(*parsed);
+  }
+  engine::session::Reply reply = s.execute(id, params);
+  if (!reply) return base::fail(id + ": " + reply.error().fmt());
+  if (print) out << id << ": " << base::to_compact(*reply) << '\n';
+  return {};
+}
+
+// A file-reading sub-command without options: the session on its one file.
+base::Result<Session> session_for_file(Rest rest, std::string_view name) {
+  if (base::Status ok = check_options(rest, name, {}); !ok) return base::fail(std::move(ok.error()));
+  base::Result<std::string> file = positional(rest, 0);
+  if (!file) return base::fail(std::move(file.error()));
+  return open_session(*file);
+}
+
+base::Status print_reply(Rest rest, std::string_view name, std::string_view command, std::ostream& out) {
+  base::Result<Session> s = session_for_file(rest, name);
+  if (!s) return base::fail(std::move(s.error()));
+  base::Result<base::Json> reply = execute(*s, command, base::Json::object());
+  if (!reply) return base::fail(std::move(reply.error()));
+  out << base::to_pretty(*reply) << '\n';
+  return {};
+}
+
+base::Status save_with(Session& s, const std::string& target, base::Json params, std::string_view command,
+                       std::ostream& err) {
+  params["path"] = target;
+  base::Result<base::Json> reply = execute(s, command, params);
+  if (!reply) return base::fail(std::move(reply.error()));
+  err << "wrote " << target << '\n';
+  return {};
+}
+
+}  // namespace
+
+base::Status convert(Rest rest, std::ostream&, std::ostream& err) {
+  if (base::Status ok = check_options(rest, "convert", {}); !ok) return ok;
+  base::Result<std::string> in = positional(rest, 0);
+  if (!in) return base::fail(std::move(in.error()));
+  base::Result<std::string> target = positional(rest, 1);
+  if (!target) return base::fail(std::move(target.error()));
+  base::Result<Session> s = open_session(*in);
+  if (!s) return base::fail(std::move(s.error()));
+  if (ends_with_png(*target)) {
+    base::Json params = base::Json::object();
+    params["page"] = base::json_u64(1);
+    return save_with(*s, *target, std::move(params), "file.exportPng", err);
+  }
+  return save_with(*s, *target, base::Json::object(), "file.save", err);
+}
+
+base::Status info(Rest rest, std::ostream& out, std::ostream&) { return print_reply(rest, "info", "file.info", out); }
+
+base::Status inspect(Rest rest, std::ostream& out, std::ostream&) {
+  return print_reply(rest, "inspect", "document.inspect", out);
+}
+
+base::Status text(Rest rest, std::ostream& out, std::ostream&) {
+  base::Result<Session> s = session_for_file(rest, "text");
+  if (!s) return base::fail(std::move(s.error()));
+  out << s->doc.story_text(doc::StoryRef::body()) << '\n';
+  return {};
+}
+
+base::Status render(Rest rest, std::ostream& out, std::ostream&) {
+  if (base::Status ok = check_options(rest, "render", kRenderOptions); !ok) return ok;
+  base::Result<std::string> file = positional(rest, 0);
+  if (!file) return base::fail(std::move(file.error()));
+  base::Result<std::string> target = positional(rest, 1);
+  if (!target) return base::fail(std::move(target.error()));
+  base::Result<Session> s = open_session(*file);
+  if (!s) return base::fail(std::move(s.error()));
+
+  std::uint64_t page = 1;
+  if (const auto v = option_value(rest, "--page")) page = read_unsigned(*v, UINT64_MAX).value_or(1);
+  double scale = 2;
+  if (const auto v = option_value(rest, "--scale")) scale = read_float(*v).value_or(2);
+
+  base::Json params = base::Json::object();
+  params["path"] = *target;
+  params["page"] = base::json_u64(page);
+  params["scale"] = scale_json(scale);
+  base::Result<base::Json> reply = execute(*s, "file.exportPng", params);
+  if (!reply) return base::fail(std::move(reply.error()));
+  out << base::to_compact(*reply) << '\n';
+  return {};
+}
+
+base::Status run_script(Rest rest, std::ostream& out, std::ostream& err) {
+  if (base::Status ok = check_options(rest, "run", kRunOptions); !ok) return ok;
+  const std::optional<std::string> file = option_value(rest, "--file");
+  const std::optional<std::string> template_name = option_value(rest, "--template");
+
+  std::optional<Session> session;
+  if (file) {
+    base::Result<Session> opened = open_session(*file);
+    if (!opened) return base::fail(std::move(opened.error()));
+    session.emplace(std::move(*opened));
+  } else {
+    session.emplace(doc::Document::create());
+    if (template_name) {
+      base::Json params = base::Json::object();
+      params["template"] = *template_name;
+      base::Result<base::Json> made = execute(*session, "file.new", params);
+      if (!made) return base::fail(std::move(made.error()));
+    }
+  }
+  Session& s = *session;
+  if (const auto author = option_value(rest, "--author")) {
+    if (base::Status ok = set_author(s, *author); !ok) return ok;
+  }
+
+  const bool print = has_arg(rest, "--print");
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != "--cmd") continue;
+    if (i + 1 == rest.size()) return base::fail("--cmd needs a value");
+    if (base::Status ok = run_step(s, rest[i + 1], print, out); !ok) return ok;
+    ++i;
+  }
+
+  const std::optional<std::string> target = option_value(rest, "--save");
+  if (!target) return {};
+  if (!ends_with_png(*target)) return save_with(s, *target, base::Json::object(), "file.save", err);
+  base::Json params = base::Json::object();
+  if (has_arg(rest, "--page")) {
+    if (const auto v = option_value(rest, "--page")) {
+      if (const auto page = read_unsigned(*v, UINT64_MAX)) params["page"] = base::json_u64(*page);
+    }
+  }
+  if (has_arg(rest, "--scale")) {
+    if (const auto v = option_value(rest, "--scale")) {
+      if (const auto scale = read_float(*v)) params["scale"] = scale_json(*scale);
+    }
+  }
+  return save_with(s, *target, std::move(params), "file.exportPng", err);
+}
+
+base::Status commands(Rest rest, std::ostream& out, std::ostream&) {
+  if (base::Status ok = check_options(rest, "commands", kCommandsOptions); !ok) return ok;
+  const Session s(doc::Document::create());
+  if (has_arg(rest, "--json")) {
+    out << base::to_pretty(mcp::backend::registry_json(*s.registry)) << '\n';
+    return {};
+  }
+  auto padded = [](std::string& line, const std::string& value, std::size_t width) {
+    line += value;
+    std::size_t chars = 0;
+    for (unsigned char c : value) chars += (c & 0xC0) != 0x80;
+    if (chars < width) line.append(width - chars, ' ');
+  };
+  for (const engine::session::CommandSpec& spec : s.registry->specs) {
+    std::string line;
+    padded(line, spec.id, 32);
+    line += ' ';
+    padded(line, spec.label, 36);
+    line += ' ';
+    padded(line, spec.shortcut, 24);
+    line += ' ';
+    line += spec.group;
+    out << line << '\n';
+  }
+  return {};
+}
+
+base::Status parity(Rest rest, std::ostream& out, std::ostream&) {
+  if (base::Status ok = check_options(rest, "parity", kParityOptions); !ok) return ok;
+  const Session s(doc::Document::create());
+  const base::Json report = engine::catalog::parity_report(*s.registry);
+  if (has_arg(rest, "--markdown")) {
+    out << parity_report(report);
+  } else {
+    out << base::to_pretty(report) << '\n';
+  }
+  return {};
+}
+
+base::Status mcp(Rest rest, std::ostream&, std::ostream&) {
+  if (base::Status ok = check_options(rest, "mcp", kMcpOptions); !ok) return ok;
+  const std::optional<std::string> author = option_value(rest, "--author");
+  const std::optional<std::string> connect = option_value(rest, "--connect");
+  if (connect) {
+    if (author) return base::fail("mcp: --author applies to the headless server; with --connect, run file.setAuthor");
+    return base::fail("mcp: the bridge to the desktop app over the control channel is not built yet");
+  }
+  mcp::backend::HeadlessBackend backend;
+  if (author) {
+    if (base::Status ok = set_author(backend.session(), *author); !ok) return ok;
+  }
+  return base::fail("mcp: the MCP server is not built yet");
+}
+
+base::Status zotero(Rest rest, std::ostream& out, std::ostream&) {
+  if (base::Status ok = check_options(rest, "zotero", kZoteroOptions); !ok) return ok;
+  base::Result<std::string> command = positional(rest, 0);
+  if (!command) return base::fail(std::move(command.error()));
+  bool known = false;
+  for (std::string_view name : kZoteroCommands) {
+    if (name.size() != command->size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i) {
+      char a = name[i];
+      char b = (*command)[i];
+      if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+      if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+      same = a == b;
+    }
+    known = known || same;
+  }
+  if (!known) return base::fail(with_usage("unknown Zotero command `" + *command + "`"));
+  base::Result<std::string> file = positional(rest, 1);
+  if (!file) return base::fail(std::move(file.error()));
+  base::Result<Session> s = open_session(*file);
+  if (!s) return base::fail(std::move(s.error()));
+
+  for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
+    if (rest[i] != "--cmd") continue;
+    if (base::Status ok = run_step(*s, rest[i + 1], false, out); !ok) return ok;
+    ++i;
+  }
+  if (has_arg(rest, "--port")) {
+    const std::optional<std::string> port = option_value(rest, "--port");
+    if (!port || !read_unsigned(*port, 65535)) return base::fail("bad port `" + port.value_or("") + "`");
+  }
+  return base::fail("zotero: the Zotero connector is not built yet");
+}
+
+}  // namespace cli

@@ -1,0 +1,22 @@
+// The one entry point that lays a document out: sections and body blocks page by page,
+// endnotes and the notes left over, headers and footers, and the index of body fragments.
+#pragma once
+
+#include "layout/cache.h"
+#include "layout/result.h"
+
+namespace doc {
+struct Document;
+}
+
+namespace layout {
+
+// Lays the document out with the caller's cache and view options. Never fails; changes only
+// the cache. The writers give the JSON text the run-wide layout key hashes.
+DocumentLayout layout_document(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options,
+                               const ModelJsonWriters& writers);
+
+// The same with the document model's own JSON writers (model_json_writers()).
+DocumentLayout layout_document(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options);
+
+}  // namespace layout

@@ -1,0 +1,55 @@
+#include "layout/engine_adapter.h"
+
+#include <memory>
+
+#include "engine/json/compact_text.h"
+#include "layout/document_layout.h"
+
+namespace layout {
+
+namespace {
+
+// A session's engine: the paragraph cache lives as long as the session.
+class SessionEngine final : public engine::session::LayoutEngine {
+ public:
+  engine::session::SharedLayout lay_out(const doc::Document& d,
+                                        const engine::session::LayoutSettings& settings) override {
+    return std::make_shared<const DocumentLayout>(layout_document(d, cache_, options_of(settings)));
+  }
+
+  void clear_cache() override { cache_.paragraphs.clear(); }
+
+ private:
+  LayoutCache cache_;
+};
+
+std::unique_ptr<engine::session::LayoutEngine> new_engine() { return std::make_unique<SessionEngine>(); }
+
+}  // namespace
+
+ModelJsonWriters model_json_writers() {
+  ModelJsonWriters w;
+  w.style_sheet = [](const doc::StyleSheet& s, std::string& out) {
+    json::compact_style_sheet(out, s);
+    return true;
+  };
+  w.numbering = [](const doc::Numbering& n, std::string& out) {
+    json::compact_numbering(out, n);
+    return true;
+  };
+  return w;
+}
+
+LayoutOptions options_of(const engine::session::LayoutSettings& s) {
+  LayoutOptions o;
+  o.width = s.width;
+  o.mode = static_cast<std::uint8_t>(s.mode);
+  o.marks = s.marks;
+  o.no_markup = s.hide_deletions;
+  o.proofing = s.proofing;
+  return o;
+}
+
+engine::session::LayoutEngineFactory make_layout_engine() { return &new_engine; }
+
+}  // namespace layout

@@ -1,0 +1,20 @@
+// The layout engine as the editing session sees it: a factory of engines that each keep a
+// paragraph cache and lay documents out with it, for `engine::session::install_layout_engine`.
+#pragma once
+
+#include "engine/session_layout.h"
+#include "layout/cache.h"
+#include "layout/result.h"
+
+namespace layout {
+
+// The compact JSON writers of the style sheet and the numbering that the layout key hashes.
+ModelJsonWriters model_json_writers();
+
+// The layout options of the session's settings.
+LayoutOptions options_of(const engine::session::LayoutSettings& settings);
+
+// A factory of session layout engines.
+engine::session::LayoutEngineFactory make_layout_engine();
+
+}  // namespace layout

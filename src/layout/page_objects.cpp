@@ -1,0 +1,269 @@
+// Object frames, the story under a point and inline equations on the laid-out pages.
+#include "layout/page_objects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "layout/caret_move.h"
+#include "layout/query_util.h"
+#include "layout/split.h"
+
+namespace layout {
+
+namespace {
+
+constexpr std::uint8_t kWrapBehind = 5;
+
+ObjectFrame frame_of(const PageItem::ObjectBox& box, std::size_t page) {
+  return ObjectFrame{box.path, box.story,         box.object_id, box.transform, page,
+                     box.rect, box.object_offset, box.anchor_x,  box.anchor_y,  box.wrap};
+}
+
+// The rotation in radians: degrees reduced into [0, 360), 0 for anything else.
+float rotation_radians(float degrees) {
+  if (!std::isfinite(degrees)) return 0;
+  float r = std::fmod(degrees, 360.0f);
+  if (r < 0) r += 360.0f;
+  if (!(r >= 0 && r < 360.0f)) return 0;
+  return r * static_cast<float>(std::numbers::pi / 180.0);
+}
+
+// The frame is hit at the point with grab tolerance r. A text box is hit on its border band
+// only (unless it is too small to click into), its inside belonging to its text.
+bool frame_hit(const PageItem::ObjectBox& box, float x, float y, float r) {
+  const float angle = rotation_radians(box.transform.rotation);
+  const float cos_a = std::cos(angle);
+  const float sin_a = std::sin(angle);
+  const ItemRect& rc = box.rect;
+  const float cx = rc.x + rc.w * 0.5f;
+  const float cy = rc.y + rc.h * 0.5f;
+  const float dx = x - cx;
+  const float dy = y - cy;
+  const float sx = (box.transform.flip_h & 1) != 0 ? -1.0f : 1.0f;
+  const float sy = (box.transform.flip_v & 1) != 0 ? -1.0f : 1.0f;
+  const float ux = cx + sx * (dx * cos_a + dy * sin_a);
+  const float uy = cy + sy * (dy * cos_a - dx * sin_a);
+
+  const ItemRect outer{query::finite_or_zero(rc.x - r), query::finite_or_zero(rc.y - r),
+                       std::max(query::finite_or_zero(r + rc.w + r), 0.0f),
+                       std::max(query::finite_or_zero(r + rc.h + r), 0.0f)};
+  if (!query::holds(outer, ux, uy)) return false;
+  if (!box.object_id) return true;
+
+  const ItemRect inner{query::finite_or_zero(rc.x + r), query::finite_or_zero(rc.y + r),
+                       query::finite_or_zero(std::max(rc.w - 2 * r, 0.0f)),
+                       query::finite_or_zero(std::max(rc.h - 2 * r, 0.0f))};
+  if (!query::holds(inner, ux, uy)) return true;
+  return 3 * r >= std::min(rc.w, rc.h);
+}
+
+// The topmost object box of the list (searched from its end) that `match` accepts.
+template <class Match>
+const PageItem::ObjectBox* last_object(std::span<const PageItem> items, Match match) {
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    const auto* box = std::get_if<PageItem::ObjectBox>(&it->value);
+    if (box != nullptr && match(*box)) return box;
+  }
+  return nullptr;
+}
+
+template <class Match>
+std::optional<ObjectFrame> find_on_page(const DocumentLayout& layout, std::size_t page, Match match) {
+  if (page >= layout.pages.size()) return std::nullopt;
+  const PageLayout& p = layout.pages[page];
+  for (const auto* list : {&p.body, &p.header, &p.footer}) {
+    if (const auto* box = last_object(*list, match)) return frame_of(*box, page);
+  }
+  return std::nullopt;
+}
+
+// The x of a line's cluster (relative index j): its placement's on a reordered line, else its
+// position.
+std::optional<float> cluster_x(const LineLayout& line, std::size_t j) {
+  if (!line.placements.empty()) {
+    if (j < line.placements.size()) return line.placements[j].x;
+    return std::nullopt;
+  }
+  if (j < line.positions.size()) return line.positions[j];
+  return std::nullopt;
+}
+
+const InlineEquation* equation_of(const ParagraphLayout& para, std::uint64_t object_index) {
+  for (const InlineEquation& eq : para.equations) {
+    if (eq.object == object_index) return &eq;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ItemRect ObjectFrame::rotated_bounds() const {
+  const float angle = rotation_radians(transform.rotation);
+  const float w = std::isfinite(rect.w) ? std::fabs(rect.w) : 0.0f;
+  const float h = std::isfinite(rect.h) ? std::fabs(rect.h) : 0.0f;
+  const float c = std::fabs(std::cos(angle));
+  const float s = std::fabs(std::sin(angle));
+  const float bw = w * c + h * s;
+  const float bh = w * s + h * c;
+  const float x = rect.x + (rect.w - bw) * 0.5f;
+  const float y = rect.y + (rect.h - bh) * 0.5f;
+  return {query::finite_or_zero(x), query::finite_or_zero(y), query::finite_or_zero(std::max(bw, 0.0f)),
+          query::finite_or_zero(std::max(bh, 0.0f))};
+}
+
+std::optional<ObjectFrame> DocumentLayout::find_object_on_page(const doc::Pos& anchor, std::size_t page) const {
+  return find_on_page(*this, page, [&](const PageItem::ObjectBox& box) {
+    return box.story == anchor.story && query::same_path(box.path, anchor.path) && box.object_offset == anchor.off;
+  });
+}
+
+std::optional<ObjectFrame> DocumentLayout::find_object_by_id_on_page(std::uint32_t object_id, std::size_t page) const {
+  return find_on_page(*this, page,
+                      [&](const PageItem::ObjectBox& box) { return box.object_id && *box.object_id == object_id; });
+}
+
+std::optional<ObjectFrame> DocumentLayout::find_object(const doc::Pos& anchor, std::size_t preferred_page) const {
+  if (auto found = find_object_on_page(anchor, preferred_page)) return found;
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    if (page == preferred_page) continue;
+    if (auto found = find_object_on_page(anchor, page)) return found;
+  }
+  return std::nullopt;
+}
+
+std::optional<ObjectFrame> DocumentLayout::object_frame_at(std::size_t page, float x, float y, float tolerance) const {
+  if (page >= pages.size()) return std::nullopt;
+  const PageLayout& p = pages[page];
+  const auto hit = [&](bool behind) {
+    return last_object(p.body, [&](const PageItem::ObjectBox& box) {
+      return (box.wrap == kWrapBehind) == behind && frame_hit(box, x, y, tolerance);
+    });
+  };
+  if (const auto* front = hit(false)) return frame_of(*front, page);
+  // Text over a frame behind it takes the click.
+  if (p.flow_story_at(x, y)) return std::nullopt;
+  if (const auto* back = hit(true)) return frame_of(*back, page);
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> PageLayout::frame_story_at(float x, float y, bool behind) const {
+  const auto* box = last_object(body, [&](const PageItem::ObjectBox& b) {
+    return b.object_id && (b.wrap == kWrapBehind) == behind && query::holds(b.rect, x, y);
+  });
+  if (box == nullptr) return std::nullopt;
+  return box->object_id;
+}
+
+std::vector<std::uint32_t> PageLayout::frame_stories() const {
+  std::vector<std::uint32_t> ids;
+  for (auto it = body.rbegin(); it != body.rend(); ++it) {
+    const auto* box = std::get_if<PageItem::ObjectBox>(&it->value);
+    if (box != nullptr && box->object_id) ids.push_back(*box->object_id);
+  }
+  return ids;
+}
+
+std::optional<doc::StoryRef> PageLayout::flow_story_at(float x, float y) const {
+  // Text-box stories are reached through their frames, never as flowing text.
+  std::vector<std::uint32_t> frames = frame_stories();
+  std::sort(frames.begin(), frames.end());
+  for (const PageItem& item : body) {
+    const auto* f = std::get_if<PageItem::LineFragment>(&item.value);
+    if (f == nullptr) continue;
+    if (f->story.part && std::binary_search(frames.begin(), frames.end(), *f->story.part)) continue;
+    bool held = false;
+    if (f->orientation == 1 || f->orientation == 2) {
+      const std::optional<ItemRect> rect = fragment_extent(item);
+      held = rect && query::holds(query::grown(*rect, 2), x, y);
+    } else {
+      const LineLayout* first = query::line_at(*f, f->first_line);
+      const LineLayout* last = f->end_line >= 1 ? query::line_at(*f, f->end_line - 1) : nullptr;
+      if (first != nullptr && last != nullptr) {
+        const float bottom = last->top + last->height - first->top;
+        held = f->y - 2 <= y && y <= f->y + bottom + 2 && f->x - 40 <= x && x <= f->x + last->right + 40;
+      }
+    }
+    if (held) return f->story;
+  }
+  return std::nullopt;
+}
+
+std::optional<doc::StoryRef> DocumentLayout::story_at(std::size_t page, float x, float y) const {
+  if (page >= pages.size()) return std::nullopt;
+  const PageLayout& p = pages[page];
+  if (auto id = p.frame_story_at(x, y, false)) return doc::StoryRef::of_part(*id);
+  if (auto story = p.flow_story_at(x, y)) return story;
+  if (auto id = p.frame_story_at(x, y, true)) return doc::StoryRef::of_part(*id);
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> DocumentLayout::header_footer_text_box_at(std::size_t page, float x, float y) const {
+  if (page >= pages.size()) return std::nullopt;
+  const PageLayout& p = pages[page];
+  const auto match = [&](const PageItem::ObjectBox& b) { return b.object_id && query::holds(b.rect, x, y); };
+  for (const auto* list : {&p.header, &p.footer}) {
+    if (const auto* box = last_object(*list, match)) return box->object_id;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::pair<doc::Pos, doc::MathPos>> DocumentLayout::equation_at(std::size_t page, float x, float y,
+                                                                             const doc::StoryRef& story) const {
+  if (page >= pages.size()) return std::nullopt;
+  for (const LineBox& box : pages[page].line_boxes(story)) {
+    const ParagraphLayout& para = *box.paragraph;
+    const LineLayout& line = para.lines[static_cast<std::size_t>(box.line)];
+    for (std::uint64_t k = line.cluster_start; k < line.cluster_end; ++k) {
+      const Cluster* c = query::cluster_at(para, k);
+      if (c == nullptr) break;
+      if (c->kind != ClusterKind::Object) continue;
+      const InlineEquation* eq = equation_of(para, c->object_index);
+      if (eq == nullptr) continue;
+      const MathBox& m = eq->box;
+      const float ex = box.origin_x + cluster_x(line, static_cast<std::size_t>(k - line.cluster_start)).value_or(0.0f);
+      if (!(ex - 2 <= x && x <= ex + m.width + 2)) continue;
+      const float by = box.top + (line.baseline - line.top);
+      if (!(by - m.ascent - 2 <= y && y <= by + m.descent + 2)) continue;
+      std::optional<CaretStop> stop = m.item_at_point(x - ex, by - y);
+      if (!stop) return std::nullopt;
+      return std::pair{doc::Pos{box.story, doc::Path(box.path.begin(), box.path.end()), c->start},
+                       std::move(stop->pos)};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<EquationPlacement> DocumentLayout::equation_layout_at(const doc::Pos& pos, std::size_t page_hint) const {
+  for (const auto& [page, f] : fragments_of(pos.story, pos, page_hint)) {
+    if (f->orientation != 0 || !f->paragraph) continue;
+    const ParagraphLayout& para = *f->paragraph;
+    const std::size_t l = para.line_of_offset(pos.off);
+    if (l < f->first_line || l >= f->end_line) continue;
+    const LineLayout* first = query::line_at(*f, f->first_line);
+    const LineLayout* line = query::line_at(*f, l);
+    if (first == nullptr || line == nullptr) return std::nullopt;
+
+    const Cluster* object = nullptr;
+    std::size_t j = 0;
+    for (std::uint64_t k = line->cluster_start; k < line->cluster_end; ++k) {
+      const Cluster* c = query::cluster_at(para, k);
+      if (c == nullptr) break;
+      if (c->kind == ClusterKind::Object && c->start == pos.off) {
+        object = c;
+        j = static_cast<std::size_t>(k - line->cluster_start);
+        break;
+      }
+    }
+    if (object == nullptr) continue;
+    const InlineEquation* eq = equation_of(para, object->object_index);
+    if (eq == nullptr) return std::nullopt;
+    const std::optional<float> c = cluster_x(*line, j);
+    if (!c) return std::nullopt;
+    return EquationPlacement{page, f->x + *c, f->y + line->baseline - first->top,
+                             std::shared_ptr<const MathBox>(f->paragraph, &eq->box)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace layout

@@ -1,0 +1,40 @@
+// Objects on the page: the frames of floating objects for selection and handles, the story a
+// click belongs to, and the inline equations under a point.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "layout/result.h"
+
+namespace layout {
+
+// A frame (PageItem::ObjectBox) copied out of its page, with the page's index.
+struct ObjectFrame {
+  doc::Path path;  // of the anchor paragraph
+  doc::StoryRef story;
+  std::optional<std::uint32_t> object_id;  // the object's text-box part
+  ItemTransform transform;
+  std::uint64_t page = 0;
+  ItemRect rect;  // unrotated
+  std::uint64_t object_offset = 0;
+  float anchor_x = 0;
+  float anchor_y = 0;
+  std::uint8_t wrap = 0;  // the model's wrap value; 5 is behind the text
+
+  // The axis-aligned bounds of the turned rectangle; non-finite parts 0.
+  ItemRect rotated_bounds() const;
+
+  friend bool operator==(const ObjectFrame&, const ObjectFrame&) = default;
+};
+
+// Where an inline equation is drawn: its page and the left end of its baseline there.
+struct EquationPlacement {
+  std::uint64_t page = 0;
+  float x = 0;
+  float y = 0;
+  std::shared_ptr<const MathBox> box;  // shares the paragraph layout that holds it
+};
+
+}  // namespace layout

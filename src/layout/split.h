@@ -1,0 +1,48 @@
+// Cutting placed items at a height: a table block that does not fit on a page is cut between
+// text lines into the part that stays and the continuation, and notes are cut between their
+// lines at the heights break_positions offers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "layout/result.h"
+
+namespace layout {
+
+// A placed block of items in its own coordinates (y down from 0).
+struct ItemBlock {
+  std::vector<PageItem> items;
+  float height = 0;
+};
+
+struct ItemSplit {
+  std::vector<PageItem> head;  // stays, block coordinates
+  float head_height = 0;       // the requested height
+  std::vector<PageItem> tail;  // the continuation, moved up
+  float tail_height = 0;       // at least 4
+};
+
+// The rectangle of a turned line fragment (orientation 1 or 2); none for any other item or
+// when its lines do not exist in its layout.
+std::optional<ItemRect> fragment_extent(const PageItem& item);
+
+// A copy of the item (lists and text copied, layouts and graphics shared).
+PageItem cut_item(const PageItem& item);
+
+// (top, bottom) of the item.
+std::pair<float, float> item_extent(const PageItem& item);
+
+// The block cut at height h, never through a text line; none when no cut is possible.
+std::optional<ItemSplit> split_items(const ItemBlock& block, float h);
+
+// The extents of the items other than the note's own top-level upright line fragments.
+std::vector<std::pair<float, float>> non_text_extents(std::span<const PageItem> items, std::uint32_t note);
+
+// The ascending heights between lines of the note's own text at which its items may be cut.
+std::vector<float> break_positions(std::span<const PageItem> items, std::uint32_t note);
+
+}  // namespace layout

@@ -1,0 +1,82 @@
+// The layout engine behind the editing session: layouts kept per revision and view, the
+// paragraph cache reused across edits and emptied on request, hidden deletions, and the
+// one-off layout.
+#include <gtest/gtest.h>
+
+#include "doc_fixture.h"
+#include "engine/session.h"
+#include "layout/engine_adapter.h"
+
+namespace {
+
+using namespace doc_test;
+namespace session = engine::session;
+
+class SessionLayout : public ::testing::Test {
+ protected:
+  void SetUp() override { session::install_layout_engine(layout::make_layout_engine()); }
+  void TearDown() override { session::install_layout_engine(nullptr); }
+
+  static doc::Document two_paragraphs() {
+    auto d = document();
+    d.revisions.push_back(doc::Revision{doc::RevisionKind::Delete, "a", ""});
+    add(d, text("kept"));
+    auto gone = text("gone");
+    gone.runs[0].props.del = 0;
+    add(d, gone);
+    return d;
+  }
+};
+
+TEST_F(SessionLayout, LayoutIsKeptPerRevisionAndView) {
+  session::Session s(two_paragraphs());
+  const auto first = s.layout();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->pages.size(), 1u);
+  EXPECT_EQ(s.layout(), first);
+  s.view.webWidth = 300;  // the print view ignores the web width
+  EXPECT_EQ(s.layout(), first);
+  ++s.revision;
+  const auto second = s.layout();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(first->pages.size(), 1u);  // the older layout is still whole for whoever holds it
+  s.invalidate_layout();
+  EXPECT_NE(s.layout(), second);
+}
+
+TEST_F(SessionLayout, HiddenDeletionsFollowTheMarkupSettings) {
+  session::Session s(two_paragraphs());
+  const auto hidden_bytes = [&] {
+    const auto l = s.layout();
+    const auto f = fragments(*l, 1);
+    std::uint64_t n = 0;
+    for (const auto& [a, b] : f.at(0).second->paragraph->hidden_ranges) n += b - a;
+    return n;
+  };
+  EXPECT_EQ(hidden_bytes(), 0u);
+  s.markup.deleteMark = "hidden";
+  s.invalidate_layout();
+  EXPECT_EQ(hidden_bytes(), 4u);
+  s.markup.deleteMark = "strikethrough";
+  s.view.showMarkup = false;
+  s.invalidate_layout();
+  EXPECT_EQ(hidden_bytes(), 4u);
+}
+
+TEST_F(SessionLayout, OptionsAndOneOffLayout) {
+  session::LayoutSettings settings;
+  settings.width = 500;
+  settings.mode = session::ViewMode::Draft;
+  settings.marks = true;
+  settings.hide_deletions = true;
+  settings.proofing = true;
+  const layout::LayoutOptions o = layout::options_of(settings);
+  EXPECT_EQ(o, (layout::LayoutOptions{500, 2, true, true, true}));
+  const auto once = session::layout_once(two_paragraphs());
+  ASSERT_NE(once, nullptr);
+  EXPECT_EQ(once->pages.size(), 1u);
+  session::install_layout_engine(nullptr);
+  EXPECT_EQ(session::layout_once(two_paragraphs()), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Headers and footers: the text top a section's own header gives, the choice of header per
+// page (first page, even pages, inherited sets), page fields and the footer's place.
+#include <gtest/gtest.h>
+
+#include "doc_fixture.h"
+#include "layout/headers_footers.h"
+
+namespace {
+
+using namespace doc_test;
+using layout::PageItem;
+
+doc::Paragraph field(const std::string& instr) {
+  doc::Paragraph p = text("");
+  doc::obj::Field f;
+  f.instr = instr;
+  EXPECT_TRUE(p.insert_object(0, doc::InlineObject(f), layout_test::font()).has_value());
+  return p;
+}
+
+// The text a one-field story shows on a page.
+std::string shown(const std::vector<PageItem>& items) {
+  for (const auto* f : items_of<PageItem::LineFragment>(items)) {
+    if (!f->paragraph->text_units.empty()) return f->paragraph->text_units.front().text;
+  }
+  return {};
+}
+
+TEST(HeaderTop, OwnHeaderPushesTheTextDownWhenTallerThanTheMargin) {
+  const float lh = line_height();
+  auto d = document();
+  const auto short_header = add_part(d, doc::PartKind::Header, {text("h")});
+  const auto tall_header = add_part(d, doc::PartKind::Header, {lines(5)});
+  struct Case {
+    std::optional<std::uint32_t> header;
+    float top;
+  };
+  const Case cases[] = {
+      {std::nullopt, 72},
+      {short_header, 72},
+      {tall_header, 36 + 5 * lh},
+      {999, 72},  // no such part
+  };
+  layout::LayoutCache cache;
+  layout::LayoutContext ctx(d, cache, {});
+  for (const Case& c : cases) EXPECT_NEAR(layout::header_top(ctx, d.lastSection, c.header), c.top, 1e-3);
+}
+
+TEST(HeaderTop, TitlePageWithoutAFirstHeaderStartsAtTheTopMargin) {
+  // The first page shows no header and its text starts at the top margin even though the
+  // default header of the section is taller than the margin.
+  const float lh = line_height();
+  auto d = document();
+  d.lastSection.titlePage = true;
+  d.lastSection.headers.default_ = add_part(d, doc::PartKind::Header, {lines(5)});
+  add(d, text("one\ftwo"));
+  const auto l = lay_out(d);
+  ASSERT_EQ(l.pages.size(), 2u);
+  EXPECT_FLOAT_EQ(l.pages[0].text_area.y, 72);
+  EXPECT_FALSE(l.pages[0].header_story.has_value());
+  EXPECT_TRUE(l.pages[0].header.empty());
+  EXPECT_FLOAT_EQ(fragments(l, 0)[0].second->y, 72);
+  EXPECT_NEAR(l.pages[1].text_area.y, 36 + 5 * lh, 1e-3);
+  EXPECT_EQ(l.pages[1].header_story, d.lastSection.headers.default_);
+}
+
+TEST(HeaderTop, TitlePageUsesItsOwnFirstHeader) {
+  const float lh = line_height();
+  auto d = document();
+  d.lastSection.titlePage = true;
+  d.lastSection.headers.first = add_part(d, doc::PartKind::Header, {lines(4)});
+  add(d, text("one\ftwo"));
+  const auto l = lay_out(d);
+  EXPECT_NEAR(l.pages[0].text_area.y, 36 + 4 * lh, 1e-3);
+  EXPECT_EQ(l.pages[0].header_story, d.lastSection.headers.first);
+  EXPECT_FLOAT_EQ(l.pages[1].text_area.y, 72);
+  EXPECT_FALSE(l.pages[1].header_story.has_value());
+}
+
+TEST(Headers, ASectionWithoutHeadersShowsTheEarlierOnesButKeepsItsMargin) {
+  auto d = document();
+  doc::SectionProps first;
+  first.headers.default_ = add_part(d, doc::PartKind::Header, {lines(5)});
+  first.footers.default_ = add_part(d, doc::PartKind::Footer, {text("foot")});
+  auto p = text("first");
+  p.section = first;
+  add(d, p);
+  add(d, text("second"));
+  const auto l = lay_out(d);
+  ASSERT_EQ(l.pages.size(), 2u);
+  EXPECT_GT(l.pages[0].text_area.y, 72);
+  EXPECT_EQ(l.pages[1].header_story, first.headers.default_);
+  EXPECT_EQ(l.pages[1].footer_story, first.footers.default_);
+  EXPECT_FLOAT_EQ(l.pages[1].text_area.y, 72);
+}
+
+TEST(Headers, EvenPagesUseTheEvenHeaderWhenTheSettingIsOn) {
+  auto d = document();
+  d.settings.evenOddHeaders = true;
+  d.lastSection.pageNumStart = 1;
+  d.lastSection.headers.default_ = add_part(d, doc::PartKind::Header, {text("odd")});
+  d.lastSection.headers.even = add_part(d, doc::PartKind::Header, {text("even")});
+  add(d, text("1\f2\f3"));
+  const auto l = lay_out(d);
+  ASSERT_EQ(l.pages.size(), 3u);
+  EXPECT_EQ(l.pages[0].header_story, d.lastSection.headers.default_);
+  EXPECT_EQ(l.pages[1].header_story, d.lastSection.headers.even);
+  EXPECT_EQ(l.pages[2].header_story, d.lastSection.headers.default_);
+  d.settings.evenOddHeaders = false;
+  EXPECT_EQ(lay_out(d).pages[1].header_story, d.lastSection.headers.default_);
+}
+
+TEST(Headers, HeaderAndFooterPlaces) {
+  const float lh = line_height();
+  auto d = document();
+  d.lastSection.header = 30;
+  d.lastSection.footer = 40;
+  d.lastSection.gutter = 10;
+  d.lastSection.headers.default_ = add_part(d, doc::PartKind::Header, {text("head")});
+  d.lastSection.footers.default_ = add_part(d, doc::PartKind::Footer, {lines(3)});
+  add(d, text("body"));
+  const auto l = lay_out(d);
+  const auto head = items_of<PageItem::LineFragment>(l.pages[0].header);
+  const auto foot = items_of<PageItem::LineFragment>(l.pages[0].footer);
+  ASSERT_EQ(head.size(), 1u);
+  ASSERT_EQ(foot.size(), 1u);
+  EXPECT_FLOAT_EQ(head[0]->x, 82);
+  EXPECT_FLOAT_EQ(head[0]->y, 30);
+  EXPECT_EQ(head[0]->story, doc::StoryRef::of_part(*d.lastSection.headers.default_));
+  EXPECT_NEAR(foot[0]->y, 792 - 40 - 3 * lh, 1e-3);
+  EXPECT_NEAR(fragment_bottom(*foot[0]), 792 - 40, 1e-3);
+}
+
+TEST(Headers, PageFieldsShowEachPagesValues) {
+  auto d = document();
+  doc::SectionProps first;
+  first.footers.default_ = add_part(d, doc::PartKind::Footer, {field("PAGE")});
+  first.headers.default_ = add_part(d, doc::PartKind::Header, {field("SECTIONPAGES")});
+  auto p = text("a\fb");
+  p.section = first;
+  add(d, p);
+  d.lastSection.footers.default_ = add_part(d, doc::PartKind::Footer, {field("NUMPAGES")});
+  d.lastSection.pageNumStart = 10;
+  d.lastSection.pageNumFormat = doc::NumFormat::UpperRoman;
+  d.lastSection.headers.default_ = add_part(d, doc::PartKind::Header, {field("PAGE")});
+  add(d, text("c"));
+  const auto l = lay_out(d);
+  ASSERT_EQ(l.pages.size(), 3u);
+  EXPECT_EQ(shown(l.pages[0].footer), "1");
+  EXPECT_EQ(shown(l.pages[1].footer), "2");
+  EXPECT_EQ(shown(l.pages[1].header), "2");  // pages of the first section
+  EXPECT_EQ(shown(l.pages[2].footer), "3");  // all pages
+  EXPECT_EQ(shown(l.pages[2].header), "X");  // page 10 in the section's format
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The program as users run it: the real binary in a scratch folder.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/json_parse.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class CliBinary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("cli_binary_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / ".io");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program in the scratch folder; `file_limit` (bytes) caps the size of files it
+  // may write.
+  Outcome cli(const std::vector<std::string>& args, long file_limit = 0) const {
+    const fs::path out = dir_ / ".io" / "out";
+    const fs::path err = dir_ / ".io" / "err";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(o, 1);
+      ::dup2(e, 2);
+      if (file_limit > 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim {static_cast<rlim_t>(file_limit), static_cast<rlim_t>(file_limit)};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+      }
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(SCRIVANO_CLI_PATH));
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(SCRIVANO_CLI_PATH, argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
+  }
+
+  // The names in the scratch folder, without the captured output.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      if (e.path().filename() != ".io") out.push_back(e.path().filename().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  void expect_ok(const Outcome& o, const std::string& wrote = "") const {
+    EXPECT_EQ(o.status, 0) << o.err;
+    if (!wrote.empty()) {
+      EXPECT_EQ(o.err, "wrote " + wrote + "\n");
+    }
+  }
+
+  fs::path dir_;
+};
+
+base::Json parsed(const std::string& text) {
+  auto v = base::parse_json(text);
+  EXPECT_TRUE(v) << text.substr(0, 200);
+  return v ? *v : base::Json();
+}
+
+TEST_F(CliBinary, SampleTemplateConvertsAndDescribesItself) {
+  expect_ok(cli({"run", "--template", "sample", "--save", "sample.json"}), "sample.json");
+  expect_ok(cli({"convert", "sample.json", "sample.docx"}), "sample.docx");
+  expect_ok(cli({"convert", "sample.docx", "copy.DOCX"}), "copy.DOCX");
+
+  const Outcome inspect = cli({"inspect", "sample.json"});
+  expect_ok(inspect);
+  const base::Json structure = parsed(inspect.out);
+  ASSERT_EQ(structure["blocks"].size(), 22u);
+  EXPECT_EQ(structure["blocks"][0]["style"], "Title");
+  EXPECT_EQ(structure["blocks"][13]["type"], "table");
+  EXPECT_EQ(structure["parts"].size(), 2u);
+  EXPECT_TRUE(inspect.out.starts_with("{\n  \"blocks\": [\n"));
+
+  const Outcome info = cli({"info", "copy.DOCX"});
+  expect_ok(info);
+  const base::Json facts = parsed(info.out);
+  EXPECT_EQ(facts["path"], "copy.DOCX");
+  EXPECT_EQ(facts["properties"]["title"], "The Open Studio Handbook");
+  EXPECT_EQ(facts["dirty"], false);
+
+  const Outcome original = cli({"text", "sample.json"});
+  const Outcome copied = cli({"text", "copy.DOCX"});
+  expect_ok(copied);
+  EXPECT_TRUE(original.out.starts_with("The Open Studio Handbook\nHow a small community"));
+  EXPECT_EQ(copied.out, original.out);
+  EXPECT_EQ(copied.err, "");
+}
+
+TEST_F(CliBinary, RunStepsPrintAndSave) {
+  const Outcome o = cli({"run", "--template", "report", "--author", "Ann Lee", "--cmd",
+                         R"(document.setText={"text": "x\ny"})", "--cmd", "document.text", "--print", "--save",
+                         "out.json"});
+  expect_ok(o, "out.json");
+  EXPECT_EQ(o.out,
+            "document.setText: {\"anchor\":{\"off\":0,\"path\":[0],\"story\":\"body\"},\"focus\":{\"off\":0,\"path\":[0],"
+            "\"story\":\"body\"}}\ndocument.text: {\"text\":\"x\\ny\"}\n");
+  const base::Json saved = parsed(read_file(dir_ / "out.json"));
+  EXPECT_EQ(saved["core"]["lastModifiedBy"], "Ann Lee");
+
+  const Outcome again = cli({"run", "--file", "out.json", "--cmd", "document.text", "--print"});
+  expect_ok(again);
+  EXPECT_EQ(again.out, "document.text: {\"text\":\"x\\ny\"}\n");
+  EXPECT_EQ(again.err, "");  // nothing saved without --save
+}
+
+TEST_F(CliBinary, FailingStepStopsWithNothingSaved) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"run", "--cmd", R"(document.setText={"text":"a"})", "--cmd", "nope.cmd", "--save", "o.json"},
+       "nope.cmd: unknown command `nope.cmd`"},
+      {{"run", "--cmd", "document.setText", "--save", "o.json"},
+       "document.setText: bad parameters: `text` (string) is required"},
+      {{"run", "--cmd", "x=", "--save", "o.json"}, "x: bad JSON params: EOF while parsing a value at line 1 column 0"},
+      {{"run", "--save", "o.json", "--cmd"}, "--cmd needs a value"},
+      {{"run", "--template", "sample", "--author", "\t", "--save", "o.json"},
+       "--author: bad parameters: `name` must not be blank"},
+  };
+  for (const auto& [args, error] : cases) {
+    const Outcome o = cli(args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "scrivano-cli: " + error + "\n");
+  }
+  const Outcome parse = cli({"run", "--cmd", "a=b={}"});
+  EXPECT_TRUE(parse.err.starts_with("scrivano-cli: a: bad JSON params: ")) << parse.err;
+  EXPECT_TRUE(names().empty());
+}
+
+TEST_F(CliBinary, OpeningErrors) {
+  std::ofstream(dir_ / "data.xyz") << "x";
+  std::ofstream(dir_ / "big.docx").close();
+  ASSERT_EQ(::truncate((dir_ / "big.docx").c_str(), 2147483649LL), 0);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"info", "missing.docx"}, "missing.docx: No such file or directory"},
+      {{"text", "data.xyz"}, "data.xyz: unsupported format `.xyz`"},
+      {{"convert", "big.docx", "out.json"}, "big.docx: file is larger than 2 GB"},
+      // Option values count as positionals: "2" is the file to open.
+      {{"render", "--page", "2", "a.docx", "out.png"}, "2: No such file or directory"},
+      {{"zotero", "refresh", "data.xyz"}, "data.xyz: unsupported format `.xyz`"},
+  };
+  for (const auto& [args, error] : cases) {
+    const Outcome o = cli(args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "scrivano-cli: " + error + "\n") << args[0];
+  }
+}
+
+// PDF and page pictures need the layout engine: a build with it writes them, a build without
+// it says it cannot, and never writes a file that is not one.
+TEST_F(CliBinary, PdfAndPngWrittenOrRefused) {
+  expect_ok(cli({"run", "--template", "letter", "--save", "letter.json"}), "letter.json");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"convert", "letter.json", "letter.pdf"}, "letter.pdf"},
+      {{"convert", "letter.json", "b.PNG"}, "b.PNG"},
+      {{"run", "--template", "sample", "--save", "sample.pdf"}, "sample.pdf"},
+  };
+  for (const auto& [args, target] : cases) {
+    const Outcome o = cli(args);
+    if (o.status == 0) {
+      EXPECT_EQ(o.err, "wrote " + target + "\n");
+      const std::string bytes = read_file(dir_ / target);
+      EXPECT_TRUE(bytes.starts_with(target.ends_with("PNG") ? "\x89PNG" : "%PDF-")) << target;
+    } else {
+      const std::string ext = target.ends_with("PNG") ? "png" : "pdf";
+      EXPECT_EQ(o.err, "scrivano-cli: " + target + ": can't save as `." + ext + "`\n");
+      EXPECT_FALSE(fs::exists(dir_ / target));
+    }
+  }
+}
+
+TEST_F(CliBinary, SaveFailingPartWayLeavesTargetAndFolder) {
+  expect_ok(cli({"run", "--template", "sample", "--save", "sample.json"}), "sample.json");
+  std::ofstream(dir_ / "target.json") << "old";
+  const std::vector<std::string> before = names();
+  const Outcome o = cli({"convert", "sample.json", "target.json"}, 4096);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_TRUE(o.err.starts_with("scrivano-cli: target.json.")) << o.err;
+  EXPECT_TRUE(o.err.ends_with(".tmp: File too large\n")) << o.err;
+  EXPECT_EQ(read_file(dir_ / "target.json"), "old");
+  EXPECT_EQ(names(), before);
+}
+
+TEST_F(CliBinary, CommandsAndParity) {
+  const Outcome text = cli({"commands"});
+  expect_ok(text);
+  const std::string line = "file.new" + std::string(24, ' ') + " New" + std::string(33, ' ') + " Mod+N" +
+                           std::string(19, ' ') + " File\n";
+  EXPECT_NE(text.out.find(line), std::string::npos) << text.out.substr(0, 400);
+
+  const Outcome json = cli({"commands", "--json"});
+  expect_ok(json);
+  const base::Json list = parsed(json.out);
+  ASSERT_TRUE(list.is_array());
+  const auto set_text = std::find_if(list.begin(), list.end(), [](const base::Json& c) { return c["id"] == "document.setText"; });
+  ASSERT_NE(set_text, list.end());
+  EXPECT_EQ((*set_text)["mutates"], true);
+  EXPECT_EQ((*set_text)["location"], "Agents");
+
+  const Outcome report = cli({"parity"});
+  expect_ok(report);
+  EXPECT_EQ(parsed(report.out)["total"], 434u);
+  const Outcome md = cli({"parity", "--markdown"});
+  expect_ok(md);
+  EXPECT_TRUE(md.out.starts_with("# Scrivano feature parity\n\n"));
+  EXPECT_NE(md.out.find("\n| Tab | Live | Total |\n|---|---|---|\n| File | "), std::string::npos);
+  EXPECT_NE(md.out.find(" | 20 |\n| Quick Access | "), std::string::npos);
+}
+
+}  // namespace
