@@ -4,13 +4,16 @@
 #include <mutex>
 #include <variant>
 
+#include "docx/encryption.h"
 #include "docx/package.h"
 #include "docx/read.h"
+#include "docx/template_check.h"
 #include "docx/write.h"
 #include "engine/cmd/lookup.h"
 #include "engine/io_codecs.h"
 #include "engine/session_layout.h"
 #include "formats/model.h"
+#include "layout/caret.h"
 #include "layout/display_list.h"
 #include "layout/document_layout.h"
 #include "layout/engine_adapter.h"
@@ -73,6 +76,11 @@ engine::io::LayoutSummary summarize(const layout::DocumentLayout& l) {
 
 void add_page_codecs(engine::io::Codecs& c) {
   c.summarize_layout = summarize;
+  c.caret_at = [](const layout::DocumentLayout& l, const doc::Pos& pos) -> std::optional<engine::io::CaretBox> {
+    const std::optional<layout::CaretRect> r = l.caret_at(pos, 0);
+    if (!r) return std::nullopt;
+    return engine::io::CaretBox{static_cast<std::size_t>(r->page), r->x, r->y, r->height, r->width};
+  };
   if (services().layout_document) engine::session::install_layout_engine(layout::make_layout_engine());
   if (!services().complete()) return;
   c.export_pdf = [](const doc::Document& d) -> base::Result<engine::io::Bytes> {
@@ -88,7 +96,8 @@ void add_page_codecs(engine::io::Codecs& c) {
   };
   c.render_page_png = [](const doc::Document& d, const layout::DocumentLayout& l, std::size_t page, std::uint32_t width,
                          std::uint32_t height, float scale) -> base::Result<engine::io::Bytes> {
-    const layout::PageLayout& p = l.pages.at(page);
+    if (page >= l.pages.size()) return base::fail("PNG encode: no page " + std::to_string(page + 1));
+    const layout::PageLayout& p = l.pages[page];
     const layout::PaintOptions options;
     const layout::DisplayList items = services().paint_page(d, p, options);
     const render::PagePixmap pixmap = render::render_page(d, render::PageContent{items, p.width, p.height}, width,
@@ -112,6 +121,29 @@ engine::io::Codecs make_codecs() {
     docx::DocxResult<std::vector<std::uint8_t>> written = docx::write_docx(d, *kind);
     if (!written) return base::fail(written.error().to_failure());
     return std::move(*written);
+  };
+  c.is_encrypted_package = [](engine::io::ByteView bytes) { return docx::is_encrypted_package(bytes); };
+  c.open_encrypted_docx = [](engine::io::ByteView bytes,
+                             std::optional<std::string_view> password) -> base::Result<doc::Document> {
+    docx::DocxResult<doc::Document> read = docx::open_encrypted_docx(bytes, password);
+    if (!read) return base::fail(read.error().to_failure());
+    return std::move(*read);
+  };
+  c.encrypt_docx = [](engine::io::ByteView package, std::string_view password,
+                      std::uint32_t spin_count) -> base::Result<engine::io::Bytes> {
+    docx::DocxResult<std::vector<std::uint8_t>> sealed = docx::encrypt_docx(package, password, spin_count);
+    if (!sealed) return base::fail(sealed.error().to_failure());
+    return std::move(*sealed);
+  };
+  c.check_password = [](std::string_view password) -> base::Status {
+    docx::DocxResult<void> ok = docx::check_password(password);
+    if (!ok) return base::fail(ok.error().to_failure());
+    return {};
+  };
+  c.check_template_package = [](engine::io::ByteView bytes) -> base::Result<doc::Document> {
+    docx::DocxResult<doc::Document> read = docx::check_template_package(bytes);
+    if (!read) return base::fail(read.error().to_failure());
+    return std::move(*read);
   };
   c.percent_decode = [](std::string_view text) { return formats::model::percent_decode(text); };
   add_page_codecs(c);

@@ -182,25 +182,34 @@ TEST_F(CliBinary, OpeningErrors) {
 
 // PDF and page pictures need the layout engine: a build with it writes them, a build without
 // it says it cannot, and never writes a file that is not one.
-TEST_F(CliBinary, PdfAndPngWrittenOrRefused) {
+TEST_F(CliBinary, PdfAndPngWritten) {
   expect_ok(cli({"run", "--template", "letter", "--save", "letter.json"}), "letter.json");
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"convert", "letter.json", "letter.pdf"}, "letter.pdf"},
       {{"convert", "letter.json", "b.PNG"}, "b.PNG"},
       {{"run", "--template", "sample", "--save", "sample.pdf"}, "sample.pdf"},
+      {{"render", "letter.json", "page.png", "--scale", "1"}, "page.png"},
   };
   for (const auto& [args, target] : cases) {
     const Outcome o = cli(args);
-    if (o.status == 0) {
+    ASSERT_EQ(o.status, 0) << o.err;
+    if (args.front() != "render") {
       EXPECT_EQ(o.err, "wrote " + target + "\n");
-      const std::string bytes = read_file(dir_ / target);
-      EXPECT_TRUE(bytes.starts_with(target.ends_with("PNG") ? "\x89PNG" : "%PDF-")) << target;
-    } else {
-      const std::string ext = target.ends_with("PNG") ? "png" : "pdf";
-      EXPECT_EQ(o.err, "scrivano-cli: " + target + ": can't save as `." + ext + "`\n");
-      EXPECT_FALSE(fs::exists(dir_ / target));
     }
+    const std::string bytes = read_file(dir_ / target);
+    EXPECT_TRUE(bytes.starts_with(target.ends_with("PDF") || target.ends_with("pdf") ? "%PDF-" : "\x89PNG"))
+        << target;
   }
+}
+
+TEST_F(CliBinary, EncryptedPackageNeedsItsPassword) {
+  expect_ok(cli({"run", "--template", "letter", "--cmd", R"(file.encrypt={"password":"secret"})", "--save",
+                 "locked.docx"}),
+            "locked.docx");
+  EXPECT_FALSE(read_file(dir_ / "locked.docx").starts_with("PK"));  // a compound file, not a zip
+  const Outcome o = cli({"text", "locked.docx"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "scrivano-cli: this document is protected with a password\n");
 }
 
 TEST_F(CliBinary, SaveFailingPartWayLeavesTargetAndFolder) {
