@@ -1,15 +1,76 @@
 // The JSON document form as the routing reads and writes it.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "doc/block.h"
 #include "engine/io_internal.h"
 #include "engine/json/doc_document.h"
-#include "engine/json/text_source.h"
+#include "engine/json/doc_reader.h"
 
 namespace engine::io::detail {
 
+namespace {
+
+// The part id above the largest that `Document::add_part` gives; layout keeps it for the
+// labels of line numbers.
+constexpr std::uint32_t kReservedPartId = doc::Document::kMaxPartId + 1;
+static_assert(kReservedPartId == std::numeric_limits<std::uint32_t>::max());
+
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Run lengths from a file may end inside a character: each boundary moves on to the next
+// character (lengths past the text are cut at its end), then the runs are normalised.
+void settle_runs(doc::Paragraph& p) {
+  const std::size_t n = p.text.size();
+  std::size_t start = 0;       // where this run starts after moving
+  std::uint64_t given_end = 0;  // where it ended as read, capped at n
+  for (doc::Run& r : p.runs) {
+    given_end = std::min<std::uint64_t>(n, given_end + std::min<std::uint64_t>(r.len, n));
+    std::size_t end = std::max(start, static_cast<std::size_t>(given_end));
+    while (end < n && is_continuation(p.text[end])) ++end;
+    r.len = end - start;
+    start = end;
+  }
+  // A tail that no run covered is added unmerged; the second pass merges it.
+  p.normalize_runs();
+  if (start < n) p.normalize_runs();
+}
+
+void settle_blocks(doc::Blocks& blocks);
+
+void settle_block(doc::Block& block) {
+  if (doc::Paragraph* p = block.para()) {
+    settle_runs(*p);
+    return;
+  }
+  if (doc::Table* t = block.table()) {
+    for (doc::Row& row : t->rows) {
+      for (doc::Cell& cell : row.cells) settle_blocks(cell.blocks);
+    }
+  }
+}
+
+// Every table level, however deep the reader's nesting limit let it go.
+void settle_blocks(doc::Blocks& blocks) {
+  for (doc::BlockPtr& b : blocks) {
+    if (b) settle_block(doc::make_mut(b));
+  }
+}
+
+}  // namespace
+
 base::Result<doc::Document> read_json_document(ByteView bytes) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  json::Result<doc::Document> read = json::from_text(text, json::document_record());
+  json::Result<doc::Document> read = json::from_text_document(text);
   if (!read) return base::fail(read.error().failure());
-  return std::move(*read);
+  doc::Document& d = *read;
+  if (d.parts.contains(kReservedPartId)) {
+    return base::fail(base::Failure("part id 4294967295 is reserved"));
+  }
+  settle_blocks(d.body);
+  for (auto& [id, part] : d.parts) settle_blocks(part.blocks);
+  return std::move(d);
 }
 
 std::string write_json_document(const doc::Document& doc) {

@@ -287,7 +287,7 @@ TEST(JsonDocDrawings, ItemsSegmentsAndFreeforms) {
   EXPECT_EQ(json::to_value_free_path(ink.paths[1]), Json::parse(R"({"closed": false, "pts": []})"));
   EXPECT_EQ(read(pretty(ink, json::freeform_record()), json::freeform_record()), ink);
   EXPECT_EQ(error_of(R"({"paths": [{"pts": [[1]]}]})", json::freeform_record()),
-            "invalid length 1, expected a tuple of size 2 at line 1 column 22");
+            "invalid length 1, expected an array of length 2 at line 1 column 22");
 }
 
 TEST(JsonDocDrawings, InkStateAndViewMode) {

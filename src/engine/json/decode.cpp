@@ -1,5 +1,6 @@
 #include "engine/json/decode.h"
 
+#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -128,6 +129,26 @@ Result<std::size_t> read_tag(Source& s, const detail::EnumCore& e) {
   return index;
 }
 
+// A tag given as a variant identifier: a name, or an index below the number of variants.
+Result<std::size_t> read_identifier(Source& s, const detail::EnumCore& e) {
+  Result<ValueKind> k = s.peek();
+  if (!k) return fail(std::move(k.error()));
+  if (*k != ValueKind::String && *k != ValueKind::Unsigned) {
+    return fail(invalid_type(s, *k, "variant identifier"));
+  }
+  Result<Scalar> v = s.scalar();
+  if (!v) return fail(std::move(v.error()));
+  if (v->kind == ValueKind::String) {
+    const std::optional<std::size_t> i = e.find(v->text);
+    if (!i) return fail(unknown_variant(s, v->text, e));
+    return *i;
+  }
+  if (v->u < e.names.size()) return static_cast<std::size_t>(v->u);
+  std::string expected = "variant index 0 <= i < ";
+  base::append_u64(expected, e.names.size());
+  return fail(invalid_value(s, *v, expected));
+}
+
 // The content of variant i of a choice, read from `content`.
 Status read_content(const detail::ChoiceCore& c, std::size_t i, Source& content,
                     FunctionRef<Status(std::size_t, Source*)> read) {
@@ -177,7 +198,8 @@ Status choice_by_position(Source& s, const detail::ChoiceCore& c,
   std::size_t tag = 0;
   Status st = s.array(2, [&](Source& e) -> Status {
     if (count++ == 0) {
-      Result<std::size_t> i = read_tag(e, c.variants);
+      Result<std::size_t> i =
+          e.identifier_tags() ? read_identifier(e, c.variants) : read_tag(e, c.variants);
       if (!i) return fail(std::move(i.error()));
       tag = *i;
       return {};
@@ -229,6 +251,23 @@ Status F32Kind::decode(Source& s, float& out) const {
   }
   Result<Scalar> v = s.scalar();
   if (!v) return fail(std::move(v.error()));
+  if (!v->text.empty()) {
+    // Read from text: the literal is rounded once, straight to the nearest 32-bit float, and
+    // a magnitude beyond the 32-bit range is refused (a tiny one becomes zero).
+    float f = 0;
+    const auto r = std::from_chars(v->text.data(), v->text.data() + v->text.size(), f);
+    if (r.ec == std::errc::result_out_of_range) {
+      const double magnitude = v->kind == ValueKind::Unsigned ? static_cast<double>(v->u)
+                               : v->kind == ValueKind::Signed ? static_cast<double>(v->i)
+                                                              : v->f;
+      if (std::fabs(magnitude) > 1) return fail(s.error("number out of range"));
+      f = v->text.starts_with('-') ? -0.0f : 0.0f;
+    }
+    if (r.ec == std::errc() || r.ec == std::errc::result_out_of_range) {
+      out = f;
+      return {};
+    }
+  }
   switch (v->kind) {
     case ValueKind::Unsigned: out = static_cast<float>(v->u); break;
     case ValueKind::Signed: out = static_cast<float>(v->i); break;
@@ -322,7 +361,7 @@ Status decode_enum(Source& s, const EnumCore& e,
     if (!i) return fail(unknown_variant(s, name, e));
     if (e.has_content[*i]) {
       if (content == nullptr) {
-        return fail(s.error("invalid type: unit variant, expected newtype variant"));
+        return fail(s.error("invalid type: unit variant, expected " + e.content_shape));
       }
       return read(*i, content);
     }

@@ -545,6 +545,9 @@ struct EnumCore {
   std::vector<std::string> names;  // declaration order
   std::vector<bool> has_content;
   std::string list;                // "`a` or `b`", "one of `a`, `b`, `c`"; empty: no variants
+  // What a variant with content expects when given by its bare name: "newtype variant", or
+  // "tuple variant" for content that is an array of numbers.
+  std::string content_shape = "newtype variant";
 
   explicit EnumCore(std::vector<std::pair<std::string, bool>> variants);
   std::optional<std::size_t> find(std::string_view name) const;

@@ -15,13 +15,15 @@ using doc::PathSeg;
 
 constexpr Presence kDef = Presence::Defaulted;
 constexpr Presence kOpt = Presence::OptionalDefaulted;
+// Optional, yet its element must stand in the array form (null there gives none).
+constexpr Presence kNeeded = Presence::Optional;
 
 // A point as the array [x, y]: "a tuple of size 2".
 struct PointKind {
   using value_type = doc::FreePoint;
 
   Status decode(Source& s, doc::FreePoint& out) const {
-    return detail::decode_fixed(s, 2, "a tuple of size 2", [&](Source& e, std::size_t i) {
+    return detail::decode_fixed(s, 2, "an array of length 2", [&](Source& e, std::size_t i) {
       return f32.decode(e, i == 0 ? out.x : out.y);
     });
   }
@@ -39,13 +41,13 @@ struct PointKind {
 template <class T, std::size_t N>
 struct SegKind {
   using value_type = T;
-  const char* expected;  // "tuple variant PathSeg::Move"
+  const char* expected;  // "tuple variant PathSeg::Move", counted in a short array
   std::array<float T::*, N> members;
 
   Status decode(Source& s, T& out) const {
     Result<ValueKind> k = s.peek();
     if (!k) return std::unexpected(std::move(k.error()));
-    if (*k != ValueKind::Array) return std::unexpected(invalid_type(s, *k, expected));
+    if (*k != ValueKind::Array) return std::unexpected(invalid_type(s, *k, "tuple variant"));
     std::size_t count = 0;
     Status st = s.array(N, [&](Source& e) { return f32.decode(e, out.*members[count++]); });
     if (!st) return st;
@@ -76,8 +78,11 @@ constexpr SegKind<PathSeg::Cubic, 6> kCubic{
      &PathSeg::Cubic::x, &PathSeg::Cubic::y}};
 
 const detail::EnumCore& path_seg_core() {
-  static const detail::EnumCore c(
-      {{"move", true}, {"line", true}, {"cubic", true}, {"close", false}});
+  static const detail::EnumCore c = [] {
+    detail::EnumCore core({{"move", true}, {"line", true}, {"cubic", true}, {"close", false}});
+    core.content_shape = "tuple variant";
+    return core;
+  }();
   return c;
 }
 
@@ -103,8 +108,8 @@ const Record<GraphicItem::Shape>& item_shape_record() {
                            {
                                {"rect", &S::rect, array<4>(f32)},
                                {"kind", &S::kind, named<doc::ShapeKind>()},
-                               {"fill", &S::fill, rgb, kOpt},
-                               {"stroke", &S::stroke, rgb, kOpt},
+                               {"fill", &S::fill, rgb, kNeeded},
+                               {"stroke", &S::stroke, rgb, kNeeded},
                                {"stroke_width", &S::stroke_width, f32, kDef},
                            }};
   return r;
@@ -115,8 +120,8 @@ const Record<GraphicItem::Path>& item_path_record() {
   static const Record<P> r{"variant GraphicItem::Path",
                            {
                                {"segs", &P::segs, kSegs},
-                               {"fill", &P::fill, rgb, kOpt},
-                               {"stroke", &P::stroke, rgb, kOpt},
+                               {"fill", &P::fill, rgb, kNeeded},
+                               {"stroke", &P::stroke, rgb, kNeeded},
                                {"stroke_width", &P::stroke_width, f32, kDef},
                            }};
   return r;

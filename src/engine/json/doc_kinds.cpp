@@ -2,6 +2,7 @@
 
 #include "base/float_text.h"
 #include "base/utf8.h"
+#include "engine/json/content.h"
 #include "engine/json/text_source.h"
 
 namespace json {
@@ -150,6 +151,9 @@ Status decode_u32_map(Source& s, FunctionRef<Status(std::uint32_t, Source&)> ent
 
 Status decode_tagged(Source& s, const TaggedCore& t, const std::vector<bool>& has_fields,
                      FunctionRef<Status(std::size_t, Source&)> read) {
+  if (auto* content = dynamic_cast<ContentSource*>(&s)) {
+    return decode_tagged_content(*content, t, has_fields, read);
+  }
   Result<ValueKind> k = s.peek();
   if (!k) return fail(std::move(k.error()));
   std::optional<std::size_t> tag;

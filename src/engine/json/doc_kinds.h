@@ -18,8 +18,8 @@
 // stands (or as the first element of the array form) and holds every other member
 // (Source::hold); the variant's record then reads the held members as an object (or array)
 // of their own, and its errors about the whole record (missing field, invalid length) carry
-// the place where the value ends. Tags are names; a reader of buffered content may add
-// variant indexes.
+// the place where the value ends. Over buffered content (content.h) the tag is split off
+// the held value instead, and a tag may also be a variant index.
 #pragma once
 
 #include <algorithm>

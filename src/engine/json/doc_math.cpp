@@ -14,6 +14,8 @@ using doc::MRun;
 
 constexpr Presence kDef = Presence::Defaulted;
 constexpr Presence kOpt = Presence::OptionalDefaulted;
+// Optional, yet its element must stand in the array form (null there gives none).
+constexpr Presence kNeeded = Presence::Optional;
 constexpr Omit kUnset = Omit::WhenUnset;
 
 // Node lists, lists of them (delimiter elements, equation-array rows) and matrix rows.
@@ -78,8 +80,8 @@ const Record<doc::MDelim>& delim_record() {
   using N = doc::MDelim;
   static const Record<N> r{"variant MNode::Delim",
                            {
-                               {"beg", &N::beg, character, kOpt},
-                               {"end", &N::end, character, kOpt},
+                               {"beg", &N::beg, character, kNeeded},
+                               {"end", &N::end, character, kNeeded},
                                {"sep", &N::sep, character, kOpt},
                                {"grow", &N::grow, boolean, kDef},
                                {"shp_match", &N::shp_match, boolean, kDef},

@@ -12,6 +12,8 @@ using doc::InlineObject;
 
 constexpr Presence kDef = Presence::Defaulted;
 constexpr Presence kOpt = Presence::OptionalDefaulted;
+// Optional, yet its element must stand in the array form (null there gives none).
+constexpr Presence kNeeded = Presence::Optional;
 constexpr Omit kUnset = Omit::WhenUnset;
 
 bool is_set(const doc::ShapeEffects& e) { return e.shadow || e.glow || e.softEdge; }
@@ -61,8 +63,8 @@ const Record<InlineObject::Shape>& shape_record() {
           {"kind", &S::kind, named<doc::ShapeKind>()},
           {"w", &S::w, f32},
           {"h", &S::h, f32},
-          {"fill", &S::fill, rgb, kOpt},
-          {"stroke", &S::stroke, rgb, kOpt},
+          {"fill", &S::fill, rgb, kNeeded},
+          {"stroke", &S::stroke, rgb, kNeeded},
           {"stroke_width", &S::stroke_width, f32, kDef},
           {"float", &S::float_, record(float_record), kDef},
           {"story", &S::story, u32, kOpt},

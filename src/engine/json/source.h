@@ -24,7 +24,9 @@
 // - hold(), keeping a value to read later: value: a source over the same value (no copy);
 //     content: a source over the entry; text: the value read ahead into buffered content
 // - error(): text stamps its line and column, the others leave them 0
-// - tag indexes (content only, for tagged records): a future hook beside variant()
+// - identifier_tags(): content reads the tag of a choice's array form as a variant
+//   identifier (a name or a variant index); the others as an enumeration value. Tagged
+//   records over content split their tag in content.h.
 //
 // Duplicate keys need no hook: an object of a value never repeats a key, the record walk
 // reports "duplicate field `{key}`" for the other two. Syntax errors of text come out of
@@ -131,6 +133,10 @@ class Source {
   // Consumes the value at the cursor and returns a source that reads it later (a tagged
   // choice whose content comes before its tag).
   virtual Result<std::unique_ptr<Source>> hold() = 0;
+
+  // Whether a tag given by position is a variant identifier (a name string or a variant
+  // index) rather than an enumeration value.
+  virtual bool identifier_tags() const { return false; }
 
   // An error at the current place, stamped with the source's position if it has one.
   virtual JsonError error(std::string message) = 0;
