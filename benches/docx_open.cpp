@@ -9,6 +9,7 @@
 #include "docx/package.h"
 #include "docx/read.h"
 #include "docx/xml.h"
+#include "docx_bench_util.h"
 
 namespace {
 
@@ -18,13 +19,7 @@ constexpr int kParagraphsPerPage = 8;
 // A main part of ordinary prose: styled paragraphs, runs with properties, a tab, a line
 // break, a hyperlink now and then, bookmarks and symbols as real files carry them.
 std::string make_main_part(int paragraphs) {
-  std::string s =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-      "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
-      "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
-      "mc:Ignorable=\"w14\"><w:body>";
+  std::string s(docx_bench::kMainPartOpening);
   for (int i = 0; i < paragraphs; ++i) {
     s += "<w:p w14:paraId=\"1A2B3C4D\" w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00D4E5F6\">"
          "<w:pPr><w:pStyle w:val=\"BodyText\"/><w:spacing w:after=\"120\" w:line=\"276\" "

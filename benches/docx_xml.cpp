@@ -4,19 +4,14 @@
 #include <string>
 
 #include "docx/xml.h"
+#include "docx_bench_util.h"
 
 namespace {
 
 // A body of paragraphs shaped like a real main part: properties, runs with attributes,
 // text with the odd entity, a bookmark, indentation between elements.
 std::string make_document(int paragraphs) {
-  std::string s =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-      "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
-      "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
-      "mc:Ignorable=\"w14\"><w:body>";
+  std::string s(docx_bench::kMainPartOpening);
   for (int i = 0; i < paragraphs; ++i) {
     s += "\n  <w:p w14:paraId=\"1A2B3C4D\" w:rsidR=\"00A1B2C3\" w:rsidRDefault=\"00D4E5F6\">"
          "<w:pPr><w:pStyle w:val=\"Normal\"/><w:spacing w:after=\"120\" w:line=\"276\" "

@@ -7,20 +7,13 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "doc/props_merge.h"
 
 namespace doc {
 namespace {
 
-template <class T>
-void take(std::optional<T>& into, const std::optional<T>& from) {
-  if (from) into = from;
-}
-
-// The set value, else the default; a non-finite value takes the default too; then clamped.
-float clamped_or(const std::optional<float>& v, float fallback, float lo, float hi) {
-  const float x = v && std::isfinite(*v) ? *v : fallback;
-  return std::clamp(x, lo, hi);
-}
+using props_merge::clamped_or;
+using props_merge::take;
 
 struct NameValue {
   std::string_view name;

@@ -4,18 +4,13 @@
 #include <cmath>
 #include <utility>
 
+#include "doc/props_merge.h"
+
 namespace doc {
 namespace {
 
-template <class T>
-void take(std::optional<T>& into, const std::optional<T>& from) {
-  if (from) into = from;
-}
-
-float clamped_or(const std::optional<float>& v, float fallback, float lo, float hi) {
-  const float x = v && std::isfinite(*v) ? *v : fallback;
-  return std::clamp(x, lo, hi);
-}
+using props_merge::clamped_or;
+using props_merge::take;
 
 bool visible(const std::optional<Border>& b) { return b && b->is_visible(); }
 

@@ -7,21 +7,16 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
+#include "doc/props_merge.h"
 
 namespace doc {
 namespace {
 
-constexpr float kTabTolerance = 0.5f;
+using props_merge::take;
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+constexpr float kTabTolerance = 0.5f;
 
 // The accumulated stops that lie 0.5 pt or more from every incoming stop, then the incoming
 // stops, each group in its order.
@@ -73,11 +68,6 @@ void merge_borders(std::optional<Borders>& into, const std::optional<Borders>& f
   side(into->inside_v, from->inside_v);
 }
 
-template <class T>
-void take(std::optional<T>& into, const std::optional<T>& from) {
-  if (from) into = from;
-}
-
 bool is_alphanumeric(char32_t c) {
   const auto u = static_cast<UChar32>(c);
   if (u_hasBinaryProperty(u, UCHAR_ALPHABETIC)) return true;
@@ -123,7 +113,7 @@ const Style* StyleSheet::get(std::string_view id) const {
 const Style* StyleSheet::find(std::string_view key) const {
   if (const Style* s = get(key)) return s;
   for (const Style& s : styles) {
-    if (ascii_iequals(s.name, key)) return &s;
+    if (base::ascii_iequals(s.name, key)) return &s;
   }
   return nullptr;
 }

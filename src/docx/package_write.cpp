@@ -108,6 +108,19 @@ struct CentralEntry {
   std::uint32_t offset;
 };
 
+// The fields a local header and a central directory header share, in their order: version
+// needed, flags, method, time, date, checksum, stored and original sizes.
+void put_entry_fields(std::vector<std::uint8_t>& out, const CentralEntry& e) {
+  put16(out, e.version_needed);
+  put16(out, e.flags);
+  put16(out, e.method);
+  put16(out, kDosTime);
+  put16(out, kDosDate);
+  put32(out, e.crc);
+  put32(out, e.compressed);
+  put32(out, e.size);
+}
+
 }  // namespace
 
 DocxResult<std::vector<std::uint8_t>> write_package(std::span<const PartToWrite> parts) {
@@ -147,14 +160,7 @@ DocxResult<std::vector<std::uint8_t>> write_package(std::span<const PartToWrite>
     e.compressed = static_cast<std::uint32_t>(payload.size());
 
     put32(out, 0x04034b50);
-    put16(out, e.version_needed);
-    put16(out, e.flags);
-    put16(out, e.method);
-    put16(out, kDosTime);
-    put16(out, kDosDate);
-    put32(out, e.crc);
-    put32(out, e.compressed);
-    put32(out, e.size);
+    put_entry_fields(out, e);
     put16(out, static_cast<std::uint16_t>(part.name.size()));
     put16(out, 0);  // no extra field
     out.insert(out.end(), part.name.begin(), part.name.end());
@@ -166,14 +172,7 @@ DocxResult<std::vector<std::uint8_t>> write_package(std::span<const PartToWrite>
   for (const CentralEntry& e : central) {
     put32(out, 0x02014b50);
     put16(out, kVersionMadeBy);
-    put16(out, e.version_needed);
-    put16(out, e.flags);
-    put16(out, e.method);
-    put16(out, kDosTime);
-    put16(out, kDosDate);
-    put32(out, e.crc);
-    put32(out, e.compressed);
-    put32(out, e.size);
+    put_entry_fields(out, e);
     put16(out, static_cast<std::uint16_t>(e.name.size()));
     put16(out, 0);  // extra field
     put16(out, 0);  // comment

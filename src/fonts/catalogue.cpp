@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "fonts/ascii.h"
+#include "fonts/file_io.h"
 #include "fonts/fontdb.h"
 #include "fonts/log.h"
 
@@ -98,20 +99,10 @@ void FontDb::catalogue_system_fonts() {
     while (!stack.empty()) {
       const std::filesystem::path folder = std::move(stack.back());
       stack.pop_back();
+      const auto listing = io::first_listing(folder, visited);
+      if (!listing) continue;
       std::error_code ec;
-      std::filesystem::path canonical = std::filesystem::canonical(folder, ec);
-      if (ec) canonical = folder;
-      if (!visited.insert(canonical.string()).second) continue;
-
-      std::vector<std::filesystem::path> listing;
-      std::filesystem::directory_iterator it(folder, ec);
-      if (ec) continue;
-      while (!ec && it != std::filesystem::directory_iterator()) {
-        listing.push_back(it->path());
-        it.increment(ec);
-      }
-      std::sort(listing.begin(), listing.end());
-      for (const auto& path : listing) {
+      for (const auto& path : *listing) {
         const auto status = std::filesystem::symlink_status(path, ec);
         if (ec) continue;
         if (std::filesystem::is_directory(status)) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace fonts::io {
@@ -49,6 +50,22 @@ std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path&
   const auto size = static_cast<std::uintmax_t>(st.st_size);
   if (size > limit) return std::nullopt;
   return file->read_at(0, static_cast<std::size_t>(size));
+}
+
+std::optional<std::vector<std::filesystem::path>> first_listing(const std::filesystem::path& folder,
+                                                                 std::unordered_set<std::string>& visited) {
+  std::error_code ec;
+  std::filesystem::path canonical = std::filesystem::canonical(folder, ec);
+  if (ec) canonical = folder;
+  if (!visited.insert(canonical.string()).second) return std::nullopt;
+  std::vector<std::filesystem::path> listing;
+  std::filesystem::directory_iterator it(folder, ec);
+  while (!ec && it != std::filesystem::directory_iterator()) {
+    listing.push_back(it->path());
+    it.increment(ec);
+  }
+  std::sort(listing.begin(), listing.end());
+  return listing;
 }
 
 }  // namespace fonts::io

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace fonts::io {
@@ -32,5 +34,11 @@ class File {
 // The whole file when it is a regular file of at most `limit` bytes (links followed);
 // nullopt otherwise or on a read failure.
 std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path& path, std::uintmax_t limit);
+
+// The entries of a folder in path order, when `visited` does not hold it yet (it is added, by
+// its canonical path, or as given when that cannot be found); nullopt for a folder met before.
+// A folder that cannot be read lists nothing.
+std::optional<std::vector<std::filesystem::path>> first_listing(const std::filesystem::path& folder,
+                                                                 std::unordered_set<std::string>& visited);
 
 }  // namespace fonts::io

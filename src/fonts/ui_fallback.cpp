@@ -43,19 +43,11 @@ std::unordered_map<std::string, std::vector<std::filesystem::path>> files_named(
     while (!stack.empty()) {
       const std::filesystem::path folder = std::move(stack.back());
       stack.pop_back();
+      const auto listing = io::first_listing(folder, visited);
+      if (!listing) continue;
       std::error_code ec;
-      std::filesystem::path canonical = std::filesystem::canonical(folder, ec);
-      if (ec) canonical = folder;
-      if (!visited.insert(canonical.string()).second) continue;
-      std::vector<std::filesystem::path> listing;
-      std::filesystem::directory_iterator it(folder, ec);
-      while (!ec && it != std::filesystem::directory_iterator()) {
-        listing.push_back(it->path());
-        it.increment(ec);
-      }
-      std::sort(listing.begin(), listing.end());
       std::vector<std::filesystem::path> subfolders;
-      for (const auto& path : listing) {
+      for (const auto& path : *listing) {
         const auto status = std::filesystem::symlink_status(path, ec);
         if (ec) continue;
         const std::string name = path.filename().string();

@@ -51,6 +51,20 @@ PdfResult build_with_retries(const doc::Document& document, const layout::Docume
   }
 }
 
+// What `run` returns, or a failure telling what it threw.
+template <class Run>
+PdfResult failing_as_value(Run run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    return failed("out of memory");
+  } catch (const std::exception& e) {
+    return failed(e.what());
+  } catch (...) {
+    return failed("unexpected error");
+  }
+}
+
 }  // namespace
 
 std::string PdfExportError::text() const {
@@ -70,20 +84,12 @@ std::string PdfExportError::text() const {
 
 PdfResult build_pdf_for_pages(const doc::Document& document, const layout::DocumentLayout& layout,
                               const PdfExportOptions& options, const PdfServices& services) {
-  try {
-    return build_with_retries(document, layout, options, services);
-  } catch (const std::bad_alloc&) {
-    return failed("out of memory");
-  } catch (const std::exception& e) {
-    return failed(e.what());
-  } catch (...) {
-    return failed("unexpected error");
-  }
+  return failing_as_value([&] { return build_with_retries(document, layout, options, services); });
 }
 
 PdfResult export_pdf(const doc::Document& document, const PdfExportOptions& options, const PdfServices& services) {
   if (!services.layout_document) return failed("no layout engine was given");
-  try {
+  return failing_as_value([&] {
     layout::LayoutCache cache;
     layout::LayoutOptions layout_options;
     layout_options.width = 0;
@@ -91,13 +97,7 @@ PdfResult export_pdf(const doc::Document& document, const PdfExportOptions& opti
     const layout::DocumentLayout laid_out = services.layout_document(document, cache, layout_options);
     cache = layout::LayoutCache{};
     return build_pdf_for_pages(document, laid_out, options, services);
-  } catch (const std::bad_alloc&) {
-    return failed("out of memory");
-  } catch (const std::exception& e) {
-    return failed(e.what());
-  } catch (...) {
-    return failed("unexpected error");
-  }
+  });
 }
 
 }  // namespace pdf

@@ -4,7 +4,6 @@
 #include <cstdio>  // jpeglib.h needs FILE declared first
 #include <jpeglib.h>
 // clang-format on
-#include <png.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -27,23 +26,12 @@ bool size_allowed(std::uint64_t width, std::uint64_t height) {
 }
 
 std::optional<DecodedImage> decode_png(Bytes bytes) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
-  if (!size_allowed(image.width, image.height)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
+  std::optional<render::PicturePixmap> pixmap = render::decode_png_straight(bytes);
+  if (!pixmap || !size_allowed(pixmap->width, pixmap->height)) return std::nullopt;
   DecodedImage out;
-  out.width = image.width;
-  out.height = image.height;
-  out.rgba.resize(std::size_t{image.width} * image.height * 4);
-  image.format = PNG_FORMAT_RGBA;
-  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
+  out.width = pixmap->width;
+  out.height = pixmap->height;
+  out.rgba = std::move(pixmap->data);
   return out;
 }
 

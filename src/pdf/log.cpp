@@ -2,22 +2,13 @@
 
 #include <spdlog/spdlog.h>
 
-#include <mutex>
-#include <string>
+#include <memory>
+
+#include "base/log_target.h"
 
 namespace pdf::log {
 
-std::shared_ptr<spdlog::logger> logger() {
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
-  auto found = spdlog::get(std::string(TARGET));
-  if (!found) {
-    const auto base = spdlog::default_logger();
-    found = base ? base->clone(std::string(TARGET)) : std::make_shared<spdlog::logger>(std::string(TARGET));
-    spdlog::register_logger(found);
-  }
-  return found;
-}
+std::shared_ptr<spdlog::logger> logger() { return base::target_logger(TARGET); }
 
 void warn(std::string_view text) {
   try {

@@ -18,6 +18,19 @@ const doc::InlineObject* object_at(const doc::Document& document, const doc::Sto
   return para ? para->object_at(static_cast<std::size_t>(offset)) : nullptr;
 }
 
+// A figure element over what `paint` draws, marked as one piece of the page's content.
+template <class Paint>
+gen::StructElement painted_figure(gen::Surface& surface, std::size_t page, std::string alt, Paint paint) {
+  const std::optional<std::uint32_t> id = surface.begin_mark(gen::Mark::Figure);
+  paint();
+  surface.end_mark();
+  gen::StructElement element;
+  element.role = "Figure";
+  element.alt = std::move(alt);
+  if (id) element.children.push_back(gen::ContentRef{page, *id});
+  return element;
+}
+
 }  // namespace
 
 void draw_artifact(PdfPaintContext& ctx, gen::Surface& surface, const layout::DisplayList& items) {
@@ -54,26 +67,12 @@ std::size_t StructureBuilder::paragraph_element(const layout::PageItem::LineFrag
 
 void StructureBuilder::figure(PdfPaintContext& ctx, gen::Surface& surface, std::size_t page, std::string alt,
                               const layout::DisplayList& items) {
-  const std::optional<std::uint32_t> id = surface.begin_mark(gen::Mark::Figure);
-  paint_items(ctx, surface, items);
-  surface.end_mark();
-  gen::StructElement element;
-  element.role = "Figure";
-  element.alt = std::move(alt);
-  if (id) element.children.push_back(gen::ContentRef{page, *id});
-  elements_.push_back(std::move(element));
+  elements_.push_back(painted_figure(surface, page, std::move(alt), [&] { paint_items(ctx, surface, items); }));
 }
 
 void StructureBuilder::figure(PdfPaintContext& ctx, gen::Surface& surface, std::size_t page, std::string alt,
                               const layout::DisplayItem& item) {
-  const std::optional<std::uint32_t> id = surface.begin_mark(gen::Mark::Figure);
-  paint_item(ctx, surface, item);
-  surface.end_mark();
-  gen::StructElement element;
-  element.role = "Figure";
-  element.alt = std::move(alt);
-  if (id) element.children.push_back(gen::ContentRef{page, *id});
-  elements_.push_back(std::move(element));
+  elements_.push_back(painted_figure(surface, page, std::move(alt), [&] { paint_item(ctx, surface, item); }));
 }
 
 void StructureBuilder::mark_fragment(PdfPaintContext& ctx, gen::Surface& surface, std::size_t page, std::size_t element,

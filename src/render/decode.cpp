@@ -57,7 +57,8 @@ void premultiply(std::vector<std::uint8_t>& px) {
 
 // ---- PNG ----
 
-std::optional<PicturePixmap> decode_png(Bytes bytes) {
+// Straight RGBA, as the file has it.
+std::optional<PicturePixmap> decode_png_unpremultiplied(Bytes bytes) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -72,7 +73,12 @@ std::optional<PicturePixmap> decode_png(Bytes bytes) {
     png_image_free(&image);
     return std::nullopt;
   }
-  premultiply(out->data);
+  return out;
+}
+
+std::optional<PicturePixmap> decode_png(Bytes bytes) {
+  std::optional<PicturePixmap> out = decode_png_unpremultiplied(bytes);
+  if (out) premultiply(out->data);
   return out;
 }
 
@@ -374,6 +380,15 @@ std::optional<PicturePixmap> decode_bmp(Bytes bytes) {
 }
 
 }  // namespace
+
+std::optional<PicturePixmap> decode_png_straight(std::span<const std::uint8_t> bytes) {
+  try {
+    if (!starts_with(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return std::nullopt;
+    return decode_png_unpremultiplied(bytes);
+  } catch (...) {  // out of memory
+    return std::nullopt;
+  }
+}
 
 std::optional<PicturePixmap> decode_picture(std::span<const std::uint8_t> bytes) {
   std::optional<PicturePixmap> out;

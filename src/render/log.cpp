@@ -3,25 +3,13 @@
 #include <spdlog/spdlog.h>
 
 #include <memory>
-#include <mutex>
-#include <string>
+
+#include "base/log_target.h"
 
 namespace render::log {
 namespace {
 
-// The target's logger, sharing the sinks of the default logger as they are when the target
-// first logs.
-std::shared_ptr<spdlog::logger> logger() {
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
-  auto found = spdlog::get(std::string(TARGET));
-  if (!found) {
-    const auto base = spdlog::default_logger();
-    found = base ? base->clone(std::string(TARGET)) : std::make_shared<spdlog::logger>(std::string(TARGET));
-    spdlog::register_logger(found);
-  }
-  return found;
-}
+std::shared_ptr<spdlog::logger> logger() { return base::target_logger(TARGET); }
 
 void write(spdlog::level::level_enum level, std::string_view text) {
   try {

@@ -37,6 +37,10 @@ inline constexpr std::size_t kMaxCacheEntries = 256;
 // decoder accepts, pictures outside the size limits and damaged data.
 std::optional<PicturePixmap> decode_picture(std::span<const std::uint8_t> bytes);
 
+// PNG data decoded to straight (not premultiplied) RGBA8, for uses that need the file's own
+// values, within the same size limits. None for other data and damaged data.
+std::optional<PicturePixmap> decode_png_straight(std::span<const std::uint8_t> bytes);
+
 // Pixels the rasteriser samples: premultiplied, in cairo's native 32-bit ARGB order. Sides
 // above the rasteriser's limit are reduced when prepared.
 struct SurfacePixels {

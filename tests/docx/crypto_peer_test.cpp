@@ -2,47 +2,20 @@
 // missing peer fails the test.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "docx/encryption.h"
+#include "peer_test_util.h"
 #include "read_test_util.h"
 
 namespace docx {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Debian's interpreter, which has python3-msoffcrypto-tool (another python3 may come first).
-constexpr const char* kPython = "/usr/bin/python3";
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "docx-crypto-peer-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-};
-
-std::pair<int, std::string> run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return {-1, out};
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-  return {pclose(pipe), out};
-}
+using namespace peer;
 
 void write_file(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(p, std::ios::binary);
@@ -63,10 +36,7 @@ std::pair<int, std::string> peer_decrypt(const fs::path& in, const fs::path& out
       "f.load_key(password=sys.argv[3])\n"
       "with open(sys.argv[2], 'wb') as o:\n"
       "    f.decrypt(o, verify_integrity=True)\n";
-  const fs::path script_path = in.parent_path() / "decrypt.py";
-  std::ofstream(script_path) << script;
-  return run(std::string(kPython) + " " + script_path.string() + " " + in.string() + " " +
-             out.string() + " '" + password + "'");
+  return run_python(in.parent_path() / "decrypt.py", script, in.string() + " " + out.string() + " '" + password + "'");
 }
 
 TEST(DocxCryptoPeer, IndependentReaderDecryptsOurFile) {
@@ -74,7 +44,7 @@ TEST(DocxCryptoPeer, IndependentReaderDecryptsOurFile) {
   ASSERT_EQ(status, 0) << "msoffcrypto-tool is missing: install python3-msoffcrypto-tool "
                           "(scripts/setup)\n"
                        << out;
-  TempDir dir;
+  TempDir dir("docx-crypto-peer");
   ASSERT_FALSE(dir.path.empty());
 
   // A package of several segments, so that segment IVs past the first are checked too.

@@ -1,8 +1,6 @@
 // Kept embedded parts (charts, diagrams, embedded objects), the adjustment of their markup,
 // and the VBA project.
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <memory>
@@ -12,6 +10,7 @@
 #include "docx/write/drawing.h"
 #include "docx/write/embed.h"
 #include "docx/write/kept_markup.h"
+#include "warning_capture.h"
 #include "write_test_helpers.h"
 
 namespace docx::write {
@@ -20,37 +19,7 @@ namespace {
 using namespace test;
 using O = doc::InlineObject;
 
-// Captures the warnings logged under one target while it lives.
-class Warnings {
- public:
-  explicit Warnings(std::string target)
-      : target_(std::move(target)), sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)) {
-    previous_ = spdlog::default_logger();
-    spdlog::drop(target_);
-    spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", sink_));
-  }
-  ~Warnings() {
-    spdlog::drop(target_);
-    spdlog::set_default_logger(previous_);
-  }
-  Warnings(const Warnings&) = delete;
-  Warnings& operator=(const Warnings&) = delete;
-
-  std::vector<std::string> messages() const {
-    std::vector<std::string> out;
-    for (const auto& m : sink_->last_raw()) {
-      if (std::string_view(m.logger_name.data(), m.logger_name.size()) != target_) continue;
-      EXPECT_EQ(m.level, spdlog::level::warn);
-      out.emplace_back(m.payload.data(), m.payload.size());
-    }
-    return out;
-  }
-
- private:
-  std::string target_;
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-  std::shared_ptr<spdlog::logger> previous_;
-};
+using Warnings = log_test::WarningCapture;
 
 doc::SharedBytes bytes_of(std::string_view text) {
   return std::make_shared<const std::vector<std::uint8_t>>(text.begin(), text.end());

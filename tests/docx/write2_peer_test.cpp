@@ -4,57 +4,23 @@
 // plain kind. A missing peer fails the test.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/atomic_file.h"
 #include "write_drawing_fixtures.h"
+#include "peer_test_util.h"
 
 namespace docx::write {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace peer;
 using namespace test;
 
-// Debian's interpreter, which has python3-docx (another python3 may come first in PATH).
-constexpr const char* kPython = "/usr/bin/python3";
 // LibreOffice's formula module, which its word-processing import needs for equations.
 constexpr const char* kMathModule = "/usr/lib/libreoffice/program/libsmlo.so";
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "docx-peer2-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-};
-
-std::pair<int, std::string> run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return {-1, out};
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-  return {pclose(pipe), out};
-}
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The macro kinds also carry a project.
 doc::Document peer_document(DocxKind kind) {
@@ -85,7 +51,7 @@ std::string convert(const TempDir& dir, const std::vector<std::string>& names) {
 TEST(DocxWritePeers2, LibreOfficeOpensDrawingsInEveryKind) {
   ASSERT_EQ(run("command -v soffice").first, 0)
       << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui (scripts/setup)";
-  TempDir dir;
+  TempDir dir("docx-peer2");
   ASSERT_FALSE(dir.path.empty());
   const std::vector<std::pair<std::string, DocxKind>> files = {
       {"plain.docx", DocxKind::Document}, {"macro.docm", DocxKind::MacroDocument}, {"macro_template.dotm", DocxKind::MacroTemplate}};
@@ -119,7 +85,7 @@ TEST(DocxWritePeers2, LibreOfficeOpensDrawingsInEveryKind) {
       "<draw:object-ole",
   };
   for (const auto& [name, kind] : files) {
-    const std::string fodt = read_file(dir.path / "out" / (fs::path(name).stem().string() + ".fodt"));
+    const std::string fodt = read_text_file(dir.path / "out" / (fs::path(name).stem().string() + ".fodt"));
     ASSERT_FALSE(fodt.empty()) << name << " was not converted: " << output;
     for (const std::string& fragment : expected) EXPECT_NE(fodt.find(fragment), std::string::npos) << name << ": " << fragment;
     EXPECT_EQ(std::count(fodt.begin(), fodt.end(), '\0'), 0);
@@ -131,11 +97,11 @@ TEST(DocxWritePeers2, LibreOfficeReadsEquations) {
       << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui (scripts/setup)";
   ASSERT_TRUE(fs::exists(kMathModule))
       << "LibreOffice Math is missing: install libreoffice-math-nogui (scripts/setup), which reads equations";
-  TempDir dir;
+  TempDir dir("docx-peer2");
   ASSERT_FALSE(dir.path.empty());
   save(dir.path / "equations.docx", DocxKind::Document);
   const std::string output = convert(dir, {"equations.docx"});
-  const std::string fodt = read_file(dir.path / "out" / "equations.fodt");
+  const std::string fodt = read_text_file(dir.path / "out" / "equations.fodt");
   ASSERT_FALSE(fodt.empty()) << output;
   // The inline equation, and the display equation with its automatic number.
   EXPECT_NE(fodt.find(R"(<annotation encoding="StarMath 5.0">E=m {c} ^ {2}</annotation>)"), std::string::npos);
@@ -146,7 +112,7 @@ TEST(DocxWritePeers2, LibreOfficeReadsEquations) {
 TEST(DocxWritePeers2, PythonDocxReadsStylesListsAndDrawings) {
   ASSERT_EQ(run(std::string(kPython) + " -c 'import docx'").first, 0)
       << "python-docx is missing: install python3-docx (scripts/setup)";
-  TempDir dir;
+  TempDir dir("docx-peer2");
   ASSERT_FALSE(dir.path.empty());
   const fs::path file = dir.path / "drawings.docx";
   save(file, DocxKind::Document);
@@ -160,9 +126,7 @@ TEST(DocxWritePeers2, PythonDocxReadsStylesListsAndDrawings) {
       "print(int(d.styles['Grid Table'].type), h.base_style.name, h.font.size.pt, h.font.bold)\n"
       "print(sorted(p.partname for p in d.part.package.iter_parts()\n"
       "             if any(k in p.partname for k in ('media', 'chart', 'embed', 'vba'))))\n";
-  const fs::path py = dir.path / "read.py";
-  std::ofstream(py) << script;
-  const auto [status, output] = run(std::string(kPython) + " " + py.string() + " " + file.string());
+  const auto [status, output] = run_python(dir.path / "read.py", script, file.string());
   ASSERT_EQ(status, 0) << output;
   // Shapes and groups are drawings python-docx does not know (-6); the chart is 12, a
   // picture 3.

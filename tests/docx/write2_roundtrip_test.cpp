@@ -14,15 +14,6 @@ namespace {
 using namespace test;
 using O = doc::InlineObject;
 
-doc::Document read_back(const doc::Document& d, DocxKind kind = DocxKind::Document) {
-  const auto zip = write_docx(d, kind);
-  EXPECT_TRUE(zip.has_value());
-  if (!zip) return {};
-  auto back = read_docx(*zip);
-  EXPECT_TRUE(back.has_value()) << back.error().fmt();
-  return back ? std::move(*back) : doc::Document{};
-}
-
 // The objects of the body's paragraphs, in order.
 std::vector<O> body_objects(const doc::Document& d) {
   std::vector<O> out;

@@ -15,15 +15,6 @@ namespace {
 using namespace test;
 using O = doc::InlineObject;
 
-doc::Document read_back(const doc::Document& d) {
-  const auto zip = write_docx(d, DocxKind::Document);
-  EXPECT_TRUE(zip.has_value());
-  if (!zip) return {};
-  auto back = read_docx(*zip);
-  EXPECT_TRUE(back.has_value()) << back.error().fmt();
-  return back ? std::move(*back) : doc::Document{};
-}
-
 // A paragraph with objects inserted at byte offsets of its text (each offset counts in the
 // text as it stands before any insertion), runs normalised as every model edit leaves them.
 doc::Paragraph with_objects(doc::Paragraph p, std::vector<std::pair<std::size_t, O>> objects,

@@ -2,56 +2,20 @@
 // text, python-docx reads the plain kind. A missing peer fails the test.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/atomic_file.h"
 #include "write_test_helpers.h"
+#include "peer_test_util.h"
 
 namespace docx::write {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace peer;
 using namespace test;
-
-// Debian's interpreter, which has python3-docx (another python3 may come first in PATH).
-constexpr const char* kPython = "/usr/bin/python3";
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "docx-peer-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-};
-
-// Runs a shell command; its exit status and its standard output (standard error joined).
-std::pair<int, std::string> run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return {-1, out};
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-  return {pclose(pipe), out};
-}
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void save(const fs::path& path, DocxKind kind) {
   const auto zip = write_docx(rich_document(), kind);
@@ -62,7 +26,7 @@ void save(const fs::path& path, DocxKind kind) {
 TEST(DocxWritePeers, LibreOfficeOpensEveryKind) {
   ASSERT_EQ(run("command -v soffice").first, 0)
       << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui (scripts/setup)";
-  TempDir dir;
+  TempDir dir("docx-peer");
   ASSERT_FALSE(dir.path.empty());
   const std::vector<std::pair<std::string, DocxKind>> files = {
       {"plain.docx", DocxKind::Document},
@@ -95,7 +59,7 @@ TEST(DocxWritePeers, LibreOfficeOpensEveryKind) {
   };
   for (const auto& [name, kind] : files) {
     const fs::path txt = dir.path / "out" / (fs::path(name).stem().string() + ".txt");
-    const std::string text = read_file(txt);
+    const std::string text = read_text_file(txt);
     ASSERT_FALSE(text.empty()) << name << " was not converted: " << output;
     for (const std::string& line : expected) EXPECT_NE(text.find(line), std::string::npos) << name << ": " << line;
   }
@@ -104,7 +68,7 @@ TEST(DocxWritePeers, LibreOfficeOpensEveryKind) {
 TEST(DocxWritePeers, PythonDocxReadsParagraphs) {
   ASSERT_EQ(run(std::string(kPython) + " -c 'import docx'").first, 0)
       << "python-docx is missing: install python3-docx (scripts/setup)";
-  TempDir dir;
+  TempDir dir("docx-peer");
   ASSERT_FALSE(dir.path.empty());
   const fs::path file = dir.path / "rich.docx";
   save(file, DocxKind::Document);
@@ -116,9 +80,7 @@ TEST(DocxWritePeers, PythonDocxReadsParagraphs) {
       "print(d.sections[0].header.paragraphs[0].text, '|', d.sections[1].header.paragraphs[0].text,"
       " '|', d.sections[1].footer.paragraphs[0].text)\n"
       "print(d.core_properties.title)\n";
-  const fs::path py = dir.path / "read.py";
-  std::ofstream(py) << script;
-  const auto [status, output] = run(std::string(kPython) + " " + py.string() + " " + file.string());
+  const auto [status, output] = run_python(dir.path / "read.py", script, file.string());
   ASSERT_EQ(status, 0) << output;
   // python-docx's paragraph text holds only the runs directly inside w:p: no hyperlinks, no
   // insertions or deletions.

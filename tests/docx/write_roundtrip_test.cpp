@@ -11,15 +11,6 @@ namespace docx::write {
 namespace {
 
 using namespace test;
-doc::Document round_trip(const doc::Document& d) {
-  const auto zip = write_docx(d, DocxKind::Document);
-  EXPECT_TRUE(zip.has_value());
-  if (!zip) return {};
-  auto back = read_docx(*zip);
-  EXPECT_TRUE(back.has_value()) << back.error().fmt();
-  return back ? std::move(*back) : doc::Document{};
-}
-
 struct Case {
   std::string name;
   doc::Blocks body;
@@ -74,7 +65,7 @@ TEST(DocxWriteRoundTrip, BodiesReadBackEqual) {
   for (const Case& c : cases) {
     doc::Document d = doc::Document::create();
     d.body = c.body;
-    const doc::Document back = round_trip(d);
+    const doc::Document back = read_back(d);
     EXPECT_EQ(back.body, d.body) << c.name;
   }
 }
@@ -82,7 +73,7 @@ TEST(DocxWriteRoundTrip, BodiesReadBackEqual) {
 TEST(DocxWriteRoundTrip, PageColour) {
   doc::Document d = doc::Document::create();
   d.settings.pageColor = doc::Rgb{0x12, 0xAB, 0x00};
-  EXPECT_EQ(round_trip(d).settings.pageColor, d.settings.pageColor);
+  EXPECT_EQ(read_back(d).settings.pageColor, d.settings.pageColor);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "docx/package.h"
+#include "docx/read.h"
 #include "docx/write.h"
 #include "docx/write/blocks.h"
 #include "docx/write/context.h"
@@ -199,6 +200,17 @@ inline doc::Document rich_document() {
   d.lastSection.footers.default_ = 2;
   d.core.title = "Rich";
   return d;
+}
+
+// The document written as a package of the kind and read back; a failure of the test (and an
+// empty document) when either step fails.
+inline doc::Document read_back(const doc::Document& d, DocxKind kind = DocxKind::Document) {
+  const auto zip = write_docx(d, kind);
+  EXPECT_TRUE(zip.has_value());
+  if (!zip) return {};
+  auto back = read_docx(*zip);
+  EXPECT_TRUE(back.has_value()) << back.error().fmt();
+  return back ? std::move(*back) : doc::Document{};
 }
 
 }  // namespace docx::write::test

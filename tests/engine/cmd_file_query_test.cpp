@@ -6,6 +6,7 @@
 #include "doc/block.h"
 #include "doc/table.h"
 #include "engine/session.h"
+#include "session_run_util.h"
 
 namespace {
 
@@ -13,16 +14,8 @@ using base::Json;
 using engine::session::Selection;
 using engine::session::Session;
 
-std::string run_error(Session& s, std::string_view id, const Json& params) {
-  auto r = s.execute(id, params);
-  return r ? std::string("<ok>") : r.error().fmt();
-}
-
-Json run_ok(Session& s, std::string_view id, const Json& params) {
-  auto r = s.execute(id, params);
-  EXPECT_TRUE(r) << id << ": " << (r ? "" : r.error().fmt());
-  return r ? *r : Json();
-}
+using session_run_test::run_error;
+using session_run_test::run_ok;
 
 doc::Document doc_of(std::initializer_list<std::string_view> texts) {
   doc::Document d = doc::Document::create();

@@ -11,6 +11,7 @@
 #include "engine/session.h"
 #include "engine/session_layout.h"
 #include "io_test_util.h"
+#include "session_run_util.h"
 
 namespace {
 
@@ -21,16 +22,8 @@ using engine::io::Bytes;
 using engine::io::Codecs;
 using engine::session::Session;
 
-std::string run_error(Session& s, std::string_view id, const Json& params) {
-  auto r = s.execute(id, params);
-  return r ? std::string("<ok>") : r.error().fmt();
-}
-
-Json run_ok(Session& s, std::string_view id, const Json& params) {
-  auto r = s.execute(id, params);
-  EXPECT_TRUE(r) << id << ": " << (r ? "" : r.error().fmt());
-  return r ? *r : Json();
-}
+using session_run_test::run_error;
+using session_run_test::run_ok;
 
 Session blank() { return Session(doc::Document::create()); }
 

@@ -4,41 +4,19 @@
 #include <limits>
 #include <string>
 
-#include "base/json_parse.h"
 #include "base/json_text.h"
 #include "engine/json/compact_text.h"
 #include "engine/json/props_char.h"
 #include "engine/json/write.h"
+#include "json_props_test_util.h"
 
 namespace {
 
+using namespace json_props_test;
 using base::Json;
 using doc::CharProps;
 
-Json parse(std::string_view text) {
-  base::Result<Json> v = base::parse_json(text);
-  EXPECT_TRUE(v.has_value()) << text;
-  return v ? *v : Json();
-}
-
-struct Case {
-  const char* json;
-  const char* expect;  // "ok" or the error's display text
-};
-
-template <class F>
-void check(F decode, std::initializer_list<Case> cases) {
-  for (const Case& c : cases) {
-    auto r = decode(parse(c.json));
-    EXPECT_EQ(r ? std::string("ok") : r.error().display(), c.expect) << c.json;
-  }
-}
-
-CharProps decoded(std::string_view text) {
-  auto r = json::from_value_char_props(parse(text));
-  EXPECT_TRUE(r) << text << ": " << (r ? "" : r.error().display());
-  return r ? *r : CharProps{};
-}
+CharProps decoded(std::string_view text) { return decoded_with<CharProps>(json::from_value_char_props, text); }
 
 // Every field set, with a change whose old record tracks a change of its own.
 CharProps full_char_props() {

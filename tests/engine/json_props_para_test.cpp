@@ -4,40 +4,18 @@
 #include <limits>
 #include <string>
 
-#include "base/json_parse.h"
 #include "base/json_text.h"
 #include "engine/json/props_para.h"
 #include "engine/json/write.h"
+#include "json_props_test_util.h"
 
 namespace {
 
+using namespace json_props_test;
 using base::Json;
 using doc::ParaProps;
 
-Json parse(std::string_view text) {
-  base::Result<Json> v = base::parse_json(text);
-  EXPECT_TRUE(v.has_value()) << text;
-  return v ? *v : Json();
-}
-
-struct Case {
-  const char* json;
-  const char* expect;  // "ok" or the error's display text
-};
-
-template <class F>
-void check(F decode, std::initializer_list<Case> cases) {
-  for (const Case& c : cases) {
-    auto r = decode(parse(c.json));
-    EXPECT_EQ(r ? std::string("ok") : r.error().display(), c.expect) << c.json;
-  }
-}
-
-ParaProps decoded(std::string_view text) {
-  auto r = json::from_value_para_props(parse(text));
-  EXPECT_TRUE(r) << text << ": " << (r ? "" : r.error().display());
-  return r ? *r : ParaProps{};
-}
+ParaProps decoded(std::string_view text) { return decoded_with<ParaProps>(json::from_value_para_props, text); }
 
 ParaProps full_para_props() {
   ParaProps p;

@@ -3,40 +3,18 @@
 #include <limits>
 #include <string>
 
-#include "base/json_parse.h"
 #include "base/json_text.h"
 #include "engine/json/props_section.h"
 #include "engine/json/write.h"
+#include "json_props_test_util.h"
 
 namespace {
 
+using namespace json_props_test;
 using base::Json;
 using doc::SectionProps;
 
-Json parse(std::string_view text) {
-  base::Result<Json> v = base::parse_json(text);
-  EXPECT_TRUE(v.has_value()) << text;
-  return v ? *v : Json();
-}
-
-struct Case {
-  const char* json;
-  const char* expect;  // "ok" or the error's display text
-};
-
-template <class F>
-void check(F decode, std::initializer_list<Case> cases) {
-  for (const Case& c : cases) {
-    auto r = decode(parse(c.json));
-    EXPECT_EQ(r ? std::string("ok") : r.error().display(), c.expect) << c.json;
-  }
-}
-
-SectionProps decoded(std::string_view text) {
-  auto r = json::from_value_section_props(parse(text));
-  EXPECT_TRUE(r) << text << ": " << (r ? "" : r.error().display());
-  return r ? *r : SectionProps{};
-}
+SectionProps decoded(std::string_view text) { return decoded_with<SectionProps>(json::from_value_section_props, text); }
 
 SectionProps full_section() {
   SectionProps s;

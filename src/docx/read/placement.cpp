@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/ascii.h"
 #include "docx/read/body.h"
 #include "docx/read/values.h"
 
@@ -24,18 +25,6 @@ float length_or_zero(std::optional<std::string_view> text, float divisor) {
   if (!text) return 0;
   const auto v = parse_length(*text, divisor);
   return v && std::isfinite(*v) ? *v : 0.0f;
-}
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // A whole trimmed text as a decimal floating-point number with an optional sign.
@@ -175,7 +164,7 @@ std::optional<std::string_view> style_value(std::string_view style, std::string_
     if (end == std::string_view::npos) end = style.size();
     const std::string_view piece = style.substr(start, end - start);
     if (const auto colon = piece.find(':'); colon != std::string_view::npos) {
-      if (ascii_iequals(trim_unicode_space(piece.substr(0, colon)), name))
+      if (base::ascii_iequals(trim_unicode_space(piece.substr(0, colon)), name))
         return trim_unicode_space(piece.substr(colon + 1));
     }
     start = end + 1;
@@ -213,7 +202,7 @@ doc::Float read_vml_float(const XmlElement& shape, std::string_view style) {
   f.flipH = rotation.flip_h;
   f.flipV = rotation.flip_v;
   const auto position = style_value(style, "position");
-  if (!position || !ascii_iequals(*position, "absolute")) return f;
+  if (!position || !base::ascii_iequals(*position, "absolute")) return f;
 
   const auto z = style_value(style, "z-index");
   const auto z_index = z ? parse_int(*z) : std::nullopt;

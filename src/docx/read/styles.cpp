@@ -11,44 +11,13 @@
 #include "docx/read/run_props.h"
 #include "docx/read/shared_props.h"
 #include "docx/read/values.h"
+#include "docx/style_names.h"
 
 namespace docx::read {
 namespace {
 
 constexpr float kDefaultFontSize = 10;
 constexpr std::int64_t kMaxBandSize = 1'000;
-
-struct NameFix {
-  std::string_view file;
-  std::string_view model;
-};
-constexpr std::array<NameFix, 19> kNameFixes{{
-    {"caption", "Caption"},
-    {"header", "Header"},
-    {"footer", "Footer"},
-    {"footnote text", "Footnote Text"},
-    {"footnote reference", "Footnote Reference"},
-    {"endnote text", "Endnote Text"},
-    {"endnote reference", "Endnote Reference"},
-    {"annotation text", "Annotation Text"},
-    {"annotation reference", "Annotation Reference"},
-    {"annotation subject", "Annotation Subject"},
-    {"table of figures", "Table of Figures"},
-    {"normal indent", "Normal Indent"},
-    {"line number", "Line Number"},
-    {"page number", "Page Number"},
-    {"index heading", "Index Heading"},
-    {"envelope address", "Envelope Address"},
-    {"envelope return", "Envelope Return"},
-    {"toa heading", "TOA Heading"},
-    {"table of authorities", "Table of Authorities"},
-}};
-
-constexpr std::array<NameFix, 3> kNumberedNames{{
-    {"heading ", "Heading "},
-    {"toc ", "TOC "},
-    {"index ", "Index "},
-}};
 
 bool is_true_word(std::optional<std::string_view> v) { return v == "1" || v == "true"; }
 
@@ -189,13 +158,10 @@ doc::Style read_style(const ReadContext& ctx, const XmlElement& e, std::string i
 }  // namespace
 
 std::string normalize_style_name(std::string_view name) {
-  for (const NameFix& fix : kNameFixes)
+  for (const StyleNamePair& fix : kBuiltinStyleNames)
     if (name == fix.file) return std::string(fix.model);
-  for (const NameFix& fix : kNumberedNames) {
-    if (name.size() == fix.file.size() + 1 && name.starts_with(fix.file) && name.back() >= '0' &&
-        name.back() <= '9')
-      return std::string(fix.model) + name.back();
-  }
+  for (const StyleNamePair& fix : kNumberedStyleNames)
+    if (auto renamed = renumbered_style_name(name, fix.file, fix.model)) return *std::move(renamed);
   return std::string(name);
 }
 

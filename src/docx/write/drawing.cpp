@@ -122,15 +122,6 @@ std::string next_drawing_id(WriteContext& ctx) {
   return std::to_string(ctx.drawing_id);
 }
 
-std::string_view ink_word(doc::InkTool tool) {
-  switch (tool) {
-    case doc::InkTool::Pen: return "Pen";
-    case doc::InkTool::Pencil: return "Pencil";
-    case doc::InkTool::Highlighter: return "Highlighter";
-  }
-  return "Pen";
-}
-
 // The frame head and wp:cNvGraphicFramePr, then a:graphic > a:graphicData of the uri; an
 // empty uri leaves the graphic to the caller.
 void open_frame(WriteContext& ctx, std::string& out, const doc::Float& placement, float w, float h,
@@ -156,6 +147,15 @@ void close_frame(WriteContext& ctx, std::string& out, const doc::CharProps& prop
 }
 
 }  // namespace
+
+std::string_view ink_word(doc::InkTool tool) {
+  switch (tool) {
+    case doc::InkTool::Pen: return "Pen";
+    case doc::InkTool::Pencil: return "Pencil";
+    case doc::InkTool::Highlighter: return "Highlighter";
+  }
+  return "Pen";
+}
 
 std::int64_t emu(double points) {
   if (std::isnan(points)) return 0;

@@ -44,6 +44,9 @@ doc::Sides effect_margins(const doc::Float& placement, float width, float height
 using OwnedAttrs = std::vector<std::pair<std::string_view, std::string>>;
 std::vector<xml::WriteAttr> attr_view(const OwnedAttrs& attrs);
 
+// The tool's word in the names of ink drawings ("Pen", "Pencil", "Highlighter").
+std::string_view ink_word(doc::InkTool tool);
+
 // "rot" (only when not 0), "flipH" and "flipV" (only when set) of an "a:xfrm" start tag.
 OwnedAttrs xfrm_attrs(float rotation, bool flip_h, bool flip_v);
 // "a:xfrm" with "a:off" and "a:ext".

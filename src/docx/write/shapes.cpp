@@ -38,15 +38,6 @@ bool is_ink(const doc::InlineObject::Shape& shape) {
   return shape.kind == doc::ShapeKind::Freeform && shape.freeform && shape.freeform->ink;
 }
 
-std::string_view ink_word(doc::InkTool tool) {
-  switch (tool) {
-    case doc::InkTool::Pen: return "Pen";
-    case doc::InkTool::Pencil: return "Pencil";
-    case doc::InkTool::Highlighter: return "Highlighter";
-  }
-  return "Pen";
-}
-
 // A fraction 0..1 in thousandths of a percent.
 std::string fraction_val(float f) {
   const float v = std::clamp(f, 0.0f, 1.0f) * 100000.0f;

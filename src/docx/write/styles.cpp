@@ -5,51 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
+#include "docx/style_names.h"
 #include "docx/write/parts.h"
 #include "docx/write/props.h"
 #include "docx/write/values.h"
 
 namespace docx::write {
 namespace {
-
-// (written name, name matched ignoring ASCII case).
-constexpr std::array<std::pair<std::string_view, std::string_view>, 19> kBuiltinNames{{
-    {"caption", "Caption"},
-    {"header", "Header"},
-    {"footer", "Footer"},
-    {"footnote text", "Footnote Text"},
-    {"footnote reference", "Footnote Reference"},
-    {"endnote text", "Endnote Text"},
-    {"endnote reference", "Endnote Reference"},
-    {"annotation text", "Annotation Text"},
-    {"annotation reference", "Annotation Reference"},
-    {"annotation subject", "Annotation Subject"},
-    {"table of figures", "Table of Figures"},
-    {"normal indent", "Normal Indent"},
-    {"line number", "Line Number"},
-    {"page number", "Page Number"},
-    {"index heading", "Index Heading"},
-    {"envelope address", "Envelope Address"},
-    {"envelope return", "Envelope Return"},
-    {"toa heading", "TOA Heading"},
-    {"table of authorities", "Table of Authorities"},
-}};
-
-// (prefix matched exactly, written prefix) of the numbered families.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kNumberedNames{{
-    {"Heading ", "heading "},
-    {"TOC ", "toc "},
-    {"Index ", "index "},
-}};
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 std::string_view kind_name(doc::StyleKind kind) {
   switch (kind) {
@@ -136,13 +99,11 @@ void write_style(std::string& out, const doc::Style& style) {
 }  // namespace
 
 std::string ooxml_style_name(std::string_view name) {
-  for (const auto& [written, matched] : kBuiltinNames)
-    if (equals_ignoring_case(name, matched)) return std::string(written);
-  for (const auto& [prefix, written] : kNumberedNames) {
-    if (name.size() == prefix.size() + 1 && name.starts_with(prefix) && name.back() >= '0' &&
-        name.back() <= '9')
-      return std::string(written) + name.back();
-  }
+  // The model's names are matched ignoring ASCII case, the numbered prefixes exactly.
+  for (const StyleNamePair& fix : kBuiltinStyleNames)
+    if (base::ascii_iequals(name, fix.model)) return std::string(fix.file);
+  for (const StyleNamePair& fix : kNumberedStyleNames)
+    if (auto renamed = renumbered_style_name(name, fix.model, fix.file)) return *std::move(renamed);
   return std::string(name);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/json/doc_document.h"
 #include "engine/json/doc_objects.h"
 #include "engine/cmd/format_state.h"
+#include "engine/cmd/table_text.h"
 #include "engine/io.h"
 #include "engine/json/decode.h"
 #include "engine/json/props_char.h"
@@ -72,20 +73,6 @@ base::Json paragraph_summary(const doc::Paragraph& p, std::size_t index, bool wi
   return out;
 }
 
-// The cell's paragraphs' plain texts joined by line feeds; nested tables add nothing.
-std::string cell_text(const doc::Cell& cell) {
-  std::string out;
-  bool first = true;
-  for (const doc::BlockPtr& b : cell.blocks) {
-    const doc::Paragraph* p = b ? b->para() : nullptr;
-    if (p == nullptr) continue;
-    if (!first) out.push_back('\n');
-    out += p->plain_text();
-    first = false;
-  }
-  return out;
-}
-
 base::Json table_summary(const doc::Table& t, std::size_t index) {
   std::uint64_t cols = t.grid.size();
   base::Json cells = base::Json::array();
@@ -94,7 +81,7 @@ base::Json table_summary(const doc::Table& t, std::size_t index) {
     base::Json texts = base::Json::array();
     for (const doc::Cell& cell : row.cells) {
       sum += std::clamp<std::uint32_t>(cell.props.span, 1, kMaxSpan);
-      texts.push_back(cell_text(cell));
+      texts.push_back(table::cell_text(cell));
     }
     cols = std::max(cols, sum);
     cells.push_back(std::move(texts));

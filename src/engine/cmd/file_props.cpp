@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "doc/paths.h"
 #include "engine/cmd/file.h"
@@ -40,18 +41,6 @@ std::string_view trim(std::string_view s) {
   return trim_end(s);
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 base::Json properties_reply(const doc::Document& d) {
   base::Json reply = json::to_value_core_props(d.core);
   reply["custom"] = json::to_value_vec_custom_prop(d.customProps);
@@ -81,7 +70,7 @@ Reply properties(Session& s, const base::Json& params) {
       }
       if (value.is_null()) {
         std::erase_if(s.doc.customProps,
-                      [&](const doc::CustomProp& p) { return equal_ignoring_ascii_case(p.name, name); });
+                      [&](const doc::CustomProp& p) { return base::ascii_iequals(p.name, name); });
       } else if (value.is_string() && value.get_ref<const std::string&>().size() <= kMaxCustomValue) {
         s.doc.set_custom_prop(name, value.get_ref<const std::string&>());
       } else {
