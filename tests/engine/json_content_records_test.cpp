@@ -339,3 +339,342 @@ TEST(JsonContentRecords, ReadingDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+template <class T>
+T object_of(std::string_view text) {
+  auto r = json::from_content_inline_object(content(text));
+  EXPECT_TRUE(r) << text << ": " << r.error().display();
+  const T* v = r ? r->get_if<T>() : nullptr;
+  EXPECT_NE(v, nullptr) << text;
+  return v ? *v : T{};
+}
+
+template <class T>
+T node_of(std::string_view text) {
+  auto r = json::from_content_mnode(content(text));
+  EXPECT_TRUE(r) << text << ": " << r.error().display();
+  const T* v = r ? std::get_if<T>(&static_cast<const doc::MNodeVariant&>(*r)) : nullptr;
+  EXPECT_NE(v, nullptr) << text;
+  return v ? *v : T{};
+}
+
+TEST(JsonContentRecords, TableRecordEdges) {
+  const Reader table_props = by(json::table_props_record());
+  const Reader table_float = by(json::table_float_record());
+  const Reader row_props = by(json::row_props_record());
+  const Reader cell_props = by(json::cell_props_record());
+  const Case cases[] = {
+      {&cell_props, R"({"span": 1.5})", "invalid type: floating point `1.5`, expected u32"},
+      {&cell_props, R"({"span": null})", "invalid type: null, expected u32"},
+      {&cell_props, R"({"margins": null})", "ok"},
+      {&cell_props, R"({"vmerge": {"restart": null, "continue": null}})",
+       "invalid value: map, expected map with a single key"},
+      {&cell_props, R"({"vmerge": "Restart"})",
+       "unknown variant `Restart`, expected one of `none`, `restart`, `continue`"},
+      {&table_props, R"({"cellMargins": null})", "ok"},
+      {&table_props, R"({"float": {"dist": null}})",
+       "invalid type: null, expected an array of length 4"},
+      {&table_float, R"({"dist": null})", "invalid type: null, expected an array of length 4"},
+      {&table_float, R"({"x": "5"})", "invalid type: string \"5\", expected f32"},
+      {&table_float, "[]", "ok"},
+      {&table_float, "null", "invalid type: null, expected struct TableFloat"},
+      {&row_props, R"({"height": null})", "ok"},
+      {&row_props, R"({"heightRule": null})", "invalid type: null, expected string or map"},
+  };
+  run(std::begin(cases), std::end(cases));
+
+  const doc::TableLook look{true, false, true, true, false, false};
+  for (const char* text : {"{}", "[]", R"({"look": {}})", R"({"look": []})"}) {
+    const doc::TableProps tp = value_of(text, json::table_props_record());
+    EXPECT_EQ(tp.look, look) << text;
+    EXPECT_FALSE(tp.fixed) << text;
+    EXPECT_FALSE(tp.style || tp.width || tp.widthPct || tp.align || tp.indent || tp.borders ||
+                 tp.cellMargins || tp.shading || tp.caption || tp.float_ || tp.fmtChange)
+        << text;
+  }
+  const doc::TableProps margins = value_of(R"({"cellMargins": [1, 2, 3, 4]})", json::table_props_record());
+  EXPECT_EQ(margins.cellMargins, (doc::CellMargins{1, 2, 3, 4}));
+
+  for (const char* text : {R"({"vmerge": "restart"})", R"({"vmerge": {"restart": null}})",
+                           R"({"vmerge": {"restart": {}}})"}) {
+    EXPECT_EQ(value_of(text, json::cell_props_record()).vmerge, doc::VMerge::Restart) << text;
+  }
+  EXPECT_FALSE(value_of(R"({"height": null})", json::row_props_record()).height);
+
+  const doc::TableProps floating = value_of(R"({"float": {"hAlign": "center"}})", json::table_props_record());
+  ASSERT_TRUE(floating.float_);
+  doc::TableFloat want;
+  want.hRel = doc::RelativeTo::Column;
+  want.vRel = doc::RelativeTo::Column;
+  want.hAlign = doc::FloatAlign::Center;
+  EXPECT_EQ(*floating.float_, want);
+  EXPECT_EQ(value_of(R"({"x": 5})", json::table_float_record()).x, 5.0F);
+
+  // A key differing only in case is not the field: it is skipped and the default stays.
+  const doc::TableFloat cased = value_of(R"({"X": 9, "Overlap": true})", json::table_float_record());
+  EXPECT_EQ(cased.x, 0.0F);
+  EXPECT_FALSE(cased.overlap);
+  EXPECT_EQ(value_of(R"({"Span": 4})", json::cell_props_record()).span, 0u);
+}
+
+TEST(JsonContentRecords, SectionRecordEdges) {
+  const Reader section = by(json::section_props_record());
+  const Case cases[] = {
+      {&section, R"({"pageW": null})", "invalid type: null, expected f32"},
+      {&section, R"({"pageW": "612"})", "invalid type: string \"612\", expected f32"},
+      {&section, R"({"pageNumStart": -1})", "invalid value: integer `-1`, expected u32"},
+      {&section, R"({"pageNumStart": 1.0})", "invalid type: floating point `1.0`, expected u32"},
+      {&section, R"({"start": "Continuous"})",
+       "unknown variant `Continuous`, expected one of `nextPage`, `continuous`, `evenPage`, "
+       "`oddPage`, `nextColumn`"},
+      {&section, R"({"start": null})", "invalid type: null, expected string or map"},
+      {&section, R"({"valign": "middle"})",
+       "unknown variant `middle`, expected one of `top`, `center`, `bottom`"},
+      {&section, R"({"columns": null})", "invalid type: null, expected struct Columns"},
+      {&section, R"({"columns": {"widths": null}})", "invalid type: null, expected a sequence"},
+      {&section, R"({"headers": null})", "invalid type: null, expected struct HeaderSet"},
+      {&section, R"({"lineNumbers": {"restart": "newPage"}})",
+       "unknown variant `newPage`, expected one of `page`, `section`, `continuous`"},
+      {&section, R"({"lineNumbers": null, "lineNumbers": {}})", "duplicate field `lineNumbers`"},
+      {&section, R"({"rtl": true, "rtl": true})", "duplicate field `rtl`"},
+      {&section, R"(["nextPage", 612, 792, false, 72, 72, 72, 72, 36, 36, 0, {}, {}, {}, false,
+                    null, "decimal", null, "top", null, false, null, 0])",
+       "invalid length 23, expected 22 elements in sequence"},
+      {&section, R"("section")", "invalid type: string \"section\", expected struct SectionProps"},
+      {&section, "true", "invalid type: boolean `true`, expected struct SectionProps"},
+  };
+  run(std::begin(cases), std::end(cases));
+
+  const doc::SectionProps fresh;
+  EXPECT_EQ(fresh.pageW, 612.0F);  // the model's start values are the read defaults
+  EXPECT_EQ(fresh.columns.space, 36.0F);
+  EXPECT_EQ(value_of("{}", json::section_props_record()), fresh);
+  EXPECT_EQ(value_of("[]", json::section_props_record()), fresh);
+
+  doc::SectionProps turned;
+  turned.pageW = 842;
+  turned.pageH = 595;
+  turned.landscape = true;
+  EXPECT_EQ(value_of(R"({"pageW": 842, "pageH": 595, "landscape": true})", json::section_props_record()), turned);
+  EXPECT_EQ(value_of(R"(["nextPage", 842, 595, true])", json::section_props_record()), turned);
+  EXPECT_EQ(value_of(R"({"pageW": 612.5})", json::section_props_record()).pageW, 612.5F);
+
+  EXPECT_FALSE(value_of(R"({"pageNumStart": null})", json::section_props_record()).pageNumStart);
+  EXPECT_EQ(value_of(R"({"pageNumStart": 0})", json::section_props_record()).pageNumStart, 0u);
+  for (const char* text : {R"({"start": "continuous"})", R"({"start": {"continuous": null}})",
+                           R"({"start": {"continuous": {}}})"}) {
+    EXPECT_EQ(value_of(text, json::section_props_record()).start, doc::SectionStart::Continuous) << text;
+  }
+  EXPECT_EQ(value_of(R"({"pageNumFormat": "lowerRoman"})", json::section_props_record()).pageNumFormat,
+            doc::NumFormat::LowerRoman);
+
+  EXPECT_EQ(value_of(R"({"columns": {}})", json::section_props_record()).columns, doc::Columns{});
+  const doc::Columns two =
+      value_of(R"({"columns": {"count": 2, "widths": [[200, 36], [200, 0]]}})", json::section_props_record()).columns;
+  EXPECT_EQ(two.count, 2u);
+  EXPECT_EQ(two.widths, (std::vector<std::pair<float, float>>{{200, 36}, {200, 0}}));
+
+  EXPECT_EQ(value_of(R"({"headers": {"default": 3}})", json::section_props_record()).headers,
+            (doc::HeaderSet{3, std::nullopt, std::nullopt}));
+  EXPECT_EQ(value_of(R"({"headers": [null, 4]})", json::section_props_record()).headers,
+            (doc::HeaderSet{std::nullopt, 4, std::nullopt}));
+
+  EXPECT_EQ(value_of(R"({"lineNumbers": {}})", json::section_props_record()).lineNumbers,
+            doc::LineNumbering{});
+  EXPECT_FALSE(value_of(R"({"lineNumbers": null})", json::section_props_record()).lineNumbers);
+
+  const doc::SectionProps changed = value_of(R"({"fmtChange": {"rev": 1, "old": {}}})", json::section_props_record());
+  ASSERT_TRUE(changed.fmtChange);
+  EXPECT_EQ(changed.fmtChange->rev, 1u);
+  EXPECT_EQ(changed.fmtChange->old, fresh);
+  EXPECT_EQ(value_of(R"({"marginTop": 72, "MarginTop": 10})", json::section_props_record()).marginTop, 72.0F);
+}
+
+TEST(JsonContentRecords, DrawingObjectEdges) {
+  const Case cases[] = {
+      {&kObject, R"({"type": "image", "media": "m", "w": 1, "h": 1, "crop": [1, 2, 3, 4, 5]})",
+       "invalid length 5, expected 4 elements in sequence"},
+      {&kObject, R"({"type": "image", "media": "m", "w": 1, "h": 1, "float": {"effect": [1, 2, 3]}})",
+       "invalid length 3, expected an array of length 4"},
+      {&kObject, R"({"type": "image", "media": "m", "w": 1, "h": 1, "float": {"effect": [1, 2, 3, 4, 5]}})",
+       "invalid length 5, expected 4 elements in sequence"},
+      {&kObject, R"({"type": "image", "media": "m", "w": 1, "h": 1, "float": {"hRel": null}})",
+       "invalid type: null, expected string or map"},
+      {&kObject, R"({"type": "shape", "kind": "line", "w": 1, "h": 1, "story": 4294967296})",
+       "invalid value: integer `4294967296`, expected u32"},
+      {&kObject, R"({"type": "shape", "kind": "line", "w": 1, "h": 1, "fill": null, "fill": [0, 0, 0]})",
+       "duplicate field `fill`"},
+      {&kObject, R"({"type": "shape", "kind": "line", "w": 1, "h": 1, "story": null, "story": 2})",
+       "duplicate field `story`"},
+  };
+  run(std::begin(cases), std::end(cases));
+
+  const auto image = object_of<doc::InlineObject::Image>(R"({"type": "image", "media": "m", "w": 4, "h": 3})");
+  EXPECT_EQ(image.alt, "");
+  EXPECT_EQ(image.float_.wrap, doc::Wrap::Inline);
+  EXPECT_EQ(image.float_.hRel, doc::RelativeTo::Column);
+  EXPECT_EQ(image.float_.vRel, doc::RelativeTo::Column);
+  EXPECT_EQ(image.float_, value_of("{}", json::float_record()));
+  EXPECT_EQ(image.crop, (doc::Sides{0, 0, 0, 0}));
+  EXPECT_FALSE(image.embed);
+
+  doc::Float placement;
+  placement.vRel = doc::RelativeTo::Column;
+  EXPECT_EQ(value_of("{}", json::float_record()), placement);
+  EXPECT_EQ(value_of("[]", json::float_record()), placement);
+  EXPECT_EQ(value_of(R"({"hAlign": null})", json::float_record()), placement);
+  for (const char* text : {R"({"wrap": {"behindText": null}})", R"({"wrap": {"behindText": {}}})",
+                           R"({"wrap": "behindText"})"}) {
+    EXPECT_EQ(value_of(text, json::float_record()).wrap, doc::Wrap::BehindText) << text;
+  }
+
+  const auto plain = object_of<doc::InlineObject::Shape>(R"({"type": "shape", "kind": "ellipse", "w": 1, "h": 2})");
+  EXPECT_EQ(object_of<doc::InlineObject::Shape>(
+                R"({"type": "shape", "kind": "ellipse", "w": 1, "h": 2, "fill": null, "effects": {}, "story": null})"),
+            plain);
+  const auto nulls = object_of<doc::InlineObject::Shape>(R"(["shape", "ellipse", 1, 2, null, null])");
+  EXPECT_EQ(nulls, plain);
+  EXPECT_FALSE(nulls.fill || nulls.stroke || nulls.story);
+  EXPECT_EQ(nulls.stroke_width, 0.0F);
+  EXPECT_EQ(nulls.float_, placement);
+
+  const auto empty = object_of<doc::InlineObject::Group>(
+      R"({"type": "group", "w": 1, "h": 1, "ch_w": 1, "ch_h": 1, "children": []})");
+  EXPECT_TRUE(empty.children.empty());
+  const auto nested = object_of<doc::InlineObject::Group>(
+      R"({"type": "group", "w": 1, "h": 1, "ch_w": 1, "ch_h": 1, "children": [{"x": 2, "y": 3, "obj":
+          {"type": "group", "w": 1, "h": 1, "ch_w": 1, "ch_h": 1, "children": [[0, 0, ["bookmarkEnd", "b"]]]}}]})");
+  ASSERT_EQ(nested.children.size(), 1u);
+  EXPECT_EQ(nested.children[0].x, 2.0F);
+  const auto* inner = nested.children[0].obj.get_if<doc::InlineObject::Group>();
+  ASSERT_NE(inner, nullptr);
+  ASSERT_EQ(inner->children.size(), 1u);
+  EXPECT_TRUE(inner->children[0].obj.is<doc::InlineObject::BookmarkEnd>());
+
+  // Keys naming no member are skipped whatever their values hold.
+  EXPECT_EQ(object_of<doc::InlineObject::Image>(
+                R"({"type": "image", "id": {"x": [null, "y"]}, "name": 5, "media": "m", "w": 4, "h": 3})"),
+            image);
+}
+
+TEST(JsonContentRecords, MarkerObjectEdges) {
+  const Case cases[] = {
+      {&kObject, R"({"type": "field", "instr": "PAGE", "result": null})",
+       "invalid type: null, expected a string"},
+      {&kObject, R"({"type": "field", "instr": "PAGE", "locked": null})",
+       "invalid type: null, expected a boolean"},
+      {&kObject, R"({"type": "noteRef", "kind": "endnote", "id": -1})",
+       "invalid value: integer `-1`, expected u32"},
+      {&kObject, R"(["noteRef", "footnote"])",
+       "invalid length 1, expected struct variant InlineObject::NoteRef with 3 elements"},
+      {&kObject, R"({"type": "bookmarkEnd"})", "missing field `name`"},
+      {&kObject, R"(["fieldEnd", 1])", "invalid length 1, expected 0 elements in sequence"},
+  };
+  run(std::begin(cases), std::end(cases));
+
+  const doc::InlineObject::Field page{"PAGE", "", false};
+  EXPECT_EQ(object_of<doc::InlineObject::Field>(R"({"type": "field", "instr": "PAGE"})"), page);
+  EXPECT_EQ(object_of<doc::InlineObject::Field>(R"(["field", "PAGE"])"), page);
+  EXPECT_EQ(object_of<doc::InlineObject::Field>(R"({"type": "field", "comment": [1, {}], "instr": "PAGE"})"), page);
+  EXPECT_EQ(object_of<doc::InlineObject::NoteRef>(R"({"type": "noteRef", "kind": "endnote", "id": 2})"),
+            (doc::InlineObject::NoteRef{doc::NoteKind::Endnote, 2, ""}));
+  EXPECT_EQ(object_of<doc::InlineObject::NoteRef>(R"(["noteRef", "footnote", 7])").id, 7u);
+  EXPECT_EQ(object_of<doc::InlineObject::BookmarkEnd>(R"({"type": "bookmarkEnd", "name": "intro"})").name, "intro");
+  EXPECT_EQ(object_of<doc::InlineObject::CommentStart>(R"({"type": "commentStart", "id": 3, "author": "x"})").id, 3u);
+  EXPECT_EQ(object_of<doc::InlineObject::Opaque>(R"({"type": "opaque", "format": "f", "xml": "x"})"),
+            (doc::InlineObject::Opaque{"f", "x", ""}));
+  object_of<doc::InlineObject::FieldEnd>(R"({"type": "fieldEnd", "note": 1})");
+  object_of<doc::InlineObject::FieldEnd>(R"(["fieldEnd"])");
+}
+
+TEST(JsonContentRecords, EquationNodeEdges) {
+  const Case cases[] = {
+      {&kNode, R"({"t": "nary", "e": []})", "missing field `chr`"},
+      {&kNode, R"({"t": "nary", "chr": "", "e": []})",
+       "invalid value: string \"\", expected a character"},
+      {&kNode, R"({"t": "nary", "chr": null, "e": []})", "invalid type: null, expected a character"},
+      {&kNode, R"({"t": "nary", "chr": 8721, "e": []})",
+       "invalid type: integer `8721`, expected a character"},
+      {&kNode, R"({"t": "nary", "chr": "𝔸", "e": []})", "ok"},
+      {&kNode, R"({"t": "nary", "chr": "x", "lim_loc": {"subSup": 1}, "e": []})",
+       "invalid type: integer `1`, expected unit"},
+      {&kNode, R"({"t": "nary", "chr": "x", "grow": null, "e": []})",
+       "invalid type: null, expected a boolean"},
+      {&kNode, R"({"t": "nary", "chr": "x", "sub": null, "e": []})",
+       "invalid type: null, expected a sequence"},
+      {&kNode, R"(["nary"])", "invalid length 0, expected struct variant MNode::Nary with 8 elements"},
+      {&kNode, R"(["nary", "∑", null, false, false, false, [], [], []])", "ok"},
+      {&kNode, R"({"t": "nary", "chr": "∑", "e": [], "e": []})", "duplicate field `e`"},
+      {&kNode, R"({"t": "frac", "kind": null, "num": [], "den": []})",
+       "invalid type: null, expected string or map"},
+      {&kNode, R"(["frac"])", "invalid length 1, expected struct variant MNode::Frac with 3 elements"},
+      {&kNode, R"(["frac", "skewed", []])",
+       "invalid length 2, expected struct variant MNode::Frac with 3 elements"},
+      {&kNode, R"({"t": "script", "base": []})", "missing field `kind`"},
+      {&kNode, R"(["phant", true, false, false, false])",
+       "invalid length 4, expected struct variant MNode::Phant with 5 elements"},
+      {&kNode, R"({"t": "borderBox", "hide": [true, false, false, false, true], "e": []})",
+       "invalid length 5, expected 4 elements in sequence"},
+      {&kNode, R"({"t": "run"})", "missing field `text`"},
+      {&kNode, R"({"t": "run", "text": "x", "scr": null})", "invalid type: null, expected string or map"},
+      // [1] is a node whose tag is the index of "frac", short of its fields.
+      {&kObject, R"({"type": "equation", "linear": "x", "math": {"nodes": [[1]]}})",
+       "invalid length 1, expected struct variant MNode::Frac with 3 elements"},
+  };
+  run(std::begin(cases), std::end(cases));
+
+  const auto nary = node_of<doc::MNary>(R"({"t": "nary", "chr": "∑", "e": [], "limLoc": "x"})");
+  EXPECT_EQ(nary.chr, U'∑');
+  EXPECT_FALSE(nary.lim_loc || nary.grow || nary.sub_hide || nary.sup_hide);
+  EXPECT_TRUE(nary.sub.empty() && nary.sup.empty() && nary.e.empty());
+  EXPECT_EQ(node_of<doc::MNary>(R"({"t": "nary", "chr": "∑", "lim_loc": null, "e": []})"), nary);
+  for (const char* text : {R"({"t": "nary", "chr": "∑", "lim_loc": {"subSup": null}, "e": []})",
+                           R"({"t": "nary", "chr": "∑", "lim_loc": {"subSup": {}}, "e": []})"}) {
+    EXPECT_EQ(node_of<doc::MNary>(text).lim_loc, doc::LimLoc::subSup) << text;
+  }
+  EXPECT_EQ(node_of<doc::MNary>(R"({"t": "nary", "chr": "𝔸", "e": []})").chr, U'𝔸');
+
+  EXPECT_EQ(node_of<doc::MFrac>(R"({"t": "frac", "num": [], "den": []})").kind, doc::FracKind::bar);
+  EXPECT_EQ(node_of<doc::MFrac>(R"(["frac", "skewed", [{"t": "run", "text": "1"}], []])"),
+            node_of<doc::MFrac>(R"({"t": "frac", "kind": "skewed", "num": [["run", "1"]], "den": []})"));
+
+  const auto script = node_of<doc::MScript>(R"(["script", "sub", []])");
+  EXPECT_EQ(script.kind, doc::ScriptKind::sub);
+  EXPECT_TRUE(script.base.empty() && script.sub.empty() && script.sup.empty());
+
+  const auto delim = node_of<doc::MDelim>(R"({"t": "delim", "elems": [[]]})");
+  EXPECT_FALSE(delim.beg || delim.end || delim.sep);
+  EXPECT_TRUE(delim.grow);
+  EXPECT_FALSE(delim.shp_match);
+  EXPECT_EQ(delim.elems.size(), 1u);
+
+  const auto phant = node_of<doc::MPhant>(R"({"t": "phant", "e": []})");
+  EXPECT_TRUE(phant.show);
+  EXPECT_FALSE(phant.zero_wid || phant.zero_asc || phant.zero_desc);
+
+  const auto lim = node_of<doc::MLim>(R"(["lim", true, [["run", "b"]], [["run", "l"]]])");
+  EXPECT_EQ(lim, node_of<doc::MLim>(R"({"t": "lim", "upper": true, "lim": [["run", "l"]], "e": [["run", "b"]]})"));
+  ASSERT_EQ(lim.e.size(), 1u);
+  EXPECT_EQ(lim.e[0].run()->text, "b");
+
+  EXPECT_EQ(node_of<doc::MBorderBox>(R"({"t": "borderBox", "hide": [true, false, false, false], "e": []})").hide,
+            (std::array<bool, 4>{true, false, false, false}));
+
+  const auto matrix = node_of<doc::MMatrix>(R"({"t": "matrix", "rows": [[[], []], [[]]]})");
+  ASSERT_EQ(matrix.rows.size(), 2u);
+  EXPECT_EQ(matrix.rows[0].size(), 2u);
+  EXPECT_EQ(matrix.rows[1].size(), 1u);
+  EXPECT_TRUE(matrix.col_jc.empty());
+  EXPECT_EQ(node_of<doc::MMatrix>(R"({"t": "matrix", "rows": [], "col_jc": ["left", "right"]})").col_jc,
+            (std::vector<doc::ColJc>{doc::ColJc::left, doc::ColJc::right}));
+
+  const auto mrun = node_of<doc::MRun>(R"({"t": "run", "text": "x", "sty": null})");
+  EXPECT_EQ(mrun, doc::MRun::from_text("x"));
+  EXPECT_FALSE(mrun.sty || mrun.size || mrun.color || mrun.font || mrun.brk || mrun.nor || mrun.lit);
+  EXPECT_EQ(mrun.scr, doc::MathScr::roman);
+  EXPECT_EQ(node_of<doc::MRun>(R"({"t": "run", "text": "x", "size": 11})").size, 11.0F);
+}
+
+}  // namespace
