@@ -243,6 +243,24 @@ Result<doc::Blocks> from_text_block_list(Source& text) {
   return out;
 }
 
+Status TextBlocksKind::decode(Source& s, doc::Blocks& out) const {
+  Result<ValueKind> k = s.peek();
+  if (!k) return fail(std::move(k.error()));
+  if (*k != ValueKind::Array) return fail(invalid_type(s, *k, "a sequence"));
+  out.clear();
+  return s.array(std::numeric_limits<std::size_t>::max(), [&](Source& e) -> Status {
+    Result<doc::BlockPtr> b = from_text_block(e);
+    if (!b) {
+      if (b.error().line == 0) return fail(e.error(std::move(b.error().message)));
+      return fail(std::move(b.error()));
+    }
+    out.push_back(std::move(*b));
+    return {};
+  });
+}
+
+void TextBlocksKind::write(Sink& s, const doc::Blocks& v) const { blocks.write(s, v); }
+
 Result<doc::BlockPtr> from_content_block(const BufferedContent& v) {
   Result<doc::Block> b = read_tagged(v, block_tagged(), doc::Block{});
   if (!b) return fail(std::move(b.error()));

@@ -121,6 +121,16 @@ Result<doc::BlockPtr> from_text_block(Source& text);
 // The blocks of a story: an array of blocks read from the text at the cursor.
 Result<doc::Blocks> from_text_block_list(Source& text);
 
+// A story's block list as a field of the document read from text: each block is buffered
+// whole and read from its buffer, and an error found in the buffer is placed where the
+// block's value ends. Written like any block list.
+struct TextBlocksKind {
+  using value_type = doc::Blocks;
+  Status decode(Source& s, doc::Blocks& out) const;
+  void write(Sink& s, const doc::Blocks& v) const;
+};
+inline constexpr TextBlocksKind text_blocks{};
+
 // Tagged values inside buffered content: the tag is a name or a variant index.
 Result<doc::BlockPtr> from_content_block(const BufferedContent& v);
 Result<doc::InlineObject> from_content_inline_object(const BufferedContent& v);

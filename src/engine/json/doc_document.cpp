@@ -1,5 +1,6 @@
 #include "engine/json/doc_document.h"
 
+#include "engine/json/content.h"
 #include "engine/json/doc_blocks.h"
 #include "engine/json/doc_kinds.h"
 #include "engine/json/doc_math.h"
@@ -17,14 +18,26 @@ constexpr Presence kOpt = Presence::OptionalDefaulted;
 
 }  // namespace
 
-const Record<doc::Document>& document_record() {
+// The document and the part records around a story kind: the document form writes and reads
+// block lists whole, the text reader buffers each block first.
+template <class Story>
+Record<doc::Part> make_part_record(const Story& story) {
+  return Record<doc::Part>{"Part",
+                           {
+                               {"kind", &doc::Part::kind, named<doc::PartKind>()},
+                               {"blocks", &doc::Part::blocks, story},
+                           }};
+}
+
+template <class Story>
+Record<doc::Document> make_document_record(const Story& story, const Record<doc::Part>& (*part)()) {
   using D = doc::Document;
-  static const Record<D> r{
+  return Record<D>{
       "Document",
       {
-          {"body", &D::body, blocks, kDef},
+          {"body", &D::body, story, kDef},
           {"lastSection", &D::lastSection, record(section_props_record), kDef},
-          {"parts", &D::parts, u32_map(record(part_record)), kDef},
+          {"parts", &D::parts, u32_map(record(part)), kDef},
           shown("styles", &D::styles, record(style_sheet_record),
                 [](const doc::StyleSheet&) { return true; }),
           {"numbering", &D::numbering, record(numbering_record), kDef},
@@ -36,15 +49,25 @@ const Record<doc::Document>& document_record() {
           {"customProps", &D::customProps, list(record(custom_prop_record)), kDef},
       },
       [](D& d) { d = D::create(); }};
+}
+
+const Record<doc::Document>& document_record() {
+  static const Record<doc::Document> r = make_document_record(blocks, part_record);
   return r;
 }
 
 const Record<doc::Part>& part_record() {
-  static const Record<doc::Part> r{"Part",
-                                   {
-                                       {"kind", &doc::Part::kind, named<doc::PartKind>()},
-                                       {"blocks", &doc::Part::blocks, blocks},
-                                   }};
+  static const Record<doc::Part> r = make_part_record(blocks);
+  return r;
+}
+
+const Record<doc::Document>& text_document_record() {
+  static const Record<doc::Document> r = make_document_record(text_blocks, text_part_record);
+  return r;
+}
+
+const Record<doc::Part>& text_part_record() {
+  static const Record<doc::Part> r = make_part_record(text_blocks);
   return r;
 }
 

@@ -28,6 +28,10 @@ namespace json {
 
 const Record<doc::Document>& document_record();
 const Record<doc::Part>& part_record();
+// The same records as the document reader reads them from text: each block of a story is
+// buffered whole before it is read (content.h, TextBlocksKind).
+const Record<doc::Document>& text_document_record();
+const Record<doc::Part>& text_part_record();
 const Record<doc::Comment>& comment_record();
 const Record<doc::Revision>& revision_record();
 const Record<doc::CustomProp>& custom_prop_record();

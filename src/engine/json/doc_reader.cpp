@@ -26,65 +26,6 @@ Result<doc::Box<typename K::value_type>> boxed(TextSource& s, const K& kind) {
   return doc::Box<typename K::value_type>(std::move(**v));
 }
 
-constexpr Presence kDef = Presence::Defaulted;
-
-// A story's blocks in the text: each block is buffered whole and read from its buffer. An
-// error found in the buffer is placed where the block's value ends.
-struct TextBlocksKind {
-  using value_type = doc::Blocks;
-
-  Status decode(Source& s, doc::Blocks& out) const {
-    Result<ValueKind> k = s.peek();
-    if (!k) return std::unexpected(std::move(k.error()));
-    if (*k != ValueKind::Array) return std::unexpected(invalid_type(s, *k, "a sequence"));
-    out.clear();
-    return s.array(std::numeric_limits<std::size_t>::max(), [&](Source& e) -> Status {
-      Result<doc::BlockPtr> b = from_text_block(e);
-      if (!b) {
-        if (b.error().line == 0) return std::unexpected(e.error(std::move(b.error().message)));
-        return std::unexpected(std::move(b.error()));
-      }
-      out.push_back(std::move(*b));
-      return {};
-    });
-  }
-  void write(Sink& s, const doc::Blocks& v) const { blocks.write(s, v); }
-};
-constexpr TextBlocksKind text_blocks{};
-
-// The records that hold stories, as read from the text; the other members are those of the
-// document's own descriptors.
-const Record<doc::Part>& text_part_record() {
-  static const Record<doc::Part> r{"Part",
-                                   {
-                                       {"kind", &doc::Part::kind, named<doc::PartKind>()},
-                                       {"blocks", &doc::Part::blocks, text_blocks},
-                                   }};
-  return r;
-}
-
-const Record<doc::Document>& text_document_record() {
-  using D = doc::Document;
-  static const Record<D> r{
-      "Document",
-      {
-          {"body", &D::body, text_blocks, kDef},
-          {"lastSection", &D::lastSection, record(section_props_record), kDef},
-          {"parts", &D::parts, u32_map(record(text_part_record)), kDef},
-          shown("styles", &D::styles, record(style_sheet_record),
-                [](const doc::StyleSheet&) { return true; }),
-          {"numbering", &D::numbering, record(numbering_record), kDef},
-          {"comments", &D::comments, u32_map(record(comment_record)), kDef},
-          {"revisions", &D::revisions, list(record(revision_record)), kDef},
-          {"settings", &D::settings, record(settings_record), kDef},
-          {"core", &D::core, record(core_props_record), kDef},
-          {"sources", &D::sources, list(record(source_record)), kDef},
-          {"customProps", &D::customProps, list(record(custom_prop_record)), kDef},
-      },
-      [](D& d) { d = D::create(); }};
-  return r;
-}
-
 }  // namespace
 
 Result<doc::Document> from_text_document(std::string_view text) {
