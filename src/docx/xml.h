@@ -100,13 +100,18 @@ class ArenaVec {
   }
   void insert(XmlArena& arena, std::size_t at, T value) {
     if (size_ == cap_) reserve(arena, cap_ ? std::size_t{cap_} * 2 : 4);
-    std::memmove(static_cast<void*>(data_ + at + 1), data_ + at, (size_ - at) * sizeof(T));
+    if (at < size_) {
+      std::memmove(static_cast<void*>(data_ + at + 1), data_ + at, (size_ - at) * sizeof(T));
+    }
     std::memcpy(static_cast<void*>(data_ + at), &value, sizeof(T));
     ++size_;
   }
   void erase(std::size_t at) { erase(at, at + 1); }
   void erase(std::size_t first, std::size_t last) {
-    std::memmove(static_cast<void*>(data_ + first), data_ + last, (size_ - last) * sizeof(T));
+    if (first == last) return;
+    if (last < size_) {
+      std::memmove(static_cast<void*>(data_ + first), data_ + last, (size_ - last) * sizeof(T));
+    }
     size_ -= static_cast<std::uint32_t>(last - first);
   }
   void pop_back() { --size_; }

@@ -117,7 +117,8 @@ TEST(TextBoxes, ShowOnlyTheLinesThatStartInsideTheBox) {
   const auto small_box = add_part(tiny, doc::PartKind::TextBox, {lines(3)});
   add(tiny, holding(shape(100, 2, doc::Wrap::Square, small_box)));
   std::size_t shown = 0;
-  for (const auto* f : items_of<PageItem::LineFragment>(lay_out(tiny).pages[0].body)) {
+  const auto tiny_layout = lay_out(tiny);
+  for (const auto* f : items_of<PageItem::LineFragment>(tiny_layout.pages[0].body)) {
     if (f->story == doc::StoryRef::of_part(small_box)) shown += f->end_line - f->first_line;
   }
   EXPECT_EQ(shown, 1u);

@@ -134,7 +134,8 @@ TEST(TableRows, VerticalAlignment) {
     t.rows[0].props.heightRule = doc::HeightRule::Exact;
     t.rows[0].cells[0].props.valign = align;
     set_text(t.rows[0].cells[0], text("x"));
-    const auto frag = items_of<PageItem::LineFragment>(lay(t).rows[0].items);
+    const auto laid = lay(t);
+    const auto frag = items_of<PageItem::LineFragment>(laid.rows[0].items);
     ASSERT_EQ(frag.size(), 1u);
     EXPECT_NEAR(frag[0]->y, shift, 1e-3);
   }

@@ -95,7 +95,8 @@ void comments_parts(WriteContext& ctx, PackageLists& lists, Relationships& docum
   for (const auto& [id, comment] : ctx.document.comments) {
     const std::string number = std::to_string(id);
     std::vector<xml::WriteAttr> attrs{{"w:id", number},
-                                      {"w:author", comment.author.empty() ? "Unknown" : comment.author}};
+                                      {"w:author", comment.author.empty() ? std::string_view("Unknown")
+                                                                    : std::string_view(comment.author)}};
     if (!comment.date.empty()) attrs.emplace_back("w:date", comment.date);
     if (!comment.initials.empty()) attrs.emplace_back("w:initials", comment.initials);
     xml::open_tag(out, "w:comment", attrs);
