@@ -269,6 +269,21 @@ Status decode_fixed(Source& s, std::size_t n, std::string_view expected,
 // ---- Container kinds -----------------------------------------------------------------------
 
 // An array, each element read by `element` in order: "a sequence".
+namespace detail {
+
+// An array of the elements of `v`, each written by `element`.
+template <class K, class L>
+void write_list(Sink& s, const K& element, const L& v) {
+  s.begin_array();
+  for (const auto& x : v) {
+    s.element();
+    element.write(s, x);
+  }
+  s.end_array();
+}
+
+}  // namespace detail
+
 template <Kind K>
 struct ListKind {
   using value_type = std::vector<typename K::value_type>;
@@ -295,14 +310,7 @@ struct ListKind {
     });
   }
 
-  void write(Sink& s, const value_type& v) const {
-    s.begin_array();
-    for (const auto& x : v) {
-      s.element();
-      element.write(s, x);
-    }
-    s.end_array();
-  }
+  void write(Sink& s, const value_type& v) const { detail::write_list(s, element, v); }
 };
 
 // null (unset) or whatever `inner` accepts, with the inner kind's messages.

@@ -112,14 +112,7 @@ struct SeededListKind {
     });
   }
 
-  void write(Sink& s, const value_type& v) const {
-    s.begin_array();
-    for (const E& x : v) {
-      s.element();
-      element.write(s, x);
-    }
-    s.end_array();
-  }
+  void write(Sink& s, const value_type& v) const { detail::write_list(s, element, v); }
 };
 
 // ---- Shared records --------------------------------------------------------------------------
