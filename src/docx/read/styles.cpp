@@ -86,6 +86,12 @@ void read_table_style(const ReadContext& ctx, const XmlElement& e, doc::Style& s
     if (seen++ == kMaxTableStyleParts) break;
     const std::string_view type = c->attr("w:type").value_or("");
     ConditionalPart part = read_conditional(ctx, *c);
+    // A region of the table takes the part's text format, fill and borders whole.
+    const auto take_part = [&part](auto& chr, auto& fill, auto& borders) {
+      chr = std::move(part.chr);
+      fill = part.fill;
+      borders = std::move(part.borders);
+    };
     if (type == "wholeTable") {
       if (const XmlElement* ppr = c->child("w:pPr")) style.para.overlay(read_ppr(ctx, *ppr).props);
       style.chr.overlay(part.chr);
@@ -93,9 +99,7 @@ void read_table_style(const ReadContext& ctx, const XmlElement& e, doc::Style& s
       if (const XmlElement* tbl_pr = c->child("w:tblPr"))
         if (const XmlElement* b = tbl_pr->child("w:tblBorders")) parts.borders = read_borders(*b);
     } else if (type == "firstRow") {
-      parts.headerChr = std::move(part.chr);
-      parts.headerFill = part.fill;
-      parts.headerBorders = std::move(part.borders);
+      take_part(parts.headerChr, parts.headerFill, parts.headerBorders);
     } else if (type == "lastRow") {
       parts.totalChr = std::move(part.chr);
       parts.totalFill = part.fill;
@@ -108,21 +112,13 @@ void read_table_style(const ReadContext& ctx, const XmlElement& e, doc::Style& s
         if (rest != doc::Borders{}) parts.totalBorders = std::move(rest);
       }
     } else if (type == "firstCol") {
-      parts.firstColChr = std::move(part.chr);
-      parts.firstColFill = part.fill;
-      parts.firstColBorders = std::move(part.borders);
+      take_part(parts.firstColChr, parts.firstColFill, parts.firstColBorders);
     } else if (type == "lastCol") {
-      parts.lastColChr = std::move(part.chr);
-      parts.lastColFill = part.fill;
-      parts.lastColBorders = std::move(part.borders);
+      take_part(parts.lastColChr, parts.lastColFill, parts.lastColBorders);
     } else if (type == "band1Horz") {
-      parts.bandChr = std::move(part.chr);
-      parts.bandFill = part.fill;
-      parts.bandBorders = std::move(part.borders);
+      take_part(parts.bandChr, parts.bandFill, parts.bandBorders);
     } else if (type == "band1Vert") {
-      parts.colBandChr = std::move(part.chr);
-      parts.colBandFill = part.fill;
-      parts.colBandBorders = std::move(part.borders);
+      take_part(parts.colBandChr, parts.colBandFill, parts.colBandBorders);
     }
   }
   if (parts != doc::TableStyleParts{}) style.table = std::move(parts);
