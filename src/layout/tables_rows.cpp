@@ -151,7 +151,6 @@ class RowPass {
     works.resize(row.cells.size());
     std::size_t c = 0;
     float H = 0;
-    float Vmax = 0;
     for (std::size_t k = 0; k < row.cells.size(); ++k) {
       const doc::Cell& cell = row.cells[k];
       CellWork& w = works[k];
@@ -196,14 +195,14 @@ class RowPass {
         w.height = extent_of(content) + w.V;
       }
       if (cell.props.vmerge != doc::VMerge::Restart) H = std::max(H, w.height);
-      Vmax = std::max(Vmax, w.V);
     }
     const doc::RowProps& rp = row.props;
     float h = H;
     if (rp.height && rp.heightRule == doc::HeightRule::Exact) {
       h = *rp.height > 0 ? *rp.height : H;
     } else if (rp.height && *rp.height > 0) {
-      h = std::max(H, *rp.height + Vmax);
+      // The minimum is the height of the whole row, cell margins included.
+      h = std::max(H, *rp.height);
     }
     heights_[r] = std::isnan(h) ? 4.0f : std::max(h, 4.0f);
   }
