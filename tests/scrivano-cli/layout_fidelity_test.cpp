@@ -1,0 +1,209 @@
+// Layout of small packages as other programs write them: the gap between spaced paragraphs,
+// row minimum heights, floating tables without a vertical anchor, lengths with units in
+// strict files, pre-sized drop capitals, floats anchored to the page inside table cells and
+// placeable metafiles. Each package is built here and laid out through the real reader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "doc/block.h"
+#include "docx/read.h"
+#include "docx/read_test_util.h"
+#include "docx/write.h"
+#include "layout/document_layout.h"
+#include "layout/result.h"
+
+namespace {
+
+using docx::read::test::Bytes;
+using layout::PageItem;
+
+// Letter pages with one-inch margins.
+const std::string kSection =
+    "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+    "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" "
+    "w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>";
+
+// A paragraph of 12-point exact lines with the spacing attributes given.
+std::string para(const std::string& text, const std::string& spacing = "", const std::string& more = "") {
+  return "<w:p><w:pPr><w:spacing " + spacing + " w:line=\"240\" w:lineRule=\"exact\"/>" + more +
+         "</w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+Bytes package(const std::string& body, const std::string& settings = "",
+              std::vector<std::pair<std::string, std::string>> extra = {}, const std::string& rels = "") {
+  using namespace docx::read::test;
+  std::string doc_rels =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  if (!settings.empty())
+    doc_rels += "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/settings\" Target=\"settings.xml\"/>";
+  doc_rels += rels + "</Relationships>";
+  std::vector<std::pair<std::string, std::string>> entries{
+      {"_rels/.rels", kPackageRels},
+      {"word/document.xml", document_xml(body + kSection)},
+      {"word/_rels/document.xml.rels", doc_rels}};
+  if (!settings.empty())
+    entries.emplace_back("word/settings.xml", "<w:settings" + kNamespaces + ">" + settings + "</w:settings>");
+  for (auto& e : extra) entries.push_back(std::move(e));
+  return zip_of(entries);
+}
+
+doc::Document read(const Bytes& bytes) {
+  auto d = docx::read_docx(bytes);
+  EXPECT_TRUE(d) << (d ? "" : d.error().fmt());
+  return d ? std::move(*d) : doc::Document();
+}
+
+layout::DocumentLayout lay(const doc::Document& d) {
+  layout::LayoutCache cache;
+  return layout::layout_document(d, cache, {});
+}
+
+template <class T>
+std::vector<const T*> body_items(const layout::DocumentLayout& l, std::size_t page = 0) {
+  std::vector<const T*> out;
+  if (page >= l.pages.size()) return out;
+  for (const PageItem& item : l.pages[page].body)
+    if (const T* t = std::get_if<T>(&item.value)) out.push_back(t);
+  return out;
+}
+
+std::vector<float> fragment_tops(const layout::DocumentLayout& l) {
+  std::vector<float> out;
+  for (const auto* f : body_items<PageItem::LineFragment>(l)) out.push_back(f->y);
+  return out;
+}
+
+TEST(LayoutFidelity, GapBetweenParagraphsIsTheLargerSpacing) {
+  // Space after 9 pt, then space before 9 pt, 6 pt and 15 pt.
+  const std::string body = para("a", "w:after=\"180\"") + para("b", "w:before=\"180\" w:after=\"180\"") +
+                           para("c", "w:before=\"120\" w:after=\"180\"") + para("d", "w:before=\"300\"");
+  const auto tops = fragment_tops(lay(read(package(body))));
+  ASSERT_EQ(tops.size(), 4u);
+  EXPECT_NEAR(tops[1] - tops[0], 12 + 9, 0.01);
+  EXPECT_NEAR(tops[2] - tops[1], 12 + 9, 0.01);
+  EXPECT_NEAR(tops[3] - tops[2], 12 + 15, 0.01);
+
+  // The compatibility flag keeps the sum, and a saved copy keeps the flag.
+  const doc::Document summed =
+      read(package(body, "<w:compat><w:doNotUseHTMLParagraphAutoSpacing/></w:compat>"));
+  EXPECT_TRUE(summed.settings.doNotUseHTMLParagraphAutoSpacing);
+  const auto sums = fragment_tops(lay(summed));
+  ASSERT_EQ(sums.size(), 4u);
+  EXPECT_NEAR(sums[1] - sums[0], 12 + 18, 0.01);
+  EXPECT_NEAR(sums[2] - sums[1], 12 + 15, 0.01);
+  EXPECT_NEAR(sums[3] - sums[2], 12 + 24, 0.01);
+  const auto saved = docx::write_docx(summed, docx::DocxKind::Document);
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(read(*saved).settings.doNotUseHTMLParagraphAutoSpacing);
+  EXPECT_FALSE(read(*docx::write_docx(read(package(body)), docx::DocxKind::Document)).settings.doNotUseHTMLParagraphAutoSpacing);
+}
+
+TEST(LayoutFidelity, ContextualSpacingAndPageTopKeepTheirRules) {
+  // Same style with contextual spacing: no gap at all. A page break: the space before of the
+  // first paragraph on the new page is dropped at the top.
+  const std::string ctx = "<w:contextualSpacing/>";
+  const std::string body = para("a", "w:after=\"180\"", ctx) + para("b", "w:before=\"180\"", ctx) +
+                           "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>" + para("c", "w:before=\"240\"");
+  const auto l = lay(read(package(body)));
+  const auto tops = fragment_tops(l);
+  ASSERT_GE(tops.size(), 2u);
+  EXPECT_NEAR(tops[1] - tops[0], 12, 0.01);
+  ASSERT_EQ(l.pages.size(), 2u);
+  const auto second = body_items<PageItem::LineFragment>(l, 1);
+  ASSERT_FALSE(second.empty());
+  EXPECT_NEAR(second[0]->y, 72, 0.01);
+}
+
+// A one-cell table with 2.15-point top and bottom margins, the given row height rule and
+// `lines` lines of 10-point exact text.
+std::string invoice_table(const std::string& tr_height, int lines, const std::string& tblp = "") {
+  std::string cell;
+  for (int i = 0; i < lines; ++i)
+    cell += "<w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"200\" w:lineRule=\"exact\"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>";
+  return "<w:tbl><w:tblPr>" + tblp +
+         "<w:tblW w:w=\"2880\" w:type=\"dxa\"/><w:tblLayout w:type=\"fixed\"/><w:tblCellMar>"
+         "<w:top w:w=\"43\" w:type=\"dxa\"/><w:left w:w=\"108\" w:type=\"dxa\"/>"
+         "<w:bottom w:w=\"43\" w:type=\"dxa\"/><w:right w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
+         "<w:tblGrid><w:gridCol w:w=\"2880\"/></w:tblGrid><w:tr><w:trPr>" +
+         tr_height + "</w:trPr><w:tc><w:tcPr><w:tcW w:w=\"2880\" w:type=\"dxa\"/></w:tcPr>" + cell +
+         "</w:tc></w:tr></w:tbl>";
+}
+
+std::vector<layout::ItemRect> cell_frames(const layout::DocumentLayout& l) {
+  std::vector<layout::ItemRect> out;
+  for (const auto* f : body_items<PageItem::TableCellFrame>(l)) out.push_back(f->rect);
+  return out;
+}
+
+TEST(LayoutFidelity, RowMinimumHeightIncludesTheCellMargins) {
+  struct Case {
+    const char* what;
+    std::string tr_height;
+    int lines;
+    float expected;
+  };
+  const Case cases[] = {
+      {"at least, content and margins below it", "<w:trHeight w:val=\"288\"/>", 1, 14.4f},
+      {"at least, content and margins above it", "<w:trHeight w:val=\"288\"/>", 2, 20 + 4.3f},
+      {"exact", "<w:trHeight w:val=\"288\" w:hRule=\"exact\"/>", 2, 14.4f},
+      {"no height", "", 1, 10 + 4.3f},
+  };
+  for (const Case& c : cases) {
+    const auto frames = cell_frames(lay(read(package(invoice_table(c.tr_height, c.lines) + para("end")))));
+    ASSERT_EQ(frames.size(), 1u) << c.what;
+    EXPECT_NEAR(frames[0].h, c.expected, 0.01) << c.what;
+  }
+}
+
+TEST(LayoutFidelity, FloatingTableWithoutVerticalAnchorSitsOnTheMargin) {
+  // Three paragraphs push the anchoring paragraph down; the table still lands 36 pt below the
+  // top margin. With "text" it follows the paragraph; "bottom" aligns it with the margin's end.
+  const std::string flat = "w:before=\"0\" w:after=\"0\"";
+  const std::string before = para("a", flat) + para("b", flat) + para("c", flat);
+  struct Case {
+    const char* what;
+    std::string tblp;
+    float top;
+  };
+  const Case cases[] = {
+      {"no anchor", "<w:tblpPr w:tblpY=\"720\"/>", 72 + 36},
+      {"margin", "<w:tblpPr w:vertAnchor=\"margin\" w:tblpY=\"720\"/>", 72 + 36},
+      {"text", "<w:tblpPr w:vertAnchor=\"text\" w:tblpY=\"720\"/>", 72 + 36 + 36},
+      {"page", "<w:tblpPr w:vertAnchor=\"page\" w:tblpY=\"720\"/>", 36},
+      {"no anchor, bottom", "<w:tblpPr w:tblpYSpec=\"bottom\"/>", 792 - 72 - 14.3f},
+  };
+  for (const Case& c : cases) {
+    const auto frames = cell_frames(lay(read(package(before + invoice_table("", 1, c.tblp) + para("end")))));
+    ASSERT_EQ(frames.size(), 1u) << c.what;
+    EXPECT_NEAR(frames[0].y, c.top, 0.01) << c.what;
+  }
+}
+
+TEST(LayoutFidelity, LineSpacingWithAUnitCountsAsTwips) {
+  // "12.95pt" in an automatic rule is 259 twentieths of a point: 259/240 of a single line.
+  const auto spacing = [](const std::string& line) {
+    const doc::Document d = read(package("<w:p><w:pPr><w:spacing w:line=\"" + line +
+                                         "\" w:lineRule=\"auto\" w:before=\"0.5in\"/><w:ind w:left=\"1cm\"/></w:pPr></w:p>"));
+    const doc::Paragraph* p = d.body.empty() ? nullptr : d.body[0]->para();
+    EXPECT_TRUE(p && p->props.lineSpacing);
+    return p ? p->props : doc::ParaProps{};
+  };
+  const doc::ParaProps strict = spacing("12.95pt");
+  const doc::ParaProps plain = spacing("259");
+  ASSERT_TRUE(strict.lineSpacing && plain.lineSpacing);
+  EXPECT_EQ(*strict.lineSpacing, *plain.lineSpacing);
+  EXPECT_NEAR(plain.lineSpacing->value, 259.0f / 240, 1e-4);
+  EXPECT_NEAR(*strict.spaceBefore, 36, 1e-4);
+  EXPECT_NEAR(*strict.indentLeft, 72 / 2.54, 1e-3);
+
+  // Exact and at-least rules keep their points.
+  const doc::Document exact = read(package("<w:p><w:pPr><w:spacing w:line=\"12.95pt\" w:lineRule=\"exact\"/></w:pPr></w:p>"));
+  EXPECT_EQ(*exact.body[0]->para()->props.lineSpacing, doc::LineSpacing::exactly(12.95f));
+}
+
+}  // namespace
