@@ -206,4 +206,34 @@ TEST(LayoutFidelity, LineSpacingWithAUnitCountsAsTwips) {
   EXPECT_EQ(*exact.body[0]->para()->props.lineSpacing, doc::LineSpacing::exactly(12.95f));
 }
 
+// The size the dropped capital is drawn at in the first paragraph of the document.
+float drop_cap_size(const doc::Document& d) {
+  const auto l = lay(d);
+  const auto fragments = body_items<PageItem::LineFragment>(l);
+  EXPECT_FALSE(fragments.empty());
+  if (fragments.empty()) return 0;
+  const layout::ParagraphLayout& p = *fragments[0]->paragraph;
+  EXPECT_TRUE(p.drop_cap_present);
+  if (!p.drop_cap_present || p.clusters.empty()) return 0;
+  return p.run_styles[p.clusters[0].style].size;
+}
+
+TEST(LayoutFidelity, DropCapitalIsScaledOnce) {
+  // A file's capital comes sized (56 pt over 11-point text) in a frame paragraph of its own.
+  const std::string frame =
+      "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\" w:wrap=\"around\" w:vAnchor=\"text\" "
+      "w:hAnchor=\"text\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"112\"/></w:rPr><w:t>W</w:t></w:r></w:p>";
+  const std::string text = "<w:p><w:r><w:rPr><w:sz w:val=\"22\"/></w:rPr><w:t>ord after word after word.</w:t></w:r></w:p>";
+  const doc::Document file = read(package(frame + text));
+  ASSERT_EQ(file.body.size(), 1u);
+  EXPECT_NEAR(drop_cap_size(file), 56, 0.01);
+
+  // A capital in the same run as its text is enlarged to span the lines:
+  // (0.7 s + (n - 1) 1.2 s) / 0.7 for size s and n lines.
+  const doc::Document own = read(package(
+      "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"22\"/></w:rPr>"
+      "<w:t>Word after word after word.</w:t></w:r></w:p>"));
+  EXPECT_NEAR(drop_cap_size(own), (0.7f * 11 + 2 * 1.2f * 11) / 0.7f, 0.01);
+}
+
 }  // namespace
