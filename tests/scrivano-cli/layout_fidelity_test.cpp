@@ -44,7 +44,10 @@ Bytes package(const std::string& body, const std::string& settings = "",
   doc_rels += rels + "</Relationships>";
   std::vector<std::pair<std::string, std::string>> entries{
       {"_rels/.rels", kPackageRels},
-      {"word/document.xml", document_xml(body + kSection)},
+      {"word/document.xml",
+       "<w:document" + kNamespaces +
+           "><w:body>" +
+           body + kSection + "</w:body></w:document>"},
       {"word/_rels/document.xml.rels", doc_rels}};
   if (!settings.empty())
     entries.emplace_back("word/settings.xml", "<w:settings" + kNamespaces + ">" + settings + "</w:settings>");
