@@ -139,7 +139,14 @@ class RowPass {
     doc::Path path = *in_.path;
     path.push_back(static_cast<std::uint32_t>(r));
     path.push_back(static_cast<std::uint32_t>(index));
-    const FloatFrame frame{nullptr, 0, 0, 0, width, w.text, 0};
+    FloatFrame frame{nullptr, 0, 0, 0, width, w.text, 0};
+    // A body table whose place on the page is known: floats anchored to the page or the
+    // margins land there, converted into the cell's frame.
+    if (const TablePagePlacement* at = in_.placed; at && !w.turned && r < at->row_tops.size() && std::isfinite(at->row_tops[r])) {
+      frame.section = at->section;
+      frame.origin_x = at->x + w.x + w.m[1];
+      frame.origin_y = at->row_tops[r] + w.m[0] + w.bt;
+    }
     return layout_blocks(ctx_, in_.story, w.cell->blocks, path, width, w.text, in_.depth, frame);
   }
 

@@ -46,7 +46,9 @@ Bytes package(const std::string& body, const std::string& settings = "",
       {"_rels/.rels", kPackageRels},
       {"word/document.xml",
        "<w:document" + kNamespaces +
-           "><w:body>" +
+           " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+           " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+           " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>" +
            body + kSection + "</w:body></w:document>"},
       {"word/_rels/document.xml.rels", doc_rels}};
   if (!settings.empty())
@@ -237,6 +239,74 @@ TEST(LayoutFidelity, DropCapitalIsScaledOnce) {
       "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"22\"/></w:rPr>"
       "<w:t>Word after word after word.</w:t></w:r></w:p>"));
   EXPECT_NEAR(drop_cap_size(own), (0.7f * 11 + 2 * 1.2f * 11) / 0.7f, 0.01);
+}
+
+const std::string kPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08\x00"
+    "\x00\x00\x00\x3a\x7e\x9b\x55\x00\x00\x00\x0a\x49\x44\x41\x54\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01\x48"
+    "\xaf\xa4\x71\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    67);
+
+const std::string kImageRel =
+    "<Relationship Id=\"rIdImg\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+    "Target=\"media/image1.png\"/>";
+
+// A paragraph holding a 72 x 36 pt picture anchored with the given relations and offsets (in points).
+std::string anchored_picture(const std::string& h_from, const std::string& v_from, int x_pt, int y_pt) {
+  const auto emu = [](int pt) { return std::to_string(pt * 12700); };
+  return "<w:p><w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+         "relativeHeight=\"1\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+         "<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"" + h_from + "\"><wp:posOffset>" + emu(x_pt) +
+         "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"" + v_from + "\"><wp:posOffset>" + emu(y_pt) +
+         "</wp:posOffset></wp:positionV><wp:extent cx=\"914400\" cy=\"457200\"/><wp:wrapNone/>"
+         "<wp:docPr id=\"1\" name=\"Picture 1\"/><a:graphic><a:graphicData "
+         "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr><pic:cNvPr id=\"1\" "
+         "name=\"p.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rIdImg\"/></pic:blipFill>"
+         "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"457200\"/></a:xfrm>"
+         "<a:prstGeom prst=\"rect\"/></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>";
+}
+
+TEST(LayoutFidelity, PageAnchoredPictureInACellStandsOnThePage) {
+  // The second cell starts 180 pt right of the margin, the table 60 pt below it. A picture
+  // anchored to the page or the margins lands where its anchor says on the page; anchored to
+  // the column and the paragraph it follows the cell.
+  const auto table = [](const std::string& picture) {
+    const std::string cell_pr = "<w:tcPr><w:tcW w:w=\"3600\" w:type=\"dxa\"/></w:tcPr>";
+    return "<w:tbl><w:tblPr><w:tblW w:w=\"7200\" w:type=\"dxa\"/><w:tblLayout w:type=\"fixed\"/><w:tblCellMar>"
+           "<w:top w:w=\"0\" w:type=\"dxa\"/><w:left w:w=\"0\" w:type=\"dxa\"/><w:bottom w:w=\"0\" w:type=\"dxa\"/>"
+           "<w:right w:w=\"0\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr><w:tblGrid><w:gridCol w:w=\"3600\"/>"
+           "<w:gridCol w:w=\"3600\"/></w:tblGrid><w:tr><w:trPr><w:trHeight w:val=\"1440\"/></w:trPr><w:tc>" +
+           cell_pr + "<w:p/></w:tc><w:tc>" + cell_pr + picture + "</w:tc></w:tr></w:tbl>";
+  };
+  const std::string spacer = para("a", "w:before=\"0\" w:after=\"0\"");
+  struct Case {
+    const char* h;
+    const char* v;
+    float x, y;
+  };
+  const Case cases[] = {
+      {"page", "page", 10, 20},
+      {"margin", "margin", 72 + 10, 72 + 20},
+      {"column", "paragraph", 72 + 180 + 10, 72 + 60 + 20},
+      {"page", "paragraph", 10, 72 + 60 + 20},
+  };
+  for (const Case& c : cases) {
+    const std::string body = spacer + spacer + spacer + spacer + spacer + table(anchored_picture(c.h, c.v, 10, 20)) + para("end");
+    const auto l = lay(read(package(body, "", {{"word/media/image1.png", kPng}}, kImageRel)));
+    const auto pictures = body_items<PageItem::Picture>(l);
+    ASSERT_EQ(pictures.size(), 1u) << c.h;
+    EXPECT_NEAR(pictures[0]->rect.x, c.x, 0.01) << c.h << " " << c.v;
+    EXPECT_NEAR(pictures[0]->rect.y, c.y, 0.01) << c.h << " " << c.v;
+    // The object's frame for hit-testing goes with it.
+    const auto boxes = body_items<PageItem::ObjectBox>(l);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR(boxes[0]->rect.x, c.x, 0.01);
+    // The table itself keeps its place.
+    const auto frames = cell_frames(l);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_NEAR(frames[1].x, 72 + 180, 0.01);
+    EXPECT_NEAR(frames[1].y, 72 + 60, 0.01);
+  }
 }
 
 }  // namespace
