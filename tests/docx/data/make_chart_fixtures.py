@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Writes charts_smartart.docx, the package of the chart and diagram import tests.
+"""Writes charts_smartart.docx, the package of the chart and diagram import tests, and small
+packages of one chart or one diagram each as seeds of the DOCX fuzz target.
 
 Run from anywhere: /usr/bin/python3 tests/docx/data/make_chart_fixtures.py
 The package is committed; run this again only to change it.
@@ -19,6 +20,7 @@ import xlsxwriter
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "charts_smartart.docx")
+SEEDS = os.path.join(HERE, "..", "..", "..", "fuzz", "seeds", "docx")
 
 W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
 R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
@@ -126,11 +128,12 @@ def inline(index, uri, data, cx=5486400, cy=3200400):
 <a:graphic><a:graphicData uri="{uri}">{data}</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>"""
 
 
-def document(chart_count):
+def document(chart_count, with_diagram):
     body = ['<w:p><w:r><w:t>Charts and a diagram</w:t></w:r></w:p>']
     for i in range(chart_count):
         body.append(inline(i + 1, C, f'<c:chart xmlns:c="{C}" r:id="rIdC{i + 1}"/>'))
-    body.append(inline(chart_count + 1, DGM, f'<dgm:relIds xmlns:dgm="{DGM}" r:dm="rIdDm"/>', cy=2560320))
+    if with_diagram:
+        body.append(inline(chart_count + 1, DGM, f'<dgm:relIds xmlns:dgm="{DGM}" r:dm="rIdDm"/>', cy=2560320))
     return f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <w:document xmlns:w="{W}" xmlns:r="{R}" xmlns:wp="{WP}" xmlns:a="{A}"><w:body>{''.join(body)}
 <w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>
@@ -142,35 +145,50 @@ def rels(entries):
     return f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<Relationships xmlns="{PKG_REL}">{items}</Relationships>'
 
 
-def main():
-    charts = chart_parts()
-    overrides = [
-        ("/word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"),
-        ("/word/diagrams/data1.xml", "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml"),
-        ("/word/diagrams/drawing1.xml", "application/vnd.ms-office.drawingml.diagramDrawing+xml"),
-    ] + [(f"/word/charts/chart{i + 1}.xml", "application/vnd.openxmlformats-officedocument.drawingml.chart+xml")
-         for i in range(len(charts))]
+def write_package(path, charts, with_diagram):
+    overrides = [("/word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml")]
+    if with_diagram:
+        overrides += [
+            ("/word/diagrams/data1.xml", "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml"),
+            ("/word/diagrams/drawing1.xml", "application/vnd.ms-office.drawingml.diagramDrawing+xml"),
+        ]
+    overrides += [(f"/word/charts/chart{i + 1}.xml", "application/vnd.openxmlformats-officedocument.drawingml.chart+xml")
+                  for i in range(len(charts))]
     types = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
              '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
              '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
              '<Default Extension="xml" ContentType="application/xml"/>'
              + "".join(f'<Override PartName="{p}" ContentType="{t}"/>' for p, t in overrides) + "</Types>")
     doc_rels = [(f"rIdC{i + 1}", REL + "chart", f"charts/chart{i + 1}.xml") for i in range(len(charts))]
-    doc_rels += [("rIdDm", REL + "diagramData", "diagrams/data1.xml"),
-                 ("rIdDd", "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing",
-                  "diagrams/drawing1.xml")]
-    with zipfile.ZipFile(OUT, "w", zipfile.ZIP_DEFLATED) as z:
-        z.writestr("[Content_Types].xml", types)
-        z.writestr("_rels/.rels", rels([("rId1", REL + "officeDocument", "word/document.xml")]))
-        z.writestr("word/document.xml", document(len(charts)))
-        z.writestr("word/_rels/document.xml.rels", rels(doc_rels))
+    if with_diagram:
+        doc_rels += [("rIdDm", REL + "diagramData", "diagrams/data1.xml"),
+                     ("rIdDd", "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing",
+                      "diagrams/drawing1.xml")]
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        def put(name, data):
+            # A fixed time stamp keeps the package the same from run to run.
+            z.writestr(zipfile.ZipInfo(name, (2024, 1, 1, 0, 0, 0)), data, zipfile.ZIP_DEFLATED)
+        put("[Content_Types].xml", types)
+        put("_rels/.rels", rels([("rId1", REL + "officeDocument", "word/document.xml")]))
+        put("word/document.xml", document(len(charts), with_diagram))
+        put("word/_rels/document.xml.rels", rels(doc_rels))
         for i, part in enumerate(charts):
-            z.writestr(f"word/charts/chart{i + 1}.xml", part)
-        z.writestr("word/diagrams/data1.xml", DIAGRAM_DATA)
-        z.writestr("word/diagrams/_rels/data1.xml.rels",
-                   rels([("rId2", "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing",
-                          "drawing1.xml")]))
-        z.writestr("word/diagrams/drawing1.xml", diagram_drawing())
+            put(f"word/charts/chart{i + 1}.xml", part)
+        if with_diagram:
+            put("word/diagrams/data1.xml", DIAGRAM_DATA)
+            put("word/diagrams/_rels/data1.xml.rels",
+                rels([("rId2", "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing",
+                       "drawing1.xml")]))
+            put("word/diagrams/drawing1.xml", diagram_drawing())
+
+
+def main():
+    charts = chart_parts()
+    write_package(OUT, charts, True)
+    os.makedirs(SEEDS, exist_ok=True)
+    write_package(os.path.join(SEEDS, "chart_column.docx"), charts[:1], False)
+    write_package(os.path.join(SEEDS, "chart_pie.docx"), charts[3:], False)
+    write_package(os.path.join(SEEDS, "smartart.docx"), [], True)
 
 
 if __name__ == "__main__":
