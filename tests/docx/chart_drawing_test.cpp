@@ -77,6 +77,9 @@ TEST(DocxChartDrawing, AxisRanges) {
       {-30, -10, true, {}, {}, -35, 0, 5},   // negative data reach down past the padding
       {0, 100, true, 50.0, 10.0, 0, 1, 0.2}, // fixed bounds out of order
   };
+  // At most 21 ticks, whatever the scale.
+  EXPECT_EQ(chart_ticks({0, 100, 1}).size(), 21u);
+  EXPECT_EQ(chart_ticks({0, 1.2, 0.2}).size(), 7u);
   for (const Case& c : cases) {
     const AxisScale s = chart_axis_range(c.a, c.b, c.zero, c.fixed_min, c.fixed_max);
     EXPECT_NEAR(s.lo, c.lo, 1e-9) << c.a << ".." << c.b;
@@ -127,6 +130,12 @@ TEST(DocxChartDrawing, Legends) {
   expect_rect(swatches[1]->rect, {20, static_cast<float>(row0 + (lh - 7) / 2), 7, 7});
   expect_rect(swatches[4]->rect, {20 + 3 * 70.5f, static_cast<float>(row0 + (lh - 7) / 2), 7, 7});
   expect_rect(swatches[5]->rect, {6 + (300 - 60.5f) / 2, static_cast<float>(row0 + lh + (lh - 7) / 2), 7, 7});
+
+  // At most three rows: twenty entries show twelve names.
+  std::string twenty;
+  for (int i = 10; i < 30; ++i) twenty += ser("Series00" + std::to_string(i), {"1"});
+  const auto crowded = draw(chart_part("<c:lineChart>" + twenty + "</c:lineChart>", "<c:legend><c:legendPos val=\"t\"/></c:legend>"), 312, 400);
+  EXPECT_EQ(all_of<GraphicItem::Shape>(crowded).size(), 1u + 12);
 
   // Horizontal bars: stacked keeps the series order, clustered reverses it.
   const std::string two = ser("First", {"1"}) + ser("Second", {"2"});

@@ -194,6 +194,8 @@ TEST(DocxChartModel, TitleLegendAndTextSize) {
       {"two series", "<c:title/>", two, std::nullopt},
       {"rich", "<c:title><c:tx><c:rich><a:p><a:r><a:t> Sales </a:t></a:r><a:r><a:t>2024</a:t></a:r></a:p></c:rich></c:tx></c:title>", two,
        "Sales 2024"},
+      {"cut", "<c:title><c:tx><c:rich><a:p><a:r><a:t>" + std::string(250, 't') + "</a:t></a:r></a:p></c:rich></c:tx></c:title>", two,
+       std::string(200, 't')},
       {"reference", "<c:title><c:tx><c:strRef><c:strCache><c:pt idx=\"0\"><c:v>Ref</c:v></c:pt></c:strCache></c:strRef></c:tx></c:title>",
        two, "Ref"},
   };

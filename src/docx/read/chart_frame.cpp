@@ -185,17 +185,6 @@ Range data_range(const Chart& chart) {
   return {lo, hi};
 }
 
-std::vector<double> ticks_of(const AxisScale& a) {
-  const double k = std::clamp(std::floor((a.hi - a.lo) / a.step + 1e-9), 0.0,
-                              static_cast<double>(kMaxChartTicks));
-  std::vector<double> ticks;
-  for (int i = 0; i <= static_cast<int>(k); ++i) {
-    const double v = a.lo + i * a.step;
-    if (v <= a.hi + 1e-9) ticks.push_back(v);
-  }
-  return ticks;
-}
-
 double fraction(const AxisScale& a, double v) {
   const double f = (v - a.lo) / (a.hi - a.lo);
   return std::isnan(f) ? 0 : std::clamp(f, 0.0, 1.0);
@@ -235,14 +224,14 @@ void draw_axes_and_series(const Chart& chart, const ChartBox& region, std::vecto
     x_scale = chart_axis_range(lo, hi, false, chart.x_axis.min, chart.x_axis.max);
   }
 
-  const std::vector<double> y_ticks = ticks_of(y_scale);
+  const std::vector<double> y_ticks = chart_ticks(y_scale);
   std::vector<std::string> y_labels;
   y_labels.reserve(y_ticks.size());
   for (const double v : y_ticks) y_labels.push_back(format_chart_value(v, chart.value_format, y_scale.step));
   std::vector<double> x_ticks;
   std::vector<std::string> x_labels;
   if (scatter) {
-    x_ticks = ticks_of(x_scale);
+    x_ticks = chart_ticks(x_scale);
     for (const double v : x_ticks)
       x_labels.push_back(format_chart_date_value(v, chart.x_format, x_scale.step, chart.date1904));
   }
@@ -360,6 +349,17 @@ void draw_axes_and_series(const Chart& chart, const ChartBox& region, std::vecto
 }
 
 }  // namespace
+
+std::vector<double> chart_ticks(const AxisScale& a) {
+  const double k = std::clamp(std::floor((a.hi - a.lo) / a.step + 1e-9), 0.0,
+                              static_cast<double>(kMaxChartTicks));
+  std::vector<double> ticks;
+  for (int i = 0; i <= static_cast<int>(k); ++i) {
+    const double v = a.lo + i * a.step;
+    if (v <= a.hi + 1e-9) ticks.push_back(v);
+  }
+  return ticks;
+}
 
 double chart_text_width(std::string_view text, float size) {
   return static_cast<double>(base::utf8::scalar_count(text)) * size * 0.55;
