@@ -63,6 +63,37 @@ std::string bracket_literal(std::string_view s, std::size_t& i) {
   return std::string(cur.substr(0, cur.find('-')));
 }
 
+// The literal a quote, escape, padding ("_x"), fill ("*x") or bracket code at s[i] stands for,
+// with i moved past the code; none when s[i] starts none of these. Fills and brackets that are
+// not currency texts stand for nothing (the empty literal).
+std::optional<std::string> text_code(std::string_view s, std::size_t& i) {
+  switch (s[i]) {
+    case '"': {
+      const auto close = s.find('"', i + 1);
+      const std::size_t end = close == std::string_view::npos ? s.size() : close;
+      std::string text(s.substr(i + 1, end - i - 1));
+      i = close == std::string_view::npos ? s.size() : close + 1;
+      return text;
+    }
+    case '\\': {
+      std::string text = i + 1 < s.size() ? std::string(1, s[i + 1]) : std::string();
+      i += 2;
+      return text;
+    }
+    case '_':
+      i += 2;
+      return " ";
+    case '*':
+      i += 2;
+      return "";
+    case '[':
+      ++i;
+      return bracket_literal(s, i);
+    default:
+      return std::nullopt;
+  }
+}
+
 std::vector<NumberToken> number_tokens(std::string_view s) {
   std::vector<NumberToken> out;
   auto literal = [&out](std::string text) {
@@ -82,22 +113,8 @@ std::vector<NumberToken> number_tokens(std::string_view s) {
         literal(std::string(1, c));
         ++i;
       }
-    } else if (c == '"') {
-      const auto close = s.find('"', i + 1);
-      const std::size_t end = close == std::string_view::npos ? s.size() : close;
-      literal(std::string(s.substr(i + 1, end - i - 1)));
-      i = close == std::string_view::npos ? s.size() : close + 1;
-    } else if (c == '\\') {
-      if (i + 1 < s.size()) literal(std::string(1, s[i + 1]));
-      i += 2;
-    } else if (c == '_') {
-      literal(" ");
-      i += 2;
-    } else if (c == '*') {
-      i += 2;
-    } else if (c == '[') {
-      ++i;
-      literal(bracket_literal(s, i));
+    } else if (auto text = text_code(s, i)) {
+      literal(std::move(*text));
     } else {
       literal(std::string(1, c));
       ++i;
@@ -304,19 +321,8 @@ std::vector<DateToken> date_tokens(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     const char c = s[i];
-    if (c == '"') {
-      const auto close = s.find('"', i + 1);
-      const std::size_t end = close == std::string_view::npos ? s.size() : close;
-      literal(std::string(s.substr(i + 1, end - i - 1)));
-      i = close == std::string_view::npos ? s.size() : close + 1;
-    } else if (c == '\\') {
-      if (i + 1 < s.size()) literal(std::string(1, s[i + 1]));
-      i += 2;
-    } else if (c == '_') {
-      literal(" ");
-      i += 2;
-    } else if (c == '*') {
-      i += 2;
+    if (auto text = text_code(s, i)) {
+      literal(std::move(*text));
     } else if (iequal_at(s, i, "am/pm")) {
       DateToken t;
       t.kind = DateToken::Kind::AmPm;
@@ -328,9 +334,6 @@ std::vector<DateToken> date_tokens(std::string_view s) {
       t.kind = DateToken::Kind::AmPm;
       out.push_back(std::move(t));
       i += 3;
-    } else if (c == '[') {
-      ++i;
-      literal(bracket_literal(s, i));
     } else if (is_date_letter(c)) {
       const char l = static_cast<char>(c | 0x20);
       std::size_t j = i;

@@ -57,19 +57,10 @@ struct LegendEntry {
 std::vector<LegendEntry> legend_entries(const Chart& chart) {
   std::vector<LegendEntry> entries;
   if (chart.kind == ChartKind::Pie || chart.kind == ChartKind::Doughnut) {
-    const ChartSeries& first = chart.series.front();
     entries.reserve(chart.category_count);
-    for (std::size_t i = 0; i < chart.category_count; ++i) {
-      LegendEntry e;
-      e.name = chart.categories[i].empty() ? std::to_string(i + 1) : chart.categories[i];
-      if (i < first.point_colors.size() && first.point_colors[i])
-        e.color = *first.point_colors[i];
-      else if (chart.vary_colors)
-        e.color = chart.palette[i % 6];
-      else
-        e.color = first.color.value_or(chart.palette[0]);
-      entries.push_back(std::move(e));
-    }
+    for (std::size_t i = 0; i < chart.category_count; ++i)
+      entries.push_back({chart.categories[i].empty() ? std::to_string(i + 1) : chart.categories[i],
+                         chart_slice_color(chart, i)});
     return entries;
   }
   entries.reserve(chart.series.size());
@@ -185,10 +176,6 @@ Range data_range(const Chart& chart) {
   return {lo, hi};
 }
 
-double fraction(const AxisScale& a, double v) {
-  const double f = (v - a.lo) / (a.hi - a.lo);
-  return std::isnan(f) ? 0 : std::clamp(f, 0.0, 1.0);
-}
 
 void draw_axes_and_series(const Chart& chart, const ChartBox& region, std::vector<GraphicItem>& items) {
   const std::size_t n = chart.category_count;
@@ -276,7 +263,7 @@ void draw_axes_and_series(const Chart& chart, const ChartBox& region, std::vecto
 
   if (chart.y_axis.gridlines)
     for (const double v : y_ticks) {
-      const double f = fraction(y_scale, v);
+      const double f = chart_fraction(y_scale, v);
       if (hbars)
         items.push_back(line_path(px + f * pw, py, px + f * pw, py + ph, kGridColor));
       else
@@ -307,7 +294,7 @@ void draw_axes_and_series(const Chart& chart, const ChartBox& region, std::vecto
 
   if (!chart.y_axis.deleted)
     for (std::size_t i = 0; i < y_ticks.size(); ++i) {
-      const double f = fraction(y_scale, y_ticks[i]);
+      const double f = chart_fraction(y_scale, y_ticks[i]);
       if (hbars) {
         const double w = chart_text_width(y_labels[i], s) + 4;
         push_chart_text(items, {px + f * pw - w / 2, py + ph + 2, w, lh}, y_labels[i], s, false,
@@ -323,7 +310,7 @@ void draw_axes_and_series(const Chart& chart, const ChartBox& region, std::vecto
   if (scatter) {
     for (std::size_t i = 0; i < x_ticks.size(); ++i) {
       const double w = chart_text_width(x_labels[i], s) + 4;
-      push_chart_text(items, {px + fraction(x_scale, x_ticks[i]) * pw - w / 2, py + ph + 2, w, lh},
+      push_chart_text(items, {px + chart_fraction(x_scale, x_ticks[i]) * pw - w / 2, py + ph + 2, w, lh},
                       x_labels[i], s, false, GraphicTextAlign::Center);
     }
   } else if (hbars) {
@@ -349,6 +336,11 @@ void draw_axes_and_series(const Chart& chart, const ChartBox& region, std::vecto
 }
 
 }  // namespace
+
+double chart_fraction(const AxisScale& a, double v) {
+  const double f = (v - a.lo) / (a.hi - a.lo);
+  return std::isnan(f) ? 0 : std::clamp(f, 0.0, 1.0);
+}
 
 std::vector<double> chart_ticks(const AxisScale& a) {
   const double k = std::clamp(std::floor((a.hi - a.lo) / a.step + 1e-9), 0.0,

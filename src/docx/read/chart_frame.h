@@ -32,6 +32,8 @@ std::vector<doc::GraphicItem> draw_chart(const Chart& chart, float width, float 
 // replace the computed ones.
 AxisScale chart_axis_range(double data_min, double data_max, bool include_zero,
                            std::optional<double> fixed_min, std::optional<double> fixed_max);
+// Where a value lies on a scale, 0 at lo to 1 at hi, clamped.
+double chart_fraction(const AxisScale& scale, double value);
 // The tick values lo, lo + step, ... up to hi; at most 21.
 std::vector<double> chart_ticks(const AxisScale& scale);
 // The label broken at white space into lines no wider than `max_width`; at most 3 lines.

@@ -1,7 +1,9 @@
 #include "docx/read/chart_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "base/utf8.h"
 #include "docx/read/chart_format.h"
@@ -49,14 +51,38 @@ bool iequals_general(std::string_view s) {
   return true;
 }
 
-std::optional<ChartKind> kind_of(std::string_view name) {
-  if (name == "c:barChart") return ChartKind::Bar;
-  if (name == "c:lineChart") return ChartKind::Line;
-  if (name == "c:areaChart") return ChartKind::Area;
-  if (name == "c:pieChart") return ChartKind::Pie;
-  if (name == "c:doughnutChart") return ChartKind::Doughnut;
-  if (name == "c:scatterChart") return ChartKind::Scatter;
+// The plot-area children that name a chart kind; every other one is passed over.
+constexpr std::array<std::pair<std::string_view, ChartKind>, 6> kChartKinds{{
+    {"c:barChart", ChartKind::Bar},
+    {"c:lineChart", ChartKind::Line},
+    {"c:areaChart", ChartKind::Area},
+    {"c:pieChart", ChartKind::Pie},
+    {"c:doughnutChart", ChartKind::Doughnut},
+    {"c:scatterChart", ChartKind::Scatter},
+}};
+
+// Legend positions by "c:legendPos" value; any other value is the right side.
+constexpr std::array<std::pair<std::string_view, LegendPos>, 5> kLegendPositions{{
+    {"r", LegendPos::Right},
+    {"l", LegendPos::Left},
+    {"t", LegendPos::Top},
+    {"b", LegendPos::Bottom},
+    {"tr", LegendPos::Top},
+}};
+
+template <class T, std::size_t N>
+std::optional<T> lookup(const std::array<std::pair<std::string_view, T>, N>& table, std::string_view key) {
+  for (const auto& [name, value] : table)
+    if (name == key) return value;
   return std::nullopt;
+}
+
+// The first series format of the given field, or `fallback`.
+std::string first_series_format(const std::vector<ChartSeries>& series,
+                                std::optional<std::string> ChartSeries::*field, std::string fallback) {
+  for (const ChartSeries& s : series)
+    if (s.*field) return *(s.*field);
+  return fallback;
 }
 
 bool is_category_kind(ChartKind k) {
@@ -276,7 +302,7 @@ std::optional<Chart> read_chart_model(const XmlElement& root, ThemeColors theme)
   for (const XmlNode& n : plot->children) {
     const XmlElement* c = n.element();
     if (!c) continue;
-    if (const auto k = kind_of(c->name)) {
+    if (const auto k = lookup(kChartKinds, c->name)) {
       kind_el = c;
       chart.kind = *k;
       break;
@@ -338,26 +364,13 @@ std::optional<Chart> read_chart_model(const XmlElement& root, ThemeColors theme)
   }
 
   read_axes(chart, *plot);
-  if (chart.grouping == ChartGrouping::PercentStacked) {
+  if (chart.grouping == ChartGrouping::PercentStacked)
     chart.value_format = "0%";
-  } else if (chart.y_axis.format) {
-    chart.value_format = *chart.y_axis.format;
-  } else {
-    for (const ChartSeries& s : chart.series)
-      if (s.value_format) {
-        chart.value_format = *s.value_format;
-        break;
-      }
-  }
-  if (chart.x_axis.format) {
-    chart.x_format = *chart.x_axis.format;
-  } else {
-    for (const ChartSeries& s : chart.series)
-      if (s.x_format) {
-        chart.x_format = *s.x_format;
-        break;
-      }
-  }
+  else
+    chart.value_format = chart.y_axis.format.value_or(
+        first_series_format(chart.series, &ChartSeries::value_format, "General"));
+  chart.x_format =
+      chart.x_axis.format.value_or(first_series_format(chart.series, &ChartSeries::x_format, "General"));
 
   if (chart.kind == ChartKind::Bar) chart.horizontal = val_of(kind_el->child("c:barDir")) == "bar";
   chart.gap = static_cast<float>(setting(*kind_el, "c:gapWidth", 0, 500, 150) / 100);
@@ -392,10 +405,7 @@ std::optional<Chart> read_chart_model(const XmlElement& root, ThemeColors theme)
 
   if (const XmlElement* legend = chart_el->child("c:legend")) {
     const auto pos = val_of(legend->child("c:legendPos"));
-    chart.legend = LegendPos::Right;
-    if (pos == "l") chart.legend = LegendPos::Left;
-    else if (pos == "t" || pos == "tr") chart.legend = LegendPos::Top;
-    else if (pos == "b") chart.legend = LegendPos::Bottom;
+    chart.legend = lookup(kLegendPositions, pos.value_or("r")).value_or(LegendPos::Right);
   }
 
   if (const XmlElement* tx_pr = root.child("c:txPr"))

@@ -18,10 +18,6 @@ PathSeg line_to(double x, double y) {
   return {PathSeg::Line{static_cast<float>(x), static_cast<float>(y)}};
 }
 
-double fraction(const AxisScale& a, double v) {
-  const double f = (v - a.lo) / (a.hi - a.lo);
-  return std::isnan(f) ? 0 : std::clamp(f, 0.0, 1.0);
-}
 
 Rgb series_color(const Chart& chart, std::size_t s) {
   return chart.series[s].color.value_or(chart.palette[s % 6]);
@@ -69,11 +65,11 @@ void draw_bars(const Chart& chart, const ChartPlot& plot, std::vector<GraphicIte
       const double a1 = a0 + w;
       double x0, x1, y0, y1;
       if (chart.horizontal) {
-        const double xb = px + fraction(plot.y, base) * pw, xv = px + fraction(plot.y, v) * pw;
+        const double xb = px + chart_fraction(plot.y, base) * pw, xv = px + chart_fraction(plot.y, v) * pw;
         x0 = std::min(xb, xv), x1 = std::max(xb, xv), y0 = a0, y1 = a1;
       } else {
-        const double yb = py + ph - fraction(plot.y, base) * ph;
-        const double yv = py + ph - fraction(plot.y, v) * ph;
+        const double yb = py + ph - chart_fraction(plot.y, base) * ph;
+        const double yv = py + ph - chart_fraction(plot.y, v) * ph;
         x0 = a0, x1 = a1, y0 = std::min(yb, yv), y1 = std::max(yb, yv);
       }
       GraphicItem::Path bar;
@@ -110,7 +106,7 @@ void draw_lines(const Chart& chart, const ChartPlot& plot, std::vector<GraphicIt
         v += sums[i];
         sums[i] = v;
       }
-      const double x = slot_x(chart, r, i), y = r.y + r.h - fraction(plot.y, v) * r.h;
+      const double x = slot_x(chart, r, i), y = r.y + r.h - chart_fraction(plot.y, v) * r.h;
       path.segs.push_back(after_gap ? move_to(x, y) : line_to(x, y));
       after_gap = false;
     }
@@ -123,7 +119,7 @@ void draw_lines(const Chart& chart, const ChartPlot& plot, std::vector<GraphicIt
 void draw_areas(const Chart& chart, const ChartPlot& plot, std::vector<GraphicItem>& items) {
   const std::size_t n = chart.category_count;
   const ChartBox& r = plot.rect;
-  auto y_of = [&](double v) { return r.y + r.h - fraction(plot.y, v) * r.h; };
+  auto y_of = [&](double v) { return r.y + r.h - chart_fraction(plot.y, v) * r.h; };
   std::vector<double> baseline(n, 0.0), tops(n, 0.0);
   for (std::size_t s = 0; s < chart.series.size(); ++s) {
     const ChartSeries& series = chart.series[s];
@@ -158,7 +154,7 @@ void draw_scatter(const Chart& chart, const ChartPlot& plot, std::vector<Graphic
         after_gap = true;
         continue;
       }
-      const double x = px + fraction(plot.x, *xv) * pw, y = py + ph - fraction(plot.y, *yv) * ph;
+      const double x = px + chart_fraction(plot.x, *xv) * pw, y = py + ph - chart_fraction(plot.y, *yv) * ph;
       if (series.line_visible) {
         path.segs.push_back(after_gap ? move_to(x, y) : line_to(x, y));
         after_gap = false;
@@ -184,6 +180,13 @@ std::pair<double, double> polar(double cx, double cy, double rho, double angle) 
 }
 
 }  // namespace
+
+Rgb chart_slice_color(const Chart& chart, std::size_t slot) {
+  const ChartSeries& first = chart.series.front();
+  if (slot < first.point_colors.size() && first.point_colors[slot]) return *first.point_colors[slot];
+  if (chart.vary_colors) return chart.palette[slot % 6];
+  return first.color.value_or(chart.palette[0]);
+}
 
 void arc_to_cubics(std::vector<PathSeg>& segs, double cx, double cy, double radius, double start,
                    double end) {
@@ -253,12 +256,7 @@ void draw_chart_slices(const Chart& chart, const ChartBox& region, std::vector<G
       arc_to_cubics(slice.segs, cx, cy, radius, from, to);
     }
     slice.segs.push_back({PathSeg::Close{}});
-    if (i < series.point_colors.size() && series.point_colors[i])
-      slice.fill = *series.point_colors[i];
-    else if (chart.vary_colors)
-      slice.fill = chart.palette[i % 6];
-    else
-      slice.fill = series.color.value_or(chart.palette[0]);
+    slice.fill = chart_slice_color(chart, i);
     items.push_back({std::move(slice)});
     from = to;
   }

@@ -180,6 +180,36 @@ Outline preset_outline(std::string_view prst, const XmlElement* geom, double w, 
   return o;
 }
 
+// Presets drawn as a shape item of their own kind, and presets that need an outline path
+// (none); every other name is a rectangle.
+constexpr std::array<std::pair<std::string_view, std::optional<ShapeKind>>, 25> kPresetKinds{{
+    {"line", ShapeKind::Line},
+    {"straightConnector1", ShapeKind::Line},
+    {"star4", ShapeKind::Star},
+    {"star5", ShapeKind::Star},
+    {"star6", ShapeKind::Star},
+    {"heart", ShapeKind::Heart},
+    {"triangle", ShapeKind::Triangle},
+    {"ellipse", ShapeKind::Ellipse},
+    {"diamond", ShapeKind::Diamond},
+    {"roundRect", ShapeKind::RoundedRectangle},
+    {"rightArrow", ShapeKind::Arrow},
+    {"pie", std::nullopt},
+    {"pentagon", std::nullopt},
+    {"blockArc", std::nullopt},
+    {"upArrow", std::nullopt},
+    {"chevron", std::nullopt},
+    {"hexagon", std::nullopt},
+    {"leftArrow", std::nullopt},
+    {"downArrow", std::nullopt},
+    {"homePlate", std::nullopt},
+    {"trapezoid", std::nullopt},
+    {"rtTriangle", std::nullopt},
+    {"upDownArrow", std::nullopt},
+    {"leftRightArrow", std::nullopt},
+    {"parallelogram", std::nullopt},
+}};
+
 bool stays_shape(std::string_view prst) {
   return prst == "ellipse" || prst == "star4" || prst == "star5" || prst == "star6" ||
          prst == "heart";
@@ -382,19 +412,8 @@ void collect_diagram_shapes(const XmlElement& e, const DiagramTransform& t, int 
 }
 
 std::optional<ShapeKind> preset_shape_kind(std::string_view p) {
-  if (p == "line" || p == "straightConnector1") return ShapeKind::Line;
-  if (p == "star4" || p == "star5" || p == "star6") return ShapeKind::Star;
-  if (p == "heart") return ShapeKind::Heart;
-  if (p == "triangle") return ShapeKind::Triangle;
-  if (p == "ellipse") return ShapeKind::Ellipse;
-  if (p == "diamond") return ShapeKind::Diamond;
-  if (p == "roundRect") return ShapeKind::RoundedRectangle;
-  if (p == "rightArrow") return ShapeKind::Arrow;
-  static constexpr std::array<std::string_view, 14> kPaths{
-      "pie",       "pentagon",  "blockArc",   "upArrow",     "chevron",
-      "hexagon",   "leftArrow", "downArrow",  "homePlate",   "trapezoid",
-      "rtTriangle", "upDownArrow", "leftRightArrow", "parallelogram"};
-  if (std::find(kPaths.begin(), kPaths.end(), p) != kPaths.end()) return std::nullopt;
+  for (const auto& [name, kind] : kPresetKinds)
+    if (name == p) return kind;
   return ShapeKind::Rectangle;
 }
 
