@@ -195,12 +195,17 @@ TEST(DocxDiagram, FillStrokeAndPictures) {
   EXPECT_FALSE(shape_of(own, 0)->stroke.has_value());
   EXPECT_FLOAT_EQ(shape_of(own, 0)->stroke_width, 0);
 
-  const std::string no_fill_ref =
-      "<dsp:style><a:fillRef idx=\"0\"><a:srgbClr val=\"222222\"/></a:fillRef></dsp:style>";
-  const auto zero = draw(sp(0, 0, 10, 10, "rect", "", "<a:ln w=\"38100\"/>", no_fill_ref));
+  // Index 0 turns a fill reference off, not a font reference.
+  const std::string zero_refs =
+      "<dsp:style><a:fillRef idx=\"0\"><a:srgbClr val=\"222222\"/></a:fillRef>"
+      "<a:fontRef idx=\"0\"><a:srgbClr val=\"333333\"/></a:fontRef></dsp:style>"
+      "<dsp:txBody><a:p><a:r><a:t>t</a:t></a:r></a:p></dsp:txBody>";
+  const auto zero = draw(sp(0, 0, 10, 10, "rect", "", "<a:ln w=\"38100\"/>", zero_refs));
   ASSERT_NE(shape_of(zero, 0), nullptr);
   EXPECT_FALSE(shape_of(zero, 0)->fill.has_value());
   EXPECT_FLOAT_EQ(shape_of(zero, 0)->stroke_width, 3);
+  ASSERT_NE(text_of(zero, 1), nullptr);
+  EXPECT_EQ(text_of(zero, 1)->color, (Rgb{0x33, 0x33, 0x33}));
 
   // A picture fill is an image item, then the text; a failed lookup leaves only the text.
   const std::string picture =

@@ -51,12 +51,13 @@ const XmlElement* first_child_of(const XmlElement* e, std::initializer_list<std:
   return nullptr;
 }
 
-// The colour of a style reference (a:fillRef, a:lnRef, a:fontRef); none for index 0.
+// The colour of a style reference (a:fillRef, a:lnRef, a:fontRef); a fill or line reference
+// of index 0 means none.
 std::optional<Rgb> style_color(const XmlElement& sp, std::string_view ref, ThemeColors theme) {
   const XmlElement* style = sp.child("dsp:style");
   const XmlElement* r = style ? style->child(ref) : nullptr;
   if (!r) return std::nullopt;
-  if (const auto idx = r->attr("idx"); idx && *idx == "0") return std::nullopt;
+  if (const auto idx = r->attr("idx"); idx && *idx == "0" && ref != "a:fontRef") return std::nullopt;
   return read_color(*r, theme);
 }
 
