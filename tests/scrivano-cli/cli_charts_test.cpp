@@ -125,18 +125,19 @@ TEST_F(CliCharts, ChartsAndDiagramConvert) {
       ++strokes;
   EXPECT_EQ(strokes, 2u);
 
-  // The diagram: seven shapes, each an outline item followed by its text lines.
+  // The diagram: seven shapes in document order, each an outline item followed by its text
+  // lines; the hexagon, turned a quarter, is a path.
   const base::Json& diagram = graphics[4];
   EXPECT_EQ(diagram["kind"], "diagram");
-  std::vector<std::string> kinds;
-  std::string words;
+  std::vector<std::string> drawn;
   for (const auto& item : diagram["items"]) {
-    kinds.push_back(item["type"]);
-    if (item["type"] == "text") words += std::string(item["text"]) + " ";
+    const std::string type = item["type"];
+    drawn.push_back(type == "text" ? "text " + std::string(item["text"])
+                                   : type == "shape" ? "shape " + std::string(item["kind"]) : type);
   }
-  EXPECT_EQ(std::count_if(kinds.begin(), kinds.end(), [](const std::string& k) { return k != "text"; }), 7);
-  EXPECT_NE(kinds.front(), "text");
-  EXPECT_EQ(words, "Plan the work Build it Ship and review Grouped ");
+  EXPECT_EQ(drawn, (std::vector<std::string>{"shape roundedRectangle", "text Plan the", "text work", "shape arrow",
+                                             "shape ellipse", "text Build it", "path", "path", "text Ship and",
+                                             "text review", "shape rectangle", "text Grouped", "shape triangle"}));
 
   // PDF and PNG: the labels, names and titles come out as text.
   ASSERT_EQ(convert("out.pdf").status, 0);
