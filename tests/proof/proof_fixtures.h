@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -39,10 +40,17 @@ inline std::string entries_text(std::initializer_list<std::pair<int, std::string
   return out;
 }
 
-// A dictionary of raw texts ("hy-phen-ation"), which must be sorted by plain word.
+// A dictionary of raw texts ("hy-phen-ation"), in any order.
 inline proof::dict::HyphenationDictionary make_dictionary(std::initializer_list<std::string_view> raw_texts) {
-  std::string data = "LFHYPH1\n";
+  std::vector<std::pair<std::string, std::string_view>> sorted;
   for (const auto raw : raw_texts) {
+    std::string plain(raw);
+    std::erase(plain, '-');
+    sorted.emplace_back(std::move(plain), raw);
+  }
+  std::sort(sorted.begin(), sorted.end());
+  std::string data = "LFHYPH1\n";
+  for (const auto& [plain, raw] : sorted) {
     data += '\0';
     data.append(raw);
     data += '\n';
