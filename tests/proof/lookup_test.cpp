@@ -2,7 +2,9 @@
 // dictionary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <latch>
 #include <string>
 #include <thread>
 
@@ -75,38 +77,33 @@ TEST(UserDictionary, LowerCasesAndStraightensApostrophesOnTheWayIn) {
 }
 
 TEST(UserDictionary, WordsAddedOnSomeThreadsAreSeenByCheckersOnOthers) {
-  // The process-wide dictionary: words made up for this test only.
-  constexpr int kWriters = 3, kWords = 200;
-  std::atomic<int> added{0};
-  std::atomic<bool> done{false};
+  // The process-wide dictionary, with words made up for this test only.
+  constexpr int kWriters = 3, kReaders = 3, kWords = 300, kChecks = 300;
+  proof::dict::add_user_word("Qzxbase");
+  ASSERT_TRUE(proof::dict::check_spelling("The qzxbase word.").empty());  // also loads the dictionary
+  std::latch start(kWriters + kReaders);
+  std::atomic<int> wrong{0};
   std::vector<std::thread> threads;
   for (int w = 0; w < kWriters; ++w) {
-    threads.emplace_back([w, &added] {
-      for (int i = 0; i < kWords; ++i) {
-        proof::dict::add_user_word("Qzxuser" + std::to_string(w) + "v" + std::to_string(i));
-        added.fetch_add(1);
-      }
+    threads.emplace_back([w, &start] {
+      start.arrive_and_wait();
+      for (int i = 0; i < kWords; ++i) proof::dict::add_user_word("Qzxuser" + std::to_string(w) + "v" + std::to_string(i));
     });
   }
-  std::atomic<int> checks{0};
-  for (int r = 0; r < 3; ++r) {
+  for (int r = 0; r < kReaders; ++r) {
     threads.emplace_back([&] {
-      while (!done.load()) {
-        const int seen = added.load();
-        (void)proof::dict::check_spelling("The qzxuser0v0 and qzxuser1v5 words.");
-        (void)proof::dict::user_words_sorted();
-        if (seen > 0) checks.fetch_add(1);
+      start.arrive_and_wait();
+      for (int i = 0; i < kChecks; ++i) {
+        if (proof::dict::check_spelling("The qzxbase and qzxnever words.").size() != 1) wrong.fetch_add(1);
+        const auto words = proof::dict::user_words_sorted();
+        if (!std::is_sorted(words.begin(), words.end())) wrong.fetch_add(1);
       }
     });
   }
-  for (int w = 0; w < kWriters; ++w) threads[w].join();
-  done = true;
-  for (std::size_t t = kWriters; t < threads.size(); ++t) threads[t].join();
-  EXPECT_EQ(added.load(), kWriters * kWords);
-  EXPECT_GT(checks.load(), 0);
-  EXPECT_TRUE(proof::dict::check_spelling("The qzxuser0v0 and Qzxuser2v199 words.").empty());
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_TRUE(proof::dict::check_spelling("The qzxuser0v0 and Qzxuser2v299 words.").empty());
   const auto words = proof::dict::user_words_sorted();
-  EXPECT_TRUE(std::is_sorted(words.begin(), words.end()));
   EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const std::string& s) { return s.starts_with("qzxuser"); }),
             kWriters * kWords);
 }
