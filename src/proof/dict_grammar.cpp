@@ -16,14 +16,14 @@ ProofMark grammar_mark(std::string message, std::string suggestion, std::size_t 
 template <class Pred>
 bool all_chars(std::string_view s, Pred pred) {
   for (std::size_t i = 0; i < s.size();) {
-    const auto d = base::utf8::decode_lossy(s, i);
+    const auto d = uni::char_at(s, i);
     if (!pred(d.scalar)) return false;
     i += d.length;
   }
   return true;
 }
 
-char32_t first_char(std::string_view s) { return s.empty() ? 0 : base::utf8::decode_lossy(s, 0).scalar; }
+char32_t first_char(std::string_view s) { return s.empty() ? 0 : uni::char_at(s, 0).scalar; }
 
 bool equal_ascii_nocase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -96,7 +96,7 @@ bool ends_sentence(std::string_view text, std::size_t end) {
   std::size_t i = end;
   const auto skip = [&](std::u32string_view set) {
     while (i < text.size()) {
-      const auto d = base::utf8::decode_lossy(text, i);
+      const auto d = uni::char_at(text, i);
       if (set.find(d.scalar) == std::u32string_view::npos) break;
       i += d.length;
     }
@@ -113,7 +113,7 @@ void sentence_starts(std::string_view text, const std::vector<WordToken>& tokens
   for (const WordToken& token : tokens) {
     const std::string_view t = text.substr(token.start, token.end - token.start);
     if (start) {
-      const auto first = base::utf8::decode_lossy(t, 0);
+      const auto first = uni::char_at(t, 0);
       if (uni::is_lowercase(first.scalar) && all_chars(t, uni::is_alphabetic)) {
         std::string suggestion;
         uni::append_upper(suggestion, first.scalar);

@@ -26,7 +26,7 @@ struct Char {
 };
 
 Char char_at(std::string_view text, std::size_t i) {
-  const auto d = base::utf8::decode_lossy(text, i);
+  const auto d = uni::char_at(text, i);
   return {d.scalar, i, d.length};
 }
 
@@ -149,30 +149,43 @@ struct Candidate {
   std::size_t length_gap;
 };
 
-// Optimal string alignment distance, or nothing once every value of a row is above 2.
-// The query has at most 40 characters and candidates at most 42 within the window.
-std::optional<std::size_t> restricted_distance(std::u32string_view q, std::u32string_view d) {
+// Optimal string alignment distance when it is at most 2, or nothing. Only the band of cells
+// within 2 of the diagonal can hold such values; every other cell counts as 3, and a row
+// whose band is all above 2 gives the word up.
+template <class Text>
+std::optional<std::size_t> restricted_distance(const Text& q, const Text& d) {
+  constexpr std::uint8_t kOver = 3;
   constexpr std::size_t kWidth = kMaxQuery + 3;
-  using Row = std::array<std::uint8_t, kWidth>;
+  using Row = std::array<std::uint8_t, kWidth + 1>;
   Row rows[3];  // rows i - 2, i - 1 and i, rotating
-  const std::size_t m = d.size();
-  for (std::size_t j = 0; j <= m; ++j) rows[0][j] = static_cast<std::uint8_t>(j);
-  for (std::size_t i = 1; i <= q.size(); ++i) {
+  const std::size_t n = q.size(), m = d.size();
+  rows[0].fill(kOver);
+  for (std::size_t j = 0; j <= std::min<std::size_t>(m, 2); ++j) rows[0][j] = static_cast<std::uint8_t>(j);
+  rows[2].fill(kOver);
+  for (std::size_t i = 1; i <= n; ++i) {
     Row& row = rows[i % 3];
     const Row& above = rows[(i - 1) % 3];
     const Row& above2 = rows[(i + 1) % 3];
-    row[0] = static_cast<std::uint8_t>(i);
+    row.fill(kOver);
+    if (i <= 2) row[0] = static_cast<std::uint8_t>(i);
     std::uint8_t row_min = row[0];
-    for (std::size_t j = 1; j <= m; ++j) {
+    const std::size_t from = i > 2 ? i - 2 : 1, to = std::min(m, i + 2);
+    for (std::size_t j = from; j <= to; ++j) {
       const int cost = q[i - 1] == d[j - 1] ? 0 : 1;
       int v = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + cost});
       if (i > 1 && j > 1 && q[i - 1] == d[j - 2] && q[i - 2] == d[j - 1]) v = std::min(v, above2[j - 2] + 1);
-      row[j] = static_cast<std::uint8_t>(std::min(v, 255));
+      row[j] = static_cast<std::uint8_t>(std::min<int>(v, kOver));
       row_min = std::min(row_min, row[j]);
     }
     if (row_min > 2) return std::nullopt;
   }
-  return rows[q.size() % 3][m];
+  const std::uint8_t result = rows[n % 3][m];
+  if (result > 2) return std::nullopt;
+  return result;
+}
+
+bool is_ascii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
@@ -185,22 +198,34 @@ std::vector<std::string> suggest(std::string_view word, std::size_t limit, const
   if (n == 0 || n > kMaxQuery) return {};
 
   std::vector<Candidate> kept;
+  const bool ascii_query = is_ascii(lowered);
+  const std::string_view q_bytes = lowered;
   std::u32string d;
   for (std::size_t e = 0; e < dict.count(); ++e) {
     const std::string_view entry = dict.word_at(e);
     // The character count is at most the byte count and at least a quarter of it.
     if (entry.size() + 2 < n || (entry.size() + 3) / 4 > n + 2) continue;
-    const std::size_t m = base::utf8::scalar_count(entry);
-    if (m > n + 2 || n > m + 2) continue;
-    d.clear();
-    for (std::size_t i = 0; i < entry.size();) {
-      const auto c = base::utf8::decode_lossy(entry, i);
-      d.push_back(c.scalar);
-      i += c.length;
+    std::optional<std::size_t> distance;
+    std::size_t m = entry.size();
+    bool first_differs = true;
+    if (ascii_query && is_ascii(entry)) {
+      if (m > n + 2) continue;
+      distance = restricted_distance(q_bytes, entry);
+      first_differs = m == 0 || entry[0] != q_bytes[0];
+    } else {
+      m = base::utf8::scalar_count(entry);
+      if (m > n + 2 || n > m + 2) continue;
+      d.clear();
+      for (std::size_t i = 0; i < entry.size();) {
+        const auto c = uni::char_at(entry, i);
+        d.push_back(c.scalar);
+        i += c.length;
+      }
+      distance = restricted_distance(q, d);
+      first_differs = d.empty() || d[0] != q[0];
     }
-    const auto distance = restricted_distance(q, d);
-    if (!distance || *distance > 2) continue;
-    kept.push_back({e, *distance, d.empty() || d[0] != q[0], m > n ? m - n : n - m});
+    if (!distance) continue;
+    kept.push_back({e, *distance, first_differs, m > n ? m - n : n - m});
   }
   std::sort(kept.begin(), kept.end(), [&](const Candidate& a, const Candidate& b) {
     if (a.distance != b.distance) return a.distance < b.distance;
@@ -222,7 +247,7 @@ std::vector<std::string> suggest(std::string_view word, std::size_t limit, const
     if (all_caps) {
       out.push_back(uni::to_upper(entry));
     } else if (first_cap && !entry.empty()) {
-      const auto first = base::utf8::decode_lossy(entry, 0);
+      const auto first = uni::char_at(entry, 0);
       std::string s;
       uni::append_upper(s, first.scalar);
       s.append(entry.substr(first.length));

@@ -22,13 +22,13 @@ std::uint64_t key_of(const std::uint8_t* codes, std::size_t count) {
 std::string_view trim(std::string_view line) {
   std::size_t begin = 0, end = line.size();
   while (begin < end) {
-    const auto d = base::utf8::decode_lossy(line, begin);
+    const auto d = uni::char_at(line, begin);
     if (!uni::is_white_space(d.scalar)) break;
     begin += d.length;
   }
   while (end > begin) {
     const std::size_t prev = base::utf8::prev_boundary(line, end);
-    if (!uni::is_white_space(base::utf8::decode_lossy(line, prev).scalar)) break;
+    if (!uni::is_white_space(uni::char_at(line, prev).scalar)) break;
     end = prev;
   }
   return line.substr(begin, end - begin);
@@ -49,7 +49,7 @@ bool HyphenPatterns::insert(std::string_view pattern) {
   std::vector<std::uint8_t> point_values{0};
   bool too_long = false;
   for (std::size_t i = 0; i < pattern.size();) {
-    const auto d = base::utf8::decode_lossy(pattern, i);
+    const auto d = uni::char_at(pattern, i);
     i += d.length;
     const char32_t c = d.scalar;
     if (c >= U'0' && c <= U'9') {
@@ -95,7 +95,7 @@ HyphenPatterns HyphenPatterns::parse(std::string_view text) {
       bool space = i == line.size();
       std::size_t len = 1;
       if (!space) {
-        const auto d = base::utf8::decode_lossy(line, i);
+        const auto d = uni::char_at(line, i);
         space = uni::is_white_space(d.scalar);
         len = d.length;
       }

@@ -58,7 +58,7 @@ void append_mapped(std::string& out, char32_t c, Convert convert) {
 template <class Fn>
 void for_each_char(std::string_view text, Fn fn) {
   for (std::size_t i = 0; i < text.size();) {
-    const auto d = base::utf8::decode_lossy(text, i);
+    const auto d = char_at(text, i);
     fn(d.scalar);
     i += d.length;
   }
@@ -89,7 +89,7 @@ void append_upper(std::string& out, char32_t c) {
 char32_t lower_first(char32_t c) {
   std::string s;
   append_lower(s, c);
-  return base::utf8::decode_lossy(s, 0).scalar;
+  return char_at(s, 0).scalar;
 }
 
 std::string to_lower(std::string_view text) {

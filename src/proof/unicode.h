@@ -5,7 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
+
 namespace proof::uni {
+
+// The character at byte i (below the size): ASCII directly, the rest through the lossy
+// decoder (an invalid sequence reads as U+FFFD).
+inline base::utf8::Decoded char_at(std::string_view text, std::size_t i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  if (b < 0x80) return {b, 1};
+  return base::utf8::decode_lossy(text, i);
+}
 
 bool is_alphabetic(char32_t c);
 // General categories Nd, Nl and No.

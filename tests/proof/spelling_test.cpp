@@ -110,3 +110,18 @@ TEST(Suggestions, QueriesOfUpToFortyCharacters) {
   EXPECT_EQ(suggest(forty, 5, dict), (std::vector<std::string>{forty, forty_one}));
   EXPECT_TRUE(suggest(forty_one, 5, dict).empty());
 }
+
+TEST(Suggestions, KeepWordsWithinTwoEditsAnywhereInTheWord) {
+  const auto dict = proof_test::make_dictionary({"abcdefghij"});
+  const struct {
+    std::string_view query;
+    bool kept;
+  } cases[] = {
+      {"abcdefghij", true},   {"bacdefghij", true},   {"abcdefghji", true},  {"bacdefghji", true},
+      {"abcdefgh", true},     {"cdefghij", true},     {"xxcdefghij", true},  {"abcdefghxx", true},
+      {"abcdefghijxx", true}, {"xabcdefghijx", true}, {"xxxdefghij", false}, {"abcdefgxxx", false},
+      {"abcdefg", false},     {"bcdefghi", true},     {"axcdefghiy", true},  {"xbxdxfghij", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(suggest(c.query, 1, dict).size(), c.kept ? 1u : 0u) << c.query;
+  EXPECT_EQ(suggest("\xC3\xA9""bcdefghij", 1, dict), (std::vector<std::string>{"abcdefghij"}));
+}
