@@ -12,21 +12,21 @@
 
 namespace proof::hyphen {
 
+dict::HyphenationDictionary load_dictionary_or_empty(std::span<const std::uint8_t> stored) {
+  auto loaded = dict::load_hyphenation_dictionary(stored);
+  if (loaded) return std::move(*loaded);
+  try {
+    base::target_logger("scrivano_proof::hyphen")->error("{}", loaded.error().text);
+  } catch (...) {
+    // Logging must not keep the program from going on without the dictionary.
+  }
+  return {};
+}
+
 const dict::HyphenationDictionary& dictionary() {
   static std::once_flag once;
   static dict::HyphenationDictionary instance;
-  std::call_once(once, [] {
-    auto loaded = dict::load_hyphenation_dictionary(stored_dictionary());
-    if (loaded) {
-      instance = std::move(*loaded);
-      return;
-    }
-    try {
-      base::target_logger("scrivano_proof::hyphen")->error("{}", loaded.error().text);
-    } catch (...) {
-      // Logging must not keep the program from going on without the dictionary.
-    }
-  });
+  std::call_once(once, [] { instance = load_dictionary_or_empty(stored_dictionary()); });
   return instance;
 }
 

@@ -16,6 +16,9 @@ namespace proof::hyphen {
 
 // The built-in dictionary; empty (and the failure logged once) when the stored data is damaged.
 const dict::HyphenationDictionary& dictionary();
+// The dictionary of the stored bytes, or an empty one when they are damaged: the failure is
+// then logged at error level under "scrivano_proof::hyphen", and nothing else reports it.
+dict::HyphenationDictionary load_dictionary_or_empty(std::span<const std::uint8_t> stored);
 // The built-in pattern set.
 const patterns::HyphenPatterns& pattern_set();
 

@@ -1,8 +1,11 @@
 // The stored dictionary's loader and the pattern set's parser.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include "base/utf8.h"
 #include "proof/dict.h"
+#include "proof/hyphen.h"
 #include "proof/patterns.h"
 #include "proof_fixtures.h"
 
@@ -129,4 +132,34 @@ TEST(HyphenPatternsParse, TextFormSkipsCommentsAndSplitsAtWhiteSpace) {
   HyphenPatterns codes_only;
   codes_only.insert("a1b2c3d4e5f6g7h8i9j");  // refused, but its letters keep their codes
   EXPECT_EQ(codes_only.values(U"ab"), (std::vector<std::uint8_t>{0, 0, 0}));
+}
+
+TEST(HyphenationDictionaryLoad, DamagedDataLeavesAnEmptyDictionaryAndOneErrorRecord) {
+  const auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+  const auto previous = spdlog::default_logger();
+  spdlog::drop("scrivano_proof::hyphen");
+  spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", sink));
+  const auto dict = proof::hyphen::load_dictionary_or_empty(deflate_raw("LFHYPH"));
+  spdlog::drop("scrivano_proof::hyphen");
+  spdlog::set_default_logger(previous);
+
+  EXPECT_EQ(dict.count(), 0u);
+  const auto records = sink->last_raw();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(std::string_view(records[0].logger_name.data(), records[0].logger_name.size()), "scrivano_proof::hyphen");
+  EXPECT_EQ(records[0].level, spdlog::level::err);
+  EXPECT_EQ(std::string_view(records[0].payload.data(), records[0].payload.size()),
+            "hyphenation dictionary: bad header");
+
+  // Without the dictionary: the built-in lists and the user's words only, no suggestions,
+  // hyphenation from the patterns.
+  proof::dict::UserDictionary user;
+  user.add("walk");
+  const proof::dict::Sources sources{&dict, &user};
+  EXPECT_TRUE(proof::dict::is_word_known("the", sources));
+  EXPECT_TRUE(proof::dict::is_word_known("walk", sources));
+  EXPECT_FALSE(proof::dict::is_word_known("walks", sources));
+  EXPECT_TRUE(proof::dict::suggest("teh", 5, dict).empty());
+  EXPECT_EQ(proof::hyphen::hyphenate_word("computer", dict, proof::hyphen::pattern_set()),
+            (std::vector<std::size_t>{3, 6}));
 }
