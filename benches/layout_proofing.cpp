@@ -1,6 +1,6 @@
 // Proofing costs: the first use of the built-in dictionary and patterns, spelling and grammar
 // marks over every paragraph of the 1,000-page benchmark document (alone and inside a whole
-// layout with proofing on), and the suggestions for one misspelling, which answer a right
+// layout with proofing on), that layout with automatic hyphenation, and the suggestions for one misspelling, which answer a right
 // click and must stay well within a 16 ms frame.
 #include <benchmark/benchmark.h>
 
@@ -60,11 +60,13 @@ void BM_SpellingAndGrammarOfThousandPages(benchmark::State& state) {
 }
 BENCHMARK(BM_SpellingAndGrammarOfThousandPages)->Unit(benchmark::kMillisecond);
 
-// The whole layout of the same document with proofing off and on.
+// The whole layout of the same document: plain, with proofing marks, with automatic
+// hyphenation.
 void BM_LayoutThousandPages(benchmark::State& state) {
-  const doc::Document d = bench_documents::make_document(1000);
+  doc::Document d = bench_documents::make_document(1000);
   layout::LayoutOptions options;
-  options.proofing = state.range(0) != 0;
+  options.proofing = state.range(0) == 1;
+  d.settings.autoHyphenation = state.range(0) == 2;
   {
     layout::LayoutCache warm;
     layout::layout_document(d, warm, options);
@@ -74,7 +76,7 @@ void BM_LayoutThousandPages(benchmark::State& state) {
     benchmark::DoNotOptimize(layout::layout_document(d, cache, options).pages.size());
   }
 }
-BENCHMARK(BM_LayoutThousandPages)->ArgName("proofing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutThousandPages)->ArgName("plain_marks_hyphens")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_SuggestTenLetters(benchmark::State& state) {
   (void)proof::hyphen::dictionary();
