@@ -110,7 +110,7 @@ bool UserDictionary::add(std::string_view word) {
 
 bool UserDictionary::contains(std::string_view word) const {
   std::shared_lock guard(lock_);
-  return words_.contains(std::string(word));
+  return words_.contains(word);
 }
 
 std::vector<std::string> UserDictionary::words_sorted() const {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <shared_mutex>
 #include <span>
@@ -48,8 +49,14 @@ class UserDictionary {
   std::vector<std::string> words_sorted() const;
 
  private:
+  // Transparent hashing, so a lookup by string_view allocates nothing.
+  struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+
   mutable std::shared_mutex lock_;
-  std::unordered_set<std::string> words_;
+  std::unordered_set<std::string, WordHash, std::equal_to<>> words_;
 };
 
 // The process-wide user dictionary and its three operations.
