@@ -141,4 +141,30 @@ void shape_text(const fonts::fontdb::Face& face, std::string_view text, bool upp
   shape_stretch(face, text, start, text.size(), upper, dir == 1, out);
 }
 
+void shape_math_text(const fonts::fontdb::Face& face, std::string_view text, int script_level,
+                     std::vector<ShaperGlyph>& out) {
+  out.clear();
+  if (text.empty()) return;
+  if (text.size() > 0x7FFFFFFFu || !face.shaper_font() || hb_face_get_glyph_count(face.shaper_face()) == 0) {
+    map_characters(face, text, false, out);
+    return;
+  }
+  hb_buffer_t* buf = thread_buffer();
+  hb_buffer_reset(buf);
+  hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+  hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+  hb_buffer_set_script(buf, guess_script(text));
+  hb_feature_t ssty{HB_TAG('s', 's', 't', 'y'), static_cast<std::uint32_t>(script_level), HB_FEATURE_GLOBAL_START,
+                    HB_FEATURE_GLOBAL_END};
+  const bool scripted = script_level == 1 || script_level == 2;
+  hb_shape(face.shaper_font(), buf, scripted ? &ssty : nullptr, scripted ? 1 : 0);
+  unsigned n = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
+  out.reserve(n);
+  for (unsigned i = 0; i < n; ++i) {
+    out.push_back({info[i].cluster, info[i].codepoint, pos[i].x_advance, pos[i].x_offset, pos[i].y_offset});
+  }
+}
+
 }  // namespace layout
