@@ -66,8 +66,10 @@ std::pair<MathBox, std::vector<float>> layout_eq_array(MathCtx& ctx, std::span<c
     float x = 0;
     for (std::size_t k = 0; k < row.groups.size(); ++k) {
       const float a = columns >= 2 && k % 2 == 0 ? widths[k] - row.groups[k].width : 0.0f;
+      // A lone column is measured by its own content, so that the row can be centred.
+      const float advance = columns == 1 ? row.groups[k].width : widths[k];
       line.place(std::move(row.groups[k]), x + a, 0);
-      x += widths[k];
+      x += advance;
     }
     line.width = x;
     const float offset = columns == 1 ? std::max((total - x) / 2, 0.0f) : 0.0f;
