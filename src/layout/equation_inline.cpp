@@ -394,6 +394,13 @@ std::uint32_t numbered_rows(const doc::MList& nodes, bool display) {
   return n;
 }
 
+std::uint32_t numbered_rows(const doc::Math* math, std::string_view linear, bool display) {
+  if (!display) return 0;
+  if (math != nullptr && (!math->nodes.empty() || math->linear)) return numbered_rows(math->nodes, display);
+  if (linear.find('#') == std::string_view::npos) return 0;
+  return numbered_rows(doc::MNode::parse_linear(linear), display);
+}
+
 MathBox layout_paragraph_equation(const doc::Math& math, std::string_view linear, const doc::EffectiveCharFormat& format,
                                   bool display, float available_width, const MathSettings& settings,
                                   std::uint32_t& counter) {

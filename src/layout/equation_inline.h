@@ -51,6 +51,9 @@ std::optional<EquationNumberSplit> split_equation_number(const doc::MList& row);
 // How many rows of a display equation carry an equation number: the rows (the first 1000) of
 // an equation array that is the equation's only node.
 std::uint32_t numbered_rows(const doc::MList& nodes, bool display);
+// The same for an equation object: its nodes, or those of its linear text when it has none
+// and is not kept in linear form (the nodes layout_paragraph_equation lays out).
+std::uint32_t numbered_rows(const doc::Math* math, std::string_view linear, bool display);
 
 // The parts of a glyph assembly with every extender repeated n times (left out for n = 0).
 std::vector<fonts::fontdb::GlyphPart> expand_glyph_assembly(std::span<const fonts::fontdb::GlyphPart> parts,

@@ -54,8 +54,12 @@ TEST(ParagraphEquations, NumberedDisplayEquationsCountAcrossParagraphs) {
     array.rows = {{run("E=mc^2#")}};
     doc_test::add(d, with_equation({doc::MNode(array)}, true));
   }
+  // An equation known only by its linear text is numbered like its parsed nodes.
+  doc::Paragraph linear = with_equation({}, true);
+  linear.objects[0].get_if<doc::InlineObject::Equation>()->linear = "x=1#";
+  doc_test::add(d, std::move(linear));
   const auto laid = doc_test::lay_out(d);
-  for (std::size_t i = 0; i < 2; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     const auto placed = laid.equation_layout_at(object_pos(i, 0), 0);
     ASSERT_TRUE(placed.has_value()) << i;
     const MathBox& box = *placed->box;
@@ -65,7 +69,7 @@ TEST(ParagraphEquations, NumberedDisplayEquationsCountAcrossParagraphs) {
       shown += g->text;
       if (g->text == ")") number_right = right_end(*g);
     }
-    EXPECT_NE(shown.find(i == 0 ? "(1)" : "(2)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(" + std::to_string(i + 1) + ")"), std::string::npos) << shown;
     EXPECT_EQ(shown.find('#'), std::string::npos) << shown;
     // Right-aligned at the text width (US Letter less two inches).
     EXPECT_NEAR(placed->x, 72, 0.01f);
