@@ -65,7 +65,6 @@ void MathItem::move_by(float dx, float dy) {
 
 void MathBox::place(const MathBox& child, float dx, float dy) {
   cover(*this, child, dy);
-  items.reserve(items.size() + child.items.size());
   for (const auto& item : child.items) {
     items.push_back(item);
     items.back().move_by(dx, dy);
@@ -79,12 +78,11 @@ void MathBox::place(const MathBox& child, float dx, float dy) {
 
 void MathBox::place(MathBox&& child, float dx, float dy) {
   cover(*this, child, dy);
-  items.reserve(items.size() + child.items.size());
+  // No exact reserve: a box that takes many children must keep its geometric growth.
   for (auto& item : child.items) {
     item.move_by(dx, dy);
     items.push_back(std::move(item));
   }
-  caret_stops.reserve(caret_stops.size() + child.caret_stops.size());
   for (auto& stop : child.caret_stops) {
     stop.x += dx;
     stop.y += dy;
