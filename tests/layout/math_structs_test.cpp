@@ -332,13 +332,19 @@ TEST(MathArrays, RowsAlignOnTheirMarks) {
 TEST(MathArrays, BoundsOnGroupsAndRows) {
   MathCtx ctx = plain_ctx(10);
   ctx.index_stack.push_back(0);
-  // 70 marks: everything from the 64th group's start on stays in the last group.
-  std::string marks = "a";
-  for (int i = 0; i < 70; ++i) marks += "&b";
-  auto wide = rows_of({marks.c_str(), "c"});
+  // Everything from the 64th group's start on stays in the last group: the first row's
+  // groups 63 to 70 (one x each) and the second row's group 64 (sixteen y) share column 63.
+  std::string first = "a", second = "a";
+  for (int i = 0; i < 70; ++i) first += "&x";
+  for (int i = 0; i < 64; ++i) second += "&";
+  second += "yyyyyyyyyyyyyyyy";
+  auto wide = rows_of({first.c_str(), second.c_str()});
   auto [box, baselines] = layout::layout_eq_array(ctx, wide, MathStyle::text_style(), 1);
   EXPECT_EQ(baselines.size(), 2u);
-  EXPECT_GT(box.width, 0);
+  const auto width = [&](const char* t) {
+    return layout::layout_math_list(ctx, {run(t)}, MathStyle::text_style(), 0).width;
+  };
+  EXPECT_NEAR(box.width, width("a") + 62 * width("x") + width("yyyyyyyyyyyyyyyy"), 1e-3);
 
   // An empty row shows a placeholder and keeps its pitch; 1,001 rows lay out 1,000.
   auto with_empty = rows_of({"a", "", "b"});
