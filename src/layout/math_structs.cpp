@@ -18,6 +18,9 @@ using C = MathConstant;
 float thickness(float t) { return std::max(t, kMinRuleThickness); }
 
 MathItem rule(float x, float y, float w, float h, doc::Rgb color) { return {MathItem::FilledRect{x, y, w, h, color}}; }
+MathItem stroke(float x0, float y0, float x1, float y1, float width, doc::Rgb color) {
+  return {MathItem::Rule{x0, y0, x1, y1, width, color, 0}};
+}
 
 // A rule item that the box's ascent and descent cover.
 void add_rule(MathBox& box, float x, float y, float w, float h, doc::Rgb color) {
@@ -288,7 +291,7 @@ struct Builder {
     side(b.hide[2], 0, bottom, t, top - bottom);
     side(b.hide[3], w - t, bottom, t, top - bottom);
     const auto line = [&](bool on, float x0, float y0, float x1, float y1) {
-      if (on) out.items.push_back({MathItem::Rule{x0, y0, x1, y1, t, ctx.color, 0}});
+      if (on) out.items.push_back(stroke(x0, y0, x1, y1, t, ctx.color));
     };
     line(b.strike[0], 0, (yt + yb) / 2, w, (yt + yb) / 2);
     line(b.strike[1], w / 2, bottom, w / 2, top);
