@@ -13,10 +13,11 @@
 #include "doc/math.h"
 #include "layout/cache.h"
 #include "layout/result.h"
+#include "layout_bench_util.h"
 
 namespace {
 
-constexpr float kTextWidth = 468;  // US Letter with one-inch margins
+using layout_bench::lay_out;
 
 constexpr std::array<std::string_view, 14> kFormulas{
     "a^2+b^2=c^2",
@@ -56,47 +57,22 @@ doc::Document make_document(std::size_t equations) {
   return d;
 }
 
-layout::ModelJsonWriters stand_in_writers() {
-  return {[](const doc::StyleSheet& s, std::string& out) {
-            out += "{\"styles\":" + std::to_string(s.styles.size()) + "}";
-            return true;
-          },
-          [](const doc::Numbering& n, std::string& out) {
-            out += "{\"nums\":" + std::to_string(n.nums.size()) + "}";
-            return true;
-          }};
-}
-
-std::size_t lay_out(const doc::Document& d, layout::LayoutCache& cache) {
-  const layout::LayoutOptions options;
-  layout::begin_run(cache, layout::layout_key(d, options, stand_in_writers()));
-  layout::LayoutContext ctx(d, cache, options);
-  std::size_t equations = 0;
-  for (const auto& block : d.body) {
-    if (const doc::Paragraph* p = block->para()) {
-      equations += layout::paragraph_layout(ctx, *p, kTextWidth, nullptr, {}, nullptr)->equations.size();
-    }
-  }
-  layout::end_run(cache);
-  return equations;
-}
-
 void BM_LayoutEquationDocument(benchmark::State& state) {
   const doc::Document d = make_document(static_cast<std::size_t>(state.range(0)));
   {
     layout::LayoutCache warm;  // fonts and math tables load once per process
     lay_out(d, warm);
   }
-  std::size_t equations = 0;
+  std::size_t lines = 0;
   for (auto _ : state) {
     layout::LayoutCache cache;
-    equations = lay_out(d, cache);
-    benchmark::DoNotOptimize(equations);
+    lines = lay_out(d, cache);
+    benchmark::DoNotOptimize(lines);
   }
-  state.counters["equations"] = static_cast<double>(equations);
+  state.counters["lines"] = static_cast<double>(lines);
   state.counters["per_equation_us"] =
-      benchmark::Counter(static_cast<double>(equations), benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LayoutEquationDocument)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 

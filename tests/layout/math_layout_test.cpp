@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fonts/fontdb.h"
-#include "layout/math_layout.h"
+#include "math_fixture.h"
 
 namespace {
 
@@ -21,26 +20,15 @@ using layout::MathCtx;
 using layout::MathItem;
 using layout::MathStyle;
 
-constexpr const char* kMathFamily = "DejaVu Math TeX Gyre";
-
-fdb::MathFace math_font() { return fdb::math_face(kMathFamily); }
-
-MathCtx with_table(float size = 10) {
-  const auto mf = math_font();
-  return MathCtx::make(*mf.face, mf.table, size, {}, "DejaVu Sans");
-}
-
-MathCtx without_table(float size = 10) {
-  const auto mf = math_font();
-  return MathCtx::make(*mf.face, nullptr, size, {}, "DejaVu Sans");
-}
+using math_test::items_of;
+using math_test::run;
+using math_test::with_table;
+using math_test::without_table;
 
 MathCtx with_table_values(const fdb::MathTable& t, float size = 10) {
-  const auto mf = math_font();
+  const auto mf = fdb::math_face(math_test::kMathFamily);
   return MathCtx::make(*mf.face, std::make_shared<const fdb::MathTable>(t), size, {}, "DejaVu Sans");
 }
-
-doc::MNode run(const char* text) { return doc::MRun::from_text(text); }
 
 doc::MNode frac(doc::MList num, doc::MList den, doc::FracKind kind = doc::FracKind::bar) {
   doc::MFrac f;
@@ -57,15 +45,6 @@ MathBox atom(AtomClass left, AtomClass right, float width = 1, bool transparent 
   b.width = width;
   b.spacing_transparent = transparent;
   return b;
-}
-
-template <class T>
-std::vector<const T*> items_of(const std::vector<MathItem>& items) {
-  std::vector<const T*> out;
-  for (const auto& item : items) {
-    if (const auto* v = std::get_if<T>(&item.value)) out.push_back(v);
-  }
-  return out;
 }
 
 std::string texts(const MathBox& box) {

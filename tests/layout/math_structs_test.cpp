@@ -8,38 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "fonts/fontdb.h"
 #include "layout/equation_inline.h"
-#include "layout/math_layout.h"
+#include "math_fixture.h"
 
 namespace {
 
-namespace fdb = fonts::fontdb;
 using layout::MathBox;
 using layout::MathCtx;
 using layout::MathItem;
 using layout::MathStyle;
 
-MathCtx plain_ctx(float size = 10) {
-  const auto mf = fdb::math_face("DejaVu Math TeX Gyre");
-  return MathCtx::make(*mf.face, nullptr, size, {}, "DejaVu Sans");
-}
-
-MathCtx table_ctx(float size = 10) {
-  const auto mf = fdb::math_face("DejaVu Math TeX Gyre");
-  return MathCtx::make(*mf.face, mf.table, size, {}, "DejaVu Sans");
-}
-
-doc::MNode run(const char* text) { return doc::MRun::from_text(text); }
-
-template <class T>
-std::vector<const T*> items_of(const std::vector<MathItem>& items) {
-  std::vector<const T*> out;
-  for (const auto& item : items) {
-    if (const auto* v = std::get_if<T>(&item.value)) out.push_back(v);
-  }
-  return out;
-}
+using math_test::items_of;
+using math_test::run;
+constexpr auto plain_ctx = math_test::without_table;
+constexpr auto table_ctx = math_test::with_table;
 
 // The glyph runs of a box by their text.
 const MathItem::GlyphRun* run_of(const MathBox& box, const std::string& text) {
