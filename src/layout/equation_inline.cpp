@@ -287,16 +287,21 @@ std::optional<MathBox> numbered_array(MathCtx& ctx, const doc::MList& nodes, flo
   for (std::size_t r = 0; r < count; ++r) {
     if (!splits[r]) continue;
     if (counter < kMaxCounter) ++counter;
+    // The number's caret stops continue the row after its "#"; an automatic number, which
+    // stands for no characters of the row, has them all just after the mark.
     ctx.path.push_back({0, r});
-    MathBox number;
+    const std::size_t after_mark = splits[r]->mark_offset + 1;
+    std::vector<MathBox> pieces;
     if (!splits[r]->number.empty()) {
-      number = layout_math_list(ctx, splits[r]->number, kDisplay, 1);
+      for (auto& a : layout_equation(ctx, splits[r]->number, kDisplay, 1, after_mark)) pieces.push_back(std::move(a.box));
     } else {
       const doc::MRun run = doc::MRun::from_text("(" + std::to_string(counter) + ")");
-      std::vector<MathBox> pieces;
-      for (auto& p : layout_math_run(ctx, run, kDisplay, 0, ctx.path)) pieces.push_back(std::move(p.box));
-      number = MathBox::join_row(std::move(pieces), kDisplay, size);
+      for (auto& p : layout_math_run(ctx, run, kDisplay, after_mark, ctx.path)) pieces.push_back(std::move(p.box));
+      for (auto& piece : pieces) {
+        for (auto& stop : piece.caret_stops) stop.pos.off = after_mark;
+      }
     }
+    MathBox number = MathBox::join_row(std::move(pieces), kDisplay, size);
     const float top = std::max(number.ascent, 0.72f * size), bottom = std::max(number.descent, 0.22f * size);
     for (auto& stop : number.caret_stops) {
       stop.ascent = std::max(stop.ascent, top - stop.y);

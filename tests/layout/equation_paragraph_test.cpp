@@ -75,6 +75,10 @@ TEST(ParagraphEquations, NumberedDisplayEquationsCountAcrossParagraphs) {
     EXPECT_NEAR(placed->x, 72, 0.01f);
     EXPECT_NEAR(box.width, 468, 0.01f);
     EXPECT_NEAR(number_right, 468, 0.01f);
+    // A click on the number puts the caret just after the row's mark.
+    const auto stop = box.item_at_point(467, 0);
+    ASSERT_TRUE(stop.has_value());
+    EXPECT_EQ(stop->pos, (doc::MathPos{{{0, 0}}, i < 2 ? 7u : 4u}));
   }
 }
 
