@@ -69,3 +69,46 @@ TEST(ReadText, LinesBecomeParagraphs) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace formats::model;
+
+std::string text_of_model(std::vector<ModelBlock> blocks) {
+  ModelDoc m;
+  m.blocks = std::move(blocks);
+  return formats::text::write_text(to_document(m));
+}
+
+ModelParagraph para(std::string t, std::optional<ModelListKind> kind = {}, std::uint8_t level = 0) {
+  ModelParagraph p;
+  push_text(p.inlines, t, {});
+  p.list_kind = kind;
+  p.list_level = level;
+  return p;
+}
+
+ModelCell cell(std::vector<std::string> paragraphs) {
+  ModelCell c;
+  for (auto& t : paragraphs) c.blocks.push_back(para(t));
+  return c;
+}
+
+TEST(WriteText, LinesListsAndTables) {
+  const auto B = ModelListKind::bullet;
+  const auto O = ModelListKind::ordered;
+  EXPECT_EQ(text_of_model({para("A"), para("B")}), "A\r\nB");
+  EXPECT_EQ(text_of_model({para("a", B), para("b", B), para("c", B, 1)}),
+            "\u2022\ta\r\n\u2022\tb\r\n\t\u25E6\tc");
+  EXPECT_EQ(text_of_model({para("x", O), para("y", O), para("body"), para("z", O)}), "1.\tx\r\n2.\ty\r\nbody\r\n1.\tz");
+  EXPECT_EQ(text_of_model({para("soft\nbreak\fpage")}), "soft\r\nbreak\r\npage");
+  ModelTable t;
+  t.rows = {{cell({"a"}), cell({"b1", "b2"})}, {cell({"c"}), cell({"d"})}};
+  EXPECT_EQ(text_of_model({t, para("after")}), "a\tb1 b2\r\nc\td\r\nafter");
+  ModelParagraph eq;
+  eq.inlines.push_back(ModelInline::Equation{"x^2", false});
+  eq.inlines.push_back(ModelInline::Anchor{"a"});
+  EXPECT_EQ(text_of_model({eq}), "x^2");
+}
+
+}  // namespace
