@@ -1,6 +1,7 @@
 // Document to interchange model: what each paragraph is, its runs as styled text, its
 // objects as pictures, anchors, drawings, equations or text, and tables with their spans.
 #include <algorithm>
+#include <functional>
 
 #include "doc/block.h"
 #include "doc/math.h"
@@ -49,7 +50,6 @@ std::optional<Rgb> highlight_rgb(doc::Highlight h) {
 
 // Character styles of the run's style chain, root first, then the run's own properties.
 doc::CharProps effective_run_props(const doc::StyleSheet& styles, const doc::CharProps& own) {
-  if (!own.style) return own;
   doc::CharProps acc;
   for (const doc::Style* s : styles.style_chain(*own.style)) {
     if (s->kind == doc::StyleKind::Character) acc.overlay(s->chr);
@@ -113,21 +113,29 @@ class ParagraphBuilder {
     current_.page_break_before = paragraph.props.pageBreakBefore.value_or(false);
     current_.align = paragraph.props.align;
     code_ = c.kind == ModelParaKind::code;
+    current_.inlines.reserve(paragraph.runs.size() + paragraph.objects.size());
   }
 
-  std::vector<ModelParagraph> build() {
+  // Appends the model paragraphs to `out` (ModelParagraph or ModelBlock elements).
+  template <class Out>
+  void build(std::vector<Out>& out) {
+    out_ = [&out](ModelParagraph p) { out.emplace_back(std::move(p)); };
     const std::string& text = paragraph_.text;
     std::size_t offset = 0;
     std::size_t object_index = 0;
     auto walk = [&](std::size_t end, const doc::CharProps* props) {
       const bool skipped = props && (props->hidden.value_or(false) || props->del.has_value());
       SpanStyle style;
-      if (!skipped && props) style = span_style_of(effective_run_props(document_.styles, *props), code_);
+      if (!skipped && props) {
+        style = props->style ? span_style_of(effective_run_props(document_.styles, *props), code_)
+                             : span_style_of(*props, code_);
+      }
       while (offset < end) {
+        // The next page break or object placeholder (whose first byte is EF).
         std::size_t i = offset;
-        while (i < end && text[i] != '\f' &&
-               !(static_cast<unsigned char>(text[i]) == 0xEF && text.compare(i, 3, doc::kObjectPlaceholder) == 0)) {
-          ++i;
+        for (; i < end; ++i) {
+          const char c = text[i];
+          if (c == '\f' || (c == '\xEF' && text.compare(i, 3, doc::kObjectPlaceholder) == 0)) break;
         }
         if (!skipped) buffer_.append(text, offset, i - offset);
         if (i >= end) {
@@ -158,8 +166,7 @@ class ParagraphBuilder {
     }
     // Text the runs do not cover takes the paragraph mark's formatting.
     if (offset < text.size()) walk(text.size(), &paragraph_.mark);
-    out_.push_back(std::move(current_));
-    return std::move(out_);
+    out_(std::move(current_));
   }
 
  private:
@@ -178,7 +185,7 @@ class ParagraphBuilder {
       next.list_kind = current_.list_kind;
       next.list_level = current_.list_level;
     } else {
-      out_.push_back(std::move(current_));
+      out_(std::move(current_));
     }
     current_ = std::move(next);
   }
@@ -224,7 +231,7 @@ class ParagraphBuilder {
   bool code_ = false;
   ModelParagraph current_;
   std::string buffer_;
-  std::vector<ModelParagraph> out_;
+  std::function<void(ModelParagraph)> out_;
 };
 
 std::optional<ModelTable> table_from_document(const doc::Document& document, const doc::Table& table,
@@ -334,7 +341,9 @@ Classification classify_paragraph(const doc::Document& document, const doc::Para
 }
 
 std::vector<ModelParagraph> paragraph_from_document(const doc::Document& document, const doc::Paragraph& paragraph) {
-  return ParagraphBuilder(document, paragraph).build();
+  std::vector<ModelParagraph> out;
+  ParagraphBuilder(document, paragraph).build(out);
+  return out;
 }
 
 std::vector<ModelBlock> blocks_from_document(const doc::Document& document, const doc::Blocks& blocks,
@@ -344,7 +353,7 @@ std::vector<ModelBlock> blocks_from_document(const doc::Document& document, cons
   for (const doc::BlockPtr& ptr : blocks) {
     if (!ptr) continue;
     if (const doc::Paragraph* p = ptr->para()) {
-      for (ModelParagraph& m : paragraph_from_document(document, *p)) out.emplace_back(std::move(m));
+      ParagraphBuilder(document, *p).build(out);
     } else if (const doc::Table* t = ptr->table()) {
       if (depth > 7) {
         flatten_table(document, *t, out);
