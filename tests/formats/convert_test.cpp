@@ -355,3 +355,78 @@ TEST(RoundTrip, DocumentModelDocumentKeepsStructure) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace formats::model;
+
+TEST(RoundTrip, DocumentThroughModelAndBack) {
+  doc::Document d = doc::Document::create();
+  const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
+  const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  const std::string media = d.add_media(png, "png");
+  const auto paragraph = [](std::string_view text, std::optional<std::string> style = {}) {
+    doc::Paragraph p = doc::Paragraph::from_text(text, {});
+    p.props.style = std::move(style);
+    return p;
+  };
+  const auto item = [&](std::string_view text) {
+    doc::Paragraph p = paragraph(text);
+    p.props.numbering = doc::NumRef{list, 0};
+    return p;
+  };
+  doc::Paragraph deep = paragraph("deep");
+  deep.props.outlineLevel = 8;
+  doc::Paragraph rule;
+  doc::Borders borders;
+  borders.bottom = doc::Border{doc::BorderStyle::Single, 1, {}, 0};
+  rule.props.borders = borders;
+  doc::Paragraph objects = paragraph("x");
+  ASSERT_TRUE(objects.insert_object(1, doc::InlineObject::Image{.media = media, .w = 30, .h = 20, .alt = "p"}, {}));
+  ASSERT_TRUE(objects.insert_object(0, doc::InlineObject::BookmarkStart{"here"}, {}));
+  doc::InlineObject::Equation eq;
+  eq.linear = "a^2";
+  ASSERT_TRUE(objects.insert_object(objects.text.size(), eq, {}));
+  doc::Table table = doc::Table::create(2, 2, 300);
+  table.rows[0].cells[0].props.vmerge = doc::VMerge::Restart;
+  table.rows[1].cells[0].props.vmerge = doc::VMerge::Continue;
+  table.rows[0].cells[1].props.shading = doc::Rgb{0xAA, 0xBB, 0xCC};
+  d.body.clear();
+  for (doc::Block b : std::vector<doc::Block>{deep, paragraph("T", "Title"), paragraph("Q", "Quote"),
+                                              paragraph("C", "HTMLPreformatted"), rule, item("1"), item("2"),
+                                              paragraph("between"), item("again"), objects, table}) {
+    d.body.push_back(doc::share_block(std::move(b)));
+  }
+  d.styles.set_style(doc::Style{.id = "HTMLPreformatted", .name = "HTML Preformatted", .basedOn = "Normal"});
+
+  const doc::Document back = to_document(from_document(d));
+  const auto style_of = [&](std::size_t i) { return back.body.at(i)->para()->props.style.value_or(""); };
+  EXPECT_EQ(style_of(0), "Heading6");
+  EXPECT_EQ(style_of(1), "Title");
+  EXPECT_EQ(style_of(2), "Quote");
+  EXPECT_EQ(style_of(3), "Code");
+  ASSERT_NE(back.styles.get("Code"), nullptr);
+  EXPECT_EQ(back.styles.get("Code")->chr.font, "Courier New");
+  EXPECT_TRUE(back.body.at(4)->para()->props.borders->bottom->is_visible());
+  const auto num = [&](std::size_t i) { return back.body.at(i)->para()->props.numbering->num; };
+  EXPECT_EQ(num(5), num(6));
+  EXPECT_NE(num(6), num(8));
+  EXPECT_EQ(back.numbering.nums.size(), 2u);
+
+  const doc::Paragraph& p = *back.body.at(9)->para();
+  ASSERT_EQ(p.objects.size(), 4u);
+  EXPECT_EQ(std::get<doc::InlineObject::BookmarkStart>(p.objects[0].value).name, "here");
+  EXPECT_TRUE(p.objects[1].is<doc::InlineObject::BookmarkEnd>());
+  const auto& image = std::get<doc::InlineObject::Image>(p.objects[2].value);
+  EXPECT_EQ(back.media.at(image.media).get(), d.media.at(media).get());  // the same buffer
+  EXPECT_EQ(image.w, 30);
+  EXPECT_EQ(std::get<doc::InlineObject::Equation>(p.objects[3].value).linear, "a^2");
+
+  const doc::Table& t = *back.body.at(10)->table();
+  EXPECT_EQ(t.rows[0].cells[0].props.vmerge, doc::VMerge::Restart);
+  EXPECT_EQ(t.rows[1].cells[0].props.vmerge, doc::VMerge::Continue);
+  EXPECT_EQ(t.rows[0].cells[1].props.shading, (doc::Rgb{0xAA, 0xBB, 0xCC}));
+  EXPECT_TRUE(back.body.back()->is_para());
+}
+
+}  // namespace
