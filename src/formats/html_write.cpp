@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -71,41 +72,51 @@ std::string_view align_css(doc::Align a) {
   return {};
 }
 
+// The characters a text item does not copy as they are.
+constexpr std::array<bool, 256> kSpecialInText = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : std::string_view("\t\n &<>\"\f\x0E")) table[c] = true;
+  return table;
+}();
+
 void write_text_item(std::string& out, const ModelInline::Text& t) {
   const model::SpanStyle& s = t.style;
-  std::vector<std::string_view> closers;
+  // At most seven tags open per item: link, bold, italic, underline, strike, script, code,
+  // and the style span.
+  std::array<std::string_view, 8> closers;
+  std::size_t open = 0;
   if (s.link) {
     out += "<a href=\"";
     append_escaped(out, *s.link);
     out += "\">";
-    closers.push_back("</a>");
+    closers[open++] = "</a>";
   }
   if (s.bold) {
     out += "<strong>";
-    closers.push_back("</strong>");
+    closers[open++] = "</strong>";
   }
   if (s.italic) {
     out += "<em>";
-    closers.push_back("</em>");
+    closers[open++] = "</em>";
   }
   if (s.underline) {
     out += "<u>";
-    closers.push_back("</u>");
+    closers[open++] = "</u>";
   }
   if (s.strike) {
     out += "<s>";
-    closers.push_back("</s>");
+    closers[open++] = "</s>";
   }
   if (s.superscript) {
     out += "<sup>";
-    closers.push_back("</sup>");
+    closers[open++] = "</sup>";
   } else if (s.subscript) {
     out += "<sub>";
-    closers.push_back("</sub>");
+    closers[open++] = "</sub>";
   }
   if (s.code) {
     out += "<code>";
-    closers.push_back("</code>");
+    closers[open++] = "</code>";
   }
   std::string items;
   const auto item = [&items]() -> std::string& {
@@ -134,16 +145,14 @@ void write_text_item(std::string& out, const ModelInline::Text& t) {
     out += "<span style=\"";
     out += items;
     out += "\">";
-    closers.push_back("</span>");
+    closers[open++] = "</span>";
   }
   bool after_space = false;
   const std::string_view text = t.text;
   std::size_t plain_start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const bool special = c == '\t' || c == '\n' || c == ' ' || c == '&' || c == '<' || c == '>' || c == '"' ||
-                         c == '\f' || c == '\x0E';
-    if (!special) continue;
+    if (!kSpecialInText[static_cast<unsigned char>(c)]) continue;
     if (i > plain_start) {
       out.append(text, plain_start, i - plain_start);
       after_space = false;
@@ -170,7 +179,7 @@ void write_text_item(std::string& out, const ModelInline::Text& t) {
     }
   }
   out.append(text, plain_start);
-  for (auto it = closers.rbegin(); it != closers.rend(); ++it) out += *it;
+  while (open > 0) out += closers[--open];
 }
 
 bool is_simple_cell(const ModelCell& cell) {
