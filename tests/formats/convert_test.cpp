@@ -430,3 +430,24 @@ TEST(RoundTrip, DocumentThroughModelAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ToDocument, EqualPicturesStoredOnce) {
+  using namespace formats::model;
+  const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  ModelParagraph p;
+  p.inlines.push_back(*load_picture(png, {}, {}, "first"));
+  p.inlines.push_back(*load_picture(png, {}, {}, "copy"));  // equal bytes in another buffer
+  p.inlines.push_back(*load_picture({0x47, 0x49, 0x46, 0x38, 0x39, 0x61}, {}, {}, "gif"));
+  ModelDoc m;
+  m.blocks.push_back(p);
+  const doc::Document d = to_document(m);
+  ASSERT_EQ(d.media.size(), 2u);
+  const auto& objects = d.body.at(0)->para()->objects;
+  EXPECT_EQ(std::get<doc::InlineObject::Image>(objects[0].value).media,
+            std::get<doc::InlineObject::Image>(objects[1].value).media);
+  EXPECT_TRUE(std::get<doc::InlineObject::Image>(objects[2].value).media.ends_with(".gif"));
+}
+
+}  // namespace
