@@ -91,32 +91,20 @@ void write_text_item(std::string& out, const ModelInline::Text& t) {
     out += "\">";
     closers[open++] = "</a>";
   }
-  if (s.bold) {
-    out += "<strong>";
-    closers[open++] = "</strong>";
-  }
-  if (s.italic) {
-    out += "<em>";
-    closers[open++] = "</em>";
-  }
-  if (s.underline) {
-    out += "<u>";
-    closers[open++] = "</u>";
-  }
-  if (s.strike) {
-    out += "<s>";
-    closers[open++] = "</s>";
-  }
-  if (s.superscript) {
-    out += "<sup>";
-    closers[open++] = "</sup>";
-  } else if (s.subscript) {
-    out += "<sub>";
-    closers[open++] = "</sub>";
-  }
-  if (s.code) {
-    out += "<code>";
-    closers[open++] = "</code>";
+  // The element tags in their nesting order, outermost first (superscript wins over
+  // subscript).
+  const std::pair<bool, std::string_view> tags[] = {
+      {s.bold, "strong"}, {s.italic, "em"},  {s.underline, "u"},
+      {s.strike, "s"},    {s.superscript, "sup"}, {!s.superscript && s.subscript, "sub"},
+      {s.code, "code"},
+  };
+  static constexpr std::string_view kClosers[] = {"</strong>", "</em>", "</u>", "</s>", "</sup>", "</sub>", "</code>"};
+  for (std::size_t k = 0; k < std::size(tags); ++k) {
+    if (!tags[k].first) continue;
+    out += '<';
+    out += tags[k].second;
+    out += '>';
+    closers[open++] = kClosers[k];
   }
   std::string items;
   const auto item = [&items]() -> std::string& {
