@@ -1,5 +1,6 @@
 // Pictures in the interchange model: formats, sizes, stored-picture names, data URIs, Base64.
 #include <gtest/gtest.h>
+#include <webp/encode.h>
 
 #include <cmath>
 #include <random>
@@ -74,6 +75,23 @@ TEST(PictureHeader, PixelSizesAndDamagedHeaders) {
   EXPECT_EQ(engine::picture::pixel_size(Format::Png, png(0, 10)), std::nullopt);
   EXPECT_EQ(engine::picture::pixel_size(Format::Webp, text_bytes("RIFF\x10\0\0\0WEBPVP8 ")), std::nullopt);
   EXPECT_TRUE(engine::picture::is_tiff(text_bytes(std::string("II*\0", 4))));
+
+  // A real WebP file of 5 x 3 pixels, lossy and lossless.
+  const std::vector<std::uint8_t> rgba(5 * 3 * 4, 0x80);
+  for (const bool lossless : {false, true}) {
+    std::uint8_t* out = nullptr;
+    const std::size_t n = lossless ? WebPEncodeLosslessRGBA(rgba.data(), 5, 3, 5 * 4, &out)
+                                   : WebPEncodeRGBA(rgba.data(), 5, 3, 5 * 4, 80, &out);
+    ASSERT_GT(n, 0u);
+    const Bytes webp(out, out + n);
+    WebPFree(out);
+    EXPECT_EQ(engine::picture::sniff_format(webp), Format::Webp);
+    EXPECT_EQ(engine::picture::pixel_size(Format::Webp, webp), (PixelSize{5, 3}));
+    const auto image = load_picture(webp, {}, {}, "");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->format, "webp");
+    EXPECT_FLOAT_EQ(image->width, 3.75f);
+  }
 }
 
 TEST(LoadPicture, Sizes) {
