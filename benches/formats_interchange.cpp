@@ -97,7 +97,7 @@ void BM_FromDocument(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_FromDocument)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_FromDocument)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_WriteHtml(benchmark::State& state) {
   const doc::Document& d = document(static_cast<int>(state.range(0)));
@@ -110,7 +110,7 @@ void BM_WriteHtml(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_WriteHtml)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_WriteHtml)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_WriteMarkdown(benchmark::State& state) {
   const doc::Document& d = document(static_cast<int>(state.range(0)));
@@ -123,6 +123,6 @@ void BM_WriteMarkdown(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_WriteMarkdown)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_WriteMarkdown)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -100,12 +100,82 @@ std::optional<ModelListKind> list_kind_of(const doc::Numbering& numbering, const
   return level->format < doc::NumFormat::Bullet ? ModelListKind::ordered : ModelListKind::bullet;
 }
 
+// What a paragraph's properties and styles say it is; an empty paragraph with a visible
+// bottom border may still be a rule.
+struct StyleClass {
+  Classification c;
+  bool rule_candidate = false;
+};
+
+StyleClass classify_props(const doc::Document& document, const doc::ParaProps& props) {
+  StyleClass out;
+  Classification& c = out.c;
+  const doc::EffectiveParaFormat eff = document.styles.resolve_para(props);
+  if (eff.numbering) {
+    if (const auto kind = list_kind_of(document.numbering, *eff.numbering)) {
+      c.list_kind = kind;
+      c.list_level = std::min<std::uint8_t>(eff.numbering->level, 8);
+    }
+  }
+  // Outline levels 9 and above mean body text.
+  if (eff.outlineLevel && *eff.outlineLevel <= 8) {
+    c.kind = ModelParaKind::heading;
+    c.heading_level = static_cast<std::uint8_t>(std::min(*eff.outlineLevel + 1, 6));
+    return out;
+  }
+  const std::string_view own = props.style ? std::string_view(*props.style) : "Normal";
+  const std::vector<const doc::Style*> chain = document.styles.style_chain(own);
+  const auto has_id = [&](std::initializer_list<std::string_view> ids) {
+    return std::ranges::any_of(chain, [&](const doc::Style* s) {
+      return std::ranges::find(ids, std::string_view(s->id)) != ids.end();
+    });
+  };
+  if (has_id({"Title"})) {
+    c.kind = ModelParaKind::title;
+    return out;
+  }
+  if (has_id({"Quote", "IntenseQuote"})) {
+    c.kind = ModelParaKind::quote;
+    return out;
+  }
+  if (is_code_style_name(own) || std::ranges::any_of(chain, [](const doc::Style* s) {
+        return is_code_style_name(s->id) || is_code_style_name(s->name);
+      })) {
+    c.kind = ModelParaKind::code;
+    return out;
+  }
+  out.rule_candidate = eff.borders && eff.borders->bottom && eff.borders->bottom->is_visible();
+  return out;
+}
+
+Classification classify_with(const doc::Paragraph& paragraph, const StyleClass& style) {
+  Classification c = style.c;
+  if (style.rule_candidate) {
+    const bool has_content =
+        !is_blank(paragraph.plain_text()) ||
+        std::ranges::any_of(paragraph.objects, [](const doc::InlineObject& o) { return !is_mark_object(o); });
+    if (!has_content) c.kind = ModelParaKind::rule;
+  }
+  return c;
+}
+
+// Paragraphs in a row mostly share their properties: the last answer is kept.
+class ClassifyCache {
+ public:
+  Classification classify(const doc::Document& document, const doc::Paragraph& paragraph) {
+    if (!last_ || !(last_->first == paragraph.props)) last_.emplace(paragraph.props, classify_props(document, paragraph.props));
+    return classify_with(paragraph, last_->second);
+  }
+
+ private:
+  std::optional<std::pair<doc::ParaProps, StyleClass>> last_;
+};
+
 // Builds the model paragraphs of one document paragraph.
 class ParagraphBuilder {
  public:
-  ParagraphBuilder(const doc::Document& document, const doc::Paragraph& paragraph)
+  ParagraphBuilder(const doc::Document& document, const doc::Paragraph& paragraph, const Classification& c)
       : document_(document), paragraph_(paragraph) {
-    const Classification c = classify_paragraph(document, paragraph);
     current_.kind = c.kind;
     current_.heading_level = c.heading_level;
     current_.list_kind = c.list_kind;
@@ -297,52 +367,12 @@ bool is_code_style_name(std::string_view name) {
 }
 
 Classification classify_paragraph(const doc::Document& document, const doc::Paragraph& paragraph) {
-  Classification c;
-  const doc::EffectiveParaFormat eff = document.styles.resolve_para(paragraph.props);
-  if (eff.numbering) {
-    if (const auto kind = list_kind_of(document.numbering, *eff.numbering)) {
-      c.list_kind = kind;
-      c.list_level = std::min<std::uint8_t>(eff.numbering->level, 8);
-    }
-  }
-  // Outline levels 9 and above mean body text.
-  if (eff.outlineLevel && *eff.outlineLevel <= 8) {
-    c.kind = ModelParaKind::heading;
-    c.heading_level = static_cast<std::uint8_t>(std::min(*eff.outlineLevel + 1, 6));
-    return c;
-  }
-  const std::string_view own = paragraph.props.style ? std::string_view(*paragraph.props.style) : "Normal";
-  const std::vector<const doc::Style*> chain = document.styles.style_chain(own);
-  const auto has_id = [&](std::initializer_list<std::string_view> ids) {
-    return std::ranges::any_of(chain, [&](const doc::Style* s) {
-      return std::ranges::find(ids, std::string_view(s->id)) != ids.end();
-    });
-  };
-  if (has_id({"Title"})) {
-    c.kind = ModelParaKind::title;
-    return c;
-  }
-  if (has_id({"Quote", "IntenseQuote"})) {
-    c.kind = ModelParaKind::quote;
-    return c;
-  }
-  if (is_code_style_name(own) || std::ranges::any_of(chain, [](const doc::Style* s) {
-        return is_code_style_name(s->id) || is_code_style_name(s->name);
-      })) {
-    c.kind = ModelParaKind::code;
-    return c;
-  }
-  const bool has_content = !is_blank(paragraph.plain_text()) ||
-                           std::ranges::any_of(paragraph.objects, [](const doc::InlineObject& o) { return !is_mark_object(o); });
-  if (!has_content && eff.borders && eff.borders->bottom && eff.borders->bottom->is_visible()) {
-    c.kind = ModelParaKind::rule;
-  }
-  return c;
+  return classify_with(paragraph, classify_props(document, paragraph.props));
 }
 
 std::vector<ModelParagraph> paragraph_from_document(const doc::Document& document, const doc::Paragraph& paragraph) {
   std::vector<ModelParagraph> out;
-  ParagraphBuilder(document, paragraph).build(out);
+  ParagraphBuilder(document, paragraph, classify_paragraph(document, paragraph)).build(out);
   return out;
 }
 
@@ -350,10 +380,11 @@ std::vector<ModelBlock> blocks_from_document(const doc::Document& document, cons
                                              std::size_t depth) {
   std::vector<ModelBlock> out;
   out.reserve(blocks.size());
+  ClassifyCache cache;
   for (const doc::BlockPtr& ptr : blocks) {
     if (!ptr) continue;
     if (const doc::Paragraph* p = ptr->para()) {
-      ParagraphBuilder(document, *p).build(out);
+      ParagraphBuilder(document, *p, cache.classify(document, *p)).build(out);
     } else if (const doc::Table* t = ptr->table()) {
       if (depth > 7) {
         flatten_table(document, *t, out);
