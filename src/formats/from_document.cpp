@@ -1,6 +1,7 @@
 // Document to interchange model: what each paragraph is, its runs as styled text, its
 // objects as pictures, anchors, drawings, equations or text, and tables with their spans.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "doc/block.h"
@@ -98,6 +99,13 @@ std::optional<ModelListKind> list_kind_of(const doc::Numbering& numbering, const
     level = &abstract->levels[ref.level];
   }
   return level->format < doc::NumFormat::Bullet ? ModelListKind::ordered : ModelListKind::bullet;
+}
+
+// The first `c` in text[from, end), or `end`.
+std::size_t find_byte(const std::string& text, char c, std::size_t from, std::size_t end) {
+  if (from >= end) return end;
+  const void* at = std::memchr(text.data() + from, c, end - from);
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : end;
 }
 
 // What a paragraph's properties and styles say it is; an empty paragraph with a visible
@@ -200,13 +208,15 @@ class ParagraphBuilder {
         style = props->style ? span_style_of(effective_run_props(document_.styles, *props), code_)
                              : span_style_of(*props, code_);
       }
+      std::size_t next_break = find_byte(text, '\f', offset, end);
       while (offset < end) {
-        // The next page break or object placeholder (whose first byte is EF).
-        std::size_t i = offset;
-        for (; i < end; ++i) {
-          const char c = text[i];
-          if (c == '\f' || (c == '\xEF' && text.compare(i, 3, doc::kObjectPlaceholder) == 0)) break;
+        // The next page break or object placeholder.
+        if (next_break < offset) next_break = find_byte(text, '\f', offset, end);
+        std::size_t placeholder = find_byte(text, '\xEF', offset, std::min(next_break, end));
+        while (placeholder < next_break && text.compare(placeholder, 3, doc::kObjectPlaceholder) != 0) {
+          placeholder = find_byte(text, '\xEF', placeholder + 1, next_break);
         }
+        const std::size_t i = std::min(next_break, placeholder);
         if (!skipped) buffer_.append(text, offset, i - offset);
         if (i >= end) {
           offset = end;

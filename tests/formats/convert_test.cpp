@@ -114,8 +114,14 @@ TEST(FromDocument, PageBreakSplitsAListItem) {
   const doc::Numbering numbering = d.numbering;
   d = with_body({item, leading});
   d.numbering = numbering;
+  doc::Paragraph mixed = para("\xEF\x80\x80x\fy");  // U+F000 shares its first byte with U+FFFC
+  ASSERT_TRUE(mixed.insert_object(4, doc::InlineObject::Field{"", "F", false}, {}));
+  ASSERT_TRUE(mixed.insert_object(mixed.text.size(), doc::InlineObject::Field{"", "G", false}, {}));
+  d.body.push_back(doc::share_block(mixed));
   const ModelDoc m = from_document(d);
-  ASSERT_EQ(m.blocks.size(), 3u);
+  ASSERT_EQ(m.blocks.size(), 5u);
+  EXPECT_EQ(text_of(mpara(m, 3)), "\xEF\x80\x80xF");
+  EXPECT_EQ(text_of(mpara(m, 4)), "yG");
   EXPECT_EQ(text_of(mpara(m, 0)), "ab");
   EXPECT_EQ(mpara(m, 0).list_kind, ModelListKind::bullet);
   EXPECT_EQ(text_of(mpara(m, 1)), "cd");
