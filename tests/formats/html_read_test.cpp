@@ -78,7 +78,7 @@ TEST(HtmlReadCharRef, NamedRowsMatchTheStandard) {
       "print(' '.join(bad)); sys.exit(1 if bad else 0)\n";
   const std::string script_path = path + ".py";
   std::ofstream(script_path) << script;
-  FILE* pipe = ::popen(("python3 '" + script_path + "' '" + path + "' 2>&1").c_str(), "r");
+  FILE* pipe = ::popen(("/usr/bin/python3 '" + script_path + "' '" + path + "' 2>&1").c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
   char buffer[256];
