@@ -384,7 +384,9 @@ TEST(HtmlReadFormatting, CssLengths) {
   for (const auto& [in, want] : cases) {
     const std::optional<float> got = html::css_length_pt(in);
     ASSERT_EQ(got.has_value(), want.has_value()) << in;
-    if (want) EXPECT_NEAR(*got, *want, 1e-3) << in;
+    if (want) {
+      EXPECT_NEAR(*got, *want, 1e-3) << in;
+    }
   }
 }
 

@@ -138,6 +138,20 @@ TEST(MarkdownReadInlines, LinkBudget) {
   EXPECT_EQ(inline_text(md::parse_inlines("[a](b)", SpanStyle{}, 32)), "[a](b)");
 }
 
+// Small versions of the inputs that would be slow with naive scanning stay literal text.
+TEST(MarkdownReadInlines, PathologicalRunsStayText) {
+  std::string ladder;
+  for (int n = 1; n <= 40; ++n) ladder += std::string(static_cast<std::size_t>(n), '`') + "a";
+  const std::string texts[] = {std::string(500, '['), std::string(500, '<'), ladder, std::string(300, '*') + "a",
+                               "[" + std::string(200, '(') + "](" + std::string(200, '(')};
+  for (const std::string& text : texts) EXPECT_EQ(inline_text(md::parse_inlines(text, SpanStyle{}, 0)), text) << text;
+  // The closing run of a span is the next run of its own length, past shorter and longer ones.
+  const Inlines closed = md::parse_inlines("``` a `` b ``` c", SpanStyle{}, 0);
+  ASSERT_EQ(closed.size(), 2u);
+  EXPECT_EQ(closed[0].get_if<ModelInline::Text>()->text, "a `` b");
+  EXPECT_TRUE(closed[0].get_if<ModelInline::Text>()->style.code);
+}
+
 TEST(MarkdownReadInlines, DataUriPicture) {
   std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
                                 0,    0,   0,   4,   0,    0,    0,    2,    8, 6, 0, 0,  0,   0,   0,   0, 0};
