@@ -140,6 +140,34 @@ bool is_unicode_space_only(std::string_view text) {
   return true;
 }
 
+// Calls `use(property, value)` for each "property: value" piece of a style attribute, in
+// order, looking at no more than `limit` pieces; pieces without ":" are skipped. The property
+// is trimmed and ASCII-lower-cased, the value is the raw rest. `use` returns false to stop.
+template <class Use>
+void for_each_declaration(std::string_view css, std::size_t limit, Use&& use) {
+  for (std::size_t piece = 0; piece < limit; ++piece) {
+    const std::size_t semicolon = css.find(';');
+    const std::string_view declaration = css.substr(0, semicolon);
+    const std::size_t colon = declaration.find(':');
+    if (colon != std::string_view::npos && !use(lower_copy(trim(declaration.substr(0, colon))), declaration.substr(colon + 1)))
+      return;
+    if (semicolon == std::string_view::npos) return;
+    css.remove_prefix(semicolon + 1);
+  }
+}
+
+// Calls `use(word)` for each white-space-separated word; `use` returns false to stop.
+template <class Use>
+void for_each_word(std::string_view text, Use&& use) {
+  while (!text.empty()) {
+    while (!text.empty() && is_html_space(text.front())) text.remove_prefix(1);
+    std::size_t end = 0;
+    while (end < text.size() && !is_html_space(text[end])) ++end;
+    if (end == 0 || !use(text.substr(0, end))) return;
+    text.remove_prefix(end);
+  }
+}
+
 struct OpenElement {
   std::string name;
   SpanStyle style;
@@ -216,70 +244,54 @@ void apply_element_formatting(std::string_view name, const Attributes& attribute
 
   const auto css = xml_attr(attributes, "style");
   if (!css) return;
-  std::string_view rest = *css;
-  for (std::size_t piece = 0; piece < kMaxStyleDeclarations; ++piece) {
-    const std::size_t semicolon = rest.find(';');
-    const std::string_view declaration = rest.substr(0, semicolon);
-    const bool last = semicolon == std::string_view::npos;
-    if (!last) rest.remove_prefix(semicolon + 1);
-    const std::size_t colon = declaration.find(':');
-    if (colon != std::string_view::npos) {
-      const std::string property = lower_copy(trim(declaration.substr(0, colon)));
-      std::string_view value = trim(declaration.substr(colon + 1));
-      while (value.size() >= 10 && starts_with_ci(value.substr(value.size() - 10), "!important")) {
-        value = trim(value.substr(0, value.size() - 10));
-      }
-      const std::string keyword = lower_copy(value);
-      if (property == "color") {
-        if (const auto rgb = model::parse_color(value)) style.color = rgb;
-      } else if (property == "font-size") {
-        if (const auto pt = css_length_pt(value); pt && *pt >= 1 && *pt <= 1638) style.size = *pt;
-      } else if (property == "font-style") {
-        style.italic = keyword == "italic" || keyword == "oblique";
-      } else if (property == "font-weight") {
-        const auto weight = parse_unsigned(keyword);
-        style.bold = keyword.starts_with("bold") || (weight && *weight >= 600);
-      } else if (property == "font-family") {
-        std::string_view family = trim(value.substr(0, value.find(',')));
-        while (!family.empty() && (family.front() == '"' || family.front() == '\'')) family.remove_prefix(1);
-        while (!family.empty() && (family.back() == '"' || family.back() == '\'')) family.remove_suffix(1);
-        const std::string lowered = lower_copy(family);
-        if (model::is_monospace_family(family) || lowered == "monospace") style.code = true;
-        else if (!family.empty() && !is_one_of(lowered, {"serif", "sans-serif", "inherit", "initial"}))
-          style.font = std::string(family);
-      } else if (property == "text-align") {
-        if (keyword == "left" || keyword == "start") marks.align = doc::Align::Left;
-        else if (keyword == "right" || keyword == "end") marks.align = doc::Align::Right;
-        else if (keyword == "center") marks.align = doc::Align::Center;
-        else if (keyword == "justify") marks.align = doc::Align::Justify;
-      } else if (property == "text-decoration" || property == "text-decoration-line") {
-        if (keyword.find("none") != std::string::npos) style.underline = style.strike = false;
-        if (keyword.find("underline") != std::string::npos) style.underline = true;
-        if (keyword.find("line-through") != std::string::npos) style.strike = true;
-      } else if (property == "vertical-align") {
-        style.superscript = keyword == "super";
-        style.subscript = keyword == "sub";
-      } else if (property == "white-space") {
-        marks.preserve_whitespace = keyword.starts_with("pre");
-      } else if (property == "background" || property == "background-color") {
-        std::string_view pieces = value;
-        while (!pieces.empty()) {
-          while (!pieces.empty() && is_html_space(pieces.front())) pieces.remove_prefix(1);
-          std::size_t end = 0;
-          while (end < pieces.size() && !is_html_space(pieces[end])) ++end;
-          if (end == 0) break;
-          if (const auto rgb = model::parse_color(pieces.substr(0, end))) {
-            style.highlight = rgb;
-            break;
-          }
-          pieces.remove_prefix(end);
-        }
-      } else if (property == "page-break-before" || property == "break-before") {
-        marks.page_break_before = keyword == "page" || keyword == "always";
-      }
+  for_each_declaration(*css, kMaxStyleDeclarations, [&](const std::string& property, std::string_view raw) {
+    std::string_view value = trim(raw);
+    while (value.size() >= 10 && starts_with_ci(value.substr(value.size() - 10), "!important")) {
+      value = trim(value.substr(0, value.size() - 10));
     }
-    if (last) break;
-  }
+    const std::string keyword = lower_copy(value);
+    if (property == "color") {
+      if (const auto rgb = model::parse_color(value)) style.color = rgb;
+    } else if (property == "font-size") {
+      if (const auto pt = css_length_pt(value); pt && *pt >= 1 && *pt <= 1638) style.size = *pt;
+    } else if (property == "font-style") {
+      style.italic = keyword == "italic" || keyword == "oblique";
+    } else if (property == "font-weight") {
+      const auto weight = parse_unsigned(keyword);
+      style.bold = keyword.starts_with("bold") || (weight && *weight >= 600);
+    } else if (property == "font-family") {
+      std::string_view family = trim(value.substr(0, value.find(',')));
+      while (!family.empty() && (family.front() == '"' || family.front() == '\'')) family.remove_prefix(1);
+      while (!family.empty() && (family.back() == '"' || family.back() == '\'')) family.remove_suffix(1);
+      const std::string lowered = lower_copy(family);
+      if (model::is_monospace_family(family) || lowered == "monospace") style.code = true;
+      else if (!family.empty() && !is_one_of(lowered, {"serif", "sans-serif", "inherit", "initial"}))
+        style.font = std::string(family);
+    } else if (property == "text-align") {
+      if (keyword == "left" || keyword == "start") marks.align = doc::Align::Left;
+      else if (keyword == "right" || keyword == "end") marks.align = doc::Align::Right;
+      else if (keyword == "center") marks.align = doc::Align::Center;
+      else if (keyword == "justify") marks.align = doc::Align::Justify;
+    } else if (property == "text-decoration" || property == "text-decoration-line") {
+      if (keyword.find("none") != std::string::npos) style.underline = style.strike = false;
+      if (keyword.find("underline") != std::string::npos) style.underline = true;
+      if (keyword.find("line-through") != std::string::npos) style.strike = true;
+    } else if (property == "vertical-align") {
+      style.superscript = keyword == "super";
+      style.subscript = keyword == "sub";
+    } else if (property == "white-space") {
+      marks.preserve_whitespace = keyword.starts_with("pre");
+    } else if (property == "background" || property == "background-color") {
+      for_each_word(value, [&](std::string_view word) {
+        const auto rgb = model::parse_color(word);
+        if (rgb) style.highlight = rgb;
+        return !rgb;
+      });
+    } else if (property == "page-break-before" || property == "break-before") {
+      marks.page_break_before = keyword == "page" || keyword == "always";
+    }
+    return true;
+  });
 }
 
 // Whether a table or cell asks for grid lines.
@@ -293,31 +305,21 @@ bool has_border(const Attributes& attributes, bool with_border_attribute) {
   }
   const auto css = xml_attr(attributes, "style");
   if (!css) return false;
-  std::string_view rest = *css;
-  while (true) {
-    const std::size_t semicolon = rest.find(';');
-    const std::string_view declaration = rest.substr(0, semicolon);
-    const std::size_t colon = declaration.find(':');
-    if (colon != std::string_view::npos) {
-      const std::string property = lower_copy(trim(declaration.substr(0, colon)));
-      const std::string value = lower_copy(trim(declaration.substr(colon + 1)));
-      if (!value.empty() &&
-          is_one_of(property, {"border", "border-top", "border-left", "border-right", "border-bottom"})) {
-        bool off = false;
-        std::string_view pieces = value;
-        while (!pieces.empty()) {
-          while (!pieces.empty() && is_html_space(pieces.front())) pieces.remove_prefix(1);
-          std::size_t end = 0;
-          while (end < pieces.size() && !is_html_space(pieces[end])) ++end;
-          if (end > 0 && is_one_of(pieces.substr(0, end), {"0", "0px", "0pt", "none", "hidden"})) off = true;
-          pieces.remove_prefix(end);
-        }
-        if (!off) return true;
-      }
-    }
-    if (semicolon == std::string_view::npos) return false;
-    rest.remove_prefix(semicolon + 1);
-  }
+  bool bordered = false;
+  for_each_declaration(*css, SIZE_MAX, [&](const std::string& property, std::string_view raw) {
+    const std::string value = lower_copy(trim(raw));
+    if (value.empty() ||
+        !is_one_of(property, {"border", "border-top", "border-left", "border-right", "border-bottom"}))
+      return true;
+    bool off = false;
+    for_each_word(value, [&](std::string_view word) {
+      off = off || is_one_of(word, {"0", "0px", "0pt", "none", "hidden"});
+      return true;
+    });
+    bordered = !off;
+    return !bordered;
+  });
+  return bordered;
 }
 
 // A span attribute: 1 when missing, unreadable or 0; at most `cap`.
@@ -753,20 +755,13 @@ void HtmlReader::picture(const Attributes& attributes) {
   if (const auto w = xml_attr(attributes, "width")) width = picture_side(*w);
   if (const auto h = xml_attr(attributes, "height")) height = picture_side(*h);
   if (const auto css = xml_attr(attributes, "style")) {
-    std::string_view rest = *css;
-    while (true) {
-      const std::size_t semicolon = rest.find(';');
-      const std::string_view declaration = rest.substr(0, semicolon);
-      const std::size_t colon = declaration.find(':');
-      if (colon != std::string_view::npos) {
-        const std::string property = lower_copy(trim(declaration.substr(0, colon)));
-        if (property == "width" || property == "height") {
-          if (const auto pt = css_length_pt(declaration.substr(colon + 1))) (property == "width" ? width : height) = *pt;
-        }
+    // Here a trailing "!important" is kept, so such a declaration gives no size.
+    for_each_declaration(*css, SIZE_MAX, [&](const std::string& property, std::string_view value) {
+      if (property == "width" || property == "height") {
+        if (const auto pt = css_length_pt(value)) (property == "width" ? width : height) = *pt;
       }
-      if (semicolon == std::string_view::npos) break;
-      rest.remove_prefix(semicolon + 1);
-    }
+      return true;
+    });
   }
   doc::SharedBytes bytes;
   if (const auto src = xml_attr(attributes, "src")) {
