@@ -10,12 +10,12 @@
 #include "formats/dispatch.h"
 #include "formats/html_read.h"
 #include "formats/model.h"
-#include "model_describe.h"
+#include "reader_fixtures.h"
 
 namespace {
 
 using namespace formats;
-using namespace describe_model;
+using namespace reader_fixtures;
 using formats::html::HtmlToken;
 using formats::model::ModelBlock;
 using formats::model::ModelDoc;
@@ -391,14 +391,6 @@ TEST(HtmlReadFormatting, CssLengths) {
 }
 
 // ---- Pictures ----
-
-std::vector<std::uint8_t> png(std::uint32_t w, std::uint32_t h) {
-  std::vector<std::uint8_t> b{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  for (std::uint32_t v : {w, h})
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<std::uint8_t>(v >> s));
-  b.insert(b.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
-  return b;
-}
 
 TEST(HtmlReadPictures, SourcesSizesAndAltText) {
   const std::string uri = "data:image/png;base64," + model::base64_encode(png(400, 200));

@@ -6,12 +6,12 @@
 #include "formats/dispatch.h"
 #include "formats/markdown_read.h"
 #include "formats/model.h"
-#include "model_describe.h"
+#include "reader_fixtures.h"
 
 namespace {
 
-using describe_model::describe;
-using describe_model::inline_text;
+using reader_fixtures::describe;
+using reader_fixtures::inline_text;
 using formats::model::Inlines;
 using formats::model::ModelInline;
 using formats::model::SpanStyle;
@@ -153,9 +153,7 @@ TEST(MarkdownReadInlines, PathologicalRunsStayText) {
 }
 
 TEST(MarkdownReadInlines, DataUriPicture) {
-  std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                0,    0,   0,   4,   0,    0,    0,    2,    8, 6, 0, 0,  0,   0,   0,   0, 0};
-  const std::string uri = "data:image/png;base64," + formats::model::base64_encode(png);
+  const std::string uri = "data:image/png;base64," + formats::model::base64_encode(reader_fixtures::png(4, 2));
   EXPECT_EQ(inlines("![*alt*](" + uri + ")"), "[img:alt]");
 }
 

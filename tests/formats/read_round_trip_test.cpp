@@ -6,20 +6,13 @@
 #include "formats/html_read.h"
 #include "formats/markdown.h"
 #include "formats/markdown_read.h"
-#include "model_describe.h"
+#include "reader_fixtures.h"
 #include "writer_fixtures.h"
 
 namespace {
 
 using namespace fixtures;
-
-std::vector<std::uint8_t> png(std::uint32_t w, std::uint32_t h) {
-  std::vector<std::uint8_t> b{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  for (std::uint32_t v : {w, h})
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<std::uint8_t>(v >> s));
-  b.insert(b.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
-  return b;
-}
+using reader_fixtures::png;
 
 ModelDoc sample() {
   ModelDoc m;
@@ -114,7 +107,7 @@ TEST(ReadRoundTrip, MarkdownKeepsStructureAndEmphasis) {
   const doc::Document document = to_document(sample());
   const ModelDoc want = from_document(document);
   const ModelDoc got = through(document, false);
-  EXPECT_EQ(describe_model::describe(got.blocks), describe_model::describe(want.blocks));
+  EXPECT_EQ(reader_fixtures::describe(got.blocks), reader_fixtures::describe(want.blocks));
   EXPECT_EQ(got.blocks, want.blocks);
 }
 
@@ -124,8 +117,8 @@ TEST(ReadRoundTrip, HtmlKeepsStructureFormattingAndPictures) {
   const doc::Document document = to_document(m);
   const ModelDoc want = from_document(document);
   ModelDoc got = through(document, true);
-  EXPECT_EQ(describe_model::describe(got.blocks), describe_model::describe(want.blocks));
-  ASSERT_NE(describe_model::describe(got.blocks).find("[img]"), std::string::npos);
+  EXPECT_EQ(reader_fixtures::describe(got.blocks), reader_fixtures::describe(want.blocks));
+  ASSERT_NE(reader_fixtures::describe(got.blocks).find("[img]"), std::string::npos);
   share_equal_pictures(got, want);
   EXPECT_EQ(got.blocks, want.blocks);
   EXPECT_EQ(got.title, "Sample");

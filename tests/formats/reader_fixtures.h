@@ -1,13 +1,15 @@
-// A compact text form of interchange-model blocks for reader tests: paragraphs as their
-// text with a kind prefix ("h2:", "q:", "code:", "hr", "ul0:"), tables as rows of cells.
+// Helpers of the reader tests: a compact text form of interchange-model blocks (paragraphs
+// as their text with a kind prefix "h2:", "q:", "code:", "hr", "ul0:"; tables as rows of
+// cells) and the smallest PNG header a picture loader accepts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "formats/model.h"
 
-namespace describe_model {
+namespace reader_fixtures {
 
 using formats::model::ModelBlock;
 using formats::model::ModelParagraph;
@@ -57,4 +59,13 @@ inline std::string describe(const std::vector<ModelBlock>& blocks) {
   return out;
 }
 
-}  // namespace describe_model
+// A PNG signature and header chunk of the given pixel size; no image data.
+inline std::vector<std::uint8_t> png(std::uint32_t w, std::uint32_t h) {
+  std::vector<std::uint8_t> b{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (std::uint32_t v : {w, h})
+    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<std::uint8_t>(v >> s));
+  b.insert(b.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+  return b;
+}
+
+}  // namespace reader_fixtures
