@@ -104,13 +104,12 @@ base::Status save_path(const std::filesystem::path& path, const doc::Document& d
   const std::string shown = path_text(path);
   base::Result<Bytes> bytes = save_bytes(shown, doc, password);
   if (!bytes) return base::fail(std::move(bytes.error()));
-  auto replaced = base::replace_file(path, *bytes);
-  if (!replaced) {
-    const base::ReplaceFailure& f = replaced.error();
-    const std::string where =
-        f.stage == base::ReplaceFailure::Stage::Rename ? shown : path_text(f.temporary);
-    return base::fail(base::Failure(f.error).with_prefix(where));
-  }
+  return write_path(path, *bytes);
+}
+
+base::Status write_path(const std::filesystem::path& path, ByteView bytes) {
+  auto replaced = base::replace_file(path, bytes);
+  if (!replaced) return base::fail(base::Failure(replaced.error().error).with_prefix(path_text(path)));
   return {};
 }
 
