@@ -144,6 +144,9 @@ std::shared_ptr<const PreparedMetafile> resolve_metafile(const std::string& name
         cost += 28 * std::uint64_t{path->commands.size()};
       }
     }
+    if (prepared->picture.cut_short) {
+      log::warn(fmt::format("picture `{}` is a metafile with more points than are drawn; the rest is left out", name));
+    }
     result = std::move(prepared);
   } else {
     log::warn(fmt::format("picture `{}` is a metafile that could not be read", name));
@@ -234,6 +237,48 @@ void set_rgba(cairo_t* cr, metafile::Rgba c) {
   cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
+// How many of the path's elements fit the budget, which shrinks by their work: each element
+// costs once per band, plus the device rows its edge crosses inside y0..y1 (user units,
+// `scale` device pixels each) for a fill, and twice those widened by the width for a stroke.
+// A curve counts by its control points.
+std::size_t elements_within(const metafile::BezPath& path, double y0, double y1, double scale, double bands,
+                            bool fill, double stroke, double& budget) {
+  const auto rows = [&](double lo, double hi) {
+    lo = std::max(lo, y0);
+    hi = std::min(hi, y1);
+    return (hi > lo ? (hi - lo) * scale : 0) + 1;
+  };
+  double last = 0;
+  std::size_t n = 0;
+  for (; n < path.els.size(); ++n) {
+    using Kind = metafile::BezEl::Kind;
+    const metafile::BezEl& el = path.els[n];
+    double work = bands;
+    const int points = el.kind == Kind::CubicTo ? 3 : el.kind == Kind::Close ? 0 : 1;
+    if (el.kind != Kind::MoveTo && el.kind != Kind::Close) {
+      double lo = last, hi = last;
+      for (int i = 0; i < points; ++i) {
+        lo = std::min(lo, el.p[i].y);
+        hi = std::max(hi, el.p[i].y);
+      }
+      if (fill) work += rows(lo, hi);
+      if (stroke > 0) work += 2 * rows(lo - stroke / 2, hi + stroke / 2);
+    }
+    if (work > budget) break;
+    budget -= work;
+    if (points > 0) last = el.p[points - 1].y;
+  }
+  return n;
+}
+
+// The rasteriser's work for a path grows with its elements, once per band of rows the page is
+// drawn in, and with the device rows its edges cross. A metafile's paths are drawn while their
+// work fits the budget, counted over the whole picture so that every band draws the same
+// paths: a picture of a few kilobytes with long crossing edges stops there instead of costing
+// minutes, and ordinary pictures stay far below it.
+constexpr double kMetafileWork = 40e6;
+constexpr double kBandRowsHint = 64;
+
 void draw_metafile(cairo_t* cr, const PreparedMetafile& mf, const Picture& item, const Transform& t) {
   cairo_save(cr);
   cairo_new_path(cr);
@@ -246,6 +291,9 @@ void draw_metafile(cairo_t* cr, const PreparedMetafile& mf, const Picture& item,
   // One device pixel in item units: hairlines show as one pixel.
   const double mean = (std::hypot(t.a, t.b) + std::hypot(t.c, t.d)) / 2;
   const double pixel = std::isfinite(mean) && mean > 1e-9 ? 1 / mean : 1;
+  const double device_rows = std::min<double>(item.height / pixel, 1e9);
+  const double bands = std::floor(device_rows / kBandRowsHint) + 1;
+  double budget = kMetafileWork;
 
   for (const metafile::PlacedItem& p : placed) {
     if (const auto* image = std::get_if<metafile::PlacedImage>(&p)) {
@@ -257,7 +305,22 @@ void draw_metafile(cairo_t* cr, const PreparedMetafile& mf, const Picture& item,
       continue;
     }
     const auto& path = std::get<metafile::PlacedPath>(p);
-    if (!append_path(cr, path.path)) continue;
+    const double stroke_width =
+        path.stroke ? std::min(std::isfinite(path.stroke->width) ? std::max(path.stroke->width, pixel) : pixel,
+                               kMaxStrokeWidth)
+                    : 0;
+    const std::size_t fits =
+        elements_within(path.path, item.y, y1, 1 / pixel, bands, path.fill, stroke_width, budget);
+    const bool whole = fits == path.path.els.size();
+    if (!whole && !mf.over_budget_logged.exchange(true)) {
+      log::warn(fmt::format("picture `{}` asks more of the rasteriser than a picture may; the rest is left out",
+                            item.media));
+    }
+    if (whole ? !append_path(cr, path.path)
+              : !append_path(cr, metafile::BezPath{{path.path.els.begin(), path.path.els.begin() + fits}})) {
+      if (!whole) break;
+      continue;
+    }
     if (path.fill) {
       set_rgba(cr, path.fill_color);
       cairo_set_fill_rule(cr, path.even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -265,12 +328,12 @@ void draw_metafile(cairo_t* cr, const PreparedMetafile& mf, const Picture& item,
       cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     }
     if (path.stroke) {
-      const double width = std::isfinite(path.stroke->width) ? std::max(path.stroke->width, pixel) : pixel;
-      set_default_stroke(cr, std::min(width, kMaxStrokeWidth));
+      set_default_stroke(cr, stroke_width);
       set_rgba(cr, path.stroke->color);
       cairo_stroke_preserve(cr);
     }
     cairo_new_path(cr);
+    if (!whole) break;
   }
   cairo_restore(cr);
 }

@@ -369,6 +369,42 @@ TEST(PaintPicture, MetafilesDrawAsVectorsClippedToTheirRectangle) {
   EXPECT_EQ(px(p, 150, 115), kWhite);                // and cut at its edge
 }
 
+// A 100 × 100 point picture of one zig-zag polygon of `points` points from left to right,
+// each edge crossing the whole height: black hairline, white fill.
+Bytes zigzag_emf(std::uint32_t points) {
+  Bytes b = emf_bytes();
+  b.resize(88);
+  put32(b, 86);
+  put32(b, 28 + 4 * points);
+  for (std::uint32_t v : {0u, 0u, 100u, 100u, points}) put32(b, v);
+  for (std::uint32_t i = 0; i < points; ++i) {
+    put16(b, static_cast<std::uint16_t>(i * 100 / points));
+    put16(b, i % 2 == 0 ? 0 : 100);
+  }
+  emf_record(b, 14, {0, 0, 20});
+  return b;
+}
+
+// Edges that cross many rows cost the rasteriser in proportion: past the picture's budget the
+// rest of the path is left out, with one warning however often it is drawn.
+TEST(PaintPicture, MetafileDrawsWhatFitsTheRasterisersBudget) {
+  const LogCapture log;
+  const doc::Document d = with_media("zigzag.emf", zigzag_emf(60'000));
+  for (int frame = 0; frame < 2; ++frame) {
+    const PagePixmap p = draw({picture("zigzag.emf", 0, 0, 400, 400)}, 400, 400, 1, {}, d);
+    EXPECT_LT(px(p, 40, 200)[0], 160);   // the start is drawn
+    EXPECT_EQ(px(p, 380, 200), kWhite);  // the end is not
+  }
+  EXPECT_EQ(log.lines(), std::vector<std::string>{
+                             "picture `zigzag.emf` asks more of the rasteriser than a picture may; the rest is left out\n"});
+
+  // A small picture of the same kind is drawn whole, without a warning.
+  const LogCapture quiet;
+  const doc::Document small = with_media("small.emf", zigzag_emf(2'000));
+  EXPECT_LT(px(draw({picture("small.emf", 0, 0, 400, 400)}, 400, 400, 1, {}, small), 380, 200)[0], 160);
+  EXPECT_TRUE(quiet.lines().empty());
+}
+
 TEST(PaintPicture, UnreadableMetafileWarnsOncePerCacheEntry) {
   const LogCapture log;
   const doc::Document d = with_media("broken.emf", broken_emf());
