@@ -180,4 +180,23 @@ TEST_F(HostileInput, MetafileWithOneHugePath) {
   }
 }
 
+// A header of 10,000 words above 3,000 short paragraphs: one page each, every page showing
+// the part of the header that fits it.
+TEST_F(HostileInput, HeaderTallerThanThePage) {
+  std::string words;
+  for (int i = 0; i < 10'000; ++i) words += "word ";
+  const std::string header = "<w:hdr" + kNs + "><w:p><w:r><w:t>" + words + "</w:t></w:r></w:p></w:hdr>";
+  std::string body;
+  for (int i = 0; i < 3'000; ++i) body += "<w:p><w:r><w:t>x</w:t></w:r></w:p>";
+  write("tall.docx", package(body, {{"rId7", "header", "header1.xml", Bytes(header.begin(), header.end())}},
+                             "<w:headerReference w:type=\"default\" r:id=\"rId7\"/>"));
+  const Outcome pdf = cli({"convert", "tall.docx", "out.pdf"});
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  const std::string bytes = output("out.pdf");
+  EXPECT_TRUE(bytes.starts_with("%PDF-"));
+  EXPECT_NE(bytes.find("/Count 3000"), std::string::npos);
+  const Outcome png = cli({"convert", "tall.docx", "out.png"});
+  EXPECT_EQ(png.status, 0) << png.err;
+}
+
 }  // namespace
