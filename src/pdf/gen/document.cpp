@@ -194,6 +194,44 @@ std::optional<ImageId> PdfDocument::add_image_jpeg(std::span<const std::uint8_t>
   return static_cast<ImageId>(images_.size() - 1);
 }
 
+std::optional<ImageId> PdfDocument::add_image_png_rows(std::uint32_t width, std::uint32_t height, int colors,
+                                                       int bits, std::span<const std::uint8_t> palette,
+                                                       std::span<const std::uint8_t> zlib_rows) {
+  const bool indexed = !palette.empty();
+  if (width == 0 || height == 0 || (colors != 1 && colors != 3) || (indexed && colors != 1) ||
+      (bits != 1 && bits != 2 && bits != 4 && bits != 8) || palette.size() % 3 != 0 || palette.size() > 768) {
+    return std::nullopt;
+  }
+  std::string d = " /Type /XObject /Subtype /Image /Width ";
+  put_int(d, width);
+  d += " /Height ";
+  put_int(d, height);
+  d += " /BitsPerComponent ";
+  put_int(d, bits);
+  d += " /ColorSpace ";
+  if (indexed) {
+    d += "[/Indexed /DeviceRGB ";
+    put_int(d, static_cast<std::int64_t>(palette.size() / 3) - 1);
+    d += " <";
+    put_hex(d, std::string_view(reinterpret_cast<const char*>(palette.data()), palette.size()));
+    d += ">]";
+  } else {
+    d += colors == 1 ? "/DeviceGray" : "/DeviceRGB";
+  }
+  d += " /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors ";
+  put_int(d, colors);
+  d += " /BitsPerComponent ";
+  put_int(d, bits);
+  d += " /Columns ";
+  put_int(d, width);
+  d += " >>";
+  const Ref ref = out_.alloc();
+  out_.write_encoded_stream(ref, d,
+                            std::string_view(reinterpret_cast<const char*>(zlib_rows.data()), zlib_rows.size()));
+  images_.push_back(ref);
+  return static_cast<ImageId>(images_.size() - 1);
+}
+
 std::uint32_t PdfDocument::gstate(int fill_alpha, int stroke_alpha) {
   const std::pair<int, int> key{fill_alpha, stroke_alpha};
   const auto found = gstate_index_.find(key);
