@@ -94,7 +94,7 @@ class Filler {
       for (std::size_t k = 0; k < n; ++k) {
         if (C_[k].kind != ClusterKind::Object) continue;
         for (const auto& e : L_.equations) {
-          if (e.object == C_[k].object_index) {
+          if (e.object == L_.object_of(k).object_index) {
             equation_[k] = 1;
             break;
           }
@@ -437,16 +437,17 @@ class Filler {
       contributed = true;
       if (c.kind != ClusterKind::Object && c.style == last_style) continue;
       last_style = c.kind == ClusterKind::Object ? 0x10000 : c.style;
-      if (c.kind == ClusterKind::Object && c.ascent > 0) {
+      const ObjectCluster* oc = c.kind == ClusterKind::Object ? &L_.object_of(k) : nullptr;
+      if (oc != nullptr && oc->ascent > 0) {
         if (equation_[k]) {
-          A = std::max(A, c.ascent);
-          D = std::max(D, c.descent);
+          A = std::max(A, oc->ascent);
+          D = std::max(D, oc->descent);
         } else {
           if (const RunStyle* rs = style_of(c.style)) {
             A = std::max(A, rs->ascent);
             D = std::max(D, rs->descent);
           }
-          tallest = std::max(tallest, c.ascent);
+          tallest = std::max(tallest, oc->ascent);
         }
         continue;
       }
