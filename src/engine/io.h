@@ -75,6 +75,13 @@ std::string decode_text(ByteView bytes);
 
 // ---- Saving ----
 
+// The most text that page output lays out: past it a document is refused rather than laid
+// out into more memory than the machine may have.
+inline constexpr std::uint64_t kMaxLayoutTextBytes = 64ull << 20;
+// "{name}: the document's text is longer than the 64 MiB that can be laid out" when the text
+// of the body and the parts passes kMaxLayoutTextBytes.
+base::Status check_layout_size(std::string_view name, const doc::Document& doc);
+
 base::Result<Bytes> serialize(std::string_view name, const doc::Document& doc);
 // The writers other than plain text and JSON; none when no writer takes the extension.
 base::Result<std::optional<Bytes>> export_by_extension(std::string_view extension, const doc::Document& doc);

@@ -278,19 +278,13 @@ void ParagraphBuilder::shape_segment(std::string_view text, std::size_t offset, 
                                      const SharedCharFormat& format, bool use_levels) {
   constexpr std::size_t kShapePiece = 1 << 16;
   constexpr std::size_t kSpaceSearch = 1 << 20;
-  // A cluster takes at least a byte, and most take one glyph: the lists grow once instead of
-  // doubling (and copying) piece by piece.
-  const std::size_t bytes = seg.end - seg.start;
-  if (bytes > kShapePiece) {
-    layout.clusters.reserve(layout.clusters.size() + bytes);
-    layout.glyphs.reserve(layout.glyphs.size() + bytes);
-  }
   Segment piece = seg;
-  while (seg.end - piece.start > kShapePiece + kSpaceSearch) {
+  while (seg.end - piece.start > 2 * kShapePiece) {
     const std::size_t from = piece.start + kShapePiece;
-    std::size_t cut = text.find(' ', from);
-    if (cut < from + kSpaceSearch) {
-      ++cut;
+    const std::size_t space = text.substr(from, std::min(kSpaceSearch, seg.end - 1 - from)).find(' ');
+    std::size_t cut = 0;
+    if (space != std::string_view::npos) {
+      cut = from + space + 1;
     } else {
       // No space near: the second grapheme boundary of a short stretch (the first may be the
       // stretch's own start, which need not be a boundary).

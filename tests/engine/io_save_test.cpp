@@ -82,6 +82,19 @@ TEST(IoSerialize, PngIsTheFirstPageAtTwoPixelsPerPoint) {
   EXPECT_EQ(engine::io::serialize("p.png", d).error().text, "no page 1");
 }
 
+// Page output refuses a document with more text than layout may take, naming the limit;
+// other formats and a document at the limit go on.
+TEST(IoSerialize, PageOutputRefusesTextPastTheLayoutLimit) {
+  const doc::Document at_limit = doc::Document::from_text(std::string(engine::io::kMaxLayoutTextBytes, 'x'));
+  EXPECT_EQ(engine::io::serialize("a.pdf", at_limit).error().text, "a.pdf: can't save as `.pdf`");  // no writer here
+  const doc::Document past = doc::Document::from_text(std::string(engine::io::kMaxLayoutTextBytes + 1, 'x'));
+  for (const char* name : {"b.pdf", "b.PNG"}) {
+    EXPECT_EQ(engine::io::serialize(name, past).error().text,
+              std::string(name) + ": the document's text is longer than the 64 MiB that can be laid out");
+  }
+  EXPECT_TRUE(engine::io::serialize("b.txt", past));
+}
+
 class IoSavePath : public ::testing::Test {
  protected:
   ScratchDir dir{"io_save_path"};

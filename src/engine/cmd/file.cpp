@@ -343,6 +343,9 @@ Reply export_png(Session& s, const base::Json& params) {
   if (!path) return fail(std::move(path.error()));
   const std::uint64_t page = png_page(params);
   const float scale = png_scale(params);
+  if (base::Status fits = io::check_layout_size(*path, s.doc); !fits) {
+    return fail(CommandError::failed(std::move(fits.error().text)));
+  }
 
   const std::shared_ptr<const io::Codecs> c = io::codecs();
   const session::SharedLayout laid_out = session::layout_once(s.doc);
