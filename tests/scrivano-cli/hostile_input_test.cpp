@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <zlib.h>
 
 #include "docx/package.h"
 
@@ -28,6 +31,7 @@ constexpr rlim_t kAddressSpace = rlim_t{6} << 30;  // threads reserve address sp
 struct Outcome {
   int status = -1;
   std::string err;
+  long peak_kib = 0;  // the largest resident set of the run
 };
 
 std::string read_file(const fs::path& p) {
@@ -148,10 +152,11 @@ class HostileInput : public ::testing::Test {
       ::_exit(127);
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
+    struct rusage usage {};
+    ::wait4(child, &status, 0, &usage);
     EXPECT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status) << " (" << args[0] << " "
                                       << args[1] << ")";
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(err), usage.ru_maxrss};
   }
 
   std::string output(const std::string& name) const { return read_file(dir_ / name); }
@@ -197,6 +202,91 @@ TEST_F(HostileInput, HeaderTallerThanThePage) {
   EXPECT_NE(bytes.find("/Count 3000"), std::string::npos);
   const Outcome png = cli({"convert", "tall.docx", "out.png"});
   EXPECT_EQ(png.status, 0) << png.err;
+}
+
+// A grey PNG of the given size whose rows are all zero: a few kilobytes for any size.
+Bytes grey_png(std::uint32_t width, std::uint32_t height) {
+  Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  const auto chunk = [&](const char* type, const Bytes& body) {
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), body.begin(), body.end());
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(body.size() >> s));
+    out.insert(out.end(), typed.begin(), typed.end());
+    const uLong crc = crc32(0, typed.data(), static_cast<uInt>(typed.size()));
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(crc >> s));
+  };
+  Bytes header;
+  for (std::uint32_t v : {width, height}) {
+    for (int s = 24; s >= 0; s -= 8) header.push_back(static_cast<std::uint8_t>(v >> s));
+  }
+  header.insert(header.end(), {8, 0, 0, 0, 0});
+  chunk("IHDR", header);
+  z_stream zs{};
+  deflateInit(&zs, 9);
+  const Bytes row(std::size_t{width} + 1, 0);
+  Bytes packed(1 << 20);
+  std::size_t used = 0;
+  for (std::uint32_t y = 0; y <= height; ++y) {
+    zs.next_in = const_cast<Bytef*>(row.data());
+    zs.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
+    const int flush = y < height ? Z_NO_FLUSH : Z_FINISH;
+    do {
+      if (packed.size() - used < 4096) packed.resize(packed.size() * 2);
+      zs.next_out = packed.data() + used;
+      zs.avail_out = static_cast<uInt>(packed.size() - used);
+      deflate(&zs, flush);
+      used = packed.size() - zs.avail_out;
+    } while (zs.avail_in > 0 || (flush == Z_FINISH && zs.avail_out == 0));
+  }
+  deflateEnd(&zs);
+  packed.resize(used);
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+  return out;
+}
+
+// Four distinct 11,000 × 11,000 pictures: the PDF carries their rows without decoding them
+// all at once, and the page picture comes out too.
+TEST_F(HostileInput, VeryLargePictures) {
+  std::string body;
+  std::vector<Related> related;
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    const std::string id = "rId" + std::to_string(20 + i);
+    related.push_back({id, "image", "media/big" + std::to_string(i) + ".png", grey_png(11'000 + i, 11'000)});
+    body += picture(id, 1828800, 1828800);
+  }
+  write("big.docx", package(body, related));
+  const Outcome pdf = cli({"convert", "big.docx", "out.pdf"});
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  EXPECT_LT(pdf.peak_kib, 512 * 1024);
+  const std::string bytes = output("out.pdf");
+  std::size_t images = 0;
+  for (std::size_t at = bytes.find("/Predictor 15"); at != std::string::npos; at = bytes.find("/Predictor 15", at + 1)) {
+    ++images;
+  }
+  EXPECT_EQ(images, 4u);
+  const Outcome png = cli({"convert", "big.docx", "out.png"});
+  EXPECT_EQ(png.status, 0) << png.err;
+  EXPECT_TRUE(output("out.png").starts_with("\x89PNG"));
+}
+
+// Five million characters in one paragraph: layout keeps a bounded number of bytes a
+// character, and a document past the layout limit is refused with a message naming it.
+TEST_F(HostileInput, ALotOfText) {
+  std::string text;
+  text.reserve(5'000'000);
+  while (text.size() < 5'000'000) text += "abcdefghi ";
+  write("text.docx", package("<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>", {}));
+  const Outcome pdf = cli({"convert", "text.docx", "out.pdf"});
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  EXPECT_TRUE(output("out.pdf").starts_with("%PDF-"));
+  // About 40 bytes a character for the laid-out text, over what the program needs anyway.
+  EXPECT_LT(pdf.peak_kib * 1024L, 160'000'000L + 50L * static_cast<long>(text.size()));
+
+  std::ofstream(dir_ / "huge.txt") << std::string(65 * 1024 * 1024, 'x');
+  const Outcome refused = cli({"convert", "huge.txt", "out.pdf"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "scrivano-cli: out.pdf: the document's text is longer than the 64 MiB that can be laid out\n");
 }
 
 }  // namespace
