@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <type_traits>
 #include <variant>
 
@@ -155,13 +156,60 @@ std::shared_ptr<const PreparedMetafile> resolve_metafile(const std::string& name
   return result;
 }
 
+// Pictures of more pixels than kLargePicturePixels are decoded one at a time, and those of
+// more than kReducedPixels are kept reduced to about kLargePicturePixels: a page never shows
+// that much detail, and a few kilobytes of compressed rows cannot ask for gigabytes.
+constexpr std::uint64_t kLargePicturePixels = 16'777'216;
+constexpr std::uint64_t kReducedPixels = 67'108'864;
+
+// The pixel count a PNG's header states; 0 for other formats (decoded as they come).
+std::uint64_t stated_pixels(std::span<const std::uint8_t> b) {
+  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (b.size() < 24 || !std::equal(std::begin(kPng), std::end(kPng), b.begin())) return 0;
+  const auto big32 = [&](std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+  };
+  return std::uint64_t{big32(16)} * big32(20);
+}
+
+// Premultiplied pixels reduced by a whole factor, each new pixel the mean of its block.
+void reduce(PicturePixmap& p, std::uint32_t factor) {
+  const std::uint32_t w = (p.width + factor - 1) / factor, h = (p.height + factor - 1) / factor;
+  std::vector<std::uint8_t> out(std::size_t{w} * h * 4);
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      std::uint32_t sum[4] = {0, 0, 0, 0};
+      std::uint32_t n = 0;
+      for (std::uint32_t sy = y * factor; sy < std::min(p.height, (y + 1) * factor); ++sy) {
+        const std::uint8_t* row = p.data.data() + (std::size_t{sy} * p.width) * 4;
+        for (std::uint32_t sx = x * factor; sx < std::min(p.width, (x + 1) * factor); ++sx, ++n) {
+          for (int k = 0; k < 4; ++k) sum[k] += row[std::size_t{sx} * 4 + k];
+        }
+      }
+      for (int k = 0; k < 4; ++k) out[(std::size_t{y} * w + x) * 4 + k] = static_cast<std::uint8_t>((sum[k] + n / 2) / n);
+    }
+  }
+  p.data = std::move(out);
+  p.width = w;
+  p.height = h;
+}
+
 std::shared_ptr<const SurfacePixels> resolve_raster(const std::string& name, const doc::SharedBytes& bytes) {
   auto& cache = raster_cache();
   if (auto hit = cache.lookup(name, bytes)) return *hit;
 
   std::shared_ptr<const SurfacePixels> result;
   std::uint64_t cost = bytes->size();
+  static std::mutex large_decode;
+  std::unique_lock<std::mutex> one_at_a_time(large_decode, std::defer_lock);
+  if (stated_pixels(*bytes) > kLargePicturePixels) one_at_a_time.lock();
   if (auto decoded = decode_picture(*bytes)) {
+    const std::uint64_t pixels = std::uint64_t{decoded->width} * decoded->height;
+    if (pixels > kReducedPixels) {
+      const auto factor = static_cast<std::uint32_t>(
+          std::ceil(std::sqrt(static_cast<double>(pixels) / static_cast<double>(kLargePicturePixels))));
+      reduce(*decoded, factor);
+    }
     cost += std::uint64_t{decoded->width} * decoded->height * 4;
     result = std::make_shared<const SurfacePixels>(
         to_surface(std::move(decoded->data), decoded->width, decoded->height));

@@ -245,8 +245,8 @@ Bytes grey_png(std::uint32_t width, std::uint32_t height) {
   return out;
 }
 
-// Four distinct 11,000 × 11,000 pictures: the PDF carries their rows without decoding them
-// all at once, and the page picture comes out too.
+// Four distinct 11,000 × 11,000 pictures: the PDF carries their rows without decoding them,
+// and the page picture decodes them one at a time.
 TEST_F(HostileInput, VeryLargePictures) {
   std::string body;
   std::vector<Related> related;
@@ -267,6 +267,7 @@ TEST_F(HostileInput, VeryLargePictures) {
   EXPECT_EQ(images, 4u);
   const Outcome png = cli({"convert", "big.docx", "out.png"});
   EXPECT_EQ(png.status, 0) << png.err;
+  EXPECT_LT(png.peak_kib, 1200 * 1024);  // one full-size picture at a time
   EXPECT_TRUE(output("out.png").starts_with("\x89PNG"));
 }
 
