@@ -3,7 +3,6 @@
 #include "subcommands.h"
 
 #include <array>
-#include <cmath>
 #include <memory>
 #include <optional>
 
