@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "render/repeated_row_png.h"
 #include "render/testing.h"
 
 namespace render {
@@ -154,10 +155,6 @@ Bytes bmp_bytes(int bits, std::uint8_t fourth = 0) {
   pixel(0, 255, 0);
   if (bits == 24) b.insert(b.end(), {0, 0});
   return b;
-}
-
-void put32be(Bytes& b, std::uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<std::uint8_t>(v >> s));
 }
 
 // ---- Metafile bytes ----
@@ -432,51 +429,14 @@ TEST(PaintPicture, CacheAnswersOnlyForTheSameBytes) {
   }
 }
 
-// An RGB PNG whose left half is red and right half blue, its rows streamed into zlib.
-Bytes halves_png(std::uint32_t width, std::uint32_t height) {
-  Bytes raw;
-  raw.reserve(std::size_t{width} * 3 + 1);
-  raw.push_back(0);
-  for (std::uint32_t x = 0; x < width; ++x) raw.insert(raw.end(), {x < width / 2 ? std::uint8_t{255} : std::uint8_t{0}, 0, x < width / 2 ? std::uint8_t{0} : std::uint8_t{255}});
-  z_stream zs{};
-  deflateInit(&zs, 1);
-  Bytes packed(1 << 20);
-  std::size_t used = 0;
-  for (std::uint32_t y = 0; y <= height; ++y) {
-    zs.next_in = raw.data();
-    zs.avail_in = y < height ? static_cast<uInt>(raw.size()) : 0;
-    const int flush = y < height ? Z_NO_FLUSH : Z_FINISH;
-    do {
-      if (packed.size() - used < 65536) packed.resize(packed.size() * 2);
-      zs.next_out = packed.data() + used;
-      zs.avail_out = static_cast<uInt>(packed.size() - used);
-      deflate(&zs, flush);
-      used = packed.size() - zs.avail_out;
-    } while (zs.avail_in > 0 || (flush == Z_FINISH && zs.avail_out == 0));
-  }
-  deflateEnd(&zs);
-  packed.resize(used);
-  Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  const auto chunk = [&](const char* type, const Bytes& body) {
-    Bytes typed(type, type + 4);
-    typed.insert(typed.end(), body.begin(), body.end());
-    put32be(out, static_cast<std::uint32_t>(body.size()));
-    out.insert(out.end(), typed.begin(), typed.end());
-    put32be(out, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
-  };
-  Bytes header;
-  put32be(header, width);
-  put32be(header, height);
-  header.insert(header.end(), {8, 2, 0, 0, 0});
-  chunk("IHDR", header);
-  chunk("IDAT", packed);
-  chunk("IEND", {});
-  return out;
-}
-
 // A picture of more than 64 Mi pixels is kept reduced by a whole factor, its colours in place.
 TEST(PaintPicture, VeryLargePicturesAreKeptReduced) {
-  const doc::Document d = with_media("large.png", halves_png(9000, 8000));
+  Bytes halves;
+  for (std::uint32_t x = 0; x < 9000; ++x) {
+    const std::uint8_t left = x < 4500 ? 255 : 0;
+    halves.insert(halves.end(), {left, 0, static_cast<std::uint8_t>(255 - left)});
+  }
+  const doc::Document d = with_media("large.png", pngtest::repeated_row_png(9000, 8000, 2, halves));
   const ResolvedPicture r = resolve_picture(d, "large.png");
   ASSERT_TRUE(r.raster);
   EXPECT_EQ(r.raster->width, 3000u);  // 72 Mi pixels, reduced by 3

@@ -16,9 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include <zlib.h>
-
 #include "docx/package.h"
+#include "render/repeated_row_png.h"
 
 namespace {
 
@@ -204,47 +203,6 @@ TEST_F(HostileInput, HeaderTallerThanThePage) {
   EXPECT_EQ(png.status, 0) << png.err;
 }
 
-// A grey PNG of the given size whose rows are all zero: a few kilobytes for any size.
-Bytes grey_png(std::uint32_t width, std::uint32_t height) {
-  Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  const auto chunk = [&](const char* type, const Bytes& body) {
-    Bytes typed(type, type + 4);
-    typed.insert(typed.end(), body.begin(), body.end());
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(body.size() >> s));
-    out.insert(out.end(), typed.begin(), typed.end());
-    const uLong crc = crc32(0, typed.data(), static_cast<uInt>(typed.size()));
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(crc >> s));
-  };
-  Bytes header;
-  for (std::uint32_t v : {width, height}) {
-    for (int s = 24; s >= 0; s -= 8) header.push_back(static_cast<std::uint8_t>(v >> s));
-  }
-  header.insert(header.end(), {8, 0, 0, 0, 0});
-  chunk("IHDR", header);
-  z_stream zs{};
-  deflateInit(&zs, 9);
-  const Bytes row(std::size_t{width} + 1, 0);
-  Bytes packed(1 << 20);
-  std::size_t used = 0;
-  for (std::uint32_t y = 0; y <= height; ++y) {
-    zs.next_in = const_cast<Bytef*>(row.data());
-    zs.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
-    const int flush = y < height ? Z_NO_FLUSH : Z_FINISH;
-    do {
-      if (packed.size() - used < 4096) packed.resize(packed.size() * 2);
-      zs.next_out = packed.data() + used;
-      zs.avail_out = static_cast<uInt>(packed.size() - used);
-      deflate(&zs, flush);
-      used = packed.size() - zs.avail_out;
-    } while (zs.avail_in > 0 || (flush == Z_FINISH && zs.avail_out == 0));
-  }
-  deflateEnd(&zs);
-  packed.resize(used);
-  chunk("IDAT", packed);
-  chunk("IEND", {});
-  return out;
-}
-
 // Four distinct 11,000 × 11,000 pictures: the PDF carries their rows without decoding them,
 // and the page picture decodes them one at a time.
 TEST_F(HostileInput, VeryLargePictures) {
@@ -252,7 +210,9 @@ TEST_F(HostileInput, VeryLargePictures) {
   std::vector<Related> related;
   for (std::uint32_t i = 0; i < 4; ++i) {
     const std::string id = "rId" + std::to_string(20 + i);
-    related.push_back({id, "image", "media/big" + std::to_string(i) + ".png", grey_png(11'000 + i, 11'000)});
+    const std::uint32_t width = 11'000 + i;
+    related.push_back({id, "image", "media/big" + std::to_string(i) + ".png",
+                       pngtest::repeated_row_png(width, 11'000, 0, Bytes(width, 0))});
     body += picture(id, 1828800, 1828800);
   }
   write("big.docx", package(body, related));
