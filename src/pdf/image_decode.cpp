@@ -66,8 +66,8 @@ bool rows_inflate(std::span<const std::uint8_t> data, std::uint64_t row_bytes, s
 }
 
 // The rows of a PNG that a PDF reader can show unchanged: grey (1 to 8 bits), RGB (8 bits) or
-// a palette (1 to 8 bits), not interlaced, without transparency; every chunk whole and its
-// checksum right. Anything else is for the decoder.
+// a palette (1 to 8 bits), not interlaced, without transparency or an unusual gamma; every
+// chunk whole and its checksum right. Anything else is for the decoder.
 std::optional<DecodedImage> png_rows(Bytes bytes) {
   if (bytes.size() < 8 + 25) return std::nullopt;
   std::size_t at = 8;
@@ -102,6 +102,9 @@ std::optional<DecodedImage> png_rows(Bytes bytes) {
       rows.palette.assign(body.begin(), body.end());
     } else if (name == "tRNS") {
       return std::nullopt;  // transparency: a soft mask from the decoder
+    } else if (name == "gAMA") {
+      // A gamma other than the usual 1/2.2 is corrected by the decoder.
+      if (length != 4 || big32(body, 0) < 45000 || big32(body, 0) > 46000) return std::nullopt;
     } else if (name == "IDAT") {
       rows.data.insert(rows.data.end(), body.begin(), body.end());
     } else if (name == "IEND") {

@@ -127,7 +127,8 @@ TEST(PdfPicture, PngKeepsItsTransparency) {
 std::vector<std::uint8_t> png_chunks(std::uint32_t width, std::uint32_t height, std::uint8_t colour_type,
                                      std::uint8_t bits, const std::vector<std::uint8_t>& rows,
                                      const std::vector<std::uint8_t>& palette = {},
-                                     const std::vector<std::uint8_t>& transparency = {}) {
+                                     const std::vector<std::uint8_t>& transparency = {},
+                                     const std::vector<std::uint8_t>& gamma = {}) {
   std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& body) {
     for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(body.size() >> s));
@@ -145,6 +146,7 @@ std::vector<std::uint8_t> png_chunks(std::uint32_t width, std::uint32_t height, 
   chunk("IHDR", header);
   if (!palette.empty()) chunk("PLTE", palette);
   if (!transparency.empty()) chunk("tRNS", transparency);
+  if (!gamma.empty()) chunk("gAMA", gamma);
   uLongf size = compressBound(static_cast<uLong>(rows.size()));
   std::vector<std::uint8_t> packed(size);
   EXPECT_EQ(compress(packed.data(), &size, rows.data(), static_cast<uLong>(rows.size())), Z_OK);
@@ -155,7 +157,8 @@ std::vector<std::uint8_t> png_chunks(std::uint32_t width, std::uint32_t height, 
 }
 
 // Grey, colour and palette PNGs without transparency keep their rows and filters, which the
-// reader undoes; with transparency, or rows that do not check out, they are decoded.
+// reader undoes; with transparency, an unusual gamma or rows that do not check out, they are
+// decoded.
 TEST(PdfPicture, PngRowsAreKeptWhenAReaderCanShowThem) {
   // Two rows of red, green; the second row is filtered "up" (adds the row above).
   const std::vector<std::uint8_t> rgb_rows = {0, 255, 0, 0, 0, 255, 0, 2, 0, 0, 255, 0, 0, 0};
@@ -179,6 +182,9 @@ TEST(PdfPicture, PngRowsAreKeptWhenAReaderCanShowThem) {
        "/Columns 1 >>",
        ""},
       {"transparent", png_chunks(2, 2, 2, 8, rgb_rows, {}, {0, 255, 0, 0, 0, 0}), "", ""},
+      {"gamma 1/2.2", png_chunks(1, 1, 0, 8, {0, 0x42}, {}, {}, {0, 0, 0xB1, 0x8F}),
+       "/ColorSpace /DeviceGray /Filter /FlateDecode", ""},
+      {"gamma 1.0", png_chunks(1, 1, 0, 8, {0, 0x42}, {}, {}, {0, 1, 0x86, 0xA0}), "", ""},
   };
   for (const Case& c : cases) {
     doc::Document d = doc::Document::create();
