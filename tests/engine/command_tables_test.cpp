@@ -3,12 +3,15 @@
 // file of their rows, and the places of the tables in the registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doc/document.h"
+#include "engine/catalog.h"
 #include "engine/registry.h"
 #include "engine/session.h"
 #include "session_run_util.h"
@@ -108,6 +111,93 @@ TEST(CommandTables, RowsMatchTheGoldenFileAtTheirPlacesInTheRegistry) {
       EXPECT_EQ(specs[end].id, t.before);
     }
     if (t.last) EXPECT_EQ(end, specs.size());
+  }
+}
+
+// Which commands of each table edit, and which carry shortcuts, as the tables' own notes
+// state them: every other command of the table has the opposite flag and no shortcut.
+TEST(CommandTables, EditsFlagsAndShortcutsOfEachTable) {
+  struct Table {
+    const char* first;
+    const char* last;
+    bool listed_edit;                     // true: `listed` are the editing commands; false: the others
+    std::vector<std::string> listed;
+    std::vector<std::pair<std::string, std::string>> shortcuts;
+  };
+  const std::vector<Table> tables = {
+      {"edit.undo", "edit.pasteFormat", true,
+       {"edit.cut", "edit.paste", "edit.pasteText", "edit.pasteMerge", "edit.pasteClipboardItem",
+        "edit.pasteAllClipboard", "edit.replace", "edit.replaceAll", "edit.pasteFormat"},
+       {{"edit.undo", "Mod+Z"}, {"edit.redo", "Mod+Y / Mod+Shift+Z"}, {"edit.cut", "Mod+X"}, {"edit.copy", "Mod+C"},
+        {"edit.paste", "Mod+V"}, {"edit.pasteText", "Mod+Shift+Alt+V"}, {"edit.find", "Mod+F"},
+        {"edit.findNext", "Mod+G / F3"}, {"edit.findPrevious", "Mod+Shift+G"}, {"edit.replace", "Mod+H"},
+        {"edit.goto", "Mod+Alt+G / F5"}, {"edit.copyFormat", "Mod+Shift+C"}, {"edit.pasteFormat", "Mod+Shift+V"}}},
+      {"format.bold", "format.state", false, {"format.fontDialog", "format.state"},
+       {{"format.bold", "Mod+B"}, {"format.italic", "Mod+I"}, {"format.underline", "Mod+U"},
+        {"format.doubleUnderline", "Mod+Shift+D"}, {"format.wordUnderline", "Mod+Shift+W"},
+        {"format.subscript", "Mod+="}, {"format.superscript", "Mod+Shift+="}, {"format.allCaps", "Mod+Shift+A"},
+        {"format.smallCaps", "Mod+Shift+K"}, {"format.hidden", "Mod+Shift+H"}, {"format.font", "Mod+Shift+F"},
+        {"format.size", "Mod+Shift+P"}, {"format.growFont", "Mod+Shift+. / Mod+Shift+>"},
+        {"format.shrinkFont", "Mod+Shift+, / Mod+Shift+<"}, {"format.growFont1", "Mod+]"},
+        {"format.shrinkFont1", "Mod+["}, {"format.changeCase", "Shift+F3"}, {"format.clear", "Mod+Space"},
+        {"format.fontDialog", "Mod+D"}}},
+      {"view.marks", "view.state", true, {}, {{"view.marks", "Mod+Shift+8 / Mod+8"}}},
+      {"review.readAloud", "caret.pastCitation", true, {}, {{"review.readAloud", "Mod+Alt+Space"}}},
+      {"review.newComment", "review.thesaurus", true,
+       {"review.newComment", "review.reply", "review.editComment", "review.deleteComment", "review.resolveComment",
+        "review.trackChanges", "review.acceptAll", "review.rejectAll", "review.accept", "review.reject",
+        "review.applySuggestion"},
+       {{"review.newComment", "Mod+Alt+M"}, {"review.trackChanges", "Mod+Shift+E"}, {"review.spelling", "F7"},
+        {"review.thesaurus", "Shift+F7"}}},
+      {"references.toc", "references.updateFields", false, {"references.nextFootnote", "references.notes"},
+       {{"references.footnote", "Mod+Alt+F"}, {"references.endnote", "Mod+Alt+D"}, {"references.updateFields", "F9"}}},
+      {"references.sources", "references.researcher", false, {"references.researcher"}, {}},
+      {"insert.equation", "equation.structure", false,
+       {"equation.edit", "equation.exit", "equation.move", "equation.inputFormat", "equation.normalText",
+        "equation.get", "equation.gallery", "equation.structureActions"},
+       {{"insert.equation", "Alt+="}}},
+      {"picture.size", "shape.change", false, {"arrange.selectionPane", "select.addObject", "select.objects"}, {}},
+      {"design.theme", "design.themes", false, {"design.setDefault", "design.themes"}, {}},
+      {"styles.inspector", "styles.inspectorClear", false, {"styles.inspector", "styles.inspect"}, {}},
+      {"mailings.start", "mailings.labels", false,
+       {"mailings.start", "mailings.recipients", "mailings.editRecipients", "mailings.matchFields",
+        "mailings.highlightFields", "mailings.checkErrors"},
+       {}},
+  };
+  const Session s(doc::Document::create());
+  const auto listed = [](const std::vector<std::string>& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  };
+  for (const Table& t : tables) {
+    const CommandSpec* first = s.registry->find(t.first);
+    const CommandSpec* last = s.registry->find(t.last);
+    ASSERT_NE(first, nullptr) << t.first;
+    ASSERT_NE(last, nullptr) << t.last;
+    ASSERT_LE(first, last);
+    for (const CommandSpec* c = first; c <= last; ++c) {
+      const bool named = listed(t.listed, c->id);
+      EXPECT_EQ(c->edits, t.listed_edit ? named : !named) << c->id;
+      std::string shortcut;
+      for (const auto& [id, keys] : t.shortcuts) {
+        if (id == c->id) shortcut = keys;
+      }
+      EXPECT_EQ(c->shortcut, shortcut) << c->id;
+    }
+  }
+}
+
+// The catalog's References, Mailings and Picture Format tabs have a command behind every control.
+TEST(CommandTables, ParityOfTheTabsTheseTablesComplete) {
+  const Session s(doc::Document::create());
+  const base::Json report = engine::catalog::parity_report(*s.registry);
+  const std::pair<const char*, unsigned> complete[] = {{"References", 24}, {"Mailings", 17}, {"Picture Format", 14}};
+  for (const auto& [tab, total] : complete) {
+    const auto it = std::find_if(report["tabs"].begin(), report["tabs"].end(),
+                                 [&](const base::Json& t) { return t["tab"] == tab; });
+    ASSERT_NE(it, report["tabs"].end()) << tab;
+    EXPECT_EQ((*it)["live"], total) << tab;
+    EXPECT_EQ((*it)["total"], total) << tab;
+    EXPECT_TRUE((*it)["missing"].empty()) << tab;
   }
 }
 
