@@ -1,5 +1,7 @@
 #include "engine/cmd/equation.h"
 
+#include <algorithm>
+
 #include "doc/para.h"
 
 namespace engine::cmd::equation {
@@ -86,6 +88,13 @@ std::optional<std::string> need_equation_edit(const Session& s) {
 std::optional<std::string> need_equation(const Session& s) {
   if (s.equation_edit || equation_at_caret(s)) return std::nullopt;
   return std::string("no equation at the caret");
+}
+
+const doc::math_edit::StructureAction* find_structure(std::span<const doc::math_edit::StructureAction> actions,
+                                                      std::string_view id) {
+  const auto it = std::find_if(actions.begin(), actions.end(),
+                               [&](const doc::math_edit::StructureAction& a) { return a.id == id; });
+  return it != actions.end() ? &*it : nullptr;
 }
 
 }  // namespace engine::cmd::equation

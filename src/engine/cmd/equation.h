@@ -4,9 +4,12 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "doc/math_edit.h"
 #include "doc/paths.h"
 #include "engine/cmd/mod.h"
 
@@ -24,5 +27,9 @@ std::optional<std::string> need_equation_edit(const Session& s);
 // Lets the command run while an equation is being edited or one stands at the caret; else
 // "no equation at the caret".
 std::optional<std::string> need_equation(const Session& s);
+
+// The first structure action with that identifier; null when none.
+const doc::math_edit::StructureAction* find_structure(std::span<const doc::math_edit::StructureAction> actions,
+                                                      std::string_view id);
 
 }  // namespace engine::cmd::equation

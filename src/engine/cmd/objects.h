@@ -9,9 +9,12 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/json.h"
 #include "doc/inline_object.h"
 #include "doc/paths.h"
 #include "engine/cmd/mod.h"
@@ -45,6 +48,53 @@ std::vector<doc::Pos> object_selection(const Session& s);
 // Every selectable object of the body, table cells included, in document order: the
 // Selection Pane list.
 std::vector<SelectedObject> list_objects(const Session& s);
+
+// ---- Selection Pane ----
+
+// The Selection Pane entry of an object at a 0-based list index: {"index", "kind" ("picture",
+// "graphic", "shape" or "group"), "name", "pos", "size" ([w, h], a non-finite number as
+// null)}. Names count every entry: a picture's alternative text, else "Picture {n}";
+// "Chart {n}" or "Diagram {n}"; "{shape kind} {n}"; "Group {n}", n being the index plus 1.
+base::Json pane_entry(const SelectedObject& entry, std::size_t index);
+// The entries of the list, in order.
+base::Json selection_pane_entries(std::span<const SelectedObject> objects);
+
+// ---- Group geometry ----
+
+// Rotation and flips, which travel together.
+struct Placement {
+  float rot = 0;  // degrees, clockwise
+  bool flipH = false;
+  bool flipV = false;
+};
+
+// A group member in the group's unrotated frame, whose top-left corner is (0, 0).
+struct PlacedChild {
+  float x = 0;
+  float y = 0;
+  float w = 0;
+  float h = 0;
+  Placement placement;
+  doc::InlineObject object;
+};
+
+// Degrees in [0, 360): not finite gives 0; the rest modulo 360, negatives made positive.
+float normalize_rotation(float degrees);
+
+// Where each child really stands when the group about the centre (cx, cy) is rotated and
+// mirrored by `group`: its new placement and top-left point, size and object unchanged. A
+// child's own rotation and flips are read from its object's placement.
+std::vector<PlacedChild> place_group_children(std::span<const PlacedChild> children, std::pair<float, float> centre,
+                                              const Placement& group);
+// The child as a standalone floating object: grown to its minimum size about its centre (18
+// points for a shape with text, 4 for others), placed at the group's position plus its own
+// (each coordinate within -4000..4000) with the group's other placement settings and the
+// child's rotation and flips. An object without a placement is returned as it is.
+doc::InlineObject ungroup_child(const PlacedChild& child, const doc::Float& group);
+// The object as a member of a group whose top-left corner is `origin`: sized, its placement
+// reset to inline at 0, 0 keeping only its rotation and flips, and placed relative to the
+// origin.
+doc::GroupChild group_child(const PlacedChild& child, std::pair<float, float> origin);
 
 // ---- Availability ----
 

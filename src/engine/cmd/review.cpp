@@ -1,5 +1,7 @@
 #include "engine/cmd/review.h"
 
+#include <algorithm>
+
 namespace engine::cmd::review {
 
 namespace {
@@ -49,5 +51,25 @@ constexpr CommandRow kReviewRows[] = {
 }  // namespace
 
 std::vector<CommandSpec> commands() { return specs_of(kReviewRows); }
+
+const ProofingItem* item_at(std::span<const ProofingItem> items, std::size_t offset) {
+  const auto it = std::find_if(items.begin(), items.end(),
+                               [&](const ProofingItem& item) { return item.start <= offset && offset <= item.end; });
+  return it != items.end() ? &*it : nullptr;
+}
+
+std::vector<std::size_t> comment_marker_offsets(const doc::Paragraph& p, std::span<const std::size_t> offsets,
+                                                std::span<const std::uint32_t> ids) {
+  const auto wanted = [&](std::uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  std::vector<std::size_t> out;
+  for (const std::size_t off : offsets) {
+    const doc::InlineObject* o = p.object_at(off);
+    if (o == nullptr) continue;
+    const auto* start = o->get_if<doc::InlineObject::CommentStart>();
+    const auto* end = o->get_if<doc::InlineObject::CommentEnd>();
+    if ((start != nullptr && wanted(start->id)) || (end != nullptr && wanted(end->id))) out.push_back(off);
+  }
+  return out;
+}
 
 }  // namespace engine::cmd::review
