@@ -152,7 +152,7 @@ const std::vector<RowRange>* Session::column_ranges() const {
 }
 
 std::optional<std::pair<doc::Pos, const doc::InlineObject*>> Session::selected_object() const {
-  constexpr std::uint64_t kPlaceholderBytes = 3;  // U+FFFC in UTF-8
+  constexpr std::uint64_t kPlaceholderBytes = doc::kObjectPlaceholder.size();
   const auto [start, end] = selection.ordered();
   if (start.story != end.story || start.normalized().path != end.normalized().path ||
       end.off != start.off + kPlaceholderBytes) {

@@ -8,7 +8,7 @@ namespace engine::cmd::equation {
 
 namespace {
 
-constexpr std::uint64_t kPlaceholderBytes = 3;  // U+FFFC in UTF-8
+constexpr std::uint64_t kPlaceholderBytes = doc::kObjectPlaceholder.size();
 
 constexpr CommandRow kEquationRows[] = {
     {"insert.equation", "Equation", "Insert › Symbols", "Alt+=",

@@ -1,5 +1,6 @@
 #include "engine/cmd/mailings.h"
 
+#include "base/ascii.h"
 #include "doc/char_props.h"
 
 namespace engine::cmd::mailings {
@@ -48,14 +49,12 @@ constexpr CommandRow kMailingsRows[] = {
      R"({"text"?: string, "rows"?: n, "cols"?: n, "fromRecipients"?: bool})", nullptr, nullptr, true},
 };
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The column name without spaces and underscores equals the alias, ASCII case folded.
 bool column_matches(std::string_view column, std::string_view alias) {
   std::size_t at = 0;
   for (const char c : column) {
     if (c == ' ' || c == '_') continue;
-    if (at == alias.size() || ascii_lower(c) != ascii_lower(alias[at])) return false;
+    if (at == alias.size() || base::ascii_lower(c) != base::ascii_lower(alias[at])) return false;
     ++at;
   }
   return at == alias.size();

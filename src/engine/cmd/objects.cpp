@@ -11,7 +11,7 @@ namespace {
 
 using Object = doc::InlineObject;
 
-constexpr std::string_view kPlaceholder = "\xEF\xBF\xBC";  // U+FFFC
+constexpr std::string_view kPlaceholder = doc::kObjectPlaceholder;
 constexpr std::uint64_t kPlaceholderBytes = kPlaceholder.size();
 
 constexpr std::string_view kChartsCantMove = "charts and diagrams can't be moved or resized yet";

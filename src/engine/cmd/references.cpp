@@ -40,7 +40,7 @@ const TargetEntry* find_heading_by_prefix(std::span<const TargetEntry> targets, 
 
 bool has_ref_bookmark_end(const doc::Paragraph& p, std::span<const std::size_t> offsets,
                           std::string_view name, bool colon) {
-  constexpr std::size_t kPlaceholderBytes = 3;  // U+FFFC in UTF-8
+  constexpr std::size_t kPlaceholderBytes = doc::kObjectPlaceholder.size();
   for (const std::size_t off : offsets) {
     const doc::InlineObject* o = p.object_at(off);
     const auto* end = o != nullptr ? o->get_if<doc::InlineObject::BookmarkEnd>() : nullptr;

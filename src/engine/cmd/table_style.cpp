@@ -1,5 +1,6 @@
 #include "engine/cmd/table_style.h"
 
+#include "base/ascii.h"
 #include "doc/block.h"
 
 namespace engine::cmd::table_style {
@@ -8,24 +9,15 @@ namespace {
 
 constexpr std::size_t kMaxStyleDepth = 31;
 
-bool equal_ascii_nocase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool is_builtin(const doc::Style& style) {
   if (style.builtin) return true;
   for (const std::string_view id : {"TableNormal", "TableGrid"}) {
-    if (equal_ascii_nocase(style.id, id)) return true;
+    if (base::ascii_iequals(style.id, id)) return true;
   }
   for (const std::string_view name : {"Table Normal", "Normal Table", "Table Grid"}) {
-    if (equal_ascii_nocase(style.name, name)) return true;
+    if (base::ascii_iequals(style.name, name)) return true;
   }
   return false;
 }
