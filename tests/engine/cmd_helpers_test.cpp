@@ -25,17 +25,13 @@
 #include "engine/cmd/table_text.h"
 #include "engine/cmd/tools.h"
 #include "engine/json/doc_values.h"
+#include "object_doc_util.h"
 
 namespace {
 
 using doc::InlineObject;
 namespace cmd = engine::cmd;
-
-doc::Paragraph para_with(std::string_view text, std::vector<std::pair<std::size_t, InlineObject>> placed) {
-  doc::Paragraph p = doc::Paragraph::from_text(text, {});
-  for (auto& [off, object] : placed) EXPECT_TRUE(p.insert_object(off, std::move(object), {}).has_value());
-  return p;
-}
+using object_doc_test::para_with;
 
 doc::Table bare_table(std::optional<std::string> style) {
   doc::Table t = doc::Table::create(1, 1, 100);

@@ -12,6 +12,7 @@
 #include "doc/document.h"
 #include "engine/cmd/objects.h"
 #include "engine/session.h"
+#include "object_doc_util.h"
 
 namespace {
 
@@ -21,47 +22,7 @@ using engine::cmd::objects::Placement;
 using engine::session::Selection;
 using engine::session::Session;
 namespace objects = engine::cmd::objects;
-
-doc::Pos body_at(doc::Path path, std::uint64_t off) { return doc::Pos{doc::StoryRef::body(), std::move(path), off}; }
-
-doc::Paragraph para_with(std::string_view text, std::vector<std::pair<std::size_t, InlineObject>> placed) {
-  doc::Paragraph p = doc::Paragraph::from_text(text, {});
-  for (auto& [off, object] : placed) EXPECT_TRUE(p.insert_object(off, std::move(object), {}).has_value());
-  return p;
-}
-
-InlineObject picture(std::string alt = "", float w = 40, float h = 30) {
-  InlineObject::Image image;
-  image.alt = std::move(alt);
-  image.w = w;
-  image.h = h;
-  return image;
-}
-
-InlineObject shape(doc::ShapeKind kind, float w = 20, float h = 10) {
-  InlineObject::Shape s;
-  s.kind = kind;
-  s.w = w;
-  s.h = h;
-  return s;
-}
-
-InlineObject graphic(doc::GraphicKind kind) {
-  InlineObject::Graphic g;
-  g.w = 100;
-  g.h = 60;
-  doc::Graphic items;
-  items.kind = kind;
-  g.graphic = std::move(items);
-  return g;
-}
-
-InlineObject group() {
-  InlineObject::Group g;
-  g.w = 30;
-  g.h = 30;
-  return g;
-}
+using namespace object_doc_test;
 
 InlineObject bookmark_end() { return InlineObject::BookmarkEnd{"b"}; }
 
@@ -296,7 +257,7 @@ TEST(GroupGeometry, RotationNormalisation) {
       {-30, 330}, {720, 0}, {359.5F, 359.5F}, {-360, 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
       {std::numeric_limits<float>::infinity(), 0}, {-1e-7F, 0},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(objects::normalize_rotation(in), out) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(doc::normalize_rotation(in), out) << in;
 }
 
 }  // namespace

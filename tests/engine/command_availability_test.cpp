@@ -9,6 +9,7 @@
 #include "doc/document.h"
 #include "doc/inline_object.h"
 #include "engine/session.h"
+#include "object_doc_util.h"
 #include "session_run_util.h"
 
 namespace {
@@ -17,6 +18,7 @@ using doc::InlineObject;
 using engine::session::Selection;
 using engine::session::Session;
 using session_run_test::run_error;
+using namespace object_doc_test;
 
 struct Case {
   const char* id;
@@ -32,63 +34,8 @@ void expect_cases(Session& s, std::initializer_list<Case> cases, const std::stri
   }
 }
 
-doc::Pos body_at(doc::Path path, std::uint64_t off) { return doc::Pos{doc::StoryRef::body(), std::move(path), off}; }
-
-// A paragraph of the text with each object placed at its offset (offsets counted in the
-// finished text, in increasing order).
-doc::Paragraph para_with(std::string_view text, std::vector<std::pair<std::size_t, InlineObject>> objects) {
-  doc::Paragraph p = doc::Paragraph::from_text(text, {});
-  for (auto& [off, object] : objects) EXPECT_TRUE(p.insert_object(off, std::move(object), {}).has_value());
-  return p;
-}
-
-doc::Document doc_of(std::vector<doc::Paragraph> paras) {
-  doc::Document d = doc::Document::create();
-  d.body.clear();
-  for (doc::Paragraph& p : paras) d.body.push_back(doc::share_block(std::move(p)));
-  return d;
-}
-
-InlineObject picture(doc::Wrap wrap = doc::Wrap::Inline) {
-  InlineObject::Image image;
-  image.w = 40;
-  image.h = 30;
-  image.float_.wrap = wrap;
-  return image;
-}
-
-InlineObject chart() {
-  InlineObject::Graphic g;
-  g.w = 100;
-  g.h = 80;
-  return g;
-}
-
-InlineObject shape(doc::Wrap wrap) {
-  InlineObject::Shape sh;
-  sh.w = 20;
-  sh.h = 20;
-  sh.float_.wrap = wrap;
-  return sh;
-}
-
-InlineObject group() {
-  InlineObject::Group g;
-  g.w = 50;
-  g.h = 50;
-  g.float_.wrap = doc::Wrap::Square;
-  g.children.push_back(doc::GroupChild{0, 0, shape(doc::Wrap::Inline)});
-  return g;
-}
-
-InlineObject equation() {
-  InlineObject::Equation e;
-  e.linear = "x";
-  return e;
-}
-
 TEST(CommandAvailability, EditNeedsASelectionOrClipboardItems) {
-  Session s(doc_of({doc::Paragraph::from_text("abc", {})}));
+  Session s(body_of({doc::Paragraph::from_text("abc", {})}));
   expect_cases(s,
                {{"edit.cut", "nothing is selected"},
                 {"edit.copy", nullptr},
@@ -112,7 +59,7 @@ TEST(CommandAvailability, EditNeedsASelectionOrClipboardItems) {
 
 TEST(CommandAvailability, EquationAtTheCaretOrBeingEdited) {
   // "abc" + equation at 3..6 + "de".
-  const doc::Document d = doc_of({para_with("abcde", {{3, equation()}})});
+  const doc::Document d = body_of({para_with("abcde", {{3, equation()}})});
   struct Where {
     std::uint64_t anchor, focus;
     bool found;
@@ -148,11 +95,11 @@ TEST(CommandAvailability, EquationAtTheCaretOrBeingEdited) {
 }
 
 TEST(CommandAvailability, ObjectTestsJudgeTheFirstSelectedObject) {
-  const doc::Document d = doc_of({
-      para_with("", {{0, chart()}, {3, picture()}}),       // [0]: a chart before a picture
+  const doc::Document d = body_of({
+      para_with("", {{0, graphic()}, {3, picture()}}),       // [0]: a chart before a picture
       para_with("x", {{1, picture()}}),                     // [1]: an inline picture at 1
-      para_with("", {{0, shape(doc::Wrap::Square)}}),      // [2]: a floating shape
-      para_with("", {{0, group()}}),                        // [3]: a group
+      para_with("", {{0, floating(shape())}}),      // [2]: a floating shape
+      para_with("", {{0, floating(group())}}),                        // [3]: a group
       para_with("plain", {}),                               // [4]: no object
   });
   const char* kCharts = "charts and diagrams can't be moved or resized yet";
@@ -202,9 +149,9 @@ TEST(CommandAvailability, ObjectTestsJudgeTheFirstSelectedObject) {
 }
 
 TEST(CommandAvailability, GroupingNeedsTwoObjectsInTheObjectSelection) {
-  const doc::Document d = doc_of({
-      para_with("x", {{1, picture(doc::Wrap::Square)}}),
-      para_with("", {{0, shape(doc::Wrap::Square)}}),
+  const doc::Document d = body_of({
+      para_with("x", {{1, floating(picture())}}),
+      para_with("", {{0, floating(shape())}}),
   });
   const Selection shape_selected{body_at({1}, 0), body_at({1}, 3)};
   const char* kTwo = "select two or more pictures or shapes first (Shift+click)";

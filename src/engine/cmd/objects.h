@@ -78,9 +78,6 @@ struct PlacedChild {
   doc::InlineObject object;
 };
 
-// Degrees in [0, 360): not finite gives 0; the rest modulo 360, negatives made positive.
-float normalize_rotation(float degrees);
-
 // Where each child really stands when the group about the centre (cx, cy) is rotated and
 // mirrored by `group`: its new placement and top-left point, size and object unchanged. A
 // child's own rotation and flips are read from its object's placement.

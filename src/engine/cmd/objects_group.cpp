@@ -10,6 +10,7 @@ namespace engine::cmd::objects {
 
 namespace {
 
+using doc::normalize_rotation;
 using Object = doc::InlineObject;
 
 constexpr float kTextShapeMinimum = 18;  // points, a shape with a text-box story
@@ -44,13 +45,6 @@ void set_placement(doc::Float& f, const Placement& p) {
 float at_least(float v, float minimum) { return std::isnan(v) ? v : std::max(v, minimum); }
 
 }  // namespace
-
-float normalize_rotation(float degrees) {
-  if (!std::isfinite(degrees)) return 0;
-  float r = std::fmod(degrees, 360.0F);
-  if (r < 0) r += 360.0F;
-  return r >= 0 && r < 360.0F ? r : 0.0F;
-}
 
 std::vector<PlacedChild> place_group_children(std::span<const PlacedChild> children, std::pair<float, float> centre,
                                               const Placement& group) {
