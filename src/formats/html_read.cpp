@@ -373,7 +373,10 @@ class HtmlReader {
   }
   Inlines& current_paragraph();
   void flush_paragraph();
-  SpanStyle inherited_style() const { return open_.empty() ? SpanStyle{} : open_.back().style; }
+  const SpanStyle& inherited_style() const {
+    static const SpanStyle kDefault;
+    return open_.empty() ? kDefault : open_.back().style;
+  }
 
   // ---- Tokens ----
   void add_text(std::string_view text);
