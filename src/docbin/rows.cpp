@@ -114,7 +114,8 @@ RowFormat row_props(Bytes list) {
           const std::size_t fore = v & 0x1F;
           const std::size_t back = (v >> 5) & 0x1F;
           const std::size_t pattern = v >> 10;
-          if (pattern == 0 || (fore == 31 && back == 31)) continue;
+          // Pattern 0 is the clear pattern: the background colour shows.
+          if (fore == 31 && back == 31) continue;
           if (const auto c = ico(pattern == 1 ? fore : back))
             rf.shading.emplace_back(static_cast<std::uint8_t>(k), *c);
         }
@@ -135,7 +136,7 @@ RowFormat row_props(Bytes list) {
       case 0xD62D: {
         if (op.size() < 13) break;
         const std::uint16_t pattern = *u16_at(op, 11);
-        if (pattern == 0 || pattern == 0xFFFF) break;
+        if (pattern == 0xFFFF) break;  // 0 is the clear pattern: the background shows
         const Bytes colour = op.subspan(pattern == 1 ? 3 : 7, 4);
         if (colour[3] == 0xFF) break;
         for (std::size_t c = op[1]; c < op[2]; ++c)

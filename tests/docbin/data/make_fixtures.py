@@ -1,6 +1,10 @@
 #!/usr/bin/python3
-"""Builds the .docx sources of the legacy-reader fixtures. The .doc files and their plain-text
-exports are made from these with an office suite in headless mode (see README.md here)."""
+"""Builds the .docx sources of the legacy-reader fixtures (sections.docx, lists_notes.docx and
+the picture they hold) in the folder given. The .doc files and their plain-text exports were
+then made from them, once, with LibreOffice in headless mode:
+    soffice --headless --convert-to doc sections.docx lists_notes.docx
+    soffice --headless --convert-to "txt:Text (encoded):UTF8" sections.doc lists_notes.doc
+"""
 import struct, subprocess, sys, zlib, os
 from docx import Document
 from docx.enum.section import WD_ORIENT, WD_SECTION
