@@ -280,6 +280,12 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
         std::optional<PictureRef> picture;
         const Bytes list = chpx_at(ctx.chpx_bins, ctx.word_document, fc_of_cp(ctx.pieces, cp));
         bool located = false;
+        bool field_data = false;
+        for_each_sprm(list, [&](const Sprm& s) {
+          if (s.opcode == 0x0806 && !s.operand.empty() && s.operand[0] != 0) field_data = true;
+        });
+        // The data of a field (a link's target, a form field's state) is no picture.
+        if (field_data) break;
         for_each_sprm(list, [&](const Sprm& s) {
           if (located || s.opcode != 0x6A03) return;
           located = true;

@@ -212,7 +212,7 @@ ByteVec picture_record(const ByteVec& image) {
 }
 
 TEST(DocbinStory, PicturesAndDroppedPictureWarnings) {
-  std::u16string text(12, u'\x01');
+  std::u16string text(13, u'\x01');
   text += u"\r";
   Story s(text);
   s.data = ByteVec(8, 0);
@@ -223,7 +223,8 @@ TEST(DocbinStory, PicturesAndDroppedPictureWarnings) {
   ByteVec nowhere;
   add16(nowhere, 0x6A03);
   add32(nowhere, 4000);
-  s.chars({{0, located}, {1, nowhere}, {12, {}}});
+  // The last one is a field's data, which is no picture.
+  s.chars({{0, located}, {1, nowhere}, {12, cat({nowhere, sprm(0x0806, {1})})}});
 
   auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
   const auto previous = spdlog::default_logger();
