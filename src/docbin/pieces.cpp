@@ -61,7 +61,7 @@ DocbinResult<PieceTable> parse_clx(Bytes table, std::uint32_t fc, std::uint32_t 
 namespace {
 
 // Number of boundaries at most the CP.
-std::size_t boundaries_upto(const PieceTable& pt, std::uint32_t cp) {
+std::size_t upper_boundaries(const PieceTable& pt, std::uint32_t cp) {
   return static_cast<std::size_t>(std::upper_bound(pt.cps.begin(), pt.cps.end(), cp) - pt.cps.begin());
 }
 
@@ -72,9 +72,22 @@ CharAt continue_after(const PieceTable& pt, std::size_t k) {
 
 }  // namespace
 
+std::size_t PieceCursor::boundaries_upto(const PieceTable& pt, std::uint32_t cp) {
+  const auto& cps = pt.cps;
+  const bool same = k_ <= cps.size() && (k_ == 0 ? (cps.empty() || cp < cps[0])
+                                                 : cps[k_ - 1] <= cp && (k_ == cps.size() || cp < cps[k_]));
+  if (!same) k_ = upper_boundaries(pt, cp);
+  return k_;
+}
+
 CharAt char_at(const PieceTable& pt, Bytes wd, std::uint32_t cp) {
+  PieceCursor cursor;
+  return char_at(pt, wd, cp, cursor);
+}
+
+CharAt char_at(const PieceTable& pt, Bytes wd, std::uint32_t cp, PieceCursor& cursor) {
   if (pt.cps.empty()) return CharAt{};
-  const std::size_t k = boundaries_upto(pt, cp);
+  const std::size_t k = cursor.boundaries_upto(pt, cp);
   if (k == 0) return CharAt{CharAt::Kind::Continue, 0, 1, pt.cps[0]};
   if (k - 1 >= pt.pieces.size()) return CharAt{};
   const Piece& piece = pt.pieces[k - 1];
@@ -100,13 +113,23 @@ CharAt char_at(const PieceTable& pt, Bytes wd, std::uint32_t cp) {
 }
 
 std::optional<std::size_t> piece_index(const PieceTable& pt, std::uint32_t cp) {
-  const std::size_t k = boundaries_upto(pt, cp);
+  PieceCursor cursor;
+  return piece_index(pt, cp, cursor);
+}
+
+std::optional<std::size_t> piece_index(const PieceTable& pt, std::uint32_t cp, PieceCursor& cursor) {
+  const std::size_t k = cursor.boundaries_upto(pt, cp);
   if (k == 0 || k - 1 >= pt.pieces.size()) return std::nullopt;
   return k - 1;
 }
 
 std::uint32_t fc_of_cp(const PieceTable& pt, std::uint32_t cp) {
-  const auto i = piece_index(pt, cp);
+  PieceCursor cursor;
+  return fc_of_cp(pt, cp, cursor);
+}
+
+std::uint32_t fc_of_cp(const PieceTable& pt, std::uint32_t cp, PieceCursor& cursor) {
+  const auto i = piece_index(pt, cp, cursor);
   if (!i) return 0;
   const Piece& piece = pt.pieces[*i];
   const std::uint64_t sum = std::uint64_t{piece.fc} + 2 * std::uint64_t{cp - pt.cps[*i]};
@@ -170,6 +193,28 @@ Bytes chpx_at(const BinTable& bins, Bytes wd, std::uint32_t fc) {
     return slice(p, at + 1, *cb).value_or(Bytes{});
   }
   return {};
+}
+
+Bytes ChpxCursor::at(const BinTable& bins, Bytes wd, std::uint32_t fc) {
+  const auto page = page_of(bins, wd, fc);
+  if (!page) return {};
+  const Bytes p = *page;
+  if (p.data() != page_) {
+    page_ = p.data();
+    crun_ = std::min<std::size_t>(p[kPage - 1], 101);
+    suffix_min_[crun_] = 0xFFFFFFFFu;
+    for (std::size_t r = crun_; r-- > 0;) suffix_min_[r] = std::min(*u32_at(p, 4 * r), suffix_min_[r + 1]);
+  }
+  // The last run starting at most at the FC is the last whose suffix minimum is at most it.
+  const auto it = std::upper_bound(suffix_min_.begin(), suffix_min_.begin() + static_cast<std::ptrdiff_t>(crun_), fc);
+  if (it == suffix_min_.begin()) return {};
+  const std::size_t r = static_cast<std::size_t>(it - suffix_min_.begin()) - 1;
+  const std::uint8_t offset = p[4 * (crun_ + 1) + r];
+  if (offset == 0) return {};
+  const std::size_t at = std::size_t{offset} * 2;
+  const auto cb = u8_at(p, at);
+  if (!cb) return {};
+  return slice(p, at + 1, *cb).value_or(Bytes{});
 }
 
 Papx papx_at(const BinTable& bins, Bytes wd, std::uint32_t fc) {

@@ -3,6 +3,7 @@
 // The tables are read once per import; the lookups are pure and never fail.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -37,13 +38,27 @@ struct CharAt {
   std::uint32_t next = 0;  // for Continue: the CP to go on at
 };
 
+// Remembers where the last CP lay, so that lookups walking through the text find their piece
+// without a search; the answers are those of the search.
+class PieceCursor {
+ public:
+  // The number of boundaries at most the CP.
+  std::size_t boundaries_upto(const PieceTable& pt, std::uint32_t cp);
+
+ private:
+  std::size_t k_ = 0;
+};
+
 CharAt char_at(const PieceTable& pt, Bytes word_document, std::uint32_t cp);
+CharAt char_at(const PieceTable& pt, Bytes word_document, std::uint32_t cp, PieceCursor& cursor);
 
 // The index of the piece holding the CP, or nothing.
 std::optional<std::size_t> piece_index(const PieceTable& pt, std::uint32_t cp);
+std::optional<std::size_t> piece_index(const PieceTable& pt, std::uint32_t cp, PieceCursor& cursor);
 
 // The FC of a CP; 0 outside the pieces or when the sum overflows.
 std::uint32_t fc_of_cp(const PieceTable& pt, std::uint32_t cp);
+std::uint32_t fc_of_cp(const PieceTable& pt, std::uint32_t cp, PieceCursor& cursor);
 
 struct BinTable {
   std::vector<std::uint32_t> fcs;    // n + 1 boundaries
@@ -55,6 +70,18 @@ DocbinResult<BinTable> read_bin_table(Bytes table, std::uint32_t fc, std::uint32
 
 // The character property list covering the FC; empty when there is none.
 Bytes chpx_at(const BinTable& bins, Bytes word_document, std::uint32_t fc);
+
+// chpx_at for a sequence of lookups that mostly stay on one formatting page: the page's runs
+// are prepared once, then each lookup is a binary search with the same answer as chpx_at.
+class ChpxCursor {
+ public:
+  Bytes at(const BinTable& bins, Bytes word_document, std::uint32_t fc);
+
+ private:
+  const std::uint8_t* page_ = nullptr;
+  std::size_t crun_ = 0;
+  std::array<std::uint32_t, 102> suffix_min_{};  // smallest run start FC from each run on
+};
 
 struct Papx {
   std::uint16_t style = 0;

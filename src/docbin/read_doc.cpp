@@ -121,8 +121,11 @@ DocbinResult<doc::Document> read_doc(std::span<const std::uint8_t> bytes, const 
   PictureStore pictures = PictureStore::create();
   const std::vector<std::string> style_ids = style_ids_of(*styles);
 
-  const ConvertContext story_ctx{wd,         data_bytes, *pieces, *chpx_bins, *papx_bins, fonts,
-                                 *styles,    style_ids,  {},      {},         pictures};
+  // A character is stored once in the stream, so a sound file converts at most about as
+  // many characters as the stream has bytes, whatever its stories claim.
+  std::uint64_t steps_left = wd.size() + 2 * std::uint64_t{pieces->pieces.size()} + 65536;
+  const ConvertContext story_ctx{wd,       data_bytes, *pieces, *chpx_bins, *papx_bins, fonts, *styles,
+                                 style_ids, {},        {},      pictures,   {},         &steps_left};
 
   auto add_part = [&](doc::PartKind kind, doc::Blocks blocks) -> std::optional<std::uint32_t> {
     auto id = document.add_part(kind, std::move(blocks));
@@ -181,7 +184,8 @@ DocbinResult<doc::Document> read_doc(std::span<const std::uint8_t> bytes, const 
   for (std::size_t s = 0; s + 1 < sections.size(); ++s) section_ends.push_back(sections[s].end_cp);
   std::sort(section_ends.begin(), section_ends.end());
   const ConvertContext body_ctx{wd,      data_bytes, *pieces,  *chpx_bins, *papx_bins, fonts,
-                                *styles, style_ids,  note_refs, bookmarks,  pictures, section_ends};
+                                *styles, style_ids,  note_refs, bookmarks,  pictures, section_ends,
+                                &steps_left};
   std::vector<StoryParagraph> body = convert_range(body_ctx, 0, fib.ccp_text);
 
   // Section breaks go on the paragraph whose mark ends the section.

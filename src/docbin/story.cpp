@@ -51,9 +51,9 @@ class CharPropsCache {
   explicit CharPropsCache(const ConvertContext& ctx) : ctx_(ctx) {}
 
   const doc::CharProps& at(std::uint32_t cp) {
-    const std::uint32_t fc = fc_of_cp(ctx_.pieces, cp);
-    const Bytes list = chpx_at(ctx_.chpx_bins, ctx_.word_document, fc);
-    const auto piece = piece_index(ctx_.pieces, cp);
+    const std::uint32_t fc = fc_of_cp(ctx_.pieces, cp, pieces_);
+    const Bytes list = cursor_.at(ctx_.chpx_bins, ctx_.word_document, fc);
+    const auto piece = piece_index(ctx_.pieces, cp, pieces_);
     // The piece's modifier depends on nothing but its value.
     const std::uint32_t prm = piece ? ctx_.pieces.pieces[*piece].prm : kNoPiece;
     if (valid_ && list.data() == list_.data() && list.size() == list_.size() && prm == prm_)
@@ -64,8 +64,12 @@ class CharPropsCache {
     list_ = list;
     prm_ = prm;
     valid_ = true;
+    ++key_;
     return props_;
   }
+
+  // Changes whenever the properties answered last change; never 0.
+  std::uint64_t key() const { return key_; }
 
  private:
   const ConvertContext& ctx_;
@@ -73,6 +77,9 @@ class CharPropsCache {
   Bytes list_;
   std::uint32_t prm_ = kNoPiece;
   doc::CharProps props_;
+  ChpxCursor cursor_;
+  PieceCursor pieces_;
+  std::uint64_t key_ = 0;
 };
 
 struct FieldBuilder {
@@ -178,23 +185,27 @@ std::vector<std::string> style_ids_of(std::span<const StyleEntry> styles) {
   return ids;
 }
 
-void ParagraphBuilder::push_utf8(std::string_view utf8, const doc::CharProps& p) {
+void ParagraphBuilder::push_utf8(std::string_view utf8, const doc::CharProps& p, std::uint64_t key) {
   if (utf8.empty()) return;
-  if (has_current && runs.back().props == p) {
+  if (has_current && ((key != 0 && key == current_key) || runs.back().props == p)) {
     runs.back().len += utf8.size();
   } else {
     runs.push_back(doc::Run{utf8.size(), p});
     has_current = true;
   }
+  current_key = key;
   text.append(utf8);
 }
 
-void ParagraphBuilder::push_char(char32_t c, const doc::CharProps& p) {
-  char buf[4];
-  std::string tmp;
-  append_utf8(tmp, c);
-  std::copy(tmp.begin(), tmp.end(), buf);
-  push_utf8(std::string_view(buf, tmp.size()), p);
+void ParagraphBuilder::push_char(char32_t c, const doc::CharProps& p, std::uint64_t key) {
+  if (c < 0x80) {
+    const char ascii = static_cast<char>(c);
+    push_utf8(std::string_view(&ascii, 1), p, key);
+    return;
+  }
+  std::string utf8;
+  append_utf8(utf8, c);
+  push_utf8(utf8, p, key);
 }
 
 void ParagraphBuilder::push_object(doc::InlineObject object) {
@@ -216,6 +227,7 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
   ParagraphBuilder para;
   std::optional<FieldBuilder> field;
   std::size_t next_bookmark = 0;
+  PieceCursor walk;
 
   auto end_paragraph = [&](std::uint32_t cp, bool cell_mark) {
     const Papx papx = papx_at(ctx.papx_bins, ctx.word_document, fc_of_cp(ctx.pieces, cp));
@@ -251,7 +263,7 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
   auto push_text = [&](char32_t c, std::uint32_t cp) {
     const doc::CharProps& props = props_at.at(cp);
     if (!field) {
-      para.push_char(c, props);
+      para.push_char(c, props, props_at.key());
     } else if (!field->has_result) {
       append_utf8(field->instruction, c);
     } else {
@@ -268,7 +280,11 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
       else
         para.push_object(doc::obj::BookmarkEnd{ev.name});
     }
-    const CharAt at = char_at(ctx.pieces, ctx.word_document, cp);
+    if (ctx.steps_left) {
+      if (*ctx.steps_left == 0) break;
+      --*ctx.steps_left;
+    }
+    const CharAt at = char_at(ctx.pieces, ctx.word_document, cp, walk);
     if (at.kind == CharAt::Kind::End) break;
     if (at.kind == CharAt::Kind::Continue) {
       cp = at.next;

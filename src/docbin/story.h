@@ -44,6 +44,10 @@ struct ConvertContext {
   // Sorted CPs at which sections end (body only): a page-break character just before one
   // is the section's mark and ends its paragraph.
   std::span<const std::uint32_t> section_ends = {};
+  // Steps left for all the conversions of one import (characters and jumps between pieces);
+  // none: no bound. A file whose stories overlap cannot make the import repeat its text
+  // without end: once it is spent, the rest is skipped.
+  std::uint64_t* steps_left = nullptr;
 };
 
 struct StoryParagraph {
@@ -70,9 +74,12 @@ struct ParagraphBuilder {
   doc::ParaProps props;
   doc::CharProps mark;
   bool has_current = false;
+  std::uint64_t current_key = 0;
 
-  void push_char(char32_t c, const doc::CharProps& props);
-  void push_utf8(std::string_view utf8, const doc::CharProps& props);
+  // `key`, when not 0, names the properties: equal keys mean equal properties, so the
+  // current run grows without comparing them.
+  void push_char(char32_t c, const doc::CharProps& props, std::uint64_t key = 0);
+  void push_utf8(std::string_view utf8, const doc::CharProps& props, std::uint64_t key = 0);
   void push_object(doc::InlineObject object);
 };
 

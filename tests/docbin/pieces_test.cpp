@@ -175,6 +175,20 @@ TEST(DocbinPieces, FormattingPages) {
   EXPECT_TRUE(chpx_at(BinTable{{100, 130}, {2}}, wd, 105).empty());          // page beyond the stream
   EXPECT_TRUE(chpx_at(BinTable{{100, 130}, {0x800001}}, wd, 105).empty());   // page number too large
 
+  // The cursor answers as the lookup does, also on a page whose runs are out of order.
+  ByteVec two_pages(1536, 0);
+  const ByteVec sorted = chpx_page({100, 110, 120, 130}, {bold, {}, italic});
+  const ByteVec unsorted = chpx_page({140, 120, 150, 130, 160}, {bold, italic, bold, {}});
+  std::copy(sorted.begin(), sorted.end(), two_pages.begin() + 512);
+  std::copy(unsorted.begin(), unsorted.end(), two_pages.begin() + 1024);
+  const BinTable both{{100, 140, 170}, {1, 2}};
+  ChpxCursor cursor;
+  for (std::uint32_t fc : {105u, 125u, 99u, 145u, 125u, 135u, 155u, 165u, 115u, 141u, 170u}) {
+    const Bytes want = chpx_at(both, two_pages, fc);
+    const Bytes got = cursor.at(both, two_pages, fc);
+    EXPECT_EQ(ByteVec(got.begin(), got.end()), ByteVec(want.begin(), want.end())) << fc;
+  }
+
   ByteVec pwd(1024, 0);
   const ByteVec pap = papx_page({0, 10, 20}, {3, 7}, {sprm(0x2403, {1}), {}});
   std::copy(pap.begin(), pap.end(), pwd.begin() + 512);
