@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/log_target.h"
+#include "base/utf8.h"
 #include "docbin/styles.h"
 
 namespace docbin {
@@ -105,27 +106,16 @@ std::string strip_quotes(std::string_view s) {
 
 std::vector<std::string_view> split_white_space(std::string_view s) {
   std::vector<std::string_view> tokens;
-  std::size_t i = 0;
   std::size_t token_start = std::string_view::npos;
-  while (i < s.size()) {
-    const std::size_t at = i;
-    char32_t c = static_cast<unsigned char>(s[i]);
-    std::size_t len = 1;
-    if (c >= 0xF0) len = 4;
-    else if (c >= 0xE0) len = 3;
-    else if (c >= 0xC0) len = 2;
-    len = std::min(len, s.size() - i);
-    if (len > 1) {
-      c &= (0xFF >> (len + 1));
-      for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    i += len;
-    if (is_white_space(c)) {
-      if (token_start != std::string_view::npos) tokens.push_back(s.substr(token_start, at - token_start));
+  for (std::size_t i = 0; i < s.size();) {
+    const base::utf8::Decoded d = base::utf8::decode_lossy(s, i);
+    if (is_white_space(d.scalar)) {
+      if (token_start != std::string_view::npos) tokens.push_back(s.substr(token_start, i - token_start));
       token_start = std::string_view::npos;
     } else if (token_start == std::string_view::npos) {
-      token_start = at;
+      token_start = i;
     }
+    i += d.length;
   }
   if (token_start != std::string_view::npos) tokens.push_back(s.substr(token_start));
   return tokens;

@@ -3,10 +3,11 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include <array>
 #include <utility>
+
+#include "base/utf8.h"
 
 namespace docbin {
 namespace {
@@ -27,11 +28,9 @@ constexpr std::array<std::string_view, 7> kSentenceCaseIds{
 
 // The next code point at `i` (U+FFFD for a bad sequence); advances `i`.
 UChar32 next_char(std::string_view s, std::size_t& i) {
-  UChar32 c = 0;
-  std::int32_t at = static_cast<std::int32_t>(i);
-  U8_NEXT(s.data(), at, static_cast<std::int32_t>(s.size()), c);
-  i = static_cast<std::size_t>(at);
-  return c < 0 ? 0xFFFD : c;
+  const base::utf8::Decoded d = base::utf8::decode_lossy(s, i);
+  i += d.length;
+  return static_cast<UChar32>(d.scalar);
 }
 
 std::string_view trim(std::string_view s) {
@@ -43,8 +42,7 @@ std::string_view trim(std::string_view s) {
   }
   std::size_t end = s.size();
   while (end > start) {
-    std::size_t back = end - 1;
-    while (back > start && (static_cast<unsigned char>(s[back]) & 0xC0) == 0x80) --back;
+    const std::size_t back = base::utf8::prev_boundary(s, end);
     std::size_t probe = back;
     if (!u_isUWhiteSpace(next_char(s, probe))) break;
     end = back;
