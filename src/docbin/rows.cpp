@@ -106,6 +106,14 @@ RowFormat row_props(Bytes list) {
           bounds.push_back(static_cast<float>(*v) / 20.0f);
         }
         rf.widths = column_widths(bounds);
+        // The cell descriptors after the boundaries say which cells merge vertically.
+        for (std::size_t c = 0; c < op[2]; ++c) {
+          const auto flags = u16_at(op, 3 + 2 * (std::size_t{op[2]} + 1) + 20 * c);
+          if (!flags) break;
+          if (*flags & 0x0020)
+            rf.vmerges.emplace_back(static_cast<std::uint8_t>(c),
+                                    (*flags & 0x0040) ? doc::VMerge::Restart : doc::VMerge::Continue);
+        }
         break;
       }
       case 0xD609: {

@@ -204,3 +204,26 @@ TEST(DocbinFixtures, ListsNotesLinksAndPictures) {
 
 }  // namespace
 }  // namespace docbin
+
+namespace docbin {
+namespace {
+
+TEST(DocbinFixtures, VerticalMergesAndNestedTables) {
+  const doc::Document d = open_fixture("tables.doc");
+  EXPECT_EQ(body_lines(d), oracle_lines(fs::path(HALCYON_TEST_DATA) / "tables.txt"));
+  std::vector<const doc::Table*> tables;
+  for (const doc::BlockPtr& b : d.body)
+    if (b->table()) tables.push_back(b->table());
+  // The table holding a nested one is dissolved into its cells' paragraphs.
+  ASSERT_EQ(tables.size(), 1u);
+  ASSERT_EQ(tables[0]->rows.size(), 3u);
+  EXPECT_EQ(tables[0]->rows[0].cells[0].props.vmerge, doc::VMerge::Restart);
+  EXPECT_EQ(tables[0]->rows[1].cells[0].props.vmerge, doc::VMerge::Continue);
+  EXPECT_EQ(tables[0]->rows[2].cells[0].props.vmerge, doc::VMerge::Continue);
+  EXPECT_EQ(tables[0]->rows[0].cells[1].props.vmerge, doc::VMerge::None);
+  EXPECT_NE(find_para(d.body, "in1"), nullptr);
+  EXPECT_NE(find_para(d.body, "outer"), nullptr);
+}
+
+}  // namespace
+}  // namespace docbin

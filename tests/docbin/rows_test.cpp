@@ -14,11 +14,16 @@ namespace {
 
 using namespace test;
 
-ByteVec boundaries(std::uint8_t count, std::vector<std::int16_t> b) {
+// Cell boundaries, then one 20-byte cell descriptor per flag word given.
+ByteVec boundaries(std::uint8_t count, std::vector<std::int16_t> b, std::vector<std::uint16_t> cell_flags = {}) {
   ByteVec op;
   add16(op, 0);
   add8(op, count);
   for (std::int16_t v : b) add16(op, static_cast<std::uint16_t>(v));
+  for (std::uint16_t f : cell_flags) {
+    add16(op, f);
+    op.resize(op.size() + 18, 0);
+  }
   put16(op, 0, static_cast<std::uint16_t>(op.size() - 1));
   ByteVec s;
   add16(s, 0xD608);
@@ -38,6 +43,11 @@ TEST(DocbinRows, Modifiers) {
       {"flags", cat({sprm(0x2416, {1}), sprm(0x2417, {1}), sprm(0x3404, {1}), sprm(0x3466, {1})}),
        [](RowFormat& r) { r.in_table = r.row_end = r.header = r.cant_split = true; }},
       {"widths", boundaries(2, {0, 1440, 1000}), [](RowFormat& r) { r.widths = {72.0f, 0.0f}; }},
+      {"vertical merges in the cell descriptors", boundaries(3, {0, 20, 40, 60}, {0x0060, 0x0020, 0x0000}),
+       [](RowFormat& r) {
+         r.widths = {1.0f, 1.0f, 1.0f};
+         r.vmerges = {{0, doc::VMerge::Restart}, {1, doc::VMerge::Continue}};
+       }},
       {"no cells", boundaries(0, {0, 1440}), [](RowFormat&) {}},
       {"64 cells", boundaries(64, {0, 1440}), [](RowFormat&) {}},
       {"exact height", sprm16(0x9407, static_cast<std::uint16_t>(-400)),

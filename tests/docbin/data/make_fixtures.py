@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""Builds the .docx sources of the legacy-reader fixtures (sections.docx, lists_notes.docx and
-the picture they hold) in the folder given. The .doc files and their plain-text exports were
+"""Builds the .docx sources of the legacy-reader fixtures (sections.docx, lists_notes.docx,
+tables.docx and the picture they hold) in the folder given. The .doc files and their plain-text exports were
 then made from them, once, with LibreOffice in headless mode:
-    soffice --headless --convert-to doc sections.docx lists_notes.docx
-    soffice --headless --convert-to "txt:Text (encoded):UTF8" sections.doc lists_notes.doc
+    soffice --headless --convert-to doc sections.docx lists_notes.docx tables.docx
+    soffice --headless --convert-to "txt:Text (encoded):UTF8" sections.doc lists_notes.doc tables.doc
 """
 import struct, subprocess, sys, zlib, os
 from docx import Document
@@ -79,6 +79,22 @@ def sections_doc(path):
     d.add_paragraph('Text on a landscape page.')
     d.save(path)
 
+def tables_doc(path):
+    d = Document()
+    d.add_paragraph('Tables below.')
+    t = d.add_table(rows=3, cols=3); t.style = 'Table Grid'
+    for r in range(3):
+        for c in range(3):
+            t.cell(r, c).text = f'v{r}{c}'
+    m = t.cell(0, 0).merge(t.cell(2, 0)); m.text = 'tall'
+    d.add_paragraph('Between.')
+    t2 = d.add_table(rows=1, cols=2); t2.style = 'Table Grid'
+    t2.cell(0, 0).text = 'outer'
+    inner = t2.cell(0, 1).add_table(rows=1, cols=2)
+    inner.cell(0, 0).text = 'in1'; inner.cell(0, 1).text = 'in2'
+    d.add_paragraph('End.')
+    d.save(path)
+
 def markdown_doc(path, image):
     md = f"""# Lists and notes
 
@@ -111,3 +127,4 @@ if __name__ == '__main__':
         f.write(png(8, 4, (0x20, 0x60, 0xC0)))
     sections_doc(os.path.join(out, 'sections.docx'))
     markdown_doc(os.path.join(out, 'lists_notes.docx'), os.path.join(out, 'pixel.png'))
+    tables_doc(os.path.join(out, 'tables.docx'))
