@@ -42,7 +42,7 @@ std::optional<std::uint32_t> add_checked(std::uint32_t base, std::uint32_t offse
   return static_cast<std::uint32_t>(s);
 }
 
-DocbinResult<std::vector<std::uint8_t>> required_stream(const container::CompoundFile& file,
+DocbinResult<std::vector<std::uint8_t>> optional_stream(const container::CompoundFile& file,
                                                         std::string_view name, std::string_view label,
                                                         const Limits& limits) {
   auto bytes = read_stream(file, name, limits.stream_bytes + 1);
@@ -84,7 +84,7 @@ DocbinResult<doc::Document> read_doc(std::span<const std::uint8_t> bytes, const 
   const char* first = fib.table_one ? "1Table" : "0Table";
   const char* other = fib.table_one ? "0Table" : "1Table";
   const char* table_name = file->has_stream(std::string("/") + first) ? first : other;
-  auto table_read = required_stream(*file, table_name, "Table", limits);
+  auto table_read = optional_stream(*file, table_name, "Table", limits);
   if (!table_read) return std::unexpected(std::move(table_read.error()));
   const std::vector<std::uint8_t> table_bytes = std::move(*table_read);
   const Bytes table = table_bytes;
@@ -107,7 +107,7 @@ DocbinResult<doc::Document> read_doc(std::span<const std::uint8_t> bytes, const 
   auto papx_bins = read_bin_table(table, papx_pair.first, papx_pair.second, limits);
   if (!papx_bins) return std::unexpected(std::move(papx_bins.error()));
 
-  auto data_read = required_stream(*file, "Data", "Data", limits);
+  auto data_read = optional_stream(*file, "Data", "Data", limits);
   if (!data_read) return std::unexpected(std::move(data_read.error()));
   const std::vector<std::uint8_t> data_bytes = std::move(*data_read);
 
