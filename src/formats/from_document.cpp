@@ -1,6 +1,8 @@
 // Document to interchange model: what each paragraph is, its runs as styled text, its
 // objects as pictures, anchors, drawings, equations or text, and tables with their spans.
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 #include "doc/block.h"
 #include "doc/math.h"
@@ -49,7 +51,6 @@ std::optional<Rgb> highlight_rgb(doc::Highlight h) {
 
 // Character styles of the run's style chain, root first, then the run's own properties.
 doc::CharProps effective_run_props(const doc::StyleSheet& styles, const doc::CharProps& own) {
-  if (!own.style) return own;
   doc::CharProps acc;
   for (const doc::Style* s : styles.style_chain(*own.style)) {
     if (s->kind == doc::StyleKind::Character) acc.overlay(s->chr);
@@ -100,12 +101,89 @@ std::optional<ModelListKind> list_kind_of(const doc::Numbering& numbering, const
   return level->format < doc::NumFormat::Bullet ? ModelListKind::ordered : ModelListKind::bullet;
 }
 
+// The first `c` in text[from, end), or `end`.
+std::size_t find_byte(const std::string& text, char c, std::size_t from, std::size_t end) {
+  if (from >= end) return end;
+  const void* at = std::memchr(text.data() + from, c, end - from);
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : end;
+}
+
+// What a paragraph's properties and styles say it is; an empty paragraph with a visible
+// bottom border may still be a rule.
+struct StyleClass {
+  Classification c;
+  bool rule_candidate = false;
+};
+
+StyleClass classify_props(const doc::Document& document, const doc::ParaProps& props) {
+  StyleClass out;
+  Classification& c = out.c;
+  const doc::EffectiveParaFormat eff = document.styles.resolve_para(props);
+  if (eff.numbering) {
+    if (const auto kind = list_kind_of(document.numbering, *eff.numbering)) {
+      c.list_kind = kind;
+      c.list_level = std::min<std::uint8_t>(eff.numbering->level, 8);
+    }
+  }
+  // Outline levels 9 and above mean body text.
+  if (eff.outlineLevel && *eff.outlineLevel <= 8) {
+    c.kind = ModelParaKind::heading;
+    c.heading_level = static_cast<std::uint8_t>(std::min(*eff.outlineLevel + 1, 6));
+    return out;
+  }
+  const std::string_view own = props.style ? std::string_view(*props.style) : "Normal";
+  const std::vector<const doc::Style*> chain = document.styles.style_chain(own);
+  const auto has_id = [&](std::initializer_list<std::string_view> ids) {
+    return std::ranges::any_of(chain, [&](const doc::Style* s) {
+      return std::ranges::find(ids, std::string_view(s->id)) != ids.end();
+    });
+  };
+  if (has_id({"Title"})) {
+    c.kind = ModelParaKind::title;
+    return out;
+  }
+  if (has_id({"Quote", "IntenseQuote"})) {
+    c.kind = ModelParaKind::quote;
+    return out;
+  }
+  if (is_code_style_name(own) || std::ranges::any_of(chain, [](const doc::Style* s) {
+        return is_code_style_name(s->id) || is_code_style_name(s->name);
+      })) {
+    c.kind = ModelParaKind::code;
+    return out;
+  }
+  out.rule_candidate = eff.borders && eff.borders->bottom && eff.borders->bottom->is_visible();
+  return out;
+}
+
+Classification classify_with(const doc::Paragraph& paragraph, const StyleClass& style) {
+  Classification c = style.c;
+  if (style.rule_candidate) {
+    const bool has_content =
+        !is_blank(paragraph.plain_text()) ||
+        std::ranges::any_of(paragraph.objects, [](const doc::InlineObject& o) { return !is_mark_object(o); });
+    if (!has_content) c.kind = ModelParaKind::rule;
+  }
+  return c;
+}
+
+// Paragraphs in a row mostly share their properties: the last answer is kept.
+class ClassifyCache {
+ public:
+  Classification classify(const doc::Document& document, const doc::Paragraph& paragraph) {
+    if (!last_ || !(last_->first == paragraph.props)) last_.emplace(paragraph.props, classify_props(document, paragraph.props));
+    return classify_with(paragraph, last_->second);
+  }
+
+ private:
+  std::optional<std::pair<doc::ParaProps, StyleClass>> last_;
+};
+
 // Builds the model paragraphs of one document paragraph.
 class ParagraphBuilder {
  public:
-  ParagraphBuilder(const doc::Document& document, const doc::Paragraph& paragraph)
+  ParagraphBuilder(const doc::Document& document, const doc::Paragraph& paragraph, const Classification& c)
       : document_(document), paragraph_(paragraph) {
-    const Classification c = classify_paragraph(document, paragraph);
     current_.kind = c.kind;
     current_.heading_level = c.heading_level;
     current_.list_kind = c.list_kind;
@@ -113,22 +191,32 @@ class ParagraphBuilder {
     current_.page_break_before = paragraph.props.pageBreakBefore.value_or(false);
     current_.align = paragraph.props.align;
     code_ = c.kind == ModelParaKind::code;
+    current_.inlines.reserve(paragraph.runs.size() + paragraph.objects.size());
   }
 
-  std::vector<ModelParagraph> build() {
+  // Appends the model paragraphs to `out` (ModelParagraph or ModelBlock elements).
+  template <class Out>
+  void build(std::vector<Out>& out) {
+    out_ = [&out](ModelParagraph p) { out.emplace_back(std::move(p)); };
     const std::string& text = paragraph_.text;
     std::size_t offset = 0;
     std::size_t object_index = 0;
     auto walk = [&](std::size_t end, const doc::CharProps* props) {
       const bool skipped = props && (props->hidden.value_or(false) || props->del.has_value());
       SpanStyle style;
-      if (!skipped && props) style = span_style_of(effective_run_props(document_.styles, *props), code_);
+      if (!skipped && props) {
+        style = props->style ? span_style_of(effective_run_props(document_.styles, *props), code_)
+                             : span_style_of(*props, code_);
+      }
+      std::size_t next_break = find_byte(text, '\f', offset, end);
       while (offset < end) {
-        std::size_t i = offset;
-        while (i < end && text[i] != '\f' &&
-               !(static_cast<unsigned char>(text[i]) == 0xEF && text.compare(i, 3, doc::kObjectPlaceholder) == 0)) {
-          ++i;
+        // The next page break or object placeholder.
+        if (next_break < offset) next_break = find_byte(text, '\f', offset, end);
+        std::size_t placeholder = find_byte(text, '\xEF', offset, std::min(next_break, end));
+        while (placeholder < next_break && text.compare(placeholder, 3, doc::kObjectPlaceholder) != 0) {
+          placeholder = find_byte(text, '\xEF', placeholder + 1, next_break);
         }
+        const std::size_t i = std::min(next_break, placeholder);
         if (!skipped) buffer_.append(text, offset, i - offset);
         if (i >= end) {
           offset = end;
@@ -158,8 +246,7 @@ class ParagraphBuilder {
     }
     // Text the runs do not cover takes the paragraph mark's formatting.
     if (offset < text.size()) walk(text.size(), &paragraph_.mark);
-    out_.push_back(std::move(current_));
-    return std::move(out_);
+    out_(std::move(current_));
   }
 
  private:
@@ -178,7 +265,7 @@ class ParagraphBuilder {
       next.list_kind = current_.list_kind;
       next.list_level = current_.list_level;
     } else {
-      out_.push_back(std::move(current_));
+      out_(std::move(current_));
     }
     current_ = std::move(next);
   }
@@ -224,7 +311,7 @@ class ParagraphBuilder {
   bool code_ = false;
   ModelParagraph current_;
   std::string buffer_;
-  std::vector<ModelParagraph> out_;
+  std::function<void(ModelParagraph)> out_;
 };
 
 std::optional<ModelTable> table_from_document(const doc::Document& document, const doc::Table& table,
@@ -290,61 +377,24 @@ bool is_code_style_name(std::string_view name) {
 }
 
 Classification classify_paragraph(const doc::Document& document, const doc::Paragraph& paragraph) {
-  Classification c;
-  const doc::EffectiveParaFormat eff = document.styles.resolve_para(paragraph.props);
-  if (eff.numbering) {
-    if (const auto kind = list_kind_of(document.numbering, *eff.numbering)) {
-      c.list_kind = kind;
-      c.list_level = std::min<std::uint8_t>(eff.numbering->level, 8);
-    }
-  }
-  // Outline levels 9 and above mean body text.
-  if (eff.outlineLevel && *eff.outlineLevel <= 8) {
-    c.kind = ModelParaKind::heading;
-    c.heading_level = static_cast<std::uint8_t>(std::min(*eff.outlineLevel + 1, 6));
-    return c;
-  }
-  const std::string_view own = paragraph.props.style ? std::string_view(*paragraph.props.style) : "Normal";
-  const std::vector<const doc::Style*> chain = document.styles.style_chain(own);
-  const auto has_id = [&](std::initializer_list<std::string_view> ids) {
-    return std::ranges::any_of(chain, [&](const doc::Style* s) {
-      return std::ranges::find(ids, std::string_view(s->id)) != ids.end();
-    });
-  };
-  if (has_id({"Title"})) {
-    c.kind = ModelParaKind::title;
-    return c;
-  }
-  if (has_id({"Quote", "IntenseQuote"})) {
-    c.kind = ModelParaKind::quote;
-    return c;
-  }
-  if (is_code_style_name(own) || std::ranges::any_of(chain, [](const doc::Style* s) {
-        return is_code_style_name(s->id) || is_code_style_name(s->name);
-      })) {
-    c.kind = ModelParaKind::code;
-    return c;
-  }
-  const bool has_content = !is_blank(paragraph.plain_text()) ||
-                           std::ranges::any_of(paragraph.objects, [](const doc::InlineObject& o) { return !is_mark_object(o); });
-  if (!has_content && eff.borders && eff.borders->bottom && eff.borders->bottom->is_visible()) {
-    c.kind = ModelParaKind::rule;
-  }
-  return c;
+  return classify_with(paragraph, classify_props(document, paragraph.props));
 }
 
 std::vector<ModelParagraph> paragraph_from_document(const doc::Document& document, const doc::Paragraph& paragraph) {
-  return ParagraphBuilder(document, paragraph).build();
+  std::vector<ModelParagraph> out;
+  ParagraphBuilder(document, paragraph, classify_paragraph(document, paragraph)).build(out);
+  return out;
 }
 
 std::vector<ModelBlock> blocks_from_document(const doc::Document& document, const doc::Blocks& blocks,
                                              std::size_t depth) {
   std::vector<ModelBlock> out;
   out.reserve(blocks.size());
+  ClassifyCache cache;
   for (const doc::BlockPtr& ptr : blocks) {
     if (!ptr) continue;
     if (const doc::Paragraph* p = ptr->para()) {
-      for (ModelParagraph& m : paragraph_from_document(document, *p)) out.emplace_back(std::move(m));
+      ParagraphBuilder(document, *p, cache.classify(document, *p)).build(out);
     } else if (const doc::Table* t = ptr->table()) {
       if (depth > 7) {
         flatten_table(document, *t, out);

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -16,6 +17,9 @@ using model::ModelParaKind;
 using model::ModelTable;
 
 constexpr std::size_t kMaxTableDepth = 8;
+
+void append_inlines(std::string& out, const model::Inlines& inlines);
+void append_paragraph(std::string& out, const ModelParagraph& paragraph);
 
 void append_escaped(std::string& out, std::string_view text) {
   for (const char c : text) {
@@ -68,41 +72,39 @@ std::string_view align_css(doc::Align a) {
   return {};
 }
 
+// The characters a text item does not copy as they are.
+constexpr std::array<bool, 256> kSpecialInText = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : std::string_view("\t\n &<>\"\f\x0E")) table[c] = true;
+  return table;
+}();
+
 void write_text_item(std::string& out, const ModelInline::Text& t) {
   const model::SpanStyle& s = t.style;
-  std::vector<std::string_view> closers;
+  // At most seven tags open per item: link, bold, italic, underline, strike, script, code,
+  // and the style span.
+  std::array<std::string_view, 8> closers;
+  std::size_t open = 0;
   if (s.link) {
     out += "<a href=\"";
     append_escaped(out, *s.link);
     out += "\">";
-    closers.push_back("</a>");
+    closers[open++] = "</a>";
   }
-  if (s.bold) {
-    out += "<strong>";
-    closers.push_back("</strong>");
-  }
-  if (s.italic) {
-    out += "<em>";
-    closers.push_back("</em>");
-  }
-  if (s.underline) {
-    out += "<u>";
-    closers.push_back("</u>");
-  }
-  if (s.strike) {
-    out += "<s>";
-    closers.push_back("</s>");
-  }
-  if (s.superscript) {
-    out += "<sup>";
-    closers.push_back("</sup>");
-  } else if (s.subscript) {
-    out += "<sub>";
-    closers.push_back("</sub>");
-  }
-  if (s.code) {
-    out += "<code>";
-    closers.push_back("</code>");
+  // The element tags in their nesting order, outermost first (superscript wins over
+  // subscript).
+  const std::pair<bool, std::string_view> tags[] = {
+      {s.bold, "strong"}, {s.italic, "em"},  {s.underline, "u"},
+      {s.strike, "s"},    {s.superscript, "sup"}, {!s.superscript && s.subscript, "sub"},
+      {s.code, "code"},
+  };
+  static constexpr std::string_view kClosers[] = {"</strong>", "</em>", "</u>", "</s>", "</sup>", "</sub>", "</code>"};
+  for (std::size_t k = 0; k < std::size(tags); ++k) {
+    if (!tags[k].first) continue;
+    out += '<';
+    out += tags[k].second;
+    out += '>';
+    closers[open++] = kClosers[k];
   }
   std::string items;
   const auto item = [&items]() -> std::string& {
@@ -131,10 +133,19 @@ void write_text_item(std::string& out, const ModelInline::Text& t) {
     out += "<span style=\"";
     out += items;
     out += "\">";
-    closers.push_back("</span>");
+    closers[open++] = "</span>";
   }
   bool after_space = false;
-  for (const char c : t.text) {
+  const std::string_view text = t.text;
+  std::size_t plain_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!kSpecialInText[static_cast<unsigned char>(c)]) continue;
+    if (i > plain_start) {
+      out.append(text, plain_start, i - plain_start);
+      after_space = false;
+    }
+    plain_start = i + 1;
     switch (c) {
       case '\t':
         out += "<span style=\"white-space:pre\">\t</span>";
@@ -152,15 +163,11 @@ void write_text_item(std::string& out, const ModelInline::Text& t) {
       case '<': out += "&lt;"; after_space = false; break;
       case '>': out += "&gt;"; after_space = false; break;
       case '"': out += "&quot;"; after_space = false; break;
-      case '\f':
-      case '\x0E': after_space = false; break;
-      default:
-        out.push_back(c);
-        // Continuation bytes of one character leave the flag as its first byte set it.
-        after_space = false;
+      default: after_space = false; break;  // form feed and U+000E are dropped
     }
   }
-  for (auto it = closers.rbegin(); it != closers.rend(); ++it) out += *it;
+  out.append(text, plain_start);
+  while (open > 0) out += closers[--open];
 }
 
 bool is_simple_cell(const ModelCell& cell) {
@@ -197,7 +204,7 @@ void write_table(const ModelTable& table, std::size_t depth, std::string& out) {
       }
       out += "\">";
       if (simple) {
-        out += write_inlines(cell.blocks.front().para()->inlines);
+        append_inlines(out, cell.blocks.front().para()->inlines);
       } else {
         out += '\n';
         write_blocks(cell.blocks, depth + 1, out);
@@ -247,7 +254,7 @@ std::size_t write_list_run(const std::vector<ModelBlock>& blocks, std::size_t fi
     out += "<li";
     out += paragraph_style_attr(p->page_break_before, p->align);
     out += '>';
-    out += write_inlines(p->inlines);
+    append_inlines(out, p->inlines);
   }
   while (!stack.empty()) pop_entry(stack, out);
   out += '\n';
@@ -279,9 +286,10 @@ std::string paragraph_style_attr(bool page_break_before, std::optional<doc::Alig
   return " style=\"" + items + "\"";
 }
 
-std::string write_inlines(const model::Inlines& inlines) {
+namespace {
+
+void append_inlines(std::string& out, const model::Inlines& inlines) {
   const model::CoalescedInlines items = model::coalesce_inlines(inlines);
-  std::string out;
   for (const ModelInline& item : items.get()) {
     if (const auto* image = item.get_if<ModelInline::Image>()) {
       out += "<img src=\"data:";
@@ -303,21 +311,46 @@ std::string write_inlines(const model::Inlines& inlines) {
       write_text_item(out, *text);
     }
   }
-  return out;
 }
 
-std::string write_paragraph(const ModelParagraph& paragraph) {
-  const std::string inner = write_inlines(paragraph.inlines);
+void append_paragraph(std::string& out, const ModelParagraph& paragraph) {
   const std::string attr = paragraph_style_attr(paragraph.page_break_before, paragraph.align);
   switch (paragraph.kind) {
     case ModelParaKind::heading: {
       const int n = std::clamp<int>(paragraph.heading_level, 1, 6);
-      return fmt::format("<h{}{}>{}</h{}>", n, attr, inner, n);
+      out += fmt::format("<h{}{}>", n, attr);
+      append_inlines(out, paragraph.inlines);
+      out += fmt::format("</h{}>", n);
+      return;
     }
-    case ModelParaKind::title: return "<h1" + attr + ">" + inner + "</h1>";
-    case ModelParaKind::rule: return "<hr>";
-    default: return "<p" + attr + ">" + (inner.empty() ? std::string("&nbsp;") : inner) + "</p>";
+    case ModelParaKind::title:
+      out += "<h1" + attr + ">";
+      append_inlines(out, paragraph.inlines);
+      out += "</h1>";
+      return;
+    case ModelParaKind::rule: out += "<hr>"; return;
+    default: {
+      out += "<p" + attr + ">";
+      const std::size_t start = out.size();
+      append_inlines(out, paragraph.inlines);
+      if (out.size() == start) out += "&nbsp;";
+      out += "</p>";
+    }
   }
+}
+
+}  // namespace
+
+std::string write_inlines(const model::Inlines& inlines) {
+  std::string out;
+  append_inlines(out, inlines);
+  return out;
+}
+
+std::string write_paragraph(const ModelParagraph& paragraph) {
+  std::string out;
+  append_paragraph(out, paragraph);
+  return out;
 }
 
 void write_blocks(const std::vector<ModelBlock>& blocks, std::size_t depth, std::string& out) {
@@ -336,7 +369,7 @@ void write_blocks(const std::vector<ModelBlock>& blocks, std::size_t depth, std:
       for (; i < blocks.size() && is_plain(blocks[i], ModelParaKind::quote); ++i) {
         ModelParagraph body = *blocks[i].para();
         body.kind = ModelParaKind::body;
-        out += write_paragraph(body);
+        append_paragraph(out, body);
         out += '\n';
       }
       out += "</blockquote>\n";
@@ -348,7 +381,7 @@ void write_blocks(const std::vector<ModelBlock>& blocks, std::size_t depth, std:
       }
       out += "</code></pre>\n";
     } else {
-      out += write_paragraph(p);
+      append_paragraph(out, p);
       out += '\n';
       ++i;
     }

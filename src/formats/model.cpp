@@ -231,7 +231,8 @@ std::optional<Rgb> parse_color(std::string_view text) {
     std::string_view part = trim_ascii(body.substr(0, comma));
     if (!part.empty() && part.back() == '%') {
       if (const auto p = parse_number(trim_ascii(part.substr(0, part.size() - 1)))) {
-        values.push_back(channel(std::round(std::clamp(*p, 0.0, 100.0) * 2.55)));
+        // p x 2.55, computed as p x 255 / 100 so that 50% is exactly 127.5 and rounds up.
+        values.push_back(channel(std::clamp(*p, 0.0, 100.0) * 255.0 / 100.0));
       }
     } else if (const auto v = parse_number(part)) {
       values.push_back(channel(*v));

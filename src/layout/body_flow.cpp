@@ -48,8 +48,9 @@ std::vector<NoteRef> note_refs_of(LayoutContext& ctx, const doc::Paragraph& p, c
   bool boxes = false;
   for (std::size_t ci = 0; ci < L.clusters.size(); ++ci) {
     const Cluster& c = L.clusters[ci];
-    if (c.kind != ClusterKind::Object || c.object_index >= p.objects.size()) continue;
-    const doc::InlineObject& obj = p.objects[c.object_index];
+    const std::uint32_t object = L.object_of(ci).object_index;
+    if (c.kind != ClusterKind::Object || object >= p.objects.size()) continue;
+    const doc::InlineObject& obj = p.objects[object];
     if (!obj.is<doc::obj::Shape>() && !obj.is<doc::obj::Group>()) continue;
     for (const std::uint32_t id : doc::textbox_ids(obj)) {
       const auto part = ctx.document.parts.find(id);
@@ -117,10 +118,15 @@ class Placement {
     if (L().format.pageBreakBefore && !pb_.at_column_top() && !pb_.web) pb_.new_page(block_, top_);
 
     float S = finite_or_zero(L().format.spaceBefore);
+    float previous_after = pb_.prev_space_after;
     if (pb_.prev_style && *pb_.prev_style == L().format.style && !pb_.at_column_top()) {
-      if (pb_.prev_contextual) pb_.y -= pb_.prev_space_after;
+      if (pb_.prev_contextual) {
+        pb_.y -= pb_.prev_space_after;
+        previous_after = 0;
+      }
       if (L().format.contextualSpacing) S = 0;
     }
+    if (pb_.prev_style && !pb_.at_column_top()) S = space_before_below(ctx_.document, S, previous_after);
     pb_.y += S;
 
     if (L().format.keepLines || L().format.keepNext) {
@@ -165,7 +171,8 @@ class Placement {
     if (next_ == nullptr) return 0;
     if (next_->is_table()) return 24;
     const doc::Paragraph& n = *next_->para();
-    const float before = finite_or_zero(ctx_.document.styles.resolve_para(n.props).spaceBefore);
+    const float before = space_before_below(ctx_.document, finite_or_zero(ctx_.document.styles.resolve_para(n.props).spaceBefore),
+                                            finite_or_zero(L().format.spaceAfter));
     const ParagraphContext pc{.label = nullptr,
                               .document = ctx_.document,
                               .fields = ctx_.fields,

@@ -105,8 +105,10 @@ class ContentPass {
     c.start = static_cast<std::uint32_t>(s);
     c.end = static_cast<std::uint32_t>(e);
     c.style = style;
-    c.object_index = object;
     c.glyph_start = c.glyph_end = static_cast<std::uint32_t>(L_.glyphs.size());
+    if (kind == ClusterKind::Object) {
+      L_.object_clusters.push_back(ObjectCluster{static_cast<std::uint32_t>(L_.clusters.size()), object, 0, 0});
+    }
     L_.clusters.push_back(c);
   }
 
@@ -183,9 +185,17 @@ class ContentPass {
       default: break;
     }
     if (text_.size() <= ch.length || e < ch.length) return s;
-    const float size = f->size;
+    float size = f->size;
     const float n = lines;
-    const float cap = std::max(size, std::min((0.7f * size + (n - 1) * std::max(1.2f * size, 1.0f)) / 0.7f, 1000.0f));
+    float cap = std::max(size, std::min((0.7f * size + (n - 1) * std::max(1.2f * size, 1.0f)) / 0.7f, 1000.0f));
+    // A capital in a run of its own that is already larger than the text after it was sized
+    // by the program that wrote the file: it keeps that size, and the text's size sets the gap.
+    if (e == ch.length) {
+      if (const auto after = text_size_after(ch.length); after && *after < size) {
+        cap = size;
+        size = *after;
+      }
+    }
     auto big = std::make_shared<doc::EffectiveCharFormat>(*f);
     big->size = cap;
     const std::size_t first = L_.clusters.size();
@@ -201,6 +211,17 @@ class ContentPass {
     L_.drop_cap_advance = advance;
     L_.drop_cap_width = advance + 0.3f * size;
     return ch.length;
+  }
+
+  // The font size of the run that starts at byte `at`; none when no run starts there.
+  std::optional<float> text_size_after(std::size_t at) const {
+    std::size_t start = 0;
+    for (const auto& r : p_.runs) {
+      if (start == at && r.len > 0) return resolve(r.props)->size;
+      if (start > at || r.len > text_.size() - std::min(start, text_.size())) break;
+      start += static_cast<std::size_t>(r.len);
+    }
+    return std::nullopt;
   }
 
   void object(std::size_t s, std::size_t e, const SharedCharFormat& f, std::uint16_t style) {
@@ -224,10 +245,10 @@ class ContentPass {
       }
       const auto [ex, ey] = doc::rotation_extents(*placement, w, h);
       const doc::Sides m = doc::clamp_margins(*placement);
-      Cluster& c = L_.clusters.back();
-      c.advance = w + m[0] + m[2] + 2 * ex;
-      c.ascent = h + m[1] + m[3] + 2 * ey;
-      c.descent = 0;
+      L_.clusters.back().advance = w + m[0] + m[2] + 2 * ex;
+      ObjectCluster& o = L_.object_clusters.back();
+      o.ascent = h + m[1] + m[3] + 2 * ey;
+      o.descent = 0;
       return;
     }
     if (const auto* field = obj->get_if<IO::Field>()) {
@@ -258,10 +279,10 @@ class ContentPass {
                                               MathSettings::of(ctx_.document.settings.math), equation_counter_);
       const RunStyle* rs = style < L_.run_styles.size() ? &L_.run_styles[style] : nullptr;
       special(ClusterKind::Object, s, e, style, index);
-      Cluster& c = L_.clusters.back();
-      c.advance = box.width;
-      c.ascent = std::max({box.ascent, rs ? rs->ascent : 0.0f, 0.01f});
-      c.descent = std::max(box.descent, rs ? rs->descent : 0.0f);
+      L_.clusters.back().advance = box.width;
+      ObjectCluster& o = L_.object_clusters.back();
+      o.ascent = std::max({box.ascent, rs ? rs->ascent : 0.0f, 0.01f});
+      o.descent = std::max(box.descent, rs ? rs->descent : 0.0f);
       if (eq->display) L_.display_equations.push_back({L_.clusters.size() - 1, math.jc});
       L_.equations.push_back({k, std::move(box)});
       return;
