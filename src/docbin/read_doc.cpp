@@ -127,7 +127,18 @@ DocbinResult<doc::Document> read_doc(std::span<const std::uint8_t> bytes, const 
   const ConvertContext story_ctx{wd,       data_bytes, *pieces, *chpx_bins, *papx_bins, fonts, *styles,
                                  style_ids, {},        {},      pictures,   {},         &steps_left};
 
-  auto add_part = [&](doc::PartKind kind, doc::Blocks blocks) -> std::optional<std::uint32_t> {
+  // A side story's part: [base + start, base + min(end, length)) converted and added as a
+  // part of that kind, when the range is not empty, lies in the CP space, gives blocks and the
+  // document has room for another part.
+  auto add_story = [&](doc::PartKind kind, std::uint32_t base, std::uint32_t start, std::uint32_t end,
+                       std::uint32_t length) -> std::optional<std::uint32_t> {
+    end = std::min(end, length);
+    if (start >= end || document.parts.size() >= limits.parts) return std::nullopt;
+    const auto from = add_checked(base, start);
+    const auto to = add_checked(base, end);
+    if (!from || !to) return std::nullopt;
+    doc::Blocks blocks = assemble_blocks(convert_range(story_ctx, *from, *to));
+    if (blocks.empty()) return std::nullopt;
     auto id = document.add_part(kind, std::move(blocks));
     if (!id) return std::nullopt;
     return *id;
@@ -142,14 +153,7 @@ DocbinResult<doc::Document> read_doc(std::span<const std::uint8_t> bytes, const 
       const std::size_t index = kSeparatorRanges + 6 * s + k;
       if (index >= header_ranges.size()) break;
       const CpRange r = header_ranges[index];
-      const std::uint32_t end = std::min(r.end, fib.ccp_hdd);
-      if (r.start >= end || document.parts.size() >= limits.parts) continue;
-      const auto from = add_checked(hdd_base, r.start);
-      const auto to = add_checked(hdd_base, end);
-      if (!from || !to) continue;
-      doc::Blocks blocks = assemble_blocks(convert_range(story_ctx, *from, *to));
-      if (blocks.empty()) continue;
-      if (const auto id = add_part(kSlots[k].kind, std::move(blocks))) {
+      if (const auto id = add_story(kSlots[k].kind, hdd_base, r.start, r.end, fib.ccp_hdd)) {
         doc::HeaderSet& set = kSlots[k].footer ? footers[s] : headers[s];
         const auto entry = kSlots[k].entry;
         set.*entry = *id;
@@ -162,14 +166,8 @@ DocbinResult<doc::Document> read_doc(std::span<const std::uint8_t> bytes, const 
   auto read_notes = [&](std::size_t refs_pair, std::size_t text_pair, std::uint32_t story_base,
                         std::uint32_t story_len, doc::NoteKind kind, doc::PartKind part_kind) {
     for (const NoteRange& n : read_note_ranges(table, fib, refs_pair, text_pair)) {
-      const std::uint32_t end = std::min(n.end, story_len);
-      if (n.start >= end || document.parts.size() >= limits.parts) continue;
-      const auto from = add_checked(story_base, n.start);
-      const auto to = add_checked(story_base, end);
-      if (!from || !to) continue;
-      doc::Blocks blocks = assemble_blocks(convert_range(story_ctx, *from, *to));
-      if (blocks.empty()) continue;
-      if (const auto id = add_part(part_kind, std::move(blocks))) note_refs.push_back({n.ref_cp, kind, *id});
+      if (const auto id = add_story(part_kind, story_base, n.start, n.end, story_len))
+        note_refs.push_back({n.ref_cp, kind, *id});
     }
   };
   read_notes(pair::kFootnoteRefs, pair::kFootnoteText, fib.ccp_text, fib.ccp_ftn, doc::NoteKind::Footnote,

@@ -10,6 +10,7 @@
 #include "doc/block.h"
 #include "doc/table.h"
 #include "docbin/read_doc.h"
+#include "docbin/oracle_text.h"
 
 namespace docbin {
 namespace {
@@ -21,24 +22,9 @@ std::vector<std::uint8_t> read_bytes(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The exported text's lines without the byte-order mark, indentation and list labels.
 std::vector<std::string> oracle_lines(const fs::path& p) {
   const std::vector<std::uint8_t> bytes = read_bytes(p);
-  std::string text(bytes.begin(), bytes.end());
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-  static const std::regex label(R"(^\s*(\xE2\x80\xA2|\xE2\x97\xA6|\xE2\x96\xAA|[0-9]+\.)?\s*)");
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::regex_replace(line, label, ""));
-    start = end + 1;
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
+  return test::comparable_lines(std::string(bytes.begin(), bytes.end()));
 }
 
 // One line per paragraph, table cells one per line, note references as their numbers.

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "container/compound.h"
+#include "docbin/oracle_text.h"
 
 namespace {
 
@@ -41,23 +41,8 @@ std::string read_text(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Lines without the byte-order mark, indentation and list labels; table cells (tab-separated
-// in our plain text, one per line in the other program's) each on their own line.
 std::vector<std::string> normalised_lines(std::string text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-  static const std::regex label(R"(^\s*(\xE2\x80\xA2|\xE2\x97\xA6|\xE2\x96\xAA|[0-9]+\.)?\s*)");
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find_first_of("\n\t", start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::regex_replace(line, label, ""));
-    start = end + 1;
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
+  return docbin::test::comparable_lines(std::move(text), true);
 }
 
 const fs::path kData = fs::path(HALCYON_SOURCE_DIR) / "tests" / "docbin" / "data";
