@@ -159,6 +159,7 @@ DocbinResult<BinTable> read_bin_table(Bytes table, std::uint32_t fc, std::uint32
     if (!v) return docbin_fail(DocbinError::malformed("truncated bin aPn"));
     bt.pages.push_back(*v & 0x3FFFFFu);
   }
+  bt.ascending = std::is_sorted(bt.fcs.begin(), bt.fcs.end());
   return bt;
 }
 
@@ -166,14 +167,25 @@ namespace {
 
 constexpr std::size_t kPage = 512;
 
-std::optional<Bytes> page_of(const BinTable& bins, Bytes wd, std::uint32_t fc) {
+// The bin-table entry whose page covers the FC, or nothing.
+std::optional<std::size_t> entry_of(const BinTable& bins, std::uint32_t fc) {
   const auto it = std::upper_bound(bins.fcs.begin(), bins.fcs.end(), fc);
   if (it == bins.fcs.begin()) return std::nullopt;
   const std::size_t i = static_cast<std::size_t>(it - bins.fcs.begin()) - 1;
   if (i >= bins.pages.size()) return std::nullopt;
+  return i;
+}
+
+std::optional<Bytes> page_at(const BinTable& bins, Bytes wd, std::size_t i) {
   const std::uint32_t pn = bins.pages[i];
   if (pn > 0x7FFFFF) return std::nullopt;
   return slice(wd, std::uint64_t{pn} * kPage, kPage);
+}
+
+std::optional<Bytes> page_of(const BinTable& bins, Bytes wd, std::uint32_t fc) {
+  const auto i = entry_of(bins, fc);
+  if (!i) return std::nullopt;
+  return page_at(bins, wd, *i);
 }
 
 }  // namespace
@@ -196,8 +208,18 @@ Bytes chpx_at(const BinTable& bins, Bytes wd, std::uint32_t fc) {
 }
 
 Bytes ChpxCursor::at(const BinTable& bins, Bytes wd, std::uint32_t fc) {
-  const auto page = page_of(bins, wd, fc);
-  if (!page) return {};
+  // In an ascending table an FC inside the last entry's range needs no search.
+  const bool same_entry = page_ && bins.ascending && entry_ + 1 < bins.fcs.size() &&
+                          bins.fcs[entry_] <= fc && fc < bins.fcs[entry_ + 1];
+  std::optional<Bytes> page;
+  if (same_entry) {
+    page = Bytes(page_, kPage);
+  } else {
+    const auto entry = entry_of(bins, fc);
+    if (entry) page = page_at(bins, wd, *entry);
+    if (!page) return {};
+    entry_ = *entry;
+  }
   const Bytes p = *page;
   if (p.data() != page_) {
     page_ = p.data();

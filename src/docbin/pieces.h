@@ -63,6 +63,7 @@ std::uint32_t fc_of_cp(const PieceTable& pt, std::uint32_t cp, PieceCursor& curs
 struct BinTable {
   std::vector<std::uint32_t> fcs;    // n + 1 boundaries
   std::vector<std::uint32_t> pages;  // n page numbers (low 22 bits)
+  bool ascending = false;            // the boundaries never decrease
 };
 
 DocbinResult<BinTable> read_bin_table(Bytes table, std::uint32_t fc, std::uint32_t lcb,
@@ -79,6 +80,7 @@ class ChpxCursor {
 
  private:
   const std::uint8_t* page_ = nullptr;
+  std::size_t entry_ = 0;  // the bin-table entry of that page
   std::size_t crun_ = 0;
   std::array<std::uint32_t, 102> suffix_min_{};  // smallest run start FC from each run on
 };

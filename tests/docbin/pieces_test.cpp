@@ -151,6 +151,7 @@ TEST(DocbinPieces, BinTables) {
   auto bt = read_bin_table(bins, 0, 12);
   ASSERT_TRUE(bt.has_value());
   EXPECT_EQ(bt->pages, (std::vector<std::uint32_t>{1}));
+  EXPECT_TRUE(bt->ascending);
   EXPECT_TRUE(read_bin_table(bins, 0, 11)->fcs.empty());  // not 4 + 8n: no formatting
   EXPECT_EQ(read_bin_table(bins, 4, 12).error().text(), "malformed document: bin table outside the Table stream");
   Limits small;
@@ -181,12 +182,14 @@ TEST(DocbinPieces, FormattingPages) {
   const ByteVec unsorted = chpx_page({140, 120, 150, 130, 160}, {bold, italic, bold, {}});
   std::copy(sorted.begin(), sorted.end(), two_pages.begin() + 512);
   std::copy(unsorted.begin(), unsorted.end(), two_pages.begin() + 1024);
-  const BinTable both{{100, 140, 170}, {1, 2}};
-  ChpxCursor cursor;
-  for (std::uint32_t fc : {105u, 125u, 99u, 145u, 125u, 135u, 155u, 165u, 115u, 141u, 170u}) {
-    const Bytes want = chpx_at(both, two_pages, fc);
-    const Bytes got = cursor.at(both, two_pages, fc);
-    EXPECT_EQ(ByteVec(got.begin(), got.end()), ByteVec(want.begin(), want.end())) << fc;
+  for (const bool ascending : {false, true}) {
+    const BinTable both{{100, 140, 170}, {1, 2}, ascending};
+    ChpxCursor cursor;
+    for (std::uint32_t fc : {105u, 125u, 99u, 145u, 125u, 135u, 155u, 165u, 115u, 141u, 170u, 100u, 139u}) {
+      const Bytes want = chpx_at(both, two_pages, fc);
+      const Bytes got = cursor.at(both, two_pages, fc);
+      EXPECT_EQ(ByteVec(got.begin(), got.end()), ByteVec(want.begin(), want.end())) << fc;
+    }
   }
 
   ByteVec pwd(1024, 0);
