@@ -34,8 +34,10 @@ inline void append(ByteVec& b, const ByteVec& more) { b.insert(b.end(), more.beg
 // One property modifier: opcode and operand bytes.
 inline ByteVec sprm(std::uint16_t opcode, std::initializer_list<std::uint8_t> operand = {}) {
   ByteVec b;
-  add16(b, opcode);
-  b.insert(b.end(), operand.begin(), operand.end());
+  b.reserve(2 + operand.size());
+  b.push_back(static_cast<std::uint8_t>(opcode));
+  b.push_back(static_cast<std::uint8_t>(opcode >> 8));
+  for (std::uint8_t v : operand) b.push_back(v);
   return b;
 }
 inline ByteVec sprm16(std::uint16_t opcode, std::uint16_t value) {
