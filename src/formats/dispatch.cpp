@@ -6,6 +6,7 @@
 #include "formats/html_read.h"
 #include "formats/markdown.h"
 #include "formats/markdown_read.h"
+#include "formats/rtf.h"
 #include "formats/text.h"
 
 namespace formats {
@@ -64,8 +65,8 @@ base::Result<std::optional<std::vector<std::uint8_t>>> export_by_extension(std::
     case Format::markdown: return utf8_bytes(markdown::write_markdown(document));
     case Format::text: return utf8_bytes(text::write_text(document));
     case Format::html: return utf8_bytes(html::write_html(document));
+    case Format::rtf: return utf8_bytes(rtf::write_rtf(document));
     // Their writers are not built yet: no writer, never a made-up file.
-    case Format::rtf:
     case Format::odt:
     case Format::latex: return std::nullopt;
   }
@@ -93,8 +94,13 @@ base::Result<std::optional<doc::Document>> import_by_extension(std::string_view 
       doc::ensure_trailing_paragraphs(document);
       return document;
     }
+    case Format::rtf: {
+      auto document = rtf::read_rtf(bytes);
+      if (!document) return std::unexpected(document.error());
+      doc::ensure_trailing_paragraphs(*document);
+      return std::optional<doc::Document>(std::move(*document));
+    }
     // Their readers are not built yet: no reader, never a made-up document.
-    case Format::rtf:
     case Format::odt:
     case Format::latex: return std::nullopt;
   }
