@@ -3,6 +3,7 @@
 // colours, lists, tables, links, bookmarks and pictures). Pure functions; any thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -40,6 +41,34 @@ std::string escape_text(std::string_view text);
 
 // Points to twips: x 20 rounded half away from zero, saturating, 0 for not-a-number.
 std::int64_t twips(double points);
+
+// The numbering state of one export: fonts ("\fN", entry 0 the default font), colours
+// ("\cfN", counted from 1 after the automatic colour) and lists ("\lsN", from 1).
+struct RtfWriter {
+  std::vector<std::string> fonts;
+  std::vector<doc::Rgb> colours;
+  std::vector<std::array<model::ModelListKind, 9>> lists;
+
+  // The number of the font, matched by length and ASCII case, appended when new.
+  std::size_t font_index(std::string_view name);
+  // The number of the colour, appended when new.
+  std::size_t colour_index(doc::Rgb rgb);
+};
+
+// A list paragraph's list number and visible marker.
+struct ListInfo {
+  std::size_t number = 0;
+  std::string marker;
+};
+
+// Blocks as RTF body text: every block but the last ends with "\par", the last with `last`.
+// Tables at the top level become rows; tables in cells (or flattened ones, depth > 0) become
+// their cells' paragraphs.
+void write_blocks(RtfWriter& writer, const std::vector<model::ModelBlock>& blocks, bool in_cell,
+                  std::string_view last, std::size_t depth, std::string& out);
+// One paragraph: its head of control words, its runs, its terminator and a line feed.
+void write_paragraph(RtfWriter& writer, const model::ModelParagraph& paragraph, bool in_cell,
+                     const std::optional<ListInfo>& list, std::string_view terminator, std::string& out);
 
 // The whole document as RTF; never fails, the same bytes for the same document.
 std::string write_rtf(const doc::Document& document);

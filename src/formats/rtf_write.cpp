@@ -24,40 +24,37 @@ namespace {
 
 std::mutex g_transcoder_mutex;
 PngTranscoder g_transcoder;
+using Levels = std::array<ModelListKind, 9>;
 
 PngTranscoder transcoder() {
   std::lock_guard lock(g_transcoder_mutex);
   return g_transcoder;
 }
 
-using Levels = std::array<ModelListKind, 9>;
-
-struct RtfWriter {
-  std::vector<std::string> fonts;
-  std::vector<doc::Rgb> colours;
-  std::vector<Levels> lists;
-
-  std::size_t font_index(std::string_view name) {
-    for (std::size_t i = 0; i < fonts.size(); ++i) {
-      if (base::ascii_iequals(fonts[i], name)) return i;
-    }
-    fonts.emplace_back(name);
-    return fonts.size() - 1;
-  }
-
-  std::size_t colour_index(doc::Rgb rgb) {
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-      if (colours[i] == rgb) return i + 1;
-    }
-    colours.push_back(rgb);
-    return colours.size();
-  }
-};
-
 constexpr doc::Rgb kLinkColour{0x05, 0x63, 0xC1};
 constexpr std::array<int, 6> kHeadingHalfPoints{40, 32, 28, 24, 24, 22};
 
 void append_number(std::string& out, std::int64_t value) { out += std::to_string(value); }
+
+}  // namespace
+
+std::size_t RtfWriter::font_index(std::string_view name) {
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    if (base::ascii_iequals(fonts[i], name)) return i;
+  }
+  fonts.emplace_back(name);
+  return fonts.size() - 1;
+}
+
+std::size_t RtfWriter::colour_index(doc::Rgb rgb) {
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    if (colours[i] == rgb) return i + 1;
+  }
+  colours.push_back(rgb);
+  return colours.size();
+}
+
+namespace {
 
 std::string hex_digits(std::span<const std::uint8_t> bytes) {
   constexpr std::string_view digits = "0123456789abcdef";
@@ -71,13 +68,6 @@ std::string hex_digits(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-struct ListInfo {
-  std::size_t number = 0;
-  std::string marker;
-};
-
-void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_cell, std::string_view last,
-                  std::size_t depth, std::string& out);
 
 void write_text_run(RtfWriter& w, const model::ModelInline::Text& run, std::string& out) {
   const model::SpanStyle& st = run.style;
@@ -177,6 +167,8 @@ void write_picture(const model::ModelImage& image, std::string& out) {
   out += '}';
 }
 
+}  // namespace
+
 void write_paragraph(RtfWriter& w, const ModelParagraph& p, bool in_cell, const std::optional<ListInfo>& list,
                      std::string_view terminator, std::string& out) {
   out += "\\pard\\plain";
@@ -228,8 +220,10 @@ void write_paragraph(RtfWriter& w, const ModelParagraph& p, bool in_cell, const 
     out += " {\\listtext\\pard\\plain ";
     out += escape_text(list->marker);
     out += "\\tab}";
+  } else {
+    // Ends the control words; after the list text's group a space would be text.
+    out += ' ';
   }
-  out += ' ';
   const model::CoalescedInlines inlines = model::coalesce_inlines(p.inlines);
   for (const model::ModelInline& item : inlines.get()) {
     if (const auto* run = item.get_if<model::ModelInline::Text>()) {
@@ -244,6 +238,8 @@ void write_paragraph(RtfWriter& w, const ModelParagraph& p, bool in_cell, const 
   out += terminator;
   out += '\n';
 }
+
+namespace {
 
 // The nine level kinds of a list starting at blocks[start].
 Levels scan_list(const std::vector<ModelBlock>& blocks, std::size_t start) {
@@ -315,6 +311,8 @@ void write_table_rows(RtfWriter& w, const model::ModelTable& table, std::string&
   }
 }
 
+}  // namespace
+
 void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_cell, std::string_view last,
                   std::size_t depth, std::string& out) {
   if (blocks.empty()) {
@@ -368,6 +366,8 @@ void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_c
     open = false;
   }
 }
+
+namespace {
 
 void list_level_text(std::string& out, std::size_t j, ModelListKind kind) {
   const std::int64_t indent = static_cast<std::int64_t>(j + 1) * 720;
