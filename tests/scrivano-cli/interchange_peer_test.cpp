@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -377,6 +378,108 @@ TEST_F(InterchangePeers, ReadersOpenWhatOtherProgramsWrite) {
     EXPECT_EQ(got.headings, want.headings) << file;
     EXPECT_EQ(got.list_items, want.list_items) << file;
     EXPECT_EQ(got.tables, want.tables) << file;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// LibreOffice's text of an RTF file without what our reader leaves out by design: list
+// markers and the reference marks of footnotes and endnotes ("note1" is "note").
+std::vector<std::string> lo_words_without_marks(std::string_view text) {
+  std::vector<std::string> words;
+  add_words(text, words);
+  std::vector<std::string> out;
+  for (std::string w : words) {
+    const bool marker = w == "\xE2\x80\xA2" || w == "\xE2\x97\xA6" || w == "\xE2\x96\xAA" ||
+                        (w.size() >= 2 && w.back() == '.' && w.find_first_not_of("0123456789") == w.size() - 1);
+    if (marker) continue;
+    for (std::string_view note : {"note", "endnote", "footnote"}) {
+      if (w.starts_with(note) && w.size() > note.size() &&
+          w.find_first_not_of("0123456789ivx", note.size()) == std::string::npos) {
+        w.resize(note.size());
+      }
+    }
+    out.push_back(w);
+  }
+  return out;
+}
+
+TEST_F(InterchangePeers, RtfWrittenIsSevenBitStableAndReadByPeers) {
+  std::vector<fs::path> sources = make_sources(dir_.path);
+  ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
+  for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx", "python_docx_special.docx"}) {
+    sources.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
+  }
+  std::string rtf_list;
+  for (const fs::path& source : sources) {
+    const fs::path rtf = dir_.path / (source.stem().string() + ".rtf");
+    ASSERT_EQ(cli("convert " + source.string() + " " + rtf.string()).first, 0) << source;
+    const std::string first = read_text_file(rtf);
+    ASSERT_EQ(cli("convert " + source.string() + " " + rtf.string()).first, 0) << source;
+    EXPECT_EQ(read_text_file(rtf), first) << source;
+    EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << source;
+    const Outline want = source_outline(source);
+    ASSERT_FALSE(want.words.empty()) << source;
+    const Outline got = pandoc_outline(rtf, "rtf");
+    EXPECT_TRUE(in_order(want.words, got.words)) << rtf << "\nwant: " << join(want.words) << "\ngot: " << join(got.words);
+    rtf_list += " " + rtf.string();
+  }
+  ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
+  const auto [status, output] = run("cd " + dir_.path.string() + " && HOME=" + dir_.path.string() +
+                                    " timeout 300 soffice -env:UserInstallation=file://" +
+                                    (dir_.path / "profile").string() +
+                                    " --headless --norestore --convert-to txt:Text --outdir " +
+                                    (dir_.path / "lo").string() + rtf_list);
+  ASSERT_EQ(status, 0) << output;
+  for (const fs::path& source : sources) {
+    std::vector<std::string> words;
+    add_words(read_text_file(dir_.path / "lo" / (source.stem().string() + ".txt")), words);
+    const Outline want = source_outline(source);
+    EXPECT_TRUE(in_order(want.words, words)) << source << "\nwant: " << join(want.words) << "\ngot: " << join(words);
+  }
+}
+
+TEST_F(InterchangePeers, RtfFromPeersOpensWithTheirText) {
+  std::vector<fs::path> sources = make_sources(dir_.path);
+  ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
+  for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx", "handmade_review.docx"}) {
+    sources.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
+  }
+  const fs::path lo = dir_.path / "lo_rtf";
+  const fs::path txt = dir_.path / "lo_txt";
+  std::string docx_list;
+  std::vector<fs::path> made;
+  for (const fs::path& source : sources) {
+    const fs::path rtf = dir_.path / (source.stem().string() + "_pandoc.rtf");
+    ASSERT_EQ(run("pandoc -s -t rtf -o " + rtf.string() + " " + source.string()).first, 0) << source;
+    made.push_back(rtf);
+    made.push_back(lo / (source.stem().string() + ".rtf"));
+    docx_list += " " + source.string();
+  }
+  ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
+  const std::string soffice = "cd " + dir_.path.string() + " && HOME=" + dir_.path.string() +
+                              " timeout 300 soffice -env:UserInstallation=file://" + (dir_.path / "profile").string() +
+                              " --headless --norestore ";
+  ASSERT_EQ(run(soffice + "--convert-to rtf --outdir " + lo.string() + docx_list).first, 0);
+  std::string rtf_list;
+  for (const fs::path& file : made) rtf_list += " " + file.string();
+  ASSERT_EQ(run(soffice + "--convert-to txt:Text --outdir " + txt.string() + rtf_list).first, 0);
+  for (const fs::path& file : made) {
+    ASSERT_TRUE(fs::exists(file)) << file;
+    const std::string bytes = read_text_file(file);
+    const auto read = formats::import_by_extension(
+        "rtf", std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(read && read->has_value()) << file;
+    Outline ours;
+    outline_blocks(formats::model::from_document(**read).blocks, ours);
+    ASSERT_FALSE(ours.words.empty()) << file;
+    // Every word of LibreOffice's text is ours, in the same order (LibreOffice leaves out
+    // nested tables and merged-away cells, which we keep).
+    const std::vector<std::string> theirs = lo_words_without_marks(read_text_file(txt / (file.stem().string() + ".txt")));
+    EXPECT_TRUE(in_order(theirs, ours.words)) << file << "\nours: " << join(ours.words) << "\nLibreOffice: " << join(theirs);
   }
 }
 
