@@ -4,6 +4,7 @@
 
 #include "formats/html.h"
 #include "formats/markdown.h"
+#include "formats/odt.h"
 #include "formats/text.h"
 
 namespace formats {
@@ -80,11 +81,16 @@ base::Result<std::optional<doc::Document>> import_by_extension(std::string_view 
       doc::ensure_trailing_paragraphs(document);
       return document;
     }
+    case Format::odt: {
+      auto document = odt::read_odt(bytes);
+      if (!document) return std::unexpected(std::move(document.error()));
+      doc::ensure_trailing_paragraphs(*document);
+      return std::move(*document);
+    }
     // Their readers are not built yet: no reader, never a made-up document.
     case Format::markdown:
     case Format::html:
     case Format::rtf:
-    case Format::odt:
     case Format::latex: return std::nullopt;
   }
   return std::nullopt;
