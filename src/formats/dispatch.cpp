@@ -63,9 +63,13 @@ base::Result<std::optional<std::vector<std::uint8_t>>> export_by_extension(std::
     case Format::markdown: return utf8_bytes(markdown::write_markdown(document));
     case Format::text: return utf8_bytes(text::write_text(document));
     case Format::html: return utf8_bytes(html::write_html(document));
+    case Format::odt: {
+      auto package = odt::write_odt(document);
+      if (!package) return std::unexpected(std::move(package.error()));
+      return std::optional<std::vector<std::uint8_t>>(std::move(*package));
+    }
     // Their writers are not built yet: no writer, never a made-up file.
     case Format::rtf:
-    case Format::odt:
     case Format::latex: return std::nullopt;
   }
   return std::nullopt;

@@ -5,6 +5,7 @@
 // one call.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -149,5 +150,50 @@ void read_meta(std::span<const std::uint8_t> part, ModelDoc& model);
 
 base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes);
 base::Result<doc::Document> read_odt(std::span<const std::uint8_t> bytes);
+
+// ---- Writing ----
+
+// The state of one write: the automatic styles and pictures the body needs, in the order it
+// first needs them. Entry n of a list is named from n (T1, P1, L1, Table1, Cell1,
+// Pictures/image1.png); lists only grow.
+struct OdtWriter {
+  struct TextStyle {
+    std::string properties;  // attributes of the properties element, each after a blank
+    std::string name;
+  };
+  struct ParagraphStyle {
+    std::string parent;
+    std::string properties;
+    std::string name;
+  };
+  struct Picture {
+    std::string path;
+    doc::SharedBytes bytes;  // shared with the model
+    std::string media_type;
+  };
+  std::vector<TextStyle> text_styles;
+  std::vector<ParagraphStyle> paragraph_styles;
+  std::vector<std::array<model::ModelListKind, 9>> list_styles;
+  std::vector<std::vector<float>> tables;  // column widths in points
+  std::vector<std::optional<doc::Rgb>> cell_styles;
+  std::vector<Picture> pictures;
+};
+
+// Document text for XML text and attribute values: the five markup characters as entities,
+// control characters other than tab and line feed dropped.
+std::string escape_xml(std::string_view text);
+// A length as "36pt", "10.5pt", "66.86pt": two decimals, ties to even, trailing zeros removed.
+std::string format_pt(float points);
+
+void write_blocks(OdtWriter& writer, const std::vector<ModelBlock>& blocks, std::size_t depth, std::string& out);
+void write_paragraph(OdtWriter& writer, const model::ModelParagraph& paragraph, std::string& out);
+void write_table(OdtWriter& writer, const model::ModelTable& table, std::size_t depth, std::string& out);
+void write_inlines(OdtWriter& writer, const model::Inlines& inlines, std::string& out);
+
+std::string styles_xml(const doc::Document& document);
+std::string meta_xml(const ModelDoc& model);
+std::string manifest_xml(const OdtWriter& writer);
+
+base::Result<std::vector<std::uint8_t>> write_odt(const doc::Document& document);
 
 }  // namespace formats::odt
