@@ -1,7 +1,8 @@
 // Opening and saving a large OpenDocument text package: LibreOffice's conversion of the
 // generated 1,000-page package of bench_docx_open, made once per run in a temporary folder
 // (soffice must be on the path). BM_OdtFloor only inflates content.xml and tokenises it;
-// BM_OpenOdt reads the whole document; BM_SaveOdt writes the opened document back.
+// BM_ReadOdtModel reads it into the interchange model; BM_OpenOdt reads the whole document
+// (model and conversion); BM_SaveOdt writes the opened document back.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -91,6 +92,20 @@ void BM_OpenOdt(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenOdt)->Unit(benchmark::kMillisecond);
+
+// The reader's own share of opening: the model, before it becomes a document.
+void BM_ReadOdtModel(benchmark::State& state) {
+  const Converted& c = converted();
+  if (!c.error.empty()) {
+    state.SkipWithError(c.error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto model = formats::odt::read_model(c.bytes);
+    benchmark::DoNotOptimize(model);
+  }
+}
+BENCHMARK(BM_ReadOdtModel)->Unit(benchmark::kMillisecond);
 
 void BM_SaveOdt(benchmark::State& state) {
   const Converted& c = converted();

@@ -46,13 +46,20 @@ inline constexpr std::uint32_t kMaxRepeatedSpaces = 1000;
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
-// One item of an XML part as the passes see it. `attributes` is set for start events only.
+// One item of an XML part as the passes see it. A start event's attribute list is read
+// from the tag on first use, so that a pass that ignores an element pays nothing for it.
 struct OdtEvent {
   enum class Kind : std::uint8_t { start, end, text };
   Kind kind = Kind::text;
   std::string_view name;  // start and end: the qualified name as written
-  const Attributes* attributes = nullptr;
   std::string_view text;
+
+  // Start events: the attribute list (empty for other events).
+  const Attributes& attributes() const;
+
+  std::string_view raw_attributes;    // the tag's text after the name
+  Attributes* storage = nullptr;      // filled by attributes()
+  mutable bool parsed = false;
 };
 
 // Feeds every event of one XML part to `handler`; ends at the end of the part or silently

@@ -83,7 +83,7 @@ class ContentReader {
     switch (event.kind) {
       case OdtEvent::Kind::start:
         if (depth_++ >= kMaxContentDepth) return;
-        start(event.name, *event.attributes);
+        start(event);
         return;
       case OdtEvent::Kind::end:
         if (depth_ > 0) --depth_;
@@ -115,7 +115,8 @@ class ContentReader {
   }
 
  private:
-  void start(std::string_view name, const Attributes& attributes) {
+  void start(const OdtEvent& event) {
+    const std::string_view name = event.name;
     if (name == "office:text") {
       in_body_ = true;
       return;
@@ -125,6 +126,7 @@ class ContentReader {
       return;
     }
     if (!in_body_) return;
+    const Attributes& attributes = event.attributes();
     const std::string_view local = local_name(name);
     if (local == "p" || local == "h") {
       if (alt_mode_) return;

@@ -15,6 +15,23 @@ std::string_view as_text(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+bool is_ascii(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+bool is_valid_utf8(std::string_view s) { return is_ascii(s) || base::utf8::is_valid(s); }
+
+// The bytes as UTF-8 text, invalid sequences replaced; reuses the target's storage.
+void assign_lossy(std::string& out, std::string_view bytes) {
+  if (is_ascii(bytes)) {
+    out.assign(bytes);
+  } else {
+    out = base::utf8::lossy(bytes);
+  }
+}
+
 std::string_view trim(std::string_view s) {
   const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
@@ -84,7 +101,7 @@ bool content_encrypted(std::span<const std::uint8_t> manifest) {
   for_each_event(manifest, [&](const OdtEvent& event) {
     if (event.kind == OdtEvent::Kind::start) {
       if (event.name == "manifest:file-entry") {
-        in_content_entry = xml_attr(*event.attributes, "manifest:full-path") == std::optional<std::string_view>("content.xml");
+        in_content_entry = xml_attr(event.attributes(), "manifest:full-path") == std::optional<std::string_view>("content.xml");
       } else if (event.name == "manifest:encryption-data" && in_content_entry) {
         encrypted = true;
       }
@@ -97,21 +114,41 @@ bool content_encrypted(std::span<const std::uint8_t> manifest) {
 
 }  // namespace
 
+const Attributes& OdtEvent::attributes() const {
+  static const Attributes kNone;
+  if (kind != Kind::start || !storage) return kNone;
+  if (!parsed) {
+    start_attributes(raw_attributes, *storage);
+    parsed = true;
+  }
+  return *storage;
+}
+
 std::string_view local_name(std::string_view qualified) {
   const std::size_t colon = qualified.rfind(':');
   return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
 void start_attributes(std::string_view raw, Attributes& out) {
-  out.clear();
+  // The pairs of the previous tag keep their storage for this one.
+  std::size_t count = 0;
   std::size_t pos = 0;
-  while (out.size() < kMaxAttributes) {
+  while (count < kMaxAttributes) {
     auto attribute = xml::next_attribute(raw, pos);
     if (!attribute) break;
     if (attribute->malformed) continue;
-    std::optional<std::string> value = xml::resolve_value(attribute->value);
-    out.emplace_back(base::utf8::lossy(attribute->name), value ? std::move(*value) : base::utf8::lossy(attribute->value));
+    if (count == out.size()) out.emplace_back();
+    auto& [name, value] = out[count++];
+    assign_lossy(name, attribute->name);
+    if (attribute->value.find('&') == std::string_view::npos) {
+      assign_lossy(value, attribute->value);
+    } else if (std::optional<std::string> resolved = xml::resolve_value(attribute->value)) {
+      value = std::move(*resolved);
+    } else {
+      assign_lossy(value, attribute->value);
+    }
   }
+  out.resize(count);
 }
 
 void for_each_event(std::span<const std::uint8_t> part, const std::function<void(const OdtEvent&)>& handler) {
@@ -127,11 +164,11 @@ void for_each_event(std::span<const std::uint8_t> part, const std::function<void
       case xml::ItemKind::error: return;
       case xml::ItemKind::start:
       case xml::ItemKind::empty: {
-        name = base::utf8::lossy(item.name);
-        start_attributes(item.attributes, attributes);
+        assign_lossy(name, item.name);
         event.kind = OdtEvent::Kind::start;
         event.name = name;
-        event.attributes = &attributes;
+        event.raw_attributes = item.attributes;
+        event.storage = &attributes;
         handler(event);
         if (item.kind == xml::ItemKind::empty) {
           OdtEvent end;
@@ -142,18 +179,18 @@ void for_each_event(std::span<const std::uint8_t> part, const std::function<void
         continue;
       }
       case xml::ItemKind::end:
-        name = base::utf8::lossy(item.name);
+        assign_lossy(name, item.name);
         event.kind = OdtEvent::Kind::end;
         event.name = name;
         handler(event);
         continue;
       case xml::ItemKind::text:
         event.kind = OdtEvent::Kind::text;
-        event.text = base::utf8::is_valid(item.text) ? item.text : std::string_view{};
+        event.text = is_valid_utf8(item.text) ? item.text : std::string_view{};
         handler(event);
         continue;
       case xml::ItemKind::cdata:
-        text = base::utf8::lossy(item.text);
+        assign_lossy(text, item.text);
         event.kind = OdtEvent::Kind::text;
         event.text = text;
         handler(event);

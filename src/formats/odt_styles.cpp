@@ -116,7 +116,17 @@ struct StyleReader {
       }
       return;
     }
-    const Attributes& attributes = *event.attributes;
+    if (local == "automatic-styles") {
+      in_automatic = true;
+      return;
+    }
+    const bool properties =
+        local == "text-properties" || local == "paragraph-properties" || local == "table-cell-properties";
+    const bool level = local == "list-level-style-number" || local == "list-level-style-bullet" ||
+                       local == "list-level-style-image";
+    // Only these elements are read; the attributes of all others are never parsed.
+    if (!is_style && !(properties && style) && local != "list-style" && !(level && list_style)) return;
+    const Attributes& attributes = event.attributes();
     if (is_style) {
       style.reset();
       auto name = xml_attr(attributes, "style:name");
@@ -136,14 +146,10 @@ struct StyleReader {
       if (style)
         if (auto background = xml_attr(attributes, "fo:background-color"))
           if (auto rgb = model::parse_color(*background)) style->background = rgb;
-    } else if (local == "automatic-styles") {
-      in_automatic = true;
     } else if (local == "list-style") {
       list_style.reset();
       if (auto name = xml_attr(attributes, "style:name")) list_style = new_list_style(std::string(*name));
-    } else if (local == "list-level-style-number" || local == "list-level-style-bullet" ||
-               local == "list-level-style-image") {
-      if (!list_style) return;
+    } else if (level) {
       std::uint32_t level = 1;
       if (auto text = xml_attr(attributes, "text:level"))
         if (auto parsed = parse_unsigned<std::uint32_t>(*text)) level = *parsed == 0 ? 1 : (*parsed > 10 ? 10 : *parsed);

@@ -1,5 +1,7 @@
 #include "formats/xml_pull.h"
 
+#include <array>
+
 #include "base/utf8.h"
 
 namespace formats::xml {
@@ -9,10 +11,14 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 
 // Name characters as the tag scanner sees them: anything but white space and the markup
 // delimiters.
-bool is_name_char(char c) {
-  return !is_space(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' && c != '\'' && c != '&' &&
-         c != ';';
-}
+constexpr std::array<bool, 256> kNameChars = [] {
+  std::array<bool, 256> table{};
+  table.fill(true);
+  for (const unsigned char c : std::string_view(" \t\n\r>/=<\"'&;")) table[c] = false;
+  return table;
+}();
+
+inline bool is_name_char(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -38,8 +44,8 @@ Item PullReader::next() {
     pos_ = semi + 1;
     return Item{ItemKind::reference, name, {}, {}};
   }
-  const std::size_t stop = data_.find_first_of("<&", pos_);
-  const std::size_t end = stop == std::string_view::npos ? data_.size() : stop;
+  std::size_t end = pos_;
+  while (end < data_.size() && data_[end] != '<' && data_[end] != '&') ++end;
   const std::string_view text = data_.substr(pos_, end - pos_);
   pos_ = end;
   return Item{ItemKind::text, {}, {}, text};
