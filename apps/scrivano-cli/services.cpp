@@ -4,6 +4,7 @@
 #include <mutex>
 #include <variant>
 
+#include "docbin/read_doc.h"
 #include "docx/encryption.h"
 #include "docx/package.h"
 #include "docx/read.h"
@@ -144,6 +145,11 @@ engine::io::Codecs make_codecs() {
   c.check_template_package = [](engine::io::ByteView bytes) -> base::Result<doc::Document> {
     docx::DocxResult<doc::Document> read = docx::check_template_package(bytes);
     if (!read) return base::fail(read.error().to_failure());
+    return std::move(*read);
+  };
+  c.read_doc = [](engine::io::ByteView bytes) -> base::Result<doc::Document> {
+    docbin::DocbinResult<doc::Document> read = docbin::read_doc(bytes);
+    if (!read) return base::fail(read.error().text());
     return std::move(*read);
   };
   c.percent_decode = [](std::string_view text) { return formats::model::percent_decode(text); };
