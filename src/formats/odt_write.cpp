@@ -29,16 +29,6 @@ constexpr float kHeadingSizes[6] = {20, 16, 14, 12, 12, 11};
 constexpr std::string_view kBullets[3] = {"\u2022", "\u25E6", "\u25AA"};
 constexpr std::string_view kNumberFormats[3] = {"1", "a", "i"};
 
-std::string hex_color(const doc::Rgb& rgb) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out = "#";
-  for (const std::uint8_t byte : {rgb.r, rgb.g, rgb.b}) {
-    out.push_back(kDigits[byte >> 4]);
-    out.push_back(kDigits[byte & 15]);
-  }
-  return out;
-}
-
 std::string automatic_styles(const OdtWriter& writer) {
   std::string out = "<office:automatic-styles>";
   for (const auto& style : writer.text_styles) {
@@ -149,6 +139,16 @@ std::string escape_xml(std::string_view text) {
       continue;
     }
     out.push_back(static_cast<char>(c));
+  }
+  return out;
+}
+
+std::string hex_color(const doc::Rgb& rgb) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out = "#";
+  for (const std::uint8_t byte : {rgb.r, rgb.g, rgb.b}) {
+    out.push_back(kDigits[byte >> 4]);
+    out.push_back(kDigits[byte & 15]);
   }
   return out;
 }

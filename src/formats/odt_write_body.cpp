@@ -16,16 +16,6 @@ using model::ModelTable;
 
 constexpr std::size_t kMaxTableWriteDepth = 8;
 
-std::string hex_color(const doc::Rgb& rgb) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out = "#";
-  for (const std::uint8_t byte : {rgb.r, rgb.g, rgb.b}) {
-    out.push_back(kDigits[byte >> 4]);
-    out.push_back(kDigits[byte & 15]);
-  }
-  return out;
-}
-
 std::string parent_style(const ModelParagraph& paragraph) {
   switch (paragraph.kind) {
     case ModelParaKind::heading:
@@ -119,15 +109,6 @@ void write_text(std::string_view text, bool& line_start, std::string& out) {
   }
 }
 
-std::string_view media_type(std::string_view format) {
-  if (format == "png") return "image/png";
-  if (format == "jpeg" || format == "jpg") return "image/jpeg";
-  if (format == "gif") return "image/gif";
-  if (format == "bmp") return "image/bmp";
-  if (format == "webp") return "image/webp";
-  return "application/octet-stream";
-}
-
 void write_picture(OdtWriter& writer, const model::ModelImage& picture, std::string& out) {
   const std::string extension = picture.format == "jpeg" ? "jpg" : picture.format;
   const std::string n = std::to_string(writer.pictures.size() + 1);
@@ -138,7 +119,7 @@ void write_picture(OdtWriter& writer, const model::ModelImage& picture, std::str
          R"(" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/>)";
   if (!picture.alt.empty()) out += "<svg:desc>" + escape_xml(picture.alt) + "</svg:desc>";
   out += "</draw:frame>";
-  writer.pictures.push_back({std::move(path), picture.data, std::string(media_type(picture.format))});
+  writer.pictures.push_back({std::move(path), picture.data, std::string(model::picture_media_type(picture.format))});
 }
 
 const std::string& cell_style(OdtWriter& writer, const std::optional<doc::Rgb>& background, std::string& name) {

@@ -28,107 +28,107 @@ Item PullReader::fail() {
 }
 
 Item PullReader::next() {
-  if (failed_) return Item{ItemKind::error, {}, {}, {}};
-  if (pos_ >= data_.size()) {
-    if (!open_.empty()) return fail();  // unclosed elements at the end
-    return Item{ItemKind::eof, {}, {}, {}};
+  // Comments, processing instructions and declarations give no item: go on after them.
+  for (;;) {
+    if (failed_) return Item{ItemKind::error, {}, {}, {}};
+    if (pos_ >= data_.size()) {
+      if (!open_.empty()) return fail();  // unclosed elements at the end
+      return Item{ItemKind::eof, {}, {}, {}};
+    }
+    const char c = data_[pos_];
+    if (c == '<') {
+      if (std::optional<Item> item = tag()) return *item;
+      continue;
+    }
+    if (c == '&') {
+      // The name runs to the next ';'; markup or the end before it is a fault.
+      std::size_t semi = pos_ + 1;
+      while (semi < data_.size() && data_[semi] != ';' && data_[semi] != '<') ++semi;
+      if (semi >= data_.size() || data_[semi] != ';' || semi == pos_ + 1) return fail();
+      const std::string_view name = data_.substr(pos_ + 1, semi - pos_ - 1);
+      pos_ = semi + 1;
+      return Item{ItemKind::reference, name, {}, {}};
+    }
+    std::size_t end = pos_;
+    while (end < data_.size() && data_[end] != '<' && data_[end] != '&') ++end;
+    const std::string_view text = data_.substr(pos_, end - pos_);
+    pos_ = end;
+    return Item{ItemKind::text, {}, {}, text};
   }
-  const char c = data_[pos_];
-  if (c == '<') return tag();
-  if (c == '&') {
-    const std::size_t semi = data_.find(';', pos_ + 1);
-    const std::size_t lt = data_.find('<', pos_ + 1);
-    if (semi == std::string_view::npos || (lt != std::string_view::npos && lt < semi)) return fail();
-    const std::string_view name = data_.substr(pos_ + 1, semi - pos_ - 1);
-    if (name.empty()) return fail();
-    pos_ = semi + 1;
-    return Item{ItemKind::reference, name, {}, {}};
-  }
-  std::size_t end = pos_;
-  while (end < data_.size() && data_[end] != '<' && data_[end] != '&') ++end;
-  const std::string_view text = data_.substr(pos_, end - pos_);
-  pos_ = end;
-  return Item{ItemKind::text, {}, {}, text};
 }
 
-Item PullReader::tag() {
-  const std::string_view rest = data_.substr(pos_);
-  if (rest.starts_with("<!--")) {
-    const std::size_t close = data_.find("-->", pos_ + 4);
-    if (close == std::string_view::npos) return fail();
-    pos_ = close + 3;
-    return next();
-  }
-  if (rest.starts_with("<![CDATA[")) {
-    const std::size_t close = data_.find("]]>", pos_ + 9);
-    if (close == std::string_view::npos) return fail();
-    const std::string_view text = data_.substr(pos_ + 9, close - pos_ - 9);
-    pos_ = close + 3;
-    return Item{ItemKind::cdata, {}, {}, text};
-  }
-  if (rest.starts_with("<?")) {
-    const std::size_t close = data_.find("?>", pos_ + 2);
-    if (close == std::string_view::npos) return fail();
-    pos_ = close + 2;
-    return next();
-  }
-  if (rest.starts_with("<!")) {
-    // A declaration or document type, with any internal subset in brackets: passed over,
-    // never read.
-    std::size_t i = pos_ + 2;
-    int brackets = 0;
-    char quote = 0;
-    for (; i < data_.size(); ++i) {
-      const char c = data_[i];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '[') {
-        ++brackets;
-      } else if (c == ']') {
-        if (brackets > 0) --brackets;
-      } else if (c == '>' && brackets == 0) {
-        break;
-      }
-    }
-    if (i >= data_.size()) return fail();
-    pos_ = i + 1;
-    return next();
-  }
-  if (rest.starts_with("</")) {
-    std::size_t i = pos_ + 2;
-    const std::size_t name_start = i;
-    while (i < data_.size() && is_name_char(data_[i])) ++i;
-    const std::string_view name = data_.substr(name_start, i - name_start);
-    while (i < data_.size() && is_space(data_[i])) ++i;
-    if (i >= data_.size() || data_[i] != '>' || name.empty()) return fail();
-    if (open_.empty() || open_.back() != name) return fail();
-    open_.pop_back();
-    pos_ = i + 1;
-    return Item{ItemKind::end, name, {}, {}};
-  }
-  std::size_t i = pos_ + 1;
-  const std::size_t name_start = i;
-  while (i < data_.size() && is_name_char(data_[i])) ++i;
-  const std::string_view name = data_.substr(name_start, i - name_start);
-  if (name.empty()) return fail();
-  const std::size_t attr_start = i;
+std::size_t PullReader::markup_end(std::size_t from, bool brackets) const {
+  int depth = 0;
   char quote = 0;
-  for (; i < data_.size(); ++i) {
+  for (std::size_t i = from; i < data_.size(); ++i) {
     const char c = data_[i];
     if (quote) {
       if (c == quote) quote = 0;
     } else if (c == '"' || c == '\'') {
       quote = c;
-    } else if (c == '>' || c == '<') {
-      break;
+    } else if (brackets && c == '[') {
+      ++depth;
+    } else if (brackets && c == ']') {
+      if (depth > 0) --depth;
+    } else if (c == '>' && depth == 0) {
+      return i;
+    } else if (c == '<' && !brackets) {
+      return std::string_view::npos;  // a tag never holds a bare '<'
     }
   }
-  if (i >= data_.size() || data_[i] == '<') return fail();
-  const bool empty = i > attr_start && data_[i - 1] == '/';
-  const std::string_view attributes = data_.substr(attr_start, i - attr_start - (empty ? 1 : 0));
-  pos_ = i + 1;
+  return std::string_view::npos;
+}
+
+bool PullReader::skip_past(std::string_view terminator, std::size_t from) {
+  const std::size_t close = data_.find(terminator, from);
+  if (close == std::string_view::npos) return false;
+  pos_ = close + terminator.size();
+  return true;
+}
+
+std::optional<Item> PullReader::tag() {
+  const std::string_view rest = data_.substr(pos_);
+  if (rest.starts_with("<!--")) {
+    if (!skip_past("-->", pos_ + 4)) return fail();
+    return std::nullopt;
+  }
+  if (rest.starts_with("<![CDATA[")) {
+    const std::size_t start = pos_ + 9;
+    if (!skip_past("]]>", start)) return fail();
+    return Item{ItemKind::cdata, {}, {}, data_.substr(start, pos_ - 3 - start)};
+  }
+  if (rest.starts_with("<?")) {
+    if (!skip_past("?>", pos_ + 2)) return fail();
+    return std::nullopt;
+  }
+  if (rest.starts_with("<!")) {
+    // A declaration or document type, with any internal subset in brackets: passed over,
+    // never read.
+    const std::size_t close = markup_end(pos_ + 2, true);
+    if (close == std::string_view::npos) return fail();
+    pos_ = close + 1;
+    return std::nullopt;
+  }
+  const bool closing = rest.starts_with("</");
+  std::size_t i = pos_ + (closing ? 2 : 1);
+  const std::size_t name_start = i;
+  while (i < data_.size() && is_name_char(data_[i])) ++i;
+  const std::string_view name = data_.substr(name_start, i - name_start);
+  if (name.empty()) return fail();
+  if (closing) {
+    while (i < data_.size() && is_space(data_[i])) ++i;
+    if (i >= data_.size() || data_[i] != '>') return fail();
+    if (open_.empty() || open_.back() != name) return fail();
+    open_.pop_back();
+    pos_ = i + 1;
+    return Item{ItemKind::end, name, {}, {}};
+  }
+  const std::size_t attr_start = i;
+  const std::size_t close = markup_end(i, false);
+  if (close == std::string_view::npos) return fail();
+  const bool empty = close > attr_start && data_[close - 1] == '/';
+  const std::string_view attributes = data_.substr(attr_start, close - attr_start - (empty ? 1 : 0));
+  pos_ = close + 1;
   if (!empty) open_.push_back(name);
   return Item{empty ? ItemKind::empty : ItemKind::start, name, attributes, {}};
 }

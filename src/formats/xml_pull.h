@@ -32,7 +32,13 @@ class PullReader {
 
  private:
   Item fail();
-  Item tag();
+  // The item of the markup at the current position; none for markup that gives no item.
+  std::optional<Item> tag();
+  // The '>' that ends markup starting before `from`, skipping quoted values (and bracketed
+  // parts when `brackets` is set); npos when there is none.
+  std::size_t markup_end(std::size_t from, bool brackets) const;
+  // Moves past the next `terminator` from `from`; false when there is none.
+  bool skip_past(std::string_view terminator, std::size_t from);
 
   std::string_view data_;
   std::size_t pos_ = 0;

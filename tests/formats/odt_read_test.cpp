@@ -94,6 +94,14 @@ TEST(OdtPackage, BrokenOrHostileXmlReadsWhatCameBefore) {
   ASSERT_TRUE(model);
   EXPECT_EQ(text_of(model->blocks[0]), "before after");
 
+  // Long runs of markup that gives no item, and of references, are read without recursion.
+  std::string many;
+  for (int i = 0; i < 300'000; ++i) many += "<!---->";
+  for (int i = 0; i < 1000; ++i) many += "<?pi?>&amp;";
+  model = odt::read_model(package({{"content.xml", bytes_of(content_xml("<text:p>" + many + "end</text:p>"))}}));
+  ASSERT_TRUE(model);
+  EXPECT_EQ(text_of(model->blocks[0]), std::string(1000, '&') + "end");
+
   // Not XML at all: one empty paragraph.
   model = odt::read_model(package({{"content.xml", bytes_of("\x01\x02 not xml <<<")}}));
   ASSERT_TRUE(model);

@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 using docx::peer::read_text_file;
 using docx::peer::run;
 using docx::peer::TempDir;
+using peer::add_words;
+using peer::in_order;
+using peer::join;
 
 // What a reader should find again: the words of the text, the heading texts, the number of
 // list items and of tables.
@@ -30,33 +33,6 @@ struct Outline {
   std::size_t list_items = 0;
   std::size_t tables = 0;
 };
-
-// Splits at ASCII white space and no-break spaces. Byte-order marks, page and column breaks
-// (which the text formats drop) are left out.
-void add_words(std::string_view text, std::vector<std::string>& out) {
-  std::string word;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && (text[i] == '\f' || text[i] == '\x0E')) continue;
-    if (text.substr(i, 3) == "\xEF\xBB\xBF") {
-      i += 2;
-      continue;
-    }
-    const bool nbsp = i + 1 < text.size() && text.substr(i, 2) == "\xC2\xA0";
-    if (i == text.size() || text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || nbsp) {
-      if (!word.empty()) out.push_back(word);
-      word.clear();
-      if (nbsp) ++i;
-    } else {
-      word.push_back(text[i]);
-    }
-  }
-}
-
-std::string join(const std::vector<std::string>& words) {
-  std::string s;
-  for (const auto& w : words) s += (s.empty() ? "" : " ") + w;
-  return s;
-}
 
 void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outline& out) {
   using formats::model::ModelParaKind;
@@ -167,15 +143,6 @@ Outline source_outline(const fs::path& docx_file) {
   Outline out;
   if (read) outline_blocks(formats::model::from_document(*read).blocks, out);
   return out;
-}
-
-// Words of `want` found in order in `have`, others allowed between them.
-bool in_order(const std::vector<std::string>& want, const std::vector<std::string>& have) {
-  std::size_t at = 0;
-  for (const std::string& w : have) {
-    if (at < want.size() && w == want[at]) ++at;
-  }
-  return at == want.size();
 }
 
 class InterchangePeers : public ::testing::Test {

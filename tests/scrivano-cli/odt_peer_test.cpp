@@ -22,27 +22,10 @@ namespace fs = std::filesystem;
 using docx::peer::read_text_file;
 using docx::peer::run;
 using docx::peer::TempDir;
+using peer::add_words;
+using peer::in_order;
+using peer::join;
 using namespace formats::model;
-
-void add_words(std::string_view text, std::vector<std::string>& out) {
-  std::string word;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    // Page and column breaks, which the text exports drop, join what stands around them.
-    if (i < text.size() && (text[i] == '\f' || text[i] == '\x0E')) continue;
-    if (i < text.size() && text.substr(i, 3) == "\xEF\xBB\xBF") {
-      i += 2;
-      continue;
-    }
-    const bool nbsp = i + 1 < text.size() && text.substr(i, 2) == "\xC2\xA0";
-    if (i == text.size() || text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || nbsp) {
-      if (!word.empty()) out.push_back(word);
-      word.clear();
-      if (nbsp) ++i;
-    } else {
-      word.push_back(text[i]);
-    }
-  }
-}
 
 struct Outline {
   std::vector<std::string> words;
@@ -96,14 +79,6 @@ Outline odt_outline(const fs::path& file) {
   return out;
 }
 
-// Words of `want` found in order in `have`, others allowed between them.
-bool in_order(const std::vector<std::string>& want, const std::vector<std::string>& have) {
-  std::size_t at = 0;
-  for (const std::string& w : have)
-    if (at < want.size() && w == want[at]) ++at;
-  return at == want.size();
-}
-
 // Words of `ours` found in order at the start or end of words of `theirs`: the other
 // program's text export glues note marks and tracked deletions, which we drop, to words.
 bool in_order_within(const std::vector<std::string>& ours, const std::vector<std::string>& theirs) {
@@ -111,12 +86,6 @@ bool in_order_within(const std::vector<std::string>& ours, const std::vector<std
   for (const std::string& w : theirs)
     if (at < ours.size() && (w.starts_with(ours[at]) || w.ends_with(ours[at]))) ++at;
   return at == ours.size();
-}
-
-std::string join(const std::vector<std::string>& words) {
-  std::string s;
-  for (const auto& w : words) s += (s.empty() ? "" : " ") + w;
-  return s;
 }
 
 class OdtPeers : public ::testing::Test {

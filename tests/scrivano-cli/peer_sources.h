@@ -1,10 +1,11 @@
-// Sample .docx files made by three other producers (pandoc, python3-docx, LibreOffice) for
-// the tests that hand our output to other programs.
+// What the tests that hand our output to other programs share: sample .docx files made by
+// three other producers (pandoc, python3-docx, LibreOffice) and the word lists they compare.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "docx/peer_test_util.h"
@@ -54,6 +55,42 @@ inline std::vector<fs::path> make_sources(const fs::path& dir) {
                               html.string() + " >/dev/null 2>&1";
   if (run(command).first == 0 && fs::exists(dir / "office_source.docx")) out.push_back(dir / "office_source.docx");
   return out;
+}
+
+// Splits at ASCII white space and no-break spaces. Byte-order marks, page and column breaks
+// (which the text formats drop) are left out.
+inline void add_words(std::string_view text, std::vector<std::string>& out) {
+  std::string word;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && (text[i] == '\f' || text[i] == '\x0E')) continue;
+    if (text.substr(i, 3) == "\xEF\xBB\xBF") {
+      i += 2;
+      continue;
+    }
+    const bool nbsp = i + 1 < text.size() && text.substr(i, 2) == "\xC2\xA0";
+    if (i == text.size() || text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || nbsp) {
+      if (!word.empty()) out.push_back(word);
+      word.clear();
+      if (nbsp) ++i;
+    } else {
+      word.push_back(text[i]);
+    }
+  }
+}
+
+inline std::string join(const std::vector<std::string>& words) {
+  std::string s;
+  for (const auto& w : words) s += (s.empty() ? "" : " ") + w;
+  return s;
+}
+
+// Words of `want` found in order in `have`, others allowed between them.
+inline bool in_order(const std::vector<std::string>& want, const std::vector<std::string>& have) {
+  std::size_t at = 0;
+  for (const std::string& w : have) {
+    if (at < want.size() && w == want[at]) ++at;
+  }
+  return at == want.size();
 }
 
 }  // namespace peer
