@@ -30,8 +30,6 @@ class Archive {
   Archive& operator=(Archive&&) noexcept;
   ~Archive();
 
-  // The recorded uncompressed size of the entry of exactly that name.
-  std::optional<std::uint64_t> recorded_size(std::string_view name) const;
   // The decompressed bytes of the entry of exactly that name: none when there is no such
   // entry, when its recorded size is above `limit` or when reading fails. Reading stops at
   // `limit` bytes whatever the headers claim.

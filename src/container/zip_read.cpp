@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii.h"
 #include "container/zip.h"
 
 namespace container::zip {
@@ -11,8 +12,7 @@ namespace {
 
 std::string lower_ascii(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : out) c = base::ascii_lower(c);
   return out;
 }
 
@@ -113,15 +113,6 @@ base::Result<Archive> Archive::open(std::span<const std::uint8_t> bytes) {
   auto handle = std::make_unique<Handle>();
   handle->archive = za;
   return Archive(std::move(handle));
-}
-
-std::optional<std::uint64_t> Archive::recorded_size(std::string_view name) const {
-  const std::string key(name);
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat(handle_->archive, key.c_str(), ZIP_FL_ENC_RAW, &st) != 0) return std::nullopt;
-  if (!(st.valid & ZIP_STAT_SIZE)) return std::nullopt;
-  return st.size;
 }
 
 std::optional<std::vector<std::uint8_t>> Archive::read(std::string_view name, std::uint64_t limit) const {

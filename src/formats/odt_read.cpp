@@ -246,8 +246,6 @@ base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes) {
   bool spent = false;
   const PictureLoader pictures = [&](std::string_view path) -> std::optional<std::vector<std::uint8_t>> {
     if (spent) return std::nullopt;
-    const std::optional<std::uint64_t> size = archive->recorded_size(path);
-    if (!size) return std::nullopt;
     auto data = read_part(path);
     if (!data) return std::nullopt;
     budget += data->size();

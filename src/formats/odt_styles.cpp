@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/ascii.h"
 #include "formats/odt.h"
 #include "formats/xml_attr.h"
 
@@ -167,8 +168,7 @@ struct StyleReader {
 
 std::string lower_ascii(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : out) c = base::ascii_lower(c);
   return out;
 }
 

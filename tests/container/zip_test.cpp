@@ -30,7 +30,6 @@ TEST(Zip, EntriesByExactNameUnderALimit) {
     EXPECT_EQ(archive->read("Dir/B.xml", 1'000'000), big);
     EXPECT_EQ(archive->read("dir/b.xml", 1'000'000), std::nullopt);  // names are exact
     EXPECT_EQ(archive->read("/a.xml", 1000), std::nullopt);
-    EXPECT_EQ(archive->recorded_size("Dir/B.xml"), 100'000u);
     EXPECT_EQ(archive->read("Dir/B.xml", 99'999), std::nullopt);  // recorded size above the limit
   }
 }
