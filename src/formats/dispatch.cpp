@@ -3,7 +3,9 @@
 #include <array>
 
 #include "formats/html.h"
+#include "formats/html_read.h"
 #include "formats/markdown.h"
+#include "formats/markdown_read.h"
 #include "formats/odt.h"
 #include "formats/text.h"
 
@@ -85,6 +87,17 @@ base::Result<std::optional<doc::Document>> import_by_extension(std::string_view 
       doc::ensure_trailing_paragraphs(document);
       return document;
     }
+    case Format::html: {
+      // No base folder here: only data URIs give pictures.
+      doc::Document document = html::read_html(html::decode_html_bytes(bytes));
+      doc::ensure_trailing_paragraphs(document);
+      return document;
+    }
+    case Format::markdown: {
+      doc::Document document = markdown::read_markdown(text::decode_text_bytes(bytes));
+      doc::ensure_trailing_paragraphs(document);
+      return document;
+    }
     case Format::odt: {
       auto document = odt::read_odt(bytes);
       if (!document) return std::unexpected(std::move(document.error()));
@@ -92,8 +105,6 @@ base::Result<std::optional<doc::Document>> import_by_extension(std::string_view 
       return std::move(*document);
     }
     // Their readers are not built yet: no reader, never a made-up document.
-    case Format::markdown:
-    case Format::html:
     case Format::rtf:
     case Format::latex: return std::nullopt;
   }

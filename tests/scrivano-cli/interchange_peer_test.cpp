@@ -12,6 +12,7 @@
 #include "doc/block.h"
 #include "docx/peer_test_util.h"
 #include "docx/read.h"
+#include "formats/dispatch.h"
 #include "formats/model.h"
 #include "scrivano-cli/peer_sources.h"
 
@@ -107,7 +108,13 @@ void pandoc_block(const nlohmann::json& node, Outline& out, bool in_table) {
       pandoc_blocks(item, out, in_table);
     }
   } else if (t == "Table") {
-    if (!in_table) ++out.tables;
+    // A table without cells (pandoc writes one for a table of empty cells) is no table.
+    bool has_cells = false;
+    for (const auto& body : node["c"][4]) {
+      for (const auto& row : body[3]) has_cells = has_cells || !row[1].empty();
+    }
+    for (const auto& row : node["c"][3][1]) has_cells = has_cells || !row[1].empty();
+    if (!in_table && has_cells) ++out.tables;
     // Table: attributes, caption, columns, head, bodies, foot; a row is (attributes,
     // cells), a cell (attributes, alignment, row span, column span, blocks).
     const auto rows_of = [&](const nlohmann::json& rows) {
@@ -242,6 +249,60 @@ TEST_F(InterchangePeers, SubItemsAfterItemHundredStayNested) {
     const auto& item = items[i - 1];
     ASSERT_EQ(item.size(), 2u) << "item " << i << " has no nested list:\n" << read_text_file(dir_.path / "list.md");
     EXPECT_EQ(item[1]["t"], "OrderedList");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Our reading of an HTML or Markdown file, in the terms of the outline.
+Outline our_outline(const fs::path& file) {
+  const std::string bytes = read_text_file(file);
+  const auto read = formats::import_by_extension(
+      file.extension().string(), std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_TRUE(read && read->has_value()) << file;
+  Outline out;
+  if (read && read->has_value()) outline_blocks(formats::model::from_document(**read).blocks, out);
+  return out;
+}
+
+TEST_F(InterchangePeers, ReadersOpenWhatOtherProgramsWrite) {
+  std::vector<fs::path> sources = make_sources(dir_.path);
+  ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
+  for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx"}) {
+    sources.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
+  }
+  const fs::path lo = dir_.path / "lo";
+  fs::create_directories(lo);
+  std::vector<std::pair<fs::path, std::string>> made;  // file, pandoc's name of its format
+  std::string lo_list;
+  for (const fs::path& source : sources) {
+    const std::string stem = source.stem().string();
+    const fs::path html = dir_.path / (stem + "_pandoc.html");
+    const fs::path md = dir_.path / (stem + "_pandoc.md");
+    ASSERT_EQ(run("pandoc -s -t html5 -o " + html.string() + " " + source.string()).first, 0) << source;
+    // Without raw HTML, which this dialect keeps as literal text.
+    ASSERT_EQ(run("pandoc -t gfm-raw_html -o " + md.string() + " " + source.string()).first, 0) << source;
+    made.emplace_back(html, "html");
+    made.emplace_back(md, "gfm");
+    made.emplace_back(lo / (stem + ".html"), "html");
+    lo_list += " " + source.string();
+  }
+  ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
+  const auto [status, output] = run("cd " + dir_.path.string() + " && HOME=" + dir_.path.string() +
+                                    " timeout 300 soffice -env:UserInstallation=file://" +
+                                    (dir_.path / "profile").string() +
+                                    " --headless --norestore --convert-to html --outdir " + lo.string() + lo_list);
+  ASSERT_EQ(status, 0) << output;
+  for (const auto& [file, format] : made) {
+    ASSERT_TRUE(fs::exists(file)) << file;
+    const Outline want = pandoc_outline(file, format);
+    const Outline got = our_outline(file);
+    EXPECT_EQ(join(got.words), join(want.words)) << file;
+    EXPECT_EQ(got.headings, want.headings) << file;
+    EXPECT_EQ(got.list_items, want.list_items) << file;
+    EXPECT_EQ(got.tables, want.tables) << file;
   }
 }
 
