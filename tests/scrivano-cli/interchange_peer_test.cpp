@@ -268,7 +268,7 @@ Outline our_outline(const fs::path& file) {
 }
 
 TEST_F(InterchangePeers, ReadersOpenWhatOtherProgramsWrite) {
-  std::vector<fs::path> sources = make_sources(dir_.path);
+  std::vector<fs::path> sources = peer::make_sources(dir_.path);
   ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
   for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx"}) {
     sources.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
