@@ -6,6 +6,7 @@
 #include "formats/html_read.h"
 #include "formats/markdown.h"
 #include "formats/markdown_read.h"
+#include "formats/odt.h"
 #include "formats/rtf.h"
 #include "formats/text.h"
 
@@ -65,9 +66,13 @@ base::Result<std::optional<std::vector<std::uint8_t>>> export_by_extension(std::
     case Format::markdown: return utf8_bytes(markdown::write_markdown(document));
     case Format::text: return utf8_bytes(text::write_text(document));
     case Format::html: return utf8_bytes(html::write_html(document));
+    case Format::odt: {
+      auto package = odt::write_odt(document);
+      if (!package) return std::unexpected(std::move(package.error()));
+      return std::optional<std::vector<std::uint8_t>>(std::move(*package));
+    }
     case Format::rtf: return utf8_bytes(rtf::write_rtf(document));
-    // Their writers are not built yet: no writer, never a made-up file.
-    case Format::odt:
+    // Its writer is not built yet: no writer, never a made-up file.
     case Format::latex: return std::nullopt;
   }
   return std::nullopt;
@@ -94,14 +99,19 @@ base::Result<std::optional<doc::Document>> import_by_extension(std::string_view 
       doc::ensure_trailing_paragraphs(document);
       return document;
     }
+    case Format::odt: {
+      auto document = odt::read_odt(bytes);
+      if (!document) return std::unexpected(std::move(document.error()));
+      doc::ensure_trailing_paragraphs(*document);
+      return std::move(*document);
+    }
     case Format::rtf: {
       auto document = rtf::read_rtf(bytes);
       if (!document) return std::unexpected(document.error());
       doc::ensure_trailing_paragraphs(*document);
       return std::optional<doc::Document>(std::move(*document));
     }
-    // Their readers are not built yet: no reader, never a made-up document.
-    case Format::odt:
+    // Its reader is not built yet: no reader, never a made-up document.
     case Format::latex: return std::nullopt;
   }
   return std::nullopt;
