@@ -333,7 +333,7 @@ std::vector<std::string> lo_words_without_marks(std::string_view text) {
 }
 
 TEST_F(InterchangePeers, RtfWrittenIsSevenBitStableAndReadByPeers) {
-  std::vector<fs::path> sources = make_sources(dir_.path);
+  std::vector<fs::path> sources = peer::make_sources(dir_.path);
   ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
   for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx", "python_docx_special.docx"}) {
     sources.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
@@ -369,7 +369,7 @@ TEST_F(InterchangePeers, RtfWrittenIsSevenBitStableAndReadByPeers) {
 }
 
 TEST_F(InterchangePeers, RtfFromPeersOpensWithTheirText) {
-  std::vector<fs::path> sources = make_sources(dir_.path);
+  std::vector<fs::path> sources = peer::make_sources(dir_.path);
   ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
   for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx", "handmade_review.docx"}) {
     sources.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
