@@ -153,6 +153,26 @@ Outline source_outline(const fs::path& docx_file) {
   return out;
 }
 
+// LibreOffice run headless in the folder, with its own profile there.
+std::pair<int, std::string> soffice(const fs::path& dir, const std::string& args) {
+  return run("cd " + dir.string() + " && HOME=" + dir.string() + " timeout 300 soffice -env:UserInstallation=file://" +
+             (dir / "profile").string() + " --headless --norestore " + args);
+}
+
+// LibreOffice's plain text of each converted file (named after its source) holds the
+// source's words in order.
+void expect_lo_text_keeps_words(const fs::path& dir, const std::vector<fs::path>& sources, const std::string& files) {
+  ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
+  const auto [status, output] = soffice(dir, "--convert-to txt:Text --outdir " + (dir / "lo").string() + files);
+  ASSERT_EQ(status, 0) << output;
+  for (const fs::path& source : sources) {
+    std::vector<std::string> words;
+    add_words(read_text_file(dir / "lo" / (source.stem().string() + ".txt")), words);
+    const Outline want = source_outline(source);
+    EXPECT_TRUE(in_order(want.words, words)) << source << "\nwant: " << join(want.words) << "\ngot: " << join(words);
+  }
+}
+
 class InterchangePeers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -204,19 +224,7 @@ TEST_F(InterchangePeers, PandocAndLibreOfficeReadConvertedDocuments) {
     }
   }
 
-  ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
-  const std::string command = "cd " + dir_.path.string() + " && HOME=" + dir_.path.string() +
-                              " timeout 300 soffice -env:UserInstallation=file://" + (dir_.path / "profile").string() +
-                              " --headless --norestore --convert-to txt:Text --outdir " + (dir_.path / "lo").string() +
-                              html_list;
-  const auto [status, output] = run(command);
-  ASSERT_EQ(status, 0) << output;
-  for (const fs::path& source : sources) {
-    std::vector<std::string> words;
-    add_words(read_text_file(dir_.path / "lo" / (source.stem().string() + ".txt")), words);
-    const Outline want = source_outline(source);
-    EXPECT_TRUE(in_order(want.words, words)) << source << "\nwant: " << join(want.words) << "\ngot: " << join(words);
-  }
+  expect_lo_text_keeps_words(dir_.path, sources, html_list);
 }
 
 TEST_F(InterchangePeers, SubItemsAfterItemHundredStayNested) {
@@ -353,19 +361,7 @@ TEST_F(InterchangePeers, RtfWrittenIsSevenBitStableAndReadByPeers) {
     EXPECT_TRUE(in_order(want.words, got.words)) << rtf << "\nwant: " << join(want.words) << "\ngot: " << join(got.words);
     rtf_list += " " + rtf.string();
   }
-  ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
-  const auto [status, output] = run("cd " + dir_.path.string() + " && HOME=" + dir_.path.string() +
-                                    " timeout 300 soffice -env:UserInstallation=file://" +
-                                    (dir_.path / "profile").string() +
-                                    " --headless --norestore --convert-to txt:Text --outdir " +
-                                    (dir_.path / "lo").string() + rtf_list);
-  ASSERT_EQ(status, 0) << output;
-  for (const fs::path& source : sources) {
-    std::vector<std::string> words;
-    add_words(read_text_file(dir_.path / "lo" / (source.stem().string() + ".txt")), words);
-    const Outline want = source_outline(source);
-    EXPECT_TRUE(in_order(want.words, words)) << source << "\nwant: " << join(want.words) << "\ngot: " << join(words);
-  }
+  expect_lo_text_keeps_words(dir_.path, sources, rtf_list);
 }
 
 TEST_F(InterchangePeers, RtfFromPeersOpensWithTheirText) {
@@ -386,13 +382,10 @@ TEST_F(InterchangePeers, RtfFromPeersOpensWithTheirText) {
     docx_list += " " + source.string();
   }
   ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
-  const std::string soffice = "cd " + dir_.path.string() + " && HOME=" + dir_.path.string() +
-                              " timeout 300 soffice -env:UserInstallation=file://" + (dir_.path / "profile").string() +
-                              " --headless --norestore ";
-  ASSERT_EQ(run(soffice + "--convert-to rtf --outdir " + lo.string() + docx_list).first, 0);
+  ASSERT_EQ(soffice(dir_.path, "--convert-to rtf --outdir " + lo.string() + docx_list).first, 0);
   std::string rtf_list;
   for (const fs::path& file : made) rtf_list += " " + file.string();
-  ASSERT_EQ(run(soffice + "--convert-to txt:Text --outdir " + txt.string() + rtf_list).first, 0);
+  ASSERT_EQ(soffice(dir_.path, "--convert-to txt:Text --outdir " + txt.string() + rtf_list).first, 0);
   for (const fs::path& file : made) {
     ASSERT_TRUE(fs::exists(file)) << file;
     const std::string bytes = read_text_file(file);
