@@ -12,6 +12,7 @@
 #include "engine/cmd/lookup.h"
 #include "engine/io_codecs.h"
 #include "engine/session_layout.h"
+#include "formats/dispatch.h"
 #include "formats/model.h"
 #include "layout/caret.h"
 #include "layout/display_list.h"
@@ -146,6 +147,12 @@ engine::io::Codecs make_codecs() {
     return std::move(*read);
   };
   c.percent_decode = [](std::string_view text) { return formats::model::percent_decode(text); };
+  c.import_formats = [](std::string_view extension, engine::io::ByteView bytes) {
+    return formats::import_by_extension(extension, bytes);
+  };
+  c.export_formats = [](std::string_view extension, const doc::Document& d) {
+    return formats::export_by_extension(extension, d);
+  };
   add_page_codecs(c);
   return c;
 }
