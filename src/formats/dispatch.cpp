@@ -3,6 +3,7 @@
 #include <array>
 
 #include "formats/html.h"
+#include "formats/latex.h"
 #include "formats/markdown.h"
 #include "formats/text.h"
 
@@ -62,10 +63,10 @@ base::Result<std::optional<std::vector<std::uint8_t>>> export_by_extension(std::
     case Format::markdown: return utf8_bytes(markdown::write_markdown(document));
     case Format::text: return utf8_bytes(text::write_text(document));
     case Format::html: return utf8_bytes(html::write_html(document));
+    case Format::latex: return utf8_bytes(latex::write_latex(document));
     // Their writers are not built yet: no writer, never a made-up file.
     case Format::rtf:
-    case Format::odt:
-    case Format::latex: return std::nullopt;
+    case Format::odt: return std::nullopt;
   }
   return std::nullopt;
 }

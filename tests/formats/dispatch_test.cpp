@@ -37,7 +37,7 @@ TEST(Dispatch, ExtensionNormalisation) {
 
 TEST(Dispatch, FormatsOfLaterReadersAndWritersAnswerNone) {
   const doc::Document d = doc::Document::create();
-  for (std::string_view ext : {"rtf", "odt", "tex", "ltx", "latex"}) {
+  for (std::string_view ext : {"rtf", "odt"}) {
     const auto written = formats::export_by_extension(ext, d);
     ASSERT_TRUE(written);
     EXPECT_FALSE(written->has_value()) << ext;
