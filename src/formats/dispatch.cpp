@@ -81,12 +81,12 @@ base::Result<std::optional<doc::Document>> import_by_extension(std::string_view 
       doc::ensure_trailing_paragraphs(document);
       return document;
     }
+    case Format::latex: return latex::read_latex(bytes);
     // Their readers are not built yet: no reader, never a made-up document.
     case Format::markdown:
     case Format::html:
     case Format::rtf:
-    case Format::odt:
-    case Format::latex: return std::nullopt;
+    case Format::odt: return std::nullopt;
   }
   return std::nullopt;
 }

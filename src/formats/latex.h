@@ -107,4 +107,61 @@ std::string format_length(double value);
 // Half away from zero.
 double round_hundredths(double value);
 
+// ---- Reader: symbols, lengths and colours ----
+
+struct AccentComposition {
+  char32_t base;
+  char32_t mark;
+  char32_t composed;
+};
+extern const std::span<const AccentComposition> ACCENT_COMPOSITIONS;
+
+// The text a command stands for ("ss" gives "ß"; "relax" gives the empty text).
+std::optional<std::string_view> text_symbol(std::string_view name);
+// The combining mark of a one-character accent command.
+std::optional<char32_t> accent_mark(std::string_view name);
+std::optional<char32_t> compose_accent(char32_t base, char32_t mark);
+// Points of a size command; 0 for "normalsize" (the size is cleared).
+std::optional<double> font_size_points(std::string_view name);
+std::optional<double> length_points(std::string_view text);
+std::optional<double> points_or_number(std::optional<double> points, std::string_view text);
+std::optional<doc::Rgb> parse_latex_color(std::optional<std::string_view> model, std::string_view colour);
+// A plain decimal number, the whole text.
+std::optional<double> read_decimal(std::string_view text);
+
+// ---- Reader ----
+
+struct LatexToken {
+  enum class Kind : unsigned char {
+    command, group_open, group_close, text, par_break, align_tab, tie, math, verbatim, verb, begin, end
+  };
+  Kind kind = Kind::text;
+  std::string text;  // command or environment name, text, math source or verbatim content
+  bool display = false;
+
+  friend bool operator==(const LatexToken&, const LatexToken&) = default;
+};
+using LatexTokens = std::vector<LatexToken>;
+
+extern const std::span<const std::string_view> SKIPPED_COMMANDS;
+
+// Input beyond this many bytes is not read.
+inline constexpr std::size_t kMaxLatexInput = 33554432;
+
+// A .tex file as a document; never fails, reads no other file and runs nothing.
+doc::Document read_latex(std::span<const std::uint8_t> bytes);
+model::ModelDoc read_model(std::string_view text);
+LatexTokens tokenize(std::string_view text);
+void push_text_token(LatexTokens& tokens, std::string_view text);
+std::string tokens_to_text(std::span<const LatexToken> tokens);
+// Dashes, curly quotes and guillemets from their ASCII ligatures.
+std::string typographic_text(std::string_view text);
+bool is_row_filler(const LatexToken& token);
+
+struct ColumnWidths {
+  std::uint64_t count = 0;
+  std::optional<std::vector<float>> widths;  // one per column when every column has one
+};
+ColumnWidths column_widths(std::u32string_view specification, unsigned depth);
+
 }  // namespace formats::latex

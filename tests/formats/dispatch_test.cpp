@@ -43,7 +43,7 @@ TEST(Dispatch, FormatsOfLaterReadersAndWritersAnswerNone) {
     EXPECT_FALSE(written->has_value()) << ext;
   }
   const std::vector<std::uint8_t> bytes{'a'};
-  for (std::string_view ext : {"md", "html", "rtf", "odt", "tex", "xyz", ""}) {
+  for (std::string_view ext : {"md", "html", "rtf", "odt", "xyz", ""}) {
     const auto read = formats::import_by_extension(ext, bytes);
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->has_value()) << ext;
