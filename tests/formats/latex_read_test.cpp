@@ -66,7 +66,7 @@ TEST(LatexTokenize, TokensOfTheSource) {
       {"\\noindent\r\n\r\nx", {{Kind::command, "noindent"}, {Kind::par_break}, {Kind::text, "x"}}},
       {"\\verb|a{b}|", {{Kind::verb, "a{b}"}}},
       {"\\verb ab", {{Kind::text, "ab"}}},
-      {"\\verb|", {}},
+      {"\\verb|", {{Kind::verb, ""}}},
       {"\\verb  x", {{Kind::text, " x"}}},
       {"$x$ $$y$$ \\[z\\] \\(w\\)",
        {{Kind::math, "x"}, {Kind::text, " "}, {Kind::math, "y", true}, {Kind::text, " "}, {Kind::math, "z", true},
