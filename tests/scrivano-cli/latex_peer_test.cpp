@@ -1,0 +1,392 @@
+// LaTeX written by the program, compiled by pdflatex and read by pandoc; LaTeX written by
+// pandoc, opened by the program. Documents come from three producers (pandoc, python3-docx,
+// LibreOffice) and the committed .docx fixtures. A missing peer fails the test.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "docx/peer_test_util.h"
+#include "docx/read.h"
+#include "formats/latex.h"
+#include "formats/model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using docx::peer::read_text_file;
+using docx::peer::run;
+using docx::peer::TempDir;
+using formats::model::ModelBlock;
+using formats::model::ModelParaKind;
+
+struct Outline {
+  std::vector<std::string> words;
+  std::vector<std::string> headings;
+  std::size_t list_items = 0;
+  std::size_t tables = 0;
+  std::size_t table_rows = 0;
+};
+
+// Splits at white space (no-break spaces included); form feeds and U+000E are left out.
+void add_words(std::string_view text, std::vector<std::string>& out) {
+  std::string word;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && (text[i] == '\f' || text[i] == '\x0E')) continue;
+    const bool nbsp = i + 1 < text.size() && text.substr(i, 2) == "\xC2\xA0";
+    if (i == text.size() || text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || nbsp) {
+      if (!word.empty()) out.push_back(word);
+      word.clear();
+      if (nbsp) ++i;
+    } else {
+      word.push_back(text[i]);
+    }
+  }
+}
+
+std::string join(const std::vector<std::string>& words) {
+  std::string s;
+  for (const auto& w : words) s += (s.empty() ? "" : " ") + w;
+  return s;
+}
+
+void outline_blocks(const std::vector<ModelBlock>& blocks, Outline& out, bool in_table) {
+  for (const auto& block : blocks) {
+    if (const auto* p = block.para()) {
+      const std::string text = formats::model::inline_plain_text(p->inlines);
+      add_words(text, out.words);
+      if (in_table) continue;
+      if (p->list_kind) {
+        ++out.list_items;
+      } else if (p->kind == ModelParaKind::heading) {
+        std::vector<std::string> w;
+        add_words(text, w);
+        out.headings.push_back(join(w));
+      }
+    } else if (const auto* t = block.table()) {
+      if (!in_table) {
+        ++out.tables;
+        out.table_rows += t->rows.size();
+      }
+      for (const auto& row : t->rows) {
+        for (const auto& cell : row) outline_blocks(cell.blocks, out, true);
+      }
+    }
+  }
+}
+
+Outline model_outline(const formats::model::ModelDoc& model) {
+  Outline out;
+  outline_blocks(model.blocks, out, false);
+  return out;
+}
+
+void pandoc_inlines(const nlohmann::json& list, std::string& text) {
+  for (const auto& node : list) {
+    const std::string t = node.value("t", "");
+    if (t == "Str") {
+      text += node["c"].get<std::string>();
+    } else if (t == "Space" || t == "SoftBreak" || t == "LineBreak") {
+      text += ' ';
+    } else if (t == "Code") {
+      text += node["c"][1].get<std::string>();
+    } else if (t == "Math") {
+      text += node["c"][1].get<std::string>();
+    } else if (t == "Quoted") {
+      pandoc_inlines(node["c"][1], text);
+    } else if (t == "Emph" || t == "Strong" || t == "Strikeout" || t == "Underline" || t == "SmallCaps" ||
+               t == "Superscript" || t == "Subscript") {
+      pandoc_inlines(node["c"], text);
+    } else if (t == "Link" || t == "Span") {
+      pandoc_inlines(node["c"][1], text);
+    }
+  }
+}
+
+void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table);
+
+void pandoc_block(const nlohmann::json& node, Outline& out, bool in_table) {
+  const std::string t = node.value("t", "");
+  if (t == "Para" || t == "Plain") {
+    std::string text;
+    pandoc_inlines(node["c"], text);
+    add_words(text, out.words);
+  } else if (t == "Header") {
+    std::string text;
+    pandoc_inlines(node["c"][2], text);
+    std::vector<std::string> w;
+    add_words(text, w);
+    if (!in_table) out.headings.push_back(join(w));
+    add_words(text, out.words);
+  } else if (t == "CodeBlock") {
+    add_words(node["c"][1].get<std::string>(), out.words);
+  } else if (t == "BlockQuote" || t == "Div") {
+    pandoc_blocks(t == "Div" ? node["c"][1] : node["c"], out, in_table);
+  } else if (t == "BulletList" || t == "OrderedList") {
+    for (const auto& item : (t == "BulletList" ? node["c"] : node["c"][1])) {
+      if (!in_table) ++out.list_items;
+      pandoc_blocks(item, out, in_table);
+    }
+  } else if (t == "Table") {
+    const auto rows_of = [&](const nlohmann::json& rows) {
+      for (const auto& row : rows) {
+        if (!in_table) ++out.table_rows;
+        for (const auto& cell : row[1]) pandoc_blocks(cell[4], out, true);
+      }
+    };
+    if (!in_table) ++out.tables;
+    rows_of(node["c"][3][1]);
+    for (const auto& body : node["c"][4]) {
+      rows_of(body[2]);
+      rows_of(body[3]);
+    }
+  }
+}
+
+void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table) {
+  for (const auto& node : list) pandoc_block(node, out, in_table);
+}
+
+Outline pandoc_outline(const fs::path& file, std::string_view from) {
+  const auto [status, output] = run("pandoc -f " + std::string(from) + " -t json " + file.string());
+  EXPECT_EQ(status, 0) << file << "\n" << output;
+  Outline out;
+  if (status != 0) return out;
+  pandoc_blocks(nlohmann::json::parse(output)["blocks"], out, false);
+  return out;
+}
+
+formats::model::ModelDoc docx_model(const fs::path& file) {
+  const std::string bytes = read_text_file(file);
+  const auto read = docx::read_bytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_TRUE(read.has_value()) << file;
+  return read ? formats::model::from_document(*read) : formats::model::ModelDoc{};
+}
+
+bool in_order(const std::vector<std::string>& want, const std::vector<std::string>& have) {
+  std::size_t at = 0;
+  for (const std::string& w : have) {
+    if (at < want.size() && w == want[at]) ++at;
+  }
+  return at == want.size();
+}
+
+// The error lines of a pdflatex log, less those for characters the T1 fonts cannot show.
+std::vector<std::string> latex_errors(const std::string& log) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    if (line.starts_with("! ") && line.find("Unicode character") == std::string::npos) out.push_back(line);
+    start = end + 1;
+  }
+  return out;
+}
+
+// A word as pdftotext can give it back: the f-ligatures of the bold T1 fonts come out as a
+// control character, so ligatures and control characters are left out on both sides.
+std::string without_ligatures(std::string word) {
+  std::erase_if(word, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  for (const std::string_view ligature : {"ffi", "ffl", "ff", "fi", "fl"}) {
+    for (std::size_t at = word.find(ligature); at != std::string::npos; at = word.find(ligature)) {
+      word.erase(at, ligature.size());
+    }
+  }
+  return word;
+}
+
+// The words of a source that the T1 fonts can show: a word holding a character beyond Latin-1
+// or a soft hyphen is not set (pdflatex reports it as an unsupported character).
+std::vector<std::string> printable_words(const std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  for (const std::string& w : words) {
+    bool printable = true;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(w[i]);
+      if (c >= 0xC4 || (c == 0xC2 && i + 1 < w.size() && static_cast<unsigned char>(w[i + 1]) == 0xAD)) printable = false;
+    }
+    if (printable) out.push_back(without_ligatures(w));
+  }
+  return out;
+}
+
+// All words run together: pandoc drops some spacing commands (\quad) between words.
+std::string squashed(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += w;
+  return out;
+}
+
+// The words pdftotext finds in content order, with words hyphenated at line ends joined again.
+std::vector<std::string> pdf_words(const fs::path& pdf) {
+  const auto [status, text] = run("pdftotext -raw -enc UTF-8 " + pdf.string() + " -");
+  EXPECT_EQ(status, 0) << text;
+  std::string joined;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '-' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    joined += text[i];
+  }
+  std::vector<std::string> words;
+  add_words(joined, words);
+  for (std::string& w : words) w = without_ligatures(w);
+  return words;
+}
+
+class LatexPeers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"pandoc", "pdflatex", "pdftotext"}) {
+      ASSERT_EQ(run(std::string("command -v ") + tool).first, 0) << tool << " is missing: run scripts/setup";
+    }
+    ASSERT_FALSE(dir_.path.empty());
+  }
+
+  std::pair<int, std::string> cli(const std::string& args) const {
+    return run("cd " + dir_.path.string() + " && " + SCRIVANO_CLI_PATH + " " + args);
+  }
+
+  // Compiles a .tex in the scratch folder; the log's error lines.
+  std::vector<std::string> compile(const fs::path& tex) const {
+    run("cd " + dir_.path.string() + " && timeout 120 pdflatex -interaction=nonstopmode -halt-on-error=false " +
+        tex.filename().string() + " >/dev/null");
+    fs::path log = tex;
+    log.replace_extension(".log");
+    return latex_errors(read_text_file(log));
+  }
+
+  TempDir dir_{"latex-peer"};
+};
+
+// Documents made by three other producers, beside the committed fixtures.
+std::vector<fs::path> make_sources(const fs::path& dir) {
+  std::vector<fs::path> out;
+  const fs::path md = dir / "pandoc_source.md";
+  std::ofstream(md) << "# Pandoc heading\n\nSome *styled* text and a [link](http://example.com).\n\n"
+                       "- first bullet\n- second bullet\n    - nested bullet\n\n1. one\n2. two\n\n"
+                       "## Table section\n\n| Name | Value |\n|------|-------|\n| alpha | 1 |\n| beta | 2 |\n\n"
+                       "> A quoted line\n\nClosing words with 50% off & more_things.\n";
+  if (run("pandoc -o " + (dir / "pandoc.docx").string() + " " + md.string()).first == 0) out.push_back(dir / "pandoc.docx");
+
+  const std::string script =
+      "import docx, sys\n"
+      "d = docx.Document()\n"
+      "d.add_heading('Python heading', level=1)\n"
+      "d.add_paragraph('Body text with ').add_run('bold words').bold = True\n"
+      "d.add_paragraph('bullet one', style='List Bullet')\n"
+      "d.add_paragraph('[1] bracketed bullet', style='List Bullet')\n"
+      "d.add_paragraph('number one', style='List Number')\n"
+      "d.add_heading('Second heading', level=2)\n"
+      "t = d.add_table(rows=2, cols=3)\n"
+      "for r in range(2):\n"
+      "    for c in range(3):\n"
+      "        t.cell(r, c).text = 'cell%d%d' % (r, c)\n"
+      "t.cell(0, 0).paragraphs[0].add_run().add_break()\n"
+      "t.cell(0, 0).paragraphs[0].add_run('second')\n"
+      "p = d.add_paragraph('Line one')\n"
+      "p.add_run().add_break()\n"
+      "p.add_run('[2] after a break')\n"
+      "d.add_paragraph('The end.')\n"
+      "d.save(sys.argv[1])\n";
+  if (docx::peer::run_python(dir / "make.py", script, (dir / "python.docx").string()).first == 0) {
+    out.push_back(dir / "python.docx");
+  }
+
+  const fs::path html = dir / "office_source.html";
+  std::ofstream(html) << "<html><body><h1>Office heading</h1><p>Office body text.</p>"
+                         "<ul><li>office bullet</li><li>another bullet</li></ul>"
+                         "<h2>Office table</h2><table><tr><td>x1</td><td>y1</td></tr><tr><td>x2</td><td>y2</td></tr></table>"
+                         "<p>Last paragraph.</p></body></html>";
+  const std::string command = "cd " + dir.string() + " && HOME=" + dir.string() +
+                              " timeout 300 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+                              " --headless --norestore --infilter='HTML (StarWriter)' --convert-to docx:'MS Word 2007 XML' " +
+                              html.string() + " >/dev/null 2>&1";
+  if (run(command).first == 0 && fs::exists(dir / "office_source.docx")) out.push_back(dir / "office_source.docx");
+  return out;
+}
+
+std::vector<fs::path> fixture_sources() {
+  std::vector<fs::path> out;
+  for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx", "python_docx_special.docx",
+                           "python_docx_sections.docx"}) {
+    out.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
+  }
+  return out;
+}
+
+// pandoc's LaTeX reader cannot read a tabular nested in another one.
+bool has_nested_table(const formats::model::ModelDoc& model) {
+  for (const ModelBlock& b : model.blocks) {
+    if (!b.table()) continue;
+    for (const auto& row : b.table()->rows) {
+      for (const auto& cell : row) {
+        for (const ModelBlock& inner : cell.blocks) {
+          if (inner.table()) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+TEST_F(LatexPeers, OurLatexCompilesAndPandocReadsIt) {
+  std::vector<fs::path> sources = make_sources(dir_.path);
+  ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
+  for (const fs::path& f : fixture_sources()) sources.push_back(f);
+  for (const fs::path& source : sources) {
+    const std::string stem = source.stem().string();
+    const fs::path tex = dir_.path / (stem + ".tex");
+    ASSERT_EQ(cli("convert " + source.string() + " " + tex.string()).first, 0) << source;
+
+    const formats::model::ModelDoc model = docx_model(source);
+    const Outline want = model_outline(model);
+    ASSERT_FALSE(want.words.empty()) << source;
+
+    const std::vector<std::string> errors = compile(tex);
+    EXPECT_TRUE(errors.empty()) << source << ": " << join(errors);
+    fs::path pdf = tex;
+    pdf.replace_extension(".pdf");
+    const std::vector<std::string> words = pdf_words(pdf);
+    const std::vector<std::string> printable = printable_words(want.words);
+    EXPECT_TRUE(in_order(printable, words)) << source << "\nwant: " << join(printable) << "\ngot: " << join(words);
+
+    if (has_nested_table(model)) continue;
+    const Outline got = pandoc_outline(tex, "latex");
+    EXPECT_EQ(squashed(got.words), squashed(want.words)) << tex;
+    EXPECT_EQ(got.headings, want.headings) << tex;
+    EXPECT_EQ(got.list_items, want.list_items) << tex;
+    EXPECT_EQ(got.tables, want.tables) << tex;
+  }
+}
+
+TEST_F(LatexPeers, PandocLatexOpensWithItsStructure) {
+  std::vector<fs::path> sources = make_sources(dir_.path);
+  ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
+  for (const fs::path& f : fixture_sources()) sources.push_back(f);
+  for (const fs::path& source : sources) {
+    // Its tables nest 26 deep, past the reader's nesting limit, and pandoc writes its gridless
+    // table without the cell.
+    if (source.filename() == "python_docx_tables.docx") continue;
+    const fs::path tex = dir_.path / (source.stem().string() + "_pandoc.tex");
+    const auto [status, output] = run("pandoc -s -t latex -o " + tex.string() + " " + source.string());
+    ASSERT_EQ(status, 0) << output;
+    // pandoc's own reading of the source (its LaTeX reader misreads its own table heads).
+    const Outline want = pandoc_outline(source, "docx");
+    const std::string text = read_text_file(tex);
+    const formats::model::ModelDoc model = formats::latex::read_model(text);
+    const Outline got = model_outline(model);
+    EXPECT_EQ(squashed(got.words), squashed(want.words)) << tex;
+    EXPECT_EQ(got.headings, want.headings) << tex;
+    EXPECT_EQ(got.list_items, want.list_items) << tex;
+    EXPECT_EQ(got.tables, want.tables) << tex;
+  }
+}
+
+}  // namespace
