@@ -276,6 +276,11 @@ std::string convert_command(std::span<const MathToken> tokens, std::size_t end, 
     }
     return "\u221A(" + arg() + ")";
   }
+  // The writer's form of a radical sign without a parenthesised radicand.
+  if (name == "surd") {
+    const std::string x = arg();
+    return x.empty() ? std::string("\u221A") : "\u221A(" + x + ")";
+  }
   if (name == "hat" || name == "widehat") return arg() + "\u0302";
   if (name == "tilde" || name == "widetilde") return arg() + "\u0303";
   if (name == "dot") return arg() + "\u0307";

@@ -116,6 +116,8 @@ TEST(LatexMathRead, SourceCases) {
       {"\\begin{matrix} a & b \\\\ c \\end{matrix}", "a b c"},
       {"a % comment\n b", "a b"},
       {"x}y", "x"},
+      {"1/\\surd 2", "1/\u221A(2)"},
+      {"\\surd", "\u221A"},
       {"\\", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(math_to_linear(c.source), c.want) << c.source;

@@ -389,4 +389,46 @@ TEST_F(LatexPeers, PandocLatexOpensWithItsStructure) {
   }
 }
 
+// A cell with a line break, a line break before "[" and an item starting with "[": the table
+// keeps its two rows in pdflatex, pandoc and our reader.
+TEST_F(LatexPeers, LineBreaksAndBracketsKeepTheirPlace) {
+  using namespace formats::model;
+  ModelParagraph cell_para;
+  push_text(cell_para.inlines, "a\nb", {});
+  ModelCell broken;
+  broken.blocks = {cell_para};
+  ModelCell plain;
+  ModelParagraph plain_para;
+  push_text(plain_para.inlines, "c", {});
+  plain.blocks = {plain_para};
+  ModelTable table;
+  table.rows = {{broken, plain}, {plain, plain}};
+  ModelParagraph bracket;
+  push_text(bracket.inlines, "a\n[1] b", {});
+  ModelParagraph item;
+  push_text(item.inlines, "[TODO] fix", {});
+  item.list_kind = ModelListKind::bullet;
+  ModelDoc doc;
+  doc.blocks = {table, bracket, item};
+  const std::string latex = formats::latex::write_latex_model(doc);
+  EXPECT_NE(latex.find("a\\newline\nb & c \\\\\n"), std::string::npos) << latex;
+  EXPECT_NE(latex.find("a\\\\\n{}[1] b"), std::string::npos) << latex;
+  EXPECT_NE(latex.find("\\item {}[TODO] fix"), std::string::npos) << latex;
+
+  const fs::path tex = dir_.path / "mends.tex";
+  std::ofstream(tex) << latex;
+  EXPECT_TRUE(compile(tex).empty()) << latex;
+  const std::vector<std::string> words = pdf_words(dir_.path / "mends.pdf");
+  EXPECT_TRUE(in_order(printable_words({"a", "b", "c", "c", "c", "a", "[1]", "b", "\u2022", "[TODO]", "fix"}), words))
+      << join(words);
+
+  const Outline pandoc = pandoc_outline(tex, "latex");
+  EXPECT_EQ(pandoc.tables, 1u);
+  EXPECT_EQ(pandoc.table_rows, 2u);
+  EXPECT_EQ(pandoc.list_items, 1u);
+  const Outline ours = model_outline(formats::latex::read_model(latex));
+  EXPECT_EQ(ours.table_rows, 2u);
+  EXPECT_EQ(join(ours.words), "a b c c c a [1] b [TODO] fix");
+}
+
 }  // namespace
