@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
@@ -379,6 +382,74 @@ TEST(LatexRead, AccentCompositionsAreCanonical) {
     EXPECT_EQ(static_cast<char32_t>(composed.char32At(0)), row.composed);
   }
   EXPECT_EQ(compose_accent(U'x', 0x0301), std::nullopt);
+}
+
+}  // namespace
+}  // namespace formats::latex
+
+namespace formats::latex {
+namespace {
+
+std::string read_fixture(const char* name) {
+  std::ifstream in(std::string(HALCYON_TEST_DATA) + "/latex/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A hand-written article with the environments, tables, math forms, verbatim text, accents,
+// colours and sizes the reader knows.
+TEST(LatexFixture, HandWrittenArticle) {
+  const ModelDoc doc = read_model(read_fixture("article.tex"));
+  EXPECT_EQ(doc.title, "A Hand-Written Article");
+  EXPECT_EQ(doc.author, "Ada Lovelace Charles Babbage");
+  const Strings all = texts(doc.blocks);
+  const auto has = [&](std::string_view text) { return std::find(all.begin(), all.end(), text) != all.end(); };
+  EXPECT_TRUE(has("Abstract"));
+  EXPECT_TRUE(has("int main() {"));
+  EXPECT_TRUE(has("  return 0; // 100% done"));
+  EXPECT_TRUE(has("Theorem. For a right triangle, a^2 + b^2 = c^2."));
+  EXPECT_TRUE(has("[Picture: figure.png]"));
+  EXPECT_TRUE(has("[Lam94] L. Lamport, LaTeX."));
+
+  std::vector<std::string> headings;
+  std::size_t items = 0;
+  const model::ModelTable* table = nullptr;
+  std::vector<std::string> equations;
+  bool page_break_rule = false;
+  for (const ModelBlock& b : doc.blocks) {
+    if (b.table()) {
+      table = b.table();
+      continue;
+    }
+    const ModelParagraph& p = *b.para();
+    if (p.kind == ModelParaKind::heading) headings.push_back(model::inline_plain_text(p.inlines));
+    if (p.list_kind) ++items;
+    if (p.kind == ModelParaKind::rule) page_break_rule = p.page_break_before || page_break_rule;
+    for (const ModelInline& i : p.inlines) {
+      if (const auto* e = i.get_if<ModelInline::Equation>()) equations.push_back(e->linear);
+    }
+  }
+  EXPECT_EQ(headings, (Strings{"Introduction", "Lists", "Mathematics", "Code", "Tables", "References"}));
+  EXPECT_EQ(items, 5u);
+  EXPECT_EQ(equations, (Strings{"(a+b)/2 \u2264 \u221A(3&x^10)", "\u2211_(i=1)^n \u03B1_i = \u222B_0^\u221E e^(-x) dx",
+                                "E = mc^2", "a^2 + b^2 = c^2"}));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->widths, (std::vector<float>{97.35f, 68.9f}));
+  ASSERT_EQ(table->rows.size(), 3u);
+  EXPECT_EQ(table->rows[0][0].colspan, 2u);
+  EXPECT_EQ(table->rows[1][0].rowspan, 2u);
+  EXPECT_TRUE(table->rows[2][0].continuation);
+  EXPECT_EQ(table->rows[2][1].shading, (doc::Rgb{255, 255, 0}));
+
+  // Accents, ligatures and guillemets in the introduction.
+  const auto intro = std::find_if(all.begin(), all.end(), [](const std::string& t) { return t.starts_with("Plain"); });
+  ASSERT_NE(intro, all.end());
+  for (const char* piece : {"caf\u00E9", "na\u00EFve", "\u00E7a", "\u0161koda", "\u00ED", "\u00E5", "\u00DF",
+                            "\u2013", "\u2014", "\u201Cquotes\u201D", "\u00ABguillemets\u00BB", "[knuth, lamport]",
+                            " (A footnote.)"}) {
+    EXPECT_NE(intro->find(piece), std::string::npos) << piece;
+  }
 }
 
 }  // namespace

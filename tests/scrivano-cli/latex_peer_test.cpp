@@ -150,6 +150,12 @@ void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table) {
   for (const auto& node : list) pandoc_block(node, out, in_table);
 }
 
+Outline pandoc_json_outline(const std::string& json) {
+  Outline out;
+  pandoc_blocks(nlohmann::json::parse(json)["blocks"], out, false);
+  return out;
+}
+
 Outline pandoc_outline(const fs::path& file, std::string_view from) {
   const auto [status, output] = run("pandoc -f " + std::string(from) + " -t json " + file.string());
   EXPECT_EQ(status, 0) << file << "\n" << output;
@@ -429,6 +435,27 @@ TEST_F(LatexPeers, LineBreaksAndBracketsKeepTheirPlace) {
   const Outline ours = model_outline(formats::latex::read_model(latex));
   EXPECT_EQ(ours.table_rows, 2u);
   EXPECT_EQ(join(ours.words), "a b c c c a [1] b [TODO] fix");
+}
+
+// The committed fixtures of pandoc's LaTeX (of the .docx fixtures) against pandoc's reading of
+// each, kept beside them as JSON.
+TEST(LatexFixtures, ReadLikePandoc) {
+  const fs::path dir = fs::path(HALCYON_SOURCE_DIR) / "tests/formats/data/latex";
+  std::size_t checked = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() != ".tex" || !entry.path().stem().string().starts_with("pandoc_")) continue;
+    fs::path oracle = entry.path();
+    oracle.replace_extension(".json");
+    const Outline want = pandoc_json_outline(read_text_file(oracle));
+    const Outline got = model_outline(formats::latex::read_model(read_text_file(entry.path())));
+    EXPECT_EQ(got.headings, want.headings) << entry.path();
+    EXPECT_EQ(got.list_items, want.list_items) << entry.path();
+    EXPECT_EQ(got.tables, want.tables) << entry.path();
+    EXPECT_EQ(got.table_rows, want.table_rows) << entry.path();
+    EXPECT_EQ(squashed(got.words), squashed(want.words)) << entry.path();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3u);
 }
 
 }  // namespace
