@@ -271,6 +271,17 @@ TEST(LatexRead, Environments) {
             "t");
 }
 
+// Past 32 MiB the input is not read, even inside a multi-byte character; the cut sequence is
+// no longer UTF-8, so the whole input is decoded as Windows-1252.
+TEST(LatexRead, InputIsCutAt32MiB) {
+  std::string input(kMaxLatexInput - 2, ' ');
+  input += "A\xC3\xA9B";  // the cut falls inside "é"
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+  const doc::Document d = read_latex(bytes);
+  ASSERT_FALSE(d.body.empty());
+  EXPECT_EQ(d.body[0]->para()->text, "A\uFFFD");
+}
+
 TEST(LatexRead, NestingLimits) {
   std::string groups;
   for (int i = 0; i < 40; ++i) groups += "{";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "docx/peer_test_util.h"
+#include "doc/math.h"
 #include "docx/read.h"
 #include "formats/latex.h"
 #include "formats/model.h"
@@ -435,6 +436,37 @@ TEST_F(LatexPeers, LineBreaksAndBracketsKeepTheirPlace) {
   const Outline ours = model_outline(formats::latex::read_model(latex));
   EXPECT_EQ(ours.table_rows, 2u);
   EXPECT_EQ(join(ours.words), "a b c c c a [1] b [TODO] fix");
+}
+
+// Equations read from LaTeX carry only their linear text; saved as .docx they become equation
+// trees, and saved again as LaTeX they come back as they were.
+TEST_F(LatexPeers, EquationsSurviveDocxBetweenTwoLatexFiles) {
+  const std::string source =
+      "\\documentclass{article}\n\\begin{document}\n"
+      "Inline $\\frac{a+b}{c+d} + x^{2}$ and $\\sqrt[3]{x} \\le \\alpha$.\n\n"
+      "\\[ \\sum_{i=1}^{n} \\sqrt{i} \\]\n\\end{document}\n";
+  std::ofstream(dir_.path / "in.tex") << source;
+  ASSERT_EQ(cli("convert in.tex mid.docx").first, 0);
+  ASSERT_EQ(cli("convert mid.docx out.tex").first, 0);
+  // Linear texts in the equation model's own form (spaces dropped, operands bare).
+  const auto equations = [](const formats::model::ModelDoc& model) {
+    std::vector<std::string> out;
+    for (const ModelBlock& b : model.blocks) {
+      if (!b.para()) continue;
+      for (const auto& item : b.para()->inlines) {
+        if (const auto* e = item.get_if<formats::model::ModelInline::Equation>()) {
+          out.push_back(doc::MNode::to_linear(doc::MNode::parse_linear(e->linear)));
+        }
+      }
+    }
+    return out;
+  };
+  const std::vector<std::string> before = equations(formats::latex::read_model(source));
+  ASSERT_EQ(before.size(), 3u);
+  EXPECT_EQ(equations(docx_model(dir_.path / "mid.docx")), before);
+  const std::string out = read_text_file(dir_.path / "out.tex");
+  EXPECT_EQ(equations(formats::latex::read_model(out)), before) << out;
+  EXPECT_NE(out.find("$\\frac{a+b}{c+d}+x^2$"), std::string::npos) << out;
 }
 
 // The committed fixtures of pandoc's LaTeX (of the .docx fixtures) against pandoc's reading of
