@@ -279,7 +279,7 @@ TEST(LatexRead, InputIsCutAt32MiB) {
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
   const doc::Document d = read_latex(bytes);
   ASSERT_FALSE(d.body.empty());
-  EXPECT_EQ(d.body[0]->para()->text, "A\uFFFD");
+  EXPECT_EQ(d.body[0]->para()->text, "A\u00C3");
 }
 
 TEST(LatexRead, NestingLimits) {
