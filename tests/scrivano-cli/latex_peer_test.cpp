@@ -151,19 +151,24 @@ void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table) {
   for (const auto& node : list) pandoc_block(node, out, in_table);
 }
 
+// The body's outline, the title (which pandoc keeps in the metadata) first.
 Outline pandoc_json_outline(const std::string& json) {
+  const nlohmann::json ast = nlohmann::json::parse(json);
   Outline out;
-  pandoc_blocks(nlohmann::json::parse(json)["blocks"], out, false);
+  if (ast.contains("meta") && ast["meta"].contains("title") && ast["meta"]["title"].value("t", "") == "MetaInlines") {
+    std::string title;
+    pandoc_inlines(ast["meta"]["title"]["c"], title);
+    add_words(title, out.words);
+  }
+  pandoc_blocks(ast["blocks"], out, false);
   return out;
 }
 
 Outline pandoc_outline(const fs::path& file, std::string_view from) {
   const auto [status, output] = run("pandoc -f " + std::string(from) + " -t json " + file.string());
   EXPECT_EQ(status, 0) << file << "\n" << output;
-  Outline out;
-  if (status != 0) return out;
-  pandoc_blocks(nlohmann::json::parse(output)["blocks"], out, false);
-  return out;
+  if (status != 0) return {};
+  return pandoc_json_outline(output);
 }
 
 formats::model::ModelDoc docx_model(const fs::path& file) {
@@ -347,6 +352,11 @@ TEST_F(LatexPeers, OurLatexCompilesAndPandocReadsIt) {
   std::vector<fs::path> sources = make_sources(dir_.path);
   ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
   for (const fs::path& f : fixture_sources()) sources.push_back(f);
+  // The program's own sample documents.
+  for (const char* name : {"sample", "letter", "resume", "report"}) {
+    ASSERT_EQ(cli(std::string("run --template ") + name + " --save " + name + ".docx").first, 0) << name;
+    sources.push_back(dir_.path / (std::string(name) + ".docx"));
+  }
   for (const fs::path& source : sources) {
     const std::string stem = source.stem().string();
     const fs::path tex = dir_.path / (stem + ".tex");
