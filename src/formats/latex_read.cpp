@@ -10,6 +10,7 @@ namespace {
 
 using Kind = LatexToken::Kind;
 using model::Inlines;
+using detail::replaced;
 using model::ModelBlock;
 using model::ModelCell;
 using model::ModelInline;
@@ -108,20 +109,6 @@ std::string collapse_white_space(std::string_view text) {
     }
     i += d.length;
   }
-  return out;
-}
-
-std::string replaced(std::string text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t start = 0;
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
-    out.append(text, start, at - start);
-    out += to;
-    start = at + from.size();
-  }
-  if (start == 0) return text;
-  out.append(text, start);
   return out;
 }
 
@@ -1153,14 +1140,12 @@ std::string tokens_to_text(std::span<const LatexToken> tokens) {
 
 std::string typographic_text(std::string_view text) {
   if (text.find_first_of("-`'<>") == std::string_view::npos) return std::string(text);
-  std::string out(text);
-  out = replaced(std::move(out), "---", "\u2014");
-  out = replaced(std::move(out), "--", "\u2013");
-  out = replaced(std::move(out), "``", "\u201C");
-  out = replaced(std::move(out), "''", "\u201D");
-  out = replaced(std::move(out), "`", "\u2018");
-  out = replaced(std::move(out), "<<", "\u00AB");
-  out = replaced(std::move(out), ">>", "\u00BB");
+  std::string out = replaced(text, "---", "\u2014");
+  for (const auto& [from, to] : {std::pair<std::string_view, std::string_view>{"--", "\u2013"},
+                                 {"``", "\u201C"}, {"''", "\u201D"}, {"`", "\u2018"}, {"<<", "\u00AB"},
+                                 {">>", "\u00BB"}}) {
+    if (out.find(from) != std::string::npos) out = replaced(out, from, to);
+  }
   return out;
 }
 

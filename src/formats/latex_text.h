@@ -39,6 +39,20 @@ inline std::string_view trim_end(std::string_view s) {
 
 inline std::string_view trim(std::string_view s) { return trim_end(trim_start(s)); }
 
+// Every occurrence of `from` replaced by `to`.
+inline std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t start = 0;
+  for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+    out.append(text, start, at - start);
+    out += to;
+    start = at + from.size();
+  }
+  out.append(text, start);
+  return out;
+}
+
 inline std::u32string code_points(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());

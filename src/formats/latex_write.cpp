@@ -9,6 +9,7 @@
 namespace formats::latex {
 namespace {
 
+using detail::replaced;
 using model::ModelBlock;
 using model::ModelCell;
 using model::ModelInline;
@@ -32,19 +33,6 @@ std::string line_break(const LatexWriter& writer) { return writer.in_table ? "\\
 
 void write_page_break(LatexWriter& writer, bool page_break_before) {
   if (page_break_before && !writer.in_table) writer.output += "\\clearpage\n\n";
-}
-
-std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t start = 0;
-  for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
-    out.append(text, start, at - start);
-    out += to;
-    start = at + from.size();
-  }
-  out.append(text, start);
-  return out;
 }
 
 bool is_plain_group_member(const ModelBlock& block, ModelParaKind kind) {

@@ -13,6 +13,7 @@
 #include "docx/peer_test_util.h"
 #include "docx/read.h"
 #include "formats/model.h"
+#include "pandoc_outline.h"
 
 namespace {
 
@@ -20,42 +21,12 @@ namespace fs = std::filesystem;
 using docx::peer::read_text_file;
 using docx::peer::run;
 using docx::peer::TempDir;
-
-// What a reader should find again: the words of the text, the heading texts, the number of
-// list items and of tables.
-struct Outline {
-  std::vector<std::string> words;
-  std::vector<std::string> headings;
-  std::size_t list_items = 0;
-  std::size_t tables = 0;
-};
-
-// Splits at ASCII white space and no-break spaces. Byte-order marks, page and column breaks
-// (which the text formats drop) are left out.
-void add_words(std::string_view text, std::vector<std::string>& out) {
-  std::string word;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && (text[i] == '\f' || text[i] == '\x0E')) continue;
-    if (text.substr(i, 3) == "\xEF\xBB\xBF") {
-      i += 2;
-      continue;
-    }
-    const bool nbsp = i + 1 < text.size() && text.substr(i, 2) == "\xC2\xA0";
-    if (i == text.size() || text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || nbsp) {
-      if (!word.empty()) out.push_back(word);
-      word.clear();
-      if (nbsp) ++i;
-    } else {
-      word.push_back(text[i]);
-    }
-  }
-}
-
-std::string join(const std::vector<std::string>& words) {
-  std::string s;
-  for (const auto& w : words) s += (s.empty() ? "" : " ") + w;
-  return s;
-}
+using peer_outline::add_words;
+using peer_outline::in_order;
+using peer_outline::join;
+using peer_outline::Outline;
+using peer_outline::pandoc_blocks;
+using peer_outline::Quotes;
 
 void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outline& out) {
   using formats::model::ModelParaKind;
@@ -82,80 +53,12 @@ void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outli
   }
 }
 
-// The inline text of a pandoc AST node list; pictures and raw markup count as spaces.
-void pandoc_inlines(const nlohmann::json& list, std::string& text) {
-  for (const auto& node : list) {
-    const std::string t = node.value("t", "");
-    if (t == "Str") {
-      text += node["c"].get<std::string>();
-    } else if (t == "Space" || t == "SoftBreak" || t == "LineBreak" || t == "RawInline" || t == "Image") {
-      text += ' ';
-    } else if (t == "Code") {
-      text += node["c"][1].get<std::string>();
-    } else if (t == "Quoted") {
-      text += "\"";
-      pandoc_inlines(node["c"][1], text);
-      text += "\"";
-    } else if (t == "Emph" || t == "Strong" || t == "Strikeout" || t == "Underline" || t == "SmallCaps" ||
-               t == "Superscript" || t == "Subscript") {
-      pandoc_inlines(node["c"], text);
-    } else if (t == "Link" || t == "Span") {
-      pandoc_inlines(node["c"][1], text);
-    }
-  }
-}
-
-void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table);
-
-void pandoc_block(const nlohmann::json& node, Outline& out, bool in_table) {
-  const std::string t = node.value("t", "");
-  if (t == "Para" || t == "Plain") {
-    std::string text;
-    pandoc_inlines(node["c"], text);
-    add_words(text, out.words);
-  } else if (t == "Header") {
-    std::string text;
-    pandoc_inlines(node["c"][2], text);
-    std::vector<std::string> w;
-    add_words(text, w);
-    out.headings.push_back(join(w));
-    add_words(text, out.words);
-  } else if (t == "CodeBlock") {
-    add_words(node["c"][1].get<std::string>(), out.words);
-  } else if (t == "BlockQuote" || t == "Div") {
-    pandoc_blocks(t == "Div" ? node["c"][1] : node["c"], out, in_table);
-  } else if (t == "BulletList" || t == "OrderedList") {
-    for (const auto& item : (t == "BulletList" ? node["c"] : node["c"][1])) {
-      if (!in_table) ++out.list_items;
-      pandoc_blocks(item, out, in_table);
-    }
-  } else if (t == "Table") {
-    if (!in_table) ++out.tables;
-    // Table: attributes, caption, columns, head, bodies, foot; a row is (attributes,
-    // cells), a cell (attributes, alignment, row span, column span, blocks).
-    const auto rows_of = [&](const nlohmann::json& rows) {
-      for (const auto& row : rows) {
-        for (const auto& cell : row[1]) pandoc_blocks(cell[4], out, true);
-      }
-    };
-    rows_of(node["c"][3][1]);
-    for (const auto& body : node["c"][4]) {
-      rows_of(body[2]);
-      rows_of(body[3]);
-    }
-  }
-}
-
-void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table) {
-  for (const auto& node : list) pandoc_block(node, out, in_table);
-}
-
 Outline pandoc_outline(const fs::path& file, std::string_view from) {
   const auto [status, output] = run("pandoc -f " + std::string(from) + " -t json " + file.string());
   EXPECT_EQ(status, 0) << output;
   Outline out;
   if (status != 0) return out;
-  pandoc_blocks(nlohmann::json::parse(output)["blocks"], out, false);
+  pandoc_blocks(nlohmann::json::parse(output)["blocks"], out, false, Quotes::marked);
   return out;
 }
 
@@ -166,15 +69,6 @@ Outline source_outline(const fs::path& docx_file) {
   Outline out;
   if (read) outline_blocks(formats::model::from_document(*read).blocks, out);
   return out;
-}
-
-// Words of `want` found in order in `have`, others allowed between them.
-bool in_order(const std::vector<std::string>& want, const std::vector<std::string>& have) {
-  std::size_t at = 0;
-  for (const std::string& w : have) {
-    if (at < want.size() && w == want[at]) ++at;
-  }
-  return at == want.size();
 }
 
 class InterchangePeers : public ::testing::Test {

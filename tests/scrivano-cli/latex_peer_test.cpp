@@ -14,6 +14,7 @@
 #include "docx/read.h"
 #include "formats/latex.h"
 #include "formats/model.h"
+#include "pandoc_outline.h"
 
 namespace {
 
@@ -22,37 +23,14 @@ using docx::peer::read_text_file;
 using docx::peer::run;
 using docx::peer::TempDir;
 using formats::model::ModelBlock;
+using peer_outline::add_words;
+using peer_outline::in_order;
+using peer_outline::join;
+using peer_outline::Outline;
+using peer_outline::pandoc_blocks;
+using peer_outline::pandoc_inlines;
+using peer_outline::Quotes;
 using formats::model::ModelParaKind;
-
-struct Outline {
-  std::vector<std::string> words;
-  std::vector<std::string> headings;
-  std::size_t list_items = 0;
-  std::size_t tables = 0;
-  std::size_t table_rows = 0;
-};
-
-// Splits at white space (no-break spaces included); form feeds and U+000E are left out.
-void add_words(std::string_view text, std::vector<std::string>& out) {
-  std::string word;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && (text[i] == '\f' || text[i] == '\x0E')) continue;
-    const bool nbsp = i + 1 < text.size() && text.substr(i, 2) == "\xC2\xA0";
-    if (i == text.size() || text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || nbsp) {
-      if (!word.empty()) out.push_back(word);
-      word.clear();
-      if (nbsp) ++i;
-    } else {
-      word.push_back(text[i]);
-    }
-  }
-}
-
-std::string join(const std::vector<std::string>& words) {
-  std::string s;
-  for (const auto& w : words) s += (s.empty() ? "" : " ") + w;
-  return s;
-}
 
 void outline_blocks(const std::vector<ModelBlock>& blocks, Outline& out, bool in_table) {
   for (const auto& block : blocks) {
@@ -85,82 +63,16 @@ Outline model_outline(const formats::model::ModelDoc& model) {
   return out;
 }
 
-void pandoc_inlines(const nlohmann::json& list, std::string& text) {
-  for (const auto& node : list) {
-    const std::string t = node.value("t", "");
-    if (t == "Str") {
-      text += node["c"].get<std::string>();
-    } else if (t == "Space" || t == "SoftBreak" || t == "LineBreak") {
-      text += ' ';
-    } else if (t == "Code") {
-      text += node["c"][1].get<std::string>();
-    } else if (t == "Math") {
-      text += node["c"][1].get<std::string>();
-    } else if (t == "Quoted") {
-      pandoc_inlines(node["c"][1], text);
-    } else if (t == "Emph" || t == "Strong" || t == "Strikeout" || t == "Underline" || t == "SmallCaps" ||
-               t == "Superscript" || t == "Subscript") {
-      pandoc_inlines(node["c"], text);
-    } else if (t == "Link" || t == "Span") {
-      pandoc_inlines(node["c"][1], text);
-    }
-  }
-}
-
-void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table);
-
-void pandoc_block(const nlohmann::json& node, Outline& out, bool in_table) {
-  const std::string t = node.value("t", "");
-  if (t == "Para" || t == "Plain") {
-    std::string text;
-    pandoc_inlines(node["c"], text);
-    add_words(text, out.words);
-  } else if (t == "Header") {
-    std::string text;
-    pandoc_inlines(node["c"][2], text);
-    std::vector<std::string> w;
-    add_words(text, w);
-    if (!in_table) out.headings.push_back(join(w));
-    add_words(text, out.words);
-  } else if (t == "CodeBlock") {
-    add_words(node["c"][1].get<std::string>(), out.words);
-  } else if (t == "BlockQuote" || t == "Div") {
-    pandoc_blocks(t == "Div" ? node["c"][1] : node["c"], out, in_table);
-  } else if (t == "BulletList" || t == "OrderedList") {
-    for (const auto& item : (t == "BulletList" ? node["c"] : node["c"][1])) {
-      if (!in_table) ++out.list_items;
-      pandoc_blocks(item, out, in_table);
-    }
-  } else if (t == "Table") {
-    const auto rows_of = [&](const nlohmann::json& rows) {
-      for (const auto& row : rows) {
-        if (!in_table) ++out.table_rows;
-        for (const auto& cell : row[1]) pandoc_blocks(cell[4], out, true);
-      }
-    };
-    if (!in_table) ++out.tables;
-    rows_of(node["c"][3][1]);
-    for (const auto& body : node["c"][4]) {
-      rows_of(body[2]);
-      rows_of(body[3]);
-    }
-  }
-}
-
-void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table) {
-  for (const auto& node : list) pandoc_block(node, out, in_table);
-}
-
 // The body's outline, the title (which pandoc keeps in the metadata) first.
 Outline pandoc_json_outline(const std::string& json) {
   const nlohmann::json ast = nlohmann::json::parse(json);
   Outline out;
   if (ast.contains("meta") && ast["meta"].contains("title") && ast["meta"]["title"].value("t", "") == "MetaInlines") {
     std::string title;
-    pandoc_inlines(ast["meta"]["title"]["c"], title);
+    pandoc_inlines(ast["meta"]["title"]["c"], title, Quotes::plain);
     add_words(title, out.words);
   }
-  pandoc_blocks(ast["blocks"], out, false);
+  pandoc_blocks(ast["blocks"], out, false, Quotes::plain);
   return out;
 }
 
@@ -176,14 +88,6 @@ formats::model::ModelDoc docx_model(const fs::path& file) {
   const auto read = docx::read_bytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   EXPECT_TRUE(read.has_value()) << file;
   return read ? formats::model::from_document(*read) : formats::model::ModelDoc{};
-}
-
-bool in_order(const std::vector<std::string>& want, const std::vector<std::string>& have) {
-  std::size_t at = 0;
-  for (const std::string& w : have) {
-    if (at < want.size() && w == want[at]) ++at;
-  }
-  return at == want.size();
 }
 
 // The error lines of a pdflatex log, less those for characters the T1 fonts cannot show.
