@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "formats/latex.h"
-#include "formats/latex_text.h"
+#include "formats/text_util.h"
 
 namespace formats::latex {
 namespace {
 
-using detail::is_control;
+using text_util::is_control;
 using model::ModelInline;
 using model::SpanStyle;
 
@@ -160,7 +160,7 @@ std::string escape_text(std::string_view text, bool in_table) {
         break;
     }
     if (c == '\n' || c == '\v') has_content = false;
-    else if (!detail::is_white_space(c)) has_content = true;
+    else if (!text_util::is_white_space(c)) has_content = true;
     previous = c;
   }
   return out;
@@ -214,7 +214,7 @@ std::string write_inlines(LatexWriter& writer, const model::Inlines& inlines) {
     if (const auto* text = item.get_if<ModelInline::Text>()) {
       out += styled_text(writer, *text);
     } else if (const auto* image = item.get_if<ModelInline::Image>()) {
-      const std::string_view alt = detail::trim(image->alt);
+      const std::string_view alt = text_util::trim(image->alt);
       const std::string label = alt.empty() ? std::string("Picture") : "Picture: " + std::string(alt);
       out += "\\textit{[" + escape_text(label, writer.in_table) + "]}";
     } else if (const auto* anchor = item.get_if<ModelInline::Anchor>()) {

@@ -2,13 +2,13 @@
 #include <array>
 
 #include "formats/latex.h"
-#include "formats/latex_text.h"
+#include "formats/text_util.h"
 
 namespace formats::latex {
 namespace {
 
-using detail::is_ascii_letter;
-using detail::is_control;
+using text_util::is_ascii_letter;
+using text_util::is_control;
 
 constexpr std::array<MathSymbol, 118> kMathSymbols{{
     // Greek lower case
@@ -125,7 +125,7 @@ std::vector<std::optional<std::size_t>> pair_brackets(std::span<const char32_t> 
 std::string plain_math_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char32_t c : detail::code_points(text)) {
+  for (const char32_t c : text_util::code_points(text)) {
     if (c == '#' || c == '$' || c == '%' || c == '&' || c == '\\' || c == '{' || c == '}' || is_control(c)) continue;
     if (c == '^' && out.ends_with('^')) continue;
     base::utf8::append(out, c);
@@ -136,14 +136,14 @@ std::string plain_math_text(std::string_view text) {
 namespace {
 
 std::string convert_part(std::u32string_view text, std::size_t from, std::size_t to, unsigned depth) {
-  const std::string part = detail::to_utf8(text.substr(from, to > from ? to - from : 0));
+  const std::string part = text_util::to_utf8(text.substr(from, to > from ? to - from : 0));
   return depth <= 31 ? equation_to_latex(part, depth + 1) : plain_math_text(part);
 }
 
 }  // namespace
 
 std::string equation_to_latex(std::string_view linear, unsigned depth) {
-  const std::u32string text = detail::code_points(linear);
+  const std::u32string text = text_util::code_points(linear);
   const std::size_t n = text.size();
   const auto match = pair_brackets(text, '(', ')');
   const auto opener_match = [&](std::size_t at) -> std::optional<std::size_t> {
@@ -226,13 +226,13 @@ std::string equation_to_latex(std::string_view linear, unsigned depth) {
     }
     i = next;
   }
-  return std::string(detail::trim(out));
+  return std::string(text_util::trim(out));
 }
 
 // ---- Reading ----
 
 std::string wrap_operand(std::string_view text) {
-  const std::string_view t = detail::trim(text);
+  const std::string_view t = text_util::trim(text);
   const bool one_char = !t.empty() && base::utf8::next_boundary(t, 0) == t.size();
   const bool digits = !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (one_char || digits) return std::string(t);
@@ -391,13 +391,13 @@ std::optional<std::string> read_math_option(std::span<const MathToken> tokens, s
 }
 
 MathTokens tokenize_math(std::string_view source) {
-  const std::u32string text = detail::code_points(source);
+  const std::u32string text = text_util::code_points(source);
   MathTokens tokens;
   tokens.reserve(text.size());
   const auto push = [&](Kind kind, char32_t c = 0) { tokens.push_back(MathToken{kind, c, {}}); };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
-    if ((c >= 9 && c <= 13) || c == ' ' || detail::is_white_space(c)) {
+    if ((c >= 9 && c <= 13) || c == ' ' || text_util::is_white_space(c)) {
       push(Kind::character, ' ');
     } else if (c == '%') {
       while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
@@ -432,10 +432,10 @@ std::string math_to_linear(std::string_view source) {
   const std::string converted = convert_math_tokens(tokens, position, 0, false);
   // Split at white space and join with single spaces.
   std::string out;
-  const std::u32string cps = detail::code_points(converted);
+  const std::u32string cps = text_util::code_points(converted);
   bool pending_space = false;
   for (const char32_t c : cps) {
-    if (detail::is_white_space(c)) {
+    if (text_util::is_white_space(c)) {
       pending_space = !out.empty();
       continue;
     }

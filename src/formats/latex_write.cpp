@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "formats/latex.h"
-#include "formats/latex_text.h"
+#include "formats/text_util.h"
 
 namespace formats::latex {
 namespace {
 
-using detail::replaced;
+using text_util::replaced;
 using model::ModelBlock;
 using model::ModelCell;
 using model::ModelInline;
@@ -71,7 +71,7 @@ void write_list_item(LatexWriter& writer, const ModelParagraph& p) {
   const std::string rendered = write_inlines(writer, p.inlines);
   write_page_break(writer, p.page_break_before);
   indent(writer.output, writer.open_lists.size());
-  const std::string_view text = detail::trim(rendered);
+  const std::string_view text = text_util::trim(rendered);
   // "\item" reads a following "[" as its label.
   writer.output += text.starts_with('[') ? "\\item {}" : "\\item ";
   writer.output += text;
@@ -83,7 +83,7 @@ std::size_t write_quote_group(LatexWriter& writer, const std::vector<ModelBlock>
   std::vector<std::string> texts;
   while (end < blocks.size() && is_plain_group_member(blocks[end], ModelParaKind::quote)) {
     const std::string rendered = write_inlines(writer, blocks[end].para()->inlines);
-    const std::string_view text = detail::trim(rendered);
+    const std::string_view text = text_util::trim(rendered);
     if (!text.empty()) texts.emplace_back(text);
     ++end;
   }
@@ -135,7 +135,7 @@ void write_paragraph(LatexWriter& writer, const ModelParagraph& p, std::size_t i
     return;
   }
   const std::string rendered = write_inlines(writer, p.inlines);
-  const std::string_view text = detail::trim(rendered);
+  const std::string_view text = text_util::trim(rendered);
   if (text.empty()) return;
   std::string& out = writer.output;
   if (p.kind == ModelParaKind::heading && !writer.in_table) {
@@ -186,11 +186,11 @@ std::string cell_content(LatexWriter& writer, const ModelCell& cell) {
   writer.needs_xcolor |= inner.needs_xcolor;
   writer.needs_multirow |= inner.needs_multirow;
   writer.needs_maths |= inner.needs_maths;
-  std::string_view body = detail::trim(inner.output);
+  std::string_view body = text_util::trim(inner.output);
   while (body.ends_with("\\par")) {
     body.remove_suffix(4);
   }
-  body = detail::trim_end(body);
+  body = text_util::trim_end(body);
   std::string out;
   std::size_t start = 0;
   while (start <= body.size()) {
@@ -198,7 +198,7 @@ std::string cell_content(LatexWriter& writer, const ModelCell& cell) {
     if (end == std::string_view::npos) end = body.size();
     std::string_view line = body.substr(start, end - start);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!detail::trim(line).empty()) {
+    if (!text_util::trim(line).empty()) {
       if (!out.empty()) out += '\n';
       out += line;
     }
@@ -346,7 +346,7 @@ std::string write_latex_model(const model::ModelDoc& model) {
   };
   std::string entries;
   for (const auto& [key, value] : metadata) {
-    const std::string_view trimmed = detail::trim(*value);
+    const std::string_view trimmed = text_util::trim(*value);
     if (trimmed.empty()) continue;
     if (!entries.empty()) entries += ", ";
     entries += key;

@@ -1,4 +1,4 @@
-// Small text helpers shared by the LaTeX writer and reader: Unicode white space by ICU,
+// Small text helpers shared by the text writers and readers: Unicode white space by ICU,
 // trimming, and code-point decoding. Internal to the formats module.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 #include "base/utf8.h"
 
-namespace formats::latex::detail {
+namespace formats::text_util {
 
 inline bool is_white_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE); }
 
@@ -71,4 +71,4 @@ inline std::string to_utf8(std::u32string_view s) {
   return out;
 }
 
-}  // namespace formats::latex::detail
+}  // namespace formats::text_util
