@@ -12,9 +12,9 @@
 #include "doc/block.h"
 #include "docx/peer_test_util.h"
 #include "docx/read.h"
+#include "formats/dispatch.h"
 #include "formats/model.h"
-#include "pandoc_outline.h"
-#include "peer_sources.h"
+#include "scrivano-cli/peer_sources.h"
 
 namespace {
 
@@ -22,13 +22,18 @@ namespace fs = std::filesystem;
 using docx::peer::read_text_file;
 using docx::peer::run;
 using docx::peer::TempDir;
-using peer_outline::add_words;
-using peer_outline::in_order;
-using peer_outline::join;
-using peer_outline::Outline;
-using peer_outline::pandoc_blocks;
-using peer_outline::Quotes;
-using peer_sources::make_sources;
+using peer::add_words;
+using peer::in_order;
+using peer::join;
+
+// What a reader should find again: the words of the text, the heading texts, the number of
+// list items and of tables.
+struct Outline {
+  std::vector<std::string> words;
+  std::vector<std::string> headings;
+  std::size_t list_items = 0;
+  std::size_t tables = 0;
+};
 
 void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outline& out) {
   using formats::model::ModelParaKind;
@@ -55,12 +60,86 @@ void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outli
   }
 }
 
+// The inline text of a pandoc AST node list; pictures and raw markup count as spaces.
+void pandoc_inlines(const nlohmann::json& list, std::string& text) {
+  for (const auto& node : list) {
+    const std::string t = node.value("t", "");
+    if (t == "Str") {
+      text += node["c"].get<std::string>();
+    } else if (t == "Space" || t == "SoftBreak" || t == "LineBreak" || t == "RawInline" || t == "Image") {
+      text += ' ';
+    } else if (t == "Code") {
+      text += node["c"][1].get<std::string>();
+    } else if (t == "Quoted") {
+      text += "\"";
+      pandoc_inlines(node["c"][1], text);
+      text += "\"";
+    } else if (t == "Emph" || t == "Strong" || t == "Strikeout" || t == "Underline" || t == "SmallCaps" ||
+               t == "Superscript" || t == "Subscript") {
+      pandoc_inlines(node["c"], text);
+    } else if (t == "Link" || t == "Span") {
+      pandoc_inlines(node["c"][1], text);
+    }
+  }
+}
+
+void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table);
+
+void pandoc_block(const nlohmann::json& node, Outline& out, bool in_table) {
+  const std::string t = node.value("t", "");
+  if (t == "Para" || t == "Plain") {
+    std::string text;
+    pandoc_inlines(node["c"], text);
+    add_words(text, out.words);
+  } else if (t == "Header") {
+    std::string text;
+    pandoc_inlines(node["c"][2], text);
+    std::vector<std::string> w;
+    add_words(text, w);
+    out.headings.push_back(join(w));
+    add_words(text, out.words);
+  } else if (t == "CodeBlock") {
+    add_words(node["c"][1].get<std::string>(), out.words);
+  } else if (t == "BlockQuote" || t == "Div") {
+    pandoc_blocks(t == "Div" ? node["c"][1] : node["c"], out, in_table);
+  } else if (t == "BulletList" || t == "OrderedList") {
+    for (const auto& item : (t == "BulletList" ? node["c"] : node["c"][1])) {
+      if (!in_table) ++out.list_items;
+      pandoc_blocks(item, out, in_table);
+    }
+  } else if (t == "Table") {
+    // A table without cells (pandoc writes one for a table of empty cells) is no table.
+    bool has_cells = false;
+    for (const auto& body : node["c"][4]) {
+      for (const auto& row : body[3]) has_cells = has_cells || !row[1].empty();
+    }
+    for (const auto& row : node["c"][3][1]) has_cells = has_cells || !row[1].empty();
+    if (!in_table && has_cells) ++out.tables;
+    // Table: attributes, caption, columns, head, bodies, foot; a row is (attributes,
+    // cells), a cell (attributes, alignment, row span, column span, blocks).
+    const auto rows_of = [&](const nlohmann::json& rows) {
+      for (const auto& row : rows) {
+        for (const auto& cell : row[1]) pandoc_blocks(cell[4], out, true);
+      }
+    };
+    rows_of(node["c"][3][1]);
+    for (const auto& body : node["c"][4]) {
+      rows_of(body[2]);
+      rows_of(body[3]);
+    }
+  }
+}
+
+void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table) {
+  for (const auto& node : list) pandoc_block(node, out, in_table);
+}
+
 Outline pandoc_outline(const fs::path& file, std::string_view from) {
   const auto [status, output] = run("pandoc -f " + std::string(from) + " -t json " + file.string());
   EXPECT_EQ(status, 0) << output;
   Outline out;
   if (status != 0) return out;
-  pandoc_blocks(nlohmann::json::parse(output)["blocks"], out, false, Quotes::marked);
+  pandoc_blocks(nlohmann::json::parse(output)["blocks"], out, false);
   return out;
 }
 
@@ -99,7 +178,7 @@ TEST_F(InterchangePeers, NewDocumentSavesExactBytes) {
 }
 
 TEST_F(InterchangePeers, PandocAndLibreOfficeReadConvertedDocuments) {
-  std::vector<fs::path> sources = make_sources(dir_.path);
+  std::vector<fs::path> sources = peer::make_sources(dir_.path);
   ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
   for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx"}) {
     sources.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
@@ -170,6 +249,60 @@ TEST_F(InterchangePeers, SubItemsAfterItemHundredStayNested) {
     const auto& item = items[i - 1];
     ASSERT_EQ(item.size(), 2u) << "item " << i << " has no nested list:\n" << read_text_file(dir_.path / "list.md");
     EXPECT_EQ(item[1]["t"], "OrderedList");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Our reading of an HTML or Markdown file, in the terms of the outline.
+Outline our_outline(const fs::path& file) {
+  const std::string bytes = read_text_file(file);
+  const auto read = formats::import_by_extension(
+      file.extension().string(), std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_TRUE(read && read->has_value()) << file;
+  Outline out;
+  if (read && read->has_value()) outline_blocks(formats::model::from_document(**read).blocks, out);
+  return out;
+}
+
+TEST_F(InterchangePeers, ReadersOpenWhatOtherProgramsWrite) {
+  std::vector<fs::path> sources = peer::make_sources(dir_.path);
+  ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
+  for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx"}) {
+    sources.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
+  }
+  const fs::path lo = dir_.path / "lo";
+  fs::create_directories(lo);
+  std::vector<std::pair<fs::path, std::string>> made;  // file, pandoc's name of its format
+  std::string lo_list;
+  for (const fs::path& source : sources) {
+    const std::string stem = source.stem().string();
+    const fs::path html = dir_.path / (stem + "_pandoc.html");
+    const fs::path md = dir_.path / (stem + "_pandoc.md");
+    ASSERT_EQ(run("pandoc -s -t html5 -o " + html.string() + " " + source.string()).first, 0) << source;
+    // Without raw HTML, which this dialect keeps as literal text.
+    ASSERT_EQ(run("pandoc -t gfm-raw_html -o " + md.string() + " " + source.string()).first, 0) << source;
+    made.emplace_back(html, "html");
+    made.emplace_back(md, "gfm");
+    made.emplace_back(lo / (stem + ".html"), "html");
+    lo_list += " " + source.string();
+  }
+  ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
+  const auto [status, output] = run("cd " + dir_.path.string() + " && HOME=" + dir_.path.string() +
+                                    " timeout 300 soffice -env:UserInstallation=file://" +
+                                    (dir_.path / "profile").string() +
+                                    " --headless --norestore --convert-to html --outdir " + lo.string() + lo_list);
+  ASSERT_EQ(status, 0) << output;
+  for (const auto& [file, format] : made) {
+    ASSERT_TRUE(fs::exists(file)) << file;
+    const Outline want = pandoc_outline(file, format);
+    const Outline got = our_outline(file);
+    EXPECT_EQ(join(got.words), join(want.words)) << file;
+    EXPECT_EQ(got.headings, want.headings) << file;
+    EXPECT_EQ(got.list_items, want.list_items) << file;
+    EXPECT_EQ(got.tables, want.tables) << file;
   }
 }
 
