@@ -14,6 +14,7 @@
 #include "docx/read.h"
 #include "formats/latex.h"
 #include "formats/model.h"
+#include "scrivano-cli/pandoc_outline.h"
 #include "scrivano-cli/peer_sources.h"
 
 namespace {
@@ -26,86 +27,12 @@ using formats::model::ModelBlock;
 using peer::add_words;
 using peer::in_order;
 using peer::join;
+using peer::Outline;
+using peer::pandoc_blocks;
+using peer::pandoc_inlines;
+using peer::Quotes;
 using peer::make_sources;
 using formats::model::ModelParaKind;
-
-// What a reader should find again: the words, the heading texts, the number of list items,
-// tables and table rows.
-struct Outline {
-  std::vector<std::string> words;
-  std::vector<std::string> headings;
-  std::size_t list_items = 0;
-  std::size_t tables = 0;
-  std::size_t table_rows = 0;
-};
-
-// The inline text of a pandoc AST node list (quoted text without its marks); pictures and raw
-// markup count as spaces.
-void pandoc_inlines(const nlohmann::json& list, std::string& text) {
-  for (const auto& node : list) {
-    const std::string t = node.value("t", "");
-    if (t == "Str") {
-      text += node["c"].get<std::string>();
-    } else if (t == "Space" || t == "SoftBreak" || t == "LineBreak" || t == "RawInline" || t == "Image") {
-      text += ' ';
-    } else if (t == "Code" || t == "Math") {
-      text += node["c"][1].get<std::string>();
-    } else if (t == "Quoted") {
-      pandoc_inlines(node["c"][1], text);
-    } else if (t == "Emph" || t == "Strong" || t == "Strikeout" || t == "Underline" || t == "SmallCaps" ||
-               t == "Superscript" || t == "Subscript") {
-      pandoc_inlines(node["c"], text);
-    } else if (t == "Link" || t == "Span") {
-      pandoc_inlines(node["c"][1], text);
-    }
-  }
-}
-
-void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table);
-
-void pandoc_block(const nlohmann::json& node, Outline& out, bool in_table) {
-  const std::string t = node.value("t", "");
-  if (t == "Para" || t == "Plain") {
-    std::string text;
-    pandoc_inlines(node["c"], text);
-    add_words(text, out.words);
-  } else if (t == "Header") {
-    std::string text;
-    pandoc_inlines(node["c"][2], text);
-    std::vector<std::string> w;
-    add_words(text, w);
-    if (!in_table) out.headings.push_back(join(w));
-    add_words(text, out.words);
-  } else if (t == "CodeBlock") {
-    add_words(node["c"][1].get<std::string>(), out.words);
-  } else if (t == "BlockQuote" || t == "Div") {
-    pandoc_blocks(t == "Div" ? node["c"][1] : node["c"], out, in_table);
-  } else if (t == "BulletList" || t == "OrderedList") {
-    for (const auto& item : (t == "BulletList" ? node["c"] : node["c"][1])) {
-      if (!in_table) ++out.list_items;
-      pandoc_blocks(item, out, in_table);
-    }
-  } else if (t == "Table") {
-    if (!in_table) ++out.tables;
-    // Table: attributes, caption, columns, head, bodies, foot; a row is (attributes,
-    // cells), a cell (attributes, alignment, row span, column span, blocks).
-    const auto rows_of = [&](const nlohmann::json& rows) {
-      for (const auto& row : rows) {
-        if (!in_table) ++out.table_rows;
-        for (const auto& cell : row[1]) pandoc_blocks(cell[4], out, true);
-      }
-    };
-    rows_of(node["c"][3][1]);
-    for (const auto& body : node["c"][4]) {
-      rows_of(body[2]);
-      rows_of(body[3]);
-    }
-  }
-}
-
-void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table) {
-  for (const auto& node : list) pandoc_block(node, out, in_table);
-}
 
 void outline_blocks(const std::vector<ModelBlock>& blocks, Outline& out, bool in_table) {
   for (const auto& block : blocks) {
@@ -144,10 +71,10 @@ Outline pandoc_json_outline(const std::string& json) {
   Outline out;
   if (ast.contains("meta") && ast["meta"].contains("title") && ast["meta"]["title"].value("t", "") == "MetaInlines") {
     std::string title;
-    pandoc_inlines(ast["meta"]["title"]["c"], title);
+    pandoc_inlines(ast["meta"]["title"]["c"], title, Quotes::plain);
     add_words(title, out.words);
   }
-  pandoc_blocks(ast["blocks"], out, false);
+  pandoc_blocks(ast["blocks"], out, false, Quotes::plain);
   return out;
 }
 
