@@ -315,8 +315,10 @@ void set_speech_command_for_tests(SpeechCommandFn fn) {
 
 // ---- The handle ----
 
-ReadAloud::ReadAloud()
-    : shared_(std::make_shared<ReadAloudShared>()), speech_off_(speech_off_from_environment()) {}
+ReadAloud::ReadAloud() : ReadAloud(speech_off_from_environment()) {}
+
+ReadAloud::ReadAloud(bool speech_off)
+    : shared_(std::make_shared<ReadAloudShared>()), speech_off_(speech_off) {}
 
 ReadAloud::~ReadAloud() { halt(); }
 

@@ -60,6 +60,8 @@ class ReadAloud {
  public:
   // Reads SCRIVANO_SPEECH ("off" exactly: no speech process is ever started). No thread yet.
   ReadAloud();
+  // The same with speech switched off or on whatever the environment says.
+  explicit ReadAloud(bool speech_off);
   ~ReadAloud();
   ReadAloud(ReadAloud&& other) noexcept;
   ReadAloud& operator=(ReadAloud&& other) noexcept;
