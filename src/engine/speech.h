@@ -136,6 +136,20 @@ inline constexpr std::array<std::string_view, 47> ABBREVIATIONS{
 // reference manager's citation or bibliography).
 bool is_citation_field(std::string_view instr);
 
+// A complex citation field: its start marker's position and the position just after its end
+// marker's placeholder.
+struct CitationSpan {
+  doc::Pos start;
+  doc::Pos end;
+};
+
+// The complete complex fields of the story whose instruction is a citation or bibliography,
+// in the order of the story's field list.
+std::vector<CitationSpan> citation_spans(const doc::Document& doc, doc::StoryRef story);
+
+// The bytes of the U+FFFC that stands for an inline object.
+inline constexpr std::uint64_t kPlaceholderBytes = 3;
+
 // The sentences of the story of `start` from `start` up to `end` (or the story's end), in
 // document order, at most 20000; citation and bibliography fields left out when asked.
 std::vector<ReadAloudSentence> collect_sentences(const doc::Document& doc, const doc::Pos& start,

@@ -19,7 +19,6 @@ namespace engine::speech {
 namespace {
 
 constexpr char32_t kPlaceholder = 0xFFFC;
-constexpr std::uint64_t kPlaceholderBytes = 3;
 
 bool is_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0; }
 
@@ -106,15 +105,10 @@ struct ReadChar {
   std::uint64_t end;
 };
 
-// The part of a citation span that lies in one paragraph: byte offsets, both ends included.
+// The part of a citation span that lies in one paragraph: byte offsets [from, to).
 struct Excluded {
   std::uint64_t from;
   std::uint64_t to;
-};
-
-struct Span {
-  doc::Pos start;
-  doc::Pos end;  // the field end's placeholder, included
 };
 
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
@@ -170,6 +164,17 @@ std::string_view object_text(const doc::InlineObject* obj, bool skip_citations) 
 }
 
 }  // namespace
+
+std::vector<CitationSpan> citation_spans(const doc::Document& doc, doc::StoryRef story) {
+  std::vector<CitationSpan> out;
+  for (const doc::FieldSpan& f : doc.complete_fields(story)) {
+    if (!is_citation_field(f.instr)) continue;
+    doc::Pos end = f.end.normalized();
+    end.off += kPlaceholderBytes;
+    out.push_back(CitationSpan{f.start.normalized(), std::move(end)});
+  }
+  return out;
+}
 
 bool is_citation_field(std::string_view instr) {
   const std::string_view trimmed = trim_spaces(instr);
@@ -228,16 +233,14 @@ std::vector<ReadAloudSentence> collect_sentences(const doc::Document& doc, const
 
   // Citation spans in document order of their starts; a sweep keeps those that reach the
   // current paragraph.
-  std::vector<Span> spans;
+  std::vector<CitationSpan> spans;
   if (skip_citations) {
-    for (doc::FieldSpan& f : doc.complete_fields(story)) {
-      if (is_citation_field(f.instr)) spans.push_back(Span{f.start.normalized(), f.end.normalized()});
-    }
+    spans = citation_spans(doc, story);
     std::sort(spans.begin(), spans.end(),
-              [](const Span& a, const Span& b) { return a.start < b.start; });
+              [](const CitationSpan& a, const CitationSpan& b) { return a.start < b.start; });
   }
   std::size_t next_span = 0;
-  std::vector<const Span*> active;
+  std::vector<const CitationSpan*> active;
 
   std::vector<ReadChar> chars;
   std::u32string letters;
@@ -251,9 +254,9 @@ std::vector<ReadAloudSentence> collect_sentences(const doc::Document& doc, const
     while (next_span < spans.size() && doc::compare_paths(spans[next_span].start.path, path) <= 0) {
       active.push_back(&spans[next_span++]);
     }
-    std::erase_if(active, [&](const Span* s) { return doc::compare_paths(s->end.path, path) < 0; });
+    std::erase_if(active, [&](const CitationSpan* s) { return doc::compare_paths(s->end.path, path) < 0; });
     excluded.clear();
-    for (const Span* s : active) {
+    for (const CitationSpan* s : active) {
       const bool starts_here = doc::compare_paths(s->start.path, path) == 0;
       const bool ends_here = doc::compare_paths(s->end.path, path) == 0;
       excluded.push_back(Excluded{starts_here ? s->start.off : 0,
@@ -280,7 +283,7 @@ std::vector<ReadAloudSentence> collect_sentences(const doc::Document& doc, const
       }
       if (here < from || here >= to) continue;
       if (std::any_of(excluded.begin(), excluded.end(),
-                      [&](const Excluded& x) { return here >= x.from && here <= x.to; })) {
+                      [&](const Excluded& x) { return here >= x.from && here < x.to; })) {
         continue;
       }
       if (is_object) {

@@ -58,23 +58,14 @@ std::optional<bool> bool_param(const base::Json& params, std::string_view key) {
 
 // ---- Citation spans ----
 
-struct Span {
-  doc::Pos start;
-  doc::Pos end;  // just after the last placeholder
-};
+using Span = speech::CitationSpan;
+using speech::kPlaceholderBytes;
 
-constexpr std::uint64_t kPlaceholderBytes = 3;
 constexpr std::string_view kPlaceholder = "\xEF\xBF\xBC";
 
 // The citation and bibliography fields of the story, complex and simple, in document order.
-std::vector<Span> citation_spans(const doc::Document& d, doc::StoryRef story) {
-  std::vector<Span> spans;
-  for (const doc::FieldSpan& f : d.complete_fields(story)) {
-    if (!speech::is_citation_field(f.instr)) continue;
-    doc::Pos end = f.end.normalized();
-    end.off += kPlaceholderBytes;
-    spans.push_back(Span{f.start.normalized(), std::move(end)});
-  }
+std::vector<Span> all_citation_spans(const doc::Document& d, doc::StoryRef story) {
+  std::vector<Span> spans = speech::citation_spans(d, story);
   for (const doc::Path& path : d.para_paths(story)) {
     const doc::Paragraph* p = d.para_at(story, path);
     if (p == nullptr) continue;
@@ -170,7 +161,7 @@ Reply read_aloud_skip_citations(Session& s, const base::Json& params) {
 
 Reply past_citation(Session& s, const base::Json&) {
   const doc::Pos caret = s.selection.ordered().second.normalized();
-  const std::vector<Span> spans = citation_spans(s.doc, caret.story);
+  const std::vector<Span> spans = all_citation_spans(s.doc, caret.story);
   auto it = std::find_if(spans.begin(), spans.end(), [&](const Span& sp) { return sp.end > caret; });
   if (it == spans.end()) return fail(CommandError::failed("there's no citation after the caret"));
 
