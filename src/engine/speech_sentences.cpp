@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "doc/char_props.h"
 #include "doc/document.h"
 #include "doc/inline_object.h"
 #include "doc/walk.h"
@@ -50,23 +51,6 @@ bool is_closer(char32_t c) {
     default:
       return false;
   }
-}
-
-std::string_view trim_spaces(std::string_view s) {
-  std::size_t b = 0;
-  while (b < s.size()) {
-    const base::utf8::Decoded d = base::utf8::decode_lossy(s, b);
-    if (!is_space(d.scalar)) break;
-    b += d.length;
-  }
-  std::size_t e = s.size();
-  while (e > b) {
-    const std::size_t p = base::utf8::prev_boundary(s, e);
-    const base::utf8::Decoded d = base::utf8::decode_lossy(s, p);
-    if (!is_space(d.scalar)) break;
-    e = p;
-  }
-  return s.substr(b, e - b);
 }
 
 std::string ascii_upper(std::string_view s) {
@@ -141,7 +125,7 @@ std::string sentence_text(std::span<const ReadChar> chars) {
     for (const auto& [from, to] : kTidy) replace_all(text, from, to);
     if (text.size() == before) break;
   }
-  text = std::string(trim_spaces(text));
+  text = std::string(doc::trim_white_space(text));
   bool readable = false;
   for (std::size_t i = 0; i < text.size() && !readable;) {
     const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
@@ -177,7 +161,7 @@ std::vector<CitationSpan> citation_spans(const doc::Document& doc, doc::StoryRef
 }
 
 bool is_citation_field(std::string_view instr) {
-  const std::string_view trimmed = trim_spaces(instr);
+  const std::string_view trimmed = doc::trim_white_space(instr);
   if (trimmed.empty()) return false;
   std::size_t word_end = 0;
   while (word_end < trimmed.size()) {
@@ -188,7 +172,7 @@ bool is_citation_field(std::string_view instr) {
   const std::string word = ascii_upper(trimmed.substr(0, word_end));
   if (word == "CITATION" || word == "BIBLIOGRAPHY") return true;
   if (word != "ADDIN") return false;
-  const std::string rest = ascii_upper(trim_spaces(trimmed.substr(5)));
+  const std::string rest = ascii_upper(doc::trim_white_space(trimmed.substr(5)));
   static constexpr std::string_view kManagers[] = {"ZOTERO_ITEM", "ZOTERO_BIBL", "CSL_CITATION",
                                                    "CSL_BIBLIOGRAPHY", "MENDELEY", "EN.CITE",
                                                    "EN.REFLIST"};
