@@ -101,32 +101,45 @@ struct Excluded {
   std::uint64_t to;
 };
 
+// Every occurrence replaced, left to right, in one linear pass.
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
-  std::size_t at = 0;
-  while ((at = s.find(from, at)) != std::string::npos) {
-    s.replace(at, from.size(), to);
-    at += to.size();
+  std::size_t at = s.find(from);
+  if (at == std::string::npos) return;
+  std::string out;
+  out.reserve(s.size());
+  std::size_t done = 0;
+  for (; at != std::string::npos; at = s.find(from, done)) {
+    out.append(s, done, at - done).append(to);
+    done = at + from.size();
   }
+  out.append(s, done, std::string::npos);
+  s = std::move(out);
 }
 
 // The sentence text of a range: white space runs joined to single spaces, empty brackets and
 // spaces before punctuation removed, trimmed. Empty when nothing readable is left.
 std::string sentence_text(std::span<const ReadChar> chars) {
   std::string text;
+  text.reserve(chars.size());
   bool gap = false;
+  bool tidy = false;  // a bracket, or a space before punctuation: the replacements may apply
   for (const ReadChar& rc : chars) {
     if (is_space(rc.c)) {
       gap = true;
       continue;
     }
-    if (gap && !text.empty()) text.push_back(' ');
+    if (gap && !text.empty()) {
+      text.push_back(' ');
+      tidy = tidy || rc.c == U'.' || rc.c == U',' || rc.c == U';' || rc.c == U':';
+    }
     gap = false;
+    tidy = tidy || rc.c == U'(' || rc.c == U'[';
     base::utf8::append(text, rc.c);
   }
   static constexpr std::pair<std::string_view, std::string_view> kTidy[] = {
       {"()", ""}, {"[]", ""}, {"( )", ""}, {"[ ]", ""}, {" .", "."},
       {" ,", ","}, {" ;", ";"}, {" :", ":"}, {"  ", " "}};
-  for (;;) {
+  while (tidy) {
     const std::size_t before = text.size();
     for (const auto& [from, to] : kTidy) replace_all(text, from, to);
     if (text.size() == before) break;

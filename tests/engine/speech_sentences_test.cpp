@@ -62,6 +62,12 @@ TEST(ReadAloudSentences, LongSentencesAreCutAtTheFirstSpacePast600Characters) {
 
   const std::string unbroken(5000, 'x');
   EXPECT_EQ(sentences_of(unbroken), std::vector<std::string>{unbroken});
+
+  // One unbroken run of empty brackets: emptied in linear time, nothing left to read.
+  std::string brackets;
+  for (int i = 0; i < 200000; ++i) brackets += i % 2 == 0 ? "()" : "[]";
+  EXPECT_EQ(sentences_of(brackets + " x").size(), 1u);
+  EXPECT_TRUE(sentences_of(brackets).empty());
 }
 
 TEST(ReadAloudSentences, AtMost20000AreCollectedAcrossParagraphs) {
