@@ -35,7 +35,9 @@ std::vector<speech::ReadAloudSentence> sentences_to_read(const Session& s) {
   }
   const doc::Pos& caret = s.selection.focus;
   auto found = speech::collect_sentences(s.doc, caret, std::nullopt, skip);
-  if (found.empty()) found = speech::collect_sentences(s.doc, s.doc.story_start(caret.story), std::nullopt, skip);
+  if (found.empty()) {
+    found = speech::collect_sentences(s.doc, s.doc.story_start(caret.story), std::nullopt, skip);
+  }
   return found;
 }
 
