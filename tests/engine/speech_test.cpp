@@ -274,11 +274,19 @@ TEST_F(ReadAloudProcess, PausingEndsTheSpeechPromptlyAndResumingSpeaksTheSentenc
   EXPECT_EQ(read_file(dir_ / "text"), "Hello there, reader.");
   EXPECT_EQ(r.status()["index"], 0);
 
+  // A new speed while speaking: the sentence starts again at that speed.
+  r.set_speed(0.5f);
+  const pid_t slower = take_speaker_pid();
+  ASSERT_GT(slower, 0);
+  EXPECT_TRUE(eventually([&] { return gone(again); }));
+  EXPECT_EQ(read_file(dir_ / "args"), "--rate\n-6\n");
+  EXPECT_EQ(read_file(dir_ / "text"), "Hello there, reader.");
+
   // Dropping the handle ends the speech and the worker.
   const std::shared_ptr<ReadAloudShared> st = r.shared();
   const auto dropped = Clock::now();
   { ReadAloud gone_handle = std::move(r); }
-  EXPECT_TRUE(eventually([&] { return gone(again) && !worker_running(st); }));
+  EXPECT_TRUE(eventually([&] { return gone(slower) && !worker_running(st); }));
   EXPECT_LT(Clock::now() - dropped, std::chrono::milliseconds(1000));
 }
 
