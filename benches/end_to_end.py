@@ -101,6 +101,7 @@ def page_count(cli, name, cwd):
 
 JOBS = [
     ("open and text", lambda f: ["text", f]),
+    ("open and lay out (info)", lambda f: ["info", f]),
     ("convert to .pdf", lambda f: ["convert", f, "out.pdf"]),
     ("render page 1 at scale 2", lambda f: ["render", f, "out.png", "--page", "1", "--scale", "2"]),
     ("convert to .docx", lambda f: ["convert", f, "out.docx"]),
@@ -108,7 +109,7 @@ JOBS = [
 ]
 
 BUDGETS = {
-    "open and text": "1,000 pages: open and lay out < 0.5 s",
+    "open and lay out (info)": "1,000 pages < 0.5 s",
     "convert to .pdf": "1,000 pages < 0.5 s, < 150 MB; linear",
     "render page 1 at scale 2": "PNG page at scale 2 < 10 ms (page only)",
 }
@@ -150,8 +151,9 @@ def main():
     rows = []
     for job, _ in JOBS:
         cells = ["%.3f s, %.0f MB" % results[(job, p)] for p in sizes]
-        first, last = results[(job, sizes[0])][0], results[(job, sizes[-1])][0]
-        growth = "x%.1f for x%d pages" % (last / first, sizes[-1] // sizes[0]) if len(sizes) > 1 else ""
+        # Time growth between neighbouring sizes: near the ratio of pages means linear cost.
+        growth = ", ".join("x%.1f (%d to %d)" % (results[(job, b)][0] / results[(job, a)][0], a, b)
+                           for a, b in zip(sizes, sizes[1:]))
         rows.append([job] + cells + [growth, BUDGETS.get(job, "")])
     widths = [max(len(r[i]) for r in [header] + rows) for i in range(len(header))]
     print("| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |")
