@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "bench_documents.h"
 #include "docx/write.h"
-#include "generated_document.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "bench_documents.h"
 #include "engine/io.h"
 #include "engine/json/doc_reader.h"
-#include "generated_document.h"
 
 namespace {
 

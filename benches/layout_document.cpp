@@ -4,8 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
-#include "generated_document.h"
+#include "bench_documents.h"
+#include "doc/block.h"
+#include "doc/document.h"
 #include "layout/document_layout.h"
 #include "layout/result.h"
 

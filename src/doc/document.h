@@ -137,6 +137,9 @@ struct Settings {
   NumFormat endnoteFormat = NumFormat::LowerRoman;
   std::optional<std::string> protection;
   std::uint32_t compatMode = 15;
+  // Spacing between paragraphs adds the first one's space after to the second one's space
+  // before; by default the larger of the two is the gap.
+  bool doNotUseHTMLParagraphAutoSpacing = false;
   float gridH = 9;
   float gridV = 9;
   std::optional<MathProps> math;

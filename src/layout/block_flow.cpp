@@ -97,6 +97,11 @@ void NoteNumberVisitor::operator()(const doc::Paragraph& p, std::size_t object) 
 
 // ---- Block flow ----
 
+float space_before_below(const doc::Document& document, float before, float previous_after) {
+  if (document.settings.doNotUseHTMLParagraphAutoSpacing || !(previous_after > 0) || !(before > 0)) return before;
+  return std::max(before, previous_after) - previous_after;
+}
+
 BlockFlow layout_blocks(LayoutContext& ctx, doc::StoryRef story, const doc::Blocks& blocks, const doc::Path& path_in,
                         float width, const CellText* cell_text, std::size_t depth, const FloatFrame& frame) {
   BlockFlow out;
@@ -178,6 +183,7 @@ BlockFlow layout_blocks(LayoutContext& ctx, doc::StoryRef story, const doc::Bloc
     }
     if (!std::isfinite(S)) S = 0;
     if (i > 0) S = std::max(S, 0.0f);
+    if (prev_style && !taken_back) S = space_before_below(ctx.document, S, prev_space_after);
     const float P0 = y + S;
 
     FloatMap floats;

@@ -17,6 +17,7 @@
 
 namespace doc {
 class Paragraph;
+struct Document;
 }
 
 namespace layout {
@@ -34,6 +35,11 @@ inline constexpr std::size_t kMaxFlowDepth = 8;
 // block index. Tables are laid out at depth + 1.
 BlockFlow layout_blocks(LayoutContext& ctx, doc::StoryRef story, const doc::Blocks& blocks, const doc::Path& path,
                         float width, const CellText* cell_text, std::size_t depth, const FloatFrame& frame);
+
+// The part of a paragraph's space before that still has to be added below the previous
+// paragraph, whose space after is already in place: the gap between the two is the larger of
+// them, or their sum when the document asks for summed spacing.
+float space_before_below(const doc::Document& document, float before, float previous_after);
 
 // Appends the items of lines [first, end) of the layout placed with the first line's top at
 // (x, y) in a column `width` wide: shading, the fragment, then its borders.

@@ -117,10 +117,15 @@ class Placement {
     if (L().format.pageBreakBefore && !pb_.at_column_top() && !pb_.web) pb_.new_page(block_, top_);
 
     float S = finite_or_zero(L().format.spaceBefore);
+    float previous_after = pb_.prev_space_after;
     if (pb_.prev_style && *pb_.prev_style == L().format.style && !pb_.at_column_top()) {
-      if (pb_.prev_contextual) pb_.y -= pb_.prev_space_after;
+      if (pb_.prev_contextual) {
+        pb_.y -= pb_.prev_space_after;
+        previous_after = 0;
+      }
       if (L().format.contextualSpacing) S = 0;
     }
+    if (pb_.prev_style && !pb_.at_column_top()) S = space_before_below(ctx_.document, S, previous_after);
     pb_.y += S;
 
     if (L().format.keepLines || L().format.keepNext) {
@@ -165,7 +170,8 @@ class Placement {
     if (next_ == nullptr) return 0;
     if (next_->is_table()) return 24;
     const doc::Paragraph& n = *next_->para();
-    const float before = finite_or_zero(ctx_.document.styles.resolve_para(n.props).spaceBefore);
+    const float before = space_before_below(ctx_.document, finite_or_zero(ctx_.document.styles.resolve_para(n.props).spaceBefore),
+                                            finite_or_zero(L().format.spaceAfter));
     const ParagraphContext pc{.label = nullptr,
                               .document = ctx_.document,
                               .fields = ctx_.fields,

@@ -303,11 +303,16 @@ class LinePainter {
     const float y = frame.baseline - s.baseline_shift;
 
     Item::GlyphRun run;
+    std::vector<FallbackRun> fallback_runs;
     for (std::uint64_t c = g0; c < g1; ++c) {
       const Cluster& cluster = layout_.clusters[c];
       if (cluster.kind != ClusterKind::Text && cluster.kind != ClusterKind::Space) continue;
       const float x = cluster_extent(line, c).x0 + frame.x_offset;
       const TextUnit* unit = unit_of(c);
+      if (unit && !unit->glyph_styles.empty()) {
+        mixed_unit(*unit, cluster, x, y, run, fallback_runs);
+        continue;
+      }
       const std::uint64_t begin = run.text.size();
       append_cluster_text(cluster, unit, run.text);
       const std::size_t glyph_end = std::min<std::size_t>(cluster.glyph_end, layout_.glyphs.size());
@@ -318,21 +323,74 @@ class LinePainter {
       }
       add_sources(run.sources, unit, glyph_end - glyph_start, run.text, begin);
     }
-    if (review.hash_glyphs && s.face) {
-      const std::uint32_t hash = s.face->glyph_id(U'#');
-      for (PlacedGlyph& g : run.glyphs) g.glyph = hash;
-    }
-    if (!run.glyphs.empty()) {
-      run.link = f.link;
-      run.face = s.face;
-      run.size = s.size;
-      run.alpha = alpha_;
-      run.synthetic_bold = s.synthetic_bold || review.synthetic_bold;
-      run.synthetic_italic = s.synthetic_italic || review.synthetic_italic;
-      run.color = color;
-      out_.push_back(std::move(run));
+    fallback_runs.insert(fallback_runs.begin(), FallbackRun{0, std::move(run), SIZE_MAX});
+    for (std::size_t k = 0; k < fallback_runs.size(); ++k) {
+      Item::GlyphRun& r = fallback_runs[k].run;
+      if (r.glyphs.empty()) continue;
+      const RunStyle& rs = k == 0 ? s : *style_of(fallback_runs[k].style);
+      if (review.hash_glyphs && rs.face) {
+        const std::uint32_t hash = rs.face->glyph_id(U'#');
+        for (PlacedGlyph& g : r.glyphs) g.glyph = hash;
+      }
+      r.link = f.link;
+      r.face = rs.face;
+      r.size = rs.size;
+      r.alpha = alpha_;
+      r.synthetic_bold = rs.synthetic_bold || review.synthetic_bold;
+      r.synthetic_italic = rs.synthetic_italic || review.synthetic_italic;
+      r.color = color;
+      out_.push_back(std::move(r));
     }
     decorations(line, frame, s, f, review, color, g0, g1);
+  }
+
+  // A run of glyphs of one fallback face inside substituted text, with its run style.
+  struct FallbackRun {
+    std::uint16_t style = 0;
+    Item::GlyphRun run;
+    std::size_t last_source = SIZE_MAX;  // the unit glyph whose text was appended last
+  };
+
+  // The glyphs of a substituted text drawn with more than one face: those of the cluster's own
+  // style join `run`, the others a run of their own style each.
+  void mixed_unit(const TextUnit& unit, const Cluster& cluster, float x, float y, Item::GlyphRun& run,
+                  std::vector<FallbackRun>& others) const {
+    const std::size_t glyph_end = std::min<std::size_t>(cluster.glyph_end, layout_.glyphs.size());
+    const std::size_t glyph_start = std::min<std::size_t>(cluster.glyph_start, glyph_end);
+    std::size_t own_last = SIZE_MAX;
+    for (std::size_t k = glyph_start; k < glyph_end; ++k) {
+      const std::size_t i = k - glyph_start;
+      const std::uint16_t style_index = i < unit.glyph_styles.size() ? unit.glyph_styles[i] : cluster.style;
+      Item::GlyphRun* into = &run;
+      std::size_t* last = &own_last;
+      if (style_index != cluster.style && style_of(style_index) != nullptr) {
+        auto it = std::find_if(others.begin(), others.end(), [&](const FallbackRun& r) { return r.style == style_index; });
+        if (it == others.end()) {
+          others.push_back(FallbackRun{style_index, {}, SIZE_MAX});
+          it = others.end() - 1;
+        }
+        into = &it->run;
+        last = &it->last_source;
+      }
+      // Glyphs of one character share its text; a new character appends its own.
+      const bool same_char = *last != SIZE_MAX && i < unit.glyph_sources.size() &&
+                             unit.glyph_sources[*last] == unit.glyph_sources[i];
+      if (!same_char && i < unit.glyph_sources.size()) {
+        const auto [a, b] = unit.glyph_sources[i];
+        const std::size_t from = std::min<std::size_t>(a, unit.text.size());
+        const std::size_t to = std::clamp<std::size_t>(b, from, unit.text.size());
+        const std::uint64_t begin = into->text.size();
+        into->text.append(unit.text, from, to - from);
+        into->sources.emplace_back(begin, into->text.size());
+      } else if (!into->sources.empty()) {
+        into->sources.push_back(into->sources.back());
+      } else {
+        into->sources.emplace_back(0, 0);
+      }
+      *last = i;
+      const ShapedGlyph& g = layout_.glyphs[k];
+      into->glyphs.push_back({g.glyph, x + g.x, y - g.y});
+    }
   }
 
   void decorations(const LineLayout& line, const LineFrame& frame, const RunStyle& s,

@@ -183,9 +183,17 @@ class ContentPass {
       default: break;
     }
     if (text_.size() <= ch.length || e < ch.length) return s;
-    const float size = f->size;
+    float size = f->size;
     const float n = lines;
-    const float cap = std::max(size, std::min((0.7f * size + (n - 1) * std::max(1.2f * size, 1.0f)) / 0.7f, 1000.0f));
+    float cap = std::max(size, std::min((0.7f * size + (n - 1) * std::max(1.2f * size, 1.0f)) / 0.7f, 1000.0f));
+    // A capital in a run of its own that is already larger than the text after it was sized
+    // by the program that wrote the file: it keeps that size, and the text's size sets the gap.
+    if (e == ch.length) {
+      if (const auto after = text_size_after(ch.length); after && *after < size) {
+        cap = size;
+        size = *after;
+      }
+    }
     auto big = std::make_shared<doc::EffectiveCharFormat>(*f);
     big->size = cap;
     const std::size_t first = L_.clusters.size();
@@ -201,6 +209,17 @@ class ContentPass {
     L_.drop_cap_advance = advance;
     L_.drop_cap_width = advance + 0.3f * size;
     return ch.length;
+  }
+
+  // The font size of the run that starts at byte `at`; none when no run starts there.
+  std::optional<float> text_size_after(std::size_t at) const {
+    std::size_t start = 0;
+    for (const auto& r : p_.runs) {
+      if (start == at && r.len > 0) return resolve(r.props)->size;
+      if (start > at || r.len > text_.size() - std::min(start, text_.size())) break;
+      start += static_cast<std::size_t>(r.len);
+    }
+    return std::nullopt;
   }
 
   void object(std::size_t s, std::size_t e, const SharedCharFormat& f, std::uint16_t style) {

@@ -87,6 +87,9 @@ struct TextUnit {
   std::uint64_t cluster = 0;
   // Per glyph of the unit in glyph order: the byte range of `text` it came from.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> glyph_sources;
+  // Per glyph of the unit, its run style, when the text needed more than one face (a
+  // character the cluster's font lacks came from a fallback face); empty otherwise.
+  std::vector<std::uint16_t> glyph_styles;
 };
 
 // ---- Lines ----

@@ -1,9 +1,7 @@
 // What paragraph layout asks of proofing: the size of the user dictionary, the spelling and
 // grammar checkers and the hyphenator. Every call of the layout goes through here, so that
-// the proofing module is wired in at one place.
-//
-// Until that module is part of the build the answers are those of proofing without data: the
-// user dictionary is empty, no issue is found and no word offers a hyphenation point.
+// the proofing module is wired in at one place. Safe on any thread: proofing reads data built
+// once and the user dictionary under its reader lock.
 #pragma once
 
 #include <cstddef>

@@ -361,12 +361,16 @@ void ParagraphBuilder::shape_unit(std::string_view display, std::size_t start, s
   tu.text = std::string(display);
   tu.cluster = clusters.size();
   float sum = 0;
+  const bool mixed = std::any_of(made.begin(), made.end(), [&](const Cluster& c) {
+    return c.style != made.front().style && c.glyph_start != c.glyph_end;
+  });
   for (const Cluster& c : made) {
     const std::uint64_t s = c.start >= start ? c.start - start : 0;
     const std::uint64_t e = c.end >= start ? c.end - start : 0;
     for (std::uint32_t gi = c.glyph_start; gi < c.glyph_end; ++gi) {
       layout.glyphs[gi].x += sum;
       tu.glyph_sources.emplace_back(s, e);
+      if (mixed) tu.glyph_styles.push_back(c.style);
     }
     if (c.glyph_start == c.glyph_end && !tu.glyph_sources.empty()) {
       const std::uint64_t last_start = tu.glyph_sources.back().first;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <vector>
 
 #include "doc/document.h"
 #include "layout/floats.h"
@@ -64,7 +68,16 @@ float below_floats(const PageBuilder& pb, float x, float width, float y) {
   return y;
 }
 
-void flow_inline(PageBuilder& pb, const doc::Table& table, TableLayout& tl, float x, float top, std::size_t block) {
+// Where a row was placed whole: its page, its items' range in the page body and its top.
+struct PlacedRow {
+  std::size_t page = 0;
+  std::size_t first = 0;
+  std::size_t end = 0;
+  float y = std::numeric_limits<float>::quiet_NaN();
+};
+
+void flow_inline(PageBuilder& pb, const doc::Table& table, TableLayout& tl, float x, float top, std::size_t block,
+                 std::vector<PlacedRow>* placed = nullptr) {
   pb.y = below_floats(pb, x, tl.width, pb.y);
   std::size_t headers = 0;
   while (headers < table.rows.size() && headers < tl.rows.size() && table.rows[headers].props.header) ++headers;
@@ -100,8 +113,69 @@ void flow_inline(PageBuilder& pb, const doc::Table& table, TableLayout& tl, floa
       pb.move_on(block, top);
       if (!header) repeat_headers();
     }
+    const bool whole = piece.height == tl.rows[r].height;
+    const std::size_t first = pb.page().body.size();
     place_items(pb, piece.items, x, pb.y);
+    if (placed && whole) (*placed)[r] = PlacedRow{pb.pages.size() - 1, first, pb.page().body.size(), pb.y};
     pb.y += piece.height;
+  }
+}
+
+bool anchored_to_page(const doc::Float& f) {
+  using R = doc::RelativeTo;
+  const auto page_h = [](R r) {
+    return r == R::Page || r == R::Margin || r == R::LeftMargin || r == R::RightMargin || r == R::InsideMargin ||
+           r == R::OutsideMargin;
+  };
+  const auto page_v = [](R r) {
+    return r == R::Page || r == R::Margin || r == R::TopMargin || r == R::BottomMargin || r == R::InsideMargin ||
+           r == R::OutsideMargin;
+  };
+  return f.wrap != doc::Wrap::Inline && (page_h(f.hRel) || page_v(f.vRel));
+}
+
+// Whether a paragraph directly in one of the table's cells holds a float anchored to the page
+// or the margins.
+bool has_page_floats(const doc::Table& table) {
+  for (const doc::Row& row : table.rows) {
+    for (const doc::Cell& cell : row.cells) {
+      for (const doc::BlockPtr& b : cell.blocks) {
+        const doc::Paragraph* p = b ? b->para() : nullptr;
+        if (!p) continue;
+        for (const doc::InlineObject& o : p->objects) {
+          if (const doc::Float* f = o.placement(); f && anchored_to_page(*f)) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// Lays a flowed table out again now that its rows' places are known, so that floats anchored
+// to the page or the margins inside its cells stand where their anchor says, and swaps in
+// each whole row whose height did not change.
+void place_page_floats(LayoutContext& ctx, PageBuilder& pb, const doc::Table& table, const doc::Path& path,
+                       float width, float x, const std::vector<PlacedRow>& rows, const doc::NumberingCounters& numbering,
+                       std::uint32_t equation_number, const TableLayout& first) {
+  TablePagePlacement at{pb.section, x, {}};
+  at.row_tops.reserve(rows.size());
+  for (const PlacedRow& r : rows) at.row_tops.push_back(r.y);
+  ctx.numbering = numbering;
+  ctx.equation_number = equation_number;
+  TableLayout again = layout_table(ctx, doc::StoryRef::body(), table, path, width, 1, &at);
+  for (std::size_t r = std::min(rows.size(), again.rows.size()); r-- > 0;) {
+    const PlacedRow& p = rows[r];
+    if (!std::isfinite(p.y) || p.page >= pb.pages.size() || r >= first.rows.size() ||
+        std::fabs(again.rows[r].height - first.rows[r].height) > kTol) {
+      continue;
+    }
+    auto& body = pb.pages[p.page].body;
+    if (p.first > p.end || p.end > body.size()) continue;
+    std::vector<PageItem> items = std::move(again.rows[r].items);
+    for (PageItem& item : items) item.translate(x, p.y);
+    body.erase(body.begin() + static_cast<std::ptrdiff_t>(p.first), body.begin() + static_cast<std::ptrdiff_t>(p.end));
+    body.insert(body.begin() + static_cast<std::ptrdiff_t>(p.first), std::make_move_iterator(items.begin()),
+                std::make_move_iterator(items.end()));
   }
 }
 
@@ -111,10 +185,22 @@ void place_table(LayoutContext& ctx, PageBuilder& pb, const doc::Table& table, c
                  std::size_t block) {
   pb.prev_style.reset();
   const float W0 = pb.column_width();
+  const doc::NumberingCounters numbering = ctx.numbering;
+  const std::uint32_t equation_number = ctx.equation_number;
   TableLayout tl = layout_table(ctx, doc::StoryRef::body(), table, path, W0, 1);
   const bool floating = table.props.float_.has_value() && !pb.web;
   if (!floating) {
-    flow_inline(pb, table, tl, pb.column_x() + tl.x, top, block);
+    const float x = pb.column_x() + tl.x;
+    if (pb.web || !has_page_floats(table)) {
+      flow_inline(pb, table, tl, x, top, block);
+      return;
+    }
+    std::vector<PlacedRow> rows(tl.rows.size());
+    TableLayout sizes;
+    sizes.rows.reserve(tl.rows.size());
+    for (const RowLayout& row : tl.rows) sizes.rows.push_back(RowLayout{{}, row.height});
+    flow_inline(pb, table, tl, x, top, block, &rows);
+    place_page_floats(ctx, pb, table, path, W0, x, rows, numbering, equation_number, sizes);
     return;
   }
 

@@ -85,7 +85,7 @@ std::size_t table_column_count(const doc::Table& t) {
 }
 
 TableLayout layout_table(LayoutContext& ctx, doc::StoryRef story, const doc::Table& table, const doc::Path& path,
-                         float available, std::size_t depth) {
+                         float available, std::size_t depth, const TablePagePlacement* placed) {
   const doc::Document& d = ctx.document;
   std::optional<doc::ResolvedTableStyle> resolved;
   if (table.props.style) resolved = d.styles.resolve_table_style(*table.props.style);
@@ -169,7 +169,7 @@ TableLayout layout_table(LayoutContext& ctx, doc::StoryRef story, const doc::Tab
     out.x -= first_cell && first_cell->margins ? (*first_cell->margins)[1] : margins[1];
   }
 
-  const RowPassInput in{story, &table, &path, edges, margins, style, depth};
+  const RowPassInput in{story, &table, &path, edges, margins, style, depth, placed};
   layout_rows(ctx, in, out);
   return out;
 }

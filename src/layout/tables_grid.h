@@ -28,10 +28,19 @@ struct TableLayout {
   float width = 0;  // the sum of the column widths
 };
 
+// Where a body table stands on its pages: the section, the page x of the table's left edge
+// (TableLayout::x included) and the page y of each row's top (NaN where not known). Floats in
+// the cells that are anchored to the page or the margins are placed against it.
+struct TablePagePlacement {
+  const doc::SectionProps* section = nullptr;
+  float x = 0;
+  std::vector<float> row_tops;
+};
+
 // Lays the table out at the available width. `depth` is 1 for a table of a story and grows
 // by one per level of nesting; the cells' blocks are laid out at this depth.
 TableLayout layout_table(LayoutContext& ctx, doc::StoryRef story, const doc::Table& table, const doc::Path& path,
-                         float available, std::size_t depth);
+                         float available, std::size_t depth, const TablePagePlacement* placed = nullptr);
 
 // The number of grid columns: the grid's length or the widest row's spans, at least 1.
 std::size_t table_column_count(const doc::Table& table);

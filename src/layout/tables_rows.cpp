@@ -139,7 +139,14 @@ class RowPass {
     doc::Path path = *in_.path;
     path.push_back(static_cast<std::uint32_t>(r));
     path.push_back(static_cast<std::uint32_t>(index));
-    const FloatFrame frame{nullptr, 0, 0, 0, width, w.text, 0};
+    FloatFrame frame{nullptr, 0, 0, 0, width, w.text, 0};
+    // A body table whose place on the page is known: floats anchored to the page or the
+    // margins land there, converted into the cell's frame.
+    if (const TablePagePlacement* at = in_.placed; at && !w.turned && r < at->row_tops.size() && std::isfinite(at->row_tops[r])) {
+      frame.section = at->section;
+      frame.origin_x = at->x + w.x + w.m[1];
+      frame.origin_y = at->row_tops[r] + w.m[0] + w.bt;
+    }
     return layout_blocks(ctx_, in_.story, w.cell->blocks, path, width, w.text, in_.depth, frame);
   }
 
@@ -151,7 +158,6 @@ class RowPass {
     works.resize(row.cells.size());
     std::size_t c = 0;
     float H = 0;
-    float Vmax = 0;
     for (std::size_t k = 0; k < row.cells.size(); ++k) {
       const doc::Cell& cell = row.cells[k];
       CellWork& w = works[k];
@@ -196,14 +202,14 @@ class RowPass {
         w.height = extent_of(content) + w.V;
       }
       if (cell.props.vmerge != doc::VMerge::Restart) H = std::max(H, w.height);
-      Vmax = std::max(Vmax, w.V);
     }
     const doc::RowProps& rp = row.props;
     float h = H;
     if (rp.height && rp.heightRule == doc::HeightRule::Exact) {
       h = *rp.height > 0 ? *rp.height : H;
     } else if (rp.height && *rp.height > 0) {
-      h = std::max(H, *rp.height + Vmax);
+      // The minimum is the height of the whole row, cell margins included.
+      h = std::max(H, *rp.height);
     }
     heights_[r] = std::isnan(h) ? 4.0f : std::max(h, 4.0f);
   }

@@ -22,6 +22,7 @@ struct RowPassInput {
   doc::CellMargins margins{};         // the table's cell margins: top, left, bottom, right
   const doc::ResolvedTableStyle* style = nullptr;
   std::size_t depth = 1;
+  const TablePagePlacement* placed = nullptr;  // a body table's place on its pages, when known
 };
 
 // Fills `out.rows`, one per model row.

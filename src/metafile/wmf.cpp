@@ -269,7 +269,14 @@ std::expected<PlaybackResult, MetafileError> read_wmf(Bytes bytes) {
     out.device_size = {std::abs(db.x - da.x), std::abs(db.y - da.y)};
   };
   if (box_valid) {
-    corners(box_min, box_max);
+    // The header's box gives the size; the drawing covers the window when the file sets one,
+    // whatever units the box was written in.
+    if (st.window_extent_set) {
+      const PointD org = st.mapping.window_org, ext = st.mapping.window_ext;
+      corners(org, {org.x + ext.x, org.y + ext.y});
+    } else {
+      corners(box_min, box_max);
+    }
     const bool usable = out.device_size.x > 0 && out.device_size.y > 0;
     out.size_source = usable ? SizeSource::Natural : SizeSource::Unknown;
     out.natural_size = natural;

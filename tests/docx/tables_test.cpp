@@ -182,7 +182,11 @@ TEST(DocxReadTables, FloatingTables) {
   ASSERT_TRUE(after.float_);
   EXPECT_FALSE(after.float_->overlap);
   EXPECT_EQ(after.float_->hRel, doc::RelativeTo::Column);
-  EXPECT_EQ(after.float_->vRel, doc::RelativeTo::Paragraph);
+  // Without a vertical anchor the table is placed from the margin; "text" and unknown
+  // anchors keep the paragraph.
+  EXPECT_EQ(after.float_->vRel, doc::RelativeTo::Margin);
+  EXPECT_EQ(tbl_pr("<w:tblpPr w:vertAnchor=\"text\"/>").float_->vRel, doc::RelativeTo::Paragraph);
+  EXPECT_EQ(tbl_pr("<w:tblpPr w:vertAnchor=\"bogus\"/>").float_->vRel, doc::RelativeTo::Paragraph);
   EXPECT_FALSE(tbl_pr("<w:tblOverlap w:val=\"never\"/>").float_);
 }
 

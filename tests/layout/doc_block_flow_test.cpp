@@ -44,8 +44,9 @@ TEST(BlockFlow, ContextualSpacing) {
   // No gap between the first two; the second's space after stays before the third.
   EXPECT_EQ(tops(all), (std::vector<float>{12, 12 + lh, 12 + 2 * lh + 12}));
   const auto mixed = flow(d, blocks_of({spaced("a", 0, 12, true), spaced("b", 10, 0, false)}));
-  EXPECT_NEAR(tops(mixed)[1], lh + 12 + 10, 1e-3);
-  EXPECT_NEAR(mixed.content_height, 2 * lh + 22, 1e-3);
+  // Without contextual spacing the gap is the larger of the space after and the space before.
+  EXPECT_NEAR(tops(mixed)[1], lh + 12, 1e-3);
+  EXPECT_NEAR(mixed.content_height, 2 * lh + 12, 1e-3);
 }
 
 TEST(BlockFlow, FloatingTableRaisesTheFloatBottomButNotTheText) {

@@ -6,6 +6,7 @@
 #include "doc_fixture.h"
 #include "engine/session.h"
 #include "layout/engine_adapter.h"
+#include "proof/dict.h"
 
 namespace {
 
@@ -61,6 +62,31 @@ TEST_F(SessionLayout, HiddenDeletionsFollowTheMarkupSettings) {
   s.view.showMarkup = false;
   s.invalidate_layout();
   EXPECT_EQ(hidden_bytes(), 4u);
+}
+
+TEST_F(SessionLayout, SpellingMarksFollowTheViewAndTheUserDictionary) {
+  auto d = document();
+  add(d, text("The qzxwrnog cat sat."));
+  session::Session s(std::move(d));
+  const auto spelling_marks = [&] {
+    const auto l = s.layout();
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+    for (const auto& m : fragments(*l, 0).at(0).second->paragraph->proof_marks)
+      if (m.kind == layout::ProofMarkKind::Spelling) out.emplace_back(m.start, m.end);
+    return out;
+  };
+  s.view.proofing = true;
+  s.invalidate_layout();
+  EXPECT_EQ(spelling_marks(), (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{4, 12}}));
+  proof::dict::add_user_word("Qzxwrnog");
+  EXPECT_EQ(spelling_marks().size(), 1u) << "the kept layout stays until it is invalidated";
+  s.invalidate_layout();
+  EXPECT_TRUE(spelling_marks().empty());
+  s.view.proofing = false;
+  s.invalidate_layout();
+  add(s.doc, text("Anothr wrnog paragraph."));
+  ++s.revision;
+  EXPECT_TRUE(fragments(*s.layout(), 1).at(0).second->paragraph->proof_marks.empty());
 }
 
 TEST_F(SessionLayout, OptionsAndOneOffLayout) {

@@ -309,6 +309,39 @@ TEST(PaintLinesSources, DisplayTextKeepsEveryCharacter) {
   EXPECT_EQ(runs[0].sources, (S{{0, 1}, {1, 3}, {3, 4}, {4, 5}, {5, 6}, {7, 8}, {6, 9}}));
 }
 
+TEST(PaintLinesSources, FieldResultCharactersTheFontLacksUseTheFallbackFace) {
+  // A date result with CJK characters in a Latin font: every character shows with a face that
+  // has it, and the extracted text keeps the whole result in order of the runs.
+  doc::Paragraph p = para("x");
+  doc::obj::Field date;
+  date.instr = "DATE \\@ \"yyyy\xE5\xB9\xB4M\xE6\x9C\x88d\xE6\x97\xA5\"";
+  date.result = "2026\xE5\xB9\xB4" "12\xE6\x9C\x88" "17\xE6\x97\xA5";
+  ASSERT_TRUE(p.insert_object(1, doc::InlineObject(date), font()).has_value());
+  const auto d = body_document({p});
+  const auto l = lay_body(d, 0);
+  ASSERT_EQ(l->text_units.size(), 1u);
+  const std::string shown = l->text_units[0].text;
+  ASSERT_NE(shown.find("\xE5\xB9\xB4"), std::string::npos) << shown;
+
+  const auto runs = items_of<Glyphs>(paint(d, *l));
+  ASSERT_GE(runs.size(), 2u);
+  std::string all;
+  bool cjk_run = false;
+  for (const Glyphs& run : runs) {
+    ASSERT_NE(run.face, nullptr);
+    all += run.text;
+    EXPECT_EQ(run.sources.size(), run.glyphs.size());
+    for (const auto& g : run.glyphs) EXPECT_NE(g.glyph, 0u) << run.text;  // no missing-glyph boxes
+    if (run.text.find("\xE6\x9C\x88") != std::string::npos) {
+      cjk_run = true;
+      EXPECT_TRUE(run.face->has_char(0x6708));
+    }
+  }
+  EXPECT_TRUE(cjk_run);
+  for (const char* piece : {"x", "\xE5\xB9\xB4", "\xE6\x9C\x88", "\xE6\x97\xA5"})
+    EXPECT_NE(all.find(piece), std::string::npos) << piece;
+}
+
 // ---- Tracked changes ----
 
 doc::Document tracked(doc::CharProps changed) {

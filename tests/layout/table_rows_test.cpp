@@ -45,7 +45,9 @@ TEST(TableRows, HeightRules) {
   };
   const Case cases[] = {
       {"at least, margins 0", 20, doc::HeightRule::AtLeast, {0, 0, 0, 0}, 1, 20},
-      {"at least, margins 2 and 3", 20, doc::HeightRule::AtLeast, {2, 0, 3, 0}, 1, 25},
+      // The minimum is the whole row's height, margins included.
+      {"at least, margins 2 and 3", 20, doc::HeightRule::AtLeast, {2, 0, 3, 0}, 1, std::max(20.0f, lh + 5)},
+      {"at least, content and margins taller", 20, doc::HeightRule::AtLeast, {2, 0, 3, 0}, 2, 2 * lh + 5},
       {"exact, content taller", 10, doc::HeightRule::Exact, {0, 0, 0, 0}, 4, 10},
       {"exact 0 takes the content", 0, doc::HeightRule::Exact, {0, 0, 0, 0}, 2, 2 * lh},
       {"auto", {}, doc::HeightRule::Auto, {1, 0, 1, 0}, 3, 3 * lh + 2},
@@ -166,9 +168,9 @@ TEST(TableRows, TurnedCellsRunAlongTheRow) {
   const auto f2 = items_of<PageItem::LineFragment>(up.rows[0].items);
   ASSERT_EQ(f2.size(), 1u);
   EXPECT_EQ(f2[0]->orientation, 2);
-  EXPECT_FLOAT_EQ(up.rows[0].height, 204);
+  EXPECT_FLOAT_EQ(up.rows[0].height, 200);
   EXPECT_NEAR(f2[0]->x, 3, 1e-3);
-  EXPECT_NEAR(f2[0]->y, 2 + 200, 1e-3);
+  EXPECT_NEAR(f2[0]->y, 2 + 196, 1e-3);
 }
 
 TEST(PageItemTransform, QuarterTurns) {

@@ -49,6 +49,21 @@ TEST(WmfReader, PlaceableHeaderGivesTheNaturalSize) {
   EXPECT_EQ(path(box, 0).commands[0], PathCmd::move_to({0, 0}));
 }
 
+TEST(WmfReader, PlaceableBoxSizesTheWindow) {
+  // The box says 5 x 2.5 inches in units the window does not use: the window's drawing fills
+  // the whole natural size, not the corner the box's units would give it.
+  const Metafile m = parse_ok(WmfWriter(Placeable{0, 0, 7200, 3600, 1440})
+                                  .rec(kWindowOrg, {0, 0})
+                                  .rec(kWindowExt, {720, 1440})
+                                  .rec(kRectangle, {720, 1440, 0, 0})
+                                  .finish());
+  EXPECT_FLOAT_EQ(m.width, 360);
+  EXPECT_FLOAT_EQ(m.height, 180);
+  ASSERT_EQ(m.items.size(), 1u);
+  EXPECT_EQ(path(m, 0).commands[0], PathCmd::move_to({0, 0}));
+  EXPECT_EQ(path(m, 0).commands[2], PathCmd::line_to({360, 180}));
+}
+
 TEST(WmfReader, WindowExtentGivesTheDeviceSize) {
   const Metafile m = parse_ok(WmfWriter().rec(kWindowExt, {500, 1000}).rec(kRectangle, {250, 500, 0, 0}).finish());
   EXPECT_FLOAT_EQ(m.width, 1000);

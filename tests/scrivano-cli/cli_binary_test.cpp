@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "base/json_parse.h"
+#include "base/utf8.h"
+#include "proof/hyphen.h"
 #include "scrivano-cli/run_program.h"
 
 namespace {
@@ -188,6 +191,72 @@ TEST_F(CliBinary, SaveFailingPartWayLeavesTargetAndFolder) {
   EXPECT_TRUE(o.err.ends_with(".tmp: File too large\n")) << o.err;
   EXPECT_EQ(read_file(dir_ / "target.json"), "old");
   EXPECT_EQ(names(), before);
+}
+
+// A document in a 2-inch column, saved as .docx with automatic hyphenation on or off, then
+// converted to PDF: the lines of its text.
+TEST_F(CliBinary, AutomaticHyphenationInPdfFollowsTheDocumentSettings) {
+  const std::string words =
+      "Internationalization characterization telecommunications responsibilities establishment "
+      "incomprehensibilities counterrevolutionaries extraordinarily environmentalists "
+      "representativeness misunderstandings institutionalization ";
+  const std::string body = words + words + words;
+  const auto pdf_lines = [&](bool hyphenate) {
+    const std::string tag = hyphenate ? "on" : "off";
+    expect_ok(cli({"run", "--template", "blank", "--cmd", "document.setText={\"text\":\"" + body + "\"}", "--save",
+                   tag + ".json"}));
+    std::string json = read_file(dir_ / (tag + ".json"));
+    const auto replace = [&](std::string_view from, std::string_view to) {
+      const auto at = json.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      json.replace(at, from.size(), to);
+    };
+    replace("\"autoHyphenation\": false", hyphenate ? "\"autoHyphenation\": true" : "\"autoHyphenation\": false");
+    replace("\"pageW\": 612.0", "\"pageW\": 288.0");  // 4 inches less two 1-inch margins
+    std::ofstream(dir_ / (tag + ".json"), std::ios::binary) << json;
+    expect_ok(cli({"convert", tag + ".json", tag + ".docx"}));
+    expect_ok(cli({"convert", tag + ".docx", tag + ".pdf"}));
+    std::vector<std::string> lines;
+    FILE* text = ::popen(("pdftotext -q -layout '" + (dir_ / (tag + ".pdf")).string() + "' -").c_str(), "r");
+    EXPECT_NE(text, nullptr) << "pdftotext is missing: install poppler-utils (scripts/setup)";
+    if (!text) return lines;
+    std::string line;
+    for (int c; (c = std::fgetc(text)) != EOF;) {
+      if (c == '\n') {
+        const auto first = line.find_first_not_of(' '), last = line.find_last_not_of(' ');
+        if (first != std::string::npos) lines.push_back(line.substr(first, last + 1 - first));
+        line.clear();
+      } else if (c != '\f') {
+        line += static_cast<char>(c);
+      }
+    }
+    EXPECT_EQ(::pclose(text), 0);
+    return lines;
+  };
+
+  const auto on = pdf_lines(true);
+  ASSERT_GT(on.size(), 10u);
+  std::size_t hyphenated = 0;
+  for (std::size_t i = 0; i + 1 < on.size(); ++i) {
+    if (!on[i].ends_with("-")) continue;
+    ++hyphenated;
+    // The word split over the two lines, and where it was split.
+    const std::size_t start = on[i].find_last_of(' ') == std::string::npos ? 0 : on[i].find_last_of(' ') + 1;
+    const std::string head = on[i].substr(start, on[i].size() - 1 - start);
+    const std::string tail = on[i + 1].substr(0, on[i + 1].find(' '));
+    const std::string word = head + tail;
+    EXPECT_NE(body.find(word + " "), std::string::npos) << word;
+    const std::size_t split = base::utf8::scalar_count(head);
+    EXPECT_GE(split, 2u) << word;
+    EXPECT_GE(base::utf8::scalar_count(tail), 2u) << word;
+    const auto points = proof::hyphen::break_opportunities(word, {});
+    EXPECT_NE(std::find(points.begin(), points.end(), split), points.end()) << head << "-" << tail;
+  }
+  EXPECT_GT(hyphenated, 3u);
+
+  const auto off = pdf_lines(false);
+  ASSERT_GT(off.size(), 10u);
+  for (const auto& line : off) EXPECT_FALSE(line.ends_with("-")) << line;
 }
 
 TEST_F(CliBinary, CommandsAndParity) {

@@ -1,17 +1,18 @@
 #include "docx/read/chart.h"
 
+#include <cmath>
+
+#include "docx/read/chart_frame.h"
+#include "docx/read/chart_model.h"
+
 namespace docx::read {
 
-// Chart and diagram geometry is not converted yet: frames come in with their embedded
-// record and no items, which the frame readers handle like a part that draws nothing.
-
-std::vector<doc::GraphicItem> read_chart(const XmlElement&, ThemeColors, float, float) {
-  return {};
-}
-
-std::vector<doc::GraphicItem> read_diagram_drawing(const XmlElement&, ThemeColors, float, float,
-                                                   const PictureLoader&) {
-  return {};
+std::vector<doc::GraphicItem> read_chart(const XmlElement& root, ThemeColors theme, float width,
+                                         float height) {
+  if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) return {};
+  const std::optional<Chart> chart = read_chart_model(root, theme);
+  if (!chart) return {};
+  return draw_chart(*chart, width, height);
 }
 
 }  // namespace docx::read

@@ -74,7 +74,10 @@ void read_spacing(const XmlElement& e, ParaProps& out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   const bool at_least = rule == "atleast";
   const bool exact = rule == "exact";
-  const auto v = parse_length(*line, at_least || exact ? 20 : 240);
+  // A value with a unit is a length; as a multiple it counts in twips like a plain number,
+  // so both go through points (a single line is 240 twips, 12 points).
+  auto v = parse_length(*line, 20);
+  if (v && !at_least && !exact) *v /= 12;
   if (!v) {
     out.lineSpacing.reset();
     return;

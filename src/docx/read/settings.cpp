@@ -21,6 +21,10 @@ constexpr std::string_view kWordCompatUri = "http://schemas.microsoft.com/office
 void read_compat(const XmlElement& compat, doc::Settings& s) {
   for (const XmlNode& n : compat.children) {
     const XmlElement* c = n.element();
+    if (c && c->name == "w:doNotUseHTMLParagraphAutoSpacing") s.doNotUseHTMLParagraphAutoSpacing = on_off(*c);
+  }
+  for (const XmlNode& n : compat.children) {
+    const XmlElement* c = n.element();
     if (!c || c->name != "w:compatSetting" || c->attr("w:name") != "compatibilityMode") continue;
     if (const auto uri = c->attr("w:uri"); uri && *uri != kWordCompatUri) continue;
     if (const auto v = c->attr("w:val"))

@@ -92,10 +92,12 @@ doc::TableFloat read_float(const XmlElement& e) {
   f.hRel = h == "margin" ? doc::RelativeTo::Margin
            : h == "page" ? doc::RelativeTo::Page
                          : doc::RelativeTo::Column;
+  // Without a vertical anchor the position is measured from the margin; "text" and unknown
+  // values are measured from the paragraph.
   const auto v = e.attr("w:vertAnchor");
-  f.vRel = v == "margin" ? doc::RelativeTo::Margin
-           : v == "page" ? doc::RelativeTo::Page
-                         : doc::RelativeTo::Paragraph;
+  f.vRel = !v || v == "margin" ? doc::RelativeTo::Margin
+           : v == "page"       ? doc::RelativeTo::Page
+                               : doc::RelativeTo::Paragraph;
   f.x = std::clamp(twips_or_zero(e, "w:tblpX"), -kMaxFloatOffset, kMaxFloatOffset);
   f.y = std::clamp(twips_or_zero(e, "w:tblpY"), -kMaxFloatOffset, kMaxFloatOffset);
   if (const auto spec = e.attr("w:tblpXSpec")) f.hAlign = float_align(*spec);

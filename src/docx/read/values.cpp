@@ -10,14 +10,14 @@ namespace {
 
 constexpr std::size_t kMaxNumberText = 40;
 
+}  // namespace
+
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
          c == 0x205F || c == 0x3000;
 }
 
-// A whole text as a decimal number: optional sign, digits with an optional fraction, an
-// optional exponent. Underflow gives zero; overflow and anything else give nothing.
 std::optional<double> parse_decimal(std::string_view s) {
   bool negative = false;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
@@ -38,8 +38,6 @@ std::optional<double> parse_decimal(std::string_view s) {
   if (!std::isfinite(v)) return std::nullopt;
   return negative ? -v : v;
 }
-
-}  // namespace
 
 std::string_view trim_unicode_space(std::string_view text) {
   std::size_t b = 0;

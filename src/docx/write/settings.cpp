@@ -75,6 +75,7 @@ void settings_part(WriteContext& ctx, PackageLists& lists, Relationships& docume
   note_properties(out, "w:footnotePr", "w:footnote", s.footnoteFormat, !ctx.footnote_ids.empty());
   note_properties(out, "w:endnotePr", "w:endnote", s.endnoteFormat, !ctx.endnote_ids.empty());
   xml::open_tag(out, "w:compat");
+  if (s.doNotUseHTMLParagraphAutoSpacing) xml::empty_tag(out, "w:doNotUseHTMLParagraphAutoSpacing");
   const std::string mode = std::to_string(std::clamp<std::uint32_t>(s.compatMode, 11, 15));
   xml::empty_tag(out, "w:compatSetting",
                  {{"w:name", "compatibilityMode"}, {"w:uri", kCompatSettingUri}, {"w:val", mode}});

@@ -1,5 +1,5 @@
-// Generated documents the benchmarks share: deterministic prose, numbered lists and tables,
-// about one page of US Letter per "page".
+// The generated documents the layout benchmarks share: deterministic prose, numbered lists
+// and tables, about one US Letter page per unit.
 #pragma once
 
 #include <cstdint>

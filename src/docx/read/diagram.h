@@ -1,0 +1,58 @@
+// The pieces of the diagram drawing reader (entry: read_diagram_drawing in chart.h): shape
+// collection through group transforms, preset outlines and shape text laid out in lines.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doc/graphic.h"
+#include "docx/read/chart.h"
+#include "docx/xml.h"
+
+namespace docx::read {
+
+// Maps a child coordinate c to sx·c + ox across and sy·c + oy down.
+struct DiagramTransform {
+  double sx = 1, ox = 0, sy = 1, oy = 0;
+};
+
+// x, y, cx, cy of an a:xfrm-like element, EMU.
+struct DiagramBox {
+  double x = 0, y = 0, cx = 0, cy = 0;
+};
+
+struct DiagramShape {
+  const XmlElement* sp = nullptr;
+  DiagramTransform transform;
+};
+
+inline constexpr std::size_t kMaxDiagramShapes = 10'000;
+inline constexpr std::size_t kMaxDiagramItems = 50'000;
+inline constexpr int kMaxDiagramGroupDepth = 8;
+
+// Appends the dsp:sp children of `e`, following dsp:grpSp groups to depth 8.
+void collect_diagram_shapes(const XmlElement& e, const DiagramTransform& transform, int depth,
+                            std::vector<DiagramShape>& shapes);
+// The box of an a:off / a:ext pair; none when any of the four numbers is missing.
+std::optional<DiagramBox> read_diagram_xfrm(const XmlElement& xfrm);
+// Appends the outline (shape, path or image) and text items of one shape; the transform maps
+// EMU of the shape to points of the drawing.
+void read_diagram_shape(const XmlElement& sp, const DiagramTransform& transform,
+                        const DiagramBox& box, ThemeColors theme, double text_scale,
+                        const PictureLoader& load_picture, std::vector<doc::GraphicItem>& items);
+// The shape kind drawing a preset, or none when the preset is drawn as a path.
+std::optional<doc::ShapeKind> preset_shape_kind(std::string_view preset);
+// The "val n" value of the named guide of an a:prstGeom, else the default.
+double preset_adjust(const XmlElement* preset_geometry, std::string_view guide, double fallback);
+// A right-pointing block arrow in a box `length` long and `thickness` across: seven points
+// (along, across).
+std::array<std::pair<double, double>, 7> arrow_polygon(double length, double thickness,
+                                                       double shaft_ratio, double head_ratio);
+// The text of the runs of a paragraph, control characters blanked, trimmed.
+std::string paragraph_run_text(const XmlElement& paragraph);
+
+}  // namespace docx::read

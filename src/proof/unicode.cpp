@@ -1,0 +1,128 @@
+#include "proof/unicode.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include "base/utf8.h"
+
+namespace proof::uni {
+
+bool is_alphabetic(char32_t c) {
+  if (c < 0x80) return (c | 0x20) >= U'a' && (c | 0x20) <= U'z';
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
+bool is_number(char32_t c) {
+  if (c < 0x80) return c >= U'0' && c <= U'9';
+  const auto type = u_charType(static_cast<UChar32>(c));
+  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+bool is_lowercase(char32_t c) {
+  if (c < 0x80) return c >= U'a' && c <= U'z';
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
+}
+
+bool is_uppercase(char32_t c) {
+  if (c < 0x80) return c >= U'A' && c <= U'Z';
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
+}
+
+bool is_white_space(char32_t c) {
+  if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+}
+
+namespace {
+
+// One character through ICU's full mapping (a single character has no casing context).
+template <class Convert>
+void append_mapped(std::string& out, char32_t c, Convert convert) {
+  UChar src[2];
+  int32_t src_len = 0;
+  U16_APPEND_UNSAFE(src, src_len, static_cast<UChar32>(c));
+  UChar dest[8];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t len = convert(dest, 8, src, src_len, "", &status);
+  if (U_FAILURE(status) || len > 8) {
+    base::utf8::append(out, c);
+    return;
+  }
+  for (int32_t i = 0; i < len;) {
+    UChar32 mapped;
+    U16_NEXT(dest, i, len, mapped);
+    base::utf8::append(out, static_cast<char32_t>(mapped));
+  }
+}
+
+template <class Fn>
+void for_each_char(std::string_view text, Fn fn) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto d = char_at(text, i);
+    fn(d.scalar);
+    i += d.length;
+  }
+}
+
+}  // namespace
+
+void append_lower(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c >= U'A' && c <= U'Z' ? c + 32 : c);
+  } else if (!u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_LOWERCASED)) {
+    base::utf8::append(out, c);
+  } else {
+    append_mapped(out, c, u_strToLower);
+  }
+}
+
+void append_upper(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c >= U'a' && c <= U'z' ? c - 32 : c);
+  } else if (!u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_UPPERCASED)) {
+    base::utf8::append(out, c);
+  } else {
+    append_mapped(out, c, u_strToUpper);
+  }
+}
+
+char32_t lower_first(char32_t c) {
+  std::string s;
+  append_lower(s, c);
+  return char_at(s, 0).scalar;
+}
+
+std::string to_lower(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for_each_char(text, [&](char32_t c) { append_lower(out, c); });
+  return out;
+}
+
+std::string to_upper(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for_each_char(text, [&](char32_t c) { append_upper(out, c); });
+  return out;
+}
+
+std::string straighten_apostrophes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0;;) {
+    const std::size_t quote = text.find("\u2019", at);
+    out.append(text.substr(at, quote - at));
+    if (quote == std::string_view::npos) return out;
+    out += '\'';
+    at = quote + 3;
+  }
+}
+
+std::u32string decode(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for_each_char(text, [&](char32_t c) { out.push_back(c); });
+  return out;
+}
+
+}  // namespace proof::uni

@@ -1,0 +1,43 @@
+// The character properties and case mappings proofing works with, over ICU. Pure functions
+// of a code point or a text; safe on any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/utf8.h"
+
+namespace proof::uni {
+
+// The character at byte i (below the size): ASCII directly, the rest through the lossy
+// decoder (an invalid sequence reads as U+FFFD).
+inline base::utf8::Decoded char_at(std::string_view text, std::size_t i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  if (b < 0x80) return {b, 1};
+  return base::utf8::decode_lossy(text, i);
+}
+
+bool is_alphabetic(char32_t c);
+// General categories Nd, Nl and No.
+bool is_number(char32_t c);
+bool is_lowercase(char32_t c);  // the Lowercase property (ASCII a to z included)
+bool is_uppercase(char32_t c);  // the Uppercase property (ASCII A to Z included)
+bool is_white_space(char32_t c);
+
+// The full lower- or upper-case mapping of one character, appended as UTF-8 (ß -> "SS").
+void append_lower(std::string& out, char32_t c);
+void append_upper(std::string& out, char32_t c);
+// The first character of the full lower-case mapping (the character itself when it has none).
+char32_t lower_first(char32_t c);
+
+// Every character of a text mapped by its full mapping, one by one (invalid bytes read as U+FFFD).
+std::string to_lower(std::string_view text);
+std::string to_upper(std::string_view text);
+
+// The text with every right single quotation mark (U+2019) turned into an apostrophe.
+std::string straighten_apostrophes(std::string_view text);
+
+// The characters of a text as code points, invalid bytes read as U+FFFD.
+std::u32string decode(std::string_view text);
+
+}  // namespace proof::uni
