@@ -1,163 +1,153 @@
-#!/usr/bin/python3
-"""Times scrivano-cli on hostile files and reports each one's outcome, wall time and peak
-memory: deflate bombs at the real package allowances (one part past 256 MiB declared
-honestly, the same declaring 10 bytes, three parts of 200 MiB), 20,001 entries, 100,000
-nested and 8,100,000 XML elements, 5,000 nested JSON arrays, and a PNG header claiming
-100,000 x 100,000 pixels inside a package.
+#!/usr/bin/env python3
+"""Time and peak memory of the command-line program on small files that ask for a lot of work.
 
-    benches/hostile_inputs.py [--cli PATH] [--keep DIR]
+Usage: hostile_inputs.py PROGRAM [WORK_FOLDER]
+
+Makes each file in the work folder, converts it to PDF and its first page to PNG, and prints
+one line per run: the case, the output kind, the exit status, seconds and peak resident MiB.
 """
-import argparse
 import os
+import resource
 import struct
+import subprocess
 import sys
-import tempfile
+import time
 import zipfile
 import zlib
 
-from measure import measure
-
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-MIB = 1024 * 1024
-
-CONTENT_TYPES = ('<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-                 '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-                 '<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/>'
-                 '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>')
-PACKAGE_RELS = ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-                '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>')
-DOC_OPEN = ('<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
-            ' xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
-            ' xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"'
-            ' xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"'
-            ' xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"><w:body>')
-DOC_CLOSE = '</w:body></w:document>'
-PARAGRAPH = '<w:p><w:r><w:t>Text</w:t></w:r></w:p>'
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" ' \
+    'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" ' \
+    'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" ' \
+    'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" ' \
+    'xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"'
+REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
 
 
-class Zeros:
-    """A file-like source of zero bytes, so that huge parts never sit in memory."""
-
-    def __init__(self, size):
-        self.left = size
-
-    def read(self, n=-1):
-        n = self.left if n < 0 else min(n, self.left)
-        self.left -= n
-        return bytes(n)
-
-
-def package(path, body, extra=(), document_rels=None, zero_parts=()):
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
-        z.writestr("[Content_Types].xml", CONTENT_TYPES)
-        z.writestr("_rels/.rels", PACKAGE_RELS)
-        z.writestr("word/document.xml", DOC_OPEN + body + DOC_CLOSE)
-        if document_rels:
-            z.writestr("word/_rels/document.xml.rels", document_rels)
-        for name, data in extra:
+def package(path, body, rels=(), parts=(), sect=""):
+    rel_xml = "".join(f'<Relationship Id="{rid}" Type="{REL}{kind}" Target="{target}"/>'
+                      for rid, kind, target in rels)
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+        z.writestr("[Content_Types].xml",
+                   '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+                   '<Default Extension="xml" ContentType="application/xml"/>'
+                   '<Default Extension="png" ContentType="image/png"/>'
+                   '<Default Extension="emf" ContentType="image/x-emf"/>'
+                   '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>'
+                   '</Types>')
+        z.writestr("_rels/.rels",
+                   '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   f'<Relationship Id="rId1" Type="{REL}officeDocument" Target="word/document.xml"/>'
+                   '</Relationships>')
+        z.writestr("word/document.xml", f"<w:document {W}><w:body>{body}<w:sectPr>{sect}</w:sectPr></w:body></w:document>")
+        z.writestr("word/_rels/document.xml.rels",
+                   f'<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">{rel_xml}</Relationships>')
+        for name, data in parts:
             z.writestr(name, data)
-        for name, size in zero_parts:
-            with z.open(name, "w", force_zip64=False) as out:
-                source = Zeros(size)
-                while True:
-                    chunk = source.read(16 * MIB)
-                    if not chunk:
-                        break
-                    out.write(chunk)
 
 
-def declare_size(path, name, size):
-    """Rewrites the declared uncompressed size of one entry (directory and local header)."""
-    data = bytearray(open(path, "rb").read())
-    wanted = name.encode()
-    at = data.find(b"PK\x01\x02")
-    while at >= 0:
-        name_len = struct.unpack_from("<H", data, at + 28)[0]
-        if bytes(data[at + 46:at + 46 + name_len]) == wanted:
-            struct.pack_into("<I", data, at + 24, size)
-            local = struct.unpack_from("<I", data, at + 42)[0]
-            struct.pack_into("<I", data, local + 22, size)
-        at = data.find(b"PK\x01\x02", at + 4)
-    open(path, "wb").write(data)
+def picture(rid, cx_emu, cy_emu):
+    return ('<w:p><w:r><w:drawing><wp:inline>'
+            f'<wp:extent cx="{cx_emu}" cy="{cy_emu}"/><wp:docPr id="1" name="p"/>'
+            '<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic>'
+            f'<pic:blipFill><a:blip r:embed="{rid}"/></pic:blipFill><pic:spPr/></pic:pic></a:graphicData></a:graphic>'
+            '</wp:inline></w:drawing></w:r></w:p>')
 
 
-def huge_png():
-    ihdr = struct.pack(">IIBBBBB", 100000, 100000, 8, 6, 0, 0, 0)
-    chunk = struct.pack(">I", 13) + b"IHDR" + ihdr + struct.pack(">I", zlib.crc32(b"IHDR" + ihdr))
-    return b"\x89PNG\r\n\x1a\n" + chunk
+def emf(points, pen_width=0, polyline=False):
+    """An EMF of one zig-zag polygon (or polyline) of `points` 16-bit points in a 0..1000 frame."""
+    def rec(kind, payload):
+        return struct.pack("<II", kind, 8 + len(payload)) + payload
+    head = struct.pack("<II4i4iIIIIHHIII2i2i", 1, 88, 0, 0, 1000, 1000, 0, 0, 26458, 26458,
+                       0x464D4520, 0x10000, 0, 0, 0, 0, 0, 0, 0, 1000, 1000, 265, 265)
+    body = b""
+    if pen_width:
+        body += rec(38, struct.pack("<IIiiI", 1, 0, pen_width, 0, 0)) + rec(37, struct.pack("<I", 1))
+    pts = b"".join(struct.pack("<hh", (i * 1000) // points, 0 if i % 2 == 0 else 1000) for i in range(points))
+    body += rec(87 if polyline else 86, struct.pack("<4iI", 0, 0, 1000, 1000, points) + pts)
+    body += rec(14, struct.pack("<III", 0, 0, 20))
+    data = bytearray(head + body)
+    struct.pack_into("<II", data, 48, len(data), 2 + (2 if pen_width else 0) + 1)
+    return bytes(data)
 
 
-DRAWING = ('<w:p><w:r><w:t>Before</w:t></w:r><w:r><w:drawing><wp:inline><wp:extent cx="914400" cy="914400"/>'
-           '<wp:docPr id="1" name="Huge"/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">'
-           '<pic:pic><pic:nvPicPr><pic:cNvPr id="1" name="huge.png"/><pic:cNvPicPr/></pic:nvPicPr>'
-           '<pic:blipFill><a:blip r:embed="rIdPic"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>'
-           '<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm><a:prstGeom prst="rect"/></pic:spPr>'
-           '</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r><w:r><w:t>After</w:t></w:r></w:p>')
-PICTURE_RELS = ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-                '<Relationship Id="rIdPic" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/huge.png"/></Relationships>')
+def png(width, height):
+    """A grey PNG of the given size: rows of zeros compress to almost nothing."""
+    raw = zlib.compressobj(9)
+    row = b"\0" + b"\x80" * width
+    chunks = [raw.compress(row) for _ in range(height)]
+    data = b"".join(chunks) + raw.flush()
+    def chunk(kind, payload):
+        return struct.pack(">I", len(payload)) + kind + payload + struct.pack(">I", zlib.crc32(kind + payload))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)) +
+            chunk(b"IDAT", data) + chunk(b"IEND", b""))
 
 
-def make_files(folder):
-    """(label, file, program arguments) of every case, the files written into the folder."""
-    cases = []
-    p = os.path.join(folder, "bomb_honest.docx")
-    package(p, PARAGRAPH, zero_parts=[("word/media/big.bin", 268435457)])
-    cases.append(("one part of 268,435,457 bytes, declared", p, ["text"]))
-    p2 = os.path.join(folder, "bomb_lying.docx")
-    package(p2, PARAGRAPH, zero_parts=[("word/media/big.bin", 268435457)])
-    declare_size(p2, "word/media/big.bin", 10)
-    cases.append(("the same part declaring 10 bytes", p2, ["text"]))
-    p = os.path.join(folder, "bomb_three.docx")
-    package(p, PARAGRAPH, zero_parts=[("a.bin", 200 * MIB), ("b.bin", 200 * MIB), ("c.bin", 200 * MIB)])
-    cases.append(("three parts of 200 MiB", p, ["convert", "@", "out.pdf"]))
-    p = os.path.join(folder, "entries.docx")
-    package(p, PARAGRAPH, extra=[("e/%d" % i, b"") for i in range(19998)])
-    cases.append(("20,001 entries", p, ["text"]))
-    p = os.path.join(folder, "deep.docx")
-    package(p, "<w:p>" * 100000 + "</w:p>" * 100000)
-    cases.append(("100,000 nested XML elements", p, ["text"]))
-    p = os.path.join(folder, "wide.docx")
-    package(p, "<w:p/>" * 8100000)
-    cases.append(("8,100,000 XML elements", p, ["convert", "@", "out.json"]))
-    p = os.path.join(folder, "deep.json")
-    with open(p, "w") as f:
-        f.write("[" * 5000 + "]" * 5000)
-    cases.append(("5,000 nested JSON arrays", p, ["text"]))
-    p = os.path.join(folder, "huge_picture.docx")
-    package(p, DRAWING, extra=[("word/media/huge.png", huge_png())], document_rels=PICTURE_RELS)
-    cases.append(("PNG claiming 100,000 x 100,000 pixels", p, ["convert", "@", "out.pdf"]))
+def make(folder):
+    cases = {}
+    for name, points, pen, line in [("emf-200k", 200_000, 0, False), ("emf-2m", 2_000_000, 0, False),
+                                    ("emf-wide-pen", 200_000, 2**31 - 1, True)]:
+        path = os.path.join(folder, name + ".docx")
+        package(path, picture("rId9", 5486400, 5486400), [("rId9", "image", "media/p.emf")],
+                [("word/media/p.emf", emf(points, pen, line))])
+        cases[name] = path
+
+    words = " ".join(["word"] * 10_000)
+    header = f'<w:hdr {W}><w:p><w:r><w:t>{words}</w:t></w:r></w:p></w:hdr>'
+    path = os.path.join(folder, "tall-header.docx")
+    package(path, "<w:p><w:r><w:t>x</w:t></w:r></w:p>" * 5000, [("rId7", "header", "header1.xml")],
+            [("word/header1.xml", header)], '<w:headerReference w:type="default" r:id="rId7"/>')
+    cases["tall-header"] = path
+
+    side = 11_000
+    rels, parts, body = [], [], ""
+    for i in range(8):
+        rels.append((f"rId{20 + i}", "image", f"media/big{i}.png"))
+        parts.append((f"word/media/big{i}.png", png(side + i, side)))
+        body += picture(f"rId{20 + i}", 1828800, 1828800)
+    path = os.path.join(folder, "big-pictures.docx")
+    package(path, body, rels, parts)
+    cases["big-pictures"] = path
+
+    path = os.path.join(folder, "text-50mb.docx")
+    package(path, "<w:p><w:r><w:t>" + "abcdefghi " * 5_000_000 + "</w:t></w:r></w:p>")
+    cases["text-50mb"] = path
     return cases
 
 
-run = measure
+def run(program, args):
+    start = time.monotonic()
+    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    proc = subprocess.run([program] + args, capture_output=True, timeout=1800)
+    seconds = time.monotonic() - start
+    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    # ru_maxrss of the children is the largest so far: runs go from cheap to dear or report the same.
+    return proc.returncode, seconds, max(peak, before) / 1024, proc.stderr.decode(errors="replace").strip()
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--cli", default=os.path.join(ROOT, "build", "apps", "scrivano-cli", "scrivano-cli"))
-    parser.add_argument("--keep")
-    args = parser.parse_args()
-    cli = os.path.abspath(args.cli)
-    if not os.access(cli, os.X_OK):
-        sys.exit("no program at %s (build it first)" % cli)
-    folder = args.keep or tempfile.mkdtemp(prefix="hostile_")
+    program = sys.argv[1]
+    folder = sys.argv[2] if len(sys.argv) > 2 else "hostile-inputs"
     os.makedirs(folder, exist_ok=True)
+    only = sys.argv[3:]
+    for name, path in make(folder).items():
+        if only and name not in only:
+            continue
+        for kind in ("pdf", "png"):
+            out = os.path.join(folder, f"{name}.{kind}")
+            # A fresh process per run so that the peak is the run's own.
+            status, seconds, peak, err = child_run(program, ["convert", path, out])
+            print(f"{name:14} {kind:4} status {status}  {seconds:7.2f} s  {peak:8.1f} MiB  {err[:80]}", flush=True)
 
-    rows = []
-    for label, path, job in make_files(folder):
-        name = os.path.basename(path)
-        argv = [a if a != "@" else name for a in job]
-        if "@" not in job:
-            argv.append(name)
-        status, err, seconds, peak = run(cli, argv, folder)
-        outcome = err if status != 0 else "exit 0: " + (err or "text printed")
-        rows.append([label, " ".join(argv[:1]), outcome, "%.2f s" % seconds, "%.0f MB" % peak])
-    header = ["input", "job", "outcome", "time", "peak memory"]
-    widths = [max(len(r[i]) for r in [header] + rows) for i in range(len(header))]
-    print("| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |")
-    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-    for r in rows:
-        print("| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |")
+
+def child_run(program, args):
+    code = ("import resource,subprocess,sys,time,json;t=time.monotonic();"
+            "p=subprocess.run(sys.argv[1:],capture_output=True,timeout=1800);"
+            "print(json.dumps([p.returncode,time.monotonic()-t,"
+            "resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss/1024,p.stderr.decode(errors='replace').strip()]))")
+    import json
+    out = subprocess.run([sys.executable, "-c", code, program] + args, capture_output=True, timeout=1900)
+    return json.loads(out.stdout)
 
 
 if __name__ == "__main__":

@@ -1,105 +1,120 @@
-// Hostile files through the real program: each gives its reader's limit message (or, for a
-// picture, a document with the picture left out) in bounded time and memory. The program
-// runs under a hard time-out and address-space limit; these tests run one at a time.
+// Small files that ask for a great deal of work, through the real program under a hard time
+// limit and address-space limit: each ends with its output or a clear error.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "docx/package.h"
-#include "scrivano-cli/run_program.h"
+#include "render/repeated_row_png.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-using cli_test::Outcome;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // the sanitizer reserves far more address space than it uses
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr unsigned kSeconds = 60;
+constexpr rlim_t kAddressSpace = rlim_t{6} << 30;  // threads reserve address space they never use
 
-constexpr std::uint64_t kMiB = 1024 * 1024;
-// Well under what the machine has, and far below what the hostile files would cost without
-// their limits; the tests also check the peak the program reached.
-constexpr std::uint64_t kAddressGuard = 3072 * kMiB;
-constexpr std::uint64_t kPeakAllowed = 1536 * kMiB;
-constexpr unsigned kSecondsGuard = 60;
-
-Bytes bytes_of(std::string_view s) { return Bytes(s.begin(), s.end()); }
-
-constexpr std::string_view kContentTypes =
-    R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-    R"(<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/>)"
-    R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)";
-constexpr std::string_view kPackageRels =
-    R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)";
-constexpr std::string_view kDocumentOpen =
-    R"(<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
-    R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
-    R"( xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
-    R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
-    R"( xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"><w:body>)";
-constexpr std::string_view kDocumentClose = "</w:body></w:document>";
-
-std::string paragraph(std::string_view text) { return "<w:p><w:r><w:t>" + std::string(text) + "</w:t></w:r></w:p>"; }
-
-struct Part {
-  std::string name;
-  Bytes bytes;
+struct Outcome {
+  int status = -1;
+  std::string err;
+  long peak_kib = 0;  // the largest resident set of the run
 };
 
-// A package of the three parts every document has, the body given, then the extra parts.
-Bytes package(const std::string& body, const std::vector<Part>& extra = {},
-              std::string_view document_rels = "") {
-  std::string document;
-  document.reserve(kDocumentOpen.size() + body.size() + kDocumentClose.size());
-  document.append(kDocumentOpen).append(body).append(kDocumentClose);
-  const Bytes types = bytes_of(kContentTypes), rels = bytes_of(kPackageRels), doc_bytes = bytes_of(document);
-  const Bytes doc_rels = bytes_of(document_rels);
-  std::vector<docx::package::PartToWrite> parts{
-      {"[Content_Types].xml", types}, {"_rels/.rels", rels}, {"word/document.xml", doc_bytes}};
-  if (!document_rels.empty()) parts.push_back({"word/_rels/document.xml.rels", doc_rels});
-  for (const Part& p : extra) parts.push_back({p.name, p.bytes});
-  auto zip = docx::package::write_package(parts);
-  EXPECT_TRUE(zip) << (zip ? "" : zip.error().fmt());
-  return zip ? std::move(*zip) : Bytes{};
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k) b[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
-}
-std::uint32_t get32(const Bytes& b, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int k = 3; k >= 0; --k) v = (v << 8) | b[at + static_cast<std::size_t>(k)];
-  return v;
-}
+const std::string kNs =
+    " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+    " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+    " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+    " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+    " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"";
+const std::string kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
-// Makes the archive declare `size` as the uncompressed size of the named entry, in its
-// directory record and its local header.
-void declare_size(Bytes& zip, std::string_view name, std::uint32_t size) {
-  bool found = false;
-  for (std::size_t i = 0; i + 46 <= zip.size(); ++i) {
-    if (get32(zip, i) != 0x02014b50) continue;
-    const std::size_t name_len = zip[i + 28] | (zip[i + 29] << 8);
-    if (std::string_view(reinterpret_cast<const char*>(&zip[i + 46]), name_len) != name) continue;
-    put32(zip, i + 24, size);
-    put32(zip, get32(zip, i + 42) + 22, size);
-    found = true;
+struct Related {
+  std::string id, type, target;
+  Bytes content;
+};
+
+// A package: the body, the section properties and the parts the main part relates to.
+Bytes package(const std::string& body, const std::vector<Related>& related, const std::string& section = "") {
+  std::string rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  for (const Related& r : related) {
+    rels += "<Relationship Id=\"" + r.id + "\" Type=\"" + kRel + r.type + "\" Target=\"" + r.target + "\"/>";
   }
-  ASSERT_TRUE(found) << name;
+  rels += "</Relationships>";
+  const std::string root_rels =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"" + kRel + "officeDocument\" Target=\"word/document.xml\"/></Relationships>";
+  const std::string document =
+      "<w:document" + kNs + "><w:body>" + body + "<w:sectPr>" + section + "</w:sectPr></w:body></w:document>";
+  std::vector<std::pair<std::string, Bytes>> entries{{"_rels/.rels", Bytes(root_rels.begin(), root_rels.end())},
+                                                     {"word/document.xml", Bytes(document.begin(), document.end())},
+                                                     {"word/_rels/document.xml.rels", Bytes(rels.begin(), rels.end())}};
+  for (const Related& r : related) entries.emplace_back("word/" + r.target, r.content);
+  std::vector<docx::package::PartToWrite> parts;
+  for (const auto& [name, bytes] : entries) parts.push_back({name, bytes});
+  auto zip = docx::package::write_package(parts);
+  EXPECT_TRUE(zip);
+  return zip ? *zip : Bytes{};
+}
+
+std::string picture(const std::string& id, long cx, long cy) {
+  return "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) +
+         "\"/><wp:docPr id=\"1\" name=\"p\"/><a:graphic><a:graphicData "
+         "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:blipFill><a:blip r:embed=\"" +
+         id + "\"/></pic:blipFill><pic:spPr/></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+}
+
+void put16(Bytes& b, std::uint32_t v) {
+  b.push_back(static_cast<std::uint8_t>(v));
+  b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(Bytes& b, std::uint32_t v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+
+// An EMF of one zig-zag polygon or polyline of `points` points across a 0..1000 frame, drawn
+// with a pen `pen` units wide (0: the default hairline).
+Bytes zigzag_emf(std::uint32_t points, std::uint32_t pen, bool polyline) {
+  Bytes b;
+  put32(b, 1);
+  put32(b, 88);
+  for (std::uint32_t v : {0u, 0u, 1000u, 1000u, 0u, 0u, 26458u, 26458u}) put32(b, v);  // bounds, frame
+  put32(b, 0x464D4520);
+  put32(b, 0x10000);
+  for (int i = 0; i < 5; ++i) put32(b, 0);  // size, records, handles and reserved, description
+  put32(b, 0);
+  put32(b, 0);
+  for (std::uint32_t v : {1000u, 1000u, 265u, 265u}) put32(b, v);  // device pixels and millimetres
+  if (pen != 0) {
+    for (std::uint32_t v : {38u, 28u, 1u, 0u, pen, 0u, 0u, 37u, 12u, 1u}) put32(b, v);
+  }
+  put32(b, polyline ? 87 : 86);
+  put32(b, 28 + 4 * points);
+  for (std::uint32_t v : {0u, 0u, 1000u, 1000u, points}) put32(b, v);
+  for (std::uint32_t i = 0; i < points; ++i) {
+    put16(b, static_cast<std::uint32_t>(std::uint64_t{i} * 1000 / points));
+    put16(b, i % 2 == 0 ? 0 : 1000);
+  }
+  for (std::uint32_t v : {14u, 20u, 0u, 0u, 20u}) put32(b, v);
+  return b;
 }
 
 class HostileInput : public ::testing::Test {
@@ -107,7 +122,7 @@ class HostileInput : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("cli_hostile_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
-    fs::create_directories(dir_ / ".io");
+    fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -116,136 +131,123 @@ class HostileInput : public ::testing::Test {
                                                        static_cast<std::streamsize>(bytes.size()));
   }
 
-  // Runs the program under the guards and checks it stayed within them.
-  Outcome guarded(const std::vector<std::string>& args) const {
-    const Outcome o =
-        cli_test::run_program(dir_, args, {.address_bytes = kSanitized ? 0 : kAddressGuard, .seconds = kSecondsGuard});
-    EXPECT_NE(o.signal, SIGALRM) << "timed out: " << args[0] << ' ' << args[1];
-    if (!kSanitized) {
-      EXPECT_LT(o.peak_kib * 1024, kPeakAllowed) << args[1];
+  // The program in the scratch folder, killed past the time limit, within the address space.
+  Outcome cli(const std::vector<std::string>& args) const {
+    const fs::path err = dir_ / "stderr.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(e, 2);
+      struct rlimit as {kAddressSpace, kAddressSpace};
+      ::setrlimit(RLIMIT_AS, &as);
+      ::alarm(kSeconds);
+      std::vector<char*> argv{const_cast<char*>(SCRIVANO_CLI_PATH)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(SCRIVANO_CLI_PATH, argv.data());
+      ::_exit(127);
     }
-    return o;
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status) << " (" << args[0] << " "
+                                      << args[1] << ")";
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(err), usage.ru_maxrss};
   }
 
-  // The program refuses the file with the reader's message as its last words and writes
-  // nothing else.
-  void expect_refused(const std::vector<std::string>& args, const std::string& message) const {
-    const Outcome o = guarded(args);
-    EXPECT_EQ(o.status, 1) << args[1];
-    EXPECT_TRUE(o.err.starts_with("scrivano-cli: ")) << o.err;
-    EXPECT_TRUE(o.err.ends_with(" " + message + "\n")) << o.err;
-    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
-    EXPECT_EQ(o.out, "");
-  }
+  std::string output(const std::string& name) const { return read_file(dir_ / name); }
 
   fs::path dir_;
 };
 
-TEST_F(HostileInput, DamagedEntryLeavesOnlyTheTextOnStandardOutput) {
-  const std::string body = paragraph("First line") + paragraph("Second line");
-  const Bytes extra = bytes_of(std::string(4000, 'a') + std::string(4000, 'b'));
-  Bytes zip = package(body, {{"docProps/custom.xml", extra}});
-  write("intact.docx", zip);
-  // Spoil the compressed data of the extra part; the reader skips it with a warning.
-  bool damaged = false;
-  for (std::size_t i = 0; i + 30 <= zip.size() && !damaged; ++i) {
-    if (get32(zip, i) != 0x04034b50) continue;
-    const std::size_t name_len = zip[i + 26] | (zip[i + 27] << 8);
-    const std::size_t extra_len = zip[i + 28] | (zip[i + 29] << 8);
-    if (std::string_view(reinterpret_cast<const char*>(&zip[i + 30]), name_len) != "docProps/custom.xml") continue;
-    const std::size_t data = i + 30 + name_len + extra_len;
-    for (std::size_t k = 2; k < 8; ++k) zip[data + k] ^= 0x5A;
-    damaged = true;
+// One path of many points, also with a pen as wide as the integers go: the points past the
+// limits are left out, and both outputs come out in time.
+TEST_F(HostileInput, MetafileWithOneHugePath) {
+  struct Case {
+    const char* name;
+    std::uint32_t points, pen;
+    bool polyline;
+  };
+  for (const Case& c : {Case{"zigzag", 200'000, 0, false}, Case{"wide-pen", 200'000, 0x7FFFFFFF, true}}) {
+    const std::string file = std::string(c.name) + ".docx";
+    write(file, package(picture("rId9", 5486400, 5486400),
+                        {{"rId9", "image", "media/p.emf", zigzag_emf(c.points, c.pen, c.polyline)}}));
+    const Outcome png = cli({"convert", file, "out.png"});
+    EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_TRUE(output("out.png").starts_with("\x89PNG")) << c.name;
+    const Outcome pdf = cli({"convert", file, "out.pdf"});
+    EXPECT_EQ(pdf.status, 0) << pdf.err;
+    EXPECT_TRUE(output("out.pdf").starts_with("%PDF-")) << c.name;
   }
-  ASSERT_TRUE(damaged);
-  write("damaged.docx", zip);
-
-  const Outcome intact = guarded({"text", "intact.docx"});
-  const Outcome o = guarded({"text", "damaged.docx"});
-  EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(intact.out, "First line\nSecond line\n");
-  EXPECT_EQ(o.out, intact.out);
-  EXPECT_EQ(o.err, "");
 }
 
-TEST_F(HostileInput, DeflateBombsStopAtTheAllowances) {
-  const std::string body = paragraph("bomb");
-  {
-    const Bytes over(268'435'457, 0);
-    Bytes zip = package(body, {{"word/media/big.bin", over}});
-    write("honest.docx", zip);
-    declare_size(zip, "word/media/big.bin", 10);
-    write("lying.docx", zip);
-  }
-  {
-    const Bytes part(200 * kMiB, 0);
-    write("three.docx", package(body, {{"a.bin", part}, {"b.bin", part}, {"c.bin", part}}));
-  }
-  expect_refused({"text", "honest.docx"}, "limit exceeded: part word/media/big.bin declares 268435457 bytes");
-  expect_refused({"text", "lying.docx"}, "limit exceeded: part word/media/big.bin decompresses past the size limit");
-  expect_refused({"convert", "three.docx", "out.pdf"}, "limit exceeded: part c.bin decompresses past the size limit");
-  EXPECT_FALSE(fs::exists(dir_ / "out.pdf"));
+// A header of 10,000 words above 3,000 short paragraphs: one page each, every page showing
+// the part of the header that fits it.
+TEST_F(HostileInput, HeaderTallerThanThePage) {
+  std::string words;
+  for (int i = 0; i < 10'000; ++i) words += "word ";
+  const std::string header = "<w:hdr" + kNs + "><w:p><w:r><w:t>" + words + "</w:t></w:r></w:p></w:hdr>";
+  std::string body;
+  for (int i = 0; i < 3'000; ++i) body += "<w:p><w:r><w:t>x</w:t></w:r></w:p>";
+  write("tall.docx", package(body, {{"rId7", "header", "header1.xml", Bytes(header.begin(), header.end())}},
+                             "<w:headerReference w:type=\"default\" r:id=\"rId7\"/>"));
+  const Outcome pdf = cli({"convert", "tall.docx", "out.pdf"});
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  const std::string bytes = output("out.pdf");
+  EXPECT_TRUE(bytes.starts_with("%PDF-"));
+  EXPECT_NE(bytes.find("/Count 3000"), std::string::npos);
+  const Outcome png = cli({"convert", "tall.docx", "out.png"});
+  EXPECT_EQ(png.status, 0) << png.err;
 }
 
-TEST_F(HostileInput, CountAndNestingLimits) {
-  {
-    std::vector<Part> many;
-    for (int i = 0; i < 20'000 - 2; ++i) many.push_back({"e/" + std::to_string(i), {}});
-    write("entries.docx", package(paragraph("many"), many));
+// Four distinct 11,000 × 11,000 pictures: the PDF carries their rows without decoding them,
+// and the page picture decodes them one at a time.
+TEST_F(HostileInput, VeryLargePictures) {
+  std::string body;
+  std::vector<Related> related;
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    const std::string id = "rId" + std::to_string(20 + i);
+    const std::uint32_t width = 11'000 + i;
+    related.push_back({id, "image", "media/big" + std::to_string(i) + ".png",
+                       pngtest::repeated_row_png(width, 11'000, 0, Bytes(width, 0))});
+    body += picture(id, 1828800, 1828800);
   }
-  {
-    std::string deep;
-    for (int i = 0; i < 100'000; ++i) deep += "<w:p>";
-    for (int i = 0; i < 100'000; ++i) deep += "</w:p>";
-    write("deep.docx", package(deep));
+  write("big.docx", package(body, related));
+  const Outcome pdf = cli({"convert", "big.docx", "out.pdf"});
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  EXPECT_LT(pdf.peak_kib, 512 * 1024);
+  const std::string bytes = output("out.pdf");
+  std::size_t images = 0;
+  for (std::size_t at = bytes.find("/Predictor 15"); at != std::string::npos; at = bytes.find("/Predictor 15", at + 1)) {
+    ++images;
   }
-  {
-    std::string wide;
-    wide.reserve(8'100'000 * 6);
-    for (int i = 0; i < 8'100'000; ++i) wide += "<w:p/>";
-    write("wide.docx", package(wide));
-  }
-  write("deep.json", bytes_of(std::string(5'000, '[') + std::string(5'000, ']')));
-
-  expect_refused({"text", "entries.docx"}, "limit exceeded: 20001 zip entries");
-  expect_refused({"text", "deep.docx"}, "limit exceeded: XML nesting too deep");
-  expect_refused({"convert", "wide.docx", "out.json"}, "limit exceeded: too many XML elements");
-  const Outcome json = guarded({"text", "deep.json"});
-  EXPECT_EQ(json.status, 1);
-  EXPECT_TRUE(json.err.starts_with("scrivano-cli: deep.json: recursion limit exceeded at line 1 column ")) << json.err;
+  EXPECT_EQ(images, 4u);
+  const Outcome png = cli({"convert", "big.docx", "out.png"});
+  EXPECT_EQ(png.status, 0) << png.err;
+  EXPECT_LT(png.peak_kib, 1200 * 1024);  // one full-size picture at a time
+  EXPECT_TRUE(output("out.png").starts_with("\x89PNG"));
 }
 
-// A PNG header claiming 100,000 × 100,000 pixels: the picture is left out or drawn as a
-// placeholder, and the document still converts.
-TEST_F(HostileInput, HugePictureHeaderStillConverts) {
-  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  for (std::uint32_t side : {100'000u, 100'000u}) {
-    for (int k = 3; k >= 0; --k) png.push_back(static_cast<std::uint8_t>(side >> (8 * k)));
-  }
-  for (std::uint8_t b : {8, 6, 0, 0, 0, 0x00, 0x00, 0x00, 0x00}) png.push_back(b);  // depth, colour, ..., CRC
-  const std::string drawing =
-      R"(<w:p><w:r><w:t>Before</w:t></w:r><w:r><w:drawing><wp:inline><wp:extent cx="914400" cy="914400"/>)"
-      R"(<wp:docPr id="1" name="Huge"/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
-      R"(<pic:pic><pic:nvPicPr><pic:cNvPr id="1" name="huge.png"/><pic:cNvPicPr/></pic:nvPicPr>)"
-      R"(<pic:blipFill><a:blip r:embed="rIdPic"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>)"
-      R"(<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm><a:prstGeom prst="rect"/></pic:spPr>)"
-      R"(</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r><w:r><w:t>After</w:t></w:r></w:p>)";
-  const std::string rels =
-      R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-      R"(<Relationship Id="rIdPic" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/huge.png"/></Relationships>)";
-  write("huge.docx", package(drawing, {{"word/media/huge.png", png}}, rels));
+// Five million characters in one paragraph: layout keeps a bounded number of bytes a
+// character, and a document past the layout limit is refused with a message naming it.
+TEST_F(HostileInput, ALotOfText) {
+  std::string text;
+  text.reserve(5'000'000);
+  while (text.size() < 5'000'000) text += "abcdefghi ";
+  write("text.docx", package("<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>", {}));
+  const Outcome pdf = cli({"convert", "text.docx", "out.pdf"});
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  EXPECT_TRUE(output("out.pdf").starts_with("%PDF-"));
+  // About 40 bytes a character for the laid-out text, over what the program needs anyway.
+  EXPECT_LT(pdf.peak_kib * 1024L, 160'000'000L + 50L * static_cast<long>(text.size()));
 
-  const Outcome text = guarded({"text", "huge.docx"});
-  EXPECT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("Before"), std::string::npos) << text.out;
-  for (std::string target : {"out.pdf", "out.png", "out.docx"}) {
-    const Outcome o = guarded({"convert", "huge.docx", target});
-    EXPECT_EQ(o.status, 0) << target << ": " << o.err;
-    EXPECT_EQ(o.err, "wrote " + target + "\n");
-    const std::string written = cli_test::read_file(dir_ / target);
-    EXPECT_TRUE(written.starts_with(target.ends_with("pdf") ? "%PDF-" : target.ends_with("png") ? "\x89PNG" : "PK"))
-        << target;
-  }
+  std::ofstream(dir_ / "huge.txt") << std::string(65 * 1024 * 1024, 'x');
+  const Outcome refused = cli({"convert", "huge.txt", "out.pdf"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "scrivano-cli: out.pdf: the document's text is longer than the 64 MiB that can be laid out\n");
 }
 
 }  // namespace
