@@ -15,6 +15,7 @@
 
 #include "docx/package.h"
 #include "render/repeated_row_png.h"
+#include "scrivano-cli/program_folder.h"
 #include "scrivano-cli/run_program.h"
 
 namespace {
@@ -112,19 +113,9 @@ Bytes zigzag_emf(std::uint32_t points, std::uint32_t pen, bool polyline) {
   return b;
 }
 
-class HostileInput : public ::testing::Test {
+class HostileInput : public cli_test::ProgramFolder {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cli_hostile_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / ".io");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                       static_cast<std::streamsize>(bytes.size()));
-  }
+  HostileInput() : ProgramFolder("cli_hostile_") {}
 
   // The program in the scratch folder, killed past the time limit, within the address space.
   Outcome cli(const std::vector<std::string>& args) const {
@@ -135,7 +126,6 @@ class HostileInput : public ::testing::Test {
 
   std::string output(const std::string& name) const { return read_file(dir_ / name); }
 
-  fs::path dir_;
 };
 
 // One path of many points, also with a pen as wide as the integers go: the points past the

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "docx/package.h"
+#include "scrivano-cli/program_folder.h"
 #include "scrivano-cli/run_program.h"
 
 namespace {
@@ -102,19 +103,9 @@ void declare_size(Bytes& zip, std::string_view name, std::uint32_t size) {
   ASSERT_TRUE(found) << name;
 }
 
-class HostileLimits : public ::testing::Test {
+class HostileLimits : public cli_test::ProgramFolder {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cli_limits_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / ".io");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                       static_cast<std::streamsize>(bytes.size()));
-  }
+  HostileLimits() : ProgramFolder("cli_limits_") {}
 
   // Runs the program under the guards and checks it stayed within them.
   Outcome guarded(const std::vector<std::string>& args) const {
@@ -138,7 +129,6 @@ class HostileLimits : public ::testing::Test {
     EXPECT_EQ(o.out, "");
   }
 
-  fs::path dir_;
 };
 
 TEST_F(HostileLimits, DamagedEntryLeavesOnlyTheTextOnStandardOutput) {
