@@ -60,6 +60,12 @@ struct PageBuilder {
   std::uint32_t page_number = 0;  // of the current page; saturating
   std::uint32_t line_number = 0;
   bool web = false;
+  // Pages whose items already placed moved or were joined by items placed before them;
+  // ascending, each once. A later run may not resume from such a page.
+  std::vector<std::size_t> reshaped;
+
+  // Notes that the current page's earlier items changed place.
+  void mark_reshaped();
 
   // Finishes the current page and opens the next one with its text starting at `body_top`;
   // answers false in web layout.

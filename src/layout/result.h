@@ -198,6 +198,9 @@ struct ParagraphRef {
   friend bool operator==(const ParagraphRef&, const ParagraphRef&) = default;
 };
 
+// What a run keeps for resuming the next one (pagination_record.h).
+struct PaginationRecord;
+
 struct ParagraphRefHash {
   std::size_t operator()(const ParagraphRef& r) const noexcept;
 };
@@ -208,6 +211,9 @@ struct DocumentLayout {
   std::unordered_map<ParagraphRef, std::vector<std::pair<std::size_t, std::size_t>>, ParagraphRefHash> fragments;
   double layout_ms = 0;
   std::size_t nested_stories = 0;
+  std::size_t pages_reused = 0;  // whole pages taken from the previous run
+  // Null when the run kept nothing a later run may resume from.
+  std::shared_ptr<const PaginationRecord> record;
 
   // ---- Read-only queries; nothing is cached or changed, nothing fails ----
 
