@@ -451,6 +451,12 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
     lay_out_headers_footers(ctx, pb.pages, sections);
   }
 
+  if (record) {
+    // Pages taken from the earlier run hold paragraphs this run never looked up; they count
+    // as used, so that the cache is not emptied under them.
+    if (old != nullptr) cache.used = std::max(cache.used, old->paragraphs_used);
+    record->paragraphs_used = cache.used;
+  }
   end_run(cache);
 
   DocumentLayout out;

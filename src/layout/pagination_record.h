@@ -69,6 +69,7 @@ struct PaginationRecord {
   LayoutOptions options;
   std::uint64_t key = 0;
   std::uint64_t notes_digest = 0;
+  std::size_t paragraphs_used = 0;  // distinct cached paragraphs the pages hold, at least
 
   std::vector<PageStart> starts;       // by block, ascending
   std::vector<std::size_t> reshaped;   // pages no run may resume from, ascending
