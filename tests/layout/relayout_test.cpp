@@ -234,15 +234,20 @@ TEST(Relayout, EveryEditGivesTheLayoutFromScratch) {
   const auto writers = layout::model_json_writers();
   DocumentLayout previous = layout::layout_document(d, cache, options, writers, nullptr);
   ASSERT_GT(previous.pages.size(), 20u);
+  DocumentLayout previous_fresh = doc_test::lay_out(d, options);
   std::size_t reused = 0;
   for (int step = 0; step < 300; ++step) {
     const std::string kind = edit(dice, d);
     DocumentLayout resumed = layout::layout_document(d, cache, options, writers, &previous);
-    const DocumentLayout fresh = doc_test::lay_out(d, options);
-    expect_same(resumed, fresh, "edit " + std::to_string(step) + " (" + kind + ")");
+    DocumentLayout fresh = doc_test::lay_out(d, options);
+    const std::string what = "edit " + std::to_string(step) + " (" + kind + ")";
+    expect_same(resumed, fresh, what);
+    // The pages the run shares with the previous layout are still that layout's own.
+    expect_same(previous, previous_fresh, what + ", previous layout");
     if (HasFatalFailure()) return;
     reused += resumed.pages_reused;
     previous = std::move(resumed);
+    previous_fresh = std::move(fresh);
   }
   // Most edits leave most pages as they were.
   EXPECT_GT(reused, 300u * previous.pages.size() / 4);
