@@ -201,8 +201,17 @@ bool has_page_fields(const doc::Document& d) {
 // When the run reached a page start equal to the recorded run's at the same block, the rest of
 // the recorded pages follow unchanged: they are taken, their block indexes and page numbers
 // moved, and the record goes on with the recorded page starts.
+// Where a resumed run took the earlier run's pages again.
+struct Seam {
+  std::size_t old_block = 0;
+  std::size_t old_page = 0;
+  std::size_t new_page = 0;
+  std::size_t items = 0;  // the page's items before the block
+};
+
 bool join(LayoutContext& ctx, PageBuilder& pb, PaginationRecord& record, const PaginationRecord& old,
-          const DocumentLayout& previous, const Changes& changes, std::size_t section_count, const PageStart& here) {
+          const DocumentLayout& previous, const Changes& changes, std::size_t section_count, const PageStart& here,
+          Seam& seam) {
   const std::ptrdiff_t old_block = static_cast<std::ptrdiff_t>(here.block) - changes.shift;
   if (old_block < 0) return false;
   const auto it = std::lower_bound(old.starts.begin(), old.starts.end(), static_cast<std::size_t>(old_block),
@@ -260,6 +269,7 @@ bool join(LayoutContext& ctx, PageBuilder& pb, PaginationRecord& record, const P
   }
 
   const std::ptrdiff_t page_shift = static_cast<std::ptrdiff_t>(page_now) - static_cast<std::ptrdiff_t>(then.page);
+  seam = Seam{then.block, then.page, page_now, then.items};
   record.starts.push_back(here);
   for (auto later = it + 1; later != old.starts.end(); ++later) {
     PageStart st = *later;
@@ -339,6 +349,7 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
   std::size_t next_block = 0;
   std::size_t first_section = 0;
   std::size_t start_page = kNoPage;  // the page of the last recorded page start
+  PageStart resumed_at;                // where a resumed run began: block, page and items
 
   const PaginationRecord* old = previous != nullptr && record ? previous->record.get() : nullptr;
   if (old != nullptr && !same_inputs(*old, *record)) old = nullptr;
@@ -365,6 +376,9 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
       ctx.fields.section_number = from->field_section;
       ctx.fields.page_format = from->field_page_format;
       record->starts.assign(old->starts.begin(), old->starts.begin() + (from - old->starts.data()) + 1);
+      resumed_at.block = from->block;
+      resumed_at.page = from->page;
+      resumed_at.items = from->items;
       next_block = from->block;
       first_section = from->builder.section_index;
       start_page = from->page;
@@ -372,6 +386,7 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
   }
 
   bool joined = false;
+  Seam seam;
   std::size_t pages_reused = old != nullptr ? pb.pages.size() - 1 : 0;
   for (std::size_t s = first_section; s < sections.size() && !joined; ++s) {
     const doc::SectionProps& P = *sections[s];
@@ -412,7 +427,7 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
         PageStart here = page_start(ctx, pb, next_block);
         const std::size_t pages_before = pb.pages.size();
         if (old != nullptr && next_block >= changes.tail &&
-            join(ctx, pb, *record, *old, *previous, changes, sections.size(), here)) {
+            join(ctx, pb, *record, *old, *previous, changes, sections.size(), here, seam)) {
           joined = true;
           pages_reused += pb.pages.size() - pages_before;
           break;
@@ -460,18 +475,64 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
   end_run(cache);
 
   DocumentLayout out;
-  std::size_t fragment_count = 0;
-  for (const PageLayout& page : pb.pages) {
-    for (const PageItem& item : page.body) fragment_count += std::holds_alternative<PageItem::LineFragment>(item.value);
-  }
-  out.fragments.reserve(fragment_count);
-  for (std::size_t pi = 0; pi < pb.pages.size(); ++pi) {
+  const auto index = [&](std::size_t pi, std::size_t from, std::size_t to) {
     const auto& body = pb.pages[pi].body;
-    for (std::size_t ii = 0; ii < body.size(); ++ii) {
+    for (std::size_t ii = from; ii < to && ii < body.size(); ++ii) {
       if (const auto* f = std::get_if<PageItem::LineFragment>(&body[ii].value)) {
         out.fragments[ParagraphRef{f->story, f->path}].emplace_back(pi, ii);
       }
     }
+  };
+  // The stretch laid out again: from the resumed page start to the page start where the
+  // earlier pages were taken again, or to the end.
+  const std::pair<std::size_t, std::size_t> begin{resumed_at.page, resumed_at.items};
+  const std::pair<std::size_t, std::size_t> end =
+      joined ? std::pair{seam.new_page, seam.items} : std::pair{pb.pages.size(), std::size_t{0}};
+  const std::size_t end_block = joined ? seam.old_block : kNoPage;
+  bool patch = old != nullptr && (!joined || (changes.shift == 0 && seam.new_page == seam.old_page));
+  if (patch) {
+    // Items moved within a page of the stretch would leave the earlier index behind.
+    const std::vector<std::size_t>& moved = joined ? record->reshaped : pb.reshaped;
+    const auto first = std::lower_bound(moved.begin(), moved.end(), begin.first);
+    patch = first == moved.end() || *first > end.first;
+  }
+  if (patch) {
+    // The pages before and after the stretch stand where they stood: only the blocks laid
+    // out again are indexed again.
+    out.fragments = previous->fragments;
+    const auto laid_again = [&](const std::pair<std::size_t, std::size_t>& at) { return at >= begin && at < end; };
+    for (auto it = out.fragments.begin(); it != out.fragments.end();) {
+      const doc::Path& p = it->first.path;
+      if (it->first.story.is_body()) {
+        const bool again = !p.empty() && p[0] >= resumed_at.block && p[0] < end_block;
+        it = again ? out.fragments.erase(it) : std::next(it);
+      } else {
+        // Notes and line numbers may stand on either side of the stretch too.
+        std::erase_if(it->second, laid_again);
+        it = it->second.empty() ? out.fragments.erase(it) : std::next(it);
+      }
+    }
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>*> other_stories;
+    for (std::size_t pi = begin.first; pi <= end.first && pi < pb.pages.size(); ++pi) {
+      const auto& body = pb.pages[pi].body;
+      const std::size_t from = pi == begin.first ? begin.second : 0;
+      const std::size_t to = pi == end.first ? std::min(end.second, body.size()) : body.size();
+      for (std::size_t ii = from; ii < to; ++ii) {
+        if (const auto* f = std::get_if<PageItem::LineFragment>(&body[ii].value)) {
+          auto& list = out.fragments[ParagraphRef{f->story, f->path}];
+          list.emplace_back(pi, ii);
+          if (!f->story.is_body()) other_stories.push_back(&list);
+        }
+      }
+    }
+    for (auto* list : other_stories) std::sort(list->begin(), list->end());
+  } else {
+    std::size_t fragment_count = 0;
+    for (const PageLayout& page : pb.pages) {
+      for (const PageItem& item : page.body) fragment_count += std::holds_alternative<PageItem::LineFragment>(item.value);
+    }
+    out.fragments.reserve(fragment_count);
+    for (std::size_t pi = 0; pi < pb.pages.size(); ++pi) index(pi, 0, kNoPage);
   }
   if (record) {
     if (!joined) record->reshaped = std::move(pb.reshaped);
