@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -345,6 +346,52 @@ TEST_F(CliBinary, CommandsAndParity) {
   EXPECT_TRUE(md.out.starts_with("# Scrivano feature parity\n\n"));
   EXPECT_NE(md.out.find("\n| Tab | Live | Total |\n|---|---|---|\n| File | "), std::string::npos);
   EXPECT_NE(md.out.find(" | 20 |\n| Quick Access | "), std::string::npos);
+}
+
+// The rows of the twelve area tables in the program's command list: every golden row with its
+// fields as listed, each table's rows one after another.
+TEST_F(CliBinary, CommandListHoldsTheGoldenRows) {
+  const Outcome json = cli({"commands", "--json"});
+  expect_ok(json);
+  const base::Json list = parsed(json.out);
+  ASSERT_TRUE(list.is_array());
+  std::ifstream golden(std::string(HALCYON_SOURCE_DIR) + "/tests/engine/data/command_tables.tsv", std::ios::binary);
+  ASSERT_TRUE(golden.good());
+  std::string line;
+  std::size_t at = 0;  // position in the list of the next row of the current table
+  std::size_t rows = 0;
+  bool table_start = false;
+  while (std::getline(golden, line)) {
+    if (line.starts_with("## ")) {
+      table_start = true;
+      continue;
+    }
+    if (line.empty() || line.starts_with("#")) continue;
+    std::vector<std::string> f;
+    for (std::size_t from = 0;;) {
+      const std::size_t cut = line.find('\t', from);
+      f.push_back(line.substr(from, cut - from));
+      if (cut == std::string::npos) break;
+      from = cut + 1;
+    }
+    ASSERT_EQ(f.size(), 7u) << line;
+    if (table_start) {
+      const auto it = std::find_if(list.begin(), list.end(), [&](const base::Json& c) { return c["id"] == f[0]; });
+      ASSERT_NE(it, list.end()) << f[0];
+      at = static_cast<std::size_t>(it - list.begin());
+      table_start = false;
+    }
+    ASSERT_LT(at, list.size()) << f[0];
+    const base::Json& c = list[at++];
+    EXPECT_EQ(c["id"], f[0]);
+    EXPECT_EQ(c["label"], f[1]) << f[0];
+    EXPECT_EQ(c["location"], f[2]) << f[0];
+    EXPECT_EQ(c["shortcut"], f[3]) << f[0];
+    EXPECT_EQ(c["mutates"], f[4] == "yes") << f[0];
+    EXPECT_EQ(c["params"], f[6]) << f[0];
+    ++rows;
+  }
+  EXPECT_GT(rows, 0u);
 }
 
 }  // namespace
