@@ -165,7 +165,7 @@ PageStart page_start(const LayoutContext& ctx, const PageBuilder& pb, std::size_
   st.page = pb.pages.size() - 1;
   st.items = pb.pages.back().body.size();
   st.extent = pb.content_extent();
-  st.builder = save_builder(pb);
+  st.builder = static_cast<const FlowState&>(pb);
   st.numbering = ctx.numbering;
   st.equation_number = ctx.equation_number;
   st.nested_total = ctx.nest.total;
@@ -227,7 +227,7 @@ bool join(LayoutContext& ctx, PageBuilder& pb, PaginationRecord& record, const P
   }
   const std::int64_t renumber =
       static_cast<std::int64_t>(here.builder.page_number) - static_cast<std::int64_t>(then.builder.page_number);
-  if (!same_builder(here.builder, then.builder, true)) return false;
+  if (!same_flow(here.builder, then.builder, true)) return false;
   if (renumber != 0) {
     // Later page numbers move with this one unless a section sets or depends on them.
     for (std::size_t s = here.builder.section_index + 1; s < record.sections.size() && s < section_count; ++s) {
@@ -365,7 +365,7 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
       PageLayout page = previous->pages[from->page];
       page.body.erase(page.body.begin() + static_cast<std::ptrdiff_t>(from->items), page.body.end());
       pb.pages.push_back(std::move(page));
-      restore_builder(pb, from->builder);
+      static_cast<FlowState&>(pb) = from->builder;
       pb.section = sections[std::min(from->builder.section_index, sections.size() - 1)];
       pb.reshaped.assign(old->reshaped.begin(),
                          std::lower_bound(old->reshaped.begin(), old->reshaped.end(), from->page));

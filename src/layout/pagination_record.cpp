@@ -21,34 +21,7 @@ bool same_notes(const std::vector<PageNote>& a, const std::vector<PageNote>& b) 
 
 }  // namespace
 
-BuilderState save_builder(const PageBuilder& pb) {
-  return BuilderState{pb.columns,      pb.notes,          pb.pending_notes,    pb.wraps,       pb.floating_tables,
-                      pb.section_index, pb.column,        pb.first_content,    pb.y,           pb.column_top,
-                      pb.content_bottom, pb.page_bottom,  pb.prev_style,       pb.prev_contextual,
-                      pb.prev_space_after, pb.page_number, pb.line_number};
-}
-
-void restore_builder(PageBuilder& pb, const BuilderState& s) {
-  pb.columns = s.columns;
-  pb.notes = s.notes;
-  pb.pending_notes = s.pending_notes;
-  pb.wraps = s.wraps;
-  pb.floating_tables = s.floating_tables;
-  pb.section_index = s.section_index;
-  pb.column = s.column;
-  pb.first_content = s.first_content;
-  pb.y = s.y;
-  pb.column_top = s.column_top;
-  pb.content_bottom = s.content_bottom;
-  pb.page_bottom = s.page_bottom;
-  pb.prev_style = s.prev_style;
-  pb.prev_contextual = s.prev_contextual;
-  pb.prev_space_after = s.prev_space_after;
-  pb.page_number = s.page_number;
-  pb.line_number = s.line_number;
-}
-
-bool same_builder(const BuilderState& a, const BuilderState& b, bool any_page_number) {
+bool same_flow(const FlowState& a, const FlowState& b, bool any_page_number) {
   return a.columns == b.columns && same_notes(a.notes, b.notes) && same_notes(a.pending_notes, b.pending_notes) &&
          a.wraps == b.wraps && a.floating_tables == b.floating_tables && a.section_index == b.section_index &&
          a.column == b.column && a.first_content == b.first_content && a.y == b.y && a.column_top == b.column_top &&

@@ -20,34 +20,13 @@
 
 namespace layout {
 
-// The page builder's state, less its pages.
-struct BuilderState {
-  std::vector<std::pair<float, float>> columns;
-  std::vector<PageNote> notes;
-  std::vector<PageNote> pending_notes;
-  std::vector<WrapRect> wraps;
-  std::vector<ItemRect> floating_tables;
-  std::size_t section_index = 0;
-  std::size_t column = 0;
-  std::size_t first_content = 0;
-  float y = 0;
-  float column_top = 0;
-  float content_bottom = 0;
-  float page_bottom = 0;
-  std::optional<std::string> prev_style;
-  bool prev_contextual = false;
-  float prev_space_after = 0;
-  std::uint32_t page_number = 0;
-  std::uint32_t line_number = 0;
-};
-
 // The run's state just before the first body block that begins on a page.
 struct PageStart {
   std::size_t block = 0;
   std::size_t page = 0;
   std::size_t items = 0;  // body items of the page before the block
   float extent = 0;       // the builder's content extent then
-  BuilderState builder;
+  FlowState builder;
   doc::NumberingCounters numbering;
   std::uint32_t equation_number = 0;
   std::uint64_t nested_total = 0;
@@ -79,11 +58,8 @@ struct PaginationRecord {
 
 namespace layout {
 
-BuilderState save_builder(const PageBuilder& builder);
-// Sets every field of the builder but its pages, section pointer and reshaped list.
-void restore_builder(PageBuilder& builder, const BuilderState& state);
 // Equal states; the page number is left out when `any_page_number`.
-bool same_builder(const BuilderState& a, const BuilderState& b, bool any_page_number);
+bool same_flow(const FlowState& a, const FlowState& b, bool any_page_number);
 
 // Adds `delta` to the body block index of the item's path (items of other stories stay).
 void shift_block(PageItem& item, std::ptrdiff_t delta);
