@@ -64,7 +64,8 @@ void BM_RelayoutDocumentAfterEdit(benchmark::State& state) {
 BENCHMARK(BM_RelayoutDocumentAfterEdit)->Unit(benchmark::kMillisecond);
 
 // Arg 0: one character typed into a paragraph in the middle of the document (a different
-// one each run); arg 1: typed into the last paragraph.
+// one each run); arg 1: typed into the last paragraph; arg 2: a paragraph in the middle split
+// in two (every later block moves by one).
 void BM_ResumeLayoutAfterEdit(benchmark::State& state) {
   doc::Document d = make_document(1000);
   layout::LayoutCache cache;
@@ -77,7 +78,12 @@ void BM_ResumeLayoutAfterEdit(benchmark::State& state) {
     std::size_t at = state.range(0) == 0 ? d.body.size() / 2 - 20 + (edit * 7) % 40 : d.body.size() - 1;
     while (!d.body[at]->is_para()) at = (at + d.body.size() - 1) % d.body.size();
     doc::Paragraph* p = d.body.make_mut(at).para();
-    (void)p->insert_text(p->text.size() / 2, "x", body_font());
+    if (state.range(0) == 2) {
+      auto tail = p->split_off(p->text.rfind(' ', p->text.size() / 2) + 1);
+      if (tail) d.body.insert(d.body.begin() + static_cast<std::ptrdiff_t>(at) + 1, doc::share_block(std::move(*tail)));
+    } else {
+      (void)p->insert_text(p->text.size() / 2, "x", body_font());
+    }
     ++edit;
     const auto started = std::chrono::steady_clock::now();
     layout::DocumentLayout next = layout::layout_document(d, cache, layout::LayoutOptions{}, writers, &previous);
@@ -93,6 +99,6 @@ void BM_ResumeLayoutAfterEdit(benchmark::State& state) {
   state.counters["pages"] = static_cast<double>(previous.pages.size());
   state.counters["reused_per_run"] = static_cast<double>(reused) / static_cast<double>(std::max<std::size_t>(edit, 1));
 }
-BENCHMARK(BM_ResumeLayoutAfterEdit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResumeLayoutAfterEdit)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
