@@ -16,6 +16,7 @@
 #include "engine/cmd/objects.h"
 #include "engine/cmd/references.h"
 #include "engine/cmd/review.h"
+#include "engine/cmd/text.h"
 #include "engine/cmd/view.h"
 
 namespace engine::session {
@@ -32,7 +33,7 @@ struct TableSource {
 };
 
 constexpr TableSource kTables[] = {
-    {"cmd::text::commands", nullptr},
+    {"cmd::text::commands", &cmd::text::commands},
     {"cmd::caret::commands", nullptr},
     {"select.column", &select_column_specs},
     {"cmd::edit::commands", &cmd::edit::commands},
