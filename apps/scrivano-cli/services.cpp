@@ -15,6 +15,7 @@
 #include "formats/dispatch.h"
 #include "formats/model.h"
 #include "layout/caret.h"
+#include "layout/caret_queries.h"
 #include "layout/display_list.h"
 #include "layout/document_layout.h"
 #include "layout/engine_adapter.h"
@@ -82,6 +83,7 @@ void add_page_codecs(engine::io::Codecs& c) {
     if (!r) return std::nullopt;
     return engine::io::CaretBox{static_cast<std::size_t>(r->page), r->x, r->y, r->height, r->width};
   };
+  c.caret = layout::caret_queries();
   if (services().layout_document) engine::session::install_layout_engine(layout::make_layout_engine());
   if (!services().complete()) return;
   c.export_pdf = [](const doc::Document& d) -> base::Result<engine::io::Bytes> {

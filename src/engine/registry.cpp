@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/cmd/caret.h"
 #include "engine/cmd/citations.h"
 #include "engine/cmd/design.h"
 #include "engine/cmd/edit.h"
@@ -34,7 +35,7 @@ struct TableSource {
 
 constexpr TableSource kTables[] = {
     {"cmd::text::commands", &cmd::text::commands},
-    {"cmd::caret::commands", nullptr},
+    {"cmd::caret::commands", &cmd::caret::commands},
     {"select.column", &select_column_specs},
     {"cmd::edit::commands", &cmd::edit::commands},
     {"edit.pasteSpecial", &paste_special_specs},
