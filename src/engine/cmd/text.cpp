@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "doc/table.h"
+#include "engine/cmd/autocorrect.h"
 #include "engine/cmd/para.h"
 
 namespace engine::cmd::text {
@@ -35,6 +36,9 @@ constexpr CommandRow kTextRows[] = {
 };
 
 constexpr std::uint8_t kDeepestLevel = 8;
+
+// The characters after which typing runs the automatic formatting pass.
+constexpr std::string_view kTriggers = " ,.;:!?";
 
 Reply typed(Session& s, std::string_view text) {
   if (CommandResult<void> r = type_text(s, text); !r) return fail(std::move(r.error()));
@@ -238,12 +242,27 @@ Reply insert(Session& s, const base::Json& params) {
   if (text == nullptr || !text->is_string()) {
     return fail(CommandError::bad_params("`text` (string) is required"));
   }
-  return typed(s, text->get_ref<const std::string&>());
+  const std::string& typed_text = text->get_ref<const std::string&>();
+  const base::Json* raw_flag = param(params, "raw");
+  const bool raw = raw_flag != nullptr && raw_flag->is_boolean() && raw_flag->get<bool>();
+  if (raw) return typed(s, typed_text);
+  if (CommandResult<void> r = type_text(s, smart_quote(s, typed_text)); !r) return fail(std::move(r.error()));
+  if (typed_text.size() == 1 && kTriggers.find(typed_text[0]) != std::string_view::npos) {
+    if (CommandResult<void> r = autoformat_after_typing(s, typed_text[0]); !r) return fail(std::move(r.error()));
+  }
+  return selection_reply(s);
 }
 
 Reply new_paragraph(Session& s, const base::Json&) {
+  const bool was_collapsed = s.selection.is_collapsed();
   CommandResult<doc::Pos> at = delete_selection(s);
   if (!at) return fail(std::move(at.error()));
+  CommandResult<bool> bordered = border_line(s, *at);
+  if (!bordered) return fail(std::move(bordered.error()));
+  if (*bordered) return selection_reply(s);
+  if (was_collapsed && at->off != 0) {
+    if (CommandResult<void> r = tools::autocorrect(s, true); !r) return fail(std::move(r.error()));
+  }
   CommandResult<doc::Pos> next = split_paragraph(s, s.selection.focus);
   if (!next) return fail(std::move(next.error()));
   s.selection = Selection::caret(*next);
