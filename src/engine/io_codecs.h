@@ -123,6 +123,9 @@ struct Codecs {
   std::function<std::string(ByteView)> decode_html_bytes;
   // An HTML file's document, pictures asked of the source. Never fails.
   std::function<doc::Document(std::string_view html, LocalPictures& pictures)> read_html_file;
+  // Clipboard content read for pasting; an RTF failure carries the reader's message.
+  std::function<doc::Document(std::string_view html)> read_html_clipboard;
+  std::function<base::Result<doc::Document>(std::string_view rtf)> read_rtf_clipboard;
   // %XX escapes of a URL path decoded (the pictures of an HTML import need it).
   std::function<Bytes(std::string_view)> percent_decode;
 

@@ -15,6 +15,7 @@
 #include "engine/cmd/mailings.h"
 #include "engine/cmd/mod.h"
 #include "engine/cmd/objects.h"
+#include "engine/cmd/paste.h"
 #include "engine/cmd/references.h"
 #include "engine/cmd/review.h"
 #include "engine/cmd/text.h"
@@ -99,10 +100,12 @@ std::vector<CommandSpec> select_column_specs() {
 
 std::vector<CommandSpec> paste_special_specs() {
   std::vector<CommandSpec> out;
-  out.push_back(inline_spec(
+  CommandSpec spec = inline_spec(
       "edit.pasteSpecial", "Paste Special", "Home › Clipboard › Paste", "Mod+Alt+V",
       R"({"as"?: "formatted"|"rtf"|"html"|"text", "text"?: string, "html"?: string, "rtf"?: string})",
-      true));
+      true);
+  spec.handler = &cmd::paste::paste_special;
+  out.push_back(std::move(spec));
   return out;
 }
 
