@@ -256,6 +256,22 @@ TEST(TypingCommands, BackspaceAndDeleteTakeWholeGraphemeClusters) {
   }
 }
 
+TEST(TypingCommands, BackspaceAndDeleteRemoveAnInlineObjectWithItsPlaceholder) {
+  for (std::string_view id : {"text.backspace", "text.delete"}) {
+    doc::Document d = doc_of({"ab"});
+    doc::obj::Image image;
+    image.media = "image1.png";
+    ASSERT_TRUE(d.body[0]->para()->insert_object(1, doc::InlineObject(image), {}));
+    Session s(std::move(d));
+    s.selection = Selection::caret(at({0}, id == "text.backspace" ? 4 : 1));  // after or before U+FFFC
+    run(s, id);
+    const doc::Paragraph* p = body_para(s, {0});
+    EXPECT_EQ(p->text, "ab") << id;
+    EXPECT_TRUE(p->objects.empty()) << id;
+    EXPECT_EQ(s.selection, Selection::caret(at({0}, 1))) << id;
+  }
+}
+
 TEST(TypingCommands, BackspaceAndDeleteBesideTables) {
   // An empty paragraph after the table, followed by another block, goes away.
   Session s(with_table({"top"}, {"", "end"}));
