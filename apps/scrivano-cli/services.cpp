@@ -4,15 +4,18 @@
 #include <mutex>
 #include <variant>
 
+#include "docbin/read_doc.h"
 #include "docx/encryption.h"
 #include "docx/package.h"
 #include "docx/read.h"
 #include "docx/template_check.h"
 #include "docx/write.h"
 #include "engine/cmd/lookup.h"
+#include "engine/io.h"
 #include "engine/io_codecs.h"
 #include "engine/session_layout.h"
 #include "formats/dispatch.h"
+#include "formats/html_read.h"
 #include "formats/model.h"
 #include "layout/caret.h"
 #include "layout/caret_queries.h"
@@ -148,12 +151,22 @@ engine::io::Codecs make_codecs() {
     if (!read) return base::fail(read.error().to_failure());
     return std::move(*read);
   };
+  c.read_doc = [](engine::io::ByteView bytes) -> base::Result<doc::Document> {
+    docbin::DocbinResult<doc::Document> read = docbin::read_doc(bytes);
+    if (!read) return base::fail(read.error().text());
+    return std::move(*read);
+  };
   c.percent_decode = [](std::string_view text) { return formats::model::percent_decode(text); };
   c.import_formats = [](std::string_view extension, engine::io::ByteView bytes) {
     return formats::import_by_extension(extension, bytes);
   };
   c.export_formats = [](std::string_view extension, const doc::Document& d) {
     return formats::export_by_extension(extension, d);
+  };
+  c.decode_html_bytes = [](engine::io::ByteView bytes) { return formats::html::decode_html_bytes(bytes); };
+  c.read_html_file = [](std::string_view html, engine::io::LocalPictures& pictures) {
+    const formats::html::PictureSource source = [&pictures](std::string_view src) { return pictures.load(src); };
+    return formats::html::read_html_file(html, source);
   };
   add_page_codecs(c);
   return c;
