@@ -164,6 +164,7 @@ engine::io::Codecs make_codecs() {
     return formats::export_by_extension(extension, d);
   };
   c.decode_html_bytes = [](engine::io::ByteView bytes) { return formats::html::decode_html_bytes(bytes); };
+  c.read_html_clipboard = [](std::string_view html) { return formats::html::read_html(html); };
   c.read_html_file = [](std::string_view html, engine::io::LocalPictures& pictures) {
     const formats::html::PictureSource source = [&pictures](std::string_view src) { return pictures.load(src); };
     return formats::html::read_html_file(html, source);

@@ -112,6 +112,14 @@ TEST_F(TypingScripts, CaretMovesClipboardUndoAndRingPastes) {
                                    }));
 }
 
+TEST_F(TypingScripts, PasteSpecialReadsHtmlContent) {
+  const std::vector<std::string> script = {
+      R"(text.insert={"text":"before ","raw":true})",
+      R"(edit.pasteSpecial={"as":"html","text":"  <p><b>x</b></p>"})",
+  };
+  EXPECT_EQ(run_and_read(script), (std::vector<std::string>{"before x|Normal|False|x"}));
+}
+
 TEST_F(TypingScripts, FormatPainterCarriesBoldOntoAnotherParagraphsWord) {
   const std::string input = (dir_.path / "in.docx").string();
   const auto made = peer::run_python(dir_.path / "make.py", kMakeInput, input);
