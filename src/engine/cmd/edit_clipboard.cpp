@@ -56,16 +56,6 @@ void remember_in_ring(Session& s, const doc::Fragment& f, const std::string& tex
   }
 }
 
-std::string crlf_to_lf(std::string text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
 base::Json ring_listing(const Session& s) {
   base::Json out = base::Json::array();
   for (std::size_t i = 0; i < s.clipboard_ring.size(); ++i) {
@@ -138,7 +128,7 @@ Reply paste(Session& s, const base::Json& params) {
   doc::Fragment content;
   const base::Json* text = param(params, "text");
   if (text != nullptr && text->is_string()) {
-    const std::string normalised = crlf_to_lf(text->get<std::string>());
+    const std::string normalised = paste::crlf_to_lf(text->get<std::string>());
     if (s.clipboard && s.clipboard->plain_text() == normalised) {
       content = *s.clipboard;
     } else {
@@ -160,7 +150,7 @@ Reply paste_text(Session& s, const base::Json& params) {
   } else if (s.clipboard) {
     text = s.clipboard->plain_text();
   }
-  text = crlf_to_lf(std::move(text));
+  text = paste::crlf_to_lf(std::move(text));
   std::replace(text.begin(), text.end(), '\n', '\r');
   if (CommandResult<void> r = type_text(s, text); !r) return fail(std::move(r.error()));
   return selection_reply(s);

@@ -17,6 +17,9 @@ namespace engine::cmd::paste {
 // table with its rows, cells and nested blocks as a table; a null block as an empty paragraph.
 std::vector<doc::Block> owned_blocks(std::span<const doc::BlockPtr> blocks);
 
+// The text with every CR LF pair replaced by LF.
+std::string crlf_to_lf(std::string_view text);
+
 // {"id", "label"} of each paste format identifier ("formatted", "rtf", "html", "text").
 base::Json format_entries(std::span<const std::string_view> ids);
 

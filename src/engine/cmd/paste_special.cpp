@@ -31,16 +31,6 @@ constexpr PasteFormat kFormats[] = {
 
 constexpr std::size_t kMaxContent = 16'777'216;
 
-std::string crlf_to_lf(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
 std::string_view trim_leading(std::string_view s) {
   const std::size_t at = s.find_first_not_of(" \t\n\r\f\v");
   return at == std::string_view::npos ? std::string_view{} : s.substr(at);
@@ -100,6 +90,16 @@ std::optional<std::string_view> format_of(std::string_view as) {
 std::uint32_t next_id(std::uint32_t id) { return id == std::numeric_limits<std::uint32_t>::max() ? id : id + 1; }
 
 }  // namespace
+
+std::string crlf_to_lf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out.push_back(text[i]);
+  }
+  return out;
+}
 
 base::Json format_entries(std::span<const std::string_view> ids) {
   base::Json out = base::Json::array();

@@ -233,6 +233,41 @@ Reply delete_at_end(Session& s) {
   return selection_reply(s);
 }
 
+// Backspace (backwards) and Delete: a selection is removed, else the grapheme cluster beside
+// the caret, else the paragraph edge rules apply.
+Reply delete_key(Session& s, bool forward) {
+  s.goal_x.reset();
+  s.caret_props.reset();
+  if (!s.selection.is_collapsed()) {
+    if (CommandResult<doc::Pos> r = delete_selection(s); !r) return fail(std::move(r.error()));
+    return selection_reply(s);
+  }
+  const doc::Pos caret = s.selection.focus;
+  const doc::Paragraph* p = s.doc.para_at(caret.story, caret.path);
+  if (p == nullptr) return selection_reply(s);
+  doc::Pos other = caret;
+  if (forward && caret.off < p->text.size()) {
+    other.off = p->next_grapheme_boundary(caret.off);
+    return remove_range(s, caret, other);
+  }
+  if (!forward && caret.off > 0) {
+    other.off = p->prev_grapheme_boundary(caret.off);
+    return remove_range(s, other, caret);
+  }
+  return forward ? delete_at_end(s) : backspace_at_start(s);
+}
+
+// Moves the list item at the position one level deeper (+1, at most 8) or shallower (-1).
+Reply change_level(Session& s, const doc::Pos& at, int delta) {
+  doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(at.story, at.path);
+  if (!p) return fail(CommandError::from_edit_error(p.error()));
+  std::uint8_t& level = (*p)->props.numbering->level;
+  if (delta > 0 && level < kDeepestLevel) ++level;
+  if (delta < 0 && level > 0) --level;
+  (*p)->touch();
+  return selection_reply(s);
+}
+
 }  // namespace
 
 std::vector<CommandSpec> commands() { return specs_of(kTextRows); }
@@ -283,14 +318,7 @@ Reply tab(Session& s, const base::Json& params) {
   const bool collapsed = s.selection.is_collapsed();
   if (collapsed && focus.off == 0) {
     const doc::Paragraph* seen = s.doc.para_at(focus.story, focus.path);
-    if (seen != nullptr && is_list_item(*seen)) {
-      doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(focus.story, focus.path);
-      if (!p) return fail(CommandError::from_edit_error(p.error()));
-      std::uint8_t& level = (*p)->props.numbering->level;
-      level = std::min<std::uint8_t>(level + 1, kDeepestLevel);
-      (*p)->touch();
-      return selection_reply(s);
-    }
+    if (seen != nullptr && is_list_item(*seen)) return change_level(s, focus, +1);
   }
   if (!collapsed && s.selection.anchor.path != focus.path) return para::indent(s, params);
   return typed(s, "\t");
@@ -300,52 +328,12 @@ Reply back_tab(Session& s, const base::Json& params) {
   const doc::Pos focus = s.selection.focus;
   if (in_table_cell(focus)) return previous_cell(s);
   const doc::Paragraph* seen = s.doc.para_at(focus.story, focus.path);
-  if (seen != nullptr && is_list_item(*seen)) {
-    doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(focus.story, focus.path);
-    if (!p) return fail(CommandError::from_edit_error(p.error()));
-    std::uint8_t& level = (*p)->props.numbering->level;
-    if (level > 0) --level;
-    (*p)->touch();
-    return selection_reply(s);
-  }
+  if (seen != nullptr && is_list_item(*seen)) return change_level(s, focus, -1);
   return para::outdent(s, params);
 }
 
-Reply backspace(Session& s, const base::Json&) {
-  s.goal_x.reset();
-  s.caret_props.reset();
-  if (!s.selection.is_collapsed()) {
-    if (CommandResult<doc::Pos> r = delete_selection(s); !r) return fail(std::move(r.error()));
-    return selection_reply(s);
-  }
-  const doc::Pos caret = s.selection.focus;
-  const doc::Paragraph* p = s.doc.para_at(caret.story, caret.path);
-  if (p == nullptr) return selection_reply(s);
-  if (caret.off > 0) {
-    doc::Pos from = caret;
-    from.off = p->prev_grapheme_boundary(caret.off);
-    return remove_range(s, from, caret);
-  }
-  return backspace_at_start(s);
-}
-
-Reply delete_(Session& s, const base::Json&) {
-  s.goal_x.reset();
-  s.caret_props.reset();
-  if (!s.selection.is_collapsed()) {
-    if (CommandResult<doc::Pos> r = delete_selection(s); !r) return fail(std::move(r.error()));
-    return selection_reply(s);
-  }
-  const doc::Pos caret = s.selection.focus;
-  const doc::Paragraph* p = s.doc.para_at(caret.story, caret.path);
-  if (p == nullptr) return selection_reply(s);
-  if (caret.off < p->text.size()) {
-    doc::Pos to = caret;
-    to.off = p->next_grapheme_boundary(caret.off);
-    return remove_range(s, caret, to);
-  }
-  return delete_at_end(s);
-}
+Reply backspace(Session& s, const base::Json&) { return delete_key(s, false); }
+Reply delete_(Session& s, const base::Json&) { return delete_key(s, true); }
 
 Reply delete_word_back(Session& s, const base::Json& params) {
   const doc::Pos caret = s.selection.focus;
