@@ -81,13 +81,26 @@ void select_cell(Session& s, doc::StoryRef story, doc::Path cell) {
   }
 }
 
+// The table, row and cell of a position inside a table cell; none when the table is gone.
+struct CellPlace {
+  doc::Path table_path;
+  std::size_t row = 0;
+  std::size_t cell = 0;
+  const doc::Table* table = nullptr;
+};
+
+std::optional<CellPlace> cell_place(const Session& s, const doc::Pos& at) {
+  CellPlace place{table_path_of(at.path), at.path[at.path.size() - 3], at.path[at.path.size() - 2], nullptr};
+  place.table = s.doc.table_at(at.story, place.table_path);
+  if (place.table == nullptr || place.row >= place.table->rows.size()) return std::nullopt;
+  return place;
+}
+
 Reply next_cell(Session& s) {
   const doc::Pos focus = s.selection.focus;
-  const doc::Path table_path = table_path_of(focus.path);
-  const std::size_t row = focus.path[focus.path.size() - 3];
-  const std::size_t cell = focus.path[focus.path.size() - 2];
-  const doc::Table* table = s.doc.table_at(focus.story, table_path);
-  if (table == nullptr || row >= table->rows.size()) return typed(s, "\t");
+  const std::optional<CellPlace> place = cell_place(s, focus);
+  if (!place) return typed(s, "\t");
+  const auto& [table_path, row, cell, table] = *place;
 
   std::size_t to_row = row;
   std::size_t to_cell = cell + 1;
@@ -112,11 +125,9 @@ Reply next_cell(Session& s) {
 
 Reply previous_cell(Session& s) {
   const doc::Pos focus = s.selection.focus;
-  const doc::Path table_path = table_path_of(focus.path);
-  const std::size_t row = focus.path[focus.path.size() - 3];
-  const std::size_t cell = focus.path[focus.path.size() - 2];
-  const doc::Table* table = s.doc.table_at(focus.story, table_path);
-  if (table == nullptr || row >= table->rows.size()) return selection_reply(s);
+  const std::optional<CellPlace> place = cell_place(s, focus);
+  if (!place) return selection_reply(s);
+  const auto& [table_path, row, cell, table] = *place;
   std::size_t to_row = row;
   std::size_t to_cell = 0;
   if (cell > 0) {
