@@ -37,13 +37,13 @@ TEST(Dispatch, ExtensionNormalisation) {
 
 TEST(Dispatch, FormatsOfLaterReadersAndWritersAnswerNone) {
   const doc::Document d = doc::Document::create();
-  for (std::string_view ext : {"rtf", "tex", "ltx", "latex"}) {
+  for (std::string_view ext : {"rtf"}) {
     const auto written = formats::export_by_extension(ext, d);
     ASSERT_TRUE(written);
     EXPECT_FALSE(written->has_value()) << ext;
   }
   const std::vector<std::uint8_t> bytes{'a'};
-  for (std::string_view ext : {"rtf", "tex", "xyz", ""}) {
+  for (std::string_view ext : {"rtf", "xyz", ""}) {
     const auto read = formats::import_by_extension(ext, bytes);
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->has_value()) << ext;
@@ -62,3 +62,21 @@ TEST(Dispatch, ImportsPlainText) {
 }
 
 }  // namespace
+
+TEST(Dispatch, LatexBothWays) {
+  const doc::Document d = doc::Document::create();
+  for (std::string_view ext : {"tex", ".LTX", "latex"}) {
+    const auto written = formats::export_by_extension(ext, d);
+    ASSERT_TRUE(written && written->has_value()) << ext;
+    const std::string text((*written)->begin(), (*written)->end());
+    EXPECT_TRUE(text.starts_with("% Written by Scrivano.\n")) << ext;
+    const auto read = formats::import_by_extension(ext, **written);
+    ASSERT_TRUE(read && read->has_value()) << ext;
+    EXPECT_FALSE((*read)->body.empty());
+  }
+  const std::string source = "\\section{Hi}\nthere";
+  const auto read = formats::import_by_extension("tex", std::vector<std::uint8_t>(source.begin(), source.end()));
+  ASSERT_TRUE(read && read->has_value());
+  ASSERT_GE((*read)->body.size(), 2u);
+  EXPECT_EQ((*read)->body[1]->para()->text, "there");
+}

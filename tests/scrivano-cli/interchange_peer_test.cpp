@@ -14,6 +14,7 @@
 #include "docx/read.h"
 #include "formats/dispatch.h"
 #include "formats/model.h"
+#include "scrivano-cli/pandoc_outline.h"
 #include "scrivano-cli/peer_sources.h"
 
 namespace {
@@ -25,15 +26,9 @@ using docx::peer::TempDir;
 using peer::add_words;
 using peer::in_order;
 using peer::join;
-
-// What a reader should find again: the words of the text, the heading texts, the number of
-// list items and of tables.
-struct Outline {
-  std::vector<std::string> words;
-  std::vector<std::string> headings;
-  std::size_t list_items = 0;
-  std::size_t tables = 0;
-};
+using peer::Outline;
+using peer::pandoc_blocks;
+using peer::Quotes;
 
 void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outline& out) {
   using formats::model::ModelParaKind;
@@ -60,86 +55,12 @@ void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outli
   }
 }
 
-// The inline text of a pandoc AST node list; pictures and raw markup count as spaces.
-void pandoc_inlines(const nlohmann::json& list, std::string& text) {
-  for (const auto& node : list) {
-    const std::string t = node.value("t", "");
-    if (t == "Str") {
-      text += node["c"].get<std::string>();
-    } else if (t == "Space" || t == "SoftBreak" || t == "LineBreak" || t == "RawInline" || t == "Image") {
-      text += ' ';
-    } else if (t == "Code") {
-      text += node["c"][1].get<std::string>();
-    } else if (t == "Quoted") {
-      text += "\"";
-      pandoc_inlines(node["c"][1], text);
-      text += "\"";
-    } else if (t == "Emph" || t == "Strong" || t == "Strikeout" || t == "Underline" || t == "SmallCaps" ||
-               t == "Superscript" || t == "Subscript") {
-      pandoc_inlines(node["c"], text);
-    } else if (t == "Link" || t == "Span") {
-      pandoc_inlines(node["c"][1], text);
-    }
-  }
-}
-
-void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table);
-
-void pandoc_block(const nlohmann::json& node, Outline& out, bool in_table) {
-  const std::string t = node.value("t", "");
-  if (t == "Para" || t == "Plain") {
-    std::string text;
-    pandoc_inlines(node["c"], text);
-    add_words(text, out.words);
-  } else if (t == "Header") {
-    std::string text;
-    pandoc_inlines(node["c"][2], text);
-    std::vector<std::string> w;
-    add_words(text, w);
-    out.headings.push_back(join(w));
-    add_words(text, out.words);
-  } else if (t == "CodeBlock") {
-    add_words(node["c"][1].get<std::string>(), out.words);
-  } else if (t == "BlockQuote" || t == "Div") {
-    pandoc_blocks(t == "Div" ? node["c"][1] : node["c"], out, in_table);
-  } else if (t == "BulletList" || t == "OrderedList") {
-    for (const auto& item : (t == "BulletList" ? node["c"] : node["c"][1])) {
-      if (!in_table) ++out.list_items;
-      pandoc_blocks(item, out, in_table);
-    }
-  } else if (t == "Table") {
-    // A table without cells (pandoc writes one for a table of empty cells) is no table.
-    bool has_cells = false;
-    for (const auto& body : node["c"][4]) {
-      for (const auto& row : body[3]) has_cells = has_cells || !row[1].empty();
-    }
-    for (const auto& row : node["c"][3][1]) has_cells = has_cells || !row[1].empty();
-    if (!in_table && has_cells) ++out.tables;
-    // Table: attributes, caption, columns, head, bodies, foot; a row is (attributes,
-    // cells), a cell (attributes, alignment, row span, column span, blocks).
-    const auto rows_of = [&](const nlohmann::json& rows) {
-      for (const auto& row : rows) {
-        for (const auto& cell : row[1]) pandoc_blocks(cell[4], out, true);
-      }
-    };
-    rows_of(node["c"][3][1]);
-    for (const auto& body : node["c"][4]) {
-      rows_of(body[2]);
-      rows_of(body[3]);
-    }
-  }
-}
-
-void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table) {
-  for (const auto& node : list) pandoc_block(node, out, in_table);
-}
-
 Outline pandoc_outline(const fs::path& file, std::string_view from) {
   const auto [status, output] = run("pandoc -f " + std::string(from) + " -t json " + file.string());
   EXPECT_EQ(status, 0) << output;
   Outline out;
   if (status != 0) return out;
-  pandoc_blocks(nlohmann::json::parse(output)["blocks"], out, false);
+  pandoc_blocks(nlohmann::json::parse(output)["blocks"], out, false, Quotes::marked);
   return out;
 }
 
