@@ -19,6 +19,7 @@
 #include "formats/model.h"
 #include "formats/rtf.h"
 #include "layout/caret.h"
+#include "layout/caret_queries.h"
 #include "layout/display_list.h"
 #include "layout/document_layout.h"
 #include "layout/engine_adapter.h"
@@ -87,6 +88,7 @@ void add_page_codecs(engine::io::Codecs& c) {
     if (!r) return std::nullopt;
     return engine::io::CaretBox{static_cast<std::size_t>(r->page), r->x, r->y, r->height, r->width};
   };
+  c.caret = layout::caret_queries();
   if (services().layout_document) engine::session::install_layout_engine(layout::make_layout_engine());
   if (!services().complete()) return;
   c.export_pdf = [](const doc::Document& d) -> base::Result<engine::io::Bytes> {
@@ -164,6 +166,7 @@ engine::io::Codecs make_codecs() {
     return formats::export_by_extension(extension, d);
   };
   c.decode_html_bytes = [](engine::io::ByteView bytes) { return formats::html::decode_html_bytes(bytes); };
+  c.read_html_clipboard = [](std::string_view html) { return formats::html::read_html(html); };
   c.read_html_file = [](std::string_view html, engine::io::LocalPictures& pictures) {
     const formats::html::PictureSource source = [&pictures](std::string_view src) { return pictures.load(src); };
     return formats::html::read_html_file(html, source);

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/failure.h"
@@ -59,6 +60,40 @@ struct CaretBox {
   float width = 0;
 };
 
+// Where a horizontal caret step goes on the caret's laid-out line.
+struct VisualStep {
+  enum class Kind : std::uint8_t { Moved, LineEdge, NotFound };
+  Kind kind = Kind::NotFound;
+  doc::Pos pos;  // Moved: the new position
+  // LineEdge: no stop lies further that way on the line.
+  std::uint64_t text_start = 0;
+  std::uint64_t text_end = 0;
+  bool last_line = false;
+  bool rtl = false;
+};
+
+// The layout queries of the caret commands; `page_hint` is the page looked at first.
+struct CaretQueries {
+  std::function<std::optional<CaretBox>(const layout::DocumentLayout&, const doc::Pos&, std::size_t page_hint)>
+      caret_at;
+  std::function<std::size_t(const layout::DocumentLayout&)> page_count;
+  std::function<std::optional<doc::Pos>(const layout::DocumentLayout&, std::size_t page, float x, float y,
+                                        const doc::StoryRef&)>
+      position_at;
+  // One line up (direction < 0) or down at the goal x (the caret's own x when none): the new
+  // position and the x used.
+  std::function<std::optional<std::pair<doc::Pos, float>>(const layout::DocumentLayout&, const doc::Pos&,
+                                                          std::optional<float> goal_x, std::int32_t direction,
+                                                          std::size_t page_hint)>
+      vertical_neighbor;
+  std::function<VisualStep(const layout::DocumentLayout&, const doc::Pos&, bool leftwards, std::size_t page_hint)>
+      visual_neighbor;
+  // Start and end of the laid-out line holding the position.
+  std::function<std::optional<std::pair<doc::Pos, doc::Pos>>(const layout::DocumentLayout&, const doc::Pos&,
+                                                             std::size_t page_hint)>
+      line_bounds_at;
+};
+
 struct Codecs {
   // ---- Word-processing packages ----
   // Compound file holding "EncryptionInfo" and "EncryptedPackage".
@@ -88,6 +123,9 @@ struct Codecs {
   std::function<std::string(ByteView)> decode_html_bytes;
   // An HTML file's document, pictures asked of the source. Never fails.
   std::function<doc::Document(std::string_view html, LocalPictures& pictures)> read_html_file;
+  // Clipboard content read for pasting; an RTF failure carries the reader's message.
+  std::function<doc::Document(std::string_view html)> read_html_clipboard;
+  std::function<base::Result<doc::Document>(std::string_view rtf)> read_rtf_clipboard;
   // %XX escapes of a URL path decoded (the pictures of an HTML import need it).
   std::function<Bytes(std::string_view)> percent_decode;
 
@@ -96,6 +134,7 @@ struct Codecs {
   std::function<base::Result<Bytes>(const doc::Document&)> export_pdf;
   std::function<LayoutSummary(const layout::DocumentLayout&)> summarize_layout;
   std::function<std::optional<CaretBox>(const layout::DocumentLayout&, const doc::Pos&)> caret_at;
+  CaretQueries caret;
   // The page (0-based) rendered at width × height pixels under a uniform scale and encoded
   // as PNG; failures start "PNG encode: ".
   std::function<base::Result<Bytes>(const doc::Document&, const layout::DocumentLayout&, std::size_t page,

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/cmd/caret.h"
 #include "engine/cmd/citations.h"
 #include "engine/cmd/design.h"
 #include "engine/cmd/edit.h"
@@ -14,8 +15,10 @@
 #include "engine/cmd/mailings.h"
 #include "engine/cmd/mod.h"
 #include "engine/cmd/objects.h"
+#include "engine/cmd/paste.h"
 #include "engine/cmd/references.h"
 #include "engine/cmd/review.h"
+#include "engine/cmd/text.h"
 #include "engine/cmd/view.h"
 
 namespace engine::session {
@@ -32,8 +35,8 @@ struct TableSource {
 };
 
 constexpr TableSource kTables[] = {
-    {"cmd::text::commands", nullptr},
-    {"cmd::caret::commands", nullptr},
+    {"cmd::text::commands", &cmd::text::commands},
+    {"cmd::caret::commands", &cmd::caret::commands},
     {"select.column", &select_column_specs},
     {"cmd::edit::commands", &cmd::edit::commands},
     {"edit.pasteSpecial", &paste_special_specs},
@@ -97,10 +100,12 @@ std::vector<CommandSpec> select_column_specs() {
 
 std::vector<CommandSpec> paste_special_specs() {
   std::vector<CommandSpec> out;
-  out.push_back(inline_spec(
+  CommandSpec spec = inline_spec(
       "edit.pasteSpecial", "Paste Special", "Home › Clipboard › Paste", "Mod+Alt+V",
       R"({"as"?: "formatted"|"rtf"|"html"|"text", "text"?: string, "html"?: string, "rtf"?: string})",
-      true));
+      true);
+  spec.handler = &cmd::paste::paste_special;
+  out.push_back(std::move(spec));
   return out;
 }
 

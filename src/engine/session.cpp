@@ -85,6 +85,12 @@ void Session::normalize_selection() {
   equation_edit->pos = doc::MathPos::normalize(eq->math ? eq->math->nodes : kEmpty, equation_edit->pos);
 }
 
+void Session::set_focus(const doc::Pos& position, bool extend) {
+  if (!extend) selection.anchor = position;
+  selection.focus = position;
+  caret_props.reset();
+}
+
 doc::CharProps Session::caret_char_props() const {
   if (caret_props) return *caret_props;
   const doc::Pos& at = selection.focus;

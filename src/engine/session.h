@@ -90,6 +90,9 @@ class Session {
   // Clamps both ends to valid positions; drops equation editing when its object is no
   // longer an equation.
   void normalize_selection();
+  // Moves the caret to the position, the anchor too unless `extend`; drops the pending caret
+  // formatting and keeps the goal x.
+  void set_focus(const doc::Pos& position, bool extend);
   // The character properties newly typed text receives.
   doc::CharProps caret_char_props() const;
   // The plain text of the selection.

@@ -34,27 +34,32 @@ void expect_cases(Session& s, std::initializer_list<Case> cases, const std::stri
   }
 }
 
+// Runs each command whose handler is written and checks that the availability test let it
+// through (its reply or its own error, never a refusal).
+void expect_reached(Session& s, std::initializer_list<const char*> ids, const std::string& where) {
+  for (const char* id : ids) {
+    Session copy(s.doc);
+    copy.selection = s.selection;
+    copy.clipboard_ring = s.clipboard_ring;
+    EXPECT_FALSE(run_error(copy, id, base::Json::object()).starts_with("not available:")) << id << " " << where;
+  }
+}
+
 TEST(CommandAvailability, EditNeedsASelectionOrClipboardItems) {
   Session s(body_of({doc::Paragraph::from_text("abc", {})}));
   expect_cases(s,
                {{"edit.cut", "nothing is selected"},
-                {"edit.copy", nullptr},
                 {"edit.pasteClipboardItem", "the Clipboard pane is empty"},
                 {"edit.pasteAllClipboard", "the Clipboard pane is empty"},
-                {"edit.deleteClipboardItem", "the Clipboard pane is empty"},
-                {"edit.clearClipboard", nullptr},
-                {"edit.clipboardItems", nullptr},
-                {"edit.clipboardPane", nullptr}},
+                {"edit.deleteClipboardItem", "the Clipboard pane is empty"}},
                "caret, empty ring");
+  expect_reached(s, {"edit.copy", "edit.clearClipboard", "edit.clipboardItems", "edit.clipboardPane"},
+                 "caret, empty ring");
 
   s.selection = Selection{body_at({0}, 0), body_at({0}, 2)};
   s.clipboard_ring.push_back(engine::session::ClipboardItem{{}, {}, "x", 1});
-  expect_cases(s,
-               {{"edit.cut", nullptr},
-                {"edit.pasteClipboardItem", nullptr},
-                {"edit.pasteAllClipboard", nullptr},
-                {"edit.deleteClipboardItem", nullptr}},
-               "range, one item");
+  expect_reached(s, {"edit.cut", "edit.pasteClipboardItem", "edit.pasteAllClipboard", "edit.deleteClipboardItem"},
+                 "range, one item");
 }
 
 TEST(CommandAvailability, EquationAtTheCaretOrBeingEdited) {

@@ -83,6 +83,9 @@ CommandResult<std::string> require_str(const base::Json& params, std::string_vie
 std::optional<std::string> optional_str(const base::Json& params, std::string_view key);
 // The story named by "story", else the story of the caret. Never fails.
 doc::StoryRef story_param(const Session& s, const base::Json& params);
+// A position given as a whole Pos (object or three-element array), or as the body shorthand
+// {"block": n, "off"?: m} with non-negative integers; none otherwise.
+std::optional<doc::Pos> pos_param(const base::Json& value);
 
 // ---- Replies ----
 
@@ -113,6 +116,11 @@ CommandResult<bool> merge_with_next_paragraph(Session& s, doc::StoryRef story,
 // Enter at the position; answers where the caret goes. "no paragraph at caret" when the
 // position names none.
 CommandResult<doc::Pos> split_paragraph(Session& s, const doc::Pos& at);
+// Types the text over the selection as the keyboard does: the selection is removed (tracked
+// while tracking is on), CR and U+2029 split paragraphs, U+000B becomes a line break, the
+// text takes the caret's formatting (a tracked insertion while tracking is on), and the
+// caret ends collapsed after it with no goal x.
+CommandResult<void> type_text(Session& s, std::string_view text);
 
 namespace text {
 

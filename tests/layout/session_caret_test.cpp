@@ -1,0 +1,141 @@
+// Caret motions over laid-out pages, through the session with the program's registry and the
+// installed caret queries: up and down keeping the goal x, Home and End on wrapped lines,
+// page moves, placing the caret from a point, selecting a line, and visual order in
+// right-to-left text.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "doc_fixture.h"
+#include "engine/io_codecs.h"
+#include "engine/session.h"
+#include "layout/caret_queries.h"
+#include "layout/engine_adapter.h"
+
+namespace {
+
+using namespace doc_test;
+namespace session = engine::session;
+using base::Json;
+
+doc::Pos at(doc::Path path, std::uint64_t off) { return doc::Pos{doc::StoryRef::body(), std::move(path), off}; }
+
+class CaretOnPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = engine::io::codecs();
+    engine::io::Codecs with_queries = *saved_;
+    with_queries.caret = layout::caret_queries();
+    engine::io::install_codecs(std::move(with_queries));
+    session::install_layout_engine(layout::make_layout_engine());
+  }
+  void TearDown() override {
+    session::install_layout_engine(nullptr);
+    engine::io::install_codecs(*saved_);
+  }
+
+  static session::Selection run(session::Session& s, std::string_view id, const Json& params = Json::object()) {
+    session::Reply r = s.execute(id, params);
+    EXPECT_TRUE(r.has_value()) << id << ": " << (r ? "" : r.error().fmt());
+    return s.selection;
+  }
+
+  std::shared_ptr<const engine::io::Codecs> saved_;
+};
+
+// A paragraph long enough to wrap over several lines.
+std::string long_text() {
+  std::string s;
+  for (int i = 0; i < 60; ++i) s += "word" + std::to_string(i) + " ";
+  return s;
+}
+
+TEST_F(CaretOnPages, UpAndDownKeepTheGoalColumn) {
+  doc::Document d = document();
+  add(d, text("a long first line of text"));
+  add(d, text("short"));
+  add(d, text("a long first line of text"));  // the same text: the same columns
+  session::Session s(std::move(d));
+  s.selection = session::Selection::caret(at({0}, 20));
+  run(s, "caret.down");
+  EXPECT_EQ(s.selection.focus, at({1}, 5));  // the end of the shorter line
+  ASSERT_TRUE(s.goal_x.has_value());
+  run(s, "caret.down");
+  EXPECT_EQ(s.selection.focus, at({2}, 20));  // back in the first line's column
+  run(s, "caret.up", Json{{"extend", true}});
+  EXPECT_EQ(s.selection, (session::Selection{at({2}, 20), at({1}, 5)}));
+
+  s.selection = session::Selection::caret(at({0}, 3));
+  run(s, "caret.up");
+  EXPECT_EQ(s.selection.focus, at({0}, 0));  // no line above: the story start
+  s.selection = session::Selection::caret(at({2}, 3));
+  run(s, "caret.down");
+  EXPECT_EQ(s.selection.focus, at({2}, 25));  // no line below: the story end
+}
+
+TEST_F(CaretOnPages, HomeEndAndSelectLineFollowTheLaidOutLine) {
+  doc::Document d = document();
+  const std::string long_para = long_text();
+  add(d, text(long_para));
+  session::Session s(std::move(d));
+  s.selection = session::Selection::caret(at({0}, 2));
+  run(s, "caret.end");
+  const std::uint64_t first_end = s.selection.focus.off;
+  EXPECT_GT(first_end, 2u);
+  EXPECT_LT(first_end, long_para.size());
+  run(s, "caret.down");
+  run(s, "caret.home");
+  EXPECT_GE(s.selection.focus.off, first_end);  // the start of the second line
+  const std::uint64_t second_start = s.selection.focus.off;
+  run(s, "select.line");
+  EXPECT_EQ(s.selection.anchor, at({0}, second_start));
+  EXPECT_GT(s.selection.focus.off, second_start);
+  run(s, "caret.home", Json{{"extend", true}});
+  EXPECT_EQ(s.selection.focus, at({0}, second_start));
+}
+
+TEST_F(CaretOnPages, PageMovesAndPointsOnPages) {
+  doc::Document d = document();
+  add(d, text("first page"));
+  doc::Paragraph second = text("second page");
+  second.props.pageBreakBefore = true;
+  add(d, std::move(second));
+  session::Session s(std::move(d));
+  s.selection = session::Selection::caret(at({0}, 0));
+  run(s, "caret.pageDown");
+  EXPECT_EQ(s.selection.focus.path, doc::Path{1});
+  EXPECT_EQ(s.caret_hint, 1u);
+  run(s, "caret.pageDown");  // the last page: it stays there
+  EXPECT_EQ(s.selection.focus.path, doc::Path{1});
+  EXPECT_EQ(s.caret_hint, 1u);
+  run(s, "caret.pageUp");
+  EXPECT_EQ(s.selection.focus.path, doc::Path{0});
+  EXPECT_EQ(s.caret_hint, 0u);
+
+  // A point near the top-left of the second page's text.
+  const std::optional<engine::io::CaretBox> box =
+      layout::caret_queries().caret_at(*s.layout(), at({1}, 0), 1);
+  ASSERT_TRUE(box.has_value());
+  run(s, "caret.set", Json{{"page", 1.9}, {"x", box->x + 0.5}, {"y", box->y + 1}});
+  EXPECT_EQ(s.selection.focus, at({1}, 0));
+  EXPECT_EQ(s.caret_hint, 1u);
+}
+
+TEST_F(CaretOnPages, LeftAndRightFollowTheScreenInRightToLeftText) {
+  doc::Document d = document();
+  add(d, text("x"));
+  doc::Paragraph hebrew = text("\u05D0\u05D1\u05D2");
+  hebrew.props.bidi = true;
+  add(d, std::move(hebrew));
+  session::Session s(std::move(d));
+  // At the logical start of a right-to-left line the caret sits at its right edge; Left goes
+  // into the text instead of back to the previous paragraph.
+  s.selection = session::Selection::caret(at({1}, 0));
+  run(s, "caret.left");
+  EXPECT_EQ(s.selection.focus, at({1}, 2));
+  run(s, "caret.right");
+  EXPECT_EQ(s.selection.focus, at({1}, 0));
+}
+
+}  // namespace
