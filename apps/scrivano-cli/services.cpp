@@ -167,6 +167,10 @@ engine::io::Codecs make_codecs() {
   };
   c.decode_html_bytes = [](engine::io::ByteView bytes) { return formats::html::decode_html_bytes(bytes); };
   c.read_html_clipboard = [](std::string_view html) { return formats::html::read_html(html); };
+  c.read_rtf_clipboard = [](std::string_view rtf) {
+    return formats::rtf::read_rtf(
+        std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
+  };
   c.read_html_file = [](std::string_view html, engine::io::LocalPictures& pictures) {
     const formats::html::PictureSource source = [&pictures](std::string_view src) { return pictures.load(src); };
     return formats::html::read_html_file(html, source);

@@ -120,6 +120,20 @@ TEST_F(TypingScripts, PasteSpecialReadsHtmlContent) {
   EXPECT_EQ(run_and_read(script), (std::vector<std::string>{"before x|Normal|False|x"}));
 }
 
+TEST_F(TypingScripts, PasteSpecialReadsRtfContentAndRefusesOtherText) {
+  const std::vector<std::string> script = {
+      R"(text.insert={"text":"before ","raw":true})",
+      R"(edit.pasteSpecial={"as":"rtf","text":"{\\rtf1 {\\b y}}"})",
+  };
+  EXPECT_EQ(run_and_read(script), (std::vector<std::string>{"before y|Normal|False|y"}));
+
+  const auto refused = peer::run(std::string(SCRIVANO_CLI_PATH) +
+                                 R"( run --cmd 'edit.pasteSpecial={"as":"rtf","rtf":"plain"}')");
+  EXPECT_NE(refused.first, 0);
+  EXPECT_NE(refused.second.find("bad RTF: not an RTF document (it doesn't start with {\\rtf)"), std::string::npos)
+      << refused.second;
+}
+
 TEST_F(TypingScripts, FormatPainterCarriesBoldOntoAnotherParagraphsWord) {
   const std::string input = (dir_.path / "in.docx").string();
   const auto made = peer::run_python(dir_.path / "make.py", kMakeInput, input);
