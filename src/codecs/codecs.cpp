@@ -1,4 +1,4 @@
-#include "services.h"
+#include "codecs/codecs.h"
 
 #include <functional>
 #include <mutex>
@@ -23,7 +23,7 @@
 #include "render/page.h"
 #include "render/png.h"
 
-namespace cli {
+namespace codecs {
 namespace {
 
 // The layout module's pagination and page painting, which PDF and PNG output and the
@@ -108,6 +108,8 @@ void add_page_codecs(engine::io::Codecs& c) {
   };
 }
 
+}  // namespace
+
 engine::io::Codecs make_codecs() {
   engine::io::Codecs c;
   c.read_docx = [](engine::io::ByteView bytes) -> base::Result<doc::Document> {
@@ -150,11 +152,9 @@ engine::io::Codecs make_codecs() {
   return c;
 }
 
-}  // namespace
-
 void install_engine_services() {
   static std::once_flag once;
   std::call_once(once, [] { engine::io::install_codecs(make_codecs()); });
 }
 
-}  // namespace cli
+}  // namespace codecs
