@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
+#include <string_view>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -225,7 +227,13 @@ class SdlContext : public Context {
   std::shared_ptr<Waker> waker() override { return waker_; }
   std::optional<std::size_t> modal(const Modal& modal) override {
     const std::string id = modal.title + "##modal";
-    if (!ImGui::IsPopupOpen(id.c_str())) ImGui::OpenPopup(id.c_str());
+    if (!ImGui::IsPopupOpen(id.c_str())) {
+      ImGui::OpenPopup(id.c_str());
+      modal_settle_until_ = SteadyClock::now() + std::chrono::milliseconds(400);
+    }
+    // A new modal is measured in one frame, shown in the next and fades the window behind it
+    // in over a few more: keep painting for a moment after it opens.
+    if (SteadyClock::now() < modal_settle_until_) request_repaint_after(16);
     std::optional<std::size_t> answer;
     const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
     ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5F, 0.5F));
@@ -260,6 +268,7 @@ class SdlContext : public Context {
   DrawListPainter painter_;
   Memory memory_;
   std::map<std::string, std::weak_ptr<GlTexture>> textures_;
+  SteadyClock::time_point modal_settle_until_{};
 };
 
 // Translates one SDL event into the frame's raw input.
@@ -345,6 +354,12 @@ std::shared_ptr<const Image> read_back(int width, int height) {
 
 base::Status run_window(const WindowOptions& options,
                         const std::function<std::unique_ptr<WindowApp>(Context&)>& create) {
+  // X11 titles are converted through the character type locale: make it UTF-8 so that titles
+  // outside ASCII reach the window manager whole.
+  const char* ctype = std::setlocale(LC_CTYPE, "");
+  if (ctype == nullptr || std::string_view(ctype) == "C" || std::string_view(ctype) == "POSIX") {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
   ::setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 0);
   SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return base::fail(SDL_GetError());

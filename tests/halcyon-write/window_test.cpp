@@ -1,0 +1,218 @@
+// The real program in a window on its own virtual X server: title, first page, close handling
+// and the settings file. One X server for the whole file; one program at a time.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs a command line built by the test from its own paths; its standard output.
+std::string shell(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  ::pclose(pipe);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+class Window : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("halcyon_window_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    xvfb_ = ::fork();
+    if (xvfb_ == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      std::freopen("/dev/null", "w", stderr);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    ::close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    display_ = ":" + number;
+    ::setenv("DISPLAY", display_.c_str(), 1);
+    report_ = dir_ / "Report.docx";
+    ASSERT_EQ(shell(std::string(SCRIVANO_CLI_PATH) + " run --template sample --save '" + report_.string() + "' >/dev/null; echo $?"),
+              "0");
+  }
+  static void TearDownTestSuite() {
+    if (xvfb_ > 0) {
+      ::kill(xvfb_, SIGTERM);
+      ::waitpid(xvfb_, nullptr, 0);
+    }
+    fs::remove_all(dir_);
+  }
+
+  void SetUp() override {
+    config_ = dir_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(config_);
+  }
+  void TearDown() override {
+    if (program_ > 0) {
+      ::kill(program_, SIGKILL);
+      ::waitpid(program_, nullptr, 0);
+    }
+  }
+
+  void start(const std::vector<std::string>& args, bool no_prefs = false) {
+    program_ = ::fork();
+    if (program_ == 0) {
+      ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+      if (no_prefs) ::setenv("HALCYON_WRITE_NO_PREFS", "1", 1);
+      std::freopen((config_ / "stderr.txt").c_str(), "w", stderr);
+      std::vector<char*> argv{const_cast<char*>(HALCYON_WRITE_PATH)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(HALCYON_WRITE_PATH, argv.data());
+      ::_exit(127);
+    }
+  }
+
+  // The program's window, once its title reads `title`; empty after 20 s.
+  std::string wait_for_window(const std::string& title) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string id = shell("xdotool search --pid " + std::to_string(program_) + " 2>/dev/null | head -1");
+      if (!id.empty() && shell("xdotool getwindowname " + id + " 2>/dev/null") == title) return id;
+      std::this_thread::sleep_for(100ms);
+    }
+    return {};
+  }
+
+  // Waits for the program to end; its exit status, or -1 when it is still running after 10 s.
+  int wait_exit() {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(program_, &status, WNOHANG) == program_) {
+        program_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return -1;
+  }
+
+  fs::path ui_json() const { return config_ / "Halcyon Dovud" / "ui.json"; }
+
+  static inline fs::path dir_;
+  static inline pid_t xvfb_ = 0;
+  static inline std::string display_;
+  static inline fs::path report_;
+  fs::path config_;
+  pid_t program_ = 0;
+};
+
+TEST_F(Window, ShowsTheFirstPageAndSavesSettingsOnTerminate) {
+  start({report_.string()});
+  const std::string id = wait_for_window("Report - Halcyon Dovud");
+  ASSERT_FALSE(id.empty()) << read_file(config_ / "stderr.txt");
+  EXPECT_NE(shell("xdotool getwindowgeometry " + id).find("Geometry: 1440x920"), std::string::npos);
+  std::this_thread::sleep_for(1s);
+
+  // The window's page against the command line's rendering of the same page: the sheet stands
+  // 18 points below the top, centred in the width less 14 points, 816 pixels wide.
+  const fs::path shot = config_ / "shot.png";
+  const fs::path page = config_ / "page.png";
+  ASSERT_EQ(shell("import -window " + id + " '" + shot.string() + "'; echo $?"), "0");
+  ASSERT_EQ(shell(std::string(SCRIVANO_CLI_PATH) + " render '" + report_.string() + "' '" + page.string() +
+                  "' --page 1 --scale 1.3333334 >/dev/null; echo $?"),
+            "0");
+  const std::string width = shell("identify -format '%w' '" + page.string() + "'");
+  EXPECT_TRUE(width == "816" || width == "817") << width;
+  const fs::path window_crop = config_ / "window_page.png";
+  const fs::path render_crop = config_ / "render_page.png";
+  ASSERT_EQ(shell("convert '" + shot.string() + "' -crop 816x900+305+18 +repage '" + window_crop.string() + "'; echo $?"), "0");
+  ASSERT_EQ(shell("convert '" + page.string() + "' -background white -flatten -crop 816x900+0+0 +repage '" +
+                  render_crop.string() + "'; echo $?"),
+            "0");
+  const std::string rmse =
+      shell("compare -metric RMSE '" + window_crop.string() + "' '" + render_crop.string() + "' null: 2>&1");
+  const std::size_t open = rmse.find('(');
+  ASSERT_NE(open, std::string::npos) << rmse;
+  EXPECT_LT(std::stod(rmse.substr(open + 1)), 0.02) << rmse;
+  // Grey around the sheet.
+  EXPECT_EQ(shell("convert '" + shot.string() + "' -crop 1x1+100+400 -format '%[hex:p{0,0}]' info:"), "E6E6E6");
+
+  ::kill(program_, SIGTERM);
+  EXPECT_EQ(wait_exit(), 0);
+  const std::string settings = read_file(ui_json());
+  EXPECT_NE(settings.find("\"width\": 1440.0"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\"height\": 920.0"), std::string::npos);
+  EXPECT_NE(settings.find("\"readAloudRate\": 1.0"), std::string::npos);
+  EXPECT_NE(settings.find(report_.string()), std::string::npos);
+  EXPECT_TRUE(settings.starts_with("{\n  \"tab\": \"Home\","));
+  EXPECT_TRUE(settings.ends_with("\n}"));
+}
+
+TEST_F(Window, NewDocumentAndNoPrefs) {
+  fs::create_directories(config_ / "Halcyon Dovud");
+  const std::string planted = R"({"interfaceSize": 150, "theme": "dark"})";
+  std::ofstream(ui_json()) << planted;
+  start({"--bogus-option"}, /*no_prefs=*/true);
+  ASSERT_FALSE(wait_for_window("Document1 - Halcyon Dovud").empty()) << read_file(config_ / "stderr.txt");
+  ::kill(program_, SIGTERM);
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(read_file(ui_json()), planted);  // neither read nor written
+  // The unknown option was opened as a file, and its failure logged.
+  EXPECT_NE(read_file(config_ / "stderr.txt").find("--bogus-option: "), std::string::npos);
+}
+
+TEST_F(Window, CloseWithUnsavedChangesAsksFirst) {
+  // A template opens as a new, unsaved document.
+  const fs::path dotx = config_ / "Form.dotx";
+  ASSERT_EQ(shell(std::string(SCRIVANO_CLI_PATH) + " run --template sample --save '" + dotx.string() +
+                  "' >/dev/null; echo $?"),
+            "0");
+  start({dotx.string()});
+  const std::string id = wait_for_window("The Open Studio Handbook \xE2\x80\x94 Copy \xE2\x80\xA2 - Halcyon Dovud");
+  ASSERT_FALSE(id.empty()) << shell("xdotool search --pid " + std::to_string(program_) +
+                                    " | head -1 | xargs -r xdotool getwindowname");
+  const fs::path before = config_ / "before.png";
+  ASSERT_EQ(shell("import -window " + id + " '" + before.string() + "'; echo $?"), "0");
+  ::kill(program_, SIGTERM);
+  std::this_thread::sleep_for(1500ms);
+  int status = 0;
+  ASSERT_EQ(::waitpid(program_, &status, WNOHANG), 0) << "a close with unsaved changes must not end the program";
+  // The prompt dims the window behind it.
+  const fs::path after = config_ / "after.png";
+  ASSERT_EQ(shell("import -window " + id + " '" + after.string() + "'; echo $?"), "0");
+  const std::string corner_before = shell("convert '" + before.string() + "' -crop 1x1+100+400 -format '%[hex:p{0,0}]' info:");
+  const std::string corner_after = shell("convert '" + after.string() + "' -crop 1x1+100+400 -format '%[hex:p{0,0}]' info:");
+  EXPECT_EQ(corner_before, "E6E6E6");
+  EXPECT_NE(corner_after, corner_before);
+  EXPECT_FALSE(fs::exists(ui_json()));
+}
+
+}  // namespace
