@@ -8,6 +8,7 @@
 #include "engine/io.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
+#include "ui/ui_memory.h"
 
 namespace ui {
 namespace {
@@ -42,10 +43,14 @@ void log_warning(const std::string& text) {
 
 void App::frame(toolkit::Context& context) {
   // Visuals: the theme choice and the appearance preferences, for the painters.
-  toolkit::Memory& memory = context.memory();
-  memory.set(toolkit::memory_id("interface_palette"), ui.theme);
-  memory.set(toolkit::memory_id("crystal_preferences"),
-             std::array<bool, 2>{ui.crystal.reduce_transparency, ui.crystal.reduce_motion});
+  // A theme change also changes page colours: the pictures of the pages are made again.
+  if (const std::optional<theme::ThemeChoice> applied = ui_memory::theme_choice(context);
+      applied && *applied != ui.theme) {
+    session.invalidate_layout();
+    canvas.page_textures.clear();
+  }
+  ui_memory::set_theme_choice(context, ui.theme);
+  ui_memory::set_crystal_preferences(context, {ui.crystal.reduce_transparency, ui.crystal.reduce_motion});
 
   // Interface size.
   const float zoom = static_cast<float>(ui.interface_size) / 100.0F;
@@ -97,10 +102,8 @@ void App::frame(toolkit::Context& context) {
   if (!input_queue.empty()) context.request_repaint();
 
   // Files dropped on the window.
-  for (const toolkit::Event& e : context.input().events) {
-    const auto* dropped = std::get_if<toolkit::event::DroppedFile>(&e);
-    if (dropped == nullptr) continue;
-    const std::string path = dropped->path.string();
+  for (const std::filesystem::path& file : ui_input::dropped_files(context)) {
+    const std::string path = file.string();
     if (is_picture_name(ascii_lower(path))) {
       (void)run_command("insert.picture", base::Json{{"path", path}});
     } else {
