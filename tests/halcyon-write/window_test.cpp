@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "ui/ui_memory.h"
+#include "ui/window.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -213,6 +216,67 @@ TEST_F(Window, CloseWithUnsavedChangesAsksFirst) {
   EXPECT_EQ(corner_before, "E6E6E6");
   EXPECT_NE(corner_after, corner_before);
   EXPECT_FALSE(fs::exists(ui_json()));
+}
+
+// Clicks sent through the X server reach the frame's input with their click counts, so a
+// double and a triple click count as such.
+struct ClickCounts {
+  int presses = 0;
+  int doubles = 0;
+  int triples = 0;
+};
+
+class ClickRecorder : public ui::toolkit::WindowApp {
+ public:
+  explicit ClickRecorder(ClickCounts& counts) : counts_(counts) {}
+  void raw_input(ui::toolkit::Context&, ui::toolkit::RawInput&) override {}
+  void logic(ui::toolkit::Context& ctx) override {
+    using ui::toolkit::event::Button;
+    if (ui::ui_input::clicked(ctx, Button::Primary)) ++counts_.presses;
+    if (ui::ui_input::double_clicked(ctx, Button::Primary)) ++counts_.doubles;
+    if (ui::ui_input::triple_clicked(ctx, Button::Primary)) ++counts_.triples;
+    if (!started) started = std::chrono::steady_clock::now();
+    if (counts_.triples > 0 || std::chrono::steady_clock::now() - *started > 15s) ctx.close();
+    ctx.request_repaint_after(100);
+  }
+  void draw(ui::toolkit::Context& ctx) override {
+    ctx.set_title("Click test");
+    ctx.painter().fill_rect(ctx.screen_rect(), {255, 255, 255, 255});
+  }
+  void exit() override {}
+
+  std::optional<std::chrono::steady_clock::time_point> started;
+
+ private:
+  ClickCounts& counts_;
+};
+
+TEST_F(Window, DoubleAndTripleClicksCount) {
+  ClickCounts counts;
+  std::thread clicker([] {
+    std::string id;
+    for (int i = 0; i < 100 && id.empty(); ++i) {
+      id = shell("xdotool search --pid " + std::to_string(::getpid()) + " 2>/dev/null | head -1");
+      if (id.empty()) std::this_thread::sleep_for(100ms);
+    }
+    if (id.empty()) return;
+    shell("xdotool mousemove --window " + id + " 200 200 click --delay 80 --repeat 2 1");
+    std::this_thread::sleep_for(800ms);  // longer than a double-click interval
+    shell("xdotool mousemove --window " + id + " 220 220 click --delay 80 --repeat 3 1");
+  });
+  ui::toolkit::WindowOptions options;
+  options.title = "Click test";
+  options.inner_size = {800, 600};
+  const base::Status ran = ui::toolkit::run_window(
+      options, [&](ui::toolkit::Context&) -> std::unique_ptr<ui::toolkit::WindowApp> {
+        return std::make_unique<ClickRecorder>(counts);
+      });
+  clicker.join();
+  ASSERT_TRUE(ran.has_value()) << ran.error().text;
+  // Presses: 1 and 2 of the double click, 1, 2 and 3 of the triple click.
+  EXPECT_EQ(counts.presses, 5);
+  EXPECT_EQ(counts.doubles, 2);
+  EXPECT_EQ(counts.triples, 1);
 }
 
 }  // namespace
