@@ -53,6 +53,7 @@ class Window : public ::testing::Test {
       ::close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
       std::freopen("/dev/null", "w", stderr);
+      std::freopen("/dev/null", "w", stdout);
       ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
                static_cast<char*>(nullptr));
       ::_exit(127);
@@ -94,6 +95,7 @@ class Window : public ::testing::Test {
       ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
       if (no_prefs) ::setenv("HALCYON_WRITE_NO_PREFS", "1", 1);
       std::freopen((config_ / "stderr.txt").c_str(), "w", stderr);
+      std::freopen("/dev/null", "w", stdout);
       std::vector<char*> argv{const_cast<char*>(HALCYON_WRITE_PATH)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
