@@ -39,3 +39,9 @@ bool keeps_everything(const std::filesystem::path& path) {
 }
 
 }  // namespace ui::paths
+
+namespace ui::file_dialogs {
+
+base::Json done_reply(const base::Json& reply) { return base::Json{{"done", true}, {"result", reply}}; }
+
+}  // namespace ui::file_dialogs

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/json.h"
+
 namespace ui::paths {
 
 // The extension as written, without the dot; empty when there is none.
@@ -18,3 +20,10 @@ bool is_dotx(const std::filesystem::path& path);
 bool keeps_everything(const std::filesystem::path& path);
 
 }  // namespace ui::paths
+
+namespace ui::file_dialogs {
+
+// {"done": true, "result": a copy of the reply}: what a finished file dialog answers.
+base::Json done_reply(const base::Json& reply);
+
+}  // namespace ui::file_dialogs

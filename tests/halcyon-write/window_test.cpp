@@ -221,11 +221,14 @@ TEST_F(Window, CloseWithUnsavedChangesAsksFirst) {
 }
 
 // Clicks sent through the X server reach the frame's input with their click counts, so a
-// double and a triple click count as such.
+// double and a triple click count as such; a screenshot comes back as input of a later frame.
 struct ClickCounts {
   int presses = 0;
   int doubles = 0;
   int triples = 0;
+  std::uint64_t shot_tag = 0;
+  std::array<std::uint32_t, 2> shot_size{};
+  std::array<std::uint8_t, 4> shot_pixel{};
 };
 
 class ClickRecorder : public ui::toolkit::WindowApp {
@@ -237,13 +240,24 @@ class ClickRecorder : public ui::toolkit::WindowApp {
     if (ui::ui_input::clicked(ctx, Button::Primary)) ++counts_.presses;
     if (ui::ui_input::double_clicked(ctx, Button::Primary)) ++counts_.doubles;
     if (ui::ui_input::triple_clicked(ctx, Button::Primary)) ++counts_.triples;
-    if (!started) started = std::chrono::steady_clock::now();
-    if (counts_.triples > 0 || std::chrono::steady_clock::now() - *started > 15s) ctx.close();
+    for (const ui::toolkit::Event& e : ctx.input().events) {
+      if (const auto* shot = std::get_if<ui::toolkit::event::Screenshot>(&e)) {
+        counts_.shot_tag = shot->user_data;
+        counts_.shot_size = {shot->image->width, shot->image->height};
+        const std::size_t at = (std::size_t{10} * shot->image->width + 10) * 4;
+        for (std::size_t i = 0; i < 4 && at + i < shot->image->rgba.size(); ++i) counts_.shot_pixel[i] = shot->image->rgba[at + i];
+      }
+    }
+    if (!started) {
+      started = std::chrono::steady_clock::now();
+      ctx.screenshot(7);
+    }
+    if ((counts_.triples > 0 && counts_.shot_tag != 0) || std::chrono::steady_clock::now() - *started > 15s) ctx.close();
     ctx.request_repaint_after(100);
   }
   void draw(ui::toolkit::Context& ctx) override {
     ctx.set_title("Click test");
-    ctx.painter().fill_rect(ctx.screen_rect(), {255, 255, 255, 255});
+    ctx.painter().fill_rect(ctx.screen_rect(), {40, 80, 120, 255});
   }
   void exit() override {}
 
@@ -279,6 +293,10 @@ TEST_F(Window, DoubleAndTripleClicksCount) {
   EXPECT_EQ(counts.presses, 5);
   EXPECT_EQ(counts.doubles, 2);
   EXPECT_EQ(counts.triples, 1);
+  // The presented frame came back in a later frame's input, tagged with its request.
+  EXPECT_EQ(counts.shot_tag, 7u);
+  EXPECT_EQ(counts.shot_size, (std::array<std::uint32_t, 2>{800, 600}));
+  EXPECT_EQ(counts.shot_pixel, (std::array<std::uint8_t, 4>{40, 80, 120, 255}));
 }
 
 }  // namespace
