@@ -103,9 +103,9 @@ int hex_value(char c) {
   return -1;
 }
 
-// The local paths of a text/uri-list: file URIs, percent-decoded; comments and other schemes
-// are skipped.
-std::vector<std::filesystem::path> file_uris(std::string_view list) {
+}  // namespace
+
+std::vector<std::filesystem::path> parse_uri_list(std::string_view list) {
   std::vector<std::filesystem::path> out;
   while (!list.empty()) {
     const std::size_t end = list.find('\n');
@@ -118,19 +118,18 @@ std::vector<std::filesystem::path> file_uris(std::string_view list) {
     if (!line.starts_with('/')) continue;
     std::string path;
     for (std::size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '%' && i + 2 < line.size() + 0 && hex_value(line[i + 1]) >= 0 && hex_value(line[i + 2]) >= 0) {
+      if (line[i] == '%' && i + 2 < line.size() && hex_value(line[i + 1]) >= 0 && hex_value(line[i + 2]) >= 0) {
         path.push_back(static_cast<char>(hex_value(line[i + 1]) * 16 + hex_value(line[i + 2])));
         i += 2;
       } else {
         path.push_back(line[i]);
       }
     }
+    if (path.find('\0') != std::string::npos) continue;  // no file has such a name
     out.emplace_back(std::move(path));
   }
   return out;
 }
-
-}  // namespace
 
 std::string_view build_id() { return HALCYON_BUILD_ID; }
 
@@ -238,7 +237,7 @@ ui::ClipboardContent read_clipboard() {
   if (targets->find("text/uri-list") != std::string::npos) {
     if (const std::optional<std::string> list =
             capture_output({"xclip", "-selection", "clipboard", "-t", "text/uri-list", "-o"}, kTimeoutMs)) {
-      std::vector<std::filesystem::path> files = file_uris(*list);
+      std::vector<std::filesystem::path> files = parse_uri_list(*list);
       if (!files.empty()) return ui::ClipboardFiles{std::move(files)};
     }
   }

@@ -69,6 +69,10 @@ std::optional<ui::UiState> read_ui_state(const std::optional<std::filesystem::pa
 // Writes the state over "ui.json", creating the folder; failures are ignored.
 void write_ui_state(const std::optional<std::filesystem::path>& path, const ui::UiState& state);
 
+// The local paths of a text/uri-list: file URIs, percent-decoded; comments, lines of other
+// schemes and URIs naming another host are skipped.
+std::vector<std::filesystem::path> parse_uri_list(std::string_view list);
+
 // The clipboard's file list (text/uri-list, file URIs only) or nothing, read with xclip.
 ui::ClipboardContent read_clipboard();
 

@@ -92,3 +92,21 @@ TEST(Launch, VersionLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Clipboard, UriListGivesLocalFiles) {
+  const std::string list =
+      "# copied by a file manager\r\n"
+      "file:///home/u/My%20Report.docx\r\n"
+      "file://localhost/tmp/a%2Fb%zz.png\n"
+      "https://example.com/x.docx\n"
+      "file://otherhost/share/x.docx\n"
+      "file:///tmp/bad%00name\n"
+      "file:///tmp/last%41";
+  EXPECT_EQ(halcyon_write::parse_uri_list(list),
+            (std::vector<std::filesystem::path>{"/home/u/My Report.docx", "/tmp/a/b%zz.png", "/tmp/lastA"}));
+  EXPECT_TRUE(halcyon_write::parse_uri_list("").empty());
+}
+
+}  // namespace
