@@ -10,10 +10,11 @@
 #include "doc/document.h"
 #include "layout/cache.h"
 #include "layout/result.h"
+#include "layout_bench_util.h"
 
 namespace {
 
-constexpr float kTextWidth = 468;  // US Letter with one-inch margins
+using layout_bench::lay_out;
 
 // Deterministic prose: words of varied length with punctuation, paragraphs of about seven
 // lines at the text width.
@@ -41,32 +42,6 @@ doc::Document make_document(std::size_t paragraphs) {
     d.body.push_back(doc::share_block(doc::Paragraph::from_text(text, doc::CharProps{})));
   }
   return d;
-}
-
-layout::ModelJsonWriters stand_in_writers() {
-  return {[](const doc::StyleSheet& s, std::string& out) {
-            out += "{\"styles\":" + std::to_string(s.styles.size()) + "}";
-            return true;
-          },
-          [](const doc::Numbering& n, std::string& out) {
-            out += "{\"nums\":" + std::to_string(n.nums.size()) + "}";
-            return true;
-          }};
-}
-
-// One run over the body's paragraphs; answers the number of lines.
-std::size_t lay_out(const doc::Document& d, layout::LayoutCache& cache) {
-  const layout::LayoutOptions options;
-  layout::begin_run(cache, layout::layout_key(d, options, stand_in_writers()));
-  layout::LayoutContext ctx(d, cache, options);
-  std::size_t lines = 0;
-  for (const auto& block : d.body) {
-    if (const doc::Paragraph* p = block->para()) {
-      lines += layout::paragraph_layout(ctx, *p, kTextWidth, nullptr, {}, nullptr)->lines.size();
-    }
-  }
-  layout::end_run(cache);
-  return lines;
 }
 
 // 6,600 paragraphs of seven lines fill about 1,000 pages of 46 lines.

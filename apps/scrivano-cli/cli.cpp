@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -117,6 +118,64 @@ base::Status check_options(std::span<const std::string> rest, std::string_view s
     if (spec->takes_value && i + 1 < rest.size() && !rest[i + 1].starts_with("--")) ++i;
   }
   return {};
+}
+
+base::Status check_positional_count(std::span<const std::string> rest, std::string_view sub_command,
+                                    std::span<const OptionSpec> table, std::size_t count) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const std::string& arg = rest[i];
+    if (is_option(arg)) {
+      for (const OptionSpec& o : table) {
+        if (o.name == arg && o.takes_value && i + 1 < rest.size() && !rest[i + 1].starts_with("--")) ++i;
+      }
+      continue;
+    }
+    if (++seen > count) {
+      return base::fail(with_usage(std::string(sub_command) + ": unexpected argument `" + arg + "`"));
+    }
+  }
+  return {};
+}
+
+namespace {
+
+base::Failure bad_option_value(std::string_view option, std::string_view rule, const std::optional<std::string>& value) {
+  std::string text = "bad parameters: ";
+  text.append(option).append(" must be ").append(rule);
+  if (value) {
+    text.append(", not `").append(clip(*value)).append("`");
+  } else {
+    text.append(", and it has no value");
+  }
+  return base::Failure(std::move(text));
+}
+
+bool has_option(std::span<const std::string> rest, std::string_view name) {
+  for (const std::string& a : rest) {
+    if (a == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+base::Result<std::optional<std::uint64_t>> page_option(std::span<const std::string> rest) {
+  if (!has_option(rest, "--page")) return std::optional<std::uint64_t>();
+  const std::optional<std::string> value = option_value(rest, "--page");
+  const std::optional<std::uint64_t> page = value ? read_unsigned(*value, UINT64_MAX) : std::nullopt;
+  if (!page || *page == 0) return base::fail(bad_option_value("--page", "a page number from 1", value));
+  return page;
+}
+
+base::Result<std::optional<double>> scale_option(std::span<const std::string> rest) {
+  if (!has_option(rest, "--scale")) return std::optional<double>();
+  const std::optional<std::string> value = option_value(rest, "--scale");
+  const std::optional<double> scale = value ? read_float(*value) : std::nullopt;
+  if (!scale || !std::isfinite(*scale) || !(*scale > 0)) {
+    return base::fail(bad_option_value("--scale", "a finite number above 0", value));
+  }
+  return scale;
 }
 
 base::Result<std::string> positional(std::span<const std::string> rest, std::size_t n) {

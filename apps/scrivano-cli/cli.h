@@ -45,6 +45,17 @@ const std::string& usage();
 base::Status check_options(std::span<const std::string> rest, std::string_view sub_command,
                            std::span<const OptionSpec> table);
 
+// "{sub-command}: unexpected argument `{arg}`" and the usage text for the first positional
+// argument past the first `count`; the values of the table's options are not counted.
+base::Status check_positional_count(std::span<const std::string> rest, std::string_view sub_command,
+                                    std::span<const OptionSpec> table, std::size_t count);
+
+// The value of "--page" when given: a page number of at least 1. The value of "--scale" when
+// given: a finite number above 0. Anything else, or the option without a value, is the
+// bad-parameter error "bad parameters: --page …" naming the value.
+base::Result<std::optional<std::uint64_t>> page_option(std::span<const std::string> rest);
+base::Result<std::optional<double>> scale_option(std::span<const std::string> rest);
+
 // The first (n = 0) or second (n = 1) positional argument; "missing argument" and the
 // usage text when there is none.
 base::Result<std::string> positional(std::span<const std::string> rest, std::size_t n);

@@ -3,7 +3,6 @@
 #include "subcommands.h"
 
 #include <array>
-#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -59,8 +58,6 @@ base::Result<base::Json> execute(Session& s, std::string_view id, const base::Js
   return std::move(*reply);
 }
 
-base::Json scale_json(double scale) { return std::isfinite(scale) ? base::json_f64(scale) : base::Json(nullptr); }
-
 // Runs one "--cmd" value: "id" or "id=JSON".
 base::Status run_step(Session& s, const std::string& value, bool print, std::ostream& out) {
   const std::size_t eq = value.find('=');
@@ -80,6 +77,7 @@ base::Status run_step(Session& s, const std::string& value, bool print, std::ost
 // A file-reading sub-command without options: the session on its one file.
 base::Result<Session> session_for_file(Rest rest, std::string_view name) {
   if (base::Status ok = check_options(rest, name, {}); !ok) return base::fail(std::move(ok.error()));
+  if (base::Status ok = check_positional_count(rest, name, {}, 1); !ok) return base::fail(std::move(ok.error()));
   base::Result<std::string> file = positional(rest, 0);
   if (!file) return base::fail(std::move(file.error()));
   return open_session(*file);
@@ -107,6 +105,7 @@ base::Status save_with(Session& s, const std::string& target, base::Json params,
 
 base::Status convert(Rest rest, std::ostream&, std::ostream& err) {
   if (base::Status ok = check_options(rest, "convert", {}); !ok) return ok;
+  if (base::Status ok = check_positional_count(rest, "convert", {}, 2); !ok) return ok;
   base::Result<std::string> in = positional(rest, 0);
   if (!in) return base::fail(std::move(in.error()));
   base::Result<std::string> target = positional(rest, 1);
@@ -136,22 +135,22 @@ base::Status text(Rest rest, std::ostream& out, std::ostream&) {
 
 base::Status render(Rest rest, std::ostream& out, std::ostream&) {
   if (base::Status ok = check_options(rest, "render", kRenderOptions); !ok) return ok;
+  if (base::Status ok = check_positional_count(rest, "render", kRenderOptions, 2); !ok) return ok;
   base::Result<std::string> file = positional(rest, 0);
   if (!file) return base::fail(std::move(file.error()));
   base::Result<std::string> target = positional(rest, 1);
   if (!target) return base::fail(std::move(target.error()));
+  const base::Result<std::optional<std::uint64_t>> page = page_option(rest);
+  if (!page) return base::fail(page.error());
+  const base::Result<std::optional<double>> scale = scale_option(rest);
+  if (!scale) return base::fail(scale.error());
   base::Result<Session> s = open_session(*file);
   if (!s) return base::fail(std::move(s.error()));
 
-  std::uint64_t page = 1;
-  if (const auto v = option_value(rest, "--page")) page = read_unsigned(*v, UINT64_MAX).value_or(1);
-  double scale = 2;
-  if (const auto v = option_value(rest, "--scale")) scale = read_float(*v).value_or(2);
-
   base::Json params = base::Json::object();
   params["path"] = *target;
-  params["page"] = base::json_u64(page);
-  params["scale"] = scale_json(scale);
+  params["page"] = base::json_u64(page->value_or(1));
+  params["scale"] = base::json_f64(scale->value_or(2));
   base::Result<base::Json> reply = execute(*s, "file.exportPng", params);
   if (!reply) return base::fail(std::move(reply.error()));
   out << base::to_compact(*reply) << '\n';
@@ -160,6 +159,11 @@ base::Status render(Rest rest, std::ostream& out, std::ostream&) {
 
 base::Status run_script(Rest rest, std::ostream& out, std::ostream& err) {
   if (base::Status ok = check_options(rest, "run", kRunOptions); !ok) return ok;
+  if (base::Status ok = check_positional_count(rest, "run", kRunOptions, 0); !ok) return ok;
+  const base::Result<std::optional<std::uint64_t>> page = page_option(rest);
+  if (!page) return base::fail(page.error());
+  const base::Result<std::optional<double>> scale = scale_option(rest);
+  if (!scale) return base::fail(scale.error());
   const std::optional<std::string> file = option_value(rest, "--file");
   const std::optional<std::string> template_name = option_value(rest, "--template");
 
@@ -194,21 +198,14 @@ base::Status run_script(Rest rest, std::ostream& out, std::ostream& err) {
   if (!target) return {};
   if (!ends_with_png(*target)) return save_with(s, *target, base::Json::object(), "file.save", err);
   base::Json params = base::Json::object();
-  if (has_arg(rest, "--page")) {
-    if (const auto v = option_value(rest, "--page")) {
-      if (const auto page = read_unsigned(*v, UINT64_MAX)) params["page"] = base::json_u64(*page);
-    }
-  }
-  if (has_arg(rest, "--scale")) {
-    if (const auto v = option_value(rest, "--scale")) {
-      if (const auto scale = read_float(*v)) params["scale"] = scale_json(*scale);
-    }
-  }
+  if (*page) params["page"] = base::json_u64(**page);
+  if (*scale) params["scale"] = base::json_f64(**scale);
   return save_with(s, *target, std::move(params), "file.exportPng", err);
 }
 
 base::Status commands(Rest rest, std::ostream& out, std::ostream&) {
   if (base::Status ok = check_options(rest, "commands", kCommandsOptions); !ok) return ok;
+  if (base::Status ok = check_positional_count(rest, "commands", kCommandsOptions, 0); !ok) return ok;
   const Session s(doc::Document::create());
   if (has_arg(rest, "--json")) {
     out << base::to_pretty(mcp::backend::registry_json(*s.registry)) << '\n';
@@ -236,6 +233,7 @@ base::Status commands(Rest rest, std::ostream& out, std::ostream&) {
 
 base::Status parity(Rest rest, std::ostream& out, std::ostream&) {
   if (base::Status ok = check_options(rest, "parity", kParityOptions); !ok) return ok;
+  if (base::Status ok = check_positional_count(rest, "parity", kParityOptions, 0); !ok) return ok;
   const Session s(doc::Document::create());
   const base::Json report = engine::catalog::parity_report(*s.registry);
   if (has_arg(rest, "--markdown")) {
@@ -248,6 +246,7 @@ base::Status parity(Rest rest, std::ostream& out, std::ostream&) {
 
 base::Status mcp(Rest rest, std::ostream&, std::ostream&) {
   if (base::Status ok = check_options(rest, "mcp", kMcpOptions); !ok) return ok;
+  if (base::Status ok = check_positional_count(rest, "mcp", kMcpOptions, 0); !ok) return ok;
   const std::optional<std::string> author = option_value(rest, "--author");
   const std::optional<std::string> connect = option_value(rest, "--connect");
   if (connect) {
@@ -263,6 +262,7 @@ base::Status mcp(Rest rest, std::ostream&, std::ostream&) {
 
 base::Status zotero(Rest rest, std::ostream& out, std::ostream&) {
   if (base::Status ok = check_options(rest, "zotero", kZoteroOptions); !ok) return ok;
+  if (base::Status ok = check_positional_count(rest, "zotero", kZoteroOptions, 2); !ok) return ok;
   base::Result<std::string> command = positional(rest, 0);
   if (!command) return base::fail(std::move(command.error()));
   bool known = false;

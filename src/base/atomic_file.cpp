@@ -31,6 +31,18 @@ std::string random_unique_part() {
   return out;
 }
 
+// The longest file name the folder takes; a temporary name never exceeds it.
+constexpr std::size_t kMaxNameBytes = 255;
+
+// The target's name as the start of a temporary name followed by `suffix_bytes` more: cut
+// at a character boundary when the whole would be longer than a file name may be.
+std::string temporary_stem(const std::string& name, std::size_t suffix_bytes) {
+  if (name.size() + suffix_bytes <= kMaxNameBytes) return name;
+  std::size_t keep = kMaxNameBytes > suffix_bytes ? kMaxNameBytes - suffix_bytes : 0;
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return name.substr(0, keep);
+}
+
 bool write_all(int fd, std::span<const std::uint8_t> bytes, int& err) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -70,7 +82,8 @@ std::expected<void, ReplaceFailure> replace_file(const std::filesystem::path& ta
   int fd = -1;
   for (int attempt = 0; attempt < kMaxTemporaryNames && fd < 0; ++attempt) {
     const std::string unique = names ? names(attempt) : random_unique_part();
-    temp = dir / (base_name + "." + unique + ".tmp");
+    const std::string suffix = "." + unique + ".tmp";
+    temp = dir / (temporary_stem(base_name, suffix.size()) + suffix);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0 && errno != EEXIST) return failed(Stage::Temporary, temp, errno_text(errno));
   }

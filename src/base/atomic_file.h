@@ -4,7 +4,8 @@
 //
 // The temporary file is "<target name>.<unique>.tmp" in the target's folder, created
 // exclusively (O_CREAT | O_EXCL, mode 0666 less the umask), so an existing file or link of
-// any name is never written through; a name that exists is retried with a new one, at most
+// any name is never written through (when the whole would pass 255 bytes the target's name
+// is cut short at a character boundary); a name that exists is retried with a new one, at most
 // 16 times. When the target exists the temporary file takes its permission bits before the
 // rename. On any failure the temporary file is removed and the target is left as it was.
 #pragma once

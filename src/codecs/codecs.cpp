@@ -4,6 +4,7 @@
 #include <mutex>
 #include <variant>
 
+#include "docbin/read_doc.h"
 #include "docx/encryption.h"
 #include "docx/package.h"
 #include "docx/read.h"
@@ -12,6 +13,7 @@
 #include "engine/cmd/lookup.h"
 #include "engine/io_codecs.h"
 #include "engine/session_layout.h"
+#include "formats/dispatch.h"
 #include "formats/model.h"
 #include "layout/caret.h"
 #include "layout/display_list.h"
@@ -147,7 +149,18 @@ engine::io::Codecs make_codecs() {
     if (!read) return base::fail(read.error().to_failure());
     return std::move(*read);
   };
+  c.read_doc = [](engine::io::ByteView bytes) -> base::Result<doc::Document> {
+    docbin::DocbinResult<doc::Document> read = docbin::read_doc(bytes);
+    if (!read) return base::fail(read.error().text());
+    return std::move(*read);
+  };
   c.percent_decode = [](std::string_view text) { return formats::model::percent_decode(text); };
+  c.import_formats = [](std::string_view extension, engine::io::ByteView bytes) {
+    return formats::import_by_extension(extension, bytes);
+  };
+  c.export_formats = [](std::string_view extension, const doc::Document& d) {
+    return formats::export_by_extension(extension, d);
+  };
   add_page_codecs(c);
   return c;
 }

@@ -121,7 +121,8 @@ bool is_white_space(char32_t c) {
   return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0;
 }
 
-// The text without Unicode white space at either end.
+}  // namespace
+
 std::string_view trim_white_space(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
@@ -138,8 +139,6 @@ std::string_view trim_white_space(std::string_view text) {
   }
   return text.substr(begin, end - begin);
 }
-
-}  // namespace
 
 std::optional<Rgb> highlight_color(Highlight h) {
   const auto i = static_cast<std::size_t>(h);

@@ -232,6 +232,9 @@ struct EffectiveCharFormat {
   EffectiveCharFormat complex_script() const;
 };
 
+// The text without Unicode White_Space at either end.
+std::string_view trim_white_space(std::string_view text);
+
 // "RRGGBB" with optional leading "#" characters and surrounding white space.
 std::optional<Rgb> parse_hex_color(std::string_view text);
 

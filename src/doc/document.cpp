@@ -125,18 +125,39 @@ EditResult<std::uint32_t> Document::add_part(PartKind kind, Blocks blocks) {
   return id;
 }
 
-std::string Document::add_media(std::span<const std::uint8_t> bytes,
-                                std::string_view extension) {
+namespace {
+
+// The name of stored bytes equal to `bytes`, or a new unused name for them.
+std::pair<std::string, bool> media_name_for(const std::map<std::string, SharedBytes>& media,
+                                            std::span<const std::uint8_t> bytes,
+                                            std::string_view extension) {
   for (const auto& [name, data] : media) {
-    if (data && std::ranges::equal(*data, bytes)) return name;
+    if (data && std::ranges::equal(*data, bytes)) return {name, true};
   }
   std::string name;
   for (std::size_t n = media.size() + 1;; ++n) {
     name = "image" + std::to_string(n) + "." + std::string(extension);
     if (!media.contains(name)) break;
   }
-  media.emplace(name,
-                std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
+  return {name, false};
+}
+
+}  // namespace
+
+std::string Document::add_media(std::span<const std::uint8_t> bytes,
+                                std::string_view extension) {
+  auto [name, stored] = media_name_for(media, bytes, extension);
+  if (!stored) {
+    media.emplace(name,
+                  std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
+  }
+  return name;
+}
+
+std::string Document::add_media(SharedBytes bytes, std::string_view extension) {
+  if (!bytes) bytes = std::make_shared<const std::vector<std::uint8_t>>();
+  auto [name, stored] = media_name_for(media, *bytes, extension);
+  if (!stored) media.emplace(name, std::move(bytes));
   return name;
 }
 

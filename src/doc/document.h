@@ -196,6 +196,8 @@ struct Document {
 
   // Stores picture bytes (once per content) and answers their media name, "image{n}.{ext}".
   std::string add_media(std::span<const std::uint8_t> bytes, std::string_view extension);
+  // The same for bytes already shared: a new entry keeps that buffer itself, uncopied.
+  std::string add_media(SharedBytes bytes, std::string_view extension);
 
   // Sets a text property: the first one whose name matches ignoring ASCII case, else a new one.
   void set_custom_prop(std::string_view name, std::string_view value);

@@ -64,4 +64,11 @@ std::pair<float, float> rotation_extents(const Float& f, float width, float heig
   return {static_cast<float>((w * c + h * s - w) / 2), static_cast<float>((w * s + h * c - h) / 2)};
 }
 
+float normalize_rotation(float degrees) {
+  if (!std::isfinite(degrees)) return 0;
+  float r = std::fmod(degrees, 360.0F);
+  if (r < 0) r += 360.0F;
+  return r >= 0 && r < 360.0F ? r : 0.0F;
+}
+
 }  // namespace doc

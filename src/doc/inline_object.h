@@ -264,6 +264,10 @@ struct GroupChild {
   friend bool operator==(const GroupChild&, const GroupChild&) = default;
 };
 
+// Degrees in [0, 360): a rotation that is not finite gives 0; the rest is taken modulo 360,
+// negatives made positive; a result that rounds to 360 gives 0.
+float normalize_rotation(float degrees);
+
 // The room a floating object's effects take: each `effect` value, 0 when not finite and
 // otherwise clamped to 0..1584 points.
 Sides clamp_margins(const Float& f);

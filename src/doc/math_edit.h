@@ -2,9 +2,20 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace doc::math_edit {
+
+// One change offered for a structure around the caret ("frac.skewed"): `level` is the index
+// of the caret path's step that names the structure, 0 for the outermost.
+struct StructureAction {
+  std::string id;
+  std::size_t level = 0;
+  std::string label;
+
+  friend bool operator==(const StructureAction&, const StructureAction&) = default;
+};
 
 // The byte offset at which character `n` (counted from 0) of a run's text starts; the text's
 // byte length when the text has `n` characters or fewer.

@@ -50,6 +50,19 @@ std::unexpected<EditError> bad_offset(std::size_t offset) {
 
 }  // namespace
 
+std::string strip_object_chars(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t from = 0;
+  for (std::size_t at = text.find(kObjectPlaceholder); at != std::string_view::npos;
+       at = text.find(kObjectPlaceholder, from)) {
+    out.append(text.substr(from, at - from));
+    from = at + kObjectPlaceholder.size();
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
 Paragraph Paragraph::from_text(std::string_view text, const CharProps& props) {
   Paragraph p;
   p.text = without_placeholders(text);

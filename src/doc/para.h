@@ -29,6 +29,9 @@ namespace doc {
 // The object placeholder U+FFFC in UTF-8.
 inline constexpr std::string_view kObjectPlaceholder = "\xEF\xBF\xBC";
 
+// The text with every object placeholder (U+FFFC) removed.
+std::string strip_object_chars(std::string_view text);
+
 // ---- Errors ----
 
 // The error of every model edit.

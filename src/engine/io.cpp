@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -42,38 +43,48 @@ bool is_one_of(std::string_view ext, std::initializer_list<std::string_view> lis
   return false;
 }
 
-// The whole file, refused above kMaxFileBytes (also when it grows while being read).
-base::Result<Bytes> read_file(const std::filesystem::path& path, const std::string& shown) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return base::fail(file_error(shown, errno));
-  const auto too_large = [&] { return base::fail(base::Failure("file is larger than 2 GB").with_prefix(shown)); };
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) return too_large();
+}  // namespace
 
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+base::Result<BoundedRead> read_bounded(const std::filesystem::path& path, std::string_view shown,
+                                       std::uint64_t limit, bool follow_links) {
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW);
+  const int fd = ::open(path.c_str(), flags);
   if (fd < 0) return base::fail(file_error(shown, errno));
-  Bytes bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return base::fail(file_error(shown, errno));
+  if (!S_ISREG(st.st_mode)) return base::fail(base::Failure("not a regular file").with_prefix(shown));
+  // Regular files never block; reads go on in the ordinary way.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+  BoundedRead out;
+  out.device = static_cast<std::uint64_t>(st.st_dev);
+  out.inode = static_cast<std::uint64_t>(st.st_ino);
+  const std::uint64_t cap = limit == UINT64_MAX ? limit : limit + 1;
+  const std::uint64_t size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  if (size > limit) {
+    out.too_large = true;
+    return out;
+  }
+  out.bytes.reserve(static_cast<std::size_t>(size));
   std::uint8_t chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+  while (out.bytes.size() < cap) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, cap - out.bytes.size()));
+    const ssize_t n = ::read(fd, chunk, want);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return base::fail(file_error(shown, err));
+      return base::fail(file_error(shown, errno));
     }
     if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
-      ::close(fd);
-      return too_large();
-    }
-    bytes.insert(bytes.end(), chunk, chunk + n);
+    out.bytes.insert(out.bytes.end(), chunk, chunk + n);
   }
-  ::close(fd);
-  return bytes;
+  out.too_large = out.bytes.size() > limit;
+  return out;
 }
-
-}  // namespace
 
 std::string extension_of(std::string_view name) {
   const std::size_t dot = name.rfind('.');
@@ -92,8 +103,10 @@ bool is_docx_family(std::string_view name) {
 
 base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password) {
   const std::string shown = path_text(path);
-  base::Result<Bytes> bytes = read_file(path, shown);
-  if (!bytes) return base::fail(std::move(bytes.error()));
+  base::Result<BoundedRead> read = read_bounded(path, shown, kMaxFileBytes);
+  if (!read) return base::fail(std::move(read.error()));
+  if (read->too_large) return base::fail(base::Failure("file is larger than 2 GB").with_prefix(shown));
+  const Bytes* bytes = &read->bytes;
 
   const std::string ext = extension_of(shown);
   if (is_one_of(ext, {"htm", "html", "xhtml"})) {

@@ -42,6 +42,27 @@ std::string path_text(const std::filesystem::path& path);
 // "docx", "docm", "dotx" or "dotm".
 bool is_docx_family(std::string_view name);
 
+// ---- Reading a path ----
+
+// What a bounded read gave: the file's bytes (none or a part when it is too large) and its
+// identity.
+struct BoundedRead {
+  Bytes bytes;
+  bool too_large = false;  // larger than the limit: by its size, or it grew while being read
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
+// The one reader of a file by path. The open never blocks (a FIFO without a writer, a
+// device) and anything but a regular file is refused with "{path}: not a regular file"; a
+// file whose size passes `limit` is not read, and reading stops one byte past it, so the
+// caller learns of a file larger than its own limit (also one that grows while being read)
+// without reading the rest. With `follow_links` off a
+// link at the path is refused as the system refuses it. Errors read "{path}: {reason}", the
+// path as `shown` gives it.
+base::Result<BoundedRead> read_bounded(const std::filesystem::path& path, std::string_view shown,
+                                       std::uint64_t limit, bool follow_links = true);
+
 // ---- Opening ----
 
 base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password);
@@ -54,15 +75,27 @@ std::string decode_text(ByteView bytes);
 
 // ---- Saving ----
 
+// The most text that page output lays out: past it a document is refused rather than laid
+// out into more memory than the machine may have.
+inline constexpr std::uint64_t kMaxLayoutTextBytes = 64ull << 20;
+// "{name}: the document's text is longer than the 64 MiB that can be laid out" when the text
+// of the body and the parts passes kMaxLayoutTextBytes.
+base::Status check_layout_size(std::string_view name, const doc::Document& doc);
+
 base::Result<Bytes> serialize(std::string_view name, const doc::Document& doc);
 // The writers other than plain text and JSON; none when no writer takes the extension.
 base::Result<std::optional<Bytes>> export_by_extension(std::string_view extension, const doc::Document& doc);
 // serialize, then encryption with a password for the package family (other formats ignore it).
 base::Result<Bytes> save_bytes(std::string_view name, const doc::Document& doc,
                                std::optional<std::string_view> password);
-// save_bytes, then a unique temporary file beside the target, synced and renamed over it.
+// save_bytes, then write_path.
 base::Status save_path(const std::filesystem::path& path, const doc::Document& doc,
                        std::optional<std::string_view> password);
+// The bytes to a unique temporary file beside the target, synced and renamed over it, so the
+// target holds its old content or the whole new one. A link at the target is replaced, not
+// followed. A failure reads "{path}: {system's reason}", naming the target, never the
+// temporary file.
+base::Status write_path(const std::filesystem::path& path, ByteView bytes);
 
 // ---- Pictures of an HTML import ----
 

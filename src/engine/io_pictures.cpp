@@ -27,26 +27,6 @@ bool lies_inside(const fs::path& inner, const fs::path& outer) {
   return true;
 }
 
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Reads at most `limit` bytes from the descriptor; none on a read error.
-std::optional<std::vector<std::uint8_t>> read_up_to(int fd, std::uint64_t limit, std::uint64_t size_hint) {
-  std::vector<std::uint8_t> out;
-  out.reserve(static_cast<std::size_t>(std::min(limit, size_hint)));
-  std::uint8_t chunk[1 << 16];
-  while (out.size() < limit) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, limit - out.size()));
-    const ssize_t n = ::read(fd, chunk, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    out.insert(out.end(), chunk, chunk + n);
-  }
-  return out;
-}
-
 }  // namespace
 
 LocalPictures::LocalPictures(std::optional<fs::path> base, Decoder percent_decode, std::uint64_t max_picture,
@@ -98,27 +78,20 @@ LocalPictures::SharedPicture LocalPictures::load(std::string_view reference) {
   // 7. A regular file, checked before opening and again on the opened file.
   struct stat before {};
   if (::lstat(canonical.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return nullptr;
-  const int fd = ::open(canonical.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !same_file(before, opened)) {
-    ::close(fd);
-    return nullptr;
-  }
   const std::uint64_t limit = std::min(max_picture_, budget_);
-  std::optional<std::vector<std::uint8_t>> read =
-      read_up_to(fd, limit + 1, static_cast<std::uint64_t>(opened.st_size > 0 ? opened.st_size : 0));
-  ::close(fd);
-  if (!read) return nullptr;
-  if (budget_ < read->size()) {
-    budget_ = 0;
+  base::Result<BoundedRead> read = read_bounded(canonical, path_text(canonical), limit, false);
+  if (!read || read->device != static_cast<std::uint64_t>(before.st_dev) ||
+      read->inode != static_cast<std::uint64_t>(before.st_ino)) {
     return nullptr;
   }
-  budget_ -= read->size();
-  if (read->size() > limit) return nullptr;
+  if (read->too_large) {
+    budget_ -= std::min<std::uint64_t>(budget_, limit + 1);
+    return nullptr;
+  }
+  budget_ -= read->bytes.size();
 
   // 8. Shared, and remembered while the cache has room.
-  auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(*read));
+  auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(read->bytes));
   if (cache_.size() < kMaxCached) cache_.emplace_back(canonical, shared);
   return shared;
 }

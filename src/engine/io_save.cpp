@@ -48,7 +48,22 @@ base::Result<std::optional<Bytes>> first_page_png(const Codecs& c, const doc::Do
 
 Bytes to_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
+std::uint64_t text_bytes(const doc::Blocks& blocks) {
+  std::uint64_t total = 0;
+  for (const doc::BlockPtr& block : blocks) {
+    if (block) doc::visit_paragraphs(*block, 0, [&](const doc::Paragraph& p) { total += p.text.size(); });
+  }
+  return total;
+}
+
 }  // namespace
+
+base::Status check_layout_size(std::string_view name, const doc::Document& doc) {
+  std::uint64_t total = text_bytes(doc.body);
+  for (const auto& [id, part] : doc.parts) total += text_bytes(part.blocks);
+  if (total <= kMaxLayoutTextBytes) return {};
+  return base::fail(base::Failure("the document's text is longer than the 64 MiB that can be laid out").with_prefix(name));
+}
 
 base::Result<Bytes> serialize(std::string_view name, const doc::Document& doc) {
   const std::string ext = extension_of(name);
@@ -64,6 +79,9 @@ base::Result<Bytes> serialize(std::string_view name, const doc::Document& doc) {
       out.push_back(static_cast<std::uint8_t>(ch));
     }
     return out;
+  }
+  if (ext == "png" || ext == "pdf") {
+    if (base::Status fits = check_layout_size(name, doc); !fits) return base::fail(std::move(fits.error()));
   }
   base::Result<std::optional<Bytes>> exported = export_by_extension(ext, doc);
   if (!exported) return base::fail(std::move(exported.error()));
@@ -104,13 +122,12 @@ base::Status save_path(const std::filesystem::path& path, const doc::Document& d
   const std::string shown = path_text(path);
   base::Result<Bytes> bytes = save_bytes(shown, doc, password);
   if (!bytes) return base::fail(std::move(bytes.error()));
-  auto replaced = base::replace_file(path, *bytes);
-  if (!replaced) {
-    const base::ReplaceFailure& f = replaced.error();
-    const std::string where =
-        f.stage == base::ReplaceFailure::Stage::Rename ? shown : path_text(f.temporary);
-    return base::fail(base::Failure(f.error).with_prefix(where));
-  }
+  return write_path(path, *bytes);
+}
+
+base::Status write_path(const std::filesystem::path& path, ByteView bytes) {
+  auto replaced = base::replace_file(path, bytes);
+  if (!replaced) return base::fail(base::Failure(replaced.error().error).with_prefix(path_text(path)));
   return {};
 }
 

@@ -4,8 +4,19 @@
 #include <string>
 #include <utility>
 
+#include "engine/cmd/citations.h"
+#include "engine/cmd/design.h"
+#include "engine/cmd/edit.h"
+#include "engine/cmd/equation.h"
 #include "engine/cmd/file.h"
+#include "engine/cmd/format.h"
+#include "engine/cmd/inspector.h"
+#include "engine/cmd/mailings.h"
 #include "engine/cmd/mod.h"
+#include "engine/cmd/objects.h"
+#include "engine/cmd/references.h"
+#include "engine/cmd/review.h"
+#include "engine/cmd/view.h"
 
 namespace engine::session {
 
@@ -24,37 +35,30 @@ constexpr TableSource kTables[] = {
     {"cmd::text::commands", nullptr},
     {"cmd::caret::commands", nullptr},
     {"select.column", &select_column_specs},
-    {"cmd::edit::commands", nullptr},
+    {"cmd::edit::commands", &cmd::edit::commands},
     {"edit.pasteSpecial", &paste_special_specs},
-    {"cmd::format::commands", nullptr},
+    {"cmd::format::commands", &cmd::format::commands},
     {"cmd::para::commands", nullptr},
     {"list.define, list.get", &list_definition_specs},
-    {"cmd::inspector::commands", nullptr},
-    {"cmd::view::commands", nullptr},
+    {"cmd::inspector::commands", &cmd::inspector::commands},
+    {"cmd::view::commands", &cmd::view::commands},
     {"cmd::insert::commands", nullptr},
-    {"cmd::equation::commands", nullptr},
+    {"cmd::equation::commands", &cmd::equation::commands},
     {"cmd::layout::commands", nullptr},
     {"cmd::table::commands", nullptr},
     {"cmd::table_style::commands", nullptr},
     {"table.draw, table.eraser", &table_drawing_specs},
-    {"cmd::review::commands", nullptr},
+    {"cmd::review::commands", &cmd::review::commands},
     {"cmd::file::commands", &cmd::file::commands},
-    {"cmd::design::commands", nullptr},
-    {"cmd::references::commands", nullptr},
-    {"cmd::mailings::commands", nullptr},
-    {"cmd::citations::commands", nullptr},
-    {"cmd::objects::commands", nullptr},
+    {"cmd::design::commands", &cmd::design::commands},
+    {"cmd::references::commands", &cmd::references::commands},
+    {"cmd::mailings::commands", &cmd::mailings::commands},
+    {"cmd::citations::commands", &cmd::citations::commands},
+    {"cmd::objects::commands", &cmd::objects::commands},
     {"cmd::draw::commands", nullptr},
     {"cmd::tools::commands", nullptr},
-    {"cmd::view::read_aloud_commands", nullptr},
+    {"cmd::view::read_aloud_commands", &cmd::view::read_aloud_commands},
 };
-
-// The handler of a command whose implementation is not written yet: it fails, naming it.
-CommandHandler not_built(std::string id) {
-  return [id = std::move(id)](Session&, const base::Json&) -> Reply {
-    return fail(CommandError::failed(id + ": not built yet"));
-  };
-}
 
 CommandSpec inline_spec(std::string id, std::string label, std::string group,
                         std::string shortcut, std::string params, bool edits) {
@@ -75,6 +79,12 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+CommandHandler not_built(std::string id) {
+  return [id = std::move(id)](Session&, const base::Json&) -> Reply {
+    return fail(CommandError::failed(id + ": not built yet"));
+  };
+}
 
 std::vector<CommandSpec> select_column_specs() {
   std::vector<CommandSpec> out;

@@ -46,6 +46,10 @@ struct CommandRegistry {
 
 using SharedRegistry = std::shared_ptr<const CommandRegistry>;
 
+// The handler of a command whose implementation is not written yet: it fails with
+// "{id}: not built yet".
+CommandHandler not_built(std::string id);
+
 // The six specs written directly into the registry, each as a one- or two-row table.
 std::vector<CommandSpec> select_column_specs();
 std::vector<CommandSpec> paste_special_specs();

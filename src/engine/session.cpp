@@ -8,6 +8,7 @@
 #include "doc/fragment.h"
 #include "doc/math.h"
 #include "engine/cmd/mod.h"
+#include "engine/cmd/objects.h"
 
 namespace engine::session {
 
@@ -148,6 +149,20 @@ const std::vector<RowRange>* Session::column_ranges() const {
     return nullptr;
   }
   return &column_selection->rows;
+}
+
+std::optional<std::pair<doc::Pos, const doc::InlineObject*>> Session::selected_object() const {
+  constexpr std::uint64_t kPlaceholderBytes = doc::kObjectPlaceholder.size();
+  const auto [start, end] = selection.ordered();
+  if (start.story != end.story || start.normalized().path != end.normalized().path ||
+      end.off != start.off + kPlaceholderBytes) {
+    return std::nullopt;
+  }
+  const doc::Paragraph* p = doc.para_at(start.story, start.path);
+  if (p == nullptr) return std::nullopt;
+  const doc::InlineObject* o = p->object_at(static_cast<std::size_t>(start.off));
+  if (o == nullptr || !cmd::objects::is_selectable(*o)) return std::nullopt;
+  return std::make_pair(start, o);
 }
 
 // ---- Change tracking helpers ----

@@ -99,6 +99,9 @@ class Session {
   std::size_t word_count() const;
   // The rows of the column selection while it belongs to the current selection; else null.
   const std::vector<RowRange>* column_ranges() const;
+  // The object selected as an object: the selection spans exactly one placeholder, in one
+  // paragraph, of a picture, chart or diagram, shape or group. The pointer is into `doc`.
+  std::optional<std::pair<doc::Pos, const doc::InlineObject*>> selected_object() const;
 
   // ---- Change tracking helpers ----
 

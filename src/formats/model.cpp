@@ -1,5 +1,11 @@
 #include "formats/model.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "doc/para.h"
+
 namespace formats::model {
 namespace {
 
@@ -10,7 +16,241 @@ int hex_value(char c) {
   return -1;
 }
 
+bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trim_ascii(std::string_view s) {
+  while (!s.empty() && (is_ascii_space(s.front()) || s.front() == '\f')) s.remove_prefix(1);
+  while (!s.empty() && (is_ascii_space(s.back()) || s.back() == '\f')) s.remove_suffix(1);
+  return s;
+}
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::optional<double> parse_number(std::string_view s) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  double v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::uint8_t channel(double v) {
+  v = std::round(std::clamp(v, 0.0, 255.0));
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
+}
+
+struct NamedColor {
+  std::string_view name;
+  Rgb color;
+};
+
+constexpr NamedColor kColorNames[] = {
+    {"black", {0x00, 0x00, 0x00}},   {"silver", {0xC0, 0xC0, 0xC0}},  {"white", {0xFF, 0xFF, 0xFF}},
+    {"maroon", {0x80, 0x00, 0x00}},  {"red", {0xFF, 0x00, 0x00}},     {"olive", {0x80, 0x80, 0x00}},
+    {"lime", {0x00, 0xFF, 0x00}},    {"green", {0x00, 0x80, 0x00}},   {"blue", {0x00, 0x00, 0xFF}},
+    {"purple", {0x80, 0x00, 0x80}},  {"yellow", {0xFF, 0xFF, 0x00}},  {"teal", {0x00, 0x80, 0x80}},
+    {"cyan", {0x00, 0xFF, 0xFF}},    {"aqua", {0x00, 0xFF, 0xFF}},    {"navy", {0x00, 0x00, 0x80}},
+    {"magenta", {0xFF, 0x00, 0xFF}}, {"fuchsia", {0xFF, 0x00, 0xFF}}, {"orange", {0xFF, 0xA5, 0x00}},
+    {"gray", {0x80, 0x80, 0x80}},    {"grey", {0x80, 0x80, 0x80}},
+};
+
+void append_cell_text(const ModelCell& cell, std::string& out, std::size_t depth);
+
+void append_table_text(const ModelTable& table, std::string& out, std::size_t depth) {
+  bool first = true;
+  for (const ModelRow& row : table.rows) {
+    for (const ModelCell& cell : row) {
+      if (!first) out.push_back(' ');
+      first = false;
+      append_cell_text(cell, out, depth + 1);
+    }
+  }
+}
+
+void append_cell_text(const ModelCell& cell, std::string& out, std::size_t depth) {
+  // The model holds no deeper tables than the document's nesting allows; the bound only
+  // keeps a hand-made model from exhausting the stack.
+  if (depth > 64) return;
+  bool first = true;
+  for (const ModelBlock& block : cell.blocks) {
+    if (!first) out.push_back('\n');
+    first = false;
+    if (const ModelParagraph* p = block.para()) {
+      out += inline_plain_text(p->inlines);
+    } else if (const ModelTable* t = block.table()) {
+      append_table_text(*t, out, depth);
+    }
+  }
+}
+
 }  // namespace
+
+void push_text(Inlines& inlines, std::string_view text, const SpanStyle& style) {
+  if (text.empty()) return;
+  if (!inlines.empty()) {
+    if (auto* last = inlines.back().get_if<ModelInline::Text>(); last && last->style == style) {
+      last->text.append(text);
+      return;
+    }
+  }
+  inlines.emplace_back(ModelInline::Text{std::string(text), style});
+}
+
+void push_block(std::vector<ModelBlock>& blocks, ModelBlock block) { blocks.push_back(std::move(block)); }
+
+CoalescedInlines coalesce_inlines(const Inlines& inlines) {
+  const bool has_equation = std::ranges::any_of(
+      inlines, [](const ModelInline& item) { return item.get_if<ModelInline::Equation>() != nullptr; });
+  if (!has_equation) return CoalescedInlines::borrow(inlines);
+  Inlines out;
+  out.reserve(inlines.size());
+  for (const ModelInline& item : inlines) {
+    if (const auto* t = item.get_if<ModelInline::Text>()) {
+      push_text(out, t->text, t->style);
+    } else if (const auto* e = item.get_if<ModelInline::Equation>()) {
+      push_text(out, e->linear, SpanStyle{});
+    } else {
+      out.push_back(item);
+    }
+  }
+  return CoalescedInlines::own(std::move(out));
+}
+
+void trim_inlines(Inlines& inlines) {
+  while (!inlines.empty()) {
+    auto* t = inlines.front().get_if<ModelInline::Text>();
+    if (!t) break;
+    std::size_t n = 0;
+    while (n < t->text.size() && is_ascii_space(t->text[n])) ++n;
+    t->text.erase(0, n);
+    if (!t->text.empty()) break;
+    inlines.erase(inlines.begin());
+  }
+  while (!inlines.empty()) {
+    auto* t = inlines.back().get_if<ModelInline::Text>();
+    if (!t) break;
+    std::size_t n = t->text.size();
+    while (n > 0 && is_ascii_space(t->text[n - 1])) --n;
+    t->text.resize(n);
+    if (!t->text.empty()) break;
+    inlines.pop_back();
+  }
+}
+
+std::string inline_plain_text(const Inlines& inlines) {
+  std::string out;
+  for (const ModelInline& item : inlines) {
+    if (const auto* t = item.get_if<ModelInline::Text>()) {
+      out += t->text;
+    } else if (const auto* e = item.get_if<ModelInline::Equation>()) {
+      out += e->linear;
+    }
+  }
+  return out;
+}
+
+std::string cell_plain_text(const ModelCell& cell) {
+  std::string out;
+  append_cell_text(cell, out, 0);
+  return out;
+}
+
+std::vector<ModelBlock> header_cell_blocks(const ModelCell& cell) {
+  std::vector<ModelBlock> out = cell.blocks;
+  if (!cell.header) return out;
+  for (ModelBlock& block : out) {
+    if (ModelParagraph* p = block.para()) {
+      for (ModelInline& item : p->inlines) {
+        if (auto* t = item.get_if<ModelInline::Text>()) t->style.bold = true;
+      }
+    }
+  }
+  return out;
+}
+
+void expand_row_spans(std::vector<ModelRow>& rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::uint64_t column = 0;
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      const ModelCell& cell = rows[r][c];
+      const std::uint32_t span = cell.effective_colspan();
+      if (cell.rowspan > 1 && !cell.continuation) {
+        const std::size_t covered = std::min<std::size_t>({cell.rowspan - 1u, 999, rows.size() - r - 1});
+        for (std::size_t k = 1; k <= covered; ++k) {
+          ModelRow& below = rows[r + k];
+          if (below.size() >= 64) continue;
+          std::size_t at = 0;
+          std::uint64_t sum = 0;
+          while (at < below.size() && sum < column) {
+            sum += below[at].effective_colspan();
+            ++at;
+          }
+          ModelCell placeholder;
+          placeholder.colspan = span;
+          placeholder.continuation = true;
+          below.insert(below.begin() + static_cast<std::ptrdiff_t>(at), std::move(placeholder));
+        }
+      }
+      column += span;
+    }
+  }
+}
+
+std::optional<Rgb> parse_color(std::string_view text) {
+  const std::string s = ascii_lower(trim_ascii(text));
+  if (s.empty()) return std::nullopt;
+  if (s.front() == '#') {
+    if (s.size() == 4 && hex_value(s[1]) >= 0 && hex_value(s[2]) >= 0 && hex_value(s[3]) >= 0) {
+      return Rgb{static_cast<std::uint8_t>(hex_value(s[1]) * 17), static_cast<std::uint8_t>(hex_value(s[2]) * 17),
+                 static_cast<std::uint8_t>(hex_value(s[3]) * 17)};
+    }
+    return doc::parse_hex_color(std::string_view(s).substr(1));
+  }
+  std::string_view body;
+  if (s.starts_with("rgb(")) {
+    body = std::string_view(s).substr(4);
+  } else if (s.starts_with("rgba(")) {
+    body = std::string_view(s).substr(5);
+  } else {
+    for (const NamedColor& named : kColorNames) {
+      if (named.name == s) return named.color;
+    }
+    return std::nullopt;
+  }
+  while (!body.empty() && body.back() == ')') body.remove_suffix(1);
+  std::vector<std::uint8_t> values;
+  for (int piece = 0; piece < 3; ++piece) {
+    const std::size_t comma = body.find(',');
+    std::string_view part = trim_ascii(body.substr(0, comma));
+    if (!part.empty() && part.back() == '%') {
+      if (const auto p = parse_number(trim_ascii(part.substr(0, part.size() - 1)))) {
+        // p x 2.55, computed as p x 255 / 100 so that 50% is exactly 127.5 and rounds up.
+        values.push_back(channel(std::clamp(*p, 0.0, 100.0) * 255.0 / 100.0));
+      }
+    } else if (const auto v = parse_number(part)) {
+      values.push_back(channel(*v));
+    }
+    if (comma == std::string_view::npos) break;
+    body.remove_prefix(comma + 1);
+  }
+  if (values.size() != 3) return std::nullopt;
+  return Rgb{values[0], values[1], values[2]};
+}
+
+bool is_monospace_family(std::string_view name) {
+  const std::string s = ascii_lower(name);
+  for (std::string_view key : {"courier", "mono", "consolas", "menlo", "code"}) {
+    if (s.find(key) != std::string::npos) return true;
+  }
+  return s == "monaco";
+}
 
 std::vector<std::uint8_t> percent_decode(std::string_view text) {
   std::vector<std::uint8_t> out;

@@ -1,15 +1,294 @@
-// Operations of the interchange model shared by the text-based readers and writers.
+// The interchange model: the small, format-neutral form through which every text format
+// (plain text, Markdown, HTML, LaTeX, OpenDocument, RTF) passes. Readers build a ModelDoc and
+// turn it into a Document with `to_document`; writers reduce a Document with
+// `from_document` and render the model.
+//
+// Values only: the operations are pure functions on the caller's thread. Picture bytes are
+// shared and immutable, so copying blocks or inline lists never copies a picture.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "doc/document.h"
+
 namespace formats::model {
+
+using doc::Rgb;
+
+// The character formatting the model keeps; equality compares every field in order (a NaN
+// size equals nothing).
+struct SpanStyle {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strike = false;
+  bool code = false;  // monospaced text
+  bool superscript = false;
+  bool subscript = false;
+  std::optional<std::string> link;
+  std::optional<Rgb> color;
+  std::optional<float> size;  // points
+  std::optional<std::string> font;
+  std::optional<Rgb> highlight;  // background behind the text
+
+  friend bool operator==(const SpanStyle&, const SpanStyle&) = default;
+};
+
+// A picture of the model. `data` is shared with the document's media store or the reader
+// that loaded it and is never copied.
+struct ModelImage {
+  std::string format;  // "png", "jpeg", ... (lower case)
+  std::string alt;
+  doc::SharedBytes data;
+  float width = 0;   // points
+  float height = 0;  // points
+
+  friend bool operator==(const ModelImage&, const ModelImage&) = default;
+};
+
+struct ModelInline {
+  struct Text {
+    std::string text;
+    SpanStyle style;
+    friend bool operator==(const Text&, const Text&) = default;
+  };
+  using Image = ModelImage;
+  // A named target in the text (from a bookmark).
+  struct Anchor {
+    std::string name;
+    friend bool operator==(const Anchor&, const Anchor&) = default;
+  };
+  // A drawing the text formats cannot carry, kept as its alternative text.
+  struct Drawing {
+    std::string alt;
+    friend bool operator==(const Drawing&, const Drawing&) = default;
+  };
+  struct Equation {
+    std::string linear;
+    bool display = false;
+    friend bool operator==(const Equation&, const Equation&) = default;
+  };
+
+  std::variant<Text, Image, Anchor, Drawing, Equation> value;
+
+  ModelInline() = default;
+  template <class T>
+    requires std::is_constructible_v<decltype(value), T&&>
+  ModelInline(T&& v) : value(std::forward<T>(v)) {}  // NOLINT: implicit from a variant
+
+  template <class T>
+  const T* get_if() const { return std::get_if<T>(&value); }
+  template <class T>
+  T* get_if() { return std::get_if<T>(&value); }
+
+  friend bool operator==(const ModelInline&, const ModelInline&) = default;
+};
+
+using Inlines = std::vector<ModelInline>;
+
+enum class ModelParaKind : std::uint8_t { body, heading, title, quote, code, rule };
+enum class ModelListKind : std::uint8_t { bullet, ordered };
+
+struct ModelParagraph {
+  Inlines inlines;
+  std::optional<ModelListKind> list_kind;  // absent: not a list item
+  std::uint8_t list_level = 0;             // 0 to 8, with a list kind only
+  ModelParaKind kind = ModelParaKind::body;
+  std::uint8_t heading_level = 0;  // 1 to 6, for headings
+  bool page_break_before = false;
+  std::optional<doc::Align> align;  // absent: inherited
+
+  friend bool operator==(const ModelParagraph&, const ModelParagraph&) = default;
+};
+
+struct ModelBlock;
+
+struct ModelCell {
+  std::vector<ModelBlock> blocks;  // may be empty
+  std::optional<Rgb> shading;
+  std::uint32_t colspan = 1;  // 0 counts as 1; capped at 63 by consumers
+  std::uint32_t rowspan = 1;  // 1: no vertical span
+  bool continuation = false;  // a grid position covered by a row-spanning cell above
+  bool header = false;
+
+  // The colspan as consumers read it: 0 as 1, at most 63.
+  std::uint32_t effective_colspan() const { return colspan == 0 ? 1 : (colspan > 63 ? 63 : colspan); }
+
+  friend bool operator==(const ModelCell&, const ModelCell&);
+};
+
+using ModelRow = std::vector<ModelCell>;
+
+struct ModelTable {
+  std::vector<ModelRow> rows;
+  std::vector<float> widths;  // points; ignored when it does not fit the columns
+  bool borderless = false;    // no table style, so no grid lines
+
+  friend bool operator==(const ModelTable&, const ModelTable&) = default;
+};
+
+struct ModelBlock {
+  std::variant<ModelParagraph, ModelTable> value;
+
+  ModelBlock() = default;
+  ModelBlock(ModelParagraph p) : value(std::move(p)) {}  // NOLINT: implicit
+  ModelBlock(ModelTable t) : value(std::move(t)) {}      // NOLINT: implicit
+
+  const ModelParagraph* para() const { return std::get_if<ModelParagraph>(&value); }
+  ModelParagraph* para() { return std::get_if<ModelParagraph>(&value); }
+  const ModelTable* table() const { return std::get_if<ModelTable>(&value); }
+  ModelTable* table() { return std::get_if<ModelTable>(&value); }
+
+  friend bool operator==(const ModelBlock&, const ModelBlock&) = default;
+};
+
+inline bool operator==(const ModelCell& a, const ModelCell& b) {
+  return a.blocks == b.blocks && a.shading == b.shading && a.colspan == b.colspan &&
+         a.rowspan == b.rowspan && a.continuation == b.continuation && a.header == b.header;
+}
+
+struct ModelDoc {
+  std::vector<ModelBlock> blocks;
+  // The core properties title, creator, subject, keywords, description and created.
+  std::string title;
+  std::string author;
+  std::string subject;
+  std::string keywords;
+  std::string description;
+  std::string created;
+
+  friend bool operator==(const ModelDoc&, const ModelDoc&) = default;
+};
+
+// ---- Shared operations ----
+
+// Appends text with a style: nothing for empty text; merged into the last item when that is
+// text of an equal style.
+void push_text(Inlines& inlines, std::string_view text, const SpanStyle& style);
+
+// Appends a block; the readers build their block lists with it.
+void push_block(std::vector<ModelBlock>& blocks, ModelBlock block);
+
+// The writers' view of an inline list with equations turned into unstyled text: the list
+// itself when it holds no equation, otherwise a new list (pictures still shared).
+class CoalescedInlines {
+ public:
+  static CoalescedInlines borrow(const Inlines& list) {
+    CoalescedInlines c;
+    c.borrowed_ = &list;
+    return c;
+  }
+  static CoalescedInlines own(Inlines list) {
+    CoalescedInlines c;
+    c.owned_ = std::move(list);
+    return c;
+  }
+  CoalescedInlines(CoalescedInlines&&) = default;
+  CoalescedInlines(const CoalescedInlines&) = delete;
+  CoalescedInlines& operator=(const CoalescedInlines&) = delete;
+
+  const Inlines& get() const { return borrowed_ ? *borrowed_ : owned_; }
+  const Inlines* operator->() const { return &get(); }
+  // True when the list was rebuilt rather than borrowed.
+  bool rebuilt() const { return borrowed_ == nullptr; }
+
+ private:
+  CoalescedInlines() = default;
+  const Inlines* borrowed_ = nullptr;
+  Inlines owned_;
+};
+CoalescedInlines coalesce_inlines(const Inlines& inlines);
+
+// Removes leading and trailing space, tab, CR and LF of a paragraph's inline list; any
+// item other than text stops the trimming at its end.
+void trim_inlines(Inlines& inlines);
+
+// Text items and equations' linear text, in order.
+std::string inline_plain_text(const Inlines& inlines);
+// One piece per block joined with LF; a nested table gives its cells' texts joined by spaces.
+std::string cell_plain_text(const ModelCell& cell);
+// A copy of the cell's blocks whose own paragraphs' text is bold when the cell is a header.
+std::vector<ModelBlock> header_cell_blocks(const ModelCell& cell);
+
+// Inserts continuation placeholders under every row-spanning cell.
+void expand_row_spans(std::vector<ModelRow>& rows);
+
+// CSS-like colour text: "#RGB", "#RRGGBB", "rgb(...)", "rgba(...)" or a basic colour name.
+std::optional<Rgb> parse_color(std::string_view text);
+
+bool is_monospace_family(std::string_view name);
 
 // The %XX escapes of a URL path undone: "%" and two hexadecimal digits give that byte;
 // every other byte, a "%" not so followed included, is copied. Bytes, not text: an escape
 // may stand for any byte.
 std::vector<std::uint8_t> percent_decode(std::string_view text);
+
+// ---- Pictures ----
+
+// Picture bytes as a model picture: PNG, JPEG, GIF, WebP and BMP are accepted (anything
+// else gives none). The size comes from the requested width and height (each counts when
+// finite and above 0) and the header's pixel size (72 x 72 pt when unreadable), at most
+// 468 pt wide and each side within 1..1584 pt.
+std::optional<ModelImage> load_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
+                                       std::optional<float> height, std::string_view alt);
+std::optional<ModelImage> load_shared_picture(doc::SharedBytes bytes, std::optional<float> width,
+                                              std::optional<float> height, std::string_view alt);
+
+// The format name of a picture from the media store: its signature's format, else the
+// media name's extension in lower case (at most 5 characters), else "png".
+std::string stored_picture_format(std::string_view media_name, std::span<const std::uint8_t> bytes);
+
+// The bytes of a "data:" URI (Base64 when the header ends with ";base64", else
+// percent-encoded); none when malformed.
+std::optional<std::vector<std::uint8_t>> decode_data_uri(std::string_view text);
+
+// Lenient Base64 of either alphabet: white space skipped, "=" ends the input, leftover bits
+// dropped; none for any other character.
+std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text);
+// Standard Base64 with padding.
+std::string base64_encode(std::span<const std::uint8_t> bytes);
+
+// ---- Document to model and back ----
+
+// What a paragraph is, as the writers see it.
+struct Classification {
+  ModelParaKind kind = ModelParaKind::body;
+  std::uint8_t heading_level = 0;
+  std::optional<ModelListKind> list_kind;
+  std::uint8_t list_level = 0;
+};
+
+ModelDoc from_document(const doc::Document& document);
+std::vector<ModelBlock> blocks_from_document(const doc::Document& document, const doc::Blocks& blocks,
+                                             std::size_t depth);
+// At least one model paragraph; a page break starts another.
+std::vector<ModelParagraph> paragraph_from_document(const doc::Document& document, const doc::Paragraph& paragraph);
+Classification classify_paragraph(const doc::Document& document, const doc::Paragraph& paragraph);
+bool is_code_style_name(std::string_view name);
+
+doc::Document to_document(const ModelDoc& model);
+doc::Blocks blocks_to_document(doc::Document& document, const std::vector<ModelBlock>& blocks, std::size_t depth);
+doc::Paragraph paragraph_to_document(doc::Document& document, const ModelParagraph& paragraph, bool in_list,
+                                     std::uint32_t num_id);
+std::optional<doc::Table> table_to_document(doc::Document& document, const ModelTable& table, std::size_t depth);
+doc::CharProps span_style_to_char_props(const SpanStyle& style);
+// Appends text (U+FFFC removed), or an object with its placeholder, as a run.
+void append_run(doc::Paragraph& paragraph, std::string_view text, const doc::CharProps& props,
+                std::optional<doc::InlineObject> object = std::nullopt);
+// The characters that may enter a paragraph: no U+FFFC, no C0 controls but tab, LF, form
+// feed and U+000E, no DEL, no C1 controls.
+std::string clean_text(std::string_view text);
+// The nine levels of a new list: per level the numbered or the bullet set's level.
+std::vector<doc::Level> list_levels(const std::array<std::optional<ModelListKind>, 9>& kinds, ModelListKind first,
+                                    const std::vector<doc::Level>& numbered, const std::vector<doc::Level>& bullets);
+bool has_code_paragraph(const std::vector<ModelBlock>& blocks);
 
 }  // namespace formats::model

@@ -48,8 +48,9 @@ std::vector<NoteRef> note_refs_of(LayoutContext& ctx, const doc::Paragraph& p, c
   bool boxes = false;
   for (std::size_t ci = 0; ci < L.clusters.size(); ++ci) {
     const Cluster& c = L.clusters[ci];
-    if (c.kind != ClusterKind::Object || c.object_index >= p.objects.size()) continue;
-    const doc::InlineObject& obj = p.objects[c.object_index];
+    const std::uint32_t object = L.object_of(ci).object_index;
+    if (c.kind != ClusterKind::Object || object >= p.objects.size()) continue;
+    const doc::InlineObject& obj = p.objects[object];
     if (!obj.is<doc::obj::Shape>() && !obj.is<doc::obj::Group>()) continue;
     for (const std::uint32_t id : doc::textbox_ids(obj)) {
       const auto part = ctx.document.parts.find(id);

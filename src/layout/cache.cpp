@@ -109,10 +109,8 @@ SharedParagraphLayout paragraph_layout(LayoutContext& ctx, const doc::Paragraph&
       const std::string key = field_keyword(field->instr);
       page_dependent = page_dependent || key == "PAGE" || key == "SECTION" || key == "NUMPAGES" || key == "SECTIONPAGES";
     } else if (const auto* eq = obj.get_if<doc::InlineObject::Equation>()) {
-      if (eq->math) {
-        const std::uint32_t n = numbered_rows(eq->math->nodes, eq->display);
-        rows = n > kMaxCounter - rows ? kMaxCounter : rows + n;
-      }
+      const std::uint32_t n = numbered_rows(eq->math ? &*eq->math : nullptr, eq->linear, eq->display);
+      rows = n > kMaxCounter - rows ? kMaxCounter : rows + n;
     } else if (obj.is<doc::InlineObject::NoteRef>()) {
       note_ref = true;
     }

@@ -29,30 +29,31 @@ struct MathSettings {
 // The placeholder an empty equation shows.
 inline constexpr std::string_view kEmptyEquationText = "Type an equation";
 
-// Lays out one equation object of a paragraph. `counter` is the paragraph's running equation
-// number; every numbered row of a numbered equation array advances it (saturating).
-//
-// Until the structural equation layout is in place, an equation with content is set as its
-// linear text in one run of the math face; an empty one shows the placeholder in grey in the
-// run's font. Neither wraps.
+// Lays out one equation object of a paragraph: an inline equation as one row in text style;
+// a display equation in display style on one line, wrapped at binary operators and
+// relations when it is wider than `available_width`, or as a numbered equation array whose
+// numbers stand right-aligned at the width. `counter` is the paragraph's running equation
+// number; every numbered row advances it (saturating). An empty equation shows a grey
+// placeholder text in the run's font.
 MathBox layout_paragraph_equation(const doc::Math& math, std::string_view linear, const doc::EffectiveCharFormat& format,
                                   bool display, float available_width, const MathSettings& settings,
                                   std::uint32_t& counter);
 
-// The row split at the first "#" of a (non-literal) math run into its equation part and its
-// number part; none when no run holds "#".
-std::optional<std::pair<doc::MList, doc::MList>> split_equation_number(const doc::MList& row);
+// A row split at its equation-number mark: the nodes before the first "#" of a top-level
+// non-literal run, those after it, and the caret offset of the "#" in the row.
+struct EquationNumberSplit {
+  doc::MList equation;
+  doc::MList number;
+  std::size_t mark_offset = 0;
+};
+std::optional<EquationNumberSplit> split_equation_number(const doc::MList& row);
 
 // How many rows of a display equation carry an equation number: the rows (the first 1000) of
 // an equation array that is the equation's only node.
 std::uint32_t numbered_rows(const doc::MList& nodes, bool display);
-
-// (left, right) atom classes per box, binary operators demoted to ordinary where they have
-// no operand on one side.
-std::vector<std::pair<std::uint8_t, std::uint8_t>> math_atom_classes(std::span<const MathBox> boxes);
-
-// Indices in [first, last) of the boxes that take part in inter-atom spacing.
-std::vector<std::size_t> math_boxes_in_spacing(std::span<const MathBox> boxes, std::size_t first, std::size_t last);
+// The same for an equation object: its nodes, or those of its linear text when it has none
+// and is not kept in linear form (the nodes layout_paragraph_equation lays out).
+std::uint32_t numbered_rows(const doc::Math* math, std::string_view linear, bool display);
 
 // The parts of a glyph assembly with every extender repeated n times (left out for n = 0).
 std::vector<fonts::fontdb::GlyphPart> expand_glyph_assembly(std::span<const fonts::fontdb::GlyphPart> parts,

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "doc/document.h"
+#include "doc/walk.h"
 #include "layout/block_flow.h"
+#include "layout/fields.h"
 
 namespace layout {
 
@@ -40,6 +44,82 @@ std::optional<std::uint32_t> choose(const doc::HeaderSet& set, const doc::Sectio
   if (even_odd && number % 2 == 0 && set.even) return set.even;
   return set.default_;
 }
+
+// Whether the story shows the same on every page: no page field in it, and nothing that holds
+// a story of its own (shapes and groups may hold text boxes with fields).
+bool page_independent(const doc::Blocks& blocks) {
+  bool independent = true;
+  for (const doc::BlockPtr& block : blocks) {
+    doc::visit_paragraphs(*block, 0, [&](const doc::Paragraph& p) {
+      for (const doc::InlineObject& obj : p.objects) {
+        std::string_view instruction;
+        if (const auto* field = obj.get_if<doc::InlineObject::Field>()) {
+          instruction = field->instr;
+        } else if (const auto* start = obj.get_if<doc::InlineObject::FieldStart>()) {
+          instruction = start->instr;
+        } else if (obj.is<doc::InlineObject::Shape>() || obj.is<doc::InlineObject::Group>() ||
+                   obj.is<doc::InlineObject::Graphic>()) {
+          independent = false;
+          continue;
+        } else {
+          continue;
+        }
+        const std::string key = field_keyword(instruction);
+        if (key == "PAGE" || key == "SECTION" || key == "NUMPAGES" || key == "SECTIONPAGES") independent = false;
+      }
+    });
+    if (!independent) break;
+  }
+  return independent;
+}
+
+// Keeps the lines of upright line fragments that meet the page's rows 0..height: a header or
+// footer taller than the page paints only what the page shows.
+void keep_page_lines(std::vector<PageItem>& items, float height) {
+  for (PageItem& item : items) {
+    auto* fragment = std::get_if<PageItem::LineFragment>(&item.value);
+    if (fragment == nullptr || fragment->orientation != 0 || !fragment->paragraph) continue;
+    const std::vector<LineLayout>& lines = fragment->paragraph->lines;
+    const std::size_t end = std::min(fragment->end_line, lines.size());
+    if (fragment->first_line >= end) continue;
+    const float origin = fragment->y - lines[fragment->first_line].top;
+    std::size_t first = fragment->first_line;
+    while (first < end && origin + lines[first].top + lines[first].height < 0) ++first;
+    std::size_t last = first;
+    while (last < end && origin + lines[last].top <= height) ++last;
+    if (first == fragment->first_line && last == end) continue;
+    if (first == last) last = std::min(first + 1, end);  // an empty fragment stays a valid one
+    fragment->y = origin + lines[first].top;
+    fragment->first_line = first;
+    fragment->end_line = last;
+  }
+}
+
+// The header and footer stories laid out once per state and reused on every page that
+// shares it. A story whose layout changes the running list or equation counters is laid out
+// afresh on every page, as those counters go on from page to page.
+class StoryReuse {
+ public:
+  // section, story, footer or header, and the page field values (zero for a story
+  // without page fields)
+  using Key = std::tuple<std::size_t, std::uint32_t, bool, std::array<std::uint32_t, 5>>;
+
+  const std::vector<PageItem>* find(const Key& key) const {
+    const auto it = laid_.find(key);
+    return it == laid_.end() ? nullptr : &it->second;
+  }
+  void keep(Key key, const std::vector<PageItem>& items) { laid_.emplace(std::move(key), items); }
+
+  bool independent(std::uint32_t story, const doc::Blocks& blocks) {
+    const auto it = independent_.find(story);
+    if (it != independent_.end()) return it->second;
+    return independent_.emplace(story, page_independent(blocks)).first->second;
+  }
+
+ private:
+  std::map<Key, std::vector<PageItem>> laid_;
+  std::map<std::uint32_t, bool> independent_;
+};
 
 }  // namespace
 
@@ -116,6 +196,7 @@ void lay_out_headers_footers(LayoutContext& ctx, std::vector<PageLayout>& pages,
     if (first_page[s] == pages.size()) first_page[s] = i;
   }
   std::vector<std::optional<std::array<doc::HeaderSet, 2>>> sets(n);
+  StoryReuse reuse;
 
   for (std::size_t i = 0; i < pages.size(); ++i) {
     PageLayout& page = pages[i];
@@ -135,28 +216,53 @@ void lay_out_headers_footers(LayoutContext& ctx, std::vector<PageLayout>& pages,
 
     const float left = P.marginLeft + P.gutter;
     const float width = section_text_width(P);
+    // The items of one story on this page: reused, or laid out by `lay_out` and kept when
+    // laying out left the running counters as they were.
+    const auto story_items = [&](std::uint32_t story, const doc::Part& part, bool footer, auto&& lay_out) {
+      std::array<std::uint32_t, 5> fields{};
+      if (!reuse.independent(story, part.blocks)) {
+        fields = {f.page_number, f.page_count, f.section_page_count, f.section_number,
+                  static_cast<std::uint32_t>(f.page_format)};
+      }
+      StoryReuse::Key key{s, story, footer, fields};
+      if (const std::vector<PageItem>* kept = reuse.find(key)) return *kept;
+      const doc::NumberingCounters counters = ctx.numbering;
+      const std::uint32_t equations = ctx.equation_number;
+      std::vector<PageItem> items = lay_out();
+      keep_page_lines(items, page.height);
+      if (ctx.equation_number == equations && ctx.numbering.counters == counters.counters &&
+          ctx.numbering.seen_nums == counters.seen_nums) {
+        reuse.keep(std::move(key), items);
+      }
+      return items;
+    };
     if (const doc::Part* part = part_of(d, header)) {
-      const FloatFrame frame{&P, left, P.header, 0, width, nullptr, 0};
-      BlockFlow flow =
-          layout_blocks(ctx, doc::StoryRef::of_part(*header), part->blocks, doc::Path{}, width, nullptr, 0, frame);
-      for (PageItem& item : flow.items) item.translate(left, P.header);
-      page.header = std::move(flow.items);
+      page.header = story_items(*header, *part, false, [&] {
+        const FloatFrame frame{&P, left, P.header, 0, width, nullptr, 0};
+        BlockFlow flow =
+            layout_blocks(ctx, doc::StoryRef::of_part(*header), part->blocks, doc::Path{}, width, nullptr, 0, frame);
+        for (PageItem& item : flow.items) item.translate(left, P.header);
+        return std::move(flow.items);
+      });
       page.header_story = header;
     }
     if (const doc::Part* part = part_of(d, footer)) {
-      const doc::StoryRef story = doc::StoryRef::of_part(*footer);
-      const FloatFrame measure{nullptr, 0, 0, 0, width, nullptr, 0};
-      // The measuring pass leaves the list counters and equation numbers as it found them.
-      const doc::NumberingCounters counters = ctx.numbering;
-      const std::uint32_t equations = ctx.equation_number;
-      const float H = layout_blocks(ctx, story, part->blocks, doc::Path{}, width, nullptr, 0, measure).content_height;
-      ctx.numbering = counters;
-      ctx.equation_number = equations;
-      const float top = P.pageH - P.footer - H;
-      const FloatFrame frame{&P, left, top, 0, width, nullptr, 0};
-      BlockFlow flow = layout_blocks(ctx, story, part->blocks, doc::Path{}, width, nullptr, 0, frame);
-      for (PageItem& item : flow.items) item.translate(left, top);
-      page.footer = std::move(flow.items);
+      page.footer = story_items(*footer, *part, true, [&] {
+        const doc::StoryRef story = doc::StoryRef::of_part(*footer);
+        const FloatFrame measure{nullptr, 0, 0, 0, width, nullptr, 0};
+        // The measuring pass leaves the list counters and equation numbers as it found them.
+        const doc::NumberingCounters counters = ctx.numbering;
+        const std::uint32_t equations = ctx.equation_number;
+        const float H =
+            layout_blocks(ctx, story, part->blocks, doc::Path{}, width, nullptr, 0, measure).content_height;
+        ctx.numbering = counters;
+        ctx.equation_number = equations;
+        const float top = P.pageH - P.footer - H;
+        const FloatFrame frame{&P, left, top, 0, width, nullptr, 0};
+        BlockFlow flow = layout_blocks(ctx, story, part->blocks, doc::Path{}, width, nullptr, 0, frame);
+        for (PageItem& item : flow.items) item.translate(left, top);
+        return std::move(flow.items);
+      });
       page.footer_story = footer;
     }
   }

@@ -78,10 +78,6 @@ class Filler {
       exclusions_.push_back(e);
     }
     const std::size_t n = C_.size();
-    hyphen_.assign(n, 0);
-    for (const auto k : L_.hyphen_clusters) {
-      if (k < n) hyphen_[k] = 1;
-    }
     has_display_ = !L_.display_equations.empty();
     if (has_display_) {
       display_.assign(n, -1);
@@ -89,18 +85,8 @@ class Filler {
         if (d.cluster < n) display_[d.cluster] = static_cast<int>(d.jc);
       }
     }
-    equation_.assign(n, 0);
-    if (!L_.equations.empty()) {
-      for (std::size_t k = 0; k < n; ++k) {
-        if (C_[k].kind != ClusterKind::Object) continue;
-        for (const auto& e : L_.equations) {
-          if (e.object == C_[k].object_index) {
-            equation_[k] = 1;
-            break;
-          }
-        }
-      }
-    }
+    for (const auto& e : L_.equations) equation_objects_.push_back(e.object);
+    std::sort(equation_objects_.begin(), equation_objects_.end());
     dc_clusters_ = L_.drop_cap_present ? std::min<std::size_t>(L_.drop_cap_clusters, n) : 0;
     if (ctx.label) {
       label_align_ = ctx.label->align;
@@ -314,7 +300,7 @@ class Filler {
         std::size_t last = i - 1;
         if (candidate) {
           last = *candidate;
-          if (hyphen_[*candidate] && plain && *candidate > plain->first && box_right - plain->second <= kHyphenThreshold) {
+          if (hyphen_at(*candidate) && plain && *candidate > plain->first && box_right - plain->second <= kHyphenThreshold) {
             last = plain->first;
           }
         }
@@ -335,7 +321,7 @@ class Filler {
       if (c.kind == ClusterKind::Space) space_sum += c.advance;
       if (c.line_flag) {
         const float after = x_ + pending_advance();
-        if (hyphen_[i]) {
+        if (hyphen_at(i)) {
           if (after + b_.hyphen_glyph(c.style).width <= box_right + tolerance + kSlack) candidate = i;
         } else {
           candidate = i;
@@ -408,7 +394,7 @@ class Filler {
     if (empty && C_.empty()) line.text_start = line.text_end = 0;
 
     float hyphen_width = 0;
-    if (!empty && line.end == LineEnd::Wrapped && hyphen_[end - 1]) {
+    if (!empty && line.end == LineEnd::Wrapped && hyphen_at(end - 1)) {
       line.hyphen = b_.hyphen_glyph(C_[end - 1].style);
       hyphen_width = line.hyphen->width;
     }
@@ -437,16 +423,17 @@ class Filler {
       contributed = true;
       if (c.kind != ClusterKind::Object && c.style == last_style) continue;
       last_style = c.kind == ClusterKind::Object ? 0x10000 : c.style;
-      if (c.kind == ClusterKind::Object && c.ascent > 0) {
-        if (equation_[k]) {
-          A = std::max(A, c.ascent);
-          D = std::max(D, c.descent);
+      const ObjectCluster* oc = c.kind == ClusterKind::Object ? &L_.object_of(k) : nullptr;
+      if (oc != nullptr && oc->ascent > 0) {
+        if (std::binary_search(equation_objects_.begin(), equation_objects_.end(), oc->object_index)) {
+          A = std::max(A, oc->ascent);
+          D = std::max(D, oc->descent);
         } else {
           if (const RunStyle* rs = style_of(c.style)) {
             A = std::max(A, rs->ascent);
             D = std::max(D, rs->descent);
           }
-          tallest = std::max(tallest, c.ascent);
+          tallest = std::max(tallest, oc->ascent);
         }
         continue;
       }
@@ -615,10 +602,16 @@ class Filler {
   bool rtl_ = false;
   const RunStyle* mark_ = nullptr;
   std::vector<Exclusion> exclusions_;
-  std::vector<std::uint8_t> hyphen_;
   std::vector<int> display_;  // per cluster: a display equation's justification, or -1
   bool has_display_ = false;
-  std::vector<std::uint8_t> equation_;
+  // Whether a hyphen may end a line after cluster k.
+  bool hyphen_at(std::size_t k) const {
+    return std::binary_search(L_.hyphen_clusters.begin(), L_.hyphen_clusters.end(), k);
+  }
+
+  // The objects that are equations, ascending; the per-cluster facts come from the layout's
+  // own sorted lists, so nothing here grows with the text.
+  std::vector<std::uint64_t> equation_objects_;
   std::size_t dc_clusters_ = 0;
   doc::Align label_align_ = doc::Align::Left;
   doc::LevelSuffix label_suffix_ = doc::LevelSuffix::Tab;

@@ -1,4 +1,4 @@
-// The caret stop of an equation nearest to a point.
+// Caret stops of a laid-out equation: the one nearest to a point, the one of a position.
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +31,22 @@ std::optional<CaretStop> MathBox::item_at_point(float x, float y) const {
       best_score = score;
     }
   }
+  return *best;
+}
+
+std::optional<CaretStop> MathBox::caret_for_position(std::span<const doc::MathStep> path, std::size_t offset) const {
+  const CaretStop* best = nullptr;
+  std::size_t best_distance = 0;
+  for (const CaretStop& stop : caret_stops) {
+    if (!std::equal(path.begin(), path.end(), stop.pos.path.begin(), stop.pos.path.end())) continue;
+    const std::size_t d = stop.pos.off > offset ? stop.pos.off - offset : offset - stop.pos.off;
+    if (d == 0) return stop;
+    if (best == nullptr || d < best_distance) {
+      best = &stop;
+      best_distance = d;
+    }
+  }
+  if (best == nullptr) return std::nullopt;
   return *best;
 }
 

@@ -237,10 +237,11 @@ ObjectItems object_items(LayoutContext& ctx, doc::StoryRef story, const doc::Pat
     const std::size_t cend = std::min<std::size_t>(line.cluster_end, L.clusters.size());
     for (std::size_t ci = line.cluster_start; ci < cend; ++ci) {
       const Cluster& c = L.clusters[ci];
-      if (c.kind != ClusterKind::Object || c.object_index >= p.objects.size() || is_hidden(mask, c.object_index)) {
+      const ObjectCluster& oc = L.object_of(ci);
+      if (c.kind != ClusterKind::Object || oc.object_index >= p.objects.size() || is_hidden(mask, oc.object_index)) {
         continue;
       }
-      const doc::InlineObject& obj = p.objects[c.object_index];
+      const doc::InlineObject& obj = p.objects[oc.object_index];
       if (!is_drawn_kind(obj)) continue;
       const std::size_t offset = c.start;
       const doc::Float& f = *obj.placement();
@@ -248,7 +249,7 @@ ObjectItems object_items(LayoutContext& ctx, doc::StoryRef story, const doc::Pat
 
       ItemRect rect;
       if (f.wrap != doc::Wrap::Inline) {
-        if (const ItemRect* placed = floats.find(c.object_index)) {
+        if (const ItemRect* placed = floats.find(oc.object_index)) {
           rect = *placed;
         } else {
           const auto size = obj.size().value_or(std::pair<float, float>{0, 0});
@@ -265,7 +266,7 @@ ObjectItems object_items(LayoutContext& ctx, doc::StoryRef story, const doc::Pat
         } else if (k < line.positions.size()) {
           cx = line.positions[k];
         }
-        rect = object_rect(&obj, x + cx, y + line.baseline - first_top, c.advance, c.ascent);
+        rect = object_rect(&obj, x + cx, y + line.baseline - first_top, c.advance, oc.ascent);
       }
 
       const auto text_box = textbox_story(ctx.document, obj);

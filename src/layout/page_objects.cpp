@@ -218,7 +218,7 @@ std::optional<std::pair<doc::Pos, doc::MathPos>> DocumentLayout::equation_at(std
       const Cluster* c = query::cluster_at(para, k);
       if (c == nullptr) break;
       if (c->kind != ClusterKind::Object) continue;
-      const InlineEquation* eq = equation_of(para, c->object_index);
+      const InlineEquation* eq = equation_of(para, para.object_of(static_cast<std::size_t>(k)).object_index);
       if (eq == nullptr) continue;
       const MathBox& m = eq->box;
       const float ex = box.origin_x + cluster_x(line, static_cast<std::size_t>(k - line.cluster_start)).value_or(0.0f);
@@ -245,18 +245,20 @@ std::optional<EquationPlacement> DocumentLayout::equation_layout_at(const doc::P
     if (first == nullptr || line == nullptr) return std::nullopt;
 
     const Cluster* object = nullptr;
+    std::size_t object_cluster = 0;
     std::size_t j = 0;
     for (std::uint64_t k = line->cluster_start; k < line->cluster_end; ++k) {
       const Cluster* c = query::cluster_at(para, k);
       if (c == nullptr) break;
       if (c->kind == ClusterKind::Object && c->start == pos.off) {
         object = c;
+        object_cluster = static_cast<std::size_t>(k);
         j = static_cast<std::size_t>(k - line->cluster_start);
         break;
       }
     }
     if (object == nullptr) continue;
-    const InlineEquation* eq = equation_of(para, object->object_index);
+    const InlineEquation* eq = equation_of(para, para.object_of(object_cluster).object_index);
     if (eq == nullptr) return std::nullopt;
     const std::optional<float> c = cluster_x(*line, j);
     if (!c) return std::nullopt;

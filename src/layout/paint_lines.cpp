@@ -510,17 +510,18 @@ class LinePainter {
   void objects(const LineLayout& line, const LineFrame& frame) {
     for (std::uint64_t c = first_; c < last_; ++c) {
       const Cluster& cluster = layout_.clusters[c];
-      if (cluster.kind != ClusterKind::Object || !(cluster.ascent > 0)) continue;
-      if (cluster.object_index >= paragraph_->objects.size()) continue;
-      const doc::InlineObject& obj = paragraph_->objects[cluster.object_index];
+      const ObjectCluster& oc = layout_.object_of(static_cast<std::size_t>(c));
+      if (cluster.kind != ClusterKind::Object || !(oc.ascent > 0)) continue;
+      if (oc.object_index >= paragraph_->objects.size()) continue;
+      const doc::InlineObject& obj = paragraph_->objects[oc.object_index];
       const float x = cluster_extent(line, c).x0 + frame.x_offset;
       if (obj.is<doc::InlineObject::Equation>()) {
-        if (const InlineEquation* laid = equation_of(cluster.object_index)) {
+        if (const InlineEquation* laid = equation_of(oc.object_index)) {
           paint_math_items(laid->box.items, x, frame.baseline, alpha_, options_.interactive, out_);
         }
         continue;
       }
-      const ItemRect rect = object_rect(&obj, x, frame.baseline, cluster.advance, cluster.ascent);
+      const ItemRect rect = object_rect(&obj, x, frame.baseline, cluster.advance, oc.ascent);
       if (const auto* graphic = obj.get_if<doc::InlineObject::Graphic>()) {
         if (!graphic->graphic) continue;
         DisplayList drawn;

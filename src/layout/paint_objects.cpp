@@ -303,7 +303,7 @@ void paint_math_items(std::span<const MathItem> items, float x, float y, float a
                                    r->color});
     } else if (const auto* l = std::get_if<MathItem::Rule>(&item.value)) {
       out.push_back(Item::Line{x + l->x0, y - l->y0, x + l->x1, y - l->y1, l->width, alpha, l->color,
-                               l->dash ? LineDash::Dashed : LineDash::Solid});
+                               l->style <= 4 ? static_cast<LineDash>(l->style) : LineDash::Solid});
     } else if (const auto* e = std::get_if<MathItem::EditingOnly>(&item.value)) {
       if (interactive) paint_math_items(e->item, x, y, alpha, interactive, out);
     }

@@ -105,8 +105,10 @@ class ContentPass {
     c.start = static_cast<std::uint32_t>(s);
     c.end = static_cast<std::uint32_t>(e);
     c.style = style;
-    c.object_index = object;
     c.glyph_start = c.glyph_end = static_cast<std::uint32_t>(L_.glyphs.size());
+    if (kind == ClusterKind::Object) {
+      L_.object_clusters.push_back(ObjectCluster{static_cast<std::uint32_t>(L_.clusters.size()), object, 0, 0});
+    }
     L_.clusters.push_back(c);
   }
 
@@ -243,10 +245,10 @@ class ContentPass {
       }
       const auto [ex, ey] = doc::rotation_extents(*placement, w, h);
       const doc::Sides m = doc::clamp_margins(*placement);
-      Cluster& c = L_.clusters.back();
-      c.advance = w + m[0] + m[2] + 2 * ex;
-      c.ascent = h + m[1] + m[3] + 2 * ey;
-      c.descent = 0;
+      L_.clusters.back().advance = w + m[0] + m[2] + 2 * ex;
+      ObjectCluster& o = L_.object_clusters.back();
+      o.ascent = h + m[1] + m[3] + 2 * ey;
+      o.descent = 0;
       return;
     }
     if (const auto* field = obj->get_if<IO::Field>()) {
@@ -277,10 +279,10 @@ class ContentPass {
                                               MathSettings::of(ctx_.document.settings.math), equation_counter_);
       const RunStyle* rs = style < L_.run_styles.size() ? &L_.run_styles[style] : nullptr;
       special(ClusterKind::Object, s, e, style, index);
-      Cluster& c = L_.clusters.back();
-      c.advance = box.width;
-      c.ascent = std::max({box.ascent, rs ? rs->ascent : 0.0f, 0.01f});
-      c.descent = std::max(box.descent, rs ? rs->descent : 0.0f);
+      L_.clusters.back().advance = box.width;
+      ObjectCluster& o = L_.object_clusters.back();
+      o.ascent = std::max({box.ascent, rs ? rs->ascent : 0.0f, 0.01f});
+      o.descent = std::max(box.descent, rs ? rs->descent : 0.0f);
       if (eq->display) L_.display_equations.push_back({L_.clusters.size() - 1, math.jc});
       L_.equations.push_back({k, std::move(box)});
       return;

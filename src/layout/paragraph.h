@@ -7,6 +7,7 @@
 // UTF-8 text; cluster offsets are 32-bit (a paragraph longer than 4 GiB lays out empty).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -65,19 +66,27 @@ struct ShapedGlyph {
   friend bool operator==(const ShapedGlyph&, const ShapedGlyph&) = default;
 };
 
-// One grapheme cluster of text or one special item, in text order.
+// One grapheme cluster of text or one special item, in text order. A paragraph holds one per
+// character, so it is kept small: what only objects have is in ObjectCluster.
 struct Cluster {
   ClusterKind kind = ClusterKind::Text;
-  std::uint8_t line_flag = 0;  // 1: a line may end after it
-  bool lone_stop_or_comma = false;
+  std::uint8_t line_flag : 1 = 0;  // 1: a line may end after it
+  std::uint8_t lone_stop_or_comma : 1 = 0;
   std::uint16_t style = 0;
-  std::uint32_t object_index = 0;  // kind Object only
   std::uint32_t start = 0;
   std::uint32_t end = 0;
   float advance = 0;
   std::uint32_t glyph_start = 0;
   std::uint32_t glyph_end = 0;
-  float ascent = 0;   // objects and equations only
+};
+static_assert(sizeof(Cluster) == 24);
+
+// What a cluster of kind Object has besides: its object and, for inline objects and
+// equations, the height it stands on the line with.
+struct ObjectCluster {
+  std::uint32_t cluster = 0;
+  std::uint32_t object_index = 0xFFFFFFFF;
+  float ascent = 0;
   float descent = 0;
 };
 
@@ -192,6 +201,7 @@ struct ParagraphLayout {
   std::vector<RunStyle> run_styles;
   std::vector<ShapedGlyph> glyphs;
   std::vector<Cluster> clusters;
+  std::vector<ObjectCluster> object_clusters;  // ascending by cluster
   std::vector<LineLayout> lines;
   std::vector<NoteRefMark> note_refs;
   std::vector<ProofMark> proof_marks;
@@ -206,6 +216,15 @@ struct ParagraphLayout {
   float height = 0;
   float drop_cap_advance = 0;
   bool page_dependent = false;
+
+  // The object data of the cluster; an empty record (no object, no height) for clusters that
+  // are not objects.
+  const ObjectCluster& object_of(std::size_t cluster) const {
+    static const ObjectCluster none;
+    const auto it = std::lower_bound(object_clusters.begin(), object_clusters.end(), cluster,
+                                     [](const ObjectCluster& o, std::size_t c) { return o.cluster < c; });
+    return it != object_clusters.end() && it->cluster == cluster ? *it : none;
+  }
 
   // Caret queries on the laid-out lines (caret.cpp, spans.cpp). x values are relative to the
   // origin of the fragment that shows the line; nothing here fails.

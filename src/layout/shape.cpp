@@ -276,6 +276,34 @@ void ParagraphBuilder::shape_run(std::string_view text, std::size_t offset, cons
 
 void ParagraphBuilder::shape_segment(std::string_view text, std::size_t offset, const Segment& seg,
                                      const SharedCharFormat& format, bool use_levels) {
+  constexpr std::size_t kShapePiece = 1 << 16;
+  constexpr std::size_t kSpaceSearch = 1 << 20;
+  Segment piece = seg;
+  while (seg.end - piece.start > 2 * kShapePiece) {
+    const std::size_t from = piece.start + kShapePiece;
+    const std::size_t space = text.substr(from, std::min(kSpaceSearch, seg.end - 1 - from)).find(' ');
+    std::size_t cut = 0;
+    if (space != std::string_view::npos) {
+      cut = from + space + 1;
+    } else {
+      // No space near: the second grapheme boundary of a short stretch (the first may be the
+      // stretch's own start, which need not be a boundary).
+      const std::string_view stretch = text.substr(from, 64);
+      const std::vector<std::size_t> starts = grapheme_starts(stretch);
+      cut = starts.size() > 2 ? from + starts[1] : seg.end;
+    }
+    if (cut >= seg.end) break;
+    piece.end = cut;
+    shape_piece(text, offset, piece, format, use_levels);
+    piece.start = cut;
+  }
+  piece.end = seg.end;
+  shape_piece(text, offset, piece, format, use_levels);
+  shaped_ = {};  // the scratch goes once the run is shaped
+}
+
+void ParagraphBuilder::shape_piece(std::string_view text, std::size_t offset, const Segment& seg,
+                                   const SharedCharFormat& format, bool use_levels) {
   const std::uint16_t style = intern_style(format, seg.override_face, seg.small_caps);
   const std::size_t style_index = std::min<std::size_t>(style, layout.run_styles.size() - 1);
   const RunStyle& rs = layout.run_styles[style_index];

@@ -53,7 +53,12 @@ class ParagraphBuilder {
     bool small_caps = false;
     bool rtl = false;
   };
+  // Shapes the segment in pieces of about kShapePiece bytes cut after spaces (or at grapheme
+  // boundaries in text without them), so that the shaper's buffers stay small however long
+  // the paragraph.
   void shape_segment(std::string_view text, std::size_t offset, const Segment& seg, const SharedCharFormat& format,
+                     bool use_levels);
+  void shape_piece(std::string_view text, std::size_t offset, const Segment& seg, const SharedCharFormat& format,
                      bool use_levels);
 
   std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint16_t, bool>>> digests_;

@@ -60,7 +60,7 @@ void regroup_logical(std::vector<ShaperGlyph>& glyphs, std::size_t from) {
 // Appends the glyphs of text[from, to) shaped in one direction; cluster values are offsets in
 // `text`, which also serves as the shaping context.
 void shape_stretch(const fonts::fontdb::Face& face, std::string_view text, std::size_t from, std::size_t to,
-                   bool upper, bool rtl, std::vector<ShaperGlyph>& out) {
+                   bool upper, bool rtl, std::vector<ShaperGlyph>& out, const hb_feature_t* feature = nullptr) {
   hb_buffer_t* buf = thread_buffer();
   hb_buffer_reset(buf);
   if (upper) {
@@ -76,7 +76,7 @@ void shape_stretch(const fonts::fontdb::Face& face, std::string_view text, std::
   }
   hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   hb_buffer_set_script(buf, guess_script(text.substr(from, to - from)));
-  hb_shape(face.shaper_font(), buf, nullptr, 0);
+  hb_shape(face.shaper_font(), buf, feature, feature ? 1 : 0);
 
   unsigned n = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
@@ -139,6 +139,20 @@ void shape_text(const fonts::fontdb::Face& face, std::string_view text, bool upp
     i += ch.length;
   }
   shape_stretch(face, text, start, text.size(), upper, dir == 1, out);
+}
+
+void shape_math_text(const fonts::fontdb::Face& face, std::string_view text, int script_level,
+                     std::vector<ShaperGlyph>& out) {
+  out.clear();
+  if (text.empty()) return;
+  if (text.size() > 0x7FFFFFFFu || !face.shaper_font() || hb_face_get_glyph_count(face.shaper_face()) == 0) {
+    map_characters(face, text, false, out);
+    return;
+  }
+  const hb_feature_t ssty{HB_TAG('s', 's', 't', 'y'), static_cast<std::uint32_t>(script_level),
+                          HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
+  const bool scripted = script_level == 1 || script_level == 2;
+  shape_stretch(face, text, 0, text.size(), false, false, out, scripted ? &ssty : nullptr);
 }
 
 }  // namespace layout

@@ -31,4 +31,9 @@ enum class ShapeDirection : std::uint8_t {
 void shape_text(const fonts::fontdb::Face& face, std::string_view text, bool upper, ShapeDirection direction,
                 std::vector<ShaperGlyph>& out);
 
+// Shapes an equation text left to right; at script levels 1 and 2 the feature "ssty" is set
+// to the level over the whole text (script-size glyph variants).
+void shape_math_text(const fonts::fontdb::Face& face, std::string_view text, int script_level,
+                     std::vector<ShaperGlyph>& out);
+
 }  // namespace layout

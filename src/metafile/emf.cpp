@@ -350,6 +350,7 @@ std::expected<PlaybackResult, MetafileError> read_emf(Bytes bytes) {
   }
   if (counted == 0) return std::unexpected(MetafileError::NoRecords);
   out.items = st.take_items();
+  out.cut_short = st.cut_short;
   return out;
 }
 

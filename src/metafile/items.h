@@ -71,6 +71,7 @@ struct Metafile {
   std::vector<MetaItem> items;
   float width = 0;
   float height = 0;
+  bool cut_short = false;  // points past the drawing limits were left out
 };
 
 enum class MetafileError {

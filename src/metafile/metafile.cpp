@@ -164,6 +164,7 @@ Metafile resolve_frame(PlaybackResult result) {
   const double diagonal = std::hypot(target.x, target.y);
 
   Metafile out;
+  out.cut_short = result.cut_short;
   out.items.reserve(result.items.size());
   for (RawItem& item : result.items) {
     if (RawPath* p = std::get_if<RawPath>(&item)) {

@@ -73,6 +73,23 @@ void PlaybackState::paint(std::vector<MetaCmd> device_commands, bool fill, bool 
   const bool fills = fill && brush.style == 0;
   std::optional<Stroke> s = stroke ? current_stroke() : std::nullopt;
   if (device_commands.size() < 2 || (!fills && !s)) return;
+  // The rasteriser's work grows with the points: a path keeps its first points up to both
+  // the path's and the picture's limit.
+  const std::uint64_t room = std::min<std::uint64_t>(kMaxPathPoints, kMaxPicturePoints - points_);
+  std::uint64_t points = 0;
+  std::size_t keep = 0;
+  for (; keep < device_commands.size(); ++keep) {
+    const MetaCmd::Tag tag = device_commands[keep].tag;
+    const int n = tag == MetaCmd::Tag::CubicTo ? 3 : tag == MetaCmd::Tag::Close ? 0 : 1;
+    if (points + n > room) break;
+    points += n;
+  }
+  if (keep < device_commands.size()) {
+    cut_short = true;
+    device_commands.resize(keep);
+    if (keep < 2) return;
+  }
+  points_ += points;
   RawPath p;
   p.stroke = s;
   p.commands = std::move(device_commands);

@@ -22,6 +22,10 @@ inline constexpr std::uint64_t kMaxItemBytes = 268'435'456;
 inline constexpr std::uint64_t kPathCommandCost = 56;
 inline constexpr std::size_t kMaxPathCommands = 2'000'000;
 inline constexpr std::uint64_t kMaxPolyPoints = 2'000'000;
+// Points of one drawn path, and of all the paths of one picture; points past either are
+// dropped and the picture is marked as cut short.
+inline constexpr std::size_t kMaxPathPoints = 65'536;
+inline constexpr std::uint64_t kMaxPicturePoints = 1'048'576;
 inline constexpr std::uint32_t kMaxObjects = 4'096;
 inline constexpr std::size_t kMaxSavedStates = 1'024;
 
@@ -138,6 +142,7 @@ struct PlaybackResult {
   PointD natural_size;  // points; for Natural only
   PointD device_origin;
   PointD device_size;
+  bool cut_short = false;  // points past a limit were dropped
 };
 
 class PlaybackState {
@@ -149,6 +154,7 @@ class PlaybackState {
   PointD current;  // logical units
   bool even_odd = true;
   bool stop = false;  // a limit was reached; the reader stops reading records
+  bool cut_short = false;  // points past the path or picture limit were dropped
 
   // Per-axis scale of the map mode (before the viewport origin is added).
   PointD map_scale() const;
@@ -199,6 +205,7 @@ class PlaybackState {
 
   std::vector<RawItem> items_;
   std::uint64_t total_ = 0;
+  std::uint64_t points_ = 0;  // points of the path items so far
   std::vector<SavedState> saved_;
   std::vector<GdiObject> objects_;
   std::set<std::uint32_t> free_slots_;  // empty slots inside the table

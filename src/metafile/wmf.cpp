@@ -286,6 +286,7 @@ std::expected<PlaybackResult, MetafileError> read_wmf(Bytes bytes) {
     out.size_source = SizeSource::Device;
   }
   out.items = st.take_items();
+  out.cut_short = st.cut_short;
   return out;
 }
 

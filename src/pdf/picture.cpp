@@ -123,8 +123,15 @@ std::optional<gen::ImageId> embed_raster(PdfPaintContext& ctx, const std::string
   std::optional<gen::ImageId> image;
   if (bytes) {
     if (std::optional<DecodedImage> decoded = decode_image(**bytes)) {
-      image = decoded->keep_jpeg ? ctx.out.add_image_jpeg(**bytes, true)
-                                 : ctx.out.add_image_rgba(decoded->width, decoded->height, decoded->rgba);
+      if (decoded->keep_jpeg) {
+        image = ctx.out.add_image_jpeg(**bytes, true);
+      } else if (decoded->png) {
+        const PngRows& rows = *decoded->png;
+        image = ctx.out.add_image_png_rows(decoded->width, decoded->height, rows.colors, rows.bits, rows.palette,
+                                           rows.data);
+      } else {
+        image = ctx.out.add_image_rgba(decoded->width, decoded->height, decoded->rgba);
+      }
     }
   }
   if (!image) log::warn(fmt::format("PDF: picture `{}` could not be decoded", media));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <type_traits>
 #include <variant>
 
@@ -144,6 +145,9 @@ std::shared_ptr<const PreparedMetafile> resolve_metafile(const std::string& name
         cost += 28 * std::uint64_t{path->commands.size()};
       }
     }
+    if (prepared->picture.cut_short) {
+      log::warn(fmt::format("picture `{}` is a metafile with more points than are drawn; the rest is left out", name));
+    }
     result = std::move(prepared);
   } else {
     log::warn(fmt::format("picture `{}` is a metafile that could not be read", name));
@@ -152,13 +156,60 @@ std::shared_ptr<const PreparedMetafile> resolve_metafile(const std::string& name
   return result;
 }
 
+// Pictures of more pixels than kLargePicturePixels are decoded one at a time, and those of
+// more than kReducedPixels are kept reduced to about kLargePicturePixels: a page never shows
+// that much detail, and a few kilobytes of compressed rows cannot ask for gigabytes.
+constexpr std::uint64_t kLargePicturePixels = 16'777'216;
+constexpr std::uint64_t kReducedPixels = 67'108'864;
+
+// The pixel count a PNG's header states; 0 for other formats (decoded as they come).
+std::uint64_t stated_pixels(std::span<const std::uint8_t> b) {
+  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (b.size() < 24 || !std::equal(std::begin(kPng), std::end(kPng), b.begin())) return 0;
+  const auto big32 = [&](std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+  };
+  return std::uint64_t{big32(16)} * big32(20);
+}
+
+// Premultiplied pixels reduced by a whole factor, each new pixel the mean of its block.
+void reduce(PicturePixmap& p, std::uint32_t factor) {
+  const std::uint32_t w = (p.width + factor - 1) / factor, h = (p.height + factor - 1) / factor;
+  std::vector<std::uint8_t> out(std::size_t{w} * h * 4);
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      std::uint32_t sum[4] = {0, 0, 0, 0};
+      std::uint32_t n = 0;
+      for (std::uint32_t sy = y * factor; sy < std::min(p.height, (y + 1) * factor); ++sy) {
+        const std::uint8_t* row = p.data.data() + (std::size_t{sy} * p.width) * 4;
+        for (std::uint32_t sx = x * factor; sx < std::min(p.width, (x + 1) * factor); ++sx, ++n) {
+          for (int k = 0; k < 4; ++k) sum[k] += row[std::size_t{sx} * 4 + k];
+        }
+      }
+      for (int k = 0; k < 4; ++k) out[(std::size_t{y} * w + x) * 4 + k] = static_cast<std::uint8_t>((sum[k] + n / 2) / n);
+    }
+  }
+  p.data = std::move(out);
+  p.width = w;
+  p.height = h;
+}
+
 std::shared_ptr<const SurfacePixels> resolve_raster(const std::string& name, const doc::SharedBytes& bytes) {
   auto& cache = raster_cache();
   if (auto hit = cache.lookup(name, bytes)) return *hit;
 
   std::shared_ptr<const SurfacePixels> result;
   std::uint64_t cost = bytes->size();
+  static std::mutex large_decode;
+  std::unique_lock<std::mutex> one_at_a_time(large_decode, std::defer_lock);
+  if (stated_pixels(*bytes) > kLargePicturePixels) one_at_a_time.lock();
   if (auto decoded = decode_picture(*bytes)) {
+    const std::uint64_t pixels = std::uint64_t{decoded->width} * decoded->height;
+    if (pixels > kReducedPixels) {
+      const auto factor = static_cast<std::uint32_t>(
+          std::ceil(std::sqrt(static_cast<double>(pixels) / static_cast<double>(kLargePicturePixels))));
+      reduce(*decoded, factor);
+    }
     cost += std::uint64_t{decoded->width} * decoded->height * 4;
     result = std::make_shared<const SurfacePixels>(
         to_surface(std::move(decoded->data), decoded->width, decoded->height));
@@ -234,6 +285,48 @@ void set_rgba(cairo_t* cr, metafile::Rgba c) {
   cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
+// How many of the path's elements fit the budget, which shrinks by their work: each element
+// costs once per band, plus the device rows its edge crosses inside y0..y1 (user units,
+// `scale` device pixels each) for a fill, and twice those widened by the width for a stroke.
+// A curve counts by its control points.
+std::size_t elements_within(const metafile::BezPath& path, double y0, double y1, double scale, double bands,
+                            bool fill, double stroke, double& budget) {
+  const auto rows = [&](double lo, double hi) {
+    lo = std::max(lo, y0);
+    hi = std::min(hi, y1);
+    return (hi > lo ? (hi - lo) * scale : 0) + 1;
+  };
+  double last = 0;
+  std::size_t n = 0;
+  for (; n < path.els.size(); ++n) {
+    using Kind = metafile::BezEl::Kind;
+    const metafile::BezEl& el = path.els[n];
+    double work = bands;
+    const int points = el.kind == Kind::CubicTo ? 3 : el.kind == Kind::Close ? 0 : 1;
+    if (el.kind != Kind::MoveTo && el.kind != Kind::Close) {
+      double lo = last, hi = last;
+      for (int i = 0; i < points; ++i) {
+        lo = std::min(lo, el.p[i].y);
+        hi = std::max(hi, el.p[i].y);
+      }
+      if (fill) work += rows(lo, hi);
+      if (stroke > 0) work += 2 * rows(lo - stroke / 2, hi + stroke / 2);
+    }
+    if (work > budget) break;
+    budget -= work;
+    if (points > 0) last = el.p[points - 1].y;
+  }
+  return n;
+}
+
+// The rasteriser's work for a path grows with its elements, once per band of rows the page is
+// drawn in, and with the device rows its edges cross. A metafile's paths are drawn while their
+// work fits the budget, counted over the whole picture so that every band draws the same
+// paths: a picture of a few kilobytes with long crossing edges stops there instead of costing
+// minutes, and ordinary pictures stay far below it.
+constexpr double kMetafileWork = 40e6;
+constexpr double kBandRowsHint = 64;
+
 void draw_metafile(cairo_t* cr, const PreparedMetafile& mf, const Picture& item, const Transform& t) {
   cairo_save(cr);
   cairo_new_path(cr);
@@ -246,6 +339,9 @@ void draw_metafile(cairo_t* cr, const PreparedMetafile& mf, const Picture& item,
   // One device pixel in item units: hairlines show as one pixel.
   const double mean = (std::hypot(t.a, t.b) + std::hypot(t.c, t.d)) / 2;
   const double pixel = std::isfinite(mean) && mean > 1e-9 ? 1 / mean : 1;
+  const double device_rows = std::min<double>(item.height / pixel, 1e9);
+  const double bands = std::floor(device_rows / kBandRowsHint) + 1;
+  double budget = kMetafileWork;
 
   for (const metafile::PlacedItem& p : placed) {
     if (const auto* image = std::get_if<metafile::PlacedImage>(&p)) {
@@ -257,7 +353,22 @@ void draw_metafile(cairo_t* cr, const PreparedMetafile& mf, const Picture& item,
       continue;
     }
     const auto& path = std::get<metafile::PlacedPath>(p);
-    if (!append_path(cr, path.path)) continue;
+    const double stroke_width =
+        path.stroke ? std::min(std::isfinite(path.stroke->width) ? std::max(path.stroke->width, pixel) : pixel,
+                               kMaxStrokeWidth)
+                    : 0;
+    const std::size_t fits =
+        elements_within(path.path, item.y, y1, 1 / pixel, bands, path.fill, stroke_width, budget);
+    const bool whole = fits == path.path.els.size();
+    if (!whole && !mf.over_budget_logged.exchange(true)) {
+      log::warn(fmt::format("picture `{}` asks more of the rasteriser than a picture may; the rest is left out",
+                            item.media));
+    }
+    if (whole ? !append_path(cr, path.path)
+              : !append_path(cr, metafile::BezPath{{path.path.els.begin(), path.path.els.begin() + fits}})) {
+      if (!whole) break;
+      continue;
+    }
     if (path.fill) {
       set_rgba(cr, path.fill_color);
       cairo_set_fill_rule(cr, path.even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -265,12 +376,12 @@ void draw_metafile(cairo_t* cr, const PreparedMetafile& mf, const Picture& item,
       cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     }
     if (path.stroke) {
-      const double width = std::isfinite(path.stroke->width) ? std::max(path.stroke->width, pixel) : pixel;
-      set_default_stroke(cr, std::min(width, kMaxStrokeWidth));
+      set_default_stroke(cr, stroke_width);
       set_rgba(cr, path.stroke->color);
       cairo_stroke_preserve(cr);
     }
     cairo_new_path(cr);
+    if (!whole) break;
   }
   cairo_restore(cr);
 }

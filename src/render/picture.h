@@ -4,6 +4,7 @@
 // metafiles are kept in two process-wide caches, each behind its own lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,8 @@ struct SurfacePixels {
 struct PreparedMetafile {
   metafile::Metafile picture;
   std::vector<std::optional<SurfacePixels>> images;  // by item index
+  // Set by the first drawing that left paths out for the rasteriser's budget (logged once).
+  mutable std::atomic<bool> over_budget_logged{false};
 };
 
 // What a media name draws as: a metafile, a raster picture, or (both null) the placeholder.

@@ -56,7 +56,16 @@ TEST(IoOpenPath, FileErrorsNameThePath) {
 
   auto folder = engine::io::open_path(dir.path(), std::nullopt);
   ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.error().text, dir.path().string() + ": Is a directory");
+  EXPECT_EQ(folder.error().text, dir.path().string() + ": not a regular file");
+
+  // A FIFO without a writer and an endless device are refused at once, never read.
+  const auto fifo = dir / "pipe.docx";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& special : {fifo, fs::path("/dev/zero")}) {
+    auto r = engine::io::open_path(special, std::nullopt);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text, special.string() + ": not a regular file");
+  }
 
   // Sparse files: no disk is used for the size.
   const auto big = dir / "big.txt";
@@ -65,6 +74,31 @@ TEST(IoOpenPath, FileErrorsNameThePath) {
   auto too_big = engine::io::open_path(big, std::nullopt);
   ASSERT_FALSE(too_big);
   EXPECT_EQ(too_big.error().text, big.string() + ": file is larger than 2 GB");
+}
+
+TEST(IoReadBounded, ReadsOneBytePastTheCallersLimitAtMost) {
+  ScratchDir dir("io_read_bounded");
+  const auto file = dir / "ten.bin";
+  write_file(file, "0123456789");
+  struct Case {
+    std::uint64_t limit;
+    bool too_large;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{10, false, "0123456789"}, Case{100, false, "0123456789"}, Case{9, true, ""},
+                        Case{0, true, ""}}) {
+    auto r = engine::io::read_bounded(file, "ten", c.limit);
+    ASSERT_TRUE(r) << c.limit;
+    EXPECT_EQ(r->too_large, c.too_large) << c.limit;
+    EXPECT_EQ(std::string(r->bytes.begin(), r->bytes.end()), c.bytes) << c.limit;
+  }
+
+  // A link is followed unless the caller says not to.
+  fs::create_symlink(file, dir / "link");
+  EXPECT_TRUE(engine::io::read_bounded(dir / "link", "link", 10));
+  auto refused = engine::io::read_bounded(dir / "link", "link", 10, false);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "link: Too many levels of symbolic links");
 }
 
 TEST(IoOpenPath, ExtensionsWithoutReaderAndPlainText) {

@@ -82,6 +82,19 @@ TEST(IoSerialize, PngIsTheFirstPageAtTwoPixelsPerPoint) {
   EXPECT_EQ(engine::io::serialize("p.png", d).error().text, "no page 1");
 }
 
+// Page output refuses a document with more text than layout may take, naming the limit;
+// other formats and a document at the limit go on.
+TEST(IoSerialize, PageOutputRefusesTextPastTheLayoutLimit) {
+  const doc::Document at_limit = doc::Document::from_text(std::string(engine::io::kMaxLayoutTextBytes, 'x'));
+  EXPECT_EQ(engine::io::serialize("a.pdf", at_limit).error().text, "a.pdf: can't save as `.pdf`");  // no writer here
+  const doc::Document past = doc::Document::from_text(std::string(engine::io::kMaxLayoutTextBytes + 1, 'x'));
+  for (const char* name : {"b.pdf", "b.PNG"}) {
+    EXPECT_EQ(engine::io::serialize(name, past).error().text,
+              std::string(name) + ": the document's text is longer than the 64 MiB that can be laid out");
+  }
+  EXPECT_TRUE(engine::io::serialize("b.txt", past));
+}
+
 class IoSavePath : public ::testing::Test {
  protected:
   ScratchDir dir{"io_save_path"};
@@ -124,16 +137,34 @@ TEST_F(IoSavePath, FailedRenameNamesTheTargetAndLeavesTheFolderAsItWas) {
   EXPECT_TRUE(fs::is_directory(target / "inside"));
 }
 
-TEST_F(IoSavePath, FailedTemporaryNamesTheTemporaryPath) {
+TEST_F(IoSavePath, FailedTemporaryNamesTheTargetWithTheSystemsReason) {
   // A folder that does not exist stops the temporary file for every user, root included.
   const auto sub = dir / "missing";
   auto r = engine::io::save_path(sub / "a.txt", doc, std::nullopt);
   ASSERT_FALSE(r);
-  const std::string prefix = (sub / "a.txt.").string();
-  EXPECT_EQ(r.error().text.rfind(prefix, 0), 0u) << r.error().text;
-  EXPECT_NE(r.error().text.find(".tmp: No such file or directory"), std::string::npos)
-      << r.error().text;
+  EXPECT_EQ(r.error().text, (sub / "a.txt").string() + ": No such file or directory");
   EXPECT_FALSE(fs::exists(sub));
+}
+
+// Names of 239 to 255 bytes are valid targets although the temporary suffix does not fit
+// after them; names past 255 bytes fail with the system's reason under the target's name.
+TEST_F(IoSavePath, LongTargetNamesSaveAndTooLongOnesNameTheTarget) {
+  const std::string accent = "\xC3\xA9";  // two bytes, so a cut could split it
+  for (std::size_t bytes : {238u, 239u, 250u, 255u}) {
+    std::string name = std::string(bytes % 2 == 0 ? 0 : 1, 'n');
+    while (name.size() + 4 < bytes) name += accent;
+    name += ".txt";
+    ASSERT_EQ(name.size(), bytes);
+    ASSERT_TRUE(engine::io::save_path(dir / name, doc, std::nullopt)) << bytes;
+    EXPECT_EQ(read_file(dir / name), "new content");
+    fs::remove(dir / name);
+  }
+  EXPECT_TRUE(dir.names().empty());
+  const std::string too_long = std::string(252, 'x') + ".txt";
+  auto r = engine::io::save_path(dir / too_long, doc, std::nullopt);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text, (dir / too_long).string() + ": File name too long");
+  EXPECT_TRUE(dir.names().empty());
 }
 
 // A write that fails part way (the file size limit) leaves the old target and no temporary.
@@ -161,8 +192,7 @@ TEST_F(IoSavePath, WriteFailurePartWayLeavesTargetAndFolderUnchanged) {
   ::close(pipe_fds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  EXPECT_EQ(msg.rfind((dir / "big.txt.").string(), 0), 0u) << msg;
-  EXPECT_NE(msg.find(".tmp: File too large"), std::string::npos) << msg;
+  EXPECT_EQ(msg, (dir / "big.txt").string() + ": File too large");
   EXPECT_EQ(read_file(target), "old");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"big.txt"});
 }

@@ -153,4 +153,46 @@ TEST(Headers, PageFieldsShowEachPagesValues) {
   EXPECT_EQ(shown(l.pages[2].header), "X");  // page 10 in the section's format
 }
 
+// A header taller than the page: every page keeps only the header lines it shows, and pages
+// that share the header's state share one layout of it.
+TEST(Headers, HeaderTallerThanThePageKeepsTheLinesThePageShows) {
+  auto d = document();
+  d.lastSection.headers.default_ = add_part(d, doc::PartKind::Header, {lines(300)});
+  add(d, text("a\fb\fc"));
+  const auto l = lay_out(d);
+  ASSERT_EQ(l.pages.size(), 3u);
+  for (const auto& page : l.pages) {
+    const auto head = items_of<PageItem::LineFragment>(page.header);
+    ASSERT_EQ(head.size(), 1u);
+    EXPECT_FLOAT_EQ(head[0]->y, 36);
+    EXPECT_EQ(head[0]->first_line, 0u);
+    // The last line kept starts on the page; the one after it would not.
+    const std::size_t kept = head[0]->end_line;
+    ASSERT_LT(kept, 300u);
+    EXPECT_LE(line_top(*head[0], kept - 1), 792);
+    EXPECT_GT(head[0]->y + head[0]->paragraph->lines[kept].top, 792);
+    EXPECT_EQ(head[0]->paragraph, items_of<PageItem::LineFragment>(l.pages[0].header)[0]->paragraph);
+  }
+}
+
+// A numbered paragraph in a header counts on from page to page, so its layout is not shared.
+TEST(Headers, ListsInAHeaderCountOnFromPageToPage) {
+  auto d = document();
+  auto item = text("item");
+  item.props.numbering = doc::NumRef{d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number)), 0};
+  d.lastSection.headers.default_ = add_part(d, doc::PartKind::Header, {item});
+  add(d, text("a\fb"));
+  const auto l = lay_out(d);
+  ASSERT_EQ(l.pages.size(), 2u);
+  std::vector<std::string> labels;
+  for (const auto& page : l.pages) {
+    const auto head = items_of<PageItem::LineFragment>(page.header);
+    ASSERT_EQ(head.size(), 1u);
+    ASSERT_TRUE(head[0]->paragraph->label.has_value());
+    labels.push_back(head[0]->paragraph->label->text);
+  }
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(std::stoi(labels[1]), std::stoi(labels[0]) + 1) << labels[0] << " " << labels[1];
+}
+
 }  // namespace

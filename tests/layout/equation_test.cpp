@@ -19,8 +19,9 @@ TEST(SplitEquationNumber, SplitsTheFirstRunHoldingAHash) {
   const doc::MList row{run("x=1"), run("y#(3)"), run("z")};
   const auto split = layout::split_equation_number(row);
   ASSERT_TRUE(split.has_value());
-  EXPECT_EQ(split->first, (doc::MList{run("x=1"), run("y")}));
-  EXPECT_EQ(split->second, (doc::MList{run("(3)"), run("z")}));
+  EXPECT_EQ(split->equation, (doc::MList{run("x=1"), run("y")}));
+  EXPECT_EQ(split->mark_offset, 4u);
+  EXPECT_EQ(split->number, (doc::MList{run("(3)"), run("z")}));
   EXPECT_FALSE(layout::split_equation_number({run("x=1")}).has_value());
   doc::MRun literal = doc::MRun::from_text("a#b");
   literal.lit = true;

@@ -447,7 +447,7 @@ TEST(PaintLinesObjects, ATurnedPictureKeepsItsSizeCentredOnItsLineBox) {
   const layout::Cluster& c = l->clusters[1];
   ASSERT_EQ(c.kind, ClusterKind::Object);
   ASSERT_NEAR(c.advance, 50, 1e-3);
-  ASSERT_NEAR(c.ascent, 100, 1e-3);
+  ASSERT_NEAR(l->object_of(1).ascent, 100, 1e-3);
 
   const auto out = paint(d, *l, {}, 0, kAll, 0.45f);
   const auto groups = items_of<DisplayItem::TransformedGroup>(out);

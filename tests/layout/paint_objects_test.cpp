@@ -365,7 +365,7 @@ TEST(PaintObjectsMath, BoxItemsTurnUpsideDownAndEditingItemsShowOnlyOnScreen) {
   g.color = {1, 2, 3};
   items.push_back({g});
   items.push_back({layout::MathItem::FilledRect{1, 2, 3, 4, {4, 5, 6}}});
-  items.push_back({layout::MathItem::Rule{0, 1, 5, 1, 0.5f, {7, 8, 9}, true}});
+  items.push_back({layout::MathItem::Rule{0, 1, 5, 1, 0.5f, {7, 8, 9}, 2}});
   layout::MathItem::EditingOnly box;
   box.item.push_back({layout::MathItem::FilledRect{0, 0, -1, 2, {}}});
   items.push_back({box});

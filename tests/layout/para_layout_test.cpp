@@ -27,12 +27,25 @@ doc::Paragraph with_object(std::string before, doc::InlineObject obj, std::strin
   return p;
 }
 
-const layout::Cluster& object_cluster(const layout::ParagraphLayout& l) {
-  for (const auto& c : l.clusters) {
-    if (c.start < l.text_length && c.end - c.start == 3) return c;
+// The placeholder's cluster with its object data.
+struct ObjectAt {
+  const layout::Cluster& cluster;
+  const layout::ObjectCluster& object;
+  ClusterKind kind;
+  float advance, ascent, descent;
+};
+
+ObjectAt object_cluster(const layout::ParagraphLayout& l) {
+  for (std::size_t i = 0; i < l.clusters.size(); ++i) {
+    const auto& c = l.clusters[i];
+    if (c.start < l.text_length && c.end - c.start == 3) {
+      const auto& o = l.object_of(i);
+      return {c, o, c.kind, c.advance, o.ascent, o.descent};
+    }
   }
   ADD_FAILURE() << "no placeholder cluster";
-  return l.clusters.front();
+  const auto& o = l.object_of(0);
+  return {l.clusters.front(), o, l.clusters.front().kind, 0, 0, 0};
 }
 
 // ---- Lines of empty and broken paragraphs ----
@@ -187,9 +200,9 @@ TEST(InlineObjects, FloatingObjectsTakeNoRoomAndMarkersAreZeroWidth) {
   ASSERT_EQ(l.clusters.size(), 4u);
   EXPECT_EQ(l.clusters[1].kind, ClusterKind::ZeroWidth);  // the bookmark, object 0
   EXPECT_EQ(l.clusters[2].kind, ClusterKind::Object);
-  EXPECT_EQ(l.clusters[2].object_index, 1u);
+  EXPECT_EQ(l.object_of(2).object_index, 1u);
   EXPECT_EQ(l.clusters[2].advance, 0);
-  EXPECT_EQ(l.clusters[2].ascent, 0);
+  EXPECT_EQ(l.object_of(2).ascent, 0);
   EXPECT_EQ(l.clusters[2].line_flag, 1);  // a line may break after an object
 }
 

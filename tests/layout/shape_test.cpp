@@ -50,6 +50,39 @@ TEST(ShapeRun, PlainTextGivesOneClusterPerCharacterInPoints) {
   }
 }
 
+// A run longer than the shaper's pieces comes out as if shaped whole: one cluster per
+// character, contiguous offsets and glyphs, the same glyph and advance for the same letter,
+// with or without spaces to cut at.
+TEST(ShapeRun, LongRunsAreShapedPieceByPiece) {
+  std::string spaced;
+  while (spaced.size() < 1'300'000) spaced += "abcdefghi ";
+  std::string unspaced;
+  while (unspaced.size() < 2'400'000) unspaced += "a\xC3\xA9";  // "aé"
+  for (const std::string& text : {spaced, unspaced}) {
+    ParagraphBuilder b;
+    b.shape_run(text, 0, format(), false);
+    const auto& L = b.layout;
+    const std::size_t chars = text == spaced ? text.size() : text.size() / 3 * 2;
+    ASSERT_EQ(L.clusters.size(), chars);
+    EXPECT_EQ(L.glyphs.size(), chars);
+    std::uint32_t next_byte = 0;
+    std::uint32_t next_glyph = 0;
+    bool same = true;
+    for (const layout::Cluster& c : L.clusters) {
+      same = same && c.start == next_byte && c.glyph_start == next_glyph && c.glyph_end == next_glyph + 1;
+      const char32_t ch = text[c.start] == 'a' ? U'a' : text[c.start] == ' ' ? U' ' : 0;
+      if (ch == U'a') {
+        same = same && L.glyphs[c.glyph_start].glyph == glyph(layout_test::kSans, U'a') &&
+               std::abs(c.advance - advance_pt(layout_test::kSans, U'a', 10)) < 1e-4;
+      }
+      next_byte = c.end;
+      next_glyph = c.glyph_end;
+    }
+    EXPECT_TRUE(same);
+    EXPECT_EQ(next_byte, text.size());
+  }
+}
+
 TEST(ShapeRun, EmptyTextAppendsNothing) {
   ParagraphBuilder b;
   b.shape_run("", 5, format(), true);

@@ -263,5 +263,45 @@ TEST(EmfReader, BitmapFieldsOutsideTheRecordSkipIt) {
   EXPECT_TRUE(m.items.empty());
 }
 
+// A zig-zag polyline record of `count` 16-bit points.
+std::vector<std::uint32_t> zigzag(std::uint32_t count) {
+  std::vector<std::uint32_t> words{0, 0, 100, 100, count};
+  for (std::uint32_t i = 0; i < count; ++i) {
+    words.push_back(pt16(static_cast<std::int16_t>(i % 100), static_cast<std::int16_t>(i % 2 == 0 ? 0 : 100)));
+  }
+  return words;
+}
+
+std::size_t points_of(const Metafile& m) {
+  std::size_t n = 0;
+  for (const MetaItem& item : m.items) {
+    for (const PathCmd& c : std::get<MetaItem::Path>(item.value).commands) {
+      n += c.tag == PathCmd::Tag::CubicTo ? 3 : c.tag == PathCmd::Tag::Close ? 0 : 1;
+    }
+  }
+  return n;
+}
+
+// A path keeps its first points up to the path limit, and the picture its first points up
+// to the picture limit; either cut marks the picture. Pictures inside both are not marked.
+TEST(EmfReader, PointsPastThePathAndPictureLimitsAreDropped) {
+  const Metafile within = parse_ok(EmfWriter(device_header()).rec(kPolyline16, zigzag(kMaxPathPoints)).finish());
+  EXPECT_EQ(points_of(within), kMaxPathPoints);
+  EXPECT_FALSE(within.cut_short);
+
+  const Metafile one = parse_ok(EmfWriter(device_header()).rec(kPolygon16, zigzag(200'000)).finish());
+  ASSERT_EQ(one.items.size(), 1u);
+  EXPECT_EQ(points_of(one), kMaxPathPoints);
+  EXPECT_TRUE(one.cut_short);
+  EXPECT_EQ(path(one, 0).commands[1].p[0].y, 100);  // the first points, in order
+
+  EmfWriter many(device_header());
+  for (int i = 0; i < 20; ++i) many.rec(kPolyline16, zigzag(60'000));
+  const Metafile all = parse_ok(many.finish());
+  EXPECT_EQ(points_of(all), kMaxPicturePoints);
+  EXPECT_EQ(all.items.size(), 18u);  // 17 whole paths and the start of the 18th
+  EXPECT_TRUE(all.cut_short);
+}
+
 }  // namespace
 }  // namespace metafile

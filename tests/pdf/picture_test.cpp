@@ -122,6 +122,95 @@ TEST(PdfPicture, PngKeepsItsTransparency) {
   EXPECT_NE(w.content.find("/I0 Do"), std::string::npos);
 }
 
+// A PNG made chunk by chunk: rows as given (each with its filter byte), an optional palette
+// and transparency chunk.
+std::vector<std::uint8_t> png_chunks(std::uint32_t width, std::uint32_t height, std::uint8_t colour_type,
+                                     std::uint8_t bits, const std::vector<std::uint8_t>& rows,
+                                     const std::vector<std::uint8_t>& palette = {},
+                                     const std::vector<std::uint8_t>& transparency = {},
+                                     const std::vector<std::uint8_t>& gamma = {}) {
+  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& body) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(body.size() >> s));
+    std::vector<std::uint8_t> typed(type, type + 4);
+    typed.insert(typed.end(), body.begin(), body.end());
+    out.insert(out.end(), typed.begin(), typed.end());
+    const uLong crc = crc32(0, typed.data(), static_cast<uInt>(typed.size()));
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(crc >> s));
+  };
+  std::vector<std::uint8_t> header;
+  for (std::uint32_t v : {width, height}) {
+    for (int s = 24; s >= 0; s -= 8) header.push_back(static_cast<std::uint8_t>(v >> s));
+  }
+  header.insert(header.end(), {bits, colour_type, 0, 0, 0});
+  chunk("IHDR", header);
+  if (!palette.empty()) chunk("PLTE", palette);
+  if (!transparency.empty()) chunk("tRNS", transparency);
+  if (!gamma.empty()) chunk("gAMA", gamma);
+  uLongf size = compressBound(static_cast<uLong>(rows.size()));
+  std::vector<std::uint8_t> packed(size);
+  EXPECT_EQ(compress(packed.data(), &size, rows.data(), static_cast<uLong>(rows.size())), Z_OK);
+  packed.resize(size);
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+  return out;
+}
+
+// Grey, colour and palette PNGs without transparency keep their rows and filters, which the
+// reader undoes; with transparency, an unusual gamma or rows that do not check out, they are
+// decoded.
+TEST(PdfPicture, PngRowsAreKeptWhenAReaderCanShowThem) {
+  // Two rows of red, green; the second row is filtered "up" (adds the row above).
+  const std::vector<std::uint8_t> rgb_rows = {0, 255, 0, 0, 0, 255, 0, 2, 0, 0, 255, 0, 0, 0};
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> png;
+    std::string dictionary;  // empty: decoded instead
+    std::string pixels;      // as the reader sees them
+  };
+  const Case cases[] = {
+      {"rgb", png_chunks(2, 2, 2, 8, rgb_rows),
+       "/ColorSpace /DeviceRGB /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors 3 /BitsPerComponent 8 "
+       "/Columns 2 >>",
+       std::string("\xFF\x00\x00\x00\xFF\x00\xFF\x00\xFF\x00\xFF\x00", 12)},
+      {"palette", png_chunks(3, 1, 3, 2, {0, 0b00011000}, {255, 0, 0, 0, 0, 255}),
+       "/BitsPerComponent 2 /ColorSpace [/Indexed /DeviceRGB 1 <FF00000000FF>] /Filter /FlateDecode /DecodeParms "
+       "<< /Predictor 15 /Colors 1 /BitsPerComponent 2 /Columns 3 >>",
+       ""},
+      {"grey", png_chunks(1, 1, 0, 8, {0, 0x42}),
+       "/ColorSpace /DeviceGray /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors 1 /BitsPerComponent 8 "
+       "/Columns 1 >>",
+       ""},
+      {"transparent", png_chunks(2, 2, 2, 8, rgb_rows, {}, {0, 255, 0, 0, 0, 0}), "", ""},
+      {"gamma 1/2.2", png_chunks(1, 1, 0, 8, {0, 0x42}, {}, {}, {0, 0, 0xB1, 0x8F}),
+       "/ColorSpace /DeviceGray /Filter /FlateDecode", ""},
+      {"gamma 1.0", png_chunks(1, 1, 0, 8, {0, 0x42}, {}, {}, {0, 1, 0x86, 0xA0}), "", ""},
+  };
+  for (const Case& c : cases) {
+    doc::Document d = doc::Document::create();
+    add_media(d, "p.png", c.png);
+    const Written w = write(d, {picture("p.png")});
+    EXPECT_TRUE(w.log.empty()) << c.name;
+    EXPECT_NE(w.content.find("/I0 Do"), std::string::npos) << c.name;
+    if (c.dictionary.empty()) {
+      EXPECT_EQ(w.all.find("/Predictor"), std::string::npos) << c.name;
+    } else {
+      EXPECT_NE(w.all.find(c.dictionary), std::string::npos) << c.name;
+    }
+    if (!c.pixels.empty()) EXPECT_NE(w.expanded.find(c.pixels), std::string::npos) << c.name;
+  }
+
+  // A row with a filter type past 4 is not kept: the decoder refuses it too.
+  std::vector<std::uint8_t> bad = rgb_rows;
+  bad[7] = 9;
+  doc::Document d = doc::Document::create();
+  add_media(d, "bad.png", png_chunks(2, 2, 2, 8, bad));
+  const Written w = write(d, {picture("bad.png")});
+  EXPECT_EQ(w.all.find("/Predictor"), std::string::npos);
+  EXPECT_EQ(w.log, (std::vector<std::string>{"PDF: picture `bad.png` could not be decoded"}));
+  EXPECT_NE(w.content.find(kPlaceholder), std::string::npos);
+}
+
 TEST(PdfPicture, SixteenBitPngIsEmbeddedAsEightBit) {
   doc::Document d = doc::Document::create();
   std::vector<std::uint8_t> pixels(3 * 1 * 8);

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "render/repeated_row_png.h"
 #include "render/testing.h"
 
 namespace render {
@@ -369,6 +370,42 @@ TEST(PaintPicture, MetafilesDrawAsVectorsClippedToTheirRectangle) {
   EXPECT_EQ(px(p, 150, 115), kWhite);                // and cut at its edge
 }
 
+// A 100 × 100 point picture of one zig-zag polygon of `points` points from left to right,
+// each edge crossing the whole height: black hairline, white fill.
+Bytes zigzag_emf(std::uint32_t points) {
+  Bytes b = emf_bytes();
+  b.resize(88);
+  put32(b, 86);
+  put32(b, 28 + 4 * points);
+  for (std::uint32_t v : {0u, 0u, 100u, 100u, points}) put32(b, v);
+  for (std::uint32_t i = 0; i < points; ++i) {
+    put16(b, static_cast<std::uint16_t>(i * 100 / points));
+    put16(b, i % 2 == 0 ? 0 : 100);
+  }
+  emf_record(b, 14, {0, 0, 20});
+  return b;
+}
+
+// Edges that cross many rows cost the rasteriser in proportion: past the picture's budget the
+// rest of the path is left out, with one warning however often it is drawn.
+TEST(PaintPicture, MetafileDrawsWhatFitsTheRasterisersBudget) {
+  const LogCapture log;
+  const doc::Document d = with_media("zigzag.emf", zigzag_emf(60'000));
+  for (int frame = 0; frame < 2; ++frame) {
+    const PagePixmap p = draw({picture("zigzag.emf", 0, 0, 400, 400)}, 400, 400, 1, {}, d);
+    EXPECT_LT(px(p, 40, 200)[0], 160);   // the start is drawn
+    EXPECT_EQ(px(p, 380, 200), kWhite);  // the end is not
+  }
+  EXPECT_EQ(log.lines(), std::vector<std::string>{
+                             "picture `zigzag.emf` asks more of the rasteriser than a picture may; the rest is left out\n"});
+
+  // A small picture of the same kind is drawn whole, without a warning.
+  const LogCapture quiet;
+  const doc::Document small = with_media("small.emf", zigzag_emf(2'000));
+  EXPECT_LT(px(draw({picture("small.emf", 0, 0, 400, 400)}, 400, 400, 1, {}, small), 380, 200)[0], 160);
+  EXPECT_TRUE(quiet.lines().empty());
+}
+
 TEST(PaintPicture, UnreadableMetafileWarnsOncePerCacheEntry) {
   const LogCapture log;
   const doc::Document d = with_media("broken.emf", broken_emf());
@@ -390,6 +427,23 @@ TEST(PaintPicture, CacheAnswersOnlyForTheSameBytes) {
     EXPECT_EQ(px(draw({picture("same.png", 0, 0, 10, 10)}, 10, 10, 1, {}, a), 5, 5), (Px{255, 0, 0, 255}));
     EXPECT_EQ(px(draw({picture("same.png", 0, 0, 10, 10)}, 10, 10, 1, {}, b), 5, 5), (Px{0, 0, 255, 255}));
   }
+}
+
+// A picture of more than 64 Mi pixels is kept reduced by a whole factor, its colours in place.
+TEST(PaintPicture, VeryLargePicturesAreKeptReduced) {
+  Bytes halves;
+  for (std::uint32_t x = 0; x < 9000; ++x) {
+    const std::uint8_t left = x < 4500 ? 255 : 0;
+    halves.insert(halves.end(), {left, 0, static_cast<std::uint8_t>(255 - left)});
+  }
+  const doc::Document d = with_media("large.png", pngtest::repeated_row_png(9000, 8000, 2, halves));
+  const ResolvedPicture r = resolve_picture(d, "large.png");
+  ASSERT_TRUE(r.raster);
+  EXPECT_EQ(r.raster->width, 3000u);  // 72 Mi pixels, reduced by 3
+  EXPECT_EQ(r.raster->height, 2667u);
+  const PagePixmap p = draw({picture("large.png", 0, 0, 100, 100)}, 100, 100, 1, {}, d);
+  EXPECT_EQ(px(p, 20, 50), (Px{255, 0, 0, 255}));
+  EXPECT_EQ(px(p, 80, 50), (Px{0, 0, 255, 255}));
 }
 
 TEST(PictureCache, HoldsAtMost256EntriesAnd128MiB) {

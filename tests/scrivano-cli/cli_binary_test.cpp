@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -166,12 +168,15 @@ TEST_F(CliBinary, FailingStepStopsWithNothingSaved) {
 
 TEST_F(CliBinary, OpeningErrors) {
   std::ofstream(dir_ / "data.xyz") << "x";
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.docx").c_str(), 0600), 0);
   std::ofstream(dir_ / "big.docx").close();
   ASSERT_EQ(::truncate((dir_ / "big.docx").c_str(), 2147483649LL), 0);
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"info", "missing.docx"}, "missing.docx: No such file or directory"},
       {{"text", "data.xyz"}, "data.xyz: unsupported format `.xyz`"},
       {{"convert", "big.docx", "out.json"}, "big.docx: file is larger than 2 GB"},
+      {{"convert", "pipe.docx", "out.json"}, "pipe.docx: not a regular file"},
+      {{"info", "/dev/zero"}, "/dev/zero: not a regular file"},
       // Option values count as positionals: "2" is the file to open.
       {{"render", "--page", "2", "a.docx", "out.png"}, "2: No such file or directory"},
       {{"zotero", "refresh", "data.xyz"}, "data.xyz: unsupported format `.xyz`"},
@@ -192,6 +197,7 @@ TEST_F(CliBinary, PdfAndPngWritten) {
       {{"convert", "letter.json", "b.PNG"}, "b.PNG"},
       {{"run", "--template", "sample", "--save", "sample.pdf"}, "sample.pdf"},
       {{"render", "letter.json", "page.png", "--scale", "1"}, "page.png"},
+      {{"render", "letter.json", "p1.png", "--page", "+1", "--scale", "0.5"}, "p1.png"},
   };
   for (const auto& [args, target] : cases) {
     const Outcome o = cli(args);
@@ -202,6 +208,30 @@ TEST_F(CliBinary, PdfAndPngWritten) {
     const std::string bytes = read_file(dir_ / target);
     EXPECT_TRUE(bytes.starts_with(target.ends_with("PDF") || target.ends_with("pdf") ? "%PDF-" : "\x89PNG"))
         << target;
+  }
+}
+
+// Page pictures are saved like every other file: a link at the target is replaced, not
+// written through, and a save that fails part way leaves the old picture whole.
+TEST_F(CliBinary, PngOutputReplacesTheTargetWholeOrNotAtAll) {
+  expect_ok(cli({"run", "--template", "sample", "--save", "sample.json"}), "sample.json");
+  std::ofstream(dir_ / "victim.png") << "keep";
+  fs::create_symlink("victim.png", dir_ / "link.png");
+  expect_ok(cli({"render", "sample.json", "link.png"}));
+  EXPECT_EQ(read_file(dir_ / "victim.png"), "keep");
+  EXPECT_FALSE(fs::is_symlink(dir_ / "link.png"));
+  EXPECT_TRUE(read_file(dir_ / "link.png").starts_with("\x89PNG"));
+
+  const std::string old_png = read_file(dir_ / "link.png");
+  const std::vector<std::string> before = names();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"render", "sample.json", "link.png", "--scale", "3"},
+        std::vector<std::string>{"convert", "sample.json", "link.png"}}) {
+    const Outcome o = cli(args, 4096);
+    EXPECT_EQ(o.status, 1) << args[0];
+    EXPECT_EQ(o.err, "scrivano-cli: link.png: File too large\n");
+    EXPECT_EQ(read_file(dir_ / "link.png"), old_png);
+    EXPECT_EQ(names(), before);
   }
 }
 
@@ -221,8 +251,7 @@ TEST_F(CliBinary, SaveFailingPartWayLeavesTargetAndFolder) {
   const std::vector<std::string> before = names();
   const Outcome o = cli({"convert", "sample.json", "target.json"}, 4096);
   EXPECT_EQ(o.status, 1);
-  EXPECT_TRUE(o.err.starts_with("scrivano-cli: target.json.")) << o.err;
-  EXPECT_TRUE(o.err.ends_with(".tmp: File too large\n")) << o.err;
+  EXPECT_EQ(o.err, "scrivano-cli: target.json: File too large\n");
   EXPECT_EQ(read_file(dir_ / "target.json"), "old");
   EXPECT_EQ(names(), before);
 }
@@ -317,6 +346,52 @@ TEST_F(CliBinary, CommandsAndParity) {
   EXPECT_TRUE(md.out.starts_with("# Scrivano feature parity\n\n"));
   EXPECT_NE(md.out.find("\n| Tab | Live | Total |\n|---|---|---|\n| File | "), std::string::npos);
   EXPECT_NE(md.out.find(" | 20 |\n| Quick Access | "), std::string::npos);
+}
+
+// The rows of the twelve area tables in the program's command list: every golden row with its
+// fields as listed, each table's rows one after another.
+TEST_F(CliBinary, CommandListHoldsTheGoldenRows) {
+  const Outcome json = cli({"commands", "--json"});
+  expect_ok(json);
+  const base::Json list = parsed(json.out);
+  ASSERT_TRUE(list.is_array());
+  std::ifstream golden(std::string(HALCYON_SOURCE_DIR) + "/tests/engine/data/command_tables.tsv", std::ios::binary);
+  ASSERT_TRUE(golden.good());
+  std::string line;
+  std::size_t at = 0;  // position in the list of the next row of the current table
+  std::size_t rows = 0;
+  bool table_start = false;
+  while (std::getline(golden, line)) {
+    if (line.starts_with("## ")) {
+      table_start = true;
+      continue;
+    }
+    if (line.empty() || line.starts_with("#")) continue;
+    std::vector<std::string> f;
+    for (std::size_t from = 0;;) {
+      const std::size_t cut = line.find('\t', from);
+      f.push_back(line.substr(from, cut - from));
+      if (cut == std::string::npos) break;
+      from = cut + 1;
+    }
+    ASSERT_EQ(f.size(), 7u) << line;
+    if (table_start) {
+      const auto it = std::find_if(list.begin(), list.end(), [&](const base::Json& c) { return c["id"] == f[0]; });
+      ASSERT_NE(it, list.end()) << f[0];
+      at = static_cast<std::size_t>(it - list.begin());
+      table_start = false;
+    }
+    ASSERT_LT(at, list.size()) << f[0];
+    const base::Json& c = list[at++];
+    EXPECT_EQ(c["id"], f[0]);
+    EXPECT_EQ(c["label"], f[1]) << f[0];
+    EXPECT_EQ(c["location"], f[2]) << f[0];
+    EXPECT_EQ(c["shortcut"], f[3]) << f[0];
+    EXPECT_EQ(c["mutates"], f[4] == "yes") << f[0];
+    EXPECT_EQ(c["params"], f[6]) << f[0];
+    ++rows;
+  }
+  EXPECT_GT(rows, 0u);
 }
 
 }  // namespace

@@ -68,6 +68,45 @@ TEST(CliEntry, OptionTablesPerSubCommand) {
   EXPECT_EQ(run({"convert", "only.docx"}).err, "scrivano-cli: missing argument\n\n" + cli::usage() + "\n");
 }
 
+// Bad page and scale values and extra arguments stop the program before any file is read.
+TEST(CliEntry, BadValuesAndExtraArguments) {
+  const std::string page = "bad parameters: --page must be a page number from 1";
+  const std::string scale = "bad parameters: --scale must be a finite number above 0";
+  const std::pair<cli::Args, std::string> cases[] = {
+      {{"render", "in.docx", "out.png", "--page", "0"}, page + ", not `0`"},
+      {{"render", "in.docx", "out.png", "--page", "-1"}, page + ", not `-1`"},
+      {{"render", "in.docx", "out.png", "--page", "abc"}, page + ", not `abc`"},
+      {{"render", "in.docx", "out.png", "--page", "18446744073709551616"}, page + ", not `18446744073709551616`"},
+      {{"render", "in.docx", "out.png", "--page"}, page + ", and it has no value"},
+      {{"render", "in.docx", "out.png", "--scale", "0"}, scale + ", not `0`"},
+      {{"render", "in.docx", "out.png", "--scale", "-1"}, scale + ", not `-1`"},
+      {{"render", "in.docx", "out.png", "--scale", "nan"}, scale + ", not `nan`"},
+      {{"render", "in.docx", "out.png", "--scale", "inf"}, scale + ", not `inf`"},
+      {{"render", "in.docx", "out.png", "--scale", "1e-400"}, scale + ", not `1e-400`"},
+      {{"run", "--save", "o.png", "--page", "0"}, page + ", not `0`"},
+      {{"run", "--save", "o.png", "--scale", "-inf"}, scale + ", not `-inf`"},
+  };
+  for (const auto& [args, error] : cases) {
+    Outcome o = run(args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "scrivano-cli: " + error + "\n") << args.back();
+  }
+  const std::pair<cli::Args, std::string> extra[] = {
+      {{"convert", "a", "b", "extra"}, "convert: unexpected argument `extra`"},
+      {{"info", "a", "b"}, "info: unexpected argument `b`"},
+      {{"text", "a", "b"}, "text: unexpected argument `b`"},
+      {{"render", "a", "b", "--page", "2", "c"}, "render: unexpected argument `c`"},
+      {{"run", "--file", "f", "stray"}, "run: unexpected argument `stray`"},
+      {{"commands", "x"}, "commands: unexpected argument `x`"},
+      {{"zotero", "refresh", "d.docx", "--port", "80", "e"}, "zotero: unexpected argument `e`"},
+  };
+  for (const auto& [args, error] : extra) {
+    Outcome o = run(args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "scrivano-cli: " + error + "\n\n" + cli::usage() + "\n") << args[0];
+  }
+}
+
 TEST(CliNumbers, UnsignedAndFloatReading) {
   EXPECT_EQ(cli::read_unsigned("+80", 65535), 80u);
   EXPECT_EQ(cli::read_unsigned("65535", 65535), 65535u);

@@ -2,12 +2,7 @@
 // encryption, export and the requests that only the host can answer.
 #include "engine/cmd/file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -46,12 +41,6 @@ bool is_kept_format(std::string_view ext) {
   return is_word_extension(ext) || ext == "odt" || ext == "rtf" || ext == "json";
 }
 
-std::string system_error(std::string_view path, int err) {
-  std::string out(path);
-  out.append(": ").append(std::strerror(err));
-  return out;
-}
-
 // Why a save password is refused, or none.
 std::optional<std::string> password_problem(std::string_view password) {
   const std::shared_ptr<const io::Codecs> c = io::codecs();
@@ -63,28 +52,6 @@ std::optional<std::string> password_problem(std::string_view password) {
   if (password.empty()) return std::string("the password is empty");
   if (base::utf8::scalar_count(password) >= 256) return std::string("passwords are at most 255 characters");
   return std::nullopt;
-}
-
-// At most `limit` bytes of the file; "{path}: {error}" on failure.
-CommandResult<std::vector<std::uint8_t>> read_capped(const std::string& path, std::uint64_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(CommandError::failed(system_error(path, errno)));
-  std::vector<std::uint8_t> out;
-  std::uint8_t chunk[1 << 16];
-  while (out.size() < limit) {
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, limit - out.size()));
-    const ssize_t n = ::read(fd, chunk, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return fail(CommandError::failed(system_error(path, err)));
-    }
-    if (n == 0) break;
-    out.insert(out.end(), chunk, chunk + n);
-  }
-  ::close(fd);
-  return out;
 }
 
 // A new template-based document (editing off) or the template itself (editing on).
@@ -105,9 +72,10 @@ Reply template_flow(Session& s, const base::Json& params, bool editing) {
     if (!decoded) return fail(CommandError::bad_params("bad base64"));
     package = std::move(*decoded);
   } else {
-    CommandResult<std::vector<std::uint8_t>> read = read_capped(*path, kTemplateLimit + 1);
-    if (!read) return fail(std::move(read.error()));
-    package = std::move(*read);
+    base::Result<io::BoundedRead> read = io::read_bounded(std::filesystem::path(*path), *path, kTemplateLimit);
+    if (!read) return fail(CommandError::failed(std::move(read.error().text)));
+    if (read->too_large) return too_large();
+    package = std::move(read->bytes);
   }
   if (package.size() > kTemplateLimit) return too_large();
 
@@ -162,25 +130,6 @@ std::uint32_t pixel_side(float points, float scale) {
     n = static_cast<std::uint32_t>(v);
   }
   return std::clamp<std::uint32_t>(n, 1, 16000);
-}
-
-// Writes the bytes to the path directly; "{path}: {error}" on failure.
-CommandResult<void> write_direct(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(CommandError::failed(system_error(path, errno)));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return fail(CommandError::failed(system_error(path, err)));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return fail(CommandError::failed(system_error(path, errno)));
-  return {};
 }
 
 // file.save with a target; `params` supplies the password.
@@ -394,6 +343,9 @@ Reply export_png(Session& s, const base::Json& params) {
   if (!path) return fail(std::move(path.error()));
   const std::uint64_t page = png_page(params);
   const float scale = png_scale(params);
+  if (base::Status fits = io::check_layout_size(*path, s.doc); !fits) {
+    return fail(CommandError::failed(std::move(fits.error().text)));
+  }
 
   const std::shared_ptr<const io::Codecs> c = io::codecs();
   const session::SharedLayout laid_out = session::layout_once(s.doc);
@@ -408,7 +360,9 @@ Reply export_png(Session& s, const base::Json& params) {
   base::Result<std::vector<std::uint8_t>> png =
       c->render_page_png(s.doc, *laid_out, static_cast<std::size_t>(page - 1), width, height, scale);
   if (!png) return fail(CommandError::failed(std::move(png.error().text)));
-  if (CommandResult<void> written = write_direct(*path, *png); !written) return fail(std::move(written.error()));
+  if (base::Status written = io::write_path(std::filesystem::path(*path), *png); !written) {
+    return fail(CommandError::failed(std::move(written.error().text)));
+  }
 
   base::Json reply = base::Json::object();
   reply["bytes"] = base::json_u64(png->size());

@@ -11,6 +11,20 @@
 
 namespace engine::cmd {
 
+std::vector<CommandSpec> specs_of(std::span<const CommandRow> rows) {
+  std::vector<CommandSpec> out;
+  out.reserve(rows.size());
+  for (const CommandRow& r : rows) {
+    CommandSpec spec{std::string(r.id), std::string(r.label),    std::string(r.group),
+                     std::string(r.shortcut), std::string(r.params), nullptr,
+                     nullptr,                 r.edits};
+    spec.available = r.available != nullptr ? AvailabilityTest(r.available) : AvailabilityTest(always_available);
+    spec.handler = r.handler != nullptr ? CommandHandler(r.handler) : session::not_built(spec.id);
+    out.push_back(std::move(spec));
+  }
+  return out;
+}
+
 namespace {
 
 std::string key_required(std::string_view key, std::string_view kind) {

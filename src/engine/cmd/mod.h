@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json.h"
 #include "doc/char_props.h"
@@ -46,6 +47,27 @@ using session::Session;
 
 // The availability test that always lets the command run.
 std::optional<std::string> always_available(const Session& s);
+
+// ---- Command tables ----
+
+using AvailabilityFn = std::optional<std::string> (*)(const Session&);
+using HandlerFn = Reply (*)(Session&, const base::Json&);
+
+// One row of a command table, as constant data. A null test is `always_available`; a null
+// handler fails with "{id}: not built yet".
+struct CommandRow {
+  std::string_view id;
+  std::string_view label;
+  std::string_view group;
+  std::string_view shortcut;
+  std::string_view params;
+  AvailabilityFn available;
+  HandlerFn handler;
+  bool edits;
+};
+
+// The specs of a table's rows, in order.
+std::vector<CommandSpec> specs_of(std::span<const CommandRow> rows);
 
 // ---- Parameters ----
 

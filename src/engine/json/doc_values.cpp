@@ -1,5 +1,8 @@
 #include "engine/json/doc_values.h"
 
+#include "engine/json/decode.h"
+#include "engine/json/write.h"
+
 namespace json {
 
 namespace {
@@ -73,6 +76,8 @@ base::Json to_value_f32_pair(float a, float b) {
   out.push_back(base::json_f32(b));
   return out;
 }
+
+base::Json to_value_f32_quad(const std::array<float, 4>& values) { return to_value(values, array<4>(f32)); }
 
 void pretty_field_str(base::PrettyWriter& w, std::string_view key, std::string_view text) {
   w.key(key);

@@ -3,6 +3,7 @@
 // records have their own value writers (to_value_* beside their descriptors).
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ base::Json to_value_string_pair(const std::pair<std::string, std::string>& pair)
 base::Json to_value_string_pairs(std::span<const std::pair<std::string, std::string>> pairs);
 // [a, b], each not finite number as null.
 base::Json to_value_f32_pair(float a, float b);
+// The four numbers in order, each not finite number as null: the value form of the
+// four-sided fields (margins, distances, crops).
+base::Json to_value_f32_quad(const std::array<float, 4>& values);
 
 // One member of an object of the document text whose value is a string.
 void pretty_field_str(base::PrettyWriter& w, std::string_view key, std::string_view text);

@@ -121,6 +121,15 @@ std::optional<JpegInfo> read_jpeg_info(std::span<const std::uint8_t> b) {
   return std::nullopt;
 }
 
+// The entries that open an image's dictionary: its type and size.
+std::string image_entries(std::uint32_t width, std::uint32_t height) {
+  std::string d = " /Type /XObject /Subtype /Image /Width ";
+  put_int(d, width);
+  d += " /Height ";
+  put_int(d, height);
+  return d;
+}
+
 }  // namespace
 
 PdfDocument::PdfDocument(Settings settings) : settings_(settings) {
@@ -156,10 +165,7 @@ std::optional<ImageId> PdfDocument::add_image_rgba(std::uint32_t width, std::uin
     rgb[3 * i + 2] = static_cast<char>(rgba[4 * i + 2]);
     opaque = opaque && rgba[4 * i + 3] == 255;
   }
-  std::string d = " /Type /XObject /Subtype /Image /Width ";
-  put_int(d, width);
-  d += " /Height ";
-  put_int(d, height);
+  std::string d = image_entries(width, height);
   d += " /BitsPerComponent 8";
   const std::string size_entries = d;
   if (!opaque) {
@@ -180,16 +186,48 @@ std::optional<ImageId> PdfDocument::add_image_rgba(std::uint32_t width, std::uin
 std::optional<ImageId> PdfDocument::add_image_jpeg(std::span<const std::uint8_t> jpeg, bool interpolate) {
   const std::optional<JpegInfo> info = read_jpeg_info(jpeg);
   if (!info) return std::nullopt;
-  std::string d = " /Type /XObject /Subtype /Image /Width ";
-  put_int(d, info->width);
-  d += " /Height ";
-  put_int(d, info->height);
+  std::string d = image_entries(info->width, info->height);
   d += " /BitsPerComponent 8 /ColorSpace ";
   d += info->components == 1 ? "/DeviceGray" : "/DeviceRGB";
   if (interpolate) d += " /Interpolate true";
   d += " /Filter /DCTDecode";
   const Ref ref = out_.alloc();
   out_.write_encoded_stream(ref, d, std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
+  images_.push_back(ref);
+  return static_cast<ImageId>(images_.size() - 1);
+}
+
+std::optional<ImageId> PdfDocument::add_image_png_rows(std::uint32_t width, std::uint32_t height, int colors,
+                                                       int bits, std::span<const std::uint8_t> palette,
+                                                       std::span<const std::uint8_t> zlib_rows) {
+  const bool indexed = !palette.empty();
+  if (width == 0 || height == 0 || (colors != 1 && colors != 3) || (indexed && colors != 1) ||
+      (bits != 1 && bits != 2 && bits != 4 && bits != 8) || palette.size() % 3 != 0 || palette.size() > 768) {
+    return std::nullopt;
+  }
+  std::string d = image_entries(width, height);
+  d += " /BitsPerComponent ";
+  put_int(d, bits);
+  d += " /ColorSpace ";
+  if (indexed) {
+    d += "[/Indexed /DeviceRGB ";
+    put_int(d, static_cast<std::int64_t>(palette.size() / 3) - 1);
+    d += " <";
+    put_hex(d, std::string_view(reinterpret_cast<const char*>(palette.data()), palette.size()));
+    d += ">]";
+  } else {
+    d += colors == 1 ? "/DeviceGray" : "/DeviceRGB";
+  }
+  d += " /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors ";
+  put_int(d, colors);
+  d += " /BitsPerComponent ";
+  put_int(d, bits);
+  d += " /Columns ";
+  put_int(d, width);
+  d += " >>";
+  const Ref ref = out_.alloc();
+  out_.write_encoded_stream(ref, d,
+                            std::string_view(reinterpret_cast<const char*>(zlib_rows.data()), zlib_rows.size()));
   images_.push_back(ref);
   return static_cast<ImageId>(images_.size() - 1);
 }

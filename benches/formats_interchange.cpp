@@ -1,0 +1,128 @@
+// The text writers on a large generated document (about 1,000 pages of prose with lists,
+// tables and pictures): reducing it to the interchange model, and writing HTML and Markdown.
+// Compare with bench_docx_open's BM_OpenDocx, which opens a package of the same prose.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+#include "doc/block.h"
+#include "formats/html.h"
+#include "formats/markdown.h"
+#include "formats/model.h"
+
+namespace {
+
+constexpr int kParagraphsPerPage = 8;
+
+doc::Paragraph prose(int i, std::uint32_t list, const std::string& media) {
+  doc::Paragraph p;
+  doc::CharProps bold;
+  bold.bold = true;
+  bold.font = "Georgia";
+  bold.size = 12;
+  doc::CharProps plain;
+  plain.font = "Georgia";
+  plain.size = 12;
+  plain.lang = "en-GB";
+  doc::CharProps italic;
+  italic.italic = true;
+  italic.color = doc::TextColor::of(doc::Rgb{0x1F, 0x38, 0x64});
+  doc::CharProps link;
+  link.link = "https://example.com/";
+  (void)p.insert_text(0, "Paragraph " + std::to_string(i), bold);
+  (void)p.insert_text(p.text.size(),
+                      " of the generated body, with enough ordinary words in it to fill a few lines of a page & "
+                      "a little more besides, so that the writer has real text to carry.\tThen a tab",
+                      plain);
+  (void)p.insert_text(p.text.size(), " caf\xC3\xA9 na\xC3\xAFve \xE2\x80\x94 italics for a while, \nand after a "
+                                     "line break the end of the paragraph arrives at last.", italic);
+  if (i % 10 == 0) (void)p.insert_text(p.text.size(), " a link", link);
+  if (i % 40 == 0) (void)p.insert_object(0, doc::InlineObject::BookmarkStart{"b" + std::to_string(i)}, {});
+  if (i % 80 == 0) (void)p.insert_object(p.text.size(), doc::InlineObject::Image{.media = media, .w = 200, .h = 100}, {});
+  if (i % 16 < 4) p.props.numbering = doc::NumRef{list, static_cast<std::uint8_t>(i % 2)};
+  return p;
+}
+
+doc::Table small_table() {
+  doc::Table t = doc::Table::create(3, 3, 468);
+  for (auto& row : t.rows) {
+    for (auto& cell : row.cells) cell.blocks = {doc::share_block(doc::Paragraph::from_text("cell text", {}))};
+  }
+  return t;
+}
+
+const doc::Document& document(int pages) {
+  static std::map<int, doc::Document> made;
+  auto found = made.find(pages);
+  if (found != made.end()) return found->second;
+  doc::Document d = doc::Document::create();
+  const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
+  std::vector<std::uint8_t> picture{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  picture.resize(4 * 1024, 0x5A);  // a 4 KiB picture, shared by every placement
+  const std::string media = d.add_media(picture, "png");
+  d.body.clear();
+  for (int i = 0; i < pages * kParagraphsPerPage; ++i) {
+    d.body.push_back(doc::share_block(prose(i, list, media)));
+    if (i % 40 == 39) d.body.push_back(doc::share_block(small_table()));
+  }
+  d.body.push_back(doc::share_block(doc::Paragraph()));
+  return made.emplace(pages, std::move(d)).first->second;
+}
+
+// Fails the run when a picture of the model is not the media store's own buffer.
+bool pictures_shared(const doc::Document& d, const formats::model::ModelDoc& m) {
+  const auto* stored = d.media.begin()->second.get();
+  for (const auto& block : m.blocks) {
+    if (const auto* p = block.para()) {
+      for (const auto& item : p->inlines) {
+        if (const auto* image = item.get_if<formats::model::ModelImage>(); image && image->data.get() != stored) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+void BM_FromDocument(benchmark::State& state) {
+  const doc::Document& d = document(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    formats::model::ModelDoc m = formats::model::from_document(d);
+    if (!pictures_shared(d, m)) {
+      state.SkipWithError("a picture was copied");
+      break;
+    }
+    benchmark::DoNotOptimize(m);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FromDocument)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_WriteHtml(benchmark::State& state) {
+  const doc::Document& d = document(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string html = formats::html::write_html(d);
+    bytes = html.size();
+    benchmark::DoNotOptimize(html.data());
+  }
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WriteHtml)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_WriteMarkdown(benchmark::State& state) {
+  const doc::Document& d = document(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string md = formats::markdown::write_markdown(d);
+    bytes = md.size();
+    benchmark::DoNotOptimize(md.data());
+  }
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WriteMarkdown)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace

@@ -1,0 +1,14 @@
+// Block assembly: a story's flat paragraph list becomes its block list, runs of table
+// paragraphs becoming tables with rows and cells. Pure function; any thread.
+#pragma once
+
+#include <vector>
+
+#include "doc/blocks.h"
+#include "docbin/story.h"
+
+namespace docbin {
+
+doc::Blocks assemble_blocks(std::vector<StoryParagraph> paragraphs);
+
+}  // namespace docbin

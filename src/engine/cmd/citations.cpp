@@ -1,0 +1,41 @@
+#include "engine/cmd/citations.h"
+
+namespace engine::cmd::citations {
+
+namespace {
+
+constexpr CommandRow kCitationsRows[] = {
+    {"references.sources", "Manage Sources", "References › Citations & Bibliography", "",
+     R"({"add"?: Source, "remove"?: tag} → list)", nullptr, nullptr, true},
+    {"references.citation", "Insert Citation", "References › Citations & Bibliography", "",
+     R"({"tag"?: string, "source"?: Source (added if new), "pages"?: string})", nullptr, nullptr, true},
+    {"references.citationStyle", "Style", "References › Citations & Bibliography", "",
+     R"({"style": "APA|Chicago|GB/T 7714|GOST (name sort)|GOST (title sort)|Harvard (Anglia)|IEEE|ISO 690 (author-date)|ISO 690 (numerical)|MLA|SIST02|Turabian" (Word's style names work too)})",
+     nullptr, nullptr, true},
+    {"references.bibliography", "Bibliography", "References › Citations & Bibliography", "",
+     R"({"title"?: string})", nullptr, nullptr, true},
+    {"references.tableOfFigures", "Insert Table of Figures", "References › Captions", "",
+     R"({"label"?: "Figure|Table|Equation"})", nullptr, nullptr, true},
+    {"references.updateFigures", "Update Table", "References › Captions", "", "{}", nullptr, nullptr, true},
+    {"references.markEntry", "Mark Entry", "References › Index", "",
+     R"({"entry"?: string})", nullptr, nullptr, true},
+    {"references.index", "Insert Index", "References › Index", "", "{}", nullptr, nullptr, true},
+    {"references.updateIndex", "Update Index", "References › Index", "", "{}", nullptr, nullptr, true},
+    {"references.markCitation", "Mark Citation", "References › Table of Authorities", "",
+     R"({"entry"?: string})", nullptr, nullptr, true},
+    {"references.tableOfAuthorities", "Insert Table of Authorities", "References › Table of Authorities", "",
+     "{}", nullptr, nullptr, true},
+    {"insert.crossReference", "Cross-reference", "Insert › Links", "",
+     R"({"to": "heading|bookmark|figure|table", "target": string (text / name / number), "show"?: "text|page|number|aboveBelow"} or {} to list targets)",
+     nullptr, nullptr, true},
+    {"references.noteOptions", "Footnote and Endnote", "References › Footnotes", "",
+     R"({"footnoteFormat"?: "decimal|lowerRoman|upperRoman|lowerLetter|upperLetter", "endnoteFormat"?: …})",
+     nullptr, nullptr, true},
+    {"references.researcher", "Researcher", "References › Research", "", "{}", nullptr, nullptr, false},
+};
+
+}  // namespace
+
+std::vector<CommandSpec> commands() { return specs_of(kCitationsRows); }
+
+}  // namespace engine::cmd::citations

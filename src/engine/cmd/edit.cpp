@@ -1,0 +1,64 @@
+#include "engine/cmd/edit.h"
+
+namespace engine::cmd::edit {
+
+namespace {
+
+constexpr CommandRow kEditRows[] = {
+    {"edit.undo", "Undo", "Quick Access Toolbar", "Mod+Z", "{}", nullptr, nullptr, false},
+    {"edit.redo", "Redo", "Quick Access Toolbar", "Mod+Y / Mod+Shift+Z", "{}", nullptr, nullptr, false},
+    {"edit.cut", "Cut", "Home › Clipboard", "Mod+X", "{}", &need_selection, nullptr, true},
+    {"edit.copy", "Copy", "Home › Clipboard", "Mod+C", "{}", nullptr, nullptr, false},
+    {"edit.paste", "Paste", "Home › Clipboard", "Mod+V", R"({"text"?: string})", nullptr, nullptr, true},
+    {"edit.pasteText", "Paste: Keep Text Only", "Home › Clipboard › Paste", "Mod+Shift+Alt+V",
+     R"({"text"?: string})", nullptr, nullptr, true},
+    {"edit.pasteMerge", "Paste: Merge Formatting", "Home › Clipboard › Paste", "",
+     R"({"text"?: string})", nullptr, nullptr, true},
+    {"edit.clipboardPane", "Clipboard Pane", "Home › Clipboard", "",
+     R"({"value"?: bool})", nullptr, nullptr, false},
+    {"edit.clipboardItems", "Clipboard Items", "Home › Clipboard › Clipboard Pane", "",
+     "{}", nullptr, nullptr, false},
+    {"edit.pasteClipboardItem", "Paste Clipboard Item", "Home › Clipboard › Clipboard Pane", "",
+     R"({"index": n (0 = newest)})", &need_clipboard_items, nullptr, true},
+    {"edit.pasteAllClipboard", "Paste All", "Home › Clipboard › Clipboard Pane", "",
+     "{}", &need_clipboard_items, nullptr, true},
+    {"edit.deleteClipboardItem", "Delete Clipboard Item", "Home › Clipboard › Clipboard Pane", "",
+     R"({"index": n (0 = newest)})", &need_clipboard_items, nullptr, false},
+    {"edit.clearClipboard", "Clear All", "Home › Clipboard › Clipboard Pane", "",
+     "{}", nullptr, nullptr, false},
+    {"edit.find", "Find", "Home › Editing", "Mod+F",
+     R"({"text": string, "matchCase"?: bool, "wholeWord"?: bool, "regex"?: bool})", nullptr, nullptr, false},
+    {"edit.advancedFind", "Advanced Find", "Home › Editing › Find", "",
+     R"({"text"?: string, "matchCase"?: bool, "wholeWord"?: bool, "regex"?: bool, "in"?: "main|selection", "highlight"?: bool})",
+     nullptr, nullptr, false},
+    {"edit.findNext", "Find Next", "Home › Editing › Find", "Mod+G / F3", "{}", nullptr, nullptr, false},
+    {"edit.findPrevious", "Find Previous", "Home › Editing › Find", "Mod+Shift+G",
+     "{}", nullptr, nullptr, false},
+    {"edit.replace", "Replace", "Home › Editing", "Mod+H",
+     R"({"text": string, "with": string})", nullptr, nullptr, true},
+    {"edit.replaceAll", "Replace All", "Home › Editing › Replace", "",
+     R"({"text": string, "with": string, "matchCase"?: bool, "wholeWord"?: bool, "regex"?: bool})",
+     nullptr, nullptr, true},
+    {"edit.goto", "Go To", "Home › Editing › Find", "Mod+Alt+G / F5",
+     R"({"page"?: n, "bookmark"?: string, "paragraph"?: n})", nullptr, nullptr, false},
+    {"edit.formatPainter", "Format Painter", "Home › Clipboard", "",
+     R"({"sticky"?: bool})", nullptr, nullptr, false},
+    {"edit.copyFormat", "Copy Formatting", "Home › Clipboard", "Mod+Shift+C", "{}", nullptr, nullptr, false},
+    {"edit.pasteFormat", "Paste Formatting", "Home › Clipboard", "Mod+Shift+V", "{}", nullptr, nullptr, true},
+};
+
+}  // namespace
+
+std::vector<CommandSpec> commands() { return specs_of(kEditRows); }
+
+std::optional<std::string> need_selection(const Session& s) {
+  if (s.selection.is_collapsed()) return std::string("nothing is selected");
+  return std::nullopt;
+}
+
+std::optional<std::string> need_clipboard_items(const Session& s) {
+  if (s.clipboard_ring.empty()) return std::string("the Clipboard pane is empty");
+  return std::nullopt;
+}
+
+}  // namespace engine::cmd::edit

@@ -1,0 +1,67 @@
+#include "engine/cmd/format.h"
+
+namespace engine::cmd::format {
+
+namespace {
+
+constexpr CommandRow kFormatRows[] = {
+    {"format.bold", "Bold", "Home › Font", "Mod+B", R"({"value"?: bool})", nullptr, nullptr, true},
+    {"format.italic", "Italic", "Home › Font", "Mod+I", R"({"value"?: bool})", nullptr, nullptr, true},
+    {"format.underline", "Underline", "Home › Font", "Mod+U",
+     R"({"value"?: bool, "style"?: "single|double|thick|dotted|dash|dotDash|dotDotDash|wave|words"})",
+     nullptr, nullptr, true},
+    {"format.doubleUnderline", "Double Underline", "Home › Font › Underline", "Mod+Shift+D",
+     "{}", nullptr, nullptr, true},
+    {"format.wordUnderline", "Underline Words Only", "Home › Font › Underline", "Mod+Shift+W",
+     "{}", nullptr, nullptr, true},
+    {"format.strikethrough", "Strikethrough", "Home › Font", "",
+     R"({"value"?: bool})", nullptr, nullptr, true},
+    {"format.border", "Character Border", "Home › Font", "", R"({"value"?: bool})", nullptr, nullptr, true},
+    {"format.doubleStrikethrough", "Double Strikethrough", "Home › Font › Font", "",
+     "{}", nullptr, nullptr, true},
+    {"format.subscript", "Subscript", "Home › Font", "Mod+=", "{}", nullptr, nullptr, true},
+    {"format.superscript", "Superscript", "Home › Font", "Mod+Shift+=", "{}", nullptr, nullptr, true},
+    {"format.allCaps", "All Caps", "Home › Font › Font", "Mod+Shift+A", "{}", nullptr, nullptr, true},
+    {"format.smallCaps", "Small Caps", "Home › Font › Font", "Mod+Shift+K", "{}", nullptr, nullptr, true},
+    {"format.hidden", "Hidden", "Home › Font › Font", "Mod+Shift+H", "{}", nullptr, nullptr, true},
+    {"format.outline", "Outline", "Home › Font › Text Effects", "", "{}", nullptr, nullptr, true},
+    {"format.shadow", "Shadow", "Home › Font › Text Effects", "", "{}", nullptr, nullptr, true},
+    {"format.emboss", "Emboss", "Home › Font › Font", "", "{}", nullptr, nullptr, true},
+    {"format.engrave", "Engrave", "Home › Font › Font", "", "{}", nullptr, nullptr, true},
+    {"format.font", "Font", "Home › Font", "Mod+Shift+F", R"({"name": string})", nullptr, nullptr, true},
+    {"format.size", "Font Size", "Home › Font", "Mod+Shift+P", R"({"size": number})", nullptr, nullptr, true},
+    {"format.growFont", "Increase Font Size", "Home › Font", "Mod+Shift+. / Mod+Shift+>",
+     "{}", nullptr, nullptr, true},
+    {"format.shrinkFont", "Decrease Font Size", "Home › Font", "Mod+Shift+, / Mod+Shift+<",
+     "{}", nullptr, nullptr, true},
+    {"format.growFont1", "Grow Font 1 Point", "Home › Font", "Mod+]", "{}", nullptr, nullptr, true},
+    {"format.shrinkFont1", "Shrink Font 1 Point", "Home › Font", "Mod+[", "{}", nullptr, nullptr, true},
+    {"format.color", "Font Color", "Home › Font", "",
+     R"({"color": "RRGGBB" | "auto"})", nullptr, nullptr, true},
+    {"format.highlight", "Text Highlight Color", "Home › Font", "",
+     R"({"color": "yellow|brightGreen|turquoise|pink|blue|red|darkBlue|teal|green|violet|darkRed|darkYellow|gray50|gray25|black|none"})",
+     nullptr, nullptr, true},
+    {"format.shading", "Character Shading", "Home › Font", "",
+     R"({"color": "RRGGBB" | null})", nullptr, nullptr, true},
+    {"format.changeCase", "Change Case", "Home › Font", "Shift+F3",
+     R"({"mode"?: "sentence|lower|upper|title|toggle"})", nullptr, nullptr, true},
+    {"format.clear", "Clear All Formatting", "Home › Font", "Mod+Space", "{}", nullptr, nullptr, true},
+    {"format.spacing", "Character Spacing", "Home › Font › Font › Advanced", "",
+     R"({"points": number})", nullptr, nullptr, true},
+    {"format.scale", "Character Scale", "Home › Font › Font › Advanced", "",
+     R"({"percent": number})", nullptr, nullptr, true},
+    {"format.position", "Character Position", "Home › Font › Font › Advanced", "",
+     R"({"points": number})", nullptr, nullptr, true},
+    {"format.charStyle", "Apply Character Style", "Home › Styles", "",
+     R"({"style": string})", nullptr, nullptr, true},
+    {"format.set", "Set Character Formatting", "Home › Font › Font", "",
+     R"({"props": CharProps})", nullptr, nullptr, true},
+    {"format.fontDialog", "Font Dialog", "Home › Font", "Mod+D", "{}", nullptr, nullptr, false},
+    {"format.state", "Formatting at Selection", "Home › Font", "", "{}", nullptr, nullptr, false},
+};
+
+}  // namespace
+
+std::vector<CommandSpec> commands() { return specs_of(kFormatRows); }
+
+}  // namespace engine::cmd::format

@@ -1,0 +1,45 @@
+// The references commands of tables of contents, notes, captions and field updates.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doc/document.h"
+#include "doc/paths.h"
+#include "engine/cmd/mod.h"
+
+namespace engine::cmd::references {
+
+// The 10 rows of the table-of-contents, notes and captions table, in table order.
+std::vector<CommandSpec> commands();
+
+// A target the cross-reference command offers: its text and where it stands.
+struct TargetEntry {
+  std::string text;
+  doc::Pos pos;
+};
+
+// The first target whose text starts with `text` (an equal text counts); null when none.
+const TargetEntry* find_heading_by_prefix(std::span<const TargetEntry> targets, std::string_view text);
+
+// At one of the placeholder offsets the paragraph holds the end of the bookmark `name`
+// followed by ":" (`colon` set) or ending the paragraph text (`colon` clear).
+bool has_ref_bookmark_end(const doc::Paragraph& p, std::span<const std::size_t> offsets,
+                          std::string_view name, bool colon);
+
+// How many of the paths sort before `path` (a proper prefix first) and resolve in the story
+// to a paragraph of style "Caption" whose text starts with the label.
+std::size_t count_earlier_captions(const doc::Document& d, doc::StoryRef story,
+                                   std::span<const doc::Path> paths, doc::PathView path,
+                                   std::string_view label);
+
+// The line "{text}\t{page}" of a table of figures, paired with the false flag that the field
+// update gives such result lines.
+std::pair<std::string, bool> figure_table_line(std::string_view text, std::uint32_t page);
+
+}  // namespace engine::cmd::references

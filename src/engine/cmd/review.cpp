@@ -1,0 +1,75 @@
+#include "engine/cmd/review.h"
+
+#include <algorithm>
+
+namespace engine::cmd::review {
+
+namespace {
+
+constexpr CommandRow kReviewRows[] = {
+    {"review.newComment", "New Comment", "Review › Comments", "Mod+Alt+M",
+     R"({"text": string})", nullptr, nullptr, true},
+    {"review.reply", "Reply", "Review › Comments", "",
+     R"({"id": n, "text": string})", nullptr, nullptr, true},
+    {"review.editComment", "Edit Comment", "Review › Comments", "",
+     R"({"id": n, "text": string})", nullptr, nullptr, true},
+    {"review.deleteComment", "Delete", "Review › Comments", "",
+     R"({"id"?: n, "all"?: bool})", nullptr, nullptr, true},
+    {"review.resolveComment", "Resolve", "Review › Comments", "", "{}", nullptr, nullptr, true},
+    {"review.nextComment", "Next", "Review › Comments", "", "{}", nullptr, nullptr, false},
+    {"review.previousComment", "Previous", "Review › Comments", "", "{}", nullptr, nullptr, false},
+    {"review.comments", "Show Comments", "Review › Comments", "", "{}", nullptr, nullptr, false},
+    {"review.trackChanges", "Track Changes", "Review › Tracking", "Mod+Shift+E",
+     R"({"value"?: bool (omit to toggle)})", nullptr, nullptr, true},
+    {"review.acceptAll", "Accept All Changes", "Review › Changes", "", "{}", nullptr, nullptr, true},
+    {"review.rejectAll", "Reject All Changes", "Review › Changes", "", "{}", nullptr, nullptr, true},
+    {"review.accept", "Accept", "Review › Changes", "", "{}", nullptr, nullptr, true},
+    {"review.reject", "Reject", "Review › Changes", "", "{}", nullptr, nullptr, true},
+    {"review.nextChange", "Next Change", "Review › Changes", "", "{}", nullptr, nullptr, false},
+    {"review.previousChange", "Previous Change", "Review › Changes", "", "{}", nullptr, nullptr, false},
+    {"review.markup", "Display for Review", "Review › Tracking", "", "{}", nullptr, nullptr, false},
+    {"review.trackingOptions", "Track Changes Options", "Review › Tracking", "",
+     R"({"comments"?: bool, "ink"?: bool, "insertionsDeletions"?: bool, "formatting"?: bool, "balloons"?: "revisions|inline|commentsAndFormatting", "insertMark"?: "underline|doubleUnderline|bold|italic|strikethrough|colorOnly|none", "insertColor"?: "byAuthor" | "RRGGBB", "deleteMark"?: "strikethrough|doubleStrikethrough|hidden|caret|hash|underline|colorOnly", "deleteColor"?: "byAuthor" | "RRGGBB", "changedLines"?: "outside|left|right|none", "changedLinesColor"?: "auto" | "RRGGBB", "trackFormatting"?: bool} → the options (omit all to read them))",
+     nullptr, nullptr, false},
+    {"review.wordCount", "Word Count", "Review › Proofing", "",
+     R"({"includeTextBoxes"?: bool})", nullptr, nullptr, false},
+    {"review.changes", "Reviewing Pane", "Review › Tracking", "", "{}", nullptr, nullptr, false},
+    {"review.spelling", "Spelling & Grammar", "Review › Proofing", "F7", "{}", nullptr, nullptr, false},
+    {"review.issues", "Proofing Issues", "Review › Proofing", "", "{}", nullptr, nullptr, false},
+    {"review.suggestions", "Spelling Suggestions", "Review › Proofing", "",
+     R"({"pos"?: Pos})", nullptr, nullptr, false},
+    {"review.addToDictionary", "Add to Dictionary", "Review › Proofing", "",
+     R"({"word"?: string})", nullptr, nullptr, false},
+    {"review.ignoreAll", "Ignore All", "Review › Proofing", "", "{}", nullptr, nullptr, false},
+    {"review.applySuggestion", "Change", "Review › Proofing", "",
+     R"({"text": string})", nullptr, nullptr, true},
+    {"review.proofing", "Check Spelling as You Type", "File › Options › Proofing", "",
+     "{}", nullptr, nullptr, false},
+    {"review.thesaurus", "Thesaurus", "Review › Proofing", "Shift+F7", "{}", nullptr, nullptr, false},
+};
+
+}  // namespace
+
+std::vector<CommandSpec> commands() { return specs_of(kReviewRows); }
+
+const ProofingItem* item_at(std::span<const ProofingItem> items, std::size_t offset) {
+  const auto it = std::find_if(items.begin(), items.end(),
+                               [&](const ProofingItem& item) { return item.start <= offset && offset <= item.end; });
+  return it != items.end() ? &*it : nullptr;
+}
+
+std::vector<std::size_t> comment_marker_offsets(const doc::Paragraph& p, std::span<const std::size_t> offsets,
+                                                std::span<const std::uint32_t> ids) {
+  const auto wanted = [&](std::uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  std::vector<std::size_t> out;
+  for (const std::size_t off : offsets) {
+    const doc::InlineObject* o = p.object_at(off);
+    if (o == nullptr) continue;
+    const auto* start = o->get_if<doc::InlineObject::CommentStart>();
+    const auto* end = o->get_if<doc::InlineObject::CommentEnd>();
+    if ((start != nullptr && wanted(start->id)) || (end != nullptr && wanted(end->id))) out.push_back(off);
+  }
+  return out;
+}
+
+}  // namespace engine::cmd::review

@@ -1,0 +1,93 @@
+#include "formats/dispatch.h"
+
+#include <array>
+
+#include "formats/html.h"
+#include "formats/markdown.h"
+#include "formats/text.h"
+
+namespace formats {
+namespace {
+
+enum class Format : std::uint8_t { markdown, text, html, rtf, odt, latex };
+
+struct ExtensionRow {
+  std::string_view extension;
+  Format format;
+};
+
+// The extensions of every interchange format, shared by both directions.
+constexpr std::array<ExtensionRow, 12> kExtensions{{
+    {"md", Format::markdown},
+    {"markdown", Format::markdown},
+    {"txt", Format::text},
+    {"text", Format::text},
+    {"htm", Format::html},
+    {"html", Format::html},
+    {"xhtml", Format::html},
+    {"rtf", Format::rtf},
+    {"odt", Format::odt},
+    {"tex", Format::latex},
+    {"ltx", Format::latex},
+    {"latex", Format::latex},
+}};
+
+std::optional<Format> format_of(std::string_view extension) {
+  const std::string key = normalize_extension(extension);
+  if (key.empty()) return std::nullopt;
+  for (const ExtensionRow& row : kExtensions) {
+    if (row.extension == key) return row.format;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::uint8_t> utf8_bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+}  // namespace
+
+std::string normalize_extension(std::string_view extension) {
+  while (extension.starts_with('.')) extension.remove_prefix(1);
+  std::string out(extension);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+base::Result<std::optional<std::vector<std::uint8_t>>> export_by_extension(std::string_view extension,
+                                                                           const doc::Document& document) {
+  const std::optional<Format> format = format_of(extension);
+  if (!format) return std::nullopt;
+  switch (*format) {
+    case Format::markdown: return utf8_bytes(markdown::write_markdown(document));
+    case Format::text: return utf8_bytes(text::write_text(document));
+    case Format::html: return utf8_bytes(html::write_html(document));
+    // Their writers are not built yet: no writer, never a made-up file.
+    case Format::rtf:
+    case Format::odt:
+    case Format::latex: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+base::Result<std::optional<doc::Document>> import_by_extension(std::string_view extension,
+                                                               std::span<const std::uint8_t> bytes) {
+  const std::optional<Format> format = format_of(extension);
+  if (!format) return std::nullopt;
+  switch (*format) {
+    case Format::text: {
+      doc::Document document = text::read_text(bytes);
+      doc::ensure_trailing_paragraphs(document);
+      return document;
+    }
+    // Their readers are not built yet: no reader, never a made-up document.
+    case Format::markdown:
+    case Format::html:
+    case Format::rtf:
+    case Format::odt:
+    case Format::latex: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace formats

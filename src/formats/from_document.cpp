@@ -1,0 +1,421 @@
+// Document to interchange model: what each paragraph is, its runs as styled text, its
+// objects as pictures, anchors, drawings, equations or text, and tables with their spans.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "doc/block.h"
+#include "doc/math.h"
+#include "formats/model.h"
+
+namespace formats::model {
+namespace {
+
+constexpr std::size_t kFlattenDepth = 8;
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool is_blank(std::string_view s) {
+  return std::ranges::all_of(s, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
+}
+
+std::optional<Rgb> highlight_rgb(doc::Highlight h) {
+  using H = doc::Highlight;
+  switch (h) {
+    case H::None: return std::nullopt;
+    case H::Yellow: return Rgb{0xFF, 0xFF, 0x00};
+    case H::BrightGreen: return Rgb{0x00, 0xFF, 0x00};
+    case H::Turquoise: return Rgb{0x00, 0xFF, 0xFF};
+    case H::Pink: return Rgb{0xFF, 0x00, 0xFF};
+    case H::Blue: return Rgb{0x00, 0x00, 0xFF};
+    case H::Red: return Rgb{0xFF, 0x00, 0x00};
+    case H::DarkBlue: return Rgb{0x00, 0x00, 0x80};
+    case H::Teal: return Rgb{0x00, 0x80, 0x80};
+    case H::Green: return Rgb{0x00, 0x80, 0x00};
+    case H::Violet: return Rgb{0x80, 0x00, 0x80};
+    case H::DarkRed: return Rgb{0x80, 0x00, 0x00};
+    case H::DarkYellow: return Rgb{0x80, 0x80, 0x00};
+    case H::Gray50: return Rgb{0x80, 0x80, 0x80};
+    case H::Gray25: return Rgb{0xC0, 0xC0, 0xC0};
+    case H::Black: return Rgb{0x00, 0x00, 0x00};
+    case H::White: return Rgb{0xFF, 0xFF, 0xFF};
+  }
+  return std::nullopt;
+}
+
+// Character styles of the run's style chain, root first, then the run's own properties.
+doc::CharProps effective_run_props(const doc::StyleSheet& styles, const doc::CharProps& own) {
+  doc::CharProps acc;
+  for (const doc::Style* s : styles.style_chain(*own.style)) {
+    if (s->kind == doc::StyleKind::Character) acc.overlay(s->chr);
+  }
+  acc.overlay(own);
+  return acc;
+}
+
+SpanStyle span_style_of(const doc::CharProps& p, bool code_paragraph) {
+  SpanStyle s;
+  s.bold = p.bold.value_or(false);
+  s.italic = p.italic.value_or(false);
+  s.underline = p.underline && *p.underline != doc::Underline::None && !p.link;
+  s.strike = p.strike.value_or(false) || p.doubleStrike.value_or(false);
+  s.code = p.font && !code_paragraph && is_monospace_family(*p.font);
+  s.superscript = p.vertAlign == doc::VertAlign::Superscript;
+  s.subscript = p.vertAlign == doc::VertAlign::Subscript;
+  s.link = p.link;
+  if (p.color && p.color->rgb) s.color = p.color->rgb;
+  s.size = p.size;
+  if (p.font && !s.code && !code_paragraph) s.font = p.font;
+  if (p.highlight) s.highlight = highlight_rgb(*p.highlight);
+  if (!s.highlight && p.shading) s.highlight = p.shading;
+  return s;
+}
+
+bool is_mark_object(const doc::InlineObject& o) {
+  return o.is<doc::InlineObject::FieldStart>() || o.is<doc::InlineObject::FieldEnd>() ||
+         o.is<doc::InlineObject::BookmarkStart>() || o.is<doc::InlineObject::BookmarkEnd>() ||
+         o.is<doc::InlineObject::CommentStart>() || o.is<doc::InlineObject::CommentEnd>();
+}
+
+std::optional<ModelListKind> list_kind_of(const doc::Numbering& numbering, const doc::NumRef& ref) {
+  const doc::Num* num = numbering.num(ref.num);
+  if (!num) return std::nullopt;
+  const doc::Level* level = nullptr;
+  for (const auto& [index, override_level] : num->levelOverrides) {
+    if (index == ref.level) {
+      level = &override_level;
+      break;
+    }
+  }
+  if (!level) {
+    const doc::AbstractNum* abstract = numbering.abstract_num(num->abstractId);
+    if (!abstract || ref.level >= abstract->levels.size()) return std::nullopt;
+    level = &abstract->levels[ref.level];
+  }
+  return level->format < doc::NumFormat::Bullet ? ModelListKind::ordered : ModelListKind::bullet;
+}
+
+// The first `c` in text[from, end), or `end`.
+std::size_t find_byte(const std::string& text, char c, std::size_t from, std::size_t end) {
+  if (from >= end) return end;
+  const void* at = std::memchr(text.data() + from, c, end - from);
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : end;
+}
+
+// What a paragraph's properties and styles say it is; an empty paragraph with a visible
+// bottom border may still be a rule.
+struct StyleClass {
+  Classification c;
+  bool rule_candidate = false;
+};
+
+StyleClass classify_props(const doc::Document& document, const doc::ParaProps& props) {
+  StyleClass out;
+  Classification& c = out.c;
+  const doc::EffectiveParaFormat eff = document.styles.resolve_para(props);
+  if (eff.numbering) {
+    if (const auto kind = list_kind_of(document.numbering, *eff.numbering)) {
+      c.list_kind = kind;
+      c.list_level = std::min<std::uint8_t>(eff.numbering->level, 8);
+    }
+  }
+  // Outline levels 9 and above mean body text.
+  if (eff.outlineLevel && *eff.outlineLevel <= 8) {
+    c.kind = ModelParaKind::heading;
+    c.heading_level = static_cast<std::uint8_t>(std::min(*eff.outlineLevel + 1, 6));
+    return out;
+  }
+  const std::string_view own = props.style ? std::string_view(*props.style) : "Normal";
+  const std::vector<const doc::Style*> chain = document.styles.style_chain(own);
+  const auto has_id = [&](std::initializer_list<std::string_view> ids) {
+    return std::ranges::any_of(chain, [&](const doc::Style* s) {
+      return std::ranges::find(ids, std::string_view(s->id)) != ids.end();
+    });
+  };
+  if (has_id({"Title"})) {
+    c.kind = ModelParaKind::title;
+    return out;
+  }
+  if (has_id({"Quote", "IntenseQuote"})) {
+    c.kind = ModelParaKind::quote;
+    return out;
+  }
+  if (is_code_style_name(own) || std::ranges::any_of(chain, [](const doc::Style* s) {
+        return is_code_style_name(s->id) || is_code_style_name(s->name);
+      })) {
+    c.kind = ModelParaKind::code;
+    return out;
+  }
+  out.rule_candidate = eff.borders && eff.borders->bottom && eff.borders->bottom->is_visible();
+  return out;
+}
+
+Classification classify_with(const doc::Paragraph& paragraph, const StyleClass& style) {
+  Classification c = style.c;
+  if (style.rule_candidate) {
+    const bool has_content =
+        !is_blank(paragraph.plain_text()) ||
+        std::ranges::any_of(paragraph.objects, [](const doc::InlineObject& o) { return !is_mark_object(o); });
+    if (!has_content) c.kind = ModelParaKind::rule;
+  }
+  return c;
+}
+
+// Paragraphs in a row mostly share their properties: the last answer is kept.
+class ClassifyCache {
+ public:
+  Classification classify(const doc::Document& document, const doc::Paragraph& paragraph) {
+    if (!last_ || !(last_->first == paragraph.props)) last_.emplace(paragraph.props, classify_props(document, paragraph.props));
+    return classify_with(paragraph, last_->second);
+  }
+
+ private:
+  std::optional<std::pair<doc::ParaProps, StyleClass>> last_;
+};
+
+// Builds the model paragraphs of one document paragraph.
+class ParagraphBuilder {
+ public:
+  ParagraphBuilder(const doc::Document& document, const doc::Paragraph& paragraph, const Classification& c)
+      : document_(document), paragraph_(paragraph) {
+    current_.kind = c.kind;
+    current_.heading_level = c.heading_level;
+    current_.list_kind = c.list_kind;
+    current_.list_level = c.list_level;
+    current_.page_break_before = paragraph.props.pageBreakBefore.value_or(false);
+    current_.align = paragraph.props.align;
+    code_ = c.kind == ModelParaKind::code;
+    current_.inlines.reserve(paragraph.runs.size() + paragraph.objects.size());
+  }
+
+  // Appends the model paragraphs to `out` (ModelParagraph or ModelBlock elements).
+  template <class Out>
+  void build(std::vector<Out>& out) {
+    out_ = [&out](ModelParagraph p) { out.emplace_back(std::move(p)); };
+    const std::string& text = paragraph_.text;
+    std::size_t offset = 0;
+    std::size_t object_index = 0;
+    auto walk = [&](std::size_t end, const doc::CharProps* props) {
+      const bool skipped = props && (props->hidden.value_or(false) || props->del.has_value());
+      SpanStyle style;
+      if (!skipped && props) {
+        style = props->style ? span_style_of(effective_run_props(document_.styles, *props), code_)
+                             : span_style_of(*props, code_);
+      }
+      std::size_t next_break = find_byte(text, '\f', offset, end);
+      while (offset < end) {
+        // The next page break or object placeholder.
+        if (next_break < offset) next_break = find_byte(text, '\f', offset, end);
+        std::size_t placeholder = find_byte(text, '\xEF', offset, std::min(next_break, end));
+        while (placeholder < next_break && text.compare(placeholder, 3, doc::kObjectPlaceholder) != 0) {
+          placeholder = find_byte(text, '\xEF', placeholder + 1, next_break);
+        }
+        const std::size_t i = std::min(next_break, placeholder);
+        if (!skipped) buffer_.append(text, offset, i - offset);
+        if (i >= end) {
+          offset = end;
+          break;
+        }
+        if (text[i] == '\f') {
+          if (!skipped) {
+            flush(style);
+            page_break();
+          }
+          offset = i + 1;
+        } else {
+          const doc::InlineObject* object =
+              object_index < paragraph_.objects.size() ? &paragraph_.objects[object_index] : nullptr;
+          ++object_index;
+          if (!skipped && object) add_object(*object, style);
+          offset = i + doc::kObjectPlaceholder.size();
+        }
+      }
+      if (!skipped) flush(style);
+    };
+    std::size_t run_start = 0;
+    for (const doc::Run& run : paragraph_.runs) {
+      const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(text.size(), run_start + run.len));
+      walk(end, &run.props);
+      run_start = end;
+    }
+    // Text the runs do not cover takes the paragraph mark's formatting.
+    if (offset < text.size()) walk(text.size(), &paragraph_.mark);
+    out_(std::move(current_));
+  }
+
+ private:
+  void flush(const SpanStyle& style) {
+    push_text(current_.inlines, buffer_, style);
+    buffer_.clear();
+  }
+
+  void page_break() {
+    ModelParagraph next;
+    next.kind = current_.kind;
+    next.heading_level = current_.heading_level;
+    next.align = current_.align;
+    next.page_break_before = true;
+    if (current_.inlines.empty()) {
+      next.list_kind = current_.list_kind;
+      next.list_level = current_.list_level;
+    } else {
+      out_(std::move(current_));
+    }
+    current_ = std::move(next);
+  }
+
+  void add_object(const doc::InlineObject& object, const SpanStyle& style) {
+    using IO = doc::InlineObject;
+    if (const auto* image = object.get_if<IO::Image>()) {
+      const auto found = document_.media.find(image->media);
+      if (found == document_.media.end() || !found->second) {
+        buffer_.append(image->alt);
+        return;
+      }
+      flush(style);
+      ModelImage m;
+      m.format = stored_picture_format(image->media, *found->second);
+      m.alt = image->alt;
+      m.data = found->second;
+      m.width = image->w;
+      m.height = image->h;
+      current_.inlines.emplace_back(std::move(m));
+    } else if (const auto* graphic = object.get_if<IO::Graphic>()) {
+      if (is_blank(graphic->alt)) return;
+      flush(style);
+      current_.inlines.emplace_back(ModelInline::Drawing{graphic->alt});
+    } else if (const auto* field = object.get_if<IO::Field>()) {
+      buffer_.append(field->result);
+    } else if (const auto* bookmark = object.get_if<IO::BookmarkStart>()) {
+      if (bookmark->name == "_GoBack") return;
+      flush(style);
+      current_.inlines.emplace_back(ModelInline::Anchor{bookmark->name});
+    } else if (const auto* equation = object.get_if<IO::Equation>()) {
+      flush(style);
+      std::string linear = equation->linear;
+      if (linear.empty() && equation->math) doc::MNode::write_linear((*equation->math).nodes, linear, 0);
+      current_.inlines.emplace_back(ModelInline::Equation{std::move(linear), equation->display});
+    } else if (const auto* opaque = object.get_if<IO::Opaque>()) {
+      buffer_.append(opaque->text);
+    }
+  }
+
+  const doc::Document& document_;
+  const doc::Paragraph& paragraph_;
+  bool code_ = false;
+  ModelParagraph current_;
+  std::string buffer_;
+  std::function<void(ModelParagraph)> out_;
+};
+
+std::optional<ModelTable> table_from_document(const doc::Document& document, const doc::Table& table,
+                                              std::size_t depth) {
+  ModelTable out;
+  out.widths = table.grid;
+  out.rows.reserve(table.rows.size());
+  const bool look_header = table.props.look.headerRow && table.rows.size() > 1;
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const doc::Row& row = table.rows[r];
+    const bool header = row.props.header || (r == 0 && look_header);
+    ModelRow model_row;
+    model_row.reserve(row.cells.size());
+    std::uint64_t column = 0;
+    for (const doc::Cell& cell : row.cells) {
+      ModelCell m;
+      m.blocks = blocks_from_document(document, cell.blocks, depth + 1);
+      m.shading = cell.props.shading;
+      m.colspan = cell.props.effective_span();
+      m.continuation = cell.props.vmerge == doc::VMerge::Continue;
+      m.header = header;
+      if (cell.props.vmerge == doc::VMerge::Restart) {
+        for (std::size_t below = r + 1; below < table.rows.size(); ++below) {
+          const doc::Cell* covering = nullptr;
+          std::uint64_t sum = 0;
+          for (const doc::Cell& candidate : table.rows[below].cells) {
+            sum += candidate.props.effective_span();
+            if (sum > column) {
+              covering = &candidate;
+              break;
+            }
+          }
+          if (!covering || covering->props.vmerge != doc::VMerge::Continue) break;
+          ++m.rowspan;
+        }
+      }
+      column += m.colspan;
+      model_row.push_back(std::move(m));
+    }
+    out.rows.push_back(std::move(model_row));
+  }
+  return out;
+}
+
+void flatten_table(const doc::Document& document, const doc::Table& table, std::vector<ModelBlock>& out) {
+  for (const doc::Row& row : table.rows) {
+    for (const doc::Cell& cell : row.cells) {
+      std::vector<ModelBlock> inner = blocks_from_document(document, cell.blocks, kFlattenDepth);
+      for (ModelBlock& b : inner) out.push_back(std::move(b));
+    }
+  }
+}
+
+}  // namespace
+
+bool is_code_style_name(std::string_view name) {
+  std::string s;
+  for (const char c : ascii_lower(name)) {
+    if (c != ' ' && c != '-' && c != '_') s.push_back(c);
+  }
+  return s == "code" || s == "sourcecode" || s == "plaintext" || s == "codeblock" ||
+         s.find("preformatted") != std::string::npos;
+}
+
+Classification classify_paragraph(const doc::Document& document, const doc::Paragraph& paragraph) {
+  return classify_with(paragraph, classify_props(document, paragraph.props));
+}
+
+std::vector<ModelParagraph> paragraph_from_document(const doc::Document& document, const doc::Paragraph& paragraph) {
+  std::vector<ModelParagraph> out;
+  ParagraphBuilder(document, paragraph, classify_paragraph(document, paragraph)).build(out);
+  return out;
+}
+
+std::vector<ModelBlock> blocks_from_document(const doc::Document& document, const doc::Blocks& blocks,
+                                             std::size_t depth) {
+  std::vector<ModelBlock> out;
+  out.reserve(blocks.size());
+  ClassifyCache cache;
+  for (const doc::BlockPtr& ptr : blocks) {
+    if (!ptr) continue;
+    if (const doc::Paragraph* p = ptr->para()) {
+      ParagraphBuilder(document, *p, cache.classify(document, *p)).build(out);
+    } else if (const doc::Table* t = ptr->table()) {
+      if (depth > 7) {
+        flatten_table(document, *t, out);
+      } else if (auto m = table_from_document(document, *t, depth)) {
+        out.emplace_back(std::move(*m));
+      }
+    }
+  }
+  return out;
+}
+
+ModelDoc from_document(const doc::Document& document) {
+  ModelDoc m;
+  m.blocks = blocks_from_document(document, document.body, 0);
+  m.title = document.core.title;
+  m.author = document.core.creator;
+  m.subject = document.core.subject;
+  m.keywords = document.core.keywords;
+  m.description = document.core.description;
+  m.created = document.core.created;
+  return m;
+}
+
+}  // namespace formats::model

@@ -1,0 +1,430 @@
+#include <array>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "formats/html.h"
+
+namespace formats::html {
+namespace {
+
+using model::ModelBlock;
+using model::ModelCell;
+using model::ModelInline;
+using model::ModelListKind;
+using model::ModelParagraph;
+using model::ModelParaKind;
+using model::ModelTable;
+
+constexpr std::size_t kMaxTableDepth = 8;
+
+void append_inlines(std::string& out, const model::Inlines& inlines);
+void append_paragraph(std::string& out, const ModelParagraph& paragraph);
+
+void append_escaped(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\f':
+      case '\x0E': break;
+      default: out.push_back(c);
+    }
+  }
+}
+
+void append_hex_color(std::string& out, doc::Rgb c) { out += fmt::format("{:02X}{:02X}{:02X}", c.r, c.g, c.b); }
+
+std::string css_pixels(float points) {
+  const double px = std::round(static_cast<double>(points) / 0.75);
+  if (!std::isfinite(px)) return "0";
+  return fmt::format("{:.0f}", px == 0 ? 0.0 : px);
+}
+
+std::string font_size_text(float size) {
+  std::string s = fmt::format("{:.2f}", size);
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+
+std::string_view mime_of(std::string_view format) {
+  if (format == "png") return "image/png";
+  if (format == "jpeg" || format == "jpg") return "image/jpeg";
+  if (format == "gif") return "image/gif";
+  if (format == "webp") return "image/webp";
+  if (format == "bmp") return "image/bmp";
+  return "application/octet-stream";
+}
+
+std::string_view align_css(doc::Align a) {
+  switch (a) {
+    case doc::Align::Center: return "text-align:center";
+    case doc::Align::Right: return "text-align:right";
+    case doc::Align::Justify:
+    case doc::Align::Distribute: return "text-align:justify";
+    case doc::Align::Left: break;
+  }
+  return {};
+}
+
+// The characters a text item does not copy as they are.
+constexpr std::array<bool, 256> kSpecialInText = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : std::string_view("\t\n &<>\"\f\x0E")) table[c] = true;
+  return table;
+}();
+
+void write_text_item(std::string& out, const ModelInline::Text& t) {
+  const model::SpanStyle& s = t.style;
+  // At most seven tags open per item: link, bold, italic, underline, strike, script, code,
+  // and the style span.
+  std::array<std::string_view, 8> closers;
+  std::size_t open = 0;
+  if (s.link) {
+    out += "<a href=\"";
+    append_escaped(out, *s.link);
+    out += "\">";
+    closers[open++] = "</a>";
+  }
+  // The element tags in their nesting order, outermost first (superscript wins over
+  // subscript).
+  const std::pair<bool, std::string_view> tags[] = {
+      {s.bold, "strong"}, {s.italic, "em"},  {s.underline, "u"},
+      {s.strike, "s"},    {s.superscript, "sup"}, {!s.superscript && s.subscript, "sub"},
+      {s.code, "code"},
+  };
+  static constexpr std::string_view kClosers[] = {"</strong>", "</em>", "</u>", "</s>", "</sup>", "</sub>", "</code>"};
+  for (std::size_t k = 0; k < std::size(tags); ++k) {
+    if (!tags[k].first) continue;
+    out += '<';
+    out += tags[k].second;
+    out += '>';
+    closers[open++] = kClosers[k];
+  }
+  std::string items;
+  const auto item = [&items]() -> std::string& {
+    if (!items.empty()) items.push_back(';');
+    return items;
+  };
+  if (s.color) {
+    item() += "color:#";
+    append_hex_color(items, *s.color);
+  }
+  if (s.highlight) {
+    item() += "background-color:#";
+    append_hex_color(items, *s.highlight);
+  }
+  if (s.size) item() += "font-size:" + font_size_text(*s.size) + "pt";
+  if (s.font) {
+    std::string family;
+    for (const char c : *s.font) {
+      if (c != '\'') family.push_back(c);
+    }
+    item() += "font-family:'";
+    append_escaped(items, family);
+    items.push_back('\'');
+  }
+  if (!items.empty()) {
+    out += "<span style=\"";
+    out += items;
+    out += "\">";
+    closers[open++] = "</span>";
+  }
+  bool after_space = false;
+  const std::string_view text = t.text;
+  std::size_t plain_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!kSpecialInText[static_cast<unsigned char>(c)]) continue;
+    if (i > plain_start) {
+      out.append(text, plain_start, i - plain_start);
+      after_space = false;
+    }
+    plain_start = i + 1;
+    switch (c) {
+      case '\t':
+        out += "<span style=\"white-space:pre\">\t</span>";
+        after_space = false;
+        break;
+      case '\n':
+        out += "<br>";
+        after_space = true;
+        break;
+      case ' ':
+        out += after_space ? "&nbsp;" : " ";
+        after_space = true;
+        break;
+      case '&': out += "&amp;"; after_space = false; break;
+      case '<': out += "&lt;"; after_space = false; break;
+      case '>': out += "&gt;"; after_space = false; break;
+      case '"': out += "&quot;"; after_space = false; break;
+      default: after_space = false; break;  // form feed and U+000E are dropped
+    }
+  }
+  out.append(text, plain_start);
+  while (open > 0) out += closers[--open];
+}
+
+bool is_simple_cell(const ModelCell& cell) {
+  if (cell.blocks.size() != 1) return false;
+  const ModelParagraph* p = cell.blocks.front().para();
+  return p && p->kind == ModelParaKind::body && !p->list_kind && !p->page_break_before;
+}
+
+void write_table(const ModelTable& table, std::size_t depth, std::string& out) {
+  out += "<table style=\"border-collapse:collapse\">\n";
+  for (const model::ModelRow& row : table.rows) {
+    out += "<tr>";
+    for (const ModelCell& cell : row) {
+      if (cell.continuation) continue;
+      const std::string_view tag = cell.header ? "th" : "td";
+      out += '<';
+      out += tag;
+      if (cell.colspan >= 2) out += fmt::format(" colspan=\"{}\"", cell.colspan);
+      if (cell.rowspan >= 2) out += fmt::format(" rowspan=\"{}\"", cell.rowspan);
+      out += " style=\"border:1px solid #999;padding:4px 6px;vertical-align:top";
+      if (cell.shading) {
+        out += ";background-color:#";
+        append_hex_color(out, *cell.shading);
+      }
+      const bool simple = is_simple_cell(cell);
+      if (simple) {
+        if (const auto& align = cell.blocks.front().para()->align) {
+          const std::string_view css = align_css(*align);
+          if (!css.empty()) {
+            out += ';';
+            out += css;
+          }
+        }
+      }
+      out += "\">";
+      if (simple) {
+        append_inlines(out, cell.blocks.front().para()->inlines);
+      } else {
+        out += '\n';
+        write_blocks(cell.blocks, depth + 1, out);
+      }
+      out += "</";
+      out += tag;
+      out += '>';
+    }
+    out += "</tr>\n";
+  }
+  out += "</table>\n";
+}
+
+struct ListEntry {
+  ModelListKind kind;
+  bool item_open = false;
+};
+
+void pop_entry(std::vector<ListEntry>& stack, std::string& out) {
+  const ListEntry e = stack.back();
+  stack.pop_back();
+  if (e.item_open) out += "</li>";
+  out += e.kind == ModelListKind::bullet ? "</ul>" : "</ol>";
+}
+
+// Writes the list run starting at `first`; answers the index after it.
+std::size_t write_list_run(const std::vector<ModelBlock>& blocks, std::size_t first, std::string& out) {
+  std::vector<ListEntry> stack;
+  std::size_t i = first;
+  for (; i < blocks.size(); ++i) {
+    const ModelParagraph* p = blocks[i].para();
+    if (!p || !p->list_kind) break;
+    const ModelListKind k = *p->list_kind;
+    const std::size_t want = std::min<std::size_t>(p->list_level, 8) + 1;
+    while (stack.size() > want) pop_entry(stack, out);
+    if (stack.size() == want && stack.back().kind != k) pop_entry(stack, out);
+    while (stack.size() < want) {
+      if (!stack.empty() && !stack.back().item_open) {
+        out += "<li>";
+        stack.back().item_open = true;
+      }
+      out += k == ModelListKind::ordered ? "<ol>" : "<ul>";
+      stack.push_back(ListEntry{k, false});
+    }
+    if (stack.back().item_open) out += "</li>\n";
+    stack.back().item_open = true;
+    out += "<li";
+    out += paragraph_style_attr(p->page_break_before, p->align);
+    out += '>';
+    append_inlines(out, p->inlines);
+  }
+  while (!stack.empty()) pop_entry(stack, out);
+  out += '\n';
+  return i;
+}
+
+bool is_plain(const ModelBlock& block, ModelParaKind kind) {
+  const ModelParagraph* p = block.para();
+  return p && !p->list_kind && p->kind == kind;
+}
+
+}  // namespace
+
+std::string escape_html(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_escaped(out, text);
+  return out;
+}
+
+std::string paragraph_style_attr(bool page_break_before, std::optional<doc::Align> align) {
+  std::string items;
+  if (align) items += align_css(*align);
+  if (page_break_before) {
+    if (!items.empty()) items.push_back(';');
+    items += "break-before:page;page-break-before:always";
+  }
+  if (items.empty()) return {};
+  return " style=\"" + items + "\"";
+}
+
+namespace {
+
+void append_inlines(std::string& out, const model::Inlines& inlines) {
+  const model::CoalescedInlines items = model::coalesce_inlines(inlines);
+  for (const ModelInline& item : items.get()) {
+    if (const auto* image = item.get_if<ModelInline::Image>()) {
+      out += "<img src=\"data:";
+      out += mime_of(image->format);
+      out += ";base64,";
+      if (image->data) out += model::base64_encode(*image->data);
+      out += "\" alt=\"";
+      append_escaped(out, image->alt);
+      out += "\" width=\"" + css_pixels(image->width) + "\" height=\"" + css_pixels(image->height) + "\">";
+    } else if (const auto* anchor = item.get_if<ModelInline::Anchor>()) {
+      out += "<a id=\"";
+      append_escaped(out, anchor->name);
+      out += "\"></a>";
+    } else if (const auto* drawing = item.get_if<ModelInline::Drawing>()) {
+      out += "<img alt=\"";
+      append_escaped(out, drawing->alt);
+      out += "\">";
+    } else if (const auto* text = item.get_if<ModelInline::Text>()) {
+      write_text_item(out, *text);
+    }
+  }
+}
+
+void append_paragraph(std::string& out, const ModelParagraph& paragraph) {
+  const std::string attr = paragraph_style_attr(paragraph.page_break_before, paragraph.align);
+  switch (paragraph.kind) {
+    case ModelParaKind::heading: {
+      const int n = std::clamp<int>(paragraph.heading_level, 1, 6);
+      out += fmt::format("<h{}{}>", n, attr);
+      append_inlines(out, paragraph.inlines);
+      out += fmt::format("</h{}>", n);
+      return;
+    }
+    case ModelParaKind::title:
+      out += "<h1" + attr + ">";
+      append_inlines(out, paragraph.inlines);
+      out += "</h1>";
+      return;
+    case ModelParaKind::rule: out += "<hr>"; return;
+    default: {
+      out += "<p" + attr + ">";
+      const std::size_t start = out.size();
+      append_inlines(out, paragraph.inlines);
+      if (out.size() == start) out += "&nbsp;";
+      out += "</p>";
+    }
+  }
+}
+
+}  // namespace
+
+std::string write_inlines(const model::Inlines& inlines) {
+  std::string out;
+  append_inlines(out, inlines);
+  return out;
+}
+
+std::string write_paragraph(const ModelParagraph& paragraph) {
+  std::string out;
+  append_paragraph(out, paragraph);
+  return out;
+}
+
+void write_blocks(const std::vector<ModelBlock>& blocks, std::size_t depth, std::string& out) {
+  std::size_t i = 0;
+  while (i < blocks.size()) {
+    if (const ModelTable* t = blocks[i].table()) {
+      if (depth < kMaxTableDepth) write_table(*t, depth, out);
+      ++i;
+      continue;
+    }
+    const ModelParagraph& p = *blocks[i].para();
+    if (p.list_kind) {
+      i = write_list_run(blocks, i, out);
+    } else if (p.kind == ModelParaKind::quote) {
+      out += "<blockquote>\n";
+      for (; i < blocks.size() && is_plain(blocks[i], ModelParaKind::quote); ++i) {
+        ModelParagraph body = *blocks[i].para();
+        body.kind = ModelParaKind::body;
+        append_paragraph(out, body);
+        out += '\n';
+      }
+      out += "</blockquote>\n";
+    } else if (p.kind == ModelParaKind::code) {
+      out += "<pre><code>";
+      for (std::size_t first = i; i < blocks.size() && is_plain(blocks[i], ModelParaKind::code); ++i) {
+        if (i > first) out += '\n';
+        append_escaped(out, model::inline_plain_text(blocks[i].para()->inlines));
+      }
+      out += "</code></pre>\n";
+    } else {
+      append_paragraph(out, p);
+      out += '\n';
+      ++i;
+    }
+  }
+}
+
+std::string write_page(const model::ModelDoc& model, std::string_view language) {
+  std::string out;
+  out += "<!DOCTYPE html>\n<html lang=\"";
+  append_escaped(out, language);
+  out += "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"generator\" content=\"Scrivano\">\n<title>";
+  append_escaped(out, model.title);
+  out += "</title>\n";
+  const std::pair<std::string_view, const std::string*> metas[] = {
+      {"author", &model.author}, {"description", &model.description}, {"keywords", &model.keywords}, {"subject", &model.subject}};
+  for (const auto& [name, value] : metas) {
+    if (value->empty()) continue;
+    out += "<meta name=\"";
+    out += name;
+    out += "\" content=\"";
+    append_escaped(out, *value);
+    out += "\">\n";
+  }
+  out +=
+      "<style>\n"
+      "body{font-family:Aptos,Calibri,'Segoe UI',Arial,sans-serif;font-size:12pt;line-height:1.15;max-width:48em;"
+      "margin:2em auto;padding:0 1em}\n"
+      "table{border-collapse:collapse;margin:0.5em 0}\n"
+      "blockquote{margin:0.5em 2em;font-style:italic;color:#404040}\n"
+      "pre{background:#f5f5f5;padding:0.5em;font-family:'Courier New',monospace;font-size:10pt}\n"
+      "</style>\n"
+      "</head>\n"
+      "<body>\n";
+  write_blocks(model.blocks, 0, out);
+  out += "</body>\n</html>\n";
+  return out;
+}
+
+std::string write_html(const doc::Document& document) {
+  const model::ModelDoc model = model::from_document(document);
+  const std::string_view language =
+      document.styles.defaultChr.lang ? std::string_view(*document.styles.defaultChr.lang) : std::string_view("en");
+  return write_page(model, language);
+}
+
+}  // namespace formats::html

@@ -1,0 +1,186 @@
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "base/utf8.h"
+#include "formats/markdown.h"
+
+namespace formats::markdown {
+namespace {
+
+using model::ModelInline;
+using model::SpanStyle;
+
+constexpr std::array<std::string_view, 3> kMarkers{"**", "*", "~~"};  // bold, italic, strike
+
+bool is_split_space(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+struct Piece {
+  std::string text;
+  SpanStyle style;
+  bool verbatim = false;
+};
+
+std::array<bool, 3> wanted_markers(const SpanStyle& s) { return {s.bold, s.italic, s.strike}; }
+
+void replace_all(std::string& s, std::string_view from, std::string_view to) {
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
+}
+
+}  // namespace
+
+std::string escape_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (const char c : text) {
+    switch (c) {
+      case '&': case '*': case '<': case '>': case '[': case '\\': case ']': case '_': case '`': case '|': case '~':
+        out.push_back('\\');
+        out.push_back(c);
+        break;
+      case '\f':
+      case '\x0E': break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string code_span(std::string_view text) {
+  if (text.empty()) return "``";
+  std::size_t longest = 0;
+  std::size_t run = 0;
+  for (const char c : text) {
+    run = c == '`' ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  const std::string fence(longest + 1, '`');
+  const bool has_content = std::ranges::any_of(text, [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
+  const bool spaced = text.front() == '`' || text.back() == '`' ||
+                      (text.front() == ' ' && text.back() == ' ' && has_content);
+  const std::string_view spacing = spaced ? " " : "";
+  std::string out;
+  out.reserve(text.size() + 2 * fence.size() + 2);
+  out += fence;
+  out += spacing;
+  out += text;
+  out += spacing;
+  out += fence;
+  return out;
+}
+
+std::string link_destination(std::string_view target) {
+  if (target.find_first_of(" ()<>") == std::string_view::npos) return std::string(target);
+  std::string out = "<";
+  for (const char c : target) {
+    if (c != '\n' && c != '<' && c != '>') out.push_back(c);
+  }
+  out.push_back('>');
+  return out;
+}
+
+std::string anchor_name(std::string_view name) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < name.size()) {
+    const base::utf8::Decoded d = base::utf8::decode_lossy(name, i);
+    const auto c = static_cast<UChar32>(d.scalar);
+    const bool keep = c == '-' || c == '_' || c == '.' || c == ':' || u_hasBinaryProperty(c, UCHAR_ALPHABETIC) ||
+                      u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+    if (keep) out.append(name, i, d.length);
+    i += d.length;
+  }
+  return out;
+}
+
+std::string write_inlines(const model::Inlines& inlines) {
+  const model::CoalescedInlines items = model::coalesce_inlines(inlines);
+  std::vector<Piece> pieces;
+  pieces.reserve(items->size());
+  for (const ModelInline& item : items.get()) {
+    if (const auto* t = item.get_if<ModelInline::Text>()) {
+      const SpanStyle& s = t->style;
+      if ((s.bold || s.italic || s.strike) && !s.code) {
+        SpanStyle plain = s;
+        plain.bold = plain.italic = plain.strike = false;
+        const std::string_view text = t->text;
+        std::size_t lead = 0;
+        while (lead < text.size() && is_split_space(text[lead])) ++lead;
+        std::size_t end = text.size();
+        while (end > lead && is_split_space(text[end - 1])) --end;
+        if (lead > 0) pieces.push_back(Piece{std::string(text.substr(0, lead)), plain});
+        if (end > lead) {
+          pieces.push_back(Piece{std::string(text.substr(lead, end - lead)), s});
+          if (end < text.size()) pieces.push_back(Piece{std::string(text.substr(end)), plain});
+        }
+      } else {
+        pieces.push_back(Piece{t->text, s});
+      }
+    } else if (const auto* image = item.get_if<ModelInline::Image>()) {
+      pieces.push_back(Piece{"![" + escape_text(image->alt) + "](image." + image->format + ")", {}, true});
+    } else if (const auto* anchor = item.get_if<ModelInline::Anchor>()) {
+      pieces.push_back(Piece{"<a id=\"" + anchor_name(anchor->name) + "\"></a>", {}, true});
+    } else if (const auto* drawing = item.get_if<ModelInline::Drawing>()) {
+      pieces.push_back(Piece{"![" + escape_text(drawing->alt) + "]()", {}, true});
+    }
+  }
+
+  std::string out;
+  std::vector<std::size_t> open;  // marker numbers, innermost last
+  std::optional<std::string> link;
+  const auto close_all = [&] {
+    while (!open.empty()) {
+      out += kMarkers[open.back()];
+      open.pop_back();
+    }
+    if (link) {
+      out += "](" + link_destination(*link) + ")";
+      link.reset();
+    }
+  };
+  for (const Piece& piece : pieces) {
+    if (piece.verbatim || piece.style.link != link) {
+      close_all();
+      if (piece.verbatim) {
+        out += piece.text;
+        continue;
+      }
+      if (piece.style.link) {
+        out.push_back('[');
+        link = piece.style.link;
+      }
+    }
+    const std::array<bool, 3> wanted = wanted_markers(piece.style);
+    for (;;) {
+      const auto unwanted = std::ranges::find_if(open, [&](std::size_t m) { return !wanted[m]; });
+      if (unwanted == open.end()) break;
+      const std::size_t keep = static_cast<std::size_t>(unwanted - open.begin());
+      while (open.size() > keep) {
+        out += kMarkers[open.back()];
+        open.pop_back();
+      }
+    }
+    for (std::size_t m = 0; m < 3; ++m) {
+      if (wanted[m] && std::ranges::find(open, m) == open.end()) {
+        out += kMarkers[m];
+        open.push_back(m);
+      }
+    }
+    if (piece.style.code) {
+      out += code_span(piece.text);
+    } else {
+      std::string escaped = escape_text(piece.text);
+      replace_all(escaped, "\n", "\\\n");
+      replace_all(escaped, "\t", "    ");
+      out += escaped;
+    }
+  }
+  close_all();
+  return out;
+}
+
+}  // namespace formats::markdown

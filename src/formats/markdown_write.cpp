@@ -1,0 +1,312 @@
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <array>
+
+#include "base/utf8.h"
+#include "formats/markdown.h"
+
+namespace formats::markdown {
+namespace {
+
+using model::ModelBlock;
+using model::ModelCell;
+using model::ModelListKind;
+using model::ModelParagraph;
+using model::ModelParaKind;
+using model::ModelTable;
+
+constexpr std::string_view kHardBreak = "\\\n";
+constexpr std::size_t kMinFence = 3;
+constexpr std::size_t kMaxFence = 64;
+
+std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t start = 0;
+  for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+    out.append(text, start, at - start);
+    out += to;
+    start = at + from.size();
+  }
+  out.append(text, start);
+  return out;
+}
+
+bool is_white_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE); }
+
+std::string_view trim_start_white(std::string_view s) {
+  while (!s.empty()) {
+    const base::utf8::Decoded d = base::utf8::decode_lossy(s, 0);
+    if (!is_white_space(d.scalar)) break;
+    s.remove_prefix(d.length);
+  }
+  return s;
+}
+
+std::string_view trim_end_white(std::string_view s) {
+  while (!s.empty()) {
+    const std::size_t at = base::utf8::prev_boundary(s, s.size());
+    const base::utf8::Decoded d = base::utf8::decode_lossy(s, at);
+    if (!is_white_space(d.scalar)) break;
+    s.remove_suffix(s.size() - at);
+  }
+  return s;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_thematic_break(std::string_view s) {
+  char mark = 0;
+  std::size_t count = 0;
+  for (const char c : s) {
+    if (c == ' ' || c == '\t') continue;
+    if (c != '*' && c != '-' && c != '_') return false;
+    if (mark != 0 && c != mark) return false;
+    mark = c;
+    ++count;
+  }
+  return count >= 3;
+}
+
+bool is_list_item(const ModelBlock& block) {
+  const ModelParagraph* p = block.para();
+  return p && p->list_kind.has_value();
+}
+
+bool is_code_line(const ModelBlock& block) {
+  const ModelParagraph* p = block.para();
+  return p && !p->list_kind && p->kind == ModelParaKind::code;
+}
+
+std::size_t column_count(const ModelTable& table) {
+  std::uint64_t n = 1;
+  for (const model::ModelRow& row : table.rows) {
+    std::uint64_t sum = 0;
+    for (const ModelCell& cell : row) sum += cell.effective_colspan();
+    n = std::max(n, sum);
+  }
+  return static_cast<std::size_t>(n);
+}
+
+std::string pipe_line(const std::vector<std::string>& entries) {
+  std::string line = "| ";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) line += " | ";
+    line += entries[i];
+  }
+  line += " |";
+  return line;
+}
+
+std::string_view delimiter_of(const ModelCell& cell) {
+  for (const ModelBlock& block : cell.blocks) {
+    const ModelParagraph* p = block.para();
+    if (!p || !p->align) continue;
+    switch (*p->align) {
+      case doc::Align::Center: return ":---:";
+      case doc::Align::Right: return "---:";
+      default: return "---";
+    }
+  }
+  return "---";
+}
+
+void nested_table_text(const ModelTable& table, std::string& out) {
+  bool first = true;
+  for (const model::ModelRow& row : table.rows) {
+    for (const ModelCell& cell : row) {
+      if (!first) out.push_back(' ');
+      first = false;
+      out += model::cell_plain_text(cell);
+    }
+  }
+}
+
+// State of one Markdown writing pass.
+class Writer {
+ public:
+  std::string write(const model::ModelDoc& model) {
+    const std::vector<ModelBlock>& blocks = model.blocks;
+    std::size_t i = 0;
+    while (i < blocks.size()) {
+      if (const ModelTable* t = blocks[i].table()) {
+        table(*t);
+        ++i;
+      } else if (is_code_line(blocks[i])) {
+        i = code_run(blocks, i);
+      } else {
+        const ModelParagraph& p = *blocks[i].para();
+        if (p.list_kind) {
+          list_item(p, i + 1 < blocks.size() && is_list_item(blocks[i + 1]));
+        } else {
+          paragraph(p);
+        }
+        ++i;
+      }
+    }
+    std::string out;
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+      if (k > 0) out.push_back('\n');
+      out += lines_[k];
+    }
+    while (out.ends_with("\n\n")) out.pop_back();
+    if (out.empty() || out.back() != '\n') out.push_back('\n');
+    return out;
+  }
+
+ private:
+  void blank() { lines_.emplace_back(); }
+
+  void table(const ModelTable& t) {
+    in_list_ = false;
+    if (t.rows.empty()) {
+      blank();
+      return;
+    }
+    const std::size_t n = column_count(t);
+    lines_.push_back(pipe_line(table_row_cells(n, t.rows.front())));
+    std::vector<std::string> delimiters;
+    for (const ModelCell& cell : t.rows.front()) {
+      delimiters.emplace_back(delimiter_of(cell));
+      for (std::uint32_t extra = 1; extra < cell.effective_colspan(); ++extra) delimiters.emplace_back("---");
+    }
+    delimiters.resize(std::max(n, delimiters.size()), "---");
+    delimiters.resize(n);
+    lines_.push_back(pipe_line(delimiters));
+    for (std::size_t r = 1; r < t.rows.size(); ++r) lines_.push_back(pipe_line(table_row_cells(n, t.rows[r])));
+    blank();
+  }
+
+  std::size_t code_run(const std::vector<ModelBlock>& blocks, std::size_t i) {
+    in_list_ = false;
+    std::vector<std::string> code;
+    std::size_t most = 0;
+    for (; i < blocks.size() && is_code_line(blocks[i]); ++i) {
+      code.push_back(model::inline_plain_text(blocks[i].para()->inlines));
+      most = std::max<std::size_t>(most, static_cast<std::size_t>(std::ranges::count(code.back(), '`')));
+    }
+    const std::string fence(std::clamp(most + 1, kMinFence, kMaxFence), '`');
+    lines_.push_back(fence);
+    for (std::string& line : code) lines_.push_back(std::move(line));
+    lines_.push_back(fence);
+    blank();
+    return i;
+  }
+
+  void paragraph(const ModelParagraph& p) {
+    const std::string t = write_inlines(p.inlines);
+    std::string line;
+    switch (p.kind) {
+      case ModelParaKind::heading:
+        line = std::string(std::clamp<int>(p.heading_level, 1, 6), '#') + " " + replaced(t, kHardBreak, " ");
+        break;
+      case ModelParaKind::title: line = "# " + replaced(t, kHardBreak, " "); break;
+      case ModelParaKind::quote: line = "> " + replaced(protect_block_start(t), kHardBreak, "\\\n> "); break;
+      case ModelParaKind::rule: line = "---"; break;
+      case ModelParaKind::body:
+      case ModelParaKind::code:
+        if (t.empty()) return;
+        line = protect_block_start(t);
+        break;
+    }
+    lines_.push_back(std::move(line));
+    blank();
+    in_list_ = false;
+  }
+
+  void list_item(const ModelParagraph& p, bool next_is_item) {
+    const ModelListKind k = *p.list_kind;
+    const std::size_t g = p.list_level;
+    const std::size_t s = std::min<std::size_t>(g, 8);
+    if (!in_list_) {
+      counters_.fill(0);
+      content_columns_.fill(0);
+      if (g == 0) top_kind_ = k;
+    } else if (g == 0 && k != top_kind_) {
+      counters_.fill(0);
+      top_kind_ = k;
+    }
+    if (counters_[s] < UINT32_MAX) ++counters_[s];
+    if (g <= 7) std::fill(counters_.begin() + static_cast<std::ptrdiff_t>(s) + 1, counters_.end(), 0);
+    const std::string marker = k == ModelListKind::ordered ? std::to_string(counters_[s]) + "." : "-";
+    // A nested item starts at least at its parent's content column, so that it stays inside
+    // the parent when the parent's marker is four or more characters long ("100.").
+    std::size_t indent = std::min<std::size_t>(4 * s, 32);
+    if (s > 0) indent = std::max(indent, content_columns_[s - 1]);
+    content_columns_[s] = indent + marker.size() + 1;
+    std::fill(content_columns_.begin() + static_cast<std::ptrdiff_t>(s) + 1, content_columns_.end(), 0);
+    std::string text;
+    if (p.kind == ModelParaKind::code) {
+      text = code_span(model::inline_plain_text(p.inlines));
+    } else {
+      text = replaced(write_inlines(p.inlines), kHardBreak,
+                      std::string(kHardBreak) + std::string(content_columns_[s], ' '));
+    }
+    std::string line = std::string(indent, ' ') + marker + " " + text;
+    line.resize(trim_end_white(line).size());
+    lines_.push_back(std::move(line));
+    if (!next_is_item) blank();
+    in_list_ = true;
+  }
+
+  std::vector<std::string> lines_;
+  std::array<std::uint32_t, 9> counters_{};
+  std::array<std::size_t, 9> content_columns_{};  // of the last item written at each level
+  ModelListKind top_kind_ = ModelListKind::bullet;
+  bool in_list_ = false;
+};
+
+}  // namespace
+
+std::vector<std::string> table_row_cells(std::size_t columns, const model::ModelRow& cells) {
+  std::vector<std::string> out;
+  for (const ModelCell& cell : cells) {
+    std::string text;
+    if (!cell.continuation) {
+      bool first = true;
+      for (const ModelBlock& block : cell.blocks) {
+        if (!first) text += "<br>";
+        first = false;
+        if (const ModelParagraph* p = block.para()) {
+          text += replaced(write_inlines(p->inlines), kHardBreak, "<br>");
+        } else if (const ModelTable* t = block.table()) {
+          std::string plain;
+          nested_table_text(*t, plain);
+          text += escape_text(plain);
+        }
+      }
+      std::ranges::replace(text, '\n', ' ');
+    }
+    out.push_back(std::move(text));
+    for (std::uint32_t extra = 1; extra < cell.effective_colspan(); ++extra) out.emplace_back();
+  }
+  out.resize(columns);
+  return out;
+}
+
+std::string protect_block_start(std::string_view text) {
+  const std::string_view s = trim_start_white(text);
+  bool protect = s.starts_with('#') || s.starts_with('>') ||
+                 (s.size() >= 2 && (s.starts_with("- ") || s.starts_with("+ ") || s.starts_with('='))) ||
+                 s == "+" || s == "-" || s == "=" || is_thematic_break(s);
+  std::size_t digits = 0;
+  while (digits < s.size() && is_digit(s[digits])) ++digits;
+  const bool ordered_marker = digits > 0 && digits < s.size() && (s[digits] == '.' || s[digits] == ')') &&
+                              (digits + 1 == s.size() || s[digits + 1] == ' ');
+  protect = protect || ordered_marker;
+  if (!protect) return std::string(s);
+  if (is_digit(s.front())) {
+    const std::size_t at = s.find_first_of(".)");
+    if (at != std::string_view::npos) {
+      std::string out(s);
+      out.insert(at, 1, '\\');
+      return out;
+    }
+  }
+  return "\\" + std::string(s);
+}
+
+std::string write_markdown(const doc::Document& document) { return Writer().write(model::from_document(document)); }
+
+}  // namespace formats::markdown

@@ -1,0 +1,213 @@
+#include "formats/text.h"
+
+#include <algorithm>
+
+#include "base/utf8.h"
+#include "base/windows_1252.h"
+
+namespace formats::text {
+namespace {
+
+using model::ModelListKind;
+
+constexpr std::pair<std::uint32_t, std::string_view> kRoman[] = {
+    {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+    {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"},
+};
+
+std::string roman(std::uint32_t n) {
+  std::string out;
+  for (const auto& [value, digits] : kRoman) {
+    while (n >= value) {
+      out += digits;
+      n -= value;
+    }
+  }
+  return out;
+}
+
+std::string paragraph_line_text(const model::ModelParagraph& p) {
+  const std::string plain = model::inline_plain_text(p.inlines);
+  std::string out;
+  out.reserve(plain.size());
+  for (const char c : plain) {
+    if (c == '\n') {
+      out += "\r\n";
+    } else if (c != '\f' && c != '\x0E') {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+bool is_kept(char32_t c) {
+  if (c < 0x20) return c == '\t' || c == '\n' || c == '\f';
+  return !(c >= 0x7F && c <= 0x9F);
+}
+
+}  // namespace
+
+std::string list_marker(ListMarkerState& state, ModelListKind kind, std::uint8_t level) {
+  const std::size_t s = std::min<std::size_t>(level, 8);
+  if (state.kinds[s] == kind) {
+    if (state.counters[s] < UINT32_MAX) ++state.counters[s];
+  } else {
+    state.kinds[s] = kind;
+    state.counters[s] = 1;
+  }
+  for (std::size_t deeper = s + 1; deeper < 9; ++deeper) state.counters[deeper] = 0;
+  const std::uint32_t n = state.counters[s];
+  if (kind == ModelListKind::bullet) {
+    switch (s % 3) {
+      case 0: return "\xE2\x80\xA2";  // •
+      case 1: return "\xE2\x97\xA6";  // ◦
+      default: return "\xE2\x96\xAA";  // ▪
+    }
+  }
+  switch (s % 3) {
+    case 0: return std::to_string(n) + ".";
+    case 1: {
+      const std::uint32_t m = std::min<std::uint32_t>(n == 0 ? 0 : n - 1, 779);
+      return std::string(m / 26 + 1, static_cast<char>('a' + m % 26)) + ".";
+    }
+    default: return roman(std::min<std::uint32_t>(n, 50000)) + ".";
+  }
+}
+
+void block_lines(const std::vector<model::ModelBlock>& blocks, std::vector<std::string>& lines,
+                 ListMarkerState& state, std::size_t depth) {
+  for (const model::ModelBlock& block : blocks) {
+    if (const model::ModelParagraph* p = block.para()) {
+      if (!p->list_kind) {
+        state = ListMarkerState{};
+        lines.push_back(paragraph_line_text(*p));
+      } else {
+        std::string line(p->list_level, '\t');
+        line += list_marker(state, *p->list_kind, p->list_level);
+        line.push_back('\t');
+        line += paragraph_line_text(*p);
+        lines.push_back(std::move(line));
+      }
+    } else if (const model::ModelTable* t = block.table()) {
+      state = ListMarkerState{};
+      for (const model::ModelRow& row : t->rows) {
+        std::string line;
+        bool first = true;
+        for (const std::string& cell : cell_texts(row, depth)) {
+          if (!first) line.push_back('\t');
+          first = false;
+          line += cell;
+        }
+        lines.push_back(std::move(line));
+      }
+    }
+  }
+}
+
+std::vector<std::string> cell_texts(const model::ModelRow& row, std::size_t depth) {
+  std::vector<std::string> out;
+  out.reserve(row.size());
+  for (const model::ModelCell& cell : row) {
+    std::string text;
+    if (depth <= 8) {
+      std::vector<std::string> lines;
+      ListMarkerState state;
+      block_lines(cell.blocks, lines, state, depth + 1);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text.push_back(' ');
+        text += lines[i];
+      }
+    }
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
+std::string write_text(const doc::Document& document) {
+  const model::ModelDoc m = model::from_document(document);
+  std::vector<std::string> lines;
+  ListMarkerState state;
+  block_lines(m.blocks, lines, state, 0);
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += "\r\n";
+    out += lines[i];
+  }
+  return out;
+}
+
+doc::Document read_text(std::span<const std::uint8_t> bytes) {
+  const std::string decoded = decode_text_bytes(bytes);
+  std::string text;
+  text.reserve(decoded.size());
+  std::size_t i = 0;
+  while (i < decoded.size()) {
+    const base::utf8::Decoded d = base::utf8::decode_lossy(decoded, i);
+    if (d.scalar == '\r') {
+      text.push_back('\n');
+      if (i + 1 < decoded.size() && decoded[i + 1] == '\n') ++i;
+    } else if (is_kept(d.scalar)) {
+      text.append(decoded, i, d.length);
+    }
+    i += d.length;
+  }
+  return doc::Document::from_text(text);
+}
+
+std::string decode_utf16(std::span<const std::uint8_t> bytes, bool little_endian) {
+  std::string out;
+  out.reserve(bytes.size());
+  const std::size_t units = bytes.size() / 2;
+  const auto unit = [&](std::size_t k) -> char16_t {
+    const std::uint8_t a = bytes[2 * k];
+    const std::uint8_t b = bytes[2 * k + 1];
+    return static_cast<char16_t>(little_endian ? (b << 8 | a) : (a << 8 | b));
+  };
+  for (std::size_t k = 0; k < units; ++k) {
+    const char16_t u = unit(k);
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (k + 1 < units) {
+        const char16_t low = unit(k + 1);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          base::utf8::append(out, 0x10000 + ((char32_t{u} - 0xD800) << 10) + (char32_t{low} - 0xDC00));
+          ++k;
+          continue;
+        }
+      }
+      base::utf8::append(out, base::utf8::kReplacement);
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      base::utf8::append(out, base::utf8::kReplacement);
+    } else {
+      base::utf8::append(out, u);
+    }
+  }
+  return out;
+}
+
+std::string decode_windows_1252(std::span<const std::uint8_t> bytes) { return base::decode_windows_1252(bytes); }
+
+std::string decode_text_bytes(std::span<const std::uint8_t> bytes) {
+  const auto as_text = [](std::span<const std::uint8_t> b) {
+    return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
+  };
+  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+    return base::utf8::lossy(as_text(bytes.subspan(3)));
+  }
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return decode_utf16(bytes.subspan(2), true);
+  if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return decode_utf16(bytes.subspan(2), false);
+  if (bytes.size() >= 4 && bytes.size() % 2 == 0) {
+    const std::size_t n = std::min<std::size_t>(bytes.size(), 512);
+    std::size_t even = 0;
+    std::size_t odd = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (bytes[i] == 0) ++(i % 2 == 0 ? even : odd);
+    }
+    // Zeros in at least a fifth of the sample on one side, fewer than a twentieth on the other.
+    if (20 * even < n && 10 * odd >= 2 * n) return decode_utf16(bytes, true);
+    if (10 * even >= 2 * n && 20 * odd < n) return decode_utf16(bytes, false);
+  }
+  if (base::utf8::is_valid(as_text(bytes))) return std::string(as_text(bytes));
+  return base::decode_windows_1252(bytes);
+}
+
+}  // namespace formats::text

@@ -1,0 +1,201 @@
+// The availability tests of the command tables, run through Session::execute: a refusal
+// names the command and the reason; a command that passes reaches its handler.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "doc/document.h"
+#include "doc/inline_object.h"
+#include "engine/session.h"
+#include "object_doc_util.h"
+#include "session_run_util.h"
+
+namespace {
+
+using doc::InlineObject;
+using engine::session::Selection;
+using engine::session::Session;
+using session_run_test::run_error;
+using namespace object_doc_test;
+
+struct Case {
+  const char* id;
+  const char* reason;  // null: the test lets the command run
+};
+
+// Runs each command and checks the refusal, or that the handler was reached.
+void expect_cases(Session& s, std::initializer_list<Case> cases, const std::string& where) {
+  for (const Case& c : cases) {
+    const std::string want = c.reason != nullptr ? std::string("not available: ") + c.id + ": " + c.reason
+                                                 : std::string(c.id) + ": not built yet";
+    EXPECT_EQ(run_error(s, c.id, base::Json::object()), want) << where;
+  }
+}
+
+TEST(CommandAvailability, EditNeedsASelectionOrClipboardItems) {
+  Session s(body_of({doc::Paragraph::from_text("abc", {})}));
+  expect_cases(s,
+               {{"edit.cut", "nothing is selected"},
+                {"edit.copy", nullptr},
+                {"edit.pasteClipboardItem", "the Clipboard pane is empty"},
+                {"edit.pasteAllClipboard", "the Clipboard pane is empty"},
+                {"edit.deleteClipboardItem", "the Clipboard pane is empty"},
+                {"edit.clearClipboard", nullptr},
+                {"edit.clipboardItems", nullptr},
+                {"edit.clipboardPane", nullptr}},
+               "caret, empty ring");
+
+  s.selection = Selection{body_at({0}, 0), body_at({0}, 2)};
+  s.clipboard_ring.push_back(engine::session::ClipboardItem{{}, {}, "x", 1});
+  expect_cases(s,
+               {{"edit.cut", nullptr},
+                {"edit.pasteClipboardItem", nullptr},
+                {"edit.pasteAllClipboard", nullptr},
+                {"edit.deleteClipboardItem", nullptr}},
+               "range, one item");
+}
+
+TEST(CommandAvailability, EquationAtTheCaretOrBeingEdited) {
+  // "abc" + equation at 3..6 + "de".
+  const doc::Document d = body_of({para_with("abcde", {{3, equation()}})});
+  struct Where {
+    std::uint64_t anchor, focus;
+    bool found;
+  };
+  const Where places[] = {
+      {0, 0, false}, {1, 1, false}, {2, 2, false},  // offsets below 3, nothing there
+      {3, 3, true},                                 // directly before
+      {6, 6, true},                                 // directly after
+      {3, 6, true},  {6, 3, true},                  // the equation selected, either way
+      {2, 7, false},                                // around it
+      {7, 7, false}, {8, 8, false},
+  };
+  for (const Where& w : places) {
+    Session s(d);
+    s.selection = Selection{body_at({0}, w.anchor), body_at({0}, w.focus)};
+    const char* none = w.found ? nullptr : "no equation at the caret";
+    expect_cases(s,
+                 {{"equation.get", none},
+                  {"equation.set", none},
+                  {"equation.display", none},
+                  {"equation.edit", none},
+                  {"equation.type", "not editing an equation"},
+                  {"equation.move", "not editing an equation"},
+                  {"equation.gallery", nullptr}},
+                 "selection " + std::to_string(w.anchor) + ".." + std::to_string(w.focus));
+  }
+
+  Session editing(d);
+  editing.selection = Selection::caret(body_at({0}, 8));
+  editing.equation_edit = engine::session::EquationEdit{body_at({0}, 3), {}};
+  expect_cases(editing, {{"equation.get", nullptr}, {"equation.type", nullptr}, {"equation.exit", nullptr}},
+               "editing");
+}
+
+TEST(CommandAvailability, ObjectTestsJudgeTheFirstSelectedObject) {
+  const doc::Document d = body_of({
+      para_with("", {{0, graphic()}, {3, picture()}}),       // [0]: a chart before a picture
+      para_with("x", {{1, picture()}}),                     // [1]: an inline picture at 1
+      para_with("", {{0, floating(shape())}}),      // [2]: a floating shape
+      para_with("", {{0, floating(group())}}),                        // [3]: a group
+      para_with("plain", {}),                               // [4]: no object
+  });
+  const char* kCharts = "charts and diagrams can't be moved or resized yet";
+  const char* kFloating = "select a floating picture or shape first";
+
+  struct Setup {
+    const char* name;
+    Selection selection;
+    std::vector<Case> cases;
+  };
+  const std::vector<Setup> setups = {
+      {"chart then picture selected",
+       Selection{body_at({0}, 0), body_at({0}, 6)},
+       {{"picture.size", kCharts}, {"picture.crop", "select a picture first"}, {"arrange.nudge", kCharts},
+        {"shape.fill", "select a shape first"}}},
+      {"caret between chart and picture",
+       Selection::caret(body_at({0}, 3)),
+       {{"picture.size", kCharts}, {"picture.altText", "select a picture first"}}},
+      {"caret before the picture",
+       Selection::caret(body_at({0}, 6)),
+       {{"picture.size", nullptr}, {"picture.border", nullptr}}},
+      {"inline picture at the caret",
+       Selection::caret(body_at({1}, 1)),
+       {{"picture.size", nullptr}, {"arrange.rotate", nullptr}, {"arrange.wrap", nullptr},
+        {"arrange.position", nullptr}, {"arrange.bounds", nullptr}, {"picture.crop", nullptr},
+        {"arrange.nudge", kFloating}, {"shape.fill", "select a shape first"},
+        {"arrange.ungroup", "select a group first"}}},
+      {"floating shape",
+       Selection::caret(body_at({2}, 0)),
+       {{"arrange.nudge", nullptr}, {"shape.fill", nullptr}, {"shape.change", nullptr},
+        {"arrange.rotation", nullptr}, {"picture.crop", "select a picture first"},
+        {"arrange.ungroup", "select a group first"}}},
+      {"group",
+       Selection::caret(body_at({3}, 3)),
+       {{"arrange.ungroup", nullptr}, {"arrange.nudge", nullptr}, {"shape.outline", "select a shape first"}}},
+      {"no object",
+       Selection::caret(body_at({4}, 2)),
+       {{"picture.size", "select a picture or shape first"}, {"arrange.nudge", kFloating},
+        {"picture.compress", "select a picture first"}, {"shape.effects", "select a shape first"},
+        {"arrange.selectionPane", nullptr}, {"select.objects", nullptr}, {"select.addObject", nullptr}}},
+  };
+  for (const Setup& setup : setups) {
+    Session s(d);
+    s.selection = setup.selection;
+    for (const Case& c : setup.cases) expect_cases(s, {c}, setup.name);
+  }
+}
+
+TEST(CommandAvailability, GroupingNeedsTwoObjectsInTheObjectSelection) {
+  const doc::Document d = body_of({
+      para_with("x", {{1, floating(picture())}}),
+      para_with("", {{0, floating(shape())}}),
+  });
+  const Selection shape_selected{body_at({1}, 0), body_at({1}, 3)};
+  const char* kTwo = "select two or more pictures or shapes first (Shift+click)";
+  struct Setup {
+    const char* name;
+    Selection selection;
+    std::vector<doc::Pos> added;
+    const char* reason;
+  };
+  const Setup setups[] = {
+      {"one selected, one added", shape_selected, {body_at({0}, 1)}, nullptr},
+      {"one selected, nothing added", shape_selected, {}, kTwo},
+      {"added positions vanished or repeat the selected one", shape_selected,
+       {body_at({0}, 0), body_at({5}, 0), body_at({1}, 0)}, kTwo},
+      {"caret, not an object selection", Selection::caret(body_at({1}, 0)),
+       {body_at({0}, 1), body_at({1}, 0)}, kTwo},
+  };
+  for (const Setup& setup : setups) {
+    Session s(d);
+    s.selection = setup.selection;
+    s.added_objects = setup.added;
+    expect_cases(s, {{"arrange.group", setup.reason}}, setup.name);
+    EXPECT_EQ(s.added_objects, setup.added) << "readers never drop added positions";
+  }
+}
+
+TEST(CommandAvailability, MailingsNeedRecipients) {
+  Session s(doc::Document::create());
+  const char* kFirst = "select recipients first";
+  expect_cases(s,
+               {{"mailings.preview", kFirst}, {"mailings.next", kFirst}, {"mailings.previous", kFirst},
+                {"mailings.findRecipient", kFirst}, {"mailings.finish", kFirst},
+                {"mailings.editRecipients", kFirst}, {"mailings.start", nullptr},
+                {"mailings.recipients", nullptr}, {"mailings.insertField", nullptr},
+                {"mailings.checkErrors", nullptr}, {"mailings.envelopes", nullptr}, {"mailings.labels", nullptr}},
+               "no recipients");
+
+  s.merge.columns = {"FirstName", "City"};
+  expect_cases(s, {{"mailings.editRecipients", nullptr}, {"mailings.preview", kFirst}, {"mailings.finish", kFirst}},
+               "column names only");
+
+  s.merge.rows = {{"Ada", "London"}};
+  expect_cases(s, {{"mailings.preview", nullptr}, {"mailings.next", nullptr}, {"mailings.finish", nullptr}},
+               "with rows");
+}
+
+}  // namespace

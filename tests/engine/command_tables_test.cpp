@@ -1,0 +1,225 @@
+// The command tables of the edit, formatting, view, Read Aloud, review, references,
+// citations, equation, objects, design, inspector and mailings areas against the golden
+// file of their rows, and the places of the tables in the registry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "doc/document.h"
+#include "engine/catalog.h"
+#include "engine/registry.h"
+#include "engine/session.h"
+#include "session_run_util.h"
+
+namespace {
+
+using engine::session::CommandSpec;
+using engine::session::Session;
+
+struct GoldenRow {
+  std::string id, label, group, shortcut, edits, refusal, params;
+};
+
+struct GoldenTable {
+  std::string name;
+  std::string after;   // the spec directly before the table; empty: not checked
+  std::string before;  // the spec directly after it; empty: not checked
+  bool last = false;   // the table ends the registry
+  std::vector<GoldenRow> rows;
+};
+
+std::vector<std::string> split(const std::string& line, char sep) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t cut = line.find(sep, from);
+    out.push_back(line.substr(from, cut - from));
+    if (cut == std::string::npos) return out;
+    from = cut + 1;
+  }
+}
+
+std::vector<GoldenTable> read_golden() {
+  std::ifstream in(std::string(HALCYON_TEST_DATA) + "/command_tables.tsv", std::ios::binary);
+  EXPECT_TRUE(in.good());
+  std::vector<GoldenTable> tables;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("## ")) {
+      const std::vector<std::string> words = split(line.substr(3), ' ');
+      GoldenTable t;
+      t.name = words.at(0);
+      for (std::size_t i = 1; i < words.size(); ++i) {
+        if (words[i] == "last") t.last = true;
+        if (words[i] == "after") t.after = words.at(++i);
+        if (words[i] == "before") t.before = words.at(++i);
+      }
+      tables.push_back(std::move(t));
+    } else if (!line.empty() && !line.starts_with("#")) {
+      const std::vector<std::string> f = split(line, '\t');
+      EXPECT_EQ(f.size(), 7u) << line;
+      if (f.size() != 7 || tables.empty()) continue;
+      tables.back().rows.push_back(GoldenRow{f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
+    }
+  }
+  return tables;
+}
+
+TEST(CommandTables, RowsMatchTheGoldenFileAtTheirPlacesInTheRegistry) {
+  const std::vector<GoldenTable> tables = read_golden();
+  ASSERT_FALSE(tables.empty());
+  const Session s(doc::Document::create());
+  const std::vector<CommandSpec>& specs = s.registry->specs;
+
+  std::size_t previous_end = 0;
+  for (const GoldenTable& t : tables) {
+    SCOPED_TRACE(t.name);
+    ASSERT_FALSE(t.rows.empty());
+    const CommandSpec* first = s.registry->find(t.rows.front().id);
+    ASSERT_NE(first, nullptr) << t.rows.front().id;
+    const std::size_t start = static_cast<std::size_t>(first - specs.data());
+    const std::size_t end = start + t.rows.size();
+    ASSERT_LE(end, specs.size());
+    EXPECT_GE(start, previous_end) << "tables out of registry order";
+    previous_end = end;
+
+    for (std::size_t i = 0; i < t.rows.size(); ++i) {
+      const GoldenRow& want = t.rows[i];
+      const CommandSpec& got = specs[start + i];
+      EXPECT_EQ(got.id, want.id);
+      EXPECT_EQ(got.label, want.label) << want.id;
+      EXPECT_EQ(got.group, want.group) << want.id;
+      EXPECT_EQ(got.shortcut, want.shortcut) << want.id;
+      EXPECT_EQ(got.params, want.params) << want.id;
+      EXPECT_EQ(got.edits ? "yes" : "no", want.edits) << want.id;
+      ASSERT_TRUE(got.available) << want.id;
+      const std::optional<std::string> refusal = got.available(s);
+      EXPECT_EQ(refusal.value_or("-"), want.refusal) << want.id;
+      EXPECT_EQ(s.registry->find(want.id), &got) << want.id << " is listed twice";
+    }
+    if (!t.after.empty()) {
+      ASSERT_GT(start, 0u);
+      EXPECT_EQ(specs[start - 1].id, t.after);
+    }
+    if (!t.before.empty()) {
+      ASSERT_LT(end, specs.size());
+      EXPECT_EQ(specs[end].id, t.before);
+    }
+    if (t.last) EXPECT_EQ(end, specs.size());
+  }
+}
+
+// Which commands of each table edit, and which carry shortcuts, as the tables' own notes
+// state them: every other command of the table has the opposite flag and no shortcut.
+TEST(CommandTables, EditsFlagsAndShortcutsOfEachTable) {
+  struct Table {
+    const char* first;
+    const char* last;
+    bool listed_edit;                     // true: `listed` are the editing commands; false: the others
+    std::vector<std::string> listed;
+    std::vector<std::pair<std::string, std::string>> shortcuts;
+  };
+  const std::vector<Table> tables = {
+      {"edit.undo", "edit.pasteFormat", true,
+       {"edit.cut", "edit.paste", "edit.pasteText", "edit.pasteMerge", "edit.pasteClipboardItem",
+        "edit.pasteAllClipboard", "edit.replace", "edit.replaceAll", "edit.pasteFormat"},
+       {{"edit.undo", "Mod+Z"}, {"edit.redo", "Mod+Y / Mod+Shift+Z"}, {"edit.cut", "Mod+X"}, {"edit.copy", "Mod+C"},
+        {"edit.paste", "Mod+V"}, {"edit.pasteText", "Mod+Shift+Alt+V"}, {"edit.find", "Mod+F"},
+        {"edit.findNext", "Mod+G / F3"}, {"edit.findPrevious", "Mod+Shift+G"}, {"edit.replace", "Mod+H"},
+        {"edit.goto", "Mod+Alt+G / F5"}, {"edit.copyFormat", "Mod+Shift+C"}, {"edit.pasteFormat", "Mod+Shift+V"}}},
+      {"format.bold", "format.state", false, {"format.fontDialog", "format.state"},
+       {{"format.bold", "Mod+B"}, {"format.italic", "Mod+I"}, {"format.underline", "Mod+U"},
+        {"format.doubleUnderline", "Mod+Shift+D"}, {"format.wordUnderline", "Mod+Shift+W"},
+        {"format.subscript", "Mod+="}, {"format.superscript", "Mod+Shift+="}, {"format.allCaps", "Mod+Shift+A"},
+        {"format.smallCaps", "Mod+Shift+K"}, {"format.hidden", "Mod+Shift+H"}, {"format.font", "Mod+Shift+F"},
+        {"format.size", "Mod+Shift+P"}, {"format.growFont", "Mod+Shift+. / Mod+Shift+>"},
+        {"format.shrinkFont", "Mod+Shift+, / Mod+Shift+<"}, {"format.growFont1", "Mod+]"},
+        {"format.shrinkFont1", "Mod+["}, {"format.changeCase", "Shift+F3"}, {"format.clear", "Mod+Space"},
+        {"format.fontDialog", "Mod+D"}}},
+      {"view.marks", "view.state", true, {}, {{"view.marks", "Mod+Shift+8 / Mod+8"}}},
+      {"review.readAloud", "caret.pastCitation", true, {}, {{"review.readAloud", "Mod+Alt+Space"}}},
+      {"review.newComment", "review.thesaurus", true,
+       {"review.newComment", "review.reply", "review.editComment", "review.deleteComment", "review.resolveComment",
+        "review.trackChanges", "review.acceptAll", "review.rejectAll", "review.accept", "review.reject",
+        "review.applySuggestion"},
+       {{"review.newComment", "Mod+Alt+M"}, {"review.trackChanges", "Mod+Shift+E"}, {"review.spelling", "F7"},
+        {"review.thesaurus", "Shift+F7"}}},
+      {"references.toc", "references.updateFields", false, {"references.nextFootnote", "references.notes"},
+       {{"references.footnote", "Mod+Alt+F"}, {"references.endnote", "Mod+Alt+D"}, {"references.updateFields", "F9"}}},
+      {"references.sources", "references.researcher", false, {"references.researcher"}, {}},
+      {"insert.equation", "equation.structure", false,
+       {"equation.edit", "equation.exit", "equation.move", "equation.inputFormat", "equation.normalText",
+        "equation.get", "equation.gallery", "equation.structureActions"},
+       {{"insert.equation", "Alt+="}}},
+      {"picture.size", "shape.change", false, {"arrange.selectionPane", "select.addObject", "select.objects"}, {}},
+      {"design.theme", "design.themes", false, {"design.setDefault", "design.themes"}, {}},
+      {"styles.inspector", "styles.inspectorClear", false, {"styles.inspector", "styles.inspect"}, {}},
+      {"mailings.start", "mailings.labels", false,
+       {"mailings.start", "mailings.recipients", "mailings.editRecipients", "mailings.matchFields",
+        "mailings.highlightFields", "mailings.checkErrors"},
+       {}},
+  };
+  const Session s(doc::Document::create());
+  const auto listed = [](const std::vector<std::string>& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  };
+  for (const Table& t : tables) {
+    const CommandSpec* first = s.registry->find(t.first);
+    const CommandSpec* last = s.registry->find(t.last);
+    ASSERT_NE(first, nullptr) << t.first;
+    ASSERT_NE(last, nullptr) << t.last;
+    ASSERT_LE(first, last);
+    for (const CommandSpec* c = first; c <= last; ++c) {
+      const bool named = listed(t.listed, c->id);
+      EXPECT_EQ(c->edits, t.listed_edit ? named : !named) << c->id;
+      std::string shortcut;
+      for (const auto& [id, keys] : t.shortcuts) {
+        if (id == c->id) shortcut = keys;
+      }
+      EXPECT_EQ(c->shortcut, shortcut) << c->id;
+    }
+  }
+}
+
+// The catalog's References, Mailings and Picture Format tabs have a command behind every control.
+TEST(CommandTables, ParityOfTheTabsTheseTablesComplete) {
+  const Session s(doc::Document::create());
+  const base::Json report = engine::catalog::parity_report(*s.registry);
+  const std::pair<const char*, unsigned> complete[] = {{"References", 24}, {"Mailings", 17}, {"Picture Format", 14}};
+  for (const auto& [tab, total] : complete) {
+    const auto it = std::find_if(report["tabs"].begin(), report["tabs"].end(),
+                                 [&](const base::Json& t) { return t["tab"] == tab; });
+    ASSERT_NE(it, report["tabs"].end()) << tab;
+    EXPECT_EQ((*it)["live"], total) << tab;
+    EXPECT_EQ((*it)["total"], total) << tab;
+    EXPECT_TRUE((*it)["missing"].empty()) << tab;
+  }
+}
+
+// Rows whose handlers come later fail plainly, after their availability test, and leave no
+// undo step behind.
+TEST(CommandTables, HandlersNotBuiltYetFailWithoutAnUndoStep) {
+  Session s(doc::Document::create());
+  struct Case {
+    const char* id;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"view.marks", "view.marks: not built yet"},
+      {"format.bold", "format.bold: not built yet"},
+      {"edit.cut", "not available: edit.cut: nothing is selected"},
+      {"mailings.preview", "not available: mailings.preview: select recipients first"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(session_run_test::run_error(s, c.id, base::Json::object()), c.error);
+  }
+  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_FALSE(s.dirty);
+}
+
+}  // namespace

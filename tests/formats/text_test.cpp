@@ -1,0 +1,114 @@
+// Plain text: decoding, reading and writing.
+#include <gtest/gtest.h>
+#include <unicode/ucnv.h>
+
+#include "base/windows_1252.h"
+#include "doc/block.h"
+#include "formats/text.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
+
+std::vector<std::string> paragraph_texts(const doc::Document& d) {
+  std::vector<std::string> out;
+  for (const auto& b : d.body) out.push_back(b->para() ? b->para()->text : "<table>");
+  return out;
+}
+
+TEST(DecodeTextBytes, Table) {
+  struct Case {
+    Bytes in;
+    std::string want;
+  };
+  const Case cases[] = {
+      {{0xEF, 0xBB, 0xBF, 'a', 0xFF, 'b'}, "a\xEF\xBF\xBD" "b"},
+      {{0xFF, 0xFE, 0x41, 0x00}, "A"},
+      {{0xFE, 0xFF, 0x00, 0x41}, "A"},
+      {{0x41, 0x00, 0x42, 0x00}, "AB"},
+      {{0x00, 0x41, 0x00, 0x42}, "AB"},
+      {{0xE9, 0x74, 0xE9}, "\xC3\xA9t\xC3\xA9"},
+      {{0x93, 'H', 'i', 0x94}, "\u201CHi\u201D"},
+      {{0x41, 0x00, 0x42}, std::string("A\0B", 3)},
+      {{0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}, "\U0001F600"},
+      {{0xFF, 0xFE, 0x3D, 0xD8, 0x41, 0x00}, "\xEF\xBF\xBD" "A"},
+      {{0xFF, 0xFE, 0x00, 0xDC, 0x41}, "\xEF\xBF\xBD"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formats::text::decode_text_bytes(c.in), c.want) << c.in.size();
+}
+
+TEST(Windows1252, EveryByteMatchesIcu) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* cnv = ucnv_open("windows-1252", &status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  for (int b = 0; b < 256; ++b) {
+    const char in = static_cast<char>(b);
+    UChar out[4] = {};
+    status = U_ZERO_ERROR;
+    const int32_t n = ucnv_toUChars(cnv, out, 4, &in, 1, &status);
+    ASSERT_TRUE(U_SUCCESS(status)) << b;
+    ASSERT_EQ(n, 1) << b;
+    EXPECT_EQ(base::windows_1252_char(static_cast<std::uint8_t>(b)), static_cast<char32_t>(out[0])) << b;
+  }
+  ucnv_close(cnv);
+  const Bytes euro{0x80, 0x81};
+  EXPECT_EQ(formats::text::decode_windows_1252(euro), "\u20AC\u0081");
+}
+
+TEST(ReadText, LinesBecomeParagraphs) {
+  EXPECT_EQ(paragraph_texts(formats::text::read_text(bytes_of("A\r\nB\rC\n"))),
+            (std::vector<std::string>{"A", "B", "C", ""}));
+  EXPECT_EQ(paragraph_texts(formats::text::read_text(bytes_of("A\n"))), (std::vector<std::string>{"A", ""}));
+  EXPECT_EQ(paragraph_texts(formats::text::read_text({})), (std::vector<std::string>{""}));
+  // Controls go, tab and form feed stay; C1 controls from Windows-1252 go too.
+  EXPECT_EQ(paragraph_texts(formats::text::read_text(bytes_of("a\x01\tb\x7F\x0C" "c\x81"))),
+            (std::vector<std::string>{"a\tb\x0C" "c"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace formats::model;
+
+std::string text_of_model(std::vector<ModelBlock> blocks) {
+  ModelDoc m;
+  m.blocks = std::move(blocks);
+  return formats::text::write_text(to_document(m));
+}
+
+ModelParagraph para(std::string t, std::optional<ModelListKind> kind = {}, std::uint8_t level = 0) {
+  ModelParagraph p;
+  push_text(p.inlines, t, {});
+  p.list_kind = kind;
+  p.list_level = level;
+  return p;
+}
+
+ModelCell cell(std::vector<std::string> paragraphs) {
+  ModelCell c;
+  for (auto& t : paragraphs) c.blocks.push_back(para(t));
+  return c;
+}
+
+TEST(WriteText, LinesListsAndTables) {
+  const auto B = ModelListKind::bullet;
+  const auto O = ModelListKind::ordered;
+  EXPECT_EQ(text_of_model({para("A"), para("B")}), "A\r\nB");
+  EXPECT_EQ(text_of_model({para("a", B), para("b", B), para("c", B, 1)}),
+            "\u2022\ta\r\n\u2022\tb\r\n\t\u25E6\tc");
+  EXPECT_EQ(text_of_model({para("x", O), para("y", O), para("body"), para("z", O)}), "1.\tx\r\n2.\ty\r\nbody\r\n1.\tz");
+  EXPECT_EQ(text_of_model({para("soft\nbreak\fpage")}), "soft\r\nbreak\r\npage");
+  ModelTable t;
+  t.rows = {{cell({"a"}), cell({"b1", "b2"})}, {cell({"c"}), cell({"d"})}};
+  EXPECT_EQ(text_of_model({t, para("after")}), "a\tb1 b2\r\nc\td\r\nafter");
+  ModelParagraph eq;
+  eq.inlines.push_back(ModelInline::Equation{"x^2", false});
+  eq.inlines.push_back(ModelInline::Anchor{"a"});
+  EXPECT_EQ(text_of_model({eq}), "x^2");
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// HTML and Markdown written by the program, read back by other applications: pandoc reads
+// both with the same text, headings, list items and tables as the source document, and
+// LibreOffice opens the HTML with the text intact. A missing peer fails the test.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "doc/block.h"
+#include "docx/peer_test_util.h"
+#include "docx/read.h"
+#include "formats/model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using docx::peer::read_text_file;
+using docx::peer::run;
+using docx::peer::TempDir;
+
+// What a reader should find again: the words of the text, the heading texts, the number of
+// list items and of tables.
+struct Outline {
+  std::vector<std::string> words;
+  std::vector<std::string> headings;
+  std::size_t list_items = 0;
+  std::size_t tables = 0;
+};
+
+// Splits at ASCII white space and no-break spaces. Byte-order marks, page and column breaks
+// (which the text formats drop) are left out.
+void add_words(std::string_view text, std::vector<std::string>& out) {
+  std::string word;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && (text[i] == '\f' || text[i] == '\x0E')) continue;
+    if (text.substr(i, 3) == "\xEF\xBB\xBF") {
+      i += 2;
+      continue;
+    }
+    const bool nbsp = i + 1 < text.size() && text.substr(i, 2) == "\xC2\xA0";
+    if (i == text.size() || text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || nbsp) {
+      if (!word.empty()) out.push_back(word);
+      word.clear();
+      if (nbsp) ++i;
+    } else {
+      word.push_back(text[i]);
+    }
+  }
+}
+
+std::string join(const std::vector<std::string>& words) {
+  std::string s;
+  for (const auto& w : words) s += (s.empty() ? "" : " ") + w;
+  return s;
+}
+
+void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outline& out) {
+  using formats::model::ModelParaKind;
+  for (const auto& block : blocks) {
+    if (const auto* p = block.para()) {
+      const std::string text = formats::model::inline_plain_text(p->inlines);
+      add_words(text, out.words);
+      if (p->list_kind) {
+        ++out.list_items;
+      } else if (p->kind == ModelParaKind::heading || p->kind == ModelParaKind::title) {
+        std::vector<std::string> w;
+        add_words(text, w);
+        out.headings.push_back(join(w));
+      }
+    } else if (const auto* t = block.table()) {
+      ++out.tables;
+      for (const auto& row : t->rows) {
+        for (const auto& cell : row) {
+          // Cells hold plain text in pipe tables: count their words, not their structure.
+          if (!cell.continuation) add_words(formats::model::cell_plain_text(cell), out.words);
+        }
+      }
+    }
+  }
+}
+
+// The inline text of a pandoc AST node list; pictures and raw markup count as spaces.
+void pandoc_inlines(const nlohmann::json& list, std::string& text) {
+  for (const auto& node : list) {
+    const std::string t = node.value("t", "");
+    if (t == "Str") {
+      text += node["c"].get<std::string>();
+    } else if (t == "Space" || t == "SoftBreak" || t == "LineBreak" || t == "RawInline" || t == "Image") {
+      text += ' ';
+    } else if (t == "Code") {
+      text += node["c"][1].get<std::string>();
+    } else if (t == "Quoted") {
+      text += "\"";
+      pandoc_inlines(node["c"][1], text);
+      text += "\"";
+    } else if (t == "Emph" || t == "Strong" || t == "Strikeout" || t == "Underline" || t == "SmallCaps" ||
+               t == "Superscript" || t == "Subscript") {
+      pandoc_inlines(node["c"], text);
+    } else if (t == "Link" || t == "Span") {
+      pandoc_inlines(node["c"][1], text);
+    }
+  }
+}
+
+void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table);
+
+void pandoc_block(const nlohmann::json& node, Outline& out, bool in_table) {
+  const std::string t = node.value("t", "");
+  if (t == "Para" || t == "Plain") {
+    std::string text;
+    pandoc_inlines(node["c"], text);
+    add_words(text, out.words);
+  } else if (t == "Header") {
+    std::string text;
+    pandoc_inlines(node["c"][2], text);
+    std::vector<std::string> w;
+    add_words(text, w);
+    out.headings.push_back(join(w));
+    add_words(text, out.words);
+  } else if (t == "CodeBlock") {
+    add_words(node["c"][1].get<std::string>(), out.words);
+  } else if (t == "BlockQuote" || t == "Div") {
+    pandoc_blocks(t == "Div" ? node["c"][1] : node["c"], out, in_table);
+  } else if (t == "BulletList" || t == "OrderedList") {
+    for (const auto& item : (t == "BulletList" ? node["c"] : node["c"][1])) {
+      if (!in_table) ++out.list_items;
+      pandoc_blocks(item, out, in_table);
+    }
+  } else if (t == "Table") {
+    if (!in_table) ++out.tables;
+    // Table: attributes, caption, columns, head, bodies, foot; a row is (attributes,
+    // cells), a cell (attributes, alignment, row span, column span, blocks).
+    const auto rows_of = [&](const nlohmann::json& rows) {
+      for (const auto& row : rows) {
+        for (const auto& cell : row[1]) pandoc_blocks(cell[4], out, true);
+      }
+    };
+    rows_of(node["c"][3][1]);
+    for (const auto& body : node["c"][4]) {
+      rows_of(body[2]);
+      rows_of(body[3]);
+    }
+  }
+}
+
+void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table) {
+  for (const auto& node : list) pandoc_block(node, out, in_table);
+}
+
+Outline pandoc_outline(const fs::path& file, std::string_view from) {
+  const auto [status, output] = run("pandoc -f " + std::string(from) + " -t json " + file.string());
+  EXPECT_EQ(status, 0) << output;
+  Outline out;
+  if (status != 0) return out;
+  pandoc_blocks(nlohmann::json::parse(output)["blocks"], out, false);
+  return out;
+}
+
+Outline source_outline(const fs::path& docx_file) {
+  const std::string bytes = read_text_file(docx_file);
+  const auto read = docx::read_bytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_TRUE(read.has_value()) << docx_file;
+  Outline out;
+  if (read) outline_blocks(formats::model::from_document(*read).blocks, out);
+  return out;
+}
+
+// Words of `want` found in order in `have`, others allowed between them.
+bool in_order(const std::vector<std::string>& want, const std::vector<std::string>& have) {
+  std::size_t at = 0;
+  for (const std::string& w : have) {
+    if (at < want.size() && w == want[at]) ++at;
+  }
+  return at == want.size();
+}
+
+class InterchangePeers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(run("command -v pandoc").first, 0) << "pandoc is missing: install pandoc (scripts/setup)";
+    ASSERT_FALSE(dir_.path.empty());
+  }
+
+  std::pair<int, std::string> cli(const std::string& args) const {
+    return run("cd " + dir_.path.string() + " && " + SCRIVANO_CLI_PATH + " " + args);
+  }
+
+  TempDir dir_{"interchange-peer"};
+};
+
+// Documents made by three other producers, beside the committed fixtures.
+std::vector<fs::path> make_sources(const fs::path& dir) {
+  std::vector<fs::path> out;
+  const fs::path md = dir / "pandoc_source.md";
+  std::ofstream(md) << "# Pandoc heading\n\nSome *styled* text and a [link](http://example.com).\n\n"
+                       "- first bullet\n- second bullet\n    - nested bullet\n\n1. one\n2. two\n\n"
+                       "## Table section\n\n| Name | Value |\n|------|-------|\n| alpha | 1 |\n| beta | 2 |\n\n"
+                       "> A quoted line\n\nClosing words.\n";
+  if (run("pandoc -o " + (dir / "pandoc.docx").string() + " " + md.string()).first == 0) out.push_back(dir / "pandoc.docx");
+
+  const std::string script =
+      "import docx, sys\n"
+      "d = docx.Document()\n"
+      "d.add_heading('Python heading', level=1)\n"
+      "d.add_paragraph('Body text with ').add_run('bold words').bold = True\n"
+      "d.add_paragraph('bullet one', style='List Bullet')\n"
+      "d.add_paragraph('bullet two', style='List Bullet')\n"
+      "d.add_paragraph('number one', style='List Number')\n"
+      "d.add_heading('Second heading', level=2)\n"
+      "t = d.add_table(rows=2, cols=3)\n"
+      "for r in range(2):\n"
+      "    for c in range(3):\n"
+      "        t.cell(r, c).text = 'cell%d%d' % (r, c)\n"
+      "d.add_paragraph('The end.')\n"
+      "d.save(sys.argv[1])\n";
+  if (docx::peer::run_python(dir / "make.py", script, (dir / "python.docx").string()).first == 0) {
+    out.push_back(dir / "python.docx");
+  }
+
+  const fs::path html = dir / "office_source.html";
+  std::ofstream(html) << "<html><body><h1>Office heading</h1><p>Office body text.</p>"
+                         "<ul><li>office bullet</li><li>another bullet</li></ul>"
+                         "<h2>Office table</h2><table><tr><td>x1</td><td>y1</td></tr><tr><td>x2</td><td>y2</td></tr></table>"
+                         "<p>Last paragraph.</p></body></html>";
+  const std::string command = "cd " + dir.string() + " && HOME=" + dir.string() +
+                              " timeout 300 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+                              " --headless --norestore --infilter='HTML (StarWriter)' --convert-to docx:'MS Word 2007 XML' " +
+                              html.string() + " >/dev/null 2>&1";
+  if (run(command).first == 0 && fs::exists(dir / "office_source.docx")) out.push_back(dir / "office_source.docx");
+  return out;
+}
+
+TEST_F(InterchangePeers, NewDocumentSavesExactBytes) {
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(cli("run --save new.html").first, 0);
+    ASSERT_EQ(cli("run --save new.md").first, 0);
+    const std::string html = read_text_file(dir_.path / "new.html");
+    EXPECT_NE(html.find("<html lang=\"en-US\">\n"), std::string::npos);
+    EXPECT_TRUE(html.ends_with("<body>\n<p>&nbsp;</p>\n</body>\n</html>\n")) << html;
+    EXPECT_EQ(read_text_file(dir_.path / "new.md"), "\n");
+  }
+}
+
+TEST_F(InterchangePeers, PandocAndLibreOfficeReadConvertedDocuments) {
+  std::vector<fs::path> sources = make_sources(dir_.path);
+  ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
+  for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx"}) {
+    sources.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
+  }
+  std::string html_list;
+  for (const fs::path& source : sources) {
+    const std::string stem = source.stem().string();
+    const fs::path html = dir_.path / (stem + ".html");
+    const fs::path md = dir_.path / (stem + ".md");
+    ASSERT_EQ(cli("convert " + source.string() + " " + html.string()).first, 0) << source;
+    ASSERT_EQ(cli("convert " + source.string() + " " + md.string()).first, 0) << source;
+    html_list += " " + html.string();
+
+    const Outline want = source_outline(source);
+    ASSERT_FALSE(want.words.empty()) << source;
+    for (const auto& [file, from] : {std::pair{html, "html"}, std::pair{md, "gfm"}}) {
+      const Outline got = pandoc_outline(file, from);
+      EXPECT_EQ(join(got.words), join(want.words)) << file;
+      EXPECT_EQ(got.headings, want.headings) << file;
+      EXPECT_EQ(got.list_items, want.list_items) << file;
+      EXPECT_EQ(got.tables, want.tables) << file;
+    }
+  }
+
+  ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
+  const std::string command = "cd " + dir_.path.string() + " && HOME=" + dir_.path.string() +
+                              " timeout 300 soffice -env:UserInstallation=file://" + (dir_.path / "profile").string() +
+                              " --headless --norestore --convert-to txt:Text --outdir " + (dir_.path / "lo").string() +
+                              html_list;
+  const auto [status, output] = run(command);
+  ASSERT_EQ(status, 0) << output;
+  for (const fs::path& source : sources) {
+    std::vector<std::string> words;
+    add_words(read_text_file(dir_.path / "lo" / (source.stem().string() + ".txt")), words);
+    const Outline want = source_outline(source);
+    EXPECT_TRUE(in_order(want.words, words)) << source << "\nwant: " << join(want.words) << "\ngot: " << join(words);
+  }
+}
+
+TEST_F(InterchangePeers, SubItemsAfterItemHundredStayNested) {
+  const std::string py =
+      "import docx, sys\n"
+      "d = docx.Document()\n"
+      "from docx.oxml import OxmlElement\n"
+      "from docx.oxml.ns import qn\n"
+      "num = d.styles['List Number'].element.pPr.numPr.numId.val\n"
+      "for i in range(1, 121):\n"
+      "    d.add_paragraph('item %d' % i, style='List Number')\n"
+      "    if i in (100, 101, 120):\n"
+      "        p = d.add_paragraph('sub %d' % i, style='List Number')\n"
+      "        numPr = OxmlElement('w:numPr')\n"
+      "        for tag, val in (('w:ilvl', '1'), ('w:numId', str(num))):\n"
+      "            e = OxmlElement(tag)\n"
+      "            e.set(qn('w:val'), val)\n"
+      "            numPr.append(e)\n"
+      "        p._p.get_or_add_pPr().append(numPr)\n"
+      "d.save(sys.argv[1])\n";
+  ASSERT_EQ(docx::peer::run_python(dir_.path / "list.py", py, (dir_.path / "list.docx").string()).first, 0);
+  ASSERT_EQ(cli("convert list.docx list.md").first, 0);
+  const auto [status, output] = run("pandoc -f markdown -t json " + (dir_.path / "list.md").string());
+  ASSERT_EQ(status, 0) << output;
+  const nlohmann::json ast = nlohmann::json::parse(output)["blocks"];
+  ASSERT_EQ(ast.size(), 1u) << read_text_file(dir_.path / "list.md");
+  ASSERT_EQ(ast[0]["t"], "OrderedList");
+  const auto& items = ast[0]["c"][1];
+  ASSERT_EQ(items.size(), 120u);
+  for (int i : {100, 101, 120}) {
+    const auto& item = items[i - 1];
+    ASSERT_EQ(item.size(), 2u) << "item " << i << " has no nested list:\n" << read_text_file(dir_.path / "list.md");
+    EXPECT_EQ(item[1]["t"], "OrderedList");
+  }
+}
+
+}  // namespace
