@@ -18,8 +18,9 @@ namespace fs = std::filesystem;
 using base::Json;
 using ui::App;
 
-// The program's registry, with stand-ins for commands that other parts of the program add
-// later: each answers {"ran": id}; "mailings.recipients" also counts one record.
+// The program's registry, with stand-ins in place of commands that other parts of the program
+// build: each answers {"ran": id}; "mailings.recipients" counts one record and "view.zoom"
+// refuses its parameters.
 engine::session::SharedRegistry test_registry() {
   static const engine::session::SharedRegistry registry = [] {
     engine::session::CommandRegistry program = engine::session::CommandRegistry::build();
@@ -29,7 +30,7 @@ engine::session::SharedRegistry test_registry() {
                            "mailings.findRecipient", "mailings.editRecipients", "mailings.recipients",
                            "mailings.rules", "mailings.labels", "mailings.envelopes", "mailings.finish",
                            "view.zoom", "format.bold", "format.stateOfThings"}) {
-      if (program.index.contains(id)) continue;
+      std::erase_if(specs, [id](const engine::session::CommandSpec& existing) { return existing.id == id; });
       engine::session::CommandSpec spec;
       spec.id = id;
       spec.handler = [name = std::string(id)](engine::session::Session&, const Json&) -> engine::session::Reply {
