@@ -34,41 +34,8 @@ std::string text_of_color(const std::optional<doc::Rgb>& c, std::string_view non
 }
 
 template <class E>
-struct Named {
-  E value;
-  std::string_view name;
-};
-constexpr Named<BalloonMode> kBalloons[] = {{BalloonMode::Revisions, "revisions"},
-                                            {BalloonMode::Inline, "inline"},
-                                            {BalloonMode::CommentsAndFormatting, "commentsAndFormatting"}};
-constexpr Named<InsertMark> kInsertMarks[] = {
-    {InsertMark::Underline, "underline"}, {InsertMark::DoubleUnderline, "doubleUnderline"},
-    {InsertMark::Bold, "bold"},           {InsertMark::Italic, "italic"},
-    {InsertMark::Strikethrough, "strikethrough"}, {InsertMark::ColorOnly, "colorOnly"},
-    {InsertMark::None, "none"}};
-constexpr Named<DeleteMark> kDeleteMarks[] = {
-    {DeleteMark::Strikethrough, "strikethrough"}, {DeleteMark::DoubleStrikethrough, "doubleStrikethrough"},
-    {DeleteMark::Hidden, "hidden"},               {DeleteMark::Caret, "caret"},
-    {DeleteMark::Hash, "hash"},                   {DeleteMark::Underline, "underline"},
-    {DeleteMark::ColorOnly, "colorOnly"}};
-constexpr Named<ChangedLines> kChangedLines[] = {{ChangedLines::Outside, "outside"},
-                                                 {ChangedLines::Left, "left"},
-                                                 {ChangedLines::Right, "right"},
-                                                 {ChangedLines::None, "none"}};
-
-template <class E, std::size_t N>
-std::string_view to_name(const Named<E> (&table)[N], E value) {
-  for (const Named<E>& row : table) {
-    if (row.value == value) return row.name;
-  }
-  return table[0].name;
-}
-
-template <class E, std::size_t N>
-E from_name(const Named<E> (&table)[N], std::string_view name, E fallback) {
-  for (const Named<E>& row : table) {
-    if (row.name == name) return row.value;
-  }
+E from_name(std::string_view name, E fallback) {
+  parse_markup_name(name, fallback);
   return fallback;
 }
 
@@ -78,12 +45,12 @@ engine::session::MarkupOptions to_session(const MarkupOptions& m) {
   s.ink = m.ink;
   s.insertionsDeletions = m.insertions_deletions;
   s.formatting = m.formatting;
-  s.balloons = to_name(kBalloons, m.balloons);
-  s.insertMark = to_name(kInsertMarks, m.insert_mark);
+  s.balloons = markup_name(m.balloons);
+  s.insertMark = markup_name(m.insert_mark);
   s.insertColor = text_of_color(m.insert_color, "byAuthor");
-  s.deleteMark = to_name(kDeleteMarks, m.delete_mark);
+  s.deleteMark = markup_name(m.delete_mark);
   s.deleteColor = text_of_color(m.delete_color, "byAuthor");
-  s.changedLines = to_name(kChangedLines, m.changed_lines);
+  s.changedLines = markup_name(m.changed_lines);
   s.changedLinesColor = text_of_color(m.changed_lines_color, "auto");
   s.trackFormatting = m.track_formatting;
   return s;
@@ -96,12 +63,12 @@ MarkupOptions from_session(const engine::session::MarkupOptions& s) {
   m.ink = s.ink;
   m.insertions_deletions = s.insertionsDeletions;
   m.formatting = s.formatting;
-  m.balloons = from_name(kBalloons, s.balloons, defaults.balloons);
-  m.insert_mark = from_name(kInsertMarks, s.insertMark, defaults.insert_mark);
+  m.balloons = from_name(s.balloons, defaults.balloons);
+  m.insert_mark = from_name(s.insertMark, defaults.insert_mark);
   m.insert_color = color_of_text(s.insertColor);
-  m.delete_mark = from_name(kDeleteMarks, s.deleteMark, defaults.delete_mark);
+  m.delete_mark = from_name(s.deleteMark, defaults.delete_mark);
   m.delete_color = color_of_text(s.deleteColor);
-  m.changed_lines = from_name(kChangedLines, s.changedLines, defaults.changed_lines);
+  m.changed_lines = from_name(s.changedLines, defaults.changed_lines);
   m.changed_lines_color = color_of_text(s.changedLinesColor);
   m.track_formatting = s.trackFormatting;
   return m;

@@ -57,6 +57,31 @@ std::optional<E> value_of(const NameRow<E> (&table)[N], std::string_view name) {
   return std::nullopt;
 }
 
+}  // namespace
+
+std::string_view markup_name(BalloonMode value) { return name_of(kBalloonNames, value); }
+std::string_view markup_name(InsertMark value) { return name_of(kInsertMarkNames, value); }
+std::string_view markup_name(DeleteMark value) { return name_of(kDeleteMarkNames, value); }
+std::string_view markup_name(ChangedLines value) { return name_of(kChangedLinesNames, value); }
+
+namespace {
+
+template <class E, std::size_t N>
+bool parse_into(const NameRow<E> (&table)[N], std::string_view name, E& out) {
+  const std::optional<E> value = value_of(table, name);
+  if (value) out = *value;
+  return value.has_value();
+}
+
+}  // namespace
+
+bool parse_markup_name(std::string_view name, BalloonMode& out) { return parse_into(kBalloonNames, name, out); }
+bool parse_markup_name(std::string_view name, InsertMark& out) { return parse_into(kInsertMarkNames, name, out); }
+bool parse_markup_name(std::string_view name, DeleteMark& out) { return parse_into(kDeleteMarkNames, name, out); }
+bool parse_markup_name(std::string_view name, ChangedLines& out) { return parse_into(kChangedLinesNames, name, out); }
+
+namespace {
+
 // ---- Reading ----
 
 // The nearest 32-bit value of a JSON number; beyond the float range the largest float.
@@ -169,6 +194,15 @@ base::Status object_member(const ObjectReader& r, const base::DuplicateKeys& dup
   return read_object(ObjectReader(**v, dups), out);
 }
 
+// A member that may be missing or null (both absent); otherwise read by `read`.
+template <class F>
+base::Status nullable_member(const ObjectReader& r, std::string_view key, F read) {
+  auto v = r.find(key);
+  if (!v) return base::fail(v.error());
+  if (*v == nullptr || (*v)->is_null()) return {};
+  return read(**v);
+}
+
 #define TRY(expr)                                    \
   do {                                               \
     if (auto status_ = (expr); !status_) return status_; \
@@ -256,16 +290,13 @@ base::Status read_state(const base::Json& root, const base::DuplicateKeys& dups,
   }
   TRY(r.string("navTab", s.nav_tab));
   TRY(r.string("author", s.author));
-  {
-    auto v = r.find("window");
-    if (!v) return base::fail(v.error());
-    if (*v != nullptr && !(*v)->is_null()) {
-      if (!(*v)->is_object()) return ObjectReader::wrong("window");
-      WindowGeometry w;
-      TRY(read_window(ObjectReader(**v, dups), w));
-      s.window = w;
-    }
-  }
+  TRY(nullable_member(r, "window", [&](const base::Json& v) -> base::Status {
+    if (!v.is_object()) return ObjectReader::wrong("window");
+    WindowGeometry w;
+    TRY(read_window(ObjectReader(v, dups), w));
+    s.window = w;
+    return {};
+  }));
   TRY(r.string("language", s.language));
   TRY(object_member(r, dups, "editing", s.editing, [&](const ObjectReader& e, Prefs& out) {
     TRY(e.boolean("countNotes", out.count_notes));
@@ -274,14 +305,11 @@ base::Status read_state(const base::Json& root, const base::DuplicateKeys& dups,
   TRY(r.f32("readAloudRate", s.read_aloud_rate));
   TRY(r.boolean("readAloudSkipCitations", s.read_aloud_skip_citations));
   TRY(r.boolean("darkPage", s.dark_page));
-  {
-    auto v = r.find("dark");
-    if (!v) return base::fail(v.error());
-    if (*v != nullptr && !(*v)->is_null()) {
-      if (!(*v)->is_boolean()) return ObjectReader::wrong("dark");
-      s.dark = (*v)->get<bool>();
-    }
-  }
+  TRY(nullable_member(r, "dark", [&](const base::Json& v) -> base::Status {
+    if (!v.is_boolean()) return ObjectReader::wrong("dark");
+    s.dark = v.get<bool>();
+    return {};
+  }));
   return {};
 }
 

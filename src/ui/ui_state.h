@@ -23,6 +23,17 @@ enum class InsertMark : std::uint8_t { Underline, DoubleUnderline, Bold, Italic,
 enum class DeleteMark : std::uint8_t { Strikethrough, DoubleStrikethrough, Hidden, Caret, Hash, Underline, ColorOnly };
 enum class ChangedLines : std::uint8_t { Outside, Left, Right, None };
 
+// The names of the markup settings, as the settings file and the session's options write them.
+std::string_view markup_name(BalloonMode value);
+std::string_view markup_name(InsertMark value);
+std::string_view markup_name(DeleteMark value);
+std::string_view markup_name(ChangedLines value);
+// Sets `out` to the value named exactly by `name`; false, leaving `out`, for any other text.
+bool parse_markup_name(std::string_view name, BalloonMode& out);
+bool parse_markup_name(std::string_view name, InsertMark& out);
+bool parse_markup_name(std::string_view name, DeleteMark& out);
+bool parse_markup_name(std::string_view name, ChangedLines& out);
+
 struct MarkupOptions {
   bool comments = true;
   bool ink = true;

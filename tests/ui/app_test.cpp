@@ -404,8 +404,8 @@ TEST_F(AppTest, TemplateStoreIds) {
 TEST_F(AppTest, InjectInputSplitsFrames) {
   namespace ev = ui::toolkit::event;
   Fixture f;
-  f.app.input_queue = {ev::Key{"A", true}, ev::Text{"a"}, ev::Key{"A", false},
-                       ev::PointerButton{{10, 20}, ev::Button::Primary, true, 2}, ev::Key{"B", true}, ev::Text{"z"}};
+  f.app.input_queue = {ev::Key{"A", true, false, {}}, ev::Text{"a"}, ev::Key{"A", false, false, {}},
+                       ev::PointerButton{{10, 20}, ev::Button::Primary, true, 2, {}}, ev::Key{"B", true, false, {}}, ev::Text{"z"}};
   ui::toolkit::RawInput first;
   first.events.emplace_back(ev::Text{"real"});
   f.app.inject_input(first);
