@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "shell.h"
 
@@ -107,6 +112,30 @@ TEST(Clipboard, UriListGivesLocalFiles) {
   EXPECT_EQ(halcyon_write::parse_uri_list(list),
             (std::vector<std::filesystem::path>{"/home/u/My Report.docx", "/tmp/a/b%zz.png", "/tmp/lastA"}));
   EXPECT_TRUE(halcyon_write::parse_uri_list("").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Launch, VersionFromTheProgramTouchesNothing) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("halcyon_version_test_" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  const std::string command = "env -u DISPLAY XDG_CONFIG_HOME='" + home.string() + "' HOME='" + home.string() + "' " +
+                              HALCYON_WRITE_PATH + " --version --sample; echo \"status $?\"";
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[256];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  ::pclose(pipe);
+  const std::regex expected("Halcyon Dovud 0\\.5\\.0\\.7 \\([0-9a-f]{8}\\)\nstatus 0\n");
+  EXPECT_TRUE(std::regex_match(out, expected)) << out;
+  EXPECT_TRUE(fs::is_empty(home));  // no settings or log folder
+  fs::remove_all(home);
 }
 
 }  // namespace
