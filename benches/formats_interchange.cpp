@@ -1,6 +1,8 @@
-// The text writers on a large generated document (about 1,000 pages of prose with lists,
-// tables and pictures): reducing it to the interchange model, and writing HTML and Markdown.
-// Compare with bench_docx_open's BM_OpenDocx, which opens a package of the same prose.
+// The text writers and readers on a large generated document (about 1,000 pages of prose with
+// lists, tables and pictures): reducing it to the interchange model, writing HTML and
+// Markdown, and reading what they wrote back. Compare with bench_docx_open's BM_OpenDocx,
+// which opens a package of the same prose. Hostile inputs for the readers come in pairs with
+// an ordinary text of the same size.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -8,7 +10,9 @@
 
 #include "doc/block.h"
 #include "formats/html.h"
+#include "formats/html_read.h"
 #include "formats/markdown.h"
+#include "formats/markdown_read.h"
 #include "formats/model.h"
 
 namespace {
@@ -124,5 +128,109 @@ void BM_WriteMarkdown(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_WriteMarkdown)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// ---- Readers ----
+
+const std::string& written(int pages, bool html) {
+  static std::map<std::pair<int, bool>, std::string> made;
+  auto found = made.find({pages, html});
+  if (found != made.end()) return found->second;
+  const doc::Document& d = document(pages);
+  return made.emplace(std::pair{pages, html}, html ? formats::html::write_html(d) : formats::markdown::write_markdown(d))
+      .first->second;
+}
+
+void BM_ReadHtml(benchmark::State& state) {
+  const std::string& html = written(static_cast<int>(state.range(0)), true);
+  for (auto _ : state) {
+    doc::Document d = formats::html::read_html(html);
+    benchmark::DoNotOptimize(d);
+  }
+  state.counters["MB"] = static_cast<double>(html.size()) / 1e6;
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadHtml)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_ReadMarkdown(benchmark::State& state) {
+  const std::string& md = written(static_cast<int>(state.range(0)), false);
+  for (auto _ : state) {
+    doc::Document d = formats::markdown::read_markdown(md);
+    benchmark::DoNotOptimize(d);
+  }
+  state.counters["MB"] = static_cast<double>(md.size()) / 1e6;
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadMarkdown)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Repeats `unit` after `head` until the text has `bytes` bytes.
+std::string filled(std::string head, std::string_view unit, std::size_t bytes) {
+  head.reserve(bytes + unit.size());
+  while (head.size() < bytes) head += unit;
+  return head;
+}
+
+enum class Input { ordinary_html, nested_tags, nested_divs, ordinary_markdown, open_brackets, backtick_ladder, angles };
+
+std::string hostile(Input input, std::size_t bytes) {
+  switch (input) {
+    case Input::ordinary_html:
+      return filled("", "<p>An ordinary paragraph of <b>words</b> in a page.</p>\n", bytes);
+    case Input::nested_tags: {
+      std::string head;
+      for (int i = 0; i < 255; ++i) head += "<span>";
+      return filled(head, "<b>x</b><i>y</i>", bytes);
+    }
+    case Input::nested_divs: {
+      std::string unit;
+      for (int i = 0; i < 300; ++i) unit += "<div>";
+      unit += "text";
+      for (int i = 0; i < 300; ++i) unit += "</div>";
+      return filled("", unit, bytes);
+    }
+    case Input::ordinary_markdown:
+      return filled("", "An ordinary paragraph of *words* in a text, with `code` and a [link](u).\n\n", bytes);
+    case Input::open_brackets: return std::string(bytes, '[');
+    case Input::backtick_ladder: {
+      std::string text;
+      for (std::size_t n = 1; text.size() < bytes; ++n) text += std::string(n, '`') + "a";
+      return text;
+    }
+    case Input::angles: return std::string(bytes, '<');
+  }
+  return {};
+}
+
+void BM_ReadHostile(benchmark::State& state) {
+  const auto input = static_cast<Input>(state.range(0));
+  const std::string text = hostile(input, static_cast<std::size_t>(state.range(1)));
+  const bool html = input == Input::ordinary_html || input == Input::nested_tags || input == Input::nested_divs;
+  for (auto _ : state) {
+    if (html) {
+      formats::model::ModelDoc m = formats::html::parse_html(text, formats::html::PictureSource{});
+      benchmark::DoNotOptimize(m);
+    } else {
+      formats::model::ModelDoc m = formats::markdown::parse_markdown(text);
+      benchmark::DoNotOptimize(m);
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadHostile)
+    ->ArgNames({"input", "bytes"})
+    ->Args({static_cast<int>(Input::ordinary_html), 25'000'000})
+    ->Args({static_cast<int>(Input::ordinary_html), 100'000'000})
+    ->Args({static_cast<int>(Input::nested_tags), 25'000'000})
+    ->Args({static_cast<int>(Input::nested_tags), 100'000'000})
+    ->Args({static_cast<int>(Input::nested_divs), 1'000'000})
+    ->Args({static_cast<int>(Input::nested_divs), 10'000'000})
+    ->Args({static_cast<int>(Input::ordinary_markdown), 1'000'000})
+    ->Args({static_cast<int>(Input::ordinary_markdown), 4'500'000})
+    ->Args({static_cast<int>(Input::open_brackets), 100'000})
+    ->Args({static_cast<int>(Input::open_brackets), 1'000'000})
+    ->Args({static_cast<int>(Input::backtick_ladder), 500'000})
+    ->Args({static_cast<int>(Input::backtick_ladder), 4'500'000})
+    ->Args({static_cast<int>(Input::angles), 100'000})
+    ->Args({static_cast<int>(Input::angles), 1'000'000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

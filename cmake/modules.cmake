@@ -27,7 +27,9 @@ function(halcyon_module name)
       target_compile_definitions(test_${name} PRIVATE
         HALCYON_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/${name}/data"
         HALCYON_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-      gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+      # Read Aloud stays silent in the tests unless a test asks for speech itself.
+      gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+        ENVIRONMENT "SCRIVANO_SPEECH=off")
     endif()
   endif()
 endfunction()

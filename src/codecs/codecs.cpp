@@ -11,9 +11,11 @@
 #include "docx/template_check.h"
 #include "docx/write.h"
 #include "engine/cmd/lookup.h"
+#include "engine/io.h"
 #include "engine/io_codecs.h"
 #include "engine/session_layout.h"
 #include "formats/dispatch.h"
+#include "formats/html_read.h"
 #include "formats/model.h"
 #include "layout/caret.h"
 #include "layout/display_list.h"
@@ -160,6 +162,11 @@ engine::io::Codecs make_codecs() {
   };
   c.export_formats = [](std::string_view extension, const doc::Document& d) {
     return formats::export_by_extension(extension, d);
+  };
+  c.decode_html_bytes = [](engine::io::ByteView bytes) { return formats::html::decode_html_bytes(bytes); };
+  c.read_html_file = [](std::string_view html, engine::io::LocalPictures& pictures) {
+    const formats::html::PictureSource source = [&pictures](std::string_view src) { return pictures.load(src); };
+    return formats::html::read_html_file(html, source);
   };
   add_page_codecs(c);
   return c;

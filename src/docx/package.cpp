@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "container/zip.h"
 #include "docx/log.h"
 
 namespace docx {
@@ -32,31 +33,7 @@ std::string_view strip_leading_slashes(std::string_view s) {
   return p == std::string_view::npos ? std::string_view{} : s.substr(p);
 }
 
-// The ZIP reader's description of a failure.
-std::string describe_zip_error(zip_error_t* err) {
-  const int code = zip_error_code_zip(err);
-  switch (code) {
-    case ZIP_ER_NOENT:
-      return "specified file not found in archive";
-    case ZIP_ER_NOPASSWD:
-    case ZIP_ER_WRONGPASSWD:
-      return "provided password is incorrect";
-    case ZIP_ER_READ:
-    case ZIP_ER_SEEK:
-    case ZIP_ER_TELL:
-    case ZIP_ER_OPEN:
-    case ZIP_ER_CLOSE:
-    case ZIP_ER_WRITE:
-      return "i/o error";
-    default:
-      break;
-  }
-  const char* text = zip_error_strerror(err);
-  std::string detail = lower_ascii(text ? text : "unknown error");
-  if (code == ZIP_ER_COMPNOTSUPP || code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_OPNOTSUPP)
-    return "unsupported Zip archive: " + detail;
-  return "invalid Zip archive: " + detail;
-}
+std::string describe_zip_error(zip_error_t* err) { return container::zip::describe_error(err); }
 
 // Closes an archive opened only for reading.
 struct ArchiveCloser {
@@ -66,38 +43,11 @@ struct FileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-// Reads at most `limit` decompressed bytes of an open entry. The buffer starts at the declared
-// size (capped) and grows only when more data than declared arrives.
-std::expected<std::vector<std::uint8_t>, std::string> read_entry(zip_file_t* zf,
-                                                                  std::uint64_t declared,
-                                                                  std::uint64_t limit,
-                                                                  std::uint64_t first_cap) {
-  std::vector<std::uint8_t> buf;
-  buf.resize(static_cast<std::size_t>(std::min({declared, first_cap, limit})));
-  std::size_t got = 0;
-  std::array<std::uint8_t, 65536> probe;
-  for (;;) {
-    if (got < buf.size()) {
-      const zip_int64_t n = zip_fread(zf, buf.data() + got, buf.size() - got);
-      if (n < 0) return std::unexpected(describe_zip_error(zip_file_get_error(zf)));
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (got >= limit) break;
-    // The buffer is full: look for more before growing it.
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(probe.size(), limit - got));
-    const zip_int64_t n = zip_fread(zf, probe.data(), want);
-    if (n < 0) return std::unexpected(describe_zip_error(zip_file_get_error(zf)));
-    if (n == 0) break;
-    const auto grown = static_cast<std::size_t>(
-        std::min<std::uint64_t>(limit, std::max<std::uint64_t>(got * 2, got + probe.size())));
-    buf.resize(grown);
-    std::copy_n(probe.data(), static_cast<std::size_t>(n), buf.data() + got);
-    got += static_cast<std::size_t>(n);
-  }
-  buf.resize(got);
-  return buf;
+std::expected<std::vector<std::uint8_t>, std::string> read_entry(zip_file_t* zf, std::uint64_t declared,
+                                                                  std::uint64_t limit, std::uint64_t first_cap) {
+  auto data = container::zip::read_open_entry(zf, declared, limit, first_cap);
+  if (!data) return std::unexpected(std::move(data.error().text));
+  return std::move(*data);
 }
 
 void set_first(std::map<std::string, std::string>& m, std::string key, std::string_view value) {

@@ -34,6 +34,7 @@
 #include "engine/registry.h"
 #include "engine/session_layout.h"
 #include "engine/session_state.h"
+#include "engine/speech.h"
 
 namespace engine::session {
 
@@ -153,6 +154,8 @@ class Session {
   std::optional<FormatPainter> format_painter;
   std::optional<float> goal_x;
   SharedRegistry registry;
+  // Read Aloud; made with the session, kept by replace_document; dropping it halts reading.
+  speech::ReadAloud read_aloud;
   std::unordered_map<std::string, doc::SharedBytes> picture_sources;
   std::size_t caret_hint = 0;
   std::uint64_t undo_trimmed = 0;

@@ -3,7 +3,10 @@
 #include <array>
 
 #include "formats/html.h"
+#include "formats/html_read.h"
 #include "formats/markdown.h"
+#include "formats/markdown_read.h"
+#include "formats/odt.h"
 #include "formats/text.h"
 
 namespace formats {
@@ -62,9 +65,13 @@ base::Result<std::optional<std::vector<std::uint8_t>>> export_by_extension(std::
     case Format::markdown: return utf8_bytes(markdown::write_markdown(document));
     case Format::text: return utf8_bytes(text::write_text(document));
     case Format::html: return utf8_bytes(html::write_html(document));
+    case Format::odt: {
+      auto package = odt::write_odt(document);
+      if (!package) return std::unexpected(std::move(package.error()));
+      return std::optional<std::vector<std::uint8_t>>(std::move(*package));
+    }
     // Their writers are not built yet: no writer, never a made-up file.
     case Format::rtf:
-    case Format::odt:
     case Format::latex: return std::nullopt;
   }
   return std::nullopt;
@@ -80,11 +87,25 @@ base::Result<std::optional<doc::Document>> import_by_extension(std::string_view 
       doc::ensure_trailing_paragraphs(document);
       return document;
     }
+    case Format::html: {
+      // No base folder here: only data URIs give pictures.
+      doc::Document document = html::read_html(html::decode_html_bytes(bytes));
+      doc::ensure_trailing_paragraphs(document);
+      return document;
+    }
+    case Format::markdown: {
+      doc::Document document = markdown::read_markdown(text::decode_text_bytes(bytes));
+      doc::ensure_trailing_paragraphs(document);
+      return document;
+    }
+    case Format::odt: {
+      auto document = odt::read_odt(bytes);
+      if (!document) return std::unexpected(std::move(document.error()));
+      doc::ensure_trailing_paragraphs(*document);
+      return std::move(*document);
+    }
     // Their readers are not built yet: no reader, never a made-up document.
-    case Format::markdown:
-    case Format::html:
     case Format::rtf:
-    case Format::odt:
     case Format::latex: return std::nullopt;
   }
   return std::nullopt;

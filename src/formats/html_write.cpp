@@ -52,15 +52,6 @@ std::string font_size_text(float size) {
   return s;
 }
 
-std::string_view mime_of(std::string_view format) {
-  if (format == "png") return "image/png";
-  if (format == "jpeg" || format == "jpg") return "image/jpeg";
-  if (format == "gif") return "image/gif";
-  if (format == "webp") return "image/webp";
-  if (format == "bmp") return "image/bmp";
-  return "application/octet-stream";
-}
-
 std::string_view align_css(doc::Align a) {
   switch (a) {
     case doc::Align::Center: return "text-align:center";
@@ -293,7 +284,7 @@ void append_inlines(std::string& out, const model::Inlines& inlines) {
   for (const ModelInline& item : items.get()) {
     if (const auto* image = item.get_if<ModelInline::Image>()) {
       out += "<img src=\"data:";
-      out += mime_of(image->format);
+      out += model::picture_media_type(image->format);
       out += ";base64,";
       if (image->data) out += model::base64_encode(*image->data);
       out += "\" alt=\"";

@@ -242,6 +242,10 @@ std::optional<ModelImage> load_picture(std::vector<std::uint8_t> bytes, std::opt
 std::optional<ModelImage> load_shared_picture(doc::SharedBytes bytes, std::optional<float> width,
                                               std::optional<float> height, std::string_view alt);
 
+// The media type of a picture format name: "image/png", "image/jpeg" (also for "jpg"),
+// "image/gif", "image/webp", "image/bmp", else "application/octet-stream".
+std::string_view picture_media_type(std::string_view format);
+
 // The format name of a picture from the media store: its signature's format, else the
 // media name's extension in lower case (at most 5 characters), else "png".
 std::string stored_picture_format(std::string_view media_name, std::span<const std::uint8_t> bytes);

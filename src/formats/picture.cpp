@@ -125,4 +125,13 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
 
 std::string base64_encode(std::span<const std::uint8_t> bytes) { return engine::cmd::insert::base64_encode(bytes); }
 
+std::string_view picture_media_type(std::string_view format) {
+  if (format == "png") return "image/png";
+  if (format == "jpeg" || format == "jpg") return "image/jpeg";
+  if (format == "gif") return "image/gif";
+  if (format == "webp") return "image/webp";
+  if (format == "bmp") return "image/bmp";
+  return "application/octet-stream";
+}
+
 }  // namespace formats::model

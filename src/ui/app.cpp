@@ -93,10 +93,6 @@ App::App(engine::session::Session s, AppHost h) : session(std::move(s)), host(st
   templates.folder = host.templates_folder;
 }
 
-void App::set_read_aloud_speed(float speed) {
-  read_aloud_speed = std::isfinite(speed) ? std::clamp(speed, 0.5F, 3.0F) : 1.0F;
-}
-
 void App::restore_ui_state(UiState state) {
   ui = std::move(state);
   ui.backstage = false;
@@ -108,8 +104,8 @@ void App::restore_ui_state(UiState state) {
   const Prefs prefs = std::exchange(ui.editing, Prefs{});
   session.count_all_stories = prefs.count_notes;
   session.markup = to_session(prefs.markup);
-  set_read_aloud_speed(ui.read_aloud_rate);
-  read_aloud_skip_citations = ui.read_aloud_skip_citations;
+  session.read_aloud.set_speed(ui.read_aloud_rate);
+  session.read_aloud.skip_citations = ui.read_aloud_skip_citations;
   session.view.darkMode = ui.dark_page;
 }
 
@@ -118,8 +114,11 @@ UiState App::ui_state() const {
   out.author = session.author;
   out.editing.count_notes = session.count_all_stories;
   out.editing.markup = from_session(session.markup);
-  out.read_aloud_rate = read_aloud_speed;
-  out.read_aloud_skip_citations = read_aloud_skip_citations;
+  {
+    const std::lock_guard lock(session.read_aloud.shared()->lock);
+    out.read_aloud_rate = session.read_aloud.shared()->speed;
+  }
+  out.read_aloud_skip_citations = session.read_aloud.skip_citations;
   out.dark_page = session.view.darkMode;
   return out;
 }

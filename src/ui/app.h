@@ -136,16 +136,12 @@ class App {
   std::uint32_t frames_started = 0;
   double last_draw_ms = 0;
   std::string window_title;
-  float read_aloud_speed = 1.0F;
-  bool read_aloud_skip_citations = true;
 
   double now_ms() const { return host.clock ? std::max(0.0, host.clock()) : system_now_ms(); }
 
   // ---- Settings ----
   void restore_ui_state(UiState state);
   UiState ui_state() const;
-  // Keeps the read-aloud speed within 0.5 to 3.0; a speed that is not finite becomes 1.0.
-  void set_read_aloud_speed(float speed);
 
   // ---- Small services ----
   void set_notice(std::string text);

@@ -37,13 +37,13 @@ TEST(Dispatch, ExtensionNormalisation) {
 
 TEST(Dispatch, FormatsOfLaterReadersAndWritersAnswerNone) {
   const doc::Document d = doc::Document::create();
-  for (std::string_view ext : {"rtf", "odt", "tex", "ltx", "latex"}) {
+  for (std::string_view ext : {"rtf", "tex", "ltx", "latex"}) {
     const auto written = formats::export_by_extension(ext, d);
     ASSERT_TRUE(written);
     EXPECT_FALSE(written->has_value()) << ext;
   }
   const std::vector<std::uint8_t> bytes{'a'};
-  for (std::string_view ext : {"md", "html", "rtf", "odt", "tex", "xyz", ""}) {
+  for (std::string_view ext : {"rtf", "tex", "xyz", ""}) {
     const auto read = formats::import_by_extension(ext, bytes);
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->has_value()) << ext;

@@ -12,7 +12,9 @@
 #include "doc/block.h"
 #include "docx/peer_test_util.h"
 #include "docx/read.h"
+#include "formats/dispatch.h"
 #include "formats/model.h"
+#include "scrivano-cli/peer_sources.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ namespace fs = std::filesystem;
 using docx::peer::read_text_file;
 using docx::peer::run;
 using docx::peer::TempDir;
+using peer::add_words;
+using peer::in_order;
+using peer::join;
 
 // What a reader should find again: the words of the text, the heading texts, the number of
 // list items and of tables.
@@ -29,33 +34,6 @@ struct Outline {
   std::size_t list_items = 0;
   std::size_t tables = 0;
 };
-
-// Splits at ASCII white space and no-break spaces. Byte-order marks, page and column breaks
-// (which the text formats drop) are left out.
-void add_words(std::string_view text, std::vector<std::string>& out) {
-  std::string word;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && (text[i] == '\f' || text[i] == '\x0E')) continue;
-    if (text.substr(i, 3) == "\xEF\xBB\xBF") {
-      i += 2;
-      continue;
-    }
-    const bool nbsp = i + 1 < text.size() && text.substr(i, 2) == "\xC2\xA0";
-    if (i == text.size() || text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || nbsp) {
-      if (!word.empty()) out.push_back(word);
-      word.clear();
-      if (nbsp) ++i;
-    } else {
-      word.push_back(text[i]);
-    }
-  }
-}
-
-std::string join(const std::vector<std::string>& words) {
-  std::string s;
-  for (const auto& w : words) s += (s.empty() ? "" : " ") + w;
-  return s;
-}
 
 void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outline& out) {
   using formats::model::ModelParaKind;
@@ -130,7 +108,13 @@ void pandoc_block(const nlohmann::json& node, Outline& out, bool in_table) {
       pandoc_blocks(item, out, in_table);
     }
   } else if (t == "Table") {
-    if (!in_table) ++out.tables;
+    // A table without cells (pandoc writes one for a table of empty cells) is no table.
+    bool has_cells = false;
+    for (const auto& body : node["c"][4]) {
+      for (const auto& row : body[3]) has_cells = has_cells || !row[1].empty();
+    }
+    for (const auto& row : node["c"][3][1]) has_cells = has_cells || !row[1].empty();
+    if (!in_table && has_cells) ++out.tables;
     // Table: attributes, caption, columns, head, bodies, foot; a row is (attributes,
     // cells), a cell (attributes, alignment, row span, column span, blocks).
     const auto rows_of = [&](const nlohmann::json& rows) {
@@ -168,15 +152,6 @@ Outline source_outline(const fs::path& docx_file) {
   return out;
 }
 
-// Words of `want` found in order in `have`, others allowed between them.
-bool in_order(const std::vector<std::string>& want, const std::vector<std::string>& have) {
-  std::size_t at = 0;
-  for (const std::string& w : have) {
-    if (at < want.size() && w == want[at]) ++at;
-  }
-  return at == want.size();
-}
-
 class InterchangePeers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -191,48 +166,6 @@ class InterchangePeers : public ::testing::Test {
   TempDir dir_{"interchange-peer"};
 };
 
-// Documents made by three other producers, beside the committed fixtures.
-std::vector<fs::path> make_sources(const fs::path& dir) {
-  std::vector<fs::path> out;
-  const fs::path md = dir / "pandoc_source.md";
-  std::ofstream(md) << "# Pandoc heading\n\nSome *styled* text and a [link](http://example.com).\n\n"
-                       "- first bullet\n- second bullet\n    - nested bullet\n\n1. one\n2. two\n\n"
-                       "## Table section\n\n| Name | Value |\n|------|-------|\n| alpha | 1 |\n| beta | 2 |\n\n"
-                       "> A quoted line\n\nClosing words.\n";
-  if (run("pandoc -o " + (dir / "pandoc.docx").string() + " " + md.string()).first == 0) out.push_back(dir / "pandoc.docx");
-
-  const std::string script =
-      "import docx, sys\n"
-      "d = docx.Document()\n"
-      "d.add_heading('Python heading', level=1)\n"
-      "d.add_paragraph('Body text with ').add_run('bold words').bold = True\n"
-      "d.add_paragraph('bullet one', style='List Bullet')\n"
-      "d.add_paragraph('bullet two', style='List Bullet')\n"
-      "d.add_paragraph('number one', style='List Number')\n"
-      "d.add_heading('Second heading', level=2)\n"
-      "t = d.add_table(rows=2, cols=3)\n"
-      "for r in range(2):\n"
-      "    for c in range(3):\n"
-      "        t.cell(r, c).text = 'cell%d%d' % (r, c)\n"
-      "d.add_paragraph('The end.')\n"
-      "d.save(sys.argv[1])\n";
-  if (docx::peer::run_python(dir / "make.py", script, (dir / "python.docx").string()).first == 0) {
-    out.push_back(dir / "python.docx");
-  }
-
-  const fs::path html = dir / "office_source.html";
-  std::ofstream(html) << "<html><body><h1>Office heading</h1><p>Office body text.</p>"
-                         "<ul><li>office bullet</li><li>another bullet</li></ul>"
-                         "<h2>Office table</h2><table><tr><td>x1</td><td>y1</td></tr><tr><td>x2</td><td>y2</td></tr></table>"
-                         "<p>Last paragraph.</p></body></html>";
-  const std::string command = "cd " + dir.string() + " && HOME=" + dir.string() +
-                              " timeout 300 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
-                              " --headless --norestore --infilter='HTML (StarWriter)' --convert-to docx:'MS Word 2007 XML' " +
-                              html.string() + " >/dev/null 2>&1";
-  if (run(command).first == 0 && fs::exists(dir / "office_source.docx")) out.push_back(dir / "office_source.docx");
-  return out;
-}
-
 TEST_F(InterchangePeers, NewDocumentSavesExactBytes) {
   for (int pass = 0; pass < 2; ++pass) {
     ASSERT_EQ(cli("run --save new.html").first, 0);
@@ -245,7 +178,7 @@ TEST_F(InterchangePeers, NewDocumentSavesExactBytes) {
 }
 
 TEST_F(InterchangePeers, PandocAndLibreOfficeReadConvertedDocuments) {
-  std::vector<fs::path> sources = make_sources(dir_.path);
+  std::vector<fs::path> sources = peer::make_sources(dir_.path);
   ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
   for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx"}) {
     sources.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
@@ -316,6 +249,60 @@ TEST_F(InterchangePeers, SubItemsAfterItemHundredStayNested) {
     const auto& item = items[i - 1];
     ASSERT_EQ(item.size(), 2u) << "item " << i << " has no nested list:\n" << read_text_file(dir_.path / "list.md");
     EXPECT_EQ(item[1]["t"], "OrderedList");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Our reading of an HTML or Markdown file, in the terms of the outline.
+Outline our_outline(const fs::path& file) {
+  const std::string bytes = read_text_file(file);
+  const auto read = formats::import_by_extension(
+      file.extension().string(), std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_TRUE(read && read->has_value()) << file;
+  Outline out;
+  if (read && read->has_value()) outline_blocks(formats::model::from_document(**read).blocks, out);
+  return out;
+}
+
+TEST_F(InterchangePeers, ReadersOpenWhatOtherProgramsWrite) {
+  std::vector<fs::path> sources = peer::make_sources(dir_.path);
+  ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
+  for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx"}) {
+    sources.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
+  }
+  const fs::path lo = dir_.path / "lo";
+  fs::create_directories(lo);
+  std::vector<std::pair<fs::path, std::string>> made;  // file, pandoc's name of its format
+  std::string lo_list;
+  for (const fs::path& source : sources) {
+    const std::string stem = source.stem().string();
+    const fs::path html = dir_.path / (stem + "_pandoc.html");
+    const fs::path md = dir_.path / (stem + "_pandoc.md");
+    ASSERT_EQ(run("pandoc -s -t html5 -o " + html.string() + " " + source.string()).first, 0) << source;
+    // Without raw HTML, which this dialect keeps as literal text.
+    ASSERT_EQ(run("pandoc -t gfm-raw_html -o " + md.string() + " " + source.string()).first, 0) << source;
+    made.emplace_back(html, "html");
+    made.emplace_back(md, "gfm");
+    made.emplace_back(lo / (stem + ".html"), "html");
+    lo_list += " " + source.string();
+  }
+  ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
+  const auto [status, output] = run("cd " + dir_.path.string() + " && HOME=" + dir_.path.string() +
+                                    " timeout 300 soffice -env:UserInstallation=file://" +
+                                    (dir_.path / "profile").string() +
+                                    " --headless --norestore --convert-to html --outdir " + lo.string() + lo_list);
+  ASSERT_EQ(status, 0) << output;
+  for (const auto& [file, format] : made) {
+    ASSERT_TRUE(fs::exists(file)) << file;
+    const Outline want = pandoc_outline(file, format);
+    const Outline got = our_outline(file);
+    EXPECT_EQ(join(got.words), join(want.words)) << file;
+    EXPECT_EQ(got.headings, want.headings) << file;
+    EXPECT_EQ(got.list_items, want.list_items) << file;
+    EXPECT_EQ(got.tables, want.tables) << file;
   }
 }
 

@@ -468,7 +468,7 @@ TEST_F(AppTest, SettingsRoundTripThroughTheSession) {
   EXPECT_EQ(f.app.ui.theme, ui::theme::ThemeChoice::Light);
   EXPECT_FALSE(f.app.ui.backstage);
   EXPECT_EQ(f.app.session.author, default_author);
-  EXPECT_EQ(f.app.read_aloud_speed, 3.0F);
+  EXPECT_EQ(f.app.session.read_aloud.shared()->speed, 3.0F);
   EXPECT_TRUE(f.app.session.view.darkMode);
   EXPECT_FALSE(f.app.session.count_all_stories);
   EXPECT_EQ(f.app.session.markup.insertColor, "FF0010");
@@ -486,7 +486,7 @@ TEST_F(AppTest, SettingsRoundTripThroughTheSession) {
   EXPECT_EQ(ui::load_ui_state(text).value(), saved);
 
   f.app.restore_ui_state(*ui::load_ui_state(R"({"readAloudRate": 0.1, "author": " Ann "})"));
-  EXPECT_EQ(f.app.read_aloud_speed, 0.5F);
+  EXPECT_EQ(f.app.session.read_aloud.shared()->speed, 0.5F);
   EXPECT_EQ(f.app.session.author, " Ann ");
 }
 

@@ -35,17 +35,18 @@ constexpr CommandRow kViewRows[] = {
 
 constexpr CommandRow kReadAloudRows[] = {
     {"review.readAloud", "Read Aloud", "Review › Speech", "Mod+Alt+Space",
-     R"({"skipCitations"?: bool})", nullptr, nullptr, false},
-    {"readAloud.playPause", "Play/Pause", "Review › Speech", "", "{}", nullptr, nullptr, false},
-    {"readAloud.next", "Next Sentence", "Review › Speech", "", "{}", nullptr, nullptr, false},
-    {"readAloud.previous", "Previous Sentence", "Review › Speech", "", "{}", nullptr, nullptr, false},
-    {"readAloud.stop", "Stop Reading", "Review › Speech", "", "{}", nullptr, nullptr, false},
+     R"({"skipCitations"?: bool})", nullptr, &read_aloud, false},
+    {"readAloud.playPause", "Play/Pause", "Review › Speech", "", "{}", nullptr, &read_aloud_play_pause, false},
+    {"readAloud.next", "Next Sentence", "Review › Speech", "", "{}", nullptr, &read_aloud_next, false},
+    {"readAloud.previous", "Previous Sentence", "Review › Speech", "", "{}", nullptr, &read_aloud_previous, false},
+    {"readAloud.stop", "Stop Reading", "Review › Speech", "", "{}", nullptr, &read_aloud_stop, false},
     {"readAloud.speed", "Reading Speed", "Review › Speech", "",
-     R"({"value": number (0.5…3, 1 = normal)})", nullptr, nullptr, false},
+     R"({"value": number (0.5…3, 1 = normal)})", nullptr, &read_aloud_speed, false},
     {"readAloud.skipCitations", "Skip Citations and Bibliography", "Review › Speech", "",
-     R"({"value"?: bool})", nullptr, nullptr, false},
-    {"readAloud.status", "Read Aloud Status", "Review › Speech", "", "{}", nullptr, nullptr, false},
-    {"caret.pastCitation", "Move Past Citation", "Zotero › Citations", "", "{}", nullptr, nullptr, false},
+     R"({"value"?: bool})", nullptr, &read_aloud_skip_citations, false},
+    {"readAloud.status", "Read Aloud Status", "Review › Speech", "", "{}", nullptr, &read_aloud_status, false},
+    {"caret.pastCitation", "Move Past Citation", "Zotero › Citations", "", "{}", nullptr, &past_citation,
+     false},
 };
 
 }  // namespace

@@ -1,0 +1,135 @@
+// Reading an archive with libzip: open from bytes, entries by exact name under a limit.
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+
+#include "base/ascii.h"
+#include "container/zip.h"
+
+namespace container::zip {
+namespace {
+
+std::string lower_ascii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = base::ascii_lower(c);
+  return out;
+}
+
+struct FileCloser {
+  void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+}  // namespace
+
+std::string describe_error(void* zip_error) {
+  auto* err = static_cast<zip_error_t*>(zip_error);
+  const int code = zip_error_code_zip(err);
+  switch (code) {
+    case ZIP_ER_NOENT:
+      return "specified file not found in archive";
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+      return "provided password is incorrect";
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+    case ZIP_ER_OPEN:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_WRITE:
+      return "i/o error";
+    default:
+      break;
+  }
+  const char* text = zip_error_strerror(err);
+  std::string detail = lower_ascii(text ? text : "unknown error");
+  if (code == ZIP_ER_COMPNOTSUPP || code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_OPNOTSUPP)
+    return "unsupported Zip archive: " + detail;
+  return "invalid Zip archive: " + detail;
+}
+
+base::Result<std::vector<std::uint8_t>> read_open_entry(void* zip_file, std::uint64_t declared,
+                                                        std::uint64_t limit, std::uint64_t first_cap) {
+  auto* zf = static_cast<zip_file_t*>(zip_file);
+  std::vector<std::uint8_t> buf;
+  buf.resize(static_cast<std::size_t>(std::min({declared, first_cap, limit})));
+  std::size_t got = 0;
+  std::array<std::uint8_t, 65536> probe;
+  for (;;) {
+    if (got < buf.size()) {
+      const zip_int64_t n = zip_fread(zf, buf.data() + got, buf.size() - got);
+      if (n < 0) return base::fail(describe_error(zip_file_get_error(zf)));
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (got >= limit) break;
+    // The buffer is full: look for more before growing it.
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(probe.size(), limit - got));
+    const zip_int64_t n = zip_fread(zf, probe.data(), want);
+    if (n < 0) return base::fail(describe_error(zip_file_get_error(zf)));
+    if (n == 0) break;
+    const auto grown = static_cast<std::size_t>(
+        std::min<std::uint64_t>(limit, std::max<std::uint64_t>(got * 2, got + probe.size())));
+    buf.resize(grown);
+    std::copy_n(probe.data(), static_cast<std::size_t>(n), buf.data() + got);
+    got += static_cast<std::size_t>(n);
+  }
+  buf.resize(got);
+  return buf;
+}
+
+struct Archive::Handle {
+  zip_t* archive = nullptr;
+  ~Handle() {
+    if (archive) zip_discard(archive);
+  }
+};
+
+Archive::Archive(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+Archive::Archive(Archive&&) noexcept = default;
+Archive& Archive::operator=(Archive&&) noexcept = default;
+Archive::~Archive() = default;
+
+base::Result<Archive> Archive::open(std::span<const std::uint8_t> bytes) {
+  // An empty buffer would open as an empty archive; it is no archive at all.
+  if (bytes.empty()) return base::fail("invalid Zip archive: not a zip archive");
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  if (!src) {
+    std::string detail = describe_error(&error);
+    zip_error_fini(&error);
+    return base::fail(std::move(detail));
+  }
+  zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &error);
+  if (!za) {
+    zip_source_free(src);
+    std::string detail = describe_error(&error);
+    zip_error_fini(&error);
+    return base::fail(std::move(detail));
+  }
+  zip_error_fini(&error);
+  auto handle = std::make_unique<Handle>();
+  handle->archive = za;
+  return Archive(std::move(handle));
+}
+
+std::optional<std::vector<std::uint8_t>> Archive::read(std::string_view name, std::uint64_t limit) const {
+  const std::string key(name);
+  const zip_int64_t index = zip_name_locate(handle_->archive, key.c_str(), ZIP_FL_ENC_RAW);
+  if (index < 0) return std::nullopt;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(handle_->archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return std::nullopt;
+  const std::uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+  if (declared > limit) return std::nullopt;
+  std::unique_ptr<zip_file_t, FileCloser> zf(
+      zip_fopen_index(handle_->archive, static_cast<zip_uint64_t>(index), 0));
+  if (!zf) return std::nullopt;
+  auto data = read_open_entry(zf.get(), declared, limit, std::uint64_t{16} << 20);
+  if (!data) return std::nullopt;
+  return std::move(*data);
+}
+
+}  // namespace container::zip

@@ -1,0 +1,70 @@
+// The Markdown reader: a strict subset of the common Markdown grammar with pipe tables and
+// strike-through. Lines and blocks, lists and tables build the interchange model; the
+// inline parser turns one text into inline items. It never fails and keeps no state
+// between calls; pictures come only from "data:" URIs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doc/document.h"
+#include "formats/model.h"
+
+namespace formats::markdown {
+
+// ---- Blocks ----
+
+doc::Document read_markdown(std::string_view text);
+model::ModelDoc parse_markdown(std::string_view text);
+
+std::vector<std::string> split_lines(std::string_view text);
+std::string expand_tabs(std::string_view line);
+std::vector<model::ModelBlock> parse_blocks(const std::vector<std::string>& lines, std::size_t depth,
+                                            std::uint8_t list_level);
+// Reads the list whose first marker line is `first`; returns the index after it.
+std::size_t parse_list(const std::vector<std::string>& lines, std::size_t first, std::size_t depth,
+                       std::uint8_t list_level, std::vector<model::ModelBlock>& out);
+std::string join_paragraph_lines(const std::vector<std::string>& lines);
+std::optional<std::pair<int, std::string>> atx_heading(std::string_view line);
+std::optional<std::pair<char, std::size_t>> fence_opener(std::string_view line);
+
+struct ListMarker {
+  std::size_t length = 0;  // bytes
+  char character = 0;      // "*", "+", "-", or the delimiter "." / ")"
+  std::uint32_t start = 1;
+  bool ordered = false;
+};
+std::optional<ListMarker> parse_list_marker(std::string_view line);
+bool list_may_interrupt(std::string_view line, const ListMarker& marker);
+bool starts_block(std::string_view line);
+
+// ---- Tables ----
+
+// The table whose header is line `index`, and the index after it; none when it is not one.
+std::optional<std::pair<model::ModelBlock, std::size_t>> try_table(const std::vector<std::string>& lines,
+                                                                   std::size_t index, std::size_t depth);
+std::vector<std::string> split_table_row(std::string_view row);
+
+// ---- Inlines ----
+
+model::Inlines parse_inlines(std::string_view text, const model::SpanStyle& style, std::size_t depth);
+std::string unescape_destination(std::string_view text);
+std::optional<std::string> tag_attribute(std::string_view tag, std::string_view name);
+std::string plain_text_of(const model::Inlines& inlines);
+
+// ---- Character classes (Unicode properties) ----
+
+bool is_white_space(char32_t cp);
+bool is_punctuation(char32_t cp);
+// The text without Unicode white space at both ends / at the start.
+std::string_view trim_white_space(std::string_view text);
+std::string_view trim_leading_white_space(std::string_view text);
+std::string_view trim_trailing_white_space(std::string_view text);
+bool is_blank(std::string_view text);
+
+}  // namespace formats::markdown

@@ -1,0 +1,473 @@
+// The content pass over the text body of content.xml: paragraphs, lists, spans, links,
+// bookmarks, pictures and tables into the blocks of the model. Notes, comments, text boxes
+// and tracked changes are dropped whole; elements it does not know are read through.
+#include <charconv>
+
+#include "formats/odt.h"
+#include "formats/xml_attr.h"
+
+namespace formats::odt {
+namespace {
+
+using model::Inlines;
+using model::ModelCell;
+using model::ModelInline;
+using model::ModelParagraph;
+using model::ModelParaKind;
+using model::ModelRow;
+using model::ModelTable;
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// An unsigned number of at most 32 bits; none when missing or unreadable.
+std::optional<std::uint32_t> parse_count(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  std::string_view digits = *text;
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  std::uint32_t value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+// 1 when missing, unreadable or 0; at most `cap`.
+std::uint32_t parse_span(std::optional<std::string_view> text, std::uint32_t cap) {
+  const std::uint32_t value = parse_count(text).value_or(1);
+  return value == 0 ? 1 : std::min(value, cap);
+}
+
+struct ListEntry {
+  std::optional<std::string> style;
+  bool item_open = false;
+};
+
+struct ListContext {
+  std::vector<ListEntry> lists;
+  std::vector<bool> continuation;
+};
+
+struct OdtTable {
+  std::vector<ModelRow> rows;
+  ModelRow current;
+  std::uint32_t covered = 0;
+};
+
+struct Frame {
+  std::optional<std::vector<std::uint8_t>> picture;
+  std::optional<float> width;
+  std::optional<float> height;
+  std::string alt;
+};
+
+// Subtrees the model cannot hold: nothing inside them is read.
+bool is_dropped(std::string_view local) {
+  static constexpr std::string_view kDropped[] = {
+      "note",  "annotation",           "text-box",         "tracked-changes",          "sequence-decls",
+      "variable-decls", "user-field-decls", "index-title-template", "table-of-content-source", "forms"};
+  for (const std::string_view name : kDropped)
+    if (local == name) return true;
+  return false;
+}
+
+class ContentReader {
+ public:
+  ContentReader(const OdtStyles& styles, const PictureLoader& pictures) : styles_(styles), pictures_(pictures) {}
+
+  void handle(const OdtEvent& event) {
+    switch (event.kind) {
+      case OdtEvent::Kind::start:
+        if (depth_++ >= kMaxContentDepth) return;
+        start(event);
+        return;
+      case OdtEvent::Kind::end:
+        if (depth_ > 0) --depth_;
+        if (depth_ >= kMaxContentDepth) return;
+        end(event.name);
+        return;
+      case OdtEvent::Kind::text: text(event.text); return;
+    }
+  }
+
+  // Closes whatever is still open and gives the document's blocks, at least one.
+  std::vector<ModelBlock> finish() {
+    finish_paragraph();
+    while (blocks_.size() > 1) {
+      std::vector<ModelBlock> top = std::move(blocks_.back());
+      blocks_.pop_back();
+      for (ModelBlock& block : top) model::push_block(blocks_.back(), std::move(block));
+    }
+    std::vector<ModelBlock>& root = current_blocks();
+    for (OdtTable& table : tables_) {
+      if (table.rows.empty()) continue;
+      ModelTable block;
+      block.rows = std::move(table.rows);
+      model::push_block(root, std::move(block));
+    }
+    tables_.clear();
+    if (root.empty()) model::push_block(root, ModelParagraph{});
+    return std::move(root);
+  }
+
+ private:
+  void start(const OdtEvent& event) {
+    const std::string_view name = event.name;
+    if (name == "office:text") {
+      in_body_ = true;
+      return;
+    }
+    if (skip_ > 0) {
+      ++skip_;
+      return;
+    }
+    if (!in_body_) return;
+    const Attributes& attributes = event.attributes();
+    const std::string_view local = local_name(name);
+    if (local == "p" || local == "h") {
+      if (alt_mode_) return;
+      std::uint8_t level = 1;
+      if (local == "h")
+        if (auto parsed = parse_count(xml_attr(attributes, "text:outline-level")); parsed && *parsed <= 255)
+          level = static_cast<std::uint8_t>(*parsed);
+      start_paragraph(xml_attr(attributes, "text:style-name"), local == "h", level);
+    } else if (local == "span") {
+      SpanStyle span = current_span();
+      if (auto style = xml_attr(attributes, "text:style-name")) span = apply_text_style(styles_, *style, std::move(span));
+      spans_.push_back(std::move(span));
+    } else if (local == "a") {
+      SpanStyle span = current_span();
+      if (auto href = xml_attr(attributes, "xlink:href"); href && !href->empty()) span.link = std::string(*href);
+      if (auto style = xml_attr(attributes, "text:style-name")) span = apply_text_style(styles_, *style, std::move(span));
+      spans_.push_back(std::move(span));
+    } else if (local == "s") {
+      std::uint32_t count = parse_count(xml_attr(attributes, "text:c")).value_or(1);
+      count = count == 0 ? 1 : std::min(count, kMaxRepeatedSpaces);
+      push_text(std::string(count, ' '));
+    } else if (local == "tab") {
+      push_text("\t");
+    } else if (local == "line-break") {
+      push_text("\n");
+    } else if (local == "list") {
+      finish_paragraph();
+      if (lists_.lists.size() < kMaxListDepth) {
+        ListEntry entry;
+        if (auto style = xml_attr(attributes, "text:style-name")) entry.style = std::string(*style);
+        lists_.lists.push_back(std::move(entry));
+        lists_.continuation.push_back(false);
+      } else {
+        skip_ = 1;
+      }
+    } else if (local == "list-item" || local == "list-header") {
+      if (!lists_.lists.empty()) {
+        lists_.lists.back().item_open = true;
+        lists_.continuation.back() = false;
+      }
+    } else if (local == "bookmark" || local == "bookmark-start") {
+      if (auto bookmark = xml_attr(attributes, "text:name")) {
+        if (!paragraph_) start_paragraph(std::nullopt, false, 0);
+        paragraph_->inlines.emplace_back(ModelInline::Anchor{std::string(*bookmark)});
+      }
+    } else if (local == "frame") {
+      Frame frame;
+      if (auto width = xml_attr(attributes, "svg:width")) frame.width = parse_length(*width);
+      if (auto height = xml_attr(attributes, "svg:height")) frame.height = parse_length(*height);
+      frame_ = std::move(frame);
+    } else if (local == "image") {
+      auto href = xml_attr(attributes, "xlink:href");
+      if (!href || !frame_ || frame_->picture) return;
+      std::string_view path = *href;
+      while (path.starts_with("./")) path.remove_prefix(2);
+      frame_->picture = pictures_(path);
+    } else if (local == "title" || local == "desc") {
+      if (frame_) alt_mode_ = true;
+    } else if (name == "table:table") {
+      start_table();
+    } else if (local == "table-row") {
+      if (!tables_.empty()) {
+        tables_.back().current.clear();
+        tables_.back().covered = 0;
+      }
+    } else if (local == "table-cell") {
+      start_cell(attributes);
+    } else if (local == "covered-table-cell") {
+      covered_cell();
+    } else if (is_dropped(local)) {
+      skip_ = 1;
+    }
+  }
+
+  void end(std::string_view name) {
+    if (name == "office:text") {
+      finish_paragraph();
+      in_body_ = false;
+      return;
+    }
+    if (skip_ > 0) {
+      --skip_;
+      return;
+    }
+    if (!in_body_) return;
+    const std::string_view local = local_name(name);
+    if (local == "p" || local == "h") {
+      if (!alt_mode_) finish_paragraph();
+    } else if (local == "span" || local == "a") {
+      if (spans_.empty() || (paragraph_ && spans_.size() == 1)) return;
+      spans_.pop_back();
+    } else if (local == "list") {
+      finish_paragraph();
+      if (!lists_.lists.empty()) {
+        lists_.lists.pop_back();
+        lists_.continuation.pop_back();
+      }
+    } else if (local == "list-item" || local == "list-header") {
+      finish_paragraph();
+      if (!lists_.lists.empty()) lists_.lists.back().item_open = false;
+    } else if (local == "title" || local == "desc") {
+      alt_mode_ = false;
+    } else if (local == "frame") {
+      close_frame();
+    } else if (name == "table:table") {
+      end_table();
+    } else if (local == "table-row") {
+      if (tables_.empty()) return;
+      OdtTable& table = tables_.back();
+      ModelRow row = std::move(table.current);
+      table.current.clear();
+      if (!row.empty() && table.rows.size() < kMaxRowsPerTable) table.rows.push_back(std::move(row));
+    } else if (local == "table-cell") {
+      end_cell();
+    } else if (local == "table-header-rows") {
+      if (tables_.empty()) return;
+      for (ModelRow& row : tables_.back().rows)
+        for (ModelCell& cell : row) cell.header = true;
+    }
+  }
+
+  void text(std::string_view text) {
+    if (skip_ > 0 || !in_body_) return;
+    if (alt_mode_ && frame_) {
+      frame_->alt.append(text);
+      return;
+    }
+    if (!paragraph_) return;
+    bool after_space = true;
+    if (!paragraph_->inlines.empty()) {
+      const auto* last = paragraph_->inlines.back().get_if<ModelInline::Text>();
+      after_space = last && !last->text.empty() &&
+                    (last->text.back() == ' ' || last->text.back() == '\t' || last->text.back() == '\n');
+    }
+    std::string collapsed;
+    collapsed.reserve(text.size());
+    for (const char c : text) {
+      if (is_space(c)) {
+        if (!after_space) collapsed.push_back(' ');
+        after_space = true;
+      } else {
+        collapsed.push_back(c);
+        after_space = false;
+      }
+    }
+    if (!collapsed.empty()) push_text(collapsed);
+  }
+
+  std::vector<ModelBlock>& current_blocks() {
+    if (blocks_.empty()) blocks_.emplace_back();
+    return blocks_.back();
+  }
+
+  SpanStyle current_span() const { return spans_.empty() ? SpanStyle{} : spans_.back(); }
+
+  void push_text(std::string_view text) {
+    if (!paragraph_) {
+      if (trim(text).empty()) return;
+      start_paragraph(std::nullopt, false, 0);
+    }
+    model::push_text(paragraph_->inlines, text, current_span());
+  }
+
+  void start_paragraph(std::optional<std::string_view> style, bool heading, std::uint8_t level) {
+    finish_paragraph();
+    ParagraphClass cls;
+    if (style) cls = classify_paragraph(styles_, *style);
+    ModelParagraph paragraph;
+    if (heading) {
+      paragraph.kind = ModelParaKind::heading;
+      paragraph.heading_level = level == 0 ? 1 : std::min<std::uint8_t>(level, 6);
+    } else {
+      paragraph.kind = cls.kind;
+      paragraph.heading_level = cls.heading_level;
+      if (paragraph.kind == ModelParaKind::body && cls.rule_candidate) paragraph.kind = ModelParaKind::rule;
+    }
+    paragraph.align = cls.align;
+    paragraph.page_break_before = cls.page_break_before;
+    continuation_ = false;
+    if (!lists_.lists.empty() && lists_.lists.back().item_open) {
+      const std::size_t n = lists_.lists.size();
+      paragraph.list_level = static_cast<std::uint8_t>(std::min<std::size_t>(n - 1, 8));
+      paragraph.list_kind = model::ModelListKind::bullet;
+      for (auto it = lists_.lists.rbegin(); it != lists_.lists.rend(); ++it) {
+        if (!it->style) continue;
+        const OdtListStyle* list_style = styles_.list_style(*it->style);
+        if (list_style && list_style->numbered[std::min<std::size_t>(n - 1, 9)])
+          paragraph.list_kind = model::ModelListKind::ordered;
+        break;
+      }
+      continuation_ = lists_.continuation.back();
+      lists_.continuation.back() = true;
+    }
+    spans_.push_back(std::move(cls.base));
+    paragraph_ = std::move(paragraph);
+  }
+
+  void finish_paragraph() {
+    if (!paragraph_) return;
+    ModelParagraph paragraph = std::move(*paragraph_);
+    paragraph_.reset();
+    if (!spans_.empty()) spans_.pop_back();
+    if (paragraph.kind == ModelParaKind::code) {
+      for (ModelInline& item : paragraph.inlines) {
+        if (auto* text = item.get_if<ModelInline::Text>()) {
+          text->style.size.reset();
+          text->style.code = false;
+          text->style.font.reset();
+        }
+      }
+    } else {
+      model::trim_inlines(paragraph.inlines);
+      if (paragraph.kind == ModelParaKind::heading || paragraph.kind == ModelParaKind::title) {
+        for (ModelInline& item : paragraph.inlines)
+          if (auto* text = item.get_if<ModelInline::Text>()) text->style.size.reset();
+      } else if (paragraph.kind == ModelParaKind::rule) {
+        for (const ModelInline& item : paragraph.inlines) {
+          const auto* text = item.get_if<ModelInline::Text>();
+          if (!text || !text->text.empty()) paragraph.kind = ModelParaKind::body;
+        }
+      }
+    }
+    const bool continuation = continuation_;
+    continuation_ = false;
+    std::vector<ModelBlock>& blocks = current_blocks();
+    if (continuation && paragraph.list_kind && !blocks.empty()) {
+      ModelParagraph* last = blocks.back().para();
+      if (last && last->list_kind && last->list_level == paragraph.list_level) {
+        model::push_text(last->inlines, "\n", SpanStyle{});
+        for (ModelInline& item : paragraph.inlines) last->inlines.push_back(std::move(item));
+        return;
+      }
+    }
+    model::push_block(blocks, std::move(paragraph));
+  }
+
+  void close_frame() {
+    if (!frame_) return;
+    Frame frame = std::move(*frame_);
+    frame_.reset();
+    if (!frame.picture) return;
+    auto picture = model::load_picture(std::move(*frame.picture), frame.width, frame.height, trim(frame.alt));
+    if (!picture) return;
+    if (!paragraph_) start_paragraph(std::nullopt, false, 0);
+    paragraph_->inlines.emplace_back(std::move(*picture));
+  }
+
+  void start_table() {
+    finish_paragraph();
+    if (tables_.size() < kMaxTableDepth) {
+      tables_.emplace_back();
+    } else {
+      skip_ = 1;
+    }
+  }
+
+  void end_table() {
+    finish_paragraph();
+    if (tables_.empty()) return;
+    OdtTable table = std::move(tables_.back());
+    tables_.pop_back();
+    if (table.rows.empty()) return;
+    ModelTable block;
+    block.rows = std::move(table.rows);
+    model::push_block(current_blocks(), std::move(block));
+  }
+
+  void start_cell(const Attributes& attributes) {
+    finish_paragraph();
+    ModelCell cell;
+    cell.colspan = parse_span(xml_attr(attributes, "table:number-columns-spanned"), kMaxColumnSpan);
+    cell.rowspan = parse_span(xml_attr(attributes, "table:number-rows-spanned"), kMaxRowSpan);
+    if (auto style_name = xml_attr(attributes, "table:style-name"))
+      if (const OdtStyle* style = styles_.get(*style_name)) cell.shading = style->background;
+    if (!tables_.empty()) tables_.back().covered = cell.colspan - 1;
+    pending_.push_back(std::move(cell));
+    current_blocks();  // the root list stays at the bottom
+    blocks_.emplace_back();
+    saved_lists_.push_back(std::move(lists_));
+    lists_ = ListContext{};
+  }
+
+  void end_cell() {
+    finish_paragraph();
+    std::vector<ModelBlock> blocks;
+    if (blocks_.size() >= 2) {
+      blocks = std::move(blocks_.back());
+      blocks_.pop_back();
+    }
+    if (!saved_lists_.empty()) {
+      lists_ = std::move(saved_lists_.back());
+      saved_lists_.pop_back();
+    } else {
+      lists_ = ListContext{};
+    }
+    ModelCell cell;
+    if (!pending_.empty()) {
+      cell = std::move(pending_.back());
+      pending_.pop_back();
+    }
+    cell.blocks = std::move(blocks);
+    if (!tables_.empty() && tables_.back().current.size() < kMaxCellsPerRow)
+      tables_.back().current.push_back(std::move(cell));
+  }
+
+  void covered_cell() {
+    if (tables_.empty()) return;
+    OdtTable& table = tables_.back();
+    if (table.covered > 0) {
+      --table.covered;
+    } else if (table.current.size() < kMaxCellsPerRow) {
+      ModelCell placeholder;
+      placeholder.continuation = true;
+      table.current.push_back(std::move(placeholder));
+    }
+  }
+
+  const OdtStyles& styles_;
+  const PictureLoader& pictures_;
+  std::vector<std::vector<ModelBlock>> blocks_;
+  std::vector<SpanStyle> spans_;
+  ListContext lists_;
+  std::vector<ListContext> saved_lists_;
+  std::vector<OdtTable> tables_;
+  std::vector<ModelCell> pending_;
+  std::optional<ModelParagraph> paragraph_;
+  std::optional<Frame> frame_;
+  std::size_t skip_ = 0;
+  std::size_t depth_ = 0;
+  bool continuation_ = false;
+  bool in_body_ = false;
+  bool alt_mode_ = false;
+};
+
+}  // namespace
+
+std::vector<ModelBlock> read_content(std::span<const std::uint8_t> part, const OdtStyles& styles,
+                                     const PictureLoader& pictures) {
+  ContentReader reader(styles, pictures);
+  for_each_event(part, [&](const OdtEvent& event) { reader.handle(event); });
+  return reader.finish();
+}
+
+}  // namespace formats::odt

@@ -1,0 +1,341 @@
+// The style pass over styles.xml and content.xml, and what the content pass asks of styles:
+// a paragraph's kind, alignment, break and base formatting, and the formatting of a span.
+#include <charconv>
+#include <cmath>
+
+#include "base/ascii.h"
+#include "formats/odt.h"
+#include "formats/xml_attr.h"
+
+namespace formats::odt {
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// An unsigned decimal number with an optional leading "+".
+template <class T>
+std::optional<T> parse_unsigned(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<float> parse_float(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  float value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+Tri tri(bool on) { return on ? Tri::on : Tri::off; }
+
+void read_text_properties(OdtStyle& style, const Attributes& attributes) {
+  if (auto weight = xml_attr(attributes, "fo:font-weight")) {
+    const auto number = parse_unsigned<std::uint32_t>(*weight);
+    style.bold = tri(*weight == "bold" || (number && *number >= 600));
+  }
+  if (auto font_style = xml_attr(attributes, "fo:font-style"))
+    style.italic = tri(*font_style == "italic" || *font_style == "oblique");
+  if (auto underline = xml_attr(attributes, "style:text-underline-style")) style.underline = tri(*underline != "none");
+  if (auto strike = xml_attr(attributes, "style:text-line-through-style")) style.strike = tri(*strike != "none");
+  if (auto position = xml_attr(attributes, "style:text-position")) {
+    std::string_view word = trim(*position);
+    const std::size_t space = word.find_first_of(" \t\n\r");
+    if (space != std::string_view::npos) word = word.substr(0, space);
+    std::string_view digits = word;
+    while (digits.ends_with('%')) digits.remove_suffix(1);
+    float number = parse_float(digits).value_or(0);
+    if (!std::isfinite(number)) number = 0;
+    style.superscript = tri(word == "super" || number > 0);
+    style.subscript = tri(word == "sub" || number < 0);
+  }
+  if (auto color = xml_attr(attributes, "fo:color"))
+    if (auto rgb = model::parse_color(*color)) style.color = rgb;
+  if (auto background = xml_attr(attributes, "fo:background-color"))
+    if (auto rgb = model::parse_color(*background)) style.background = rgb;
+  if (auto size = xml_attr(attributes, "fo:font-size"))
+    if (auto points = parse_length(*size); points && *points >= 1 && *points <= 1638) style.size = points;
+  if (auto family = font_family_value(xml_attr(attributes, "fo:font-family"), attributes)) {
+    std::string_view first = *family;
+    if (const std::size_t comma = first.find(','); comma != std::string_view::npos) first = first.substr(0, comma);
+    first = trim(first);
+    while (!first.empty() && (first.front() == '\'' || first.front() == '"')) first.remove_prefix(1);
+    while (!first.empty() && (first.back() == '\'' || first.back() == '"')) first.remove_suffix(1);
+    if (model::is_monospace_family(first) || xml_attr(attributes, "style:font-pitch") == std::optional<std::string_view>("fixed")) {
+      style.code = Tri::on;
+    } else if (!first.empty()) {
+      style.font_family = std::string(first);
+    }
+  }
+}
+
+void read_paragraph_properties(OdtStyle& style, const Attributes& attributes) {
+  if (auto align = xml_attr(attributes, "fo:text-align")) {
+    if (*align == "start" || *align == "left") style.align = doc::Align::Left;
+    else if (*align == "center") style.align = doc::Align::Center;
+    else if (*align == "end" || *align == "right") style.align = doc::Align::Right;
+    else if (*align == "justify") style.align = doc::Align::Justify;
+  }
+  if (auto brk = xml_attr(attributes, "fo:break-before")) style.page_break_before = *brk == "page";
+  if (auto border = xml_attr(attributes, "fo:border-bottom")) style.bottom_border = *border != "none";
+}
+
+struct StyleReader {
+  OdtStyles& styles;
+  bool in_content = false;
+  bool in_automatic = false;
+  std::optional<OdtStyle> style;
+  std::optional<OdtListStyle> list_style;
+
+  void handle(const OdtEvent& event) {
+    if (event.kind == OdtEvent::Kind::text) return;
+    const std::string_view local = local_name(event.name);
+    const bool is_style = event.name == "style:style";
+    if (event.kind == OdtEvent::Kind::end) {
+      if (is_style) {
+        if (style) insert(std::move(*style));
+        style.reset();
+      } else if (local == "list-style") {
+        if (list_style) {
+          std::string key = list_style->name;
+          styles.list_styles.insert_or_assign(std::move(key), std::move(*list_style));
+        }
+        list_style.reset();
+      } else if (local == "automatic-styles") {
+        in_automatic = false;
+      }
+      return;
+    }
+    if (local == "automatic-styles") {
+      in_automatic = true;
+      return;
+    }
+    const bool properties =
+        local == "text-properties" || local == "paragraph-properties" || local == "table-cell-properties";
+    const bool level = local == "list-level-style-number" || local == "list-level-style-bullet" ||
+                       local == "list-level-style-image";
+    // Only these elements are read; the attributes of all others are never parsed.
+    if (!is_style && !(properties && style) && local != "list-style" && !(level && list_style)) return;
+    const Attributes& attributes = event.attributes();
+    if (is_style) {
+      style.reset();
+      auto name = xml_attr(attributes, "style:name");
+      if (!name) return;
+      OdtStyle s;
+      s.name = std::string(*name);
+      if (auto parent = xml_attr(attributes, "style:parent-style-name")) s.parent = std::string(*parent);
+      if (auto display = xml_attr(attributes, "style:display-name")) s.display_name = std::string(*display);
+      s.automatic = in_automatic && in_content;
+      if (auto level = xml_attr(attributes, "style:default-outline-level")) s.outline_level = parse_unsigned<std::uint8_t>(*level);
+      style = std::move(s);
+    } else if (local == "text-properties") {
+      if (style) read_text_properties(*style, attributes);
+    } else if (local == "paragraph-properties") {
+      if (style) read_paragraph_properties(*style, attributes);
+    } else if (local == "table-cell-properties") {
+      if (style)
+        if (auto background = xml_attr(attributes, "fo:background-color"))
+          if (auto rgb = model::parse_color(*background)) style->background = rgb;
+    } else if (local == "list-style") {
+      list_style.reset();
+      if (auto name = xml_attr(attributes, "style:name")) list_style = new_list_style(std::string(*name));
+    } else if (level) {
+      std::uint32_t level = 1;
+      if (auto text = xml_attr(attributes, "text:level"))
+        if (auto parsed = parse_unsigned<std::uint32_t>(*text)) level = *parsed == 0 ? 1 : (*parsed > 10 ? 10 : *parsed);
+      const auto format = xml_attr(attributes, "style:num-format");
+      list_style->numbered[level - 1] = local == "list-level-style-number" && format && !format->empty();
+    }
+  }
+
+  void insert(OdtStyle&& s) {
+    if (styles.styles.size() >= kMaxStyles) return;
+    std::string key = s.name;
+    styles.styles.insert_or_assign(std::move(key), std::move(s));
+  }
+};
+
+std::string lower_ascii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = base::ascii_lower(c);
+  return out;
+}
+
+struct KeyKind {
+  model::ModelParaKind kind;
+  std::uint8_t level = 0;
+};
+
+std::optional<KeyKind> kind_of_key(std::string_view key) {
+  if (key.starts_with("heading ")) {
+    if (auto level = parse_unsigned<std::uint8_t>(trim(key.substr(8))))
+      return KeyKind{model::ModelParaKind::heading, static_cast<std::uint8_t>(*level == 0 ? 1 : (*level > 6 ? 6 : *level))};
+  }
+  if (key == "code" || key == "source text" || key == "preformatted text") return KeyKind{model::ModelParaKind::code};
+  if (key == "title") return KeyKind{model::ModelParaKind::title};
+  if (key == "quote" || key == "quotations") return KeyKind{model::ModelParaKind::quote};
+  return std::nullopt;
+}
+
+}  // namespace
+
+OdtListStyle new_list_style(std::string name) {
+  OdtListStyle s;
+  s.name = std::move(name);
+  return s;
+}
+
+const OdtStyle* OdtStyles::get(std::string_view name) const {
+  const auto it = styles.find(name);
+  return it == styles.end() ? nullptr : &it->second;
+}
+
+const OdtListStyle* OdtStyles::list_style(std::string_view name) const {
+  const auto it = list_styles.find(name);
+  return it == list_styles.end() ? nullptr : &it->second;
+}
+
+void read_styles(OdtStyles& styles, std::span<const std::uint8_t> part, bool in_content) {
+  StyleReader reader{.styles = styles, .in_content = in_content, .in_automatic = false, .style = {}, .list_style = {}};
+  for_each_event(part, [&](const OdtEvent& event) { reader.handle(event); });
+}
+
+std::optional<std::string_view> font_family_value(std::optional<std::string_view> fo_font_family,
+                                                  const Attributes& attributes) {
+  if (fo_font_family) return fo_font_family;
+  return xml_attr(attributes, "style:font-name");
+}
+
+void OdtStyle::apply_text(SpanStyle& span) const {
+  const auto put = [](Tri value, bool& flag) {
+    if (value != Tri::unset) flag = value == Tri::on;
+  };
+  put(bold, span.bold);
+  put(italic, span.italic);
+  put(underline, span.underline);
+  put(strike, span.strike);
+  put(superscript, span.superscript);
+  put(subscript, span.subscript);
+  put(code, span.code);
+  if (color) span.color = color;
+  if (background) span.highlight = background;
+  if (size) span.size = size;
+  if (font_family) span.font = font_family;
+}
+
+std::vector<std::pair<std::string_view, const OdtStyle*>> style_chain(const OdtStyles& styles, std::string_view name) {
+  std::vector<std::pair<std::string_view, const OdtStyle*>> chain;
+  for (;;) {
+    const auto it = styles.styles.find(name);
+    if (it == styles.styles.end()) break;
+    bool seen = false;
+    for (const auto& entry : chain) seen = seen || entry.first == name;
+    if (seen) break;
+    chain.emplace_back(it->first, &it->second);
+    if (!it->second.parent || chain.size() >= kMaxStyleChain) break;
+    name = *it->second.parent;
+  }
+  return chain;
+}
+
+SpanStyle apply_text_style(const OdtStyles& styles, std::string_view name, SpanStyle span) {
+  const auto chain = style_chain(styles, name);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->second->apply_text(span);
+  return span;
+}
+
+ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name) {
+  ParagraphClass out;
+  const auto chain = style_chain(styles, name);
+  bool decided = false;
+  for (const auto& [style_name, style] : chain) {
+    const std::string name_key = readable_style_name(lower_ascii(style_name));
+    const std::string display_key = style->display_name ? readable_style_name(lower_ascii(*style->display_name)) : name_key;
+    std::optional<KeyKind> kind = kind_of_key(name_key);
+    if (!kind) kind = kind_of_key(display_key);
+    if (!kind && style->outline_level && *style->outline_level >= 1 && *style->outline_level <= 10)
+      kind = KeyKind{model::ModelParaKind::heading, static_cast<std::uint8_t>(std::min<int>(*style->outline_level, 6))};
+    if (kind) {
+      out.kind = kind->kind;
+      out.heading_level = kind->level;
+      decided = true;
+      break;
+    }
+  }
+  if (!decided) out.kind = model::ModelParaKind::body;
+  for (const auto& entry : chain) {
+    if (entry.second->align) {
+      out.align = entry.second->align;
+      break;
+    }
+  }
+  for (const auto& entry : chain) {
+    if (!entry.second->automatic) break;
+    if (entry.second->page_break_before) {
+      out.page_break_before = true;
+      break;
+    }
+  }
+  for (const auto& entry : chain) out.rule_candidate = out.rule_candidate || entry.second->bottom_border;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (it->second->automatic) it->second->apply_text(out.base);
+  return out;
+}
+
+std::optional<float> parse_length(std::string_view text) {
+  text = trim(text);
+  struct Unit {
+    std::string_view suffix;
+    float multiply;
+    float divide;
+  };
+  static constexpr Unit kUnits[] = {{"pt", 1, 1},     {"in", 72, 1},   {"cm", 72, 2.54f},
+                                    {"mm", 72, 25.4f}, {"pc", 12, 1},  {"px", 0.75f, 1}};
+  const Unit* unit = nullptr;
+  if (text.size() > 1) {
+    for (const Unit& u : kUnits) {
+      if (text.ends_with(u.suffix)) {
+        unit = &u;
+        text = trim(text.substr(0, text.size() - u.suffix.size()));
+        break;
+      }
+    }
+  }
+  const std::optional<float> number = parse_float(text);
+  if (!number) return std::nullopt;
+  float points = *number;
+  if (unit) {
+    points = points * unit->multiply;
+    if (unit->divide != 1) points = points / unit->divide;
+  }
+  if (!std::isfinite(points)) return std::nullopt;
+  return points;
+}
+
+std::string readable_style_name(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  std::size_t i = 0;
+  while (i < name.size()) {
+    if (name.substr(i).starts_with("_20_")) {
+      out.push_back(' ');
+      i += 4;
+    } else {
+      out.push_back(name[i++]);
+    }
+  }
+  return out;
+}
+
+}  // namespace formats::odt

@@ -1,0 +1,287 @@
+// Writing a package: content.xml around the body with its automatic styles, styles.xml,
+// meta.xml, the manifest and the archive.
+#include <charconv>
+
+#include "container/zip.h"
+#include "formats/odt.h"
+
+namespace formats::odt {
+namespace {
+
+constexpr std::string_view kMediaType = "application/vnd.oasis.opendocument.text";
+constexpr std::string_view kDeclaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+constexpr std::string_view kNamespaces =
+    R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+    R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+    R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+    R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+    R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+    R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" )"
+    R"(xmlns:xlink="http://www.w3.org/1999/xlink" )"
+    R"(xmlns:dc="http://purl.org/dc/elements/1.1/" )"
+    R"(xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" )"
+    R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+    R"(office:version="1.3")";
+
+// Heading sizes of the named styles Heading_20_1 to Heading_20_6.
+constexpr float kHeadingSizes[6] = {20, 16, 14, 12, 12, 11};
+
+constexpr std::string_view kBullets[3] = {"\u2022", "\u25E6", "\u25AA"};
+constexpr std::string_view kNumberFormats[3] = {"1", "a", "i"};
+
+std::string automatic_styles(const OdtWriter& writer) {
+  std::string out = "<office:automatic-styles>";
+  for (const auto& style : writer.text_styles) {
+    out += R"(<style:style style:name=")" + style.name + R"(" style:family="text"><style:text-properties)" +
+           style.properties + "/></style:style>";
+  }
+  for (const auto& style : writer.paragraph_styles) {
+    out += R"(<style:style style:name=")" + style.name + R"(" style:family="paragraph" style:parent-style-name=")" +
+           style.parent + R"("><style:paragraph-properties)" + style.properties + "/></style:style>";
+  }
+  for (std::size_t n = 0; n < writer.list_styles.size(); ++n) {
+    out += R"(<text:list-style style:name="L)" + std::to_string(n + 1) + R"(">)";
+    for (std::size_t g = 1; g <= 9; ++g) {
+      const std::string indent = format_pt(static_cast<float>(g) * 36);
+      const std::string level_properties =
+          R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment">)"
+          R"(<style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position=")" +
+          indent + R"(" fo:text-indent="-18pt" fo:margin-left=")" + indent +
+          R"("/></style:list-level-properties>)";
+      const std::string level = std::to_string(g);
+      if (writer.list_styles[n][g - 1] == model::ModelListKind::bullet) {
+        out += R"(<text:list-level-style-bullet text:level=")" + level + R"(" text:bullet-char=")" +
+               std::string(kBullets[(g - 1) % 3]) + R"(">)" + level_properties + "</text:list-level-style-bullet>";
+      } else {
+        out += R"(<text:list-level-style-number text:level=")" + level +
+               R"(" style:num-suffix="." style:num-format=")" + std::string(kNumberFormats[(g - 1) % 3]) + R"(">)" +
+               level_properties + "</text:list-level-style-number>";
+      }
+    }
+    out += "</text:list-style>";
+  }
+  for (std::size_t n = 0; n < writer.tables.size(); ++n) {
+    const std::string name = "Table" + std::to_string(n + 1);
+    float width = 0;
+    for (const float w : writer.tables[n]) width += w;
+    out += R"(<style:style style:name=")" + name + R"(" style:family="table"><style:table-properties style:width=")" +
+           format_pt(width) + R"(" table:align="margins"/></style:style>)";
+    for (std::size_t m = 0; m < writer.tables[n].size(); ++m) {
+      out += R"(<style:style style:name=")" + name + ".C" + std::to_string(m + 1) +
+             R"(" style:family="table-column"><style:table-column-properties style:column-width=")" +
+             format_pt(writer.tables[n][m]) + R"("/></style:style>)";
+    }
+  }
+  for (std::size_t n = 0; n < writer.cell_styles.size(); ++n) {
+    out += R"(<style:style style:name="Cell)" + std::to_string(n + 1) +
+           R"(" style:family="table-cell"><style:table-cell-properties fo:padding="4pt" fo:border="0.5pt solid #000000")";
+    if (writer.cell_styles[n]) out += R"( fo:background-color=")" + hex_color(*writer.cell_styles[n]) + R"(")";
+    out += "/></style:style>";
+  }
+  out += "</office:automatic-styles>";
+  return out;
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+bool is_unicode_space(std::string_view text, std::size_t at, std::size_t& length) {
+  static constexpr std::string_view kSpaces[] = {
+      "\t", "\n", "\v", "\f", "\r", " ", "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002",
+      "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029",
+      "\u202F", "\u205F", "\u3000"};
+  for (const std::string_view space : kSpaces) {
+    if (text.substr(at).starts_with(space)) {
+      length = space.size();
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string_view trim_unicode(std::string_view text) {
+  std::size_t length = 0;
+  while (!text.empty() && is_unicode_space(text, 0, length)) text.remove_prefix(length);
+  for (bool trimmed = true; trimmed && !text.empty();) {
+    trimmed = false;
+    // Scan back to the start of the last character.
+    std::size_t start = text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    if (is_unicode_space(text, start, length) && start + length == text.size()) {
+      text.remove_suffix(length);
+      trimmed = true;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string escape_xml(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '"': out += "&quot;"; continue;
+      case '&': out += "&amp;"; continue;
+      case '\'': out += "&apos;"; continue;
+      case '<': out += "&lt;"; continue;
+      case '>': out += "&gt;"; continue;
+      case '\t':
+      case '\n': out.push_back(static_cast<char>(c)); continue;
+      default: break;
+    }
+    if (c < 0x20 || c == 0x7F) continue;
+    // U+0080 to U+009F, the C1 controls.
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      ++i;
+      continue;
+    }
+    out.push_back(static_cast<char>(c));
+  }
+  return out;
+}
+
+std::string hex_color(const doc::Rgb& rgb) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out = "#";
+  for (const std::uint8_t byte : {rgb.r, rgb.g, rgb.b}) {
+    out.push_back(kDigits[byte >> 4]);
+    out.push_back(kDigits[byte & 15]);
+  }
+  return out;
+}
+
+std::string format_pt(float points) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, points, std::chars_format::fixed, 2);
+  std::string out(buffer, ec == std::errc() ? end : buffer);
+  if (out.find('.') != std::string::npos) {
+    while (out.ends_with('0')) out.pop_back();
+    if (out.ends_with('.')) out.pop_back();
+  }
+  if (out == "-0") out = "0";
+  return out + "pt";
+}
+
+std::string styles_xml(const doc::Document& document) {
+  const std::string font = document.styles.defaultChr.font.value_or("Aptos");
+  std::string out;
+  out.append(kDeclaration).append("\n<office:document-styles ").append(kNamespaces).append("><office:styles>");
+  out += R"(<style:default-style style:family="paragraph"><style:paragraph-properties fo:margin-bottom="8pt"/>)"
+         R"(<style:text-properties fo:font-family="')" + escape_xml(font) + R"('" fo:font-size="12pt"/></style:default-style>)";
+  out += R"(<style:style style:name="Standard" style:family="paragraph" style:class="text"/>)";
+  out += R"(<style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text">)"
+         R"(<style:paragraph-properties fo:margin-top="12pt" fo:margin-bottom="4pt" fo:keep-with-next="always"/>)"
+         R"(<style:text-properties fo:color="#0f4761"/></style:style>)";
+  for (int n = 1; n <= 6; ++n) {
+    const std::string level = std::to_string(n);
+    out += R"(<style:style style:name="Heading_20_)" + level + R"(" style:display-name="Heading )" + level +
+           R"(" style:family="paragraph" style:parent-style-name="Heading" style:next-style-name="Standard" style:default-outline-level=")" +
+           level + R"(" style:class="text"><style:text-properties fo:font-size=")" + format_pt(kHeadingSizes[n - 1]) +
+           R"("/></style:style>)";
+  }
+  out += R"(<style:style style:name="Title" style:family="paragraph" style:parent-style-name="Standard" style:class="chapter">)"
+         R"(<style:text-properties fo:font-size="28pt"/></style:style>)";
+  out += R"(<style:style style:name="Quotations" style:family="paragraph" style:parent-style-name="Standard" style:class="html">)"
+         R"(<style:paragraph-properties fo:margin-left="36pt" fo:margin-right="36pt"/>)"
+         R"(<style:text-properties fo:font-style="italic" fo:color="#404040"/></style:style>)";
+  out += R"(<style:style style:name="Preformatted_20_Text" style:display-name="Preformatted Text" style:family="paragraph" )"
+         R"(style:parent-style-name="Standard" style:class="html"><style:paragraph-properties fo:margin-top="0pt" fo:margin-bottom="0pt"/>)"
+         R"(<style:text-properties fo:font-family="'Courier New'" style:font-family-generic="modern" style:font-pitch="fixed" fo:font-size="10pt"/></style:style>)";
+  out += "</office:styles><office:automatic-styles>";
+  const doc::SectionProps& page = document.lastSection;
+  out += R"(<style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width=")" + format_pt(page.pageW) +
+         R"(" fo:page-height=")" + format_pt(page.pageH) + R"(" fo:margin-top=")" + format_pt(page.marginTop) +
+         R"(" fo:margin-bottom=")" + format_pt(page.marginBottom) + R"(" fo:margin-left=")" + format_pt(page.marginLeft) +
+         R"(" fo:margin-right=")" + format_pt(page.marginRight) + R"(" style:print-orientation=")" +
+         (page.pageW > page.pageH ? "landscape" : "portrait") + R"("/></style:page-layout>)";
+  out += R"(</office:automatic-styles><office:master-styles><style:master-page style:name="Standard" style:page-layout-name="pm1"/>)"
+         "</office:master-styles></office:document-styles>\n";
+  return out;
+}
+
+std::string meta_xml(const ModelDoc& model) {
+  std::string out;
+  out.append(kDeclaration).append("\n<office:document-meta ").append(kNamespaces);
+  out += "><office:meta><meta:generator>Scrivano</meta:generator>";
+  if (!model.title.empty()) out += "<dc:title>" + escape_xml(model.title) + "</dc:title>";
+  if (!model.subject.empty()) out += "<dc:subject>" + escape_xml(model.subject) + "</dc:subject>";
+  if (!model.description.empty()) out += "<dc:description>" + escape_xml(model.description) + "</dc:description>";
+  if (!model.author.empty()) {
+    const std::string author = escape_xml(model.author);
+    out += "<meta:initial-creator>" + author + "</meta:initial-creator><dc:creator>" + author + "</dc:creator>";
+  }
+  std::string_view keywords = model.keywords;
+  for (;;) {
+    const std::size_t cut = keywords.find_first_of(";,");
+    const std::string_view piece = trim_unicode(keywords.substr(0, cut));
+    if (!piece.empty()) out += "<meta:keyword>" + escape_xml(piece) + "</meta:keyword>";
+    if (cut == std::string_view::npos) break;
+    keywords.remove_prefix(cut + 1);
+  }
+  if (!model.created.empty()) {
+    std::string_view created = model.created;
+    while (created.ends_with('Z')) created.remove_suffix(1);
+    out += "<meta:creation-date>" + escape_xml(created) + "</meta:creation-date>";
+  }
+  out += "</office:meta></office:document-meta>\n";
+  return out;
+}
+
+std::string manifest_xml(const OdtWriter& writer) {
+  std::string out;
+  out.append(kDeclaration).append("\n");
+  out += R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.3">)" "\n";
+  out += R"(<manifest:file-entry manifest:full-path="/" manifest:version="1.3" manifest:media-type="application/vnd.oasis.opendocument.text"/>)" "\n";
+  for (const char* part : {"content.xml", "styles.xml", "meta.xml"})
+    out += std::string(R"(<manifest:file-entry manifest:full-path=")") + part + R"(" manifest:media-type="text/xml"/>)" "\n";
+  for (const auto& picture : writer.pictures) {
+    out += R"(<manifest:file-entry manifest:full-path=")" + escape_xml(picture.path) + R"(" manifest:media-type=")" +
+           picture.media_type + R"("/>)" "\n";
+  }
+  out += "</manifest:manifest>\n";
+  return out;
+}
+
+base::Result<std::vector<std::uint8_t>> write_odt(const doc::Document& document) {
+  const ModelDoc model = model::from_document(document);
+  OdtWriter writer;
+  std::string body;
+  write_blocks(writer, model.blocks, 0, body);
+
+  std::string content;
+  content.reserve(body.size() + 4096);
+  content.append(kDeclaration).append("\n<office:document-content ").append(kNamespaces).append(">");
+  content += automatic_styles(writer);
+  content += "<office:body><office:text>\n";
+  content += body;
+  content += "</office:text></office:body></office:document-content>\n";
+  body = std::string();
+
+  const std::vector<std::uint8_t> mimetype(kMediaType.begin(), kMediaType.end());
+  const std::vector<std::uint8_t> manifest = bytes_of(manifest_xml(writer));
+  const std::vector<std::uint8_t> content_bytes = bytes_of(content);
+  content = std::string();
+  const std::vector<std::uint8_t> styles = bytes_of(styles_xml(document));
+  const std::vector<std::uint8_t> meta = bytes_of(meta_xml(model));
+
+  std::vector<container::zip::EntryToWrite> entries{
+      {"mimetype", mimetype, false},
+      {"META-INF/manifest.xml", manifest, true},
+      {"content.xml", content_bytes, true},
+      {"styles.xml", styles, true},
+      {"meta.xml", meta, true},
+  };
+  for (const auto& picture : writer.pictures) {
+    const std::span<const std::uint8_t> bytes =
+        picture.bytes ? std::span<const std::uint8_t>(*picture.bytes) : std::span<const std::uint8_t>();
+    entries.push_back({picture.path, bytes, false});
+  }
+  auto archive = container::zip::write_archive(entries);
+  if (!archive) return base::fail("ODT: " + archive.error().text);
+  return std::move(*archive);
+}
+
+}  // namespace formats::odt

@@ -1,0 +1,490 @@
+// Reading OpenDocument text: the package errors, metadata, style resolution, the content
+// pass and tables, on packages built in memory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "formats/dispatch.h"
+#include "formats/odt.h"
+#include "formats/xml_attr.h"
+#include "odt_package.h"
+
+namespace {
+
+using namespace formats::model;
+using namespace odt_fixtures;
+namespace odt = formats::odt;
+
+ModelDoc read(std::string_view body, std::string_view automatic_styles = "", Entries more = {}) {
+  auto model = odt::read_model(text_package(body, automatic_styles, std::move(more)));
+  EXPECT_TRUE(model) << (model ? "" : model.error().text);
+  return model ? *model : ModelDoc{};
+}
+
+std::string text_of(const ModelBlock& block) { return block.para() ? inline_plain_text(block.para()->inlines) : ""; }
+
+Bytes png(std::uint32_t w, std::uint32_t h) {
+  Bytes b{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (std::uint32_t v : {w, h})
+    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<std::uint8_t>(v >> s));
+  b.insert(b.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+  return b;
+}
+
+TEST(OdtPackage, ErrorsComeFromThePackage) {
+  const std::string content = content_xml("<text:p>x</text:p>");
+  struct Case {
+    std::string name;
+    Bytes bytes;
+    std::string error;
+  };
+  const std::vector<Case> cases{
+      {"not a zip", bytes_of("hello, not an archive"), "ODT: not a valid package ("},
+      {"empty", {}, "ODT: not a valid package ("},
+      {"spreadsheet",
+       package({{"mimetype", bytes_of("application/vnd.oasis.opendocument.spreadsheet")},
+                {"content.xml", bytes_of(content)}}),
+       "ODT: not a text document (application/vnd.oasis.opendocument.spreadsheet)"},
+      {"no content",
+       package({{"mimetype", bytes_of("application/vnd.oasis.opendocument.text")},
+                {"styles.xml", bytes_of("<office:document-styles/>")},
+                {"meta.xml", bytes_of("<office:document-meta/>")}}),
+       "ODT: content.xml is missing"},
+      {"encrypted",
+       package({{"mimetype", bytes_of("application/vnd.oasis.opendocument.text")},
+                {"META-INF/manifest.xml",
+                 bytes_of(R"(<manifest:manifest><manifest:file-entry manifest:full-path="/" manifest:media-type="x"/>)"
+                          R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml">)"
+                          R"(<manifest:encryption-data manifest:checksum-type="SHA1/1K"/></manifest:file-entry>)"
+                          R"(</manifest:manifest>)")},
+                {"content.xml", bytes_of("\x93\x11\xfe garbage")}}),
+       "ODT: encrypted or password-protected documents are not supported"},
+  };
+  for (const Case& c : cases) {
+    const auto result = formats::import_by_extension("odt", c.bytes);
+    ASSERT_FALSE(result) << c.name;
+    EXPECT_TRUE(result.error().text.starts_with(c.error)) << c.name << ": " << result.error().text;
+    if (c.error.ends_with('(')) { EXPECT_TRUE(result.error().text.ends_with(')')) << result.error().text; }
+  }
+}
+
+TEST(OdtPackage, AcceptsTextVariantsAndPackagesWithoutMimetype) {
+  const Bytes content = bytes_of(content_xml("<text:p>hello</text:p>"));
+  for (const Entries& entries : {
+           Entries{{"mimetype", bytes_of("\n\napplication/vnd.oasis.opendocument.text-template\n\n")}, {"content.xml", content}},
+           Entries{{"mimetype", bytes_of("application/vnd.oasis.opendocument.text-master")}, {"content.xml", content}},
+           Entries{{"content.xml", content}},
+           // A manifest without encryption data changes nothing.
+           Entries{{"META-INF/manifest.xml", bytes_of(R"(<manifest:manifest><manifest:file-entry manifest:full-path="content.xml"/></manifest:manifest>)")},
+                   {"content.xml", content}},
+       }) {
+    const auto model = odt::read_model(package(entries));
+    ASSERT_TRUE(model) << model.error().text;
+    ASSERT_EQ(model->blocks.size(), 1u);
+    EXPECT_EQ(text_of(model->blocks[0]), "hello");
+  }
+}
+
+TEST(OdtPackage, BrokenOrHostileXmlReadsWhatCameBefore) {
+  // An external entity is never fetched or expanded.
+  const std::string with_entity =
+      R"(<?xml version="1.0"?><!DOCTYPE office:document-content [<!ENTITY secret SYSTEM "file:///etc/passwd">]>)" +
+      content_xml("<text:p>before &secret; after</text:p>").substr(38);
+  auto model = odt::read_model(package({{"content.xml", bytes_of(with_entity)}}));
+  ASSERT_TRUE(model);
+  EXPECT_EQ(text_of(model->blocks[0]), "before after");
+
+  // Long runs of markup that gives no item, and of references, are read without recursion.
+  std::string many;
+  for (int i = 0; i < 300'000; ++i) many += "<!---->";
+  for (int i = 0; i < 1000; ++i) many += "<?pi?>&amp;";
+  model = odt::read_model(package({{"content.xml", bytes_of(content_xml("<text:p>" + many + "end</text:p>"))}}));
+  ASSERT_TRUE(model);
+  EXPECT_EQ(text_of(model->blocks[0]), std::string(1000, '&') + "end");
+
+  // Not XML at all: one empty paragraph.
+  model = odt::read_model(package({{"content.xml", bytes_of("\x01\x02 not xml <<<")}}));
+  ASSERT_TRUE(model);
+  ASSERT_EQ(model->blocks.size(), 1u);
+  EXPECT_EQ(text_of(model->blocks[0]), "");
+
+  // Cut inside a table cell: the text so far, the open cell's content before the table.
+  const std::string whole = content_xml(
+      "<text:p>first</text:p><table:table><table:table-row><table:table-cell><text:p>a</text:p></table:table-cell>"
+      "</table:table-row><table:table-row><table:table-cell><text:p>b</text:p><text:p>cut here");
+  const std::string truncated = whole.substr(0, whole.find("cut here") + 3);
+  model = odt::read_model(package({{"content.xml", bytes_of(truncated)}}));
+  ASSERT_TRUE(model);
+  ASSERT_EQ(model->blocks.size(), 4u);
+  EXPECT_EQ(text_of(model->blocks[0]), "first");
+  EXPECT_EQ(text_of(model->blocks[1]), "b");
+  EXPECT_EQ(text_of(model->blocks[2]), "cut");
+  ASSERT_TRUE(model->blocks[3].table());
+  EXPECT_EQ(model->blocks[3].table()->rows.size(), 1u);
+}
+
+TEST(OdtPackage, OnlyTheFirst128AttributesAreSeen) {
+  std::string attributes;
+  for (int i = 0; i < 200; ++i) attributes += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  odt::Attributes list;
+  odt::start_attributes(attributes, list);
+  ASSERT_EQ(list.size(), 128u);
+  EXPECT_EQ(formats::xml_attr(list, "a127"), std::optional<std::string_view>("127"));
+  EXPECT_EQ(formats::xml_attr(list, "a128"), std::nullopt);
+  // References resolve; a value that cannot be resolved stands raw; malformed ones are skipped.
+  odt::start_attributes(R"(x="R&amp;D &#x41;" bad y="&nope;" z='ok')", list);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].second, "R&D A");
+  EXPECT_EQ(list[1], (std::pair<std::string, std::string>{"y", "&nope;"}));
+  EXPECT_EQ(list[2].second, "ok");
+}
+
+TEST(OdtMeta, TextsKeywordsAndDates) {
+  const auto meta = [](std::string_view inner) {
+    return Entries{{"meta.xml", bytes_of(std::string("<office:document-meta><office:meta>") + std::string(inner) +
+                                         "</office:meta></office:document-meta>")}};
+  };
+  ModelDoc model = read("<text:p>x</text:p>", "",
+                        meta("<dc:title>Tom &amp; Jerry</dc:title><meta:initial-creator>Ann</meta:initial-creator>"
+                             "<dc:creator>Bob</dc:creator><meta:keyword>alpha</meta:keyword><meta:keyword>beta</meta:keyword>"
+                             "<meta:keyword>R&amp;D</meta:keyword><meta:keyword/><dc:subject>S</dc:subject>"
+                             "<dc:description>D</dc:description>"));
+  EXPECT_EQ(model.title, "Tom & Jerry");
+  EXPECT_EQ(model.author, "Ann");
+  EXPECT_EQ(model.keywords, "alpha, beta, R&D");
+  EXPECT_EQ(model.subject, "S");
+  EXPECT_EQ(model.description, "D");
+
+  const std::pair<std::string, std::string> dates[] = {
+      {"2024-05-01T10:20:30.25", "2024-05-01T10:20:30Z"},
+      {"2024-05-01T10:20:30", "2024-05-01T10:20:30Z"},
+      {"2024-05-01T10:20:30Z", "2024-05-01T10:20:30Z"},
+      {"2024-05-01T10:20:30+02:00", "2024-05-01T10:20:30+02:00"},
+      {"2024-05-01T10:20:30-05:00", "2024-05-01T10:20:30-05:00"},
+      {"", ""},
+  };
+  for (const auto& [written, read_back] : dates) {
+    model = read("<text:p>x</text:p>", "", meta("<meta:creation-date>" + written + "</meta:creation-date>"));
+    EXPECT_EQ(model.created, read_back) << written;
+  }
+}
+
+// ---- Styles ----
+
+odt::OdtStyles styles_of(std::string_view automatic, std::string_view named = "") {
+  odt::OdtStyles styles;
+  odt::read_styles(styles, bytes_of(std::string("<office:document-styles><office:styles>") + std::string(named) +
+                                    "</office:styles></office:document-styles>"),
+                   false);
+  odt::read_styles(styles, bytes_of(content_xml("", automatic)), true);
+  return styles;
+}
+
+TEST(OdtStyles, TextProperties) {
+  struct Case {
+    std::string properties;
+    SpanStyle expected;
+  };
+  const auto span = [](auto edit) {
+    SpanStyle s;
+    edit(s);
+    return s;
+  };
+  const std::vector<Case> cases{
+      {R"(fo:font-weight="600")", span([](SpanStyle& s) { s.bold = true; })},
+      {R"(fo:font-weight="bold" fo:font-style="oblique")", span([](SpanStyle& s) { s.bold = s.italic = true; })},
+      {R"(fo:font-weight="500")", {}},
+      {R"(fo:font-weight="bolder")", {}},
+      {R"(style:text-position="33% 58%")", span([](SpanStyle& s) { s.superscript = true; })},
+      {R"(style:text-position="-33% 58%")", span([](SpanStyle& s) { s.subscript = true; })},
+      {R"(style:text-position="super 58%")", span([](SpanStyle& s) { s.superscript = true; })},
+      {R"(style:text-position="0% 100%")", {}},
+      {R"(fo:font-size="12pt")", span([](SpanStyle& s) { s.size = 12; })},
+      {R"(fo:font-size="0.5in")", span([](SpanStyle& s) { s.size = 36; })},
+      {R"(fo:font-size="120%")", {}},
+      {R"(fo:font-size="2000pt")", {}},
+      {R"(fo:font-family="'Courier New', monospace")", span([](SpanStyle& s) { s.code = true; })},
+      {R"(fo:font-family="'Liberation Serif'")", span([](SpanStyle& s) { s.font = "Liberation Serif"; })},
+      {R"(style:font-name="Noto Sans")", span([](SpanStyle& s) { s.font = "Noto Sans"; })},
+      {R"(style:font-name="Fira" style:font-pitch="fixed")", span([](SpanStyle& s) { s.code = true; })},
+      {R"(fo:color="#ff0000" fo:background-color="transparent")", span([](SpanStyle& s) { s.color = Rgb{255, 0, 0}; })},
+      {R"(fo:background-color="#ffff00" style:text-underline-style="solid" style:text-line-through-style="none")",
+       span([](SpanStyle& s) {
+         s.highlight = Rgb{255, 255, 0};
+         s.underline = true;
+       })},
+  };
+  for (const Case& c : cases) {
+    const odt::OdtStyles styles =
+        styles_of(R"(<style:style style:name="T1" style:family="text"><style:text-properties )" + c.properties +
+                  "/></style:style>");
+    EXPECT_EQ(odt::apply_text_style(styles, "T1", {}), c.expected) << c.properties;
+  }
+  // Set properties replace inherited ones: an explicit "normal" clears the bold of a parent.
+  const odt::OdtStyles styles = styles_of(
+      R"(<style:style style:name="T2" style:parent-style-name="Strong"><style:text-properties fo:font-weight="normal"/></style:style>)",
+      R"(<style:style style:name="Strong"><style:text-properties fo:font-weight="bold" fo:font-style="italic"/></style:style>)");
+  const SpanStyle resolved = odt::apply_text_style(styles, "T2", {});
+  EXPECT_FALSE(resolved.bold);
+  EXPECT_TRUE(resolved.italic);
+}
+
+TEST(OdtStyles, ParagraphClassification) {
+  const std::string named =
+      R"(<style:style style:name="Heading_20_2"/><style:style style:name="Preformatted_20_Text"/>)"
+      R"(<style:style style:name="Quotations"/><style:style style:name="Heading_20_1" style:display-name="Heading 3"/>)"
+      R"(<style:style style:name="Chapter" style:default-outline-level="2"/><style:style style:name="heading 9"/>)"
+      R"(<style:style style:name="Heading"/><style:style style:name="Title"/>)"
+      R"(<style:style style:name="Broken"><style:paragraph-properties fo:break-before="page" fo:text-align="end"/></style:style>)"
+      R"(<style:style style:name="LoopA" style:parent-style-name="LoopB"/><style:style style:name="LoopB" style:parent-style-name="LoopA"/>)";
+  const std::string automatic =
+      R"(<style:style style:name="P1" style:parent-style-name="Heading_20_2"/>)"
+      R"(<style:style style:name="P2" style:parent-style-name="Preformatted_20_Text"/>)"
+      R"(<style:style style:name="P3" style:parent-style-name="Quotations"/>)"
+      R"(<style:style style:name="P4" style:parent-style-name="Broken"/>)"
+      R"(<style:style style:name="P5" style:parent-style-name="Standard"><style:paragraph-properties fo:break-before="page"/></style:style>)";
+  const odt::OdtStyles styles = styles_of(automatic, named);
+  struct Case {
+    std::string name;
+    ModelParaKind kind;
+    std::uint8_t level;
+    bool page_break;
+  };
+  const std::vector<Case> cases{
+      {"P1", ModelParaKind::heading, 2, false},      {"P2", ModelParaKind::code, 0, false},
+      {"P3", ModelParaKind::quote, 0, false},        {"Heading_20_1", ModelParaKind::heading, 1, false},
+      {"Chapter", ModelParaKind::heading, 2, false}, {"heading 9", ModelParaKind::heading, 6, false},
+      {"Heading", ModelParaKind::body, 0, false},    {"Title", ModelParaKind::title, 0, false},
+      {"Broken", ModelParaKind::body, 0, false},     {"P4", ModelParaKind::body, 0, false},
+      {"P5", ModelParaKind::body, 0, true},          {"LoopA", ModelParaKind::body, 0, false},
+      {"Missing", ModelParaKind::body, 0, false},
+  };
+  for (const Case& c : cases) {
+    const odt::ParagraphClass cls = odt::classify_paragraph(styles, c.name);
+    EXPECT_EQ(cls.kind, c.kind) << c.name;
+    EXPECT_EQ(cls.heading_level, c.level) << c.name;
+    EXPECT_EQ(cls.page_break_before, c.page_break) << c.name;
+  }
+  EXPECT_EQ(odt::classify_paragraph(styles, "P4").align, doc::Align::Right);
+  EXPECT_EQ(odt::style_chain(styles, "LoopA").size(), 2u);
+}
+
+TEST(OdtStyles, LengthsNamesAndLookups) {
+  const std::pair<std::string, std::optional<float>> lengths[] = {
+      {"12pt", 12.0f}, {" 0.5in ", 36.0f}, {"1cm", 72.0f / 2.54f}, {"10mm", 720.0f / 25.4f}, {"2pc", 24.0f},
+      {"16px", 12.0f}, {"7", 7.0f},        {"1em", std::nullopt},  {"50%", std::nullopt},  {"pt", std::nullopt},
+      {"", std::nullopt}, {"1e39pt", std::nullopt},
+  };
+  for (const auto& [text, points] : lengths) {
+    const auto parsed = odt::parse_length(text);
+    ASSERT_EQ(parsed.has_value(), points.has_value()) << text;
+    if (points) EXPECT_FLOAT_EQ(*parsed, *points) << text;
+  }
+  EXPECT_EQ(odt::readable_style_name("Heading_20_1_20_x"), "Heading 1 x");
+
+  const odt::Attributes attributes{{"style:name", "T"}, {"style:font-name", "Arial"}};
+  EXPECT_EQ(odt::font_family_value(std::nullopt, attributes), std::optional<std::string_view>("Arial"));
+  EXPECT_EQ(odt::font_family_value("Serif", attributes), std::optional<std::string_view>("Serif"));
+
+  const odt::OdtStyles styles = styles_of(
+      R"(<style:style style:name="ce1"><style:table-cell-properties fo:background-color="#ffcc00"/></style:style>)"
+      R"(<text:list-style style:name="L1"><text:list-level-style-number text:level="2" style:num-format="1"/>)"
+      R"(<text:list-level-style-number text:level="3" style:num-format=""/>)"
+      R"(<text:list-level-style-number text:level="12" style:num-format="a"/></text:list-style>)");
+  ASSERT_NE(styles.get("ce1"), nullptr);
+  EXPECT_EQ(styles.get("ce1")->background, (Rgb{0xff, 0xcc, 0x00}));
+  EXPECT_EQ(styles.get("CE1"), nullptr);
+  const odt::OdtListStyle* list = styles.list_style("L1");
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->numbered[0]);
+  EXPECT_TRUE(list->numbered[1]);
+  EXPECT_FALSE(list->numbered[2]);
+  EXPECT_TRUE(list->numbered[9]);
+}
+
+// ---- Content ----
+
+TEST(OdtContent, WhiteSpace) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"<text:p>two  words</text:p>", "two words"},
+      {"<text:p>a<text:s text:c=\"3\"/>b</text:p>", "a   b"},
+      {"<text:p>   x   </text:p>", "x"},
+      {"<text:p>a<text:tab/>   b</text:p>", "a\tb"},
+      {"<text:p>a<text:line-break/> b</text:p>", "a\nb"},
+      {"<text:p>a<text:s text:c=\"5000\"/>b</text:p>", "a" + std::string(1000, ' ') + "b"},
+      {"<text:p>a <text:span> b</text:span></text:p>", "a b"},
+      {"<text:p>x<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>note</text:p>"
+       "</text:note-body></text:note>y<office:annotation><text:p>c</text:p></office:annotation></text:p>",
+       "xy"},
+  };
+  for (const auto& [body, text] : cases) {
+    const ModelDoc model = read(body);
+    ASSERT_EQ(model.blocks.size(), 1u) << body;
+    EXPECT_EQ(text_of(model.blocks[0]), text) << body;
+  }
+}
+
+TEST(OdtContent, HeadingsSpansLinksAndBookmarks) {
+  const ModelDoc model = read(
+      R"(<text:h text:outline-level="9">Deep</text:h><text:h>One</text:h><text:h text:outline-level="0">Zero</text:h>)"
+      R"(<text:p text:style-name="P1"><text:span text:style-name="T1">big</text:span></text:p>)"
+      R"(<text:p>see <text:a xlink:href="../a%20b.odt" text:style-name="T2">there</text:a></text:p>)"
+      R"(<text:bookmark text:name="mark"/>)",
+      R"(<style:style style:name="P1" style:parent-style-name="Title"/>)"
+      R"(<style:style style:name="T1"><style:text-properties fo:font-size="30pt" fo:font-weight="bold"/></style:style>)"
+      R"(<style:style style:name="T2"><style:text-properties fo:font-style="italic"/></style:style>)",
+      {{"styles.xml", bytes_of(R"(<office:document-styles><office:styles><style:style style:name="Title"/></office:styles></office:document-styles>)")}});
+  ASSERT_EQ(model.blocks.size(), 6u);
+  EXPECT_EQ(model.blocks[0].para()->heading_level, 6);
+  EXPECT_EQ(model.blocks[1].para()->heading_level, 1);
+  EXPECT_EQ(model.blocks[2].para()->heading_level, 1);
+  const ModelParagraph& title = *model.blocks[3].para();
+  EXPECT_EQ(title.kind, ModelParaKind::title);
+  const auto* big = title.inlines[0].get_if<ModelInline::Text>();
+  ASSERT_NE(big, nullptr);
+  EXPECT_TRUE(big->style.bold);
+  EXPECT_FALSE(big->style.size);  // titles lose their sizes
+  const auto& link = *model.blocks[4].para();
+  ASSERT_EQ(link.inlines.size(), 2u);
+  const auto* there = link.inlines[1].get_if<ModelInline::Text>();
+  EXPECT_EQ(there->style.link, std::optional<std::string>("../a%20b.odt"));
+  EXPECT_TRUE(there->style.italic);
+  ASSERT_EQ(model.blocks[5].para()->inlines.size(), 1u);
+  EXPECT_EQ(model.blocks[5].para()->inlines[0].get_if<ModelInline::Anchor>()->name, "mark");
+}
+
+TEST(OdtContent, ListsRulesAndCode) {
+  const ModelDoc model = read(
+      R"(<text:list text:style-name="L1"><text:list-item><text:p>one</text:p><text:p>more</text:p></text:list-item>)"
+      R"(<text:list-item><text:p>two</text:p><text:list><text:list-item><text:p>inner</text:p></text:list-item></text:list>)"
+      R"(<text:p>after</text:p></text:list-item></text:list>)"
+      R"(<text:list><text:list-item><text:p>dot</text:p></text:list-item></text:list>)"
+      R"(<text:p text:style-name="Rule"/><text:p text:style-name="Rule">text</text:p>)"
+      R"(<text:p text:style-name="Code"><text:s text:c="2"/>indented</text:p>)",
+      R"(<text:list-style style:name="L1"><text:list-level-style-number text:level="1" style:num-format="1"/></text:list-style>)"
+      R"(<style:style style:name="Rule"><style:paragraph-properties fo:border-bottom="0.5pt solid #000000"/></style:style>)"
+      R"(<style:style style:name="Code"><style:text-properties style:font-name="Courier New" fo:font-size="9pt"/></style:style>)");
+  ASSERT_EQ(model.blocks.size(), 8u);
+  struct Expect {
+    std::string text;
+    std::optional<ModelListKind> list;
+    std::uint8_t level;
+    ModelParaKind kind;
+  };
+  const Expect expected[] = {
+      {"one\nmore", ModelListKind::ordered, 0, ModelParaKind::body},
+      {"two", ModelListKind::ordered, 0, ModelParaKind::body},
+      {"inner", ModelListKind::bullet, 1, ModelParaKind::body},
+      {"after", ModelListKind::ordered, 0, ModelParaKind::body},
+      {"dot", ModelListKind::bullet, 0, ModelParaKind::body},
+      {"", std::nullopt, 0, ModelParaKind::rule},
+      {"text", std::nullopt, 0, ModelParaKind::body},
+      {"  indented", std::nullopt, 0, ModelParaKind::code},
+  };
+  for (std::size_t i = 0; i < 8; ++i) {
+    const ModelParagraph& p = *model.blocks[i].para();
+    EXPECT_EQ(text_of(model.blocks[i]), expected[i].text) << i;
+    EXPECT_EQ(p.list_kind, expected[i].list) << i;
+    EXPECT_EQ(p.list_level, expected[i].level) << i;
+    EXPECT_EQ(p.kind, expected[i].kind) << i;
+  }
+  const auto* code = model.blocks[7].para()->inlines[0].get_if<ModelInline::Text>();
+  EXPECT_FALSE(code->style.code);
+  EXPECT_FALSE(code->style.size);
+}
+
+TEST(OdtContent, FramesTakeTheFirstLoadablePicture) {
+  const Bytes picture = png(200, 100);
+  const Entries pictures{{"Pictures/a.png", picture}, {"Pictures/v.svg", bytes_of("<svg/>")}};
+  const auto frame = [](std::string images) {
+    return R"(<text:p>x<draw:frame svg:width="5cm" svg:height="2.5cm">)" + images +
+           "<svg:title>A chart</svg:title></draw:frame></text:p>";
+  };
+  ModelDoc model = read(frame(R"(<draw:image xlink:href="./Pictures/a.png"/>)"), "", pictures);
+  ASSERT_EQ(model.blocks[0].para()->inlines.size(), 2u);
+  const auto* image = model.blocks[0].para()->inlines[1].get_if<ModelImage>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_NEAR(image->width, 141.73, 0.01);
+  EXPECT_EQ(image->alt, "A chart");
+  EXPECT_EQ(text_of(model.blocks[0]), "x");
+
+  // The SVG comes first and loads, so the PNG is not tried and nothing is shown.
+  model = read(frame(R"(<draw:image xlink:href="Pictures/v.svg"/><draw:image xlink:href="Pictures/a.png"/>)"), "", pictures);
+  EXPECT_EQ(model.blocks[0].para()->inlines.size(), 1u);
+  // A missing first picture lets the second in; links outside the package give nothing.
+  model = read(frame(R"(<draw:image xlink:href="Pictures/gone.svg"/><draw:image xlink:href="Pictures/a.png"/>)"), "", pictures);
+  EXPECT_EQ(model.blocks[0].para()->inlines.size(), 2u);
+  model = read(frame(R"(<draw:image xlink:href="/etc/passwd"/><draw:image xlink:href="../Pictures/a.png"/>)"), "", pictures);
+  EXPECT_EQ(model.blocks[0].para()->inlines.size(), 1u);
+}
+
+// ---- Tables ----
+
+TEST(OdtTables, SpansCoveredCellsHeadersAndLimits) {
+  std::string wide = "<table:table-row>";
+  for (int i = 0; i < 70; ++i) wide += "<table:table-cell><text:p>" + std::to_string(i) + "</text:p></table:table-cell>";
+  wide += "</table:table-row>";
+  const ModelDoc model = read(
+      R"(<text:list><text:list-item><text:p>item</text:p><table:table><table:table-header-rows><table:table-row>)"
+      R"(<table:table-cell table:number-columns-spanned="3" table:style-name="ce1"><text:p>head</text:p></table:table-cell>)"
+      R"(<table:covered-table-cell/><table:covered-table-cell/></table:table-row></table:table-header-rows>)"
+      R"(<table:table-row><table:table-cell table:number-rows-spanned="5000"><text:p>tall</text:p></table:table-cell>)"
+      R"(<table:table-cell table:number-columns-spanned="100"/><table:table-cell table:number-columns-spanned="x"/></table:table-row>)"
+      R"(<table:table-row><table:covered-table-cell/><table:table-cell/></table:table-row><table:table-row/>)" +
+          wide + R"(</table:table><text:p>still</text:p></text:list-item></text:list>)"
+                 R"(<table:table><table:table-row/></table:table>)",
+      R"(<style:style style:name="ce1"><style:table-cell-properties fo:background-color="#ffcc00"/></style:style>)");
+  ASSERT_EQ(model.blocks.size(), 3u);
+  EXPECT_EQ(model.blocks[0].para()->list_kind, ModelListKind::bullet);
+  const ModelTable& table = *model.blocks[1].table();
+  ASSERT_EQ(table.rows.size(), 4u);  // the row without cells is gone
+  ASSERT_EQ(table.rows[0].size(), 1u);
+  EXPECT_EQ(table.rows[0][0].colspan, 3u);
+  EXPECT_EQ(table.rows[0][0].shading, (Rgb{0xff, 0xcc, 0x00}));
+  EXPECT_TRUE(table.rows[0][0].header);
+  ASSERT_EQ(table.rows[1].size(), 3u);
+  EXPECT_FALSE(table.rows[1][0].header);
+  EXPECT_EQ(table.rows[1][0].rowspan, 1000u);
+  EXPECT_EQ(table.rows[1][1].colspan, 63u);
+  EXPECT_EQ(table.rows[1][2].colspan, 1u);
+  ASSERT_EQ(table.rows[2].size(), 2u);
+  EXPECT_TRUE(table.rows[2][0].continuation);
+  EXPECT_TRUE(table.rows[2][0].blocks.empty());
+  EXPECT_EQ(table.rows[3].size(), 63u);
+  // The cell's paragraph is not a list item; the list goes on after the table.
+  const ModelParagraph& head = *table.rows[0][0].blocks[0].para();
+  EXPECT_EQ(inline_plain_text(head.inlines), "head");
+  EXPECT_FALSE(head.list_kind);
+  EXPECT_EQ(text_of(model.blocks[2]), "still");
+  EXPECT_EQ(model.blocks[2].para()->list_kind, ModelListKind::bullet);
+}
+
+TEST(OdtTables, NestingStopsAtEightTables) {
+  std::string body;
+  for (int i = 0; i < 9; ++i) body += "<table:table><table:table-row><table:table-cell><text:p>L" + std::to_string(i) + "</text:p>";
+  for (int i = 0; i < 9; ++i) body += "</table:table-cell></table:table-row></table:table>";
+  const ModelDoc model = read(body);
+  ASSERT_EQ(model.blocks.size(), 1u);
+  const ModelTable* table = model.blocks[0].table();
+  int depth = 0;
+  std::string last;
+  while (table) {
+    ++depth;
+    const auto& blocks = table->rows[0][0].blocks;
+    last = text_of(blocks[0]);
+    table = blocks.size() > 1 ? blocks[1].table() : nullptr;
+  }
+  EXPECT_EQ(depth, 8);
+  EXPECT_EQ(last, "L7");
+}
+
+TEST(OdtRead, OpensIntoADocument) {
+  const auto document = formats::import_by_extension(".ODT", text_package("<text:h text:outline-level=\"2\">Title</text:h><text:p>body</text:p>"));
+  ASSERT_TRUE(document && document->has_value());
+  const doc::Document& d = **document;
+  ASSERT_GE(d.body.size(), 2u);
+  EXPECT_EQ(d.body[0]->para()->text, "Title");
+  EXPECT_EQ(d.body[0]->para()->props.style, std::optional<std::string>("Heading2"));
+}
+
+}  // namespace

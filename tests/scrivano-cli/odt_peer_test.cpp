@@ -1,0 +1,220 @@
+// OpenDocument text with other programs: our packages of documents made by other producers
+// open in LibreOffice with their text and pass xmllint part by part; saving one of our
+// packages again is stable; .odt files made by LibreOffice and pandoc open with their text,
+// headings and tables. A missing peer fails the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "container/zip.h"
+#include "docx/peer_test_util.h"
+#include "docx/read.h"
+#include "formats/model.h"
+#include "formats/odt.h"
+#include "scrivano-cli/peer_sources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using docx::peer::read_text_file;
+using docx::peer::run;
+using docx::peer::TempDir;
+using peer::add_words;
+using peer::in_order;
+using peer::join;
+using namespace formats::model;
+
+struct Outline {
+  std::vector<std::string> words;
+  std::vector<std::string> headings;
+  std::size_t tables = 0;
+};
+
+void outline_blocks(const std::vector<ModelBlock>& blocks, Outline& out) {
+  for (const ModelBlock& block : blocks) {
+    if (const auto* p = block.para()) {
+      const std::string text = inline_plain_text(p->inlines);
+      add_words(text, out.words);
+      if (p->kind == ModelParaKind::heading && !p->list_kind) {
+        std::vector<std::string> w;
+        add_words(text, w);
+        std::string joined;
+        for (const auto& x : w) joined += (joined.empty() ? "" : " ") + x;
+        out.headings.push_back(joined);
+      }
+    } else if (const auto* t = block.table()) {
+      ++out.tables;
+      for (const auto& row : t->rows)
+        for (const auto& cell : row) {
+          Outline inner;
+          outline_blocks(cell.blocks, inner);
+          out.words.insert(out.words.end(), inner.words.begin(), inner.words.end());
+        }
+    }
+  }
+}
+
+std::vector<std::uint8_t> file_bytes(const fs::path& path) {
+  const std::string bytes = read_text_file(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+Outline docx_outline(const fs::path& file) {
+  const auto bytes = file_bytes(file);
+  const auto read = docx::read_bytes(bytes);
+  EXPECT_TRUE(read.has_value()) << file;
+  Outline out;
+  if (read) outline_blocks(from_document(*read).blocks, out);
+  return out;
+}
+
+Outline odt_outline(const fs::path& file) {
+  const auto model = formats::odt::read_model(file_bytes(file));
+  EXPECT_TRUE(model.has_value()) << file << ": " << (model ? "" : model.error().text);
+  Outline out;
+  if (model) outline_blocks(model->blocks, out);
+  return out;
+}
+
+// Words of `ours` found in order at the start or end of words of `theirs`: the other
+// program's text export glues note marks and tracked deletions, which we drop, to words.
+bool in_order_within(const std::vector<std::string>& ours, const std::vector<std::string>& theirs) {
+  std::size_t at = 0;
+  for (const std::string& w : theirs)
+    if (at < ours.size() && (w.starts_with(ours[at]) || w.ends_with(ours[at]))) ++at;
+  return at == ours.size();
+}
+
+class OdtPeers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
+    ASSERT_EQ(run("command -v xmllint").first, 0) << "xmllint is missing: install libxml2-utils (scripts/setup)";
+    ASSERT_EQ(run("command -v pandoc").first, 0) << "pandoc is missing: install pandoc (scripts/setup)";
+    ASSERT_FALSE(dir_.path.empty());
+  }
+
+  std::pair<int, std::string> cli(const std::string& args) const {
+    return run("cd " + dir_.path.string() + " && " + SCRIVANO_CLI_PATH + " " + args);
+  }
+
+  // LibreOffice's conversion of files into `format` in the folder `out`.
+  void office_convert(const std::string& format, const std::string& files, const fs::path& out) const {
+    const std::string command = "cd " + dir_.path.string() + " && HOME=" + dir_.path.string() +
+                                " timeout 300 soffice -env:UserInstallation=file://" + (dir_.path / "profile").string() +
+                                " --headless --norestore --convert-to " + format + " --outdir " + out.string() + files +
+                                " 2>&1";
+    const auto [status, output] = run(command);
+    ASSERT_EQ(status, 0) << output;
+  }
+
+  TempDir dir_{"odt-peer"};
+};
+
+std::vector<fs::path> sources(const fs::path& dir) {
+  std::vector<fs::path> out = peer::make_sources(dir);
+  EXPECT_EQ(out.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
+  for (const char* name : {"docx/data/python_docx_text.docx", "docx/data/python_docx_tables.docx",
+                           "docx/data/handmade_review.docx", "formats/data/odt/rich_sample.docx"}) {
+    out.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests" / name);
+  }
+  return out;
+}
+
+TEST_F(OdtPeers, OurPackagesOpenInLibreOfficeAndPassXmllint) {
+  const std::vector<fs::path> docs = sources(dir_.path);
+  std::string odt_list;
+  for (const fs::path& source : docs) {
+    const fs::path odt = dir_.path / (source.stem().string() + ".odt");
+    ASSERT_EQ(cli("convert " + source.string() + " " + odt.string()).first, 0) << source;
+    odt_list += " " + odt.string();
+
+    const auto bytes = file_bytes(odt);
+    auto archive = container::zip::Archive::open(bytes);
+    ASSERT_TRUE(archive) << odt;
+    for (const char* part : {"content.xml", "styles.xml", "meta.xml", "META-INF/manifest.xml"}) {
+      const auto xml = archive->read(part, 1u << 28);
+      ASSERT_TRUE(xml) << odt << " " << part;
+      const fs::path extracted = dir_.path / "parts.xml";
+      std::ofstream(extracted, std::ios::binary).write(reinterpret_cast<const char*>(xml->data()),
+                                                       static_cast<std::streamsize>(xml->size()));
+      const auto [status, output] = run("xmllint --noout --nonet " + extracted.string() + " 2>&1");
+      EXPECT_EQ(status, 0) << odt << " " << part << ": " << output;
+    }
+  }
+  office_convert("txt:Text", odt_list, dir_.path / "lo");
+  for (const fs::path& source : docs) {
+    std::vector<std::string> words;
+    add_words(read_text_file(dir_.path / "lo" / (source.stem().string() + ".txt")), words);
+    const Outline want = docx_outline(source);
+    ASSERT_FALSE(want.words.empty()) << source;
+    EXPECT_TRUE(in_order(want.words, words)) << source << "\nwant: " << join(want.words) << "\ngot: " << join(words);
+  }
+}
+
+TEST_F(OdtPeers, SavingOurPackageAgainIsStable) {
+  const fs::path source = fs::path(HALCYON_SOURCE_DIR) / "tests/formats/data/odt/rich_sample.docx";
+  ASSERT_EQ(cli("convert " + source.string() + " first.odt").first, 0);
+  ASSERT_EQ(cli("convert first.odt second.odt").first, 0);
+  ASSERT_EQ(cli("convert second.odt third.odt").first, 0);
+  EXPECT_EQ(read_text_file(dir_.path / "second.odt"), read_text_file(dir_.path / "third.odt"));
+}
+
+TEST_F(OdtPeers, PackagesOfOtherProgramsOpenWithTheirText) {
+  const std::vector<fs::path> docs = sources(dir_.path);
+  std::string docx_list;
+  for (const fs::path& source : docs) docx_list += " " + source.string();
+  const fs::path made = dir_.path / "made";
+  office_convert("odt", docx_list, made);
+  // pandoc's own writer, from Markdown.
+  const fs::path md = dir_.path / "pandoc_odt.md";
+  std::ofstream(md) << "# Pandoc title\n\nA paragraph with *emphasis* and a [link](http://example.com).\n\n"
+                       "- one\n- two\n\n| A | B |\n|---|---|\n| a1 | b1 |\n";
+  ASSERT_EQ(run("pandoc -o " + (made / "pandoc_odt.odt").string() + " " + md.string()).first, 0);
+
+  std::string odt_list;
+  for (const auto& entry : fs::directory_iterator(made))
+    if (entry.path().extension() == ".odt") odt_list += " " + entry.path().string();
+  office_convert("txt:Text", odt_list, dir_.path / "lo");
+
+  std::size_t checked = 0;
+  for (const auto& entry : fs::directory_iterator(made)) {
+    if (entry.path().extension() != ".odt") continue;
+    ++checked;
+    const Outline got = odt_outline(entry.path());
+    std::vector<std::string> office;
+    add_words(read_text_file(dir_.path / "lo" / (entry.path().stem().string() + ".txt")), office);
+    // Every word we read is the other program's, in its order.
+    EXPECT_TRUE(in_order_within(got.words, office)) << entry.path() << "\nours: " << join(got.words)
+                                                   << "\ntheirs: " << join(office);
+    // Our headings are its outline headings.
+    const std::string content = [&] {
+      auto bytes = file_bytes(entry.path());
+      auto archive = container::zip::Archive::open(bytes);
+      auto part = archive ? archive->read("content.xml", 1u << 28) : std::nullopt;
+      return part ? std::string(part->begin(), part->end()) : std::string();
+    }();
+    std::size_t outline_headings = 0;
+    for (std::size_t at = content.find("<text:h "); at != std::string::npos; at = content.find("<text:h ", at + 1))
+      ++outline_headings;
+    EXPECT_EQ(got.headings.size(), outline_headings) << entry.path();
+    const fs::path docx_source = [&] {
+      for (const fs::path& s : docs)
+        if (s.stem() == entry.path().stem()) return s;
+      return fs::path();
+    }();
+    if (!docx_source.empty()) {
+      const Outline want = docx_outline(docx_source);
+      EXPECT_EQ(got.tables, want.tables) << entry.path();
+    } else {
+      EXPECT_EQ(got.headings, std::vector<std::string>{"Pandoc title"});
+      EXPECT_EQ(got.tables, 1u);
+    }
+  }
+  EXPECT_EQ(checked, docs.size() + 1);
+}
+
+}  // namespace
