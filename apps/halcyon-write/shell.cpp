@@ -32,10 +32,8 @@ extern char** environ;
 namespace halcyon_write {
 namespace {
 
-constexpr float kMinWidth = 760;
-constexpr float kMinHeight = 480;
-constexpr float kMaxSide = 16384;
-constexpr float kMaxPosition = 32768;
+using ui::kMaxWindowPosition;
+using ui::kMaxWindowSide;
 
 bool positive_finite(float v) { return std::isfinite(v) && v > 0; }
 
@@ -175,19 +173,19 @@ std::optional<PendingRecentre> restore_geometry(const ui::UiState& state, ui::to
   const ui::WindowGeometry& g = *state.window;
   if (!positive_finite(g.width) || !positive_finite(g.height)) return std::nullopt;
   PendingRecentre pending;
-  pending.size = {std::clamp(g.width, kMinWidth, kMaxSide), std::clamp(g.height, kMinHeight, kMaxSide)};
+  pending.size = {std::clamp(g.width, ui::kMinWindowWidth, kMaxWindowSide), std::clamp(g.height, ui::kMinWindowHeight, kMaxWindowSide)};
   pending.maximized = g.maximized;
   pending.state = PendingRecentre::State::WithoutPosition;
   if (g.position) {
     const auto [x, y] = *g.position;
-    if (std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= kMaxPosition && std::fabs(y) <= kMaxPosition) {
+    if (std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= kMaxWindowPosition && std::fabs(y) <= kMaxWindowPosition) {
       pending.state = PendingRecentre::State::WithPosition;
       pending.position = {x, y};
       options.position = pending.position;
     }
   }
   if (g.monitor && positive_finite((*g.monitor)[0]) && positive_finite((*g.monitor)[1]) &&
-      (*g.monitor)[0] <= kMaxSide && (*g.monitor)[1] <= kMaxSide) {
+      (*g.monitor)[0] <= kMaxWindowSide && (*g.monitor)[1] <= kMaxWindowSide) {
     pending.monitor_valid = true;
     pending.monitor = *g.monitor;
   }

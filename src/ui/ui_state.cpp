@@ -548,16 +548,17 @@ std::optional<WindowGeometry> capture_geometry(const std::optional<WindowGeometr
   }
   if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) return previous;
   WindowGeometry g;
-  g.width = std::clamp(width, 760.0F, 16384.0F);
-  g.height = std::clamp(height, 480.0F, 16384.0F);
+  g.width = std::clamp(width, kMinWindowWidth, kMaxWindowSide);
+  g.height = std::clamp(height, kMinWindowHeight, kMaxWindowSide);
   if (info.outer_rect) {
     const float x = (*info.outer_rect)[0];
     const float y = (*info.outer_rect)[1];
-    if (std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= 32768 && std::fabs(y) <= 32768) {
+    if (std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= kMaxWindowPosition && std::fabs(y) <= kMaxWindowPosition) {
       g.position = std::array<float, 2>{x, y};
     }
   }
-  if (info.monitor_size && sane_length((*info.monitor_size)[0], 16384) && sane_length((*info.monitor_size)[1], 16384)) {
+  if (info.monitor_size && sane_length((*info.monitor_size)[0], kMaxWindowSide) &&
+      sane_length((*info.monitor_size)[1], kMaxWindowSide)) {
     g.monitor = info.monitor_size;
   }
   g.maximized = maximized;

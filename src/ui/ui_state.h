@@ -70,6 +70,12 @@ struct WindowGeometry {
   friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
 };
 
+// The window sizes and positions worth remembering, in points.
+inline constexpr float kMinWindowWidth = 760;
+inline constexpr float kMinWindowHeight = 480;
+inline constexpr float kMaxWindowSide = 16384;
+inline constexpr float kMaxWindowPosition = 32768;
+
 // What the window toolkit tells of the window in one frame; none where it does not know.
 struct WindowInfo {
   std::optional<bool> minimized;

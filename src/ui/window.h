@@ -12,6 +12,7 @@
 
 #include "base/failure.h"
 #include "ui/toolkit.h"
+#include "ui/ui_state.h"
 
 namespace ui::toolkit {
 
@@ -19,7 +20,7 @@ struct WindowOptions {
   std::string title = "Halcyon Dovud";
   std::string app_id = "halcyon-write";  // the X11 window class
   std::array<float, 2> inner_size{1440, 920};
-  std::array<float, 2> min_inner_size{760, 480};
+  std::array<float, 2> min_inner_size{kMinWindowWidth, kMinWindowHeight};
   std::optional<std::array<float, 2>> position;
   bool maximized = false;
 };
