@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+
+#include <spdlog/spdlog.h>
 
 #include "base/json_text.h"
 #include "engine/io.h"
@@ -328,6 +331,10 @@ int run(const Args& args, std::ostream& out, std::ostream& err) {
 }
 
 int run_main(int argc, char** argv) {
+  // Standard output carries results only: what the engine and the libraries log goes
+  // nowhere. A logger without sinks discards, and every target logger cloned from it later
+  // inherits that.
+  spdlog::set_default_logger(std::make_shared<spdlog::logger>("scrivano-cli"));
   Args args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   std::ios::sync_with_stdio(false);

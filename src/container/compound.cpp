@@ -78,6 +78,27 @@ GsfInput* child_by_name(GsfInfile* dir, const char* name) {
   return child;
 }
 
+std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+// The root entry (the first of the directory) must have no siblings. The library reads the
+// siblings of a root as more roots and loses them, a leak per file; such a file is refused
+// before the library sees it. Headers the library itself refuses are left to it.
+bool root_has_siblings(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kHeader = 512, kEntry = 128, kLeft = 0x44, kRight = 0x48;
+  constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
+  if (bytes.size() < kHeader) return false;
+  const unsigned shift = static_cast<unsigned>(bytes[0x1E]) | static_cast<unsigned>(bytes[0x1F]) << 8;
+  if (shift != 9 && shift != 12) return false;
+  const std::uint64_t first_directory_sector = le32(bytes, 0x30);
+  const std::uint64_t at = (first_directory_sector + 1) << shift;
+  if (at > bytes.size() || bytes.size() - at < kEntry) return false;
+  const auto entry = static_cast<std::size_t>(at);
+  return le32(bytes, entry + kLeft) != kNoStream || le32(bytes, entry + kRight) != kNoStream;
+}
+
 }  // namespace
 
 struct CompoundFile::Impl {
@@ -117,6 +138,7 @@ CompoundFile::~CompoundFile() = default;
 
 std::expected<CompoundFile, std::string> CompoundFile::open(std::span<const std::uint8_t> bytes) {
   init_library();
+  if (root_has_siblings(bytes)) return std::unexpected(std::string("the root entry has siblings"));
   auto impl = std::make_unique<Impl>();
   impl->input.reset(gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE));
   if (!impl->input) return std::unexpected(std::string("no input"));

@@ -330,6 +330,7 @@ class Placement {
       const FloatFrame frame{pb_.section, 0, 0, x, width, nullptr, anchor_};
       ObjectItems objects = object_items(ctx_, story, path_, p_, L(), start, end, x, y, frame, prep_.floats, 0);
       const std::size_t at = std::min(pb_.first_content, body.size());
+      if (!objects.behind.empty() && at < body.size()) pb_.mark_reshaped();
       body.insert(body.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(objects.behind.begin()),
                   std::make_move_iterator(objects.behind.end()));
       for (PageItem& item : objects.front) body.push_back(std::move(item));

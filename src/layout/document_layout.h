@@ -16,6 +16,13 @@ namespace layout {
 DocumentLayout layout_document(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options,
                                const ModelJsonWriters& writers);
 
+// The same after an edit: `previous` is a layout of an earlier state of the document made
+// with the same cache (or null). Pagination resumes at the first page the changes can reach
+// and takes the earlier run's later pages once a page starts as it did then; the result is
+// the one a run from scratch gives.
+DocumentLayout layout_document(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options,
+                               const ModelJsonWriters& writers, const DocumentLayout* previous);
+
 // The same with the document model's own JSON writers (model_json_writers()).
 DocumentLayout layout_document(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options);
 

@@ -9,18 +9,27 @@ namespace layout {
 
 namespace {
 
-// A session's engine: the paragraph cache lives as long as the session.
+// A session's engine: the paragraph cache and the last layout live as long as the session;
+// each run resumes from the last one's pages where the edit allows.
 class SessionEngine final : public engine::session::LayoutEngine {
  public:
   engine::session::SharedLayout lay_out(const doc::Document& d,
                                         const engine::session::LayoutSettings& settings) override {
-    return std::make_shared<const DocumentLayout>(layout_document(d, cache_, options_of(settings)));
+    auto made = std::make_shared<const DocumentLayout>(
+        layout_document(d, cache_, options_of(settings), writers_, previous_.get()));
+    previous_ = made;
+    return made;
   }
 
-  void clear_cache() override { cache_.paragraphs.clear(); }
+  void clear_cache() override {
+    cache_.paragraphs.clear();
+    previous_.reset();
+  }
 
  private:
   LayoutCache cache_;
+  ModelJsonWriters writers_ = model_json_writers();
+  std::shared_ptr<const DocumentLayout> previous_;
 };
 
 std::unique_ptr<engine::session::LayoutEngine> new_engine() { return std::make_unique<SessionEngine>(); }

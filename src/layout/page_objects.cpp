@@ -72,7 +72,7 @@ template <class Match>
 std::optional<ObjectFrame> find_on_page(const DocumentLayout& layout, std::size_t page, Match match) {
   if (page >= layout.pages.size()) return std::nullopt;
   const PageLayout& p = layout.pages[page];
-  for (const auto* list : {&p.body, &p.header, &p.footer}) {
+  for (const std::vector<PageItem>* list : {&p.body.items(), &p.header, &p.footer}) {
     if (const auto* box = last_object(*list, match)) return frame_of(*box, page);
   }
   return std::nullopt;

@@ -212,6 +212,13 @@ void PageBuilder::align_vertically() {
   if (!(shift > 0) || !std::isfinite(shift)) return;
   auto& body = pages.back().body;
   for (std::size_t i = first_content; i < body.size(); ++i) body[i].translate(0, shift);
+  mark_reshaped();
+}
+
+void PageBuilder::mark_reshaped() {
+  if (pages.empty()) return;
+  const std::size_t index = pages.size() - 1;
+  if (reshaped.empty() || reshaped.back() != index) reshaped.push_back(index);
 }
 
 void PageBuilder::place_notes() {

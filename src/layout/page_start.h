@@ -38,14 +38,14 @@ struct PageNote {
 inline constexpr float kWebPageHeight = 8.5070587e37f;
 inline constexpr float kWebContentBottom = 4.2535293e37f;
 
-struct PageBuilder {
-  std::vector<PageLayout> pages;
+// Where the flow stands on the current page: everything a page start passes on besides the
+// pages themselves. A later run resumes from a copy of it.
+struct FlowState {
   std::vector<std::pair<float, float>> columns;  // (x offset from the text area, width)
   std::vector<PageNote> notes;
   std::vector<PageNote> pending_notes;
   std::vector<WrapRect> wraps;
   std::vector<ItemRect> floating_tables;
-  const doc::SectionProps* section = nullptr;  // outlives the builder
   std::size_t section_index = 0;
   std::size_t column = 0;
   std::size_t first_content = 0;
@@ -59,7 +59,18 @@ struct PageBuilder {
   float prev_space_after = 0;
   std::uint32_t page_number = 0;  // of the current page; saturating
   std::uint32_t line_number = 0;
+};
+
+struct PageBuilder : FlowState {
+  std::vector<PageLayout> pages;
+  const doc::SectionProps* section = nullptr;  // outlives the builder
   bool web = false;
+  // Pages whose items already placed moved or were joined by items placed before them;
+  // ascending, each once. A later run may not resume from such a page.
+  std::vector<std::size_t> reshaped;
+
+  // Notes that the current page's earlier items changed place.
+  void mark_reshaped();
 
   // Finishes the current page and opens the next one with its text starting at `body_top`;
   // answers false in web layout.

@@ -463,6 +463,26 @@ namespace docx::crypto {
 namespace {
 
 // Truncated or scrambled compound files fail with an error, never a crash.
+// A root entry with siblings is refused before the compound-file library sees it (the
+// library would lose the siblings it reads as further roots).
+TEST(DocxCrypto, RootEntryWithSiblingsIsRefused) {
+  const Bytes& file = sample_file();
+  ASSERT_TRUE(CompoundFile::open(file).has_value());
+  const std::size_t shift = file[0x1E] | (file[0x1F] << 8);
+  const std::size_t root = (static_cast<std::size_t>(file[0x30] | file[0x31] << 8 | file[0x32] << 16) + 1) << shift;
+  for (const std::size_t field : {0x44u, 0x48u}) {
+    Bytes damaged = file;
+    damaged[root + field] = 1;
+    damaged[root + field + 1] = damaged[root + field + 2] = damaged[root + field + 3] = 0;
+    const auto opened = CompoundFile::open(damaged);
+    ASSERT_FALSE(opened.has_value()) << field;
+    EXPECT_EQ(opened.error(), "the root entry has siblings");
+    const auto decrypted = decrypt_package(damaged, "pw");
+    ASSERT_FALSE(decrypted.has_value());
+    EXPECT_EQ(decrypted.error().fmt(), "encrypted document: not a readable compound file (the root entry has siblings)");
+  }
+}
+
 TEST(DocxCrypto, DamagedCompoundFilesFailCleanly) {
   const Bytes& file = sample_file();
   for (std::size_t cut = 8; cut < file.size(); cut += file.size() / 40) {

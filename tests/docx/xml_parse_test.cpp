@@ -209,6 +209,23 @@ TEST(DocxXmlParse, NestingLimit) {
   EXPECT_EQ(parse_error(nested(300, "")), "limit exceeded: XML nesting too deep");
 }
 
+// A root holding `children` copies of `child`.
+std::string wide(std::size_t children, std::string_view child) {
+  std::string s = "<r>";
+  s.reserve(s.size() + children * child.size() + 4);
+  for (std::size_t i = 0; i < children; ++i) s += child;
+  s += "</r>";
+  return s;
+}
+
+// Start tags and empty-element tags both count; the root is the first.
+TEST(DocxXmlParse, ElementCountLimit) {
+  constexpr std::size_t kLimit = 8'000'000;
+  EXPECT_TRUE(parse_xml_part(wide(kLimit - 1, "<e/>")).has_value());
+  EXPECT_EQ(parse_error(wide(kLimit, "<e/>")), "limit exceeded: too many XML elements");
+  EXPECT_EQ(parse_error(wide(kLimit, "<e></e>")), "limit exceeded: too many XML elements");
+}
+
 std::string utf16(std::u16string_view s, bool little_endian) {
   std::string out = little_endian ? "\xFF\xFE" : "\xFE\xFF";
   for (char16_t u : s) {

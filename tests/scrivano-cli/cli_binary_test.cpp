@@ -1,10 +1,6 @@
 // The program as users run it: the real binary in a scratch folder.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,21 +14,14 @@
 #include "base/json_parse.h"
 #include "base/utf8.h"
 #include "proof/hyphen.h"
+#include "scrivano-cli/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using cli_test::Outcome;
+using cli_test::read_file;
 
 class CliBinary : public ::testing::Test {
  protected:
@@ -46,30 +35,7 @@ class CliBinary : public ::testing::Test {
   // Runs the program in the scratch folder; `file_limit` (bytes) caps the size of files it
   // may write.
   Outcome cli(const std::vector<std::string>& args, long file_limit = 0) const {
-    const fs::path out = dir_ / ".io" / "out";
-    const fs::path err = dir_ / ".io" / "err";
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
-      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(o, 1);
-      ::dup2(e, 2);
-      if (file_limit > 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim {static_cast<rlim_t>(file_limit), static_cast<rlim_t>(file_limit)};
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-      }
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(SCRIVANO_CLI_PATH));
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(SCRIVANO_CLI_PATH, argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
+    return cli_test::run_program(dir_, args, {.file_bytes = file_limit});
   }
 
   // The names in the scratch folder, without the captured output.

@@ -1,10 +1,7 @@
 // Small files that ask for a great deal of work, through the real program under a hard time
 // limit and address-space limit: each ends with its output or a clear error.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +15,8 @@
 
 #include "docx/package.h"
 #include "render/repeated_row_png.h"
+#include "scrivano-cli/program_folder.h"
+#include "scrivano-cli/run_program.h"
 
 namespace {
 
@@ -33,10 +32,7 @@ struct Outcome {
   long peak_kib = 0;  // the largest resident set of the run
 };
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using cli_test::read_file;
 
 const std::string kNs =
     " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
@@ -117,50 +113,19 @@ Bytes zigzag_emf(std::uint32_t points, std::uint32_t pen, bool polyline) {
   return b;
 }
 
-class HostileInput : public ::testing::Test {
+class HostileInput : public cli_test::ProgramFolder {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cli_hostile_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                       static_cast<std::streamsize>(bytes.size()));
-  }
+  HostileInput() : ProgramFolder("cli_hostile_") {}
 
   // The program in the scratch folder, killed past the time limit, within the address space.
   Outcome cli(const std::vector<std::string>& args) const {
-    const fs::path err = dir_ / "stderr.txt";
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
-      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(e, 2);
-      struct rlimit as {kAddressSpace, kAddressSpace};
-      ::setrlimit(RLIMIT_AS, &as);
-      ::alarm(kSeconds);
-      std::vector<char*> argv{const_cast<char*>(SCRIVANO_CLI_PATH)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(SCRIVANO_CLI_PATH, argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(child, &status, 0, &usage);
-    EXPECT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status) << " (" << args[0] << " "
-                                      << args[1] << ")";
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(err), usage.ru_maxrss};
+    const cli_test::Outcome o = cli_test::run_program(dir_, args, {.address_bytes = kAddressSpace, .seconds = kSeconds});
+    EXPECT_EQ(o.signal, 0) << "killed by signal " << o.signal << " (" << args[0] << " " << args[1] << ")";
+    return {o.status, o.err, static_cast<long>(o.peak_kib)};
   }
 
   std::string output(const std::string& name) const { return read_file(dir_ / name); }
 
-  fs::path dir_;
 };
 
 // One path of many points, also with a pen as wide as the integers go: the points past the

@@ -44,7 +44,7 @@ namespace json {
 
 // One JSON value held in memory, with only the kinds JSON text produces.
 struct BufferedContent {
-  using Entry = std::pair<std::string, BufferedContent>;
+  struct Entry;
 
   ValueKind kind = ValueKind::Null;
   bool boolean = false;
@@ -54,6 +54,12 @@ struct BufferedContent {
   std::string text;     // String
   std::vector<BufferedContent> elements;  // Array
   std::vector<Entry> entries;             // Object, in document order, repeats kept
+};
+
+// One member of a buffered object: its key and value, named as the pair it once was.
+struct BufferedContent::Entry {
+  std::string first;
+  BufferedContent second;
 };
 
 // Reads the value at the cursor of `s` whole (its own errors, with the source's positions).

@@ -1,0 +1,286 @@
+// Layout after edits against layout from scratch: a document with lists, split tables,
+// headings kept with the next paragraph, footnotes, floats and three sections takes a few
+// hundred random edits, and after each the resumed layout must equal a fresh one item by item.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <variant>
+
+#include "doc/block.h"
+#include "doc/document.h"
+#include "doc/numbering.h"
+#include "layout/document_layout.h"
+#include "layout/engine_adapter.h"
+#include "doc_fixture.h"
+
+namespace {
+
+using doc_test::text;
+using layout::DocumentLayout;
+using layout::PageItem;
+
+// A fixed generator whose numbers do not depend on the standard library's distributions.
+struct Dice {
+  std::mt19937 engine{20261217};
+  std::size_t below(std::size_t n) { return n == 0 ? 0 : engine() % n; }
+};
+
+const char* const kWords[] = {"alpha", "brook", "cinder", "delta", "ember", "fjord", "gale", "harbour",
+                              "isle",  "juniper", "kelp", "lumen", "moraine", "nadir", "orchard", "pylon"};
+
+std::string words(Dice& dice, std::size_t count) {
+  std::string s;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) s += ' ';
+    s += kWords[dice.below(std::size(kWords))];
+  }
+  return s;
+}
+
+doc::Table filled_table(Dice& dice, std::size_t rows) {
+  doc::Table t = doc_test::table(rows, {150, 150, 168});
+  for (doc::Row& row : t.rows) {
+    for (doc::Cell& cell : row.cells) doc_test::set_text(cell, text(words(dice, 1 + dice.below(12))));
+  }
+  return t;
+}
+
+doc::InlineObject float_picture() {
+  doc::obj::Image img;
+  img.media = "image1.png";
+  img.w = 90;
+  img.h = 70;
+  doc::Float f;
+  f.wrap = doc::Wrap::Square;
+  img.float_ = f;
+  return doc::InlineObject(img);
+}
+
+doc::Document generated(Dice& dice, std::uint32_t list) {
+  doc::Document d = doc_test::document();
+  for (std::size_t i = 0; i < 150; ++i) {
+    if (i % 17 == 5) {
+      doc_test::add(d, filled_table(dice, i % 34 == 5 ? 40 : 4));
+      continue;
+    }
+    doc::Paragraph p = text(words(dice, 20 + dice.below(60)));
+    if (i % 9 == 0) {
+      p = text(words(dice, 3), 14);
+      p.props.keepNext = true;
+      p.props.spaceBefore = 12;
+    } else if (i % 7 == 3) {
+      p.props.numbering = doc::NumRef{list, static_cast<std::uint8_t>(i % 2)};
+    }
+    if (i % 11 == 4) {
+      const auto note = doc_test::add_part(d, doc::PartKind::Footnote, {text(words(dice, 30))});
+      doc::obj::NoteRef ref;
+      ref.id = note;
+      (void)p.insert_object(p.text.size() / 2, doc::InlineObject(ref), layout_test::font());
+    }
+    if (i % 23 == 8) (void)p.insert_object(0, float_picture(), layout_test::font());
+    if (i == 49 || i == 99) {
+      doc::SectionProps s;
+      s.marginLeft = i == 49 ? 90 : 60;
+      s.start = doc::SectionStart::NextPage;
+      p.section = s;
+    }
+    doc_test::add(d, std::move(p));
+  }
+  return d;
+}
+
+// An index of a paragraph block of the body, if any.
+std::optional<std::size_t> some_paragraph(Dice& dice, const doc::Document& d) {
+  for (int tries = 0; tries < 20; ++tries) {
+    const std::size_t i = dice.below(d.body.size());
+    if (d.body[i]->para() != nullptr) return i;
+  }
+  return std::nullopt;
+}
+
+// One random edit, as the commands make them: changed blocks are new copies.
+std::string edit(Dice& dice, doc::Document& d) {
+  const auto at = some_paragraph(dice, d);
+  if (!at) return "none";
+  const std::size_t i = *at;
+  doc::Paragraph p = *d.body[i]->para();
+  const std::size_t offset = p.text.empty() ? 0 : p.text.rfind(' ', dice.below(p.text.size()));
+  const std::size_t cut = offset == std::string::npos ? 0 : offset;
+  switch (dice.below(9)) {
+    case 0:
+      (void)p.insert_text(cut, " " + words(dice, 1 + dice.below(30)), layout_test::font());
+      break;
+    case 1:
+      (void)p.remove_range(cut, std::min(p.text.size(), cut + dice.below(200)));
+      break;
+    case 2: {
+      auto tail = p.split_off(cut);
+      if (!tail) return "none";
+      d.body.insert(d.body.begin() + static_cast<std::ptrdiff_t>(i) + 1, doc::share_block(std::move(*tail)));
+      break;
+    }
+    case 3: {
+      if (i + 1 >= d.body.size() || d.body[i + 1]->para() == nullptr) return "none";
+      p.append(*d.body[i + 1]->para());
+      d.body.erase(d.body.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      break;
+    }
+    case 4:
+      p.props.spaceAfter = static_cast<float>(dice.below(30));
+      break;
+    case 5:
+      p.props.pageBreakBefore = dice.below(2) == 0;
+      break;
+    case 6: {
+      for (std::size_t k = 0; k < d.body.size(); ++k) {
+        const std::size_t j = (i + k) % d.body.size();
+        if (const doc::Table* t = d.body[j]->table()) {
+          doc::Table copy = *t;
+          doc_test::set_text(copy.rows[dice.below(copy.rows.size())].cells[dice.below(3)],
+                             text(words(dice, dice.below(40))));
+          d.body[j] = doc::share_block(std::move(copy));
+          return "cell";
+        }
+      }
+      return "none";
+    }
+    case 7: {
+      for (std::size_t k = 0; k < d.body.size(); ++k) {
+        const doc::Paragraph* q = d.body[k]->para();
+        if (q == nullptr || !q->section) continue;
+        doc::Paragraph copy = *q;
+        doc::SectionProps s = *copy.section;
+        s.marginBottom = 50 + static_cast<float>(dice.below(40));
+        copy.section = s;
+        copy.touch();
+        d.body[k] = doc::share_block(std::move(copy));
+        return "margins";
+      }
+      return "none";
+    }
+    default:
+      d.body.insert(d.body.begin() + static_cast<std::ptrdiff_t>(i), doc::share_block(text(words(dice, 4), 14)));
+      return "insert";
+  }
+  p.touch();
+  d.body[i] = doc::share_block(std::move(p));
+  return "paragraph";
+}
+
+// The item's kind and geometry, with what ties it to the model.
+std::string describe(const PageItem& item) {
+  std::string s = std::to_string(item.value.index());
+  const auto add = [&s](auto... values) { ((s += ' ' + std::to_string(values)), ...); };
+  const auto path = [&s](const doc::Path& p, const doc::StoryRef& story) {
+    s += story.is_body() ? " body" : " part" + std::to_string(*story.part);
+    for (const auto v : p) s += '/' + std::to_string(v);
+  };
+  if (const auto* f = std::get_if<PageItem::LineFragment>(&item.value)) {
+    path(f->path, f->story);
+    add(f->first_line, f->end_line, f->x, f->y, f->orientation);
+    for (std::size_t l = f->first_line; f->paragraph && l < f->end_line && l < f->paragraph->lines.size(); ++l) {
+      const auto& line = f->paragraph->lines[l];
+      add(line.cluster_start, line.cluster_end, line.top, line.height, line.positions.size());
+    }
+  } else if (const auto* r = std::get_if<PageItem::Rule>(&item.value)) {
+    add(r->x0, r->y0, r->x1, r->y1);
+  } else if (const auto* fill = std::get_if<PageItem::Fill>(&item.value)) {
+    add(fill->rect.x, fill->rect.y, fill->rect.w, fill->rect.h);
+  } else if (const auto* pic = std::get_if<PageItem::Picture>(&item.value)) {
+    path(pic->path, pic->story);
+    add(pic->rect.x, pic->rect.y, pic->rect.w, pic->rect.h, pic->object_offset);
+  } else if (const auto* cell = std::get_if<PageItem::TableCellFrame>(&item.value)) {
+    path(cell->path, cell->story);
+    add(cell->rect.x, cell->rect.y, cell->rect.w, cell->rect.h, cell->row, cell->cell);
+  } else if (const auto* box = std::get_if<PageItem::ObjectBox>(&item.value)) {
+    path(box->path, box->story);
+    add(box->rect.x, box->rect.y, box->rect.w, box->rect.h, box->anchor_x, box->anchor_y, box->object_offset);
+  }
+  return s;
+}
+
+void expect_same(const DocumentLayout& resumed, const DocumentLayout& fresh, const std::string& what) {
+  ASSERT_EQ(resumed.pages.size(), fresh.pages.size()) << what;
+  for (std::size_t p = 0; p < fresh.pages.size(); ++p) {
+    const auto& a = resumed.pages[p];
+    const auto& b = fresh.pages[p];
+    ASSERT_EQ(a.number, b.number) << what << " page " << p;
+    ASSERT_EQ(a.section, b.section) << what << " page " << p;
+    ASSERT_EQ(a.first_block, b.first_block) << what << " page " << p;
+    ASSERT_EQ(a.text_area, b.text_area) << what << " page " << p;
+    ASSERT_EQ(a.header.size(), b.header.size()) << what << " page " << p;
+    ASSERT_EQ(a.footer.size(), b.footer.size()) << what << " page " << p;
+    ASSERT_EQ(a.body.size(), b.body.size()) << what << " page " << p;
+    for (std::size_t i = 0; i < b.body.size(); ++i) {
+      ASSERT_EQ(describe(a.body[i]), describe(b.body[i])) << what << " page " << p << " item " << i;
+    }
+  }
+  ASSERT_EQ(resumed.fragments, fresh.fragments) << what;
+  EXPECT_EQ(resumed.nested_stories, fresh.nested_stories) << what;
+}
+
+TEST(Relayout, EveryEditGivesTheLayoutFromScratch) {
+  Dice dice;
+  doc::Document d = doc_test::document();
+  const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
+  doc::Document made = generated(dice, list);
+  made.numbering = d.numbering;
+  d = std::move(made);
+
+  layout::LayoutCache cache;
+  const layout::LayoutOptions options;
+  const auto writers = layout::model_json_writers();
+  DocumentLayout previous = layout::layout_document(d, cache, options, writers, nullptr);
+  ASSERT_GT(previous.pages.size(), 20u);
+  DocumentLayout previous_fresh = doc_test::lay_out(d, options);
+  std::size_t reused = 0;
+  for (int step = 0; step < 300; ++step) {
+    const std::string kind = edit(dice, d);
+    DocumentLayout resumed = layout::layout_document(d, cache, options, writers, &previous);
+    DocumentLayout fresh = doc_test::lay_out(d, options);
+    const std::string what = "edit " + std::to_string(step) + " (" + kind + ")";
+    expect_same(resumed, fresh, what);
+    // The pages the run shares with the previous layout are still that layout's own.
+    expect_same(previous, previous_fresh, what + ", previous layout");
+    if (HasFatalFailure()) return;
+    reused += resumed.pages_reused;
+    previous = std::move(resumed);
+    previous_fresh = std::move(fresh);
+  }
+  // Most edits leave most pages as they were.
+  EXPECT_GT(reused, 300u * previous.pages.size() / 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A heading kept with a paragraph of large type went to the next page with it; once that
+// paragraph's type is small again, the heading comes back to the end of the page before.
+TEST(Relayout, HeadingFollowsTheEditedParagraphItIsKeptWith) {
+  const auto writers = layout::model_json_writers();
+  const layout::ParagraphRef heading_ref{doc::StoryRef::body(), {1}};
+  bool found = false;
+  for (int filler = 40; filler < 70 && !found; ++filler) {
+    doc::Document d = doc_test::document();
+    doc_test::add(d, doc_test::lines(filler));
+    doc::Paragraph heading = text("Heading", 14);
+    heading.props.keepNext = true;
+    doc_test::add(d, std::move(heading));
+    doc_test::add(d, doc_test::lines(6, 30));
+
+    layout::LayoutCache cache;
+    const DocumentLayout before = layout::layout_document(d, cache, {}, writers, nullptr);
+    d.body[2] = doc::share_block(doc_test::lines(6));
+    const DocumentLayout fresh = doc_test::lay_out(d);
+    if (fresh.fragments.at(heading_ref).front().first == before.fragments.at(heading_ref).front().first) continue;
+    found = true;
+    const DocumentLayout resumed = layout::layout_document(d, cache, {}, writers, &before);
+    expect_same(resumed, fresh, "filler " + std::to_string(filler));
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// Hostile files through the real program: each gives its reader's limit message (or, for a
+// picture, a document with the picture left out) in bounded time and memory. The program
+// runs under a hard time-out and address-space limit; these tests run one at a time.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "docx/package.h"
+#include "scrivano-cli/program_folder.h"
+#include "scrivano-cli/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using cli_test::Outcome;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // the sanitizer reserves far more address space than it uses
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+// Well under what the machine has, and far below what the hostile files would cost without
+// their limits; the tests also check the peak the program reached.
+constexpr std::uint64_t kAddressGuard = 3072 * kMiB;
+constexpr std::uint64_t kPeakAllowed = 1536 * kMiB;
+constexpr unsigned kSecondsGuard = 60;
+
+Bytes bytes_of(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+constexpr std::string_view kContentTypes =
+    R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/>)"
+    R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)";
+constexpr std::string_view kPackageRels =
+    R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)";
+constexpr std::string_view kDocumentOpen =
+    R"(<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
+    R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
+    R"( xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
+    R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
+    R"( xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"><w:body>)";
+constexpr std::string_view kDocumentClose = "</w:body></w:document>";
+
+std::string paragraph(std::string_view text) { return "<w:p><w:r><w:t>" + std::string(text) + "</w:t></w:r></w:p>"; }
+
+struct Part {
+  std::string name;
+  Bytes bytes;
+};
+
+// A package of the three parts every document has, the body given, then the extra parts.
+Bytes package(const std::string& body, const std::vector<Part>& extra = {},
+              std::string_view document_rels = "") {
+  std::string document;
+  document.reserve(kDocumentOpen.size() + body.size() + kDocumentClose.size());
+  document.append(kDocumentOpen).append(body).append(kDocumentClose);
+  const Bytes types = bytes_of(kContentTypes), rels = bytes_of(kPackageRels), doc_bytes = bytes_of(document);
+  const Bytes doc_rels = bytes_of(document_rels);
+  std::vector<docx::package::PartToWrite> parts{
+      {"[Content_Types].xml", types}, {"_rels/.rels", rels}, {"word/document.xml", doc_bytes}};
+  if (!document_rels.empty()) parts.push_back({"word/_rels/document.xml.rels", doc_rels});
+  for (const Part& p : extra) parts.push_back({p.name, p.bytes});
+  auto zip = docx::package::write_package(parts);
+  EXPECT_TRUE(zip) << (zip ? "" : zip.error().fmt());
+  return zip ? std::move(*zip) : Bytes{};
+}
+
+void put32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) b[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+std::uint32_t get32(const Bytes& b, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = (v << 8) | b[at + static_cast<std::size_t>(k)];
+  return v;
+}
+
+// Makes the archive declare `size` as the uncompressed size of the named entry, in its
+// directory record and its local header.
+void declare_size(Bytes& zip, std::string_view name, std::uint32_t size) {
+  bool found = false;
+  for (std::size_t i = 0; i + 46 <= zip.size(); ++i) {
+    if (get32(zip, i) != 0x02014b50) continue;
+    const std::size_t name_len = zip[i + 28] | (zip[i + 29] << 8);
+    if (std::string_view(reinterpret_cast<const char*>(&zip[i + 46]), name_len) != name) continue;
+    put32(zip, i + 24, size);
+    put32(zip, get32(zip, i + 42) + 22, size);
+    found = true;
+  }
+  ASSERT_TRUE(found) << name;
+}
+
+class HostileLimits : public cli_test::ProgramFolder {
+ protected:
+  HostileLimits() : ProgramFolder("cli_limits_") {}
+
+  // Runs the program under the guards and checks it stayed within them.
+  Outcome guarded(const std::vector<std::string>& args) const {
+    const Outcome o =
+        cli_test::run_program(dir_, args, {.address_bytes = kSanitized ? 0 : kAddressGuard, .seconds = kSecondsGuard});
+    EXPECT_NE(o.signal, SIGALRM) << "timed out: " << args[0] << ' ' << args[1];
+    if (!kSanitized) {
+      EXPECT_LT(o.peak_kib * 1024, kPeakAllowed) << args[1];
+    }
+    return o;
+  }
+
+  // The program refuses the file with the reader's message as its last words and writes
+  // nothing else.
+  void expect_refused(const std::vector<std::string>& args, const std::string& message) const {
+    const Outcome o = guarded(args);
+    EXPECT_EQ(o.status, 1) << args[1];
+    EXPECT_TRUE(o.err.starts_with("scrivano-cli: ")) << o.err;
+    EXPECT_TRUE(o.err.ends_with(" " + message + "\n")) << o.err;
+    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+    EXPECT_EQ(o.out, "");
+  }
+
+};
+
+TEST_F(HostileLimits, DamagedEntryLeavesOnlyTheTextOnStandardOutput) {
+  const std::string body = paragraph("First line") + paragraph("Second line");
+  const Bytes extra = bytes_of(std::string(4000, 'a') + std::string(4000, 'b'));
+  Bytes zip = package(body, {{"docProps/custom.xml", extra}});
+  write("intact.docx", zip);
+  // Spoil the compressed data of the extra part; the reader skips it with a warning.
+  bool damaged = false;
+  for (std::size_t i = 0; i + 30 <= zip.size() && !damaged; ++i) {
+    if (get32(zip, i) != 0x04034b50) continue;
+    const std::size_t name_len = zip[i + 26] | (zip[i + 27] << 8);
+    const std::size_t extra_len = zip[i + 28] | (zip[i + 29] << 8);
+    if (std::string_view(reinterpret_cast<const char*>(&zip[i + 30]), name_len) != "docProps/custom.xml") continue;
+    const std::size_t data = i + 30 + name_len + extra_len;
+    for (std::size_t k = 2; k < 8; ++k) zip[data + k] ^= 0x5A;
+    damaged = true;
+  }
+  ASSERT_TRUE(damaged);
+  write("damaged.docx", zip);
+
+  const Outcome intact = guarded({"text", "intact.docx"});
+  const Outcome o = guarded({"text", "damaged.docx"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(intact.out, "First line\nSecond line\n");
+  EXPECT_EQ(o.out, intact.out);
+  EXPECT_EQ(o.err, "");
+}
+
+TEST_F(HostileLimits, DeflateBombsStopAtTheAllowances) {
+  const std::string body = paragraph("bomb");
+  {
+    const Bytes over(268'435'457, 0);
+    Bytes zip = package(body, {{"word/media/big.bin", over}});
+    write("honest.docx", zip);
+    declare_size(zip, "word/media/big.bin", 10);
+    write("lying.docx", zip);
+  }
+  {
+    const Bytes part(200 * kMiB, 0);
+    write("three.docx", package(body, {{"a.bin", part}, {"b.bin", part}, {"c.bin", part}}));
+  }
+  expect_refused({"text", "honest.docx"}, "limit exceeded: part word/media/big.bin declares 268435457 bytes");
+  expect_refused({"text", "lying.docx"}, "limit exceeded: part word/media/big.bin decompresses past the size limit");
+  expect_refused({"convert", "three.docx", "out.pdf"}, "limit exceeded: part c.bin decompresses past the size limit");
+  EXPECT_FALSE(fs::exists(dir_ / "out.pdf"));
+}
+
+TEST_F(HostileLimits, CountAndNestingLimits) {
+  {
+    std::vector<Part> many;
+    for (int i = 0; i < 20'000 - 2; ++i) many.push_back({"e/" + std::to_string(i), {}});
+    write("entries.docx", package(paragraph("many"), many));
+  }
+  {
+    std::string deep;
+    for (int i = 0; i < 100'000; ++i) deep += "<w:p>";
+    for (int i = 0; i < 100'000; ++i) deep += "</w:p>";
+    write("deep.docx", package(deep));
+  }
+  {
+    std::string wide;
+    wide.reserve(8'100'000 * 6);
+    for (int i = 0; i < 8'100'000; ++i) wide += "<w:p/>";
+    write("wide.docx", package(wide));
+  }
+  write("deep.json", bytes_of(std::string(5'000, '[') + std::string(5'000, ']')));
+
+  expect_refused({"text", "entries.docx"}, "limit exceeded: 20001 zip entries");
+  expect_refused({"text", "deep.docx"}, "limit exceeded: XML nesting too deep");
+  expect_refused({"convert", "wide.docx", "out.json"}, "limit exceeded: too many XML elements");
+  const Outcome json = guarded({"text", "deep.json"});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_TRUE(json.err.starts_with("scrivano-cli: deep.json: recursion limit exceeded at line 1 column ")) << json.err;
+}
+
+// A PNG header claiming 100,000 × 100,000 pixels: the picture is left out or drawn as a
+// placeholder, and the document still converts.
+TEST_F(HostileLimits, HugePictureHeaderStillConverts) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (std::uint32_t side : {100'000u, 100'000u}) {
+    for (int k = 3; k >= 0; --k) png.push_back(static_cast<std::uint8_t>(side >> (8 * k)));
+  }
+  for (std::uint8_t b : {8, 6, 0, 0, 0, 0x00, 0x00, 0x00, 0x00}) png.push_back(b);  // depth, colour, ..., CRC
+  const std::string drawing =
+      R"(<w:p><w:r><w:t>Before</w:t></w:r><w:r><w:drawing><wp:inline><wp:extent cx="914400" cy="914400"/>)"
+      R"(<wp:docPr id="1" name="Huge"/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
+      R"(<pic:pic><pic:nvPicPr><pic:cNvPr id="1" name="huge.png"/><pic:cNvPicPr/></pic:nvPicPr>)"
+      R"(<pic:blipFill><a:blip r:embed="rIdPic"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>)"
+      R"(<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="914400"/></a:xfrm><a:prstGeom prst="rect"/></pic:spPr>)"
+      R"(</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r><w:r><w:t>After</w:t></w:r></w:p>)";
+  const std::string rels =
+      R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+      R"(<Relationship Id="rIdPic" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/huge.png"/></Relationships>)";
+  write("huge.docx", package(drawing, {{"word/media/huge.png", png}}, rels));
+
+  const Outcome text = guarded({"text", "huge.docx"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Before"), std::string::npos) << text.out;
+  for (std::string target : {"out.pdf", "out.png", "out.docx"}) {
+    const Outcome o = guarded({"convert", "huge.docx", target});
+    EXPECT_EQ(o.status, 0) << target << ": " << o.err;
+    EXPECT_EQ(o.err, "wrote " + target + "\n");
+    const std::string written = cli_test::read_file(dir_ / target);
+    EXPECT_TRUE(written.starts_with(target.ends_with("pdf") ? "%PDF-" : target.ends_with("png") ? "\x89PNG" : "PK"))
+        << target;
+  }
+}
+
+}  // namespace
