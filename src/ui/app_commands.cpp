@@ -263,7 +263,9 @@ void App::apply_ui_request(const base::Json& request) {
   if (name == "print" || name == "options") {
     ui.backstage = true;
     ui.backstage_page = name;
-  } else if (name == "saveAs" || name == "openFile" || name == "insertPicture" || name == "editTemplate") {
+  } else if (name == "saveAs" || name == "save" || name == "openFile" || name == "insertPicture" ||
+             name == "editTemplate") {
+    // The engine's save commands ask with "save" when the document has no path yet.
     set_notice(i18n::tr("File dialogs are not built yet"));
   } else {
     // Paste Special and the other dialogs are not built yet: the open one is replaced by none.
