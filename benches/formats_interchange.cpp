@@ -14,6 +14,7 @@
 #include "formats/markdown.h"
 #include "formats/markdown_read.h"
 #include "formats/model.h"
+#include "formats/rtf.h"
 
 namespace {
 
@@ -161,6 +162,39 @@ void BM_ReadMarkdown(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ReadMarkdown)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// RTF both ways: one pass over the text, 7-bit runs handed on whole.
+void BM_WriteRtf(benchmark::State& state) {
+  const doc::Document& d = document(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string rtf = formats::rtf::write_rtf(d);
+    bytes = rtf.size();
+    benchmark::DoNotOptimize(rtf.data());
+  }
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WriteRtf)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_ReadRtf(benchmark::State& state) {
+  static std::map<int, std::string> made;
+  const int pages = static_cast<int>(state.range(0));
+  if (!made.contains(pages)) made[pages] = formats::rtf::write_rtf(document(pages));
+  const std::string& rtf = made[pages];
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size());
+  for (auto _ : state) {
+    auto d = formats::rtf::read_rtf(bytes);
+    if (!d) {
+      state.SkipWithError("the written RTF did not read");
+      break;
+    }
+    benchmark::DoNotOptimize(d);
+  }
+  state.counters["MB"] = static_cast<double>(rtf.size()) / 1e6;
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadRtf)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // Repeats `unit` after `head` until the text has `bytes` bytes.
 std::string filled(std::string head, std::string_view unit, std::size_t bytes) {

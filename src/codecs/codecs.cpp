@@ -17,6 +17,7 @@
 #include "formats/dispatch.h"
 #include "formats/html_read.h"
 #include "formats/model.h"
+#include "formats/rtf.h"
 #include "layout/caret.h"
 #include "layout/display_list.h"
 #include "layout/document_layout.h"
@@ -25,6 +26,7 @@
 #include "layout/result.h"
 #include "pdf/export.h"
 #include "render/page.h"
+#include "render/picture.h"
 #include "render/png.h"
 
 namespace codecs {
@@ -174,7 +176,19 @@ engine::io::Codecs make_codecs() {
 
 void install_engine_services() {
   static std::once_flag once;
-  std::call_once(once, [] { engine::io::install_codecs(make_codecs()); });
+  std::call_once(once, [] {
+    engine::io::install_codecs(make_codecs());
+    // The RTF writer keeps PNG and JPEG as they are and needs every other picture as PNG.
+    formats::rtf::install_png_transcoder(
+        [](std::span<const std::uint8_t> bytes) -> std::optional<std::vector<std::uint8_t>> {
+          std::optional<render::PicturePixmap> decoded = render::decode_picture(bytes);
+          if (!decoded) return std::nullopt;
+          std::vector<std::uint8_t> png = render::encode_page_png(
+              render::PagePixmap{std::move(decoded->data), decoded->width, decoded->height});
+          if (png.empty()) return std::nullopt;
+          return png;
+        });
+  });
 }
 
 }  // namespace codecs

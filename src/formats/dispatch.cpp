@@ -4,9 +4,11 @@
 
 #include "formats/html.h"
 #include "formats/html_read.h"
+#include "formats/latex.h"
 #include "formats/markdown.h"
 #include "formats/markdown_read.h"
 #include "formats/odt.h"
+#include "formats/rtf.h"
 #include "formats/text.h"
 
 namespace formats {
@@ -65,14 +67,13 @@ base::Result<std::optional<std::vector<std::uint8_t>>> export_by_extension(std::
     case Format::markdown: return utf8_bytes(markdown::write_markdown(document));
     case Format::text: return utf8_bytes(text::write_text(document));
     case Format::html: return utf8_bytes(html::write_html(document));
+    case Format::latex: return utf8_bytes(latex::write_latex(document));
     case Format::odt: {
       auto package = odt::write_odt(document);
       if (!package) return std::unexpected(std::move(package.error()));
       return std::optional<std::vector<std::uint8_t>>(std::move(*package));
     }
-    // Their writers are not built yet: no writer, never a made-up file.
-    case Format::rtf:
-    case Format::latex: return std::nullopt;
+    case Format::rtf: return utf8_bytes(rtf::write_rtf(document));
   }
   return std::nullopt;
 }
@@ -87,6 +88,7 @@ base::Result<std::optional<doc::Document>> import_by_extension(std::string_view 
       doc::ensure_trailing_paragraphs(document);
       return document;
     }
+    case Format::latex: return latex::read_latex(bytes);
     case Format::html: {
       // No base folder here: only data URIs give pictures.
       doc::Document document = html::read_html(html::decode_html_bytes(bytes));
@@ -104,9 +106,12 @@ base::Result<std::optional<doc::Document>> import_by_extension(std::string_view 
       doc::ensure_trailing_paragraphs(*document);
       return std::move(*document);
     }
-    // Their readers are not built yet: no reader, never a made-up document.
-    case Format::rtf:
-    case Format::latex: return std::nullopt;
+    case Format::rtf: {
+      auto document = rtf::read_rtf(bytes);
+      if (!document) return std::unexpected(document.error());
+      doc::ensure_trailing_paragraphs(*document);
+      return std::optional<doc::Document>(std::move(*document));
+    }
   }
   return std::nullopt;
 }

@@ -1,10 +1,9 @@
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <array>
 
 #include "base/utf8.h"
 #include "formats/markdown.h"
+#include "formats/text_util.h"
 
 namespace formats::markdown {
 namespace {
@@ -15,44 +14,11 @@ using model::ModelListKind;
 using model::ModelParagraph;
 using model::ModelParaKind;
 using model::ModelTable;
+using text_util::replaced;
 
 constexpr std::string_view kHardBreak = "\\\n";
 constexpr std::size_t kMinFence = 3;
 constexpr std::size_t kMaxFence = 64;
-
-std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t start = 0;
-  for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
-    out.append(text, start, at - start);
-    out += to;
-    start = at + from.size();
-  }
-  out.append(text, start);
-  return out;
-}
-
-bool is_white_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE); }
-
-std::string_view trim_start_white(std::string_view s) {
-  while (!s.empty()) {
-    const base::utf8::Decoded d = base::utf8::decode_lossy(s, 0);
-    if (!is_white_space(d.scalar)) break;
-    s.remove_prefix(d.length);
-  }
-  return s;
-}
-
-std::string_view trim_end_white(std::string_view s) {
-  while (!s.empty()) {
-    const std::size_t at = base::utf8::prev_boundary(s, s.size());
-    const base::utf8::Decoded d = base::utf8::decode_lossy(s, at);
-    if (!is_white_space(d.scalar)) break;
-    s.remove_suffix(s.size() - at);
-  }
-  return s;
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -244,7 +210,7 @@ class Writer {
                       std::string(kHardBreak) + std::string(content_columns_[s], ' '));
     }
     std::string line = std::string(indent, ' ') + marker + " " + text;
-    line.resize(trim_end_white(line).size());
+    line.resize(text_util::trim_end(line).size());
     lines_.push_back(std::move(line));
     if (!next_is_item) blank();
     in_list_ = true;
@@ -286,7 +252,7 @@ std::vector<std::string> table_row_cells(std::size_t columns, const model::Model
 }
 
 std::string protect_block_start(std::string_view text) {
-  const std::string_view s = trim_start_white(text);
+  const std::string_view s = text_util::trim_start(text);
   bool protect = s.starts_with('#') || s.starts_with('>') ||
                  (s.size() >= 2 && (s.starts_with("- ") || s.starts_with("+ ") || s.starts_with('='))) ||
                  s == "+" || s == "-" || s == "=" || is_thematic_break(s);

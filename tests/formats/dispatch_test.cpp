@@ -35,19 +35,32 @@ TEST(Dispatch, ExtensionNormalisation) {
   EXPECT_EQ(as_text(**formats::export_by_extension("txt", d)), "");
 }
 
-TEST(Dispatch, FormatsOfLaterReadersAndWritersAnswerNone) {
+TEST(Dispatch, UnknownExtensionsAnswerNone) {
   const doc::Document d = doc::Document::create();
-  for (std::string_view ext : {"rtf", "tex", "ltx", "latex"}) {
+  for (std::string_view ext : {"xyz", ""}) {
     const auto written = formats::export_by_extension(ext, d);
     ASSERT_TRUE(written);
     EXPECT_FALSE(written->has_value()) << ext;
   }
   const std::vector<std::uint8_t> bytes{'a'};
-  for (std::string_view ext : {"rtf", "tex", "xyz", ""}) {
+  for (std::string_view ext : {"xyz", ""}) {
     const auto read = formats::import_by_extension(ext, bytes);
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->has_value()) << ext;
   }
+}
+
+TEST(Dispatch, RtfBothWaysWithTheReadersErrorUnchanged) {
+  const auto written = formats::export_by_extension(".RTF", doc::Document::create());
+  ASSERT_TRUE(written && written->has_value());
+  const std::vector<std::uint8_t>& rtf = **written;
+  EXPECT_EQ(std::string(rtf.begin(), rtf.begin() + 6), "{\\rtf1");
+  const auto read = formats::import_by_extension("rtf", rtf);
+  ASSERT_TRUE(read && read->has_value());
+  EXPECT_FALSE((*read)->body.empty());
+  const auto bad = formats::import_by_extension("rtf", std::vector<std::uint8_t>{'a'});
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().text, "not an RTF document (it doesn't start with {\\rtf)");
 }
 
 TEST(Dispatch, ImportsPlainText) {
@@ -62,3 +75,21 @@ TEST(Dispatch, ImportsPlainText) {
 }
 
 }  // namespace
+
+TEST(Dispatch, LatexBothWays) {
+  const doc::Document d = doc::Document::create();
+  for (std::string_view ext : {"tex", ".LTX", "latex"}) {
+    const auto written = formats::export_by_extension(ext, d);
+    ASSERT_TRUE(written && written->has_value()) << ext;
+    const std::string text((*written)->begin(), (*written)->end());
+    EXPECT_TRUE(text.starts_with("% Written by Scrivano.\n")) << ext;
+    const auto read = formats::import_by_extension(ext, **written);
+    ASSERT_TRUE(read && read->has_value()) << ext;
+    EXPECT_FALSE((*read)->body.empty());
+  }
+  const std::string source = "\\section{Hi}\nthere";
+  const auto read = formats::import_by_extension("tex", std::vector<std::uint8_t>(source.begin(), source.end()));
+  ASSERT_TRUE(read && read->has_value());
+  ASSERT_GE((*read)->body.size(), 2u);
+  EXPECT_EQ((*read)->body[1]->para()->text, "there");
+}

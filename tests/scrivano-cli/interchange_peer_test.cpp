@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "docx/read.h"
 #include "formats/dispatch.h"
 #include "formats/model.h"
+#include "scrivano-cli/pandoc_outline.h"
 #include "scrivano-cli/peer_sources.h"
 
 namespace {
@@ -25,15 +27,9 @@ using docx::peer::TempDir;
 using peer::add_words;
 using peer::in_order;
 using peer::join;
-
-// What a reader should find again: the words of the text, the heading texts, the number of
-// list items and of tables.
-struct Outline {
-  std::vector<std::string> words;
-  std::vector<std::string> headings;
-  std::size_t list_items = 0;
-  std::size_t tables = 0;
-};
+using peer::Outline;
+using peer::pandoc_blocks;
+using peer::Quotes;
 
 void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outline& out) {
   using formats::model::ModelParaKind;
@@ -60,86 +56,12 @@ void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outli
   }
 }
 
-// The inline text of a pandoc AST node list; pictures and raw markup count as spaces.
-void pandoc_inlines(const nlohmann::json& list, std::string& text) {
-  for (const auto& node : list) {
-    const std::string t = node.value("t", "");
-    if (t == "Str") {
-      text += node["c"].get<std::string>();
-    } else if (t == "Space" || t == "SoftBreak" || t == "LineBreak" || t == "RawInline" || t == "Image") {
-      text += ' ';
-    } else if (t == "Code") {
-      text += node["c"][1].get<std::string>();
-    } else if (t == "Quoted") {
-      text += "\"";
-      pandoc_inlines(node["c"][1], text);
-      text += "\"";
-    } else if (t == "Emph" || t == "Strong" || t == "Strikeout" || t == "Underline" || t == "SmallCaps" ||
-               t == "Superscript" || t == "Subscript") {
-      pandoc_inlines(node["c"], text);
-    } else if (t == "Link" || t == "Span") {
-      pandoc_inlines(node["c"][1], text);
-    }
-  }
-}
-
-void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table);
-
-void pandoc_block(const nlohmann::json& node, Outline& out, bool in_table) {
-  const std::string t = node.value("t", "");
-  if (t == "Para" || t == "Plain") {
-    std::string text;
-    pandoc_inlines(node["c"], text);
-    add_words(text, out.words);
-  } else if (t == "Header") {
-    std::string text;
-    pandoc_inlines(node["c"][2], text);
-    std::vector<std::string> w;
-    add_words(text, w);
-    out.headings.push_back(join(w));
-    add_words(text, out.words);
-  } else if (t == "CodeBlock") {
-    add_words(node["c"][1].get<std::string>(), out.words);
-  } else if (t == "BlockQuote" || t == "Div") {
-    pandoc_blocks(t == "Div" ? node["c"][1] : node["c"], out, in_table);
-  } else if (t == "BulletList" || t == "OrderedList") {
-    for (const auto& item : (t == "BulletList" ? node["c"] : node["c"][1])) {
-      if (!in_table) ++out.list_items;
-      pandoc_blocks(item, out, in_table);
-    }
-  } else if (t == "Table") {
-    // A table without cells (pandoc writes one for a table of empty cells) is no table.
-    bool has_cells = false;
-    for (const auto& body : node["c"][4]) {
-      for (const auto& row : body[3]) has_cells = has_cells || !row[1].empty();
-    }
-    for (const auto& row : node["c"][3][1]) has_cells = has_cells || !row[1].empty();
-    if (!in_table && has_cells) ++out.tables;
-    // Table: attributes, caption, columns, head, bodies, foot; a row is (attributes,
-    // cells), a cell (attributes, alignment, row span, column span, blocks).
-    const auto rows_of = [&](const nlohmann::json& rows) {
-      for (const auto& row : rows) {
-        for (const auto& cell : row[1]) pandoc_blocks(cell[4], out, true);
-      }
-    };
-    rows_of(node["c"][3][1]);
-    for (const auto& body : node["c"][4]) {
-      rows_of(body[2]);
-      rows_of(body[3]);
-    }
-  }
-}
-
-void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table) {
-  for (const auto& node : list) pandoc_block(node, out, in_table);
-}
-
 Outline pandoc_outline(const fs::path& file, std::string_view from) {
   const auto [status, output] = run("pandoc -f " + std::string(from) + " -t json " + file.string());
   EXPECT_EQ(status, 0) << output;
   Outline out;
   if (status != 0) return out;
-  pandoc_blocks(nlohmann::json::parse(output)["blocks"], out, false);
+  pandoc_blocks(nlohmann::json::parse(output)["blocks"], out, false, Quotes::marked);
   return out;
 }
 
@@ -150,6 +72,26 @@ Outline source_outline(const fs::path& docx_file) {
   Outline out;
   if (read) outline_blocks(formats::model::from_document(*read).blocks, out);
   return out;
+}
+
+// LibreOffice run headless in the folder, with its own profile there.
+std::pair<int, std::string> soffice(const fs::path& dir, const std::string& args) {
+  return run("cd " + dir.string() + " && HOME=" + dir.string() + " timeout 300 soffice -env:UserInstallation=file://" +
+             (dir / "profile").string() + " --headless --norestore " + args);
+}
+
+// LibreOffice's plain text of each converted file (named after its source) holds the
+// source's words in order.
+void expect_lo_text_keeps_words(const fs::path& dir, const std::vector<fs::path>& sources, const std::string& files) {
+  ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
+  const auto [status, output] = soffice(dir, "--convert-to txt:Text --outdir " + (dir / "lo").string() + files);
+  ASSERT_EQ(status, 0) << output;
+  for (const fs::path& source : sources) {
+    std::vector<std::string> words;
+    add_words(read_text_file(dir / "lo" / (source.stem().string() + ".txt")), words);
+    const Outline want = source_outline(source);
+    EXPECT_TRUE(in_order(want.words, words)) << source << "\nwant: " << join(want.words) << "\ngot: " << join(words);
+  }
 }
 
 class InterchangePeers : public ::testing::Test {
@@ -203,19 +145,7 @@ TEST_F(InterchangePeers, PandocAndLibreOfficeReadConvertedDocuments) {
     }
   }
 
-  ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
-  const std::string command = "cd " + dir_.path.string() + " && HOME=" + dir_.path.string() +
-                              " timeout 300 soffice -env:UserInstallation=file://" + (dir_.path / "profile").string() +
-                              " --headless --norestore --convert-to txt:Text --outdir " + (dir_.path / "lo").string() +
-                              html_list;
-  const auto [status, output] = run(command);
-  ASSERT_EQ(status, 0) << output;
-  for (const fs::path& source : sources) {
-    std::vector<std::string> words;
-    add_words(read_text_file(dir_.path / "lo" / (source.stem().string() + ".txt")), words);
-    const Outline want = source_outline(source);
-    EXPECT_TRUE(in_order(want.words, words)) << source << "\nwant: " << join(want.words) << "\ngot: " << join(words);
-  }
+  expect_lo_text_keeps_words(dir_.path, sources, html_list);
 }
 
 TEST_F(InterchangePeers, SubItemsAfterItemHundredStayNested) {
@@ -303,6 +233,93 @@ TEST_F(InterchangePeers, ReadersOpenWhatOtherProgramsWrite) {
     EXPECT_EQ(got.headings, want.headings) << file;
     EXPECT_EQ(got.list_items, want.list_items) << file;
     EXPECT_EQ(got.tables, want.tables) << file;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// LibreOffice's text of an RTF file without what our reader leaves out by design: list
+// markers and the reference marks of footnotes and endnotes ("note1" is "note").
+std::vector<std::string> lo_words_without_marks(std::string_view text) {
+  std::vector<std::string> words;
+  add_words(text, words);
+  std::vector<std::string> out;
+  for (std::string w : words) {
+    const bool marker = w == "\xE2\x80\xA2" || w == "\xE2\x97\xA6" || w == "\xE2\x96\xAA" ||
+                        (w.size() >= 2 && w.back() == '.' && w.find_first_not_of("0123456789") == w.size() - 1);
+    if (marker) continue;
+    for (std::string_view note : {"note", "endnote", "footnote"}) {
+      if (w.starts_with(note) && w.size() > note.size() &&
+          w.find_first_not_of("0123456789ivx", note.size()) == std::string::npos) {
+        w.resize(note.size());
+      }
+    }
+    out.push_back(w);
+  }
+  return out;
+}
+
+TEST_F(InterchangePeers, RtfWrittenIsSevenBitStableAndReadByPeers) {
+  std::vector<fs::path> sources = peer::make_sources(dir_.path);
+  ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
+  for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx", "python_docx_special.docx"}) {
+    sources.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
+  }
+  std::string rtf_list;
+  for (const fs::path& source : sources) {
+    const fs::path rtf = dir_.path / (source.stem().string() + ".rtf");
+    ASSERT_EQ(cli("convert " + source.string() + " " + rtf.string()).first, 0) << source;
+    const std::string first = read_text_file(rtf);
+    ASSERT_EQ(cli("convert " + source.string() + " " + rtf.string()).first, 0) << source;
+    EXPECT_EQ(read_text_file(rtf), first) << source;
+    EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << source;
+    const Outline want = source_outline(source);
+    ASSERT_FALSE(want.words.empty()) << source;
+    const Outline got = pandoc_outline(rtf, "rtf");
+    EXPECT_TRUE(in_order(want.words, got.words)) << rtf << "\nwant: " << join(want.words) << "\ngot: " << join(got.words);
+    rtf_list += " " + rtf.string();
+  }
+  expect_lo_text_keeps_words(dir_.path, sources, rtf_list);
+}
+
+TEST_F(InterchangePeers, RtfFromPeersOpensWithTheirText) {
+  std::vector<fs::path> sources = peer::make_sources(dir_.path);
+  ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
+  for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx", "handmade_review.docx"}) {
+    sources.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
+  }
+  const fs::path lo = dir_.path / "lo_rtf";
+  const fs::path txt = dir_.path / "lo_txt";
+  std::string docx_list;
+  std::vector<fs::path> made;
+  for (const fs::path& source : sources) {
+    const fs::path rtf = dir_.path / (source.stem().string() + "_pandoc.rtf");
+    ASSERT_EQ(run("pandoc -s -t rtf -o " + rtf.string() + " " + source.string()).first, 0) << source;
+    made.push_back(rtf);
+    made.push_back(lo / (source.stem().string() + ".rtf"));
+    docx_list += " " + source.string();
+  }
+  ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
+  ASSERT_EQ(soffice(dir_.path, "--convert-to rtf --outdir " + lo.string() + docx_list).first, 0);
+  std::string rtf_list;
+  for (const fs::path& file : made) rtf_list += " " + file.string();
+  ASSERT_EQ(soffice(dir_.path, "--convert-to txt:Text --outdir " + txt.string() + rtf_list).first, 0);
+  for (const fs::path& file : made) {
+    ASSERT_TRUE(fs::exists(file)) << file;
+    const std::string bytes = read_text_file(file);
+    const auto read = formats::import_by_extension(
+        "rtf", std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(read && read->has_value()) << file;
+    Outline ours;
+    outline_blocks(formats::model::from_document(**read).blocks, ours);
+    ASSERT_FALSE(ours.words.empty()) << file;
+    // Every word of LibreOffice's text is ours, in the same order (LibreOffice leaves out
+    // nested tables and merged-away cells, which we keep).
+    const std::vector<std::string> theirs = lo_words_without_marks(read_text_file(txt / (file.stem().string() + ".txt")));
+    EXPECT_TRUE(in_order(theirs, ours.words)) << file << "\nours: " << join(ours.words) << "\nLibreOffice: " << join(theirs);
   }
 }
 

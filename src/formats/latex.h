@@ -1,0 +1,167 @@
+// LaTeX: a Document saved as a self-contained `article` source through the interchange
+// model, and the conversions between the equation model's linear text and LaTeX math.
+// The writer never fails; what LaTeX cannot show is approximated or left out. Pure
+// functions on the caller's thread; one `LatexWriter` per export.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doc/document.h"
+#include "formats/model.h"
+
+namespace formats::latex {
+
+// ---- Math symbol tables and helpers ----
+
+struct MathSymbol {
+  std::string_view name;  // command name without the backslash
+  char32_t character;
+};
+
+// Both directions take the first matching row.
+extern const std::span<const MathSymbol> MATH_SYMBOLS;
+// Further names read only; a character is never written with them.
+extern const std::span<const MathSymbol> MATH_SYMBOL_ALIASES;
+extern const std::span<const std::string_view> MATH_FUNCTION_NAMES;
+// Names the linear-text writer keeps as commands.
+extern const std::span<const std::string_view> MATH_PASS_THROUGH;
+
+// MATH_SYMBOLS first, then the aliases; exact names.
+std::optional<char32_t> symbol_for_name(std::string_view name);
+// The ASCII letters from `start` up to the first other code point.
+std::string command_name(std::span<const char32_t> text, std::size_t start);
+// For every position, the position of its matching closer.
+std::vector<std::optional<std::size_t>> pair_brackets(std::span<const char32_t> text, char32_t opener,
+                                                      char32_t closer);
+
+// ---- Linear text to LaTeX math ----
+
+// The LaTeX math form of an equation's linear text, trimmed.
+std::string equation_to_latex(std::string_view linear, unsigned depth = 0);
+// The linear text stripped of what LaTeX would read as markup; used past depth 31.
+std::string plain_math_text(std::string_view text);
+
+// ---- LaTeX math to linear text ----
+
+struct MathToken {
+  enum class Kind : unsigned char { group_open, group_close, bracket_open, bracket_close, character, command };
+  Kind kind = Kind::character;
+  char32_t character = 0;  // for characters (white space arrives as U+0020)
+  std::string name;        // for commands
+
+  friend bool operator==(const MathToken&, const MathToken&) = default;
+};
+using MathTokens = std::vector<MathToken>;
+
+// Converts from `position` (advanced) to the end, a group close or, with `stop_at_bracket`,
+// a bracket close (either left unconsumed).
+std::string convert_math_tokens(std::span<const MathToken> tokens, std::size_t& position, unsigned depth,
+                                bool stop_at_bracket);
+std::string read_math_argument(std::span<const MathToken> tokens, std::size_t end, std::size_t& position,
+                               unsigned depth);
+std::optional<std::string> read_math_option(std::span<const MathToken> tokens, std::size_t end,
+                                            std::size_t& position, unsigned depth);
+// One character or a run of digits as it is, anything else in parentheses.
+std::string wrap_operand(std::string_view text);
+// Math source split into tokens.
+MathTokens tokenize_math(std::string_view source);
+// Math source as the equation model's linear text, white space tidied.
+std::string math_to_linear(std::string_view source);
+
+// ---- Writer ----
+
+struct LatexWriter {
+  bool has_title = false;
+  std::size_t title_index = 0;
+  std::string output;
+  unsigned depth = 0;  // one per table-cell level
+  bool needs_ulem = false;
+  bool needs_xcolor = false;
+  bool needs_multirow = false;
+  bool needs_maths = false;
+  bool in_table = false;
+  std::vector<model::ModelListKind> open_lists;
+};
+
+std::string write_latex(const doc::Document& document);
+std::string write_latex_model(const model::ModelDoc& model);
+void write_blocks(LatexWriter& writer, const std::vector<model::ModelBlock>& blocks);
+void close_list_level(LatexWriter& writer);
+std::string column_spec(std::span<const double> widths);
+
+// ---- Inline writing and escaping ----
+
+std::string write_inlines(LatexWriter& writer, const model::Inlines& inlines);
+// Ordinary text; inside a table line breaks are written "\newline" (a "\\" would end the row).
+std::string escape_text(std::string_view text, bool in_table = false);
+std::string escape_link(std::string_view text);
+std::vector<std::string> texttt_lines(std::span<const std::string> lines, bool in_table = false);
+std::string verbatim_line(std::string_view text);
+// Whole numbers without a point, others in the shortest form that reads back as the same float.
+std::string format_length(double value);
+// Half away from zero.
+double round_hundredths(double value);
+
+// ---- Reader: symbols, lengths and colours ----
+
+struct AccentComposition {
+  char32_t base;
+  char32_t mark;
+  char32_t composed;
+};
+extern const std::span<const AccentComposition> ACCENT_COMPOSITIONS;
+
+// The text a command stands for ("ss" gives "ß"; "relax" gives the empty text).
+std::optional<std::string_view> text_symbol(std::string_view name);
+// The combining mark of a one-character accent command.
+std::optional<char32_t> accent_mark(std::string_view name);
+std::optional<char32_t> compose_accent(char32_t base, char32_t mark);
+// Points of a size command; 0 for "normalsize" (the size is cleared).
+std::optional<double> font_size_points(std::string_view name);
+std::optional<double> length_points(std::string_view text);
+std::optional<double> points_or_number(std::optional<double> points, std::string_view text);
+std::optional<doc::Rgb> parse_latex_color(std::optional<std::string_view> model, std::string_view colour);
+// A plain decimal number, the whole text.
+std::optional<double> read_decimal(std::string_view text);
+
+// ---- Reader ----
+
+struct LatexToken {
+  enum class Kind : unsigned char {
+    command, group_open, group_close, text, par_break, align_tab, tie, math, verbatim, verb, begin, end
+  };
+  Kind kind = Kind::text;
+  std::string text;  // command or environment name, text, math source or verbatim content
+  bool display = false;
+
+  friend bool operator==(const LatexToken&, const LatexToken&) = default;
+};
+using LatexTokens = std::vector<LatexToken>;
+
+extern const std::span<const std::string_view> SKIPPED_COMMANDS;
+
+// Input beyond this many bytes is not read.
+inline constexpr std::size_t kMaxLatexInput = 33554432;
+
+// A .tex file as a document; never fails, reads no other file and runs nothing.
+doc::Document read_latex(std::span<const std::uint8_t> bytes);
+model::ModelDoc read_model(std::string_view text);
+LatexTokens tokenize(std::string_view text);
+void push_text_token(LatexTokens& tokens, std::string_view text);
+std::string tokens_to_text(std::span<const LatexToken> tokens);
+// Dashes, curly quotes and guillemets from their ASCII ligatures.
+std::string typographic_text(std::string_view text);
+bool is_row_filler(const LatexToken& token);
+
+struct ColumnWidths {
+  std::uint64_t count = 0;
+  std::optional<std::vector<float>> widths;  // one per column when every column has one
+};
+ColumnWidths column_widths(std::u32string_view specification, unsigned depth);
+
+}  // namespace formats::latex

@@ -1,0 +1,449 @@
+#include <algorithm>
+#include <array>
+
+#include "formats/latex.h"
+#include "formats/text_util.h"
+
+namespace formats::latex {
+namespace {
+
+using text_util::is_ascii_letter;
+using text_util::is_control;
+
+constexpr std::array<MathSymbol, 118> kMathSymbols{{
+    // Greek lower case
+    {"alpha", U'\u03B1'}, {"beta", U'\u03B2'}, {"gamma", U'\u03B3'}, {"delta", U'\u03B4'},
+    {"epsilon", U'\u03F5'}, {"varepsilon", U'\u03B5'}, {"zeta", U'\u03B6'}, {"eta", U'\u03B7'},
+    {"theta", U'\u03B8'}, {"vartheta", U'\u03D1'}, {"iota", U'\u03B9'}, {"kappa", U'\u03BA'},
+    {"lambda", U'\u03BB'}, {"mu", U'\u03BC'}, {"nu", U'\u03BD'}, {"xi", U'\u03BE'},
+    {"pi", U'\u03C0'}, {"varpi", U'\u03D6'}, {"rho", U'\u03C1'}, {"varrho", U'\u03F1'},
+    {"sigma", U'\u03C3'}, {"varsigma", U'\u03C2'}, {"tau", U'\u03C4'}, {"upsilon", U'\u03C5'},
+    {"phi", U'\u03D5'}, {"varphi", U'\u03C6'}, {"chi", U'\u03C7'}, {"psi", U'\u03C8'},
+    {"omega", U'\u03C9'},
+    // Greek upper case
+    {"Gamma", U'\u0393'}, {"Delta", U'\u0394'}, {"Theta", U'\u0398'}, {"Lambda", U'\u039B'},
+    {"Xi", U'\u039E'}, {"Pi", U'\u03A0'}, {"Sigma", U'\u03A3'}, {"Upsilon", U'\u03A5'},
+    {"Phi", U'\u03A6'}, {"Psi", U'\u03A8'}, {"Omega", U'\u03A9'},
+    // Operators and relations
+    {"pm", U'\u00B1'}, {"mp", U'\u2213'}, {"times", U'\u00D7'}, {"div", U'\u00F7'},
+    {"cdot", U'\u22C5'}, {"cdot", U'\u00B7'}, {"circ", U'\u2218'}, {"ast", U'\u2217'},
+    {"leq", U'\u2264'}, {"geq", U'\u2265'}, {"neq", U'\u2260'}, {"approx", U'\u2248'},
+    {"equiv", U'\u2261'}, {"sim", U'\u223C'}, {"simeq", U'\u2243'}, {"cong", U'\u2245'},
+    {"propto", U'\u221D'}, {"ll", U'\u226A'}, {"gg", U'\u226B'},
+    // Sets and logic
+    {"in", U'\u2208'}, {"notin", U'\u2209'}, {"ni", U'\u220B'}, {"subset", U'\u2282'},
+    {"supset", U'\u2283'}, {"subseteq", U'\u2286'}, {"supseteq", U'\u2287'}, {"cup", U'\u222A'},
+    {"cap", U'\u2229'}, {"setminus", U'\u2216'}, {"emptyset", U'\u2205'}, {"forall", U'\u2200'},
+    {"exists", U'\u2203'}, {"neg", U'\u00AC'}, {"wedge", U'\u2227'}, {"vee", U'\u2228'},
+    {"oplus", U'\u2295'}, {"otimes", U'\u2297'},
+    // Arrows
+    {"to", U'\u2192'}, {"leftarrow", U'\u2190'}, {"leftrightarrow", U'\u2194'}, {"Rightarrow", U'\u21D2'},
+    {"Leftarrow", U'\u21D0'}, {"Leftrightarrow", U'\u21D4'}, {"mapsto", U'\u21A6'}, {"uparrow", U'\u2191'},
+    {"downarrow", U'\u2193'},
+    // Large operators
+    {"sum", U'\u2211'}, {"prod", U'\u220F'}, {"coprod", U'\u2210'}, {"int", U'\u222B'},
+    {"iint", U'\u222C'}, {"iiint", U'\u222D'}, {"oint", U'\u222E'}, {"bigcup", U'\u22C3'},
+    {"bigcap", U'\u22C2'},
+    // Other symbols
+    {"infty", U'\u221E'}, {"partial", U'\u2202'}, {"nabla", U'\u2207'}, {"hbar", U'\u210F'},
+    {"ell", U'\u2113'}, {"aleph", U'\u2135'}, {"Re", U'\u211C'}, {"Im", U'\u2111'},
+    {"angle", U'\u2220'}, {"perp", U'\u22A5'}, {"parallel", U'\u2225'}, {"prime", U'\u2032'},
+    {"ldots", U'\u2026'}, {"cdots", U'\u22EF'}, {"vdots", U'\u22EE'}, {"ddots", U'\u22F1'},
+    {"langle", U'\u27E8'}, {"rangle", U'\u27E9'}, {"lfloor", U'\u230A'}, {"rfloor", U'\u230B'},
+    {"lceil", U'\u2308'}, {"rceil", U'\u2309'}, {"circ", U'\u00B0'},
+}};
+
+constexpr std::array<MathSymbol, 22> kMathSymbolAliases{{
+    {"le", U'\u2264'},        {"ge", U'\u2265'},      {"ne", U'\u2260'},      {"rightarrow", U'\u2192'},
+    {"gets", U'\u2190'},      {"land", U'\u2227'},    {"lor", U'\u2228'},     {"lnot", U'\u00AC'},
+    {"dots", U'\u2026'},      {"dotsc", U'\u2026'},   {"dotsb", U'\u22EF'},   {"varnothing", U'\u2205'},
+    {"implies", U'\u21D2'},   {"iff", U'\u21D4'},     {"degree", U'\u00B0'},  {"lbrace", U'{'},
+    {"rbrace", U'}'},         {"vert", U'|'},         {"mid", U'|'},          {"Vert", U'\u2016'},
+    {"lvert", U'|'},          {"rvert", U'|'},
+}};
+
+constexpr std::array<std::string_view, 32> kMathFunctionNames{
+    "sin", "cos",    "tan",    "cot", "sec", "csc", "arcsin", "arccos", "arctan", "sinh", "cosh",
+    "tanh", "coth",  "log",    "ln",  "lg",  "exp", "lim",    "liminf", "limsup", "min",  "max",
+    "sup", "inf",    "det",    "dim", "gcd", "deg", "arg",    "ker",    "Pr",     "hom",
+};
+
+constexpr std::array<std::string_view, 18> kMathPassThrough{
+    "not",    "left",    "right",   "quad",     "qquad",   "mathbb",    "mathbf",     "mathit",     "mathrm",
+    "mathsf", "mathtt",  "mathcal", "mathfrak", "limits",  "nolimits", "textstyle", "boldsymbol", "displaystyle",
+};
+
+bool contains(std::span<const std::string_view> names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::optional<std::string_view> name_for_symbol(char32_t c) {
+  for (const MathSymbol& row : kMathSymbols) {
+    if (row.character == c) return row.name;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+const std::span<const MathSymbol> MATH_SYMBOLS{kMathSymbols};
+const std::span<const MathSymbol> MATH_SYMBOL_ALIASES{kMathSymbolAliases};
+const std::span<const std::string_view> MATH_FUNCTION_NAMES{kMathFunctionNames};
+const std::span<const std::string_view> MATH_PASS_THROUGH{kMathPassThrough};
+
+std::optional<char32_t> symbol_for_name(std::string_view name) {
+  for (const MathSymbol& row : kMathSymbols) {
+    if (row.name == name) return row.character;
+  }
+  for (const MathSymbol& row : kMathSymbolAliases) {
+    if (row.name == name) return row.character;
+  }
+  return std::nullopt;
+}
+
+std::string command_name(std::span<const char32_t> text, std::size_t start) {
+  std::string name;
+  for (std::size_t i = start; i < text.size() && is_ascii_letter(text[i]); ++i) name += static_cast<char>(text[i]);
+  return name;
+}
+
+std::vector<std::optional<std::size_t>> pair_brackets(std::span<const char32_t> text, char32_t opener,
+                                                      char32_t closer) {
+  std::vector<std::optional<std::size_t>> match(text.size());
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == opener) {
+      open.push_back(i);
+    } else if (text[i] == closer && !open.empty()) {
+      match[open.back()] = i;
+      open.pop_back();
+    }
+  }
+  return match;
+}
+
+std::string plain_math_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char32_t c : text_util::code_points(text)) {
+    if (c == '#' || c == '$' || c == '%' || c == '&' || c == '\\' || c == '{' || c == '}' || is_control(c)) continue;
+    if (c == '^' && out.ends_with('^')) continue;
+    base::utf8::append(out, c);
+  }
+  return out;
+}
+
+namespace {
+
+std::string convert_part(std::u32string_view text, std::size_t from, std::size_t to, unsigned depth) {
+  const std::string part = text_util::to_utf8(text.substr(from, to > from ? to - from : 0));
+  return depth <= 31 ? equation_to_latex(part, depth + 1) : plain_math_text(part);
+}
+
+}  // namespace
+
+std::string equation_to_latex(std::string_view linear, unsigned depth) {
+  const std::u32string text = text_util::code_points(linear);
+  const std::size_t n = text.size();
+  const auto match = pair_brackets(text, '(', ')');
+  const auto opener_match = [&](std::size_t at) -> std::optional<std::size_t> {
+    if (at >= n || text[at] != '(') return std::nullopt;
+    return match[at];
+  };
+  std::string out;
+  out.reserve(linear.size() + 8);
+  std::size_t i = 0;
+  while (i < n) {
+    const char32_t c = text[i];
+    std::size_t next = i + 1;
+    if (c == '#' || c == '$' || c == '%' || c == '&') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '(' && match[i] && *match[i] + 2 < n + 1 && *match[i] + 1 < n && text[*match[i] + 1] == '/' &&
+               opener_match(*match[i] + 2)) {
+      const std::size_t j = *match[i];
+      const std::size_t k = *opener_match(j + 2);
+      out += "\\frac{";
+      out += convert_part(text, i + 1, j, depth);
+      out += "}{";
+      out += convert_part(text, j + 3, k, depth);
+      out += '}';
+      next = k + 1;
+    } else if (c == '\\') {
+      const std::string name = command_name(text, i + 1);
+      if (name.empty()) {
+        out += "\\backslash ";
+      } else if (symbol_for_name(name) || contains(kMathFunctionNames, name) || contains(kMathPassThrough, name)) {
+        out += '\\';
+        out += name;
+        next = i + 1 + name.size();
+        if (next < n && is_ascii_letter(text[next])) out += ' ';
+      } else {
+        out += "\\backslash ";
+        out += name;
+        next = i + 1 + name.size();
+      }
+    } else if (c == '^' || c == '_') {
+      if (c == '^' && out.ends_with('^')) out += "{}";
+      out += static_cast<char>(c);
+      if (const auto k = opener_match(i + 1)) {
+        out += '{';
+        out += convert_part(text, i + 2, *k, depth);
+        out += '}';
+        next = *k + 1;
+      }
+    } else if (c == '{') {
+      out += "\\{";
+    } else if (c == '}') {
+      out += "\\}";
+    } else if (c == '~') {
+      out += "\\sim ";
+    } else if (c == U'\u221A') {
+      if (const auto k = opener_match(i + 1)) {
+        const std::u32string_view inner = std::u32string_view(text).substr(i + 2, *k - (i + 2));
+        const std::size_t amp = inner.find(U'&');
+        if (amp != std::u32string_view::npos) {
+          out += "\\sqrt[";
+          out += convert_part(inner, 0, amp, depth);
+          out += "]{";
+          out += convert_part(inner, amp + 1, inner.size(), depth);
+          out += '}';
+        } else {
+          out += "\\sqrt{";
+          out += convert_part(inner, 0, inner.size(), depth);
+          out += '}';
+        }
+        next = *k + 1;
+      } else {
+        out += "\\surd ";
+      }
+    } else if (const auto name = name_for_symbol(c)) {
+      out += '\\';
+      out += *name;
+      if (i + 1 < n && is_ascii_letter(text[i + 1])) out += ' ';
+    } else if (!is_control(c)) {
+      base::utf8::append(out, c);
+    }
+    i = next;
+  }
+  return std::string(text_util::trim(out));
+}
+
+// ---- Reading ----
+
+std::string wrap_operand(std::string_view text) {
+  const std::string_view t = text_util::trim(text);
+  const bool one_char = !t.empty() && base::utf8::next_boundary(t, 0) == t.size();
+  const bool digits = !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (one_char || digits) return std::string(t);
+  return "(" + std::string(t) + ")";
+}
+
+namespace {
+
+using Kind = MathToken::Kind;
+
+bool is_space_token(const MathToken& t) { return t.kind == Kind::character && t.character == ' '; }
+
+constexpr std::array<std::string_view, 16> kKeepArgument{
+    "text",   "mbox",   "hbox",   "textrm", "textit",  "textbf",  "mathrm",     "mathit",
+    "mathbf", "mathsf", "mathtt", "mathbb", "mathcal", "mathfrak", "boldsymbol", "operatorname",
+};
+constexpr std::array<std::string_view, 11> kDelimiterSizes{"left", "right", "middle", "big", "Big", "bigg",
+                                                           "Bigg", "bigl", "bigr", "Bigl", "Bigr"};
+constexpr std::array<std::string_view, 5> kSpaces{"quad", "qquad", "enspace", "thinspace", "cr"};
+
+std::string convert_command(std::span<const MathToken> tokens, std::size_t end, std::size_t& pos, unsigned depth,
+                            const std::string& name) {
+  const auto arg = [&] { return read_math_argument(tokens, end, pos, depth); };
+  const auto next_is = [&](Kind kind) { return pos < end && tokens[pos].kind == kind; };
+  if (name == "frac" || name == "dfrac" || name == "tfrac" || name == "cfrac") {
+    const std::string x = arg();
+    const std::string y = arg();
+    return wrap_operand(x) + "/" + wrap_operand(y);
+  }
+  if (name == "binom" || name == "dbinom" || name == "tbinom") {
+    const std::string x = arg();
+    const std::string y = arg();
+    return "(" + x + "\u00A6" + y + ")";
+  }
+  if (name == "sqrt") {
+    if (next_is(Kind::bracket_open)) {
+      ++pos;
+      const std::string degree = convert_math_tokens(tokens.first(end), pos, depth + 1, true);
+      if (next_is(Kind::bracket_close)) ++pos;
+      return "\u221A(" + degree + "&" + arg() + ")";
+    }
+    return "\u221A(" + arg() + ")";
+  }
+  // The writer's form of a radical sign without a parenthesised radicand.
+  if (name == "surd") {
+    const std::string x = arg();
+    return x.empty() ? std::string("\u221A") : "\u221A(" + x + ")";
+  }
+  if (name == "hat" || name == "widehat") return arg() + "\u0302";
+  if (name == "tilde" || name == "widetilde") return arg() + "\u0303";
+  if (name == "dot") return arg() + "\u0307";
+  if (name == "ddot") return arg() + "\u0308";
+  if (name == "vec") return arg() + "\u20D7";
+  if (name == "bar" || name == "overline") return wrap_operand(arg()) + "\u00AF";
+  if (contains(kKeepArgument, name)) return arg();
+  if (name == "textstyle" || name == "scriptstyle" || name == "displaystyle") {
+    return next_is(Kind::group_open) ? arg() : std::string();
+  }
+  if (contains(kDelimiterSizes, name)) {
+    if (pos < end && tokens[pos].kind == Kind::character && tokens[pos].character == '.') ++pos;
+    return {};
+  }
+  if (name == "begin") {
+    arg();
+    read_math_option(tokens, end, pos, depth);
+    return {};
+  }
+  if (name == "end" || name == "label" || name == "tag") {
+    arg();
+    return {};
+  }
+  if (name == "limits" || name == "nolimits" || name == "nonumber" || name == "notag" || name == "!") return {};
+  if (contains(kSpaces, name) || name == " " || name == "," || name == ":" || name == ";" || name == "\\") return " ";
+  if (name.size() == 1 && std::string_view("#$%&_{}").find(name[0]) != std::string_view::npos) return name;
+  if (contains(kMathFunctionNames, name)) return name + " ";
+  if (const auto c = symbol_for_name(name)) {
+    std::string out;
+    base::utf8::append(out, *c);
+    return out;
+  }
+  return "\\" + name + " ";
+}
+
+}  // namespace
+
+std::string convert_math_tokens(std::span<const MathToken> tokens, std::size_t& position, unsigned depth,
+                                bool stop_at_bracket) {
+  std::string out;
+  const std::size_t end = tokens.size();
+  while (position < end) {
+    const MathToken& token = tokens[position];
+    switch (token.kind) {
+      case Kind::group_close: return out;
+      case Kind::bracket_close:
+        if (stop_at_bracket) return out;
+        out += ']';
+        ++position;
+        break;
+      case Kind::bracket_open:
+        out += '[';
+        ++position;
+        break;
+      case Kind::group_open:
+        ++position;
+        if (depth <= 31) {
+          out += convert_math_tokens(tokens, position, depth + 1, false);
+          if (position < end && tokens[position].kind == Kind::group_close) ++position;
+        } else if (position < end && tokens[position].kind == Kind::group_close) {
+          ++position;
+        }
+        break;
+      case Kind::character:
+        ++position;
+        if (token.character == '^' || token.character == '_') {
+          const std::string argument = depth >= 32 ? std::string() : read_math_argument(tokens, end, position, depth);
+          out += static_cast<char>(token.character);
+          out += wrap_operand(argument);
+        } else if (token.character == '&' || token.character == '~') {
+          out += ' ';
+        } else {
+          base::utf8::append(out, token.character);
+        }
+        break;
+      case Kind::command:
+        ++position;
+        if (depth < 32) out += convert_command(tokens, end, position, depth, token.name);
+        break;
+    }
+  }
+  return out;
+}
+
+std::string read_math_argument(std::span<const MathToken> tokens, std::size_t end, std::size_t& position,
+                               unsigned depth) {
+  while (position < end && is_space_token(tokens[position])) ++position;
+  if (position >= end || tokens[position].kind == Kind::group_close) return {};
+  if (tokens[position].kind == Kind::group_open) {
+    ++position;
+    std::string out = convert_math_tokens(tokens.first(end), position, depth + 1, false);
+    if (position < end && tokens[position].kind == Kind::group_close) ++position;
+    return out;
+  }
+  std::size_t one = 0;
+  const std::string out = convert_math_tokens(tokens.subspan(position, 1), one, depth + 1, false);
+  ++position;
+  return out;
+}
+
+std::optional<std::string> read_math_option(std::span<const MathToken> tokens, std::size_t end,
+                                            std::size_t& position, unsigned depth) {
+  if (position >= end || tokens[position].kind != Kind::bracket_open) return std::nullopt;
+  ++position;
+  std::string out = convert_math_tokens(tokens.first(end), position, depth + 1, true);
+  if (position < end && tokens[position].kind == Kind::bracket_close) ++position;
+  return out;
+}
+
+MathTokens tokenize_math(std::string_view source) {
+  const std::u32string text = text_util::code_points(source);
+  MathTokens tokens;
+  tokens.reserve(text.size());
+  const auto push = [&](Kind kind, char32_t c = 0) { tokens.push_back(MathToken{kind, c, {}}); };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if ((c >= 9 && c <= 13) || c == ' ' || text_util::is_white_space(c)) {
+      push(Kind::character, ' ');
+    } else if (c == '%') {
+      while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+    } else if (c == '[') {
+      push(Kind::bracket_open);
+    } else if (c == ']') {
+      push(Kind::bracket_close);
+    } else if (c == '{') {
+      push(Kind::group_open);
+    } else if (c == '}') {
+      push(Kind::group_close);
+    } else if (c == '\\') {
+      if (i + 1 >= text.size()) break;
+      std::string name = command_name(text, i + 1);
+      if (name.empty()) {
+        base::utf8::append(name, text[i + 1]);
+        i += 1;
+      } else {
+        i += name.size();
+      }
+      tokens.push_back(MathToken{Kind::command, 0, std::move(name)});
+    } else {
+      push(Kind::character, c);
+    }
+  }
+  return tokens;
+}
+
+std::string math_to_linear(std::string_view source) {
+  const MathTokens tokens = tokenize_math(source);
+  std::size_t position = 0;
+  const std::string converted = convert_math_tokens(tokens, position, 0, false);
+  // Split at white space and join with single spaces.
+  std::string out;
+  const std::u32string cps = text_util::code_points(converted);
+  bool pending_space = false;
+  for (const char32_t c : cps) {
+    if (text_util::is_white_space(c)) {
+      pending_space = !out.empty();
+      continue;
+    }
+    if (pending_space) out += ' ';
+    pending_space = false;
+    base::utf8::append(out, c);
+  }
+  return out;
+}
+
+}  // namespace formats::latex

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include "doc/document.h"
+#include "formats/latex.h"
+#include "formats/writer_fixtures.h"
+
+namespace formats::latex {
+namespace {
+
+using namespace fixtures;
+
+std::string body_of(const ModelDoc& doc) {
+  const std::string file = write_latex_model(doc);
+  const std::size_t begin = file.find("\\begin{document}\n\n") + 18;
+  const std::size_t end = file.rfind("\n\n\\end{document}");
+  return file.substr(begin, end - begin);
+}
+
+std::string body_of(std::vector<ModelBlock> blocks) {
+  ModelDoc doc;
+  doc.blocks = std::move(blocks);
+  return body_of(doc);
+}
+
+std::string inline_of(ModelInline item, bool in_table = false) {
+  LatexWriter writer;
+  writer.in_table = in_table;
+  return write_inlines(writer, {std::move(item)});
+}
+
+TEST(LatexWrite, EmptyDocumentByteForByte) {
+  EXPECT_EQ(write_latex(doc::Document::create()),
+            "% Written by Scrivano.\n\\documentclass{article}\n\\usepackage[T1]{fontenc}\n"
+            "\\usepackage{hyperref}\n\n\\begin{document}\n\n\n\n\\end{document}\n");
+}
+
+TEST(LatexWrite, PreambleMetadataAndTitle) {
+  ModelDoc doc;
+  doc.title = " A & B ";
+  doc.keywords = "x";
+  doc.author = "  ";
+  ModelParagraph empty_title = para("", ModelParaKind::title);
+  doc.blocks = {empty_title, para("Main", ModelParaKind::title), para("Second", ModelParaKind::title)};
+  ModelParagraph eq;
+  eq.inlines.push_back(ModelInline::Equation{"x^2", false});
+  doc.blocks.push_back(eq);
+  const std::string file = write_latex_model(doc);
+  EXPECT_EQ(file,
+            "% Written by Scrivano.\n\\documentclass{article}\n\\usepackage[T1]{fontenc}\n"
+            "\\usepackage{amsmath}\n\\usepackage{amssymb}\n\\usepackage{hyperref}\n"
+            "\\hypersetup{pdftitle={A \\& B}, pdfkeywords={x}}\n"
+            "\\title{Main}\n\\author{}\n\\date{}\n\n\\begin{document}\n\n"
+            "\\maketitle\n\n\\begin{center}\n{\\LARGE Second\\par}\n\\end{center}\n\n$x^2$\n\n"
+            "\n\n\\end{document}\n");
+}
+
+TEST(LatexWrite, ParagraphKinds) {
+  ModelParagraph heading = para("Head", ModelParaKind::heading);
+  heading.heading_level = 9;
+  ModelParagraph broken_heading = heading;
+  broken_heading.heading_level = 0;
+  broken_heading.inlines = {text("a\nb")};
+  ModelParagraph centred = para("mid");
+  centred.align = doc::Align::Center;
+  ModelParagraph right = para("end");
+  right.align = doc::Align::Right;
+  ModelParagraph spaces = para("   ");
+  ModelParagraph spaces_break = spaces;
+  spaces_break.page_break_before = true;
+  EXPECT_EQ(body_of({heading, broken_heading, centred, right, spaces, spaces_break, para("", ModelParaKind::rule)}),
+            "\\subparagraph*{Head}\n\n\\section*{a b}\n\n\\begin{center}\nmid\n\\end{center}\n\n"
+            "\\begin{flushright}\nend\n\\end{flushright}\n\n\\clearpage\n\n"
+            "\\noindent\\rule{\\linewidth}{0.4pt}\n\n");
+}
+
+TEST(LatexWrite, QuoteAndCodeGroups) {
+  ModelParagraph code1 = para("x = 1;", ModelParaKind::code);
+  ModelParagraph code2 = para("\\end{verbatim}\t\x01", ModelParaKind::code);
+  EXPECT_EQ(body_of({para("q1", ModelParaKind::quote), para(" ", ModelParaKind::quote),
+                     para("q2", ModelParaKind::quote), code1, code2}),
+            "\\begin{quote}\nq1\n\nq2\n\\end{quote}\n\n"
+            "\\begin{verbatim}\nx = 1;\n\\end {verbatim}\t\n\\end{verbatim}\n\n");
+}
+
+TEST(LatexWrite, Lists) {
+  EXPECT_EQ(body_of({para("text"), item("a", ModelListKind::ordered, 1), item("b", ModelListKind::bullet, 1),
+                     item("deep", ModelListKind::bullet, 5), item("", ModelListKind::bullet, 0), para("after")}),
+            "text\n\n"
+            "\\begin{enumerate}\n  \\begin{enumerate}\n    \\item a\n  \\end{enumerate}\n"
+            "  \\begin{itemize}\n    \\item b\n"
+            "    \\begin{itemize}\n      \\begin{itemize}\n        \\item deep\n      \\end{itemize}\n"
+            "    \\end{itemize}\n  \\end{itemize}\n\\end{enumerate}\n\n"
+            "\\begin{itemize}\n  \\item \n\\end{itemize}\n\nafter\n\n");
+}
+
+TEST(LatexWrite, InlineFormatting) {
+  const auto styled_with = [](auto&& set) {
+    SpanStyle s;
+    set(s);
+    return s;
+  };
+  SpanStyle everything = styled_with([](SpanStyle& s) {
+    s.bold = true;
+    s.underline = true;
+    s.color = doc::Rgb{255, 0, 0};
+    s.size = 14;
+    s.link = "https://example.org/a#b%c";
+  });
+  const struct {
+    ModelInline item;
+    const char* want;
+  } cases[] = {
+      {text("x", styled(true, true)), "\\textit{\\textbf{x}}"},
+      {text("x", everything),
+       "\\href{https://example.org/a\\#b\\%c}{{\\fontsize{14}{16.8}\\selectfont "
+       "\\textcolor[HTML]{FF0000}{\\uline{\\textbf{x}}}}}"},
+      {text("\x01\x02", styled(true)), ""},
+      {text("x", styled_with([](SpanStyle& s) { s.color = doc::Rgb{0, 0, 0}; })), "x"},
+      {text("x", styled_with([](SpanStyle& s) { s.size = 11; })), "{\\fontsize{11}{13.2}\\selectfont x}"},
+      {text("x", styled_with([](SpanStyle& s) { s.size = 2000; })), "x"},
+      {text("x", styled_with([](SpanStyle& s) { s.size = 0.5; })), "x"},
+      {text("x", styled_with([](SpanStyle& s) { s.link = "#"; })), "\\hyperlink{}{x}"},
+      {text("x", styled_with([](SpanStyle& s) { s.link = "#top"; })), "\\hyperlink{top}{x}"},
+      {text("x", styled_with([](SpanStyle& s) { s.link = ""; })), "x"},
+      {text("x", styled_with([](SpanStyle& s) { s.link = "a^^b"; })), "\\href{a^b}{x}"},
+      {text("a b", styled_with([](SpanStyle& s) {
+         s.code = true;
+         s.superscript = true;
+         s.subscript = true;
+         s.strike = true;
+       })),
+       "\\sout{\\textsuperscript{\\texttt{a~b}}}"},
+      {ModelInline::Image{"png", "  ", {}, 1, 1}, "\\textit{[Picture]}"},
+      {ModelInline::Image{"png", " a_b ", {}, 1, 1}, "\\textit{[Picture: a\\_b]}"},
+      {ModelInline::Anchor{"x#1"}, "\\hypertarget{x\\#1}{}"},
+      {ModelInline::Equation{"\u03B1x", true}, "\n\\[ \\alpha x \\]\n"},
+      {ModelInline::Drawing{"d"}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(inline_of(c.item), c.want);
+  EXPECT_EQ(inline_of(ModelInline::Equation{"x", true}, true), "$x$");
+}
+
+TEST(LatexWrite, Escaping) {
+  const struct {
+    const char* in;
+    const char* want;
+  } cases[] = {
+      {"--", "-{}-"},
+      {"''", "'{}'"},
+      {"100% & $5 #1 a_b", "100\\% \\& \\$5 \\#1 a\\_b"},
+      {"{\\}^~`<>|", "\\{\\textbackslash{}\\}\\textasciicircum{}\\textasciitilde{}\\textasciigrave{}\\textless{}"
+                     "\\textgreater{}\\textbar{}"},
+      {"\nab\nc", "\\mbox{}\\\\\nab\\\\\nc"},
+      {"\ta\n\t\n", "\\quad{}a\\\\\n\\quad{}\\mbox{}\\\\\n"},
+      {"a\r\x7F\xC2\x85" "b\xC2\xA0" "c", "ab~c"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(escape_text(c.in), c.want) << c.in;
+  EXPECT_EQ(escape_text("\na\nb", true), "\\mbox{}\\newline\na\\newline\nb");
+  EXPECT_EQ(escape_link("a\\{}\x01%#"), "a\\\\\\{\\}\\%\\#");
+  EXPECT_EQ(verbatim_line("a\tb\nc\x7F"), "a\tbc");
+  const std::vector<std::string> lines{"a b", "%"};
+  EXPECT_EQ(texttt_lines(lines), (std::vector<std::string>{"\\texttt{a~b}", "\\texttt{\\%}"}));
+}
+
+TEST(LatexWrite, NumberForms) {
+  const struct {
+    double value;
+    const char* want;
+  } cases[] = {{12, "12"}, {10.35, "10.35"}, {160.5, "160.5"}, {13.2, "13.2"}, {0.1, "0.1"}, {97.35, "97.35"}};
+  for (const auto& c : cases) EXPECT_EQ(format_length(c.value), c.want);
+  EXPECT_EQ(round_hundredths(1.005 + 1e-12), 1.01);
+  EXPECT_EQ(round_hundredths(-2.345), -2.35);
+  EXPECT_EQ(round_hundredths(16.799999), 16.8);
+}
+
+// Line breaks and list items that look ahead for an optional argument or a star.
+TEST(LatexWrite, BreaksBeforeBracketsAndStarsStayText) {
+  ModelParagraph p;
+  p.inlines = {text("a\n"), text("[1] b\n *c"), text("\n", styled(true)), text("[x]")};
+  // Inside \textbf the break's look-ahead meets the closing brace, not the bracket.
+  EXPECT_EQ(body_of({p}), "a\\\\\n{}[1] b\\\\\n{} *c\\textbf{\\mbox{}\\\\\n}[x]\n\n");
+  EXPECT_EQ(body_of({item("[TODO] fix", ModelListKind::bullet, 0)}),
+            "\\begin{itemize}\n  \\item {}[TODO] fix\n\\end{itemize}\n\n");
+}
+
+ModelTable table_of(std::vector<ModelRow> rows, std::vector<float> widths = {}) {
+  ModelTable t;
+  t.rows = std::move(rows);
+  t.widths = std::move(widths);
+  return t;
+}
+
+TEST(LatexWrite, TableColumnsAndWidths) {
+  const struct {
+    std::vector<float> widths;
+    const char* spec;
+  } cases[] = {
+      {{}, "p{160.5pt}|p{160.5pt}|"},
+      {{400, 290}, "p{188pt}|p{133pt}|"},
+      {{100, 0.5}, "p{160.5pt}|p{160.5pt}|"},
+      {{100, 100, 100}, "p{160.5pt}|p{160.5pt}|"},
+      {{100, 5}, "p{88pt}|p{12pt}|"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = body_of({table_of({{cell("a"), cell("b")}}, c.widths)});
+    EXPECT_EQ(out, std::string("\\noindent\\begin{tabular}{|") + c.spec + "}\n\\hline\na & b \\\\\n\\hline\n"
+                       "\\end{tabular}\n\n") << c.spec;
+  }
+}
+
+TEST(LatexWrite, TableCells) {
+  ModelCell spanning = cell("s");
+  spanning.rowspan = 5000;
+  spanning.shading = doc::Rgb{0, 0, 0};
+  spanning.colspan = 2;
+  ModelCell covered;
+  covered.continuation = true;
+  covered.colspan = 2;
+  covered.shading = doc::Rgb{0x12, 0xAB, 0xEF};
+  ModelDoc doc;
+  doc.blocks = {table_of({{spanning, cell("x")}, {covered, cell("y")}})};
+  const std::string file = write_latex_model(doc);
+  EXPECT_NE(file.find("\\usepackage[table]{xcolor}\n\\usepackage{multirow}\n"), std::string::npos);
+  EXPECT_EQ(body_of(doc),
+            "\\noindent\\begin{tabular}{|p{103pt}|p{103pt}|p{103pt}|}\n\\hline\n"
+            "\\multicolumn{2}{|p{218pt}|}{\\cellcolor[HTML]{000000}\\multirow{1000}{=}{s}} & x \\\\\n\\hline\n"
+            "\\multicolumn{2}{|p{218pt}|}{\\cellcolor[HTML]{12ABEF}} & y \\\\\n\\hline\n\\end{tabular}\n\n");
+}
+
+TEST(LatexWrite, WideRowsClampToSixtyThreeColumns) {
+  ModelRow row;
+  for (int i = 0; i < 64; ++i) row.push_back(cell("c"));
+  ModelCell wide = cell("w");
+  wide.colspan = 3;
+  row.push_back(wide);
+  const std::string out = body_of({table_of({row})});
+  std::size_t columns = 0;
+  for (std::size_t at = out.find("p{"); at < out.find('\n'); at = out.find("p{", at + 1)) ++columns;
+  EXPECT_EQ(columns, 63u);
+  EXPECT_EQ(out.find("\\multicolumn"), std::string::npos);
+}
+
+// A cell's own line breaks, headings and code lines must not end the table row.
+TEST(LatexWrite, CellContentKeepsItsRow) {
+  ModelCell rich;
+  rich.blocks = {para("a\nb"), para("H", ModelParaKind::heading), para("x  y", ModelParaKind::code),
+                 para("z", ModelParaKind::code)};
+  ModelCell deep;
+  const std::string out = body_of({table_of({{rich, cell("next")}})});
+  EXPECT_EQ(out,
+            "\\noindent\\begin{tabular}{|p{160.5pt}|p{160.5pt}|}\n\\hline\n"
+            "a\\newline\nb\\par\n\\textbf{H}\\par\n\\texttt{x~~y}\\newline\n\\texttt{z} & next \\\\\n\\hline\n"
+            "\\end{tabular}\n\n");
+  // Only "\\" row ends remain between the row's cells.
+  const std::string rows = out.substr(out.find("\\hline\n") + 7);
+  EXPECT_EQ(rows.find("\\\\\n"), rows.find(" \\\\\n\\hline") + 1);
+}
+
+TEST(LatexWrite, NestedTablesPastDepthEightAreText) {
+  ModelTable table = table_of({{cell("a\nb")}});
+  for (int i = 0; i < 9; ++i) {
+    ModelCell outer;
+    outer.blocks = {table};
+    table = table_of({{outer}});
+  }
+  const std::string out = body_of({table});
+  EXPECT_NE(out.find("a\\newline\nb"), std::string::npos);
+  std::size_t tabulars = 0;
+  for (std::size_t at = out.find("\\begin{tabular}"); at != std::string::npos;
+       at = out.find("\\begin{tabular}", at + 1)) {
+    ++tabulars;
+  }
+  EXPECT_EQ(tabulars, 9u);
+}
+
+}  // namespace
+}  // namespace formats::latex

@@ -1,0 +1,312 @@
+// The RTF writer's exact output: escaping and numbers, paragraphs and runs, lists, tables,
+// pictures and the document frame; and what it writes reads back as the same model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "formats/model.h"
+#include "formats/rtf.h"
+#include "reader_fixtures.h"
+#include "writer_fixtures.h"
+
+namespace {
+
+using namespace fixtures;
+namespace rtf = formats::rtf;
+
+std::string blocks_rtf(const std::vector<ModelBlock>& blocks, rtf::RtfWriter* writer = nullptr) {
+  rtf::RtfWriter local;
+  rtf::RtfWriter& w = writer ? *writer : local;
+  if (w.fonts.empty()) w.fonts.push_back("Aptos");
+  std::string out;
+  rtf::write_blocks(w, blocks, false, "\\par", 0, out);
+  return out;
+}
+
+TEST(RtfEscape, Characters) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"plain {x} \\y", "plain \\{x\\} \\\\y"},
+      {"a\tb\nc\fd", "a\\tab b\\line c\\page d"},
+      {"\u00a0\u00ad\u2011", "\\~\\-\\_"},
+      {"a\rb\x01\x7f" "c", "abc"},
+      {"\u00e9", "\\u233?"},
+      {"\u20ac", "\\u8364?"},
+      {"\uFFFD", "\\u-3?"},
+      {"\U0001F600", "\\u-10179?\\u-8704?"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(rtf::escape_text(in), want) << in;
+}
+
+TEST(RtfNumbers, Twips) {
+  EXPECT_EQ(rtf::twips(72), 1440);
+  EXPECT_EQ(rtf::twips(0.025), 1);
+  EXPECT_EQ(rtf::twips(-0.025), -1);
+  EXPECT_EQ(rtf::twips(std::nan("")), 0);
+  EXPECT_EQ(rtf::twips(1e300), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(rtf::twips(-1e300), std::numeric_limits<std::int64_t>::min());
+}
+
+TEST(RtfWriteParagraphs, HeadsAndRuns) {
+  ModelParagraph h0 = para("H", ModelParaKind::heading);
+  ModelParagraph h9 = para("H", ModelParaKind::heading);
+  h9.heading_level = 9;
+  ModelParagraph dist = para("D");
+  dist.align = doc::Align::Distribute;
+  dist.page_break_before = true;
+  ModelParagraph runs;
+  SpanStyle bi = styled(true, true);
+  SpanStyle tiny;
+  tiny.size = 0.5f;
+  SpanStyle huge;
+  huge.size = 2000;
+  huge.superscript = true;
+  huge.subscript = true;
+  push_text(runs.inlines, "bi", bi);
+  push_text(runs.inlines, "t", tiny);
+  push_text(runs.inlines, "h", huge);
+  push_text(runs.inlines, "p", {});
+  const std::pair<ModelParagraph, std::string_view> cases[] = {
+      {ModelParagraph{}, "\\pard\\plain\\ql \\par\n"},
+      {h0, "\\pard\\plain\\s1\\outlinelevel0\\ql\\sb240\\sa80\\keepn\\b\\fs40 H\\par\n"},
+      {h9, "\\pard\\plain\\s6\\outlinelevel5\\ql\\sb240\\sa80\\keepn\\b\\fs22 H\\par\n"},
+      {para("T", ModelParaKind::title), "\\pard\\plain\\s7\\ql\\sa80\\fs56 T\\par\n"},
+      {para("Q", ModelParaKind::quote), "\\pard\\plain\\s8\\ql\\li720\\ri720\\i Q\\par\n"},
+      {para("", ModelParaKind::rule), "\\pard\\plain\\ql\\brdrb\\brdrs\\brdrw15\\brsp20 \\par\n"},
+      {dist, "\\pard\\plain\\qj\\pagebb D\\par\n"},
+      {runs, "\\pard\\plain\\ql {\\b\\i bi}{\\fs2 t}{\\super\\fs3276 h}p\\par\n"},
+  };
+  for (const auto& [p, want] : cases) EXPECT_EQ(blocks_rtf({p}), want);
+}
+
+TEST(RtfWriteParagraphs, LinksFontsColoursAndBookmarks) {
+  rtf::RtfWriter w;
+  w.fonts.push_back("Aptos");
+  ModelParagraph p;
+  SpanStyle link;
+  link.link = "a\"b\\c";
+  SpanStyle coloured;
+  coloured.color = doc::Rgb{255, 0, 0};
+  coloured.highlight = doc::Rgb{255, 255, 0};
+  coloured.font = "APTOS";
+  SpanStyle code;
+  code.code = true;
+  push_text(p.inlines, "Go", link);
+  push_text(p.inlines, "red", coloured);
+  push_text(p.inlines, "x", code);
+  p.inlines.push_back(ModelInline::Anchor{"Intro"});
+  EXPECT_EQ(blocks_rtf({p, para("c", ModelParaKind::code)}, &w),
+            "\\pard\\plain\\ql {\\field{\\*\\fldinst{HYPERLINK \"a%22b\\\\c\"}}{\\fldrslt{{\\ul\\cf1 Go}}}}"
+            "{\\f0\\cf2\\chcbpat3 red}{\\f1 x}{\\*\\bkmkstart Intro}{\\*\\bkmkend Intro}\\par\n"
+            "\\pard\\plain\\s9\\ql\\sa0\\f1\\fs20 c\\par\n");
+  EXPECT_EQ(w.fonts, (std::vector<std::string>{"Aptos", "Courier New"}));
+  EXPECT_EQ(w.colours, (std::vector<doc::Rgb>{{0x05, 0x63, 0xC1}, {255, 0, 0}, {255, 255, 0}}));
+}
+
+TEST(RtfWriteLists, ListsAndMarkers) {
+  const auto B = ModelListKind::bullet;
+  const auto O = ModelListKind::ordered;
+  rtf::RtfWriter w;
+  const std::string out = blocks_rtf({item("a", B, 0), item("b", B, 0), item("c", O, 0), para("p"), item("d", O, 1),
+                                      item("e", O, 10)},
+                                     &w);
+  EXPECT_EQ(out,
+            "\\pard\\plain\\ql\\ls1\\ilvl0\\fi-360\\li720 {\\listtext\\pard\\plain \\u8226?\\tab}a\\par\n"
+            "\\pard\\plain\\ql\\ls1\\ilvl0\\fi-360\\li720 {\\listtext\\pard\\plain \\u8226?\\tab}b\\par\n"
+            "\\pard\\plain\\ql\\ls2\\ilvl0\\fi-360\\li720 {\\listtext\\pard\\plain 1.\\tab}c\\par\n"
+            "\\pard\\plain\\ql p\\par\n"
+            "\\pard\\plain\\ql\\ls3\\ilvl1\\fi-360\\li1440 {\\listtext\\pard\\plain a.\\tab}d\\par\n"
+            "\\pard\\plain\\ql\\ls3\\ilvl8\\fi-360\\li6480 {\\listtext\\pard\\plain i.\\tab}e\\par\n");
+  ASSERT_EQ(w.lists.size(), 3u);
+  EXPECT_EQ(w.lists[0][0], B);
+  EXPECT_EQ(w.lists[1][0], O);
+  EXPECT_EQ(w.lists[2][1], O);
+  EXPECT_EQ(w.lists[2][0], O);  // unused levels take the first paragraph's kind
+
+  rtf::RtfWriter mixed;
+  blocks_rtf({item("a", B, 0), item("b", O, 1), item("c", B, 0)}, &mixed);
+  ASSERT_EQ(mixed.lists.size(), 1u);
+  EXPECT_EQ(mixed.lists[0][0], B);
+  EXPECT_EQ(mixed.lists[0][1], O);
+  EXPECT_EQ(mixed.lists[0][2], B);
+}
+
+TEST(RtfWriteTables, RowsWidthsMergesAndNesting) {
+  ModelTable t;
+  t.rows = {{cell("a"), cell("b")}, {cell("c"), cell("d")}};
+  t.widths = {100, 200};
+  const std::string borders =
+      "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+  const std::string row_head = "\\trowd\\trgaph108\\trleft0" + borders + "\\cellx2000" + borders + "\\cellx6000\n";
+  EXPECT_EQ(blocks_rtf({t}), row_head + "\\pard\\plain\\intbl\\ql a\\cell\n\\pard\\plain\\intbl\\ql b\\cell\n\\row\n" +
+                                 row_head + "\\pard\\plain\\intbl\\ql c\\cell\n\\pard\\plain\\intbl\\ql d\\cell\n\\row\n");
+
+  ModelTable three;
+  three.rows = {{cell("a"), cell("b"), cell("c")}};
+  const std::string even = blocks_rtf({three});
+  EXPECT_NE(even.find("\\cellx3120" + borders + "\\cellx6240" + borders + "\\cellx9360\n"), std::string::npos) << even;
+
+  ModelTable merged;
+  ModelCell span = cell("s");
+  span.colspan = 2;
+  span.header = true;
+  ModelCell down = cell("v");
+  down.rowspan = 2;
+  down.header = true;
+  ModelCell covered;
+  covered.continuation = true;
+  merged.rows = {{span, down}, {cell("x"), cell("y"), covered}};
+  const std::string m = blocks_rtf({merged});
+  EXPECT_NE(m.find("\\trhdr" + borders + "\\cellx6240\\clvmgf" + borders + "\\cellx9360\n"), std::string::npos) << m;
+  EXPECT_NE(m.find("\\pard\\plain\\intbl\\ql {\\b s}\\cell\n"), std::string::npos) << m;
+  EXPECT_NE(m.find("\\clvmrg" + borders + "\\cellx9360\n"), std::string::npos) << m;
+  EXPECT_NE(m.find("\\pard\\plain\\intbl \\cell\n\\row\n"), std::string::npos) << m;
+
+  ModelCell outer;
+  ModelTable inner;
+  inner.rows = {{cell("i1"), cell("i2")}};
+  outer.blocks = {para("before"), inner};
+  ModelTable nest;
+  nest.rows = {{outer, ModelCell{}}};
+  const std::string n = blocks_rtf({nest});
+  EXPECT_NE(n.find("\\pard\\plain\\intbl\\ql before\\par\n\\pard\\plain\\intbl\\ql i1\\par\n"
+                   "\\pard\\plain\\intbl\\ql i2\\cell\n\\pard\\plain\\intbl \\cell\n\\row\n"),
+            std::string::npos)
+      << n;
+  EXPECT_TRUE(n.ends_with("\\row\n"));  // a table last in the body gets no \par
+}
+
+TEST(RtfWritePictures, DataGoalsAndConversion) {
+  const std::vector<std::uint8_t> png = reader_fixtures::png(30, 20);
+  auto image = formats::model::load_picture(png, 200, 100, "");
+  ASSERT_TRUE(image);
+  ModelParagraph p;
+  p.inlines.push_back(*image);
+  const std::string out = blocks_rtf({p});
+  EXPECT_NE(out.find("{\\pict\\pngblip\\picw30\\pich20\\picwgoal4000\\pichgoal2000\n89504e470d0a1a0a"), std::string::npos)
+      << out;
+
+  // Another format goes through the installed converter; without one, or when it fails, the
+  // picture is left out.
+  ModelImage gif = *image;
+  gif.format = "gif";
+  ModelParagraph g;
+  g.inlines.push_back(gif);
+  rtf::install_png_transcoder(nullptr);
+  EXPECT_EQ(blocks_rtf({g}), "\\pard\\plain\\ql \\par\n");
+  rtf::install_png_transcoder([](std::span<const std::uint8_t>) { return std::optional(std::vector<std::uint8_t>{1, 2, 3}); });
+  EXPECT_EQ(blocks_rtf({g}), "\\pard\\plain\\ql {\\pict\\pngblip\\picw1\\pich1\\picwgoal4000\\pichgoal2000\n010203\n}\\par\n");
+  rtf::install_png_transcoder([](std::span<const std::uint8_t>) { return std::optional<std::vector<std::uint8_t>>(); });
+  EXPECT_EQ(blocks_rtf({g}), "\\pard\\plain\\ql \\par\n");
+  rtf::install_png_transcoder(nullptr);
+}
+
+TEST(RtfWriteDocument, Frame) {
+  ModelDoc m;
+  m.blocks = {para("x")};
+  m.title = "Caf\u00e9";
+  m.created = "2024-05-07T09:30:00Z";
+  const doc::Document document = formats::model::to_document(m);
+  const std::string out = rtf::write_rtf(document);
+  EXPECT_TRUE(out.starts_with("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\uc1\n{\\fonttbl{\\f0\\fswiss\\fcharset0 "))
+      << out;
+  EXPECT_NE(out.find("}\n{\\colortbl;}\n{\\*\\generator Scrivano;}\n{\\stylesheet{\\s0\\snext0 Normal;}"
+                     "{\\s1\\sbasedon0\\snext0\\outlinelevel0\\keepn\\b\\fs40 heading 1;}"),
+            std::string::npos);
+  EXPECT_NE(out.find("{\\s7\\sbasedon0\\snext0\\fs56 Title;}{\\s8\\sbasedon0\\snext0\\li720\\ri720\\i Quote;}"
+                     "{\\s9\\sbasedon0\\snext9\\sa0\\fs20 Code;}}\n{\\info{\\title Caf\\u233?}"
+                     "{\\creatim\\yr2024\\mo5\\dy7\\hr9\\min30}}\n"
+                     "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\\viewkind4\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("listtable"), std::string::npos);
+  EXPECT_TRUE(out.ends_with("\\pard\\plain\\ql x\\par\n}\n"));
+  EXPECT_EQ(out, rtf::write_rtf(document));
+  for (char c : out) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
+
+  const std::pair<std::string_view, std::string_view> created[] = {
+      {"2024-05-07", "{\\creatim\\yr2024\\mo5\\dy7\\hr0\\min0}"},
+      {"+024x+5y07", "{\\creatim\\yr24\\mo5\\dy7\\hr0\\min0}"},
+      {"yesterday!", ""},
+      {"2024-05", ""},
+  };
+  for (const auto& [text, want] : created) {
+    ModelDoc d;
+    d.created = text;
+    const std::string o = rtf::write_rtf(formats::model::to_document(d));
+    const std::size_t info = o.find("{\\info");
+    EXPECT_EQ(o.substr(info, o.find("}\n", info) + 1 - info), "{\\info" + std::string(want) + "}") << text;
+  }
+}
+
+// What the writer spells one way for two model values made equal: "\\ql" stands for an unset
+// alignment too, and a link is written underlined in the link colour. Pictures are compared by
+// their bytes and the data pointers dropped. Header cells' text is written bold.
+std::vector<ModelBlock> canonical(std::vector<ModelBlock> blocks, std::vector<std::vector<std::uint8_t>>* pictures = nullptr) {
+  std::vector<std::vector<std::uint8_t>> local;
+  if (!pictures) pictures = &local;
+  for (ModelBlock& block : blocks) {
+    if (ModelTable* t = block.table()) {
+      for (ModelRow& row : t->rows)
+        for (ModelCell& c : row) {
+          c.blocks = canonical(std::move(c.blocks), pictures);
+          for (ModelBlock& b : c.blocks) {
+            if (!c.header || !b.para()) continue;
+            for (ModelInline& item : b.para()->inlines)
+              if (auto* text = item.get_if<ModelInline::Text>()) text->style.bold = false;
+          }
+        }
+      continue;
+    }
+    ModelParagraph& p = *block.para();
+    if (p.align == doc::Align::Left) p.align.reset();
+    for (ModelInline& item : p.inlines) {
+      if (auto* t = item.get_if<ModelInline::Text>(); t && t->style.link) {
+        t->style.underline = false;
+        if (t->style.color == doc::Rgb{0x05, 0x63, 0xC1}) t->style.color.reset();
+      } else if (auto* image = item.get_if<ModelImage>()) {
+        image->alt += image->data ? std::string(image->data->begin(), image->data->end()) : std::string();
+        image->data = nullptr;
+      }
+    }
+  }
+  return blocks;
+}
+
+TEST(RtfRoundTrip, WriteThenReadGivesTheSameModel) {
+  const auto B = ModelListKind::bullet;
+  const auto O = ModelListKind::ordered;
+  ModelDoc m;
+  ModelParagraph h = para("Heading", ModelParaKind::heading);
+  h.heading_level = 2;
+  ModelParagraph linked;
+  SpanStyle link;
+  link.link = "https://example.com/a?b=\"c\"";
+  push_text(linked.inlines, "see ", {});
+  push_text(linked.inlines, "here", link);
+  linked.inlines.push_back(ModelInline::Anchor{"mark"});
+  push_text(linked.inlines, " caf\u00e9 \U0001F600 {x}\\", styled(true, false, true));
+  ModelParagraph pic;
+  pic.inlines.push_back(*formats::model::load_picture(reader_fixtures::png(10, 10), 72, 36, ""));
+  ModelTable t;
+  t.rows = {{cell("a"), cell("b")}, {cell("c"), cell("d")}};
+  m.blocks = {h, para("Title", ModelParaKind::title), linked, item("one", B, 0), item("two", O, 1), pic, t,
+              para("after")};
+  m.title = "T\u00e9";
+  m.author = "Ann";
+  m.created = "2024-03-05T14:07:00Z";
+  const doc::Document document = formats::model::to_document(m);
+  const std::string out = rtf::write_rtf(document);
+  auto back = rtf::read_model({reinterpret_cast<const std::uint8_t*>(out.data()), out.size()});
+  ASSERT_TRUE(back);
+  const ModelDoc direct = formats::model::from_document(document);
+  EXPECT_EQ(reader_fixtures::describe(back->blocks), reader_fixtures::describe(direct.blocks));
+  EXPECT_EQ(back->title, "T\u00e9");
+  EXPECT_EQ(back->author, "Ann");
+  EXPECT_EQ(back->created, "2024-03-05T14:07:00Z");
+  // Through the document again, the model is the same.
+  const ModelDoc again = formats::model::from_document(formats::model::to_document(*back));
+  EXPECT_EQ(canonical(again.blocks), canonical(direct.blocks));
+}
+
+}  // namespace

@@ -1,0 +1,362 @@
+// LaTeX written by the program, compiled by pdflatex and read by pandoc; LaTeX written by
+// pandoc, opened by the program. Documents come from three producers (pandoc, python3-docx,
+// LibreOffice) and the committed .docx fixtures. A missing peer fails the test.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "docx/peer_test_util.h"
+#include "doc/math.h"
+#include "docx/read.h"
+#include "formats/latex.h"
+#include "formats/model.h"
+#include "scrivano-cli/pandoc_outline.h"
+#include "scrivano-cli/peer_sources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using docx::peer::read_text_file;
+using docx::peer::run;
+using docx::peer::TempDir;
+using formats::model::ModelBlock;
+using peer::add_words;
+using peer::in_order;
+using peer::join;
+using peer::Outline;
+using peer::pandoc_blocks;
+using peer::pandoc_inlines;
+using peer::Quotes;
+using peer::make_sources;
+using formats::model::ModelParaKind;
+
+void outline_blocks(const std::vector<ModelBlock>& blocks, Outline& out, bool in_table) {
+  for (const auto& block : blocks) {
+    if (const auto* p = block.para()) {
+      const std::string text = formats::model::inline_plain_text(p->inlines);
+      add_words(text, out.words);
+      if (in_table) continue;
+      if (p->list_kind) {
+        ++out.list_items;
+      } else if (p->kind == ModelParaKind::heading) {
+        std::vector<std::string> w;
+        add_words(text, w);
+        out.headings.push_back(join(w));
+      }
+    } else if (const auto* t = block.table()) {
+      if (!in_table) {
+        ++out.tables;
+        out.table_rows += t->rows.size();
+      }
+      for (const auto& row : t->rows) {
+        for (const auto& cell : row) outline_blocks(cell.blocks, out, true);
+      }
+    }
+  }
+}
+
+Outline model_outline(const formats::model::ModelDoc& model) {
+  Outline out;
+  outline_blocks(model.blocks, out, false);
+  return out;
+}
+
+// The body's outline, the title (which pandoc keeps in the metadata) first.
+Outline pandoc_json_outline(const std::string& json) {
+  const nlohmann::json ast = nlohmann::json::parse(json);
+  Outline out;
+  if (ast.contains("meta") && ast["meta"].contains("title") && ast["meta"]["title"].value("t", "") == "MetaInlines") {
+    std::string title;
+    pandoc_inlines(ast["meta"]["title"]["c"], title, Quotes::plain);
+    add_words(title, out.words);
+  }
+  pandoc_blocks(ast["blocks"], out, false, Quotes::plain);
+  return out;
+}
+
+Outline pandoc_outline(const fs::path& file, std::string_view from) {
+  const auto [status, output] = run("pandoc -f " + std::string(from) + " -t json " + file.string());
+  EXPECT_EQ(status, 0) << file << "\n" << output;
+  if (status != 0) return {};
+  return pandoc_json_outline(output);
+}
+
+formats::model::ModelDoc docx_model(const fs::path& file) {
+  const std::string bytes = read_text_file(file);
+  const auto read = docx::read_bytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_TRUE(read.has_value()) << file;
+  return read ? formats::model::from_document(*read) : formats::model::ModelDoc{};
+}
+
+// The error lines of a pdflatex log, less those for characters the T1 fonts cannot show.
+std::vector<std::string> latex_errors(const std::string& log) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    if (line.starts_with("! ") && line.find("Unicode character") == std::string::npos) out.push_back(line);
+    start = end + 1;
+  }
+  return out;
+}
+
+// A word as pdftotext can give it back: the f-ligatures of the bold T1 fonts come out as a
+// control character, so ligatures and control characters are left out on both sides.
+std::string without_ligatures(std::string word) {
+  std::erase_if(word, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  for (const std::string_view ligature : {"ffi", "ffl", "ff", "fi", "fl"}) {
+    for (std::size_t at = word.find(ligature); at != std::string::npos; at = word.find(ligature)) {
+      word.erase(at, ligature.size());
+    }
+  }
+  return word;
+}
+
+// The words of a source that the T1 fonts can show: a word holding a character beyond Latin-1
+// or a soft hyphen is not set (pdflatex reports it as an unsupported character).
+std::vector<std::string> printable_words(const std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  for (const std::string& w : words) {
+    bool printable = true;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(w[i]);
+      if (c >= 0xC4 || (c == 0xC2 && i + 1 < w.size() && static_cast<unsigned char>(w[i + 1]) == 0xAD)) printable = false;
+    }
+    if (printable) out.push_back(without_ligatures(w));
+  }
+  return out;
+}
+
+// All words run together: pandoc drops some spacing commands (\quad) between words.
+std::string squashed(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += w;
+  return out;
+}
+
+// The words pdftotext finds in content order, with words hyphenated at line ends joined again.
+std::vector<std::string> pdf_words(const fs::path& pdf) {
+  const auto [status, text] = run("pdftotext -raw -enc UTF-8 " + pdf.string() + " -");
+  EXPECT_EQ(status, 0) << text;
+  std::string joined;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '-' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    joined += text[i];
+  }
+  std::vector<std::string> words;
+  add_words(joined, words);
+  for (std::string& w : words) w = without_ligatures(w);
+  return words;
+}
+
+class LatexPeers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"pandoc", "pdflatex", "pdftotext"}) {
+      ASSERT_EQ(run(std::string("command -v ") + tool).first, 0) << tool << " is missing: run scripts/setup";
+    }
+    ASSERT_FALSE(dir_.path.empty());
+  }
+
+  std::pair<int, std::string> cli(const std::string& args) const {
+    return run("cd " + dir_.path.string() + " && " + SCRIVANO_CLI_PATH + " " + args);
+  }
+
+  // Compiles a .tex in the scratch folder; the log's error lines.
+  std::vector<std::string> compile(const fs::path& tex) const {
+    run("cd " + dir_.path.string() + " && timeout 120 pdflatex -interaction=nonstopmode -halt-on-error=false " +
+        tex.filename().string() + " >/dev/null");
+    fs::path log = tex;
+    log.replace_extension(".log");
+    return latex_errors(read_text_file(log));
+  }
+
+  TempDir dir_{"latex-peer"};
+};
+
+std::vector<fs::path> fixture_sources() {
+  std::vector<fs::path> out;
+  for (const char* name : {"python_docx_text.docx", "python_docx_tables.docx", "python_docx_special.docx",
+                           "python_docx_sections.docx"}) {
+    out.push_back(fs::path(HALCYON_SOURCE_DIR) / "tests/docx/data" / name);
+  }
+  return out;
+}
+
+// pandoc's LaTeX reader cannot read a tabular nested in another one.
+bool has_nested_table(const formats::model::ModelDoc& model) {
+  for (const ModelBlock& b : model.blocks) {
+    if (!b.table()) continue;
+    for (const auto& row : b.table()->rows) {
+      for (const auto& cell : row) {
+        for (const ModelBlock& inner : cell.blocks) {
+          if (inner.table()) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+TEST_F(LatexPeers, OurLatexCompilesAndPandocReadsIt) {
+  std::vector<fs::path> sources = make_sources(dir_.path);
+  ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
+  for (const fs::path& f : fixture_sources()) sources.push_back(f);
+  // The program's own sample documents.
+  for (const char* name : {"sample", "letter", "resume", "report"}) {
+    ASSERT_EQ(cli(std::string("run --template ") + name + " --save " + name + ".docx").first, 0) << name;
+    sources.push_back(dir_.path / (std::string(name) + ".docx"));
+  }
+  for (const fs::path& source : sources) {
+    const std::string stem = source.stem().string();
+    const fs::path tex = dir_.path / (stem + ".tex");
+    ASSERT_EQ(cli("convert " + source.string() + " " + tex.string()).first, 0) << source;
+
+    const formats::model::ModelDoc model = docx_model(source);
+    const Outline want = model_outline(model);
+    ASSERT_FALSE(want.words.empty()) << source;
+
+    const std::vector<std::string> errors = compile(tex);
+    EXPECT_TRUE(errors.empty()) << source << ": " << join(errors);
+    fs::path pdf = tex;
+    pdf.replace_extension(".pdf");
+    const std::vector<std::string> words = pdf_words(pdf);
+    const std::vector<std::string> printable = printable_words(want.words);
+    EXPECT_TRUE(in_order(printable, words)) << source << "\nwant: " << join(printable) << "\ngot: " << join(words);
+
+    if (has_nested_table(model)) continue;
+    const Outline got = pandoc_outline(tex, "latex");
+    EXPECT_EQ(squashed(got.words), squashed(want.words)) << tex;
+    EXPECT_EQ(got.headings, want.headings) << tex;
+    EXPECT_EQ(got.list_items, want.list_items) << tex;
+    EXPECT_EQ(got.tables, want.tables) << tex;
+  }
+}
+
+TEST_F(LatexPeers, PandocLatexOpensWithItsStructure) {
+  std::vector<fs::path> sources = make_sources(dir_.path);
+  ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
+  for (const fs::path& f : fixture_sources()) sources.push_back(f);
+  for (const fs::path& source : sources) {
+    // Its tables nest 26 deep, past the reader's nesting limit, and pandoc writes its gridless
+    // table without the cell.
+    if (source.filename() == "python_docx_tables.docx") continue;
+    const fs::path tex = dir_.path / (source.stem().string() + "_pandoc.tex");
+    const auto [status, output] = run("pandoc -s -t latex -o " + tex.string() + " " + source.string());
+    ASSERT_EQ(status, 0) << output;
+    // pandoc's own reading of the source (its LaTeX reader misreads its own table heads).
+    const Outline want = pandoc_outline(source, "docx");
+    const std::string text = read_text_file(tex);
+    const formats::model::ModelDoc model = formats::latex::read_model(text);
+    const Outline got = model_outline(model);
+    EXPECT_EQ(squashed(got.words), squashed(want.words)) << tex;
+    EXPECT_EQ(got.headings, want.headings) << tex;
+    EXPECT_EQ(got.list_items, want.list_items) << tex;
+    EXPECT_EQ(got.tables, want.tables) << tex;
+  }
+}
+
+// A cell with a line break, a line break before "[" and an item starting with "[": the table
+// keeps its two rows in pdflatex, pandoc and our reader.
+TEST_F(LatexPeers, LineBreaksAndBracketsKeepTheirPlace) {
+  using namespace formats::model;
+  ModelParagraph cell_para;
+  push_text(cell_para.inlines, "a\nb", {});
+  ModelCell broken;
+  broken.blocks = {cell_para};
+  ModelCell plain;
+  ModelParagraph plain_para;
+  push_text(plain_para.inlines, "c", {});
+  plain.blocks = {plain_para};
+  ModelTable table;
+  table.rows = {{broken, plain}, {plain, plain}};
+  ModelParagraph bracket;
+  push_text(bracket.inlines, "a\n[1] b", {});
+  ModelParagraph item;
+  push_text(item.inlines, "[TODO] fix", {});
+  item.list_kind = ModelListKind::bullet;
+  ModelDoc doc;
+  doc.blocks = {table, bracket, item};
+  const std::string latex = formats::latex::write_latex_model(doc);
+  EXPECT_NE(latex.find("a\\newline\nb & c \\\\\n"), std::string::npos) << latex;
+  EXPECT_NE(latex.find("a\\\\\n{}[1] b"), std::string::npos) << latex;
+  EXPECT_NE(latex.find("\\item {}[TODO] fix"), std::string::npos) << latex;
+
+  const fs::path tex = dir_.path / "mends.tex";
+  std::ofstream(tex) << latex;
+  EXPECT_TRUE(compile(tex).empty()) << latex;
+  const std::vector<std::string> words = pdf_words(dir_.path / "mends.pdf");
+  EXPECT_TRUE(in_order(printable_words({"a", "b", "c", "c", "c", "a", "[1]", "b", "\u2022", "[TODO]", "fix"}), words))
+      << join(words);
+
+  const Outline pandoc = pandoc_outline(tex, "latex");
+  EXPECT_EQ(pandoc.tables, 1u);
+  EXPECT_EQ(pandoc.table_rows, 2u);
+  EXPECT_EQ(pandoc.list_items, 1u);
+  const Outline ours = model_outline(formats::latex::read_model(latex));
+  EXPECT_EQ(ours.table_rows, 2u);
+  EXPECT_EQ(join(ours.words), "a b c c c a [1] b [TODO] fix");
+}
+
+// Equations read from LaTeX carry only their linear text; saved as .docx they become equation
+// trees, and saved again as LaTeX they come back as they were.
+TEST_F(LatexPeers, EquationsSurviveDocxBetweenTwoLatexFiles) {
+  const std::string source =
+      "\\documentclass{article}\n\\begin{document}\n"
+      "Inline $\\frac{a+b}{c+d} + x^{2}$ and $\\sqrt[3]{x} \\le \\alpha$.\n\n"
+      "\\[ \\sum_{i=1}^{n} \\sqrt{i} \\]\n\\end{document}\n";
+  std::ofstream(dir_.path / "in.tex") << source;
+  ASSERT_EQ(cli("convert in.tex mid.docx").first, 0);
+  ASSERT_EQ(cli("convert mid.docx out.tex").first, 0);
+  // Linear texts in the equation model's own form (spaces dropped, operands bare).
+  const auto equations = [](const formats::model::ModelDoc& model) {
+    std::vector<std::string> out;
+    for (const ModelBlock& b : model.blocks) {
+      if (!b.para()) continue;
+      for (const auto& item : b.para()->inlines) {
+        if (const auto* e = item.get_if<formats::model::ModelInline::Equation>()) {
+          out.push_back(doc::MNode::to_linear(doc::MNode::parse_linear(e->linear)));
+        }
+      }
+    }
+    return out;
+  };
+  const std::vector<std::string> before = equations(formats::latex::read_model(source));
+  ASSERT_EQ(before.size(), 3u);
+  EXPECT_EQ(equations(docx_model(dir_.path / "mid.docx")), before);
+  const std::string out = read_text_file(dir_.path / "out.tex");
+  EXPECT_EQ(equations(formats::latex::read_model(out)), before) << out;
+  EXPECT_NE(out.find("$\\frac{a+b}{c+d}+x^2$"), std::string::npos) << out;
+}
+
+// The committed fixtures of pandoc's LaTeX (of the .docx fixtures) against pandoc's reading of
+// each, kept beside them as JSON.
+TEST(LatexFixtures, ReadLikePandoc) {
+  const fs::path dir = fs::path(HALCYON_SOURCE_DIR) / "tests/formats/data/latex";
+  std::size_t checked = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() != ".tex" || !entry.path().stem().string().starts_with("pandoc_")) continue;
+    fs::path oracle = entry.path();
+    oracle.replace_extension(".json");
+    const Outline want = pandoc_json_outline(read_text_file(oracle));
+    const Outline got = model_outline(formats::latex::read_model(read_text_file(entry.path())));
+    EXPECT_EQ(got.headings, want.headings) << entry.path();
+    EXPECT_EQ(got.list_items, want.list_items) << entry.path();
+    EXPECT_EQ(got.tables, want.tables) << entry.path();
+    EXPECT_EQ(got.table_rows, want.table_rows) << entry.path();
+    EXPECT_EQ(squashed(got.words), squashed(want.words)) << entry.path();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3u);
+}
+
+}  // namespace
