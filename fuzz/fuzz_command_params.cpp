@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "codecs/codecs.h"
 #include "base/json_parse.h"
 #include "engine/registry.h"
 #include "engine/sample.h"
 #include "engine/session.h"
-#include "services.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct Fixture {
 
 const Fixture& fixture() {
   static const Fixture f = [] {
-    cli::install_engine_services();
+    codecs::install_engine_services();
     Fixture made;
     made.registry = std::make_shared<const engine::session::CommandRegistry>(engine::session::CommandRegistry::build());
     for (const auto& spec : made.registry->specs) {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "codecs/codecs.h"
 #include "engine/io.h"
 #include "engine/io_codecs.h"
 #include "engine/session_layout.h"
-#include "services.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::uint32_t pixels(float points) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool installed = (cli::install_engine_services(), true);
+  static const bool installed = (codecs::install_engine_services(), true);
   (void)installed;
   auto opened = engine::io::open_bytes("fuzz.docx", engine::io::ByteView(data, size), std::nullopt);
   if (!opened) return 0;

@@ -11,7 +11,7 @@
 
 #include "base/json_text.h"
 #include "engine/io.h"
-#include "services.h"
+#include "codecs/codecs.h"
 #include "subcommands.h"
 
 namespace cli {
@@ -224,7 +224,7 @@ base::Status main(const Args& args, std::ostream& out, std::ostream& err) {
   }
   for (const SubCommandEntry& sub : kSubCommands) {
     if (first == sub.name) {
-      install_engine_services();
+      codecs::install_engine_services();
       return sub.run(Rest(args).subspan(1), out, err);
     }
   }

@@ -236,6 +236,13 @@ class Reader {
       }
       ++i_;
       // A key given twice: the later value replaces the earlier one.
+      if (duplicates_ != nullptr) {
+        if (const auto old = obj.find(key); old != obj.end()) {
+          duplicates_->entries.emplace_back(&obj, key);
+          // The replaced value is kept so that no later object reuses its address.
+          duplicates_->retired.push_back(std::move(old->second));
+        }
+      }
       auto it = obj.insert_or_assign(std::move(key), Json()).first;
       if (!parse_value(it->second)) return false;
     }
@@ -424,6 +431,11 @@ class Reader {
   size_t n_;
   size_t i_ = 0;
   int remaining_depth_ = kJsonRecursionLimit;
+
+ public:
+  DuplicateKeys* duplicates_ = nullptr;
+
+ private:
   JsonError err_ = JsonError::ExpectedSomeValue;
   size_t err_index_ = 0;
 };
@@ -436,6 +448,26 @@ std::expected<Json, JsonSyntaxError> parse_json_detailed(std::string_view text) 
   if (r.parse_document(out)) return out;
   const TextPosition p = text_position(text, r.error_index());
   return std::unexpected(JsonSyntaxError{r.error_code(), p.line, p.column});
+}
+
+bool DuplicateKeys::contains(const Json& object, std::string_view key) const {
+  if (!object.is_object()) return false;
+  const Json::object_t* members = &object.get_ref<const Json::object_t&>();
+  for (const auto& [where, name] : entries) {
+    if (where == members && name == key) return true;
+  }
+  return false;
+}
+
+Result<Json> parse_json(std::string_view text, DuplicateKeys& duplicates) {
+  duplicates.entries.clear();
+  duplicates.retired.clear();
+  Reader r(text);
+  r.duplicates_ = &duplicates;
+  Json out;
+  if (r.parse_document(out)) return out;
+  const TextPosition p = text_position(text, r.error_index());
+  return fail(JsonSyntaxError{r.error_code(), p.line, p.column}.text());
 }
 
 Result<Json> parse_json(std::string_view text) {

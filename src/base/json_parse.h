@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/failure.h"
 #include "base/json.h"
@@ -71,5 +73,20 @@ struct JsonSyntaxError {
 // Failure text: "<message> at line L column C".
 Result<Json> parse_json(std::string_view text);
 std::expected<Json, JsonSyntaxError> parse_json_detailed(std::string_view text);
+
+// The keys that occurred more than once in an object of a parsed value, for readers that
+// refuse a repeated key. An object is identified by its member map, which stays in place
+// while the value is moved; the values that repeated keys replaced are kept here, so that
+// no object of the result can take the place of a replaced one.
+struct DuplicateKeys {
+  std::vector<std::pair<const Json::object_t*, std::string>> entries;
+  std::vector<Json> retired;
+
+  // True when `key` occurred more than once in `object` (an object of the parsed value).
+  bool contains(const Json& object, std::string_view key) const;
+};
+
+// parse_json, also noting every repeated key in `duplicates`.
+Result<Json> parse_json(std::string_view text, DuplicateKeys& duplicates);
 
 }  // namespace base

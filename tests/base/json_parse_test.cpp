@@ -299,3 +299,29 @@ TEST(JsonParse, MutationRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JsonParseDuplicates, NotesRepeatedKeysPerObject) {
+  base::DuplicateKeys dups;
+  const base::Result<base::Json> v =
+      base::parse_json(R"({"a": 1, "o": {"k": 1, "k": {"x": 1}}, "list": [{"z": 1, "z": 2}, {"z": 3}], "a": 2})", dups);
+  ASSERT_TRUE(v.has_value());
+  EXPECT_EQ((*v)["a"], 2);
+  EXPECT_TRUE(dups.contains(*v, "a"));
+  EXPECT_FALSE(dups.contains(*v, "o"));
+  EXPECT_TRUE(dups.contains((*v)["o"], "k"));
+  EXPECT_FALSE(dups.contains((*v)["o"]["k"], "x"));
+  EXPECT_TRUE(dups.contains((*v)["list"][0], "z"));
+  EXPECT_FALSE(dups.contains((*v)["list"][1], "z"));  // another object of the same array
+  EXPECT_FALSE(dups.contains((*v)["a"], "a"));        // not an object
+
+  // An object replaced by a repeated key never lends its identity to a later one.
+  const base::Result<base::Json> w =
+      base::parse_json(R"({"u": {"k": 1, "k": 2}, "u": 0, "v": {"k": 3}})", dups);
+  ASSERT_TRUE(w.has_value());
+  EXPECT_FALSE(dups.contains((*w)["v"], "k"));
+  EXPECT_TRUE(dups.contains(*w, "u"));
+}
+
+}  // namespace

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <string>
 
+#include "codecs/codecs.h"
 #include "docx/peer_test_util.h"
 #include "docx/read.h"
 #include "engine/io_codecs.h"
 #include "formats/model.h"
-#include "services.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST(HtmlOpen, PicturesInsideTheFolderLoadOthersGiveTheirAltText) {
 }
 
 TEST(HtmlOpen, PastedHtmlThroughTheInstalledReaders) {
-  cli::install_engine_services();
+  codecs::install_engine_services();
   const std::string html = "  <p>x</p>";
   const auto read = engine::io::codecs()->import_formats(
       "html", std::span(reinterpret_cast<const std::uint8_t*>(html.data()), html.size()));

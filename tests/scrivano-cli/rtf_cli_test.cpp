@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include "codecs/codecs.h"
 #include "docx/peer_test_util.h"
 #include "engine/io_codecs.h"
 #include "formats/model.h"
 #include "formats/rtf.h"
-#include "services.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(RtfCli, AFileWithoutTheSignatureFailsWithTheReadersText) {
 }
 
 TEST(RtfCli, AGifIsWrittenAsPng) {
-  cli::install_engine_services();
+  codecs::install_engine_services();
   // A 2 x 1 GIF.
   const std::string gif{"GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff,\x00\x00\x00\x00\x02\x00\x01\x00"
                         "\x00\x02\x02\x44\x0a\x00;",

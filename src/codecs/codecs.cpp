@@ -1,4 +1,4 @@
-#include "services.h"
+#include "codecs/codecs.h"
 
 #include <functional>
 #include <mutex>
@@ -30,7 +30,7 @@
 #include "render/picture.h"
 #include "render/png.h"
 
-namespace cli {
+namespace codecs {
 namespace {
 
 // The layout module's pagination and page painting, which PDF and PNG output and the
@@ -116,6 +116,8 @@ void add_page_codecs(engine::io::Codecs& c) {
   };
 }
 
+}  // namespace
+
 engine::io::Codecs make_codecs() {
   engine::io::Codecs c;
   c.read_docx = [](engine::io::ByteView bytes) -> base::Result<doc::Document> {
@@ -179,8 +181,6 @@ engine::io::Codecs make_codecs() {
   return c;
 }
 
-}  // namespace
-
 void install_engine_services() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -198,4 +198,4 @@ void install_engine_services() {
   });
 }
 
-}  // namespace cli
+}  // namespace codecs

@@ -1,0 +1,335 @@
+#include "shell.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "base/atomic_file.h"
+#include "base/log_target.h"
+#include "base/settings_folder.h"
+#include "codecs/codecs.h"
+#include "engine/sample.h"
+
+#ifndef HALCYON_BUILD_ID
+#define HALCYON_BUILD_ID "0000000000000000000000000000000000000000"
+#endif
+
+extern char** environ;
+
+namespace halcyon_write {
+namespace {
+
+using ui::kMaxWindowPosition;
+using ui::kMaxWindowSide;
+
+bool positive_finite(float v) { return std::isfinite(v) && v > 0; }
+
+void log_warning(const std::string& text) {
+  try {
+    base::target_logger("halcyon_write")->warn("{}", text);
+  } catch (...) {
+  }
+}
+
+// Runs a program from an argument vector and returns its standard output; none when it cannot
+// start, fails, or takes longer than the time-out (it is then killed).
+std::optional<std::string> capture_output(const std::vector<std::string>& argv, int timeout_ms) {
+  int fds[2];
+  if (::pipe(fds) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (spawned != 0) {
+    ::close(fds[0]);
+    return std::nullopt;
+  }
+  std::string out;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  bool timed_out = false;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) {
+      timed_out = true;
+      break;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+    if (out.size() > (16u << 20)) {
+      timed_out = true;
+      break;
+    }
+  }
+  ::close(fds[0]);
+  if (timed_out) ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (timed_out || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return out;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> parse_uri_list(std::string_view list) {
+  std::vector<std::filesystem::path> out;
+  while (!list.empty()) {
+    const std::size_t end = list.find('\n');
+    std::string_view line = list.substr(0, end);
+    list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.starts_with("file://")) continue;
+    line.remove_prefix(7);
+    if (line.starts_with("localhost/")) line.remove_prefix(9);
+    if (!line.starts_with('/')) continue;
+    std::string path;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '%' && i + 2 < line.size() && hex_value(line[i + 1]) >= 0 && hex_value(line[i + 2]) >= 0) {
+        path.push_back(static_cast<char>(hex_value(line[i + 1]) * 16 + hex_value(line[i + 2])));
+        i += 2;
+      } else {
+        path.push_back(line[i]);
+      }
+    }
+    if (path.find('\0') != std::string::npos) continue;  // no file has such a name
+    out.emplace_back(std::move(path));
+  }
+  return out;
+}
+
+std::string_view build_id() { return HALCYON_BUILD_ID; }
+
+std::string version_line() {
+  const ui::ProductInfo product;
+  return std::string(product.name) + " " + std::string(product.version) + " (" + std::string(build_id().substr(0, 8)) +
+         ")";
+}
+
+std::optional<std::uint16_t> parse_port(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  std::uint32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  if (value > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
+LaunchArgs parse_command_line(const std::vector<std::string>& args, const char* env_port) {
+  LaunchArgs out;
+  if (env_port != nullptr) out.control_port = parse_port(env_port);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--sample") {
+      out.sample = true;
+    } else if (arg == "--control") {
+      out.control_port = i + 1 < args.size() ? parse_port(args[++i]) : std::nullopt;
+    } else if (arg == "--version") {
+      out.version = true;
+      return out;
+    } else {
+      out.files.push_back(arg);
+    }
+  }
+  return out;
+}
+
+std::optional<PendingRecentre> restore_geometry(const ui::UiState& state, ui::toolkit::WindowOptions& options) {
+  if (!state.window) return std::nullopt;
+  const ui::WindowGeometry& g = *state.window;
+  if (!positive_finite(g.width) || !positive_finite(g.height)) return std::nullopt;
+  PendingRecentre pending;
+  pending.size = {std::clamp(g.width, ui::kMinWindowWidth, kMaxWindowSide), std::clamp(g.height, ui::kMinWindowHeight, kMaxWindowSide)};
+  pending.maximized = g.maximized;
+  pending.state = PendingRecentre::State::WithoutPosition;
+  if (g.position) {
+    const auto [x, y] = *g.position;
+    if (std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= kMaxWindowPosition && std::fabs(y) <= kMaxWindowPosition) {
+      pending.state = PendingRecentre::State::WithPosition;
+      pending.position = {x, y};
+      options.position = pending.position;
+    }
+  }
+  if (g.monitor && positive_finite((*g.monitor)[0]) && positive_finite((*g.monitor)[1]) &&
+      (*g.monitor)[0] <= kMaxWindowSide && (*g.monitor)[1] <= kMaxWindowSide) {
+    pending.monitor_valid = true;
+    pending.monitor = *g.monitor;
+  }
+  options.inner_size = pending.size;
+  options.maximized = g.maximized;
+  return pending;
+}
+
+std::optional<std::array<float, 2>> recentre_position(const PendingRecentre& pending, std::array<float, 2> monitor) {
+  if (pending.state != PendingRecentre::State::WithPosition || pending.maximized || !pending.monitor_valid) {
+    return std::nullopt;
+  }
+  if (std::hypot(pending.monitor[0] - monitor[0], pending.monitor[1] - monitor[1]) <= 1) return std::nullopt;
+  return std::array<float, 2>{std::max(0.0F, (monitor[0] - pending.size[0]) / 2),
+                              std::max(0.0F, (monitor[1] - pending.size[1]) / 2)};
+}
+
+std::optional<std::filesystem::path> ui_json_path() {
+  const std::optional<std::filesystem::path> folder = base::settings_folder();
+  if (!folder) return std::nullopt;
+  return *folder / "ui.json";
+}
+
+std::optional<ui::UiState> read_ui_state(const std::optional<std::filesystem::path>& path) {
+  if (!path) return std::nullopt;
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  if (in.bad()) return std::nullopt;
+  base::Result<ui::UiState> state = ui::load_ui_state(text);
+  if (!state) return std::nullopt;
+  return std::move(*state);
+}
+
+void write_ui_state(const std::optional<std::filesystem::path>& path, const ui::UiState& state) {
+  if (!path) return;
+  if (!base::create_private_folder(path->parent_path())) return;
+  const std::string text = state.to_pretty_json();
+  (void)base::write_file_atomic(*path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+ui::ClipboardContent read_clipboard() {
+  constexpr int kTimeoutMs = 1000;
+  const std::optional<std::string> targets =
+      capture_output({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, kTimeoutMs);
+  if (!targets) return ui::ClipboardNothing{};
+  if (targets->find("text/uri-list") != std::string::npos) {
+    if (const std::optional<std::string> list =
+            capture_output({"xclip", "-selection", "clipboard", "-t", "text/uri-list", "-o"}, kTimeoutMs)) {
+      std::vector<std::filesystem::path> files = parse_uri_list(*list);
+      if (!files.empty()) return ui::ClipboardFiles{std::move(files)};
+    }
+  }
+  // Clipboard pictures need the picture codec, which is not built yet.
+  return ui::ClipboardNothing{};
+}
+
+DesktopApp::DesktopApp(ui::App app, std::optional<PendingRecentre> pending, bool no_prefs,
+                       std::optional<std::filesystem::path> settings_folder)
+    : app_(std::move(app)),
+      pending_(std::move(pending)),
+      no_prefs_(no_prefs),
+      settings_folder_(std::move(settings_folder)) {}
+
+void DesktopApp::raw_input(ui::toolkit::Context&, ui::toolkit::RawInput& input) { app_.inject_input(input); }
+
+void DesktopApp::logic(ui::toolkit::Context& ctx) {
+  app_.frame(ctx);
+  const ui::toolkit::Rect screen = ctx.screen_rect();
+  app_.ui.window = ui::capture_geometry(app_.ui.window, ctx.window_info(), {screen.width(), screen.height()});
+  recentre_once(ctx);
+  if (ctx.close_requested() && !app_.close_window && app_.session.dirty) {
+    (void)app_.run_command("file.close", base::Json::object());
+    ctx.cancel_close();
+  }
+  if (app_.close_window) ctx.close();
+}
+
+void DesktopApp::recentre_once(ui::toolkit::Context& ctx) {
+  if (!pending_) return;
+  const std::optional<std::array<float, 2>> monitor = ctx.window_info().monitor_size;
+  if (!monitor || !positive_finite((*monitor)[0]) || !positive_finite((*monitor)[1])) return;
+  const PendingRecentre pending = *std::exchange(pending_, std::nullopt);
+  if (const std::optional<std::array<float, 2>> at = recentre_position(pending, *monitor)) {
+    ctx.set_outer_position((*at)[0], (*at)[1]);
+  }
+}
+
+void DesktopApp::draw(ui::toolkit::Context& ctx) { app_.draw(ctx); }
+
+void DesktopApp::exit() {
+  if (!no_prefs_ && settings_folder_) write_ui_state(*settings_folder_ / "ui.json", app_.ui_state());
+  if (control_key_path_) {
+    std::error_code ignored;
+    std::filesystem::remove(*control_key_path_, ignored);
+  }
+}
+
+std::unique_ptr<DesktopApp> create_app(LaunchArgs args) {
+  const bool no_prefs = std::getenv("HALCYON_WRITE_NO_PREFS") != nullptr;
+  const std::optional<std::filesystem::path> folder = base::settings_folder();
+  doc::Document document = args.sample ? engine::sample::handbook() : doc::Document();
+  engine::session::Session session(std::move(document));
+  ui::AppHost host;
+  if (folder) host.templates_folder = *folder / "Templates";
+  host.clipboard_hook = read_clipboard;
+  ui::App app(std::move(session), std::move(host));
+  if (!no_prefs && folder) {
+    if (std::optional<ui::UiState> state = read_ui_state(*folder / "ui.json")) app.restore_ui_state(std::move(*state));
+  }
+  if (args.control_port) log_warning("the control channel is not built yet; --control is ignored");
+  for (const std::string& file : args.files) {
+    const ui::UiResult opened = app.run_command("file.open", base::Json{{"path", file}});
+    if (!opened) log_warning(file + ": " + opened.error().text);
+  }
+  return std::make_unique<DesktopApp>(std::move(app), std::move(args.restored), no_prefs, folder);
+}
+
+int run(const std::vector<std::string>& args) {
+  LaunchArgs launch = parse_command_line(args, std::getenv("HALCYON_WRITE_CONTROL_PORT"));
+  if (launch.version) {
+    std::cout << version_line() << '\n';
+    return 0;
+  }
+  // Log records go to standard error.
+  spdlog::set_default_logger(spdlog::stderr_color_mt("halcyon_write_default"));
+  codecs::install_engine_services();
+
+  ui::toolkit::WindowOptions options;
+  const bool no_prefs = std::getenv("HALCYON_WRITE_NO_PREFS") != nullptr;
+  if (!no_prefs) {
+    if (const std::optional<ui::UiState> state = read_ui_state(ui_json_path())) {
+      launch.restored = restore_geometry(*state, options);
+    }
+  }
+  const base::Status ran = ui::toolkit::run_window(
+      options, [&launch](ui::toolkit::Context&) -> std::unique_ptr<ui::toolkit::WindowApp> {
+        return create_app(std::move(launch));
+      });
+  if (!ran) {
+    std::cerr << "Error: " << ran.error().text << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace halcyon_write

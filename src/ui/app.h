@@ -1,0 +1,184 @@
+// The desktop interface's whole state: the editing session, the settings kept in "ui.json",
+// the page-view state, the open dialog, queues, timers and the hooks the program shell hands
+// over, with the functions that run commands on it every frame. One `App` lives on the
+// interface thread and is never shared; other threads reach it through the host's locked
+// lists and the toolkit's waker.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/failure.h"
+#include "base/json.h"
+#include "engine/session.h"
+#include "ui/dialog.h"
+#include "ui/template_gallery.h"
+#include "ui/toolkit.h"
+#include "ui/ui_state.h"
+
+namespace ui {
+
+// The product texts.
+struct ProductInfo {
+  std::string_view name = "Halcyon Dovud";
+  std::string_view version = "0.5.0.7";
+  std::string_view about_title = "About Halcyon Dovud";
+  std::string_view description = "Native document creation for Halcyon/2.";
+  std::string_view tagline = "Write. Create. Communicate.";
+};
+
+// What the clipboard holds besides text.
+struct ClipboardFiles {
+  std::vector<std::filesystem::path> paths;
+};
+struct ClipboardPicture {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+struct ClipboardNothing {};
+using ClipboardContent = std::variant<ClipboardNothing, ClipboardFiles, ClipboardPicture>;
+
+// Wall-clock milliseconds since the Unix epoch (0 before it).
+using Clock = std::function<double()>;
+double system_now_ms();
+
+// The program shell's hand-over record.
+struct AppHost {
+  std::optional<std::filesystem::path> templates_folder;
+  ProductInfo product;
+  std::function<base::Status(std::span<const std::uint8_t>)> print_hook;
+  std::function<ClipboardContent()> clipboard_hook;
+  std::function<void(bool)> document_state_hook;
+  // Files another thread hands over: (file name, bytes).
+  std::shared_ptr<std::mutex> pending_files_lock;
+  std::shared_ptr<std::vector<std::pair<std::string, std::vector<std::uint8_t>>>> pending_files;
+  Clock clock = system_now_ms;
+};
+
+// One page of the page view's last paint, in window points.
+struct PageTexture {
+  std::uint64_t layout_key = 0;
+  float pixels_per_page_point = 0;
+  toolkit::TextureHandle texture;
+};
+
+// The page-view state.
+struct CanvasState {
+  std::string highlight_color = "yellow";
+  std::string font_color = "C00000";
+  std::string shading_color = "FFF2CC";
+  float zoom = 4.0F / 3.0F;
+  double last_command_ms = 0;
+  std::optional<std::string> pending_url;
+  bool caret_into_view = true;
+  // Rewritten at every paint.
+  std::vector<toolkit::Rect> page_rects;
+  std::optional<toolkit::Rect> area;
+  float scale = 4.0F / 3.0F;
+  bool has_focus = false;
+  double last_render_ms = 0;
+  // Written by the keyboard handling and the commands too.
+  bool paste_seen = false;
+  std::string preedit;
+  bool focus_request = false;
+  // The page view's own.
+  float scroll_y = 0;
+  std::vector<PageTexture> page_textures;
+};
+
+enum class AutosaveBlocker : std::uint8_t { NeverSaved, LosesFormatting, OnlyOpened };
+struct AutosaveProblem {
+  AutosaveBlocker blocker = AutosaveBlocker::NeverSaved;
+  std::string file_name;  // for LosesFormatting
+};
+
+enum class SaveAnswer : std::uint8_t { Save, DontSave, Cancel };
+std::optional<SaveAnswer> parse_save_answer(std::string_view text);
+
+// An interface operation's answer: a JSON value or the error's text.
+using UiResult = base::Result<base::Json>;
+
+class App {
+ public:
+  App(engine::session::Session session, AppHost host);
+
+  // ---- State ----
+  engine::session::Session session;
+  UiState ui;
+  CanvasState canvas;
+  std::optional<Dialog> dialog;
+  struct Notice {
+    std::string text;
+    double set_ms = 0;
+  };
+  std::optional<Notice> notice;
+  AppHost host;
+  std::vector<toolkit::Event> input_queue;
+  template_gallery::TemplateStore templates;
+  bool close_window = false;
+  bool autosave_on = true;
+  std::optional<std::filesystem::path> last_saved_path;
+  double last_autosave_ms = 0;
+  std::optional<std::string> picture_to_change;
+  std::optional<std::pair<std::uint64_t, std::optional<std::string>>> untitled_name;
+  bool recipients_pending = false;
+  std::shared_ptr<toolkit::Waker> ctx;
+  std::uint32_t frames_started = 0;
+  double last_draw_ms = 0;
+  std::string window_title;
+
+  double now_ms() const { return host.clock ? std::max(0.0, host.clock()) : system_now_ms(); }
+
+  // ---- Settings ----
+  void restore_ui_state(UiState state);
+  UiState ui_state() const;
+
+  // ---- Small services ----
+  void set_notice(std::string text);
+  bool is_command_enabled(std::string_view id) const;
+  std::string shortcut_text(std::string_view id) const;
+  bool is_dark(std::optional<bool> system_dark) const;
+  std::string document_title() const;
+  std::string default_save_name() const;
+
+  // ---- Commands ----
+  UiResult run_command(std::string_view id, base::Json params);
+  UiResult run_with_password_prompt(std::string_view id, base::Json params);
+  UiResult run_app_command(std::string_view id, const base::Json& params);
+  // Interface queries ("ui."); none when the identifier is not one it answers.
+  std::optional<UiResult> answer_ui_query(std::string_view id, const base::Json& params);
+  std::optional<AutosaveProblem> autosave_blocker() const;
+  static std::string autosave_message(const AutosaveProblem& problem);
+  bool saved_here() const;
+  UiResult answer_save_prompt(SaveAnswer answer);
+  std::optional<std::string> selected_picture() const;
+  UiResult insert_or_change_picture(base::Json params);
+  UiResult load_recipients(base::Json params);
+
+  // ---- Frames ----
+  // Moves queued automation input into the frame's raw input.
+  void inject_input(toolkit::RawInput& input);
+  // The non-drawing half of a frame.
+  void frame(toolkit::Context& ctx);
+  // The drawing half of a frame.
+  void draw(toolkit::Context& ctx);
+
+ private:
+  void apply_ui_request(const base::Json& request);
+};
+
+// The window title: the document title, " •" while there are unsaved changes, " - " and the
+// product name.
+std::string window_title_of(const App& app);
+
+}  // namespace ui

@@ -1,0 +1,42 @@
+// The drawing half of every frame: which parts of the window exist and in which order.
+#include <chrono>
+
+#include "ui/app.h"
+#include "ui/canvas.h"
+#include "ui/dialogs.h"
+
+namespace ui {
+namespace {
+
+// The light palette's page-view background.
+constexpr toolkit::Color kCanvasBackground{0xE6, 0xE6, 0xE6, 0xFF};
+
+}  // namespace
+
+void App::draw(toolkit::Context& context) {
+  const auto steady = std::chrono::steady_clock::now();
+  if (frames_started < 2) {
+    ++frames_started;
+    context.request_repaint();
+    return;
+  }
+  // The title bar, ribbon, status bar and panes are not built yet: the page view has the
+  // whole window, unless the file view (not built yet either) is open.
+  const toolkit::Rect area = context.screen_rect();
+  if (!ui.backstage) {
+    context.painter().fill_rect(area, kCanvasBackground);
+    canvas::handle_input(*this, context, area);
+  }
+  dialogs::show_dialog(*this, context);
+
+  if (canvas.pending_url) context.open_url(*std::exchange(canvas.pending_url, std::nullopt));
+  std::string title = window_title_of(*this);
+  if (title != window_title) {
+    context.set_title(title);
+    window_title = std::move(title);
+  }
+  last_draw_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - steady).count();
+  if (host.document_state_hook) host.document_state_hook(session.dirty);
+}
+
+}  // namespace ui

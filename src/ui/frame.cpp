@@ -1,0 +1,117 @@
+// The frame pump: the non-drawing half of every frame.
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+
+#include "base/log_target.h"
+#include "engine/cmd/insert_util.h"
+#include "engine/io.h"
+#include "ui/app.h"
+#include "ui/i18n.h"
+#include "ui/ui_memory.h"
+
+namespace ui {
+namespace {
+
+constexpr double kAutosaveIntervalMs = 2500;
+constexpr double kAutosaveQuietMs = 1500;
+constexpr double kAutosaveRepaintMs = 1000;
+
+std::string ascii_lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+bool is_picture_name(const std::string& lower) {
+  for (const char* ext : {".png", ".jpg", ".jpeg", ".gif", ".webp", ".bmp"}) {
+    if (lower.ends_with(ext)) return true;
+  }
+  return false;
+}
+
+void log_warning(const std::string& text) {
+  try {
+    base::target_logger("scrivano::ui")->warn("{}", text);
+  } catch (...) {
+    // Logging must never end a frame.
+  }
+}
+
+}  // namespace
+
+void App::frame(toolkit::Context& context) {
+  // Visuals: the theme choice and the appearance preferences, for the painters.
+  // A theme change also changes page colours: the pictures of the pages are made again.
+  if (const std::optional<theme::ThemeChoice> applied = ui_memory::theme_choice(context);
+      applied && *applied != ui.theme) {
+    session.invalidate_layout();
+    canvas.page_textures.clear();
+  }
+  ui_memory::set_theme_choice(context, ui.theme);
+  ui_memory::set_crystal_preferences(context, {ui.crystal.reduce_transparency, ui.crystal.reduce_motion});
+
+  // Interface size.
+  const float zoom = static_cast<float>(ui.interface_size) / 100.0F;
+  const float current = context.zoom_factor();
+  if (std::isnan(current) || current != zoom) context.set_zoom_factor(zoom);
+
+  if (!ctx) ctx = context.waker();
+
+  // Files handed over by the host.
+  if (host.pending_files && host.pending_files_lock) {
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+    {
+      const std::lock_guard lock(*host.pending_files_lock);
+      files.swap(*host.pending_files);
+    }
+    for (auto& [name, bytes] : files) {
+      const std::string lower = ascii_lower(name);
+      UiResult result = base::fail("");
+      const bool is_txt = lower.ends_with(".txt");
+      if (lower.ends_with(".csv") || lower.ends_with(".tsv") || (is_txt && recipients_pending)) {
+        recipients_pending = false;
+        result = load_recipients(base::Json{{"csv", engine::io::decode_text(bytes)}});
+      } else if (is_picture_name(lower)) {
+        if (is_txt) recipients_pending = false;
+        result = insert_or_change_picture(base::Json{{"data", engine::cmd::insert::base64_encode(bytes)}});
+      } else {
+        result = run_command("file.open", base::Json{{"path", name}, {"data", engine::cmd::insert::base64_encode(bytes)}});
+      }
+      if (result) ui.backstage = false;
+    }
+  }
+
+  // AutoSave.
+  const double now = now_ms();
+  const bool autosave_due = autosave_on && !autosave_blocker() && session.dirty;
+  if (autosave_due && now - last_autosave_ms > kAutosaveIntervalMs && now - canvas.last_command_ms > kAutosaveQuietMs) {
+    last_autosave_ms = now;
+    engine::session::Reply saved = session.execute("file.save", base::Json::object());
+    if (!saved) {
+      const std::string error = saved.error().fmt();
+      log_warning("AutoSave failed: " + error);
+      last_saved_path.reset();
+      set_notice(i18n::fill(i18n::tr("AutoSave failed: {error}. Save the document to turn AutoSave back on."),
+                            {{"error", error}}));
+    }
+  }
+  if (autosave_on && !autosave_blocker() && session.dirty) context.request_repaint_after(kAutosaveRepaintMs);
+
+  if (!input_queue.empty()) context.request_repaint();
+
+  // Files dropped on the window.
+  for (const std::filesystem::path& file : ui_input::dropped_files(context)) {
+    const std::string path = file.string();
+    if (is_picture_name(ascii_lower(path))) {
+      (void)run_command("insert.picture", base::Json{{"path", path}});
+    } else {
+      (void)run_command("file.open", base::Json{{"path", path}});
+    }
+  }
+
+  if (host.document_state_hook) host.document_state_hook(session.dirty);
+}
+
+}  // namespace ui

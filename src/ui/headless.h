@@ -1,0 +1,120 @@
+// The toolkit without a window or a graphics context, for tests: frames run with injected
+// input, textures stay in memory, painting and viewport commands are recorded, and modals
+// answer from a script. Interface thread, apart from the waker.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/toolkit.h"
+
+namespace ui {
+class App;
+}
+
+namespace ui::toolkit {
+
+class HeadlessTexture : public Texture {
+ public:
+  explicit HeadlessTexture(Image image) : image_(std::move(image)) {}
+  std::array<std::uint32_t, 2> size() const override { return {image_.width, image_.height}; }
+  const Image& image() const { return image_; }
+  void replace(Image image) { image_ = std::move(image); }
+
+ private:
+  Image image_;
+};
+
+class HeadlessWaker : public Waker {
+ public:
+  void request_repaint() override { ++repaints; }
+  void request_repaint_after(double ms) override {
+    ++delayed_repaints;
+    last_delay_ms = ms;
+  }
+  std::atomic<int> repaints{0};
+  std::atomic<int> delayed_repaints{0};
+  std::atomic<double> last_delay_ms{0};
+};
+
+// One painting call, as text: "rect L T R B #RRGGBBAA", "image NAME L T R B", "clip ...", "unclip".
+class RecordingPainter : public Painter {
+ public:
+  void fill_rect(const Rect& rect, Color color) override;
+  void image(const TextureHandle& texture, const Rect& rect) override;
+  void push_clip(const Rect& rect) override;
+  void pop_clip() override;
+  std::vector<std::string> calls;
+  std::map<const Texture*, std::string> names;
+};
+
+class HeadlessContext : public Context {
+ public:
+  HeadlessContext();
+
+  // ---- What a test sets ----
+  RawInput next_input;                            // the input of the next frame
+  Rect screen{0, 0, 1440, 920};
+  float framebuffer_scale = 1;
+  WindowInfo info;
+  bool close_request = false;                     // a close was asked for in the next frame
+  std::deque<std::optional<std::size_t>> modal_answers;  // one per frame a modal shows
+  std::string masked_typing;                      // appended to a masked box when it shows
+
+  // ---- What the frames did ----
+  std::vector<std::string> titles;
+  std::vector<std::string> urls;
+  std::vector<std::uint64_t> screenshots;
+  std::vector<Modal> modals;  // copies, without the masked text pointer
+  std::map<std::string, std::shared_ptr<HeadlessTexture>> textures;
+  int texture_uploads = 0;
+  bool closed = false;
+  bool close_cancelled = false;
+
+  // Runs one frame the way the desktop program does: raw input through the App's hook,
+  // then the frame pump, then drawing.
+  void run_frame(App& app);
+
+  const RawInput& input() const override { return input_; }
+  std::uint64_t frame_number() const override { return frame_; }
+  float zoom_factor() const override { return zoom_; }
+  void set_zoom_factor(float zoom) override { zoom_ = zoom; }
+  float pixels_per_point() const override { return zoom_ * framebuffer_scale; }
+  std::optional<bool> system_dark() const override { return std::nullopt; }
+  WindowInfo window_info() const override { return info; }
+  Rect screen_rect() const override { return {screen.left, screen.top, screen.right / zoom_, screen.bottom / zoom_}; }
+  bool close_requested() const override { return close_request_now_; }
+  void set_title(const std::string& title) override { titles.push_back(title); }
+  void focus() override {}
+  void set_inner_size(float, float) override {}
+  void set_outer_position(float x, float y) override { outer_position = Point{x, y}; }
+  void close() override { closed = true; }
+  void cancel_close() override { close_cancelled = true; }
+  void open_url(const std::string& url) override { urls.push_back(url); }
+  void screenshot(std::uint64_t user_data) override { screenshots.push_back(user_data); }
+  TextureHandle load_texture(const std::string& name, const Image& image) override;
+  Painter& painter() override { return painter_; }
+  Memory& memory() override { return memory_; }
+  std::shared_ptr<Waker> waker() override { return waker_; }
+  std::optional<std::size_t> modal(const Modal& modal) override;
+  void request_repaint() override { waker_->request_repaint(); }
+  void request_repaint_after(double ms) override { waker_->request_repaint_after(ms); }
+
+  RecordingPainter& recorded() { return painter_; }
+  HeadlessWaker& repaints() { return *waker_; }
+  std::optional<Point> outer_position;
+
+ private:
+  RawInput input_;
+  std::uint64_t frame_ = 0;
+  float zoom_ = 1;
+  bool close_request_now_ = false;
+  RecordingPainter painter_;
+  Memory memory_;
+  std::shared_ptr<HeadlessWaker> waker_;
+};
+
+}  // namespace ui::toolkit

@@ -1,0 +1,229 @@
+// The window toolkit as the interface sees it: one frame's raw input as events, the services
+// of the toolkit context (repaints, zoom, viewport commands, textures, per-id memory) and a
+// painter. Two back ends implement it: the desktop window (SDL, OpenGL and the immediate-mode
+// widget library, in the program) and a headless one for tests. Nothing here includes them.
+// A `Context` is used on the interface thread; `Waker` may be called from any thread.
+#pragma once
+
+#include <any>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "ui/ui_state.h"
+
+namespace ui::toolkit {
+
+struct Modifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+  bool command = false;  // the platform's command key: Ctrl here
+
+  friend bool operator==(const Modifiers&, const Modifiers&) = default;
+};
+
+struct Point {
+  float x = 0;
+  float y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Rect {
+  float left = 0;
+  float top = 0;
+  float right = 0;
+  float bottom = 0;
+
+  float width() const { return right - left; }
+  float height() const { return bottom - top; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// An RGBA picture, 8 bits a channel, row by row.
+struct Image {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+namespace event {
+struct Copy {};
+struct Cut {};
+struct Paste {
+  std::string text;
+};
+struct Text {
+  std::string text;
+};
+struct Key {
+  std::string name;  // "ArrowDown", "AltLeft", "F5", "A" ...
+  bool pressed = true;
+  bool repeat = false;
+  Modifiers modifiers;
+};
+struct ImePreedit {
+  std::string text;
+};
+struct ImeCommit {
+  std::string text;
+};
+struct PointerMoved {
+  Point pos;
+};
+enum class Button : std::uint8_t { Primary, Secondary, Middle };
+struct PointerButton {
+  Point pos;
+  Button button = Button::Primary;
+  bool pressed = true;
+  std::uint8_t clicks = 1;  // 2 for a double click, 3 for a triple click
+  Modifiers modifiers;
+};
+enum class WheelUnit : std::uint8_t { Point, Line, Page };
+struct Wheel {
+  Point delta;
+  WheelUnit unit = WheelUnit::Line;
+  Modifiers modifiers;
+};
+struct Zoom {
+  float factor = 1;
+};
+struct DroppedFile {
+  std::filesystem::path path;
+};
+struct Screenshot {
+  std::uint64_t user_data = 0;
+  std::shared_ptr<const Image> image;
+};
+}  // namespace event
+
+using Event = std::variant<event::Copy, event::Cut, event::Paste, event::Text, event::Key, event::ImePreedit,
+                           event::ImeCommit, event::PointerMoved, event::PointerButton, event::Wheel, event::Zoom,
+                           event::DroppedFile, event::Screenshot>;
+
+// One frame's raw input; the raw-input hook may change it before the frame is processed.
+struct RawInput {
+  std::vector<Event> events;
+  double time = 0;  // seconds since the toolkit started
+};
+
+// Per-id typed memory: an entry is found by its id and its value type together; reading with
+// another type finds nothing. Locked for every access.
+class Memory {
+ public:
+  template <class T>
+  std::optional<T> get(std::uint64_t id) const {
+    const std::lock_guard lock(mutex_);
+    const auto it = values_.find({id, std::type_index(typeid(T))});
+    if (it == values_.end()) return std::nullopt;
+    return std::any_cast<T>(it->second);
+  }
+  template <class T>
+  void set(std::uint64_t id, T value) {
+    const std::lock_guard lock(mutex_);
+    values_[{id, std::type_index(typeid(T))}] = std::move(value);
+  }
+  template <class T>
+  void remove(std::uint64_t id) {
+    const std::lock_guard lock(mutex_);
+    values_.erase({id, std::type_index(typeid(T))});
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::pair<std::uint64_t, std::type_index>, std::any> values_;
+};
+
+// The id of a name in the per-id memory.
+std::uint64_t memory_id(std::string_view name);
+
+// A texture the toolkit holds; freed with its last handle.
+class Texture {
+ public:
+  virtual ~Texture() = default;
+  virtual std::array<std::uint32_t, 2> size() const = 0;
+};
+using TextureHandle = std::shared_ptr<Texture>;
+
+// Colours are premultiplied RGBA.
+struct Color {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+// Painting in window points, in the order of the calls.
+class Painter {
+ public:
+  virtual ~Painter() = default;
+  virtual void fill_rect(const Rect& rect, Color color) = 0;
+  // The texture stretched over `rect`.
+  virtual void image(const TextureHandle& texture, const Rect& rect) = 0;
+  virtual void push_clip(const Rect& rect) = 0;
+  virtual void pop_clip() = 0;
+};
+
+// A modal window of text lines, an optional masked text box and a row of buttons, left to
+// right; the first button is the primary one. Escape counts as the last button and Enter as
+// the first.
+struct Modal {
+  std::string title;
+  std::vector<std::string> lines;
+  std::string* masked_text = nullptr;  // edited in place when set
+  std::string masked_label;
+  std::vector<std::string> buttons;
+};
+
+// Asks a sleeping event loop to paint again; safe from any thread.
+class Waker {
+ public:
+  virtual ~Waker() = default;
+  virtual void request_repaint() = 0;
+  virtual void request_repaint_after(double ms) = 0;
+};
+
+// The toolkit context during one frame.
+class Context : public Waker {
+ public:
+  // Input and frame.
+  virtual const RawInput& input() const = 0;
+  virtual std::uint64_t frame_number() const = 0;
+  // Zoom: pixels per point = zoom factor x the framebuffer's scale.
+  virtual float zoom_factor() const = 0;
+  virtual void set_zoom_factor(float zoom) = 0;
+  virtual float pixels_per_point() const = 0;
+  // The system's light or dark mode; none when unknown.
+  virtual std::optional<bool> system_dark() const = 0;
+  // The window.
+  virtual WindowInfo window_info() const = 0;
+  virtual Rect screen_rect() const = 0;  // the window's drawing area, in points
+  virtual bool close_requested() const = 0;
+  // Viewport commands, applied after the frame.
+  virtual void set_title(const std::string& title) = 0;
+  virtual void focus() = 0;
+  virtual void set_inner_size(float width, float height) = 0;
+  virtual void set_outer_position(float x, float y) = 0;
+  virtual void close() = 0;
+  virtual void cancel_close() = 0;
+  virtual void open_url(const std::string& url) = 0;
+  // The presented frame comes back as a Screenshot event of a later frame.
+  virtual void screenshot(std::uint64_t user_data) = 0;
+  // Textures: replaced in place by name, linear filtering, clamped to the edge.
+  virtual TextureHandle load_texture(const std::string& name, const Image& image) = 0;
+  virtual Painter& painter() = 0;
+  virtual Memory& memory() = 0;
+  // Shows the modal for this frame; the index of the button answered in this frame, if any.
+  virtual std::optional<std::size_t> modal(const Modal& modal) = 0;
+  virtual std::shared_ptr<Waker> waker() = 0;
+};
+
+}  // namespace ui::toolkit

@@ -1,0 +1,499 @@
+#include "ui/window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <string_view>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ui::toolkit {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Wakes the loop through an SDL user event; remembers the earliest delayed repaint.
+class SdlWaker : public Waker {
+ public:
+  explicit SdlWaker(std::uint32_t event_type) : event_type_(event_type) {}
+
+  void request_repaint() override { request_repaint_after(0); }
+  void request_repaint_after(double ms) override {
+    const SteadyClock::time_point due =
+        SteadyClock::now() + std::chrono::microseconds(static_cast<std::int64_t>(std::max(0.0, ms) * 1000));
+    {
+      const std::lock_guard lock(mutex_);
+      if (!due_ || due < *due_) due_ = due;
+    }
+    SDL_Event e{};
+    e.type = event_type_;
+    SDL_PushEvent(&e);
+  }
+  // The earliest requested repaint, cleared.
+  std::optional<SteadyClock::time_point> take_due() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(due_, std::nullopt);
+  }
+  void put_back(SteadyClock::time_point due) {
+    const std::lock_guard lock(mutex_);
+    if (!due_ || due < *due_) due_ = due;
+  }
+
+ private:
+  std::uint32_t event_type_;
+  std::mutex mutex_;
+  std::optional<SteadyClock::time_point> due_;
+};
+
+class GlTexture : public Texture {
+ public:
+  GlTexture() { glGenTextures(1, &id_); }
+  ~GlTexture() override { glDeleteTextures(1, &id_); }
+  GlTexture(const GlTexture&) = delete;
+  GlTexture& operator=(const GlTexture&) = delete;
+
+  void upload(const Image& image) {
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    size_ = {image.width, image.height};
+  }
+  std::array<std::uint32_t, 2> size() const override { return size_; }
+  ImTextureID id() const { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id_)); }
+
+ private:
+  GLuint id_ = 0;
+  std::array<std::uint32_t, 2> size_{};
+};
+
+ImU32 im_color(Color c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+
+class DrawListPainter : public Painter {
+ public:
+  void fill_rect(const Rect& r, Color c) override {
+    ImGui::GetBackgroundDrawList()->AddRectFilled({r.left, r.top}, {r.right, r.bottom}, im_color(c));
+  }
+  void image(const TextureHandle& texture, const Rect& r) override {
+    const auto* gl = dynamic_cast<const GlTexture*>(texture.get());
+    if (gl == nullptr) return;
+    ImGui::GetBackgroundDrawList()->AddImage(gl->id(), {r.left, r.top}, {r.right, r.bottom});
+  }
+  void push_clip(const Rect& r) override {
+    ImGui::GetBackgroundDrawList()->PushClipRect({r.left, r.top}, {r.right, r.bottom}, true);
+  }
+  void pop_clip() override { ImGui::GetBackgroundDrawList()->PopClipRect(); }
+};
+
+// Key names as the interface knows them.
+std::string key_name(SDL_Keycode key) {
+  struct Row {
+    SDL_Keycode code;
+    const char* name;
+  };
+  static constexpr Row kKeys[] = {
+      {SDLK_DOWN, "ArrowDown"},   {SDLK_UP, "ArrowUp"},         {SDLK_LEFT, "ArrowLeft"},
+      {SDLK_RIGHT, "ArrowRight"}, {SDLK_HOME, "Home"},          {SDLK_END, "End"},
+      {SDLK_PAGEUP, "PageUp"},    {SDLK_PAGEDOWN, "PageDown"},  {SDLK_RETURN, "Enter"},
+      {SDLK_KP_ENTER, "Enter"},   {SDLK_ESCAPE, "Escape"},      {SDLK_TAB, "Tab"},
+      {SDLK_BACKSPACE, "Backspace"}, {SDLK_DELETE, "Delete"},   {SDLK_INSERT, "Insert"},
+      {SDLK_SPACE, "Space"},      {SDLK_LALT, "AltLeft"},       {SDLK_RALT, "AltRight"},
+      {SDLK_LCTRL, "ControlLeft"}, {SDLK_RCTRL, "ControlRight"}, {SDLK_LSHIFT, "ShiftLeft"},
+      {SDLK_RSHIFT, "ShiftRight"}, {SDLK_MINUS, "Minus"},       {SDLK_EQUALS, "Equals"},
+      {SDLK_PLUS, "Plus"},        {SDLK_COMMA, "Comma"},        {SDLK_PERIOD, "Period"},
+      {SDLK_SLASH, "Slash"},      {SDLK_SEMICOLON, "Semicolon"}, {SDLK_LEFTBRACKET, "OpenBracket"},
+      {SDLK_RIGHTBRACKET, "CloseBracket"}, {SDLK_BACKSLASH, "Backslash"}, {SDLK_BACKQUOTE, "Backtick"},
+  };
+  for (const Row& row : kKeys) {
+    if (row.code == key) return row.name;
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F12) return "F" + std::to_string(key - SDLK_F1 + 1);
+  if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
+  if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
+  return {};
+}
+
+Modifiers modifiers_of(std::uint16_t mod) {
+  Modifiers m;
+  m.shift = (mod & KMOD_SHIFT) != 0;
+  m.ctrl = (mod & KMOD_CTRL) != 0;
+  m.alt = (mod & KMOD_ALT) != 0;
+  m.command = m.ctrl;
+  return m;
+}
+
+class SdlContext : public Context {
+ public:
+  SdlContext(SDL_Window* window, std::uint32_t wake_event)
+      : window_(window), waker_(std::make_shared<SdlWaker>(wake_event)) {}
+
+  RawInput input_;
+  std::uint64_t frame_ = 0;
+  float zoom_ = 1;
+  float framebuffer_scale_ = 1;
+  bool close_requested_ = false;
+  bool close_ = false;
+  bool cancel_close_ = false;
+  std::optional<std::string> title_;
+  std::vector<std::uint64_t> screenshots_;
+  std::vector<std::shared_ptr<const Image>> shot_images_;
+
+  const RawInput& input() const override { return input_; }
+  std::uint64_t frame_number() const override { return frame_; }
+  float zoom_factor() const override { return zoom_; }
+  void set_zoom_factor(float zoom) override {
+    if (std::isfinite(zoom) && zoom > 0) zoom_ = zoom;
+  }
+  float pixels_per_point() const override { return zoom_ * framebuffer_scale_; }
+  std::optional<bool> system_dark() const override { return std::nullopt; }
+  WindowInfo window_info() const override {
+    WindowInfo info;
+    const std::uint32_t flags = SDL_GetWindowFlags(window_);
+    info.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    info.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    info.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    info.inner_rect = std::array<float, 4>{float(x), float(y), float(x + w), float(y + h)};
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    info.outer_rect = std::array<float, 4>{float(x - left), float(y - top), float(x + w + right), float(y + h + bottom)};
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) {
+      info.monitor_size = std::array<float, 2>{float(mode.w), float(mode.h)};
+    }
+    return info;
+  }
+  Rect screen_rect() const override {
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    return {0, 0, size.x, size.y};
+  }
+  bool close_requested() const override { return close_requested_; }
+  void set_title(const std::string& title) override { title_ = title; }
+  void focus() override { SDL_RaiseWindow(window_); }
+  void set_inner_size(float width, float height) override {
+    SDL_SetWindowSize(window_, static_cast<int>(width), static_cast<int>(height));
+  }
+  void set_outer_position(float x, float y) override {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = 0;
+    SDL_SetWindowPosition(window_, static_cast<int>(x) + left, static_cast<int>(y) + top);
+  }
+  void close() override { close_ = true; }
+  void cancel_close() override { cancel_close_ = true; }
+  void open_url(const std::string& url) override {
+    // A detached xdg-open, from an argument vector; the link is never read by a shell.
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::fork() == 0) {
+        ::execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
+      }
+      ::_exit(0);
+    }
+    if (child > 0) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+    }
+  }
+  void screenshot(std::uint64_t user_data) override { screenshots_.push_back(user_data); }
+  TextureHandle load_texture(const std::string& name, const Image& image) override {
+    std::weak_ptr<GlTexture>& slot = textures_[name];
+    std::shared_ptr<GlTexture> texture = slot.lock();
+    if (!texture) {
+      texture = std::make_shared<GlTexture>();
+      slot = texture;
+    }
+    texture->upload(image);
+    return texture;
+  }
+  Painter& painter() override { return painter_; }
+  Memory& memory() override { return memory_; }
+  std::shared_ptr<Waker> waker() override { return waker_; }
+  std::optional<std::size_t> modal(const Modal& modal) override {
+    const std::string id = modal.title + "##modal";
+    if (!ImGui::IsPopupOpen(id.c_str())) {
+      ImGui::OpenPopup(id.c_str());
+      modal_settle_until_ = SteadyClock::now() + std::chrono::milliseconds(400);
+    }
+    // A new modal is measured in one frame, shown in the next and fades the window behind it
+    // in over a few more: keep painting for a moment after it opens.
+    if (SteadyClock::now() < modal_settle_until_) request_repaint_after(16);
+    std::optional<std::size_t> answer;
+    const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
+    ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5F, 0.5F));
+    if (ImGui::BeginPopupModal(id.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+      for (const std::string& line : modal.lines) ImGui::TextUnformatted(line.c_str());
+      if (modal.masked_text != nullptr) {
+        if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+        ImGui::InputText(modal.masked_label.c_str(), modal.masked_text, ImGuiInputTextFlags_Password);
+      }
+      ImGui::Spacing();
+      for (std::size_t i = 0; i < modal.buttons.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        if (ImGui::Button(modal.buttons[i].c_str()) && !answer) answer = i;
+      }
+      if (!answer && !modal.buttons.empty()) {
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) answer = modal.buttons.size() - 1;
+        else if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) answer = 0;
+      }
+      if (answer) ImGui::CloseCurrentPopup();
+      ImGui::EndPopup();
+    }
+    return answer;
+  }
+  void request_repaint() override { waker_->request_repaint(); }
+  void request_repaint_after(double ms) override { waker_->request_repaint_after(ms); }
+
+  SdlWaker& sdl_waker() { return *waker_; }
+
+ private:
+  SDL_Window* window_;
+  std::shared_ptr<SdlWaker> waker_;
+  DrawListPainter painter_;
+  Memory memory_;
+  std::map<std::string, std::weak_ptr<GlTexture>> textures_;
+  SteadyClock::time_point modal_settle_until_{};
+};
+
+// Translates one SDL event into the frame's raw input.
+void translate(const SDL_Event& e, RawInput& input, bool& close_requested, float zoom) {
+  namespace ev = event;
+  const auto point = [zoom](int x, int y) { return Point{float(x) / zoom, float(y) / zoom}; };
+  switch (e.type) {
+    case SDL_QUIT: close_requested = true; break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) close_requested = true;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const bool pressed = e.type == SDL_KEYDOWN;
+      const Modifiers mods = modifiers_of(e.key.keysym.mod);
+      if (pressed && mods.ctrl && !mods.alt) {
+        if (e.key.keysym.sym == SDLK_c) input.events.emplace_back(ev::Copy{});
+        if (e.key.keysym.sym == SDLK_x) input.events.emplace_back(ev::Cut{});
+        if (e.key.keysym.sym == SDLK_v && SDL_HasClipboardText()) {
+          char* text = SDL_GetClipboardText();
+          if (text != nullptr) {
+            if (text[0] != '\0') input.events.emplace_back(ev::Paste{text});
+            SDL_free(text);
+          }
+        }
+      }
+      std::string name = key_name(e.key.keysym.sym);
+      if (!name.empty()) input.events.emplace_back(ev::Key{std::move(name), pressed, e.key.repeat != 0, mods});
+      break;
+    }
+    case SDL_TEXTINPUT: input.events.emplace_back(ev::ImeCommit{e.text.text}); input.events.emplace_back(ev::Text{e.text.text}); break;
+    case SDL_TEXTEDITING: input.events.emplace_back(ev::ImePreedit{e.edit.text}); break;
+    case SDL_MOUSEMOTION: input.events.emplace_back(ev::PointerMoved{point(e.motion.x, e.motion.y)}); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      ev::PointerButton b;
+      b.pos = point(e.button.x, e.button.y);
+      b.button = e.button.button == SDL_BUTTON_RIGHT ? ev::Button::Secondary
+                 : e.button.button == SDL_BUTTON_MIDDLE ? ev::Button::Middle
+                                                        : ev::Button::Primary;
+      b.pressed = e.type == SDL_MOUSEBUTTONDOWN;
+      b.clicks = e.button.clicks;
+      b.modifiers = modifiers_of(SDL_GetModState());
+      input.events.emplace_back(b);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      const Modifiers mods = modifiers_of(SDL_GetModState());
+      if (mods.ctrl) {
+        input.events.emplace_back(ev::Zoom{std::pow(1.1F, e.wheel.preciseY)});
+      } else {
+        input.events.emplace_back(ev::Wheel{Point{e.wheel.preciseX, e.wheel.preciseY}, ev::WheelUnit::Line, mods});
+      }
+      break;
+    }
+    case SDL_DROPFILE:
+      if (e.drop.file != nullptr) {
+        input.events.emplace_back(ev::DroppedFile{e.drop.file});
+        SDL_free(e.drop.file);
+      }
+      break;
+    default: break;
+  }
+}
+
+// The presented frame, read back as RGBA rows from the top.
+std::shared_ptr<const Image> read_back(int width, int height) {
+  auto image = std::make_shared<Image>();
+  image->width = static_cast<std::uint32_t>(std::max(width, 0));
+  image->height = static_cast<std::uint32_t>(std::max(height, 0));
+  image->rgba.resize(std::size_t{image->width} * image->height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba.data());
+  const std::size_t row = std::size_t{image->width} * 4;
+  for (std::uint32_t y = 0; y < image->height / 2; ++y) {
+    std::swap_ranges(image->rgba.begin() + y * row, image->rgba.begin() + (y + 1) * row,
+                     image->rgba.begin() + (image->height - 1 - y) * row);
+  }
+  return image;
+}
+
+}  // namespace
+
+base::Status run_window(const WindowOptions& options,
+                        const std::function<std::unique_ptr<WindowApp>(Context&)>& create) {
+  // X11 titles are converted through the character type locale: make it UTF-8 so that titles
+  // outside ASCII reach the window manager whole.
+  const char* ctype = std::setlocale(LC_CTYPE, "");
+  if (ctype == nullptr || std::string_view(ctype) == "C" || std::string_view(ctype) == "POSIX") {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+  ::setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return base::fail(SDL_GetError());
+  struct SdlQuit {
+    ~SdlQuit() { SDL_Quit(); }
+  } sdl_quit;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  std::uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+  const int x = options.position ? static_cast<int>((*options.position)[0]) : SDL_WINDOWPOS_CENTERED;
+  const int y = options.position ? static_cast<int>((*options.position)[1]) : SDL_WINDOWPOS_CENTERED;
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), x, y, static_cast<int>(options.inner_size[0]),
+                                        static_cast<int>(options.inner_size[1]), flags);
+  if (window == nullptr) return base::fail(SDL_GetError());
+  SDL_SetWindowMinimumSize(window, static_cast<int>(options.min_inner_size[0]),
+                           static_cast<int>(options.min_inner_size[1]));
+  SDL_GLContext gl = SDL_GL_CreateContext(window);
+  if (gl == nullptr) {
+    std::string error = SDL_GetError();
+    SDL_DestroyWindow(window);
+    return base::fail(std::move(error));
+  }
+  SDL_GL_MakeCurrent(window, gl);
+  SDL_GL_SetSwapInterval(1);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;  // the program keeps its own settings
+  ImGui::StyleColorsLight();
+  ImGui_ImplSDL2_InitForOpenGL(window, gl);
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  SDL_StartTextInput();
+
+  const std::uint32_t wake_event = SDL_RegisterEvents(1);
+  SdlContext ctx(window, wake_event);
+  std::unique_ptr<WindowApp> app = create(ctx);
+  ctx.request_repaint();
+
+  std::vector<std::shared_ptr<const Image>> pending_shots;
+  std::vector<std::uint64_t> pending_shot_ids;
+  bool running = true;
+  while (running) {
+    // Sleep until input or the earliest requested repaint.
+    RawInput input;
+    bool close_requested = false;
+    bool have_frame = false;
+    while (!have_frame) {
+      int timeout = -1;
+      if (const std::optional<SteadyClock::time_point> due = ctx.sdl_waker().take_due()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*due - SteadyClock::now()).count();
+        if (left <= 0) {
+          have_frame = true;
+        } else {
+          timeout = static_cast<int>(std::min<std::int64_t>(left, 1'000'000));
+          ctx.sdl_waker().put_back(*due);
+        }
+      }
+      SDL_Event e;
+      int got = 0;
+      if (have_frame) {
+        got = SDL_PollEvent(&e);
+      } else {
+        got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
+      }
+      // Everything queued goes into this frame; a wake-up only makes the loop look at the
+      // requested repaints again.
+      while (got != 0) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type != wake_event) {
+          translate(e, input, close_requested, ctx.zoom_factor());
+          have_frame = true;
+        }
+        got = SDL_PollEvent(&e);
+      }
+    }
+    for (std::size_t i = 0; i < pending_shots.size(); ++i) {
+      input.events.emplace_back(event::Screenshot{pending_shot_ids[i], pending_shots[i]});
+    }
+    pending_shots.clear();
+    pending_shot_ids.clear();
+    input.time = static_cast<double>(SDL_GetTicks64()) / 1000.0;
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    ctx.framebuffer_scale_ = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1;
+    const float zoom = ctx.zoom_factor();
+    io.DisplaySize = ImVec2(io.DisplaySize.x / zoom, io.DisplaySize.y / zoom);
+    io.DisplayFramebufferScale = ImVec2(io.DisplayFramebufferScale.x * zoom, io.DisplayFramebufferScale.y * zoom);
+    if (io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(io.MousePos.x / zoom, io.MousePos.y / zoom);
+    ImGui::NewFrame();
+
+    ctx.close_requested_ = close_requested;
+    ctx.cancel_close_ = false;
+    app->raw_input(ctx, input);
+    ctx.input_ = std::move(input);
+    app->logic(ctx);
+    app->draw(ctx);
+    ImGui::Render();
+
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    glViewport(0, 0, width, height);
+    glClearColor(0.902F, 0.902F, 0.902F, 1.0F);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (!ctx.screenshots_.empty()) {
+      glReadBuffer(GL_BACK);
+      const std::shared_ptr<const Image> shot = read_back(width, height);
+      for (const std::uint64_t id : ctx.screenshots_) {
+        pending_shots.push_back(shot);
+        pending_shot_ids.push_back(id);
+      }
+      ctx.screenshots_.clear();
+      ctx.request_repaint();
+    }
+    SDL_GL_SwapWindow(window);
+
+    if (ctx.title_) SDL_SetWindowTitle(window, std::exchange(ctx.title_, std::nullopt)->c_str());
+    ++ctx.frame_;
+    if (ctx.close_ || (close_requested && !ctx.cancel_close_)) running = false;
+  }
+  app->exit();
+  app.reset();
+
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+  SDL_GL_DeleteContext(gl);
+  SDL_DestroyWindow(window);
+  return {};
+}
+
+}  // namespace ui::toolkit

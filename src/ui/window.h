@@ -1,0 +1,43 @@
+// The desktop window: an SDL window with an OpenGL 3.3 core context and the immediate-mode
+// widget library, driving a `WindowApp` frame by frame. The loop sleeps until input arrives
+// or the earliest requested repaint is due. SDL turns SIGINT and SIGTERM into a quit event,
+// which reaches the app as a close request like a closed window. Main thread only.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/failure.h"
+#include "ui/toolkit.h"
+#include "ui/ui_state.h"
+
+namespace ui::toolkit {
+
+struct WindowOptions {
+  std::string title = "Halcyon Dovud";
+  std::string app_id = "halcyon-write";  // the X11 window class
+  std::array<float, 2> inner_size{1440, 920};
+  std::array<float, 2> min_inner_size{kMinWindowWidth, kMinWindowHeight};
+  std::optional<std::array<float, 2>> position;
+  bool maximized = false;
+};
+
+// What the event loop calls on every frame, in this order, and once at the end.
+class WindowApp {
+ public:
+  virtual ~WindowApp() = default;
+  virtual void raw_input(Context& ctx, RawInput& input) = 0;
+  virtual void logic(Context& ctx) = 0;
+  virtual void draw(Context& ctx) = 0;
+  virtual void exit() = 0;
+};
+
+// Opens the window, builds the app with `create` and runs frames until the window closes.
+// Fails with SDL's or OpenGL's error text when the window or its context cannot be made.
+base::Status run_window(const WindowOptions& options,
+                        const std::function<std::unique_ptr<WindowApp>(Context&)>& create);
+
+}  // namespace ui::toolkit

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "codecs/codecs.h"
+#include "engine/sample.h"
+#include "ui/app.h"
+#include "ui/headless.h"
+#include "ui/ui_memory.h"
+
+namespace {
+
+using ui::toolkit::HeadlessContext;
+
+ui::App handbook_app() {
+  codecs::install_engine_services();
+  return ui::App(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
+}
+
+std::size_t count_prefix(const std::vector<std::string>& calls, std::string_view prefix) {
+  std::size_t n = 0;
+  for (const std::string& c : calls) n += c.starts_with(prefix) ? 1 : 0;
+  return n;
+}
+
+TEST(Frames, WarmUpThenPagesInOneColumn) {
+  ui::App app = handbook_app();
+  HeadlessContext ctx;
+  ctx.run_frame(app);
+  ctx.run_frame(app);
+  EXPECT_TRUE(ctx.recorded().calls.empty());  // two empty warm-up frames
+  EXPECT_TRUE(ctx.titles.empty());
+  EXPECT_EQ(ctx.repaints().repaints.load(), 2);
+
+  ctx.run_frame(app);
+  EXPECT_EQ(ctx.titles, std::vector<std::string>{"The Open Studio Handbook - Halcyon Dovud"});  // its title property
+  const std::vector<ui::toolkit::Rect>& pages = app.canvas.page_rects;
+  ASSERT_GT(pages.size(), 1u);
+  EXPECT_EQ(app.canvas.area, (ui::toolkit::Rect{0, 0, 1440, 920}));
+  EXPECT_FLOAT_EQ(app.canvas.scale, 4.0F / 3.0F);
+  // Letter pages at 4/3: 816 wide, centred in the width less 14 points, 18 points apart.
+  EXPECT_NEAR(pages[0].width(), 816, 0.01);
+  EXPECT_EQ(pages[0].left, 305);
+  EXPECT_EQ(pages[0].top, 18);
+  EXPECT_NEAR(pages[1].top - pages[0].bottom, 18, 0.5);
+  // Only the pages in view are rendered, each once, drawn 1:1 in device pixels.
+  EXPECT_EQ(ctx.texture_uploads, 1);
+  const auto& page0 = ctx.textures.at("page-0")->image();
+  EXPECT_GE(page0.width, 816u);
+  EXPECT_LE(page0.width, 817u);
+  EXPECT_EQ(count_prefix(ctx.recorded().calls, "image page-0 305 18 " + std::to_string(305 + page0.width)), 1u);
+  EXPECT_EQ(ctx.recorded().calls.front(), "rect 0 0 1440 920 #E6E6E6FF");
+  EXPECT_GT(app.canvas.last_render_ms, 0);
+
+  // Nothing changed: no new pictures, no new title.
+  ctx.run_frame(app);
+  EXPECT_EQ(ctx.texture_uploads, 1);
+  EXPECT_EQ(ctx.titles.size(), 1u);
+
+  // Scrolling brings the next page into view; a zoom renders again at the new scale.
+  ctx.next_input.events.emplace_back(ui::toolkit::event::Wheel{{0, -20}, ui::toolkit::event::WheelUnit::Line, {}});
+  ctx.run_frame(app);
+  EXPECT_EQ(ctx.texture_uploads, 2);
+  EXPECT_LT(app.canvas.page_rects[1].top, 920);
+  app.session.view.zoom = 1.5F;
+  ctx.run_frame(app);
+  EXPECT_FLOAT_EQ(app.canvas.scale, 2.0F);
+  EXPECT_GT(ctx.texture_uploads, 2);
+  EXPECT_GE(ctx.textures.at("page-0")->image().width, 1224u);
+}
+
+TEST(Frames, InterfaceSizeThemeAndMemory) {
+  ui::App app = handbook_app();
+  HeadlessContext ctx;
+  app.ui.interface_size = 125;
+  for (int i = 0; i < 3; ++i) ctx.run_frame(app);
+  EXPECT_FLOAT_EQ(ctx.zoom_factor(), 1.25F);
+  EXPECT_FLOAT_EQ(app.canvas.area->width(), 1440 / 1.25F);
+  EXPECT_EQ(ui::ui_memory::theme_choice(ctx), ui::theme::ThemeChoice::Light);
+  // The same choice stored as another type is not found.
+  EXPECT_EQ(ctx.memory().get<int>(ui::toolkit::memory_id("interface_palette")), std::nullopt);
+
+  const int uploads = ctx.texture_uploads;
+  ctx.run_frame(app);
+  EXPECT_EQ(ctx.texture_uploads, uploads);
+  app.ui.theme = ui::theme::ThemeChoice::Dark;  // page colours follow the theme
+  ctx.run_frame(app);
+  EXPECT_GT(ctx.texture_uploads, uploads);
+  EXPECT_EQ(ui::ui_memory::theme_choice(ctx), ui::theme::ThemeChoice::Dark);
+  EXPECT_TRUE(app.is_dark(std::nullopt));
+  app.ui.theme = ui::theme::ThemeChoice::System;
+  EXPECT_FALSE(app.is_dark(std::nullopt));  // unknown system mode counts as light
+}
+
+}  // namespace
