@@ -27,8 +27,8 @@ struct GoldenRow {
 
 struct GoldenTable {
   std::string name;
-  std::string after;   // the spec directly before the table; empty: not checked
-  std::string before;  // the spec directly after it; empty: not checked
+  std::string after;   // the command directly before the table; empty: not checked
+  std::string before;  // the command directly after it; empty: not checked
   bool last = false;   // the table ends the registry
   std::vector<GoldenRow> rows;
 };
