@@ -98,7 +98,12 @@ TEST(CommandAvailability, EquationAtTheCaretOrBeingEdited) {
   Session editing(d);
   editing.selection = Selection::caret(body_at({0}, 8));
   editing.equation_edit = engine::session::EquationEdit{body_at({0}, 3), {}};
-  expect_reached(editing, {"equation.get", "equation.type", "equation.exit"}, "editing");
+  for (const char* id : {"equation.get", "equation.type", "equation.exit"}) {
+    Session copy(d);
+    copy.selection = editing.selection;
+    copy.equation_edit = editing.equation_edit;
+    EXPECT_FALSE(run_error(copy, id, base::Json{{"text", "x"}}).starts_with("not available:")) << id;
+  }
 }
 
 TEST(CommandAvailability, ObjectTestsJudgeTheFirstSelectedObject) {
