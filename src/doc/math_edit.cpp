@@ -485,8 +485,16 @@ std::optional<MathPos> build_up(MList& root, const MathPos& pos, bool latex) {
     finish(root);
     return std::nullopt;
   }
-  const MList range(list->begin() + static_cast<std::ptrdiff_t>(start),
-                    list->begin() + static_cast<std::ptrdiff_t>(b));
+  // The range leaves the list while it is read; a refusal puts it back as it was.
+  const auto first = list->begin() + static_cast<std::ptrdiff_t>(start);
+  MList range(std::make_move_iterator(first), std::make_move_iterator(first + static_cast<std::ptrdiff_t>(b - start)));
+  list->erase(first, first + static_cast<std::ptrdiff_t>(b - start));
+  auto refuse = [&]() -> std::optional<MathPos> {
+    list->insert(list->begin() + static_cast<std::ptrdiff_t>(start), std::make_move_iterator(range.begin()),
+                 std::make_move_iterator(range.end()));
+    finish(root);
+    return std::nullopt;
+  };
   std::string text;
   MNode::write_linear(range, text, 0);
 
@@ -496,8 +504,7 @@ std::optional<MathPos> build_up(MList& root, const MathPos& pos, bool latex) {
   } else if (worth_parsing(text)) {
     result = MNode::parse_linear(text);
   } else {
-    finish(root);
-    return std::nullopt;
+    return refuse();
   }
   if (result.size() == 1 && result[0].kind() == MKind::eqArr) {
     auto& rows = std::get<MEqArr>(result[0]).rows;
@@ -507,21 +514,13 @@ std::optional<MathPos> build_up(MList& root, const MathPos& pos, bool latex) {
     }
   }
   MList merged = MNode::merge_runs(std::move(result));
-  if (lists_equal(merged, MNode::merge_runs(range))) {
-    finish(root);
-    return std::nullopt;
-  }
+  if (lists_equal(merged, MNode::merge_runs(range))) return refuse();
   const bool accepted =
       latex ? std::count(text.begin(), text.end(), '{') == std::count(text.begin(), text.end(), '}')
             : !MNode::contains_backslash(merged, 0);
-  if (!accepted) {
-    finish(root);
-    return std::nullopt;
-  }
+  if (!accepted) return refuse();
   const std::size_t before = len_before(*list, start);
   const std::size_t built = MNode::caret_len(merged);
-  list->erase(list->begin() + static_cast<std::ptrdiff_t>(start),
-              list->begin() + static_cast<std::ptrdiff_t>(b));
   list->insert(list->begin() + static_cast<std::ptrdiff_t>(start),
                std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
   finish(root);

@@ -173,7 +173,7 @@ void OpenEquation::refresh() {
     object->linear = doc::MNode::to_linear(math.nodes);
   }
   math.omml.clear();
-  object->math.set(math);
+  object->math.set(std::move(math));
   para->touch();
 }
 
@@ -324,8 +324,9 @@ Reply set(Session& s, const base::Json& params) {
   if (!open) return fail(std::move(open.error()));
   open->math.nodes = std::move(*nodes);
   open->math.linear = false;
+  const doc::MathPos end = end_of(open->math.nodes);
   open->refresh();
-  if (s.equation_edit) s.equation_edit->pos = end_of(open->math.nodes);
+  if (s.equation_edit) s.equation_edit->pos = end;
   return reply(s);
 }
 
@@ -462,8 +463,9 @@ Reply convert(Session& s, const base::Json& params) {
   auto open = open_equation(s, *at);
   if (!open) return fail(std::move(open.error()));
   open->math.set_linear_form(professional, latex);
+  const doc::MathPos end = end_of(open->math.nodes);
   open->refresh();
-  if (s.equation_edit) s.equation_edit->pos = end_of(open->math.nodes);
+  if (s.equation_edit) s.equation_edit->pos = end;
   return reply(s);
 }
 

@@ -51,8 +51,8 @@ doc::MList reading_view(const doc::obj::Equation& eq);
 const doc::obj::Equation* equation_at(const Session& s, const doc::Pos& at);
 
 // An equation opened for change: its paragraph, its object and a working copy of its tree.
-// `refresh` stores the tree back, renews the linear text, drops the kept markup and renews
-// the paragraph's change stamp.
+// `refresh` moves the tree back into the object (`math` is spent), renews the linear text,
+// drops the kept markup and renews the paragraph's change stamp.
 struct OpenEquation {
   doc::Paragraph* para = nullptr;
   doc::obj::Equation* object = nullptr;
