@@ -93,6 +93,33 @@ MathPos extended(const Path& path, std::size_t node, std::size_t slot, std::size
 
 bool is_structure(const MNode& n) { return !n.is_run(); }
 
+// The structure around a caret whose path is not empty: the path and list it stands in, the
+// step into it and where that step's slot comes in its visible slots (none when hidden).
+template <class List>
+struct Enclosing {
+  Path parent;
+  List* list = nullptr;
+  MathStep step;
+  std::vector<std::size_t> order;
+  std::optional<std::size_t> index;
+
+  auto& node() const { return (*list)[step.node]; }
+  bool has_next() const { return index && *index + 1 < order.size(); }
+  bool has_prev() const { return index && *index > 0; }
+};
+
+template <class List>
+Enclosing<List> enclosing(List& root, const Path& path) {
+  Enclosing<List> e;
+  e.parent = prefix(path, path.size() - 1);
+  e.list = follow(root, e.parent, e.parent.size());
+  e.step = path.back();
+  e.order = e.node().slot_order();
+  const auto it = std::find(e.order.begin(), e.order.end(), e.step.slot);
+  if (it != e.order.end()) e.index = static_cast<std::size_t>(it - e.order.begin());
+  return e;
+}
+
 // ---- Matrix cells ----
 
 struct Cell {
@@ -234,14 +261,9 @@ std::optional<MathPos> MathPos::step_right(const MList& root, const MathPos& pos
     return at(p.path, p.off + 1);
   }
   if (p.path.empty()) return std::nullopt;
-  const Path parent = prefix(p.path, p.path.size() - 1);
-  const MathStep last = p.path.back();
-  const MList* up = follow(root, parent, parent.size());
-  const MNode& n = (*up)[last.node];
-  const std::vector<std::size_t> order = n.slot_order();
-  const auto it = std::find(order.begin(), order.end(), last.slot);
-  if (it != order.end() && it + 1 != order.end()) return extended(parent, last.node, *(it + 1), 0);
-  return at(parent, len_before(*up, last.node) + 1);
+  const auto e = enclosing(root, p.path);
+  if (e.has_next()) return extended(e.parent, e.step.node, e.order[*e.index + 1], 0);
+  return at(e.parent, len_before(*e.list, e.step.node) + 1);
 }
 
 std::optional<MathPos> MathPos::step_left(const MList& root, const MathPos& pos) {
@@ -261,18 +283,13 @@ std::optional<MathPos> MathPos::step_left(const MList& root, const MathPos& pos)
     return at(p.path, p.off - 1);
   }
   if (p.path.empty()) return std::nullopt;
-  const Path parent = prefix(p.path, p.path.size() - 1);
-  const MathStep last = p.path.back();
-  const MList* up = follow(root, parent, parent.size());
-  const MNode& n = (*up)[last.node];
-  const std::vector<std::size_t> order = n.slot_order();
-  const auto it = std::find(order.begin(), order.end(), last.slot);
-  if (it != order.end() && it != order.begin()) {
-    const std::size_t prev = *(it - 1);
-    const MList* child = n.arg(prev);
-    return extended(parent, last.node, prev, child ? MNode::caret_len(*child) : 0);
+  const auto e = enclosing(root, p.path);
+  if (e.has_prev()) {
+    const std::size_t prev = e.order[*e.index - 1];
+    const MList* child = e.node().arg(prev);
+    return extended(e.parent, e.step.node, prev, child ? MNode::caret_len(*child) : 0);
   }
-  return at(parent, len_before(*up, last.node));
+  return at(e.parent, len_before(*e.list, e.step.node));
 }
 
 std::optional<MathPos> MathPos::step_vertical(const MList& root, const MathPos& pos, bool up) {
@@ -546,23 +563,18 @@ MathPos backspace(MList& root, const MathPos& pos) {
       next.off = p.off - 1;
     }
   } else if (!p.path.empty()) {
-    const Path parent = prefix(p.path, p.path.size() - 1);
-    const MathStep last = p.path.back();
-    MList* up = follow(root, parent, parent.size());
-    MNode& n = (*up)[last.node];
-    const std::vector<std::size_t> order = n.slot_order();
-    const auto it = std::find(order.begin(), order.end(), last.slot);
-    const bool first = !order.empty() && order.front() == last.slot;
-    if (!all_visible_empty(n) && !first) {
-      if (it != order.end()) {
-        const std::size_t prev = *(it - 1);
-        return extended(parent, last.node, prev, MNode::caret_len(*n.arg(prev)));
+    const auto e = enclosing(root, p.path);
+    const std::size_t began = len_before(*e.list, e.step.node);
+    const bool first = e.index == std::size_t{0};
+    if (!all_visible_empty(e.node()) && !first) {
+      if (e.has_prev()) {
+        const std::size_t prev = e.order[*e.index - 1];
+        return extended(e.parent, e.step.node, prev, MNode::caret_len(*e.node().arg(prev)));
       }
-      return at(parent, len_before(*up, last.node));
+      return at(e.parent, began);
     }
-    const std::size_t began = len_before(*up, last.node);
-    dissolve(*up, last.node);
-    next = at(parent, began);
+    dissolve(*e.list, e.step.node);
+    next = at(e.parent, began);
   } else {
     return p;
   }
@@ -587,19 +599,14 @@ MathPos delete_forward(MList& root, const MathPos& pos) {
       list->erase(list->begin() + static_cast<std::ptrdiff_t>(s.index));
     }
   } else if (!p.path.empty()) {
-    const Path parent = prefix(p.path, p.path.size() - 1);
-    const MathStep last = p.path.back();
-    MList* up = follow(root, parent, parent.size());
-    MNode& n = (*up)[last.node];
-    const std::size_t began = len_before(*up, last.node);
-    if (!all_visible_empty(n)) {
-      const std::vector<std::size_t> order = n.slot_order();
-      const auto it = std::find(order.begin(), order.end(), last.slot);
-      if (it != order.end() && it + 1 != order.end()) return extended(parent, last.node, *(it + 1), 0);
-      return at(parent, began + 1);
+    const auto e = enclosing(root, p.path);
+    const std::size_t began = len_before(*e.list, e.step.node);
+    if (!all_visible_empty(e.node())) {
+      if (e.has_next()) return extended(e.parent, e.step.node, e.order[*e.index + 1], 0);
+      return at(e.parent, began + 1);
     }
-    up->erase(up->begin() + static_cast<std::ptrdiff_t>(last.node));
-    next = at(parent, began);
+    e.list->erase(e.list->begin() + static_cast<std::ptrdiff_t>(e.step.node));
+    next = at(e.parent, began);
   } else {
     return p;
   }
