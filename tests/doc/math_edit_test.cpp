@@ -303,6 +303,70 @@ TEST(MathStructures, ActionListsByKindAndLevel) {
   EXPECT_EQ(ids(T("x"), P({}, 0)), "");
 }
 
+TEST(MathStructures, LabelsOfEveryKind) {
+  MNary shown;
+  shown.e = T("x");
+  shown.sub_hide = true;
+  shown.grow = true;
+  MDelim flat;
+  flat.beg = U'(';
+  flat.end = U')';
+  flat.grow = false;
+  flat.elems = {T("a"), T("b")};
+  const struct {
+    MNode node;
+    std::size_t slot;
+    std::string want;
+  } cases[] = {
+      {Script(ScriptKind::sup, T("x"), {}, T("2")), 0, "script.addSub:Add Subscript;remove:Remove Scripts;"},
+      {Script(ScriptKind::sub, T("x"), T("i"), {}), 0, "script.addSup:Add Superscript;remove:Remove Scripts;"},
+      {Script(ScriptKind::subSup, T("x"), T("i"), T("2")), 0,
+       "script.removeSub:Remove Subscript;script.removeSup:Remove Superscript;remove:Remove Scripts;"},
+      {Rad(T("3"), T("x")), 1, "rad.toggleDegree:Hide Degree;remove:Remove Radical;"},
+      {MNode(shown), 2,
+       "nary.limitsSide:Change Limit Location to Subscript-Superscript;nary.toggleLower:Show Lower Limit;"
+       "nary.toggleUpper:Hide Upper Limit;nary.toggleGrow:Don't Grow with Argument;remove:Remove Operator;"},
+      {MNode(flat), 0,
+       "delim.addSeparator:Insert Argument After;delim.deleteArgument:Delete Argument;"
+       "delim.toggleGrow:Stretch Brackets;remove:Remove Brackets;"},
+      {MNode(MBar{true, T("x")}), 0, "bar.flip:Change to Underbar;remove:Remove Structure;"},
+      {MNode(MBar{false, T("x")}), 0, "bar.flip:Change to Overbar;remove:Remove Structure;"},
+      {MNode(MGroupChr{U'\u23DE', true, T("x")}), 0, "group.flip:Move Character Below;remove:Remove Structure;"},
+      {MNode(MAcc{U'\u0302', T("x")}), 0, "remove:Remove Accent;"},
+      {MNode(MLim{false, T("lim"), T("n")}), 1, "remove:Remove Structure;"},
+      {MNode(MBorderBox{{}, {}, T("x")}), 0, "remove:Remove Structure;"},
+      {MNode(MBoxed{T("x")}), 0, "remove:Remove Structure;"},
+      {MNode(MPhant{true, false, false, false, T("x")}), 0, "remove:Remove Structure;"},
+      {MNode(MEqArr{{T("a")}}), 0,
+       "eqarr.rowAbove:Insert Equation Before;eqarr.rowBelow:Insert Equation After;"
+       "eqarr.deleteRow:Delete Equation;remove:Remove Structure;"},
+      {matrix({{T("a")}}), 0,
+       "matrix.rowAbove:Insert Row Above;matrix.rowBelow:Insert Row Below;matrix.colBefore:Insert Column Before;"
+       "matrix.colAfter:Insert Column After;matrix.deleteRow:Delete Row;matrix.deleteCol:Delete Column;"
+       "remove:Remove Matrix;"},
+  };
+  for (const auto& c : cases) {
+    std::string got;
+    for (const auto& a : me::structure_actions(L(c.node), P({{0, c.slot}}, 0))) got += a.id + ":" + a.label + ";";
+    EXPECT_EQ(got, c.want) << dump(L(c.node));
+  }
+}
+
+TEST(MathStructures, RowAndColumnLimits) {
+  std::vector<MList> rows(1000);
+  MList arr = L(MNode(MEqArr{rows}));
+  EXPECT_EQ(show(me::apply_structure_action(arr, P({{0, 0}}, 0), 0, "eqarr.rowBelow")), "[(0,0)]0");
+  EXPECT_EQ(std::get<MEqArr>(arr[0]).rows.size(), 1000u);
+  MList tall = L(matrix(std::vector<std::vector<MList>>(1000, std::vector<MList>(1))));
+  EXPECT_EQ(show(me::apply_structure_action(tall, P({{0, 0}}, 0), 0, "matrix.rowAbove")), "[(0,0)]0");
+  EXPECT_EQ(std::get<MMatrix>(tall[0]).rows.size(), 1000u);
+  MList small = L(matrix({{T("a")}}));
+  EXPECT_EQ(show(me::apply_structure_action(small, P({{0, 0}}, 0), 0, "matrix.deleteRow")), "[(0,0)]0");
+  EXPECT_EQ(show(me::apply_structure_action(small, P({{0, 0}}, 0), 0, "matrix.deleteCol")), "[(0,0)]0");
+  EXPECT_EQ(dump(small), "matrix('a')");
+  EXPECT_EQ(show(me::apply_structure_action(small, P({{0, 0}}, 0), 0, "matrix.unknown")), "[(0,0)]0");
+}
+
 TEST(MathStructures, ApplyingActions) {
   MNary sum;
   sum.sub = T("i");
