@@ -2,6 +2,7 @@
 // sets, paragraph spacing, watermark, page colour and page borders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -316,9 +317,17 @@ TEST(DesignStyleSet, KeepsTheDocumentsOwnStylesAndResetsModifiedBuiltIns) {
   doc::Style quote = *s.doc.styles.get("Quote");
   quote.chr.size = 30;
   s.doc.styles.set_style(quote);
+  // A style of the user's own under a built-in id stays the user's, once.
+  doc::Style caption;
+  caption.id = "Caption";
+  caption.name = "My Caption";
+  caption.chr.size = 7;
+  s.doc.styles.set_style(caption);
   const std::size_t builtin_count = doc::StyleSheet::builtin().styles.size();
 
   run_ok(s, "design.styleSet", Json{{"name", "basic"}});
+  EXPECT_EQ(std::ranges::count_if(s.doc.styles.styles, [](const doc::Style& st) { return st.id == "Caption"; }), 1);
+  EXPECT_EQ(style(s, "Caption").name, "My Caption");
   const auto& styles = s.doc.styles.styles;
   ASSERT_EQ(styles.size(), builtin_count + 2);
   EXPECT_EQ(styles[builtin_count].id, "MyQuote");
