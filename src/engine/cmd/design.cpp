@@ -121,12 +121,6 @@ const ThemePreset* find_preset(std::string_view name) {
   return nullptr;
 }
 
-std::optional<bool> bool_param(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_boolean()) return std::nullopt;
-  return v->get<bool>();
-}
-
 // The colour of a string parameter that reads as one; none otherwise.
 std::optional<doc::Rgb> color_param(const base::Json& params, std::string_view key) {
   const base::Json* v = param(params, key);
@@ -285,7 +279,7 @@ Reply paragraph_spacing(Session& s, const base::Json& params) {
 
 Reply watermark(Session& s, const base::Json& params) {
   std::optional<doc::Watermark>& current = s.doc.settings.watermark;
-  if (bool_param(params, "remove") == true) {
+  if (optional_bool(params, "remove") == true) {
     current.reset();
     return selection_reply(s);
   }
@@ -293,7 +287,7 @@ Reply watermark(Session& s, const base::Json& params) {
   if (const base::Json* text = param(params, "text"); text != nullptr && text->is_string()) {
     mark.text = base::utf8::take_chars(text->get_ref<const std::string&>(), kMaxWatermarkChars);
   }
-  if (auto diagonal = bool_param(params, "diagonal")) mark.diagonal = *diagonal;
+  if (auto diagonal = optional_bool(params, "diagonal")) mark.diagonal = *diagonal;
   if (auto color = color_param(params, "color")) mark.color = *color;
   current = std::move(mark);
   return selection_reply(s);

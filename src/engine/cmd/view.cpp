@@ -92,9 +92,7 @@ constexpr CommandRow kReadAloudRows[] = {
 }  // namespace
 
 bool flag_value(const base::Json& params, bool current) {
-  const base::Json* v = param(params, "value");
-  if (v != nullptr && v->is_boolean()) return v->get<bool>();
-  return !current;
+  return optional_bool(params, "value").value_or(!current);
 }
 
 base::Json set_view_mode(Session& s, ViewMode mode, bool read_mode) {
