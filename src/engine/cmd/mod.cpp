@@ -104,6 +104,12 @@ std::optional<std::string> optional_str(const base::Json& params, std::string_vi
   return std::nullopt;
 }
 
+std::optional<bool> optional_bool(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v != nullptr && v->is_boolean()) return v->get<bool>();
+  return std::nullopt;
+}
+
 doc::StoryRef story_param(const Session& s, const base::Json& params) {
   if (const base::Json* v = param(params, "story")) {
     if (json::Result<doc::StoryRef> story = json::from_value_story_ref(*v)) return *story;

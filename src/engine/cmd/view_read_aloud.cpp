@@ -52,12 +52,6 @@ std::optional<float> finite_number(const base::Json& params, std::string_view ke
   return f;
 }
 
-std::optional<bool> bool_param(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_boolean()) return std::nullopt;
-  return v->get<bool>();
-}
-
 // ---- Citation spans ----
 
 using Span = speech::CitationSpan;
@@ -101,7 +95,7 @@ bool only_separators(std::string_view between) {
 }  // namespace
 
 Reply read_aloud(Session& s, const base::Json& params) {
-  if (auto skip = bool_param(params, "skipCitations")) s.read_aloud.skip_citations = *skip;
+  if (auto skip = optional_bool(params, "skipCitations")) s.read_aloud.skip_citations = *skip;
   const ReadAloudState state = s.read_aloud.state();
   if (state == ReadAloudState::Playing || state == ReadAloudState::Paused) {
     s.read_aloud.play_pause();
@@ -146,7 +140,7 @@ Reply read_aloud_speed(Session& s, const base::Json& params) {
 
 Reply read_aloud_skip_citations(Session& s, const base::Json& params) {
   speech::ReadAloud& engine = s.read_aloud;
-  const std::optional<bool> wanted = bool_param(params, "value");
+  const std::optional<bool> wanted = optional_bool(params, "value");
   if (wanted && *wanted == engine.skip_citations) return status_reply(s);
   engine.skip_citations = wanted ? *wanted : !engine.skip_citations;
 
