@@ -59,6 +59,8 @@ void App::frame(toolkit::Context& context) {
 
   if (!ctx) ctx = context.waker();
 
+  control::pump_requests(*this, context);
+
   // Files handed over by the host.
   if (host.pending_files && host.pending_files_lock) {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
@@ -98,6 +100,8 @@ void App::frame(toolkit::Context& context) {
     }
   }
   if (autosave_on && !autosave_blocker() && session.dirty) context.request_repaint_after(kAutosaveRepaintMs);
+
+  control::pump_deferred(*this, context);
 
   if (!input_queue.empty()) context.request_repaint();
 

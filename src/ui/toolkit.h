@@ -147,6 +147,10 @@ class Memory {
 // The id of a name in the per-id memory.
 std::uint64_t memory_id(std::string_view name);
 
+// The toolkit's key name for a text: its own names ("ArrowDown", "Enter", "AltRight", "F5",
+// "A" ...), compared exactly, or a single character of a key ("a" is "A", "-" is "Minus").
+std::optional<std::string> key_from_name(std::string_view text);
+
 // A texture the toolkit holds; freed with its last handle.
 class Texture {
  public:

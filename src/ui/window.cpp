@@ -360,6 +360,7 @@ base::Status run_window(const WindowOptions& options,
   if (ctype == nullptr || std::string_view(ctype) == "C" || std::string_view(ctype) == "POSIX") {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
+  if (!options.opengl) return base::fail("no usable graphics back end among " + options.backends_text);
   ::setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 0);
   SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return base::fail(SDL_GetError());
