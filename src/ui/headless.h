@@ -68,6 +68,8 @@ class HeadlessContext : public Context {
   std::vector<std::string> titles;
   std::vector<std::string> urls;
   std::vector<std::uint64_t> screenshots;
+  std::vector<Point> inner_sizes;
+  int focus_requests = 0;
   std::vector<Modal> modals;  // copies, without the masked text pointer
   std::map<std::string, std::shared_ptr<HeadlessTexture>> textures;
   int texture_uploads = 0;
@@ -88,8 +90,8 @@ class HeadlessContext : public Context {
   Rect screen_rect() const override { return {screen.left, screen.top, screen.right / zoom_, screen.bottom / zoom_}; }
   bool close_requested() const override { return close_request_now_; }
   void set_title(const std::string& title) override { titles.push_back(title); }
-  void focus() override {}
-  void set_inner_size(float, float) override {}
+  void focus() override { ++focus_requests; }
+  void set_inner_size(float width, float height) override { inner_sizes.push_back({width, height}); }
   void set_outer_position(float x, float y) override { outer_position = Point{x, y}; }
   void close() override { closed = true; }
   void cancel_close() override { close_cancelled = true; }
