@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/json_text.h"
+#include "engine/json/compact_text.h"
 #include "engine/json/props_char.h"
 
 namespace ui::diagnostic {
@@ -107,6 +108,20 @@ std::string text(const doc::Border& border) {
       .optional("color", border.color)
       .field("space", border.space)
       .done();
+}
+
+std::string style_fingerprint_text(const doc::StyleSheet& styles, const std::vector<doc::Rgb>& theme_colors) {
+  std::string out;
+  out.reserve(128);
+  out += '[';
+  json::compact_style_sheet(out, styles);
+  out += ",[";
+  for (std::size_t i = 0; i < theme_colors.size(); ++i) {
+    if (i > 0) out += ',';
+    json::compact_rgb(out, theme_colors[i]);
+  }
+  out += "]]";
+  return out;
 }
 
 }  // namespace ui::diagnostic

@@ -23,4 +23,9 @@ std::string text(const doc::Watermark& watermark);
 std::string text(const doc::Rgb& rgb);
 std::string text(const doc::Border& border);
 
+// The style fingerprint text of the Styles gallery: the style sheet and the theme colours as
+// the two-element array "[{sheet},[[r,g,b],…]]", keys in declared order, unset formatting
+// left out. It changes whenever a style or a theme colour does.
+std::string style_fingerprint_text(const doc::StyleSheet& styles, const std::vector<doc::Rgb>& theme_colors);
+
 }  // namespace ui::diagnostic

@@ -66,4 +66,22 @@ TEST(DiagnosticText, EveryFieldCounts) {
   EXPECT_NE(text(a), text(b));
 }
 
+TEST(StyleFingerprintText, SheetAndThemeColours) {
+  const doc::Document document = doc::Document::create();
+  const std::string text =
+      ui::diagnostic::style_fingerprint_text(document.styles, document.settings.themeColors);
+  EXPECT_TRUE(text.starts_with("[{\"defaultChr\":")) << text.substr(0, 80);
+  EXPECT_TRUE(text.ends_with(",[[0,0,0],[255,255,255],[14,40,65],[232,232,232],[21,96,130],[233,113,50],[25,107,36],"
+                             "[15,158,213],[160,43,147],[78,167,46],[70,120,134],[150,96,125]]]"))
+      << text.substr(text.size() - 200);
+  EXPECT_NE(text.find("\"chr\":{}"), std::string::npos);  // a style that sets no character formatting
+  const std::string without = ui::diagnostic::style_fingerprint_text(document.styles, {});
+  EXPECT_TRUE(without.ends_with("},[]]")) << without.substr(without.size() - 40);
+  EXPECT_EQ(ui::diagnostic::style_fingerprint_text(document.styles, {}), without);
+  doc::StyleSheet changed = document.styles;
+  changed.styles.at(0).name += "x";
+  EXPECT_NE(ui::diagnostic::style_fingerprint_text(changed, {}), without);
+  EXPECT_NE(ui::diagnostic::style_fingerprint_text(document.styles, {doc::Rgb{1, 2, 3}}), without);
+}
+
 }  // namespace
