@@ -87,8 +87,13 @@ TEST_F(McpBridgeWindow, AgentTypesLooksAndSaves) {
   EXPECT_NE(replies[3]["result"]["isError"], true) << base::to_compact(replies[3]);
 
   ASSERT_TRUE(replies.contains(4));
-  const std::string inspected = base::to_compact(replies[4]);
-  EXPECT_NE(inspected.find("\\\"dirty\\\":true"), std::string::npos) << inspected;
+  bool dirty = false;
+  for (const Json& item : replies[4]["result"]["content"]) {
+    if (item["type"] != "text") continue;
+    const base::Result<Json> inspected = base::parse_json(item["text"].get<std::string>());
+    dirty = inspected && (*inspected)["dirty"] == true && (*inspected)["title"] == "Document1";
+  }
+  EXPECT_TRUE(dirty) << base::to_compact(replies[4]).substr(0, 400);
 
   ASSERT_TRUE(replies.contains(5));
   const Json& content = replies[5]["result"]["content"];
@@ -106,7 +111,7 @@ TEST_F(McpBridgeWindow, AgentTypesLooksAndSaves) {
   const fs::path script = config_ / "read.py";
   std::ofstream(script) << "import sys, docx\nprint('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))\n";
   std::string text;
-  if (FILE* pipe = ::popen(("python3 '" + script.string() + "' '" + saved.string() + "'").c_str(), "r")) {
+  if (FILE* pipe = ::popen(("/usr/bin/python3 '" + script.string() + "' '" + saved.string() + "'").c_str(), "r")) {
     char buffer[4096];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
