@@ -12,6 +12,7 @@
 #include <ctime>
 #include <exception>
 
+#include "base/civil_date.h"
 #include "base/settings_folder.h"
 #include "base/thread.h"
 #include "base/utf8.h"
@@ -166,14 +167,14 @@ std::string format_line(std::chrono::system_clock::time_point time, Level level,
                         std::string_view target, std::string_view message) {
   std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
   if (ms < 0) ms = 0;
-  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-  std::tm utc{};
-  ::gmtime_r(&seconds, &utc);
+  const std::int64_t seconds = ms / 1000;
+  const base::CivilDate date = base::civil_from_days(seconds / 86400);
+  const std::int64_t of_day = seconds % 86400;
   if (message.ends_with('\n')) message.remove_suffix(1);
   std::string level_name(kLevelNames[static_cast<std::size_t>(level)]);
   level_name.resize(5, ' ');
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z {} [{}] {}: {}\n", utc.tm_year + 1900, utc.tm_mon + 1,
-                     utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, ms % 1000, level_name, thread, target, message);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z {} [{}] {}: {}\n", date.year, date.month, date.day,
+                     of_day / 3600, of_day / 60 % 60, of_day % 60, ms % 1000, level_name, thread, target, message);
 }
 
 std::string redact_backticks(std::string_view message) {
@@ -265,12 +266,7 @@ void Logger::write_locked(std::string_view line) {
 base::Result<std::filesystem::path> Logger::open_file(const std::filesystem::path& folder) {
   const std::lock_guard lock(mutex_);
   const auto give_up = [&](std::string text) -> base::Result<std::filesystem::path> {
-    if (file_ >= 0) ::close(file_);
-    file_ = -1;
-    signal_file.store(-1);
-    buffer_.clear();
-    dropped_ = 0;
-    stopped_ = true;
+    stop_locked();
     return base::fail(std::move(text));
   };
   const auto failed = [&](int error) { return give_up(folder.string() + ": " + system_error(error)); };
@@ -299,6 +295,10 @@ base::Result<std::filesystem::path> Logger::open_file(const std::filesystem::pat
 
 void Logger::disable_file() {
   const std::lock_guard lock(mutex_);
+  stop_locked();
+}
+
+void Logger::stop_locked() {
   if (file_ >= 0) ::close(file_);
   file_ = -1;
   signal_file.store(-1);
@@ -378,18 +378,10 @@ void on_fatal_signal(int signal_number) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::int64_t seconds = now.tv_sec < 0 ? 0 : now.tv_sec;
-    // Civil date from days since 1970-01-01.
-    std::int64_t z = seconds / 86400 + 719468;
-    const std::int64_t era = z / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const base::CivilDate date = base::civil_from_days(seconds / 86400);
     const std::int64_t of_day = seconds % 86400;
-    line.number(year, 4), line.add("-"), line.number(month, 2), line.add("-"), line.number(day, 2), line.add("T");
+    line.number(date.year, 4), line.add("-"), line.number(date.month, 2), line.add("-"), line.number(date.day, 2);
+    line.add("T");
     line.number(of_day / 3600, 2), line.add(":"), line.number(of_day / 60 % 60, 2), line.add(":");
     line.number(of_day % 60, 2), line.add("."), line.number(now.tv_nsec / 1'000'000, 3), line.add("Z ERROR [");
     line.add(::getpid() == static_cast<pid_t>(::gettid()) ? "main" : "?");

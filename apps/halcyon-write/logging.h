@@ -86,6 +86,8 @@ class Logger {
 
  private:
   void write_locked(std::string_view line);
+  // Closes the file, drops the buffer and stops file output for the run.
+  void stop_locked();
 
   LogFilter filter_;
   int stderr_fd_;
