@@ -147,6 +147,23 @@ TEST_F(ControlWindow, CommandsByNameAndQuitWithUnsavedChanges) {
   EXPECT_EQ(log.find(key_), std::string::npos);
 }
 
+TEST_F(ControlWindow, WithoutSettingsTheKeyFileIsStillDeletedAtExit) {
+  ::setenv("HALCYON_WRITE_NO_PREFS", "1", 1);
+  open();
+  ::unsetenv("HALCYON_WRITE_NO_PREFS");
+  EXPECT_EQ(ask("app.quit")["ok"], true);
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_FALSE(fs::exists(key_path()));
+  EXPECT_FALSE(fs::exists(settings() / "logs"));
+  EXPECT_FALSE(fs::exists(settings() / "ui.json"));
+  // The records went to standard error only, the key never.
+  const std::string err = read_file(config_ / "stderr.txt");
+  EXPECT_NE(err.find("INFO  [main] halcyon_write::control_server: control server listening on 127.0.0.1:"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find(key_), std::string::npos);
+}
+
 TEST_F(ControlWindow, GraphicsOverrideWithoutOpenGlEndsWithAnError) {
   ::setenv("HALCYON_WRITE_GPU_BACKENDS", "vulkan", 1);
   (void)start({}, false);
