@@ -231,6 +231,13 @@ Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method,
     return success(engine::catalog::parity_report(*app.session.registry));
   }
   if (method == "engine.commands") return success(command_list(app));
+  if (method == "ui.widgets") {
+    Json widgets = Json::array();
+    for (const toolkit::Widget& w : ctx.widgets()) {
+      widgets.push_back(Json{{"kind", w.kind}, {"label", w.label}, {"rect", rect_value(w.rect)}, {"state", w.state}});
+    }
+    return success(std::move(widgets));
+  }
   if (method == "document.inspect") return from_reply(app.session.execute("document.inspect", params));
   if (method == "command" || method == "engine.execute") {
     std::optional<std::string> id = text(params, "command");

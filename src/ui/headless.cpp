@@ -31,6 +31,7 @@ void HeadlessContext::run_frame(App& app) {
   next_input = {};
   close_request_now_ = std::exchange(close_request, false);
   painter_.calls.clear();
+  last_widgets_ = std::exchange(widgets_, {});
   app.inject_input(input_);
   app.frame(*this);
   app.draw(*this);
@@ -52,6 +53,10 @@ TextureHandle HeadlessContext::load_texture(const std::string& name, const Image
 std::optional<std::size_t> HeadlessContext::modal(const Modal& modal) {
   Modal copy = modal;
   copy.masked_text = nullptr;
+  for (const std::string& button : modal.buttons) {
+    const float left = 80.0F * static_cast<float>(widgets_.size());
+    widgets_.push_back(Widget{"button", button, "enabled", Rect{left, 0, left + 80, 20}});
+  }
   modals.push_back(std::move(copy));
   if (modal.masked_text != nullptr) *modal.masked_text += std::exchange(masked_typing, std::string());
   if (modal_answers.empty()) return std::nullopt;

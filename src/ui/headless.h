@@ -1,6 +1,8 @@
 // The toolkit without a window or a graphics context, for tests: frames run with injected
 // input, textures stay in memory, painting and viewport commands are recorded, and modals
-// answer from a script. Interface thread, apart from the waker.
+// answer from a script; a modal's buttons are listed as widgets of the frame, at a made-up
+// place (one 80 x 20 rectangle after another from the top-left corner). Interface thread,
+// apart from the waker.
 #pragma once
 
 #include <atomic>
@@ -105,6 +107,8 @@ class HeadlessContext : public Context {
   void request_repaint() override { waker_->request_repaint(); }
   void request_repaint_after(double ms) override { waker_->request_repaint_after(ms); }
 
+  std::vector<Widget> widgets() const override { return last_widgets_; }
+
   RecordingPainter& recorded() { return painter_; }
   HeadlessWaker& repaints() { return *waker_; }
   std::optional<Point> outer_position;
@@ -116,6 +120,8 @@ class HeadlessContext : public Context {
   bool close_request_now_ = false;
   RecordingPainter painter_;
   Memory memory_;
+  std::vector<Widget> widgets_;
+  std::vector<Widget> last_widgets_;
   std::shared_ptr<HeadlessWaker> waker_;
 };
 

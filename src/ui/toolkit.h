@@ -187,6 +187,16 @@ struct Modal {
   std::vector<std::string> buttons;
 };
 
+// One widget the toolkit drew in a frame: its kind ("button", "text", "textbox"), label,
+// state ("enabled", "masked" …) and rectangle in window points. Tests read them through the
+// control channel.
+struct Widget {
+  std::string kind;
+  std::string label;
+  std::string state;
+  Rect rect;
+};
+
 // Asks a sleeping event loop to paint again; safe from any thread.
 class Waker {
  public:
@@ -228,6 +238,8 @@ class Context : public Waker {
   // Shows the modal for this frame; the index of the button answered in this frame, if any.
   virtual std::optional<std::size_t> modal(const Modal& modal) = 0;
   virtual std::shared_ptr<Waker> waker() = 0;
+  // The widgets drawn in the last finished frame, in drawing order.
+  virtual std::vector<Widget> widgets() const { return {}; }
 };
 
 }  // namespace ui::toolkit

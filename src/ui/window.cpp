@@ -127,6 +127,25 @@ std::string key_name(SDL_Keycode key) {
   return {};
 }
 
+// The key of a name that key_name gives; SDLK_UNKNOWN for any other text.
+SDL_Keycode keycode_of(const std::string& name) {
+  for (SDL_Keycode code : {SDLK_DOWN, SDLK_UP, SDLK_LEFT, SDLK_RIGHT, SDLK_HOME, SDLK_END, SDLK_PAGEUP, SDLK_PAGEDOWN,
+                           SDLK_RETURN, SDLK_ESCAPE, SDLK_TAB, SDLK_BACKSPACE, SDLK_DELETE, SDLK_INSERT, SDLK_SPACE,
+                           SDLK_LALT, SDLK_RALT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LSHIFT, SDLK_RSHIFT, SDLK_MINUS,
+                           SDLK_EQUALS, SDLK_PLUS, SDLK_COMMA, SDLK_PERIOD, SDLK_SLASH, SDLK_SEMICOLON,
+                           SDLK_LEFTBRACKET, SDLK_RIGHTBRACKET, SDLK_BACKSLASH, SDLK_BACKQUOTE}) {
+    if (key_name(code) == name) return code;
+  }
+  if (name.size() >= 2 && name[0] == 'F') {
+    for (SDL_Keycode code = SDLK_F1; code <= SDLK_F12; ++code) {
+      if (key_name(code) == name) return code;
+    }
+  }
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return SDLK_a + (name[0] - 'A');
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return SDLK_0 + (name[0] - '0');
+  return SDLK_UNKNOWN;
+}
+
 Modifiers modifiers_of(std::uint16_t mod) {
   Modifiers m;
   m.shift = (mod & KMOD_SHIFT) != 0;
@@ -238,15 +257,20 @@ class SdlContext : public Context {
     const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
     ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5F, 0.5F));
     if (ImGui::BeginPopupModal(id.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-      for (const std::string& line : modal.lines) ImGui::TextUnformatted(line.c_str());
+      for (const std::string& line : modal.lines) {
+        ImGui::TextUnformatted(line.c_str());
+        record_widget("text", line, "");
+      }
       if (modal.masked_text != nullptr) {
         if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
         ImGui::InputText(modal.masked_label.c_str(), modal.masked_text, ImGuiInputTextFlags_Password);
+        record_widget("textbox", modal.masked_label, "masked");
       }
       ImGui::Spacing();
       for (std::size_t i = 0; i < modal.buttons.size(); ++i) {
         if (i > 0) ImGui::SameLine();
         if (ImGui::Button(modal.buttons[i].c_str()) && !answer) answer = i;
+        record_widget("button", modal.buttons[i], "enabled");
       }
       if (!answer && !modal.buttons.empty()) {
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) answer = modal.buttons.size() - 1;
@@ -259,8 +283,52 @@ class SdlContext : public Context {
   }
   void request_repaint() override { waker_->request_repaint(); }
   void request_repaint_after(double ms) override { waker_->request_repaint_after(ms); }
+  std::vector<Widget> widgets() const override { return last_widgets_; }
 
   SdlWaker& sdl_waker() { return *waker_; }
+
+  // A frame begins: the widgets of the one before become the last frame's.
+  void begin_widgets() { last_widgets_ = std::exchange(widgets_, {}); }
+
+  // Input the app's raw-input hook added (automation) reaches the widget library too: the
+  // pointer stays where the last injected event put it until the real pointer moves, keys
+  // are pressed for one frame, and text is typed. Call between the platform back end's frame
+  // start and the library's.
+  void feed_injected(const std::vector<Event>& events, std::size_t from) {
+    ImGuiIO& io = ImGui::GetIO();
+    for (const std::size_t scancode : std::exchange(injected_keys_, {})) io.KeysDown[scancode] = false;
+    for (std::size_t i = from; i < events.size(); ++i) {
+      const Event& e = events[i];
+      if (const auto* move = std::get_if<event::PointerMoved>(&e)) {
+        injected_pointer_ = move->pos;
+      } else if (const auto* button = std::get_if<event::PointerButton>(&e)) {
+        injected_pointer_ = button->pos;
+        const int index = button->button == event::Button::Secondary ? 1 : button->button == event::Button::Middle ? 2 : 0;
+        injected_buttons_[index] = button->pressed;
+      } else if (const auto* key = std::get_if<event::Key>(&e)) {
+        const SDL_Keycode code = keycode_of(key->name);
+        const SDL_Scancode scancode = code == SDLK_UNKNOWN ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromKey(code);
+        if (scancode != SDL_SCANCODE_UNKNOWN && scancode < static_cast<int>(std::size(io.KeysDown)) && key->pressed) {
+          io.KeysDown[scancode] = true;
+          injected_keys_.push_back(static_cast<std::size_t>(scancode));
+        }
+        io.KeyCtrl = key->modifiers.ctrl;
+        io.KeyShift = key->modifiers.shift;
+        io.KeyAlt = key->modifiers.alt;
+      } else if (const auto* text = std::get_if<event::Text>(&e)) {
+        io.AddInputCharactersUTF8(text->text.c_str());
+      }
+    }
+    if (injected_pointer_) {
+      io.MousePos = ImVec2(injected_pointer_->x * zoom_, injected_pointer_->y * zoom_);
+      for (int b = 0; b < 3; ++b) io.MouseDown[b] = injected_buttons_[b];
+    }
+  }
+  // The real pointer moved or clicked: it takes over again.
+  void forget_injected_pointer() {
+    injected_pointer_.reset();
+    injected_buttons_ = {};
+  }
 
  private:
   SDL_Window* window_;
@@ -269,6 +337,17 @@ class SdlContext : public Context {
   Memory memory_;
   std::map<std::string, std::weak_ptr<GlTexture>> textures_;
   SteadyClock::time_point modal_settle_until_{};
+  std::vector<Widget> widgets_;
+  std::vector<Widget> last_widgets_;
+  std::optional<Point> injected_pointer_;
+  std::array<bool, 3> injected_buttons_{};
+  std::vector<std::size_t> injected_keys_;
+
+  void record_widget(std::string kind, std::string label, std::string state) {
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    widgets_.push_back(Widget{std::move(kind), std::move(label), std::move(state), Rect{min.x, min.y, max.x, max.y}});
+  }
 };
 
 // Translates one SDL event into the frame's raw input.
@@ -451,14 +530,22 @@ base::Status run_window(const WindowOptions& options,
     ImGuiIO& io = ImGui::GetIO();
     ctx.framebuffer_scale_ = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1;
     const float zoom = ctx.zoom_factor();
+    ctx.close_requested_ = close_requested;
+    ctx.cancel_close_ = false;
+    // The raw-input hook runs before the widget library takes this frame's input, so that
+    // what it adds reaches the widgets in the same frame.
+    const bool real_pointer = std::any_of(input.events.begin(), input.events.end(), [](const Event& e) {
+      return std::holds_alternative<event::PointerMoved>(e) || std::holds_alternative<event::PointerButton>(e);
+    });
+    if (real_pointer) ctx.forget_injected_pointer();
+    const std::size_t real_events = input.events.size();
+    app->raw_input(ctx, input);
+    ctx.feed_injected(input.events, real_events);
     io.DisplaySize = ImVec2(io.DisplaySize.x / zoom, io.DisplaySize.y / zoom);
     io.DisplayFramebufferScale = ImVec2(io.DisplayFramebufferScale.x * zoom, io.DisplayFramebufferScale.y * zoom);
     if (io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(io.MousePos.x / zoom, io.MousePos.y / zoom);
     ImGui::NewFrame();
-
-    ctx.close_requested_ = close_requested;
-    ctx.cancel_close_ = false;
-    app->raw_input(ctx, input);
+    ctx.begin_widgets();
     ctx.input_ = std::move(input);
     app->logic(ctx);
     app->draw(ctx);

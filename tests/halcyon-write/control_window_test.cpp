@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
 
 #include "base/json_parse.h"
 #include "desktop_program.h"
@@ -145,6 +146,45 @@ TEST_F(ControlWindow, CommandsByNameAndQuitWithUnsavedChanges) {
       << log;
   EXPECT_NE(log.find("control server listening on 127.0.0.1:" + std::to_string(port_) + ", key in "), std::string::npos);
   EXPECT_EQ(log.find(key_), std::string::npos);
+}
+
+// The Save Changes prompt of a close request is a real dialog of the window: injected keys
+// and clicks reach its buttons, which "ui.widgets" places.
+TEST_F(ControlWindow, InjectedKeysAndClicksAnswerThePrompt) {
+  open();
+  (void)painted();
+  ASSERT_EQ(ask("text.insert", Json{{"text", "unsaved"}})["ok"], true);
+  // Asks to close and waits until the prompt's buttons were drawn; their rectangles by label.
+  const auto prompt = [&] {
+    ::kill(program_, SIGTERM);  // a close request, as from the window manager
+    std::map<std::string, Json> buttons;
+    for (int i = 0; i < 100 && buttons.size() < 3; ++i) {
+      const Json widgets = ask("ui.widgets")["result"];
+      for (const Json& w : widgets) {
+        if (w["kind"] == "button") buttons[w["label"].get<std::string>()] = w["rect"];
+      }
+      if (buttons.size() < 3) std::this_thread::sleep_for(50ms);
+    }
+    return buttons;
+  };
+  ASSERT_EQ(prompt().size(), 3u);
+  EXPECT_EQ(ask("ui.inspect")["result"]["dialog"]["dialog"], "saveChanges");
+  EXPECT_EQ(ask("ui.key", Json{{"key", "esc"}})["result"], kQueued);  // the last button: Cancel
+  Json dialog = Json::object();
+  for (int i = 0; i < 100 && !dialog.is_null(); ++i) {
+    std::this_thread::sleep_for(50ms);
+    dialog = ask("ui.inspect")["result"]["dialog"];
+  }
+  EXPECT_TRUE(dialog.is_null());
+  EXPECT_EQ(ask("ui.inspect")["result"]["dirty"], true);
+
+  const Json dont_save = prompt()["Don't Save"];
+  ASSERT_TRUE(dont_save.is_array());
+  const double x = dont_save[0].get<double>() + dont_save[2].get<double>() / 2;
+  const double y = dont_save[1].get<double>() + dont_save[3].get<double>() / 2;
+  EXPECT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}})["result"], kQueued);
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_FALSE(fs::exists(key_path()));
 }
 
 TEST_F(ControlWindow, WithoutSettingsTheKeyFileIsStillDeletedAtExit) {

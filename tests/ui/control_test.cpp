@@ -344,12 +344,19 @@ TEST(ControlInspect, MembersViewKeysAndNewDocument) {
   EXPECT_EQ(after["dirty"], true);
 }
 
-TEST(ControlInspect, DialogIsItsJsonForm) {
+TEST(ControlInspect, DialogIsItsJsonFormAndItsButtonsAreWidgets) {
   Fixture f;
   f.app.session.dirty = true;
   (void)f.app.run_command("file.close", Json::object());
   ASSERT_TRUE(f.app.dialog);
   EXPECT_EQ(f.call("ui.inspect")["result"]["dialog"], f.app.dialog->to_json());
+  EXPECT_EQ(f.call("ui.widgets"), ok(Json::array()));
+  f.paint();
+  f.ctx.run_frame(f.app);  // the frame that showed the dialog is now the last one
+  const Json widgets = f.call("ui.widgets")["result"];
+  ASSERT_FALSE(widgets.empty());
+  EXPECT_EQ(widgets[0], (Json{{"kind", "button"}, {"label", f.ctx.modals.back().buttons.at(0)},
+                              {"rect", Json::array({0.0, 0.0, 80.0, 20.0})}, {"state", "enabled"}}));
 }
 
 TEST(ControlChannel, RequestsArePumpedInOrderAndInputTakesEffectLater) {
