@@ -146,9 +146,9 @@ void accept_loop(int listener, const ui::control::RequestSender& requests,
   for (;;) {
     const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (socket < 0) {
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
+      // A failed accept is dropped; one that is not about a single connection (no descriptors
+      // or memory left) waits a moment instead of spinning.
+      if (errno != EINTR && errno != ECONNABORTED) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       continue;
     }
     try {
