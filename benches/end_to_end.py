@@ -85,6 +85,33 @@ def make_document(pages, path, picture):
     d.save(path)
 
 
+def make_prose_document(pages, path, picture):
+    """Long prose: three paragraphs of about 150 words per page, some words bold or italic, a
+    heading every 30 paragraphs and a 6 by 4 table every 45."""
+    import docx
+    prose = Prose()
+    d = docx.Document()
+    d.add_heading("Generated document of %d pages" % pages, 0)
+    for i in range(3 * pages):
+        if i % 30 == 0:
+            d.add_heading("Chapter %d" % (i // 30 + 1), 1)
+        paragraph = d.add_paragraph()
+        for k in range(10):
+            run = paragraph.add_run(prose.sentence(90) + " ")
+            run.bold = k == 3
+            run.italic = k == 7
+        if i % 45 == 44:
+            table = d.add_table(rows=6, cols=4)
+            table.style = "Table Grid"
+            for row in table.rows:
+                for cell in row.cells:
+                    cell.text = prose.sentence(20)
+    d.save(path)
+
+
+MIXES = {"varied": make_document, "prose": make_prose_document}
+
+
 def run(cli, args, cwd):
     """Wall seconds and peak resident memory (MiB) of one run; fails loudly on an error."""
     status, err, seconds, peak = measure(cli, args, cwd)

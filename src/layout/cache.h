@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -51,5 +52,19 @@ std::uint64_t notes_digest(const NoteNumbers& numbers);
 SharedParagraphLayout paragraph_layout(LayoutContext& ctx, const doc::Paragraph& paragraph, float width,
                                        const CellText* cell_text, std::span<const Exclusion> exclusions,
                                        const ListLabel* label);
+
+// A body paragraph that pagination is about to look up at a width known beforehand, with the
+// list label it is expected to have.
+struct PlannedParagraph {
+  const doc::Paragraph* paragraph = nullptr;
+  float width = 0;
+  std::optional<ListLabel> label;
+};
+
+// Lays the planned paragraphs that are not cached yet out on the worker threads and stores
+// them under the keys a lookup without exclusions makes, in the order planned. Paragraphs
+// whose layout depends on the page or on equation numbers are left to the lookup. The cache
+// ends the same whatever the number of threads; a wrong plan costs only unused entries.
+void lay_out_ahead(LayoutContext& ctx, std::span<const PlannedParagraph> planned);
 
 }  // namespace layout

@@ -11,8 +11,9 @@
 #include "layout/block_flow.h"
 #include "layout/body_flow.h"
 #include "layout/engine_adapter.h"
-#include "layout/headers_footers.h"
 #include "layout/fields.h"
+#include "layout/headers_footers.h"
+#include "layout/layout_ahead.h"
 #include "layout/page_start.h"
 #include "layout/pagination_record.h"
 #include "layout/tables_flow.h"
@@ -384,6 +385,9 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
       start_page = from->page;
     }
   }
+
+  // A resumed run lays out again only what the edit reached; the rest is cached.
+  if (old == nullptr) lay_out_body_ahead(ctx, sections, entries, next_block);
 
   bool joined = false;
   Seam seam;
