@@ -86,7 +86,7 @@ class LinkResolver {
 };
 
 // Pages whose display lists are painted at a time.
-constexpr std::size_t kPaintBatch = 64;
+constexpr std::size_t kPaintBatch = 16;
 
 // The display lists of one page's items: headers and footers, then the body.
 struct PagePaint {
@@ -210,8 +210,9 @@ void write_page(PdfPaintContext& ctx, gen::PdfDocument& out, StructureBuilder& s
 
 BuildOutcome build_pdf_document(const doc::Document& document, const layout::DocumentLayout& layout,
                                 const PdfExportOptions& options, std::span<const std::size_t> selection,
-                                const OutlineFaces& outline_faces, const PdfServices& services) {
-  gen::PdfDocument out(gen::Settings{options.compress, options.tagged});
+                                const OutlineFaces& outline_faces, const PdfServices& services,
+                                gen::ByteSink sink) {
+  gen::PdfDocument out(gen::Settings{options.compress, options.tagged}, std::move(sink));
   out.set_metadata(document_metadata(document, options, std::chrono::system_clock::now()));
   if (const std::vector<OutlineEntry> entries =
           collect_outline_entries(document, layout, selection, options.show_markup);

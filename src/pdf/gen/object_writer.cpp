@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::uint64_t kIdKey = 0x5363726976616e6fULL;
 // Queued streams are compressed together once this much data or this many objects wait.
-constexpr std::size_t kQueueBytes = 4u << 20;
-constexpr std::size_t kQueueObjects = 256;
+constexpr std::size_t kQueueBytes = 1u << 20;
+constexpr std::size_t kQueueObjects = 64;
 // With a sink, finished bytes are passed on in pieces of about this size.
 constexpr std::size_t kSinkPiece = 1u << 20;
 
