@@ -189,6 +189,14 @@ SharedParagraphLayout paragraph_layout(LayoutContext& ctx, const doc::Paragraph&
   return laid;
 }
 
+SharedParagraphLayout cached_paragraph_layout(LayoutContext& ctx, const doc::Paragraph& p, float width) {
+  if (ctx.options.proofing) return nullptr;
+  const ObjectScan scan = scan_objects(p);
+  if (scan.page_dependent || scan.rows > 0) return nullptr;
+  CachedParagraph* hit = ctx.cache.paragraphs.find(make_key(ctx, p, width, nullptr, {}, nullptr, scan, 0));
+  return hit != nullptr ? hit->layout : nullptr;
+}
+
 void lay_out_ahead(LayoutContext& ctx, std::span<const PlannedParagraph> planned) {
   struct Job {
     const PlannedParagraph* plan;

@@ -53,6 +53,11 @@ SharedParagraphLayout paragraph_layout(LayoutContext& ctx, const doc::Paragraph&
                                        const CellText* cell_text, std::span<const Exclusion> exclusions,
                                        const ListLabel* label);
 
+// The cached layout of the paragraph at the width without label, exclusions or cell text,
+// as laid out without proofing marks; null when none is cached or the layout depends on the
+// page or on equation numbers. Counts as no lookup.
+SharedParagraphLayout cached_paragraph_layout(LayoutContext& ctx, const doc::Paragraph& paragraph, float width);
+
 // A body paragraph that pagination is about to look up at a width known beforehand, with the
 // list label it is expected to have.
 struct PlannedParagraph {
