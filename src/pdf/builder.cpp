@@ -124,6 +124,7 @@ void paint_pages(const doc::Document& document, const layout::DocumentLayout& la
                         for (std::size_t k = r.begin(); k != r.end(); ++k) run(k);
                       });
   } catch (...) {
+    // The pages the workers did not finish are painted below, where a failure is thrown on.
   }
   for (std::size_t k = 0; k < pages.size(); ++k) run(k);
 }
