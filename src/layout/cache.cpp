@@ -199,40 +199,51 @@ SharedParagraphLayout cached_paragraph_layout(LayoutContext& ctx, const doc::Par
 
 void lay_out_ahead(LayoutContext& ctx, std::span<const PlannedParagraph> planned) {
   struct Job {
-    const PlannedParagraph* plan;
+    bool wanted = false;
     ParagraphKey key;
     SharedParagraphLayout laid;
   };
-  std::vector<Job> jobs;
+  std::vector<Job> jobs(planned.size());
   LayoutCache& cache = ctx.cache;
-  for (const PlannedParagraph& plan : planned) {
-    if (plan.paragraph == nullptr) continue;
+  const LayoutContext& shared = ctx;
+  // Each key and each layout depends only on its paragraph and the context, which nothing
+  // changes meanwhile; the cache is read and filled here, in the order planned, whatever
+  // ran first.
+  const auto on_workers = [&](const auto& work) {
+    try {
+      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, jobs.size(), 16),
+                        [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) work(i);
+                        });
+    } catch (...) {
+      // A key not made is a paragraph not laid out ahead; pagination lays it out.
+    }
+  };
+  on_workers([&](std::size_t i) {
+    const PlannedParagraph& plan = planned[i];
+    if (plan.paragraph == nullptr) return;
     const ObjectScan scan = scan_objects(*plan.paragraph);
     // Page values and equation numbers are known only where pagination places the paragraph.
-    if (scan.page_dependent || scan.rows > 0) continue;
+    if (scan.page_dependent || scan.rows > 0) return;
     const ListLabel* label = plan.label ? &*plan.label : nullptr;
-    ParagraphKey key = make_key(ctx, *plan.paragraph, plan.width, nullptr, {}, label, scan, 0);
-    if (cache.paragraphs.find(key) != nullptr) continue;
-    jobs.push_back(Job{&plan, std::move(key), nullptr});
+    jobs[i].key = make_key(shared, *plan.paragraph, plan.width, nullptr, {}, label, scan, 0);
+    jobs[i].wanted = true;
+  });
+  std::size_t wanted = 0;
+  for (Job& job : jobs) {
+    if (job.wanted && cache.paragraphs.find(job.key) != nullptr) job.wanted = false;
+    wanted += job.wanted ? 1 : 0;
   }
-  if (jobs.empty()) return;
+  if (wanted == 0) return;
 
-  // Each layout depends only on its paragraph and the context, which nothing changes
-  // meanwhile; the results enter the cache in document order, whatever ran first.
-  const LayoutContext& shared = ctx;
-  const auto lay = [&](std::size_t i) {
+  on_workers([&](std::size_t i) {
     Job& job = jobs[i];
-    const ListLabel* label = job.plan->label ? &*job.plan->label : nullptr;
-    const ParagraphContext pc = paragraph_context(shared, job.plan->width, nullptr, {}, label, 0);
-    job.laid = std::make_shared<const ParagraphLayout>(layout_paragraph(*job.plan->paragraph, pc));
-  };
-  try {
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, jobs.size(), 4), [&](const tbb::blocked_range<std::size_t>& r) {
-      for (std::size_t i = r.begin(); i != r.end(); ++i) lay(i);
-    });
-  } catch (...) {
-    // Whatever did not finish is laid out when pagination looks it up.
-  }
+    if (!job.wanted) return;
+    const PlannedParagraph& plan = planned[i];
+    const ListLabel* label = plan.label ? &*plan.label : nullptr;
+    const ParagraphContext pc = paragraph_context(shared, plan.width, nullptr, {}, label, 0);
+    job.laid = std::make_shared<const ParagraphLayout>(layout_paragraph(*plan.paragraph, pc));
+  });
   for (Job& job : jobs) {
     if (!job.laid || cache.paragraphs.find(job.key) != nullptr) continue;
     ++cache.misses;

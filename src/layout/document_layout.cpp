@@ -386,8 +386,12 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
     }
   }
 
-  // A resumed run lays out again only what the edit reached; the rest is cached.
-  if (old == nullptr) lay_out_body_ahead(ctx, sections, entries, next_block);
+  // A resumed run lays out again only what the edit reached, and a run over a cache that
+  // holds most of the body from earlier runs finds it there: laying out ahead would only
+  // look every paragraph up twice.
+  if (old == nullptr && cache.paragraphs.size() < d.body.size() / 2) {
+    lay_out_body_ahead(ctx, sections, entries, next_block);
+  }
 
   bool joined = false;
   Seam seam;
