@@ -34,6 +34,7 @@ doc::CharProps font(bool bold = false, bool italic = false) {
 doc::Document many_pages() {
   doc::Document d = doc::Document::create();
   d.body.clear();
+  d.core.created = "2026-01-02T03:04:05Z";  // else the export dates the file with the clock
   const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
   for (int page = 0; page < 300; ++page) {
     doc::Paragraph p = doc::Paragraph::from_text("Page " + std::to_string(page) + " opens with plain text, ", font());
