@@ -63,6 +63,15 @@ def png(width, height):
             chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
+def add_table(d, prose, rows, cols):
+    """A grid table of short sentences."""
+    table = d.add_table(rows=rows, cols=cols)
+    table.style = "Table Grid"
+    for row in table.rows:
+        for cell in row.cells:
+            cell.text = prose.sentence(20)
+
+
 def make_document(pages, path, picture):
     """About one page of US Letter per page: prose, a bulleted and a numbered list; a table
     every third page and a picture every fifth."""
@@ -81,11 +90,7 @@ def make_document(pages, path, picture):
         for _ in range(3):
             d.add_paragraph(prose.sentence(60), style="List Number")
         if page % 3 == 2:
-            table = d.add_table(rows=5, cols=3)
-            table.style = "Table Grid"
-            for row in table.rows:
-                for cell in row.cells:
-                    cell.text = prose.sentence(20)
+            add_table(d, prose, 5, 3)
         if page % 5 == 4:
             d.add_picture(picture, width=Inches(1.5))
     d.save(path)
@@ -107,11 +112,7 @@ def make_prose_document(pages, path, picture):
             run.bold = k == 3
             run.italic = k == 7
         if i % 45 == 44:
-            table = d.add_table(rows=6, cols=4)
-            table.style = "Table Grid"
-            for row in table.rows:
-                for cell in row.cells:
-                    cell.text = prose.sentence(20)
+            add_table(d, prose, 6, 4)
     d.save(path)
 
 

@@ -94,6 +94,15 @@ doc::Document generated(Dice& dice, std::uint32_t list) {
   return d;
 }
 
+// The generated document with its list definition.
+doc::Document generated_document(Dice& dice) {
+  doc::Document d = doc_test::document();
+  const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
+  doc::Document made = generated(dice, list);
+  made.numbering = d.numbering;
+  return made;
+}
+
 // An index of a paragraph block of the body, if any.
 std::optional<std::size_t> some_paragraph(Dice& dice, const doc::Document& d) {
   for (int tries = 0; tries < 20; ++tries) {
@@ -226,11 +235,7 @@ void expect_same(const DocumentLayout& resumed, const DocumentLayout& fresh, con
 
 TEST(Relayout, EveryEditGivesTheLayoutFromScratch) {
   Dice dice;
-  doc::Document d = doc_test::document();
-  const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
-  doc::Document made = generated(dice, list);
-  made.numbering = d.numbering;
-  d = std::move(made);
+  doc::Document d = generated_document(dice);
 
   layout::LayoutCache cache;
   const layout::LayoutOptions options;
@@ -294,11 +299,7 @@ namespace {
 // one a single thread makes, and each paragraph is laid out once.
 TEST(LayoutAhead, OneThreadAndManyGiveTheSameLayout) {
   Dice dice;
-  doc::Document d = doc_test::document();
-  const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
-  doc::Document made = generated(dice, list);
-  made.numbering = d.numbering;
-  d = std::move(made);
+  doc::Document d = generated_document(dice);
 
   DocumentLayout single;
   {
