@@ -149,7 +149,7 @@ TEST(Find, BadPatternsKeepTheResultsAndTheOptions) {
 }
 
 TEST(Find, RunawayPatternFailsInsteadOfHanging) {
-  const std::string as(30, 'a');
+  const std::string as(5000, 'a');
   Session s = session_of({as + "b"});
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(run_error(s, "edit.find", Json{{"text", "(a+)+$"}, {"regex", true}}),

@@ -168,6 +168,19 @@ TEST(FormatToggles, EveryToggleWritesItsProperty) {
   }
 }
 
+TEST(FormatToggles, BorderCountsOnlyWhenDrawn) {
+  Session s = session_of({"word"});
+  s.selection = Selection{at({0}, 0), at({0}, 4)};
+  s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value()->runs.front().props.border =
+      doc::Border{doc::BorderStyle::Single, 0, std::nullopt, 0};
+  EXPECT_EQ(run_ok(s, "format.state", Json::object())["border"], false);
+  run_ok(s, "format.border", Json::object());
+  EXPECT_EQ(props_at(s, 0).border, (doc::Border{doc::BorderStyle::Single, 0.5f, std::nullopt, 0}));
+  EXPECT_EQ(run_ok(s, "format.state", Json::object())["border"], true);
+  run_ok(s, "format.border", Json::object());
+  EXPECT_FALSE(props_at(s, 0).border.has_value());
+}
+
 TEST(FormatToggles, SubscriptOverSuperscriptWritesSubscript) {
   Session s = session_of({"x2"});
   s.selection = Selection{at({0}, 1), at({0}, 2)};

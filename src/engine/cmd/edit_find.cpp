@@ -244,14 +244,18 @@ CommandResult<std::vector<FindMatch>> find_matches(const Session& s, const doc::
         const std::int64_t a = matcher->start64(status);
         const std::int64_t b = matcher->end64(status);
         if (U_FAILURE(status)) break;
-        if (b <= a) continue;
-        out.emplace_back(doc::Pos{story, path, text.byte_at[static_cast<std::size_t>(a)]},
-                         doc::Pos{story, path, text.byte_at[static_cast<std::size_t>(b)]});
+        const std::uint32_t start = text.byte_at[static_cast<std::size_t>(a)];
+        const std::uint32_t end = text.byte_at[static_cast<std::size_t>(b)];
+        if (end <= start) continue;  // empty, or inside one character
+        out.emplace_back(doc::Pos{story, path, start}, doc::Pos{story, path, end});
         if (out.size() >= kMaxFindMatches) return out;
+        if (out.size() % 1024 == 0 && std::chrono::steady_clock::now() > deadline) {
+          return fail(bad_pattern(kTooLong));
+        }
       }
       if (U_FAILURE(status)) return fail(bad_pattern(regex_error_text(status)));
+      if (std::chrono::steady_clock::now() > deadline) return fail(bad_pattern(kTooLong));
     }
-    if (std::chrono::steady_clock::now() > deadline) return fail(bad_pattern(kTooLong));
   }
   return out;
 }

@@ -192,7 +192,7 @@ base::Json selection_formatting(const Session& s) {
   out["bold"] = every(entries, [](const auto& f) { return f.bold; });
   out["italic"] = every(entries, [](const auto& f) { return f.italic; });
   out["strike"] = every(entries, [](const auto& f) { return f.strike; });
-  out["border"] = every(entries, [](const auto& f) { return f.border.has_value(); });
+  out["border"] = every(entries, [](const auto& f) { return f.border.has_value() && f.border->is_visible(); });
   out["subscript"] = every(entries, [](const auto& f) { return f.vertAlign == doc::VertAlign::Subscript; });
   out["superscript"] = every(entries, [](const auto& f) { return f.vertAlign == doc::VertAlign::Superscript; });
   out["underline"] = every(entries, [](const auto& f) { return f.underline != doc::Underline::None; });
