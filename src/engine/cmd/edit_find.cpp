@@ -169,6 +169,12 @@ base::Json match_listing(const std::vector<FindMatch>& matches) {
 void select_match(Session& s, const FindMatch& m) {
   s.set_focus(m.first, false);
   s.set_focus(m.second, true);
+  s.goal_x.reset();
+}
+
+void place_caret(Session& s, const doc::Pos& at) {
+  s.set_focus(at, false);
+  s.goal_x.reset();
 }
 
 std::optional<std::string_view> in_param(const base::Json& params) {
@@ -315,8 +321,8 @@ Reply advanced_find(Session& s, const base::Json& params) {
 Reply find_step(Session& s, int direction) {
   auto found = find_matches(s, s.selection.focus.story);
   if (!found) return fail(std::move(found.error()));
-  if (found->empty()) return fail(CommandError::failed("no matches"));
   s.find.results = std::move(*found);
+  if (s.find.results.empty()) return fail(CommandError::failed("no matches"));
   const std::vector<FindMatch>& matches = s.find.results;
   const auto [start, end] = s.selection.ordered();
   std::size_t index;
@@ -381,7 +387,7 @@ Reply replace_all(Session& s, const base::Json& params) {
 Reply go_to(Session& s, const base::Json& params) {
   if (const auto page = count_param(params, "page")) {
     const std::size_t index = *page == 0 ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(*page - 1, SIZE_MAX));
-    if (const auto at = first_body_line_on(s, index)) s.set_focus(*at, false);
+    if (const auto at = first_body_line_on(s, index)) place_caret(s, *at);
     s.ui_requests.push_back(base::Json{{"scrollTo", "caret"}});
     return selection_reply(s);
   }
@@ -389,13 +395,13 @@ Reply go_to(Session& s, const base::Json& params) {
     const auto entries = s.doc.bookmarks();
     const BookmarkEntry* found = find_bookmark(entries, *name);
     if (found == nullptr) return fail(CommandError::failed("no bookmark `" + *name + "`"));
-    s.set_focus(found->second, false);
+    place_caret(s, found->second);
     return selection_reply(s);
   }
   if (const auto number = count_param(params, "paragraph")) {
     const std::uint64_t wanted = *number == 0 ? 0 : *number - 1;
     const std::vector<doc::Path> paths = s.doc.para_paths(doc::StoryRef::body());
-    if (wanted < paths.size()) s.set_focus(doc::Pos{doc::StoryRef::body(), paths[wanted], 0}, false);
+    if (wanted < paths.size()) place_caret(s, doc::Pos{doc::StoryRef::body(), paths[wanted], 0});
     return selection_reply(s);
   }
   s.ui_requests.push_back(base::Json{{"open", "goto"}});
