@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../docx/peer_test_util.h"
+#include "cli_script_util.h"
 
 namespace {
 
@@ -28,23 +29,8 @@ for p in d.paragraphs:
     print("--")
 )";
 
-std::string script_of(const std::vector<std::string>& commands) {
-  std::string out;
-  for (const std::string& c : commands) out += " --cmd '" + c + "'";
-  return out;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    const std::size_t end = text.find('\n', from);
-    out.push_back(text.substr(from, end - from));
-    if (end == std::string::npos) break;
-    from = end + 1;
-  }
-  return out;
-}
+using cli_script::lines_of;
+using cli_script::script_of;
 
 class FormatScripts : public ::testing::Test {
  protected:
