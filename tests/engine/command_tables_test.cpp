@@ -211,7 +211,6 @@ TEST(CommandTables, HandlersNotBuiltYetFailWithoutAnUndoStep) {
   };
   const Case cases[] = {
       {"view.marks", "view.marks: not built yet"},
-      {"format.bold", "format.bold: not built yet"},
       {"edit.cut", "not available: edit.cut: nothing is selected"},
       {"mailings.preview", "not available: mailings.preview: select recipients first"},
   };
