@@ -90,6 +90,22 @@ TEST(ParaStyle, ShortcutsAndErrors) {
   EXPECT_EQ(error_of(s, "para.style", {{"style", "Nope Style"}}), "bad parameters: no style `Nope Style`");
 }
 
+TEST(ParaStyle, CharacterStylesActLikeTheCharacterCommands) {
+  Session s = session_of({"one two"});
+  s.selection = Selection::caret(at({0}, 5));  // inside "two": the whole word
+  run(s, "para.style", {{"style", "Strong"}});
+  const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{0});
+  EXPECT_EQ(p->run_at(1).style, std::nullopt);
+  EXPECT_EQ(p->run_at(5).style, "Strong");
+  EXPECT_FALSE(p->props.style.has_value()) << "the paragraph keeps its style";
+
+  s.selection = Selection::caret(at({0}, 3));  // at a word edge: the pending caret formatting
+  run(s, "para.style", {{"style", "emphasis"}});
+  ASSERT_TRUE(s.caret_props.has_value());
+  EXPECT_EQ(s.caret_props->style, "Emphasis");
+  EXPECT_EQ(s.doc.para_at(doc::StoryRef::body(), doc::Path{0})->run_at(1).style, std::nullopt);
+}
+
 TEST(StylesApply, RunsParaStyleOrOpensThePane) {
   Session s = session_of({"a"});
   EXPECT_EQ(run(s, "styles.apply"), (Json{{"pane", true}}));

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "doc/char_props.h"
+#include "engine/cmd/format_state.h"
 #include "engine/cmd/para_handlers.h"
 #include "engine/cmd/table_style.h"
 #include "engine/json/props_char.h"
@@ -72,8 +73,9 @@ doc::ParaProps para_format(const doc::Paragraph& p) {
   return props;
 }
 
-Reply apply_char_style(Session&, const std::string&) {
-  return fail(CommandError::failed("para.style: character styles are not built yet"));
+// A character style goes onto the runs the character commands act on.
+Reply apply_char_style(Session& s, const std::string& id) {
+  return format::apply_to_selection(s, [&id](doc::CharProps& c) { c.style = id; });
 }
 
 }  // namespace
