@@ -232,9 +232,15 @@ Reply sort(Session& s, const base::Json& params) {
   if (std::any_of(first, last, [](const doc::BlockPtr& block) { return block && block->is_table(); })) {
     return fail(CommandError::failed("sorting tables isn't supported here; use Table › Sort"));
   }
-  base::merge_sort(first, last, [&](const doc::BlockPtr& x, const doc::BlockPtr& y) {
-    return sort_key_less(x, y, descending);
+  // Each key is lower-cased once; the blocks move with their keys.
+  std::vector<std::pair<std::string, doc::BlockPtr>> keyed;
+  keyed.reserve(static_cast<std::size_t>(last - first));
+  for (auto it = first; it != last; ++it) keyed.emplace_back(sort_key(*it), std::move(*it));
+  base::merge_sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
+    return sort_keys_less(x.first, y.first, descending);
   });
+  auto out = first;
+  for (auto& [key, block] : keyed) *out++ = std::move(block);
   s.selection = Selection{doc::Pos{start.story, start.path, 0}, end};
   return selection_reply(s);
 }
