@@ -265,6 +265,21 @@ TEST(ListDefine, ChangesAListInPlaceAndItsSharedDefinition) {
   EXPECT_EQ(run(s, "list.define", {{"num", "3"}, {"levels", Json::array()}})["num"], 7u);
 }
 
+TEST(ListDefine, KeepsChangesToAListWithoutADefinitionAndNeverReusesIds) {
+  Session s = session_of({"a"});
+  s.doc.numbering.nums.push_back(doc::Num{4, 9, {}, {}});
+  run(s, "list.define", {{"num", 4}, {"levels", {{{"text", "<%1>"}}}}, {"apply", false}});
+  ASSERT_NE(s.doc.numbering.abstract_num(9), nullptr);
+  EXPECT_EQ(run(s, "list.get", {{"num", 4}})["levels"][0]["text"], "<%1>");
+
+  // Past the largest 32-bit id a new list takes the smallest free one.
+  s.doc.numbering.nums.push_back(doc::Num{4294967295u, 9, {}, {}});
+  s.doc.numbering.abstracts.push_back(doc::AbstractNum{4294967295u, std::nullopt, {}});
+  const Json reply = run(s, "list.define", {{"levels", Json::array()}, {"apply", false}});
+  EXPECT_EQ(reply["num"], 1u);
+  EXPECT_EQ(s.doc.numbering.num(1)->abstractId, 0u);
+}
+
 TEST(ListDefine, LinksStylesToLevels) {
   Session s = session_of({"a", "b"});
   para_mut(s, 1).props.style = "Heading2";

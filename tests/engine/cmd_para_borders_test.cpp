@@ -7,6 +7,7 @@
 #include "base/json_text.h"
 #include "doc/document.h"
 #include "engine/cmd/para.h"
+#include "engine/cmd/para_handlers.h"
 #include "para_cmd_util.h"
 
 namespace {
@@ -211,6 +212,12 @@ TEST(ParaSort, FailsAcrossPlacesOverTablesAndChangesNothing) {
   EXPECT_EQ(error_of(s, "para.sort"), "sorting tables isn't supported here; use Table › Sort");
   EXPECT_EQ(texts(s), (std::vector<std::string>{"z", "<table>", "y"}));
   EXPECT_TRUE(s.undo_stack.empty());
+
+  // A sort reached directly with an end past its block list.
+  s.selection = Selection{at({0}, 0), at({7}, 0)};
+  const engine::session::Reply past = engine::cmd::para::sort(s, Json::object());
+  ASSERT_FALSE(past);
+  EXPECT_EQ(past.error().fmt(), "bad range");
 }
 
 }  // namespace

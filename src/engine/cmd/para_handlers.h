@@ -1,5 +1,5 @@
 // The handlers of the paragraph and style table, and the member readers they share. Only the
-// files of this command group include it; other groups use para.h.
+// files of this command group (and their tests) include it; other groups use para.h.
 #pragma once
 
 #include <optional>
