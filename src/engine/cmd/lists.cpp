@@ -136,8 +136,8 @@ doc::Level apply_level_params(doc::Level level, std::size_t index, const base::J
     const std::string a = v->get<std::string>();
     level.align = a == "right" ? doc::Align::Right : a == "center" ? doc::Align::Center : doc::Align::Left;
   }
-  const std::optional<float> aligned_at = para::f32_member(object, "alignedAt");
-  const std::optional<float> indent_at = para::f32_member(object, "indentAt");
+  const std::optional<float> aligned_at = optional_f32(object, "alignedAt");
+  const std::optional<float> indent_at = optional_f32(object, "indentAt");
   const float label = aligned_at ? clamp_position(*aligned_at) : level.indent - level.hanging;
   if (indent_at) level.indent = clamp_position(*indent_at);
   level.hanging = level.indent - label;
@@ -149,7 +149,7 @@ doc::Level apply_level_params(doc::Level level, std::size_t index, const base::J
   }
   if (is_null("tabAt")) {
     level.tab.reset();
-  } else if (const std::optional<float> tab = para::f32_member(object, "tabAt")) {
+  } else if (const std::optional<float> tab = optional_f32(object, "tabAt")) {
     level.tab = clamp_position(*tab);
   }
   if (is_null("font")) {

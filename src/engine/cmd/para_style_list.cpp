@@ -125,7 +125,7 @@ base::Json managed_styles(const Session& s, bool alphabetical) {
 Reply styles_list(Session& s, const base::Json&) { return style_entries(s.doc.styles); }
 
 Reply styles_manage(Session& s, const base::Json& params) {
-  const std::string sort = str_member(params, "sort").value_or("recommended");
+  const std::string sort = optional_str(params, "sort").value_or("recommended");
   if (sort != "recommended" && sort != "alphabetical") {
     return fail(CommandError::bad_params(fmt::format("unknown sort `{}` (recommended|alphabetical)", sort)));
   }
