@@ -220,7 +220,9 @@ TEST(ListDefine, LevelObjectsChangeOnlyTheirFields) {
     const Json reply = run(s, "list.define", {{"levels", {c.level}}});
     const Json got = run(s, "list.get", {{"num", reply["num"]}});
     EXPECT_EQ(got["levels"][0][c.key], c.want);
-    if (c.key != "format") EXPECT_EQ(got["levels"][0]["format"], c.level.contains("format") ? "upperRoman" : "decimal");
+    if (c.key != "format") {
+      EXPECT_EQ(got["levels"][0]["format"], c.level.contains("format") ? "upperRoman" : "decimal");
+    }
   }
 
   // On the third level a restart after the level directly above is stored as unset.
