@@ -1,6 +1,6 @@
-// The command tables of the edit, formatting, view, Read Aloud, review, references,
-// citations, equation, objects, design, inspector and mailings areas against the golden
-// file of their rows, and the places of the tables in the registry.
+// The command tables of the edit, formatting, paragraph and style, view, Read Aloud, review,
+// references, citations, equation, objects, design, inspector and mailings areas against the
+// golden file of their rows, and the places of the tables in the registry.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// Running command scripts through the program in the tests: the script's arguments and the
-// lines of a peer's output.
+// Command scripts for the program's "run" and the lines of what a peer prints back.
 #pragma once
 
 #include <string>
@@ -14,7 +13,7 @@ inline std::string script_of(const std::vector<std::string>& commands) {
   return out;
 }
 
-// The text cut at line feeds; no empty line after a final one.
+// The text split at LF; no entry after a final LF.
 inline std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
   std::size_t from = 0;
