@@ -1,8 +1,10 @@
 #include "engine/cmd/mailings.h"
-#include "engine/cmd/mailings_internal.h"
+
+#include <cmath>
 
 #include "base/ascii.h"
 #include "doc/char_props.h"
+#include "engine/cmd/mailings_internal.h"
 
 namespace engine::cmd::mailings {
 
@@ -83,6 +85,14 @@ std::optional<std::string> match_field(std::span<const std::string> columns,
     }
   }
   return std::nullopt;
+}
+
+std::optional<double> count_param(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  const double d = v->get<double>();
+  if (!std::isfinite(d) || d < 0) return std::nullopt;
+  return std::floor(d);
 }
 
 void trim_fields(std::vector<std::string>& fields) {

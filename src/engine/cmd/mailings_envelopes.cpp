@@ -50,14 +50,10 @@ doc::Paragraph line_paragraph(std::string_view text, const doc::CharProps& chars
   return p;
 }
 
-// A count parameter: a finite number that is not negative, fraction dropped, held within
-// 1 .. `most`; else `fallback`.
-std::size_t count_param(const base::Json& params, std::string_view key, std::size_t most, std::size_t fallback) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_number()) return fallback;
-  const double d = v->get<double>();
-  if (!std::isfinite(d) || d < 0) return fallback;
-  return static_cast<std::size_t>(std::clamp(std::floor(d), 1.0, static_cast<double>(most)));
+// A count parameter held within 1 .. `most`, else `fallback`.
+std::size_t held_count(const base::Json& params, std::string_view key, std::size_t most, std::size_t fallback) {
+  const std::optional<double> count = count_param(params, key);
+  return count ? static_cast<std::size_t>(std::clamp(*count, 1.0, static_cast<double>(most))) : fallback;
 }
 
 void install(Session& s, doc::Document made) {
@@ -110,8 +106,8 @@ Reply envelopes(Session& s, const base::Json& params) {
 }
 
 Reply labels(Session& s, const base::Json& params) {
-  const std::size_t rows = count_param(params, "rows", 40, 10);
-  const std::size_t cols = count_param(params, "cols", 10, 3);
+  const std::size_t rows = held_count(params, "rows", 40, 10);
+  const std::size_t cols = held_count(params, "cols", 10, 3);
   const std::optional<std::string> text = optional_str(params, "text");
   const base::Json* from = param(params, "fromRecipients");
   const bool from_recipients =

@@ -334,15 +334,6 @@ void redirect(doc::SectionProps& section, const std::map<std::uint32_t, std::uin
   redirect(section.footers, ids);
 }
 
-// A count parameter: a finite number that is not negative, its fraction dropped; none otherwise.
-std::optional<double> count_param(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_number()) return std::nullopt;
-  const double d = v->get<double>();
-  if (!std::isfinite(d) || d < 0) return std::nullopt;
-  return std::floor(d);
-}
-
 // The index within the list, past it held at `limit`.
 std::size_t held_index(double value, std::size_t limit) {
   return value >= static_cast<double>(limit) ? limit : static_cast<std::size_t>(value);

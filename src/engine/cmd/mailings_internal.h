@@ -21,6 +21,10 @@ enum AddressKeyIndex : std::size_t {
 using AddressColumns = std::array<std::optional<std::string>, kAddressKeyCount>;
 AddressColumns address_columns(std::span<const std::string> columns);
 
+// A count parameter: a finite number that is not negative, its fraction dropped; none when
+// missing or of another kind (mailings.cpp).
+std::optional<double> count_param(const base::Json& params, std::string_view key);
+
 // Recipients (mailings_recipients.cpp).
 Reply start(Session& s, const base::Json& params);
 Reply recipients(Session& s, const base::Json& params);
