@@ -94,8 +94,9 @@ class MailMergePeers : public ::testing::Test {
 };
 
 TEST_F(MailMergePeers, LettersToPdfAndDocx) {
-  const auto ran = run_merge("--cmd 'mailings.finish={\"path\": \"letters.pdf\"}' --cmd 'mailings.finish={}' "
-                             "--save merged.docx --print");
+  const auto ran = run_merge("--cmd 'mailings.finish={\"path\": \"letters.pdf\"}' "
+                             "--cmd 'mailings.finish={\"path\": \"letters.docx\", \"to\": 2}' "
+                             "--cmd 'mailings.finish={}' --save merged.docx --print");
   ASSERT_EQ(ran.first, 0) << ran.second;
   EXPECT_NE(ran.second.find(R"(mailings.finish: {"path":"letters.pdf","records":4})"), std::string::npos) << ran.second;
   EXPECT_NE(ran.second.find(R"(mailings.finish: {"records":4})"), std::string::npos) << ran.second;
@@ -120,6 +121,10 @@ TEST_F(MailMergePeers, LettersToPdfAndDocx) {
   std::string want = "4\n";
   for (const std::string& name : kLetters) want += "footer:Letter for " + name + ":False\n";
   EXPECT_EQ(sections.second, want);
+  // The first two letters written to a path, before the merge into the session.
+  const auto two = peer::run_python(dir_.path / "sections.py", kReadSections, (dir_.path / "letters.docx").string());
+  ASSERT_EQ(two.first, 0) << two.second;
+  EXPECT_EQ(two.second, "2\nfooter:Letter for " + kLetters[0] + ":False\nfooter:Letter for " + kLetters[1] + ":False\n");
 
   ASSERT_EQ(peer::run("command -v soffice").first, 0) << "LibreOffice is missing: install libreoffice-writer-nogui";
   const auto converted = peer::run("cd " + dir_.path.string() + " && HOME=" + dir_.path.string() +
