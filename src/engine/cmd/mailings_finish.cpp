@@ -208,7 +208,8 @@ class Merger {
   }
 
   // Gives the record its own copies of the notes, comments and text boxes that the blocks
-  // refer to, and points the references at them. `copies` maps the record's originals.
+  // refer to, and points the references at them; the copies are kept per record until
+  // start_record.
   CommandResult<void> adopt_stories(doc::Blocks& blocks, std::size_t record, std::size_t story_depth,
                                     std::size_t depth = 0) {
     if (depth > kMaxDepth) return {};
