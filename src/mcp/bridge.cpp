@@ -28,10 +28,6 @@ namespace {
 
 using base::Json;
 
-constexpr std::size_t kReadBuffer = 8192;
-// A reply line longer than this is not a reply the desktop program writes.
-constexpr std::size_t kMaxReplyLine = std::size_t{256} << 20;
-
 std::string system_error(int code) { return std::strerror(code); }
 
 // An unsigned 16-bit decimal with an optional leading "+".
@@ -246,9 +242,7 @@ void BridgeBackend::disconnect() {
   if (reader_ >= 0) ::close(reader_);
   if (writer_ >= 0) ::close(writer_);
   reader_ = writer_ = -1;
-  buffer_.clear();
-  buffer_.shrink_to_fit();
-  buffer_start_ = buffer_end_ = 0;
+  replies_.reset();
 }
 
 base::Status BridgeBackend::connect() {
@@ -285,44 +279,72 @@ base::Status BridgeBackend::connect() {
   }
   writer_ = fd;
   reader_ = reader;
-  buffer_.resize(kReadBuffer);
+  replies_.emplace(reader);
   return {};
 }
 
-std::expected<std::string, BridgeBackend::AttemptError> BridgeBackend::read_line() {
-  const auto lost = [](std::string text) { return std::unexpected(AttemptError{true, std::move(text)}); };
+std::expected<std::string, ReplyReader::Error> ReplyReader::read_line() {
+  const auto lost = [](std::string text) { return std::unexpected(Error{true, std::move(text)}); };
   std::string line;
   for (;;) {
-    const char* begin = buffer_.data() + buffer_start_;
-    const char* end = buffer_.data() + buffer_end_;
-    if (const char* newline = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)))) {
-      line.append(begin, newline);
-      buffer_start_ += static_cast<std::size_t>(newline - begin) + 1;
+    const char* begin = buffer_.data() + start_;
+    const std::size_t available = end_ - start_;
+    if (const void* newline = std::memchr(begin, '\n', available)) {
+      const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(newline) - begin);
+      line.append(begin, length);
+      start_ += length + 1;
       return line;
     }
-    line.append(begin, end);
-    buffer_start_ = buffer_end_ = 0;
-    if (line.size() > kMaxReplyLine) {
-      // The rest of the line is still on its way: the stream cannot be read on.
-      disconnect();
-      return std::unexpected(
-          AttemptError{false, "bad reply from app: reply line longer than " + std::to_string(kMaxReplyLine) + " bytes"});
+    line.append(begin, available);
+    start_ = end_ = 0;
+    if (line.size() > kMaxLine) {
+      return std::unexpected(Error{false, "bad reply from app: reply line longer than " + std::to_string(kMaxLine) + " bytes"});
     }
-    const ssize_t n = ::recv(reader_, buffer_.data(), buffer_.size(), 0);
+    const ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return lost(system_error(errno == EAGAIN || errno == EWOULDBLOCK ? ETIMEDOUT : errno));
     if (n == 0) {
-      // A last line without its line feed still counts; nothing at all means closed.
       if (line.empty()) return lost("control channel closed");
       return line;
     }
-    buffer_end_ = static_cast<std::size_t>(n);
+    end_ = static_cast<std::size_t>(n);
   }
 }
 
-std::expected<Json, BridgeBackend::AttemptError> BridgeBackend::attempt(std::uint64_t id, std::string_view method,
-                                                                       const Json& params) {
-  const auto retry = [](std::string text) { return std::unexpected(AttemptError{true, std::move(text)}); };
+base::Result<Json> parse_reply(std::string_view line) {
+  base::Result<Json> reply = base::parse_json(trim_white_space(line));
+  if (!reply) return base::fail("bad reply from app: " + reply.error().text);
+  return reply;
+}
+
+bool is_refusal(const Json& reply) {
+  if (!reply.is_object()) return false;
+  const auto error = reply.find("error");
+  return error != reply.end() && error->is_string() && error->get_ref<const std::string&>() == "unauthorized";
+}
+
+base::Result<Json> reply_result(const Json& reply, bool key_allowed, std::string_view address) {
+  if (!reply.is_object()) return base::fail("unknown error");
+  if (const auto ok = reply.find("ok"); ok != reply.end() && ok->is_boolean() && ok->get<bool>()) {
+    const auto result = reply.find("result");
+    return result == reply.end() ? Json() : *result;
+  }
+  if (is_refusal(reply)) {
+    if (key_allowed) {
+      return base::fail("unauthorized: the Scrivano app at " + std::string(address) +
+                        " refused the control key (from SCRIVANO_CONTROL_KEY or the app's key file)");
+    }
+    return base::fail("unauthorized: " + loopback_message(address));
+  }
+  if (const auto error = reply.find("error"); error != reply.end() && error->is_string()) {
+    return base::fail(error->get<std::string>());
+  }
+  return base::fail("unknown error");
+}
+
+std::expected<Json, ReplyReader::Error> BridgeBackend::attempt(std::uint64_t id, std::string_view method,
+                                                               const Json& params) {
+  const auto retry = [](std::string text) { return std::unexpected(ReplyReader::Error{true, std::move(text)}); };
   if (!connected()) {
     if (base::Status ok = connect(); !ok) return retry(std::move(ok.error().text));
   }
@@ -330,7 +352,7 @@ std::expected<Json, BridgeBackend::AttemptError> BridgeBackend::attempt(std::uin
   if (key_allowed_) {
     if (!key_) {
       base::Result<std::string> key = options_.key_source(address_);
-      if (!key) return std::unexpected(AttemptError{false, std::move(key.error().text)});
+      if (!key) return std::unexpected(ReplyReader::Error{false, std::move(key.error().text)});
       key_ = std::move(*key);
     }
     request["key"] = *key_;
@@ -338,18 +360,22 @@ std::expected<Json, BridgeBackend::AttemptError> BridgeBackend::attempt(std::uin
   std::string text = base::to_compact(request);
   text.push_back('\n');
   if (base::Status ok = send_all(writer_, text); !ok) return retry(std::move(ok.error().text));
-  std::expected<std::string, AttemptError> line = read_line();
-  if (!line) return std::unexpected(std::move(line.error()));
-  base::Result<Json> reply = base::parse_json(trim_white_space(*line));
-  if (!reply) return std::unexpected(AttemptError{false, "bad reply from app: " + reply.error().text});
+  std::expected<std::string, ReplyReader::Error> line = replies_->read_line();
+  if (!line) {
+    // A line too long to read leaves the stream unusable.
+    if (!line.error().lost) disconnect();
+    return std::unexpected(std::move(line.error()));
+  }
+  base::Result<Json> reply = parse_reply(*line);
+  if (!reply) return std::unexpected(ReplyReader::Error{false, std::move(reply.error().text)});
   return std::move(*reply);
 }
 
 base::Result<Json> BridgeBackend::request(std::uint64_t id, std::string_view method, const Json& params) {
   for (int round = 0;; ++round) {
-    std::expected<Json, AttemptError> reply = attempt(id, method, params);
+    std::expected<Json, ReplyReader::Error> reply = attempt(id, method, params);
     if (reply) return std::move(*reply);
-    if (!reply.error().retry) return base::fail(std::move(reply.error().text));
+    if (!reply.error().lost) return base::fail(std::move(reply.error().text));
     disconnect();
     if (round == 1) {
       return base::fail("Scrivano app at " + address_ + " is not reachable: " + reply.error().text);
@@ -359,39 +385,17 @@ base::Result<Json> BridgeBackend::request(std::uint64_t id, std::string_view met
 
 base::Result<Json> BridgeBackend::call(std::string_view method, Json params) {
   const std::uint64_t id = next_id_++;
-  const auto refused = [](const Json& reply) {
-    if (!reply.is_object()) return false;
-    const auto error = reply.find("error");
-    return error != reply.end() && error->is_string() && error->get_ref<const std::string&>() == "unauthorized";
-  };
   base::Result<Json> reply = request(id, method, params);
   if (!reply) return reply;
-  if (refused(*reply) && key_allowed_) {
+  if (is_refusal(*reply) && key_allowed_) {
     // A restarted desktop program has a new key: reconnecting reads the key file afresh.
     disconnect();
     reply = request(id, method, params);
     if (!reply) return reply;
   }
-  if (reply->is_object()) {
-    if (const auto ok = reply->find("ok"); ok != reply->end() && ok->is_boolean() && ok->get<bool>()) {
-      const auto result = reply->find("result");
-      return result == reply->end() ? Json() : std::move(*result);
-    }
-  }
-  if (refused(*reply)) {
-    disconnect();
-    if (key_allowed_) {
-      return base::fail("unauthorized: the Scrivano app at " + address_ +
-                        " refused the control key (from SCRIVANO_CONTROL_KEY or the app's key file)");
-    }
-    return base::fail("unauthorized: " + loopback_message(address_));
-  }
-  if (reply->is_object()) {
-    if (const auto error = reply->find("error"); error != reply->end() && error->is_string()) {
-      return base::fail(error->get<std::string>());
-    }
-  }
-  return base::fail("unknown error");
+  // A refused connection is dropped: the next call connects and fetches the key again.
+  if (is_refusal(*reply)) disconnect();
+  return reply_result(*reply, key_allowed_, address_);
 }
 
 base::Result<std::unique_ptr<BridgeBackend>> open(std::string_view address, BridgeBackend::Options options) {

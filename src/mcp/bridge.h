@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -51,6 +52,42 @@ base::Result<std::string> control_key_from(std::string_view address, const char*
 // "{address} is not a loopback address, so the control key is not sent …"
 std::string loopback_message(std::string_view address);
 
+// Reads the desktop program's reply lines from a socket through an 8192-byte buffer.
+class ReplyReader {
+ public:
+  // Why a line could not be read.
+  struct Error {
+    bool lost;  // the connection failed or timed out (worth a retry on a new one)
+    std::string text;
+  };
+
+  explicit ReplyReader(int fd) : fd_(fd), buffer_(kBufferSize) {}
+
+  // The next line without its line feed; a last line without one counts. Nothing more to read
+  // is the lost connection "control channel closed". A line over kMaxLine bytes is not lost
+  // but leaves the stream unusable.
+  std::expected<std::string, Error> read_line();
+
+  static constexpr std::size_t kBufferSize = 8192;
+  static constexpr std::size_t kMaxLine = std::size_t{256} << 20;
+
+ private:
+  int fd_;
+  std::vector<char> buffer_;
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+};
+
+// A reply line as JSON, or "bad reply from app: {parser message}".
+base::Result<base::Json> parse_reply(std::string_view line);
+
+// Whether the reply is the refusal {"error": "unauthorized"}.
+bool is_refusal(const base::Json& reply);
+
+// What a call answers for a reply: the "result" of an "ok" reply (null when absent), the
+// refusal texts, the "error" text, else "unknown error".
+base::Result<base::Json> reply_result(const base::Json& reply, bool key_allowed, std::string_view address);
+
 class BridgeBackend : public Backend {
  public:
   struct Options {
@@ -80,23 +117,16 @@ class BridgeBackend : public Backend {
 
  private:
   void disconnect();
-  // One attempt: fails with the text of a connect, write or read failure.
-  struct AttemptError {
-    bool retry;  // a connection failure (as opposed to an answer to return at once)
-    std::string text;
-  };
-  std::expected<base::Json, AttemptError> attempt(std::uint64_t id, std::string_view method, const base::Json& params);
-  // One reply line; a lost connection or time-out is an error to retry.
-  std::expected<std::string, AttemptError> read_line();
+  // One attempt; a lost connection is an error to retry.
+  std::expected<base::Json, ReplyReader::Error> attempt(std::uint64_t id, std::string_view method,
+                                                        const base::Json& params);
 
   std::string address_;
   Options options_;
   std::optional<std::string> key_;
   int reader_ = -1;
   int writer_ = -1;
-  std::vector<char> buffer_;
-  std::size_t buffer_start_ = 0;
-  std::size_t buffer_end_ = 0;
+  std::optional<ReplyReader> replies_;
   std::uint64_t next_id_ = 1;
   bool key_allowed_ = false;
 };

@@ -294,3 +294,28 @@ TEST(Bridge, ResolutionAndKeyErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BridgeReplies, LinesFromTheSocket) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  const std::string sent = "a\n{\"ok\":true}\r\n\n" + std::string(20000, 'x') + "\nlast";
+  ASSERT_EQ(::write(pair[0], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+  ::shutdown(pair[0], SHUT_WR);
+  mcp::backend::ReplyReader reader(pair[1]);
+  std::vector<std::string> lines;
+  for (auto line = reader.read_line(); line; line = reader.read_line()) lines.push_back(*line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "{\"ok\":true}\r", "", std::string(20000, 'x'), "last"}));
+  const auto end = reader.read_line();
+  ASSERT_FALSE(end);
+  EXPECT_TRUE(end.error().lost);
+  EXPECT_EQ(end.error().text, "control channel closed");
+  ::close(pair[0]);
+  ::close(pair[1]);
+
+  EXPECT_EQ(base::to_compact(*mcp::backend::parse_reply(" {\"ok\":true}\r")), R"({"ok":true})");
+  EXPECT_EQ(mcp::backend::parse_reply("").error().text, "bad reply from app: EOF while parsing a value at line 1 column 0");
+}
+
+}  // namespace
