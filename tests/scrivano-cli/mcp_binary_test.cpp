@@ -31,7 +31,8 @@ class McpBinary : public ::testing::Test {
 };
 
 TEST_F(McpBinary, ProtocolLinesThroughTheProgram) {
-  // Each input line with the reply line it gets ("" for none).
+  // Each input line with the reply line it gets ("" for none; "initialize {version}" for an
+  // initialize reply naming that version).
   const std::pair<std::string, std::string> script[] = {
       {"", ""},
       {"   \t", ""},
@@ -52,31 +53,43 @@ TEST_F(McpBinary, ProtocolLinesThroughTheProgram) {
        R"({"id":11,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"anchor\": {\n    \"off\": 2,\n    \"path\": [\n      0\n    ],\n    \"story\": \"body\"\n  },\n  \"focus\": {\n    \"off\": 2,\n    \"path\": [\n      0\n    ],\n    \"story\": \"body\"\n  }\n}","type":"text"}],"isError":false}})"},
       {R"({"jsonrpc":"2.0","id":12,"method":"resources/read","params":{"uri":"scrivano://Document"}})",
        R"({"error":{"code":-32002,"message":"resource not found: scrivano://Document"},"id":12,"jsonrpc":"2.0"})"},
+      {R"({"jsonrpc":"2.0","id":12,"method":"resources/read","params":{"uri":" scrivano://document"}})",
+       R"({"error":{"code":-32002,"message":"resource not found:  scrivano://document"},"id":12,"jsonrpc":"2.0"})"},
       {R"({"jsonrpc":"2.0","id":13,"method":"tools/call","params":{"name":"screenshot"}})",
        R"({"id":13,"jsonrpc":"2.0","result":{"content":[{"text":"`ui.screenshot` needs the desktop app: start `scrivano --control 7981` and run `scrivano-cli mcp --connect 127.0.0.1:7981`","type":"text"}],"isError":true}})"},
-      {R"({"jsonrpc":"2.0","id":14,"method":"initialize","params":{"protocolVersion":"2025-11-25"}})", "initialize"},
+      // The versions a client may ask for come back; any other, or none, gets the newest.
+      {R"({"jsonrpc":"2.0","id":14,"method":"initialize","params":{"protocolVersion":"2025-11-25"}})", "initialize 2025-06-18"},
+      {R"({"jsonrpc":"2.0","id":14,"method":"initialize","params":{"protocolVersion":"2025-03-26"}})", "initialize 2025-03-26"},
+      {R"({"jsonrpc":"2.0","id":14,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})", "initialize 2024-11-05"},
+      {R"({"jsonrpc":"2.0","id":14,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})", "initialize 2025-06-18"},
+      {R"({"jsonrpc":"2.0","id":14,"method":"initialize"})", "initialize 2025-06-18"},
       {"{\"id\":15,", R"({"error":{"code":-32700,"message":"parse error: EOF while parsing a value at line 1 column 9"},"id":null,"jsonrpc":"2.0"})"},
   };
   std::string input;
-  std::string want;
+  std::vector<std::string> want;
   for (const auto& [line, reply] : script) {
     input += line + "\n";
-    if (!reply.empty() && reply != "initialize") want += reply + "\n";
+    if (!reply.empty()) want.push_back(reply);
   }
   const cli_test::Outcome r = mcp({.input = input});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  // The initialize reply sits before the last line's; the rest matches line for line.
-  const std::size_t last = r.out.rfind('\n', r.out.size() - 2);
-  const std::size_t before = r.out.rfind('\n', last - 1);
-  ASSERT_NE(before, std::string::npos);
-  const std::string initialize = r.out.substr(before + 1, last - before - 1);
-  EXPECT_EQ(r.out.substr(0, before + 1) + r.out.substr(last + 1), want);
-  const base::Json init = *base::parse_json(initialize);
-  EXPECT_EQ(init["id"], 14u);
-  EXPECT_EQ(init["result"]["protocolVersion"], "2025-06-18");
-  EXPECT_TRUE(init["result"]["instructions"].get<std::string>().find(" Backend: headless session (no window). ") !=
+  std::vector<std::string> got;
+  for (std::size_t start = 0, end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    got.push_back(r.out.substr(start, end - start));
+  }
+  ASSERT_EQ(got.size(), want.size()) << r.out;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (!want[i].starts_with("initialize ")) {
+      EXPECT_EQ(got[i], want[i]);
+      continue;
+    }
+    const base::Json init = *base::parse_json(got[i]);
+    EXPECT_TRUE(got[i].starts_with(R"({"id":14,"jsonrpc":"2.0","result":{"capabilities":{"resources":{},"tools":{}},"instructions":")"));
+    EXPECT_EQ(init["result"]["protocolVersion"], want[i].substr(11));
+    EXPECT_NE(init["result"]["instructions"].get<std::string>().find(" Backend: headless session (no window). "),
               std::string::npos);
+  }
 }
 
 TEST_F(McpBinary, InputAndOutputFailures) {
