@@ -6,7 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
 #include "base/json_text.h"
+#include "base/log_target.h"
 #include "mcp/bridge.h"
 #include "mcp/control_stand_in.h"
 
@@ -134,9 +138,17 @@ TEST(Bridge, NonLoopbackNameNeverGetsTheKey) {
     return mcp::backend::resolve("127.0.0.1:" + std::to_string(port));
   };
   const std::string address = "desk.test:" + std::to_string(port);
+  const auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4);
+  base::target_logger("scrivano_mcp::backend")->sinks().push_back(log);
   auto bridge = mcp::backend::open(address, o);
+  base::target_logger("scrivano_mcp::backend")->sinks().pop_back();
   ASSERT_TRUE(bridge);
   EXPECT_FALSE((*bridge)->key_allowed());
+  // Opening warns once with the loopback message.
+  ASSERT_EQ(log->last_raw().size(), 1u);
+  EXPECT_EQ(log->last_raw()[0].level, spdlog::level::warn);
+  EXPECT_EQ(std::string_view(log->last_raw()[0].payload.data(), log->last_raw()[0].payload.size()),
+            mcp::backend::loopback_message(address));
   const std::string refused = "unauthorized: " + address +
                               " is not a loopback address, so the control key is not sent (it only goes to "
                               "127.0.0.0/8, ::1 and localhost) and the app refuses requests; reach the app "

@@ -4,11 +4,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
 #include <memory>
 #include <string>
 
 #include "base/json_parse.h"
 #include "base/json_text.h"
+#include "base/log_target.h"
 #include "mcp/fake_backend.h"
 #include "mcp/server.h"
 
@@ -108,9 +112,23 @@ TEST(McpServer, LinesAndMessages) {
 
 TEST(McpServer, NotificationsAndResponsesRunNothing) {
   ServerFixture f;
+  const auto logger = base::target_logger("scrivano_mcp::server");
+  const auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
+  logger->sinks().push_back(log);
+  const spdlog::level::level_enum level = logger->level();
+  logger->set_level(spdlog::level::debug);
   f.line(R"({"method":"tools/call","params":{"name":"execute","arguments":{"command":"format.bold"}}})");
   f.line(R"([{"method":"tools/call","params":{"name":"get_text"}},{"id":1,"result":null}])");
+  f.line(R"([{"method":"notifications/initialized"},{"method":"notifications/cancelled"}])");
+  logger->set_level(level);
+  logger->sinks().pop_back();
   EXPECT_TRUE(f.backend->calls.empty());
+  // Unknown notifications are noted at debug level; the known ones pass silently.
+  EXPECT_EQ(log->last_formatted().size(), 2u);
+  for (const auto& record : log->last_raw()) {
+    EXPECT_EQ(record.level, spdlog::level::debug);
+    EXPECT_EQ(std::string_view(record.payload.data(), record.payload.size()), "ignoring notification tools/call");
+  }
   // Tool calls need no handshake first.
   f.line(R"({"id":1,"method":"tools/call","params":{"name":"execute","arguments":{"command":"format.bold"}}})");
   EXPECT_EQ(f.backend->calls, (std::vector<std::string>{R"(engine.execute {"command":"format.bold","params":{}})"}));
