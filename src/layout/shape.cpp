@@ -377,12 +377,12 @@ void ParagraphBuilder::append_piece(std::string_view piece, std::size_t offset, 
   for (std::size_t s = 0; s < count; ++s) {
     const std::size_t gs = bytewise ? s : starts[s];
     const std::size_t ge = s + 1 < count ? (bytewise ? s + 1 : starts[s + 1]) : piece.size();
-    Cluster& cl = clusters[cluster_base + s];
+    Cluster cl;
     cl.glyph_start = static_cast<std::uint32_t>(glyph_base + g);
     double pen = 0;
     while (g < shaped.size() && shaped[g].cluster < ge) {
       const auto& sg = shaped[g];
-      glyphs[glyph_base + g] = {sg.glyph, static_cast<float>(sg.x_offset * kh + pen), static_cast<float>(sg.y_offset * k)};
+      glyphs.set(glyph_base + g, {sg.glyph, static_cast<float>(sg.x_offset * kh + pen), static_cast<float>(sg.y_offset * k)});
       pen += sg.x_advance * kh;
       ++g;
     }
@@ -400,6 +400,7 @@ void ParagraphBuilder::append_piece(std::string_view piece, std::size_t offset, 
       cl.kind = first == 0x20 || first == 0x3000 ? ClusterKind::Space : ClusterKind::Text;
       cl.advance = static_cast<float>(pen) + spacing;
     }
+    clusters.set(cluster_base + s, cl);
   }
   glyphs.resize(glyph_base + g);
 }
@@ -409,7 +410,7 @@ void ParagraphBuilder::shape_unit(std::string_view display, std::size_t start, s
   auto& clusters = layout.clusters;
   const std::size_t first = clusters.size();
   shape_run(display, start, format, false);
-  std::vector<Cluster> made(clusters.begin() + static_cast<std::ptrdiff_t>(first), clusters.end());
+  std::vector<Cluster> made = clusters.slice(first, clusters.size());
   clusters.resize(first);
 
   Cluster unit;
@@ -433,7 +434,9 @@ void ParagraphBuilder::shape_unit(std::string_view display, std::size_t start, s
     const std::uint64_t s = c.start >= start ? c.start - start : 0;
     const std::uint64_t e = c.end >= start ? c.end - start : 0;
     for (std::uint32_t gi = c.glyph_start; gi < c.glyph_end; ++gi) {
-      layout.glyphs[gi].x += sum;
+      ShapedGlyph moved = layout.glyphs[gi];
+      moved.x += sum;
+      layout.glyphs.set(gi, moved);
       tu.glyph_sources.emplace_back(s, e);
       if (mixed) tu.glyph_styles.push_back(c.style);
     }
