@@ -83,10 +83,7 @@ class GlyphList {
     return {e.glyph, x, y};
   }
   void set(std::size_t i, const ShapedGlyph& g);
-  void push_back(const ShapedGlyph& g) {
-    resize(size() + 1);
-    set(size() - 1, g);
-  }
+  void push_back(const ShapedGlyph& g);
   // New entries are glyph 0 with no offset.
   void resize(std::size_t n) { wide_ ? full_.resize(n) : entries_.resize(n); }
   void reserve(std::size_t n) { wide_ ? full_.reserve(n) : entries_.reserve(n); }
@@ -98,6 +95,8 @@ class GlyphList {
     std::uint16_t glyph = 0;
     std::uint16_t offset = 0;
   };
+  // The entry of the glyph; false when it needs a full record.
+  bool encode(const ShapedGlyph& g, Entry& out);
   void widen();
 
   std::vector<Entry> entries_;
@@ -183,10 +182,7 @@ class ClusterList {
 
   void set(std::size_t i, const Cluster& c);
   void set_advance(std::size_t i, float advance) { packed_[i].advance = advance; }
-  void push_back(const Cluster& c) {
-    packed_.emplace_back();
-    set(packed_.size() - 1, c);
-  }
+  void push_back(const Cluster& c);
   // New entries are empty text clusters.
   void resize(std::size_t n);
   void reserve(std::size_t n) { packed_.reserve(n); }
@@ -212,6 +208,8 @@ class ClusterList {
     std::uint32_t glyph_end = 0;
   };
   std::pair<std::uint32_t, std::uint32_t> wide_ends(std::size_t i) const;
+  // The record of the cluster; false when its ends go in the side table.
+  static bool encode(const Cluster& c, Packed& p);
 
   std::vector<Packed> packed_;
   std::vector<WideEnds> wide_;  // ascending by cluster

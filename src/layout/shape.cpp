@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_group.h>
 
 #include "base/siphash.h"
 #include "fonts/fontdb.h"
@@ -341,19 +343,28 @@ void ParagraphBuilder::shape_segment(std::string_view text, std::size_t offset, 
     return;
   }
   // A long segment: pieces are shaped on every core a batch at a time (so that the scratch
-  // stays a few megabytes) and appended in text order, which gives what shaping them one by
-  // one gives.
-  constexpr std::size_t kBatch = 32;
-  std::vector<ShapedPiece> batch(std::min(kBatch, pieces));
-  for (std::size_t first = 0; first < pieces; first += kBatch) {
-    const std::size_t count = std::min(kBatch, pieces - first);
+  // stays a few megabytes), the next batch while this one is appended, and appended in text
+  // order, which gives what shaping them one by one gives.
+  const std::size_t batch_size = std::clamp<std::size_t>(tbb::this_task_arena::max_concurrency(), 2, 32);
+  const auto shape_batch = [&](std::size_t first, std::vector<ShapedPiece>& into) {
+    const std::size_t count = std::min(batch_size, pieces - first);
     tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
-      shape_piece_text(face, piece_text(first + i), upper, dir, batch[i]);
+      shape_piece_text(face, piece_text(first + i), upper, dir, into[i]);
     });
+  };
+  std::vector<ShapedPiece> ready(std::min(batch_size, pieces));
+  std::vector<ShapedPiece> next(ready.size());
+  shape_batch(0, ready);
+  tbb::task_group ahead;
+  for (std::size_t first = 0; first < pieces; first += batch_size) {
+    if (first + batch_size < pieces) ahead.run([&, from = first + batch_size] { shape_batch(from, next); });
+    const std::size_t count = std::min(batch_size, pieces - first);
     for (std::size_t i = 0; i < count; ++i) {
-      ShapedPiece& sp = batch[i];
+      const ShapedPiece& sp = ready[i];
       append_piece(piece_text(first + i), offset + cuts[first + i], style, format, sp.glyphs, sp.starts, sp.bytewise);
     }
+    ahead.wait();
+    std::swap(ready, next);
   }
 }
 
@@ -365,28 +376,23 @@ void ParagraphBuilder::append_piece(std::string_view piece, std::size_t offset, 
   const double h = format->scale / 100.0;
   const float spacing = format->spacing;
   const std::size_t count = bytewise ? piece.size() : starts.size();
-  // Every shaped glyph lands in some grapheme cluster: the lists grow once.
   auto& glyphs = layout.glyphs;
   auto& clusters = layout.clusters;
-  const std::size_t glyph_base = glyphs.size();
-  const std::size_t cluster_base = clusters.size();
-  glyphs.resize(glyph_base + shaped.size());
-  clusters.resize(cluster_base + count);
   const double kh = k * h;
   std::size_t g = 0;
   for (std::size_t s = 0; s < count; ++s) {
     const std::size_t gs = bytewise ? s : starts[s];
     const std::size_t ge = s + 1 < count ? (bytewise ? s + 1 : starts[s + 1]) : piece.size();
     Cluster cl;
-    cl.glyph_start = static_cast<std::uint32_t>(glyph_base + g);
+    cl.glyph_start = static_cast<std::uint32_t>(glyphs.size());
     double pen = 0;
     while (g < shaped.size() && shaped[g].cluster < ge) {
       const auto& sg = shaped[g];
-      glyphs.set(glyph_base + g, {sg.glyph, static_cast<float>(sg.x_offset * kh + pen), static_cast<float>(sg.y_offset * k)});
+      glyphs.push_back({sg.glyph, static_cast<float>(sg.x_offset * kh + pen), static_cast<float>(sg.y_offset * k)});
       pen += sg.x_advance * kh;
       ++g;
     }
-    cl.glyph_end = static_cast<std::uint32_t>(glyph_base + g);
+    cl.glyph_end = static_cast<std::uint32_t>(glyphs.size());
     cl.start = static_cast<std::uint32_t>(offset + gs);
     cl.end = static_cast<std::uint32_t>(offset + ge);
     cl.style = style;
@@ -400,9 +406,8 @@ void ParagraphBuilder::append_piece(std::string_view piece, std::size_t offset, 
       cl.kind = first == 0x20 || first == 0x3000 ? ClusterKind::Space : ClusterKind::Text;
       cl.advance = static_cast<float>(pen) + spacing;
     }
-    clusters.set(cluster_base + s, cl);
+    clusters.push_back(cl);
   }
-  glyphs.resize(glyph_base + g);
 }
 
 void ParagraphBuilder::shape_unit(std::string_view display, std::size_t start, std::size_t end,

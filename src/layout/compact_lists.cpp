@@ -5,30 +5,43 @@
 
 namespace layout {
 
+bool GlyphList::encode(const ShapedGlyph& g, Entry& out) {
+  if (g.glyph > 0xFFFF) return false;
+  const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(g.x)} << 32 | std::bit_cast<std::uint32_t>(g.y);
+  std::uint16_t offset = 0;
+  if (key != 0) {
+    if (const auto it = offset_index_.find(key); it != offset_index_.end()) {
+      offset = it->second;
+    } else if (offsets_.size() <= 0xFFFF) {
+      offset = static_cast<std::uint16_t>(offsets_.size());
+      offsets_.emplace_back(g.x, g.y);
+      offset_index_.emplace(key, offset);
+    } else {
+      return false;
+    }
+  }
+  out = {static_cast<std::uint16_t>(g.glyph), offset};
+  return true;
+}
+
 void GlyphList::set(std::size_t i, const ShapedGlyph& g) {
   if (!wide_) {
-    const std::uint64_t key =
-        std::uint64_t{std::bit_cast<std::uint32_t>(g.x)} << 32 | std::bit_cast<std::uint32_t>(g.y);
-    std::uint16_t offset = 0;
-    bool fits = g.glyph <= 0xFFFF;
-    if (fits && key != 0) {
-      if (const auto it = offset_index_.find(key); it != offset_index_.end()) {
-        offset = it->second;
-      } else if (offsets_.size() <= 0xFFFF) {
-        offset = static_cast<std::uint16_t>(offsets_.size());
-        offsets_.emplace_back(g.x, g.y);
-        offset_index_.emplace(key, offset);
-      } else {
-        fits = false;
-      }
-    }
-    if (fits) {
-      entries_[i] = {static_cast<std::uint16_t>(g.glyph), offset};
+    if (encode(g, entries_[i])) return;
+    widen();
+  }
+  full_[i] = g;
+}
+
+void GlyphList::push_back(const ShapedGlyph& g) {
+  if (!wide_) {
+    Entry e;
+    if (encode(g, e)) {
+      entries_.push_back(e);
       return;
     }
     widen();
   }
-  full_[i] = g;
+  full_.push_back(g);
 }
 
 void GlyphList::widen() {
@@ -60,8 +73,7 @@ std::pair<std::uint32_t, std::uint32_t> ClusterList::wide_ends(std::size_t i) co
   return {it->end, it->glyph_end};
 }
 
-void ClusterList::set(std::size_t i, const Cluster& c) {
-  Packed& p = packed_[i];
+bool ClusterList::encode(const Cluster& c, Packed& p) {
   p.kind = static_cast<std::uint8_t>(c.kind);
   p.line_flag = c.line_flag;
   p.lone_stop_or_comma = c.lone_stop_or_comma;
@@ -69,26 +81,33 @@ void ClusterList::set(std::size_t i, const Cluster& c) {
   p.start = c.start;
   p.advance = c.advance;
   p.glyph_start = c.glyph_start;
-  const auto it = std::lower_bound(wide_.begin(), wide_.end(), i,
-                                   [](const WideEnds& w, std::size_t k) { return w.cluster < k; });
-  const bool listed = it != wide_.end() && it->cluster == i;
   // Ends before starts (never made by layout) are kept as given through the side table too.
   const bool narrow = c.end >= c.start && c.end - c.start < kWideLength && c.glyph_end >= c.glyph_start &&
                       c.glyph_end - c.glyph_start < kWideGlyphs;
+  p.length = narrow ? static_cast<std::uint8_t>(c.end - c.start) : kWideLength;
+  p.glyphs = narrow ? static_cast<std::uint8_t>(c.glyph_end - c.glyph_start) : kWideGlyphs;
+  return narrow;
+}
+
+void ClusterList::set(std::size_t i, const Cluster& c) {
+  const bool narrow = encode(c, packed_[i]);
+  const auto it = std::lower_bound(wide_.begin(), wide_.end(), i,
+                                   [](const WideEnds& w, std::size_t k) { return w.cluster < k; });
+  const bool listed = it != wide_.end() && it->cluster == i;
   if (narrow) {
-    p.length = static_cast<std::uint8_t>(c.end - c.start);
-    p.glyphs = static_cast<std::uint8_t>(c.glyph_end - c.glyph_start);
     if (listed) wide_.erase(it);
-    return;
-  }
-  p.length = kWideLength;
-  p.glyphs = kWideGlyphs;
-  if (listed) {
+  } else if (listed) {
     it->end = c.end;
     it->glyph_end = c.glyph_end;
   } else {
     wide_.insert(it, WideEnds{i, c.end, c.glyph_end});
   }
+}
+
+void ClusterList::push_back(const Cluster& c) {
+  Packed p;
+  if (!encode(c, p)) wide_.push_back(WideEnds{packed_.size(), c.end, c.glyph_end});
+  packed_.push_back(p);
 }
 
 void ClusterList::resize(std::size_t n) {
