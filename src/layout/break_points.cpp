@@ -221,13 +221,10 @@ void set_line_flags(ParagraphLayout& L, const VisibleText& visible, std::string_
   }
   std::size_t j = 0;
   for (std::size_t i = 0; i < L.clusters.size(); ++i) {
-    Cluster c = L.clusters[i];
+    const Cluster c = L.clusters[i];
     while (j < points.size() && points[j] < c.end) ++j;
     const bool at_break = j < points.size() && points[j] == c.end;
-    if (at_break || c.kind == ClusterKind::Tab || c.kind == ClusterKind::Object) {
-      c.line_flag = 1;
-      L.clusters.set(i, c);
-    }
+    if (at_break || c.kind == ClusterKind::Tab || c.kind == ClusterKind::Object) L.clusters.set_line_flag(i);
   }
 }
 
@@ -247,11 +244,7 @@ void set_hyphen_clusters(ParagraphLayout& L, const VisibleText& visible, std::st
   std::sort(points.begin(), points.end());
   points.erase(std::unique(points.begin(), points.end()), points.end());
   L.hyphen_clusters = hyphen_clusters(L.clusters, points);
-  for (const auto k : L.hyphen_clusters) {
-    Cluster c = L.clusters[k];
-    c.line_flag = 1;
-    L.clusters.set(k, c);
-  }
+  for (const auto k : L.hyphen_clusters) L.clusters.set_line_flag(k);
 }
 
 }  // namespace layout

@@ -32,7 +32,7 @@ void GlyphList::set(std::size_t i, const ShapedGlyph& g) {
   full_[i] = g;
 }
 
-void GlyphList::push_back(const ShapedGlyph& g) {
+void GlyphList::push_back_slow(const ShapedGlyph& g) {
   if (!wide_) {
     Entry e;
     if (encode(g, e)) {
@@ -73,22 +73,6 @@ std::pair<std::uint32_t, std::uint32_t> ClusterList::wide_ends(std::size_t i) co
   return {it->end, it->glyph_end};
 }
 
-bool ClusterList::encode(const Cluster& c, Packed& p) {
-  p.kind = static_cast<std::uint8_t>(c.kind);
-  p.line_flag = c.line_flag;
-  p.lone_stop_or_comma = c.lone_stop_or_comma;
-  p.style = c.style;
-  p.start = c.start;
-  p.advance = c.advance;
-  p.glyph_start = c.glyph_start;
-  // Ends before starts (never made by layout) are kept as given through the side table too.
-  const bool narrow = c.end >= c.start && c.end - c.start < kWideLength && c.glyph_end >= c.glyph_start &&
-                      c.glyph_end - c.glyph_start < kWideGlyphs;
-  p.length = narrow ? static_cast<std::uint8_t>(c.end - c.start) : kWideLength;
-  p.glyphs = narrow ? static_cast<std::uint8_t>(c.glyph_end - c.glyph_start) : kWideGlyphs;
-  return narrow;
-}
-
 void ClusterList::set(std::size_t i, const Cluster& c) {
   const bool narrow = encode(c, packed_[i]);
   const auto it = std::lower_bound(wide_.begin(), wide_.end(), i,
@@ -102,12 +86,6 @@ void ClusterList::set(std::size_t i, const Cluster& c) {
   } else {
     wide_.insert(it, WideEnds{i, c.end, c.glyph_end});
   }
-}
-
-void ClusterList::push_back(const Cluster& c) {
-  Packed p;
-  if (!encode(c, p)) wide_.push_back(WideEnds{packed_.size(), c.end, c.glyph_end});
-  packed_.push_back(p);
 }
 
 void ClusterList::resize(std::size_t n) {

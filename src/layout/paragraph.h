@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -83,7 +84,13 @@ class GlyphList {
     return {e.glyph, x, y};
   }
   void set(std::size_t i, const ShapedGlyph& g);
-  void push_back(const ShapedGlyph& g);
+  void push_back(const ShapedGlyph& g) {
+    if (!wide_ && g.glyph <= 0xFFFF && std::bit_cast<std::uint32_t>(g.x) == 0 && std::bit_cast<std::uint32_t>(g.y) == 0) {
+      entries_.push_back({static_cast<std::uint16_t>(g.glyph), 0});
+    } else {
+      push_back_slow(g);
+    }
+  }
   // New entries are glyph 0 with no offset.
   void resize(std::size_t n) { wide_ ? full_.resize(n) : entries_.resize(n); }
   void reserve(std::size_t n) { wide_ ? full_.reserve(n) : entries_.reserve(n); }
@@ -97,6 +104,7 @@ class GlyphList {
   };
   // The entry of the glyph; false when it needs a full record.
   bool encode(const ShapedGlyph& g, Entry& out);
+  void push_back_slow(const ShapedGlyph& g);
   void widen();
 
   std::vector<Entry> entries_;
@@ -182,7 +190,12 @@ class ClusterList {
 
   void set(std::size_t i, const Cluster& c);
   void set_advance(std::size_t i, float advance) { packed_[i].advance = advance; }
-  void push_back(const Cluster& c);
+  void set_line_flag(std::size_t i) { packed_[i].line_flag = 1; }
+  void push_back(const Cluster& c) {
+    Packed p;
+    if (!encode(c, p)) wide_.push_back(WideEnds{packed_.size(), c.end, c.glyph_end});
+    packed_.push_back(p);
+  }
   // New entries are empty text clusters.
   void resize(std::size_t n);
   void reserve(std::size_t n) { packed_.reserve(n); }
@@ -208,8 +221,22 @@ class ClusterList {
     std::uint32_t glyph_end = 0;
   };
   std::pair<std::uint32_t, std::uint32_t> wide_ends(std::size_t i) const;
-  // The record of the cluster; false when its ends go in the side table.
-  static bool encode(const Cluster& c, Packed& p);
+  // The record of the cluster; false when its ends go in the side table (which also keeps
+  // ends before starts, never made by layout, as given).
+  static bool encode(const Cluster& c, Packed& p) {
+    p.kind = static_cast<std::uint8_t>(c.kind);
+    p.line_flag = c.line_flag;
+    p.lone_stop_or_comma = c.lone_stop_or_comma;
+    p.style = c.style;
+    p.start = c.start;
+    p.advance = c.advance;
+    p.glyph_start = c.glyph_start;
+    const bool narrow = c.end >= c.start && c.end - c.start < kWideLength && c.glyph_end >= c.glyph_start &&
+                        c.glyph_end - c.glyph_start < kWideGlyphs;
+    p.length = narrow ? static_cast<std::uint8_t>(c.end - c.start) : kWideLength;
+    p.glyphs = narrow ? static_cast<std::uint8_t>(c.glyph_end - c.glyph_start) : kWideGlyphs;
+    return narrow;
+  }
 
   std::vector<Packed> packed_;
   std::vector<WideEnds> wide_;  // ascending by cluster
