@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 #include "doc/block.h"
 #include "doc/math.h"
 #include "formats/model.h"
+#include "formats/parallel.h"
 
 namespace formats::model {
 namespace {
@@ -386,12 +388,15 @@ std::vector<ModelParagraph> paragraph_from_document(const doc::Document& documen
   return out;
 }
 
-std::vector<ModelBlock> blocks_from_document(const doc::Document& document, const doc::Blocks& blocks,
-                                             std::size_t depth) {
-  std::vector<ModelBlock> out;
-  out.reserve(blocks.size());
+namespace {
+
+// Converts blocks [first, last) of a list; no state carries from one block to the next
+// beyond the classification cache.
+void convert_blocks(const doc::Document& document, const doc::Blocks& blocks, std::size_t first, std::size_t last,
+                    std::size_t depth, std::vector<ModelBlock>& out) {
   ClassifyCache cache;
-  for (const doc::BlockPtr& ptr : blocks) {
+  for (std::size_t i = first; i < last; ++i) {
+    const doc::BlockPtr& ptr = blocks[i];
     if (!ptr) continue;
     if (const doc::Paragraph* p = ptr->para()) {
       ParagraphBuilder(document, *p, cache.classify(document, *p)).build(out);
@@ -403,6 +408,32 @@ std::vector<ModelBlock> blocks_from_document(const doc::Document& document, cons
       }
     }
   }
+}
+
+}  // namespace
+
+std::vector<ModelBlock> blocks_from_document(const doc::Document& document, const doc::Blocks& blocks,
+                                             std::size_t depth) {
+  std::vector<ModelBlock> out;
+  const std::size_t n = blocks.size();
+  const std::size_t piece = parallel::piece_blocks();
+  if (n < 2 * piece) {
+    out.reserve(n);
+    convert_blocks(document, blocks, 0, n, depth, out);
+    return out;
+  }
+  const std::size_t count = (n + piece - 1) / piece;
+  std::vector<std::vector<ModelBlock>> pieces(count);
+  parallel::run(count, [&](std::size_t k) {
+    const std::size_t first = k * piece;
+    const std::size_t last = std::min(n, first + piece);
+    pieces[k].reserve(last - first);
+    convert_blocks(document, blocks, first, last, depth, pieces[k]);
+  });
+  std::size_t total = 0;
+  for (const auto& piece : pieces) total += piece.size();
+  out.reserve(total);
+  for (auto& piece : pieces) std::move(piece.begin(), piece.end(), std::back_inserter(out));
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "formats/html.h"
+#include "formats/parallel.h"
 
 namespace formats::html {
 namespace {
@@ -344,9 +345,34 @@ std::string write_paragraph(const ModelParagraph& paragraph) {
   return out;
 }
 
-void write_blocks(const std::vector<ModelBlock>& blocks, std::size_t depth, std::string& out) {
-  std::size_t i = 0;
-  while (i < blocks.size()) {
+namespace {
+
+// The end of the group of blocks starting at `i` that is written together: a table, a list
+// run, a run of quote or code paragraphs, or one paragraph. Nothing carries from one group
+// to the next.
+std::size_t group_end(const std::vector<ModelBlock>& blocks, std::size_t i) {
+  if (blocks[i].table()) return i + 1;
+  const ModelParagraph& p = *blocks[i].para();
+  if (p.list_kind) {
+    for (++i; i < blocks.size(); ++i) {
+      const ModelParagraph* next = blocks[i].para();
+      if (!next || !next->list_kind) break;
+    }
+    return i;
+  }
+  if (p.kind == ModelParaKind::quote || p.kind == ModelParaKind::code) {
+    for (++i; i < blocks.size() && is_plain(blocks[i], p.kind); ++i) {
+    }
+    return i;
+  }
+  return i + 1;
+}
+
+// Writes the groups of blocks [first, last); `first` starts a group and `last` ends one.
+void write_groups(const std::vector<ModelBlock>& blocks, std::size_t first, std::size_t last, std::size_t depth,
+                  std::string& out) {
+  std::size_t i = first;
+  while (i < last) {
     if (const ModelTable* t = blocks[i].table()) {
       if (depth < kMaxTableDepth) write_table(*t, depth, out);
       ++i;
@@ -366,8 +392,8 @@ void write_blocks(const std::vector<ModelBlock>& blocks, std::size_t depth, std:
       out += "</blockquote>\n";
     } else if (p.kind == ModelParaKind::code) {
       out += "<pre><code>";
-      for (std::size_t first = i; i < blocks.size() && is_plain(blocks[i], ModelParaKind::code); ++i) {
-        if (i > first) out += '\n';
+      for (std::size_t start = i; i < blocks.size() && is_plain(blocks[i], ModelParaKind::code); ++i) {
+        if (i > start) out += '\n';
         append_escaped(out, model::inline_plain_text(blocks[i].para()->inlines));
       }
       out += "</code></pre>\n";
@@ -377,6 +403,28 @@ void write_blocks(const std::vector<ModelBlock>& blocks, std::size_t depth, std:
       ++i;
     }
   }
+}
+
+}  // namespace
+
+void write_blocks(const std::vector<ModelBlock>& blocks, std::size_t depth, std::string& out) {
+  const std::size_t n = blocks.size();
+  if (n < 2 * parallel::piece_blocks()) {
+    write_groups(blocks, 0, n, depth, out);
+    return;
+  }
+  // Pieces of about kPieceBlocks blocks, each ending where a group ends.
+  std::vector<std::size_t> cuts{0};
+  for (std::size_t i = 0; i < n;) {
+    i = group_end(blocks, i);
+    if (i - cuts.back() >= parallel::piece_blocks() || i == n) cuts.push_back(i);
+  }
+  std::vector<std::string> pieces(cuts.size() - 1);
+  parallel::run(pieces.size(), [&](std::size_t k) { write_groups(blocks, cuts[k], cuts[k + 1], depth, pieces[k]); });
+  std::size_t total = out.size();
+  for (const std::string& piece : pieces) total += piece.size();
+  out.reserve(total);
+  for (const std::string& piece : pieces) out += piece;
 }
 
 std::string write_page(const model::ModelDoc& model, std::string_view language) {

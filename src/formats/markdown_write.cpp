@@ -3,6 +3,7 @@
 
 #include "base/utf8.h"
 #include "formats/markdown.h"
+#include "formats/parallel.h"
 #include "formats/text_util.h"
 
 namespace formats::markdown {
@@ -92,10 +93,10 @@ void nested_table_text(const ModelTable& table, std::string& out) {
 // State of one Markdown writing pass.
 class Writer {
  public:
-  std::string write(const model::ModelDoc& model) {
-    const std::vector<ModelBlock>& blocks = model.blocks;
-    std::size_t i = 0;
-    while (i < blocks.size()) {
+  // Writes blocks [first, last); `first` is 0 or a block after which no state carries over.
+  void write(const std::vector<ModelBlock>& blocks, std::size_t first, std::size_t last) {
+    std::size_t i = first;
+    while (i < last) {
       if (const ModelTable* t = blocks[i].table()) {
         table(*t);
         ++i;
@@ -111,15 +112,9 @@ class Writer {
         ++i;
       }
     }
-    std::string out;
-    for (std::size_t k = 0; k < lines_.size(); ++k) {
-      if (k > 0) out.push_back('\n');
-      out += lines_[k];
-    }
-    while (out.ends_with("\n\n")) out.pop_back();
-    if (out.empty() || out.back() != '\n') out.push_back('\n');
-    return out;
   }
+
+  std::vector<std::string>& lines() { return lines_; }
 
  private:
   void blank() { lines_.emplace_back(); }
@@ -273,6 +268,51 @@ std::string protect_block_start(std::string_view text) {
   return "\\" + std::string(s);
 }
 
-std::string write_markdown(const doc::Document& document) { return Writer().write(model::from_document(document)); }
+namespace {
+
+// Whether writing may start afresh after block `b`: a table or a heading, title, quote or rule
+// paragraph outside a list ends any list and any code run, and leaves no state behind.
+bool ends_state(const ModelBlock& b) {
+  if (b.table()) return true;
+  const ModelParagraph& p = *b.para();
+  return !p.list_kind && (p.kind == ModelParaKind::heading || p.kind == ModelParaKind::title ||
+                          p.kind == ModelParaKind::quote || p.kind == ModelParaKind::rule);
+}
+
+std::string write_model(const model::ModelDoc& model) {
+  const std::vector<ModelBlock>& blocks = model.blocks;
+  const std::size_t n = blocks.size();
+  // Pieces of at least kPieceBlocks blocks, cut after blocks that leave no state behind.
+  std::vector<std::size_t> cuts{0};
+  if (n >= 2 * parallel::piece_blocks()) {
+    for (std::size_t i = 1; i < n; ++i) {
+      if (i - cuts.back() >= parallel::piece_blocks() && ends_state(blocks[i - 1])) cuts.push_back(i);
+    }
+  }
+  cuts.push_back(n);
+  std::vector<Writer> writers(cuts.size() - 1);
+  parallel::run(writers.size(), [&](std::size_t k) { writers[k].write(blocks, cuts[k], cuts[k + 1]); });
+  std::size_t total = 0;
+  for (Writer& w : writers) {
+    for (const std::string& line : w.lines()) total += line.size() + 1;
+  }
+  std::string out;
+  out.reserve(total + 1);
+  bool first = true;
+  for (Writer& w : writers) {
+    for (const std::string& line : w.lines()) {
+      if (!first) out.push_back('\n');
+      first = false;
+      out += line;
+    }
+  }
+  while (out.ends_with("\n\n")) out.pop_back();
+  if (out.empty() || out.back() != '\n') out.push_back('\n');
+  return out;
+}
+
+}  // namespace
+
+std::string write_markdown(const doc::Document& document) { return write_model(model::from_document(document)); }
 
 }  // namespace formats::markdown
