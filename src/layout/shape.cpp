@@ -354,18 +354,23 @@ void ParagraphBuilder::shape_segment(std::string_view text, std::size_t offset, 
   };
   std::vector<ShapedPiece> ready(std::min(batch_size, pieces));
   std::vector<ShapedPiece> next(ready.size());
-  shape_batch(0, ready);
-  tbb::task_group ahead;
-  for (std::size_t first = 0; first < pieces; first += batch_size) {
-    if (first + batch_size < pieces) ahead.run([&, from = first + batch_size] { shape_batch(from, next); });
-    const std::size_t count = std::min(batch_size, pieces - first);
-    for (std::size_t i = 0; i < count; ++i) {
-      const ShapedPiece& sp = ready[i];
-      append_piece(piece_text(first + i), offset + cuts[first + i], style, format, sp.glyphs, sp.starts, sp.bytewise);
+  // While it waits, this thread runs only shaping work: never a task of whoever called layout,
+  // which might want a lock the caller holds.
+  tbb::this_task_arena::isolate([&] {
+    shape_batch(0, ready);
+    tbb::task_group ahead;
+    for (std::size_t first = 0; first < pieces; first += batch_size) {
+      if (first + batch_size < pieces) ahead.run([&, from = first + batch_size] { shape_batch(from, next); });
+      const std::size_t count = std::min(batch_size, pieces - first);
+      for (std::size_t i = 0; i < count; ++i) {
+        const ShapedPiece& sp = ready[i];
+        append_piece(piece_text(first + i), offset + cuts[first + i], style, format, sp.glyphs, sp.starts,
+                     sp.bytewise);
+      }
+      ahead.wait();
+      std::swap(ready, next);
     }
-    ahead.wait();
-    std::swap(ready, next);
-  }
+  });
 }
 
 void ParagraphBuilder::append_piece(std::string_view piece, std::size_t offset, std::uint16_t style,
