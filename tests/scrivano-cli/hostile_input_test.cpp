@@ -196,12 +196,12 @@ TEST_F(HostileInput, VeryLargePictures) {
   EXPECT_TRUE(output("out.png").starts_with("\x89PNG"));
 }
 
-// Four and eight million characters in one paragraph: what layout keeps grows by a bounded
+// Four and twelve million characters in one paragraph: what layout keeps grows by a bounded
 // number of bytes a character (clusters, glyphs and line positions take about 25), and a
 // document past the layout limit is refused with a message naming it.
 TEST_F(HostileInput, ALotOfText) {
   long peaks[2] = {0, 0};
-  for (const std::size_t chars : {4'000'000u, 8'000'000u}) {
+  for (const std::size_t chars : {4'000'000u, 12'000'000u}) {
     std::string text;
     text.reserve(chars);
     while (text.size() < chars) text += "abcdefghi ";
@@ -211,9 +211,9 @@ TEST_F(HostileInput, ALotOfText) {
     EXPECT_TRUE(output("out.pdf").starts_with("%PDF-"));
     peaks[chars == 4'000'000u ? 0 : 1] = pdf.peak_kib * 1024L;
   }
-  // The second four million characters cost under 36 bytes each, output included.
-  EXPECT_LT(peaks[1] - peaks[0], 36L * 4'000'000L) << peaks[0] << " → " << peaks[1];
-  EXPECT_LT(peaks[1], 160'000'000L + 36L * 8'000'000L);
+  // The eight million characters more cost under 36 bytes each, output included.
+  EXPECT_LT(peaks[1] - peaks[0], 36L * 8'000'000L) << peaks[0] << " → " << peaks[1];
+  EXPECT_LT(peaks[1], 160'000'000L + 36L * 12'000'000L);
 
   std::ofstream(dir_ / "huge.txt") << std::string(65 * 1024 * 1024, 'x');
   const Outcome refused = cli({"convert", "huge.txt", "out.pdf"});
