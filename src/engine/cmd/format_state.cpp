@@ -11,6 +11,7 @@
 #include "doc/document.h"
 #include "doc/para.h"
 #include "doc/styles.h"
+#include "engine/cmd/mod.h"
 
 namespace engine::cmd::format {
 namespace {
@@ -69,8 +70,8 @@ bool is_word_char(char32_t c) {
   const auto u = static_cast<UChar32>(c);
   if (c > 0xA9 && u_hasBinaryProperty(u, UCHAR_ALPHABETIC)) return true;
   if (c >= 0xB2) {
-    const auto type = u_getIntPropertyValue(u, UCHAR_NUMERIC_TYPE);
-    if (type != U_NT_NONE) return true;
+    const auto category = u_charType(u);
+    return category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
   }
   return false;
 }
@@ -144,6 +145,37 @@ std::vector<doc::EffectiveCharFormat> selection_run_formats(const Session& s) {
   return out;
 }
 
+session::Reply apply_to_selection(Session& s, const doc::CharEdit& edit) {
+  using session::CommandError;
+  const auto rows = column_row_ranges(s);
+  if (!rows.empty()) {
+    for (const auto& [a, b] : rows) {
+      if (auto done = s.doc.format_range(a, b, edit); !done) {
+        return session::fail(CommandError::from_edit_error(done.error()));
+      }
+    }
+    return selection_reply(s);
+  }
+  if (const auto range = target_range(s)) {
+    if (auto done = s.doc.format_range(range->first, range->second, edit); !done) {
+      return session::fail(CommandError::from_edit_error(done.error()));
+    }
+    return selection_reply(s);
+  }
+  doc::CharProps pending = s.caret_char_props();
+  edit(pending);
+  s.caret_props = std::move(pending);
+  const doc::Pos& caret = s.selection.focus;
+  const doc::Paragraph* p = s.doc.para_at(caret.story, caret.path);
+  if (p != nullptr && p->text.empty()) {
+    if (auto mut = s.doc.para_mut(caret.story, caret.path)) {
+      edit((*mut)->mark);
+      (*mut)->touch();
+    }
+  }
+  return selection_reply(s);
+}
+
 base::Json selection_formatting(const Session& s) {
   const std::vector<doc::EffectiveCharFormat> entries = selection_run_formats(s);
   base::Json out = base::Json::object();
@@ -160,7 +192,7 @@ base::Json selection_formatting(const Session& s) {
   out["bold"] = every(entries, [](const auto& f) { return f.bold; });
   out["italic"] = every(entries, [](const auto& f) { return f.italic; });
   out["strike"] = every(entries, [](const auto& f) { return f.strike; });
-  out["border"] = every(entries, [](const auto& f) { return f.border.has_value(); });
+  out["border"] = every(entries, [](const auto& f) { return f.border.has_value() && f.border->is_visible(); });
   out["subscript"] = every(entries, [](const auto& f) { return f.vertAlign == doc::VertAlign::Subscript; });
   out["superscript"] = every(entries, [](const auto& f) { return f.vertAlign == doc::VertAlign::Superscript; });
   out["underline"] = every(entries, [](const auto& f) { return f.underline != doc::Underline::None; });
