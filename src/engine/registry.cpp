@@ -12,9 +12,11 @@
 #include "engine/cmd/file.h"
 #include "engine/cmd/format.h"
 #include "engine/cmd/inspector.h"
+#include "engine/cmd/lists.h"
 #include "engine/cmd/mailings.h"
 #include "engine/cmd/mod.h"
 #include "engine/cmd/objects.h"
+#include "engine/cmd/para.h"
 #include "engine/cmd/paste.h"
 #include "engine/cmd/references.h"
 #include "engine/cmd/review.h"
@@ -41,7 +43,7 @@ constexpr TableSource kTables[] = {
     {"cmd::edit::commands", &cmd::edit::commands},
     {"edit.pasteSpecial", &paste_special_specs},
     {"cmd::format::commands", &cmd::format::commands},
-    {"cmd::para::commands", nullptr},
+    {"cmd::para::commands", &cmd::para::commands},
     {"list.define, list.get", &list_definition_specs},
     {"cmd::inspector::commands", &cmd::inspector::commands},
     {"cmd::view::commands", &cmd::view::commands},
@@ -111,14 +113,18 @@ std::vector<CommandSpec> paste_special_specs() {
 
 std::vector<CommandSpec> list_definition_specs() {
   std::vector<CommandSpec> out;
-  out.push_back(inline_spec(
+  CommandSpec define = inline_spec(
       "list.define", "Define New Multilevel List", "Home › Paragraph › Multilevel List", "",
       R"({"levels": [{"format"?: "decimal|lowerLetter|upperLetter|lowerRoman|upperRoman|decimalZero|ordinal|bullet|none", "text"?: "%1.%2." (%n = level n's number; the bullet character for bullet), "start"?: n, "restartAfter"?: 0-8 (0 = never; omit = the level above), "style"?: paragraph style linked to the level | null, "align"?: "left|center|right", "alignedAt"?: pt, "indentAt"?: pt, "follow"?: "tab|space|nothing", "tabAt"?: pt | null, "font"?: string | null, "bold"?: bool, "italic"?: bool, "color"?: "RRGGBB" | null, "legal"?: bool}, …] (index = level, up to 9; fields left out keep the base list's), "num"?: list id to change in place (default: a new list), "apply"?: bool (default true: number the selected paragraphs), "name"?: string})",
-      true));
-  out.push_back(inline_spec(
+      true);
+  define.handler = &cmd::lists::define;
+  out.push_back(std::move(define));
+  CommandSpec get = inline_spec(
       "list.get", "List Definition", "Home › Paragraph › Multilevel List", "",
       R"({"num"?: list id (default: the caret's list)} → {"num", "levels": [as list.define]})",
-      false));
+      false);
+  get.handler = &cmd::lists::get;
+  out.push_back(std::move(get));
   return out;
 }
 

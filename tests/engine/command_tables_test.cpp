@@ -1,6 +1,6 @@
-// The command tables of the edit, formatting, view, Read Aloud, review, references,
-// citations, equation, objects, design, inspector and mailings areas against the golden
-// file of their rows, and the places of the tables in the registry.
+// The command tables of the edit, formatting, paragraph and style, view, Read Aloud, review,
+// references, citations, equation, objects, design, inspector and mailings areas against the
+// golden file of their rows, and the places of the tables in the registry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -211,7 +211,6 @@ TEST(CommandTables, HandlersNotBuiltYetFailWithoutAnUndoStep) {
   };
   const Case cases[] = {
       {"view.marks", "view.marks: not built yet"},
-      {"format.bold", "format.bold: not built yet"},
       {"edit.cut", "not available: edit.cut: nothing is selected"},
       {"mailings.preview", "not available: mailings.preview: select recipients first"},
   };

@@ -4,6 +4,9 @@
 // whole property records, the Font dialog and the formatting state at the selection.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/cmd/mod.h"
@@ -12,5 +15,67 @@ namespace engine::cmd::format {
 
 // The 35 rows of the character formatting table, in table order.
 std::vector<CommandSpec> commands();
+
+// The properties the toggle commands switch, in the order of their rows.
+enum class ToggleKind : std::uint8_t {
+  Bold,
+  Italic,
+  Strike,
+  DoubleStrike,
+  Border,
+  Subscript,
+  Superscript,
+  Caps,
+  SmallCaps,
+  Hidden,
+  Outline,
+  Shadow,
+  Emboss,
+  Engrave,
+};
+
+// ---- Handlers ----
+
+// A boolean "value" sets the state; otherwise it turns on unless every run the command
+// acts on already has it.
+Reply toggle(Session& s, const base::Json& params, ToggleKind kind);
+template <ToggleKind K>
+Reply toggle_handler(Session& s, const base::Json& params) {
+  return toggle(s, params, K);
+}
+
+Reply underline(Session& s, const base::Json& params);
+Reply double_underline(Session& s, const base::Json& params);
+Reply word_underline(Session& s, const base::Json& params);
+Reply font(Session& s, const base::Json& params);
+Reply size(Session& s, const base::Json& params);
+// The next size on the ladder up or down from the first run's size.
+Reply step_font_size(Session& s, bool grow);
+Reply grow_font(Session& s, const base::Json& params);
+Reply shrink_font(Session& s, const base::Json& params);
+Reply grow_font1(Session& s, const base::Json& params);
+Reply shrink_font1(Session& s, const base::Json& params);
+Reply color(Session& s, const base::Json& params);
+Reply shading(Session& s, const base::Json& params);
+Reply highlight(Session& s, const base::Json& params);
+Reply char_style(Session& s, const base::Json& params);
+Reply set(Session& s, const base::Json& params);
+Reply spacing(Session& s, const base::Json& params);
+Reply scale(Session& s, const base::Json& params);
+Reply position(Session& s, const base::Json& params);
+// Keeps only links and revision marks in the target range and resets its paragraphs'
+// properties; on a caret outside a word, empties the pending caret formatting instead.
+Reply clear(Session& s, const base::Json& params);
+// Asks the interface for the Font dialog.
+Reply font_dialog(Session& s, const base::Json& params);
+
+// Rewrites the selection, or the word around the caret, in the case "mode" names; without a
+// mode, lower case goes upper, upper goes title and mixed goes lower.
+Reply change_case(Session& s, const base::Json& params);
+// Appends the text with every uppercase character lowered and every other one uppered.
+void swap_case(std::string_view text, std::string& out);
+
+// The formatting-state object of the selection; changes nothing.
+Reply state(Session& s, const base::Json& params);
 
 }  // namespace engine::cmd::format

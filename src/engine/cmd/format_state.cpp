@@ -11,6 +11,7 @@
 #include "doc/document.h"
 #include "doc/para.h"
 #include "doc/styles.h"
+#include "engine/cmd/mod.h"
 
 namespace engine::cmd::format {
 namespace {
@@ -142,6 +143,37 @@ std::vector<doc::EffectiveCharFormat> selection_run_formats(const Session& s) {
   }
   if (out.empty()) out.push_back(caret_format(s, s.doc.para_at(start.story, start.path)));
   return out;
+}
+
+session::Reply apply_to_selection(Session& s, const doc::CharEdit& edit) {
+  using session::CommandError;
+  const auto rows = column_row_ranges(s);
+  if (!rows.empty()) {
+    for (const auto& [a, b] : rows) {
+      if (auto done = s.doc.format_range(a, b, edit); !done) {
+        return session::fail(CommandError::from_edit_error(done.error()));
+      }
+    }
+    return selection_reply(s);
+  }
+  if (const auto range = target_range(s)) {
+    if (auto done = s.doc.format_range(range->first, range->second, edit); !done) {
+      return session::fail(CommandError::from_edit_error(done.error()));
+    }
+    return selection_reply(s);
+  }
+  doc::CharProps pending = s.caret_char_props();
+  edit(pending);
+  s.caret_props = std::move(pending);
+  const doc::Pos& caret = s.selection.focus;
+  const doc::Paragraph* p = s.doc.para_at(caret.story, caret.path);
+  if (p != nullptr && p->text.empty()) {
+    if (auto mut = s.doc.para_mut(caret.story, caret.path)) {
+      edit((*mut)->mark);
+      (*mut)->touch();
+    }
+  }
+  return selection_reply(s);
 }
 
 base::Json selection_formatting(const Session& s) {

@@ -9,7 +9,9 @@
 
 #include "base/json.h"
 #include "doc/char_props.h"
+#include "doc/document.h"
 #include "doc/paths.h"
+#include "engine/command.h"
 #include "engine/session.h"
 
 namespace engine::cmd::format {
@@ -32,6 +34,12 @@ std::vector<std::pair<doc::Pos, doc::Pos>> column_row_ranges(const session::Sess
 // The effective formats of the runs the column rows, the target range or the caret touch;
 // never empty.
 std::vector<doc::EffectiveCharFormat> selection_run_formats(const session::Session& s);
+
+// Applies `edit` to what a character-format command acts on: each column row, else the
+// target range (runs, and the marks of paragraphs covered whole), else the pending caret
+// formatting (and the mark of the caret's paragraph when it is empty). The edit may run many
+// times. Answers the selection reply, which never changes.
+session::Reply apply_to_selection(session::Session& s, const doc::CharEdit& edit);
 
 // {"bold", "border", "color", "font", "highlight", "italic", "size", "strike", "style",
 //  "styleName", "subscript", "superscript", "underline"} of the selection.

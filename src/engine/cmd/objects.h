@@ -93,6 +93,18 @@ doc::InlineObject ungroup_child(const PlacedChild& child, const doc::Float& grou
 // origin.
 doc::GroupChild group_child(const PlacedChild& child, std::pair<float, float> origin);
 
+// ---- Floating placement ----
+
+// Makes the object at `pos` a floating object anchored to the given frames: an inline wrap
+// becomes square, the alignments are cleared and the offsets are 0, 0. Objects without a
+// placement are left as they are. Answers a copy of the object; Failed "object vanished"
+// when no object stands at the position.
+CommandResult<doc::InlineObject> make_floating(Session& s, const doc::Pos& pos, doc::RelativeTo h_rel,
+                                               doc::RelativeTo v_rel);
+// Stores the object's offsets from its frames: new minus origin, each within -4000..4000.
+CommandResult<doc::InlineObject> set_object_offset(Session& s, const doc::Pos& pos, float new_left,
+                                                   float origin_left, float new_top, float origin_top);
+
 // ---- Availability ----
 
 // A picture, shape or group first in the selection; refuses charts and diagrams.

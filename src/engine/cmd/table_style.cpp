@@ -1,5 +1,7 @@
 #include "engine/cmd/table_style.h"
 
+#include <fmt/format.h>
+
 #include "base/ascii.h"
 #include "doc/block.h"
 
@@ -38,6 +40,79 @@ bool any_nested_uses_style(std::span<const doc::Row> rows, std::string_view id, 
     }
   }
   return false;
+}
+
+std::optional<std::string> find_table_style(const Session& s, std::string_view text) {
+  const std::vector<doc::Style>& styles = s.doc.styles.styles;
+  for (const doc::Style& style : styles) {
+    if (style.kind == doc::StyleKind::Table && style.id == text) return style.id;
+  }
+  for (const doc::Style& style : styles) {
+    if (style.kind == doc::StyleKind::Table && base::ascii_iequals(style.name, text)) return style.id;
+  }
+  return std::nullopt;
+}
+
+std::size_t replace_table_style(doc::Blocks& blocks, std::string_view old_id,
+                                const std::optional<std::string>& new_id, std::size_t depth) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const doc::Table* seen = blocks[i] ? blocks[i]->table() : nullptr;
+    if (seen == nullptr || !table_uses_style(*seen, old_id, depth)) continue;
+    doc::Table& table = *blocks.make_mut(i).table();
+    if (table.props.style && *table.props.style == old_id) {
+      table.props.style = new_id;
+      ++count;
+    }
+    if (depth > kMaxStyleDepth) continue;
+    for (doc::Row& row : table.rows) {
+      for (doc::Cell& cell : row.cells) count += replace_table_style(cell.blocks, old_id, new_id, depth + 1);
+    }
+  }
+  return count;
+}
+
+Reply delete_style(Session& s, std::string_view id) {
+  doc::StyleSheet& sheet = s.doc.styles;
+  const doc::Style* found = sheet.get(id);
+  if (found == nullptr) return fail(CommandError::bad_params("no such style"));
+  const doc::Style deleted = *found;
+  if (deleted.kind != doc::StyleKind::Table) {
+    return fail(CommandError::bad_params(fmt::format("`{}` isn't a table style", deleted.name)));
+  }
+  if (is_builtin(deleted)) {
+    return fail(CommandError::failed(
+        fmt::format("`{}` is a built-in table style and can't be deleted", deleted.name)));
+  }
+
+  base::Json rebased = base::Json::array();
+  for (doc::Style& style : sheet.styles) {
+    if (!style.basedOn || *style.basedOn != id) continue;
+    doc::ParaProps para = deleted.para;
+    para.overlay(style.para);
+    style.para = std::move(para);
+    doc::CharProps chr = deleted.chr;
+    chr.overlay(style.chr);
+    style.chr = std::move(chr);
+    if (style.kind == doc::StyleKind::Table) {
+      doc::TableStyleParts parts = deleted.table ? *deleted.table : doc::TableStyleParts{};
+      if (style.table) parts.overlay(*style.table);
+      if (parts == doc::TableStyleParts{}) {
+        style.table.reset();
+      } else {
+        style.table = std::move(parts);
+      }
+    }
+    style.basedOn = deleted.basedOn;
+    rebased.push_back(style.id);
+  }
+  std::erase_if(sheet.styles, [&](const doc::Style& style) { return style.id == id; });
+
+  const std::optional<std::string> replacement = find_table_style(s, "TableGrid");
+  std::size_t tables = replace_table_style(s.doc.body, id, replacement, 0);
+  for (auto& [part_id, part] : s.doc.parts) tables += replace_table_style(part.blocks, id, replacement, 0);
+  s.dirty = true;
+  return base::Json{{"deleted", deleted.id}, {"rebased", std::move(rebased)}, {"tables", tables}};
 }
 
 }  // namespace engine::cmd::table_style

@@ -32,6 +32,10 @@ namespace para {
 // other block has the empty key. Keys compare by compare_sort_keys; `descending` swaps less
 // and greater, equal keys stay equal.
 bool sort_key_less(const doc::BlockPtr& a, const doc::BlockPtr& b, bool descending);
+// The key of a block as sort_key_less computes it; callers sorting many blocks compute each
+// key once and order the keys with sort_keys_less, which gives the same order.
+std::string sort_key(const doc::BlockPtr& b);
+bool sort_keys_less(std::string_view a, std::string_view b, bool descending);
 
 }  // namespace para
 
