@@ -1,6 +1,8 @@
 // Parameter readers, replies, timestamps and the common-value fold.
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -120,7 +122,22 @@ base::Json selection_reply(const Session& s) {
 
 base::Json pos_json(const doc::Pos& pos) { return json::to_value_pos(pos); }
 
+namespace {
+
+// The fixed time of set_fixed_clock; kNoFixedClock while the system clock is read.
+constexpr std::int64_t kNoFixedClock = std::numeric_limits<std::int64_t>::min();
+std::atomic<std::int64_t> fixed_clock{kNoFixedClock};
+
+}  // namespace
+
+void set_fixed_clock(std::optional<std::int64_t> unix_seconds) {
+  fixed_clock.store(unix_seconds.value_or(kNoFixedClock), std::memory_order_relaxed);
+}
+
 std::string now_iso8601() {
+  if (const std::int64_t fixed = fixed_clock.load(std::memory_order_relaxed); fixed != kNoFixedClock) {
+    return iso8601_from_unix(fixed);
+  }
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   return iso8601_from_unix(std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
 }

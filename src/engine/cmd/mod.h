@@ -98,6 +98,9 @@ base::Json pos_json(const doc::Pos& pos);
 
 // "YYYY-MM-DDTHH:MM:SSZ" of the current UTC time.
 std::string now_iso8601();
+// Fixes the time that now_iso8601 reads (seconds since 1970-01-01 UTC); none returns to the
+// system clock. For tests of date output.
+void set_fixed_clock(std::optional<std::int64_t> unix_seconds);
 // The same for a count of seconds since 1970-01-01 UTC (negative counts as 0).
 std::string iso8601_from_unix(std::int64_t seconds);
 
