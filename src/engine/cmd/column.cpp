@@ -80,15 +80,19 @@ Reply run_per_row(Session& s, const CommandHandler& handler, const base::Json& p
 // A command over a current block.
 Reply run_over_block(Session& s, std::string_view id, bool edits, const CommandHandler& handler,
                      const base::Json& params) {
-  const std::vector<RowRange> rows = s.column_selection->rows;
+  // The rows are copied only where the command changes the block while it walks them.
+  const std::vector<RowRange>& rows = s.column_selection->rows;
   if (id == "edit.copy") return copy_rows(s, rows);
   if (id == "edit.cut") {
-    base::Json reply = copy_rows(s, rows);
-    if (CommandResult<void> gone = delete_rows(s, rows); !gone) return fail(std::move(gone.error()));
+    const std::vector<RowRange> taken = rows;
+    base::Json reply = copy_rows(s, taken);
+    if (CommandResult<void> gone = delete_rows(s, taken); !gone) return fail(std::move(gone.error()));
     return reply;
   }
   if (is_one_of(id, {"text.delete", "text.backspace", "text.deleteWordBack", "text.deleteWordForward"})) {
-    if (CommandResult<void> gone = delete_rows(s, rows); !gone) return fail(std::move(gone.error()));
+    if (CommandResult<void> gone = delete_rows(s, std::vector<RowRange>(rows)); !gone) {
+      return fail(std::move(gone.error()));
+    }
     return selection_reply(s);
   }
   if (id == "format.clear" || id == "format.changeCase") return run_per_row(s, handler, params);
@@ -96,7 +100,9 @@ Reply run_over_block(Session& s, std::string_view id, bool edits, const CommandH
     return handler(s, params);
   }
   if (id.starts_with("text.") || id.starts_with("edit.paste")) {
-    if (CommandResult<void> gone = delete_rows(s, rows); !gone) return fail(std::move(gone.error()));
+    if (CommandResult<void> gone = delete_rows(s, std::vector<RowRange>(rows)); !gone) {
+      return fail(std::move(gone.error()));
+    }
     return handler(s, params);
   }
   const doc::Pos at = rows.empty() ? s.selection.focus : s.doc.clamp_pos(rows.front().start);
