@@ -345,6 +345,19 @@ struct MNode : MNodeVariant {
   // Reads linear-format text; never fails.
   static MList parse_linear(std::string_view text);
 
+  // LaTeX form: the body of a math formula (no "$" around it), trimmed of white space.
+  static std::string to_latex(const MList& nodes);
+  // Appends one node at `depth`; below depth 64 a node writes its own commands only.
+  static void write_latex(const MNode& node, std::string& out, unsigned depth);
+  // Appends "{", the nodes at depth + 1 (none past depth 64), "}".
+  static void write_latex_group(const MList& nodes, std::string& out, unsigned depth);
+  // Reads the LaTeX of a formula body; never fails: what it does not know becomes text.
+  static MList parse_latex(std::string_view text);
+
+  // The paths of every visible argument list in document order, the root (empty path)
+  // first; at most 64 levels deep and 10000 lists.
+  static std::vector<std::vector<MathStep>> collect_slot_paths(const MList& root);
+
   friend bool operator==(const MNode&, const MNode&) = default;
 };
 
@@ -355,6 +368,11 @@ struct Math {
   std::string omml;  // the markup the equation was read from; emptied when the tree changes
   MathJc jc = MathJc::centerGroup;
   bool linear = false;  // kept in linear form
+
+  // Switches between the built-up tree and the linear form (one literal run holding the
+  // equation's text, LaTeX when `latex`); nothing when it already has the wanted form.
+  void set_linear_form(bool professional, bool latex);
+
   friend bool operator==(const Math&, const Math&) = default;
 };
 
@@ -379,6 +397,19 @@ struct MathPos {
   // The first `count` steps of `path` followed by (node, slot), at offset 0.
   static MathPos child(std::span<const MathStep> path, std::size_t count, std::size_t node,
                        std::size_t slot);
+
+  // Caret movement; each normalises the position first and reads the tree only.
+  // One unit right; none at the end of the root list.
+  static std::optional<MathPos> step_right(const MList& root, const MathPos& pos);
+  // One unit left; none at the start of the root list.
+  static std::optional<MathPos> step_left(const MList& root, const MathPos& pos);
+  // Into the part above or below in the nearest enclosing structure that has one.
+  static std::optional<MathPos> step_vertical(const MList& root, const MathPos& pos, bool up);
+  // Start or end of the current list; a second press goes to the start or end of the root.
+  static MathPos to_edge(const MList& root, const MathPos& pos, bool end);
+  // The next (or previous) empty argument, wrapping round; none without placeholders.
+  static std::optional<MathPos> next_placeholder(const MList& root, const MathPos& pos,
+                                                 bool backwards);
 
   friend bool operator==(const MathPos&, const MathPos&) = default;
 };

@@ -80,23 +80,30 @@ TEST(CommandAvailability, EquationAtTheCaretOrBeingEdited) {
   for (const Where& w : places) {
     Session s(d);
     s.selection = Selection{body_at({0}, w.anchor), body_at({0}, w.focus)};
-    const char* none = w.found ? nullptr : "no equation at the caret";
-    expect_cases(s,
-                 {{"equation.get", none},
-                  {"equation.set", none},
-                  {"equation.display", none},
-                  {"equation.edit", none},
-                  {"equation.type", "not editing an equation"},
-                  {"equation.move", "not editing an equation"},
-                  {"equation.gallery", nullptr}},
-                 "selection " + std::to_string(w.anchor) + ".." + std::to_string(w.focus));
+    const std::string where = "selection " + std::to_string(w.anchor) + ".." + std::to_string(w.focus);
+    if (w.found) {
+      expect_reached(s, {"equation.get", "equation.set", "equation.display", "equation.edit"}, where);
+    } else {
+      const char* none = "no equation at the caret";
+      expect_cases(s,
+                   {{"equation.get", none}, {"equation.set", none}, {"equation.display", none},
+                    {"equation.edit", none}},
+                   where);
+    }
+    expect_cases(s, {{"equation.type", "not editing an equation"}, {"equation.move", "not editing an equation"}},
+                 where);
+    expect_reached(s, {"equation.gallery"}, where);
   }
 
   Session editing(d);
   editing.selection = Selection::caret(body_at({0}, 8));
   editing.equation_edit = engine::session::EquationEdit{body_at({0}, 3), {}};
-  expect_cases(editing, {{"equation.get", nullptr}, {"equation.type", nullptr}, {"equation.exit", nullptr}},
-               "editing");
+  for (const char* id : {"equation.get", "equation.type", "equation.exit"}) {
+    Session copy(d);
+    copy.selection = editing.selection;
+    copy.equation_edit = editing.equation_edit;
+    EXPECT_FALSE(run_error(copy, id, base::Json{{"text", "x"}}).starts_with("not available:")) << id;
+  }
 }
 
 TEST(CommandAvailability, ObjectTestsJudgeTheFirstSelectedObject) {
