@@ -220,7 +220,9 @@ TEST(ListDefine, LevelObjectsChangeOnlyTheirFields) {
     const Json reply = run(s, "list.define", {{"levels", {c.level}}});
     const Json got = run(s, "list.get", {{"num", reply["num"]}});
     EXPECT_EQ(got["levels"][0][c.key], c.want);
-    if (c.key != "format") EXPECT_EQ(got["levels"][0]["format"], c.level.contains("format") ? "upperRoman" : "decimal");
+    if (c.key != "format") {
+      EXPECT_EQ(got["levels"][0]["format"], c.level.contains("format") ? "upperRoman" : "decimal");
+    }
   }
 
   // On the third level a restart after the level directly above is stored as unset.
@@ -263,6 +265,21 @@ TEST(ListDefine, ChangesAListInPlaceAndItsSharedDefinition) {
   for (const auto& [params, want] : errors) EXPECT_EQ(error_of(s, "list.define", params), want);
   EXPECT_EQ(run(s, "list.define", {{"num", -1}, {"levels", Json::array()}})["num"], 6u);
   EXPECT_EQ(run(s, "list.define", {{"num", "3"}, {"levels", Json::array()}})["num"], 7u);
+}
+
+TEST(ListDefine, KeepsChangesToAListWithoutADefinitionAndNeverReusesIds) {
+  Session s = session_of({"a"});
+  s.doc.numbering.nums.push_back(doc::Num{4, 9, {}, {}});
+  run(s, "list.define", {{"num", 4}, {"levels", {{{"text", "<%1>"}}}}, {"apply", false}});
+  ASSERT_NE(s.doc.numbering.abstract_num(9), nullptr);
+  EXPECT_EQ(run(s, "list.get", {{"num", 4}})["levels"][0]["text"], "<%1>");
+
+  // Past the largest 32-bit id a new list takes the smallest free one.
+  s.doc.numbering.nums.push_back(doc::Num{4294967295u, 9, {}, {}});
+  s.doc.numbering.abstracts.push_back(doc::AbstractNum{4294967295u, std::nullopt, {}});
+  const Json reply = run(s, "list.define", {{"levels", Json::array()}, {"apply", false}});
+  EXPECT_EQ(reply["num"], 1u);
+  EXPECT_EQ(s.doc.numbering.num(1)->abstractId, 0u);
 }
 
 TEST(ListDefine, LinksStylesToLevels) {

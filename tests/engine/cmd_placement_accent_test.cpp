@@ -79,6 +79,13 @@ TEST(FloatingPlacement, OffsetsAreLimitedAndOtherObjectsPassUnchanged) {
   EXPECT_FALSE(objects::make_floating(t, body_at({7}, 0), RelativeTo::Page, RelativeTo::Page));
 }
 
+// A border set of the given sides, the ones left out off.
+doc::Borders sides(std::optional<doc::Border> top, std::optional<doc::Border> left = {},
+                   std::optional<doc::Border> bottom = {}, std::optional<doc::Border> right = {},
+                   std::optional<doc::Border> between = {}, std::optional<doc::Border> inside_v = {}) {
+  return doc::Borders{top, left, bottom, right, between, inside_v};
+}
+
 doc::Style style_with(std::string id, std::string name = "") {
   doc::Style s;
   s.id = std::move(id);
@@ -97,11 +104,11 @@ TEST(AccentColor, RecoloursTheStylesThatCarryTheAccent) {
   d.styles.styles.push_back(style_with("Other", "Heading 1"));
   doc::Style quote = style_with("IntenseQuote");
   const doc::Border automatic{doc::BorderStyle::Single, 0.5f, std::nullopt, 10};
-  quote.para.borders = doc::Borders{automatic, automatic, automatic};
+  quote.para.borders = sides(automatic, automatic, automatic);
   quote.chr.color = doc::TextColor::automatic();
   d.styles.styles.push_back(quote);
   doc::Style sides_only = style_with("Heading2");
-  sides_only.para.borders = doc::Borders{std::nullopt, automatic};
+  sides_only.para.borders = sides(std::nullopt, automatic);
   d.styles.styles.push_back(sides_only);
 
   engine::cmd::design::apply_accent_color(d, accent);
@@ -121,7 +128,7 @@ TEST(AccentColor, RecoloursTheStylesThatCarryTheAccent) {
   EXPECT_FALSE(b.left->color.has_value());
   EXPECT_EQ(b.bottom->width, 0.5f);
   EXPECT_EQ(b.bottom->space, 10.0f);
-  EXPECT_EQ(d.styles.get("Heading2")->para.borders, (doc::Borders{std::nullopt, automatic}));
+  EXPECT_EQ(d.styles.get("Heading2")->para.borders, sides(std::nullopt, automatic));
   EXPECT_FALSE(d.styles.get("Heading1")->para.borders.has_value());
   EXPECT_EQ(d.settings.themeColors.at(4), accent);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../docx/peer_test_util.h"
+#include "script_util.h"
 
 namespace {
 
@@ -51,23 +52,8 @@ print("sorted", "/".join(p.text for p in ps[5:9]))
 print("custom", ps[9].style.name, ps[9].style.base_style.name, int(ps[9].style.type))
 )";
 
-std::string script_of(const std::vector<std::string>& commands) {
-  std::string out;
-  for (const std::string& c : commands) out += " --cmd '" + c + "'";
-  return out;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    const std::size_t end = text.find('\n', from);
-    out.push_back(text.substr(from, end - from));
-    if (end == std::string::npos) break;
-    from = end + 1;
-  }
-  return out;
-}
+using cli_script::lines_of;
+using cli_script::script_of;
 
 std::string at_block(int block) { return R"(caret.set={"pos":{"block":)" + std::to_string(block) + "}}"; }
 

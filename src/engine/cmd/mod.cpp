@@ -106,6 +106,20 @@ std::optional<std::string> optional_str(const base::Json& params, std::string_vi
   return std::nullopt;
 }
 
+std::optional<bool> optional_bool(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v != nullptr && v->is_boolean()) return v->get<bool>();
+  return std::nullopt;
+}
+
+std::optional<float> optional_f32(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  const auto f = static_cast<float>(v->get<double>());
+  if (!std::isfinite(f)) return std::nullopt;
+  return f;
+}
+
 doc::StoryRef story_param(const Session& s, const base::Json& params) {
   if (const base::Json* v = param(params, "story")) {
     if (json::Result<doc::StoryRef> story = json::from_value_story_ref(*v)) return *story;

@@ -81,6 +81,10 @@ CommandResult<float> require_f32(const base::Json& params, std::string_view key)
 CommandResult<std::string> require_str(const base::Json& params, std::string_view key);
 // The string under `key`, or none.
 std::optional<std::string> optional_str(const base::Json& params, std::string_view key);
+// The boolean under `key`, or none.
+std::optional<bool> optional_bool(const base::Json& params, std::string_view key);
+// The number under `key` when it is finite as a 32-bit float, or none.
+std::optional<float> optional_f32(const base::Json& params, std::string_view key);
 // The story named by "story", else the story of the caret. Never fails.
 doc::StoryRef story_param(const Session& s, const base::Json& params);
 // A position given as a whole Pos (object or three-element array), or as the body shorthand

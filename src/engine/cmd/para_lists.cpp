@@ -40,7 +40,7 @@ bool level_matches_kind(const doc::ListKind& kind, const base::Json& params, con
   const std::vector<doc::Level> levels = kind.levels();
   const doc::Level& first = levels.front();
   if ((first.format == doc::NumFormat::Bullet) != (level.format == doc::NumFormat::Bullet)) return false;
-  if (str_member(params, "kind")) return level.text == first.text;
+  if (optional_str(params, "kind")) return level.text == first.text;
   return true;
 }
 
@@ -60,10 +60,10 @@ void leave_list(doc::ParaProps& props) {
 }
 
 Reply toggle_list(Session& s, const base::Json& params, const doc::ListKind& default_kind) {
-  const std::optional<std::string> kind_text = str_member(params, "kind");
+  const std::optional<std::string> kind_text = optional_str(params, "kind");
   std::optional<doc::ListKind> parsed = kind_text ? doc::ListKind::parse(*kind_text) : std::nullopt;
   const doc::ListKind kind = parsed.value_or(default_kind);
-  if (bool_member(params, "off").value_or(false)) return apply_to_paragraphs(s, leave_list);
+  if (optional_bool(params, "off").value_or(false)) return apply_to_paragraphs(s, leave_list);
 
   auto [start, end] = s.selection.ordered();
   const std::vector<doc::Path> paths = s.doc.para_paths_in_range(start, end);

@@ -43,21 +43,6 @@ std::vector<speech::ReadAloudSentence> sentences_to_read(const Session& s) {
 
 Reply status_reply(const Session& s) { return s.read_aloud.status(); }
 
-// A JSON number under `key` whose single-precision value is finite.
-std::optional<float> finite_number(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_number()) return std::nullopt;
-  const auto f = static_cast<float>(v->get<double>());
-  if (!std::isfinite(f)) return std::nullopt;
-  return f;
-}
-
-std::optional<bool> bool_param(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_boolean()) return std::nullopt;
-  return v->get<bool>();
-}
-
 // ---- Citation spans ----
 
 using Span = speech::CitationSpan;
@@ -101,7 +86,7 @@ bool only_separators(std::string_view between) {
 }  // namespace
 
 Reply read_aloud(Session& s, const base::Json& params) {
-  if (auto skip = bool_param(params, "skipCitations")) s.read_aloud.skip_citations = *skip;
+  if (auto skip = optional_bool(params, "skipCitations")) s.read_aloud.skip_citations = *skip;
   const ReadAloudState state = s.read_aloud.state();
   if (state == ReadAloudState::Playing || state == ReadAloudState::Paused) {
     s.read_aloud.play_pause();
@@ -137,8 +122,8 @@ Reply read_aloud_stop(Session& s, const base::Json&) {
 Reply read_aloud_status(Session& s, const base::Json&) { return status_reply(s); }
 
 Reply read_aloud_speed(Session& s, const base::Json& params) {
-  std::optional<float> speed = finite_number(params, "value");
-  if (!speed) speed = finite_number(params, "rate");
+  std::optional<float> speed = optional_f32(params, "value");
+  if (!speed) speed = optional_f32(params, "rate");
   if (!speed) return fail(CommandError::bad_params("`value` (number, 0.5…3) is required"));
   s.read_aloud.set_speed(*speed);
   return status_reply(s);
@@ -146,7 +131,7 @@ Reply read_aloud_speed(Session& s, const base::Json& params) {
 
 Reply read_aloud_skip_citations(Session& s, const base::Json& params) {
   speech::ReadAloud& engine = s.read_aloud;
-  const std::optional<bool> wanted = bool_param(params, "value");
+  const std::optional<bool> wanted = optional_bool(params, "value");
   if (wanted && *wanted == engine.skip_citations) return status_reply(s);
   engine.skip_citations = wanted ? *wanted : !engine.skip_citations;
 

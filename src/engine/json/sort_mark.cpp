@@ -22,7 +22,6 @@ namespace engine::cmd {
 
 namespace {
 
-// The Unicode default lower-case mapping of the whole text (full mappings, final sigma).
 std::string lower(std::string_view s) {
   icu::UnicodeString u =
       icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
@@ -166,6 +165,8 @@ std::string without_label_marks(std::string_view s) {
 }
 
 }  // namespace
+
+std::string unicode_lower(std::string_view text) { return lower(text); }
 
 namespace para {
 
