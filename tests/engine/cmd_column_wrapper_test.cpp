@@ -48,7 +48,7 @@ Reply typing(Session& s, const Json& params) {
 // Upper-cases the selected row; fails on a row starting at offset 9 when asked.
 Reply upper_case(Session& s, const Json& params) {
   calls().push_back(Call{"format.changeCase", params, s.selection});
-  if (params.contains("failAt") && s.selection.anchor.path == doc::Path{params["failAt"].get<std::size_t>()}) {
+  if (params.contains("failAt") && s.selection.anchor.path == doc::Path{params["failAt"].get<std::uint32_t>()}) {
     return engine::session::fail(CommandError::failed("row refused"));
   }
   auto [start, end] = s.selection.ordered();

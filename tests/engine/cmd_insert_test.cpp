@@ -385,7 +385,7 @@ TEST(InsertBookmark, ReplacingAcrossParagraphs) {
   s.selection = Selection{at({2}, 0), at({2}, 3)};
   run_ok(s, "insert.bookmark", Json{{"name", "span"}});
   std::size_t span_ends = 0;
-  for (std::size_t i = 0; i < 3; ++i) {
+  for (std::uint32_t i = 0; i < 3; ++i) {
     for (const auto& end : objects_of<doc::obj::BookmarkEnd>(para_of(s, {i}))) span_ends += end.name == "span";
   }
   EXPECT_EQ(span_ends, 1u);
@@ -523,7 +523,7 @@ TEST(InsertHeaderFooter, CreateFillAndReuse) {
 
 TEST(InsertHeaderFooter, EditCloseAndRemove) {
   Session s(doc_of({"p0", "p1", "p2"}));
-  for (std::size_t i : {0, 1}) {
+  for (std::uint32_t i : {0u, 1u}) {
     (*s.doc.para_mut(doc::StoryRef::body(), doc::Path{i}))->section = doc::SectionProps{};
   }
   s.selection = Selection::caret(at({2}, 1));
@@ -537,7 +537,7 @@ TEST(InsertHeaderFooter, EditCloseAndRemove) {
   run_ok(s, "insert.closeHeader", Json::object());
   EXPECT_EQ(s.selection, Selection::caret(at({0}, 0)));
 
-  for (std::size_t i : {0, 1, 2}) {
+  for (std::uint32_t i : {0u, 1u, 2u}) {
     s.selection = Selection::caret(at({i}, 0));
     run_ok(s, "insert.editHeader", Json::object());
   }

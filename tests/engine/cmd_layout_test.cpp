@@ -30,7 +30,7 @@ doc::SectionProps body_section(const Session& s, std::size_t i) { return s.doc.s
 TEST(LayoutSections, CaretSectionAndSelectedSections) {
   Session s = two_sections();
   const struct {
-    std::size_t block;
+    std::uint32_t block;
     float page_w;
   } cases[] = {{0, 419.53F}, {2, 419.53F}, {3, 612}, {5, 612}, {40, 419.53F}};
   for (const auto& c : cases) {

@@ -89,31 +89,6 @@ constexpr std::string_view kTypeHere = "[Type here]";
 
 // ---- Parameters ----
 
-std::optional<float> finite_f32(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_number()) return std::nullopt;
-  const float f = static_cast<float>(v->get<double>());
-  if (!std::isfinite(f)) return std::nullopt;
-  return f;
-}
-
-// A count: non-negative integers as they are, other non-negative numbers truncated; none
-// for anything else.
-std::optional<std::uint64_t> count_param(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_number()) return std::nullopt;
-  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
-  if (v->is_number_integer()) {
-    const std::int64_t n = v->get<std::int64_t>();
-    if (n < 0) return std::nullopt;
-    return static_cast<std::uint64_t>(n);
-  }
-  const double d = v->get<double>();
-  if (!std::isfinite(d) || d < 0) return std::nullopt;
-  if (d >= 1.8e19) return std::numeric_limits<std::uint64_t>::max();
-  return static_cast<std::uint64_t>(d);
-}
-
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
@@ -393,8 +368,8 @@ Reply blank_page(Session& s, const base::Json&) {
 }
 
 Reply table(Session& s, const base::Json& params) {
-  const std::uint64_t rows = std::clamp<std::uint64_t>(count_param(params, "rows").value_or(2), 1, 1000);
-  const std::uint64_t cols = std::clamp<std::uint64_t>(count_param(params, "cols").value_or(2), 1, 63);
+  const std::uint64_t rows = std::clamp<std::uint64_t>(optional_count(params, "rows").value_or(2), 1, 1000);
+  const std::uint64_t cols = std::clamp<std::uint64_t>(optional_count(params, "cols").value_or(2), 1, 63);
   doc::Table made = doc::Table::create(rows, cols, available_width(s.doc));
   if (std::optional<std::string> style = optional_str(params, "style")) {
     const doc::Style* found = s.doc.styles.find(*style);
@@ -463,7 +438,7 @@ Reply picture(Session& s, const base::Json& params) {
 
   float width = static_cast<float>(pixels->width) * kPixelToPoint;
   float height = static_cast<float>(pixels->height) * kPixelToPoint;
-  if (std::optional<float> wanted = finite_f32(params, "width")) {
+  if (std::optional<float> wanted = optional_f32(params, "width")) {
     const float factor = std::max(*wanted, 4.0F) / std::max(width, 1.0F);
     width *= factor;
     height *= factor;
@@ -493,8 +468,8 @@ Reply shape(Session& s, const base::Json& params) {
   const bool line = kind == doc::ShapeKind::Line;
   doc::obj::Shape made;
   made.kind = kind;
-  made.w = std::clamp(finite_f32(params, "width").value_or(108.0F), 4.0F, 2000.0F);
-  made.h = std::clamp(finite_f32(params, "height").value_or(line ? 1.0F : 72.0F), 1.0F, 2000.0F);
+  made.w = std::clamp(optional_f32(params, "width").value_or(108.0F), 4.0F, 2000.0F);
+  made.h = std::clamp(optional_f32(params, "height").value_or(line ? 1.0F : 72.0F), 1.0F, 2000.0F);
   if (std::optional<std::string> fill = optional_str(params, "fill")) {
     made.fill = doc::parse_hex_color(*fill);
   } else if (!line) {
@@ -512,8 +487,8 @@ Reply shape(Session& s, const base::Json& params) {
 
 Reply text_box(Session& s, const base::Json& params) {
   const std::string text = optional_str(params, "text").value_or(std::string());
-  const float width = std::clamp(finite_f32(params, "width").value_or(144.0F), 18.0F, 2000.0F);
-  const float height = std::clamp(finite_f32(params, "height").value_or(72.0F), 18.0F, 2000.0F);
+  const float width = std::clamp(optional_f32(params, "width").value_or(144.0F), 18.0F, 2000.0F);
+  const float height = std::clamp(optional_f32(params, "height").value_or(72.0F), 18.0F, 2000.0F);
   doc::Blocks blocks;
   blocks.push_back(doc::share_block(doc::Paragraph::from_text(text, doc::CharProps{})));
   doc::EditResult<std::uint32_t> id = s.doc.add_part(doc::PartKind::TextBox, std::move(blocks));
@@ -675,7 +650,7 @@ Reply date_time(Session& s, const base::Json& params) {
 // ---- Paragraph formatting and files ----
 
 Reply drop_cap(Session& s, const base::Json& params) {
-  const auto lines = static_cast<std::uint8_t>(std::min<std::uint64_t>(count_param(params, "lines").value_or(3), 10));
+  const auto lines = static_cast<std::uint8_t>(std::min<std::uint64_t>(optional_count(params, "lines").value_or(3), 10));
   return para::apply_to_paragraphs(s, [lines](doc::ParaProps& p) { set_drop_cap(p, lines); });
 }
 

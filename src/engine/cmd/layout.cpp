@@ -123,40 +123,8 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
          });
 }
 
-// A finite number under the key as a 32-bit float; none otherwise.
-std::optional<float> finite_f32(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_number()) return std::nullopt;
-  const float f = static_cast<float>(v->get<double>());
-  if (!std::isfinite(f)) return std::nullopt;
-  return f;
-}
-
-std::optional<bool> bool_param(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_boolean()) return std::nullopt;
-  return v->get<bool>();
-}
-
 std::string string_or_empty(const base::Json& params, std::string_view key) {
   return optional_str(params, key).value_or(std::string());
-}
-
-// A non-negative whole count: fractions dropped; none for negatives, non-finite numbers and
-// other values. Large values saturate.
-std::optional<std::uint64_t> count_param(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_number()) return std::nullopt;
-  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
-  if (v->is_number_integer()) {
-    const std::int64_t n = v->get<std::int64_t>();
-    if (n < 0) return std::nullopt;
-    return static_cast<std::uint64_t>(n);
-  }
-  const double d = v->get<double>();
-  if (!std::isfinite(d) || d < 0) return std::nullopt;
-  if (d >= 1.8e19) return std::numeric_limits<std::uint64_t>::max();
-  return static_cast<std::uint64_t>(d);
 }
 
 float text_width(const doc::SectionProps& p) {
@@ -309,12 +277,12 @@ Reply margins(Session& s, const base::Json& params) {
     right = preset->right;
     mirror = preset->mirror;
   } else {
-    top = finite_f32(params, "top").value_or(top);
-    bottom = finite_f32(params, "bottom").value_or(bottom);
-    left = finite_f32(params, "left").value_or(left);
-    right = finite_f32(params, "right").value_or(right);
+    top = optional_f32(params, "top").value_or(top);
+    bottom = optional_f32(params, "bottom").value_or(bottom);
+    left = optional_f32(params, "left").value_or(left);
+    right = optional_f32(params, "right").value_or(right);
   }
-  const std::optional<float> gutter = finite_f32(params, "gutter");
+  const std::optional<float> gutter = optional_f32(params, "gutter");
   const float checked_gutter = gutter.value_or(caret.gutter);
   if (left + right + checked_gutter > caret.pageW - 36 || top + bottom > caret.pageH - 36) {
     return fail(CommandError::bad_params("margins leave no room for text"));
@@ -379,25 +347,25 @@ Reply vertical_align(Session& s, const base::Json& params) {
 }
 
 Reply different_first_page(Session& s, const base::Json& params) {
-  const bool on = bool_param(params, "value").value_or(!section_at_caret(s).titlePage);
+  const bool on = optional_bool(params, "value").value_or(!section_at_caret(s).titlePage);
   for_selected_sections(s, [&](doc::SectionProps& p) { p.titlePage = on; });
   return section_reply(s);
 }
 
 Reply different_odd_even(Session& s, const base::Json& params) {
-  s.doc.settings.evenOddHeaders = bool_param(params, "value").value_or(!s.doc.settings.evenOddHeaders);
+  s.doc.settings.evenOddHeaders = optional_bool(params, "value").value_or(!s.doc.settings.evenOddHeaders);
   return selection_reply(s);
 }
 
 Reply hyphenation(Session& s, const base::Json& params) {
-  s.doc.settings.autoHyphenation = bool_param(params, "value").value_or(!s.doc.settings.autoHyphenation);
+  s.doc.settings.autoHyphenation = optional_bool(params, "value").value_or(!s.doc.settings.autoHyphenation);
   return base::Json{{"value", s.doc.settings.autoHyphenation}};
 }
 
 Reply page_number_format(Session& s, const base::Json& params) {
   const std::optional<std::string> format = optional_str(params, "format");
   std::optional<std::uint32_t> start;
-  if (std::optional<std::uint64_t> n = count_param(params, "start")) {
+  if (std::optional<std::uint64_t> n = optional_count(params, "start")) {
     start = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, kMaxPageNumStart));
   }
   for_selected_sections(s, [&](doc::SectionProps& p) {
@@ -426,8 +394,8 @@ Reply line_numbers(Session& s, const base::Json& params) {
 Reply section(Session& s, const base::Json&) { return section_reply(s); }
 
 Reply columns(Session& s, const base::Json& params) {
-  const float space = std::clamp(finite_f32(params, "space").value_or(36.0F), 0.0F, kMaxColumnSpace);
-  const bool separator = bool_param(params, "separator").value_or(false);
+  const float space = std::clamp(optional_f32(params, "space").value_or(36.0F), 0.0F, kMaxColumnSpace);
+  const bool separator = optional_bool(params, "separator").value_or(false);
   const std::optional<std::string> preset = optional_str(params, "preset");
   const float text = text_width(section_at_caret(s));
 
@@ -439,7 +407,7 @@ Reply columns(Session& s, const base::Json& params) {
     made = std::move(*unequal);
   } else {
     const bool two_sided = preset && (*preset == "left" || *preset == "right");
-    const std::uint64_t count = count_param(params, "count").value_or(two_sided ? 2 : 1);
+    const std::uint64_t count = optional_count(params, "count").value_or(two_sided ? 2 : 1);
     if (count < 1 || count > kMaxColumns) return fail(CommandError::bad_params("columns must be 1–12"));
     made.count = static_cast<std::uint32_t>(count);
     made.space = space;

@@ -120,6 +120,21 @@ std::optional<float> optional_f32(const base::Json& params, std::string_view key
   return f;
 }
 
+std::optional<std::uint64_t> optional_count(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+  if (v->is_number_integer()) {
+    const std::int64_t n = v->get<std::int64_t>();
+    if (n < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(n);
+  }
+  const double d = v->get<double>();
+  if (!std::isfinite(d) || d < 0) return std::nullopt;
+  if (d >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(d);
+}
+
 doc::StoryRef story_param(const Session& s, const base::Json& params) {
   if (const base::Json* v = param(params, "story")) {
     if (json::Result<doc::StoryRef> story = json::from_value_story_ref(*v)) return *story;

@@ -85,6 +85,9 @@ std::optional<std::string> optional_str(const base::Json& params, std::string_vi
 std::optional<bool> optional_bool(const base::Json& params, std::string_view key);
 // The number under `key` when it is finite as a 32-bit float, or none.
 std::optional<float> optional_f32(const base::Json& params, std::string_view key);
+// A count under `key`: a non-negative integer as it is, another non-negative number truncated
+// toward zero (saturating); none for negatives, non-finite numbers and other values.
+std::optional<std::uint64_t> optional_count(const base::Json& params, std::string_view key);
 // The story named by "story", else the story of the caret. Never fails.
 doc::StoryRef story_param(const Session& s, const base::Json& params);
 // A position given as a whole Pos (object or three-element array), or as the body shorthand
