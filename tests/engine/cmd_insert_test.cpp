@@ -612,7 +612,7 @@ TEST_F(FixedClock, CoverPage) {
   run_ok(s, "insert.coverPage", Json{{"subtitle", ""}});
   ASSERT_EQ(s.doc.body.size(), 27u);
   EXPECT_EQ(s.selection, Selection::caret(at({0}, 0)));
-  for (std::size_t i : {0, 7, 10, 23}) EXPECT_EQ(text_of(s, {i}), "") << i;
+  for (std::uint32_t i : {0u, 7u, 10u, 23u}) EXPECT_EQ(text_of(s, {i}), "") << i;
   const doc::Paragraph& title = para_of(s, {8});
   EXPECT_EQ(title.text, "Document Title");
   EXPECT_EQ(title.props.style, "Title");
