@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "caret_query_fixture.h"
 #include "doc_fixture.h"
 #include "engine/cmd/column.h"
 #include "engine/io_codecs.h"
@@ -25,20 +26,8 @@ doc::Pos at(doc::Path path, std::uint64_t off, doc::StoryRef story = doc::StoryR
 
 Json body_pos(std::size_t block, std::size_t off) { return Json{{"block", block}, {"off", off}}; }
 
-class ColumnOnPages : public ::testing::Test {
+class ColumnOnPages : public layout_test::WithCaretQueries {
  protected:
-  void SetUp() override {
-    saved_ = engine::io::codecs();
-    engine::io::Codecs with_queries = *saved_;
-    with_queries.caret = layout::caret_queries();
-    engine::io::install_codecs(std::move(with_queries));
-    session::install_layout_engine(layout::make_layout_engine());
-  }
-  void TearDown() override {
-    session::install_layout_engine(nullptr);
-    engine::io::install_codecs(*saved_);
-  }
-
   // Three equal paragraphs, so equal offsets stand at equal x.
   static session::Session three_lines() {
     doc::Document d = document();
@@ -56,7 +45,6 @@ class ColumnOnPages : public ::testing::Test {
     return r ? "<ok>" : r.error().fmt();
   }
 
-  std::shared_ptr<const engine::io::Codecs> saved_;
 };
 
 TEST_F(ColumnOnPages, TwoPositionsAndTwoPoints) {

@@ -125,6 +125,16 @@ CommandResult<doc::Pos> insert_object_at_selection(Session& s, doc::InlineObject
   return *at;
 }
 
+// Inserts the field over the selection and puts the caret just after it.
+CommandResult<void> insert_field_at_selection(Session& s, doc::obj::Field field) {
+  CommandResult<doc::Pos> at = insert_object_at_selection(s, std::move(field));
+  if (!at) return std::unexpected(std::move(at.error()));
+  doc::Pos after = *at;
+  after.off += kPlaceholderBytes;
+  s.selection = Selection::caret(std::move(after));
+  return {};
+}
+
 // The object inserted at `at` becomes the selection.
 void select_object_at(Session& s, const doc::Pos& at) {
   doc::Pos after = at;
@@ -595,12 +605,9 @@ Reply field(Session& s, const base::Json& params) {
   if (!given) return fail(std::move(given.error()));
   const std::string instr(trim(*given));
   if (instr.empty() || instr.size() > kMaxFieldBytes) return fail(CommandError::bad_params("bad field code"));
-  doc::obj::Field made{instr, optional_str(params, "result").value_or(std::string()), false};
-  CommandResult<doc::Pos> at = insert_object_at_selection(s, std::move(made));
-  if (!at) return fail(std::move(at.error()));
-  doc::Pos after = *at;
-  after.off += kPlaceholderBytes;
-  s.selection = Selection::caret(after);
+  CommandResult<void> done =
+      insert_field_at_selection(s, {instr, optional_str(params, "result").value_or(std::string()), false});
+  if (!done) return fail(std::move(done.error()));
   (void)references::update_fields(s);  // a failure there leaves the cached result
   return selection_reply(s);
 }
@@ -635,12 +642,8 @@ Reply date_time(Session& s, const base::Json& params) {
   const std::string text = format_date(pattern);
   const base::Json* update = param(params, "update");
   if (update != nullptr && update->is_boolean() && update->get<bool>()) {
-    doc::obj::Field made{"DATE \\@ \"" + pattern + "\"", text, false};
-    CommandResult<doc::Pos> at = insert_object_at_selection(s, std::move(made));
-    if (!at) return fail(std::move(at.error()));
-    doc::Pos after = *at;
-    after.off += kPlaceholderBytes;
-    s.selection = Selection::caret(after);
+    CommandResult<void> done = insert_field_at_selection(s, {"DATE \\@ \"" + pattern + "\"", text, false});
+    if (!done) return fail(std::move(done.error()));
     return selection_reply(s);
   }
   if (CommandResult<void> typed = type_text(s, text); !typed) return fail(std::move(typed.error()));
@@ -697,12 +700,8 @@ Reply remove_footer(Session& s, const base::Json&) {
 Reply page_number(Session& s, const base::Json& params) {
   const std::string position = optional_str(params, "position").value_or("bottom");
   if (position == "current") {
-    doc::obj::Field made{"PAGE", "1", false};
-    CommandResult<doc::Pos> at = insert_object_at_selection(s, std::move(made));
-    if (!at) return fail(std::move(at.error()));
-    doc::Pos after = *at;
-    after.off += kPlaceholderBytes;
-    s.selection = Selection::caret(after);
+    CommandResult<void> done = insert_field_at_selection(s, {"PAGE", "1", false});
+    if (!done) return fail(std::move(done.error()));
     return selection_reply(s);
   }
   const HeaderFooter which = position == "top" ? HeaderFooter::Header : HeaderFooter::Footer;
