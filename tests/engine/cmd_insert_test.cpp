@@ -220,6 +220,11 @@ TEST_F(TempFiles, PictureFromAPath) {
   EXPECT_EQ(run_error(s, "insert.picture", Json{{"path", missing}}).rfind(missing + ": ", 0), 0u);
   EXPECT_EQ(run_error(s, "insert.picture", Json{{"path", folder_.string()}}),
             folder_.string() + ": not a regular file");
+  // A device or a huge file ends at once instead of being read whole.
+  EXPECT_EQ(run_error(s, "insert.picture", Json{{"path", "/dev/zero"}}), "/dev/zero: not a regular file");
+  const std::string huge = write("huge.png", std::string(png.begin(), png.end()));
+  std::filesystem::resize_file(huge, engine::cmd::insert::kMaxPictureBytes + 1);  // sparse
+  EXPECT_EQ(run_error(s, "insert.picture", Json{{"path", huge}}), "image is larger than 200 MB");
 }
 
 TEST(InsertShape, DefaultsAndClamps) {
