@@ -114,18 +114,21 @@ Reply restart_numbering(Session& s, const base::Json&) {
   const std::optional<std::uint32_t> new_num = s.doc.numbering.restart_num(*old_num);
   if (!new_num) return fail(CommandError::failed("bad list"));
 
+  // Only the paragraphs that move to the new list are copied for writing.
   for (const doc::Path& path : s.doc.para_paths(focus.story)) {
     if (path < focus.path) continue;
+    const doc::Paragraph* seen = s.doc.para_at(focus.story, path);
+    if (seen == nullptr) continue;
+    const std::optional<doc::NumRef>& numbering = seen->props.numbering;
+    if (!numbering) {
+      if (!seen->text.empty()) break;
+      continue;
+    }
+    if (numbering->num != *old_num) continue;
     doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(focus.story, path);
     if (!p) return fail(CommandError::from_edit_error(p.error()));
-    std::optional<doc::NumRef>& numbering = (*p)->props.numbering;
-    if (numbering) {
-      if (numbering->num != *old_num) continue;
-      numbering->num = *new_num;
-      (*p)->touch();
-    } else if (!(*p)->text.empty()) {
-      break;
-    }
+    (*p)->props.numbering->num = *new_num;
+    (*p)->touch();
   }
   return selection_reply(s);
 }

@@ -15,6 +15,50 @@ std::vector<CommandSpec> commands();
 // registry.
 std::vector<CommandSpec> read_aloud_commands();
 
+// ---- View handlers (view.cpp) ----
+
+// Sets the layout view and read mode and drops the cached layout; answers {"mode",
+// "readMode"}.
+base::Json set_view_mode(Session& s, session::ViewMode mode, bool read_mode);
+
+// The flags: a bool "value" sets the flag, anything else inverts it; answer {"value"}.
+Reply marks(Session& s, const base::Json& params);
+Reply focus(Session& s, const base::Json& params);
+Reply ruler(Session& s, const base::Json& params);
+Reply gridlines(Session& s, const base::Json& params);
+Reply table_gridlines(Session& s, const base::Json& params);
+Reply navigation_pane(Session& s, const base::Json& params);
+Reply dark_mode(Session& s, const base::Json& params);
+Reply styles_pane(Session& s, const base::Json& params);
+Reply comments_pane(Session& s, const base::Json& params);
+
+Reply print_layout(Session& s, const base::Json& params);
+Reply web_layout(Session& s, const base::Json& params);
+Reply draft(Session& s, const base::Json& params);
+Reply read_mode(Session& s, const base::Json& params);
+// Draft view with the navigation pane open; answers the selection.
+Reply outline(Session& s, const base::Json& params);
+
+// "value": a percentage 10 to 500 or a fit mode; without one, asks the host for the Zoom
+// dialog. Answers {"zoom": factor, "fit"}.
+Reply zoom(Session& s, const base::Json& params);
+Reply zoom_100(Session& s, const base::Json& params);
+// One tenth of the factor up or down from the nearest tenth, within 0.1 to 5.0.
+Reply zoom_in(Session& s, const base::Json& params);
+Reply zoom_out(Session& s, const base::Json& params);
+Reply one_page(Session& s, const base::Json& params);
+Reply multiple_pages(Session& s, const base::Json& params);
+Reply page_width(Session& s, const base::Json& params);
+
+// Ask the host for a new window or to toggle the split; answer the selection.
+Reply new_window(Session& s, const base::Json& params);
+Reply split(Session& s, const base::Json& params);
+// The whole view record.
+Reply state(Session& s, const base::Json& params);
+
+// A bool "value" when the parameters hold one, else the inverse of `current`.
+bool flag_value(const base::Json& params, bool current);
+
 // ---- Read Aloud handlers (view_read_aloud.cpp) ----
 // Each answers the engine's status, except past_citation (the selection reply).
 

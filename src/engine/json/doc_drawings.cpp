@@ -201,6 +201,37 @@ const Enum<engine::session::ViewMode>& view_mode_enum() {
   return e;
 }
 
+// Every field in declaration order; replies only, so a non-finite zoom or width stays null.
+const Record<engine::session::ViewState>& view_state_record() {
+  using V = engine::session::ViewState;
+  static const Record<V> r{"ViewState",
+                           {
+                               {"zoom", &V::zoom, f32},
+                               {"mode", &V::mode, enumeration(view_mode_enum)},
+                               {"readMode", &V::readMode, boolean},
+                               {"focusMode", &V::focusMode, boolean},
+                               {"marks", &V::marks, boolean},
+                               {"ruler", &V::ruler, boolean},
+                               {"gridlines", &V::gridlines, boolean},
+                               {"tableGridlines", &V::tableGridlines, boolean},
+                               {"navPane", &V::navPane, boolean},
+                               {"stylesPane", &V::stylesPane, boolean},
+                               {"styleInspector", &V::styleInspector, boolean},
+                               {"commentsPane", &V::commentsPane, boolean},
+                               {"clipboardPane", &V::clipboardPane, boolean},
+                               {"multiPage", &V::multiPage, boolean},
+                               {"fit", &V::fit, text},
+                               {"webWidth", &V::webWidth, f32},
+                               {"darkMode", &V::darkMode, boolean},
+                               {"showMarkup", &V::showMarkup, boolean},
+                               {"trackChangesPane", &V::trackChangesPane, boolean},
+                               {"proofing", &V::proofing, boolean},
+                               {"hideInk", &V::hideInk, boolean},
+                               {"draw", &V::draw, record(draw_settings_record)},
+                           }};
+  return r;
+}
+
 }  // namespace
 
 // ---- Descriptors -----------------------------------------------------------------------------
@@ -306,5 +337,8 @@ base::Json to_value_draw_settings(const engine::session::DrawSettings& d) {
   return to_value(d, draw_settings_record());
 }
 base::Json to_value_view_mode(engine::session::ViewMode m) { return to_value(m, view_mode_enum()); }
+base::Json to_value_view_state(const engine::session::ViewState& v) {
+  return to_value(v, view_state_record());
+}
 
 }  // namespace json
