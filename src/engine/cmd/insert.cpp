@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "doc/char_props.h"
 #include "doc/fragment.h"
 #include "engine/cmd/format_state.h"
 #include "engine/cmd/para.h"
@@ -87,30 +88,7 @@ constexpr std::size_t kMaxSymbolChars = 64;
 constexpr std::size_t kMaxFontBytes = 256;
 constexpr std::string_view kTypeHere = "[Type here]";
 
-// ---- Parameters ----
-
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// The text without Unicode white space at either end.
-std::string_view trim(std::string_view text) {
-  std::size_t from = 0;
-  while (from < text.size()) {
-    const std::optional<base::utf8::Decoded> d = base::utf8::decode(text, from);
-    if (!d || !is_white_space(d->scalar)) break;
-    from += d->length;
-  }
-  std::size_t to = text.size();
-  while (to > from) {
-    const std::size_t prev = base::utf8::prev_boundary(text, to);
-    const std::optional<base::utf8::Decoded> d = base::utf8::decode(text, prev);
-    if (!d || !is_white_space(d->scalar)) break;
-    to = prev;
-  }
-  return text.substr(from, to - from);
-}
+// ---- Editing steps ----
 
 Reply edit_failed(const doc::EditError& e) { return fail(CommandError::from_edit_error(e)); }
 
@@ -564,7 +542,7 @@ Reply remove_link(Session& s, const base::Json&) {
 Reply bookmark(Session& s, const base::Json& params) {
   CommandResult<std::string> given = require_str(params, "name");
   if (!given) return fail(std::move(given.error()));
-  const std::string name(trim(*given));
+  const std::string name(doc::trim_white_space(*given));
   if (!valid_bookmark_name(name)) {
     return fail(CommandError::bad_params(
         "bookmark names start with a letter, have no spaces and at most 40 characters"));
@@ -603,7 +581,7 @@ Reply bookmark(Session& s, const base::Json& params) {
 Reply field(Session& s, const base::Json& params) {
   CommandResult<std::string> given = require_str(params, "instr");
   if (!given) return fail(std::move(given.error()));
-  const std::string instr(trim(*given));
+  const std::string instr(doc::trim_white_space(*given));
   if (instr.empty() || instr.size() > kMaxFieldBytes) return fail(CommandError::bad_params("bad field code"));
   CommandResult<void> done =
       insert_field_at_selection(s, {instr, optional_str(params, "result").value_or(std::string()), false});
@@ -619,7 +597,7 @@ Reply symbol(Session& s, const base::Json& params) {
   if (count < 1 || count > kMaxSymbolChars) return fail(CommandError::bad_params("char: 1–64 characters"));
   std::optional<std::string> font;
   if (std::optional<std::string> given = optional_str(params, "font")) {
-    const std::string_view trimmed = trim(*given);
+    const std::string_view trimmed = doc::trim_white_space(*given);
     if (trimmed.size() > kMaxFontBytes) return fail(CommandError::bad_params("font: a family name"));
     if (!trimmed.empty()) font = std::string(trimmed);
   }
