@@ -98,6 +98,8 @@ struct CaretQueries {
                                                            const doc::Pos& a, const doc::Pos& b, float x_a,
                                                            float x_b, std::size_t page_hint, std::uint64_t limit)>
       column_selection;
+  // The start of the first body line placed on the page; none when it holds no body text.
+  std::function<std::optional<doc::Pos>(const layout::DocumentLayout&, std::size_t page)> page_start;
 };
 
 struct Codecs {

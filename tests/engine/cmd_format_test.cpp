@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "doc/block.h"
 #include "engine/cmd/format_state.h"
 #include "engine/session.h"
@@ -166,6 +167,19 @@ TEST(FormatToggles, EveryToggleWritesItsProperty) {
     run_ok(s, c.id, value(true));
     EXPECT_TRUE(c.on(props_at(s, 0)));
   }
+}
+
+TEST(FormatToggles, BorderCountsOnlyWhenDrawn) {
+  Session s = session_of({"word"});
+  s.selection = Selection{at({0}, 0), at({0}, 4)};
+  s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value()->runs.front().props.border =
+      doc::Border{doc::BorderStyle::Single, 0, std::nullopt, 0};
+  EXPECT_EQ(run_ok(s, "format.state", Json::object())["border"], false);
+  run_ok(s, "format.border", Json::object());
+  EXPECT_EQ(props_at(s, 0).border, (doc::Border{doc::BorderStyle::Single, 0.5f, std::nullopt, 0}));
+  EXPECT_EQ(run_ok(s, "format.state", Json::object())["border"], true);
+  run_ok(s, "format.border", Json::object());
+  EXPECT_FALSE(props_at(s, 0).border.has_value());
 }
 
 TEST(FormatToggles, SubscriptOverSuperscriptWritesSubscript) {
@@ -536,6 +550,33 @@ TEST(ChangeCase, LengthChangeTakesTheFirstRunsFormattingAndKeepsObjects) {
   ASSERT_EQ(body_para(s).objects.size(), 1u);
   EXPECT_TRUE(body_para(s).objects[0].is<doc::obj::BookmarkStart>());
 
+  // A tracked deletion inside the slice stays deleted, and only it.
+  s = session_of({"o\uFB00"});
+  doc::CharProps gone;
+  gone.del = 0;
+  doc::Paragraph& q = *s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value();
+  (void)q.insert_text(4, "dead", gone);
+  (void)q.insert_text(8, "end", {});
+  s.doc.revisions.push_back(doc::Revision{});
+  s.selection = Selection{at({0}, 0), at({0}, 11)};
+  EXPECT_EQ(change_case(s, Json{{"mode", "upper"}}), "OFFDEADEND");
+  for (std::uint64_t i = 0; i < 10; ++i) EXPECT_EQ(props_at(s, i).del.has_value(), i >= 3 && i < 7) << i;
+
+  // The same total length with a run boundary that would fall inside a character: written
+  // again rather than in place.
+  s = session_of({"\uFB00"});
+  doc::CharProps bold;
+  bold.bold = true;
+  (void)s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value()->insert_text(3, "\u0149", bold);
+  s.selection = Selection{at({0}, 0), at({0}, 5)};
+  EXPECT_EQ(change_case(s, Json{{"mode", "upper"}}), "FF\u02BCN");
+  std::uint64_t boundary = 0;
+  for (const doc::Run& r : body_para(s).runs) {
+    boundary += r.len;
+    EXPECT_TRUE(base::utf8::is_char_boundary(body_para(s).text, boundary)) << boundary;
+  }
+  EXPECT_EQ(boundary, body_para(s).text.size());
+
   // Same length: the runs stay exactly as they were.
   s = session_of({"abcd"});
   (void)s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value()->format_range(
@@ -544,6 +585,48 @@ TEST(ChangeCase, LengthChangeTakesTheFirstRunsFormattingAndKeepsObjects) {
   s.selection = Selection{at({0}, 0), at({0}, 4)};
   EXPECT_EQ(change_case(s, Json{{"mode", "upper"}}), "ABCD");
   EXPECT_EQ(body_para(s).runs, runs);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WordCharacters, LettersDigitsApostropheAndUnderscore) {
+  using engine::cmd::format::is_word_char;
+  for (char32_t c : {U'a', U'Z', U'0', U'\'', U'_', U'é', U'ß', U'Ж', U'中', U'²', U'½', U'Ⅻ', U'٣', U'ª'}) {
+    EXPECT_TRUE(is_word_char(c)) << static_cast<std::uint32_t>(c);
+  }
+  for (char32_t c : {U'-', U' ', U'\u2019', U'\u00a0', U'\ufffc', U'.', U'©', U'€', U'\t'}) {
+    EXPECT_FALSE(is_word_char(c)) << static_cast<std::uint32_t>(c);
+  }
+}
+
+TEST(WordCharacters, DecideTheWordAroundTheCaret) {
+  struct Case {
+    const char* text;
+    std::uint64_t caret;
+    std::uint64_t from;
+    std::uint64_t to;
+  };
+  const Case cases[] = {
+      {"say don't now", 6, 4, 9},    // don|'t
+      {"a snake_case b", 6, 2, 12},  // snake|_case
+      {"co-op", 1, 0, 2},            // c|o-op: "co" alone
+      {"co-op", 4, 3, 5},            // co-o|p: "op" alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.caret));
+    Session s = session_of({c.text});
+    s.selection = Selection::caret(at({0}, c.caret));
+    const auto range = engine::cmd::format::target_range(s);
+    ASSERT_TRUE(range.has_value());
+    EXPECT_EQ(range->first.off, c.from);
+    EXPECT_EQ(range->second.off, c.to);
+  }
+  // Beside the hyphen there is no word on both sides.
+  Session s = session_of({"co-op"});
+  s.selection = Selection::caret(at({0}, 2));
+  EXPECT_FALSE(engine::cmd::format::target_range(s).has_value());
 }
 
 }  // namespace

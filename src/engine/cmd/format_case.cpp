@@ -2,8 +2,11 @@
 // in upper, lower, title, toggled or sentence case. Case mapping uses the root locale, so the
 // process's locale never changes the result.
 #include <unicode/uchar.h>
-#include <unicode/ustring.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "base/utf8.h"
 #include "doc/document.h"
 #include "doc/fragment.h"
+#include "doc/para.h"
 #include "engine/cmd/format.h"
 #include "engine/cmd/format_state.h"
 #include "engine/cmd/mod.h"
@@ -18,85 +22,40 @@
 namespace engine::cmd::format {
 namespace {
 
-constexpr std::string_view kPlaceholder = "\xEF\xBF\xBC";  // U+FFFC
-
-// The text cut at each object placeholder (which the pieces leave out).
-std::vector<std::string_view> split_at_placeholders(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  for (std::size_t at = text.find(kPlaceholder); at != std::string_view::npos;
-       at = text.find(kPlaceholder, start)) {
-    out.push_back(text.substr(start, at - start));
-    start = at + kPlaceholder.size();
-  }
-  out.push_back(text.substr(start));
-  return out;
-}
+using doc::kObjectPlaceholder;
 
 enum class CaseMode : std::uint8_t { Upper, Lower, Title, Toggle, Sentence };
 
-using MapFn = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
-
-// Appends the UTF-16 text as UTF-8.
-void append_utf8(std::u16string_view text, std::string& out) {
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t c = text[i++];
-    if (c >= 0xD800 && c < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
-    }
-    base::utf8::append(out, c);
+// The full upper- or lower-case mapping of the text under the root locale; lower case
+// applies the final-sigma rule within the text.
+std::string map_text(std::string_view text, bool upper) {
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+  if (upper) {
+    u.toUpper(icu::Locale::getRoot());
+  } else {
+    u.toLower(icu::Locale::getRoot());
   }
-}
-
-std::u16string to_utf16(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto d = base::utf8::decode(text, i);
-    const char32_t c = d ? d->scalar : 0xFFFD;
-    i += d ? d->length : 1;
-    if (c >= 0x10000) {
-      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
-  }
-  return out;
-}
-
-// The full mapping of a UTF-16 text under the root locale; the text itself when ICU fails.
-std::u16string map_utf16(std::u16string_view text, MapFn map) {
-  std::u16string out(text.size() + 8, u'\0');
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t n = map(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                  reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), "", &status);
-  if (status == U_BUFFER_OVERFLOW_ERROR) {
-    out.assign(static_cast<std::size_t>(n), u'\0');
-    status = U_ZERO_ERROR;
-    n = map(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-            reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), "", &status);
-  }
-  if (U_FAILURE(status)) return std::u16string(text);
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
-std::string map_text(std::string_view text, MapFn map) {
   std::string out;
-  append_utf8(map_utf16(to_utf16(text), map), out);
+  u.toUTF8String(out);
   return out;
 }
 
 // One character's full mapping, without context.
-void append_mapped(char32_t c, MapFn map, std::string& out) {
+void append_mapped(char32_t c, bool upper, std::string& out) {
+  if (c < 0x80) {  // ASCII maps one to one
+    auto b = static_cast<char>(c);
+    if (upper && b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+    if (!upper && b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    out.push_back(b);
+    return;
+  }
   std::string one;
   base::utf8::append(one, c);
-  out += map_text(one, map);
+  out += map_text(one, upper);
 }
 
-void append_upper(char32_t c, std::string& out) { append_mapped(c, &u_strToUpper, out); }
-void append_lower(char32_t c, std::string& out) { append_mapped(c, &u_strToLower, out); }
+void append_upper(char32_t c, std::string& out) { append_mapped(c, true, out); }
+void append_lower(char32_t c, std::string& out) { append_mapped(c, false, out); }
 
 bool is_alphabetic(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -115,9 +74,10 @@ void for_each_char(std::string_view text, F f) {
   }
 }
 
-// Upper-cases the first alphabetic character after each point where `starts` set the flag.
+// Upper-cases the first alphabetic character after each point where `starts` sets the flag,
+// lowers every other character; the flag carries over to the next piece.
 template <class Starts>
-std::string capitalise(std::string_view text, bool flag, Starts starts) {
+std::string capitalise(std::string_view text, bool& flag, Starts starts) {
   std::string out;
   out.reserve(text.size());
   for_each_char(text, [&](char32_t c) {
@@ -132,23 +92,83 @@ std::string capitalise(std::string_view text, bool flag, Starts starts) {
   return out;
 }
 
-std::string convert(std::string_view text, CaseMode mode, bool at_paragraph_start) {
-  switch (mode) {
-    case CaseMode::Upper:
-      return map_text(text, &u_strToUpper);
-    case CaseMode::Lower:
-      return map_text(text, &u_strToLower);
-    case CaseMode::Title:
-      return capitalise(text, true, is_white_space);
-    case CaseMode::Toggle: {
-      std::string out;
-      swap_case(text, out);
-      return out;
+bool ends_sentence(char32_t c) { return c == '.' || c == '!' || c == '?'; }
+
+// A piece of a paragraph's slice and its converted text.
+struct Piece {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::string text;
+};
+
+bool same_marks(const doc::CharProps& a, const doc::CharProps& b) {
+  return a.link == b.link && a.ins == b.ins && a.del == b.del && a.fmtChange == b.fmtChange;
+}
+
+// The slice [from, to) of the paragraph cut at each object placeholder and wherever the link
+// or the tracked-change marks differ from one run to the next, each piece converted in order
+// (the word and sentence flags carry across pieces).
+std::vector<Piece> convert_pieces(const doc::Paragraph& p, std::size_t from, std::size_t to, CaseMode mode) {
+  std::vector<std::size_t> cuts{from, to};
+  std::size_t run_start = 0;
+  for (std::size_t k = 0; k + 1 < p.runs.size(); ++k) {
+    run_start += p.runs[k].len;
+    if (run_start > from && run_start < to && !same_marks(p.runs[k].props, p.runs[k + 1].props)) {
+      cuts.push_back(run_start);
     }
-    case CaseMode::Sentence:
-      return capitalise(text, at_paragraph_start, [](char32_t c) { return c == '.' || c == '!' || c == '?'; });
   }
-  return std::string(text);
+  const std::string_view text = p.text;
+  for (std::size_t at = text.find(kObjectPlaceholder, from); at != std::string_view::npos && at < to;
+       at = text.find(kObjectPlaceholder, at + kObjectPlaceholder.size())) {
+    cuts.push_back(at);
+    cuts.push_back(at + kObjectPlaceholder.size());
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+  bool flag = mode == CaseMode::Title || from == 0;
+  std::vector<Piece> out;
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const std::string_view piece = text.substr(cuts[k], cuts[k + 1] - cuts[k]);
+    Piece converted{cuts[k], cuts[k + 1], {}};
+    switch (mode) {
+      case CaseMode::Upper:
+        converted.text = map_text(piece, true);
+        break;
+      case CaseMode::Lower:
+        converted.text = map_text(piece, false);
+        break;
+      case CaseMode::Title:
+        converted.text = capitalise(piece, flag, is_white_space);
+        break;
+      case CaseMode::Toggle:
+        swap_case(piece, converted.text);
+        break;
+      case CaseMode::Sentence:
+        converted.text = capitalise(piece, flag, ends_sentence);
+        break;
+    }
+    out.push_back(std::move(converted));
+  }
+  return out;
+}
+
+// The paragraph's text with the pieces written over it byte for byte, when that keeps every
+// piece's length and leaves every run boundary of the slice on a character boundary.
+std::optional<std::string> written_in_place(const doc::Paragraph& p, const std::vector<Piece>& pieces) {
+  for (const Piece& piece : pieces) {
+    if (piece.text.size() != piece.end - piece.start) return std::nullopt;
+  }
+  std::string text = p.text;
+  for (const Piece& piece : pieces) text.replace(piece.start, piece.text.size(), piece.text);
+  const std::size_t from = pieces.front().start;
+  const std::size_t to = pieces.back().end;
+  std::size_t boundary = 0;
+  for (const doc::Run& run : p.runs) {
+    boundary += run.len;
+    if (boundary > from && boundary < to && !base::utf8::is_char_boundary(text, boundary)) return std::nullopt;
+  }
+  return text;
 }
 
 CaseMode mode_of(const base::Json& params, const Session& s, const doc::Pos& start, const doc::Pos& end) {
@@ -202,37 +222,35 @@ Reply change_case(Session& s, const base::Json& params) {
         !base::utf8::is_char_boundary(p->text, to)) {
       continue;
     }
-    const std::string_view slice = std::string_view(p->text).substr(from, to - from);
-    std::string converted = convert(slice, mode, from == 0);
-    if (converted == slice) continue;
+    std::vector<Piece> pieces = convert_pieces(*p, from, to, mode);
+    bool changed = false;
+    for (const Piece& piece : pieces) {
+      changed = changed || std::string_view(p->text).substr(piece.start, piece.end - piece.start) != piece.text;
+    }
+    if (!changed) continue;
 
     auto writable = s.doc.para_mut(start.story, paths[i]);
     if (!writable) return fail(CommandError::from_edit_error(writable.error()));
     doc::Paragraph& para = **writable;
-    if (converted.size() == slice.size()) {
-      para.text.replace(from, to - from, converted);
+    if (std::optional<std::string> in_place = written_in_place(para, pieces)) {
+      para.text = std::move(*in_place);  // the runs stay exactly as they were
       para.touch();
       continue;
     }
-    // The text changed length: it is written again with the properties of its first run.
-    // Object placeholders map to themselves, so the pieces between them are rewritten one
-    // by one (last first, keeping earlier offsets valid) and the objects stay in place.
-    const doc::CharProps props = para.run_at(from + 1);
-    const std::vector<std::string_view> old_pieces = split_at_placeholders(slice);
-    const std::vector<std::string_view> new_pieces = split_at_placeholders(converted);
-    if (old_pieces.size() != new_pieces.size()) continue;  // cannot happen: U+FFFC maps to itself
-    std::size_t piece_end = to;
-    for (std::size_t k = old_pieces.size(); k-- > 0;) {
-      const std::size_t piece_start = piece_end - old_pieces[k].size();
-      if (old_pieces[k] != new_pieces[k]) {
-        if (auto removed = para.remove_range(piece_start, piece_end); !removed) {
-          return fail(CommandError::from_edit_error(removed.error()));
-        }
-        if (auto inserted = para.insert_text(piece_start, new_pieces[k], props); !inserted) {
-          return fail(CommandError::from_edit_error(inserted.error()));
-        }
+    // Lengths changed: the converted text is written again with the formatting of the
+    // slice's first run. Each piece keeps its own link and tracked-change marks, and object
+    // placeholders stay where they are. Pieces are written last first, so earlier offsets hold.
+    const doc::CharProps first = para.run_at(from + 1).without_link_and_tracking();
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+      if (std::string_view(para.text).substr(piece->start, piece->end - piece->start) == kObjectPlaceholder) continue;
+      doc::CharProps props = first;
+      props.overlay(para.run_at(piece->start + 1).link_and_tracking());
+      if (auto removed = para.remove_range(piece->start, piece->end); !removed) {
+        return fail(CommandError::from_edit_error(removed.error()));
       }
-      piece_end = piece_start - (k > 0 ? kPlaceholder.size() : 0);
+      if (auto inserted = para.insert_text(piece->start, piece->text, props); !inserted) {
+        return fail(CommandError::from_edit_error(inserted.error()));
+      }
     }
   }
   return selection_reply(s);
