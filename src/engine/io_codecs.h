@@ -93,6 +93,12 @@ struct CaretQueries {
   std::function<std::optional<std::pair<doc::Pos, doc::Pos>>(const layout::DocumentLayout&, const doc::Pos&,
                                                              std::size_t page_hint)>
       line_bounds_at;
+  // The rows of a column (block) selection from `a` to `b` between the two page x values, one
+  // (start, end) pair per laid-out line, at most `limit` rows.
+  std::function<std::vector<std::pair<doc::Pos, doc::Pos>>(const layout::DocumentLayout&, const doc::Document&,
+                                                           const doc::Pos& a, const doc::Pos& b, float x_a,
+                                                           float x_b, std::size_t page_hint, std::uint64_t limit)>
+      column_selection;
   // The start of the first body line placed on the page; none when it holds no body text.
   std::function<std::optional<doc::Pos>(const layout::DocumentLayout&, std::size_t page)> page_start;
 };
