@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "doc/block.h"
 #include "engine/cmd/format_state.h"
 #include "engine/session.h"
@@ -168,6 +169,19 @@ TEST(FormatToggles, EveryToggleWritesItsProperty) {
   }
 }
 
+TEST(FormatToggles, BorderCountsOnlyWhenDrawn) {
+  Session s = session_of({"word"});
+  s.selection = Selection{at({0}, 0), at({0}, 4)};
+  s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value()->runs.front().props.border =
+      doc::Border{doc::BorderStyle::Single, 0, std::nullopt, 0};
+  EXPECT_EQ(run_ok(s, "format.state", Json::object())["border"], false);
+  run_ok(s, "format.border", Json::object());
+  EXPECT_EQ(props_at(s, 0).border, (doc::Border{doc::BorderStyle::Single, 0.5f, std::nullopt, 0}));
+  EXPECT_EQ(run_ok(s, "format.state", Json::object())["border"], true);
+  run_ok(s, "format.border", Json::object());
+  EXPECT_FALSE(props_at(s, 0).border.has_value());
+}
+
 TEST(FormatToggles, SubscriptOverSuperscriptWritesSubscript) {
   Session s = session_of({"x2"});
   s.selection = Selection{at({0}, 1), at({0}, 2)};
@@ -317,6 +331,302 @@ TEST(FormatState, RepliesWithoutEditing) {
   state = run_ok(s, "format.state", "not an object");
   EXPECT_TRUE(state["size"].is_null());
   EXPECT_TRUE(state["font"].is_null());
+}
+
+}  // namespace
+
+namespace {
+
+// A session over one paragraph with the whole of it selected.
+Session selected(std::string_view text) {
+  Session s = session_of({text});
+  s.selection = Selection{at({0}, 0), at({0}, text.size())};
+  return s;
+}
+
+TEST(FormatValues, ColourShadingAndHighlight) {
+  struct Case {
+    const char* id;
+    Json params;
+    bool (*check)(const doc::CharProps&);
+  };
+  using P = const doc::CharProps&;
+  const Case cases[] = {
+      {"format.color", Json{{"color", "#00ff00"}}, [](P c) { return c.color == doc::TextColor::of({0, 255, 0}); }},
+      {"format.color", Json{{"color", "AUTO"}}, [](P c) { return c.color == doc::TextColor::automatic(); }},
+      {"format.color", Json{{"color", "Automatic"}}, [](P c) { return c.color == doc::TextColor::automatic(); }},
+      {"format.shading", Json{{"color", "112233"}}, [](P c) { return c.shading == doc::Rgb{0x11, 0x22, 0x33}; }},
+      {"format.shading", Json{{"color", "red"}}, [](P c) { return !c.shading.has_value(); }},
+      {"format.shading", Json::object(), [](P c) { return !c.shading.has_value(); }},
+      {"format.highlight", Json::object(), [](P c) { return c.highlight == doc::Highlight::Yellow; }},
+      {"format.highlight", Json{{"color", nullptr}}, [](P c) { return c.highlight == doc::Highlight::Yellow; }},
+      {"format.highlight", Json{{"color", "Gray 25%"}}, [](P c) { return c.highlight == doc::Highlight::Gray25; }},
+      {"format.highlight", Json{{"color", "cyan"}}, [](P c) { return c.highlight == doc::Highlight::Turquoise; }},
+      {"format.highlight", Json{{"color", "green"}}, [](P c) { return c.highlight == doc::Highlight::BrightGreen; }},
+      {"format.highlight", Json{{"color", "darkGreen"}}, [](P c) { return c.highlight == doc::Highlight::Green; }},
+      {"format.highlight", Json{{"color", "Bright Green"}},
+       [](P c) { return c.highlight == doc::Highlight::BrightGreen; }},
+      {"format.highlight", Json{{"color", "none"}}, [](P c) { return c.highlight == doc::Highlight::None; }},
+      {"format.spacing", Json{{"points", 250}}, [](P c) { return c.spacing == 100.0f; }},
+      {"format.spacing", Json{{"points", -1.5}}, [](P c) { return c.spacing == -1.5f; }},
+      {"format.scale", Json{{"percent", 0}}, [](P c) { return c.scale == 1.0f; }},
+      {"format.scale", Json{{"percent", 900}}, [](P c) { return c.scale == 600.0f; }},
+      {"format.position", Json{{"points", -2000}}, [](P c) { return c.position == -1584.0f; }},
+      {"format.position", Json{{"points", 3}}, [](P c) { return c.position == 3.0f; }},
+      {"format.charStyle", Json{{"style", "heading 1"}}, [](P c) { return c.style == "Heading1"; }},
+      {"format.charStyle", Json{{"style", "Heading1"}}, [](P c) { return c.style == "Heading1"; }},
+      {"format.set", Json{{"props", {{"bold", true}, {"size", 20}}}},
+       [](P c) { return c.bold == true && c.size == 20.0f && c.boldCs == true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + c.params.dump());
+    Session s = selected("word");
+    s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value()->runs.front().props.boldCs = true;
+    s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value()->runs.front().props.shading = doc::Rgb{1, 2, 3};
+    run_ok(s, c.id, c.params);
+    EXPECT_TRUE(c.check(props_at(s, 0)));
+    EXPECT_EQ(s.undo_stack.size(), 1u);
+  }
+}
+
+TEST(FormatValues, ParameterErrors) {
+  struct Case {
+    const char* id;
+    Json params;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"format.color", Json::object(), "bad parameters: `color` (string) is required"},
+      {"format.color", Json{{"color", nullptr}}, "bad parameters: `color` (string) is required"},
+      {"format.color", Json{{"color", "red"}}, "bad parameters: color must be RRGGBB or auto"},
+      {"format.color", Json{{"color", "12345"}}, "bad parameters: color must be RRGGBB or auto"},
+      {"format.highlight", Json{{"color", "mauve"}}, "bad parameters: unknown highlight colour `mauve`"},
+      {"format.charStyle", Json::object(), "bad parameters: `style` (string) is required"},
+      {"format.charStyle", Json{{"style", "Nope"}}, "bad parameters: no style `Nope`"},
+      {"format.spacing", Json{{"points", "2"}}, "bad parameters: `points` (number) is required"},
+      {"format.scale", Json::object(), "bad parameters: `percent` (number) is required"},
+      {"format.position", Json{{"points", 1e40}}, "bad parameters: `points` (number) is required"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + c.params.dump());
+    Session s = selected("word");
+    const doc::Document before = s.doc;
+    EXPECT_EQ(run_error(s, c.id, c.params), c.error);
+    EXPECT_EQ(s.doc, before);
+    EXPECT_TRUE(s.undo_stack.empty());
+  }
+  // A record that does not decode names the decoder's message.
+  Session s = selected("word");
+  const std::string error = run_error(s, "format.set", Json{{"props", {{"bold", "yes"}}}});
+  EXPECT_EQ(error.rfind("bad parameters: ", 0), 0u) << error;
+  EXPECT_NE(error, "<ok>");
+}
+
+TEST(FormatValues, SetWithoutPropsChangesNothing) {
+  Session s = selected("word");
+  const std::vector<doc::Run> runs = body_para(s).runs;
+  // An absent record decodes as null, which is no valid record.
+  EXPECT_NE(run_error(s, "format.set", Json::object()), "<ok>");
+  run_ok(s, "format.set", Json{{"props", Json::object()}});
+  EXPECT_EQ(body_para(s).runs, runs);
+}
+
+TEST(FormatClear, KeepsLinksAndRevisionMarks) {
+  Session s = session_of({"see link here"});
+  doc::Paragraph& p = *s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value();
+  p.props.style = "Heading1";
+  p.props.keepNext = true;
+  doc::CharProps linked;
+  linked.style = "Hyperlink";
+  linked.link = "https://example.org/";
+  linked.underline = doc::Underline::Single;
+  linked.ins = 0;
+  linked.bold = true;
+  (void)p.format_range(4, 8, [&](doc::CharProps& c) { c = linked; });
+  s.doc.revisions.push_back(doc::Revision{});
+  s.selection = Selection{at({0}, 0), at({0}, 13)};
+  run_ok(s, "format.clear", Json::object());
+  const doc::CharProps& kept = props_at(s, 5);
+  EXPECT_EQ(kept.link, "https://example.org/");
+  EXPECT_EQ(kept.ins, 0u);
+  EXPECT_FALSE(kept.style.has_value());
+  EXPECT_FALSE(kept.bold.has_value());
+  EXPECT_FALSE(kept.underline.has_value());
+  EXPECT_EQ(body_para(s).props, doc::ParaProps{});
+}
+
+TEST(FormatClear, CaretOutsideAWordEmptiesThePendingFormatting) {
+  Session s = session_of({"bold "});
+  doc::Paragraph& p = *s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value();
+  p.props.style = "Heading1";
+  p.mark.italic = true;
+  (void)p.format_range(0, 5, [](doc::CharProps& c) { c.bold = true; });
+  s.selection = Selection::caret(at({0}, 5));
+  run_ok(s, "format.clear", Json::object());
+  EXPECT_EQ(s.caret_props, doc::CharProps{});
+  EXPECT_EQ(props_at(s, 0).bold, true);           // the text keeps its formatting
+  EXPECT_EQ(body_para(s).mark.italic, true);      // and the mark too
+  EXPECT_FALSE(body_para(s).props.style.has_value());
+  run_ok(s, "text.insert", Json{{"text", "x"}});
+  EXPECT_EQ(props_at(s, 5), doc::CharProps{});
+}
+
+TEST(FormatFontDialog, AsksTheInterfaceWithoutAnUndoStep) {
+  Session s = selected("word");
+  run_ok(s, "format.fontDialog", Json::object());
+  EXPECT_TRUE(s.undo_stack.empty());
+  ASSERT_EQ(s.ui_requests.size(), 1u);
+  EXPECT_EQ(s.ui_requests[0], (Json{{"open", "font"}}));
+}
+
+std::string change_case(Session& s, const Json& params = Json::object()) {
+  run_ok(s, "format.changeCase", params);
+  return text_of(s);
+}
+
+TEST(ChangeCase, CycleWithoutAMode) {
+  Session s = session_of({"say hello now"});
+  s.selection = Selection{at({0}, 4), at({0}, 9)};
+  EXPECT_EQ(change_case(s), "say HELLO now");
+  EXPECT_EQ(change_case(s), "say Hello now");
+  EXPECT_EQ(change_case(s), "say hello now");
+  // The caret inside a word converts that word; between two spaces nothing changes.
+  s.selection = Selection::caret(at({0}, 1));
+  EXPECT_EQ(change_case(s), "SAY hello now");
+  s = session_of({"a  b"});
+  s.selection = Selection::caret(at({0}, 2));
+  EXPECT_EQ(change_case(s), "a  b");
+  EXPECT_TRUE(s.undo_stack.empty() || s.undo_stack.size() == 1u);
+  // Digits only: upper case, which changes nothing.
+  s = selected("123");
+  EXPECT_EQ(change_case(s), "123");
+}
+
+TEST(ChangeCase, Modes) {
+  struct Case {
+    const char* text;
+    const char* mode;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"3 little pigs", "title", "3 Little Pigs"},
+      {"(hello) world", "title", "(Hello) World"},
+      {"aBc 1", "toggle", "AbC 1"},
+      {"straße", "upper", "STRASSE"},
+      {"ΟΔΟΣ ΟΔΟΣ", "lower", "οδος οδος"},  // final sigma at each word's end
+      {"ΣΑΣ", "title", "Σασ"},               // single characters: no final-sigma rule
+      {"hello. how? fine", "UPPER", "Hello. How? Fine"},
+      {"one. two", "sentence", "One. Two"},
+      {"ǆemal", "title", "Ǆemal"},
+      {"Ǉ x", "toggle", "ǉ X"},
+      {"istanbul", "upper", "ISTANBUL"},    // never the Turkish dotted capital
+      {"IJSSEL", "lower", "ijssel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + c.mode);
+    Session s = selected(c.text);
+    EXPECT_EQ(change_case(s, Json{{"mode", c.mode}}), c.expected);
+  }
+}
+
+TEST(ChangeCase, SentenceCaseFromTheMiddleOfAParagraph) {
+  Session s = session_of({"AAA BBB. CCC", "DDD EEE"});
+  s.selection = Selection{at({0}, 4), at({1}, 7)};
+  run_ok(s, "format.changeCase", Json{{"mode", "sentence"}});
+  EXPECT_EQ(text_of(s, {0}), "AAA bbb. Ccc");
+  EXPECT_EQ(text_of(s, {1}), "Ddd eee");
+}
+
+TEST(ChangeCase, LengthChangeTakesTheFirstRunsFormattingAndKeepsObjects) {
+  // U+FB00 (three bytes) becomes FF (two): the converted text takes its first run's formatting.
+  Session s = session_of({"x\uFB00 off"});
+  doc::Paragraph& p = *s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value();
+  (void)p.format_range(1, 4, [](doc::CharProps& c) { c.bold = true; });
+  (void)p.insert_object(5, doc::InlineObject(doc::obj::BookmarkStart{"here"}), {});
+  s.selection = Selection{at({0}, 1), at({0}, 11)};
+  EXPECT_EQ(change_case(s, Json{{"mode", "upper"}}), "xFF \uFFFCOFF");
+  for (std::uint64_t i : {1u, 2u, 3u, 7u, 9u}) EXPECT_EQ(props_at(s, i).bold, true) << i;
+  EXPECT_FALSE(props_at(s, 0).bold.has_value());
+  ASSERT_EQ(body_para(s).objects.size(), 1u);
+  EXPECT_TRUE(body_para(s).objects[0].is<doc::obj::BookmarkStart>());
+
+  // A tracked deletion inside the slice stays deleted, and only it.
+  s = session_of({"o\uFB00"});
+  doc::CharProps gone;
+  gone.del = 0;
+  doc::Paragraph& q = *s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value();
+  (void)q.insert_text(4, "dead", gone);
+  (void)q.insert_text(8, "end", {});
+  s.doc.revisions.push_back(doc::Revision{});
+  s.selection = Selection{at({0}, 0), at({0}, 11)};
+  EXPECT_EQ(change_case(s, Json{{"mode", "upper"}}), "OFFDEADEND");
+  for (std::uint64_t i = 0; i < 10; ++i) EXPECT_EQ(props_at(s, i).del.has_value(), i >= 3 && i < 7) << i;
+
+  // The same total length with a run boundary that would fall inside a character: written
+  // again rather than in place.
+  s = session_of({"\uFB00"});
+  doc::CharProps bold;
+  bold.bold = true;
+  (void)s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value()->insert_text(3, "\u0149", bold);
+  s.selection = Selection{at({0}, 0), at({0}, 5)};
+  EXPECT_EQ(change_case(s, Json{{"mode", "upper"}}), "FF\u02BCN");
+  std::uint64_t boundary = 0;
+  for (const doc::Run& r : body_para(s).runs) {
+    boundary += r.len;
+    EXPECT_TRUE(base::utf8::is_char_boundary(body_para(s).text, boundary)) << boundary;
+  }
+  EXPECT_EQ(boundary, body_para(s).text.size());
+
+  // Same length: the runs stay exactly as they were.
+  s = session_of({"abcd"});
+  (void)s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value()->format_range(
+      2, 4, [](doc::CharProps& c) { c.italic = true; });
+  const std::vector<doc::Run> runs = body_para(s).runs;
+  s.selection = Selection{at({0}, 0), at({0}, 4)};
+  EXPECT_EQ(change_case(s, Json{{"mode", "upper"}}), "ABCD");
+  EXPECT_EQ(body_para(s).runs, runs);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WordCharacters, LettersDigitsApostropheAndUnderscore) {
+  using engine::cmd::format::is_word_char;
+  for (char32_t c : {U'a', U'Z', U'0', U'\'', U'_', U'é', U'ß', U'Ж', U'中', U'²', U'½', U'Ⅻ', U'٣', U'ª'}) {
+    EXPECT_TRUE(is_word_char(c)) << static_cast<std::uint32_t>(c);
+  }
+  for (char32_t c : {U'-', U' ', U'\u2019', U'\u00a0', U'\ufffc', U'.', U'©', U'€', U'\t'}) {
+    EXPECT_FALSE(is_word_char(c)) << static_cast<std::uint32_t>(c);
+  }
+}
+
+TEST(WordCharacters, DecideTheWordAroundTheCaret) {
+  struct Case {
+    const char* text;
+    std::uint64_t caret;
+    std::uint64_t from;
+    std::uint64_t to;
+  };
+  const Case cases[] = {
+      {"say don't now", 6, 4, 9},    // don|'t
+      {"a snake_case b", 6, 2, 12},  // snake|_case
+      {"co-op", 1, 0, 2},            // c|o-op: "co" alone
+      {"co-op", 4, 3, 5},            // co-o|p: "op" alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.caret));
+    Session s = session_of({c.text});
+    s.selection = Selection::caret(at({0}, c.caret));
+    const auto range = engine::cmd::format::target_range(s);
+    ASSERT_TRUE(range.has_value());
+    EXPECT_EQ(range->first.off, c.from);
+    EXPECT_EQ(range->second.off, c.to);
+  }
+  // Beside the hyphen there is no word on both sides.
+  Session s = session_of({"co-op"});
+  s.selection = Selection::caret(at({0}, 2));
+  EXPECT_FALSE(engine::cmd::format::target_range(s).has_value());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "base/json_text.h"
 #include "doc/document.h"
 #include "engine/cmd/para.h"
+#include "engine/cmd/para_handlers.h"
 #include "para_cmd_util.h"
 
 namespace {
@@ -17,6 +18,13 @@ using doc::BorderStyle;
 using doc::Borders;
 using doc::TabAlign;
 using doc::TabStop;
+
+// A border set of the given sides, the ones left out off.
+doc::Borders sides(std::optional<doc::Border> top, std::optional<doc::Border> left = {},
+                   std::optional<doc::Border> bottom = {}, std::optional<doc::Border> right = {},
+                   std::optional<doc::Border> between = {}, std::optional<doc::Border> inside_v = {}) {
+  return doc::Borders{top, left, bottom, right, between, inside_v};
+}
 
 Border line(float width, float space, BorderStyle style = BorderStyle::Single) {
   return Border{style, width, std::nullopt, space};
@@ -34,14 +42,14 @@ TEST(ParaBorders, KindsSetToggleAndClampTheirSides) {
   Borders visible_bottom;
   visible_bottom.bottom = bottom;
   const Border all = line(0.5f, 1);
-  Borders outside_kept = Borders{all, all, all, all, between.between, std::nullopt};
+  Borders outside_kept = sides(all, all, all, all, between.between);
   Borders top_none_beside_bottom = visible_bottom;
   top_none_beside_bottom.top = line(0.5f, 1, BorderStyle::None);
   const Case cases[] = {
       {Json::object(), std::nullopt, visible_bottom},
       {Json::object(), visible_bottom, Borders{}},
-      {{{"kind", "left"}, {"width", 10}}, std::nullopt, Borders{std::nullopt, line(6, 4)}},
-      {{{"kind", "left"}, {"width", 0.1}}, std::nullopt, Borders{std::nullopt, line(0.25f, 4)}},
+      {{{"kind", "left"}, {"width", 10}}, std::nullopt, sides(std::nullopt, line(6, 4))},
+      {{{"kind", "left"}, {"width", 0.1}}, std::nullopt, sides(std::nullopt, line(0.25f, 4))},
       {{{"kind", "all"}}, std::nullopt, Borders{all, all, all, all, all, all}},
       {{{"kind", "outside"}}, between, outside_kept},
       {{{"kind", "inside"}, {"style", "double"}, {"width", 2}}, std::nullopt, between},
@@ -50,7 +58,7 @@ TEST(ParaBorders, KindsSetToggleAndClampTheirSides) {
       {{{"kind", "top"}, {"style", "none"}}, visible_bottom, top_none_beside_bottom},
       {{{"kind", "top"}, {"style", "none"}}, top_none_beside_bottom, top_none_beside_bottom},
       {{{"kind", "top"}, {"style", "none"}}, std::nullopt, Borders{}},
-      {{{"kind", "horizontalLine"}, {"width", 3}}, between, Borders{std::nullopt, std::nullopt, line(1.5f, 1)}},
+      {{{"kind", "horizontalLine"}, {"width", 3}}, between, sides(std::nullopt, std::nullopt, line(1.5f, 1))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(base::to_compact(c.params));
@@ -68,17 +76,17 @@ TEST(ParaBorders, KindsSetToggleAndClampTheirSides) {
 
 TEST(ParaBorders, SidesGiveExactlyTheNamedSides) {
   Session s = session_of({"a"});
-  para_mut(s, 0).props.borders = Borders{line(1, 1), line(1, 4)};
+  para_mut(s, 0).props.borders = sides(line(1, 1), line(1, 4));
   run(s, "para.borders", {{"sides", {{"top", Json::object()}, {"bottom", nullptr}, {"right", {{"width", 2}}}}},
                           {"kind", "all"}});
-  EXPECT_EQ(props(s, 0).borders, (Borders{line(0.5f, 1), std::nullopt, std::nullopt, line(2, 4)}));
+  EXPECT_EQ(props(s, 0).borders, sides(line(0.5f, 1), std::nullopt, std::nullopt, line(2, 4)));
   EXPECT_EQ(error_of(s, "para.borders", {{"sides", Json::array()}}), "bad parameters: `sides` is an object");
 
   const engine::session::CommandResult<Borders> direct =
       engine::cmd::para::border_param(Json{{"between", {{"style", "thick"}}}, {"inside_v", Json::object()}}, 2, 3);
   ASSERT_TRUE(direct.has_value());
-  EXPECT_EQ(*direct, (Borders{std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                              line(0.5f, 2, BorderStyle::Thick), std::nullopt}));
+  EXPECT_EQ(*direct, sides(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                           line(0.5f, 2, BorderStyle::Thick)));
 }
 
 // A paragraph whose style sets stops at 36 and 144.
@@ -211,6 +219,12 @@ TEST(ParaSort, FailsAcrossPlacesOverTablesAndChangesNothing) {
   EXPECT_EQ(error_of(s, "para.sort"), "sorting tables isn't supported here; use Table › Sort");
   EXPECT_EQ(texts(s), (std::vector<std::string>{"z", "<table>", "y"}));
   EXPECT_TRUE(s.undo_stack.empty());
+
+  // A sort reached directly with an end past its block list.
+  s.selection = Selection{at({0}, 0), at({7}, 0)};
+  const engine::session::Reply past = engine::cmd::para::sort(s, Json::object());
+  ASSERT_FALSE(past);
+  EXPECT_EQ(past.error().fmt(), "bad range");
 }
 
 }  // namespace

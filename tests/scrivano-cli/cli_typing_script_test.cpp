@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../docx/peer_test_util.h"
+#include "script_util.h"
 
 namespace {
 
@@ -31,23 +32,8 @@ d.add_paragraph("plain words here")
 d.save(sys.argv[1])
 )";
 
-std::string script_of(const std::vector<std::string>& commands) {
-  std::string out;
-  for (const std::string& c : commands) out += " --cmd '" + c + "'";
-  return out;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    const std::size_t end = text.find('\n', from);
-    out.push_back(text.substr(from, end - from));
-    if (end == std::string::npos) break;
-    from = end + 1;
-  }
-  return out;
-}
+using cli_script::lines_of;
+using cli_script::script_of;
 
 class TypingScripts : public ::testing::Test {
  protected:

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/cmd/mod.h"
@@ -53,6 +55,26 @@ Reply grow_font(Session& s, const base::Json& params);
 Reply shrink_font(Session& s, const base::Json& params);
 Reply grow_font1(Session& s, const base::Json& params);
 Reply shrink_font1(Session& s, const base::Json& params);
+Reply color(Session& s, const base::Json& params);
+Reply shading(Session& s, const base::Json& params);
+Reply highlight(Session& s, const base::Json& params);
+Reply char_style(Session& s, const base::Json& params);
+Reply set(Session& s, const base::Json& params);
+Reply spacing(Session& s, const base::Json& params);
+Reply scale(Session& s, const base::Json& params);
+Reply position(Session& s, const base::Json& params);
+// Keeps only links and revision marks in the target range and resets its paragraphs'
+// properties; on a caret outside a word, empties the pending caret formatting instead.
+Reply clear(Session& s, const base::Json& params);
+// Asks the interface for the Font dialog.
+Reply font_dialog(Session& s, const base::Json& params);
+
+// Rewrites the selection, or the word around the caret, in the case "mode" names; without a
+// mode, lower case goes upper, upper goes title and mixed goes lower.
+Reply change_case(Session& s, const base::Json& params);
+// Appends the text with every uppercase character lowered and every other one uppered.
+void swap_case(std::string_view text, std::string& out);
+
 // The formatting-state object of the selection; changes nothing.
 Reply state(Session& s, const base::Json& params);
 

@@ -10,7 +10,7 @@
 
 #include "base/utf8.h"
 #include "doc/styles.h"
-#include "engine/cmd/para.h"
+#include "engine/cmd/para_handlers.h"
 
 namespace engine::cmd::lists {
 
@@ -35,43 +35,11 @@ std::string first_chars(std::string_view text, std::size_t n) {
   return std::string(text.substr(0, at));
 }
 
-// A finite number of the member, or none.
-std::optional<float> finite_member(const base::Json& object, std::string_view key) {
-  const base::Json* v = param(object, key);
-  if (v == nullptr || !v->is_number()) return std::nullopt;
-  const auto f = static_cast<float>(v->get<double>());
-  if (!std::isfinite(f)) return std::nullopt;
-  return f;
-}
-
 float clamp_position(float v) { return std::clamp(v, -kPositionBound, kPositionBound); }
 
 // "num" when it is a non-negative finite number: its integer part, capped at the 32-bit range.
 std::optional<std::uint32_t> num_param(const base::Json& params) {
-  const base::Json* v = param(params, "num");
-  if (v == nullptr || !v->is_number()) return std::nullopt;
-  if (v->is_number_unsigned()) {
-    return static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(v->get<std::uint64_t>(), std::numeric_limits<std::uint32_t>::max()));
-  }
-  if (v->is_number_integer()) {
-    const std::int64_t n = v->get<std::int64_t>();
-    if (n < 0) return std::nullopt;
-    return static_cast<std::uint32_t>(std::min<std::int64_t>(n, std::numeric_limits<std::uint32_t>::max()));
-  }
-  const double d = v->get<double>();
-  if (!std::isfinite(d) || d < 0) return std::nullopt;
-  return static_cast<std::uint32_t>(std::min(std::floor(d), double{std::numeric_limits<std::uint32_t>::max()}));
-}
-
-// One more than the largest id of the records (`first` when there are none), stopping at the
-// largest 32-bit value.
-template <class Record>
-std::uint32_t next_free_id(const std::vector<Record>& records, std::uint32_t first) {
-  if (records.empty()) return first;
-  std::uint32_t largest = 0;
-  for (const Record& r : records) largest = std::max(largest, r.id);
-  return largest == std::numeric_limits<std::uint32_t>::max() ? largest : largest + 1;
+  return para::level_member(params, "num", std::numeric_limits<std::uint32_t>::max());
 }
 
 base::Json position_json(float v) { return base::json_f32(v); }
@@ -136,15 +104,8 @@ doc::Level apply_level_params(doc::Level level, std::size_t index, const base::J
   };
   if (const base::Json* v = str("format")) level.format = doc::parse_num_format(v->get<std::string>());
   if (const base::Json* v = str("text")) level.text = first_chars(v->get<std::string>(), kMaxText);
-  if (const base::Json* v = param(object, "start"); v != nullptr && v->is_number()) {
-    if (v->is_number_unsigned()) {
-      level.start = static_cast<std::uint32_t>(std::min<std::uint64_t>(v->get<std::uint64_t>(), kMaxStart));
-    } else if (!v->is_number_integer()) {
-      const double d = v->get<double>();
-      if (std::isfinite(d) && d >= 0) level.start = static_cast<std::uint32_t>(std::min(std::floor(d), double{kMaxStart}));
-    } else if (v->get<std::int64_t>() >= 0) {
-      level.start = static_cast<std::uint32_t>(std::min<std::int64_t>(v->get<std::int64_t>(), kMaxStart));
-    }
+  if (const std::optional<std::uint32_t> start = para::level_member(object, "start", kMaxStart)) {
+    level.start = *start;
   }
   if (const base::Json* v = param(object, "restartAfter")) {
     if (v->is_null()) {
@@ -175,8 +136,8 @@ doc::Level apply_level_params(doc::Level level, std::size_t index, const base::J
     const std::string a = v->get<std::string>();
     level.align = a == "right" ? doc::Align::Right : a == "center" ? doc::Align::Center : doc::Align::Left;
   }
-  const std::optional<float> aligned_at = finite_member(object, "alignedAt");
-  const std::optional<float> indent_at = finite_member(object, "indentAt");
+  const std::optional<float> aligned_at = optional_f32(object, "alignedAt");
+  const std::optional<float> indent_at = optional_f32(object, "indentAt");
   const float label = aligned_at ? clamp_position(*aligned_at) : level.indent - level.hanging;
   if (indent_at) level.indent = clamp_position(*indent_at);
   level.hanging = level.indent - label;
@@ -188,7 +149,7 @@ doc::Level apply_level_params(doc::Level level, std::size_t index, const base::J
   }
   if (is_null("tabAt")) {
     level.tab.reset();
-  } else if (const std::optional<float> tab = finite_member(object, "tabAt")) {
+  } else if (const std::optional<float> tab = optional_f32(object, "tabAt")) {
     level.tab = clamp_position(*tab);
   }
   if (is_null("font")) {
@@ -247,8 +208,7 @@ base::Json level_json(const doc::Level& level) {
       {"bold", level.chr.bold.value_or(false)},
       {"italic", level.chr.italic.value_or(false)},
       {"color", level.chr.color && level.chr.color->rgb
-                    ? base::Json(fmt::format("{:02X}{:02X}{:02X}", level.chr.color->rgb->r,
-                                             level.chr.color->rgb->g, level.chr.color->rgb->b))
+                    ? base::Json(para::hex_rgb(*level.chr.color->rgb))
                     : base::Json(nullptr)},
       {"legal", level.legal},
   };
@@ -294,21 +254,17 @@ Reply define(Session& s, const base::Json& params) {
   std::uint32_t num = 0;
   if (in_place) {
     num = *in_place;
-    doc::Num* list = nullptr;
-    for (doc::Num& n : numbering.nums) {
-      if (n.id == num) {
-        list = &n;
-        break;
-      }
-    }
+    const auto list = std::ranges::find(numbering.nums, num, &doc::Num::id);  // levels_of found it
     const std::uint32_t abstract_id = list->abstractId;
     list->levelOverrides.clear();
-    for (doc::AbstractNum& a : numbering.abstracts) {
-      if (a.id != abstract_id) continue;
-      a.levels.assign(levels.begin(), levels.end());
-      if (name) a.name = name;
-      break;
+    auto definition = std::ranges::find(numbering.abstracts, abstract_id, &doc::AbstractNum::id);
+    if (definition == numbering.abstracts.end()) {
+      // A list whose definition is missing gets one, so that the change is kept.
+      numbering.abstracts.push_back(doc::AbstractNum{abstract_id, std::nullopt, {}});
+      definition = numbering.abstracts.end() - 1;
     }
+    definition->levels.assign(levels.begin(), levels.end());
+    if (name) definition->name = name;
     const doc::Numbering& lists = s.doc.numbering;
     CommandResult<void> touched = touch_paragraphs_where(s, [&](const doc::Paragraph& p) {
       if (!p.props.numbering) return false;
@@ -317,10 +273,11 @@ Reply define(Session& s, const base::Json& params) {
     });
     if (!touched) return fail(touched.error());
   } else {
-    const std::uint32_t abstract_id = next_free_id(numbering.abstracts, 0);
-    num = next_free_id(numbering.nums, 1);
-    numbering.abstracts.push_back(doc::AbstractNum{abstract_id, name, {levels.begin(), levels.end()}});
-    numbering.nums.push_back(doc::Num{num, abstract_id, {}, {}});
+    // A list of the numbered kind takes the next free ids; its definition is then replaced.
+    num = numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
+    doc::AbstractNum& definition = numbering.abstracts.back();
+    definition.levels.assign(levels.begin(), levels.end());
+    definition.name = name;
   }
 
   std::unordered_set<std::string> linked;

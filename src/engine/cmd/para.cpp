@@ -161,7 +161,7 @@ Reply run_style_shortcut(Session& s, std::string_view id) {
 // A keep option: "value" when it is a boolean, else the opposite of the caret paragraph's
 // own direct field (true when unset).
 Reply toggle_flag(Session& s, const base::Json& params, std::optional<bool> doc::ParaProps::*field) {
-  std::optional<bool> value = bool_member(params, "value");
+  std::optional<bool> value = optional_bool(params, "value");
   if (!value) {
     const doc::Paragraph* p = s.doc.para_at(s.selection.focus.story, s.selection.focus.path);
     value = !(p != nullptr && (p->props.*field).value_or(false));
@@ -174,26 +174,6 @@ Reply toggle_flag(Session& s, const base::Json& params, std::optional<bool> doc:
 std::vector<CommandSpec> commands() { return specs_of(kParaRows); }
 
 // ---- Member readers ----
-
-std::optional<bool> bool_member(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_boolean()) return std::nullopt;
-  return v->get<bool>();
-}
-
-std::optional<float> f32_member(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_number()) return std::nullopt;
-  const auto f = static_cast<float>(v->get<double>());
-  if (!std::isfinite(f)) return std::nullopt;
-  return f;
-}
-
-std::optional<std::string> str_member(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_string()) return std::nullopt;
-  return v->get<std::string>();
-}
 
 std::optional<std::uint32_t> level_member(const base::Json& params, std::string_view key,
                                           std::uint32_t cap) {
@@ -254,7 +234,7 @@ Reply justify(Session& s, const base::Json&) { return align_toggle(s, doc::Align
 Reply distribute(Session& s, const base::Json&) { return align_toggle(s, doc::Align::Distribute); }
 
 Reply align(Session& s, const base::Json& params) {
-  const std::optional<std::string> value = str_member(params, "value");
+  const std::optional<std::string> value = optional_str(params, "value");
   if (!value) return fail(CommandError::bad_params("`value` (string) is required"));
   struct Choice {
     std::string_view text;
@@ -279,12 +259,12 @@ Reply align(Session& s, const base::Json& params) {
 }
 
 Reply rtl(Session& s, const base::Json& params) {
-  const bool value = bool_member(params, "value").value_or(true);
+  const bool value = optional_bool(params, "value").value_or(true);
   return apply_to_paragraphs(s, [&](doc::ParaProps& p) { p.bidi = value; });
 }
 
 Reply ltr(Session& s, const base::Json& params) {
-  const bool value = bool_member(params, "value").value_or(true);
+  const bool value = optional_bool(params, "value").value_or(true);
   return apply_to_paragraphs(s, [&](doc::ParaProps& p) { p.bidi = !value; });
 }
 
@@ -303,9 +283,9 @@ Reply remove_hanging(Session& s, const base::Json&) {
 }
 
 Reply indents(Session& s, const base::Json& params) {
-  const std::optional<float> left = f32_member(params, "left");
-  const std::optional<float> right = f32_member(params, "right");
-  const std::optional<float> first = f32_member(params, "firstLine");
+  const std::optional<float> left = optional_f32(params, "left");
+  const std::optional<float> right = optional_f32(params, "right");
+  const std::optional<float> first = optional_f32(params, "firstLine");
   return apply_to_paragraphs(s, [&](doc::ParaProps& p) {
     if (left) p.indentLeft = std::clamp(*left, -kIndentBound, kIndentBound);
     if (right) p.indentRight = std::clamp(*right, -kIndentBound, kIndentBound);
@@ -314,10 +294,10 @@ Reply indents(Session& s, const base::Json& params) {
 }
 
 Reply line_spacing(Session& s, const base::Json& params) {
-  if (const std::optional<float> at_least = f32_member(params, "atLeast")) {
+  if (const std::optional<float> at_least = optional_f32(params, "atLeast")) {
     return set_line_spacing(s, doc::LineSpacing::at_least(std::clamp(*at_least, 0.0f, kSpacingBound)));
   }
-  if (const std::optional<float> exactly = f32_member(params, "exactly")) {
+  if (const std::optional<float> exactly = optional_f32(params, "exactly")) {
     return set_line_spacing(s, doc::LineSpacing::exactly(std::clamp(*exactly, kExactlyMin, kSpacingBound)));
   }
   CommandResult<float> value = require_f32(params, "value");
@@ -334,8 +314,8 @@ Reply one_and_half(Session& s, const base::Json&) {
 }
 
 Reply spacing(Session& s, const base::Json& params) {
-  const std::optional<float> before = f32_member(params, "before");
-  const std::optional<float> after = f32_member(params, "after");
+  const std::optional<float> before = optional_f32(params, "before");
+  const std::optional<float> after = optional_f32(params, "after");
   return apply_to_paragraphs(s, [&](doc::ParaProps& p) {
     if (before) p.spaceBefore = std::clamp(*before, 0.0f, kSpacingBound);
     if (after) p.spaceAfter = std::clamp(*after, 0.0f, kSpacingBound);
@@ -358,7 +338,7 @@ Reply style_heading2(Session& s, const base::Json&) { return run_style_shortcut(
 Reply style_heading3(Session& s, const base::Json&) { return run_style_shortcut(s, "Heading3"); }
 
 Reply shading(Session& s, const base::Json& params) {
-  const std::optional<std::string> text = str_member(params, "color");
+  const std::optional<std::string> text = optional_str(params, "color");
   const std::optional<doc::Rgb> color = text ? doc::parse_hex_color(*text) : std::nullopt;
   return apply_to_paragraphs(s, [&](doc::ParaProps& p) { p.shading = color; });
 }
@@ -389,7 +369,7 @@ Reply asian_typography(Session& s, const base::Json& params) {
   };
   std::vector<std::pair<Flag, bool>> given;
   for (const Member& m : kMembers) {
-    if (const std::optional<bool> v = bool_member(params, m.key)) given.emplace_back(m.field, *v);
+    if (const std::optional<bool> v = optional_bool(params, m.key)) given.emplace_back(m.field, *v);
   }
   Reply reply = given.empty() ? Reply(selection_reply(s)) : apply_to_paragraphs(s, [&](doc::ParaProps& p) {
     for (const auto& [field, value] : given) p.*field = value;

@@ -31,11 +31,11 @@ constexpr float kTabMatch = 0.5f;
 // One side from the members "style", "width" and "color" of an object.
 doc::Border border_of(const base::Json& members, float space) {
   doc::Border b;
-  const std::optional<std::string> style = str_member(members, "style");
+  const std::optional<std::string> style = optional_str(members, "style");
   b.style = style ? doc::border_style_from_ooxml(*style) : doc::BorderStyle::Single;
-  b.width = std::clamp(f32_member(members, "width").value_or(kDefaultBorderWidth), kMinBorderWidth,
+  b.width = std::clamp(optional_f32(members, "width").value_or(kDefaultBorderWidth), kMinBorderWidth,
                        kMaxBorderWidth);
-  const std::optional<std::string> color = str_member(members, "color");
+  const std::optional<std::string> color = optional_str(members, "color");
   b.color = color ? doc::parse_hex_color(*color) : std::nullopt;
   b.space = space;
   return b;
@@ -148,7 +148,7 @@ Reply borders(Session& s, const base::Json& params) {
     if (!set) return fail(set.error());
     return apply_to_paragraphs(s, [&](doc::ParaProps& p) { p.borders = *set; });
   }
-  const std::string kind = str_member(params, "kind").value_or("bottom");
+  const std::string kind = optional_str(params, "kind").value_or("bottom");
   const bool vertical = kind == "left" || kind == "right";
   const doc::Border border = border_of(params, vertical ? kSpaceLeftRight : kSpaceTopBottom);
   if (kind == "horizontalLine") {
@@ -173,9 +173,9 @@ Reply tabs(Session& s, const base::Json& params) {
   if (!set_list) return fail(set_list.error());
   auto clear = clear_member(params);
   if (!clear) return fail(clear.error());
-  const bool clear_all = bool_member(params, "clearAll").value_or(false);
+  const bool clear_all = optional_bool(params, "clearAll").value_or(false);
 
-  if (const std::optional<float> interval = f32_member(params, "default")) {
+  if (const std::optional<float> interval = optional_f32(params, "default")) {
     s.doc.settings.defaultTab = std::clamp(*interval, kMinDefaultTab, kMaxDefaultTab);
   }
   const bool edits = replace->has_value() || (set_list->has_value() && !(*set_list)->empty()) ||
@@ -216,7 +216,7 @@ Reply tabs(Session& s, const base::Json& params) {
 }
 
 Reply sort(Session& s, const base::Json& params) {
-  const bool descending = bool_member(params, "descending").value_or(false);
+  const bool descending = optional_bool(params, "descending").value_or(false);
   auto [start, end] = s.selection.ordered();
   if (start.story != end.story || !same_block_list(start.path, end.path)) {
     return fail(CommandError::failed("select paragraphs in one place to sort"));
@@ -232,9 +232,15 @@ Reply sort(Session& s, const base::Json& params) {
   if (std::any_of(first, last, [](const doc::BlockPtr& block) { return block && block->is_table(); })) {
     return fail(CommandError::failed("sorting tables isn't supported here; use Table › Sort"));
   }
-  base::merge_sort(first, last, [&](const doc::BlockPtr& x, const doc::BlockPtr& y) {
-    return sort_key_less(x, y, descending);
+  // Each key is lower-cased once; the blocks move with their keys.
+  std::vector<std::pair<std::string, doc::BlockPtr>> keyed;
+  keyed.reserve(static_cast<std::size_t>(last - first));
+  for (auto it = first; it != last; ++it) keyed.emplace_back(sort_key(*it), std::move(*it));
+  base::merge_sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
+    return sort_keys_less(x.first, y.first, descending);
   });
+  auto out = first;
+  for (auto& [key, block] : keyed) *out++ = std::move(block);
   s.selection = Selection{doc::Pos{start.story, start.path, 0}, end};
   return selection_reply(s);
 }

@@ -1,5 +1,5 @@
 // The handlers of the paragraph and style table, and the member readers they share. Only the
-// files of this command group include it; other groups use para.h.
+// files of this command group (and their tests) include it; other groups use para.h.
 #pragma once
 
 #include <optional>
@@ -12,12 +12,8 @@
 
 namespace engine::cmd::para {
 
-// ---- Member readers: a member counts only with the expected JSON type ----
+// ---- Member readers (besides those of mod.h): a member counts only with the expected type ----
 
-std::optional<bool> bool_member(const base::Json& params, std::string_view key);
-// A number finite as a 32-bit float.
-std::optional<float> f32_member(const base::Json& params, std::string_view key);
-std::optional<std::string> str_member(const base::Json& params, std::string_view key);
 // A whole number from a non-negative finite number: its integer part, at most `cap`.
 std::optional<std::uint32_t> level_member(const base::Json& params, std::string_view key,
                                           std::uint32_t cap);

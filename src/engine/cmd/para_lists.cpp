@@ -40,7 +40,7 @@ bool level_matches_kind(const doc::ListKind& kind, const base::Json& params, con
   const std::vector<doc::Level> levels = kind.levels();
   const doc::Level& first = levels.front();
   if ((first.format == doc::NumFormat::Bullet) != (level.format == doc::NumFormat::Bullet)) return false;
-  if (str_member(params, "kind")) return level.text == first.text;
+  if (optional_str(params, "kind")) return level.text == first.text;
   return true;
 }
 
@@ -60,10 +60,10 @@ void leave_list(doc::ParaProps& props) {
 }
 
 Reply toggle_list(Session& s, const base::Json& params, const doc::ListKind& default_kind) {
-  const std::optional<std::string> kind_text = str_member(params, "kind");
+  const std::optional<std::string> kind_text = optional_str(params, "kind");
   std::optional<doc::ListKind> parsed = kind_text ? doc::ListKind::parse(*kind_text) : std::nullopt;
   const doc::ListKind kind = parsed.value_or(default_kind);
-  if (bool_member(params, "off").value_or(false)) return apply_to_paragraphs(s, leave_list);
+  if (optional_bool(params, "off").value_or(false)) return apply_to_paragraphs(s, leave_list);
 
   auto [start, end] = s.selection.ordered();
   const std::vector<doc::Path> paths = s.doc.para_paths_in_range(start, end);
@@ -114,18 +114,21 @@ Reply restart_numbering(Session& s, const base::Json&) {
   const std::optional<std::uint32_t> new_num = s.doc.numbering.restart_num(*old_num);
   if (!new_num) return fail(CommandError::failed("bad list"));
 
+  // Only the paragraphs that move to the new list are copied for writing.
   for (const doc::Path& path : s.doc.para_paths(focus.story)) {
     if (path < focus.path) continue;
+    const doc::Paragraph* seen = s.doc.para_at(focus.story, path);
+    if (seen == nullptr) continue;
+    const std::optional<doc::NumRef>& numbering = seen->props.numbering;
+    if (!numbering) {
+      if (!seen->text.empty()) break;
+      continue;
+    }
+    if (numbering->num != *old_num) continue;
     doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(focus.story, path);
     if (!p) return fail(CommandError::from_edit_error(p.error()));
-    std::optional<doc::NumRef>& numbering = (*p)->props.numbering;
-    if (numbering) {
-      if (numbering->num != *old_num) continue;
-      numbering->num = *new_num;
-      (*p)->touch();
-    } else if (!(*p)->text.empty()) {
-      break;
-    }
+    (*p)->props.numbering->num = *new_num;
+    (*p)->touch();
   }
   return selection_reply(s);
 }

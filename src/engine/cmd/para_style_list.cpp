@@ -4,29 +4,19 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include "base/merge_sort.h"
 #include "engine/cmd/para_handlers.h"
 #include "engine/cmd/table_style.h"
 #include "engine/json/props_para.h"
 #include "engine/json/props_styles.h"
+#include "engine/json/sort_mark.h"
 
 namespace engine::cmd::para {
 
 namespace {
 
 constexpr std::uint32_t kUnsetPriority = 99;
-
-std::string unicode_lower(std::string_view s) {
-  icu::UnicodeString u =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-  u.toLower(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
-}
 
 // A paragraph style linked to a character style that links back, or to no style at all.
 bool is_linked_paragraph(const doc::StyleSheet& sheet, const doc::Style& style) {
@@ -135,7 +125,7 @@ base::Json managed_styles(const Session& s, bool alphabetical) {
 Reply styles_list(Session& s, const base::Json&) { return style_entries(s.doc.styles); }
 
 Reply styles_manage(Session& s, const base::Json& params) {
-  const std::string sort = str_member(params, "sort").value_or("recommended");
+  const std::string sort = optional_str(params, "sort").value_or("recommended");
   if (sort != "recommended" && sort != "alphabetical") {
     return fail(CommandError::bad_params(fmt::format("unknown sort `{}` (recommended|alphabetical)", sort)));
   }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "doc/char_props.h"
+#include "engine/cmd/format_state.h"
 #include "engine/cmd/para_handlers.h"
 #include "engine/cmd/table_style.h"
 #include "engine/json/props_char.h"
@@ -14,7 +15,7 @@ namespace {
 
 // The style a parameter text names (exact id, else name with ASCII case folded).
 CommandResult<std::string> resolve_style_param(const Session& s, const base::Json& params) {
-  const std::optional<std::string> text = str_member(params, "style");
+  const std::optional<std::string> text = optional_str(params, "style");
   if (!text) return fail(CommandError::bad_params("`style` (string) is required"));
   const doc::Style* style = s.doc.styles.find(*text);
   if (style == nullptr) return fail(CommandError::bad_params(fmt::format("no style `{}`", *text)));
@@ -72,8 +73,9 @@ doc::ParaProps para_format(const doc::Paragraph& p) {
   return props;
 }
 
-Reply apply_char_style(Session&, const std::string&) {
-  return fail(CommandError::failed("para.style: character styles are not built yet"));
+// A character style goes onto the runs the character commands act on.
+Reply apply_char_style(Session& s, const std::string& id) {
+  return format::apply_to_selection(s, [&id](doc::CharProps& c) { c.style = id; });
 }
 
 }  // namespace
@@ -121,7 +123,7 @@ Reply styles_pane(Session& s, const base::Json&) {
 }
 
 Reply styles_create(Session& s, const base::Json& params) {
-  const std::optional<std::string> given = str_member(params, "name");
+  const std::optional<std::string> given = optional_str(params, "name");
   if (!given) return fail(CommandError::bad_params("`name` (string) is required"));
   const std::string name(doc::trim_white_space(*given));
   if (name.empty()) return fail(CommandError::bad_params("name is empty"));
@@ -132,7 +134,7 @@ Reply styles_create(Session& s, const base::Json& params) {
   style.id = s.doc.styles.unique_style_id(name);
   style.name = name;
   style.kind = doc::StyleKind::Paragraph;
-  const std::optional<std::string> based = str_member(params, "basedOn");
+  const std::optional<std::string> based = optional_str(params, "basedOn");
   const doc::Style* base_style = based ? s.doc.styles.find(*based) : nullptr;
   style.basedOn = base_style != nullptr ? base_style->id : std::string("Normal");
   style.next = style.id;
@@ -141,7 +143,7 @@ Reply styles_create(Session& s, const base::Json& params) {
 
   const doc::Pos& focus = s.selection.focus;
   const doc::Paragraph* p = s.doc.para_at(focus.story, focus.path);
-  if (bool_member(params, "fromSelection").value_or(true) && p != nullptr) {
+  if (optional_bool(params, "fromSelection").value_or(true) && p != nullptr) {
     style.para = para_format(*p);
     style.chr = caret_char_format(*p, focus.off);
   }
@@ -169,8 +171,8 @@ Reply styles_modify(Session& s, const base::Json& params) {
   doc::Style& style = *style_mut(s.doc.styles, *id);
   if (chr) style.chr.overlay(*chr);
   if (para) style.para.overlay(*para);
-  if (std::optional<std::string> next = str_member(params, "next")) style.next = std::move(*next);
-  if (std::optional<std::string> name = str_member(params, "name")) {
+  if (std::optional<std::string> next = optional_str(params, "next")) style.next = std::move(*next);
+  if (std::optional<std::string> name = optional_str(params, "name")) {
     if (!doc::trim_white_space(*name).empty()) style.name = std::move(*name);
   }
   s.dirty = true;
@@ -253,8 +255,8 @@ Reply styles_delete(Session& s, const base::Json& params) {
 Reply styles_set_visibility(Session& s, const base::Json& params) {
   CommandResult<std::string> id = resolve_style_param(s, params);
   if (!id) return fail(id.error());
-  const std::optional<bool> gallery = bool_member(params, "gallery");
-  const std::optional<bool> hidden = bool_member(params, "hidden");
+  const std::optional<bool> gallery = optional_bool(params, "gallery");
+  const std::optional<bool> hidden = optional_bool(params, "hidden");
   if (!gallery && !hidden) return fail(CommandError::bad_params("give `gallery` and/or `hidden`"));
   doc::Style& style = *style_mut(s.doc.styles, *id);
   if (hidden) style.hidden = *hidden;
@@ -271,7 +273,7 @@ Reply styles_set_visibility(Session& s, const base::Json& params) {
 Reply styles_add_to_gallery(Session& s, const base::Json& params) {
   CommandResult<std::string> id = resolve_style_param(s, params);
   if (!id) return fail(id.error());
-  style_mut(s.doc.styles, *id)->quick = bool_member(params, "value").value_or(true);
+  style_mut(s.doc.styles, *id)->quick = optional_bool(params, "value").value_or(true);
   return selection_reply(s);
 }
 

@@ -43,15 +43,6 @@ std::vector<speech::ReadAloudSentence> sentences_to_read(const Session& s) {
 
 Reply status_reply(const Session& s) { return s.read_aloud.status(); }
 
-// A JSON number under `key` whose single-precision value is finite.
-std::optional<float> finite_number(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_number()) return std::nullopt;
-  const auto f = static_cast<float>(v->get<double>());
-  if (!std::isfinite(f)) return std::nullopt;
-  return f;
-}
-
 // ---- Citation spans ----
 
 using Span = speech::CitationSpan;
@@ -131,8 +122,8 @@ Reply read_aloud_stop(Session& s, const base::Json&) {
 Reply read_aloud_status(Session& s, const base::Json&) { return status_reply(s); }
 
 Reply read_aloud_speed(Session& s, const base::Json& params) {
-  std::optional<float> speed = finite_number(params, "value");
-  if (!speed) speed = finite_number(params, "rate");
+  std::optional<float> speed = optional_f32(params, "value");
+  if (!speed) speed = optional_f32(params, "rate");
   if (!speed) return fail(CommandError::bad_params("`value` (number, 0.5…3) is required"));
   s.read_aloud.set_speed(*speed);
   return status_reply(s);

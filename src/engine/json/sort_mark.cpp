@@ -22,7 +22,6 @@ namespace engine::cmd {
 
 namespace {
 
-// The Unicode default lower-case mapping of the whole text (full mappings, final sigma).
 std::string lower(std::string_view s) {
   icu::UnicodeString u =
       icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
@@ -167,11 +166,18 @@ std::string without_label_marks(std::string_view s) {
 
 }  // namespace
 
+std::string unicode_lower(std::string_view text) { return lower(text); }
+
 namespace para {
 
 bool sort_key_less(const doc::BlockPtr& a, const doc::BlockPtr& b, bool descending) {
-  return swapped(compare_sort_keys(para_key(a), para_key(b)), descending) ==
-         std::strong_ordering::less;
+  return sort_keys_less(para_key(a), para_key(b), descending);
+}
+
+std::string sort_key(const doc::BlockPtr& b) { return para_key(b); }
+
+bool sort_keys_less(std::string_view a, std::string_view b, bool descending) {
+  return swapped(compare_sort_keys(a, b), descending) == std::strong_ordering::less;
 }
 
 }  // namespace para

@@ -25,6 +25,10 @@
 
 namespace engine::cmd {
 
+// The Unicode default lower-case mapping of the whole text (full mappings, final sigma), as
+// the sort keys use it.
+std::string unicode_lower(std::string_view text);
+
 namespace para {
 
 // Whether block a goes before block b. The key of a paragraph is its plain text lower-cased
@@ -32,6 +36,10 @@ namespace para {
 // other block has the empty key. Keys compare by compare_sort_keys; `descending` swaps less
 // and greater, equal keys stay equal.
 bool sort_key_less(const doc::BlockPtr& a, const doc::BlockPtr& b, bool descending);
+// The key of a block as sort_key_less computes it; callers sorting many blocks compute each
+// key once and order the keys with sort_keys_less, which gives the same order.
+std::string sort_key(const doc::BlockPtr& b);
+bool sort_keys_less(std::string_view a, std::string_view b, bool descending);
 
 }  // namespace para
 
