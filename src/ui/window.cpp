@@ -257,6 +257,9 @@ class SdlContext : public Context {
     const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
     ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5F, 0.5F));
     if (ImGui::BeginPopupModal(id.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+      // In its first frame the window is measured, hidden: its widgets are not where they
+      // will be shown, so they are listed from the next frame on.
+      listing_widgets_ = !ImGui::IsWindowAppearing();
       for (const std::string& line : modal.lines) {
         ImGui::TextUnformatted(line.c_str());
         record_widget("text", line, "");
@@ -343,7 +346,10 @@ class SdlContext : public Context {
   std::array<bool, 3> injected_buttons_{};
   std::vector<std::size_t> injected_keys_;
 
+  bool listing_widgets_ = true;
+
   void record_widget(std::string kind, std::string label, std::string state) {
+    if (!listing_widgets_) return;
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     widgets_.push_back(Widget{std::move(kind), std::move(label), std::move(state), Rect{min.x, min.y, max.x, max.y}});
