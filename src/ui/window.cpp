@@ -257,9 +257,11 @@ class SdlContext : public Context {
     const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
     ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5F, 0.5F));
     if (ImGui::BeginPopupModal(id.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-      // In its first frame the window is measured, hidden: its widgets are not where they
-      // will be shown, so they are listed from the next frame on.
-      listing_widgets_ = !ImGui::IsWindowAppearing();
+      // In its first frame the window is measured, hidden, and the pointer finds it only
+      // from the frame after it was first shown: its widgets are listed once a click there
+      // reaches them.
+      modal_frames_ = ImGui::IsWindowAppearing() ? 0 : modal_frames_ + 1;
+      listing_widgets_ = modal_frames_ >= 2;
       for (const std::string& line : modal.lines) {
         ImGui::TextUnformatted(line.c_str());
         record_widget("text", line, "");
@@ -281,6 +283,7 @@ class SdlContext : public Context {
       }
       if (answer) ImGui::CloseCurrentPopup();
       ImGui::EndPopup();
+      listing_widgets_ = true;
     }
     return answer;
   }
@@ -347,6 +350,7 @@ class SdlContext : public Context {
   std::vector<std::size_t> injected_keys_;
 
   bool listing_widgets_ = true;
+  int modal_frames_ = 0;
 
   void record_widget(std::string kind, std::string label, std::string state) {
     if (!listing_widgets_) return;

@@ -182,8 +182,14 @@ TEST_F(ControlWindow, InjectedKeysAndClicksAnswerThePrompt) {
   ASSERT_TRUE(dont_save.is_array());
   const double x = dont_save[0].get<double>() + dont_save[2].get<double>() / 2;
   const double y = dont_save[1].get<double>() + dont_save[3].get<double>() / 2;
+  // As a user does: the pointer rests on the button for a frame, then clicks.
+  EXPECT_EQ(ask("ui.move", Json{{"x", x}, {"y", y}})["result"], kQueued);
+  (void)ask("ui.inspect");
+  (void)ask("ui.inspect");
   EXPECT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}})["result"], kQueued);
-  EXPECT_EQ(wait_exit(), 0);
+  const int status = wait_exit();
+  EXPECT_EQ(status, 0) << "clicked at " << x << ", " << y << "; now " << (status < 0 ? raw("ui.widgets") : "")
+                       << read_file(config_ / "stderr.txt");
   EXPECT_FALSE(fs::exists(key_path()));
 }
 
