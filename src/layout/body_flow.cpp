@@ -22,6 +22,10 @@ constexpr float kTol = 0.01f;
 constexpr float kNoteGap = 12;
 constexpr std::uint32_t kMaxCounter = 4294967295u;
 constexpr std::uint32_t kLineNumberStory = 4294967295u;
+// Every refill copies the paragraph's layout for the fragments that show it; past this many
+// copied clusters a paragraph keeps its last layout, so that a huge paragraph running through
+// many columns of changing width cannot exhaust memory.
+constexpr std::size_t kRefillBudget = 4'000'000;
 
 float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
@@ -184,6 +188,8 @@ class Placement {
     const bool wrapped_before = std::any_of(filled_exclusions_.begin(), filled_exclusions_.end(),
                                             [&](const Exclusion& e) { return e.bottom > lines[from].top; });
     if (width == filled_width_ && here.empty() && !wrapped_before) return;
+    if (L().clusters.size() > kRefillBudget - refilled_clusters_) return;
+    refilled_clusters_ += L().clusters.size();
     const ParagraphContext pc{.label = nullptr,
                               .document = ctx_.document,
                               .fields = ctx_.fields,
@@ -446,6 +452,7 @@ class Placement {
   // The first line of the last refill and how far wrap areas moved it down.
   std::size_t refilled_from_ = 0;
   float refilled_gap_ = 0;
+  std::size_t refilled_clusters_ = 0;
 };
 
 }  // namespace
