@@ -4,6 +4,7 @@
 #include "ui/app.h"
 #include "ui/canvas.h"
 #include "ui/dialogs.h"
+#include "ui/i18n.h"
 
 namespace ui {
 namespace {
@@ -14,6 +15,7 @@ constexpr toolkit::Color kCanvasBackground{0xE6, 0xE6, 0xE6, 0xFF};
 }  // namespace
 
 void App::draw(toolkit::Context& context) {
+  i18n::set_active_language(i18n::language_or_default(ui.language));
   const auto steady = std::chrono::steady_clock::now();
   if (frames_started < 2) {
     ++frames_started;

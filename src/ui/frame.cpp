@@ -42,6 +42,9 @@ void log_warning(const std::string& text) {
 }  // namespace
 
 void App::frame(toolkit::Context& context) {
+  // Active language: the setting's row, or the system language for "auto" or an unknown code.
+  i18n::set_active_language(i18n::language_or_default(ui.language));
+
   // Visuals: the theme choice and the appearance preferences, for the painters.
   // A theme change also changes page colours: the pictures of the pages are made again.
   if (const std::optional<theme::ThemeChoice> applied = ui_memory::theme_choice(context);
