@@ -83,7 +83,7 @@ class HeadlessContext : public Context {
   float zoom_factor() const override { return zoom_; }
   void set_zoom_factor(float zoom) override { zoom_ = zoom; }
   float pixels_per_point() const override { return zoom_ * framebuffer_scale; }
-  std::optional<bool> system_dark() const override { return std::nullopt; }
+  std::optional<bool> system_dark() const override { return system_dark_mode; }
   WindowInfo window_info() const override { return info; }
   Rect screen_rect() const override { return {screen.left, screen.top, screen.right / zoom_, screen.bottom / zoom_}; }
   bool close_requested() const override { return close_request_now_; }
@@ -106,6 +106,7 @@ class HeadlessContext : public Context {
   RecordingPainter& recorded() { return painter_; }
   HeadlessWaker& repaints() { return *waker_; }
   std::optional<Point> outer_position;
+  std::optional<bool> system_dark_mode;  // what system_dark reports
 
  private:
   RawInput input_;
