@@ -40,13 +40,21 @@ class HeadlessWaker : public Waker {
   std::atomic<double> last_delay_ms{0};
 };
 
-// One painting call, as text: "rect L T R B #RRGGBBAA", "image NAME L T R B", "clip ...", "unclip".
+// One painting call, as text: "rect L T R B #RRGGBBAA", "image NAME L T R B", "clip ...", "unclip",
+// and the vector shapes "path open|closed X,Y ... fill #.. stroke W #..", "rrect L T R B radius R
+// fill #.. stroke W #..", "circle X,Y R fill #.. stroke W #..", "text X,Y H V SIZE FAMILY #.. TEXT"
+// (numbers to 1/1000).
 class RecordingPainter : public Painter {
  public:
   void fill_rect(const Rect& rect, Color color) override;
   void image(const TextureHandle& texture, const Rect& rect) override;
   void push_clip(const Rect& rect) override;
   void pop_clip() override;
+  void path(std::span<const Point> points, bool closed, Color fill, Stroke stroke) override;
+  void rounded_rect(const Rect& rect, float radius, Color fill, Stroke stroke) override;
+  void circle(Point centre, float radius, Color fill, Stroke stroke) override;
+  void text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size, FontFamily family,
+            Color color) override;
   std::vector<std::string> calls;
   std::map<const Texture*, std::string> names;
 };

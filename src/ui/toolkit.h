@@ -14,7 +14,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <variant>
@@ -161,6 +163,18 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
+struct Stroke {
+  float width = 0;
+  Color color{0, 0, 0, 0};
+  friend bool operator==(const Stroke&, const Stroke&) = default;
+};
+
+// Where an anchor lies on a shape along one axis.
+enum class Align : std::uint8_t { Min, Center, Max };
+
+// The interface's font families: the toolkit's two and the two named weights.
+enum class FontFamily : std::uint8_t { Proportional, Monospace, Medium, Semibold };
+
 // Painting in window points, in the order of the calls.
 class Painter {
  public:
@@ -170,6 +184,15 @@ class Painter {
   virtual void image(const TextureHandle& texture, const Rect& rect) = 0;
   virtual void push_clip(const Rect& rect) = 0;
   virtual void pop_clip() = 0;
+
+  // Vector shapes. Strokes are centred on their path; a stroke of width 0 or a fully
+  // transparent fill paints nothing of that part.
+  virtual void path(std::span<const Point> points, bool closed, Color fill, Stroke stroke) = 0;
+  virtual void rounded_rect(const Rect& rect, float radius, Color fill, Stroke stroke) = 0;
+  virtual void circle(Point centre, float radius, Color fill, Stroke stroke) = 0;
+  // One line of text placed at `anchor` by the two alignments, `size` points high.
+  virtual void text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size,
+                    FontFamily family, Color color) = 0;
 };
 
 // A modal window of text lines, an optional masked text box and a row of buttons, left to

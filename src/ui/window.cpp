@@ -11,6 +11,7 @@
 #include <chrono>
 #include <clocale>
 #include <string_view>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -97,6 +98,92 @@ class DrawListPainter : public Painter {
     ImGui::GetBackgroundDrawList()->PushClipRect({r.left, r.top}, {r.right, r.bottom}, true);
   }
   void pop_clip() override { ImGui::GetBackgroundDrawList()->PopClipRect(); }
+
+  void path(std::span<const Point> points, bool closed, Color fill, Stroke stroke) override {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    std::vector<ImVec2> pts;
+    pts.reserve(points.size());
+    for (const Point& p : points) pts.push_back({p.x, p.y});
+    if (pts.empty()) return;
+    if (closed && fill.a != 0) fill_polygon(list, pts, im_color(fill));
+    if (stroke.width > 0 && stroke.color.a != 0) {
+      list->AddPolyline(pts.data(), static_cast<int>(pts.size()), im_color(stroke.color),
+                        closed ? ImDrawFlags_Closed : ImDrawFlags_None, stroke.width);
+    }
+  }
+  void rounded_rect(const Rect& r, float radius, Color fill, Stroke stroke) override {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    if (fill.a != 0) list->AddRectFilled({r.left, r.top}, {r.right, r.bottom}, im_color(fill), radius);
+    if (stroke.width > 0 && stroke.color.a != 0) {
+      list->AddRect({r.left, r.top}, {r.right, r.bottom}, im_color(stroke.color), radius, 0, stroke.width);
+    }
+  }
+  void circle(Point c, float radius, Color fill, Stroke stroke) override {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    if (fill.a != 0) list->AddCircleFilled({c.x, c.y}, radius, im_color(fill));
+    if (stroke.width > 0 && stroke.color.a != 0) list->AddCircle({c.x, c.y}, radius, im_color(stroke.color), 0, stroke.width);
+  }
+  void text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size, FontFamily,
+            Color color) override {
+    if (text.empty() || size <= 0) return;
+    ImFont* font = ImGui::GetFont();
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
+    const auto place = [](float at, float length, Align align) {
+      return align == Align::Min ? at : align == Align::Center ? at - length / 2 : at - length;
+    };
+    ImGui::GetBackgroundDrawList()->AddText(font, size, {place(anchor.x, extent.x, horizontal), place(anchor.y, extent.y, vertical)},
+                                            im_color(color), text.data(), text.data() + text.size());
+  }
+
+ private:
+  // Fills any simple polygon, convex or not, by ear clipping.
+  static void fill_polygon(ImDrawList* list, const std::vector<ImVec2>& pts, ImU32 colour) {
+    const std::size_t n = pts.size();
+    if (n < 3) return;
+    double area = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const ImVec2& a = pts[i];
+      const ImVec2& b = pts[(i + 1) % n];
+      area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    std::vector<std::size_t> idx(n);
+    for (std::size_t i = 0; i < n; ++i) idx[i] = area >= 0 ? i : n - 1 - i;
+    const auto cross = [](ImVec2 a, ImVec2 b, ImVec2 c) {
+      return static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(b.y - a.y) * (c.x - a.x);
+    };
+    const auto inside = [&](ImVec2 p, ImVec2 a, ImVec2 b, ImVec2 c) {
+      return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
+    };
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    std::size_t guard = 0;
+    while (idx.size() > 3 && guard < n * n) {
+      ++guard;
+      bool clipped = false;
+      for (std::size_t i = 0; i < idx.size(); ++i) {
+        const ImVec2 a = pts[idx[(i + idx.size() - 1) % idx.size()]], b = pts[idx[i]], c = pts[idx[(i + 1) % idx.size()]];
+        if (cross(a, b, c) <= 0) continue;
+        bool ear = true;
+        for (std::size_t j = 0; j < idx.size() && ear; ++j) {
+          const ImVec2 p = pts[idx[j]];
+          if (j == i || j == (i + 1) % idx.size() || j == (i + idx.size() - 1) % idx.size()) continue;
+          ear = !inside(p, a, b, c);
+        }
+        if (!ear) continue;
+        list->PrimReserve(3, 3);
+        list->PrimVtx(a, uv, colour);
+        list->PrimVtx(b, uv, colour);
+        list->PrimVtx(c, uv, colour);
+        idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
+        clipped = true;
+        break;
+      }
+      if (!clipped) break;  // degenerate outline: what is left is not filled
+    }
+    if (idx.size() == 3) {
+      list->PrimReserve(3, 3);
+      for (std::size_t k : idx) list->PrimVtx(pts[k], uv, colour);
+    }
+  }
 };
 
 // Key names as the interface knows them.

@@ -1,0 +1,333 @@
+#include "ui/icons.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace ui::icons {
+
+using toolkit::Color;
+using toolkit::Point;
+
+namespace {
+
+constexpr Color kTransparent{0, 0, 0, 0};
+
+bool all_zero(Color c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
+
+float linear_from_gamma(std::uint8_t c) {
+  const float s = static_cast<float>(c) / 255.0F;
+  return s <= 0.04045F ? s / 12.92F : std::pow((s + 0.055F) / 1.055F, 2.4F);
+}
+
+std::uint8_t gamma_from_linear(float l) {
+  const float s = l <= 0.0031308F ? l * 12.92F : 1.055F * std::pow(l, 1.0F / 2.4F) - 0.055F;
+  return static_cast<std::uint8_t>(std::clamp(std::lround(s * 255.0F), 0L, 255L));
+}
+
+Point at_angle(Point centre, float radius, float degrees) {
+  const float a = degrees * std::numbers::pi_v<float> / 180.0F;
+  return {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
+}
+
+// --- The drawings ------------------------------------------------------------------------
+
+void chevron_right(const IconGrid& g, Color c) { g.stroke_colored({{7, 4}, {13, 10}, {7, 16}}, c); }
+void chevron_left(const IconGrid& g, Color c) { g.stroke_colored({{13, 4}, {7, 10}, {13, 16}}, c); }
+
+void draw_plus(const IconGrid& g) {
+  g.stroke({{10, 4}, {10, 16}});
+  g.stroke({{4, 10}, {16, 10}});
+}
+void draw_minus(const IconGrid& g) { g.stroke({{4, 10}, {16, 10}}); }
+void draw_close(const IconGrid& g) {
+  g.stroke({{5, 5}, {15, 15}});
+  g.stroke({{15, 5}, {5, 15}});
+}
+void draw_chevron_down(const IconGrid& g) { g.stroke({{4, 7}, {10, 13}, {16, 7}}); }
+void draw_chevron_up(const IconGrid& g) { g.stroke({{4, 13}, {10, 7}, {16, 13}}); }
+void draw_chevron_left(const IconGrid& g) { chevron_left(g, g.icon); }
+void draw_chevron_right(const IconGrid& g) { chevron_right(g, g.icon); }
+void draw_next(const IconGrid& g) { chevron_right(g, g.accent); }
+void draw_previous(const IconGrid& g) { chevron_left(g, g.accent); }
+
+void draw_launcher(const IconGrid& g) {
+  g.stroke({{5, 5}, {5, 15}, {15, 15}});
+  g.stroke({{8, 8}, {15, 15}});
+  g.stroke({{11, 15}, {15, 15}, {15, 11}});
+}
+void draw_fontdialog(const IconGrid& g) { g.stroke({{13, 13}, {17, 17}, {17, 13}}); }
+void draw_dropdown(const IconGrid& g) { g.caret(g.icon); }
+
+void draw_cut(const IconGrid& g) {
+  g.circle(6, 15, 2.5F, g.icon);
+  g.circle(14, 15, 2.5F, g.icon);
+  g.stroke({{7.5F, 13}, {14, 3}});
+  g.stroke({{12.5F, 13}, {6, 3}});
+}
+
+// The U-turn of undo (mirror false) and redo (mirror true).
+void u_turn(const IconGrid& g, bool mirror) {
+  const auto x = [mirror](float v) { return mirror ? 20.0F - v : v; };
+  g.stroke({{x(5), 8}, {x(13), 8}});
+  std::array<Point, 13> arc;
+  for (std::size_t i = 0; i < arc.size(); ++i) {
+    const Point p = at_angle({13, 12.5F}, 4.5F, -90.0F + 15.0F * static_cast<float>(i));
+    arc[i] = {x(p.x), p.y};
+  }
+  g.stroke(arc);
+  g.stroke({{x(13), 17}, {x(8), 17}});
+  g.fill_polygon({{x(2.5F), 8}, {x(6.5F), 4.5F}, {x(6.5F), 11.5F}}, g.accent);
+}
+void draw_undo(const IconGrid& g) { u_turn(g, false); }
+void draw_redo(const IconGrid& g) { u_turn(g, true); }
+
+void draw_user(const IconGrid& g) {
+  g.disc(10, 7, 3.5F, g.accent);
+  std::array<Point, 17> shoulders;
+  for (std::size_t k = 0; k < shoulders.size(); ++k) {
+    const float t = static_cast<float>(k) * 11.25F * std::numbers::pi_v<float> / 180.0F;
+    shoulders[k] = {10.0F - 6.5F * std::cos(t), 18.0F - 6.0F * std::sin(t)};
+  }
+  g.fill_polygon(shoulders, g.accent);
+}
+
+void balloon(const IconGrid& g) {
+  g.outline({{2.5F, 3.5F}, {17.5F, 3.5F}, {17.5F, 13.5F}, {9, 13.5F}, {5, 17}, {5, 13.5F}, {2.5F, 13.5F}}, g.icon);
+}
+void draw_comment(const IconGrid& g) {
+  balloon(g);
+  g.hlines(5.5F, 14.5F, {7, 10});
+}
+
+void draw_bold(const IconGrid& g) { g.text(10, 10.5F, 15, "B", g.icon, true); }
+void draw_italic(const IconGrid& g) { g.text(10, 10.5F, 15, "I", g.icon, false); }
+
+void draw_bullets(const IconGrid& g) {
+  g.disc(4, 5, 1.4F, g.accent);
+  g.disc(4, 10, 1.4F, g.icon);
+  g.disc(4, 15, 1.4F, g.icon);
+  for (float y : {5.0F, 10.0F, 15.0F}) g.stroke({{7.5F, y}, {17, y}});
+}
+
+void draw_picture(const IconGrid& g) {
+  g.rect_outline(2.5F, 4, 17.5F, 16, g.icon);
+  g.fill_polygon({{4, 14.5F}, {8.5F, 8}, {12, 14.5F}}, g.accent);
+  g.fill_polygon({{9.5F, 14.5F}, {13, 10}, {16, 14.5F}}, kGreen);
+  g.disc(13.5F, 7, 1.5F, kYellow);
+}
+
+void draw_online_picture(const IconGrid& g) {
+  IconGrid inner = g;
+  inner.rect.right = g.rect.left + 0.8F * g.rect.width();
+  inner.rect.bottom = g.rect.top + 0.8F * g.rect.height();
+  draw_picture(inner);
+  g.circle(15, 15, 3, g.accent);
+}
+
+void draw_paste(const IconGrid& g) {
+  g.rect_outline(4, 3.5F, 14, 17, g.icon);
+  g.fill_rect(7, 2, 11, 5, g.accent);
+  g.fill_rect(9, 8, 17.5F, 18.5F, linear_multiply(g.accent, 0.18F));
+  g.rect_outline(9, 8, 17.5F, 18.5F, g.accent);
+  for (float y : {11.0F, 13.5F, 16.0F}) g.stroke({{10.8F, y}, {15.8F, y}});
+}
+
+void draw_save(const IconGrid& g) {
+  g.outline({{3, 3}, {14, 3}, {17, 6}, {17, 17}, {3, 17}}, g.icon);
+  g.fill_rect(6, 3, 13, 7.5F, g.accent);
+  g.rect_outline(6, 11, 14, 17, g.icon);
+}
+
+void draw_table(const IconGrid& g) {
+  g.fill_rect(3, 3, 17, 7, g.accent);
+  g.rect_outline(3, 3, 17, 17, g.icon);
+  g.stroke({{3, 7}, {17, 7}});
+  g.stroke({{3, 12}, {17, 12}});
+  g.stroke({{8, 3}, {8, 17}});
+  g.stroke({{12.5F, 3}, {12.5F, 17}});
+}
+
+void draw_shape_effects(const IconGrid& g) {
+  g.fill_rect(5, 5, 20, 20, Color{0, 0, 0, 30});
+  g.fill_rect(6, 6, 19, 19, Color{0, 0, 0, 50});
+  g.fill_rect(7, 7, 18, 18, Color{0, 0, 0, 80});
+  g.fill_rect(3, 3, 14, 14, g.accent);
+  g.rect_outline(3, 3, 14, 14, g.icon);
+}
+
+void draw_nav_options(const IconGrid& g) {
+  g.circle(10, 10, 5.5F, g.icon);
+  g.circle(10, 10, 2, g.accent);
+  for (int i = 0; i < 8; ++i) {
+    const float a = 45.0F * static_cast<float>(i);
+    const Point inner = at_angle({10, 10}, 5.5F, a), outer = at_angle({10, 10}, 8, a);
+    g.stroke({inner, outer});
+  }
+}
+
+struct Row {
+  std::string_view name;
+  void (*draw)(const IconGrid&);
+};
+
+// One row per name; aliases are rows that share a drawing.
+constexpr Row kIcons[] = {
+    {"bold", draw_bold},
+    {"bullets", draw_bullets},
+    {"chevronDown", draw_chevron_down},
+    {"chevronLeft", draw_chevron_left},
+    {"chevronRight", draw_chevron_right},
+    {"chevronUp", draw_chevron_up},
+    {"close", draw_close},
+    {"comment", draw_comment},
+    {"cut", draw_cut},
+    {"dropdown", draw_dropdown},
+    {"first", draw_previous},
+    {"fontdialog", draw_fontdialog},
+    {"italic", draw_italic},
+    {"last", draw_next},
+    {"launcher", draw_launcher},
+    {"minus", draw_minus},
+    {"navOptions", draw_nav_options},
+    {"next", draw_next},
+    {"onlinePicture", draw_online_picture},
+    {"paste", draw_paste},
+    {"picture", draw_picture},
+    {"plus", draw_plus},
+    {"previous", draw_previous},
+    {"redo", draw_redo},
+    {"save", draw_save},
+    {"shapeEffects", draw_shape_effects},
+    {"table", draw_table},
+    {"undo", draw_undo},
+    {"user", draw_user},
+};
+
+constexpr auto kNames = [] {
+  std::array<std::string_view, std::size(kIcons)> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kIcons[i].name;
+  return names;
+}();
+
+const Row* find_icon(std::string_view name) {
+  for (const Row& row : kIcons) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+// The frame and first character that an unknown name paints, filling the whole rectangle.
+void placeholder(toolkit::Painter& painter, const toolkit::Rect& rect, std::string_view name, Color icon, Color accent) {
+  const float w = rect.width(), h = rect.height();
+  const float inset = 0.12F * w;
+  painter.rounded_rect({rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset}, 3, kTransparent,
+                       {1, icon});
+  if (name.empty()) return;
+  std::size_t len = 1;
+  const auto lead = static_cast<unsigned char>(name[0]);
+  if (lead >= 0xF0) len = 4;
+  else if (lead >= 0xE0) len = 3;
+  else if (lead >= 0xC0) len = 2;
+  std::string first(name.substr(0, std::min(len, name.size())));
+  if (first.size() == 1 && first[0] >= 'a' && first[0] <= 'z') first[0] = static_cast<char>(first[0] - 'a' + 'A');
+  painter.text({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, toolkit::Align::Center,
+               toolkit::Align::Center, first, 0.45F * h, toolkit::FontFamily::Proportional, accent);
+}
+
+}  // namespace
+
+Color linear_multiply(Color c, float k) {
+  const float alpha = static_cast<float>(c.a) / 255.0F * k;
+  return {gamma_from_linear(linear_from_gamma(c.r) * k), gamma_from_linear(linear_from_gamma(c.g) * k),
+          gamma_from_linear(linear_from_gamma(c.b) * k),
+          static_cast<std::uint8_t>(std::clamp(std::lround(alpha * 255.0F), 0L, 255L))};
+}
+
+float IconGrid::unit() const {
+  const float w = rect.width(), h = rect.height();
+  return std::fmin(w, h) / 20.0F;  // fmin takes the other side when one is NaN
+}
+
+Point IconGrid::map(Point grid) const {
+  const float u = unit();
+  const float ox = (rect.left + rect.right) / 2 - 10 * u, oy = (rect.top + rect.bottom) / 2 - 10 * u;
+  return {ox + grid.x * u, oy + grid.y * u};
+}
+
+toolkit::Stroke IconGrid::line(Color colour) const {
+  const float width = stroke_width * unit();
+  if (!(width > 0) || all_zero(colour)) return {0, kTransparent};
+  return {width, colour};
+}
+
+void IconGrid::polyline(std::span<const Point> points, bool closed, Color colour) const {
+  std::array<Point, 32> mapped;
+  const std::size_t n = std::min(points.size(), mapped.size());
+  for (std::size_t i = 0; i < n; ++i) mapped[i] = map(points[i]);
+  painter->path(std::span(mapped.data(), n), closed, kTransparent, line(colour));
+}
+
+void IconGrid::stroke(Points points) const { polyline(std::span(points.begin(), points.size()), false, icon); }
+void IconGrid::stroke(std::span<const Point> points) const { polyline(points, false, icon); }
+void IconGrid::stroke_colored(Points points, Color colour) const {
+  polyline(std::span(points.begin(), points.size()), false, colour);
+}
+void IconGrid::stroke_colored(std::span<const Point> points, Color colour) const { polyline(points, false, colour); }
+void IconGrid::outline(Points points, Color colour) const {
+  polyline(std::span(points.begin(), points.size()), true, colour);
+}
+
+void IconGrid::fill_polygon(Points points, Color colour) const {
+  fill_polygon(std::span(points.begin(), points.size()), colour);
+}
+void IconGrid::fill_polygon(std::span<const Point> points, Color colour) const {
+  std::array<Point, 32> mapped;
+  const std::size_t n = std::min(points.size(), mapped.size());
+  for (std::size_t i = 0; i < n; ++i) mapped[i] = map(points[i]);
+  painter->path(std::span(mapped.data(), n), true, colour, {0, kTransparent});
+}
+
+void IconGrid::rect_outline(float x0, float y0, float x1, float y1, Color colour) const {
+  const Point a = map({x0, y0}), b = map({x1, y1});
+  painter->rounded_rect({a.x, a.y, b.x, b.y}, 1, kTransparent, line(colour));
+}
+void IconGrid::fill_rect(float x0, float y0, float x1, float y1, Color colour) const {
+  const Point a = map({x0, y0}), b = map({x1, y1});
+  painter->rounded_rect({a.x, a.y, b.x, b.y}, 1, colour, {0, kTransparent});
+}
+void IconGrid::circle(float cx, float cy, float r, Color colour) const {
+  painter->circle(map({cx, cy}), r * unit(), kTransparent, line(colour));
+}
+void IconGrid::disc(float cx, float cy, float r, Color colour) const {
+  painter->circle(map({cx, cy}), r * unit(), colour, {0, kTransparent});
+}
+void IconGrid::hlines(float x0, float x1, std::initializer_list<float> ys) const {
+  for (float y : ys) stroke({{x0, y}, {x1, y}});
+}
+void IconGrid::text(float x, float y, float size, std::string_view text, Color colour, bool semibold) const {
+  painter->text(map({x, y}), toolkit::Align::Center, toolkit::Align::Center, text, size * unit(),
+                semibold ? toolkit::FontFamily::Semibold : toolkit::FontFamily::Proportional, colour);
+}
+void IconGrid::page(float x0, float y0, float x1, float y1) const {
+  outline({{x0, y0}, {x1 - 4, y0}, {x1, y0 + 4}, {x1, y1}, {x0, y1}}, icon);
+  stroke({{x1 - 4, y0}, {x1 - 4, y0 + 4}, {x1, y0 + 4}});
+}
+void IconGrid::caret(Color colour) const { fill_polygon({{7.5F, 8.8F}, {12.5F, 8.8F}, {10, 11.5F}}, colour); }
+
+void paint_icon(toolkit::Painter& painter, const toolkit::Rect& rect, std::string_view name, Color icon, Color accent) {
+  const Row* row = find_icon(name);
+  if (!row) {
+    placeholder(painter, rect, name, icon, accent);
+    return;
+  }
+  row->draw(IconGrid{&painter, rect, icon, accent, 1.25F});
+}
+
+bool is_known_icon(std::string_view name) { return find_icon(name) != nullptr; }
+
+std::span<const std::string_view> icon_names() { return kNames; }
+
+}  // namespace ui::icons
