@@ -18,6 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "render/picture.h"
+#include "ui/program_icon.h"
+
 namespace ui::toolkit {
 namespace {
 
@@ -185,6 +188,18 @@ class DrawListPainter : public Painter {
     }
   }
 };
+
+// The program's emblem as the window's icon; a picture that does not decode leaves the default.
+void set_window_icon(SDL_Window* window) {
+  std::optional<render::PicturePixmap> icon = render::decode_png_straight(program_icon::window_icon_png());
+  if (!icon) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->data.data(), static_cast<int>(icon->width),
+                                                            static_cast<int>(icon->height), 32,
+                                                            static_cast<int>(icon->width * 4), SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
 
 // Key names as the interface knows them.
 std::string key_name(SDL_Keycode key) {
@@ -466,6 +481,7 @@ base::Status run_window(const WindowOptions& options,
   if (window == nullptr) return base::fail(SDL_GetError());
   SDL_SetWindowMinimumSize(window, static_cast<int>(options.min_inner_size[0]),
                            static_cast<int>(options.min_inner_size[1]));
+  set_window_icon(window);
   SDL_GLContext gl = SDL_GL_CreateContext(window);
   if (gl == nullptr) {
     std::string error = SDL_GetError();
