@@ -106,6 +106,7 @@ class HeadlessContext : public Context {
   TextureHandle load_texture(const std::string& name, const Image& image) override;
   Painter& painter() override { return painter_; }
   Memory& memory() override { return memory_; }
+  Styles& styles() override { return styles_; }
   std::shared_ptr<Waker> waker() override { return waker_; }
   std::optional<std::size_t> modal(const Modal& modal) override;
   void request_repaint() override { waker_->request_repaint(); }
@@ -123,6 +124,7 @@ class HeadlessContext : public Context {
   bool close_request_now_ = false;
   RecordingPainter painter_;
   Memory memory_;
+  Styles styles_{default_style(false), default_style(true), ThemePreference::System};
   std::shared_ptr<HeadlessWaker> waker_;
 };
 

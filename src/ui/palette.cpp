@@ -203,4 +203,91 @@ InterfacePalette interface_palette(toolkit::Context& ctx) {
   return style_is_dark(choice, ctx.system_dark()) ? kDark : kLight;
 }
 
+toolkit::Visuals visuals_from_palette(const InterfacePalette& p, bool frost) {
+  toolkit::Visuals v = toolkit::default_style(p.dark).visuals;
+  const float widget_rounding = frost ? 7 : 4;
+  v.panel_fill = p.panel;
+  v.window_fill = p.window;
+  v.window_stroke = {1, p.border};
+  v.window_rounding = frost ? 12 : 8;
+  v.menu_rounding = frost ? 10 : 6;
+  v.window_shadow = {{0, 8}, 28, 0, toolkit::Color{0, 0, 0, static_cast<std::uint8_t>(p.dark ? 140 : 50)}};
+  v.popup_shadow = {{0, 4}, 16, 0, toolkit::Color{0, 0, 0, static_cast<std::uint8_t>(p.dark ? 120 : 40)}};
+  v.extreme_background = p.field;
+  v.faint_background = p.pane;
+  v.hyperlink = p.accent_text;
+  v.selection_fill = frost ? p.accent_soft : p.selection;
+  v.selection_stroke = frost ? toolkit::Stroke{1, p.text} : toolkit::Stroke{1, p.accent};
+  if (frost) v.weak_text = p.text_secondary;
+  v.noninteractive.border = {1, p.separator};
+  v.noninteractive.foreground = {1, p.text};
+  v.inactive.fill = p.field;
+  v.inactive.border = {1, p.field_border};
+  v.inactive.foreground = {1, p.text};
+  v.inactive.rounding = widget_rounding;
+  v.hovered.fill = p.hover;
+  v.hovered.border = frost ? toolkit::Stroke{1.5F, p.accent} : toolkit::Stroke{1, p.border};
+  v.hovered.foreground = {1, p.text};
+  v.hovered.rounding = widget_rounding;
+  v.active.fill = p.pressed;
+  v.active.foreground = {1, p.text};
+  v.active.rounding = widget_rounding;
+  v.open.fill = p.pressed;
+  if (frost) v.open.rounding = widget_rounding;
+  return v;
+}
+
+void apply_text_styles(toolkit::Context& ctx) {
+  toolkit::Styles& styles = ctx.styles();
+  const float default_animation = toolkit::default_style(false).spacing.animation_time;
+  for (toolkit::Style* style : {&styles.light, &styles.dark}) {
+    toolkit::Spacing& s = style->spacing;
+    s.item_spacing = {6, 4};
+    s.button_padding = {8, 3};
+    s.interact_size = {24, 22};
+    s.menu_margin = 6;
+    s.tooltip_delay = 0.45F;
+    s.animation_time = default_animation;
+    s.small_size = 10.5F;
+    s.body_size = 12.5F;
+    s.button_size = 12.5F;
+    s.heading_size = 17;
+    s.heading_family = toolkit::FontFamily::Semibold;
+  }
+}
+
+void apply_frost_details(toolkit::Context& ctx) {
+  toolkit::Styles& styles = ctx.styles();
+  styles.light.visuals.active.border = {2, kFrostDay.accent};
+  styles.dark.visuals.active.border = {2, kFrostNight.accent};
+}
+
+void apply_theme(toolkit::Context& ctx, ThemeChoice choice) {
+  ui_memory::set_theme_choice(ctx, choice);
+  const bool frost_day = choice == ThemeChoice::FrostDay, frost_night = choice == ThemeChoice::FrostNight;
+  toolkit::Styles& styles = ctx.styles();
+  styles.light.visuals = visuals_from_palette(frost_day ? kFrostDay : kLight, frost_day);
+  styles.dark.visuals = visuals_from_palette(frost_night ? kFrostNight : kDark, frost_night);
+  if (frost_day || frost_night) apply_frost_details(ctx);
+  apply_text_styles(ctx);
+  switch (choice) {
+    case ThemeChoice::Light:
+    case ThemeChoice::FrostDay: styles.preference = toolkit::ThemePreference::Light; break;
+    case ThemeChoice::Dark:
+    case ThemeChoice::FrostNight: styles.preference = toolkit::ThemePreference::Dark; break;
+    case ThemeChoice::System: styles.preference = toolkit::ThemePreference::System; break;
+  }
+}
+
+void apply_effect_preferences(toolkit::Context& ctx, bool reduce_transparency, bool reduce_motion) {
+  toolkit::Styles& styles = ctx.styles();
+  for (toolkit::Style* style : {&styles.light, &styles.dark}) {
+    if (reduce_motion) style->spacing.animation_time = 0;
+    if (reduce_transparency) {
+      style->visuals.window_shadow = {};
+      style->visuals.popup_shadow = {};
+    }
+  }
+}
+
 }  // namespace ui::theme

@@ -39,4 +39,22 @@ bool style_is_dark(ThemeChoice choice, std::optional<bool> system_dark);
 // memory (light before any). Allocates nothing.
 InterfacePalette interface_palette(toolkit::Context& ctx);
 
+// The toolkit visuals of a palette, starting from the toolkit's own light or dark visuals as
+// the palette's dark flag says; `frost` selects the Frost shapes and selection.
+toolkit::Visuals visuals_from_palette(const InterfacePalette& palette, bool frost);
+
+// Stores the choice for painters and installs its light and dark styles and the preference
+// between them.
+void apply_theme(toolkit::Context& ctx, ThemeChoice choice);
+
+// Spacing and text sizes of both styles.
+void apply_text_styles(toolkit::Context& ctx);
+
+// The Frost themes' stronger border on active widgets, in both styles.
+void apply_frost_details(toolkit::Context& ctx);
+
+// Reduce motion stops animations, reduce transparency removes window and popup shadows, in
+// both styles. Run after apply_theme, which restores what these take away.
+void apply_effect_preferences(toolkit::Context& ctx, bool reduce_transparency, bool reduce_motion);
+
 }  // namespace ui::theme

@@ -201,6 +201,58 @@ void set_window_icon(SDL_Window* window) {
   SDL_FreeSurface(surface);
 }
 
+ImVec4 im_vec(Color c) {
+  // Premultiplied to straight, as the widget library's style colours are.
+  if (c.a == 0) return {0, 0, 0, 0};
+  const float a = static_cast<float>(c.a) / 255.0F;
+  return {std::min(1.0F, c.r / 255.0F / a), std::min(1.0F, c.g / 255.0F / a), std::min(1.0F, c.b / 255.0F / a), a};
+}
+
+// The style in force (by the preference and the system's mode) onto the widget library's.
+void apply_style(const Styles& styles, std::optional<bool> system_dark) {
+  const bool dark = styles.preference == ThemePreference::Dark ||
+                    (styles.preference == ThemePreference::System && system_dark.value_or(false));
+  const Style& style = dark ? styles.dark : styles.light;
+  const Visuals& v = style.visuals;
+  const Spacing& sp = style.spacing;
+  ImGuiStyle& im = ImGui::GetStyle();
+  ImVec4* c = im.Colors;
+  const Color text = v.inactive.foreground.color;
+  c[ImGuiCol_Text] = im_vec(text);
+  c[ImGuiCol_TextDisabled] = v.weak_text ? im_vec(*v.weak_text) : ImVec4(im_vec(text).x, im_vec(text).y, im_vec(text).z, 0.6F);
+  c[ImGuiCol_WindowBg] = im_vec(v.window_fill);
+  c[ImGuiCol_ChildBg] = im_vec(v.panel_fill);
+  c[ImGuiCol_PopupBg] = im_vec(v.window_fill);
+  c[ImGuiCol_Border] = im_vec(v.window_stroke.color);
+  c[ImGuiCol_FrameBg] = im_vec(v.inactive.fill);
+  c[ImGuiCol_FrameBgHovered] = im_vec(v.hovered.fill);
+  c[ImGuiCol_FrameBgActive] = im_vec(v.active.fill);
+  c[ImGuiCol_Button] = im_vec(v.inactive.fill);
+  c[ImGuiCol_ButtonHovered] = im_vec(v.hovered.fill);
+  c[ImGuiCol_ButtonActive] = im_vec(v.active.fill);
+  c[ImGuiCol_Header] = im_vec(v.selection_fill);
+  c[ImGuiCol_HeaderHovered] = im_vec(v.hovered.fill);
+  c[ImGuiCol_HeaderActive] = im_vec(v.open.fill);
+  c[ImGuiCol_TitleBg] = im_vec(v.panel_fill);
+  c[ImGuiCol_TitleBgActive] = im_vec(v.panel_fill);
+  c[ImGuiCol_Separator] = im_vec(v.noninteractive.border.color);
+  c[ImGuiCol_TextSelectedBg] = im_vec(v.selection_fill);
+  c[ImGuiCol_NavHighlight] = im_vec(v.selection_stroke.color);
+  c[ImGuiCol_CheckMark] = im_vec(v.selection_stroke.color);
+  c[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, dark ? 0.45F : 0.25F);
+  im.WindowBorderSize = v.window_stroke.width;
+  im.PopupBorderSize = v.window_stroke.width;
+  im.FrameBorderSize = v.inactive.border.width;
+  im.WindowRounding = v.window_rounding;
+  im.PopupRounding = v.menu_rounding;
+  im.ChildRounding = v.menu_rounding;
+  im.FrameRounding = v.inactive.rounding;
+  im.GrabRounding = v.inactive.rounding;
+  im.ItemSpacing = {sp.item_spacing.x, sp.item_spacing.y};
+  im.FramePadding = {sp.button_padding.x, sp.button_padding.y};
+  im.WindowPadding = {sp.menu_margin * 2, sp.menu_margin * 2};
+}
+
 // Key names as the interface knows them.
 std::string key_name(SDL_Keycode key) {
   struct Row {
@@ -326,6 +378,7 @@ class SdlContext : public Context {
   }
   Painter& painter() override { return painter_; }
   Memory& memory() override { return memory_; }
+  Styles& styles() override { return styles_; }
   std::shared_ptr<Waker> waker() override { return waker_; }
   std::optional<std::size_t> modal(const Modal& modal) override {
     const std::string id = modal.title + "##modal";
@@ -369,6 +422,7 @@ class SdlContext : public Context {
   std::shared_ptr<SdlWaker> waker_;
   DrawListPainter painter_;
   Memory memory_;
+  Styles styles_{default_style(false), default_style(true), ThemePreference::System};
   std::map<std::string, std::weak_ptr<GlTexture>> textures_;
   SteadyClock::time_point modal_settle_until_{};
 };
@@ -563,6 +617,7 @@ base::Status run_window(const WindowOptions& options,
     app->raw_input(ctx, input);
     ctx.input_ = std::move(input);
     app->logic(ctx);
+    apply_style(ctx.styles(), ctx.system_dark());
     app->draw(ctx);
     ImGui::Render();
 

@@ -158,3 +158,95 @@ TEST(Theme, CanvasTakesThePaletteBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+using ui::toolkit::Stroke;
+
+TEST(Theme, ApplyingThemesSetsBothStyles) {
+  struct Case {
+    ThemeChoice choice;
+    std::uint32_t light_window, dark_window;
+    float light_rounding, dark_rounding;
+    ui::toolkit::ThemePreference preference;
+  };
+  using Pref = ui::toolkit::ThemePreference;
+  const Case cases[] = {
+      {ThemeChoice::Light, 0xFFFFFFFF, 0x2B2B2BFF, 8, 8, Pref::Light},
+      {ThemeChoice::Dark, 0xFFFFFFFF, 0x2B2B2BFF, 8, 8, Pref::Dark},
+      {ThemeChoice::System, 0xFFFFFFFF, 0x2B2B2BFF, 8, 8, Pref::System},
+      {ThemeChoice::FrostDay, 0xF5F8FCFF, 0x2B2B2BFF, 12, 8, Pref::Light},
+      {ThemeChoice::FrostNight, 0xFFFFFFFF, 0x1B2734FF, 8, 12, Pref::Dark},
+  };
+  for (const Case& c : cases) {
+    ui::toolkit::HeadlessContext ctx;
+    ui::theme::apply_theme(ctx, c.choice);
+    const ui::toolkit::Styles& s = ctx.styles();
+    const char* name = ui::theme::theme_name(c.choice).data();
+    EXPECT_EQ(ui::ui_memory::theme_choice(ctx), c.choice) << name;
+    EXPECT_EQ(rgba(s.light.visuals.window_fill), c.light_window) << name;
+    EXPECT_EQ(rgba(s.dark.visuals.window_fill), c.dark_window) << name;
+    EXPECT_EQ(s.light.visuals.window_rounding, c.light_rounding) << name;
+    EXPECT_EQ(s.dark.visuals.window_rounding, c.dark_rounding) << name;
+    EXPECT_EQ(s.preference, c.preference) << name;
+    EXPECT_FALSE(s.light.visuals.dark);
+    EXPECT_TRUE(s.dark.visuals.dark);
+    EXPECT_EQ(s.light.spacing.tooltip_delay, 0.45F);
+    EXPECT_EQ(s.dark.spacing.heading_size, 17);
+    EXPECT_EQ(s.dark.spacing.heading_family, ui::toolkit::FontFamily::Semibold);
+  }
+}
+
+TEST(Theme, VisualsOfPlainAndFrostSets) {
+  const ui::toolkit::Visuals plain = ui::theme::visuals_from_palette(InterfacePalette::light(), false);
+  EXPECT_EQ(rgba(plain.selection_fill), 0x111A3E48u);
+  EXPECT_EQ(plain.selection_stroke, (Stroke{1, InterfacePalette::light().accent}));
+  EXPECT_FALSE(plain.weak_text);
+  EXPECT_EQ(plain.hovered.border, (Stroke{1, InterfacePalette::light().border}));
+  EXPECT_EQ(plain.inactive.rounding, 4);
+  EXPECT_EQ(plain.menu_rounding, 6);
+  EXPECT_EQ(plain.window_shadow.color.a, 50);
+  const InterfacePalette night = InterfacePalette::frost(true);
+  const ui::toolkit::Visuals frost = ui::theme::visuals_from_palette(night, true);
+  EXPECT_EQ(frost.selection_fill, night.accent_soft);
+  EXPECT_EQ(frost.selection_stroke, (Stroke{1, night.text}));
+  EXPECT_EQ(frost.weak_text, night.text_secondary);
+  EXPECT_EQ(frost.hovered.border, (Stroke{1.5F, night.accent}));
+  EXPECT_EQ(frost.inactive.rounding, 7);
+  EXPECT_EQ(frost.open.rounding, 7);
+  EXPECT_EQ(frost.menu_rounding, 10);
+  EXPECT_EQ(frost.window_shadow.color.a, 140);
+  EXPECT_EQ(frost.popup_shadow.offset, (ui::toolkit::Point{0, 4}));
+  // Frost details: active borders 2 wide in each brightness's Frost accent.
+  ui::toolkit::HeadlessContext ctx;
+  ui::theme::apply_theme(ctx, ThemeChoice::FrostDay);
+  EXPECT_EQ(ctx.styles().light.visuals.active.border, (Stroke{2, InterfacePalette::frost(false).accent}));
+  EXPECT_EQ(ctx.styles().dark.visuals.active.border, (Stroke{2, night.accent}));
+}
+
+TEST(Theme, EffectPreferencesAndTheirUndoing) {
+  codecs::install_engine_services();
+  ui::App app(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
+  ui::toolkit::HeadlessContext ctx;
+  app.ui.theme = ThemeChoice::FrostNight;
+  ctx.run_frame(app);
+  const float motion = ui::toolkit::default_style(false).spacing.animation_time;
+  EXPECT_EQ(ctx.styles().dark.spacing.animation_time, motion);
+  EXPECT_EQ(ctx.styles().dark.visuals.window_shadow.blur, 28);
+  app.ui.crystal.reduce_motion = true;
+  app.ui.crystal.reduce_transparency = true;
+  ctx.run_frame(app);
+  for (const ui::toolkit::Style* s : {&ctx.styles().light, &ctx.styles().dark}) {
+    EXPECT_EQ(s->spacing.animation_time, 0);
+    EXPECT_EQ(s->visuals.window_shadow.blur, 0);
+    EXPECT_EQ(s->visuals.popup_shadow.color.a, 0);
+  }
+  app.ui.crystal.reduce_motion = false;
+  app.ui.crystal.reduce_transparency = false;
+  ctx.run_frame(app);
+  EXPECT_EQ(ctx.styles().light.spacing.animation_time, motion);
+  EXPECT_EQ(ctx.styles().light.visuals.popup_shadow.blur, 16);
+  EXPECT_EQ(ctx.styles().preference, ui::toolkit::ThemePreference::Dark);
+}
+
+}  // namespace
