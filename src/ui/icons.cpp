@@ -168,6 +168,103 @@ void draw_nav_options(const IconGrid& g) {
   }
 }
 
+// Five lines, the second and fourth shorter: -1 flush left, 0 centred, 1 flush right.
+void five_lines(const IconGrid& g, int align) {
+  for (int i = 0; i < 5; ++i) {
+    const float y = 4.0F + 3.0F * static_cast<float>(i);
+    float x0 = 3, x1 = 17;
+    if (i % 2 == 1) {
+      if (align < 0) x1 = 12;
+      else if (align > 0) x0 = 8;
+      else x0 = 5.5F, x1 = 14.5F;
+    }
+    g.stroke({{x0, y}, {x1, y}});
+  }
+}
+void draw_align_left(const IconGrid& g) { five_lines(g, -1); }
+void draw_align_center(const IconGrid& g) { five_lines(g, 0); }
+void draw_align_right(const IconGrid& g) { five_lines(g, 1); }
+void draw_draft(const IconGrid& g) { g.hlines(3, 17, {4, 7, 10, 13, 16}); }
+
+void indent_dot(const IconGrid& g, bool right) {
+  g.hlines(3, 17, {5, 10, 15});
+  g.disc(right ? 16 : 4, 10, 1.6F, g.accent);
+}
+void draw_indent_left(const IconGrid& g) { indent_dot(g, false); }
+void draw_indent_right(const IconGrid& g) { indent_dot(g, true); }
+
+void full_sheet(const IconGrid& g) { g.page(4, 2, 16, 18); }
+void draw_nav_new(const IconGrid& g) { full_sheet(g); }
+void draw_blank_page(const IconGrid& g) {
+  full_sheet(g);
+  g.stroke_colored({{10, 7}, {10, 13}}, g.accent);
+  g.stroke_colored({{7, 10}, {13, 10}}, g.accent);
+}
+void draw_print_layout(const IconGrid& g) {
+  full_sheet(g);
+  g.hlines(6.5F, 13.5F, {9, 12, 15});
+}
+void draw_header(const IconGrid& g) {
+  full_sheet(g);
+  g.fill_rect(5.5F, 6.5F, 14.5F, 8.5F, g.accent);
+  g.hlines(6.5F, 13.5F, {12, 15});
+}
+void draw_footer(const IconGrid& g) {
+  full_sheet(g);
+  g.hlines(6.5F, 13.5F, {8, 11});
+  g.fill_rect(5.5F, 14, 14.5F, 16, g.accent);
+}
+
+void draw_check(const IconGrid& g) { g.stroke({{4, 10.5F}, {8, 14.5F}, {16, 5.5F}}); }
+
+void draw_copy(const IconGrid& g) {
+  g.rect_outline(3, 3, 12, 13, g.icon);
+  g.rect_outline(8, 7, 17, 17, g.accent);
+}
+
+void draw_help(const IconGrid& g) {
+  g.circle(10, 10, 7.5F, g.icon);
+  g.text(10, 10.5F, 11, "?", g.accent, true);
+}
+
+void draw_new_comment(const IconGrid& g) {
+  balloon(g);
+  g.stroke_colored({{10, 5.5F}, {10, 11.5F}}, g.accent);
+  g.stroke_colored({{7, 8.5F}, {13, 8.5F}}, g.accent);
+}
+void draw_delete_comment(const IconGrid& g) {
+  balloon(g);
+  g.stroke_colored({{7.5F, 6}, {12.5F, 11}}, kRed);
+  g.stroke_colored({{12.5F, 6}, {7.5F, 11}}, kRed);
+}
+void draw_resolve(const IconGrid& g) {
+  balloon(g);
+  g.stroke_colored({{6.5F, 8.5F}, {9, 11}, {13.5F, 6}}, kGreen);
+}
+void draw_prev_comment(const IconGrid& g) {
+  balloon(g);
+  g.stroke_colored({{11.5F, 5.5F}, {8.5F, 8.5F}, {11.5F, 11.5F}}, g.accent);
+}
+void draw_next_comment(const IconGrid& g) {
+  balloon(g);
+  g.stroke_colored({{8.5F, 5.5F}, {11.5F, 8.5F}, {8.5F, 11.5F}}, g.accent);
+}
+
+void draw_underline(const IconGrid& g) {
+  g.text(10, 9, 13, "U", g.icon, false);
+  g.stroke({{5, 17}, {15, 17}});
+}
+void draw_fontcolor(const IconGrid& g) {
+  g.text(10, 8.5F, 13, "A", g.icon, false);
+  g.fill_rect(3, 15, 17, 18, kRed);
+}
+void script(const IconGrid& g, bool above) {
+  g.text(8, 11, 13, "x", g.icon, false);
+  g.text(15, above ? 5.5F : 15.5F, 7, "2", g.accent, true);
+}
+void draw_subscript(const IconGrid& g) { script(g, false); }
+void draw_superscript(const IconGrid& g) { script(g, true); }
+
 struct Row {
   std::string_view name;
   void (*draw)(const IconGrid&);
@@ -175,33 +272,59 @@ struct Row {
 
 // One row per name; aliases are rows that share a drawing.
 constexpr Row kIcons[] = {
+    {"alignCenter", draw_align_center},
+    {"alignLeft", draw_align_left},
+    {"alignRight", draw_align_right},
+    {"blankPage", draw_blank_page},
     {"bold", draw_bold},
     {"bullets", draw_bullets},
+    {"check", draw_check},
     {"chevronDown", draw_chevron_down},
     {"chevronLeft", draw_chevron_left},
     {"chevronRight", draw_chevron_right},
     {"chevronUp", draw_chevron_up},
     {"close", draw_close},
     {"comment", draw_comment},
+    {"copy", draw_copy},
     {"cut", draw_cut},
+    {"deleteComment", draw_delete_comment},
+    {"draft", draw_draft},
     {"dropdown", draw_dropdown},
     {"first", draw_previous},
+    {"fontcolor", draw_fontcolor},
     {"fontdialog", draw_fontdialog},
+    {"footer", draw_footer},
+    {"header", draw_header},
+    {"help", draw_help},
+    {"indentLeft", draw_indent_left},
+    {"indentRight", draw_indent_right},
     {"italic", draw_italic},
+    {"justify", draw_draft},
     {"last", draw_next},
     {"launcher", draw_launcher},
     {"minus", draw_minus},
+    {"navNew", draw_nav_new},
     {"navOptions", draw_nav_options},
+    {"newComment", draw_new_comment},
     {"next", draw_next},
+    {"nextComment", draw_next_comment},
     {"onlinePicture", draw_online_picture},
     {"paste", draw_paste},
     {"picture", draw_picture},
     {"plus", draw_plus},
+    {"prevComment", draw_prev_comment},
     {"previous", draw_previous},
+    {"printLayout", draw_print_layout},
     {"redo", draw_redo},
+    {"resolve", draw_resolve},
     {"save", draw_save},
     {"shapeEffects", draw_shape_effects},
+    {"spaceAfter", draw_indent_left},
+    {"spaceBefore", draw_indent_left},
+    {"subscript", draw_subscript},
+    {"superscript", draw_superscript},
     {"table", draw_table},
+    {"underline", draw_underline},
     {"undo", draw_undo},
     {"user", draw_user},
 };

@@ -133,7 +133,8 @@ TEST(Icons, UnknownNamesPaintAPlaceholder) {
 }
 
 TEST(Icons, AliasesPaintTheSameShapes) {
-  const std::vector<std::vector<const char*>> lines = {{"first", "previous"}, {"last", "next"}};
+  const std::vector<std::vector<const char*>> lines = {
+      {"first", "previous"}, {"last", "next"}, {"draft", "justify"}, {"indentLeft", "spaceAfter", "spaceBefore"}};
   for (const auto& line : lines) {
     const std::vector<std::string> first = paint(line[0], {3, 7, 31, 29});
     for (const char* name : line) EXPECT_EQ(paint(name, {3, 7, 31, 29}), first) << name;
@@ -145,6 +146,21 @@ TEST(Icons, AliasesPaintTheSameShapes) {
     // A known name never paints the placeholder's frame.
     for (const std::string& call : paint(name)) EXPECT_EQ(call.find("radius 3.000"), std::string::npos) << name;
   }
+}
+
+TEST(Icons, FullSheetAndIndentDot) {
+  const std::vector<std::string> sheet = paint("navNew");
+  ASSERT_EQ(sheet.size(), 2u);
+  EXPECT_EQ(sheet[0], std::string("path closed 4.000,2.000 12.000,2.000 16.000,6.000 16.000,18.000 4.000,18.000") + kLine);
+  EXPECT_EQ(sheet[1], std::string("path open 12.000,2.000 12.000,6.000 16.000,6.000") + kLine);
+  for (const char* name : {"printLayout", "header", "footer", "blankPage"}) {
+    const std::vector<std::string> calls = paint(name);
+    ASSERT_GE(calls.size(), 3u) << name;
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2), sheet) << name;
+  }
+  // Only indentRight moves the dot to the right.
+  EXPECT_EQ(paint("indentLeft").back(), "circle 4.000,10.000 1.600 fill #3B5BDBFF stroke 0.000 #00000000");
+  EXPECT_EQ(paint("indentRight").back(), "circle 16.000,10.000 1.600 fill #3B5BDBFF stroke 0.000 #00000000");
 }
 
 TEST(Icons, NestedPictureAndTranslucentAccent) {
