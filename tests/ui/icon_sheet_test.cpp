@@ -41,15 +41,7 @@ class CairoPainter : public Painter {
       for (const Point& p : points) cairo_line_to(cr_, p.x, p.y);
       if (closed) cairo_close_path(cr_);
     };
-    if (closed && fill.a != 0) {
-      trace();
-      source(cr_, fill);
-      cairo_fill(cr_);
-    }
-    if (stroke.width > 0) {
-      trace();
-      draw_stroke(stroke);
-    }
+    draw(trace, closed ? fill : Color{0, 0, 0, 0}, stroke);
   }
   void rounded_rect(const Rect& r, float radius, Color fill, Stroke stroke) override {
     const auto trace = [&] {
@@ -61,28 +53,15 @@ class CairoPainter : public Painter {
       cairo_arc(cr_, r.left + rr, r.top + rr, rr, pi, 3 * pi / 2);
       cairo_close_path(cr_);
     };
-    if (fill.a != 0) {
-      trace();
-      source(cr_, fill);
-      cairo_fill(cr_);
-    }
-    if (stroke.width > 0) {
-      trace();
-      draw_stroke(stroke);
-    }
+    draw(trace, fill, stroke);
   }
   void circle(Point c, float radius, Color fill, Stroke stroke) override {
-    if (fill.a != 0) {
-      cairo_new_path(cr_);
-      cairo_arc(cr_, c.x, c.y, radius, 0, 2 * std::numbers::pi);
-      source(cr_, fill);
-      cairo_fill(cr_);
-    }
-    if (stroke.width > 0) {
-      cairo_new_path(cr_);
-      cairo_arc(cr_, c.x, c.y, radius, 0, 2 * std::numbers::pi);
-      draw_stroke(stroke);
-    }
+    draw(
+        [&] {
+          cairo_new_path(cr_);
+          cairo_arc(cr_, c.x, c.y, radius, 0, 2 * std::numbers::pi);
+        },
+        fill, stroke);
   }
   void text(Point anchor, Align, Align, std::string_view text, float size, FontFamily family, Color color) override {
     const std::string s(text);
@@ -97,6 +76,19 @@ class CairoPainter : public Painter {
   }
 
  private:
+  // Fills, then strokes, the path that `trace` lays down.
+  template <class Trace>
+  void draw(const Trace& trace, Color fill, Stroke stroke) {
+    if (fill.a != 0) {
+      trace();
+      source(cr_, fill);
+      cairo_fill(cr_);
+    }
+    if (stroke.width > 0) {
+      trace();
+      draw_stroke(stroke);
+    }
+  }
   void draw_stroke(Stroke stroke) {
     source(cr_, stroke.color);
     cairo_set_line_width(cr_, stroke.width);
