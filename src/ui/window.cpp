@@ -20,6 +20,7 @@
 
 #include "render/picture.h"
 #include "ui/program_icon.h"
+#include "ui/system_appearance.h"
 
 namespace ui::toolkit {
 namespace {
@@ -299,6 +300,7 @@ class SdlContext : public Context {
   std::uint64_t frame_ = 0;
   float zoom_ = 1;
   float framebuffer_scale_ = 1;
+  system_appearance::Watcher appearance_;
   bool close_requested_ = false;
   bool close_ = false;
   bool cancel_close_ = false;
@@ -313,7 +315,7 @@ class SdlContext : public Context {
     if (std::isfinite(zoom) && zoom > 0) zoom_ = zoom;
   }
   float pixels_per_point() const override { return zoom_ * framebuffer_scale_; }
-  std::optional<bool> system_dark() const override { return std::nullopt; }
+  std::optional<bool> system_dark() const override { return appearance_.dark(); }
   WindowInfo window_info() const override {
     WindowInfo info;
     const std::uint32_t flags = SDL_GetWindowFlags(window_);
@@ -616,6 +618,7 @@ base::Status run_window(const WindowOptions& options,
     ctx.cancel_close_ = false;
     app->raw_input(ctx, input);
     ctx.input_ = std::move(input);
+    ctx.appearance_.poll();
     app->logic(ctx);
     apply_style(ctx.styles(), ctx.system_dark());
     app->draw(ctx);

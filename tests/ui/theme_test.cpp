@@ -250,3 +250,26 @@ TEST(Theme, EffectPreferencesAndTheirUndoing) {
 }
 
 }  // namespace
+
+#include "ui/system_appearance.h"
+
+namespace {
+
+TEST(SystemAppearance, ColorSchemeValuesAndNoBus) {
+  EXPECT_EQ(ui::system_appearance::dark_from_color_scheme(1), true);
+  EXPECT_EQ(ui::system_appearance::dark_from_color_scheme(2), false);
+  EXPECT_EQ(ui::system_appearance::dark_from_color_scheme(0), std::nullopt);
+  EXPECT_EQ(ui::system_appearance::dark_from_color_scheme(7), std::nullopt);
+  // Without a session bus the mode is unknown, and polling is harmless.
+  const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string kept = saved ? saved : "";
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  {
+    ui::system_appearance::Watcher watcher;
+    watcher.poll();
+    EXPECT_EQ(watcher.dark(), std::nullopt);
+  }
+  if (saved) setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+}
+
+}  // namespace
