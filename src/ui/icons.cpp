@@ -265,6 +265,80 @@ void script(const IconGrid& g, bool above) {
 void draw_subscript(const IconGrid& g) { script(g, false); }
 void draw_superscript(const IconGrid& g) { script(g, true); }
 
+// The lens and handle of a magnifier; the handle in `handle`.
+void magnifier(const IconGrid& g, Color handle) {
+  g.circle(8.5F, 8.5F, 5, g.icon);
+  g.stroke_colored({{12.2F, 12.2F}, {17, 17}}, handle);
+}
+void draw_search(const IconGrid& g) { magnifier(g, g.icon); }
+void draw_find(const IconGrid& g) { magnifier(g, g.accent); }
+void draw_zoom(const IconGrid& g) {
+  magnifier(g, g.accent);
+  g.stroke({{8.5F, 6}, {8.5F, 11}});
+  g.stroke({{6, 8.5F}, {11, 8.5F}});
+}
+void draw_zoom_out(const IconGrid& g) {
+  magnifier(g, g.accent);
+  g.stroke({{6, 8.5F}, {11, 8.5F}});
+}
+
+void draw_pencil(const IconGrid& g) {
+  g.outline({{4, 16}, {14, 6}, {16, 8}, {6, 18}, {3.5F, 18.5F}, {4, 16}}, g.icon);
+  g.fill_polygon({{14, 6}, {15.5F, 4.5F}, {17.5F, 6.5F}, {16, 8}}, kOrange);
+}
+
+void draw_dark_mode(const IconGrid& g) {
+  g.disc(10, 10, 7, g.icon);
+  g.disc(13, 7.5F, 6, Color{230, 230, 230, 230});
+}
+
+void draw_numbering(const IconGrid& g) {
+  const char* digits[] = {"1", "2", "3"};
+  for (int i = 0; i < 3; ++i) {
+    const float y = 5.0F + 5.0F * static_cast<float>(i);
+    g.text(4, y, 5.5F, digits[i], i == 0 ? g.accent : g.icon, true);
+    g.stroke({{7.5F, y}, {17, y}});
+  }
+}
+
+void draw_line_spacing(const IconGrid& g) {
+  g.hlines(8, 17, {5, 10, 15});
+  g.stroke_colored({{4, 3.5F}, {4, 16.5F}}, g.accent);
+  g.stroke_colored({{2, 5.5F}, {4, 3.5F}, {6, 5.5F}}, g.accent);
+  g.stroke_colored({{2, 14.5F}, {4, 16.5F}, {6, 14.5F}}, g.accent);
+}
+
+void draw_page_break(const IconGrid& g) {
+  g.stroke({{4, 2}, {4, 7}, {16, 7}, {16, 2}});
+  g.stroke_colored({{2.5F, 10}, {17.5F, 10}}, g.accent);
+  g.stroke({{4, 18}, {4, 13}, {16, 13}, {16, 18}});
+}
+
+void draw_nav_open(const IconGrid& g) {
+  g.outline({{2.5F, 5}, {7.5F, 5}, {9, 6.5F}, {15.5F, 6.5F}, {15.5F, 9}}, g.icon);
+  g.outline({{2.5F, 5}, {2.5F, 16}, {15, 16}, {17.5F, 9}, {5, 9}, {2.5F, 16}}, g.icon);
+}
+
+void draw_focus(const IconGrid& g) {
+  g.stroke({{3, 7}, {3, 3}, {7, 3}});
+  g.stroke({{13, 3}, {17, 3}, {17, 7}});
+  g.stroke({{17, 13}, {17, 17}, {13, 17}});
+  g.stroke({{7, 17}, {3, 17}, {3, 13}});
+  g.hlines(7, 13, {8.5F, 11.5F});
+}
+
+void draw_share(const IconGrid& g) {
+  g.stroke({{6, 9}, {4, 9}, {4, 17}, {16, 17}, {16, 9}, {14, 9}});
+  g.stroke_colored({{10, 13}, {10, 3}}, g.accent);
+  g.stroke_colored({{7, 6}, {10, 3}, {13, 6}}, g.accent);
+}
+
+void draw_highlight(const IconGrid& g) {
+  g.outline({{7, 3}, {13, 3}, {13, 9}, {11.5F, 11}, {8.5F, 11}, {7, 9}}, g.icon);
+  g.fill_polygon({{8.5F, 11}, {11.5F, 11}, {10.5F, 13}, {9.5F, 13}}, g.icon);
+  g.fill_rect(3, 15, 17, 18, kYellow);
+}
+
 struct Row {
   std::string_view name;
   void (*draw)(const IconGrid&);
@@ -287,29 +361,38 @@ constexpr Row kIcons[] = {
     {"comment", draw_comment},
     {"copy", draw_copy},
     {"cut", draw_cut},
+    {"darkMode", draw_dark_mode},
     {"deleteComment", draw_delete_comment},
     {"draft", draw_draft},
     {"dropdown", draw_dropdown},
+    {"find", draw_find},
     {"first", draw_previous},
+    {"focus", draw_focus},
     {"fontcolor", draw_fontcolor},
     {"fontdialog", draw_fontdialog},
     {"footer", draw_footer},
     {"header", draw_header},
     {"help", draw_help},
+    {"highlight", draw_highlight},
     {"indentLeft", draw_indent_left},
     {"indentRight", draw_indent_right},
     {"italic", draw_italic},
     {"justify", draw_draft},
     {"last", draw_next},
     {"launcher", draw_launcher},
+    {"lineSpacing", draw_line_spacing},
     {"minus", draw_minus},
     {"navNew", draw_nav_new},
+    {"navOpen", draw_nav_open},
     {"navOptions", draw_nav_options},
     {"newComment", draw_new_comment},
     {"next", draw_next},
     {"nextComment", draw_next_comment},
+    {"numbering", draw_numbering},
     {"onlinePicture", draw_online_picture},
+    {"pageBreak", draw_page_break},
     {"paste", draw_paste},
+    {"pencil", draw_pencil},
     {"picture", draw_picture},
     {"plus", draw_plus},
     {"prevComment", draw_prev_comment},
@@ -318,7 +401,9 @@ constexpr Row kIcons[] = {
     {"redo", draw_redo},
     {"resolve", draw_resolve},
     {"save", draw_save},
+    {"search", draw_search},
     {"shapeEffects", draw_shape_effects},
+    {"share", draw_share},
     {"spaceAfter", draw_indent_left},
     {"spaceBefore", draw_indent_left},
     {"subscript", draw_subscript},
@@ -327,6 +412,9 @@ constexpr Row kIcons[] = {
     {"underline", draw_underline},
     {"undo", draw_undo},
     {"user", draw_user},
+    {"zoom", draw_zoom},
+    {"zoomIn", draw_zoom},
+    {"zoomOut", draw_zoom_out},
 };
 
 constexpr auto kNames = [] {

@@ -134,7 +134,8 @@ TEST(Icons, UnknownNamesPaintAPlaceholder) {
 
 TEST(Icons, AliasesPaintTheSameShapes) {
   const std::vector<std::vector<const char*>> lines = {
-      {"first", "previous"}, {"last", "next"}, {"draft", "justify"}, {"indentLeft", "spaceAfter", "spaceBefore"}};
+      {"first", "previous"}, {"last", "next"}, {"draft", "justify"}, {"indentLeft", "spaceAfter", "spaceBefore"},
+      {"zoom", "zoomIn"}};
   for (const auto& line : lines) {
     const std::vector<std::string> first = paint(line[0], {3, 7, 31, 29});
     for (const char* name : line) EXPECT_EQ(paint(name, {3, 7, 31, 29}), first) << name;
@@ -146,6 +147,21 @@ TEST(Icons, AliasesPaintTheSameShapes) {
     // A known name never paints the placeholder's frame.
     for (const std::string& call : paint(name)) EXPECT_EQ(call.find("radius 3.000"), std::string::npos) << name;
   }
+}
+
+TEST(Icons, PencilAndMagnifiers) {
+  const std::vector<std::string> pencil = paint("pencil");
+  ASSERT_EQ(pencil.size(), 2u);
+  EXPECT_EQ(pencil[0], std::string("path closed 4.000,16.000 14.000,6.000 16.000,8.000 6.000,18.000 3.500,18.500 "
+                                   "4.000,16.000") + kLine);
+  EXPECT_EQ(pencil[1], "path closed 14.000,6.000 15.500,4.500 17.500,6.500 16.000,8.000 fill #E07B1FFF stroke 0.000 #00000000");
+  // search is all in the icon colour; find, zoom and zoomOut have an accent handle.
+  EXPECT_EQ(paint("search")[1], std::string("path open 12.200,12.200 17.000,17.000") + kLine);
+  for (const char* name : {"find", "zoom", "zoomOut"}) {
+    EXPECT_EQ(paint(name)[1], "path open 12.200,12.200 17.000,17.000 fill #00000000 stroke 1.250 #3B5BDBFF") << name;
+  }
+  EXPECT_EQ(paint("zoom").size(), 4u);
+  EXPECT_EQ(paint("zoomOut").size(), 3u);
 }
 
 TEST(Icons, FullSheetAndIndentDot) {
