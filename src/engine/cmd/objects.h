@@ -96,6 +96,22 @@ Reply send_backward(Session& s, const base::Json& params);
 // "arrange.align": {"value": "left|center|right"} horizontally inside the margins.
 Reply align(Session& s, const base::Json& params);
 
+// ---- Pictures in place ----
+// Each replies {"object": the object after the change}.
+
+// "picture.size": {"width"?, "height"?, "lockAspect"? (default true), "scale"? (percent)};
+// each side ends within 1..4000 points. Pictures, charts, shapes and groups alike.
+Reply picture_size(Session& s, const base::Json& params);
+// "picture.crop": the four fractions, each 0..0.45, a missing side 0; replaces the crop.
+Reply picture_crop(Session& s, const base::Json& params);
+// "picture.altText": {"text"}, required.
+Reply picture_alt_text(Session& s, const base::Json& params);
+// "picture.reset": back to the media the picture had before its pixel edits; crop cleared.
+Reply picture_reset(Session& s, const base::Json& params);
+// "picture.change": {"data": base64} or {"path"}; the new bytes are stored unchanged and drawn
+// in the old box.
+Reply picture_change(Session& s, const base::Json& params);
+
 // ---- Shape formatting ----
 
 // "shape.fill" and "shape.outline": an unreadable or missing colour removes it.
