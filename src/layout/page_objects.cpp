@@ -132,6 +132,14 @@ std::optional<ObjectFrame> DocumentLayout::find_object(const doc::Pos& anchor, s
   return std::nullopt;
 }
 
+std::optional<engine::io::ObjectPlacement> object_placement(const DocumentLayout& layout, const doc::Pos& anchor,
+                                                            std::size_t preferred_page) {
+  const std::optional<ObjectFrame> f = layout.find_object(anchor, preferred_page);
+  if (!f) return std::nullopt;
+  return engine::io::ObjectPlacement{static_cast<std::size_t>(f->page), f->rect.x, f->rect.y, f->rect.w, f->rect.h,
+                                     f->anchor_x, f->anchor_y};
+}
+
 std::optional<ObjectFrame> DocumentLayout::object_frame_at(std::size_t page, float x, float y, float tolerance) const {
   if (page >= pages.size()) return std::nullopt;
   const PageLayout& p = pages[page];

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/io_codecs.h"
 #include "layout/result.h"
 
 namespace layout {
@@ -28,6 +29,11 @@ struct ObjectFrame {
 
   friend bool operator==(const ObjectFrame&, const ObjectFrame&) = default;
 };
+
+// The frame of the object at `anchor` (preferred page first, then the others in order) as the
+// engine's commands read it: page, unrotated rectangle and anchor origin.
+std::optional<engine::io::ObjectPlacement> object_placement(const DocumentLayout& layout, const doc::Pos& anchor,
+                                                            std::size_t preferred_page);
 
 // Where an inline equation is drawn: its page and the left end of its baseline there.
 struct EquationPlacement {

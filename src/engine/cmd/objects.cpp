@@ -69,7 +69,7 @@ constexpr CommandRow kObjectsRows[] = {
      R"({"width"?: pt, "height"?: pt, "x"?: pt, "y"?: pt, "page"?: n}  (x/y: the top-left on page `page` (0-based, default its page); moving an inline object floats it))",
      &need_movable_object, nullptr, true},
     {"arrange.nudge", "Nudge", "Layout › Arrange", "",
-     R"({"dx"?: pt, "dy"?: pt})", &need_floating_object, nullptr, true},
+     R"({"dx"?: pt, "dy"?: pt})", &need_floating_object, &nudge, true},
     {"arrange.group", "Group", "Layout › Arrange", "",
      "{}  (groups the selected pictures, shapes and text boxes: the selected one plus those added with select.addObject)",
      &need_two_objects, nullptr, true},

@@ -96,6 +96,15 @@ Reply send_backward(Session& s, const base::Json& params);
 // "arrange.align": {"value": "left|center|right"} horizontally inside the margins.
 Reply align(Session& s, const base::Json& params);
 
+// ---- Moving ----
+
+// Replaces a relative alignment of the first selected object by the offsets its laid-out
+// frame has from its anchor origin (horizontal from the column, vertical from the paragraph);
+// no change without an alignment.
+CommandResult<void> alignment_to_offsets(Session& s);
+// "arrange.nudge": {"dx"?, "dy"?} shift the offsets, each within -4000..4000.
+Reply nudge(Session& s, const base::Json& params);
+
 // ---- Pictures in place ----
 // Each replies {"object": the object after the change}.
 
