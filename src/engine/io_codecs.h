@@ -72,6 +72,14 @@ struct ObjectPlacement {
   float anchor_y = 0;
 };
 
+// Where an object placed at a page point is anchored: offset 0 of the body paragraph that
+// begins on the page nearest above the point (`paragraph`), else the start of the nearest
+// body line outside tables.
+struct PageAnchor {
+  doc::Pos pos;
+  bool paragraph = false;
+};
+
 // Where a horizontal caret step goes on the caret's laid-out line.
 struct VisualStep {
   enum class Kind : std::uint8_t { Moved, LineEdge, NotFound };
@@ -160,6 +168,10 @@ struct Codecs {
   std::function<std::optional<ObjectPlacement>(const layout::DocumentLayout&, const doc::Pos&,
                                                std::size_t preferred_page)>
       find_object;
+  // The width and height of a page; none past the last page.
+  std::function<std::optional<std::pair<float, float>>(const layout::DocumentLayout&, std::size_t page)> page_size;
+  // The anchor for a point at page y; none when the page shows no body text to anchor to.
+  std::function<std::optional<PageAnchor>(const layout::DocumentLayout&, std::size_t page, float y)> page_anchor;
   // The page (0-based) rendered at width × height pixels under a uniform scale and encoded
   // as PNG; failures start "PNG encode: ".
   std::function<base::Result<Bytes>(const doc::Document&, const layout::DocumentLayout&, std::size_t page,

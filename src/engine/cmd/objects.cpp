@@ -67,7 +67,7 @@ constexpr CommandRow kObjectsRows[] = {
     {"arrange.selectionPane", "Selection Pane", "Layout › Arrange", "", "{}", nullptr, &selection_pane, false},
     {"arrange.bounds", "Move or Resize", "Layout › Arrange", "",
      R"({"width"?: pt, "height"?: pt, "x"?: pt, "y"?: pt, "page"?: n}  (x/y: the top-left on page `page` (0-based, default its page); moving an inline object floats it))",
-     &need_movable_object, nullptr, true},
+     &need_movable_object, &bounds, true},
     {"arrange.nudge", "Nudge", "Layout › Arrange", "",
      R"({"dx"?: pt, "dy"?: pt})", &need_floating_object, &nudge, true},
     {"arrange.group", "Group", "Layout › Arrange", "",

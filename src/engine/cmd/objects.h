@@ -102,6 +102,15 @@ Reply align(Session& s, const base::Json& params);
 // frame has from its anchor origin (horizontal from the column, vertical from the paragraph);
 // no change without an alignment.
 CommandResult<void> alignment_to_offsets(Session& s);
+// Places the object at `pos` with its top-left at the page point (x, y) of `page` (default:
+// the page it is on), keeping 12 points of a w × h object on the page: it floats, anchored to
+// the body paragraph beginning nearest above the point (offsets from its column and
+// paragraph), else to the nearest line (offsets from the page). Answers its new position.
+CommandResult<doc::Pos> move_to_page_point(Session& s, const doc::Pos& pos, std::optional<std::size_t> page, float x,
+                                           float y, float w, float h);
+// "arrange.bounds": {"width"?, "height"?, "x"?, "y"?, "page"?}: resizes (4..4000 points, 18
+// for a text box) and moves; ends with the object selected. Replies {"object", "pos"}.
+Reply bounds(Session& s, const base::Json& params);
 // "arrange.nudge": {"dx"?, "dy"?} shift the offsets, each within -4000..4000.
 Reply nudge(Session& s, const base::Json& params);
 
