@@ -20,26 +20,7 @@ using engine::session::CommandError;
 using engine::session::Session;
 using namespace object_doc_test;
 
-InlineObject sized_picture(float w, float h) {
-  InlineObject o = picture();
-  auto& image = *o.get_if<InlineObject::Image>();
-  image.w = w;
-  image.h = h;
-  return o;
-}
-
-// Body: [0] "ab" + the object at 1; the object is selected as an object.
-Session with_selected(InlineObject object) {
-  Session s(body_of({para_with("ab", {{1, std::move(object)}})}));
-  EXPECT_TRUE(s.execute("select.objects", Json::object()));
-  return s;
-}
-
-const doc::InlineObject& stored(const Session& s) {
-  const auto selected = s.selected_object();
-  EXPECT_TRUE(selected.has_value());
-  return *selected->second;
-}
+const doc::InlineObject& stored(const Session& s) { return selected_object_of(s); }
 
 const doc::Float& placement(const Session& s) { return *stored(s).placement(); }
 

@@ -25,26 +25,7 @@ using namespace object_doc_test;
 using picture_bytes_test::jpeg_of;
 using picture_bytes_test::png_of;
 
-InlineObject picture_sized(float w, float h, std::string media = "old.png") {
-  InlineObject o = picture();
-  auto& image = *o.get_if<InlineObject::Image>();
-  image.w = w;
-  image.h = h;
-  image.media = std::move(media);
-  return o;
-}
-
-Session with_selected(InlineObject object) {
-  Session s(body_of({para_with("ab", {{1, std::move(object)}})}));
-  EXPECT_TRUE(s.execute("select.objects", Json::object()));
-  return s;
-}
-
-const InlineObject::Image& image_of(const Session& s) {
-  const auto selected = s.selected_object();
-  EXPECT_TRUE(selected.has_value());
-  return *selected->second->get_if<InlineObject::Image>();
-}
+const InlineObject::Image& image_of(const Session& s) { return *selected_object_of(s).get_if<InlineObject::Image>(); }
 
 std::string run_error(Session& s, std::string_view id, const Json& params) {
   const auto r = s.execute(id, params);
@@ -70,7 +51,7 @@ TEST(PictureCommands, SizeKeepsTheAspectUnlessTold) {
       {"{}", 200, 100},
   };
   for (const Case& c : cases) {
-    Session s = with_selected(picture_sized(200, 100));
+    Session s = with_selected(sized_picture(200, 100));
     const auto reply = s.execute("picture.size", Json::parse(c.params));
     ASSERT_TRUE(reply) << c.params << ": " << reply.error().text;
     EXPECT_FLOAT_EQ(image_of(s).w, c.w) << c.params;
@@ -85,7 +66,7 @@ TEST(PictureCommands, SizeKeepsTheAspectUnlessTold) {
 }
 
 TEST(PictureCommands, CropReplacesAllFourSides) {
-  Session s = with_selected(picture_sized(200, 100));
+  Session s = with_selected(sized_picture(200, 100));
   ASSERT_TRUE(s.execute("picture.crop", Json::parse(R"({"left": 0.6})")));
   EXPECT_EQ(image_of(s).crop, (doc::Sides{0.45F, 0, 0, 0}));
   ASSERT_TRUE(s.execute("picture.crop", Json::parse(R"({"top": 0.1, "right": -1, "bottom": "x"})")));
@@ -96,7 +77,7 @@ TEST(PictureCommands, CropReplacesAllFourSides) {
 }
 
 TEST(PictureCommands, AltTextIsRequiredAsText) {
-  Session s = with_selected(picture_sized(20, 10));
+  Session s = with_selected(sized_picture(20, 10));
   EXPECT_EQ(run_error(s, "picture.altText", Json{{"text", 5}}), "bad parameters: `text` (string) is required");
   EXPECT_EQ(run_error(s, "picture.altText", Json::object()), "bad parameters: `text` (string) is required");
   ASSERT_TRUE(s.execute("picture.altText", Json{{"text", "Logo"}}));
@@ -109,7 +90,7 @@ TEST(PictureCommands, AltTextIsRequiredAsText) {
 }
 
 TEST(PictureCommands, ResetReturnsToTheUneditedMediaAndClearsTheCrop) {
-  Session s = with_selected(picture_sized(20, 10, "edited2.png"));
+  Session s = with_selected(sized_picture(20, 10, "edited2.png"));
   s.unedited_media["edited1.png"] = "first.png";
   s.unedited_media["edited2.png"] = "first.png";
   ASSERT_TRUE(s.execute("picture.crop", Json::parse(R"({"left": 0.2})")));
@@ -120,7 +101,7 @@ TEST(PictureCommands, ResetReturnsToTheUneditedMediaAndClearsTheCrop) {
   EXPECT_EQ(image_of(s).alt, "kept");
   EXPECT_EQ(s.unedited_media.size(), 2U);
   // A picture never edited keeps its media.
-  Session plain = with_selected(picture_sized(20, 10, "plain.png"));
+  Session plain = with_selected(sized_picture(20, 10, "plain.png"));
   ASSERT_TRUE(plain.execute("picture.crop", Json::parse(R"({"top": 0.3})")));
   ASSERT_TRUE(plain.execute("picture.reset", Json::object()));
   EXPECT_EQ(image_of(plain).media, "plain.png");
@@ -131,7 +112,7 @@ TEST(PictureCommands, ResetReturnsToTheUneditedMediaAndClearsTheCrop) {
 }
 
 TEST(PictureCommands, ChangeStoresTheNewBytesInTheOldBox) {
-  Session s = with_selected(picture_sized(200, 100));
+  Session s = with_selected(sized_picture(200, 100));
   ASSERT_TRUE(s.execute("picture.crop", Json::parse(R"({"left": 0.1})")));
   const std::string png = engine::cmd::insert::base64_encode(png_of(3, 3));
   ASSERT_TRUE(s.execute("picture.change", Json{{"data", png}, {"path", "/nonexistent"}}));
