@@ -23,6 +23,7 @@
 #include "layout/display_list.h"
 #include "layout/document_layout.h"
 #include "layout/engine_adapter.h"
+#include "layout/page_objects.h"
 #include "layout/paint_page.h"
 #include "layout/result.h"
 #include "pdf/export.h"
@@ -99,6 +100,9 @@ void add_page_codecs(engine::io::Codecs& c) {
     return engine::io::CaretBox{static_cast<std::size_t>(r->page), r->x, r->y, r->height, r->width};
   };
   c.caret = layout::caret_queries();
+  c.find_object = &layout::object_placement;
+  c.page_size = &layout::page_size;
+  c.page_anchor = &layout::page_anchor;
   if (services().layout_document) engine::session::install_layout_engine(layout::make_layout_engine());
   if (!services().complete()) return;
   c.export_pdf = [](const doc::Document& d) -> base::Result<engine::io::Bytes> {
