@@ -92,6 +92,8 @@ struct CaretQueries {
   std::function<std::optional<std::pair<doc::Pos, doc::Pos>>(const layout::DocumentLayout&, const doc::Pos&,
                                                              std::size_t page_hint)>
       line_bounds_at;
+  // The start of the first body line placed on the page; none when it holds no body text.
+  std::function<std::optional<doc::Pos>(const layout::DocumentLayout&, std::size_t page)> page_start;
 };
 
 struct Codecs {

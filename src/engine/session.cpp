@@ -7,6 +7,7 @@
 #include "base/failure.h"
 #include "doc/fragment.h"
 #include "doc/math.h"
+#include "engine/cmd/edit_find.h"
 #include "engine/cmd/mod.h"
 #include "engine/cmd/objects.h"
 
@@ -15,12 +16,6 @@ namespace engine::session {
 namespace {
 
 std::atomic<LayoutEngineFactory> g_layout_factory{nullptr};
-
-// The matches of the find text for highlighting. Searching belongs to the find commands,
-// which are not written yet; until then there is nothing to match.
-base::Result<std::vector<FindMatch>> find_matches(const Session&) {
-  return base::fail("find is not built yet");
-}
 
 }  // namespace
 
@@ -226,7 +221,8 @@ const std::vector<FindMatch>& Session::find_highlights() {
   if (find.highlight_cache && find.highlight_cache->revision == revision) {
     return find.highlight_cache->matches;
   }
-  base::Result<std::vector<FindMatch>> found = find_matches(*this);
+  // The focus's story, as the find commands search it; a failed search highlights nothing.
+  auto found = cmd::edit::find_matches(*this, selection.focus.story);
   find.highlight_cache =
       FindState::HighlightCache{revision, found ? std::move(*found) : std::vector<FindMatch>{}};
   return find.highlight_cache->matches;

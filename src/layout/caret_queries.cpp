@@ -40,6 +40,18 @@ engine::io::CaretQueries caret_queries() {
   q.line_bounds_at = [](const DocumentLayout& l, const doc::Pos& pos, std::size_t hint) {
     return l.line_bounds_at(pos, hint);
   };
+  q.page_start = [](const DocumentLayout& l, std::size_t page) -> std::optional<doc::Pos> {
+    if (page >= l.pages.size()) return std::nullopt;
+    for (const PageItem& item : l.pages[page].body) {
+      const auto* line = std::get_if<PageItem::LineFragment>(&item.value);
+      if (line == nullptr || !line->story.is_body() || !line->paragraph ||
+          line->first_line >= line->paragraph->lines.size()) {
+        continue;
+      }
+      return doc::Pos{line->story, line->path, line->paragraph->lines[line->first_line].text_start};
+    }
+    return std::nullopt;
+  };
   return q;
 }
 

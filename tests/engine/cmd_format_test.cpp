@@ -168,6 +168,19 @@ TEST(FormatToggles, EveryToggleWritesItsProperty) {
   }
 }
 
+TEST(FormatToggles, BorderCountsOnlyWhenDrawn) {
+  Session s = session_of({"word"});
+  s.selection = Selection{at({0}, 0), at({0}, 4)};
+  s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value()->runs.front().props.border =
+      doc::Border{doc::BorderStyle::Single, 0, std::nullopt, 0};
+  EXPECT_EQ(run_ok(s, "format.state", Json::object())["border"], false);
+  run_ok(s, "format.border", Json::object());
+  EXPECT_EQ(props_at(s, 0).border, (doc::Border{doc::BorderStyle::Single, 0.5f, std::nullopt, 0}));
+  EXPECT_EQ(run_ok(s, "format.state", Json::object())["border"], true);
+  run_ok(s, "format.border", Json::object());
+  EXPECT_FALSE(props_at(s, 0).border.has_value());
+}
+
 TEST(FormatToggles, SubscriptOverSuperscriptWritesSubscript) {
   Session s = session_of({"x2"});
   s.selection = Selection{at({0}, 1), at({0}, 2)};
@@ -544,6 +557,48 @@ TEST(ChangeCase, LengthChangeTakesTheFirstRunsFormattingAndKeepsObjects) {
   s.selection = Selection{at({0}, 0), at({0}, 4)};
   EXPECT_EQ(change_case(s, Json{{"mode", "upper"}}), "ABCD");
   EXPECT_EQ(body_para(s).runs, runs);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WordCharacters, LettersDigitsApostropheAndUnderscore) {
+  using engine::cmd::format::is_word_char;
+  for (char32_t c : {U'a', U'Z', U'0', U'\'', U'_', U'é', U'ß', U'Ж', U'中', U'²', U'½', U'Ⅻ', U'٣', U'ª'}) {
+    EXPECT_TRUE(is_word_char(c)) << static_cast<std::uint32_t>(c);
+  }
+  for (char32_t c : {U'-', U' ', U'\u2019', U'\u00a0', U'\ufffc', U'.', U'©', U'€', U'\t'}) {
+    EXPECT_FALSE(is_word_char(c)) << static_cast<std::uint32_t>(c);
+  }
+}
+
+TEST(WordCharacters, DecideTheWordAroundTheCaret) {
+  struct Case {
+    const char* text;
+    std::uint64_t caret;
+    std::uint64_t from;
+    std::uint64_t to;
+  };
+  const Case cases[] = {
+      {"say don't now", 6, 4, 9},    // don|'t
+      {"a snake_case b", 6, 2, 12},  // snake|_case
+      {"co-op", 1, 0, 2},            // c|o-op: "co" alone
+      {"co-op", 4, 3, 5},            // co-o|p: "op" alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.caret));
+    Session s = session_of({c.text});
+    s.selection = Selection::caret(at({0}, c.caret));
+    const auto range = engine::cmd::format::target_range(s);
+    ASSERT_TRUE(range.has_value());
+    EXPECT_EQ(range->first.off, c.from);
+    EXPECT_EQ(range->second.off, c.to);
+  }
+  // Beside the hyphen there is no word on both sides.
+  Session s = session_of({"co-op"});
+  s.selection = Selection::caret(at({0}, 2));
+  EXPECT_FALSE(engine::cmd::format::target_range(s).has_value());
 }
 
 }  // namespace

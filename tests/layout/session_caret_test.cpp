@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "doc_fixture.h"
 #include "engine/io_codecs.h"
@@ -136,6 +138,45 @@ TEST_F(CaretOnPages, LeftAndRightFollowTheScreenInRightToLeftText) {
   EXPECT_EQ(s.selection.focus, at({1}, 2));
   run(s, "caret.right");
   EXPECT_EQ(s.selection.focus, at({1}, 0));
+}
+
+// "edit.goto" with a page: the start of the first body line on it; 0 counts as 1 and numbers
+// past the end mean the last page.
+TEST_F(CaretOnPages, GoToPageStartsItsFirstBodyLine) {
+  // One paragraph of 200 lines spread over several pages, then a short one.
+  doc::Document d = document();
+  add(d, lines(200));
+  add(d, text("tail"));
+  session::Session s(std::move(d));
+  const session::SharedLayout laid = s.layout();
+  ASSERT_TRUE(laid);
+  const engine::io::CaretQueries q = layout::caret_queries();
+  const std::size_t pages = q.page_count(*laid);
+  ASSERT_GE(pages, 3u);
+
+  for (const auto& [page, expected_page] :
+       std::vector<std::pair<double, std::size_t>>{{2, 1}, {0, 0}, {1.7, 0}, {1e30, pages - 1}, {3, 2}}) {
+    SCOPED_TRACE(page);
+    s.ui_requests.clear();
+    const session::Reply r = s.execute("edit.goto", Json{{"page", page}});
+    ASSERT_TRUE(r) << r.error().fmt();
+    EXPECT_TRUE(s.selection.is_collapsed());
+    const auto box = q.caret_at(*laid, s.selection.focus, expected_page);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->page, expected_page);
+    EXPECT_EQ(s.caret_hint, expected_page);
+    EXPECT_EQ(s.ui_requests.back(), (Json{{"scrollTo", "caret"}}));
+    // The line the caret starts is the first one on its page.
+    const auto start = q.page_start(*laid, expected_page);
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(s.selection.focus, *start);
+    if (expected_page > 0) {
+      const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), s.selection.focus.path);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->text[s.selection.focus.off - 1], '\n');
+    }
+  }
+  EXPECT_TRUE(s.undo_stack.empty());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engine/cmd/edit.h"
+#include "engine/cmd/edit_find.h"
 
 namespace engine::cmd::edit {
 
@@ -27,20 +28,20 @@ constexpr CommandRow kEditRows[] = {
     {"edit.clearClipboard", "Clear All", "Home › Clipboard › Clipboard Pane", "",
      "{}", nullptr, &clear_clipboard, false},
     {"edit.find", "Find", "Home › Editing", "Mod+F",
-     R"({"text": string, "matchCase"?: bool, "wholeWord"?: bool, "regex"?: bool})", nullptr, nullptr, false},
+     R"({"text": string, "matchCase"?: bool, "wholeWord"?: bool, "regex"?: bool})", nullptr, &find, false},
     {"edit.advancedFind", "Advanced Find", "Home › Editing › Find", "",
      R"({"text"?: string, "matchCase"?: bool, "wholeWord"?: bool, "regex"?: bool, "in"?: "main|selection", "highlight"?: bool})",
-     nullptr, nullptr, false},
-    {"edit.findNext", "Find Next", "Home › Editing › Find", "Mod+G / F3", "{}", nullptr, nullptr, false},
+     nullptr, &advanced_find, false},
+    {"edit.findNext", "Find Next", "Home › Editing › Find", "Mod+G / F3", "{}", nullptr, &find_next, false},
     {"edit.findPrevious", "Find Previous", "Home › Editing › Find", "Mod+Shift+G",
-     "{}", nullptr, nullptr, false},
+     "{}", nullptr, &find_previous, false},
     {"edit.replace", "Replace", "Home › Editing", "Mod+H",
-     R"({"text": string, "with": string})", nullptr, nullptr, true},
+     R"({"text": string, "with": string})", nullptr, &replace, true},
     {"edit.replaceAll", "Replace All", "Home › Editing › Replace", "",
      R"({"text": string, "with": string, "matchCase"?: bool, "wholeWord"?: bool, "regex"?: bool})",
-     nullptr, nullptr, true},
+     nullptr, &replace_all, true},
     {"edit.goto", "Go To", "Home › Editing › Find", "Mod+Alt+G / F5",
-     R"({"page"?: n, "bookmark"?: string, "paragraph"?: n})", nullptr, nullptr, false},
+     R"({"page"?: n, "bookmark"?: string, "paragraph"?: n})", nullptr, &go_to, false},
     {"edit.formatPainter", "Format Painter", "Home › Clipboard", "",
      R"({"sticky"?: bool})", nullptr, &format_painter, false},
     {"edit.copyFormat", "Copy Formatting", "Home › Clipboard", "Mod+Shift+C", "{}", nullptr, &copy_format_command, false},

@@ -2,7 +2,8 @@
 // in upper, lower, title, toggled or sentence case. Case mapping uses the root locale, so the
 // process's locale never changes the result.
 #include <unicode/uchar.h>
-#include <unicode/ustring.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "base/utf8.h"
 #include "doc/document.h"
 #include "doc/fragment.h"
+#include "doc/para.h"
 #include "engine/cmd/format.h"
 #include "engine/cmd/format_state.h"
 #include "engine/cmd/mod.h"
@@ -18,16 +20,16 @@
 namespace engine::cmd::format {
 namespace {
 
-constexpr std::string_view kPlaceholder = "\xEF\xBF\xBC";  // U+FFFC
+using doc::kObjectPlaceholder;
 
 // The text cut at each object placeholder (which the pieces leave out).
 std::vector<std::string_view> split_at_placeholders(std::string_view text) {
   std::vector<std::string_view> out;
   std::size_t start = 0;
-  for (std::size_t at = text.find(kPlaceholder); at != std::string_view::npos;
-       at = text.find(kPlaceholder, start)) {
+  for (std::size_t at = text.find(kObjectPlaceholder); at != std::string_view::npos;
+       at = text.find(kObjectPlaceholder, start)) {
     out.push_back(text.substr(start, at - start));
-    start = at + kPlaceholder.size();
+    start = at + kObjectPlaceholder.size();
   }
   out.push_back(text.substr(start));
   return out;
@@ -35,68 +37,36 @@ std::vector<std::string_view> split_at_placeholders(std::string_view text) {
 
 enum class CaseMode : std::uint8_t { Upper, Lower, Title, Toggle, Sentence };
 
-using MapFn = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
-
-// Appends the UTF-16 text as UTF-8.
-void append_utf8(std::u16string_view text, std::string& out) {
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t c = text[i++];
-    if (c >= 0xD800 && c < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
-    }
-    base::utf8::append(out, c);
+// The full upper- or lower-case mapping of the text under the root locale; lower case
+// applies the final-sigma rule within the text.
+std::string map_text(std::string_view text, bool upper) {
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+  if (upper) {
+    u.toUpper(icu::Locale::getRoot());
+  } else {
+    u.toLower(icu::Locale::getRoot());
   }
-}
-
-std::u16string to_utf16(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto d = base::utf8::decode(text, i);
-    const char32_t c = d ? d->scalar : 0xFFFD;
-    i += d ? d->length : 1;
-    if (c >= 0x10000) {
-      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
-  }
-  return out;
-}
-
-// The full mapping of a UTF-16 text under the root locale; the text itself when ICU fails.
-std::u16string map_utf16(std::u16string_view text, MapFn map) {
-  std::u16string out(text.size() + 8, u'\0');
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t n = map(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                  reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), "", &status);
-  if (status == U_BUFFER_OVERFLOW_ERROR) {
-    out.assign(static_cast<std::size_t>(n), u'\0');
-    status = U_ZERO_ERROR;
-    n = map(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-            reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), "", &status);
-  }
-  if (U_FAILURE(status)) return std::u16string(text);
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
-std::string map_text(std::string_view text, MapFn map) {
   std::string out;
-  append_utf8(map_utf16(to_utf16(text), map), out);
+  u.toUTF8String(out);
   return out;
 }
 
 // One character's full mapping, without context.
-void append_mapped(char32_t c, MapFn map, std::string& out) {
+void append_mapped(char32_t c, bool upper, std::string& out) {
+  if (c < 0x80) {  // ASCII maps one to one
+    auto b = static_cast<char>(c);
+    if (upper && b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+    if (!upper && b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    out.push_back(b);
+    return;
+  }
   std::string one;
   base::utf8::append(one, c);
-  out += map_text(one, map);
+  out += map_text(one, upper);
 }
 
-void append_upper(char32_t c, std::string& out) { append_mapped(c, &u_strToUpper, out); }
-void append_lower(char32_t c, std::string& out) { append_mapped(c, &u_strToLower, out); }
+void append_upper(char32_t c, std::string& out) { append_mapped(c, true, out); }
+void append_lower(char32_t c, std::string& out) { append_mapped(c, false, out); }
 
 bool is_alphabetic(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -135,9 +105,9 @@ std::string capitalise(std::string_view text, bool flag, Starts starts) {
 std::string convert(std::string_view text, CaseMode mode, bool at_paragraph_start) {
   switch (mode) {
     case CaseMode::Upper:
-      return map_text(text, &u_strToUpper);
+      return map_text(text, true);
     case CaseMode::Lower:
-      return map_text(text, &u_strToLower);
+      return map_text(text, false);
     case CaseMode::Title:
       return capitalise(text, true, is_white_space);
     case CaseMode::Toggle: {
@@ -232,7 +202,7 @@ Reply change_case(Session& s, const base::Json& params) {
           return fail(CommandError::from_edit_error(inserted.error()));
         }
       }
-      piece_end = piece_start - (k > 0 ? kPlaceholder.size() : 0);
+      piece_end = piece_start - (k > 0 ? kObjectPlaceholder.size() : 0);
     }
   }
   return selection_reply(s);

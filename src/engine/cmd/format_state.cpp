@@ -70,8 +70,8 @@ bool is_word_char(char32_t c) {
   const auto u = static_cast<UChar32>(c);
   if (c > 0xA9 && u_hasBinaryProperty(u, UCHAR_ALPHABETIC)) return true;
   if (c >= 0xB2) {
-    const auto type = u_getIntPropertyValue(u, UCHAR_NUMERIC_TYPE);
-    if (type != U_NT_NONE) return true;
+    const auto category = u_charType(u);
+    return category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
   }
   return false;
 }
@@ -192,7 +192,7 @@ base::Json selection_formatting(const Session& s) {
   out["bold"] = every(entries, [](const auto& f) { return f.bold; });
   out["italic"] = every(entries, [](const auto& f) { return f.italic; });
   out["strike"] = every(entries, [](const auto& f) { return f.strike; });
-  out["border"] = every(entries, [](const auto& f) { return f.border.has_value(); });
+  out["border"] = every(entries, [](const auto& f) { return f.border.has_value() && f.border->is_visible(); });
   out["subscript"] = every(entries, [](const auto& f) { return f.vertAlign == doc::VertAlign::Subscript; });
   out["superscript"] = every(entries, [](const auto& f) { return f.vertAlign == doc::VertAlign::Superscript; });
   out["underline"] = every(entries, [](const auto& f) { return f.underline != doc::Underline::None; });
