@@ -1,4 +1,5 @@
 // Parameter readers, replies, timestamps and the common-value fold.
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -134,7 +135,16 @@ base::Json selection_reply(const Session& s) {
 
 base::Json pos_json(const doc::Pos& pos) { return json::to_value_pos(pos); }
 
+namespace {
+
+std::atomic<UnixClock> installed_clock{nullptr};
+
+}  // namespace
+
+void install_clock(UnixClock clock) { installed_clock.store(clock, std::memory_order_release); }
+
 std::string now_iso8601() {
+  if (const UnixClock clock = installed_clock.load(std::memory_order_acquire)) return iso8601_from_unix(clock());
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   return iso8601_from_unix(std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
 }
