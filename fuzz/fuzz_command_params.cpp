@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::array<std::string_view, 6> kTouchFiles = {"file.open",      "file.save",      "file.saveAs",
                                                          "file.exportPdf", "file.exportPng", "file.editTemplate"};
+// Commands that read or write a file only when given "path": they run without it.
+constexpr std::array<std::string_view, 2> kPathOptional = {"mailings.recipients", "mailings.finish"};
 
 struct Fixture {
   engine::session::SharedRegistry registry;
@@ -64,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto parsed = base::parse_json(input.substr(newline + 1));
     if (!parsed) return 0;
     params = std::move(*parsed);
+  }
+  for (std::string_view path_id : kPathOptional) {
+    if (id == path_id && params.is_object()) params.erase("path");
   }
   engine::session::Session session(f.sample, f.registry);
   (void)session.execute(id, params);

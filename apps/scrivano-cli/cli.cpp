@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -335,6 +336,8 @@ int run_main(int argc, char** argv) {
   // nowhere. A logger without sinks discards, and every target logger cloned from it later
   // inherits that.
   spdlog::set_default_logger(std::make_shared<spdlog::logger>("scrivano-cli"));
+  // A closed standard output or socket is a write error to report, not the end of the program.
+  std::signal(SIGPIPE, SIG_IGN);
   Args args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   std::ios::sync_with_stdio(false);

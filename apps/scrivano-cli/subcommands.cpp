@@ -2,6 +2,8 @@
 // commands through it and prints the results.
 #include "subcommands.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <memory>
 #include <optional>
@@ -11,6 +13,8 @@
 #include "cli.h"
 #include "engine/catalog.h"
 #include "mcp/backend.h"
+#include "mcp/bridge.h"
+#include "mcp/server.h"
 
 namespace cli {
 namespace {
@@ -244,20 +248,26 @@ base::Status parity(Rest rest, std::ostream& out, std::ostream&) {
   return {};
 }
 
-base::Status mcp(Rest rest, std::ostream&, std::ostream&) {
+base::Status mcp(Rest rest, std::ostream&, std::ostream& err) {
   if (base::Status ok = check_options(rest, "mcp", kMcpOptions); !ok) return ok;
   if (base::Status ok = check_positional_count(rest, "mcp", kMcpOptions, 0); !ok) return ok;
   const std::optional<std::string> author = option_value(rest, "--author");
   const std::optional<std::string> connect = option_value(rest, "--connect");
+  mcp::server::McpServer server;
   if (connect) {
     if (author) return base::fail("mcp: --author applies to the headless server; with --connect, run file.setAuthor");
-    return base::fail("mcp: the bridge to the desktop app over the control channel is not built yet");
+    auto bridge = mcp::backend::open(*connect);
+    if (!bridge) return base::fail("can't reach the Scrivano app at " + *connect + ": " + bridge.error().text);
+    if (!(*bridge)->key_allowed()) err << "scrivano-cli: " << mcp::backend::loopback_message(*connect) << std::endl;
+    server.backend = std::move(*bridge);
+  } else {
+    auto headless = std::make_unique<mcp::backend::HeadlessBackend>();
+    if (author) {
+      if (base::Status ok = set_author(headless->session(), *author); !ok) return ok;
+    }
+    server.backend = std::move(headless);
   }
-  mcp::backend::HeadlessBackend backend;
-  if (author) {
-    if (base::Status ok = set_author(backend.session(), *author); !ok) return ok;
-  }
-  return base::fail("mcp: the MCP server is not built yet");
+  return mcp::server::serve(server, STDIN_FILENO, STDOUT_FILENO);
 }
 
 base::Status zotero(Rest rest, std::ostream& out, std::ostream&) {

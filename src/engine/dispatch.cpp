@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/cmd/column.h"
 #include "engine/cmd/fmt_revisions.h"
 #include "engine/session.h"
 
@@ -65,12 +66,14 @@ CommandError panicked(std::string_view id, std::string_view what) {
   return CommandError::failed(std::move(msg));
 }
 
-// Runs the handler, turning an exception that escapes it into a failure naming the command.
-// Column-selection handling wraps the call once the column commands exist.
+// Runs the handler through the column-selection wrapper, turning an exception that escapes
+// it into a failure naming the command.
 Reply run_guarded(const CommandSpec& spec, Session& s, const base::Json& params) {
   try {
-    if (!spec.handler) return fail(CommandError::failed(spec.id + ": not built yet"));
-    return spec.handler(s, params);
+    if (!spec.handler) {
+      return cmd::column::run_command(s, spec.id, spec.edits, not_built(spec.id), params);
+    }
+    return cmd::column::run_command(s, spec.id, spec.edits, spec.handler, params);
   } catch (const std::exception& e) {
     return fail(panicked(spec.id, e.what()));
   } catch (...) {

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/failure.h"
 #include "doc/document.h"
 #include "doc/paths.h"
@@ -93,6 +94,12 @@ struct CaretQueries {
   std::function<std::optional<std::pair<doc::Pos, doc::Pos>>(const layout::DocumentLayout&, const doc::Pos&,
                                                              std::size_t page_hint)>
       line_bounds_at;
+  // The rows of a column (block) selection from `a` to `b` between the two page x values, one
+  // (start, end) pair per laid-out line, at most `limit` rows.
+  std::function<std::vector<std::pair<doc::Pos, doc::Pos>>(const layout::DocumentLayout&, const doc::Document&,
+                                                           const doc::Pos& a, const doc::Pos& b, float x_a,
+                                                           float x_b, std::size_t page_hint, std::uint64_t limit)>
+      column_selection;
   // The start of the first body line placed on the page; none when it holds no body text.
   std::function<std::optional<doc::Pos>(const layout::DocumentLayout&, std::size_t page)> page_start;
 };
@@ -135,6 +142,8 @@ struct Codecs {
   // ---- PDF and pages ----
   // Every page in order with the default export options.
   std::function<base::Result<Bytes>(const doc::Document&)> export_pdf;
+  // The same written into the file piece by piece as pages are finished.
+  std::function<base::Status(const doc::Document&, const base::ContentWriter&)> stream_pdf;
   std::function<LayoutSummary(const layout::DocumentLayout&)> summarize_layout;
   // The body text lines over all pages, counted by the story they belong to.
   std::function<std::map<doc::StoryRef, std::size_t>(const layout::DocumentLayout&)> lines_per_story;

@@ -6,12 +6,15 @@
 
 #include "engine/cmd/caret.h"
 #include "engine/cmd/citations.h"
+#include "engine/cmd/column.h"
 #include "engine/cmd/design.h"
 #include "engine/cmd/edit.h"
 #include "engine/cmd/equation.h"
 #include "engine/cmd/file.h"
 #include "engine/cmd/format.h"
+#include "engine/cmd/insert.h"
 #include "engine/cmd/inspector.h"
+#include "engine/cmd/layout.h"
 #include "engine/cmd/lists.h"
 #include "engine/cmd/mailings.h"
 #include "engine/cmd/mod.h"
@@ -47,9 +50,9 @@ constexpr TableSource kTables[] = {
     {"list.define, list.get", &list_definition_specs},
     {"cmd::inspector::commands", &cmd::inspector::commands},
     {"cmd::view::commands", &cmd::view::commands},
-    {"cmd::insert::commands", nullptr},
+    {"cmd::insert::commands", &cmd::insert::commands},
     {"cmd::equation::commands", &cmd::equation::commands},
-    {"cmd::layout::commands", nullptr},
+    {"cmd::layout::commands", &cmd::layout::commands},
     {"cmd::table::commands", nullptr},
     {"cmd::table_style::commands", nullptr},
     {"table.draw, table.eraser", &table_drawing_specs},
@@ -93,10 +96,12 @@ CommandHandler not_built(std::string id) {
 
 std::vector<CommandSpec> select_column_specs() {
   std::vector<CommandSpec> out;
-  out.push_back(inline_spec(
+  CommandSpec spec = inline_spec(
       "select.column", "Column Selection", "Editing › Selection", "Mod+Shift+F8",
       R"({"anchor": Pos, "focus": Pos} | {"from": {"page": n, "x": pt, "y": pt}, "to": {"page": n, "x": pt, "y": pt}, "story"?: StoryRef} | {"on"?: bool} (no corners: toggle column selection mode, where the arrow keys extend the block))",
-      false));
+      false);
+  spec.handler = &cmd::column::select_column;
+  out.push_back(std::move(spec));
   return out;
 }
 

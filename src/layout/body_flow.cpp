@@ -8,6 +8,7 @@
 #include "doc/document.h"
 #include "doc/walk.h"
 #include "layout/block_flow.h"
+#include "layout/cache.h"
 #include "layout/floats.h"
 #include "layout/objects.h"
 #include "layout/para_layout.h"
@@ -173,6 +174,10 @@ class Placement {
     const doc::Paragraph& n = *next_->para();
     const float before = space_before_below(ctx_.document, finite_or_zero(ctx_.document.styles.resolve_para(n.props).spaceBefore),
                                             finite_or_zero(L().format.spaceAfter));
+    // Usually laid out already, ahead of pagination.
+    if (const SharedParagraphLayout cached = cached_paragraph_layout(ctx_, n, pb_.column_width())) {
+      return before + (cached->lines.empty() ? 0.0f : cached->lines.front().height);
+    }
     const ParagraphContext pc{.label = nullptr,
                               .document = ctx_.document,
                               .fields = ctx_.fields,

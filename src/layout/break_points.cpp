@@ -151,11 +151,11 @@ std::vector<std::size_t> automatic_hyphenation_points(std::string_view text, con
   return out;
 }
 
-std::vector<std::uint32_t> hyphen_clusters(std::span<const Cluster> clusters, std::span<const std::size_t> points) {
+std::vector<std::uint32_t> hyphen_clusters(const ClusterList& clusters, std::span<const std::size_t> points) {
   std::vector<std::uint32_t> out;
   if (points.empty()) return out;
   for (std::size_t k = 0; k < clusters.size(); ++k) {
-    const Cluster& c = clusters[k];
+    const Cluster c = clusters[k];
     if (c.kind != ClusterKind::Text && c.kind != ClusterKind::ZeroWidth) continue;
     if (std::binary_search(points.begin(), points.end(), static_cast<std::size_t>(c.end))) {
       out.push_back(static_cast<std::uint32_t>(k));
@@ -189,7 +189,7 @@ std::vector<std::pair<float, float>> subtract_exclusion(const std::vector<std::p
   return out;
 }
 
-std::vector<std::size_t> expandable_spaces(std::span<const Cluster> clusters, std::span<const float> positions,
+std::vector<std::size_t> expandable_spaces(const ClusterList& clusters, std::span<const float> positions,
                                            std::size_t line_first, std::size_t from, std::size_t to,
                                            float trimmed_end) {
   std::vector<std::size_t> out;
@@ -199,7 +199,7 @@ std::vector<std::size_t> expandable_spaces(std::span<const Cluster> clusters, st
   return out;
 }
 
-std::vector<std::pair<std::size_t, float>> compressible_spaces(std::span<const Cluster> clusters,
+std::vector<std::pair<std::size_t, float>> compressible_spaces(const ClusterList& clusters,
                                                                std::span<const float> positions,
                                                                std::size_t line_first, std::size_t from,
                                                                std::size_t to, float trimmed_end) {
@@ -220,10 +220,11 @@ void set_line_flags(ParagraphLayout& L, const VisibleText& visible, std::string_
     if (auto p = visible.to_paragraph(b)) points.push_back(*p);
   }
   std::size_t j = 0;
-  for (Cluster& c : L.clusters) {
+  for (std::size_t i = 0; i < L.clusters.size(); ++i) {
+    const Cluster c = L.clusters[i];
     while (j < points.size() && points[j] < c.end) ++j;
     const bool at_break = j < points.size() && points[j] == c.end;
-    if (at_break || c.kind == ClusterKind::Tab || c.kind == ClusterKind::Object) c.line_flag = 1;
+    if (at_break || c.kind == ClusterKind::Tab || c.kind == ClusterKind::Object) L.clusters.set_line_flag(i);
   }
 }
 
@@ -243,7 +244,7 @@ void set_hyphen_clusters(ParagraphLayout& L, const VisibleText& visible, std::st
   std::sort(points.begin(), points.end());
   points.erase(std::unique(points.begin(), points.end()), points.end());
   L.hyphen_clusters = hyphen_clusters(L.clusters, points);
-  for (const auto k : L.hyphen_clusters) L.clusters[k].line_flag = 1;
+  for (const auto k : L.hyphen_clusters) L.clusters.set_line_flag(k);
 }
 
 }  // namespace layout

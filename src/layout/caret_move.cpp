@@ -217,9 +217,9 @@ std::optional<std::pair<doc::Pos, doc::Pos>> DocumentLayout::line_bounds_at(cons
   std::uint64_t end = line.text_end;
   if (query::is_break_end(line.end) && line.text_end > line.text_start) {
     // End stops before the break character.
-    const Cluster* last =
-        line.cluster_end > line.cluster_start ? query::cluster_at(para, line.cluster_end - 1) : nullptr;
-    if (last != nullptr) end = last->start;
+    const std::optional<Cluster> last =
+        line.cluster_end > line.cluster_start ? query::cluster_at(para, line.cluster_end - 1) : std::nullopt;
+    if (last.has_value()) end = last->start;
   } else if (line.end == LineEnd::Wrapped) {
     // Before the trailing space: the last caret stop of a wrapped line.
     const std::vector<std::uint64_t> stops = para.caret_stops(at->line);

@@ -40,6 +40,10 @@ engine::io::CaretQueries caret_queries() {
   q.line_bounds_at = [](const DocumentLayout& l, const doc::Pos& pos, std::size_t hint) {
     return l.line_bounds_at(pos, hint);
   };
+  q.column_selection = [](const DocumentLayout& l, const doc::Document& d, const doc::Pos& a, const doc::Pos& b,
+                          float x_a, float x_b, std::size_t hint, std::uint64_t limit) {
+    return l.column_selection(d, a, b, x_a, x_b, hint, limit);
+  };
   q.page_start = [](const DocumentLayout& l, std::size_t page) -> std::optional<doc::Pos> {
     if (page >= l.pages.size()) return std::nullopt;
     for (const PageItem& item : l.pages[page].body) {

@@ -29,12 +29,12 @@ std::optional<float> query::CaretSweep::x(std::uint64_t offset) {
   // resume where the last search stopped.
   if (offset < last_) next_ = line_.cluster_start;
   last_ = offset;
-  const Cluster* c = nullptr;
+  std::optional<Cluster> c;
   for (; next_ < line_.cluster_end; ++next_) {
     c = cluster_at(para_, next_);
-    if (c == nullptr || c->end > offset || c->start >= offset) break;
+    if (!c || c->end > offset || c->start >= offset) break;
   }
-  const bool found = next_ < line_.cluster_end && c != nullptr;
+  const bool found = next_ < line_.cluster_end && c.has_value();
   const std::size_t j = found ? static_cast<std::size_t>(next_ - line_.cluster_start) : 0;
 
   if (!line_.placements.empty()) {
@@ -83,8 +83,8 @@ std::vector<std::uint64_t> ParagraphLayout::caret_stops(std::size_t line_index) 
   if (line_index >= lines.size()) return stops;
   const LineLayout& line = lines[line_index];
   for (std::uint64_t k = line.cluster_start; k < line.cluster_end; ++k) {
-    const Cluster* c = cluster_at(*this, k);
-    if (c == nullptr) break;
+    const std::optional<Cluster> c = cluster_at(*this, k);
+    if (!c) break;
     stops.push_back(c->start);
   }
   if (end_is_stop(*this, line_index)) stops.push_back(line.text_end);
@@ -119,8 +119,8 @@ std::uint64_t ParagraphLayout::offset_at_x(std::size_t line_index, float x) cons
   for (std::uint64_t k = 0; k <= n; ++k) {
     if (k >= line.positions.size()) break;
     if (k == n && skip_end) break;
-    const Cluster* c = k < n ? cluster_at(*this, line.cluster_start + k) : nullptr;
-    const std::uint64_t candidate = c != nullptr ? c->start : line.text_end;
+    const std::optional<Cluster> c = k < n ? cluster_at(*this, line.cluster_start + k) : std::nullopt;
+    const std::uint64_t candidate = c.has_value() ? c->start : line.text_end;
     const float d = std::fabs(line.positions[static_cast<std::size_t>(k)] - x);
     if (d < best_distance) {
       best_distance = d;

@@ -596,7 +596,7 @@ class Filler {
   ParagraphBuilder& b_;
   ParagraphLayout& L_;
   const doc::EffectiveParaFormat& f_;
-  const std::vector<Cluster>& C_;
+  const ClusterList& C_;
   LineSettings settings_;
   float W_ = 12, R_ = 1, first_start_ = 0, band_ = 14, tab_interval_ = 36;
   bool rtl_ = false;

@@ -48,7 +48,7 @@ std::vector<std::size_t> automatic_hyphenation_points(std::string_view text, con
 
 // Indices, ascending and once each, of the text and zero-width clusters that end at one of
 // the sorted points.
-std::vector<std::uint32_t> hyphen_clusters(std::span<const Cluster> clusters, std::span<const std::size_t> points);
+std::vector<std::uint32_t> hyphen_clusters(const ClusterList& clusters, std::span<const std::size_t> points);
 
 // ---- Exclusions ----
 
@@ -64,10 +64,10 @@ std::vector<std::pair<float, float>> subtract_exclusion(const std::vector<std::p
 
 // Space clusters in [from, to) whose position (positions[k - line_first]) lies before the
 // trimmed end.
-std::vector<std::size_t> expandable_spaces(std::span<const Cluster> clusters, std::span<const float> positions,
+std::vector<std::size_t> expandable_spaces(const ClusterList& clusters, std::span<const float> positions,
                                            std::size_t line_first, std::size_t from, std::size_t to,
                                            float trimmed_end);
-std::vector<std::pair<std::size_t, float>> compressible_spaces(std::span<const Cluster> clusters,
+std::vector<std::pair<std::size_t, float>> compressible_spaces(const ClusterList& clusters,
                                                                std::span<const float> positions,
                                                                std::size_t line_first, std::size_t from,
                                                                std::size_t to, float trimmed_end);

@@ -215,8 +215,8 @@ std::optional<std::pair<doc::Pos, doc::MathPos>> DocumentLayout::equation_at(std
     const ParagraphLayout& para = *box.paragraph;
     const LineLayout& line = para.lines[static_cast<std::size_t>(box.line)];
     for (std::uint64_t k = line.cluster_start; k < line.cluster_end; ++k) {
-      const Cluster* c = query::cluster_at(para, k);
-      if (c == nullptr) break;
+      const std::optional<Cluster> c = query::cluster_at(para, k);
+      if (!c) break;
       if (c->kind != ClusterKind::Object) continue;
       const InlineEquation* eq = equation_of(para, para.object_of(static_cast<std::size_t>(k)).object_index);
       if (eq == nullptr) continue;
@@ -244,12 +244,12 @@ std::optional<EquationPlacement> DocumentLayout::equation_layout_at(const doc::P
     const LineLayout* line = query::line_at(*f, l);
     if (first == nullptr || line == nullptr) return std::nullopt;
 
-    const Cluster* object = nullptr;
+    std::optional<Cluster> object;
     std::size_t object_cluster = 0;
     std::size_t j = 0;
     for (std::uint64_t k = line->cluster_start; k < line->cluster_end; ++k) {
-      const Cluster* c = query::cluster_at(para, k);
-      if (c == nullptr) break;
+      const std::optional<Cluster> c = query::cluster_at(para, k);
+      if (!c) break;
       if (c->kind == ClusterKind::Object && c->start == pos.off) {
         object = c;
         object_cluster = static_cast<std::size_t>(k);
@@ -257,7 +257,7 @@ std::optional<EquationPlacement> DocumentLayout::equation_layout_at(const doc::P
         break;
       }
     }
-    if (object == nullptr) continue;
+    if (!object) continue;
     const InlineEquation* eq = equation_of(para, para.object_of(object_cluster).object_index);
     if (eq == nullptr) return std::nullopt;
     const std::optional<float> c = cluster_x(*line, j);

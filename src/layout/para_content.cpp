@@ -203,7 +203,7 @@ class ContentPass {
     float advance = 0;
     for (std::size_t i = first; i < L_.clusters.size(); ++i) {
       advance += L_.clusters[i].advance;
-      L_.clusters[i].advance = 0;
+      L_.clusters.set_advance(i, 0);
     }
     L_.drop_cap_present = true;
     L_.drop_cap_clusters = L_.clusters.size() - first;
@@ -245,7 +245,7 @@ class ContentPass {
       }
       const auto [ex, ey] = doc::rotation_extents(*placement, w, h);
       const doc::Sides m = doc::clamp_margins(*placement);
-      L_.clusters.back().advance = w + m[0] + m[2] + 2 * ex;
+      L_.clusters.set_advance(L_.clusters.size() - 1, w + m[0] + m[2] + 2 * ex);
       ObjectCluster& o = L_.object_clusters.back();
       o.ascent = h + m[1] + m[3] + 2 * ey;
       o.descent = 0;
@@ -279,7 +279,7 @@ class ContentPass {
                                               MathSettings::of(ctx_.document.settings.math), equation_counter_);
       const RunStyle* rs = style < L_.run_styles.size() ? &L_.run_styles[style] : nullptr;
       special(ClusterKind::Object, s, e, style, index);
-      L_.clusters.back().advance = box.width;
+      L_.clusters.set_advance(L_.clusters.size() - 1, box.width);
       ObjectCluster& o = L_.object_clusters.back();
       o.ascent = std::max({box.ascent, rs ? rs->ascent : 0.0f, 0.01f});
       o.descent = std::max(box.descent, rs ? rs->descent : 0.0f);
@@ -360,7 +360,7 @@ void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphCo
   const std::size_t first_cluster = L.clusters.size();
   const std::size_t first_glyph = L.glyphs.size();
   b.shape_run(text, 0, f, false);
-  std::vector<Cluster> made(L.clusters.begin() + static_cast<std::ptrdiff_t>(first_cluster), L.clusters.end());
+  std::vector<Cluster> made = L.clusters.slice(first_cluster, L.clusters.size());
   L.clusters.resize(first_cluster);
 
   if (L.format.bidi && !made.empty()) {
@@ -408,8 +408,10 @@ void place_drop_cap(ParagraphLayout& L) {
   for (std::size_t i = 0; i < count; ++i) {
     const Cluster& c = L.clusters[i];
     for (std::uint32_t g = c.glyph_start; g < c.glyph_end && g < L.glyphs.size(); ++g) {
-      L.glyphs[g].x -= left;
-      L.glyphs[g].y -= lower;
+      ShapedGlyph moved = L.glyphs[g];
+      moved.x -= left;
+      moved.y -= lower;
+      L.glyphs.set(g, moved);
     }
   }
 }

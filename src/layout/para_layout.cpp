@@ -72,6 +72,7 @@ ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext
   settings.compress = L.format.align == doc::Align::Justify && d.settings.compatMode > 14;
   fill_lines(b, ctx, settings, mark_style);
   place_drop_cap(L);
+  L.glyphs.seal();
   return std::move(b.layout);
 }
 

@@ -8,7 +8,10 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -66,6 +69,51 @@ struct ShapedGlyph {
   friend bool operator==(const ShapedGlyph&, const ShapedGlyph&) = default;
 };
 
+// The glyphs of a paragraph. A paragraph holds about one glyph per character, so an entry is
+// four bytes: the glyph id and the index of its offset in a table of the distinct offsets of
+// the paragraph (most glyphs have none, and the rest share a few). A glyph id past 16 bits or
+// more distinct offsets than a 16-bit index reaches turn the list into full records.
+class GlyphList {
+ public:
+  std::size_t size() const { return wide_ ? full_.size() : entries_.size(); }
+  bool empty() const { return size() == 0; }
+  ShapedGlyph operator[](std::size_t i) const {
+    if (wide_) return full_[i];
+    const Entry e = entries_[i];
+    const auto& [x, y] = offsets_[e.offset];
+    return {e.glyph, x, y};
+  }
+  void set(std::size_t i, const ShapedGlyph& g);
+  void push_back(const ShapedGlyph& g) {
+    if (!wide_ && g.glyph <= 0xFFFF && std::bit_cast<std::uint32_t>(g.x) == 0 && std::bit_cast<std::uint32_t>(g.y) == 0) {
+      entries_.push_back({static_cast<std::uint16_t>(g.glyph), 0});
+    } else {
+      push_back_slow(g);
+    }
+  }
+  // New entries are glyph 0 with no offset.
+  void resize(std::size_t n) { wide_ ? full_.resize(n) : entries_.resize(n); }
+  void reserve(std::size_t n) { wide_ ? full_.reserve(n) : entries_.reserve(n); }
+  // Drops the lookup that only adding glyphs needs.
+  void seal();
+
+ private:
+  struct Entry {
+    std::uint16_t glyph = 0;
+    std::uint16_t offset = 0;
+  };
+  // The entry of the glyph; false when it needs a full record.
+  bool encode(const ShapedGlyph& g, Entry& out);
+  void push_back_slow(const ShapedGlyph& g);
+  void widen();
+
+  std::vector<Entry> entries_;
+  std::vector<std::pair<float, float>> offsets_{{0.0f, 0.0f}};
+  std::unordered_map<std::uint64_t, std::uint16_t> offset_index_;  // bits of x and y → index
+  std::vector<ShapedGlyph> full_;
+  bool wide_ = false;
+};
+
 // One grapheme cluster of text or one special item, in text order. A paragraph holds one per
 // character, so it is kept small: what only objects have is in ObjectCluster.
 struct Cluster {
@@ -80,6 +128,119 @@ struct Cluster {
   std::uint32_t glyph_end = 0;
 };
 static_assert(sizeof(Cluster) == 24);
+
+// The clusters of a paragraph, sixteen bytes each: a cluster's byte length and glyph count are
+// stored in a byte and three bits, and the few clusters past either (long substituted text,
+// many glyphs) keep their ends in a side table. Reads give whole Cluster values.
+class ClusterList {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Cluster;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Cluster;
+    Iterator(const ClusterList* list, std::size_t i) : list_(list), i_(i) {}
+    Cluster operator*() const { return (*list_)[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator old = *this;
+      ++i_;
+      return old;
+    }
+    friend bool operator==(const Iterator&, const Iterator&) = default;
+
+   private:
+    const ClusterList* list_ = nullptr;
+    std::size_t i_ = 0;
+  };
+
+  std::size_t size() const { return packed_.size(); }
+  bool empty() const { return packed_.empty(); }
+  Cluster operator[](std::size_t i) const {
+    const Packed& p = packed_[i];
+    Cluster c;
+    c.kind = static_cast<ClusterKind>(p.kind);
+    c.line_flag = p.line_flag;
+    c.lone_stop_or_comma = p.lone_stop_or_comma;
+    c.style = p.style;
+    c.start = p.start;
+    c.advance = p.advance;
+    c.glyph_start = p.glyph_start;
+    if (p.length != kWideLength && p.glyphs != kWideGlyphs) {
+      c.end = p.start + p.length;
+      c.glyph_end = p.glyph_start + p.glyphs;
+    } else {
+      const auto [end, glyph_end] = wide_ends(i);
+      c.end = end;
+      c.glyph_end = glyph_end;
+    }
+    return c;
+  }
+  Cluster front() const { return (*this)[0]; }
+  Cluster back() const { return (*this)[size() - 1]; }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size()}; }
+  // The clusters [first, last) as values.
+  std::vector<Cluster> slice(std::size_t first, std::size_t last) const;
+
+  void set(std::size_t i, const Cluster& c);
+  void set_advance(std::size_t i, float advance) { packed_[i].advance = advance; }
+  void set_line_flag(std::size_t i) { packed_[i].line_flag = 1; }
+  void push_back(const Cluster& c) {
+    Packed p;
+    if (!encode(c, p)) wide_.push_back(WideEnds{packed_.size(), c.end, c.glyph_end});
+    packed_.push_back(p);
+  }
+  // New entries are empty text clusters.
+  void resize(std::size_t n);
+  void reserve(std::size_t n) { packed_.reserve(n); }
+
+ private:
+  static constexpr std::uint8_t kWideLength = 0xFF;
+  static constexpr std::uint8_t kWideGlyphs = 7;
+  struct Packed {
+    std::uint8_t kind : 3 = 0;
+    std::uint8_t line_flag : 1 = 0;
+    std::uint8_t lone_stop_or_comma : 1 = 0;
+    std::uint8_t glyphs : 3 = 0;
+    std::uint8_t length = 0;
+    std::uint16_t style = 0;
+    std::uint32_t start = 0;
+    float advance = 0;
+    std::uint32_t glyph_start = 0;
+  };
+  static_assert(sizeof(Packed) == 16);
+  struct WideEnds {
+    std::uint64_t cluster = 0;
+    std::uint32_t end = 0;
+    std::uint32_t glyph_end = 0;
+  };
+  std::pair<std::uint32_t, std::uint32_t> wide_ends(std::size_t i) const;
+  // The record of the cluster; false when its ends go in the side table (which also keeps
+  // ends before starts, never made by layout, as given).
+  static bool encode(const Cluster& c, Packed& p) {
+    p.kind = static_cast<std::uint8_t>(c.kind);
+    p.line_flag = c.line_flag;
+    p.lone_stop_or_comma = c.lone_stop_or_comma;
+    p.style = c.style;
+    p.start = c.start;
+    p.advance = c.advance;
+    p.glyph_start = c.glyph_start;
+    const bool narrow = c.end >= c.start && c.end - c.start < kWideLength && c.glyph_end >= c.glyph_start &&
+                        c.glyph_end - c.glyph_start < kWideGlyphs;
+    p.length = narrow ? static_cast<std::uint8_t>(c.end - c.start) : kWideLength;
+    p.glyphs = narrow ? static_cast<std::uint8_t>(c.glyph_end - c.glyph_start) : kWideGlyphs;
+    return narrow;
+  }
+
+  std::vector<Packed> packed_;
+  std::vector<WideEnds> wide_;  // ascending by cluster
+};
 
 // What a cluster of kind Object has besides: its object and, for inline objects and
 // equations, the height it stands on the line with.
@@ -199,8 +360,8 @@ struct ParagraphLayout {
   float drop_cap_width = 0;
   doc::EffectiveParaFormat format;
   std::vector<RunStyle> run_styles;
-  std::vector<ShapedGlyph> glyphs;
-  std::vector<Cluster> clusters;
+  GlyphList glyphs;
+  ClusterList clusters;
   std::vector<ObjectCluster> object_clusters;  // ascending by cluster
   std::vector<LineLayout> lines;
   std::vector<NoteRefMark> note_refs;

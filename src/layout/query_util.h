@@ -32,16 +32,17 @@ inline bool is_break_end(LineEnd end) {
   return end == LineEnd::LineBreak || end == LineEnd::PageBreak || end == LineEnd::ColumnBreak;
 }
 
-// The cluster at the index, or null past the paragraph's cluster list.
-inline const Cluster* cluster_at(const ParagraphLayout& para, std::uint64_t index) {
-  return index < para.clusters.size() ? &para.clusters[static_cast<std::size_t>(index)] : nullptr;
+// The cluster at the index, or none past the paragraph's cluster list.
+inline std::optional<Cluster> cluster_at(const ParagraphLayout& para, std::uint64_t index) {
+  if (index >= para.clusters.size()) return std::nullopt;
+  return para.clusters[static_cast<std::size_t>(index)];
 }
 
 // The line's last cluster is a break cluster (an absent one is not).
 inline bool ends_with_break_cluster(const ParagraphLayout& para, const LineLayout& line) {
   if (line.cluster_end <= line.cluster_start) return false;
-  const Cluster* c = cluster_at(para, line.cluster_end - 1);
-  return c != nullptr && is_break(c->kind);
+  const std::optional<Cluster> c = cluster_at(para, line.cluster_end - 1);
+  return c.has_value() && is_break(c->kind);
 }
 
 // Block paths as positions use them: the empty path counts as [0].

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <mutex>
 
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_group.h>
+
 #include "base/siphash.h"
 #include "fonts/fontdb.h"
 #include "fonts/sfnt.h"
@@ -274,13 +278,38 @@ void ParagraphBuilder::shape_run(std::string_view text, std::size_t offset, cons
   if (open) shape_segment(text, offset, cur, cur.complex ? variant : format, use_levels);
 }
 
+namespace {
+
+// What shaping gives for one piece of a segment; pieces are shaped independently, so any
+// number of them may be shaped at once.
+struct ShapedPiece {
+  std::vector<ShaperGlyph> glyphs;
+  std::vector<std::size_t> starts;  // grapheme starts; empty for printable ASCII (one a byte)
+  bool bytewise = true;
+};
+
+void shape_piece_text(const fdb::Face& face, std::string_view piece, bool upper, ShapeDirection dir,
+                      ShapedPiece& out) {
+  shape_text(face, piece, upper, dir, out.glyphs);
+  // Printable ASCII is one grapheme cluster a byte.
+  out.bytewise = std::all_of(piece.begin(), piece.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c >= 0x20 && c <= 0x7E;
+  });
+  out.starts.clear();
+  if (!out.bytewise) out.starts = grapheme_starts(piece);
+}
+
+}  // namespace
+
 void ParagraphBuilder::shape_segment(std::string_view text, std::size_t offset, const Segment& seg,
                                      const SharedCharFormat& format, bool use_levels) {
   constexpr std::size_t kShapePiece = 1 << 16;
   constexpr std::size_t kSpaceSearch = 1 << 20;
-  Segment piece = seg;
-  while (seg.end - piece.start > 2 * kShapePiece) {
-    const std::size_t from = piece.start + kShapePiece;
+  // Piece boundaries in the run text: cut after a space about every kShapePiece bytes.
+  std::vector<std::size_t> cuts{seg.start};
+  for (std::size_t start = seg.start; seg.end - start > 2 * kShapePiece;) {
+    const std::size_t from = start + kShapePiece;
     const std::size_t space = text.substr(from, std::min(kSpaceSearch, seg.end - 1 - from)).find(' ');
     std::size_t cut = 0;
     if (space != std::string_view::npos) {
@@ -293,65 +322,84 @@ void ParagraphBuilder::shape_segment(std::string_view text, std::size_t offset, 
       cut = starts.size() > 2 ? from + starts[1] : seg.end;
     }
     if (cut >= seg.end) break;
-    piece.end = cut;
-    shape_piece(text, offset, piece, format, use_levels);
-    piece.start = cut;
+    cuts.push_back(cut);
+    start = cut;
   }
-  piece.end = seg.end;
-  shape_piece(text, offset, piece, format, use_levels);
-  shaped_ = {};  // the scratch goes once the run is shaped
-}
+  cuts.push_back(seg.end);
 
-void ParagraphBuilder::shape_piece(std::string_view text, std::size_t offset, const Segment& seg,
-                                   const SharedCharFormat& format, bool use_levels) {
   const std::uint16_t style = intern_style(format, seg.override_face, seg.small_caps);
-  const std::size_t style_index = std::min<std::size_t>(style, layout.run_styles.size() - 1);
-  const RunStyle& rs = layout.run_styles[style_index];
-  const std::string_view piece = text.substr(seg.start, seg.end - seg.start);
+  const RunStyle& rs = layout.run_styles[std::min<std::size_t>(style, layout.run_styles.size() - 1)];
+  const fdb::Face& face = *rs.face;
   const bool upper = format->caps || seg.small_caps;
   const ShapeDirection dir = !use_levels      ? ShapeDirection::Auto
                             : seg.rtl          ? ShapeDirection::RightToLeft
                                                : ShapeDirection::LeftToRight;
-  shape_text(*rs.face, piece, upper, dir, shaped_);
+  const std::size_t pieces = cuts.size() - 1;
+  const auto piece_text = [&](std::size_t i) { return text.substr(cuts[i], cuts[i + 1] - cuts[i]); };
+  if (pieces == 1) {
+    ShapedPiece one;
+    shape_piece_text(face, piece_text(0), upper, dir, one);
+    append_piece(piece_text(0), offset + cuts[0], style, format, one.glyphs, one.starts, one.bytewise);
+    return;
+  }
+  // A long segment: pieces are shaped on every core a batch at a time (so that the scratch
+  // stays a few megabytes), the next batch while this one is appended, and appended in text
+  // order, which gives what shaping them one by one gives.
+  const std::size_t batch_size = std::clamp<std::size_t>(tbb::this_task_arena::max_concurrency(), 2, 32);
+  const auto shape_batch = [&](std::size_t first, std::vector<ShapedPiece>& into) {
+    const std::size_t count = std::min(batch_size, pieces - first);
+    tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
+      shape_piece_text(face, piece_text(first + i), upper, dir, into[i]);
+    });
+  };
+  std::vector<ShapedPiece> ready(std::min(batch_size, pieces));
+  std::vector<ShapedPiece> next(ready.size());
+  // While it waits, this thread runs only shaping work: never a task of whoever called layout,
+  // which might want a lock the caller holds.
+  tbb::this_task_arena::isolate([&] {
+    shape_batch(0, ready);
+    tbb::task_group ahead;
+    for (std::size_t first = 0; first < pieces; first += batch_size) {
+      if (first + batch_size < pieces) ahead.run([&, from = first + batch_size] { shape_batch(from, next); });
+      const std::size_t count = std::min(batch_size, pieces - first);
+      for (std::size_t i = 0; i < count; ++i) {
+        const ShapedPiece& sp = ready[i];
+        append_piece(piece_text(first + i), offset + cuts[first + i], style, format, sp.glyphs, sp.starts,
+                     sp.bytewise);
+      }
+      ahead.wait();
+      std::swap(ready, next);
+    }
+  });
+}
 
+void ParagraphBuilder::append_piece(std::string_view piece, std::size_t offset, std::uint16_t style,
+                                    const SharedCharFormat& format, const std::vector<ShaperGlyph>& shaped,
+                                    const std::vector<std::size_t>& starts, bool bytewise) {
+  const RunStyle& rs = layout.run_styles[std::min<std::size_t>(style, layout.run_styles.size() - 1)];
   const double k = rs.size / std::max(rs.face->units_per_em, 1.0);
   const double h = format->scale / 100.0;
   const float spacing = format->spacing;
-  // Printable ASCII is one grapheme cluster a byte.
-  bool bytewise = true;
-  for (const char ch : piece) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c > 0x7E) {
-      bytewise = false;
-      break;
-    }
-  }
-  const auto starts = bytewise ? std::vector<std::size_t>{} : grapheme_starts(piece);
   const std::size_t count = bytewise ? piece.size() : starts.size();
-  // Every shaped glyph lands in some grapheme cluster: the lists grow once.
   auto& glyphs = layout.glyphs;
   auto& clusters = layout.clusters;
-  const std::size_t glyph_base = glyphs.size();
-  const std::size_t cluster_base = clusters.size();
-  glyphs.resize(glyph_base + shaped_.size());
-  clusters.resize(cluster_base + count);
   const double kh = k * h;
   std::size_t g = 0;
   for (std::size_t s = 0; s < count; ++s) {
     const std::size_t gs = bytewise ? s : starts[s];
     const std::size_t ge = s + 1 < count ? (bytewise ? s + 1 : starts[s + 1]) : piece.size();
-    Cluster& cl = clusters[cluster_base + s];
-    cl.glyph_start = static_cast<std::uint32_t>(glyph_base + g);
+    Cluster cl;
+    cl.glyph_start = static_cast<std::uint32_t>(glyphs.size());
     double pen = 0;
-    while (g < shaped_.size() && shaped_[g].cluster < ge) {
-      const auto& sg = shaped_[g];
-      glyphs[glyph_base + g] = {sg.glyph, static_cast<float>(sg.x_offset * kh + pen), static_cast<float>(sg.y_offset * k)};
+    while (g < shaped.size() && shaped[g].cluster < ge) {
+      const auto& sg = shaped[g];
+      glyphs.push_back({sg.glyph, static_cast<float>(sg.x_offset * kh + pen), static_cast<float>(sg.y_offset * k)});
       pen += sg.x_advance * kh;
       ++g;
     }
-    cl.glyph_end = static_cast<std::uint32_t>(glyph_base + g);
-    cl.start = static_cast<std::uint32_t>(offset + seg.start + gs);
-    cl.end = static_cast<std::uint32_t>(offset + seg.start + ge);
+    cl.glyph_end = static_cast<std::uint32_t>(glyphs.size());
+    cl.start = static_cast<std::uint32_t>(offset + gs);
+    cl.end = static_cast<std::uint32_t>(offset + ge);
     cl.style = style;
     const char32_t first = unicode::decode(piece, gs).c;
     cl.lone_stop_or_comma = ge - gs == 1 && (first == '.' || first == ',');
@@ -363,8 +411,8 @@ void ParagraphBuilder::shape_piece(std::string_view text, std::size_t offset, co
       cl.kind = first == 0x20 || first == 0x3000 ? ClusterKind::Space : ClusterKind::Text;
       cl.advance = static_cast<float>(pen) + spacing;
     }
+    clusters.push_back(cl);
   }
-  glyphs.resize(glyph_base + g);
 }
 
 void ParagraphBuilder::shape_unit(std::string_view display, std::size_t start, std::size_t end,
@@ -372,7 +420,7 @@ void ParagraphBuilder::shape_unit(std::string_view display, std::size_t start, s
   auto& clusters = layout.clusters;
   const std::size_t first = clusters.size();
   shape_run(display, start, format, false);
-  std::vector<Cluster> made(clusters.begin() + static_cast<std::ptrdiff_t>(first), clusters.end());
+  std::vector<Cluster> made = clusters.slice(first, clusters.size());
   clusters.resize(first);
 
   Cluster unit;
@@ -396,7 +444,9 @@ void ParagraphBuilder::shape_unit(std::string_view display, std::size_t start, s
     const std::uint64_t s = c.start >= start ? c.start - start : 0;
     const std::uint64_t e = c.end >= start ? c.end - start : 0;
     for (std::uint32_t gi = c.glyph_start; gi < c.glyph_end; ++gi) {
-      layout.glyphs[gi].x += sum;
+      ShapedGlyph moved = layout.glyphs[gi];
+      moved.x += sum;
+      layout.glyphs.set(gi, moved);
       tu.glyph_sources.emplace_back(s, e);
       if (mixed) tu.glyph_styles.push_back(c.style);
     }

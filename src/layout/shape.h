@@ -53,17 +53,18 @@ class ParagraphBuilder {
     bool small_caps = false;
     bool rtl = false;
   };
-  // Shapes the segment in pieces of about kShapePiece bytes cut after spaces (or at grapheme
-  // boundaries in text without them), so that the shaper's buffers stay small however long
-  // the paragraph.
+  // Shapes the segment in pieces of about 64 KB cut after spaces (or at grapheme boundaries
+  // in text without them), so that the shaper's buffers stay small however long the
+  // paragraph; a long segment's pieces are shaped in parallel.
   void shape_segment(std::string_view text, std::size_t offset, const Segment& seg, const SharedCharFormat& format,
                      bool use_levels);
-  void shape_piece(std::string_view text, std::size_t offset, const Segment& seg, const SharedCharFormat& format,
-                     bool use_levels);
+  // Appends the clusters and glyphs of one shaped piece that starts at paragraph byte `offset`.
+  void append_piece(std::string_view piece, std::size_t offset, std::uint16_t style, const SharedCharFormat& format,
+                    const std::vector<ShaperGlyph>& shaped, const std::vector<std::size_t>& starts, bool bytewise);
 
   std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint16_t, bool>>> digests_;
   std::vector<std::optional<HyphenGlyph>> hyphens_;  // by style index
-  std::vector<ShaperGlyph> shaped_;  // scratch
+  std::vector<ShaperGlyph> shaped_;  // scratch of the hyphen glyph
 };
 
 }  // namespace layout

@@ -51,8 +51,8 @@ std::vector<std::pair<float, float>> ParagraphLayout::line_spans(std::size_t lin
     std::optional<std::uint64_t> first;
     std::uint64_t last = 0;
     for (std::uint64_t k = line.cluster_start; k < line.cluster_end; ++k) {
-      const Cluster* c = query::cluster_at(*this, k);
-      if (c == nullptr) break;
+      const std::optional<Cluster> c = query::cluster_at(*this, k);
+      if (!c) break;
       if (c->start < to && c->end > from) {
         if (!first) first = k;
         last = k;

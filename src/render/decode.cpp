@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/picture_header.h"
 #include "metafile/dib.h"
 #include "render/picture.h"
 
@@ -393,20 +394,19 @@ std::optional<PicturePixmap> decode_png_straight(std::span<const std::uint8_t> b
 std::optional<PicturePixmap> decode_picture(std::span<const std::uint8_t> bytes) {
   std::optional<PicturePixmap> out;
   try {
-    if (starts_with(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) {
-      out = decode_png(bytes);
-    } else if (starts_with(bytes, {0xFF, 0xD8, 0xFF})) {
-      out = decode_jpeg(bytes);
-    } else if (starts_with(bytes, {'G', 'I', 'F', '8'})) {
-      out = decode_gif(bytes);
-    } else if (starts_with(bytes, {'I', 'I', 42, 0}) || starts_with(bytes, {'M', 'M', 0, 42}) ||
-               starts_with(bytes, {'I', 'I', 43, 0}) || starts_with(bytes, {'M', 'M', 0, 43})) {
+    // The engine's picture header reader tells the five insertable formats apart; TIFF, which
+    // opened documents may still hold, is painted too.
+    if (const std::optional<engine::picture::Format> format = engine::picture::sniff_format(bytes)) {
+      switch (*format) {
+        case engine::picture::Format::Png: out = decode_png(bytes); break;
+        case engine::picture::Format::Jpeg: out = decode_jpeg(bytes); break;
+        case engine::picture::Format::Gif: out = decode_gif(bytes); break;
+        case engine::picture::Format::Webp: out = decode_webp(bytes); break;
+        case engine::picture::Format::Bmp: out = decode_bmp(bytes); break;
+      }
+    } else if (engine::picture::is_tiff(bytes) || starts_with(bytes, {'I', 'I', 43, 0}) ||
+               starts_with(bytes, {'M', 'M', 0, 43})) {
       out = decode_tiff(bytes);
-    } else if (bytes.size() >= 12 && starts_with(bytes, {'R', 'I', 'F', 'F'}) &&
-               std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
-      out = decode_webp(bytes);
-    } else if (starts_with(bytes, {'B', 'M'})) {
-      out = decode_bmp(bytes);
     }
   } catch (...) {  // out of memory
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "doc/block.h"
 #include "engine/cmd/format_state.h"
 #include "engine/session.h"
@@ -548,6 +549,33 @@ TEST(ChangeCase, LengthChangeTakesTheFirstRunsFormattingAndKeepsObjects) {
   EXPECT_FALSE(props_at(s, 0).bold.has_value());
   ASSERT_EQ(body_para(s).objects.size(), 1u);
   EXPECT_TRUE(body_para(s).objects[0].is<doc::obj::BookmarkStart>());
+
+  // A tracked deletion inside the slice stays deleted, and only it.
+  s = session_of({"o\uFB00"});
+  doc::CharProps gone;
+  gone.del = 0;
+  doc::Paragraph& q = *s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value();
+  (void)q.insert_text(4, "dead", gone);
+  (void)q.insert_text(8, "end", {});
+  s.doc.revisions.push_back(doc::Revision{});
+  s.selection = Selection{at({0}, 0), at({0}, 11)};
+  EXPECT_EQ(change_case(s, Json{{"mode", "upper"}}), "OFFDEADEND");
+  for (std::uint64_t i = 0; i < 10; ++i) EXPECT_EQ(props_at(s, i).del.has_value(), i >= 3 && i < 7) << i;
+
+  // The same total length with a run boundary that would fall inside a character: written
+  // again rather than in place.
+  s = session_of({"\uFB00"});
+  doc::CharProps bold;
+  bold.bold = true;
+  (void)s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value()->insert_text(3, "\u0149", bold);
+  s.selection = Selection{at({0}, 0), at({0}, 5)};
+  EXPECT_EQ(change_case(s, Json{{"mode", "upper"}}), "FF\u02BCN");
+  std::uint64_t boundary = 0;
+  for (const doc::Run& r : body_para(s).runs) {
+    boundary += r.len;
+    EXPECT_TRUE(base::utf8::is_char_boundary(body_para(s).text, boundary)) << boundary;
+  }
+  EXPECT_EQ(boundary, body_para(s).text.size());
 
   // Same length: the runs stay exactly as they were.
   s = session_of({"abcd"});

@@ -21,17 +21,21 @@ using session_run_test::run_error;
 using session_run_test::run_ok;
 namespace fr = engine::cmd::fmt_revisions;
 
-// A clock the tests move by hand.
+// The time the tests set by hand.
 std::int64_t g_now = 1'700'000'000;
-std::int64_t test_clock() { return g_now; }
+
+void tick() {
+  ++g_now;
+  engine::cmd::set_fixed_clock(g_now);
+}
 
 class TrackedChanges : public ::testing::Test {
  protected:
   void SetUp() override {
     g_now = 1'700'000'000;
-    engine::cmd::install_clock(&test_clock);
+    engine::cmd::set_fixed_clock(g_now);
   }
-  void TearDown() override { engine::cmd::install_clock(nullptr); }
+  void TearDown() override { engine::cmd::set_fixed_clock(std::nullopt); }
 };
 
 Session tracked_session(std::initializer_list<std::string_view> texts) {
@@ -96,7 +100,7 @@ TEST_F(TrackedChanges, FurtherChangesKeepTheFirstOldAndOtherAuthorsReplaceIt) {
   ASSERT_TRUE(props_at(s, 0).fmtChange);
   EXPECT_EQ(props_at(s, 0).fmtChange->old, doc::CharProps{});
 
-  g_now += 1;  // a new second: a new record for the next change by another author
+  tick();  // a new second: a new record for the next change by another author
   s.author = "Other Person";
   run_ok(s, "format.underline", Json::object());
   ASSERT_EQ(s.doc.revisions.size(), 2u);
@@ -118,7 +122,7 @@ TEST_F(TrackedChanges, SameAuthorWithinOneSecondSharesTheRevisionAndANewSecondMa
   run_ok(s, "format.bold", Json::object());
   EXPECT_EQ(s.doc.revisions.size(), 1u);
   EXPECT_EQ(props_at(s, 3).fmtChange->rev, 0u);
-  g_now += 1;
+  tick();
   select(s, 0, 2);
   run_ok(s, "format.italic", Json::object());  // a further change of the author's own: keeps rev 0
   select(s, 3, 5);
@@ -129,7 +133,7 @@ TEST_F(TrackedChanges, SameAuthorWithinOneSecondSharesTheRevisionAndANewSecondMa
   Session t = tracked_session({"cc"});
   select(t, 0, 2);
   run_ok(t, "format.bold", Json::object());
-  g_now += 1;
+  tick();
   auto p = t.doc.para_mut(doc::StoryRef::body(), doc::Path{0});
   (*p)->runs[0].props.fmtChange.reset();
   (*p)->runs[0].props.bold.reset();

@@ -196,18 +196,26 @@ TEST(CommandAvailability, MailingsNeedRecipients) {
   expect_cases(s,
                {{"mailings.preview", kFirst}, {"mailings.next", kFirst}, {"mailings.previous", kFirst},
                 {"mailings.findRecipient", kFirst}, {"mailings.finish", kFirst},
-                {"mailings.editRecipients", kFirst}, {"mailings.start", nullptr},
-                {"mailings.recipients", nullptr}, {"mailings.insertField", nullptr},
-                {"mailings.checkErrors", nullptr}, {"mailings.envelopes", nullptr}, {"mailings.labels", nullptr}},
+                {"mailings.editRecipients", kFirst}},
                "no recipients");
+  expect_reached(s,
+                 {"mailings.start", "mailings.recipients", "mailings.insertField", "mailings.checkErrors",
+                  "mailings.envelopes", "mailings.labels"},
+                 "no recipients");
 
   s.merge.columns = {"FirstName", "City"};
-  expect_cases(s, {{"mailings.editRecipients", nullptr}, {"mailings.preview", kFirst}, {"mailings.finish", kFirst}},
-               "column names only");
+  expect_cases(s, {{"mailings.preview", kFirst}, {"mailings.finish", kFirst}}, "column names only");
+  // The reached copies get the session's document only, so the list is set on each.
+  Session columns_only(s.doc);
+  columns_only.merge = s.merge;
+  EXPECT_EQ(run_error(columns_only, "mailings.editRecipients", base::Json::object()), "<ok>");
 
   s.merge.rows = {{"Ada", "London"}};
-  expect_cases(s, {{"mailings.preview", nullptr}, {"mailings.next", nullptr}, {"mailings.finish", nullptr}},
-               "with rows");
+  for (const char* id : {"mailings.preview", "mailings.next", "mailings.finish"}) {
+    Session with_rows(s.doc);
+    with_rows.merge = s.merge;
+    EXPECT_EQ(run_error(with_rows, id, base::Json::object()), "<ok>") << id;
+  }
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST(Registry, BuildHoldsTheInlineSpecsInRegistryOrder) {
 // leaves no trace.
 TEST(Registry, UnbuiltCommandsFailNamingThemselves) {
   Session s(doc_of({"abc"}));
-  for (const char* id : {"select.column", "table.draw", "table.eraser"}) {
+  for (const char* id : {"table.draw", "table.eraser"}) {
     Reply r = s.execute(id, Json::object());
     ASSERT_FALSE(r) << id;
     EXPECT_EQ(r.error().fmt(), std::string(id) + ": not built yet");

@@ -280,23 +280,30 @@ TEST(PaintLinesLabels, TheListLabelIsDrawnOnTheParagraphsFirstLineOnly) {
 
 // ---- Glyph sources ----
 
+void move_glyph_end(HandLayout& h, std::size_t cluster, int by) {
+  layout::Cluster c = h.layout.clusters[cluster];
+  c.glyph_end = static_cast<std::uint32_t>(static_cast<int>(c.glyph_end) + by);
+  h.layout.clusters.set(cluster, c);
+}
+
 TEST(PaintLinesSources, DisplayTextKeepsEveryCharacter) {
   HandLayout h({run_style(font())});
   const std::size_t unit = h.add(ClusterKind::Text, 0, 20);
-  h.layout.glyphs.insert(h.layout.glyphs.end(), {{4, 5, 0}, {5, 10, 0}});  // three glyphs
-  h.layout.clusters[unit].glyph_end += 2;
+  h.layout.glyphs.push_back({4, 5, 0});  // three glyphs
+  h.layout.glyphs.push_back({5, 10, 0});
+  move_glyph_end(h, unit, 2);
   h.layout.text_units.push_back({"a\xC3\xA9z", unit, {}});
   const std::size_t ligature = h.add(ClusterKind::Text, 0, 10);
   h.layout.glyphs.push_back({6, 0, 0});
-  h.layout.clusters[ligature].glyph_end += 1;
+  move_glyph_end(h, ligature, 1);
   h.layout.text_units.push_back({"fi", ligature, {}});  // one source per glyph would be needed
   const std::size_t mapped = h.add(ClusterKind::Text, 0, 10);
   h.layout.glyphs.push_back({7, 0, 0});
-  h.layout.clusters[mapped].glyph_end += 1;
+  move_glyph_end(h, mapped, 1);
   h.layout.text_units.push_back({"xy", mapped, {{1, 2}, {0, 1}}});
   const std::size_t empty = h.add(ClusterKind::Text, 0, 10, 0);
-  h.layout.glyphs.pop_back();
-  h.layout.clusters[empty].glyph_end -= 1;
+  h.layout.glyphs.resize(h.layout.glyphs.size() - 1);
+  move_glyph_end(h, empty, -1);
   h.layout.text_units.push_back({"!", empty, {}});
 
   const auto d = body_document({});

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "caret_query_fixture.h"
 #include "doc_fixture.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
@@ -23,27 +24,14 @@ using base::Json;
 
 doc::Pos at(doc::Path path, std::uint64_t off) { return doc::Pos{doc::StoryRef::body(), std::move(path), off}; }
 
-class CaretOnPages : public ::testing::Test {
+class CaretOnPages : public layout_test::WithCaretQueries {
  protected:
-  void SetUp() override {
-    saved_ = engine::io::codecs();
-    engine::io::Codecs with_queries = *saved_;
-    with_queries.caret = layout::caret_queries();
-    engine::io::install_codecs(std::move(with_queries));
-    session::install_layout_engine(layout::make_layout_engine());
-  }
-  void TearDown() override {
-    session::install_layout_engine(nullptr);
-    engine::io::install_codecs(*saved_);
-  }
 
   static session::Selection run(session::Session& s, std::string_view id, const Json& params = Json::object()) {
     session::Reply r = s.execute(id, params);
     EXPECT_TRUE(r.has_value()) << id << ": " << (r ? "" : r.error().fmt());
     return s.selection;
   }
-
-  std::shared_ptr<const engine::io::Codecs> saved_;
 };
 
 // A paragraph long enough to wrap over several lines.

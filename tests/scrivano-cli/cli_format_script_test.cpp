@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../docx/peer_test_util.h"
-#include "cli_script_util.h"
+#include "script_util.h"
 
 namespace {
 

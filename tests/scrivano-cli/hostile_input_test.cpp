@@ -196,18 +196,24 @@ TEST_F(HostileInput, VeryLargePictures) {
   EXPECT_TRUE(output("out.png").starts_with("\x89PNG"));
 }
 
-// Five million characters in one paragraph: layout keeps a bounded number of bytes a
-// character, and a document past the layout limit is refused with a message naming it.
+// Four and twelve million characters in one paragraph: what layout keeps grows by a bounded
+// number of bytes a character (clusters, glyphs and line positions take about 25), and a
+// document past the layout limit is refused with a message naming it.
 TEST_F(HostileInput, ALotOfText) {
-  std::string text;
-  text.reserve(5'000'000);
-  while (text.size() < 5'000'000) text += "abcdefghi ";
-  write("text.docx", package("<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>", {}));
-  const Outcome pdf = cli({"convert", "text.docx", "out.pdf"});
-  ASSERT_EQ(pdf.status, 0) << pdf.err;
-  EXPECT_TRUE(output("out.pdf").starts_with("%PDF-"));
-  // About 40 bytes a character for the laid-out text, over what the program needs anyway.
-  EXPECT_LT(pdf.peak_kib * 1024L, 160'000'000L + 50L * static_cast<long>(text.size()));
+  long peaks[2] = {0, 0};
+  for (const std::size_t chars : {4'000'000u, 12'000'000u}) {
+    std::string text;
+    text.reserve(chars);
+    while (text.size() < chars) text += "abcdefghi ";
+    write("text.docx", package("<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>", {}));
+    const Outcome pdf = cli({"convert", "text.docx", "out.pdf"});
+    ASSERT_EQ(pdf.status, 0) << pdf.err;
+    EXPECT_TRUE(output("out.pdf").starts_with("%PDF-"));
+    peaks[chars == 4'000'000u ? 0 : 1] = pdf.peak_kib * 1024L;
+  }
+  // The eight million characters more cost under 36 bytes each, output included.
+  EXPECT_LT(peaks[1] - peaks[0], 36L * 8'000'000L) << peaks[0] << " → " << peaks[1];
+  EXPECT_LT(peaks[1], 160'000'000L + 36L * 12'000'000L);
 
   std::ofstream(dir_ / "huge.txt") << std::string(65 * 1024 * 1024, 'x');
   const Outcome refused = cli({"convert", "huge.txt", "out.pdf"});

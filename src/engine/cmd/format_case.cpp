@@ -5,6 +5,8 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,19 +23,6 @@ namespace engine::cmd::format {
 namespace {
 
 using doc::kObjectPlaceholder;
-
-// The text cut at each object placeholder (which the pieces leave out).
-std::vector<std::string_view> split_at_placeholders(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  for (std::size_t at = text.find(kObjectPlaceholder); at != std::string_view::npos;
-       at = text.find(kObjectPlaceholder, start)) {
-    out.push_back(text.substr(start, at - start));
-    start = at + kObjectPlaceholder.size();
-  }
-  out.push_back(text.substr(start));
-  return out;
-}
 
 enum class CaseMode : std::uint8_t { Upper, Lower, Title, Toggle, Sentence };
 
@@ -85,9 +74,10 @@ void for_each_char(std::string_view text, F f) {
   }
 }
 
-// Upper-cases the first alphabetic character after each point where `starts` set the flag.
+// Upper-cases the first alphabetic character after each point where `starts` sets the flag,
+// lowers every other character; the flag carries over to the next piece.
 template <class Starts>
-std::string capitalise(std::string_view text, bool flag, Starts starts) {
+std::string capitalise(std::string_view text, bool& flag, Starts starts) {
   std::string out;
   out.reserve(text.size());
   for_each_char(text, [&](char32_t c) {
@@ -102,23 +92,83 @@ std::string capitalise(std::string_view text, bool flag, Starts starts) {
   return out;
 }
 
-std::string convert(std::string_view text, CaseMode mode, bool at_paragraph_start) {
-  switch (mode) {
-    case CaseMode::Upper:
-      return map_text(text, true);
-    case CaseMode::Lower:
-      return map_text(text, false);
-    case CaseMode::Title:
-      return capitalise(text, true, is_white_space);
-    case CaseMode::Toggle: {
-      std::string out;
-      swap_case(text, out);
-      return out;
+bool ends_sentence(char32_t c) { return c == '.' || c == '!' || c == '?'; }
+
+// A piece of a paragraph's slice and its converted text.
+struct Piece {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::string text;
+};
+
+bool same_marks(const doc::CharProps& a, const doc::CharProps& b) {
+  return a.link == b.link && a.ins == b.ins && a.del == b.del && a.fmtChange == b.fmtChange;
+}
+
+// The slice [from, to) of the paragraph cut at each object placeholder and wherever the link
+// or the tracked-change marks differ from one run to the next, each piece converted in order
+// (the word and sentence flags carry across pieces).
+std::vector<Piece> convert_pieces(const doc::Paragraph& p, std::size_t from, std::size_t to, CaseMode mode) {
+  std::vector<std::size_t> cuts{from, to};
+  std::size_t run_start = 0;
+  for (std::size_t k = 0; k + 1 < p.runs.size(); ++k) {
+    run_start += p.runs[k].len;
+    if (run_start > from && run_start < to && !same_marks(p.runs[k].props, p.runs[k + 1].props)) {
+      cuts.push_back(run_start);
     }
-    case CaseMode::Sentence:
-      return capitalise(text, at_paragraph_start, [](char32_t c) { return c == '.' || c == '!' || c == '?'; });
   }
-  return std::string(text);
+  const std::string_view text = p.text;
+  for (std::size_t at = text.find(kObjectPlaceholder, from); at != std::string_view::npos && at < to;
+       at = text.find(kObjectPlaceholder, at + kObjectPlaceholder.size())) {
+    cuts.push_back(at);
+    cuts.push_back(at + kObjectPlaceholder.size());
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+  bool flag = mode == CaseMode::Title || from == 0;
+  std::vector<Piece> out;
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const std::string_view piece = text.substr(cuts[k], cuts[k + 1] - cuts[k]);
+    Piece converted{cuts[k], cuts[k + 1], {}};
+    switch (mode) {
+      case CaseMode::Upper:
+        converted.text = map_text(piece, true);
+        break;
+      case CaseMode::Lower:
+        converted.text = map_text(piece, false);
+        break;
+      case CaseMode::Title:
+        converted.text = capitalise(piece, flag, is_white_space);
+        break;
+      case CaseMode::Toggle:
+        swap_case(piece, converted.text);
+        break;
+      case CaseMode::Sentence:
+        converted.text = capitalise(piece, flag, ends_sentence);
+        break;
+    }
+    out.push_back(std::move(converted));
+  }
+  return out;
+}
+
+// The paragraph's text with the pieces written over it byte for byte, when that keeps every
+// piece's length and leaves every run boundary of the slice on a character boundary.
+std::optional<std::string> written_in_place(const doc::Paragraph& p, const std::vector<Piece>& pieces) {
+  for (const Piece& piece : pieces) {
+    if (piece.text.size() != piece.end - piece.start) return std::nullopt;
+  }
+  std::string text = p.text;
+  for (const Piece& piece : pieces) text.replace(piece.start, piece.text.size(), piece.text);
+  const std::size_t from = pieces.front().start;
+  const std::size_t to = pieces.back().end;
+  std::size_t boundary = 0;
+  for (const doc::Run& run : p.runs) {
+    boundary += run.len;
+    if (boundary > from && boundary < to && !base::utf8::is_char_boundary(text, boundary)) return std::nullopt;
+  }
+  return text;
 }
 
 CaseMode mode_of(const base::Json& params, const Session& s, const doc::Pos& start, const doc::Pos& end) {
@@ -172,37 +222,35 @@ Reply change_case(Session& s, const base::Json& params) {
         !base::utf8::is_char_boundary(p->text, to)) {
       continue;
     }
-    const std::string_view slice = std::string_view(p->text).substr(from, to - from);
-    std::string converted = convert(slice, mode, from == 0);
-    if (converted == slice) continue;
+    std::vector<Piece> pieces = convert_pieces(*p, from, to, mode);
+    bool changed = false;
+    for (const Piece& piece : pieces) {
+      changed = changed || std::string_view(p->text).substr(piece.start, piece.end - piece.start) != piece.text;
+    }
+    if (!changed) continue;
 
     auto writable = s.doc.para_mut(start.story, paths[i]);
     if (!writable) return fail(CommandError::from_edit_error(writable.error()));
     doc::Paragraph& para = **writable;
-    if (converted.size() == slice.size()) {
-      para.text.replace(from, to - from, converted);
+    if (std::optional<std::string> in_place = written_in_place(para, pieces)) {
+      para.text = std::move(*in_place);  // the runs stay exactly as they were
       para.touch();
       continue;
     }
-    // The text changed length: it is written again with the properties of its first run.
-    // Object placeholders map to themselves, so the pieces between them are rewritten one
-    // by one (last first, keeping earlier offsets valid) and the objects stay in place.
-    const doc::CharProps props = para.run_at(from + 1);
-    const std::vector<std::string_view> old_pieces = split_at_placeholders(slice);
-    const std::vector<std::string_view> new_pieces = split_at_placeholders(converted);
-    if (old_pieces.size() != new_pieces.size()) continue;  // cannot happen: U+FFFC maps to itself
-    std::size_t piece_end = to;
-    for (std::size_t k = old_pieces.size(); k-- > 0;) {
-      const std::size_t piece_start = piece_end - old_pieces[k].size();
-      if (old_pieces[k] != new_pieces[k]) {
-        if (auto removed = para.remove_range(piece_start, piece_end); !removed) {
-          return fail(CommandError::from_edit_error(removed.error()));
-        }
-        if (auto inserted = para.insert_text(piece_start, new_pieces[k], props); !inserted) {
-          return fail(CommandError::from_edit_error(inserted.error()));
-        }
+    // Lengths changed: the converted text is written again with the formatting of the
+    // slice's first run. Each piece keeps its own link and tracked-change marks, and object
+    // placeholders stay where they are. Pieces are written last first, so earlier offsets hold.
+    const doc::CharProps first = para.run_at(from + 1).without_link_and_tracking();
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+      if (std::string_view(para.text).substr(piece->start, piece->end - piece->start) == kObjectPlaceholder) continue;
+      doc::CharProps props = first;
+      props.overlay(para.run_at(piece->start + 1).link_and_tracking());
+      if (auto removed = para.remove_range(piece->start, piece->end); !removed) {
+        return fail(CommandError::from_edit_error(removed.error()));
       }
-      piece_end = piece_start - (k > 0 ? kObjectPlaceholder.size() : 0);
+      if (auto inserted = para.insert_text(piece->start, piece->text, props); !inserted) {
+        return fail(CommandError::from_edit_error(inserted.error()));
+      }
     }
   }
   return selection_reply(s);

@@ -1,7 +1,10 @@
 #include "engine/cmd/mailings.h"
 
+#include <cmath>
+
 #include "base/ascii.h"
 #include "doc/char_props.h"
+#include "engine/cmd/mailings_internal.h"
 
 namespace engine::cmd::mailings {
 
@@ -11,42 +14,42 @@ constexpr std::string_view kNoRecipients = "select recipients first";
 
 constexpr CommandRow kMailingsRows[] = {
     {"mailings.start", "Start Mail Merge", "Mailings › Start Mail Merge", "",
-     R"({"kind": "letters|emails|envelopes|labels|directory|normal"})", nullptr, nullptr, false},
+     R"({"kind": "letters|emails|envelopes|labels|directory|normal"})", nullptr, &start, false},
     {"mailings.recipients", "Select Recipients", "Mailings › Start Mail Merge", "",
      R"({"csv"?: string, "path"?: string, "rows"?: [{field: value}] | [[value]], "fields"?: [string] (column order; required with array rows)})",
-     nullptr, nullptr, false},
+     nullptr, &recipients, false},
     {"mailings.editRecipients", "Edit Recipient List", "Mailings › Start Mail Merge", "",
      R"({"rows"?: [{field: value}] | [[value]], "fields"?: [string]})",
-     &need_recipient_list, nullptr, false},
+     &need_recipient_list, &edit_recipients, false},
     {"mailings.insertField", "Insert Merge Field", "Mailings › Write & Insert Fields", "",
-     R"({"field": string})", nullptr, nullptr, true},
+     R"({"field": string})", nullptr, &insert_field, true},
     {"mailings.addressBlock", "Address Block", "Mailings › Write & Insert Fields", "",
-     "{}", nullptr, nullptr, true},
+     "{}", nullptr, &address_block, true},
     {"mailings.greetingLine", "Greeting Line", "Mailings › Write & Insert Fields", "",
-     "{}", nullptr, nullptr, true},
+     "{}", nullptr, &greeting_line, true},
     {"mailings.rules", "Rules", "Mailings › Write & Insert Fields", "",
      R"({"rule": "IF|SKIPIF|NEXTIF|NEXT|MERGEREC", "field"?, "value"?, "then"?, "else"?})",
-     nullptr, nullptr, true},
+     nullptr, &rules, true},
     {"mailings.matchFields", "Match Fields", "Mailings › Write & Insert Fields", "",
-     "{}", nullptr, nullptr, false},
+     "{}", nullptr, &match_fields, false},
     {"mailings.highlightFields", "Highlight Merge Fields", "Mailings › Write & Insert Fields", "",
-     "{}", nullptr, nullptr, false},
+     "{}", nullptr, &highlight_fields, false},
     {"mailings.preview", "Preview Results", "Mailings › Preview Results", "",
-     "{}", &need_recipients, nullptr, true},
-    {"mailings.next", "Next Record", "Mailings › Preview Results", "", "{}", &need_recipients, nullptr, true},
+     "{}", &need_recipients, &preview, true},
+    {"mailings.next", "Next Record", "Mailings › Preview Results", "", "{}", &need_recipients, &next_record, true},
     {"mailings.previous", "Previous Record", "Mailings › Preview Results", "",
-     "{}", &need_recipients, nullptr, true},
+     "{}", &need_recipients, &previous_record, true},
     {"mailings.findRecipient", "Find Recipient", "Mailings › Preview Results", "",
-     "{}", &need_recipients, nullptr, true},
-    {"mailings.checkErrors", "Check for Errors", "Mailings › Finish", "", "{}", nullptr, nullptr, false},
+     "{}", &need_recipients, &find_recipient, true},
+    {"mailings.checkErrors", "Check for Errors", "Mailings › Finish", "", "{}", nullptr, &check_errors, false},
     {"mailings.finish", "Finish & Merge", "Mailings › Finish", "",
      R"({"path"?: string (save the merged document), "from"?: n, "to"?: n})",
-     &need_recipients, nullptr, true},
+     &need_recipients, &finish, true},
     {"mailings.envelopes", "Envelopes", "Mailings › Create", "",
      R"({"delivery": string, "return"?: string, "size"?: "Envelope #10|Envelope DL"})",
-     nullptr, nullptr, true},
+     nullptr, &envelopes, true},
     {"mailings.labels", "Labels", "Mailings › Create", "",
-     R"({"text"?: string, "rows"?: n, "cols"?: n, "fromRecipients"?: bool})", nullptr, nullptr, true},
+     R"({"text"?: string, "rows"?: n, "cols"?: n, "fromRecipients"?: bool})", nullptr, &labels, true},
 };
 
 // The column name without spaces and underscores equals the alias, ASCII case folded.
@@ -82,6 +85,14 @@ std::optional<std::string> match_field(std::span<const std::string> columns,
     }
   }
   return std::nullopt;
+}
+
+std::optional<double> count_param(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  const double d = v->get<double>();
+  if (!std::isfinite(d) || d < 0) return std::nullopt;
+  return std::floor(d);
 }
 
 void trim_fields(std::vector<std::string>& fields) {

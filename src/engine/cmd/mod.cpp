@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -119,6 +120,21 @@ std::optional<float> optional_f32(const base::Json& params, std::string_view key
   return f;
 }
 
+std::optional<std::uint64_t> optional_count(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+  if (v->is_number_integer()) {
+    const std::int64_t n = v->get<std::int64_t>();
+    if (n < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(n);
+  }
+  const double d = v->get<double>();
+  if (!std::isfinite(d) || d < 0) return std::nullopt;
+  if (d >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(d);
+}
+
 doc::StoryRef story_param(const Session& s, const base::Json& params) {
   if (const base::Json* v = param(params, "story")) {
     if (json::Result<doc::StoryRef> story = json::from_value_story_ref(*v)) return *story;
@@ -137,14 +153,20 @@ base::Json pos_json(const doc::Pos& pos) { return json::to_value_pos(pos); }
 
 namespace {
 
-std::atomic<UnixClock> installed_clock{nullptr};
+// The fixed time of set_fixed_clock; kNoFixedClock while the system clock is read.
+constexpr std::int64_t kNoFixedClock = std::numeric_limits<std::int64_t>::min();
+std::atomic<std::int64_t> fixed_clock{kNoFixedClock};
 
 }  // namespace
 
-void install_clock(UnixClock clock) { installed_clock.store(clock, std::memory_order_release); }
+void set_fixed_clock(std::optional<std::int64_t> unix_seconds) {
+  fixed_clock.store(unix_seconds.value_or(kNoFixedClock), std::memory_order_relaxed);
+}
 
 std::string now_iso8601() {
-  if (const UnixClock clock = installed_clock.load(std::memory_order_acquire)) return iso8601_from_unix(clock());
+  if (const std::int64_t fixed = fixed_clock.load(std::memory_order_relaxed); fixed != kNoFixedClock) {
+    return iso8601_from_unix(fixed);
+  }
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   return iso8601_from_unix(std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
 }

@@ -85,6 +85,9 @@ std::optional<std::string> optional_str(const base::Json& params, std::string_vi
 std::optional<bool> optional_bool(const base::Json& params, std::string_view key);
 // The number under `key` when it is finite as a 32-bit float, or none.
 std::optional<float> optional_f32(const base::Json& params, std::string_view key);
+// A count under `key`: a non-negative integer as it is, another non-negative number truncated
+// toward zero (saturating); none for negatives, non-finite numbers and other values.
+std::optional<std::uint64_t> optional_count(const base::Json& params, std::string_view key);
 // The story named by "story", else the story of the caret. Never fails.
 doc::StoryRef story_param(const Session& s, const base::Json& params);
 // A position given as a whole Pos (object or three-element array), or as the body shorthand
@@ -100,13 +103,11 @@ base::Json pos_json(const doc::Pos& pos);
 
 // ---- Time ----
 
-// "YYYY-MM-DDTHH:MM:SSZ" of the current UTC time (of the installed clock, when one is).
+// "YYYY-MM-DDTHH:MM:SSZ" of the current UTC time.
 std::string now_iso8601();
-// Seconds since 1970-01-01 UTC.
-using UnixClock = std::int64_t (*)();
-// Replaces the clock behind `now_iso8601` (null puts the system clock back); tests pin the
-// time with it. Thread-safe.
-void install_clock(UnixClock clock);
+// Fixes the time that now_iso8601 reads (seconds since 1970-01-01 UTC); none returns to the
+// system clock. For tests of date output.
+void set_fixed_clock(std::optional<std::int64_t> unix_seconds);
 // The same for a count of seconds since 1970-01-01 UTC (negative counts as 0).
 std::string iso8601_from_unix(std::int64_t seconds);
 

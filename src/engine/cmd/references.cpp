@@ -70,4 +70,8 @@ std::pair<std::string, bool> figure_table_line(std::string_view text, std::uint3
   return {std::move(line), false};
 }
 
+CommandResult<void> update_fields(Session&) {
+  return std::unexpected(CommandError::failed("cmd::references::update_fields is not built yet"));
+}
+
 }  // namespace engine::cmd::references

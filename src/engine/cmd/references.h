@@ -18,6 +18,10 @@ namespace engine::cmd::references {
 // The 10 rows of the table-of-contents, notes and captions table, in table order.
 std::vector<CommandSpec> commands();
 
+// Recomputes the results of the document's fields; fails while the field update is not
+// built.
+CommandResult<void> update_fields(Session& s);
+
 // A target the cross-reference command offers: its text and where it stands.
 struct TargetEntry {
   std::string text;

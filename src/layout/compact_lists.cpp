@@ -1,0 +1,96 @@
+#include <algorithm>
+#include <bit>
+
+#include "layout/paragraph.h"
+
+namespace layout {
+
+bool GlyphList::encode(const ShapedGlyph& g, Entry& out) {
+  if (g.glyph > 0xFFFF) return false;
+  const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(g.x)} << 32 | std::bit_cast<std::uint32_t>(g.y);
+  std::uint16_t offset = 0;
+  if (key != 0) {
+    if (const auto it = offset_index_.find(key); it != offset_index_.end()) {
+      offset = it->second;
+    } else if (offsets_.size() <= 0xFFFF) {
+      offset = static_cast<std::uint16_t>(offsets_.size());
+      offsets_.emplace_back(g.x, g.y);
+      offset_index_.emplace(key, offset);
+    } else {
+      return false;
+    }
+  }
+  out = {static_cast<std::uint16_t>(g.glyph), offset};
+  return true;
+}
+
+void GlyphList::set(std::size_t i, const ShapedGlyph& g) {
+  if (!wide_) {
+    if (encode(g, entries_[i])) return;
+    widen();
+  }
+  full_[i] = g;
+}
+
+void GlyphList::push_back_slow(const ShapedGlyph& g) {
+  if (!wide_) {
+    Entry e;
+    if (encode(g, e)) {
+      entries_.push_back(e);
+      return;
+    }
+    widen();
+  }
+  full_.push_back(g);
+}
+
+void GlyphList::widen() {
+  full_.reserve(entries_.capacity());
+  for (std::size_t i = 0; i < entries_.size(); ++i) full_.push_back((*this)[i]);
+  wide_ = true;
+  entries_ = {};
+  offsets_ = {};
+  offset_index_ = {};
+}
+
+void GlyphList::seal() { offset_index_ = {}; }
+
+}  // namespace layout
+
+namespace layout {
+
+std::vector<Cluster> ClusterList::slice(std::size_t first, std::size_t last) const {
+  std::vector<Cluster> out;
+  out.reserve(last > first ? last - first : 0);
+  for (std::size_t i = first; i < last && i < size(); ++i) out.push_back((*this)[i]);
+  return out;
+}
+
+std::pair<std::uint32_t, std::uint32_t> ClusterList::wide_ends(std::size_t i) const {
+  const auto it = std::lower_bound(wide_.begin(), wide_.end(), i,
+                                   [](const WideEnds& w, std::size_t k) { return w.cluster < k; });
+  if (it == wide_.end() || it->cluster != i) return {packed_[i].start, packed_[i].glyph_start};
+  return {it->end, it->glyph_end};
+}
+
+void ClusterList::set(std::size_t i, const Cluster& c) {
+  const bool narrow = encode(c, packed_[i]);
+  const auto it = std::lower_bound(wide_.begin(), wide_.end(), i,
+                                   [](const WideEnds& w, std::size_t k) { return w.cluster < k; });
+  const bool listed = it != wide_.end() && it->cluster == i;
+  if (narrow) {
+    if (listed) wide_.erase(it);
+  } else if (listed) {
+    it->end = c.end;
+    it->glyph_end = c.glyph_end;
+  } else {
+    wide_.insert(it, WideEnds{i, c.end, c.glyph_end});
+  }
+}
+
+void ClusterList::resize(std::size_t n) {
+  packed_.resize(n);
+  while (!wide_.empty() && wide_.back().cluster >= n) wide_.pop_back();
+}
+
+}  // namespace layout

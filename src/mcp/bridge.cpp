@@ -1,0 +1,408 @@
+#include "mcp/bridge.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <spdlog/spdlog.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "base/ascii.h"
+#include "base/json_parse.h"
+#include "base/json_text.h"
+#include "base/log_target.h"
+#include "base/settings_folder.h"
+#include "base/utf8.h"
+#include "mcp/white_space.h"
+
+namespace mcp::backend {
+namespace {
+
+using base::Json;
+
+std::string system_error(int code) { return std::strerror(code); }
+
+// An unsigned 16-bit decimal with an optional leading "+".
+std::optional<std::uint16_t> read_port(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  unsigned value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
+// The text between one surrounding pair of brackets, or the text itself.
+std::string_view unbracket(std::string_view host) {
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') return host.substr(1, host.size() - 2);
+  return host;
+}
+
+struct IpAddress {
+  int family = AF_UNSPEC;
+  in_addr v4{};
+  in6_addr v6{};
+};
+
+std::optional<IpAddress> parse_ip(std::string_view text) {
+  const std::string s(text);
+  IpAddress ip;
+  if (::inet_pton(AF_INET, s.c_str(), &ip.v4) == 1) {
+    ip.family = AF_INET;
+    return ip;
+  }
+  if (::inet_pton(AF_INET6, s.c_str(), &ip.v6) == 1) {
+    ip.family = AF_INET6;
+    return ip;
+  }
+  return std::nullopt;
+}
+
+bool is_loopback_v4(const in_addr& a) { return (ntohl(a.s_addr) >> 24) == 127; }
+
+bool is_loopback_v6(const in6_addr& a) {
+  if (IN6_IS_ADDR_LOOPBACK(&a)) return true;
+  return IN6_IS_ADDR_V4MAPPED(&a) && a.s6_addr[12] == 127;
+}
+
+bool is_loopback_ip(const IpAddress& ip) {
+  return ip.family == AF_INET ? is_loopback_v4(ip.v4) : is_loopback_v6(ip.v6);
+}
+
+// "a.b.c.d:port" or "[v6]:port", with nothing else around.
+std::optional<IpAddress> parse_socket_address(std::string_view text) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos || !read_port(text.substr(colon + 1)) || text.substr(colon + 1).starts_with('+')) {
+    return std::nullopt;
+  }
+  const std::string_view host = text.substr(0, colon);
+  if (host.starts_with('[')) {
+    if (!host.ends_with(']')) return std::nullopt;
+    std::optional<IpAddress> ip = parse_ip(unbracket(host));
+    if (ip && ip->family == AF_INET6) return ip;
+    return std::nullopt;
+  }
+  std::optional<IpAddress> ip = parse_ip(host);
+  if (ip && ip->family == AF_INET) return ip;
+  return std::nullopt;
+}
+
+void warn(std::string_view text) {
+  try {
+    base::target_logger("scrivano_mcp::backend")->warn("{}", text);
+  } catch (...) {
+  }
+}
+
+// Connects to one address within the time-out; the socket or the system error text.
+base::Result<int> connect_one(const SocketAddress& address, std::chrono::milliseconds timeout) {
+  const int fd = ::socket(address.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return base::fail(system_error(errno));
+  const auto give_up = [fd](int code) {
+    ::close(fd);
+    return base::fail(system_error(code));
+  };
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0) {
+    if (errno != EINPROGRESS) return give_up(errno);
+    pollfd p{fd, POLLOUT, 0};
+    int ready = 0;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      ready = ::poll(&p, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+      if (ready < 0 && errno == EINTR) continue;
+      break;
+    }
+    if (ready < 0) return give_up(errno);
+    if (ready == 0) return give_up(ETIMEDOUT);
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return give_up(errno);
+    if (error != 0) return give_up(error);
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return give_up(errno);
+  return fd;
+}
+
+base::Status send_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return base::fail(system_error(errno));
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+}  // namespace
+
+base::Result<std::vector<SocketAddress>> resolve(std::string_view address) {
+  const std::size_t colon = address.rfind(':');
+  if (colon == std::string_view::npos) return base::fail("invalid socket address");
+  const std::optional<std::uint16_t> port = read_port(address.substr(colon + 1));
+  if (!port) return base::fail("invalid port value");
+  const std::string host(unbracket(address.substr(0, colon)));
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &found); rc != 0) {
+    return base::fail(rc == EAI_SYSTEM ? system_error(errno) : std::string(::gai_strerror(rc)));
+  }
+  std::vector<SocketAddress> out;
+  for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
+    if ((a->ai_family != AF_INET && a->ai_family != AF_INET6) || a->ai_addrlen > sizeof(sockaddr_storage)) continue;
+    SocketAddress s;
+    std::memcpy(&s.storage, a->ai_addr, a->ai_addrlen);
+    s.length = a->ai_addrlen;
+    if (a->ai_family == AF_INET) {
+      reinterpret_cast<sockaddr_in*>(&s.storage)->sin_port = htons(*port);
+    } else {
+      reinterpret_cast<sockaddr_in6*>(&s.storage)->sin6_port = htons(*port);
+    }
+    out.push_back(s);
+  }
+  ::freeaddrinfo(found);
+  return out;
+}
+
+bool is_loopback(std::string_view address) {
+  if (std::optional<IpAddress> ip = parse_socket_address(address)) return is_loopback_ip(*ip);
+  if (std::optional<IpAddress> ip = parse_ip(address)) return is_loopback_ip(*ip);
+  const std::size_t colon = address.rfind(':');
+  const std::string_view host = unbracket(colon == std::string_view::npos ? address : address.substr(0, colon));
+  if (std::optional<IpAddress> ip = parse_ip(host)) return is_loopback_ip(*ip);
+  return base::ascii_iequals(host, "localhost");
+}
+
+bool is_loopback(const SocketAddress& address) {
+  if (address.storage.ss_family == AF_INET) {
+    return is_loopback_v4(reinterpret_cast<const sockaddr_in*>(&address.storage)->sin_addr);
+  }
+  if (address.storage.ss_family == AF_INET6) {
+    return is_loopback_v6(reinterpret_cast<const sockaddr_in6*>(&address.storage)->sin6_addr);
+  }
+  return false;
+}
+
+std::string loopback_message(std::string_view address) {
+  return std::string(address) +
+         " is not a loopback address, so the control key is not sent (it only goes to 127.0.0.0/8, ::1 and "
+         "localhost) and the app refuses requests; reach the app through 127.0.0.1, for example with an SSH tunnel";
+}
+
+base::Result<std::string> control_key_from(std::string_view address, const char* environment_key,
+                                           const std::optional<std::filesystem::path>& settings_folder,
+                                           const std::filesystem::path& sandbox_info) {
+  std::optional<std::uint16_t> port;
+  if (const std::size_t colon = address.rfind(':'); colon != std::string_view::npos) {
+    port = read_port(address.substr(colon + 1));
+  }
+  if (environment_key != nullptr && base::utf8::is_valid(environment_key)) {
+    const std::string_view key = trim_white_space(environment_key);
+    if (!key.empty()) return std::string(key);
+  }
+  if (!settings_folder || !port) {
+    return base::fail("no control key: set SCRIVANO_CONTROL_KEY (no settings folder or port to find the key file)");
+  }
+  const std::filesystem::path path = base::control_key_path(*settings_folder, *port, sandbox_info);
+  std::ifstream in(path, std::ios::binary);
+  std::string content;
+  if (in) content.assign(std::istreambuf_iterator<char>(in), {});
+  const std::string_view key = base::utf8::is_valid(content) && in ? trim_white_space(content) : std::string_view();
+  if (key.empty()) {
+    return base::fail("no control key: set SCRIVANO_CONTROL_KEY, or start the app with --control " +
+                      std::to_string(*port) + " (it writes " + path.string() + ")");
+  }
+  return std::string(key);
+}
+
+base::Result<std::string> control_key(std::string_view address) {
+  return control_key_from(address, std::getenv("SCRIVANO_CONTROL_KEY"), base::settings_folder());
+}
+
+BridgeBackend::BridgeBackend(std::string address, Options options)
+    : address_(std::move(address)), options_(std::move(options)) {}
+
+BridgeBackend::~BridgeBackend() { disconnect(); }
+
+void BridgeBackend::disconnect() {
+  if (reader_ >= 0) ::close(reader_);
+  if (writer_ >= 0) ::close(writer_);
+  reader_ = writer_ = -1;
+  replies_.reset();
+}
+
+base::Status BridgeBackend::connect() {
+  disconnect();
+  key_.reset();
+  base::Result<std::vector<SocketAddress>> addresses = options_.resolver(address_);
+  if (!addresses) return base::fail(std::move(addresses.error()));
+  if (addresses->empty()) return base::fail("cannot resolve " + address_);
+  base::Result<int> socket = base::fail("cannot resolve " + address_);
+  for (const SocketAddress& a : *addresses) {
+    socket = connect_one(a, options_.connect_timeout);
+    if (socket) break;
+  }
+  if (!socket) return base::fail(std::move(socket.error()));
+  const int fd = *socket;
+
+  const int on = 1;
+  (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  const auto ms = options_.receive_timeout.count();
+  timeval wait{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>((ms % 1000) * 1000)};
+  (void)::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+
+  SocketAddress peer;
+  peer.length = sizeof peer.storage;
+  const bool peer_loopback =
+      ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer.storage), &peer.length) == 0 && is_loopback(peer);
+  key_allowed_ = is_loopback(address_) && peer_loopback;
+
+  const int reader = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (reader < 0) {
+    const int code = errno;
+    ::close(fd);
+    return base::fail(system_error(code));
+  }
+  writer_ = fd;
+  reader_ = reader;
+  replies_.emplace(reader);
+  return {};
+}
+
+std::expected<std::string, ReplyReader::Error> ReplyReader::read_line() {
+  const auto lost = [](std::string text) { return std::unexpected(Error{true, std::move(text)}); };
+  std::string line;
+  for (;;) {
+    const char* begin = buffer_.data() + start_;
+    const std::size_t available = end_ - start_;
+    if (const void* newline = std::memchr(begin, '\n', available)) {
+      const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(newline) - begin);
+      line.append(begin, length);
+      start_ += length + 1;
+      return line;
+    }
+    line.append(begin, available);
+    start_ = end_ = 0;
+    if (line.size() > kMaxLine) {
+      return std::unexpected(Error{false, "bad reply from app: reply line longer than " + std::to_string(kMaxLine) + " bytes"});
+    }
+    const ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return lost(system_error(errno == EAGAIN || errno == EWOULDBLOCK ? ETIMEDOUT : errno));
+    if (n == 0) {
+      if (line.empty()) return lost("control channel closed");
+      return line;
+    }
+    end_ = static_cast<std::size_t>(n);
+  }
+}
+
+base::Result<Json> parse_reply(std::string_view line) {
+  base::Result<Json> reply = base::parse_json(trim_white_space(line));
+  if (!reply) return base::fail("bad reply from app: " + reply.error().text);
+  return reply;
+}
+
+bool is_refusal(const Json& reply) {
+  if (!reply.is_object()) return false;
+  const auto error = reply.find("error");
+  return error != reply.end() && error->is_string() && error->get_ref<const std::string&>() == "unauthorized";
+}
+
+base::Result<Json> reply_result(const Json& reply, bool key_allowed, std::string_view address) {
+  if (!reply.is_object()) return base::fail("unknown error");
+  if (const auto ok = reply.find("ok"); ok != reply.end() && ok->is_boolean() && ok->get<bool>()) {
+    const auto result = reply.find("result");
+    return result == reply.end() ? Json() : *result;
+  }
+  if (is_refusal(reply)) {
+    if (key_allowed) {
+      return base::fail("unauthorized: the Scrivano app at " + std::string(address) +
+                        " refused the control key (from SCRIVANO_CONTROL_KEY or the app's key file)");
+    }
+    return base::fail("unauthorized: " + loopback_message(address));
+  }
+  if (const auto error = reply.find("error"); error != reply.end() && error->is_string()) {
+    return base::fail(error->get<std::string>());
+  }
+  return base::fail("unknown error");
+}
+
+std::expected<Json, ReplyReader::Error> BridgeBackend::attempt(std::uint64_t id, std::string_view method,
+                                                               const Json& params) {
+  const auto retry = [](std::string text) { return std::unexpected(ReplyReader::Error{true, std::move(text)}); };
+  if (!connected()) {
+    if (base::Status ok = connect(); !ok) return retry(std::move(ok.error().text));
+  }
+  Json request{{"id", base::json_u64(id)}, {"method", method}, {"params", params}};
+  if (key_allowed_) {
+    if (!key_) {
+      base::Result<std::string> key = options_.key_source(address_);
+      if (!key) return std::unexpected(ReplyReader::Error{false, std::move(key.error().text)});
+      key_ = std::move(*key);
+    }
+    request["key"] = *key_;
+  }
+  std::string text = base::to_compact(request);
+  text.push_back('\n');
+  if (base::Status ok = send_all(writer_, text); !ok) return retry(std::move(ok.error().text));
+  std::expected<std::string, ReplyReader::Error> line = replies_->read_line();
+  if (!line) {
+    // A line too long to read leaves the stream unusable.
+    if (!line.error().lost) disconnect();
+    return std::unexpected(std::move(line.error()));
+  }
+  base::Result<Json> reply = parse_reply(*line);
+  if (!reply) return std::unexpected(ReplyReader::Error{false, std::move(reply.error().text)});
+  return std::move(*reply);
+}
+
+base::Result<Json> BridgeBackend::request(std::uint64_t id, std::string_view method, const Json& params) {
+  for (int round = 0;; ++round) {
+    std::expected<Json, ReplyReader::Error> reply = attempt(id, method, params);
+    if (reply) return std::move(*reply);
+    if (!reply.error().lost) return base::fail(std::move(reply.error().text));
+    disconnect();
+    if (round == 1) {
+      return base::fail("Scrivano app at " + address_ + " is not reachable: " + reply.error().text);
+    }
+  }
+}
+
+base::Result<Json> BridgeBackend::call(std::string_view method, Json params) {
+  const std::uint64_t id = next_id_++;
+  base::Result<Json> reply = request(id, method, params);
+  if (!reply) return reply;
+  if (is_refusal(*reply) && key_allowed_) {
+    // A restarted desktop program has a new key: reconnecting reads the key file afresh.
+    disconnect();
+    reply = request(id, method, params);
+    if (!reply) return reply;
+  }
+  // A refused connection is dropped: the next call connects and fetches the key again.
+  if (is_refusal(*reply)) disconnect();
+  return reply_result(*reply, key_allowed_, address_);
+}
+
+base::Result<std::unique_ptr<BridgeBackend>> open(std::string_view address, BridgeBackend::Options options) {
+  auto bridge = std::make_unique<BridgeBackend>(std::string(address), std::move(options));
+  if (base::Status ok = bridge->connect(); !ok) return base::fail(std::move(ok.error()));
+  if (!bridge->key_allowed()) warn(loopback_message(address));
+  return bridge;
+}
+
+}  // namespace mcp::backend

@@ -1,0 +1,138 @@
+// The back end that drives a running desktop program over its control channel: one TCP
+// connection, one compact JSON request line and one reply line per call. The control key
+// goes only to loopback peers; a lost connection or a refused key is retried once on a fresh
+// connection. Used from one thread; every socket operation blocks within its time-outs.
+#pragma once
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/failure.h"
+#include "base/json.h"
+#include "mcp/backend.h"
+
+namespace mcp::backend {
+
+// One resolved address to connect to.
+struct SocketAddress {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+};
+
+// Resolves "HOST:PORT" (a name or a literal address; IPv6 literals in brackets).
+using Resolver = std::function<base::Result<std::vector<SocketAddress>>(std::string_view address)>;
+// Finds the control key for an address.
+using ControlKeySource = std::function<base::Result<std::string>(std::string_view address)>;
+
+base::Result<std::vector<SocketAddress>> resolve(std::string_view address);
+
+// Whether the address text names the local machine: a loopback IP (127.0.0.0/8, ::1, or
+// ::ffff:127.x.y.z), with or without a port, or the host name "localhost" in any case.
+bool is_loopback(std::string_view address);
+bool is_loopback(const SocketAddress& address);
+
+// The control key: $SCRIVANO_CONTROL_KEY when it holds more than white space, else the key
+// file of the settings folder for the address's port.
+base::Result<std::string> control_key(std::string_view address);
+// The same rule over given values: the variable's value (null for unset), the settings folder
+// and the sandbox information file.
+base::Result<std::string> control_key_from(std::string_view address, const char* environment_key,
+                                           const std::optional<std::filesystem::path>& settings_folder,
+                                           const std::filesystem::path& sandbox_info = "/.flatpak-info");
+
+// "{address} is not a loopback address, so the control key is not sent …"
+std::string loopback_message(std::string_view address);
+
+// Reads the desktop program's reply lines from a socket through an 8192-byte buffer.
+class ReplyReader {
+ public:
+  // Why a line could not be read.
+  struct Error {
+    bool lost;  // the connection failed or timed out (worth a retry on a new one)
+    std::string text;
+  };
+
+  explicit ReplyReader(int fd) : fd_(fd), buffer_(kBufferSize) {}
+
+  // The next line without its line feed; a last line without one counts. Nothing more to read
+  // is the lost connection "control channel closed". A line over kMaxLine bytes is not lost
+  // but leaves the stream unusable.
+  std::expected<std::string, Error> read_line();
+
+  static constexpr std::size_t kBufferSize = 8192;
+  static constexpr std::size_t kMaxLine = std::size_t{256} << 20;
+
+ private:
+  int fd_;
+  std::vector<char> buffer_;
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+};
+
+// A reply line as JSON, or "bad reply from app: {parser message}".
+base::Result<base::Json> parse_reply(std::string_view line);
+
+// Whether the reply is the refusal {"error": "unauthorized"}.
+bool is_refusal(const base::Json& reply);
+
+// What a call answers for a reply: the "result" of an "ok" reply (null when absent), the
+// refusal texts, the "error" text, else "unknown error".
+base::Result<base::Json> reply_result(const base::Json& reply, bool key_allowed, std::string_view address);
+
+class BridgeBackend : public Backend {
+ public:
+  struct Options {
+    std::chrono::milliseconds connect_timeout{800};
+    std::chrono::milliseconds receive_timeout{90'000};
+    Resolver resolver = resolve;
+    ControlKeySource key_source = control_key;
+  };
+
+  BridgeBackend(std::string address, Options options);
+  ~BridgeBackend() override;
+  BridgeBackend(const BridgeBackend&) = delete;
+  BridgeBackend& operator=(const BridgeBackend&) = delete;
+
+  base::Result<base::Json> call(std::string_view method, base::Json params) override;
+  bool is_desktop() const override { return true; }
+  std::string describe() const override { return "connected to the Scrivano app at " + address_; }
+
+  // (Re)connects: closes any connection, forgets the key, tries each resolved address.
+  base::Status connect();
+  // Sends one request (at most twice) and returns the parsed reply line.
+  base::Result<base::Json> request(std::uint64_t id, std::string_view method, const base::Json& params);
+
+  bool connected() const { return writer_ >= 0; }
+  // Whether requests carry the key: the address as typed and the peer are both loopback.
+  bool key_allowed() const { return key_allowed_; }
+
+ private:
+  void disconnect();
+  // One attempt; a lost connection is an error to retry.
+  std::expected<base::Json, ReplyReader::Error> attempt(std::uint64_t id, std::string_view method,
+                                                        const base::Json& params);
+
+  std::string address_;
+  Options options_;
+  std::optional<std::string> key_;
+  int reader_ = -1;
+  int writer_ = -1;
+  std::optional<ReplyReader> replies_;
+  std::uint64_t next_id_ = 1;
+  bool key_allowed_ = false;
+};
+
+// A connected bridge for the address, or the error of the first connection. When the key
+// may not be sent, the loopback message is logged as a warning.
+base::Result<std::unique_ptr<BridgeBackend>> open(std::string_view address, BridgeBackend::Options options = {});
+
+}  // namespace mcp::backend

@@ -1,0 +1,42 @@
+// The Model Context Protocol server: JSON-RPC 2.0, one JSON text per line, over a pair of
+// file descriptors. It owns its back end and nothing else (no handshake state). Single-
+// threaded: each line is handled and its reply flushed before the next line is read.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/failure.h"
+#include "base/json.h"
+#include "mcp/backend.h"
+
+namespace mcp::server {
+
+// The address of the product's web page and of its source repository, as the server names
+// them to clients.
+inline constexpr std::string_view kWebsiteUrl = "https://scrivano.example.org";
+inline constexpr std::string_view kSourceUrl = "https://scrivano.example.org/source";
+
+struct McpServer {
+  std::unique_ptr<backend::Backend> backend;
+};
+
+// Reads lines from `input` until it ends, writing one reply line to `output` per line that
+// has a reply. A line ends at "\n" (a "\r" before it is dropped). Input that is not UTF-8 and
+// any read or write failure end the loop with its error text.
+base::Status serve(McpServer& server, int input, int output);
+
+// One input line (without its end) in, at most one reply line (without its end) out.
+std::optional<std::string> handle_line(McpServer& server, std::string_view line);
+
+// One message in; no reply for notifications and client responses.
+std::optional<base::Json> handle_message(McpServer& server, const base::Json& message);
+
+// {"error": {"code", "message"}, "id", "jsonrpc": "2.0"}
+base::Json error_reply(base::Json id, int code, std::string message);
+// An error reply with code -32600.
+base::Json invalid_request(base::Json id, std::string message);
+
+}  // namespace mcp::server

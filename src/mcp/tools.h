@@ -1,0 +1,54 @@
+// The tools the MCP server publishes: their fixed descriptions and the calls that turn each
+// tool into back-end methods. Stateless; called from the server's thread, one call at a time.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/failure.h"
+#include "base/json.h"
+#include "mcp/backend.h"
+
+namespace mcp::tools {
+
+// One tool description: {"annotations", "description", "inputSchema", "name", "title"}.
+using McpTool = base::Json;
+
+// The outcome of a tool call: content items in order and whether it failed. A tool failure is
+// carried here, never as a protocol error.
+struct ToolResult {
+  std::vector<base::Json> content;
+  bool is_error = false;
+
+  // One text item holding the message as it is.
+  static ToolResult error(std::string message);
+  // One text item holding the value as indented JSON.
+  static ToolResult json(const base::Json& value);
+  // A PNG image item (Base64 data) followed by a text item with `info` as compact JSON.
+  static ToolResult image(std::string data, const base::Json& info);
+  // A failed reply becomes `error` of its text, a value `json` of it.
+  static ToolResult from_reply(const base::Result<base::Json>& reply);
+
+  // {"content": [...], "isError": bool}
+  base::Json to_json() const;
+};
+
+// The sixteen tools, always in the same order.
+const std::vector<McpTool>& list_tools();
+
+// Runs the tool named exactly `name` with the client's arguments (null when none were sent).
+// Never fails: every failure is a result with is_error set.
+ToolResult call_tool(backend::Backend& backend, std::string_view name, const base::Json& arguments);
+
+// Description builders.
+McpTool tool_entry(std::string_view name, std::string_view title, std::string_view description,
+                   base::Json input_schema, bool read_only);
+base::Json object_schema(base::Json properties, const std::vector<std::string>& required);
+base::Json string_param(std::string_view description);
+base::Json number_param(std::string_view description);
+
+// Runs an engine command through the back end's "engine.execute".
+base::Result<base::Json> engine_command(backend::Backend& backend, std::string_view command, base::Json params);
+
+}  // namespace mcp::tools

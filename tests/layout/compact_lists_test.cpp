@@ -1,0 +1,180 @@
+// The compact glyph and cluster lists of a paragraph: every value comes back exactly as it was
+// stored, through the shared offset table and the side table of long clusters alike, and long
+// runs shaped on many threads give what one thread gives.
+#include <gtest/gtest.h>
+#include <oneapi/tbb/task_arena.h>
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/paragraph.h"
+#include "layout/shape.h"
+#include "layout_fixture.h"
+
+namespace {
+
+using layout::Cluster;
+using layout::ClusterKind;
+using layout::ClusterList;
+using layout::GlyphList;
+using layout::ShapedGlyph;
+
+// Bit-exact equality: -0.0 and 0.0 differ, as they do in the bytes a PDF gets.
+bool same(const ShapedGlyph& a, const ShapedGlyph& b) {
+  return a.glyph == b.glyph && std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
+}
+
+bool same(const Cluster& a, const Cluster& b) {
+  return a.kind == b.kind && a.line_flag == b.line_flag && a.lone_stop_or_comma == b.lone_stop_or_comma &&
+         a.style == b.style && a.start == b.start && a.end == b.end &&
+         std::bit_cast<std::uint32_t>(a.advance) == std::bit_cast<std::uint32_t>(b.advance) &&
+         a.glyph_start == b.glyph_start && a.glyph_end == b.glyph_end;
+}
+
+void expect_glyphs(const GlyphList& list, const std::vector<ShapedGlyph>& want) {
+  ASSERT_EQ(list.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_TRUE(same(list[i], want[i])) << "glyph " << i << ": " << list[i].glyph << " " << list[i].x << " " << list[i].y;
+  }
+}
+
+TEST(GlyphList, ValuesComeBackExactly) {
+  const std::vector<ShapedGlyph> glyphs{{3, 0, 0},     {4, -0.0f, 0},  {5, 1.5f, 0},  {6, 1.5f, 0},
+                                        {7, 0, -2.25f}, {0xFFFF, 1e-30f, 3}, {8, 1.5f, 0}};
+  GlyphList list;
+  for (const ShapedGlyph& g : glyphs) list.push_back(g);
+  expect_glyphs(list, glyphs);
+
+  // Overwriting and shrinking.
+  std::vector<ShapedGlyph> want = glyphs;
+  want[2] = {9, 0, 0};
+  list.set(2, want[2]);
+  want.resize(5);
+  list.resize(5);
+  list.seal();
+  want.push_back({10, 7.75f, 0});  // an offset added after sealing
+  list.push_back(want.back());
+  expect_glyphs(list, want);
+}
+
+// Glyph ids past 16 bits and more distinct offsets than a 16-bit index reaches both switch to
+// full records without losing what came before.
+TEST(GlyphList, WidensForLargeIdsAndManyOffsets) {
+  GlyphList ids;
+  std::vector<ShapedGlyph> want{{1, 0.5f, 0}, {2, 0, 0}, {0x12345, 2, 1}, {3, 0.5f, 0}};
+  for (const ShapedGlyph& g : want) ids.push_back(g);
+  expect_glyphs(ids, want);
+
+  GlyphList offsets;
+  want.clear();
+  for (std::uint32_t i = 0; i < 70'000; ++i) want.push_back({i % 100, static_cast<float>(i) * 0.25f, i % 3 == 0 ? 1.0f : 0.0f});
+  for (const ShapedGlyph& g : want) offsets.push_back(g);
+  expect_glyphs(offsets, want);
+
+  GlyphList by_set;
+  by_set.resize(3);
+  by_set.set(1, {0x10000, 0, 0});
+  expect_glyphs(by_set, {{0, 0, 0}, {0x10000, 0, 0}, {0, 0, 0}});
+}
+
+Cluster cluster(ClusterKind kind, std::uint32_t start, std::uint32_t end, std::uint32_t glyph_start,
+                std::uint32_t glyph_end, float advance = 1.25f) {
+  Cluster c;
+  c.kind = kind;
+  c.start = start;
+  c.end = end;
+  c.glyph_start = glyph_start;
+  c.glyph_end = glyph_end;
+  c.advance = advance;
+  return c;
+}
+
+TEST(ClusterList, ValuesComeBackExactly) {
+  std::vector<Cluster> want{
+      cluster(ClusterKind::Text, 0, 1, 0, 1),
+      cluster(ClusterKind::ZeroWidth, 1, 3, 1, 1, 0),
+      cluster(ClusterKind::Text, 3, 3 + 254, 1, 7),          // the longest packed
+      cluster(ClusterKind::Text, 257, 257 + 255, 7, 8),      // one byte too long
+      cluster(ClusterKind::Object, 512, 513, 8, 8 + 7),      // one glyph too many
+      cluster(ClusterKind::Text, 0xFFFFFF00u, 0xFFFFFFFFu, 0xFFFFFFF0u, 0xFFFFFFFFu),
+      cluster(ClusterKind::Space, 20, 10, 5, 4, -0.0f),      // ends before starts
+  };
+  want[0].line_flag = 1;
+  want[1].lone_stop_or_comma = 1;
+  want[4].style = 0xFFFF;
+  ClusterList list;
+  for (const Cluster& c : want) list.push_back(c);
+  ASSERT_EQ(list.size(), want.size());
+  std::size_t i = 0;
+  for (const Cluster& c : list) {
+    EXPECT_TRUE(same(c, want[i])) << "cluster " << i;
+    ++i;
+  }
+  EXPECT_EQ(i, want.size());
+  const std::vector<Cluster> tail = list.slice(3, 99);
+  ASSERT_EQ(tail.size(), want.size() - 3);
+  for (std::size_t k = 0; k < tail.size(); ++k) EXPECT_TRUE(same(tail[k], want[3 + k])) << "slice " << k;
+}
+
+// A cluster moving between the packed form and the side table, and side entries past a
+// shrink, leave no stale ends behind.
+TEST(ClusterList, RewritesAndShrinksKeepTheEndsRight) {
+  ClusterList list;
+  for (std::uint32_t k = 0; k < 6; ++k) list.push_back(cluster(ClusterKind::Text, 1000 * k, 1000 * k + 900, k, k + 1));
+  list.set(2, cluster(ClusterKind::Text, 2000, 2001, 2, 3));   // long → short
+  list.set(0, cluster(ClusterKind::Text, 0, 300, 0, 1));       // long → long
+  list.set(1, cluster(ClusterKind::Text, 1000, 1001, 1, 20));  // many glyphs
+  list.set_advance(3, 9.5f);
+  EXPECT_TRUE(same(list[0], cluster(ClusterKind::Text, 0, 300, 0, 1)));
+  EXPECT_TRUE(same(list[1], cluster(ClusterKind::Text, 1000, 1001, 1, 20)));
+  EXPECT_TRUE(same(list[2], cluster(ClusterKind::Text, 2000, 2001, 2, 3)));
+  EXPECT_TRUE(same(list[3], cluster(ClusterKind::Text, 3000, 3900, 3, 4, 9.5f)));
+
+  list.resize(4);
+  list.push_back(cluster(ClusterKind::Text, 4000, 4001, 4, 5));
+  EXPECT_TRUE(same(list.back(), cluster(ClusterKind::Text, 4000, 4001, 4, 5)));
+  list.resize(7);
+  EXPECT_TRUE(same(list[5], Cluster{})) << list[5].end;
+  EXPECT_TRUE(same(list[6], Cluster{}));
+}
+
+std::shared_ptr<doc::EffectiveCharFormat> sans() {
+  auto f = std::make_shared<doc::EffectiveCharFormat>();
+  f->font = f->fontCs = layout_test::kSans;
+  f->size = f->sizeCs = 10;
+  return f;
+}
+
+layout::ParagraphLayout shape_on(int threads, const std::string& text) {
+  tbb::task_arena arena(threads);
+  layout::ParagraphBuilder b;
+  arena.execute([&] { b.shape_run(text, 7, sans(), false); });
+  return std::move(b.layout);
+}
+
+// Several megabytes of mixed text, so that its pieces are shaped in several batches: the
+// clusters and glyphs are the same, bit for bit, on one thread and on many.
+TEST(ShapeRun, LongRunsShapeAlikeOnOneThreadAndOnMany) {
+  std::string text;
+  for (std::size_t i = 0; text.size() < 3'000'000; ++i) {
+    text += "AVA To" + std::to_string(i) + (i % 7 == 0 ? " e\xCC\x81\xCC\xA3 " : " ") +
+            (i % 11 == 0 ? "\xC3\xA9t\xC3\xA9 " : "x.y, ");
+  }
+  const layout::ParagraphLayout one = shape_on(1, text);
+  const layout::ParagraphLayout many = shape_on(8, text);
+  ASSERT_EQ(one.clusters.size(), many.clusters.size());
+  ASSERT_EQ(one.glyphs.size(), many.glyphs.size());
+  EXPECT_LT(one.clusters.size(), text.size());  // the marks joined their letters
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < one.clusters.size(); ++i) differing += !same(one.clusters[i], many.clusters[i]);
+  for (std::size_t i = 0; i < one.glyphs.size(); ++i) differing += !same(one.glyphs[i], many.glyphs[i]);
+  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(one.clusters.front().start, 7u);
+  EXPECT_EQ(one.clusters.back().end, 7 + text.size());
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "base/json_text.h"
+#include "base/log_target.h"
+#include "mcp/bridge.h"
+#include "mcp/control_stand_in.h"
+
+namespace {
+
+using base::Json;
+using control_test::Answer;
+using control_test::StandInServer;
+using mcp::backend::BridgeBackend;
+
+constexpr const char* kKey = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+
+BridgeBackend::Options fixed_key(std::string key) {
+  BridgeBackend::Options o;
+  o.key_source = [key](std::string_view) -> base::Result<std::string> { return key; };
+  o.receive_timeout = std::chrono::milliseconds(2000);
+  return o;
+}
+
+std::string error_of(BridgeBackend& b, std::string_view method, Json params = Json::object()) {
+  base::Result<Json> r = b.call(method, std::move(params));
+  return r ? "<ok> " + base::to_compact(*r) : r.error().text;
+}
+
+std::vector<Json> keys_sent(StandInServer& server) {
+  std::vector<Json> keys;
+  for (const control_test::Received& r : server.received()) keys.push_back(r.message.value("key", Json()));
+  return keys;
+}
+
+struct TempFolder {
+  std::filesystem::path path;
+  TempFolder() {
+    char pattern[] = "/tmp/bridge-test-XXXXXX";
+    path = ::mkdtemp(pattern);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path); }
+  void write(const std::string& name, const std::string& text) const { std::ofstream(path / name) << text; }
+};
+
+TEST(BridgeLoopback, AddressRules) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"127.0.0.1:7981", true},        {"127.9.8.7:1", true},           {"[::1]:7981", true},
+      {"::1", true},                   {"127.0.0.1", true},             {"localhost:7981", true},
+      {"LocalHost:7981", true},        {"localhost", true},             {"[::ffff:127.0.0.1]:80", true},
+      {"[::ffff:192.168.1.5]:80", false}, {"192.168.1.5:7981", false},  {"10.0.0.1", false},
+      {"desk.test:7981", false},       {"localhost.example:1", false},  {"127.0.0.1:99999", true},
+      {"[::2]:1", false},              {"", false},
+  };
+  for (const auto& [address, loopback] : cases) EXPECT_EQ(mcp::backend::is_loopback(address), loopback) << address;
+}
+
+TEST(BridgeControlKey, EnvironmentThenKeyFileOfThePort) {
+  TempFolder folder;
+  const std::filesystem::path no_sandbox = folder.path / "no-such-info";
+  folder.write("control-key.local-7981", "  filekey\n");
+  EXPECT_EQ(*mcp::backend::control_key_from("127.0.0.1:7981", " envkey\t", folder.path, no_sandbox), "envkey");
+  // Blank counts as unset: the key file of the port is read.
+  EXPECT_EQ(*mcp::backend::control_key_from("127.0.0.1:7981", "   ", folder.path, no_sandbox), "filekey");
+  EXPECT_EQ(*mcp::backend::control_key_from("localhost:+7981", nullptr, folder.path, no_sandbox), "filekey");
+
+  const std::string missing = (folder.path / "control-key.local-7982").string();
+  EXPECT_EQ(mcp::backend::control_key_from("127.0.0.1:7982", nullptr, folder.path, no_sandbox).error().text,
+            "no control key: set SCRIVANO_CONTROL_KEY, or start the app with --control 7982 (it writes " + missing + ")");
+  folder.write("control-key.local-7983", " \n");
+  EXPECT_FALSE(mcp::backend::control_key_from("127.0.0.1:7983", nullptr, folder.path, no_sandbox));
+
+  const std::string no_folder =
+      "no control key: set SCRIVANO_CONTROL_KEY (no settings folder or port to find the key file)";
+  EXPECT_EQ(mcp::backend::control_key_from("127.0.0.1:7981", nullptr, std::nullopt, no_sandbox).error().text, no_folder);
+  EXPECT_EQ(mcp::backend::control_key_from("127.0.0.1", nullptr, folder.path, no_sandbox).error().text, no_folder);
+  EXPECT_EQ(mcp::backend::control_key_from("127.0.0.1:x", nullptr, folder.path, no_sandbox).error().text, no_folder);
+
+  // Inside a sandbox the file is named after the instance, whatever the port.
+  folder.write("flatpak-info", "[Instance]\ninstance-id=2741\n");
+  folder.write("control-key.2741", "sandboxkey");
+  EXPECT_EQ(*mcp::backend::control_key_from("127.0.0.1:7981", nullptr, folder.path, folder.path / "flatpak-info"),
+            "sandboxkey");
+}
+
+TEST(BridgeControlKey, DefaultSourceReadsTheSettingsFolder) {
+  TempFolder config;
+  const std::filesystem::path folder = config.path / "Halcyon Dovud";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "control-key.local-7990") << "fromfile\n";
+  ::setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+  ::unsetenv("SCRIVANO_CONTROL_KEY");
+  EXPECT_EQ(*mcp::backend::control_key("127.0.0.1:7990"), "fromfile");
+  ::setenv("SCRIVANO_CONTROL_KEY", "fromenv", 1);
+  EXPECT_EQ(*mcp::backend::control_key("127.0.0.1:7990"), "fromenv");
+  ::unsetenv("SCRIVANO_CONTROL_KEY");
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(Bridge, LoopbackAddressesSendTheKey) {
+  for (const int family : {AF_INET, AF_INET6}) {
+    StandInServer server(kKey, family);
+    ASSERT_TRUE(server.listening());
+    const std::string address =
+        (family == AF_INET6 ? "[::1]:" : "localhost:") + std::to_string(server.port());
+    auto bridge = mcp::backend::open(address, fixed_key(kKey));
+    ASSERT_TRUE(bridge) << bridge.error().text;
+    EXPECT_TRUE((*bridge)->key_allowed());
+    EXPECT_TRUE((*bridge)->is_desktop());
+    EXPECT_EQ((*bridge)->describe(), "connected to the Scrivano app at " + address);
+    EXPECT_EQ(error_of(**bridge, "engine.execute", Json{{"command", "format.bold"}}),
+              R"(<ok> {"method":"engine.execute","params":{"command":"format.bold"}})");
+    EXPECT_EQ(error_of(**bridge, "ui.inspect", nullptr), R"(<ok> {"method":"ui.inspect","params":null})");
+    const std::vector<control_test::Received> got = server.received();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(base::to_compact(got[0].message),
+              std::string(R"({"id":1,"key":")") + kKey + R"(","method":"engine.execute","params":{"command":"format.bold"}})");
+    EXPECT_EQ(got[1].message["id"], 2u);
+    EXPECT_EQ(server.connections(), 1);
+  }
+}
+
+TEST(Bridge, NonLoopbackNameNeverGetsTheKey) {
+  StandInServer server(kKey);
+  ASSERT_TRUE(server.listening());
+  // A name that resolves to the loopback address but is not "localhost".
+  BridgeBackend::Options o = fixed_key(kKey);
+  const std::uint16_t port = server.port();
+  o.resolver = [port](std::string_view) -> base::Result<std::vector<mcp::backend::SocketAddress>> {
+    return mcp::backend::resolve("127.0.0.1:" + std::to_string(port));
+  };
+  const std::string address = "desk.test:" + std::to_string(port);
+  const auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4);
+  base::target_logger("scrivano_mcp::backend")->sinks().push_back(log);
+  auto bridge = mcp::backend::open(address, o);
+  base::target_logger("scrivano_mcp::backend")->sinks().pop_back();
+  ASSERT_TRUE(bridge);
+  EXPECT_FALSE((*bridge)->key_allowed());
+  // Opening warns once with the loopback message.
+  ASSERT_EQ(log->last_raw().size(), 1u);
+  EXPECT_EQ(log->last_raw()[0].level, spdlog::level::warn);
+  EXPECT_EQ(std::string_view(log->last_raw()[0].payload.data(), log->last_raw()[0].payload.size()),
+            mcp::backend::loopback_message(address));
+  const std::string refused = "unauthorized: " + address +
+                              " is not a loopback address, so the control key is not sent (it only goes to "
+                              "127.0.0.0/8, ::1 and localhost) and the app refuses requests; reach the app "
+                              "through 127.0.0.1, for example with an SSH tunnel";
+  EXPECT_EQ(error_of(**bridge, "ui.inspect"), refused);
+  EXPECT_FALSE((*bridge)->connected());
+  EXPECT_EQ(error_of(**bridge, "ui.inspect"), refused);
+  EXPECT_EQ(keys_sent(server), (std::vector<Json>{nullptr, nullptr}));
+  // Each refused call is sent once and closes the connection; the next one opens a new one.
+  EXPECT_EQ(server.connections(), 2);
+}
+
+TEST(Bridge, RestartedAppWithANewKeyOnTheSamePort) {
+  TempFolder folder;
+  auto server = std::make_unique<StandInServer>("oldkey");
+  ASSERT_TRUE(server->listening());
+  const std::uint16_t port = server->port();
+  folder.write("control-key.local-" + std::to_string(port), "oldkey\n");
+  BridgeBackend::Options o;
+  const std::filesystem::path key_folder = folder.path;
+  o.key_source = [key_folder](std::string_view address) {
+    return mcp::backend::control_key_from(address, nullptr, key_folder, key_folder / "no-sandbox");
+  };
+  const std::string address = "127.0.0.1:" + std::to_string(port);
+  auto bridge = mcp::backend::open(address, o);
+  ASSERT_TRUE(bridge);
+  EXPECT_TRUE(error_of(**bridge, "first").starts_with("<ok>"));
+
+  server.reset();
+  server = std::make_unique<StandInServer>("newkey", AF_INET, port);
+  ASSERT_TRUE(server->listening());
+  folder.write("control-key.local-" + std::to_string(port), "newkey\n");
+  // The old connection fails, the call connects again, reads the new key and succeeds.
+  EXPECT_EQ(error_of(**bridge, "second"), R"(<ok> {"method":"second","params":{}})");
+  const std::vector<control_test::Received> got = server->received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].message["id"], 2u);
+  EXPECT_EQ(got[0].message["key"], "newkey");
+}
+
+TEST(Bridge, RefusedKeyIsReadAgainOnceThenReported) {
+  TempFolder folder;
+  StandInServer server("newkey");
+  const std::uint16_t port = server.port();
+  const std::string key_file = "control-key.local-" + std::to_string(port);
+  folder.write(key_file, "stale");
+  BridgeBackend::Options o;
+  const std::filesystem::path key_folder = folder.path;
+  int reads = 0;
+  o.key_source = [&, key_folder](std::string_view address) {
+    ++reads;
+    // The app rewrites its key file between the two reads.
+    if (reads == 2) folder.write(key_file, "newkey");
+    return mcp::backend::control_key_from(address, nullptr, key_folder, key_folder / "no-sandbox");
+  };
+  const std::string address = "127.0.0.1:" + std::to_string(port);
+  auto bridge = mcp::backend::open(address, o);
+  ASSERT_TRUE(bridge);
+  EXPECT_EQ(error_of(**bridge, "m"), R"(<ok> {"method":"m","params":{}})");
+  EXPECT_EQ(keys_sent(server), (std::vector<Json>{"stale", "newkey"}));
+  EXPECT_EQ(server.received()[1].message["id"], 1u);
+
+  // A key that stays wrong is reported after the one resend.
+  folder.write(key_file, "wrong");
+  reads = 10;
+  server.set_handler([&server](const Json& r) { return server.echo(r); });
+  BridgeBackend fresh(address, o);
+  EXPECT_EQ(error_of(fresh, "m"), "unauthorized: the Scrivano app at " + address +
+                                      " refused the control key (from SCRIVANO_CONTROL_KEY or the app's key file)");
+  EXPECT_FALSE(fresh.connected());
+}
+
+TEST(Bridge, RepliesWithoutResultOrError) {
+  StandInServer server(kKey);
+  std::vector<Answer> answers = {Answer::reply({{"ok", true}}),
+                                 Answer::reply({{"ok", false}}),
+                                 Answer::reply({{"ok", false}, {"error", ""}}),
+                                 Answer::reply({{"ok", false}, {"error", "no such dialog"}}),
+                                 Answer::reply(Json::array({1})),
+                                 Answer::reply({{"ok", true}, {"result", {1, 2}}, {"id", 99}}),
+                                 Answer::raw("not json"),
+                                 Answer::raw("  {\"ok\":true,\"result\":5}  ")};
+  std::size_t next = 0;
+  server.set_handler([&](const Json&) { return answers[next++]; });
+  auto bridge = mcp::backend::open("127.0.0.1:" + std::to_string(server.port()), fixed_key(kKey));
+  ASSERT_TRUE(bridge);
+  const std::vector<std::string> want = {"<ok> null",       "unknown error", "",
+                                         "no such dialog",  "unknown error", "<ok> [1,2]",
+                                         "bad reply from app: expected ident at line 1 column 2", "<ok> 5"};
+  for (const std::string& w : want) EXPECT_EQ(error_of(**bridge, "m"), w);
+  // A reply that is not JSON keeps the connection.
+  EXPECT_EQ(server.connections(), 1);
+}
+
+TEST(Bridge, LostConnectionIsRetriedOnceWithTheSameId) {
+  StandInServer server(kKey);
+  int seen = 0;
+  server.set_handler([&](const Json& r) {
+    // The first request loses its connection before the answer.
+    return ++seen == 1 ? Answer::close() : server.echo(r);
+  });
+  auto bridge = mcp::backend::open("127.0.0.1:" + std::to_string(server.port()), fixed_key(kKey));
+  ASSERT_TRUE(bridge);
+  EXPECT_EQ(error_of(**bridge, "a"), R"(<ok> {"method":"a","params":{}})");
+  EXPECT_EQ(error_of(**bridge, "b"), R"(<ok> {"method":"b","params":{}})");
+  std::vector<std::pair<int, Json>> got;
+  for (const control_test::Received& r : server.received()) got.emplace_back(r.connection, r.message["id"]);
+  const std::vector<std::pair<int, Json>> want = {{1, 1u}, {2, 1u}, {2, 2u}};
+  EXPECT_EQ(got, want);
+}
+
+TEST(Bridge, TwoFailedAttempts) {
+  StandInServer server(kKey);
+  const std::string address = "127.0.0.1:" + std::to_string(server.port());
+  server.set_handler([](const Json&) { return Answer::close(); });
+  auto bridge = mcp::backend::open(address, fixed_key(kKey));
+  ASSERT_TRUE(bridge);
+  EXPECT_EQ(error_of(**bridge, "m"), "Scrivano app at " + address + " is not reachable: control channel closed");
+  EXPECT_EQ(server.received().size(), 2u);
+
+  // Silence until the receive time-out, twice.
+  server.set_handler([](const Json&) { return Answer::silent(); });
+  BridgeBackend::Options quick = fixed_key(kKey);
+  quick.receive_timeout = std::chrono::milliseconds(150);
+  BridgeBackend slow(address, quick);
+  EXPECT_EQ(error_of(slow, "m"), "Scrivano app at " + address + " is not reachable: Connection timed out");
+  EXPECT_EQ(server.received().size(), 4u);
+
+  // The app is gone: both connection attempts are refused.
+  server.stop();
+  EXPECT_EQ(error_of(**bridge, "m"), "Scrivano app at " + address + " is not reachable: Connection refused");
+  EXPECT_EQ(mcp::backend::open(address, fixed_key(kKey)).error().text, "Connection refused");
+}
+
+TEST(Bridge, ResolutionAndKeyErrors) {
+  BridgeBackend::Options nothing = fixed_key(kKey);
+  nothing.resolver = [](std::string_view) -> base::Result<std::vector<mcp::backend::SocketAddress>> {
+    return std::vector<mcp::backend::SocketAddress>{};
+  };
+  EXPECT_EQ(mcp::backend::open("desk.test:1", nothing).error().text, "cannot resolve desk.test:1");
+  EXPECT_EQ(mcp::backend::open("127.0.0.1", fixed_key(kKey)).error().text, "invalid socket address");
+  EXPECT_EQ(mcp::backend::open("127.0.0.1:port", fixed_key(kKey)).error().text, "invalid port value");
+
+  // A key source failure is the answer at once: nothing is sent.
+  StandInServer server(kKey);
+  BridgeBackend::Options no_key;
+  no_key.key_source = [](std::string_view address) {
+    return mcp::backend::control_key_from(address, nullptr, std::nullopt);
+  };
+  auto bridge = mcp::backend::open("127.0.0.1:" + std::to_string(server.port()), no_key);
+  ASSERT_TRUE(bridge);
+  EXPECT_EQ(error_of(**bridge, "m"),
+            "no control key: set SCRIVANO_CONTROL_KEY (no settings folder or port to find the key file)");
+  EXPECT_TRUE(server.received().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BridgeReplies, LinesFromTheSocket) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  const std::string sent = "a\n{\"ok\":true}\r\n\n" + std::string(20000, 'x') + "\nlast";
+  ASSERT_EQ(::write(pair[0], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+  ::shutdown(pair[0], SHUT_WR);
+  mcp::backend::ReplyReader reader(pair[1]);
+  std::vector<std::string> lines;
+  for (auto line = reader.read_line(); line; line = reader.read_line()) lines.push_back(*line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "{\"ok\":true}\r", "", std::string(20000, 'x'), "last"}));
+  const auto end = reader.read_line();
+  ASSERT_FALSE(end);
+  EXPECT_TRUE(end.error().lost);
+  EXPECT_EQ(end.error().text, "control channel closed");
+  ::close(pair[0]);
+  ::close(pair[1]);
+
+  EXPECT_EQ(base::to_compact(*mcp::backend::parse_reply(" {\"ok\":true}\r")), R"({"ok":true})");
+  EXPECT_EQ(mcp::backend::parse_reply("").error().text, "bad reply from app: EOF while parsing a value at line 1 column 0");
+}
+
+}  // namespace

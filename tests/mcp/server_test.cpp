@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <memory>
+#include <string>
+
+#include "base/json_parse.h"
+#include "base/json_text.h"
+#include "base/log_target.h"
+#include "mcp/fake_backend.h"
+#include "mcp/server.h"
+
+namespace {
+
+using base::Json;
+using mcp_test::FakeBackend;
+
+struct ServerFixture {
+  FakeBackend* backend = nullptr;
+  mcp::server::McpServer server;
+
+  ServerFixture() {
+    auto fake = std::make_unique<FakeBackend>();
+    backend = fake.get();
+    backend->answer = [](std::string_view method, const Json& params) -> base::Result<Json> {
+      if (method == "document.inspect") return Json{{"blocks", Json::array()}};
+      if (method == "engine.commands") return base::fail("registry \"gone\"");
+      return Json{{"method", method}, {"params", params}};
+    };
+    server.backend = std::move(fake);
+  }
+
+  std::string line(std::string_view text) {
+    std::optional<std::string> reply = mcp::server::handle_line(server, text);
+    return reply ? *reply : "<none>";
+  }
+};
+
+const std::string kInitializeResult =
+    R"({"capabilities":{"resources":{},"tools":{}},"instructions":")";
+
+TEST(McpServer, LinesAndMessages) {
+  struct Case {
+    std::string_view input;
+    std::string_view reply;
+  };
+  const Case cases[] = {
+      // blank lines
+      {"", "<none>"},
+      {" \t \u00a0\u2003", "<none>"},
+      // batches
+      {"[]", R"({"error":{"code":-32600,"message":"empty batch"},"id":null,"jsonrpc":"2.0"})"},
+      {R"([{"jsonrpc":"2.0","method":"notifications/initialized"},{"method":"notifications/progress"}])", "<none>"},
+      {R"([{"id":"b","method":"ping"},{"method":"notifications/initialized"},{"id":7,"method":"nope"},5])",
+       R"([{"id":"b","jsonrpc":"2.0","result":{}},{"error":{"code":-32601,"message":"method not found: nope"},"id":7,"jsonrpc":"2.0"},)"
+       R"({"error":{"code":-32600,"message":"message must be an object"},"id":null,"jsonrpc":"2.0"}])"},
+      // ids
+      {R"({"id":null,"method":"ping"})", R"({"error":{"code":-32600,"message":"`id` must be a string or number"},"id":null,"jsonrpc":"2.0"})"},
+      {R"({"id":[1],"method":"ping"})", R"({"error":{"code":-32600,"message":"`id` must be a string or number"},"id":null,"jsonrpc":"2.0"})"},
+      {R"({"id":"x-1","method":"ping"})", R"({"id":"x-1","jsonrpc":"2.0","result":{}})"},
+      {R"({"id":18446744073709551615,"method":"ping"})", R"({"id":18446744073709551615,"jsonrpc":"2.0","result":{}})"},
+      {R"({"id":-3,"method":"ping"})", R"({"id":-3,"jsonrpc":"2.0","result":{}})"},
+      {R"({"id":1.5,"method":"ping"})", R"({"id":1.5,"jsonrpc":"2.0","result":{}})"},
+      // notifications, responses, missing methods
+      {R"({"method":"tools/call","params":{"name":"execute","arguments":{"command":"format.bold"}}})", "<none>"},
+      {R"({"method":"something/else"})", "<none>"},
+      {R"({"id":1,"method":"notifications/initialized"})",
+       R"({"error":{"code":-32601,"message":"method not found: notifications/initialized"},"id":1,"jsonrpc":"2.0"})"},
+      {R"({"id":1,"result":{}})", "<none>"},
+      {R"({"error":{"code":1},"method":5})", "<none>"},
+      {R"({"id":4})", R"({"error":{"code":-32600,"message":"missing `method`"},"id":4,"jsonrpc":"2.0"})"},
+      {R"({"id":null,"method":3})", R"({"error":{"code":-32600,"message":"missing `method`"},"id":null,"jsonrpc":"2.0"})"},
+      {R"({})", R"({"error":{"code":-32600,"message":"missing `method`"},"id":null,"jsonrpc":"2.0"})"},
+      {"null", R"({"error":{"code":-32600,"message":"message must be an object"},"id":null,"jsonrpc":"2.0"})"},
+      {"{\"id\":1,", R"({"error":{"code":-32700,"message":"parse error: EOF while parsing a value at line 1 column 8"},"id":null,"jsonrpc":"2.0"})"},
+      {"{} x", R"({"error":{"code":-32700,"message":"parse error: trailing characters at line 1 column 4"},"id":null,"jsonrpc":"2.0"})"},
+      // listing methods
+      {R"({"id":2,"method":"resources/templates/list","params":5})", R"({"id":2,"jsonrpc":"2.0","result":{"resourceTemplates":[]}})"},
+      {R"({"id":2,"method":"resources/list"})",
+       R"({"id":2,"jsonrpc":"2.0","result":{"resources":[)"
+       R"x({"description":"Blocks, text, formatting, sections, parts and selection of the document (document.inspect)","mimeType":"application/json","name":"document","title":"Active document","uri":"scrivano://document"},)x"
+       R"x({"description":"Every command: id, label, ribbon location, shortcut, params, enabled (engine.commands)","mimeType":"application/json","name":"commands","title":"Commands","uri":"scrivano://commands"}]}})x"},
+      // tools
+      {R"({"id":3,"method":"tools/call","params":{"name":"get_text"}})",
+       R"({"id":3,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"method\": \"engine.execute\",\n  \"params\": {\n    \"command\": \"document.text\",\n    \"params\": {}\n  }\n}","type":"text"}],"isError":false}})"},
+      {R"({"id":3,"method":"tools/call","params":{"name":"Execute"}})",
+       R"({"id":3,"jsonrpc":"2.0","result":{"content":[{"text":"unknown tool `Execute`","type":"text"}],"isError":true}})"},
+      {R"({"id":3,"method":"tools/call","params":{"arguments":{}}})", R"({"error":{"code":-32602,"message":"missing tool `name`"},"id":3,"jsonrpc":"2.0"})"},
+      {R"({"id":3,"method":"tools/call"})", R"({"error":{"code":-32602,"message":"missing tool `name`"},"id":3,"jsonrpc":"2.0"})"},
+      // resources
+      {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document"}})",
+       R"({"id":5,"jsonrpc":"2.0","result":{"contents":[{"mimeType":"application/json","text":"{\n  \"blocks\": []\n}","uri":"scrivano://document"}]}})"},
+      {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://Document"}})",
+       R"({"error":{"code":-32002,"message":"resource not found: scrivano://Document"},"id":5,"jsonrpc":"2.0"})"},
+      {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document "}})",
+       R"({"error":{"code":-32002,"message":"resource not found: scrivano://document "},"id":5,"jsonrpc":"2.0"})"},
+      {R"({"id":5,"method":"resources/read","params":{"uri":1}})", R"({"error":{"code":-32602,"message":"missing `uri`"},"id":5,"jsonrpc":"2.0"})"},
+      {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://commands"}})",
+       R"({"error":{"code":-32603,"message":"registry \"gone\""},"id":5,"jsonrpc":"2.0"})"},
+  };
+  for (const Case& c : cases) {
+    ServerFixture f;
+    EXPECT_EQ(f.line(c.input), c.reply) << c.input;
+  }
+}
+
+TEST(McpServer, NotificationsAndResponsesRunNothing) {
+  ServerFixture f;
+  const auto logger = base::target_logger("scrivano_mcp::server");
+  const auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
+  logger->sinks().push_back(log);
+  const spdlog::level::level_enum level = logger->level();
+  logger->set_level(spdlog::level::debug);
+  f.line(R"({"method":"tools/call","params":{"name":"execute","arguments":{"command":"format.bold"}}})");
+  f.line(R"([{"method":"tools/call","params":{"name":"get_text"}},{"id":1,"result":null}])");
+  f.line(R"([{"method":"notifications/initialized"},{"method":"notifications/cancelled"}])");
+  logger->set_level(level);
+  logger->sinks().pop_back();
+  EXPECT_TRUE(f.backend->calls.empty());
+  // Unknown notifications are noted at debug level; the known ones pass silently.
+  EXPECT_EQ(log->last_formatted().size(), 2u);
+  for (const auto& record : log->last_raw()) {
+    EXPECT_EQ(record.level, spdlog::level::debug);
+    EXPECT_EQ(std::string_view(record.payload.data(), record.payload.size()), "ignoring notification tools/call");
+  }
+  // Tool calls need no handshake first.
+  f.line(R"({"id":1,"method":"tools/call","params":{"name":"execute","arguments":{"command":"format.bold"}}})");
+  EXPECT_EQ(f.backend->calls, (std::vector<std::string>{R"(engine.execute {"command":"format.bold","params":{}})"}));
+}
+
+TEST(McpServer, InitializeChoosesTheProtocolVersion) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"({"protocolVersion":"2025-06-18"})", "2025-06-18"}, {R"({"protocolVersion":"2025-03-26"})", "2025-03-26"},
+      {R"({"protocolVersion":"2024-11-05"})", "2024-11-05"}, {R"({"protocolVersion":"2025-11-25"})", "2025-06-18"},
+      {R"({"protocolVersion":20241105})", "2025-06-18"},     {R"("2024-11-05")", "2025-06-18"},
+      {"", "2025-06-18"},
+  };
+  for (const auto& [params, version] : cases) {
+    ServerFixture f;
+    const std::string input =
+        params.empty() ? R"({"id":0,"method":"initialize"})" : R"({"id":0,"method":"initialize","params":)" + std::string(params) + "}";
+    const Json reply = *base::parse_json(f.line(input));
+    EXPECT_EQ(reply["result"]["protocolVersion"], version) << params;
+  }
+  ServerFixture f;
+  const std::string text = f.line(R"({"jsonrpc":"2.0","id":"init","method":"initialize","params":{"protocolVersion":"2024-11-05","capabilities":{}}})");
+  const Json reply = *base::parse_json(text);
+  // Members come out in key order, the reply on one line.
+  EXPECT_TRUE(text.starts_with(R"({"id":"init","jsonrpc":"2.0","result":)" + kInitializeResult)) << text;
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  const Json& result = reply["result"];
+  EXPECT_EQ(base::to_compact(result["serverInfo"]),
+            R"({"name":"scrivano","title":"Scrivano","version":"0.5.0","websiteUrl":")" + std::string(mcp::server::kWebsiteUrl) + "\"}");
+  const std::string instructions = result["instructions"];
+  EXPECT_TRUE(instructions.ends_with(" Backend: fake back end. " + std::string(mcp::server::kWebsiteUrl) + " \u00b7 " +
+                                     std::string(mcp::server::kSourceUrl)))
+      << instructions;
+  for (std::string_view point : {"list_commands", "execute", "batch", "\"body\"", "\"off\"", "new_document", "type_text",
+                                 "text.newParagraph", "para.style", "Heading 1", "select_text", "format.bold",
+                                 "inspect_document", "render_page", ".docx"}) {
+    EXPECT_NE(instructions.find(point), std::string::npos) << point;
+  }
+  EXPECT_EQ(result.size(), 4u);
+}
+
+TEST(McpServer, ToolListHasTheSixteenTools) {
+  ServerFixture f;
+  const Json reply = *base::parse_json(f.line(R"({"id":1,"method":"tools/list","params":{"cursor":"x"}})"));
+  ASSERT_EQ(reply["result"]["tools"].size(), 16u);
+  EXPECT_EQ(reply["result"]["tools"][15]["name"], "ui_inspect");
+}
+
+// Runs serve over pipes with the given input; returns its status and what it wrote.
+std::pair<base::Status, std::string> serve_bytes(mcp::server::McpServer& server, const std::string& input) {
+  int in[2];
+  int out[2];
+  EXPECT_EQ(::pipe(in), 0);
+  EXPECT_EQ(::pipe(out), 0);
+  EXPECT_EQ(::write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  ::close(in[1]);
+  ::fcntl(out[1], F_SETPIPE_SZ, 1 << 20);
+  base::Status status = mcp::server::serve(server, in[0], out[1]);
+  ::close(in[0]);
+  ::close(out[1]);
+  std::string written;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) written.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  return {status, written};
+}
+
+TEST(McpServer, ServeReadsLinesAndFlushesEachReply) {
+  ServerFixture f;
+  auto [status, written] = serve_bytes(f.server, "{\"id\":1,\"method\":\"ping\"}\r\n\r\n  \n[]\n{\"id\":2,\"method\":\"ping\"}");
+  EXPECT_TRUE(status);
+  EXPECT_EQ(written,
+            "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n"
+            "{\"error\":{\"code\":-32600,\"message\":\"empty batch\"},\"id\":null,\"jsonrpc\":\"2.0\"}\n"
+            "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+
+  // A line that is not UTF-8 ends the server after the replies before it.
+  std::tie(status, written) = serve_bytes(f.server, "{\"id\":1,\"method\":\"ping\"}\n\"\xff\"\n{\"id\":2,\"method\":\"ping\"}\n");
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error().text, "stream did not contain valid UTF-8");
+  EXPECT_EQ(written, "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+}
+
+TEST(McpServer, ClosedOutputIsAnError) {
+  ::signal(SIGPIPE, SIG_IGN);
+  ServerFixture f;
+  int in[2];
+  int out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  ::close(out[0]);
+  const std::string input = "{\"id\":1,\"method\":\"ping\"}\n";
+  ASSERT_EQ(::write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  ::close(in[1]);
+  const base::Status status = mcp::server::serve(f.server, in[0], out[1]);
+  ::close(in[0]);
+  ::close(out[1]);
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error().text, "Broken pipe");
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// An agent session through the official MCP client SDK (Node.js, installed by scripts/setup
+// under tests/mcp/sdk-client): `scrivano-cli mcp` is started over the SDK's standard-input
+// transport, and the document it builds and saves is read back by python-docx and pdftotext.
+// A missing Node.js or SDK fails the test.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "base/json_parse.h"
+#include "base/json_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using base::Json;
+
+const fs::path kClientFolder = fs::path(HALCYON_SOURCE_DIR) / "tests" / "mcp" / "sdk-client";
+
+std::string quoted(const std::string& s) {
+  std::string out = "'";
+  for (const char c : s) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+// Exit status and standard output of a shell command; standard error goes to `err_file`.
+std::pair<int, std::string> run(const std::string& command, const fs::path& err_file) {
+  std::string out;
+  FILE* pipe = ::popen((command + " 2>" + quoted(err_file.string())).c_str(), "r");
+  if (pipe == nullptr) return {-1, out};
+  std::array<char, 4096> buffer;
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
+  return {::pclose(pipe), out};
+}
+
+std::string read_all(const fs::path& p) {
+  std::string out;
+  if (FILE* f = std::fopen(p.c_str(), "rb")) {
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;) out.append(buffer.data(), n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+TEST(McpSdkSession, BuildsEditsAndSavesADocument) {
+  const fs::path dir = fs::temp_directory_path() / ("mcp_sdk_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path err = dir / "stderr";
+
+  const auto [node_status, node_version] = run("node --version", err);
+  ASSERT_EQ(node_status, 0) << "Node.js is missing: run scripts/setup";
+  ASSERT_GE(std::atoi(node_version.c_str() + (node_version.starts_with("v") ? 1 : 0)), 18) << node_version;
+  ASSERT_TRUE(fs::exists(kClientFolder / "node_modules" / "@modelcontextprotocol" / "sdk" / "package.json"))
+      << "the MCP client SDK is missing: run scripts/setup";
+
+  const auto [status, out] = run("cd " + quoted(kClientFolder.string()) + " && node session.mjs " +
+                                     quoted(SCRIVANO_CLI_PATH) + " " + quoted(dir.string()),
+                                 err);
+  ASSERT_EQ(status, 0) << read_all(err);
+  const base::Result<Json> parsed = base::parse_json(out);
+  ASSERT_TRUE(parsed) << out;
+  const Json& seen = *parsed;
+
+  EXPECT_EQ(seen["server"]["name"], "scrivano");
+  EXPECT_EQ(seen["server"]["version"], "0.5.0");
+  EXPECT_EQ(seen["protocolVersion"], "2025-06-18");
+  EXPECT_NE(seen["instructions"].get<std::string>().find("Backend: headless session (no window)."), std::string::npos);
+  EXPECT_EQ(base::to_compact(seen["tools"]),
+            R"(["list_commands","execute","batch","new_document","open_document","save_document","type_text",)"
+            R"("select_text","get_text","inspect_document","render_page","parity","screenshot","click","key","ui_inspect"])");
+  EXPECT_EQ(base::to_compact(seen["resources"]), R"(["scrivano://document","scrivano://commands"])");
+  // Every call succeeds but the last, which names a tool in the wrong case.
+  const Json& calls = seen["calls"];
+  ASSERT_FALSE(calls.empty());
+  for (std::size_t i = 0; i + 1 < calls.size(); ++i) {
+    EXPECT_FALSE(calls[i]["isError"].get<bool>()) << base::to_compact(calls[i]);
+  }
+  EXPECT_EQ(calls.back()["text"], "unknown tool `Execute`");
+  EXPECT_TRUE(calls.back()["isError"].get<bool>());
+  EXPECT_EQ(seen["text"], "Quarterly Report\nSales rose and the outlook is bright.\nCosts fell.");
+  EXPECT_EQ(seen["documentResource"], "application/json");
+  EXPECT_EQ(seen["render"][0]["mimeType"], "image/png");
+  EXPECT_GT(seen["render"][0]["bytes"].get<std::uint64_t>(), 100u);
+  EXPECT_EQ(seen["render"][1]["text"], R"({"height":396,"pages":1,"width":306})");
+
+  // python-docx reads the heading style, the text and the bold word.
+  const auto [docx_status, docx_out] =
+      run("/usr/bin/python3 " + quoted((kClientFolder / "docx_summary.py").string()) + " " +
+              quoted((dir / "report.docx").string()),
+          err);
+  ASSERT_EQ(docx_status, 0) << read_all(err);
+  EXPECT_EQ(docx_out,
+            R"({"paragraphs": [{"text": "Quarterly Report", "style": "Heading 1", "bold": []}, )"
+            R"({"text": "Sales rose and the outlook is bright.", "style": "Normal", "bold": ["bright"]}, )"
+            R"({"text": "Costs fell.", "style": "Normal", "bold": []}]})"
+            "\n");
+
+  // pdftotext finds the typed text in the PDF.
+  const auto [pdf_status, pdf_text] = run("pdftotext -enc UTF-8 " + quoted((dir / "report.pdf").string()) + " -", err);
+  ASSERT_EQ(pdf_status, 0) << read_all(err);
+  for (std::string_view words : {"Quarterly Report", "Sales rose and the outlook is bright.", "Costs fell."}) {
+    EXPECT_NE(pdf_text.find(words), std::string::npos) << words << " in:\n" << pdf_text;
+  }
+  // The heading and the bold word are set in a bold face.
+  const auto [fonts_status, fonts] = run("pdffonts " + quoted((dir / "report.pdf").string()), err);
+  ASSERT_EQ(fonts_status, 0) << read_all(err);
+  EXPECT_NE(fonts.find("Bold"), std::string::npos) << fonts;
+  fs::remove_all(dir);
+}
+
+}  // namespace
