@@ -13,6 +13,7 @@
 #include "base/json_text.h"
 #include "doc/block.h"
 #include "engine/cmd/mod.h"
+#include "engine/cmd/review_handlers.h"
 #include "engine/json/doc_blocks.h"
 #include "engine/json/props_char.h"
 #include "engine/json/props_para.h"
@@ -157,14 +158,6 @@ std::vector<base::Json> describe_change(const Props& p, Writer write) {
   return describe(write(formatting(p.fmtChange->old)), write(formatting(p)));
 }
 
-std::string lower(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(out);
-  return out;
-}
-
 std::string upper(std::string_view text) {
   std::string out;
   icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
@@ -187,7 +180,7 @@ std::string entry_text(const base::Json& entry) {
   const std::string label = prop != nullptr && prop->is_string() ? prop_label(prop->get<std::string>()) : "";
   const base::Json value = entry.is_object() && entry.contains("value") ? entry["value"] : base::Json();
   if (value.is_null()) return label + ": (default)";
-  if (value.is_boolean()) return value.get<bool>() ? label : "Not " + lower(label);
+  if (value.is_boolean()) return value.get<bool>() ? label : "Not " + review::lower_case(label);
   if (value.is_number()) return label + ": " + number_text(value.get<double>());
   if (value.is_string()) return label + ": " + value.get<std::string>();
   return label + ": " + base::to_compact(value);
@@ -337,7 +330,7 @@ std::string prop_label(std::string_view key) {
       first = false;
     } else if (u_isupper(c)) {
       out += ' ';
-      out += lower(one);
+      out += review::lower_case(one);
     } else {
       out += one;
     }

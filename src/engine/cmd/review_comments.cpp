@@ -26,20 +26,7 @@ using doc::kObjectPlaceholder;
 constexpr std::size_t kMaxCommentPieces = 10000;
 
 // "id" read leniently: a non-negative finite number, truncated; anything else is missing.
-std::optional<std::uint64_t> id_param(const base::Json& params) {
-  const base::Json* v = param(params, "id");
-  if (v == nullptr || !v->is_number()) return std::nullopt;
-  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
-  if (v->is_number_integer()) {
-    const std::int64_t n = v->get<std::int64_t>();
-    if (n < 0) return std::nullopt;
-    return static_cast<std::uint64_t>(n);
-  }
-  const double d = v->get<double>();
-  if (!std::isfinite(d) || d < 0) return std::nullopt;
-  if (d >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
-  return static_cast<std::uint64_t>(d);
-}
+std::optional<std::uint64_t> id_param(const base::Json& params) { return optional_count(params, "id"); }
 
 // The comment of an id, or null.
 const doc::Comment* find_comment(const doc::Document& d, std::uint64_t id) {
