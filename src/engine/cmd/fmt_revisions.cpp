@@ -13,7 +13,6 @@
 #include "base/json_text.h"
 #include "doc/block.h"
 #include "engine/cmd/mod.h"
-#include "engine/cmd/review_handlers.h"
 #include "engine/json/doc_blocks.h"
 #include "engine/json/props_char.h"
 #include "engine/json/props_para.h"
@@ -180,7 +179,7 @@ std::string entry_text(const base::Json& entry) {
   const std::string label = prop != nullptr && prop->is_string() ? prop_label(prop->get<std::string>()) : "";
   const base::Json value = entry.is_object() && entry.contains("value") ? entry["value"] : base::Json();
   if (value.is_null()) return label + ": (default)";
-  if (value.is_boolean()) return value.get<bool>() ? label : "Not " + review::lower_case(label);
+  if (value.is_boolean()) return value.get<bool>() ? label : "Not " + lower_case(label);
   if (value.is_number()) return label + ": " + number_text(value.get<double>());
   if (value.is_string()) return label + ": " + value.get<std::string>();
   return label + ": " + base::to_compact(value);
@@ -330,7 +329,7 @@ std::string prop_label(std::string_view key) {
       first = false;
     } else if (u_isupper(c)) {
       out += ' ';
-      out += review::lower_case(one);
+      out += lower_case(one);
     } else {
       out += one;
     }

@@ -1,8 +1,6 @@
 // The comment commands: adding, answering, editing, resolving, deleting, visiting and listing
 // comments.
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -334,14 +332,6 @@ std::string_view trim_white_space(std::string_view text) {
     a += d.length;
   }
   return trim_trailing_white_space(text.substr(a));
-}
-
-std::string lower_case(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(out);
-  return out;
 }
 
 }  // namespace engine::cmd::review

@@ -37,7 +37,5 @@ bool is_white_space(char32_t c);
 // The text without White_Space at its end, or at either end.
 std::string_view trim_trailing_white_space(std::string_view text);
 std::string_view trim_white_space(std::string_view text);
-// Lower case through the root locale's full case mapping.
-std::string lower_case(std::string_view text);
 
 }  // namespace engine::cmd::review
