@@ -87,6 +87,11 @@ doc::Document generated(Dice& dice, std::uint32_t list) {
       doc::SectionProps s;
       s.marginLeft = i == 49 ? 90 : 60;
       s.start = doc::SectionStart::NextPage;
+      if (i == 99) {
+        // Unequal columns: paragraphs are broken again where they run on into the other one.
+        s.columns.count = 2;
+        s.columns.widths = {{160, 24}, {296, 0}};
+      }
       p.section = s;
     }
     doc_test::add(d, std::move(p));
