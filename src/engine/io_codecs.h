@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -164,6 +165,8 @@ struct Codecs {
   // The same written into the file piece by piece as pages are finished.
   std::function<base::Status(const doc::Document&, const base::ContentWriter&)> stream_pdf;
   std::function<LayoutSummary(const layout::DocumentLayout&)> summarize_layout;
+  // The body text lines over all pages, counted by the story they belong to.
+  std::function<std::map<doc::StoryRef, std::size_t>(const layout::DocumentLayout&)> lines_per_story;
   std::function<std::optional<CaretBox>(const layout::DocumentLayout&, const doc::Pos&)> caret_at;
   CaretQueries caret;
   // The frame of the floating object whose placeholder is at the position: the preferred page

@@ -244,15 +244,6 @@ namespace {
 
 constexpr std::array<std::string_view, 6> kKinds{"letters", "emails", "envelopes", "labels", "directory", "normal"};
 
-// Full lower-casing of the whole text with the root locale.
-std::string lower_case(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(out);
-  return out;
-}
-
 base::Json string_array(std::span<const std::string> texts) {
   base::Json out = base::Json::array();
   for (const std::string& t : texts) out.push_back(t);

@@ -1,4 +1,7 @@
 // Parameter readers, replies, timestamps and the common-value fold.
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -151,6 +154,14 @@ base::Json selection_reply(const Session& s) {
 }
 
 base::Json pos_json(const doc::Pos& pos) { return json::to_value_pos(pos); }
+
+std::string lower_case(std::string_view text) {
+  std::string out;
+  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
+      .toLower(icu::Locale::getRoot())
+      .toUTF8String(out);
+  return out;
+}
 
 namespace {
 
