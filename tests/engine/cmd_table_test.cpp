@@ -1,0 +1,355 @@
+// The table commands' locating helpers and the row, column and cell structure commands,
+// run through the session's dispatcher on small fixture tables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "doc/block.h"
+#include "doc/table.h"
+#include "engine/cmd/table.h"
+#include "engine/cmd/table_text.h"
+#include "para_cmd_util.h"
+
+namespace {
+
+using namespace para_test;
+namespace table = engine::cmd::table;
+using table::CellRef;
+
+constexpr const char* kNotInTable = "not available: the cursor isn't in a table";
+
+// A table whose cells hold "r.c", `columns` grid columns of `width` points each.
+doc::Table grid_table(std::size_t rows, std::size_t columns, float width = 100) {
+  doc::Table t = doc::Table::create(rows, columns, width * static_cast<float>(columns));
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      t.rows[r].cells[c].blocks =
+          doc::Blocks{doc::share_block(para(std::to_string(r) + "." + std::to_string(c)))};
+    }
+  }
+  return t;
+}
+
+// "before", the table, "after" in the body, the caret in the table's cell (row, cell).
+Session session_with(doc::Table t, std::uint32_t row = 0, std::uint32_t cell = 0) {
+  doc::Document d = doc_of({"before"});
+  d.body.push_back(doc::share_block(std::move(t)));
+  d.body.push_back(doc::share_block(para("after")));
+  Session s(std::move(d));
+  s.selection = Selection::caret(at({1, row, cell, 0}, 0));
+  return s;
+}
+
+const doc::Table& table_of(const Session& s, doc::Path path = {1}) {
+  const doc::Table* t = s.doc.table_at(doc::StoryRef::body(), path);
+  EXPECT_NE(t, nullptr);
+  static const doc::Table empty;
+  return t != nullptr ? *t : empty;
+}
+
+// The texts of the table's cells, row by row.
+std::vector<std::vector<std::string>> texts_of(const doc::Table& t) {
+  std::vector<std::vector<std::string>> out;
+  for (const doc::Row& row : t.rows) {
+    std::vector<std::string> line;
+    for (const doc::Cell& c : row.cells) line.push_back(table::cell_text(c));
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+// ---- Availability and location ----
+
+TEST(TableCommands, OutsideATableTheGuardedCommandsAreUnavailable) {
+  Session s = session_with(grid_table(2, 2));
+  s.selection = Selection::caret(at({2}, 0));  // the paragraph after the table
+  std::size_t guarded = 0;
+  for (const CommandSpec& spec : table::commands()) {
+    SCOPED_TRACE(spec.id);
+    if (spec.id == "table.fromText" || spec.id == "table.quick") {
+      EXPECT_FALSE(spec.available(s).has_value());
+      continue;
+    }
+    ++guarded;
+    EXPECT_EQ(error_of(s, spec.id), "not available: " + spec.id + ": the cursor isn't in a table");
+  }
+  EXPECT_EQ(guarded, 30u);
+  // Reached without the registry's test, a handler refuses the same way.
+  const Reply direct = table::merge(s, Json::object());
+  ASSERT_FALSE(direct);
+  EXPECT_EQ(direct.error().fmt(), kNotInTable);
+  EXPECT_EQ(table_of(s).rows.size(), 2u);
+}
+
+TEST(TableLocation, SelectedCellsFollowTheEndsOfTheSelection) {
+  doc::Table outer = grid_table(3, 4);
+  outer.rows[1].cells[1].blocks.push_back(doc::share_block(grid_table(2, 2)));
+  outer.rows[1].cells[1].blocks.push_back(doc::share_block(para("")));
+  Session s = session_with(std::move(outer));
+  s.doc.body.push_back(doc::share_block(grid_table(2, 2)));
+  s.doc.body.push_back(doc::share_block(para("")));
+
+  struct Case {
+    const char* name;
+    doc::Pos anchor, focus;
+    std::vector<CellRef> want;
+  };
+  const std::vector<Case> cases = {
+      {"rectangle made upwards", at({1, 2, 3, 0}, 1), at({1, 0, 1, 0}, 0),
+       {{0, 1}, {0, 2}, {0, 3}, {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}}},
+      {"collapsed", at({1, 2, 1, 0}, 0), at({1, 2, 1, 0}, 0), {{2, 1}}},
+      {"anchor before the table", at({0}, 0), at({1, 2, 0, 0}, 0), {}},
+      {"focus after the table", at({1, 1, 0, 0}, 0), at({2}, 0), {}},
+      {"into another table", at({1, 0, 0, 0}, 0), at({3, 1, 0, 0}, 0), {{1, 0}}},
+      {"into a nested table", at({1, 0, 0, 0}, 0), at({1, 1, 1, 1, 1, 1, 0}, 0), {{1, 1}}},
+      {"within the nested table", at({1, 1, 1, 1, 0, 0, 0}, 0), at({1, 1, 1, 1, 1, 1, 0}, 0),
+       {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.selection = Selection{c.anchor, c.focus};
+    EXPECT_EQ(table::selected_cells(s), c.want);
+  }
+  // The caret in the nested table makes the inner table the one the commands work on.
+  s.selection = Selection::caret(at({1, 1, 1, 1, 0, 1, 0}, 0));
+  run(s, "table.insertRowAbove");
+  EXPECT_EQ(table_of(s, {1, 1, 1, 1}).rows.size(), 3u);
+  EXPECT_EQ(table_of(s).rows.size(), 3u);
+  EXPECT_EQ(s.selection.focus.path, (doc::Path{1, 1, 1, 1, 0, 1, 0}));
+}
+
+TEST(TableLocation, PlaceCaretClampsAndSelectPartEndsInTheLastParagraph) {
+  doc::Table t = grid_table(3, 3);
+  t.rows[2].cells.pop_back();  // row 2 has two cells
+  t.rows[0].cells[2].blocks.push_back(doc::share_block(grid_table(1, 1)));
+  t.rows[0].cells[2].blocks.push_back(doc::share_block(para("")));
+  Session s = session_with(std::move(t));
+
+  table::place_caret(s, doc::Path{1}, 99, 5);
+  EXPECT_EQ(s.selection, Selection::caret(at({1, 2, 1, 0}, 0)));
+  table::place_caret(s, doc::Path{7}, 0, 0);  // no table there: the clamped path
+  EXPECT_EQ(s.selection, Selection::caret(s.doc.clamp_pos(at({7}, 0))));
+
+  s.selection = Selection::caret(at({1, 0, 1, 0}, 0));
+  run(s, "table.selectRow");
+  EXPECT_EQ(s.selection, (Selection{at({1, 0, 0, 0}, 0), at({1, 0, 2, 2}, 0)}));
+  run(s, "table.selectTable");
+  EXPECT_EQ(s.selection, (Selection{at({1, 0, 0, 0}, 0), at({1, 2, 1, 0}, 3)}));
+  s.selection = Selection::caret(at({1, 1, 2, 0}, 1));
+  run(s, "table.selectCell");
+  EXPECT_EQ(s.selection, (Selection{at({1, 1, 2, 0}, 0), at({1, 1, 2, 0}, 3)}));
+  // A cell whose last paragraph lies inside a nested table.
+  table::select_part(s, doc::Path{1, 0, 2, 1}, table::OneCell{0, 0});
+  EXPECT_EQ(s.selection.focus, at({1, 0, 2, 1, 0, 0, 0}, 3));  // "0.0"
+  EXPECT_TRUE(s.undo_stack.empty());  // selecting leaves no undo step
+}
+
+TEST(TableLocation, MarkTableChangedRenewsTheStampsInsideTheTableOnly) {
+  doc::Table t = grid_table(2, 2);
+  t.rows[1].cells[1].blocks.push_back(doc::share_block(grid_table(1, 1)));
+  Session s = session_with(std::move(t));
+  const auto stamp = [&s](doc::Path p) { return s.doc.para_at(doc::StoryRef::body(), p)->stamp; };
+  const auto before = stamp({0});
+  const auto cell = stamp({1, 0, 1, 0});
+  const auto nested = stamp({1, 1, 1, 1, 0, 0, 0});
+  ASSERT_TRUE(table::mark_table_changed(s, doc::Path{1}));
+  EXPECT_EQ(stamp({0}), before);
+  EXPECT_NE(stamp({1, 0, 1, 0}), cell);
+  EXPECT_NE(stamp({1, 1, 1, 1, 0, 0, 0}), nested);
+}
+
+TEST(TableModel, SyncCellWidthsSumsTheGridUnderEachCell) {
+  doc::Table t = grid_table(2, 3, 50);
+  t.grid = {10, 20, 30};
+  t.rows[0].cells[0].props.span = 2;
+  t.rows[0].cells[1].props.span = 0;  // read as 1
+  t.rows[1].cells[1].props.span = 5;  // runs past the grid
+  t.rows[1].cells[2].props.width = 77;
+  t.sync_cell_widths();
+  EXPECT_EQ(t.rows[0].cells[0].props.width, 30.0F);
+  EXPECT_EQ(t.rows[0].cells[1].props.width, 30.0F);
+  EXPECT_EQ(t.rows[0].cells[2].props.width, 50.0F);  // past the grid: unchanged
+  EXPECT_EQ(t.rows[1].cells[0].props.width, 10.0F);
+  EXPECT_EQ(t.rows[1].cells[1].props.width, 50.0F);
+  EXPECT_EQ(t.rows[1].cells[2].props.width, 77.0F);
+}
+
+// ---- Rows and columns ----
+
+TEST(TableStructure, InsertRowsStandTogetherBesideTheCaretRow) {
+  Session s = session_with(grid_table(4, 2));
+  s.selection = Selection{at({1, 3, 0, 0}, 0), at({1, 1, 1, 0}, 0)};  // rows 1-3, made upwards
+  run(s, "table.insertRowBelow");
+  EXPECT_EQ(texts_of(table_of(s)),
+            (std::vector<std::vector<std::string>>{
+                {"0.0", "0.1"}, {"1.0", "1.1"}, {"", ""}, {"", ""}, {"", ""}, {"2.0", "2.1"}, {"3.0", "3.1"}}));
+  EXPECT_EQ(s.selection, Selection::caret(at({1, 2, 1, 0}, 0)));
+
+  Session one = session_with(grid_table(2, 2), 1, 1);
+  run(one, "table.insertRowAbove");
+  EXPECT_EQ(texts_of(table_of(one)),
+            (std::vector<std::vector<std::string>>{{"0.0", "0.1"}, {"", ""}, {"1.0", "1.1"}}));
+  EXPECT_EQ(one.selection, Selection::caret(at({1, 1, 1, 0}, 0)));
+}
+
+TEST(TableStructure, InsertColumnKeepsTheTableWidth) {
+  Session s = session_with(grid_table(2, 3), 0, 2);
+  run(s, "table.insertColumnRight");
+  EXPECT_EQ(table_of(s).grid, (std::vector<float>{75, 75, 75, 75}));
+  EXPECT_EQ(texts_of(table_of(s))[0], (std::vector<std::string>{"0.0", "0.1", "0.2", ""}));
+  EXPECT_EQ(s.selection, Selection::caret(at({1, 0, 3, 0}, 0)));
+
+  Session left = session_with(grid_table(1, 3, 156), 0, 1);
+  run(left, "table.insertColumnLeft");
+  EXPECT_EQ(table_of(left).grid, (std::vector<float>{117, 117, 117, 117}));
+  EXPECT_EQ(texts_of(table_of(left))[0], (std::vector<std::string>{"0.0", "", "0.1", "0.2"}));
+  EXPECT_EQ(left.selection, Selection::caret(at({1, 0, 1, 0}, 0)));
+
+  Session full = session_with(grid_table(1, doc::Table::kMaxColumns, 8), 0, 0);
+  const doc::Table before = table_of(full);
+  run(full, "table.insertColumnLeft");
+  EXPECT_EQ(table_of(full), before);
+}
+
+TEST(TableStructure, DeletingRowsAndColumns) {
+  // Every row selected: the table goes and the caret lands in the following paragraph.
+  Session all = session_with(grid_table(3, 2));
+  all.selection = Selection{at({1, 0, 0, 0}, 0), at({1, 2, 1, 0}, 0)};
+  run(all, "table.deleteRow");
+  EXPECT_EQ(all.doc.body.size(), 2u);
+  EXPECT_EQ(all.selection, Selection::caret(at({1}, 0)));
+  EXPECT_EQ(text_of(all, {1}), "after");
+
+  // The earlier end before the table: nothing is deleted, the caret goes to cell 0.
+  Session outside = session_with(grid_table(3, 2));
+  outside.selection = Selection{at({0}, 0), at({1, 2, 1, 0}, 0)};
+  run(outside, "table.deleteRow");
+  EXPECT_EQ(table_of(outside).rows.size(), 3u);
+  EXPECT_EQ(outside.selection, Selection::caret(at({1, 2, 0, 0}, 0)));
+
+  Session rows = session_with(grid_table(4, 1));
+  rows.selection = Selection{at({1, 1, 0, 0}, 0), at({1, 2, 0, 0}, 0)};
+  run(rows, "table.deleteRow");
+  EXPECT_EQ(texts_of(table_of(rows)), (std::vector<std::vector<std::string>>{{"0.0"}, {"3.0"}}));
+  EXPECT_EQ(rows.selection, Selection::caret(at({1, 1, 0, 0}, 0)));
+
+  // A spanning caret cell narrows; a cell covering only the removed column goes.
+  doc::Table spans = grid_table(2, 3);
+  spans.rows[0].cells[1].props.span = 2;
+  spans.rows[0].cells.pop_back();
+  Session col = session_with(std::move(spans), 0, 1);
+  run(col, "table.deleteColumn");
+  EXPECT_EQ(table_of(col).grid.size(), 2u);
+  EXPECT_EQ(table_of(col).rows[0].cells[1].props.span, 1u);
+  EXPECT_EQ(texts_of(table_of(col)), (std::vector<std::vector<std::string>>{{"0.0", "0.1"}, {"1.0", "1.2"}}));
+  EXPECT_EQ(col.selection, Selection::caret(at({1, 0, 0, 0}, 0)));
+
+  Session single = session_with(grid_table(2, 1));
+  run(single, "table.deleteColumn");
+  EXPECT_EQ(single.doc.body.size(), 2u);
+  EXPECT_EQ(single.selection, Selection::caret(at({1}, 0)));
+
+  Session whole = session_with(grid_table(2, 2), 1, 1);
+  run(whole, "table.deleteTable");
+  EXPECT_EQ(text_of(whole, {1}), "after");
+  EXPECT_EQ(whole.selection, Selection::caret(at({1}, 0)));
+}
+
+TEST(TableStructure, DeleteCellsTakesTheCellOutOfItsRowOnly) {
+  Session s = session_with(grid_table(2, 3), 1, 1);
+  run(s, "table.deleteCells");
+  EXPECT_EQ(texts_of(table_of(s))[1], (std::vector<std::string>{"1.0", "1.2"}));
+  EXPECT_EQ(table_of(s).grid.size(), 3u);
+  EXPECT_EQ(s.selection, Selection::caret(at({1, 1, 0, 0}, 0)));
+
+  Session one = session_with(grid_table(2, 1), 0, 0);
+  const doc::Table before = table_of(one);
+  run(one, "table.deleteCells");
+  EXPECT_EQ(table_of(one), before);
+}
+
+// ---- Merging and splitting ----
+
+TEST(TableStructure, MergeJoinsTheSelectedRectangle) {
+  Session s = session_with(grid_table(3, 3), 1, 1);
+  EXPECT_EQ(error_of(s, "table.merge"), "select two or more cells to merge");
+  EXPECT_TRUE(s.undo_stack.empty());
+
+  s.selection = Selection{at({1, 0, 0, 0}, 0), at({1, 1, 1, 0}, 0)};
+  run(s, "table.merge");
+  const doc::Table& t = table_of(s);
+  ASSERT_EQ(t.rows[0].cells.size(), 2u);
+  EXPECT_EQ(t.rows[0].cells[0].props.span, 2u);
+  EXPECT_EQ(t.rows[0].cells[0].props.vmerge, doc::VMerge::Restart);
+  EXPECT_EQ(t.rows[1].cells[0].props.vmerge, doc::VMerge::Continue);
+  EXPECT_EQ(table::cell_text(t.rows[0].cells[0]), "0.0\n0.1\n1.0\n1.1");
+  EXPECT_EQ(s.selection, Selection::caret(at({1, 0, 0, 0}, 0)));
+}
+
+TEST(TableStructure, SplitReadsAndClampsItsPartCount) {
+  struct Case {
+    Json columns;
+    std::size_t cells;
+  };
+  const std::vector<Case> cases = {{Json(100), 63}, {Json(-3), 2}, {Json("x"), 2}, {Json(2.9), 2},
+                                   {Json(0), 1},    {Json(3), 3},  {Json(), 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns.dump());
+    Session s = session_with(grid_table(1, 1), 0, 0);
+    Json params = Json::object();
+    if (!c.columns.is_null()) params["columns"] = c.columns;
+    run(s, "table.split", params);
+    EXPECT_EQ(table_of(s).rows[0].cells.size(), c.cells);
+    EXPECT_EQ(s.selection, Selection::caret(at({1, 0, 0, 0}, 0)));
+  }
+}
+
+TEST(TableStructure, SplitTableMovesTheLaterRowsIntoANewTable) {
+  doc::Table t = grid_table(5, 2);
+  t.props.style = "LightList";
+  t.grid = {40, 90};
+  Session s = session_with(std::move(t), 2, 1);
+  run(s, "table.splitTable");
+  ASSERT_EQ(s.doc.body.size(), 5u);
+  EXPECT_EQ(texts_of(table_of(s, {1})),
+            (std::vector<std::vector<std::string>>{{"0.0", "0.1"}, {"1.0", "1.1"}}));
+  EXPECT_EQ(text_of(s, {2}), "");
+  const doc::Table& tail = table_of(s, {3});
+  EXPECT_EQ(texts_of(tail)[0], (std::vector<std::string>{"2.0", "2.1"}));
+  EXPECT_EQ(tail.rows.size(), 3u);
+  EXPECT_EQ(tail.props, table_of(s, {1}).props);
+  EXPECT_EQ(tail.grid, (std::vector<float>{40, 90}));
+  EXPECT_EQ(s.selection, Selection::caret(at({2}, 0)));
+
+  Session first = session_with(grid_table(2, 2), 0, 1);
+  EXPECT_EQ(error_of(first, "table.splitTable"), "can't split at the first row");
+  EXPECT_EQ(first.doc.body.size(), 3u);
+}
+
+// ---- Table styles ----
+
+TEST(TableStyleCommands, DeleteStyleTakesTheNamedOrTheCaretTablesStyle) {
+  doc::Table styled = grid_table(1, 1);
+  styled.props.style = "Blue";
+  Session s = session_with(std::move(styled));
+  doc::Style blue;
+  blue.id = "Blue";
+  blue.name = "Blue Grid";
+  blue.kind = doc::StyleKind::Table;
+  s.doc.styles.set_style(blue);
+
+  EXPECT_EQ(error_of(s, "table.deleteStyle", Json{{"style", "Nope"}}), "bad parameters: no table style `Nope`");
+  EXPECT_EQ(error_of(s, "table.deleteStyle", Json{{"style", "table grid"}}),
+            "`Table Grid` is a built-in table style and can't be deleted");
+  // No "style": the caret table's own style.
+  const Json reply = run(s, "table.deleteStyle");
+  EXPECT_EQ(reply, (Json{{"deleted", "Blue"}, {"rebased", Json::array()}, {"tables", 1}}));
+  EXPECT_EQ(s.doc.styles.get("Blue"), nullptr);
+  EXPECT_EQ(table_of(s).props.style, std::optional<std::string>("TableGrid"));
+
+  s.selection = Selection::caret(at({0}, 0));
+  EXPECT_EQ(error_of(s, "table.deleteStyle"), "not available: the cursor isn't in a table with a style");
+}
+
+}  // namespace
