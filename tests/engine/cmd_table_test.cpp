@@ -327,6 +327,93 @@ TEST(TableStructure, SplitTableMovesTheLaterRowsIntoANewTable) {
   EXPECT_EQ(first.doc.body.size(), 3u);
 }
 
+// ---- Formatting ----
+
+TEST(TableFormat, StyleAndStyleOptions) {
+  Session s = session_with(grid_table(2, 2));
+  doc::Style blue;
+  blue.id = "BlueGrid";
+  blue.name = "Blue Grid";
+  blue.kind = doc::StyleKind::Table;
+  s.doc.styles.set_style(blue);
+  EXPECT_EQ(error_of(s, "table.style"), "bad parameters: `style` (string) is required");
+  EXPECT_EQ(error_of(s, "table.style", Json{{"style", "Nonexistent"}}),
+            "bad parameters: no table style `Nonexistent`");
+  run(s, "table.style", Json{{"style", "blue grid"}});
+  EXPECT_EQ(table_of(s).props.style, std::optional<std::string>("BlueGrid"));
+
+  const doc::TableLook before = table_of(s).props.look;
+  run(s, "table.look", Json{{"headerRow", !before.headerRow}, {"bandedRows", "yes"}});
+  doc::TableLook want = before;
+  want.headerRow = !before.headerRow;
+  EXPECT_EQ(table_of(s).props.look, want);
+}
+
+TEST(TableFormat, ShadingAndTextDirectionOfTheSelectedCells) {
+  Session s = session_with(grid_table(3, 3));
+  s.selection = Selection{at({1, 0, 0, 0}, 0), at({1, 1, 1, 0}, 0)};
+  run(s, "table.shading", Json{{"color", "#ff0000"}});
+  const auto shaded = [&s] {
+    std::size_t n = 0;
+    for (const doc::Row& r : table_of(s).rows) {
+      for (const doc::Cell& c : r.cells) n += c.props.shading == doc::Rgb{0xFF, 0, 0} ? 1 : 0;
+    }
+    return n;
+  };
+  EXPECT_EQ(shaded(), 4u);
+  s.selection = Selection{at({0}, 0), at({1, 1, 1, 0}, 0)};  // earlier end outside: no cell
+  run(s, "table.shading", Json::object());
+  EXPECT_EQ(shaded(), 4u);
+  s.selection = Selection::caret(at({1, 0, 0, 0}, 0));
+  run(s, "table.shading", Json{{"color", "red"}});
+  EXPECT_EQ(shaded(), 3u);
+
+  const auto direction = [&s] { return table_of(s).rows[0].cells[0].props.textDirection; };
+  run(s, "table.textDirection");
+  EXPECT_EQ(direction(), doc::TextDirection::Down);
+  run(s, "table.textDirection");
+  EXPECT_EQ(direction(), doc::TextDirection::Up);
+  run(s, "table.textDirection");
+  EXPECT_EQ(direction(), doc::TextDirection::Horizontal);
+  run(s, "table.textDirection", Json{{"value", "btLr"}});
+  EXPECT_EQ(direction(), doc::TextDirection::Up);
+  EXPECT_EQ(error_of(s, "table.textDirection", Json{{"value", "sideways"}}),
+            "bad parameters: unknown text direction `sideways`");
+}
+
+TEST(TableFormat, CellAlignSetsCellsAndTheirOwnParagraphs) {
+  doc::Table t = grid_table(2, 2);
+  t.rows[0].cells[1].blocks.push_back(doc::share_block(grid_table(1, 1)));
+  Session s = session_with(std::move(t));
+  s.selection = Selection{at({1, 0, 0, 0}, 0), at({1, 0, 1, 0}, 0)};
+  const auto stamp = s.doc.para_at(doc::StoryRef::body(), doc::Path{1, 0, 1, 0})->stamp;
+  run(s, "table.cellAlign", Json{{"value", "bottomRight"}});
+  const doc::Table& got = table_of(s);
+  EXPECT_EQ(got.rows[0].cells[1].props.valign, doc::VAlign::Bottom);
+  const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{1, 0, 1, 0});
+  EXPECT_EQ(p->props.align, doc::Align::Right);
+  EXPECT_NE(p->stamp, stamp);
+  EXPECT_FALSE(s.doc.para_at(doc::StoryRef::body(), doc::Path{1, 0, 1, 1, 0, 0, 0})->props.align.has_value());
+  EXPECT_EQ(got.rows[1].cells[0].props.valign, doc::VAlign::Top);  // not selected
+  run(s, "table.cellAlign");
+  EXPECT_EQ(table_of(s).rows[0].cells[0].props.valign, doc::VAlign::Top);
+  EXPECT_EQ(error_of(s, "table.cellAlign", Json{{"value", "middle"}}),
+            "bad parameters: unknown alignment `middle`");
+}
+
+TEST(TableFormat, RepeatHeaderTogglesOrSetsTheCaretRow) {
+  Session s = session_with(grid_table(3, 1), 1, 0);
+  const auto header = [&s] { return table_of(s).rows[1].props.header; };
+  run(s, "table.repeatHeader");
+  EXPECT_TRUE(header());
+  run(s, "table.repeatHeader");
+  EXPECT_FALSE(header());
+  run(s, "table.repeatHeader", Json{{"value", true}});
+  run(s, "table.repeatHeader", Json{{"value", true}});
+  EXPECT_TRUE(header());
+  EXPECT_FALSE(table_of(s).rows[0].props.header);
+}
+
 // ---- Table styles ----
 
 TEST(TableStyleCommands, DeleteStyleTakesTheNamedOrTheCaretTablesStyle) {

@@ -79,4 +79,13 @@ Reply select_table(Session& s, const base::Json& params);
 Reply select_row(Session& s, const base::Json& params);
 Reply select_cell(Session& s, const base::Json& params);
 
+// ---- Formatting handlers ----
+
+Reply apply_style(Session& s, const base::Json& params);
+Reply look(Session& s, const base::Json& params);
+Reply shading(Session& s, const base::Json& params);
+Reply cell_align(Session& s, const base::Json& params);
+Reply text_direction(Session& s, const base::Json& params);
+Reply repeat_header(Session& s, const base::Json& params);
+
 }  // namespace engine::cmd::table

@@ -1,0 +1,178 @@
+// The table formatting commands: style, style options, shading, cell alignment, text
+// direction and the repeated header row.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "doc/block.h"
+#include "doc/document.h"
+#include "doc/table.h"
+#include "engine/cmd/table.h"
+#include "engine/cmd/table_style.h"
+
+namespace engine::cmd::table {
+
+namespace {
+
+struct CellAlignment {
+  std::string_view name;
+  doc::VAlign valign;
+  doc::Align align;
+};
+
+constexpr std::array<CellAlignment, 9> kCellAlignments{{
+    {"topLeft", doc::VAlign::Top, doc::Align::Left},
+    {"topCenter", doc::VAlign::Top, doc::Align::Center},
+    {"topRight", doc::VAlign::Top, doc::Align::Right},
+    {"centerLeft", doc::VAlign::Center, doc::Align::Left},
+    {"center", doc::VAlign::Center, doc::Align::Center},
+    {"centerRight", doc::VAlign::Center, doc::Align::Right},
+    {"bottomLeft", doc::VAlign::Bottom, doc::Align::Left},
+    {"bottomCenter", doc::VAlign::Bottom, doc::Align::Center},
+    {"bottomRight", doc::VAlign::Bottom, doc::Align::Right},
+}};
+
+struct DirectionName {
+  std::string_view name;
+  doc::TextDirection direction;
+};
+
+constexpr std::array<DirectionName, 6> kDirections{{
+    {"horizontal", doc::TextDirection::Horizontal},
+    {"lrTb", doc::TextDirection::Horizontal},
+    {"down", doc::TextDirection::Down},
+    {"tbRl", doc::TextDirection::Down},
+    {"up", doc::TextDirection::Up},
+    {"btLr", doc::TextDirection::Up},
+}};
+
+constexpr std::string_view kNotInTable = "the cursor isn't in a table";
+
+std::optional<doc::Path> caret_table_path(const Session& s) {
+  const doc::Path& p = s.selection.focus.path;
+  if (p.size() < 4) return std::nullopt;
+  return doc::Path(p.begin(), p.end() - 3);
+}
+
+// The frame every formatting handler shares: the caret must be in a table; `change` edits
+// the table taken for editing; the table is then marked changed and the selection answered.
+template <class Change>
+Reply change_table(Session& s, Change&& change) {
+  const std::optional<doc::Path> path = caret_table_path(s);
+  if (!path) return fail(CommandError::unavailable(std::string(kNotInTable)));
+  auto t = s.doc.table_mut(s.selection.focus.story, *path);
+  if (!t) return fail(CommandError::from_edit_error(t.error()));
+  change(**t);
+  if (auto marked = mark_table_changed(s, *path); !marked) return fail(marked.error());
+  return selection_reply(s);
+}
+
+// Calls `change` on every selected cell the table has.
+template <class Change>
+void for_selected_cells(const std::vector<CellRef>& cells, doc::Table& t, Change&& change) {
+  for (const auto& [r, c] : cells) {
+    if (r < t.rows.size() && c < t.rows[r].cells.size()) change(t.rows[r].cells[c]);
+  }
+}
+
+}  // namespace
+
+Reply apply_style(Session& s, const base::Json& params) {
+  auto name = require_str(params, "style");
+  if (!name) return fail(name.error());
+  std::optional<std::string> id = table_style::find_table_style(s, *name);
+  if (!id) return fail(CommandError::bad_params(fmt::format("no table style `{}`", *name)));
+  return change_table(s, [&](doc::Table& t) { t.props.style = *id; });
+}
+
+Reply look(Session& s, const base::Json& params) {
+  return change_table(s, [&](doc::Table& t) {
+    doc::TableLook& l = t.props.look;
+    const std::pair<std::string_view, bool*> fields[] = {
+        {"headerRow", &l.headerRow},     {"totalRow", &l.totalRow},     {"bandedRows", &l.bandedRows},
+        {"firstColumn", &l.firstColumn}, {"lastColumn", &l.lastColumn}, {"bandedColumns", &l.bandedColumns},
+    };
+    for (const auto& [key, field] : fields) {
+      if (std::optional<bool> v = optional_bool(params, key)) *field = *v;
+    }
+  });
+}
+
+Reply shading(Session& s, const base::Json& params) {
+  std::optional<doc::Rgb> color;
+  if (std::optional<std::string> text = optional_str(params, "color")) color = doc::parse_hex_color(*text);
+  const std::vector<CellRef> cells = selected_cells(s);
+  return change_table(s, [&](doc::Table& t) {
+    for_selected_cells(cells, t, [&](doc::Cell& cell) { cell.props.shading = color; });
+  });
+}
+
+Reply cell_align(Session& s, const base::Json& params) {
+  const std::string value = optional_str(params, "value").value_or("topLeft");
+  const auto it = std::find_if(kCellAlignments.begin(), kCellAlignments.end(),
+                               [&](const CellAlignment& a) { return a.name == value; });
+  if (it == kCellAlignments.end()) {
+    return fail(CommandError::bad_params(fmt::format("unknown alignment `{}`", value)));
+  }
+  const std::vector<CellRef> cells = selected_cells(s);
+  return change_table(s, [&](doc::Table& t) {
+    for_selected_cells(cells, t, [&](doc::Cell& cell) {
+      cell.props.valign = it->valign;
+      for (std::size_t i = 0; i < cell.blocks.size(); ++i) {
+        doc::Block& b = cell.blocks.make_mut(i);
+        if (doc::Paragraph* p = b.para()) {
+          p->props.align = it->align;
+          p->stamp = doc::next_change_stamp();
+        }
+      }
+    });
+  });
+}
+
+Reply text_direction(Session& s, const base::Json& params) {
+  const std::optional<doc::Path> path = caret_table_path(s);
+  if (!path) return fail(CommandError::unavailable(std::string(kNotInTable)));
+  doc::TextDirection direction = doc::TextDirection::Down;
+  if (std::optional<std::string> value = optional_str(params, "value")) {
+    const auto it = std::find_if(kDirections.begin(), kDirections.end(),
+                                 [&](const DirectionName& d) { return d.name == *value; });
+    if (it == kDirections.end()) {
+      return fail(CommandError::bad_params(fmt::format("unknown text direction `{}`", *value)));
+    }
+    direction = it->direction;
+  } else {
+    const doc::Table* t = s.doc.table_at(s.selection.focus.story, *path);
+    if (t == nullptr) return fail(CommandError::unavailable(std::string(kNotInTable)));
+    const doc::Path& p = s.selection.focus.path;
+    const std::uint32_t row = p[p.size() - 3];
+    const std::uint32_t cell = p[p.size() - 2];
+    if (row < t->rows.size() && cell < t->rows[row].cells.size()) {
+      switch (t->rows[row].cells[cell].props.textDirection) {
+        case doc::TextDirection::Horizontal: direction = doc::TextDirection::Down; break;
+        case doc::TextDirection::Down: direction = doc::TextDirection::Up; break;
+        case doc::TextDirection::Up: direction = doc::TextDirection::Horizontal; break;
+      }
+    }
+  }
+  const std::vector<CellRef> cells = selected_cells(s);
+  return change_table(s, [&](doc::Table& t) {
+    for_selected_cells(cells, t, [&](doc::Cell& cell) { cell.props.textDirection = direction; });
+  });
+}
+
+Reply repeat_header(Session& s, const base::Json& params) {
+  const std::optional<bool> value = optional_bool(params, "value");
+  const doc::Path& p = s.selection.focus.path;
+  const std::uint32_t row = p.size() >= 4 ? p[p.size() - 3] : 0;
+  return change_table(s, [&](doc::Table& t) {
+    if (row >= t.rows.size()) return;
+    bool& header = t.rows[row].props.header;
+    header = value.value_or(!header);
+  });
+}
+
+}  // namespace engine::cmd::table
