@@ -381,6 +381,36 @@ TEST(TableFormat, ShadingAndTextDirectionOfTheSelectedCells) {
             "bad parameters: unknown text direction `sideways`");
 }
 
+TEST(TableFormat, BordersSetTheTableSidesAndDropTheCellsOwn) {
+  const doc::Border thin{doc::BorderStyle::Single, 0.5F, std::nullopt, 0};
+  const doc::Border green{doc::BorderStyle::Single, 6, doc::Rgb{0, 0xFF, 0}, 0};
+  const doc::Border cleared{};
+  struct Case {
+    const char* name;
+    Json params;
+    doc::Borders want;
+  };
+  const std::vector<Case> cases = {
+      {"default", Json::object(), {thin, thin, thin, thin, thin, thin}},
+      {"outside", Json{{"kind", "outside"}, {"width", 12}, {"color", "00FF00"}},
+       {green, green, green, green, cleared, cleared}},
+      {"inside", Json{{"kind", "inside"}, {"width", 0.1}}, {cleared, cleared, cleared, cleared,
+        doc::Border{doc::BorderStyle::Single, 0.25F, std::nullopt, 0}, doc::Border{doc::BorderStyle::Single, 0.25F, std::nullopt, 0}}},
+      {"top only", Json{{"kind", "top"}}, {thin, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+      {"unknown kind", Json{{"kind", "diagonal"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc::Table t = grid_table(2, 2);
+    t.props.borders.reset();
+    t.rows[1].cells[0].props.borders = doc::Borders{thin, thin, thin, thin, std::nullopt, std::nullopt};
+    Session s = session_with(std::move(t));
+    run(s, "table.borders", c.params);
+    EXPECT_EQ(table_of(s).props.borders, std::optional<doc::Borders>(c.want));
+    EXPECT_FALSE(table_of(s).rows[1].cells[0].props.borders.has_value());
+  }
+}
+
 TEST(TableFormat, CellAlignSetsCellsAndTheirOwnParagraphs) {
   doc::Table t = grid_table(2, 2);
   t.rows[0].cells[1].blocks.push_back(doc::share_block(grid_table(1, 1)));

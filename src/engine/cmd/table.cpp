@@ -50,7 +50,7 @@ constexpr CommandRow kRows[] = {
      &shading, true},
     {"table.borders", "Borders", "Table Design › Borders", kNone,
      R"({"kind": "all|outside|inside|none|top|bottom|left|right", "width"?: pt, "color"?: "RRGGBB"})", kInTable,
-     nullptr, true},
+     &borders, true},
     {"table.cellAlign", "Alignment", kAlignment, kNone, R"({"value": "topLeft|topCenter|…|bottomRight"})",
      kInTable, &cell_align, true},
     {"table.textDirection", "Text Direction", kAlignment, kNone,

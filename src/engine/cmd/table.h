@@ -84,6 +84,7 @@ Reply select_cell(Session& s, const base::Json& params);
 Reply apply_style(Session& s, const base::Json& params);
 Reply look(Session& s, const base::Json& params);
 Reply shading(Session& s, const base::Json& params);
+Reply borders(Session& s, const base::Json& params);
 Reply cell_align(Session& s, const base::Json& params);
 Reply text_direction(Session& s, const base::Json& params);
 Reply repeat_header(Session& s, const base::Json& params);

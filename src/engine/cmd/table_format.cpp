@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -108,6 +109,50 @@ Reply shading(Session& s, const base::Json& params) {
   const std::vector<CellRef> cells = selected_cells(s);
   return change_table(s, [&](doc::Table& t) {
     for_selected_cells(cells, t, [&](doc::Cell& cell) { cell.props.shading = color; });
+  });
+}
+
+Reply borders(Session& s, const base::Json& params) {
+  const std::string kind = optional_str(params, "kind").value_or("all");
+  float width = 0.5F;
+  if (const base::Json* w = param(params, "width"); w != nullptr && w->is_number()) {
+    const double v = w->get<double>();
+    if (std::isfinite(v)) width = static_cast<float>(std::clamp(v, 0.25, 6.0));
+  }
+  std::optional<doc::Rgb> color;
+  if (std::optional<std::string> text = optional_str(params, "color")) color = doc::parse_hex_color(*text);
+  const doc::Border drawn{doc::BorderStyle::Single, width, color, 0};
+  const doc::Border cleared{doc::BorderStyle::None, 0, std::nullopt, 0};
+
+  return change_table(s, [&](doc::Table& t) {
+    doc::Borders b = t.props.borders.value_or(doc::Borders{});
+    const auto outer = [&b](const doc::Border& v) { b.top = b.left = b.bottom = b.right = v; };
+    const auto inner = [&b](const doc::Border& v) { b.between = b.inside_v = v; };
+    if (kind == "all") {
+      outer(drawn);
+      inner(drawn);
+    } else if (kind == "outside") {
+      outer(drawn);
+      inner(cleared);
+    } else if (kind == "inside") {
+      outer(cleared);
+      inner(drawn);
+    } else if (kind == "none") {
+      outer(cleared);
+      inner(cleared);
+    } else if (kind == "top") {
+      b.top = drawn;
+    } else if (kind == "left") {
+      b.left = drawn;
+    } else if (kind == "bottom") {
+      b.bottom = drawn;
+    } else if (kind == "right") {
+      b.right = drawn;
+    }
+    t.props.borders = b;
+    for (doc::Row& row : t.rows) {
+      for (doc::Cell& cell : row.cells) cell.props.borders.reset();
+    }
   });
 }
 
