@@ -431,6 +431,54 @@ TEST(TableFormat, CellAlignSetsCellsAndTheirOwnParagraphs) {
             "bad parameters: unknown alignment `middle`");
 }
 
+TEST(TableFormat, PropertiesReportAndSettings) {
+  Session s = session_with(grid_table(2, 3, 156), 1, 2);
+  run(s, "table.insertColumnRight");
+  const Json report = run(s, "table.properties");
+  EXPECT_EQ(report["columnWidth"], Json(117.0));
+  EXPECT_TRUE(report["row"].is_object());
+  EXPECT_TRUE(report["cell"].is_object());
+  EXPECT_EQ(report["style"], Json("TableGrid"));
+
+  struct Case {
+    const char* name;
+    Json params;
+    std::string error;  // empty: succeeds
+  };
+  const std::vector<Case> cases = {
+      {"bad align", Json{{"align", "justify"}, {"indent", 5}}, "bad parameters: unknown table alignment `justify`"},
+      {"bad rule", Json{{"rowHeightRule", "tall"}}, "bad parameters: unknown height rule `tall`"},
+      {"bad valign", Json{{"valign", "middle"}}, "bad parameters: unknown vertical alignment `middle`"},
+  };
+  const doc::Table before = table_of(s);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(error_of(s, "table.properties", c.params), c.error);
+    EXPECT_EQ(table_of(s), before);
+  }
+
+  run(s, "table.properties", Json{{"widthPct", 150}, {"indent", -5000}, {"rowHeight", 0.2}, {"allowBreak", false},
+                                  {"align", "center"}, {"cellWidth", 3}, {"valign", "bottom"}});
+  const doc::Table& t = table_of(s);
+  EXPECT_EQ(t.props.widthPct, std::optional<float>(100));
+  EXPECT_EQ(t.props.indent, std::optional<float>(-1584));
+  EXPECT_EQ(t.props.align, std::optional<doc::Align>(doc::Align::Center));
+  EXPECT_EQ(t.rows[1].props.height, std::optional<float>(1));
+  EXPECT_EQ(t.rows[1].props.heightRule, doc::HeightRule::AtLeast);
+  EXPECT_TRUE(t.rows[1].props.cantSplit);
+  EXPECT_EQ(t.rows[1].cells[3].props.width, std::optional<float>(6));  // the caret moved to the new cell
+  EXPECT_EQ(t.rows[1].cells[3].props.valign, doc::VAlign::Bottom);
+  EXPECT_FALSE(t.rows[0].props.cantSplit);
+
+  run(s, "table.properties", Json{{"rowHeight", 20}, {"rowHeightRule", "exact"}, {"width", nullptr}});
+  EXPECT_EQ(table_of(s).rows[1].props.heightRule, doc::HeightRule::Exact);
+  EXPECT_FALSE(table_of(s).props.widthPct.has_value());
+  run(s, "table.properties", Json{{"columnWidth", 50}, {"width", 300}});
+  EXPECT_EQ(table_of(s).grid, (std::vector<float>{117, 117, 117, 50}));
+  EXPECT_EQ(table_of(s).rows[0].cells[3].props.width, std::optional<float>(50));
+  EXPECT_EQ(table_of(s).props.width, std::optional<float>(300));
+}
+
 TEST(TableFormat, RepeatHeaderTogglesOrSetsTheCaretRow) {
   Session s = session_with(grid_table(3, 1), 1, 0);
   const auto header = [&s] { return table_of(s).rows[1].props.header; };

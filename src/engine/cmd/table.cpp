@@ -76,7 +76,7 @@ constexpr CommandRow kRows[] = {
     {"table.selectCell", "Select Cell", kSelect, kNone, "{}", kInTable, &select_cell, false},
     {"table.properties", "Properties", "Table Layout › Table", kNone,
      R"({"align"?: "left|center|right", "width"?: pt|null, "widthPct"?: percent, "indent"?: pt, "rowHeight"?: pt|null, "rowHeightRule"?: "atLeast|exact", "allowBreak"?: bool, "headerRow"?: bool, "columnWidth"?: pt, "cellWidth"?: pt|null, "valign"?: "top|center|bottom"} (row, column and cell settings apply to the caret's; without settings it returns the current ones))",
-     kInTable, nullptr, true},
+     kInTable, &properties, true},
     {"table.fromText", "Convert Text to Table", kInsertTables, kNone, R"({"separator"?: "tab|comma"})", nullptr,
      nullptr, true},
     {"table.quick", "Quick Tables", kInsertTables, kNone, R"({"kind"?: "calendar|tabular|matrix"})", nullptr,

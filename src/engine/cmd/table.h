@@ -88,5 +88,6 @@ Reply borders(Session& s, const base::Json& params);
 Reply cell_align(Session& s, const base::Json& params);
 Reply text_direction(Session& s, const base::Json& params);
 Reply repeat_header(Session& s, const base::Json& params);
+Reply properties(Session& s, const base::Json& params);
 
 }  // namespace engine::cmd::table

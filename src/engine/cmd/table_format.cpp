@@ -14,6 +14,7 @@
 #include "doc/table.h"
 #include "engine/cmd/table.h"
 #include "engine/cmd/table_style.h"
+#include "engine/json/doc_blocks.h"
 
 namespace engine::cmd::table {
 
@@ -217,6 +218,133 @@ Reply repeat_header(Session& s, const base::Json& params) {
     if (row >= t.rows.size()) return;
     bool& header = t.rows[row].props.header;
     header = value.value_or(!header);
+  });
+}
+
+namespace {
+
+constexpr std::string_view kSettingKeys[] = {"align",     "width",         "widthPct",   "indent",
+                                             "rowHeight", "rowHeightRule", "allowBreak", "headerRow",
+                                             "columnWidth", "cellWidth",   "valign"};
+
+// A number under the key: its value when finite, none otherwise (another type included).
+std::optional<double> number_of(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  const double d = v->get<double>();
+  return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+bool is_null_at(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  return v != nullptr && v->is_null();
+}
+
+float clamped(double v, double lo, double hi) { return static_cast<float>(std::clamp(v, lo, hi)); }
+
+base::Json properties_report(const Session& s, doc::PathView path, std::uint32_t row, std::uint32_t cell) {
+  const doc::Table* t = s.doc.table_at(s.selection.focus.story, path);
+  base::Json out = json::to_value_table_props(t != nullptr ? t->props : doc::TableProps{});
+  out["row"] = nullptr;
+  out["columnWidth"] = nullptr;
+  out["cell"] = nullptr;
+  if (t == nullptr) return out;
+  if (row < t->rows.size()) {
+    out["row"] = json::to_value_row_props(t->rows[row].props);
+    if (cell < t->rows[row].cells.size()) out["cell"] = json::to_value_cell_props(t->rows[row].cells[cell].props);
+  }
+  const std::size_t column = t->grid_column_of(row, cell);
+  if (column < t->grid.size() && std::isfinite(t->grid[column])) {
+    out["columnWidth"] = t->grid[column];
+  }
+  return out;
+}
+
+}  // namespace
+
+Reply properties(Session& s, const base::Json& params) {
+  const std::optional<doc::Path> path = caret_table_path(s);
+  if (!path) return fail(CommandError::unavailable(std::string(kNotInTable)));
+  const doc::Path& caret = s.selection.focus.path;
+  const std::uint32_t row = caret[caret.size() - 3];
+  const std::uint32_t cell = caret[caret.size() - 2];
+  const bool any = params.is_object() && std::any_of(std::begin(kSettingKeys), std::end(kSettingKeys),
+                                                     [&](std::string_view k) { return params.contains(k); });
+  if (!any) return properties_report(s, *path, row, cell);
+
+  std::optional<doc::Align> align;
+  if (std::optional<std::string> v = optional_str(params, "align")) {
+    if (*v == "left") align = doc::Align::Left;
+    else if (*v == "center") align = doc::Align::Center;
+    else if (*v == "right") align = doc::Align::Right;
+    else return fail(CommandError::bad_params(fmt::format("unknown table alignment `{}`", *v)));
+  }
+  std::optional<doc::HeightRule> rule;
+  if (std::optional<std::string> v = optional_str(params, "rowHeightRule")) {
+    if (*v == "atLeast") rule = doc::HeightRule::AtLeast;
+    else if (*v == "exact") rule = doc::HeightRule::Exact;
+    else return fail(CommandError::bad_params(fmt::format("unknown height rule `{}`", *v)));
+  }
+  std::optional<doc::VAlign> valign;
+  if (std::optional<std::string> v = optional_str(params, "valign")) {
+    if (*v == "top") valign = doc::VAlign::Top;
+    else if (*v == "center") valign = doc::VAlign::Center;
+    else if (*v == "bottom") valign = doc::VAlign::Bottom;
+    else return fail(CommandError::bad_params(fmt::format("unknown vertical alignment `{}`", *v)));
+  }
+  const std::optional<double> width = number_of(params, "width");
+  const bool width_null = is_null_at(params, "width");
+  const std::optional<double> width_pct = number_of(params, "widthPct");
+  const std::optional<double> indent = number_of(params, "indent");
+  const std::optional<double> column_width = number_of(params, "columnWidth");
+  const std::optional<double> row_height = number_of(params, "rowHeight");
+  const bool row_height_null = is_null_at(params, "rowHeight");
+  const std::optional<bool> allow_break = optional_bool(params, "allowBreak");
+  const std::optional<bool> header_row = optional_bool(params, "headerRow");
+  const std::optional<double> cell_width = number_of(params, "cellWidth");
+  const bool cell_width_null = is_null_at(params, "cellWidth");
+
+  return change_table(s, [&](doc::Table& t) {
+    if (align) t.props.align = align;
+    if (indent) t.props.indent = clamped(*indent, -1584, 1584);
+    if (column_width) {
+      const std::size_t g = t.grid_column_of(row, cell);
+      if (g < t.grid.size()) {
+        t.grid[g] = clamped(*column_width, 6, 1584);
+        t.props.width.reset();
+        t.props.widthPct.reset();
+        t.sync_cell_widths();
+      }
+    }
+    if (width) {
+      t.props.width = clamped(*width, 6, 1584);
+      t.props.widthPct.reset();
+    } else if (width_null) {
+      t.props.width.reset();
+      t.props.widthPct.reset();
+    }
+    if (width_pct) t.props.widthPct = clamped(*width_pct, 1, 100);
+    if (row >= t.rows.size()) return;
+    doc::RowProps& rp = t.rows[row].props;
+    if (row_height) {
+      rp.height = clamped(*row_height, 1, 1584);
+      rp.heightRule = rule.value_or(doc::HeightRule::AtLeast);
+    } else if (row_height_null) {
+      rp.height.reset();
+      rp.heightRule = doc::HeightRule::Auto;
+    } else if (rule && rp.height) {
+      rp.heightRule = *rule;
+    }
+    if (allow_break) rp.cantSplit = !*allow_break;
+    if (header_row) rp.header = *header_row;
+    if (cell >= t.rows[row].cells.size()) return;
+    doc::CellProps& cp = t.rows[row].cells[cell].props;
+    if (cell_width) {
+      cp.width = clamped(*cell_width, 6, 1584);
+    } else if (cell_width_null) {
+      cp.width.reset();
+    }
+    if (valign) cp.valign = *valign;
   });
 }
 
