@@ -492,6 +492,43 @@ TEST(TableFormat, RepeatHeaderTogglesOrSetsTheCaretRow) {
   EXPECT_FALSE(table_of(s).rows[0].props.header);
 }
 
+// ---- Sizing ----
+
+TEST(TableSizing, DistributeAndSetWidthsAndHeights) {
+  doc::Table t = grid_table(3, 3);
+  t.grid = {50, 100, 150};
+  t.rows[0].props.height = 12;
+  t.rows[2].props.height = 30;
+  t.rows[2].props.heightRule = doc::HeightRule::Exact;
+  t.props.width = 300;
+  Session s = session_with(std::move(t), 1, 1);
+  run(s, "table.distributeColumns");
+  EXPECT_EQ(table_of(s).grid, (std::vector<float>{100, 100, 100}));
+  EXPECT_EQ(table_of(s).rows[2].cells[0].props.width, std::optional<float>(100));
+  run(s, "table.distributeRows");
+  for (const doc::Row& r : table_of(s).rows) EXPECT_EQ(r.props.height, std::optional<float>(30));
+  EXPECT_EQ(table_of(s).rows[2].props.heightRule, doc::HeightRule::Exact);
+  EXPECT_EQ(table_of(s).rows[0].props.heightRule, doc::HeightRule::Auto);
+
+  EXPECT_EQ(error_of(s, "table.columnWidth"), "bad parameters: `width` (number) is required");
+  run(s, "table.columnWidth", Json{{"width", 2}});
+  EXPECT_EQ(table_of(s).grid, (std::vector<float>{100, 6, 100}));
+  EXPECT_FALSE(table_of(s).props.width.has_value());
+  EXPECT_EQ(table_of(s).rows[0].cells[1].props.width, std::optional<float>(6));
+
+  EXPECT_EQ(error_of(s, "table.rowHeight", Json{{"height", "x"}}), "bad parameters: `height` (number) is required");
+  EXPECT_EQ(error_of(s, "table.rowHeight", Json{{"height", 20}, {"rule", "tall"}}),
+            "bad parameters: unknown height rule `tall`");
+  run(s, "table.rowHeight", Json{{"height", 5000}, {"rule", "exact"}});
+  EXPECT_EQ(table_of(s).rows[1].props.height, std::optional<float>(1584));
+  EXPECT_EQ(table_of(s).rows[1].props.heightRule, doc::HeightRule::Exact);
+  EXPECT_EQ(table_of(s).rows[0].props.height, std::optional<float>(30));
+
+  Session none = session_with(grid_table(2, 1));
+  run(none, "table.distributeRows");
+  EXPECT_EQ(table_of(none).rows[1].props.height, std::optional<float>(18));
+}
+
 // ---- Table styles ----
 
 TEST(TableStyleCommands, DeleteStyleTakesTheNamedOrTheCaretTablesStyle) {

@@ -90,4 +90,11 @@ Reply text_direction(Session& s, const base::Json& params);
 Reply repeat_header(Session& s, const base::Json& params);
 Reply properties(Session& s, const base::Json& params);
 
+// ---- Sizing handlers ----
+
+Reply distribute_columns(Session& s, const base::Json& params);
+Reply distribute_rows(Session& s, const base::Json& params);
+Reply column_width(Session& s, const base::Json& params);
+Reply row_height(Session& s, const base::Json& params);
+
 }  // namespace engine::cmd::table

@@ -348,4 +348,59 @@ Reply properties(Session& s, const base::Json& params) {
   });
 }
 
+// ---- Sizing ----
+
+Reply distribute_columns(Session& s, const base::Json&) {
+  return change_table(s, [](doc::Table& t) {
+    if (t.grid.empty()) return;
+    float sum = 0;
+    for (float w : t.grid) sum += w;
+    std::fill(t.grid.begin(), t.grid.end(), sum / static_cast<float>(t.grid.size()));
+    t.sync_cell_widths();
+  });
+}
+
+Reply distribute_rows(Session& s, const base::Json&) {
+  return change_table(s, [](doc::Table& t) {
+    float height = 0;
+    for (const doc::Row& row : t.rows) {
+      if (row.props.height) height = std::max(height, *row.props.height);
+    }
+    height = std::max(height, 18.0F);
+    for (doc::Row& row : t.rows) row.props.height = height;
+  });
+}
+
+Reply column_width(Session& s, const base::Json& params) {
+  auto width = require_f32(params, "width");
+  if (!width) return fail(width.error());
+  const doc::Path& caret = s.selection.focus.path;
+  return change_table(s, [&](doc::Table& t) {
+    const std::size_t g = t.grid_column_of(caret[caret.size() - 3], caret[caret.size() - 2]);
+    if (g >= t.grid.size()) return;
+    t.grid[g] = std::clamp(*width, 6.0F, 1584.0F);
+    t.props.width.reset();
+    t.props.widthPct.reset();
+    t.sync_cell_widths();
+  });
+}
+
+Reply row_height(Session& s, const base::Json& params) {
+  auto height = require_f32(params, "height");
+  if (!height) return fail(height.error());
+  doc::HeightRule rule = doc::HeightRule::AtLeast;
+  if (std::optional<std::string> v = optional_str(params, "rule")) {
+    if (*v == "atLeast") rule = doc::HeightRule::AtLeast;
+    else if (*v == "exact") rule = doc::HeightRule::Exact;
+    else return fail(CommandError::bad_params(fmt::format("unknown height rule `{}`", *v)));
+  }
+  const doc::Path& caret = s.selection.focus.path;
+  return change_table(s, [&](doc::Table& t) {
+    const std::size_t row = caret[caret.size() - 3];
+    if (row >= t.rows.size()) return;
+    t.rows[row].props.height = std::clamp(*height, 1.0F, 1584.0F);
+    t.rows[row].props.heightRule = rule;
+  });
+}
+
 }  // namespace engine::cmd::table
