@@ -492,6 +492,50 @@ TEST(TableFormat, RepeatHeaderTogglesOrSetsTheCaretRow) {
   EXPECT_FALSE(table_of(s).rows[0].props.header);
 }
 
+// ---- Sorting ----
+
+// A one-column table of the texts.
+doc::Table column_of(std::initializer_list<std::string_view> texts) {
+  doc::Table t = grid_table(texts.size(), 1);
+  std::size_t r = 0;
+  for (std::string_view text : texts) t.rows[r++].cells[0].blocks = doc::Blocks{doc::share_block(para(text))};
+  return t;
+}
+
+std::vector<std::string> column_texts(const Session& s) {
+  std::vector<std::string> out;
+  for (const doc::Row& r : table_of(s).rows) out.push_back(table::cell_text(r.cells.at(0)));
+  return out;
+}
+
+TEST(TableSort, NumbersAndHeaders) {
+  struct Case {
+    const char* name;
+    bool header_row;
+    Json params;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"numbers", false, Json::object(), {"9", "10", "1,000", "Name"}},
+      {"repeated header stays", true, Json::object(), {"Name", "9", "10", "1,000"}},
+      {"header forced off", true, Json{{"header", false}}, {"9", "10", "1,000", "Name"}},
+      {"descending", true, Json{{"descending", true}, {"column", -2}}, {"Name", "1,000", "10", "9"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc::Table t = column_of({"Name", "10", "9", "1,000"});
+    t.rows[0].props.header = c.header_row;
+    Session s = session_with(std::move(t), 1, 0);
+    const Selection before = s.selection;
+    run(s, "table.sort", c.params);
+    EXPECT_EQ(column_texts(s), c.want);
+    EXPECT_EQ(s.selection, before);
+  }
+  Session one = session_with(column_of({"b"}));
+  run(one, "table.sort", Json{{"header", false}});
+  EXPECT_EQ(column_texts(one), std::vector<std::string>{"b"});
+}
+
 // ---- Sizing ----
 
 TEST(TableSizing, DistributeAndSetWidthsAndHeights) {

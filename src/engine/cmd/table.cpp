@@ -67,7 +67,7 @@ constexpr CommandRow kRows[] = {
      kInTable, &row_height, true},
     {"table.repeatHeader", "Repeat Header Rows", kData, kNone, "{}", kInTable, &repeat_header, true},
     {"table.sort", "Sort", kData, kNone, R"({"column"?: n, "descending"?: bool, "header"?: bool})", kInTable,
-     nullptr, true},
+     &sort, true},
     {"table.toText", "Convert to Text", kData, kNone, R"({"separator"?: "tab|comma|paragraph"})", kInTable,
      nullptr, true},
     {"table.formula", "Formula", kData, kNone, R"x({"formula"?: "=SUM(ABOVE)"})x", kInTable, nullptr, true},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -14,7 +15,9 @@
 #include "doc/table.h"
 #include "engine/cmd/table.h"
 #include "engine/cmd/table_style.h"
+#include "base/merge_sort.h"
 #include "engine/json/doc_blocks.h"
+#include "engine/json/sort_mark.h"
 
 namespace engine::cmd::table {
 
@@ -345,6 +348,33 @@ Reply properties(Session& s, const base::Json& params) {
       cp.width.reset();
     }
     if (valign) cp.valign = *valign;
+  });
+}
+
+// ---- Sorting ----
+
+Reply sort(Session& s, const base::Json& params) {
+  std::size_t column = 0;
+  if (const base::Json* v = param(params, "column"); v != nullptr && v->is_number()) {
+    if (v->is_number_unsigned()) {
+      column = static_cast<std::size_t>(v->get<std::uint64_t>());
+    } else if (!v->is_number_integer()) {
+      const double d = v->get<double>();
+      if (std::isfinite(d) && d >= 0) {
+        column = d >= 1e18 ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(d);
+      }
+    }
+  }
+  const bool descending = optional_bool(params, "descending").value_or(false);
+  const std::optional<bool> header = optional_bool(params, "header");
+  return change_table(s, [&](doc::Table& t) {
+    if (t.rows.empty()) return;
+    const std::size_t h = header.value_or(t.rows.front().props.header) ? 1 : 0;
+    if (t.rows.size() <= h + 1) return;
+    base::merge_sort(t.rows.begin() + static_cast<std::ptrdiff_t>(h), t.rows.end(),
+                     [&](const doc::Row& a, const doc::Row& b) {
+                       return sort_row_less(a, b, column, descending);
+                     });
   });
 }
 
