@@ -2,6 +2,8 @@
 // run through the session's dispatcher on small fixture tables.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -534,6 +536,43 @@ TEST(TableSort, NumbersAndHeaders) {
   Session one = session_with(column_of({"b"}));
   run(one, "table.sort", Json{{"header", false}});
   EXPECT_EQ(column_texts(one), std::vector<std::string>{"b"});
+}
+
+// ---- Formulas ----
+
+TEST(TableFormula, ComputesOverTheCellsAboveOrLeftAndInsertsAField) {
+  struct Case {
+    Json params;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {Json::object(), "1203.50"},
+      {Json{{"formula", "=count(above)"}}, "2"},
+      {Json{{"formula", "=average(above)"}}, "601.75"},
+      {Json{{"formula", "=MAX(ABOVE)"}}, "1200"},
+      {Json{{"formula", "=MIN(ABOVE)"}}, "3.50"},
+      {Json{{"formula", "=PRODUCT(ABOVE)"}}, "4200"},
+      {Json{{"formula", "=SUM(LEFT)"}}, "0"},
+      {Json{{"formula", "=MAX(LEFT)"}}, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params.dump());
+    Session s = session_with(column_of({"$1,200", "abc", "3.5", ""}), 3, 0);
+    EXPECT_EQ(run(s, "table.formula", c.params), (Json{{"result", c.result}}));
+    const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{1, 3, 0, 0});
+    ASSERT_EQ(p->objects.size(), 1u);
+    const auto* field = p->objects[0].get_if<doc::obj::Field>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->result, c.result);
+    std::string upper = c.params.value("formula", std::string("=SUM(ABOVE)"));
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(field->instr, upper);
+    EXPECT_EQ(s.selection, Selection::caret(at({1, 3, 0, 0}, p->text.size())));
+  }
+  EXPECT_EQ(table::format_formula_result(-0.0), "0");
+  EXPECT_EQ(table::format_formula_result(1e15), "1000000000000000.00");
+  EXPECT_EQ(table::format_formula_result(-2.5), "-2.50");
+  EXPECT_EQ(table::format_formula_result(std::numeric_limits<double>::infinity()), "inf");
 }
 
 // ---- Sizing ----

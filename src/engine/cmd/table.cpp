@@ -70,7 +70,7 @@ constexpr CommandRow kRows[] = {
      &sort, true},
     {"table.toText", "Convert to Text", kData, kNone, R"({"separator"?: "tab|comma|paragraph"})", kInTable,
      nullptr, true},
-    {"table.formula", "Formula", kData, kNone, R"x({"formula"?: "=SUM(ABOVE)"})x", kInTable, nullptr, true},
+    {"table.formula", "Formula", kData, kNone, R"x({"formula"?: "=SUM(ABOVE)"})x", kInTable, &formula, true},
     {"table.selectTable", "Select Table", kSelect, kNone, "{}", kInTable, &select_table, false},
     {"table.selectRow", "Select Row", kSelect, kNone, "{}", kInTable, &select_row, false},
     {"table.selectCell", "Select Cell", kSelect, kNone, "{}", kInTable, &select_cell, false},

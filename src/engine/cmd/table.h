@@ -95,6 +95,14 @@ Reply properties(Session& s, const base::Json& params);
 // Reorders the rows by the text of one cell (stable; a repeated header row stays on top).
 Reply sort(Session& s, const base::Json& params);
 
+// Computes SUM, AVERAGE, COUNT, MAX, MIN or PRODUCT over the numbers above or left of the
+// caret cell and inserts the result at the caret as a field; answers {"result": text}.
+Reply formula(Session& s, const base::Json& params);
+
+// The text of a formula result: whole numbers below 1e15 in plain digits, others with two
+// decimals; "NaN", "inf" and "-inf" for the values that are not finite.
+std::string format_formula_result(double r);
+
 // ---- Sizing handlers ----
 
 Reply distribute_columns(Session& s, const base::Json& params);

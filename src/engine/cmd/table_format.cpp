@@ -5,17 +5,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "base/merge_sort.h"
 #include "doc/block.h"
 #include "doc/document.h"
 #include "doc/table.h"
 #include "engine/cmd/table.h"
 #include "engine/cmd/table_style.h"
-#include "base/merge_sort.h"
+#include "engine/cmd/table_text.h"
 #include "engine/json/doc_blocks.h"
 #include "engine/json/sort_mark.h"
 
@@ -376,6 +378,79 @@ Reply sort(Session& s, const base::Json& params) {
                        return sort_row_less(a, b, column, descending);
                      });
   });
+}
+
+// ---- Formulas ----
+
+std::string format_formula_result(double r) {
+  if (std::isnan(r)) return "NaN";
+  if (std::isinf(r)) return r < 0 ? "-inf" : "inf";
+  if (std::fabs(r) < 1e15 && r == std::trunc(r)) {
+    if (r == 0) return "0";
+    return fmt::format("{}", static_cast<std::int64_t>(r));
+  }
+  return fmt::format("{:.2f}", r);
+}
+
+Reply formula(Session& s, const base::Json& params) {
+  const std::optional<doc::Path> path = caret_table_path(s);
+  if (!path) return fail(CommandError::unavailable(std::string(kNotInTable)));
+  std::string f = "=SUM(ABOVE)";
+  if (const base::Json* v = param(params, "formula"); v != nullptr && v->is_string()) f = v->get<std::string>();
+  for (char& c : f) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  const doc::Table* t = s.doc.table_at(s.selection.focus.story, *path);
+  if (t == nullptr) return fail(CommandError::failed("no table"));
+  const doc::Path& caret = s.selection.focus.path;
+  const std::uint32_t row = caret[caret.size() - 3];
+  const std::uint32_t cell = caret[caret.size() - 2];
+
+  std::vector<double> values;
+  const auto take = [&values](const doc::Cell& c) {
+    if (std::optional<double> n = cell_number(c)) values.push_back(*n);
+  };
+  if (f.find("LEFT") != std::string::npos) {
+    if (row < t->rows.size()) {
+      const auto& cells = t->rows[row].cells;
+      for (std::size_t k = 0; k < cell && k < cells.size(); ++k) take(cells[k]);
+    }
+  } else {
+    for (std::size_t r = 0; r < row && r < t->rows.size(); ++r) {
+      if (cell < t->rows[r].cells.size()) take(t->rows[r].cells[cell]);
+    }
+  }
+
+  const auto starts = [&f](std::string_view head) { return f.starts_with(head); };
+  double result = -0.0;
+  if (starts("=AVERAGE")) {
+    double sum = -0.0;
+    for (double v : values) sum += v;
+    result = values.empty() ? 0 : sum / static_cast<double>(values.size());
+  } else if (starts("=COUNT")) {
+    result = static_cast<double>(values.size());
+  } else if (starts("=MAX") || starts("=MIN")) {
+    // No number at all gives 0, as an empty average does.
+    const bool max = starts("=MAX");
+    std::optional<double> best;
+    for (double v : values) {
+      if (!best || (max ? v > *best : v < *best)) best = v;
+    }
+    result = best.value_or(0);
+  } else if (starts("=PRODUCT")) {
+    result = 1;
+    for (double v : values) result *= v;
+  } else {
+    for (double v : values) result += v;
+  }
+
+  std::string text = format_formula_result(result);
+  auto end = s.doc.insert_object(s.selection.focus, doc::obj::Field{f, text, false}, s.caret_char_props());
+  if (!end) return fail(CommandError::from_edit_error(end.error()));
+  s.selection = Selection::caret(*end);
+  base::Json reply = base::Json::object();
+  reply["result"] = std::move(text);
+  return reply;
 }
 
 // ---- Sizing ----
