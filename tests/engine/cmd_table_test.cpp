@@ -494,6 +494,37 @@ TEST(TableFormat, RepeatHeaderTogglesOrSetsTheCaretRow) {
   EXPECT_FALSE(table_of(s).rows[0].props.header);
 }
 
+// ---- Conversion ----
+
+TEST(TableConversion, ToTextWritesARowPerLine) {
+  struct Case {
+    Json params;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {Json::object(), {"before", "0.0\t0.1", "1.0\t1.1", "after"}},
+      {Json{{"separator", "comma"}}, {"before", "0.0,0.1", "1.0,1.1", "after"}},
+      {Json{{"separator", "paragraph"}}, {"before", "0.0", "0.1", "1.0", "1.1", "after"}},
+      {Json{{"separator", 5}}, {"before", "0.0\t0.1", "1.0\t1.1", "after"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params.dump());
+    Session s = session_with(grid_table(2, 2), 1, 1);
+    run(s, "table.toText", c.params);
+    std::vector<std::string> got;
+    for (std::uint32_t i = 0; i < s.doc.body.size(); ++i) got.push_back(text_of(s, {i}));
+    EXPECT_EQ(got, c.want);
+    EXPECT_EQ(s.selection, Selection::caret(at({1}, 0)));
+  }
+  // A cell of two paragraphs splits its row's line in two.
+  doc::Table t = grid_table(1, 2);
+  t.rows[0].cells[0].blocks.push_back(doc::share_block(para("y")));
+  Session two = session_with(std::move(t));
+  run(two, "table.toText");
+  EXPECT_EQ(text_of(two, {1}), "0.0");
+  EXPECT_EQ(text_of(two, {2}), "y\t0.1");
+}
+
 // ---- Sorting ----
 
 // A one-column table of the texts.

@@ -9,6 +9,7 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "doc/table.h"
+#include "engine/cmd/table_text.h"
 
 namespace engine::cmd::table {
 
@@ -69,7 +70,7 @@ constexpr CommandRow kRows[] = {
     {"table.sort", "Sort", kData, kNone, R"({"column"?: n, "descending"?: bool, "header"?: bool})", kInTable,
      &sort, true},
     {"table.toText", "Convert to Text", kData, kNone, R"({"separator"?: "tab|comma|paragraph"})", kInTable,
-     nullptr, true},
+     &to_text, true},
     {"table.formula", "Formula", kData, kNone, R"x({"formula"?: "=SUM(ABOVE)"})x", kInTable, &formula, true},
     {"table.selectTable", "Select Table", kSelect, kNone, "{}", kInTable, &select_table, false},
     {"table.selectRow", "Select Row", kSelect, kNone, "{}", kInTable, &select_row, false},
@@ -406,6 +407,42 @@ Reply split_table(Session& s, const base::Json&) {
     return fail(CommandError::from_edit_error(done.error()));
   }
   s.selection = Selection::caret(doc::Pos{story, para_path, 0});
+  return selection_reply(s);
+}
+
+Reply to_text(Session& s, const base::Json& params) {
+  auto caret = require_caret(s);
+  if (!caret) return fail(caret.error());
+  const std::optional<std::string> kind = optional_str(params, "separator");
+  const std::string_view separator = kind == "paragraph" ? "\n" : kind == "comma" ? "," : "\t";
+  const doc::StoryRef story = caret_story(s);
+  const doc::Table* t = s.doc.table_at(story, caret->table);
+  if (t == nullptr) return fail(CommandError::failed("no table"));
+  const std::vector<doc::Row> rows = t->rows;
+  if (auto removed = s.doc.remove_block(story, caret->table); !removed) {
+    return fail(CommandError::from_edit_error(removed.error()));
+  }
+  const std::uint32_t first = doc::path_last(caret->table);
+  std::uint32_t k = first;
+  for (const doc::Row& row : rows) {
+    std::string line;
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      if (c > 0) line += separator;
+      line += cell_text(row.cells[c]);
+    }
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t cut = line.find('\n', from);
+      const std::string_view piece = std::string_view(line).substr(from, cut - from);
+      auto done = s.doc.insert_block(story, doc::path_with_last(caret->table, k),
+                                     doc::Paragraph::from_text(piece, doc::CharProps{}));
+      if (!done) return fail(CommandError::from_edit_error(done.error()));
+      ++k;
+      if (cut == std::string::npos) break;
+      from = cut + 1;
+    }
+  }
+  s.selection = Selection::caret(doc::Pos{story, doc::path_with_last(caret->table, first), 0});
   return selection_reply(s);
 }
 

@@ -90,6 +90,11 @@ Reply text_direction(Session& s, const base::Json& params);
 Reply repeat_header(Session& s, const base::Json& params);
 Reply properties(Session& s, const base::Json& params);
 
+// ---- Conversion ----
+
+// Replaces the caret's table by paragraphs: one line per row, cells joined by the separator.
+Reply to_text(Session& s, const base::Json& params);
+
 // ---- Data handlers ----
 
 // Reorders the rows by the text of one cell (stable; a repeated header row stays on top).
