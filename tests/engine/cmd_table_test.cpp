@@ -525,6 +525,30 @@ TEST(TableConversion, ToTextWritesARowPerLine) {
   EXPECT_EQ(text_of(two, {2}), "y\t0.1");
 }
 
+TEST(TableConversion, FromTextMakesARowPerParagraph) {
+  Session s = session_of({"intro", "a\t b \tc", "d", "e\t", "end"});
+  s.selection = Selection{at({3}, 1), at({1}, 0)};
+  run(s, "table.fromText");
+  ASSERT_EQ(s.doc.body.size(), 3u);
+  const doc::Table& t = table_of(s);
+  EXPECT_EQ(texts_of(t), (std::vector<std::vector<std::string>>{{"a", "b", "c"}, {"d", "", ""}, {"e", "", ""}}));
+  EXPECT_EQ(t.props.style, std::optional<std::string>("TableGrid"));
+  float sum = 0;
+  for (float w : t.grid) sum += w;
+  EXPECT_NEAR(sum, table::text_width_at_caret(s), 0.01);
+  EXPECT_EQ(text_of(s, {2}), "end");
+  EXPECT_EQ(s.selection, Selection::caret(at({1, 0, 0, 0}, 0)));
+
+  Session comma = session_of({"x,y"});
+  run(comma, "table.fromText", Json{{"separator", "comma"}});
+  EXPECT_EQ(texts_of(table_of(comma, {0})), (std::vector<std::vector<std::string>>{{"x", "y"}}));
+
+  Session across = session_with(grid_table(1, 1));
+  across.selection = Selection{at({0}, 0), at({1, 0, 0, 0}, 0)};
+  EXPECT_EQ(error_of(across, "table.fromText"), "select paragraphs to convert");
+  EXPECT_EQ(across.doc.body.size(), 3u);
+}
+
 // ---- Sorting ----
 
 // A one-column table of the texts.

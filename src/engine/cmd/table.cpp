@@ -9,6 +9,7 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "doc/table.h"
+#include "engine/cmd/layout.h"
 #include "engine/cmd/table_text.h"
 
 namespace engine::cmd::table {
@@ -79,7 +80,7 @@ constexpr CommandRow kRows[] = {
      R"({"align"?: "left|center|right", "width"?: pt|null, "widthPct"?: percent, "indent"?: pt, "rowHeight"?: pt|null, "rowHeightRule"?: "atLeast|exact", "allowBreak"?: bool, "headerRow"?: bool, "columnWidth"?: pt, "cellWidth"?: pt|null, "valign"?: "top|center|bottom"} (row, column and cell settings apply to the caret's; without settings it returns the current ones))",
      kInTable, &properties, true},
     {"table.fromText", "Convert Text to Table", kInsertTables, kNone, R"({"separator"?: "tab|comma"})", nullptr,
-     nullptr, true},
+     &from_text, true},
     {"table.quick", "Quick Tables", kInsertTables, kNone, R"({"kind"?: "calendar|tabular|matrix"})", nullptr,
      nullptr, true},
 };
@@ -443,6 +444,56 @@ Reply to_text(Session& s, const base::Json& params) {
     }
   }
   s.selection = Selection::caret(doc::Pos{story, doc::path_with_last(caret->table, first), 0});
+  return selection_reply(s);
+}
+
+float text_width_at_caret(const Session& s) {
+  const doc::SectionProps p = layout::section_at_caret(s);
+  return std::max(p.pageW - p.marginLeft - p.marginRight - p.gutter, 18.0F);
+}
+
+Reply from_text(Session& s, const base::Json& params) {
+  const char separator = optional_str(params, "separator") == "comma" ? ',' : '\t';
+  const auto [start, end] = s.selection.ordered();
+  const bool same_list = start.story == end.story && start.path.size() == end.path.size() && !start.path.empty() &&
+                         std::equal(start.path.begin(), start.path.end() - 1, end.path.begin());
+  if (!same_list) return fail(CommandError::failed("select paragraphs to convert"));
+  const std::uint32_t m = start.path.back();
+  const std::uint32_t n = end.path.back();
+  std::vector<std::string> lines;
+  for (std::uint32_t i = m; i <= n; ++i) {
+    const doc::Block* b = s.doc.block_at(start.story, doc::path_with_last(start.path, i));
+    if (b != nullptr && b->para() != nullptr) lines.push_back(b->para()->plain_text());
+    if (i == n) break;
+  }
+  const std::size_t columns = std::min(max_field_count(lines, separator, 1), doc::Table::kMaxColumns);
+  const std::size_t rows = std::clamp<std::size_t>(lines.size(), 1, doc::Table::kMaxRows);
+  doc::Table t = doc::Table::create(rows, columns, text_width_at_caret(s));
+  for (std::size_t r = 0; r < lines.size() && r < t.rows.size(); ++r) {
+    std::size_t from = 0;
+    for (std::size_t k = 0;; ++k) {
+      const std::size_t cut = lines[r].find(separator, from);
+      if (k < t.rows[r].cells.size()) {
+        const std::string_view piece = std::string_view(lines[r]).substr(from, cut - from);
+        t.rows[r].cells[k].blocks =
+            doc::Blocks{doc::share_block(doc::Paragraph::from_text(doc::trim_white_space(piece), doc::CharProps{}))};
+      }
+      if (cut == std::string::npos) break;
+      from = cut + 1;
+    }
+  }
+  for (std::uint32_t i = n;; --i) {
+    if (auto removed = s.doc.remove_block(start.story, doc::path_with_last(start.path, i)); !removed) {
+      return fail(CommandError::from_edit_error(removed.error()));
+    }
+    if (i == m) break;
+  }
+  if (auto done = s.doc.insert_block(start.story, start.path, std::move(t)); !done) {
+    return fail(CommandError::from_edit_error(done.error()));
+  }
+  doc::Path caret = start.path;
+  caret.insert(caret.end(), {0, 0, 0});
+  s.selection = Selection::caret(doc::Pos{start.story, std::move(caret), 0});
   return selection_reply(s);
 }
 

@@ -95,6 +95,13 @@ Reply properties(Session& s, const base::Json& params);
 // Replaces the caret's table by paragraphs: one line per row, cells joined by the separator.
 Reply to_text(Session& s, const base::Json& params);
 
+// Turns the selected paragraphs of one block list into a table, a row per paragraph and a
+// cell per separated piece.
+Reply from_text(Session& s, const base::Json& params);
+
+// The page width less the margins and gutter of the caret's section, at least 18 pt.
+float text_width_at_caret(const Session& s);
+
 // ---- Data handlers ----
 
 // Reorders the rows by the text of one cell (stable; a repeated header row stays on top).
