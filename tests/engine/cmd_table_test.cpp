@@ -549,6 +549,42 @@ TEST(TableConversion, FromTextMakesARowPerParagraph) {
   EXPECT_EQ(across.doc.body.size(), 3u);
 }
 
+TEST(TableConversion, QuickTablesStandBetweenTheHalvesOfTheCaretParagraph) {
+  struct Case {
+    Json params;
+    std::size_t rows, columns;
+    std::string style, first, last;
+  };
+  const std::vector<Case> cases = {
+      {Json{{"kind", "calendar"}}, 7, 7, "GridTable1Light", "M", ""},
+      {Json{{"kind", "matrix"}}, 4, 4, "GridTable4AccentBlue", "", "9"},
+      {Json::object(), 7, 2, "GridTable4AccentBlue", "Item", "2"},
+      {Json{{"kind", "weekly"}}, 7, 2, "GridTable4AccentBlue", "Item", "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params.dump());
+    Session s = session_of({"abcd"});
+    s.selection = Selection{at({0}, 1), at({0}, 3)};
+    run(s, "table.quick", c.params);
+    ASSERT_EQ(s.doc.body.size(), 3u);
+    EXPECT_EQ(text_of(s, {0}), "a");
+    EXPECT_EQ(text_of(s, {2}), "d");
+    const doc::Table& t = table_of(s);
+    ASSERT_EQ(t.rows.size(), c.rows);
+    EXPECT_EQ(t.grid.size(), c.columns);
+    EXPECT_EQ(t.props.style, std::optional<std::string>(c.style));
+    EXPECT_TRUE(t.rows[0].props.header);
+    EXPECT_FALSE(t.rows[1].props.header);
+    EXPECT_EQ(table::cell_text(t.rows.front().cells.front()), c.first);
+    EXPECT_EQ(table::cell_text(t.rows.back().cells.back()), c.last);
+    EXPECT_EQ(s.selection, Selection::caret(at({1, 0, 0, 0}, 0)));
+  }
+  Session cal = session_of({""});
+  run(cal, "table.quick", Json{{"kind", "calendar"}});
+  for (const doc::Cell& cell : table_of(cal).rows[6].cells) EXPECT_EQ(table::cell_text(cell), "");
+  EXPECT_EQ(table::cell_text(table_of(cal).rows[5].cells[4]), "31");
+}
+
 // ---- Sorting ----
 
 // A one-column table of the texts.

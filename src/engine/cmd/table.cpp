@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 #include <string_view>
 
@@ -82,10 +83,47 @@ constexpr CommandRow kRows[] = {
     {"table.fromText", "Convert Text to Table", kInsertTables, kNone, R"({"separator"?: "tab|comma"})", nullptr,
      &from_text, true},
     {"table.quick", "Quick Tables", kInsertTables, kNone, R"({"kind"?: "calendar|tabular|matrix"})", nullptr,
-     nullptr, true},
+     &quick_table, true},
 };
 
 constexpr std::string_view kNotInTable = "the cursor isn't in a table";
+
+// ---- Quick tables ----
+
+using PresetRow = std::initializer_list<std::string_view>;
+
+struct QuickTable {
+  std::string_view kind;
+  std::string_view style;
+  std::initializer_list<PresetRow> rows;
+};
+
+const QuickTable kQuickTables[] = {
+    {"tabular",
+     "GridTable4AccentBlue",
+     {{"Item", "Needed"},
+      {"Books", "1"},
+      {"Magazines", "3"},
+      {"Notebooks", "1"},
+      {"Paper pads", "1"},
+      {"Pens", "3"},
+      {"Pencils", "2"}}},
+    {"matrix",
+     "GridTable4AccentBlue",
+     {{"", "Column A", "Column B", "Column C"},
+      {"Row 1", "1", "2", "3"},
+      {"Row 2", "4", "5", "6"},
+      {"Row 3", "7", "8", "9"}}},
+    {"calendar",
+     "GridTable1Light",
+     {{"M", "T", "W", "T", "F", "S", "S"},
+      {"", "", "1", "2", "3", "4", "5"},
+      {"6", "7", "8", "9", "10", "11", "12"},
+      {"13", "14", "15", "16", "17", "18", "19"},
+      {"20", "21", "22", "23", "24", "25", "26"},
+      {"27", "28", "29", "30", "31", "", ""},
+      {""}}},
+};
 
 // ---- Caret ----
 
@@ -494,6 +532,40 @@ Reply from_text(Session& s, const base::Json& params) {
   doc::Path caret = start.path;
   caret.insert(caret.end(), {0, 0, 0});
   s.selection = Selection::caret(doc::Pos{start.story, std::move(caret), 0});
+  return selection_reply(s);
+}
+
+Reply quick_table(Session& s, const base::Json& params) {
+  const std::optional<std::string> kind = optional_str(params, "kind");
+  const QuickTable* preset = &kQuickTables[0];
+  for (const QuickTable& q : kQuickTables) {
+    if (kind == q.kind) preset = &q;
+  }
+  std::size_t columns = 1;
+  for (const PresetRow& row : preset->rows) columns = std::max(columns, row.size());
+  doc::Table t = doc::Table::create(preset->rows.size(), columns, text_width_at_caret(s));
+  t.props.style = std::string(preset->style);
+  std::size_t r = 0;
+  for (const PresetRow& row : preset->rows) {
+    std::size_t c = 0;
+    for (std::string_view text : row) {
+      t.rows[r].cells[c++].blocks = doc::Blocks{doc::share_block(doc::Paragraph::from_text(text, doc::CharProps{}))};
+    }
+    ++r;
+  }
+  t.rows.front().props.header = true;
+
+  const doc::StoryRef story = caret_story(s);
+  auto at = delete_selection(s);
+  if (!at) return fail(at.error());
+  auto second = s.doc.split_paragraph(*at);
+  if (!second) return fail(CommandError::from_edit_error(second.error()));
+  if (auto done = s.doc.insert_block(second->story, second->path, std::move(t)); !done) {
+    return fail(CommandError::from_edit_error(done.error()));
+  }
+  doc::Path caret = second->path;
+  caret.insert(caret.end(), {0, 0, 0});
+  s.selection = Selection::caret(doc::Pos{story, std::move(caret), 0});
   return selection_reply(s);
 }
 

@@ -102,6 +102,10 @@ Reply from_text(Session& s, const base::Json& params);
 // The page width less the margins and gutter of the caret's section, at least 18 pt.
 float text_width_at_caret(const Session& s);
 
+// Inserts a ready-made table ("calendar", "matrix" or, for anything else, "tabular") at the
+// caret, between the two halves of the caret's paragraph.
+Reply quick_table(Session& s, const base::Json& params);
+
 // ---- Data handlers ----
 
 // Reorders the rows by the text of one cell (stable; a repeated header row stays on top).
