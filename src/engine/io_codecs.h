@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/failure.h"
 #include "doc/document.h"
 #include "doc/paths.h"
@@ -140,6 +141,8 @@ struct Codecs {
   // ---- PDF and pages ----
   // Every page in order with the default export options.
   std::function<base::Result<Bytes>(const doc::Document&)> export_pdf;
+  // The same written into the file piece by piece as pages are finished.
+  std::function<base::Status(const doc::Document&, const base::ContentWriter&)> stream_pdf;
   std::function<LayoutSummary(const layout::DocumentLayout&)> summarize_layout;
   std::function<std::optional<CaretBox>(const layout::DocumentLayout&, const doc::Pos&)> caret_at;
   CaretQueries caret;

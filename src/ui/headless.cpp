@@ -24,6 +24,37 @@ void RecordingPainter::push_clip(const Rect& rect) { calls.push_back("clip " + r
 
 void RecordingPainter::pop_clip() { calls.push_back("unclip"); }
 
+namespace {
+
+std::string num(float v) { return fmt::format("{:.3f}", v == 0 ? 0.0F : v); }
+std::string colour_text(Color c) { return fmt::format("#{:02X}{:02X}{:02X}{:02X}", c.r, c.g, c.b, c.a); }
+std::string paint_text(Color fill, Stroke stroke) {
+  return fmt::format("fill {} stroke {} {}", colour_text(fill), num(stroke.width), colour_text(stroke.color));
+}
+
+}  // namespace
+
+void RecordingPainter::path(std::span<const Point> points, bool closed, Color fill, Stroke stroke) {
+  std::string call = closed ? "path closed" : "path open";
+  for (const Point& p : points) call += " " + num(p.x) + "," + num(p.y);
+  calls.push_back(call + " " + paint_text(fill, stroke));
+}
+
+void RecordingPainter::rounded_rect(const Rect& r, float radius, Color fill, Stroke stroke) {
+  calls.push_back(fmt::format("rrect {} {} {} {} radius {} {}", num(r.left), num(r.top), num(r.right), num(r.bottom),
+                              num(radius), paint_text(fill, stroke)));
+}
+
+void RecordingPainter::circle(Point centre, float radius, Color fill, Stroke stroke) {
+  calls.push_back(fmt::format("circle {},{} {} {}", num(centre.x), num(centre.y), num(radius), paint_text(fill, stroke)));
+}
+
+void RecordingPainter::text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size,
+                            FontFamily family, Color color) {
+  calls.push_back(fmt::format("text {},{} {} {} {} {} {} {}", num(anchor.x), num(anchor.y), static_cast<int>(horizontal),
+                              static_cast<int>(vertical), num(size), static_cast<int>(family), colour_text(color), text));
+}
+
 HeadlessContext::HeadlessContext() : waker_(std::make_shared<HeadlessWaker>()) {}
 
 void HeadlessContext::run_frame(App& app) {

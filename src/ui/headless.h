@@ -40,13 +40,21 @@ class HeadlessWaker : public Waker {
   std::atomic<double> last_delay_ms{0};
 };
 
-// One painting call, as text: "rect L T R B #RRGGBBAA", "image NAME L T R B", "clip ...", "unclip".
+// One painting call, as text: "rect L T R B #RRGGBBAA", "image NAME L T R B", "clip ...", "unclip",
+// and the vector shapes "path open|closed X,Y ... fill #.. stroke W #..", "rrect L T R B radius R
+// fill #.. stroke W #..", "circle X,Y R fill #.. stroke W #..", "text X,Y H V SIZE FAMILY #.. TEXT"
+// (numbers to 1/1000).
 class RecordingPainter : public Painter {
  public:
   void fill_rect(const Rect& rect, Color color) override;
   void image(const TextureHandle& texture, const Rect& rect) override;
   void push_clip(const Rect& rect) override;
   void pop_clip() override;
+  void path(std::span<const Point> points, bool closed, Color fill, Stroke stroke) override;
+  void rounded_rect(const Rect& rect, float radius, Color fill, Stroke stroke) override;
+  void circle(Point centre, float radius, Color fill, Stroke stroke) override;
+  void text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size, FontFamily family,
+            Color color) override;
   std::vector<std::string> calls;
   std::map<const Texture*, std::string> names;
 };
@@ -83,7 +91,7 @@ class HeadlessContext : public Context {
   float zoom_factor() const override { return zoom_; }
   void set_zoom_factor(float zoom) override { zoom_ = zoom; }
   float pixels_per_point() const override { return zoom_ * framebuffer_scale; }
-  std::optional<bool> system_dark() const override { return std::nullopt; }
+  std::optional<bool> system_dark() const override { return system_dark_mode; }
   WindowInfo window_info() const override { return info; }
   Rect screen_rect() const override { return {screen.left, screen.top, screen.right / zoom_, screen.bottom / zoom_}; }
   bool close_requested() const override { return close_request_now_; }
@@ -98,6 +106,7 @@ class HeadlessContext : public Context {
   TextureHandle load_texture(const std::string& name, const Image& image) override;
   Painter& painter() override { return painter_; }
   Memory& memory() override { return memory_; }
+  Styles& styles() override { return styles_; }
   std::shared_ptr<Waker> waker() override { return waker_; }
   std::optional<std::size_t> modal(const Modal& modal) override;
   void request_repaint() override { waker_->request_repaint(); }
@@ -106,6 +115,7 @@ class HeadlessContext : public Context {
   RecordingPainter& recorded() { return painter_; }
   HeadlessWaker& repaints() { return *waker_; }
   std::optional<Point> outer_position;
+  std::optional<bool> system_dark_mode;  // what system_dark reports
 
  private:
   RawInput input_;
@@ -114,6 +124,7 @@ class HeadlessContext : public Context {
   bool close_request_now_ = false;
   RecordingPainter painter_;
   Memory memory_;
+  Styles styles_{default_style(false), default_style(true), ThemePreference::System};
   std::shared_ptr<HeadlessWaker> waker_;
 };
 

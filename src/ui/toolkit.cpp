@@ -12,4 +12,45 @@ std::uint64_t memory_id(std::string_view name) {
   return h;
 }
 
+Style default_style(bool dark) {
+  Style style;
+  Visuals& v = style.visuals;
+  v.dark = dark;
+  const auto grey = [](std::uint8_t l) { return Color{l, l, l, 255}; };
+  if (dark) {
+    v.panel_fill = grey(27);
+    v.window_fill = grey(27);
+    v.window_stroke = {1, grey(60)};
+    v.extreme_background = grey(10);
+    v.faint_background = grey(5);
+    v.hyperlink = Color{90, 170, 255, 255};
+    v.selection_fill = Color{0, 92, 128, 255};
+    v.selection_stroke = {1, Color{192, 222, 255, 255}};
+    v.window_shadow = {{10, 20}, 15, 0, Color{0, 0, 0, 96}};
+    v.popup_shadow = {{6, 10}, 8, 0, Color{0, 0, 0, 96}};
+    v.noninteractive = {grey(27), {1, grey(60)}, {1, grey(140)}, 2};
+    v.inactive = {grey(60), {0, Color{0, 0, 0, 0}}, {1, grey(180)}, 2};
+    v.hovered = {grey(70), {1, grey(150)}, {1.5F, grey(240)}, 3};
+    v.active = {grey(55), {1, grey(255)}, {2, grey(255)}, 2};
+    v.open = {grey(45), {1, grey(60)}, {1, grey(210)}, 2};
+  } else {
+    v.panel_fill = grey(248);
+    v.window_fill = grey(248);
+    v.window_stroke = {1, grey(190)};
+    v.extreme_background = grey(255);
+    v.faint_background = grey(250);
+    v.hyperlink = Color{0, 155, 255, 255};
+    v.selection_fill = Color{144, 209, 255, 255};
+    v.selection_stroke = {1, Color{0, 83, 125, 255}};
+    v.window_shadow = {{10, 20}, 15, 0, Color{0, 0, 0, 25}};
+    v.popup_shadow = {{6, 10}, 8, 0, Color{0, 0, 0, 25}};
+    v.noninteractive = {grey(248), {1, grey(190)}, {1, grey(80)}, 2};
+    v.inactive = {grey(230), {0, Color{0, 0, 0, 0}}, {1, grey(60)}, 2};
+    v.hovered = {grey(220), {1, grey(105)}, {1.5F, grey(0)}, 3};
+    v.active = {grey(165), {1, grey(0)}, {2, grey(0)}, 2};
+    v.open = {grey(220), {1, grey(160)}, {1, grey(0)}, 2};
+  }
+  return style;
+}
+
 }  // namespace ui::toolkit

@@ -11,11 +11,16 @@
 #include <chrono>
 #include <clocale>
 #include <string_view>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "render/picture.h"
+#include "ui/program_icon.h"
+#include "ui/system_appearance.h"
 
 namespace ui::toolkit {
 namespace {
@@ -97,7 +102,157 @@ class DrawListPainter : public Painter {
     ImGui::GetBackgroundDrawList()->PushClipRect({r.left, r.top}, {r.right, r.bottom}, true);
   }
   void pop_clip() override { ImGui::GetBackgroundDrawList()->PopClipRect(); }
+
+  void path(std::span<const Point> points, bool closed, Color fill, Stroke stroke) override {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    std::vector<ImVec2> pts;
+    pts.reserve(points.size());
+    for (const Point& p : points) pts.push_back({p.x, p.y});
+    if (pts.empty()) return;
+    if (closed && fill.a != 0) fill_polygon(list, pts, im_color(fill));
+    if (stroke.width > 0 && stroke.color.a != 0) {
+      list->AddPolyline(pts.data(), static_cast<int>(pts.size()), im_color(stroke.color),
+                        closed ? ImDrawFlags_Closed : ImDrawFlags_None, stroke.width);
+    }
+  }
+  void rounded_rect(const Rect& r, float radius, Color fill, Stroke stroke) override {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    if (fill.a != 0) list->AddRectFilled({r.left, r.top}, {r.right, r.bottom}, im_color(fill), radius);
+    if (stroke.width > 0 && stroke.color.a != 0) {
+      list->AddRect({r.left, r.top}, {r.right, r.bottom}, im_color(stroke.color), radius, 0, stroke.width);
+    }
+  }
+  void circle(Point c, float radius, Color fill, Stroke stroke) override {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    if (fill.a != 0) list->AddCircleFilled({c.x, c.y}, radius, im_color(fill));
+    if (stroke.width > 0 && stroke.color.a != 0) list->AddCircle({c.x, c.y}, radius, im_color(stroke.color), 0, stroke.width);
+  }
+  void text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size, FontFamily,
+            Color color) override {
+    if (text.empty() || size <= 0) return;
+    ImFont* font = ImGui::GetFont();
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
+    const auto place = [](float at, float length, Align align) {
+      return align == Align::Min ? at : align == Align::Center ? at - length / 2 : at - length;
+    };
+    ImGui::GetBackgroundDrawList()->AddText(font, size, {place(anchor.x, extent.x, horizontal), place(anchor.y, extent.y, vertical)},
+                                            im_color(color), text.data(), text.data() + text.size());
+  }
+
+ private:
+  // Fills any simple polygon, convex or not, by ear clipping.
+  static void fill_polygon(ImDrawList* list, const std::vector<ImVec2>& pts, ImU32 colour) {
+    const std::size_t n = pts.size();
+    if (n < 3) return;
+    double area = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const ImVec2& a = pts[i];
+      const ImVec2& b = pts[(i + 1) % n];
+      area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    std::vector<std::size_t> idx(n);
+    for (std::size_t i = 0; i < n; ++i) idx[i] = area >= 0 ? i : n - 1 - i;
+    const auto cross = [](ImVec2 a, ImVec2 b, ImVec2 c) {
+      return static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(b.y - a.y) * (c.x - a.x);
+    };
+    const auto inside = [&](ImVec2 p, ImVec2 a, ImVec2 b, ImVec2 c) {
+      return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
+    };
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    std::size_t guard = 0;
+    while (idx.size() > 3 && guard < n * n) {
+      ++guard;
+      bool clipped = false;
+      for (std::size_t i = 0; i < idx.size(); ++i) {
+        const ImVec2 a = pts[idx[(i + idx.size() - 1) % idx.size()]], b = pts[idx[i]], c = pts[idx[(i + 1) % idx.size()]];
+        if (cross(a, b, c) <= 0) continue;
+        bool ear = true;
+        for (std::size_t j = 0; j < idx.size() && ear; ++j) {
+          const ImVec2 p = pts[idx[j]];
+          if (j == i || j == (i + 1) % idx.size() || j == (i + idx.size() - 1) % idx.size()) continue;
+          ear = !inside(p, a, b, c);
+        }
+        if (!ear) continue;
+        list->PrimReserve(3, 3);
+        list->PrimVtx(a, uv, colour);
+        list->PrimVtx(b, uv, colour);
+        list->PrimVtx(c, uv, colour);
+        idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
+        clipped = true;
+        break;
+      }
+      if (!clipped) break;  // degenerate outline: what is left is not filled
+    }
+    if (idx.size() == 3) {
+      list->PrimReserve(3, 3);
+      for (std::size_t k : idx) list->PrimVtx(pts[k], uv, colour);
+    }
+  }
 };
+
+// The program's emblem as the window's icon; a picture that does not decode leaves the default.
+void set_window_icon(SDL_Window* window) {
+  std::optional<render::PicturePixmap> icon = render::decode_png_straight(program_icon::window_icon_png());
+  if (!icon) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->data.data(), static_cast<int>(icon->width),
+                                                            static_cast<int>(icon->height), 32,
+                                                            static_cast<int>(icon->width * 4), SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
+ImVec4 im_vec(Color c) {
+  // Premultiplied to straight, as the widget library's style colours are.
+  if (c.a == 0) return {0, 0, 0, 0};
+  const float a = static_cast<float>(c.a) / 255.0F;
+  return {std::min(1.0F, c.r / 255.0F / a), std::min(1.0F, c.g / 255.0F / a), std::min(1.0F, c.b / 255.0F / a), a};
+}
+
+// The style in force (by the preference and the system's mode) onto the widget library's.
+void apply_style(const Styles& styles, std::optional<bool> system_dark) {
+  const bool dark = styles.preference == ThemePreference::Dark ||
+                    (styles.preference == ThemePreference::System && system_dark.value_or(false));
+  const Style& style = dark ? styles.dark : styles.light;
+  const Visuals& v = style.visuals;
+  const Spacing& sp = style.spacing;
+  ImGuiStyle& im = ImGui::GetStyle();
+  ImVec4* c = im.Colors;
+  const Color text = v.inactive.foreground.color;
+  c[ImGuiCol_Text] = im_vec(text);
+  c[ImGuiCol_TextDisabled] = v.weak_text ? im_vec(*v.weak_text) : ImVec4(im_vec(text).x, im_vec(text).y, im_vec(text).z, 0.6F);
+  c[ImGuiCol_WindowBg] = im_vec(v.window_fill);
+  c[ImGuiCol_ChildBg] = im_vec(v.panel_fill);
+  c[ImGuiCol_PopupBg] = im_vec(v.window_fill);
+  c[ImGuiCol_Border] = im_vec(v.window_stroke.color);
+  c[ImGuiCol_FrameBg] = im_vec(v.inactive.fill);
+  c[ImGuiCol_FrameBgHovered] = im_vec(v.hovered.fill);
+  c[ImGuiCol_FrameBgActive] = im_vec(v.active.fill);
+  c[ImGuiCol_Button] = im_vec(v.inactive.fill);
+  c[ImGuiCol_ButtonHovered] = im_vec(v.hovered.fill);
+  c[ImGuiCol_ButtonActive] = im_vec(v.active.fill);
+  c[ImGuiCol_Header] = im_vec(v.selection_fill);
+  c[ImGuiCol_HeaderHovered] = im_vec(v.hovered.fill);
+  c[ImGuiCol_HeaderActive] = im_vec(v.open.fill);
+  c[ImGuiCol_TitleBg] = im_vec(v.panel_fill);
+  c[ImGuiCol_TitleBgActive] = im_vec(v.panel_fill);
+  c[ImGuiCol_Separator] = im_vec(v.noninteractive.border.color);
+  c[ImGuiCol_TextSelectedBg] = im_vec(v.selection_fill);
+  c[ImGuiCol_NavHighlight] = im_vec(v.selection_stroke.color);
+  c[ImGuiCol_CheckMark] = im_vec(v.selection_stroke.color);
+  c[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, dark ? 0.45F : 0.25F);
+  im.WindowBorderSize = v.window_stroke.width;
+  im.PopupBorderSize = v.window_stroke.width;
+  im.FrameBorderSize = v.inactive.border.width;
+  im.WindowRounding = v.window_rounding;
+  im.PopupRounding = v.menu_rounding;
+  im.ChildRounding = v.menu_rounding;
+  im.FrameRounding = v.inactive.rounding;
+  im.GrabRounding = v.inactive.rounding;
+  im.ItemSpacing = {sp.item_spacing.x, sp.item_spacing.y};
+  im.FramePadding = {sp.button_padding.x, sp.button_padding.y};
+  im.WindowPadding = {sp.menu_margin * 2, sp.menu_margin * 2};
+}
 
 // Key names as the interface knows them.
 std::string key_name(SDL_Keycode key) {
@@ -145,6 +300,7 @@ class SdlContext : public Context {
   std::uint64_t frame_ = 0;
   float zoom_ = 1;
   float framebuffer_scale_ = 1;
+  system_appearance::Watcher appearance_;
   bool close_requested_ = false;
   bool close_ = false;
   bool cancel_close_ = false;
@@ -159,7 +315,7 @@ class SdlContext : public Context {
     if (std::isfinite(zoom) && zoom > 0) zoom_ = zoom;
   }
   float pixels_per_point() const override { return zoom_ * framebuffer_scale_; }
-  std::optional<bool> system_dark() const override { return std::nullopt; }
+  std::optional<bool> system_dark() const override { return appearance_.dark(); }
   WindowInfo window_info() const override {
     WindowInfo info;
     const std::uint32_t flags = SDL_GetWindowFlags(window_);
@@ -224,6 +380,7 @@ class SdlContext : public Context {
   }
   Painter& painter() override { return painter_; }
   Memory& memory() override { return memory_; }
+  Styles& styles() override { return styles_; }
   std::shared_ptr<Waker> waker() override { return waker_; }
   std::optional<std::size_t> modal(const Modal& modal) override {
     const std::string id = modal.title + "##modal";
@@ -267,6 +424,7 @@ class SdlContext : public Context {
   std::shared_ptr<SdlWaker> waker_;
   DrawListPainter painter_;
   Memory memory_;
+  Styles styles_{default_style(false), default_style(true), ThemePreference::System};
   std::map<std::string, std::weak_ptr<GlTexture>> textures_;
   SteadyClock::time_point modal_settle_until_{};
 };
@@ -379,6 +537,7 @@ base::Status run_window(const WindowOptions& options,
   if (window == nullptr) return base::fail(SDL_GetError());
   SDL_SetWindowMinimumSize(window, static_cast<int>(options.min_inner_size[0]),
                            static_cast<int>(options.min_inner_size[1]));
+  set_window_icon(window);
   SDL_GLContext gl = SDL_GL_CreateContext(window);
   if (gl == nullptr) {
     std::string error = SDL_GetError();
@@ -459,7 +618,9 @@ base::Status run_window(const WindowOptions& options,
     ctx.cancel_close_ = false;
     app->raw_input(ctx, input);
     ctx.input_ = std::move(input);
+    ctx.appearance_.poll();
     app->logic(ctx);
+    apply_style(ctx.styles(), ctx.system_dark());
     app->draw(ctx);
     ImGui::Render();
 
