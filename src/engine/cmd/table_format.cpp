@@ -245,6 +245,16 @@ bool is_null_at(const base::Json& params, std::string_view key) {
   return v != nullptr && v->is_null();
 }
 
+// A row height rule under the key: "atLeast" or "exact"; none when the key holds no text;
+// BadParams "unknown height rule `{value}`" for any other text.
+CommandResult<std::optional<doc::HeightRule>> height_rule_param(const base::Json& params, std::string_view key) {
+  std::optional<std::string> v = optional_str(params, key);
+  if (!v) return std::optional<doc::HeightRule>();
+  if (*v == "atLeast") return std::optional<doc::HeightRule>(doc::HeightRule::AtLeast);
+  if (*v == "exact") return std::optional<doc::HeightRule>(doc::HeightRule::Exact);
+  return fail(CommandError::bad_params(fmt::format("unknown height rule `{}`", *v)));
+}
+
 float clamped(double v, double lo, double hi) { return static_cast<float>(std::clamp(v, lo, hi)); }
 
 base::Json properties_report(const Session& s, doc::PathView path, std::uint32_t row, std::uint32_t cell) {
@@ -284,12 +294,8 @@ Reply properties(Session& s, const base::Json& params) {
     else if (*v == "right") align = doc::Align::Right;
     else return fail(CommandError::bad_params(fmt::format("unknown table alignment `{}`", *v)));
   }
-  std::optional<doc::HeightRule> rule;
-  if (std::optional<std::string> v = optional_str(params, "rowHeightRule")) {
-    if (*v == "atLeast") rule = doc::HeightRule::AtLeast;
-    else if (*v == "exact") rule = doc::HeightRule::Exact;
-    else return fail(CommandError::bad_params(fmt::format("unknown height rule `{}`", *v)));
-  }
+  auto rule = height_rule_param(params, "rowHeightRule");
+  if (!rule) return fail(rule.error());
   std::optional<doc::VAlign> valign;
   if (std::optional<std::string> v = optional_str(params, "valign")) {
     if (*v == "top") valign = doc::VAlign::Top;
@@ -333,12 +339,12 @@ Reply properties(Session& s, const base::Json& params) {
     doc::RowProps& rp = t.rows[row].props;
     if (row_height) {
       rp.height = clamped(*row_height, 1, 1584);
-      rp.heightRule = rule.value_or(doc::HeightRule::AtLeast);
+      rp.heightRule = rule->value_or(doc::HeightRule::AtLeast);
     } else if (row_height_null) {
       rp.height.reset();
       rp.heightRule = doc::HeightRule::Auto;
-    } else if (rule && rp.height) {
-      rp.heightRule = *rule;
+    } else if (*rule && rp.height) {
+      rp.heightRule = **rule;
     }
     if (allow_break) rp.cantSplit = !*allow_break;
     if (header_row) rp.header = *header_row;
@@ -493,12 +499,9 @@ Reply column_width(Session& s, const base::Json& params) {
 Reply row_height(Session& s, const base::Json& params) {
   auto height = require_f32(params, "height");
   if (!height) return fail(height.error());
-  doc::HeightRule rule = doc::HeightRule::AtLeast;
-  if (std::optional<std::string> v = optional_str(params, "rule")) {
-    if (*v == "atLeast") rule = doc::HeightRule::AtLeast;
-    else if (*v == "exact") rule = doc::HeightRule::Exact;
-    else return fail(CommandError::bad_params(fmt::format("unknown height rule `{}`", *v)));
-  }
+  auto given = height_rule_param(params, "rule");
+  if (!given) return fail(given.error());
+  const doc::HeightRule rule = given->value_or(doc::HeightRule::AtLeast);
   const doc::Path& caret = s.selection.focus.path;
   return change_table(s, [&](doc::Table& t) {
     const std::size_t row = caret[caret.size() - 3];
