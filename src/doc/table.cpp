@@ -165,6 +165,21 @@ void Table::split_cell(std::size_t row, std::size_t cell, std::size_t n) {
   }
 }
 
+void Table::sync_cell_widths() {
+  const std::size_t columns = grid.size();
+  for (Row& row : rows) {
+    std::size_t g = 0;
+    for (Cell& cell : row.cells) {
+      if (g >= columns) break;
+      const std::size_t end = std::min(columns, g + cell.props.effective_span());
+      float sum = 0;
+      for (std::size_t k = g; k < end; ++k) sum += grid[k];
+      if (sum > 0) cell.props.width = sum;
+      g += cell.props.effective_span();
+    }
+  }
+}
+
 void Table::merge_cells_in_row(std::size_t row, std::size_t first, std::size_t last) {
   if (row >= rows.size() || first >= last || last >= rows[row].cells.size()) return;
   auto& cells = rows[row].cells;

@@ -63,6 +63,10 @@ struct Table {
   // Merges rows r1..r2 over grid columns c1..c2 (inclusive), horizontally then vertically.
   void merge_cells(std::size_t r1, std::size_t r2, std::size_t c1, std::size_t c2);
 
+  // Sets each cell's preferred width to the sum of the grid widths it covers (cut at the end
+  // of the grid) when that sum is positive; cells starting past the grid keep theirs.
+  void sync_cell_widths();
+
   // The cell of the row that covers the grid column; none past the row or for no row.
   std::optional<std::size_t> cell_at_grid_column(std::size_t row, std::size_t col) const;
   // The grid column at which the cell starts (cell clamped to the cell count); 0 for no row.

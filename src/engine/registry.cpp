@@ -24,6 +24,8 @@
 #include "engine/cmd/paste.h"
 #include "engine/cmd/references.h"
 #include "engine/cmd/review.h"
+#include "engine/cmd/table.h"
+#include "engine/cmd/table_style.h"
 #include "engine/cmd/text.h"
 #include "engine/cmd/view.h"
 
@@ -54,8 +56,8 @@ constexpr TableSource kTables[] = {
     {"cmd::insert::commands", &cmd::insert::commands},
     {"cmd::equation::commands", &cmd::equation::commands},
     {"cmd::layout::commands", &cmd::layout::commands},
-    {"cmd::table::commands", nullptr},
-    {"cmd::table_style::commands", nullptr},
+    {"cmd::table::commands", &cmd::table::commands},
+    {"cmd::table_style::commands", &cmd::table_style::commands},
     {"table.draw, table.eraser", &table_drawing_specs},
     {"cmd::review::commands", &cmd::review::commands},
     {"cmd::file::commands", &cmd::file::commands},

@@ -11,7 +11,43 @@ namespace {
 
 constexpr std::size_t kMaxStyleDepth = 31;
 
+constexpr std::string_view kGroup = "Table Design › Table Styles";
+
+constexpr CommandRow kRows[] = {
+    {"table.newStyle", "New Table Style", kGroup, "",
+     R"({"name": string, "basedOn"?: string, "wholeTable"?: Region, "headerRow"?: Region, "lastRow"?: Region (total row), "firstColumn"?: Region, "lastColumn"?: Region, "bandedRows"?: Region, "bandedColumns"?: Region, "bandSize"?: n (rows per band), "para"?: ParaProps, "apply"?: bool} where Region = {"borders"?: bool | null (true: single lines, false: none, null: inherit), "borderColor"?: "RRGGBB", "borderWidth"?: pt, "fill"?: "RRGGBB" | null, "bold"?: bool, "italic"?: bool, "color"?: "RRGGBB" | null, "size"?: pt, "font"?: string})",
+     nullptr, nullptr, true},
+    {"table.modifyStyle", "Modify Table Style", kGroup, "",
+     R"({"style"?: string (default: the current table's), "name"?: string, "basedOn"?: string, "wholeTable"?: Region, "headerRow"?: Region, "lastRow"?: Region (total row), "firstColumn"?: Region, "lastColumn"?: Region, "bandedRows"?: Region, "bandedColumns"?: Region, "bandSize"?: n (rows per band), "para"?: ParaProps, "apply"?: bool} where Region = {"borders"?: bool | null (true: single lines, false: none, null: inherit), "borderColor"?: "RRGGBB", "borderWidth"?: pt, "fill"?: "RRGGBB" | null, "bold"?: bool, "italic"?: bool, "color"?: "RRGGBB" | null, "size"?: pt, "font"?: string})",
+     nullptr, nullptr, true},
+    {"table.deleteStyle", "Delete Table Style", kGroup, "", R"({"style"?: string (default: the current table's)})",
+     nullptr, &delete_style_command, true},
+};
+
 }  // namespace
+
+std::vector<CommandSpec> commands() { return specs_of(kRows); }
+
+CommandResult<std::string> target_style(const Session& s, const base::Json& params) {
+  if (std::optional<std::string> name = optional_str(params, "style")) {
+    std::optional<std::string> id = find_table_style(s, *name);
+    if (!id) return fail(CommandError::bad_params(fmt::format("no table style `{}`", *name)));
+    return *id;
+  }
+  const doc::Pos& caret = s.selection.focus;
+  if (caret.path.size() >= 4) {
+    const doc::PathView table_path(caret.path.data(), caret.path.size() - 3);
+    const doc::Table* t = s.doc.table_at(caret.story, table_path);
+    if (t != nullptr && t->props.style) return *t->props.style;
+  }
+  return fail(CommandError::unavailable("the cursor isn't in a table with a style"));
+}
+
+Reply delete_style_command(Session& s, const base::Json& params) {
+  auto id = target_style(s, params);
+  if (!id) return fail(id.error());
+  return delete_style(s, *id);
+}
 
 bool is_builtin(const doc::Style& style) {
   if (style.builtin) return true;

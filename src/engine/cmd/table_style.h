@@ -8,12 +8,24 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "doc/styles.h"
 #include "doc/table.h"
 #include "engine/cmd/mod.h"
 
 namespace engine::cmd::table_style {
+
+// The three table-style rows in table order.
+std::vector<CommandSpec> commands();
+
+// The style a command works on: the one "style" names (BadParams "no table style `{name}`"
+// when none matches), else the caret table's own style (Unavailable "the cursor isn't in a
+// table with a style" without one).
+CommandResult<std::string> target_style(const Session& s, const base::Json& params);
+
+// "table.deleteStyle": deletes the target style.
+Reply delete_style_command(Session& s, const base::Json& params);
 
 // The built-in flag, or the id "TableNormal" or "TableGrid", or the name "Table Normal",
 // "Normal Table" or "Table Grid" (ASCII case folded). The kind is not looked at.
