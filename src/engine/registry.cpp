@@ -24,6 +24,7 @@
 #include "engine/cmd/references.h"
 #include "engine/cmd/review.h"
 #include "engine/cmd/text.h"
+#include "engine/cmd/tools.h"
 #include "engine/cmd/view.h"
 
 namespace engine::session {
@@ -64,7 +65,7 @@ constexpr TableSource kTables[] = {
     {"cmd::citations::commands", &cmd::citations::commands},
     {"cmd::objects::commands", &cmd::objects::commands},
     {"cmd::draw::commands", nullptr},
-    {"cmd::tools::commands", nullptr},
+    {"cmd::tools::commands", &cmd::tools::commands},
     {"cmd::view::read_aloud_commands", &cmd::view::read_aloud_commands},
 };
 

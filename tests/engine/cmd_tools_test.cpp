@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "doc/block.h"
+#include "doc/document.h"
+#include "engine/cmd/objects.h"
+#include "engine/cmd/tools.h"
+#include "engine/registry.h"
+#include "engine/session.h"
+#include "session_run_util.h"
+
+namespace {
+
+using base::Json;
+using engine::session::Session;
+using session_run_test::run_error;
+using session_run_test::run_ok;
+
+Session blank() { return Session(doc::Document::create()); }
+
+std::string first_text(const Session& s) {
+  const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{0});
+  return p == nullptr ? std::string("<none>") : p->plain_text();
+}
+
+// ---- The table ----
+
+TEST(ToolsTable, RowsInOrderBetweenDrawingAndReadAloud) {
+  const auto rows = engine::cmd::tools::commands();
+  const std::vector<std::string> ids = {
+      "edit.repeat",          "tools.recordMacro",     "tools.macros",          "tools.autocorrect",
+      "review.compare",       "review.combine",        "file.accessibility",    "file.inspect",
+      "review.restrict",      "file.protect",          "file.versions",         "file.recover",
+      "file.newFromTemplate", "file.saveTemplate",     "file.autosave",         "file.compatibility",
+      "file.share",           "insert.quickParts",     "insert.autoText",       "insert.docProperty",
+      "insert.signatureLine", "insert.object",         "insert.spreadsheet",    "layout.linkToPrevious",
+      "hf.next",              "hf.previous",           "hf.position",           "table.cellMargins",
+      "table.borderPainter",  "para.setNumberingValue", "para.defineBullet",    "para.defineNumber",
+      "review.language",      "review.showMarkup",     "review.editor",         "select.similar",
+      "select.extend",        "design.effects",        "view.immersive",        "view.vertical",
+      "view.sideToSide"};
+  const std::vector<std::string> editing = {
+      "review.compare",     "review.combine",      "file.inspect",          "review.restrict",
+      "file.protect",       "insert.quickParts",   "insert.autoText",       "insert.docProperty",
+      "insert.signatureLine", "insert.object",     "insert.spreadsheet",    "layout.linkToPrevious",
+      "hf.position",        "table.cellMargins",   "table.borderPainter",   "para.setNumberingValue",
+      "para.defineBullet",  "para.defineNumber",   "review.language",       "design.effects"};
+  ASSERT_EQ(rows.size(), ids.size());
+  Session s = blank();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].id, ids[i]);
+    const bool edits = std::find(editing.begin(), editing.end(), ids[i]) != editing.end();
+    EXPECT_EQ(rows[i].edits, edits) << ids[i];
+    ASSERT_TRUE(rows[i].handler);
+    EXPECT_FALSE(rows[i].available(s)) << ids[i];
+  }
+  EXPECT_EQ(rows[0].shortcut, "F4");
+  EXPECT_EQ(rows[36].shortcut, "F8");
+  EXPECT_EQ(rows[1].group, "View \u203A Macros");
+  EXPECT_EQ(rows[17].params,
+            "{\"save\"?: name (from the selection), \"insert\"?: name, \"delete\"?: name} \u2192 list");
+  EXPECT_EQ(rows[31].params,
+            "{\"format\": \"decimal|upperRoman|lowerLetter\u2026\", \"text\"?: \"%1.\", \"start\"?: n}");
+  EXPECT_EQ(rows[32].params, "{\"lang\": \"en-US|en-GB|fr-FR|\u2026\", \"noProof\"?: bool}");
+
+  // In the registry they come as one run, after the drawing commands and before Read Aloud.
+  const auto& specs = s.registry->specs;
+  std::size_t at = 0;
+  while (at < specs.size() && specs[at].id != "edit.repeat") ++at;
+  ASSERT_GT(at, 0u);
+  ASSERT_LE(at + ids.size(), specs.size() - 1);
+  // The drawing table ends with "review.hideInk"; until it is registered, the objects table
+  // comes just before.
+  const auto objects = engine::cmd::objects::commands();
+  EXPECT_EQ(specs[at - 1].id, s.registry->find("review.hideInk") != nullptr ? std::string("review.hideInk")
+                                                                             : objects.back().id);
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(specs[at + i].id, ids[i]);
+  EXPECT_EQ(specs[at + ids.size()].id, "review.readAloud");
+}
+
+TEST(ToolsTable, UnbuiltRowsSayNotBuiltAndChangeNothing) {
+  Session s = blank();
+  run_ok(s, "text.insert", Json{{"text", "abc"}});
+  const std::size_t undo = s.undo_stack.size();
+  EXPECT_EQ(run_error(s, "insert.spreadsheet", Json::object()), "insert.spreadsheet: not built yet");
+  EXPECT_EQ(s.undo_stack.size(), undo);
+  EXPECT_EQ(first_text(s), "abc");
+}
+
+// ---- Macros and repeat ----
+
+TEST(Macros, RecordingKeepsEditsCaretAndSelectionOnly) {
+  Session s = blank();
+  EXPECT_EQ(run_ok(s, "tools.recordMacro", Json::object()),
+            (Json{{"recording", true}, {"name", "Macro1"}}));
+  run_ok(s, "text.insert", Json{{"text", "a"}});
+  run_ok(s, "text.insert", Json{{"text", "b"}});
+  run_ok(s, "caret.left", Json::object());
+  run_ok(s, "edit.undo", Json::object());
+  run_ok(s, "edit.redo", Json::object());
+  run_ok(s, "view.marks", Json::object());
+  run_ok(s, "format.bold", Json::object());
+  EXPECT_EQ(run_ok(s, "tools.recordMacro", Json{{"name", "ignored"}}),
+            (Json{{"recording", false}, {"saved", "Macro1"}, {"steps", 4}}));
+  const Json listing = run_ok(s, "tools.macros", Json::object());
+  ASSERT_TRUE(listing.contains("Macro1"));
+  const Json& steps = listing["Macro1"];
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0], (Json{{"command", "text.insert"}, {"params", {{"text", "a"}}}}));
+  EXPECT_EQ(steps[1]["params"], (Json{{"text", "b"}}));
+  EXPECT_EQ(steps[2]["command"], "caret.left");
+  EXPECT_EQ(steps[3]["command"], "format.bold");
+}
+
+TEST(Macros, DefineListDeleteAndBadSteps) {
+  Session s = blank();
+  Json define = {{"name", "m"},
+                 {"steps", Json::array({Json{{"command", "text.insert"}, {"params", {{"text", "x"}}}},
+                                        Json{{"params", {{"text", "y"}}}}, Json(3),
+                                        Json{{"command", "format.bold"}}})}};
+  const Json listing = run_ok(s, "tools.macros", Json{{"define", define}});
+  ASSERT_EQ(listing["m"].size(), 2u);
+  EXPECT_EQ(listing["m"][1], (Json{{"command", "format.bold"}, {"params", Json::object()}}));
+  // A "define" that is not an object stores an empty "Macro".
+  EXPECT_EQ(run_ok(s, "tools.macros", Json{{"define", 5}})["Macro"], Json::array());
+  EXPECT_FALSE(run_ok(s, "tools.macros", Json{{"delete", "m"}}).contains("m"));
+  EXPECT_EQ(run_error(s, "tools.macros", Json{{"run", "m"}}), "bad parameters: no macro `m`");
+}
+
+TEST(Macros, RunStopsAtFailureAndNeverRecurses) {
+  Session s = blank();
+  Json steps = Json::array({Json{{"command", "text.insert"}, {"params", {{"text", "a"}}}},
+                            Json{{"command", "tools.macros"}, {"params", {{"run", "m"}}}},
+                            Json{{"command", "text.insert"}, {"params", {{"text", "b"}}}}});
+  EXPECT_EQ(run_ok(s, "tools.macros", Json{{"define", {{"name", "m"}, {"steps", steps}}}, {"run", "m"}}),
+            (Json{{"ran", "m"}, {"steps", 3}}));
+  EXPECT_EQ(first_text(s), "ab");
+
+  steps = Json::array({Json{{"command", "text.insert"}, {"params", {{"text", "c"}}}},
+                       Json{{"command", "format.bold"}},
+                       Json{{"command", "text.insert"}, {"params", {{"text", 5}}}},
+                       Json{{"command", "text.insert"}, {"params", {{"text", "d"}}}}});
+  run_ok(s, "tools.macros", Json{{"define", {{"name", "bad"}, {"steps", steps}}}});
+  const std::string direct = run_error(s, "text.insert", Json{{"text", 5}});
+  ASSERT_NE(direct, "<ok>");
+  EXPECT_EQ(run_error(s, "tools.macros", Json{{"run", "bad"}}), direct);
+  EXPECT_EQ(first_text(s), "abc");
+  // The failed step put nothing in the undo history; the bold step is the last one.
+  ASSERT_FALSE(s.undo_stack.empty());
+  run_ok(s, "edit.undo", Json::object());
+  EXPECT_EQ(first_text(s), "abc");
+}
+
+TEST(Macros, RunTakesAtMostTenThousandSteps) {
+  Session s = blank();
+  Json steps = Json::array();
+  for (int i = 0; i < 10'001; ++i) steps.push_back(Json{{"command", "caret.right"}});
+  steps[0] = Json{{"command", "tools.macros"}};  // a skipped step counts among the 10,000
+  steps[10'000] = Json{{"command", "text.insert"}, {"params", {{"text", "z"}}}};
+  EXPECT_EQ(run_ok(s, "tools.macros", Json{{"define", {{"name", "long"}, {"steps", steps}}}, {"run", "long"}})["steps"],
+            10'001);
+  EXPECT_EQ(first_text(s), "");
+}
+
+TEST(Macros, NestedCommandsAreRecordedOnceThroughTheirOuterCommand) {
+  Session s = blank();
+  run_ok(s, "tools.recordMacro", Json{{"name", "p"}});
+  run_ok(s, "file.protect", Json{{"mode", "comments"}});
+  const Json stop = run_ok(s, "tools.recordMacro", Json::object());
+  EXPECT_EQ(stop["steps"], 1);
+  EXPECT_EQ(run_ok(s, "tools.macros", Json::object())["p"][0]["command"], "file.protect");
+  // Repeat memory holds the outer command, not the nested one.
+  ASSERT_TRUE(s.last_edit);
+  EXPECT_EQ(s.last_edit->command, "file.protect");
+
+  // Commands run by a macro or by repeat are still recorded, each once.
+  Session t = blank();
+  run_ok(t, "tools.macros",
+         Json{{"define", {{"name", "m"}, {"steps", Json::array({Json{{"command", "text.insert"}, {"params", {{"text", "q"}}}}})}}}});
+  run_ok(t, "tools.recordMacro", Json{{"name", "r"}});
+  run_ok(t, "tools.macros", Json{{"run", "m"}});
+  run_ok(t, "edit.repeat", Json::object());
+  const Json saved = run_ok(t, "tools.recordMacro", Json::object());
+  EXPECT_EQ(saved["steps"], 2);
+  EXPECT_EQ(first_text(t), "qq");
+  EXPECT_EQ(t.last_edit->command, "text.insert");
+}
+
+TEST(Repeat, RepeatsTheLastEditingCommand) {
+  Session s = blank();
+  EXPECT_EQ(run_error(s, "edit.repeat", Json::object()), "nothing to repeat");
+  run_ok(s, "text.insert", Json{{"text", "ab"}});
+  run_ok(s, "caret.left", Json::object());  // not an editing command: not remembered
+  run_ok(s, "edit.repeat", Json::object());
+  EXPECT_EQ(first_text(s), "aabb");
+  run_ok(s, "edit.undo", Json::object());
+  EXPECT_EQ(first_text(s), "ab");
+  // A failing command is remembered all the same, and repeating it fails again.
+  const std::string failed = run_error(s, "text.insert", Json{{"text", 1}});
+  EXPECT_EQ(run_error(s, "edit.repeat", Json::object()), failed);
+}
+
+TEST(Repeat, MacroFromOneInsertRunAndRepeatedTypesThreeTimes) {
+  Session s = blank();
+  run_ok(s, "tools.recordMacro", Json::object());
+  run_ok(s, "text.insert", Json{{"text", "Hi "}});
+  run_ok(s, "tools.recordMacro", Json::object());
+  run_ok(s, "tools.macros", Json{{"run", "Macro1"}});
+  run_ok(s, "edit.repeat", Json::object());
+  EXPECT_EQ(first_text(s), "Hi Hi Hi ");
+}
+
+// ---- Protection, versions and file extras ----
+
+TEST(Protection, ModesAreStoredAndEnforced) {
+  Session s = blank();
+  EXPECT_EQ(run_ok(s, "review.restrict", Json::object()), (Json{{"protection", "readOnly"}}));
+  EXPECT_EQ(run_error(s, "text.insert", Json{{"text", "x"}}),
+            "not available: text.insert: the document is protected (read only)");
+  // Protection can always be lifted.
+  EXPECT_EQ(run_ok(s, "file.protect", Json{{"mode", "forms"}}), (Json{{"protection", "forms"}}));
+  EXPECT_EQ(run_ok(s, "review.restrict", Json{{"mode", "none"}}), (Json{{"protection", nullptr}}));
+  run_ok(s, "text.insert", Json{{"text", "x"}});
+
+  run_ok(s, "file.protect", Json{{"mode", "trackedChanges"}});
+  EXPECT_TRUE(s.doc.settings.trackChanges);
+  run_ok(s, "review.restrict", Json{{"mode", "none"}});
+  EXPECT_TRUE(s.doc.settings.trackChanges);
+  EXPECT_FALSE(s.doc.settings.protection);
+  // file.protect and its nested command each take an undo step.
+  run_ok(s, "review.restrict", Json{{"mode", "comments"}});
+  const std::size_t before = s.undo_stack.size();
+  run_ok(s, "file.protect", Json{{"mode", ""}});
+  EXPECT_EQ(s.undo_stack.size(), before + 2);
+  EXPECT_EQ(s.doc.settings.protection, std::optional<std::string>(""));
+}
+
+TEST(Versions, SaveKeepsNewestFiftyAndRestoreIsUndoable) {
+  Session s = blank();
+  EXPECT_EQ(run_error(s, "file.versions", Json{{"restore", 0}}), "bad parameters: no such version");
+  EXPECT_EQ(run_ok(s, "file.versions", Json{{"save", "zero"}, {"restore", 0}}).size(), 1u);
+  run_ok(s, "text.insert", Json{{"text", "one"}});
+  for (int i = 1; i <= 50; ++i) run_ok(s, "file.versions", Json{{"save", "v" + std::to_string(i)}});
+  const Json list = run_ok(s, "file.recover", Json::object());
+  ASSERT_EQ(list.size(), 50u);
+  EXPECT_EQ(list[0]["label"], "v1");
+  EXPECT_EQ(list[0]["index"], 0);
+  EXPECT_EQ(list[49]["label"], "v50");
+  EXPECT_EQ(list[49]["date"].get<std::string>().size(), 20u);
+
+  // Ignored index forms change nothing.
+  EXPECT_EQ(run_ok(s, "file.versions", Json{{"restore", -1}}).size(), 50u);
+  EXPECT_EQ(run_ok(s, "file.versions", Json{{"restore", "0"}}).size(), 50u);
+  run_ok(s, "text.insert", Json{{"text", " two"}});
+  EXPECT_EQ(first_text(s), "one two");
+  run_ok(s, "file.versions", Json{{"restore", 49.7}});
+  EXPECT_EQ(first_text(s), "one");
+  EXPECT_TRUE(s.dirty);
+  run_ok(s, "edit.undo", Json::object());
+  EXPECT_EQ(first_text(s), "one two");
+  EXPECT_EQ(run_error(s, "file.versions", Json{{"restore", 50}}), "bad parameters: no such version");
+}
+
+TEST(FileExtras, AutosaveShareAndTemplates) {
+  Session s = blank();
+  EXPECT_EQ(run_ok(s, "file.autosave", Json::object()), (Json{{"value", false}}));
+  EXPECT_EQ(run_ok(s, "file.autosave", Json::object()), (Json{{"value", true}}));
+  EXPECT_EQ(run_ok(s, "file.autosave", Json{{"value", true}}), (Json{{"value", true}}));
+
+  EXPECT_EQ(run_ok(s, "file.share", Json::object()),
+            (Json{{"hint", "Save or export a copy (PDF, Word document) to share it."}}));
+  ASSERT_FALSE(s.ui_requests.empty());
+  EXPECT_EQ(s.ui_requests.back(), (Json{{"open", "saveAs"}}));
+
+  EXPECT_EQ(run_error(s, "file.saveTemplate", Json::object()), "bad parameters: `path` (string) is required");
+  EXPECT_EQ(run_error(s, "file.newFromTemplate", Json{{"path", 3}}),
+            "bad parameters: `path` (string) is required");
+}
+
+// ---- Checks ----
+
+TEST(Compatibility, WatermarkThenOpaqueObjectsOfTheBody) {
+  Session s = blank();
+  EXPECT_EQ(run_ok(s, "file.compatibility", Json::object()), (Json{{"issues", Json::array()}}));
+  s.doc.settings.watermark = doc::Watermark{};
+  doc::Paragraph& p = *s.doc.body.make_mut(0).para();
+  ASSERT_TRUE(p.insert_object(0, doc::InlineObject(doc::InlineObject::Opaque{}), {}));
+  ASSERT_TRUE(p.insert_object(0, doc::InlineObject(doc::InlineObject::Opaque{}), {}));
+  const Json reply = run_ok(s, "file.compatibility", Json::object());
+  EXPECT_EQ(reply, (Json{{"issues",
+                          Json::array({"Watermarks are kept in Scrivano documents but not yet written to .docx.",
+                                       "Some embedded objects from the original file are shown as text only."})}}));
+}
+
+}  // namespace
