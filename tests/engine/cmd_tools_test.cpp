@@ -296,4 +296,48 @@ TEST(Compatibility, WatermarkThenOpaqueObjectsOfTheBody) {
                                        "Some embedded objects from the original file are shown as text only."})}}));
 }
 
+TEST(Accessibility, RulesInOrderWithPlacesAndFixes) {
+  doc::Document d = doc::Document::from_text("One\nTwo\nFour\npic chart\nPlease Click Here now\nclick here\nThree");
+  d.body.make_mut(0).para()->props.style = "Heading1";
+  d.body.make_mut(1).para()->props.style = "Heading2";
+  d.body.make_mut(2).para()->props.style = "Heading4";
+  d.body.make_mut(6).para()->props.style = "Heading3";  // one level below Heading 4: fine
+  doc::Paragraph& objects = *d.body.make_mut(3).para();
+  doc::InlineObject::Image picture;
+  picture.alt = "  ";
+  ASSERT_TRUE(objects.insert_object(0, doc::InlineObject(picture), {}));
+  ASSERT_TRUE(objects.insert_object(0, doc::InlineObject(doc::InlineObject::Graphic{}), {}));
+  picture.alt = "A cat";
+  ASSERT_TRUE(objects.insert_object(0, doc::InlineObject(picture), {}));
+  doc::Paragraph& linked = *d.body.make_mut(4).para();
+  for (std::size_t from : {0u, 12u}) {
+    ASSERT_TRUE(linked.format_range(from, from + 5, [](doc::CharProps& c) { c.link = "https://example.com/"; }));
+  }
+  doc::Table headed = doc::Table::create(2, 2, 200);
+  headed.rows[0].props.header = true;  // a repeating header row: fine
+  d.body.push_back(doc::share_block(std::move(headed)));
+  d.body.push_back(doc::share_block(doc::Table::create(2, 2, 200)));
+  d.body.push_back(doc::share_block(doc::Paragraph::from_text("end", {})));
+  Session s(std::move(d));
+
+  const Json reply = run_ok(s, "file.accessibility", Json::object());
+  EXPECT_EQ(reply["ok"], false);
+  const Json expected = Json::array({
+      Json{{"kind", "warning"}, {"issue", "Heading level skipped (Heading 4 after Heading 2)"}, {"where", {2}}},
+      Json{{"kind", "error"}, {"issue", "Chart or diagram has no alternative text"}, {"where", {3}}},
+      Json{{"kind", "error"},
+           {"issue", "Missing alternative text"},
+           {"where", {3}},
+           {"fix", "Select the picture and run picture.altText"}},
+      Json{{"kind", "tip"}, {"issue", "Link text \"click here\" isn't descriptive"}, {"where", {4}}},
+      Json{{"kind", "warning"}, {"issue", "Table has no header row"}, {"where", {8}},
+           {"fix", "table.repeatHeader on the first row"}},
+      Json{{"kind", "tip"}, {"issue", "Document has no title"}, {"fix", "file.properties {title}"}}});
+  EXPECT_EQ(reply["issues"], expected) << reply["issues"].dump(1);
+
+  Session titled = blank();
+  titled.doc.core.title = "T";
+  EXPECT_EQ(run_ok(titled, "file.accessibility", Json::object()), (Json{{"issues", Json::array()}, {"ok", true}}));
+}
+
 }  // namespace

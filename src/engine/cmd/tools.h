@@ -61,6 +61,11 @@ Reply share(Session& s, const base::Json& params);
 
 // ---- Checks ----
 
+// The accessibility issues of the body, the top-level tables and the title, in report order:
+// each {"kind", "issue", "where"?, "fix"?}.
+base::Json accessibility_issues(const doc::Document& d);
+// "file.accessibility": {"issues", "ok"}.
+Reply check_accessibility(Session& s, const base::Json& params);
 // The compatibility messages of a document, in report order.
 std::vector<std::string> compatibility_issues(const doc::Document& d);
 // "file.compatibility": {"issues": [message, …]}.

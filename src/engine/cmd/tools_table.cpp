@@ -22,7 +22,7 @@ constexpr CommandRow kToolsRows[] = {
     {"review.combine", "Combine", "Review › Compare", "", R"({"path"?: string})", nullptr, nullptr,
      true},
     {"file.accessibility", "Check Accessibility", "Review › Accessibility", "", "{}", nullptr,
-     nullptr, false},
+     &check_accessibility, false},
     {"file.inspect", "Inspect Document", "File › Info", "",
      R"({"remove"?: ["comments", "revisions", "properties", "hidden", "headers"]})", nullptr,
      nullptr, true},
