@@ -340,4 +340,92 @@ TEST(Accessibility, RulesInOrderWithPlacesAndFixes) {
   EXPECT_EQ(run_ok(titled, "file.accessibility", Json::object()), (Json{{"issues", Json::array()}, {"ok", true}}));
 }
 
+// ---- Inspection ----
+
+doc::Blocks one_line(std::string_view text) {
+  doc::Blocks blocks;
+  blocks.push_back(doc::share_block(doc::Paragraph::from_text(text, {})));
+  return blocks;
+}
+
+// Three sections, each with its own header and footer.
+doc::Document three_sections() {
+  doc::Document d = doc::Document::from_text("one\ntwo\nthree");
+  auto link = [&](doc::SectionProps& section, int n) {
+    section.headers.default_ = *d.add_part(doc::PartKind::Header, one_line("header " + std::to_string(n)));
+    section.footers.default_ = *d.add_part(doc::PartKind::Footer, one_line("footer " + std::to_string(n)));
+  };
+  for (std::size_t i : {0u, 1u}) {
+    doc::Paragraph& p = *d.body.make_mut(i).para();
+    p.section = doc::SectionProps{};
+    link(*p.section, static_cast<int>(i));
+  }
+  link(d.lastSection, 2);
+  return d;
+}
+
+TEST(Inspection, ReportsBeforeRemovingAndRemovesEachKind) {
+  doc::Document d = doc::Document::from_text("ab hidden cd\nx deleted y\nplain");
+  doc::Paragraph& first = *d.body.make_mut(0).para();
+  ASSERT_TRUE(first.format_range(0, 1, [](doc::CharProps& c) { c.hidden = true; }));
+  ASSERT_TRUE(first.format_range(3, 10, [](doc::CharProps& c) { c.hidden = true; }));
+  doc::Paragraph& second = *d.body.make_mut(1).para();
+  ASSERT_TRUE(second.format_range(0, 1, [](doc::CharProps& c) { c.del = 1; }));
+  ASSERT_TRUE(second.format_range(2, 9, [](doc::CharProps& c) { c.del = 1; }));
+  d.core.title = "Kept";
+  d.core.creator = "Ann";
+  d.core.lastModifiedBy = "Bob";
+  Session s(std::move(d));
+
+  const Json only = run_ok(s, "file.inspect", Json::object());
+  EXPECT_EQ(only, (Json{{"found",
+                         {{"comments", 0}, {"revisions", 1}, {"properties", true}, {"hiddenText", true}, {"headers", 0}}},
+                        {"removed", Json::array()}}));
+  const Json removed = run_ok(s, "file.inspect", Json{{"remove", Json::array({"hidden", "properties", "bogus", 3})}});
+  EXPECT_EQ(removed["found"]["hiddenText"], true);
+  EXPECT_EQ(removed["removed"], Json::array({"hidden", "properties", "bogus"}));
+  EXPECT_EQ(first_text(s), "b cd");
+  EXPECT_EQ(s.doc.core.title, "Kept");
+  EXPECT_TRUE(s.doc.core.creator.empty());
+  const Json after = run_ok(s, "file.inspect", Json::object())["found"];
+  EXPECT_EQ(after["properties"], false);
+  EXPECT_EQ(after["hiddenText"], false);
+  // The report-only inspection is an undo step too; one more takes the removals back.
+  run_ok(s, "edit.undo", Json::object());
+  run_ok(s, "edit.undo", Json::object());
+  EXPECT_EQ(first_text(s), "ab hidden cd");
+}
+
+TEST(Inspection, HeadersLeaveNoSectionLinkedAndNoPartBehind) {
+  Session s(three_sections());
+  const std::size_t undo = s.undo_stack.size();
+  const Json reply = run_ok(s, "file.inspect", Json{{"remove", Json::array({"headers"})}});
+  EXPECT_EQ(reply["found"]["headers"], 6);
+  EXPECT_EQ(run_ok(s, "file.inspect", Json::object())["found"]["headers"], 0);
+  const doc::HeaderSet none;
+  for (std::size_t i : {0u, 1u}) {
+    const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(i)});
+    ASSERT_TRUE(p != nullptr && p->section);
+    EXPECT_EQ(p->section->headers, none);
+    EXPECT_EQ(p->section->footers, none);
+  }
+  EXPECT_EQ(s.doc.lastSection.footers, none);
+  EXPECT_TRUE(s.doc.parts.empty());
+  // The inspection, its two nested removals, and the report-only inspection after it.
+  EXPECT_EQ(s.undo_stack.size(), undo + 4);
+  for (int i = 0; i < 4; ++i) run_ok(s, "edit.undo", Json::object());
+  EXPECT_EQ(run_ok(s, "file.inspect", Json::object())["found"]["headers"], 6);
+}
+
+TEST(Inspection, AFailingNestedRemovalRollsEverythingBack) {
+  Session s(three_sections());
+  s.doc.core.creator = "Ann";
+  // Under read-only protection the inspection itself runs, but its nested removal is refused.
+  s.doc.settings.protection = "readOnly";
+  EXPECT_EQ(run_error(s, "file.inspect", Json{{"remove", Json::array({"properties", "headers"})}}),
+            "not available: insert.removeHeader: the document is protected (read only)");
+  EXPECT_EQ(s.doc.core.creator, "Ann");
+  EXPECT_EQ(s.doc.parts.size(), 6u);
+}
+
 }  // namespace

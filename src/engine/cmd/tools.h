@@ -59,6 +59,14 @@ Reply autosave(Session& s, const base::Json& params);
 // "file.share": asks the interface for Save As -> {"hint"}.
 Reply share(Session& s, const base::Json& params);
 
+// ---- Inspection ----
+
+// {"comments", "revisions", "properties", "hiddenText", "headers"} of the document.
+base::Json inspection_report(const doc::Document& d);
+// "file.inspect": the report taken first, then each "remove" request in order ->
+// {"found", "removed"}.
+Reply inspect_document(Session& s, const base::Json& params);
+
 // ---- Checks ----
 
 // The accessibility issues of the body, the top-level tables and the title, in report order:

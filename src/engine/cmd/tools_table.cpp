@@ -25,7 +25,7 @@ constexpr CommandRow kToolsRows[] = {
      &check_accessibility, false},
     {"file.inspect", "Inspect Document", "File › Info", "",
      R"({"remove"?: ["comments", "revisions", "properties", "hidden", "headers"]})", nullptr,
-     nullptr, true},
+     &inspect_document, true},
     {"review.restrict", "Restrict Editing", "Review › Protect", "",
      R"({"mode": "none|readOnly|comments|trackedChanges|forms"})", nullptr, &restrict_editing, true},
     {"file.protect", "Protect Document", "File › Info", "",
