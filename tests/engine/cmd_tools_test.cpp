@@ -428,4 +428,154 @@ TEST(Inspection, AFailingNestedRemovalRollsEverythingBack) {
   EXPECT_EQ(s.doc.parts.size(), 6u);
 }
 
+// ---- Compare ----
+
+using engine::cmd::tools::DiffMark;
+
+std::vector<std::string> words(std::initializer_list<const char*> list) { return {list.begin(), list.end()}; }
+
+TEST(LcsDiff, ScriptsWithTiesToRemovalAndCaps) {
+  constexpr DiffMark C = DiffMark::Common;
+  constexpr DiffMark R = DiffMark::Removed;
+  constexpr DiffMark A = DiffMark::Added;
+  struct Case {
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    std::vector<DiffMark> script;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}, {}},
+      {words({"a"}), {}, {R}},
+      {{}, words({"a", "b"}), {A, A}},
+      {words({"a", "b", "c"}), words({"a", "b", "c"}), {C, C, C}},
+      {words({"the ", "cat ", "sat"}), words({"the ", "cap ", "sat"}), {C, R, A, C}},
+      {words({"A", "B"}), words({"C", "D"}), {R, R, A, A}},
+      // Two equally long ways: the removal comes first.
+      {words({"x", "y"}), words({"y", "x"}), {R, C, A}},
+      // Same length and bytes, nothing less: "ab" is not "a".
+      {words({"ab"}), words({"a"}), {R, A}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::cmd::tools::lcs_diff(c.first, c.second), c.script);
+  }
+  // Only the first 4,000 tokens of each list take part.
+  std::vector<std::string> many(4005, "w");
+  const std::vector<std::string> one = words({"w"});
+  const std::vector<DiffMark> capped = engine::cmd::tools::lcs_diff(many, one);
+  ASSERT_EQ(capped.size(), 4000u);
+  EXPECT_EQ(capped.front(), C);
+  EXPECT_EQ(std::count(capped.begin(), capped.end(), R), 3999);
+  EXPECT_EQ(engine::cmd::tools::lcs_diff(one, many).size(), 4000u);
+}
+
+TEST(SplitWords, OnlyTheSpaceSeparates) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"", {}},
+      {"to be  or", {"to ", "be ", " ", "or"}},
+      {"a\tb\u00A0c, d ", {"a\tb\u00A0c, ", "d "}},
+      {"   ", {" ", " ", " "}},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(engine::cmd::tools::split_words(text), expected) << text;
+}
+
+// Each run of a body paragraph as "text", "-text" (deleted) or "+text" (inserted).
+std::vector<std::string> marked_runs(const Session& s, std::uint32_t block) {
+  std::vector<std::string> out;
+  const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{block});
+  if (p == nullptr) return {"<no paragraph>"};
+  std::size_t at = 0;
+  for (const doc::Run& run : p->runs) {
+    std::string piece = p->text.substr(at, run.len);
+    at += run.len;
+    if (run.props.del) piece = "-" + piece;
+    if (run.props.ins) piece = "+" + piece;
+    out.push_back(std::move(piece));
+  }
+  return out;
+}
+
+TEST(Compare, WordsOfAChangedParagraphAreMarkedByCompare) {
+  Session s(doc::Document::from_text("the cat sat"));
+  s.doc.core.title = "x";
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "the cap sat"}, {"path", "/nonexistent.docx"}}),
+            (Json{{"changes", 1}}));
+  EXPECT_EQ(marked_runs(s, 0), (std::vector<std::string>{"the ", "-cat ", "+cap ", "sat"}));
+  ASSERT_EQ(s.doc.revisions.size(), 2u);
+  EXPECT_EQ(s.doc.revisions[0].kind, doc::RevisionKind::Insert);
+  EXPECT_EQ(s.doc.revisions[1].kind, doc::RevisionKind::Delete);
+  EXPECT_EQ(s.doc.revisions[0].author, "Compare");
+  const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{0});
+  EXPECT_EQ(p->runs[1].props.del, std::optional<std::uint32_t>(1));
+  EXPECT_EQ(p->runs[2].props.ins, std::optional<std::uint32_t>(0));
+  // One undo step brings the current version back.
+  run_ok(s, "edit.undo", Json::object());
+  EXPECT_EQ(first_text(s), "the cat sat");
+  EXPECT_TRUE(s.doc.revisions.empty());
+}
+
+TEST(Compare, PairsOnlyTheLastRemovalWithTheFirstAddition) {
+  Session s(doc::Document::from_text("A\nB"));
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "C\nD"}}), (Json{{"changes", 3}}));
+  EXPECT_EQ(marked_runs(s, 0), (std::vector<std::string>{"-A"}));
+  EXPECT_EQ(marked_runs(s, 1), (std::vector<std::string>{"-B", "+C"}));
+  EXPECT_EQ(marked_runs(s, 2), (std::vector<std::string>{"+D"}));
+  EXPECT_EQ(s.doc.body.size(), 3u);
+
+  Session same(doc::Document::from_text("one\ntwo"));
+  const doc::Blocks before = same.doc.body;
+  EXPECT_EQ(run_ok(same, "review.combine", Json{{"text", "one\ntwo"}}), (Json{{"changes", 0}}));
+  EXPECT_EQ(same.doc.body, before);
+  EXPECT_EQ(same.doc.revisions.size(), 2u);
+}
+
+TEST(Compare, TablesAndParagraphsWithObjectsSurvive) {
+  doc::Document d = doc::Document::from_text("intro\npic here\nend");
+  d.body.insert(d.body.begin() + 1, doc::share_block(doc::Table::create(1, 2, 100)));
+  doc::Paragraph& pic = *d.body.make_mut(2).para();
+  doc::InlineObject::Image image;
+  image.alt = "cat";
+  ASSERT_TRUE(pic.insert_object(0, doc::InlineObject(image), {}));
+  Session s(std::move(d));
+  const doc::Block table = *s.doc.body[1];
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "intro\nno picture\nend"}}), (Json{{"changes", 1}}));
+  ASSERT_EQ(s.doc.body.size(), 5u);
+  EXPECT_EQ(*s.doc.body[1], table);
+  // The picture paragraph comes whole and deleted, the revised one whole and inserted.
+  const doc::Paragraph* old = s.doc.para_at(doc::StoryRef::body(), doc::Path{2});
+  ASSERT_EQ(old->objects.size(), 1u);
+  for (const doc::Run& run : old->runs) EXPECT_TRUE(run.props.del);
+  EXPECT_EQ(marked_runs(s, 3), (std::vector<std::string>{"+no picture"}));
+  EXPECT_EQ(marked_runs(s, 4), (std::vector<std::string>{"end"}));
+}
+
+TEST(Compare, MergedWordsDropTheCurrentRunsMarksAndKeepItsSectionBreak) {
+  doc::Document d = doc::Document::from_text("old words\nlast");
+  doc::Paragraph& first = *d.body.make_mut(0).para();
+  ASSERT_TRUE(first.format_range(0, 3, [](doc::CharProps& c) {
+    c.del = 0;
+    c.bold = true;
+  }));
+  first.section = doc::SectionProps{};
+  d.revisions.push_back(doc::Revision{doc::RevisionKind::Delete, "Ann", "2020-01-01T00:00:00Z"});
+  Session s(std::move(d));
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "new words\nlast"}}), (Json{{"changes", 1}}));
+  const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{0});
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->section);
+  EXPECT_EQ(marked_runs(s, 0), (std::vector<std::string>{"-old ", "+new ", "words"}));
+  // The unchanged word is not deleted; marks name the compare's own records.
+  EXPECT_FALSE(p->runs.back().props.del);
+  EXPECT_EQ(p->runs[0].props.del, std::optional<std::uint32_t>(2));
+  EXPECT_EQ(p->runs[1].props.ins, std::optional<std::uint32_t>(1));
+  EXPECT_EQ(p->runs[0].props.bold, std::optional<bool>(true));
+}
+
+TEST(Compare, NeedsARevisedVersionAndReportsUnreadableFiles) {
+  Session s = blank();
+  EXPECT_EQ(run_error(s, "review.compare", Json{{"text", 3}}),
+            "bad parameters: `path` or `text` of the revised document is required");
+  EXPECT_NE(run_error(s, "review.compare", Json{{"path", "/nonexistent/revised.docx"}}), "<ok>");
+  EXPECT_TRUE(s.doc.revisions.empty());
+}
+
 }  // namespace

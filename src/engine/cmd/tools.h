@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,21 @@ Reply save_template(Session& s, const base::Json& params);
 Reply autosave(Session& s, const base::Json& params);
 // "file.share": asks the interface for Save As -> {"hint"}.
 Reply share(Session& s, const base::Json& params);
+
+// ---- Compare ----
+
+// One step of an edit script: the token stands in both lists, only in the first, or only in
+// the second.
+enum class DiffMark : std::uint8_t { Common = 0, Removed = 1, Added = 2 };
+
+// The longest-common-subsequence script of the first 4,000 tokens of each list; where both
+// ways are as long, the removal comes first.
+std::vector<DiffMark> lcs_diff(std::span<const std::string> first, std::span<const std::string> second);
+// Words, each with the one space (U+0020) that ends it; a further space is a word of its own.
+std::vector<std::string> split_words(std::string_view text);
+// "review.compare" and "review.combine": the body rebuilt against the revised "text" (lines)
+// or "path" -> {"changes"}.
+Reply compare(Session& s, const base::Json& params);
 
 // ---- Inspection ----
 
