@@ -1,6 +1,7 @@
 #include "codecs/codecs.h"
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <variant>
 
@@ -81,8 +82,21 @@ engine::io::LayoutSummary summarize(const layout::DocumentLayout& l) {
   return out;
 }
 
+std::map<doc::StoryRef, std::size_t> lines_per_story(const layout::DocumentLayout& l) {
+  std::map<doc::StoryRef, std::size_t> out;
+  for (const layout::PageLayout& page : l.pages) {
+    for (const layout::PageItem& item : page.body) {
+      if (const auto* f = std::get_if<layout::PageItem::LineFragment>(&item.value)) {
+        if (f->end_line > f->first_line) out[f->story] += f->end_line - f->first_line;
+      }
+    }
+  }
+  return out;
+}
+
 void add_page_codecs(engine::io::Codecs& c) {
   c.summarize_layout = summarize;
+  c.lines_per_story = lines_per_story;
   c.caret_at = [](const layout::DocumentLayout& l, const doc::Pos& pos) -> std::optional<engine::io::CaretBox> {
     const std::optional<layout::CaretRect> r = l.caret_at(pos, 0);
     if (!r) return std::nullopt;

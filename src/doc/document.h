@@ -255,6 +255,11 @@ struct Document {
   // The body and every story reachable from it (text boxes, notes), each once.
   std::size_t total_word_count() const;
 
+  // True when a formatting change is recorded in the body: on the last section, or on a
+  // paragraph's runs, mark, properties or ending section, or on a table, row or cell holding
+  // a paragraph. Tracked insertions and deletions do not count (revisions.cpp).
+  bool has_revisions() const;
+
   // One entry per section, the last section (lastSection) last.
   std::vector<SectionEntry> sections() const;
   // The properties of the section holding body block k, made safe to change.

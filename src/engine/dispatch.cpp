@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/cmd/column.h"
+#include "engine/cmd/fmt_revisions.h"
 #include "engine/session.h"
 
 namespace engine::session {
@@ -178,7 +179,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
 
   // 14: success.
   if (edits) {
-    // Tracked formatting changes are recorded here once the review commands exist.
+    cmd::fmt_revisions::record_format_changes(*this, id, snapshot->doc);
     ++revision;
     dirty = true;
     doc::ensure_trailing_paragraphs(doc);

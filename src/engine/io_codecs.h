@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -141,6 +142,8 @@ struct Codecs {
   // Every page in order with the default export options.
   std::function<base::Result<Bytes>(const doc::Document&)> export_pdf;
   std::function<LayoutSummary(const layout::DocumentLayout&)> summarize_layout;
+  // The body text lines over all pages, counted by the story they belong to.
+  std::function<std::map<doc::StoryRef, std::size_t>(const layout::DocumentLayout&)> lines_per_story;
   std::function<std::optional<CaretBox>(const layout::DocumentLayout&, const doc::Pos&)> caret_at;
   CaretQueries caret;
   // The page (0-based) rendered at width × height pixels under a uniform scale and encoded

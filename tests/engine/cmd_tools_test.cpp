@@ -570,6 +570,67 @@ TEST(Compare, MergedWordsDropTheCurrentRunsMarksAndKeepItsSectionBreak) {
   EXPECT_EQ(p->runs[0].props.bold, std::optional<bool>(true));
 }
 
+std::vector<std::string> body_texts(const Session& s) {
+  std::vector<std::string> out;
+  for (std::uint32_t i = 0; i < s.doc.body.size(); ++i) {
+    const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{i});
+    out.push_back(p == nullptr ? std::string("<table>") : p->plain_text());
+  }
+  return out;
+}
+
+TEST(Compare, AcceptingOrRejectingEverythingGivesEitherVersion) {
+  doc::Document d = doc::Document::from_text("keep\nthe cat sat\ngone\nend");
+  d.body.insert(d.body.begin() + 2, doc::share_block(doc::Table::create(1, 1, 100)));
+  // An earlier tracked deletion of the current text.
+  ASSERT_TRUE(d.body.make_mut(1).para()->format_range(0, 3, [](doc::CharProps& c) { c.del = 0; }));
+  d.revisions.push_back(doc::Revision{doc::RevisionKind::Delete, "Ann", "2020-01-01T00:00:00Z"});
+  const std::string revised = "keep\nthe cap sat\nend\nadded";
+  Session accepted(d);
+  run_ok(accepted, "review.compare", Json{{"text", revised}});
+  Session rejected(accepted.doc);
+  run_ok(accepted, "review.acceptAll", Json::object());
+  EXPECT_EQ(body_texts(accepted),
+            (std::vector<std::string>{"keep", "", "<table>", "the cap sat", "end", "added"}));
+  run_ok(rejected, "review.rejectAll", Json::object());
+  EXPECT_EQ(body_texts(rejected),
+            (std::vector<std::string>{"keep", "the cat sat", "<table>", "gone", "end", ""}));
+}
+
+TEST(Compare, RevisedNotesGetPartsOfTheirOwnAndCommentAnchorsGo) {
+  doc::Document revised = doc::Document::from_text("x");
+  const std::uint32_t note = *revised.add_part(doc::PartKind::Footnote, one_line("the note"));
+  doc::Paragraph extra = doc::Paragraph::from_text("added", {});
+  ASSERT_TRUE(extra.insert_object(5, doc::InlineObject(doc::InlineObject::NoteRef{doc::NoteKind::Footnote, note, ""}), {}));
+  ASSERT_TRUE(extra.insert_object(0, doc::InlineObject(doc::InlineObject::CommentStart{}), {}));
+  extra.section = doc::SectionProps{};
+  revised.body.push_back(doc::share_block(std::move(extra)));
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("tools_compare_" + std::to_string(getpid()) + ".json");
+  {
+    Session writer(std::move(revised));
+    ASSERT_EQ(run_error(writer, "file.saveAs", Json{{"path", path.string()}}), "<ok>");
+  }
+  doc::Document current = doc::Document::from_text("x");
+  // A part of the current document under the revised note's id must not be named.
+  const std::uint32_t own = *current.add_part(doc::PartKind::Footnote, one_line("mine"));
+  Session s(std::move(current));
+  const Json reply = run_ok(s, "review.compare", Json{{"path", path.string()}});
+  std::filesystem::remove(path);
+  EXPECT_EQ(reply, (Json{{"changes", 1}}));
+  const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{1});
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->section);
+  ASSERT_EQ(p->objects.size(), 1u);
+  const auto* ref = p->objects[0].get_if<doc::InlineObject::NoteRef>();
+  ASSERT_NE(ref, nullptr);
+  EXPECT_NE(ref->id, own);
+  const doc::Blocks* blocks = s.doc.story_blocks(doc::StoryRef::of_part(ref->id));
+  ASSERT_NE(blocks, nullptr);
+  EXPECT_EQ(s.doc.para_at(doc::StoryRef::of_part(ref->id), doc::Path{0})->plain_text(), "the note");
+  for (const doc::Run& run : p->runs) EXPECT_TRUE(run.props.ins);
+}
+
 TEST(Compare, NeedsARevisedVersionAndReportsUnreadableFiles) {
   Session s = blank();
   EXPECT_EQ(run_error(s, "review.compare", Json{{"text", 3}}),

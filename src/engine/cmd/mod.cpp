@@ -156,6 +156,7 @@ namespace {
 // The fixed time of set_fixed_clock; kNoFixedClock while the system clock is read.
 constexpr std::int64_t kNoFixedClock = std::numeric_limits<std::int64_t>::min();
 std::atomic<std::int64_t> fixed_clock{kNoFixedClock};
+std::atomic<UnixClock> installed_clock{nullptr};
 
 }  // namespace
 
@@ -163,10 +164,13 @@ void set_fixed_clock(std::optional<std::int64_t> unix_seconds) {
   fixed_clock.store(unix_seconds.value_or(kNoFixedClock), std::memory_order_relaxed);
 }
 
+void install_clock(UnixClock clock) { installed_clock.store(clock, std::memory_order_release); }
+
 std::string now_iso8601() {
   if (const std::int64_t fixed = fixed_clock.load(std::memory_order_relaxed); fixed != kNoFixedClock) {
     return iso8601_from_unix(fixed);
   }
+  if (const UnixClock clock = installed_clock.load(std::memory_order_acquire)) return iso8601_from_unix(clock());
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   return iso8601_from_unix(std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
 }

@@ -103,11 +103,16 @@ base::Json pos_json(const doc::Pos& pos);
 
 // ---- Time ----
 
-// "YYYY-MM-DDTHH:MM:SSZ" of the current UTC time.
+// "YYYY-MM-DDTHH:MM:SSZ" of the current UTC time (of the installed clock, when one is).
 std::string now_iso8601();
 // Fixes the time that now_iso8601 reads (seconds since 1970-01-01 UTC); none returns to the
 // system clock. For tests of date output.
 void set_fixed_clock(std::optional<std::int64_t> unix_seconds);
+// Seconds since 1970-01-01 UTC.
+using UnixClock = std::int64_t (*)();
+// Replaces the clock behind `now_iso8601` (null puts the system clock back); tests pin the
+// time with it. Thread-safe.
+void install_clock(UnixClock clock);
 // The same for a count of seconds since 1970-01-01 UTC (negative counts as 0).
 std::string iso8601_from_unix(std::int64_t seconds);
 

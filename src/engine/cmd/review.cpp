@@ -2,38 +2,40 @@
 
 #include <algorithm>
 
+#include "engine/cmd/review_handlers.h"
+
 namespace engine::cmd::review {
 
 namespace {
 
 constexpr CommandRow kReviewRows[] = {
     {"review.newComment", "New Comment", "Review › Comments", "Mod+Alt+M",
-     R"({"text": string})", nullptr, nullptr, true},
+     R"({"text": string})", nullptr, &new_comment, true},
     {"review.reply", "Reply", "Review › Comments", "",
-     R"({"id": n, "text": string})", nullptr, nullptr, true},
+     R"({"id": n, "text": string})", nullptr, &reply, true},
     {"review.editComment", "Edit Comment", "Review › Comments", "",
-     R"({"id": n, "text": string})", nullptr, nullptr, true},
+     R"({"id": n, "text": string})", nullptr, &edit_comment, true},
     {"review.deleteComment", "Delete", "Review › Comments", "",
-     R"({"id"?: n, "all"?: bool})", nullptr, nullptr, true},
-    {"review.resolveComment", "Resolve", "Review › Comments", "", "{}", nullptr, nullptr, true},
-    {"review.nextComment", "Next", "Review › Comments", "", "{}", nullptr, nullptr, false},
-    {"review.previousComment", "Previous", "Review › Comments", "", "{}", nullptr, nullptr, false},
-    {"review.comments", "Show Comments", "Review › Comments", "", "{}", nullptr, nullptr, false},
+     R"({"id"?: n, "all"?: bool})", nullptr, &delete_comment, true},
+    {"review.resolveComment", "Resolve", "Review › Comments", "", "{}", nullptr, &resolve_comment, true},
+    {"review.nextComment", "Next", "Review › Comments", "", "{}", nullptr, &next_comment, false},
+    {"review.previousComment", "Previous", "Review › Comments", "", "{}", nullptr, &previous_comment, false},
+    {"review.comments", "Show Comments", "Review › Comments", "", "{}", nullptr, &comments, false},
     {"review.trackChanges", "Track Changes", "Review › Tracking", "Mod+Shift+E",
-     R"({"value"?: bool (omit to toggle)})", nullptr, nullptr, true},
-    {"review.acceptAll", "Accept All Changes", "Review › Changes", "", "{}", nullptr, nullptr, true},
-    {"review.rejectAll", "Reject All Changes", "Review › Changes", "", "{}", nullptr, nullptr, true},
-    {"review.accept", "Accept", "Review › Changes", "", "{}", nullptr, nullptr, true},
-    {"review.reject", "Reject", "Review › Changes", "", "{}", nullptr, nullptr, true},
-    {"review.nextChange", "Next Change", "Review › Changes", "", "{}", nullptr, nullptr, false},
-    {"review.previousChange", "Previous Change", "Review › Changes", "", "{}", nullptr, nullptr, false},
-    {"review.markup", "Display for Review", "Review › Tracking", "", "{}", nullptr, nullptr, false},
+     R"({"value"?: bool (omit to toggle)})", nullptr, &track_changes, true},
+    {"review.acceptAll", "Accept All Changes", "Review › Changes", "", "{}", nullptr, &accept_all, true},
+    {"review.rejectAll", "Reject All Changes", "Review › Changes", "", "{}", nullptr, &reject_all, true},
+    {"review.accept", "Accept", "Review › Changes", "", "{}", nullptr, &accept, true},
+    {"review.reject", "Reject", "Review › Changes", "", "{}", nullptr, &reject, true},
+    {"review.nextChange", "Next Change", "Review › Changes", "", "{}", nullptr, &next_change, false},
+    {"review.previousChange", "Previous Change", "Review › Changes", "", "{}", nullptr, &previous_change, false},
+    {"review.markup", "Display for Review", "Review › Tracking", "", "{}", nullptr, &markup, false},
     {"review.trackingOptions", "Track Changes Options", "Review › Tracking", "",
      R"({"comments"?: bool, "ink"?: bool, "insertionsDeletions"?: bool, "formatting"?: bool, "balloons"?: "revisions|inline|commentsAndFormatting", "insertMark"?: "underline|doubleUnderline|bold|italic|strikethrough|colorOnly|none", "insertColor"?: "byAuthor" | "RRGGBB", "deleteMark"?: "strikethrough|doubleStrikethrough|hidden|caret|hash|underline|colorOnly", "deleteColor"?: "byAuthor" | "RRGGBB", "changedLines"?: "outside|left|right|none", "changedLinesColor"?: "auto" | "RRGGBB", "trackFormatting"?: bool} → the options (omit all to read them))",
-     nullptr, nullptr, false},
+     nullptr, &tracking_options, false},
     {"review.wordCount", "Word Count", "Review › Proofing", "",
-     R"({"includeTextBoxes"?: bool})", nullptr, nullptr, false},
-    {"review.changes", "Reviewing Pane", "Review › Tracking", "", "{}", nullptr, nullptr, false},
+     R"({"includeTextBoxes"?: bool})", nullptr, &word_count, false},
+    {"review.changes", "Reviewing Pane", "Review › Tracking", "", "{}", nullptr, &changes, false},
     {"review.spelling", "Spelling & Grammar", "Review › Proofing", "F7", "{}", nullptr, nullptr, false},
     {"review.issues", "Proofing Issues", "Review › Proofing", "", "{}", nullptr, nullptr, false},
     {"review.suggestions", "Spelling Suggestions", "Review › Proofing", "",
@@ -45,7 +47,7 @@ constexpr CommandRow kReviewRows[] = {
      R"({"text": string})", nullptr, nullptr, true},
     {"review.proofing", "Check Spelling as You Type", "File › Options › Proofing", "",
      "{}", nullptr, nullptr, false},
-    {"review.thesaurus", "Thesaurus", "Review › Proofing", "Shift+F7", "{}", nullptr, nullptr, false},
+    {"review.thesaurus", "Thesaurus", "Review › Proofing", "Shift+F7", "{}", nullptr, &thesaurus, false},
 };
 
 }  // namespace

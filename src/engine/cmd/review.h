@@ -1,14 +1,17 @@
 // The review commands: comments, change tracking and its display options, word count and
-// proofing.
+// proofing. Handlers and helpers run on the session's thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "base/json.h"
 #include "doc/para.h"
+#include "doc/paths.h"
 #include "engine/cmd/mod.h"
 
 namespace engine::cmd::review {
@@ -30,5 +33,59 @@ const ProofingItem* item_at(std::span<const ProofingItem> items, std::size_t off
 // The offsets, in the given order, whose object is a comment start or end of one of the ids.
 std::vector<std::size_t> comment_marker_offsets(const doc::Paragraph& p, std::span<const std::size_t> offsets,
                                                 std::span<const std::uint32_t> ids);
+
+// ---- Comments ----
+
+// A comment's anchor: where its start marker stands in the body, or none.
+struct CommentAnchor {
+  std::uint32_t id = 0;
+  std::optional<doc::Pos> pos;
+};
+
+// One entry per start marker of the body in document order, then one without position for
+// every other comment in id order.
+std::vector<CommentAnchor> comment_anchors(const doc::Document& d);
+// The innermost comment open at the caret, else the first marked in the caret's paragraph.
+std::optional<std::uint32_t> comment_at_caret(const Session& s);
+// The comment as "review.comments" lists it; none when there is no such comment.
+std::optional<base::Json> comment_json(const doc::Document& d, std::uint32_t id, const std::optional<doc::Pos>& pos);
+// Moves the caret to the next (+1) or previous (-1) comment anchor, wrapping around.
+base::Json goto_comment(Session& s, int direction);
+
+// ---- Tracked changes ----
+
+// One entry of the change list.
+struct TrackedChange {
+  doc::Pos start;
+  doc::Pos end;
+  std::vector<base::Json> props;  // {"prop", "value"} of a formatting change
+  std::optional<std::uint32_t> rev;
+  doc::RevisionKind kind = doc::RevisionKind::Insert;
+};
+
+// The tracked changes of the body, in document order.
+std::vector<TrackedChange> collect_changes(const doc::Document& d);
+base::Json change_json(const doc::Document& d, const TrackedChange& change);
+// The insertion or deletion entry of a paragraph's mark; none when it carries neither.
+std::optional<TrackedChange> para_mark_change(const doc::Document& d, doc::StoryRef story, doc::PathView path);
+// Selects the next (+1) or previous (-1) change, wrapping around.
+base::Json goto_change(Session& s, int direction);
+
+// Accepts or rejects the tracked changes of the range [from, to) of a paragraph; `mark` adds
+// its paragraph mark, `props` its paragraph properties.
+CommandResult<void> resolve_paragraph(Session& s, doc::StoryRef story, doc::PathView path, std::size_t from,
+                                      std::size_t to, bool mark, bool props, bool accept);
+// The formatting changes of the innermost table holding the path, its row and its cell;
+// whether there were any.
+CommandResult<bool> resolve_table_parts(Session& s, doc::StoryRef story, doc::PathView path, bool accept);
+Reply resolve_all(Session& s, bool accept);
+Reply resolve_selection(Session& s, bool accept);
+
+// ---- Markup options, word count ----
+
+// The twelve options as JSON; colours as "RRGGBB", "byAuthor" or "auto".
+base::Json markup_options_json(const session::MarkupOptions& options);
+// The plain text of a story, the final line feed removed; empty for a missing part.
+std::string story_text(const doc::Document& d, doc::StoryRef story);
 
 }  // namespace engine::cmd::review

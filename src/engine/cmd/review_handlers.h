@@ -1,0 +1,43 @@
+// The handlers of the review table, defined by area: comments (review_comments.cpp), tracked
+// changes (review_changes.cpp), markup options, word count and thesaurus (review_options.cpp).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/cmd/mod.h"
+
+namespace engine::cmd::review {
+
+Reply new_comment(Session& s, const base::Json& params);
+Reply reply(Session& s, const base::Json& params);
+Reply edit_comment(Session& s, const base::Json& params);
+Reply delete_comment(Session& s, const base::Json& params);
+Reply resolve_comment(Session& s, const base::Json& params);
+Reply next_comment(Session& s, const base::Json& params);
+Reply previous_comment(Session& s, const base::Json& params);
+Reply comments(Session& s, const base::Json& params);
+
+Reply track_changes(Session& s, const base::Json& params);
+Reply accept_all(Session& s, const base::Json& params);
+Reply reject_all(Session& s, const base::Json& params);
+Reply accept(Session& s, const base::Json& params);
+Reply reject(Session& s, const base::Json& params);
+Reply next_change(Session& s, const base::Json& params);
+Reply previous_change(Session& s, const base::Json& params);
+Reply changes(Session& s, const base::Json& params);
+
+Reply markup(Session& s, const base::Json& params);
+Reply tracking_options(Session& s, const base::Json& params);
+Reply word_count(Session& s, const base::Json& params);
+Reply thesaurus(Session& s, const base::Json& params);
+
+// Unicode White_Space.
+bool is_white_space(char32_t c);
+// The text without White_Space at its end, or at either end.
+std::string_view trim_trailing_white_space(std::string_view text);
+std::string_view trim_white_space(std::string_view text);
+// Lower case through the root locale's full case mapping.
+std::string lower_case(std::string_view text);
+
+}  // namespace engine::cmd::review
