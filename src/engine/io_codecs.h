@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/failure.h"
 #include "doc/document.h"
 #include "doc/paths.h"
@@ -141,6 +142,8 @@ struct Codecs {
   // ---- PDF and pages ----
   // Every page in order with the default export options.
   std::function<base::Result<Bytes>(const doc::Document&)> export_pdf;
+  // The same written into the file piece by piece as pages are finished.
+  std::function<base::Status(const doc::Document&, const base::ContentWriter&)> stream_pdf;
   std::function<LayoutSummary(const layout::DocumentLayout&)> summarize_layout;
   // The body text lines over all pages, counted by the story they belong to.
   std::function<std::map<doc::StoryRef, std::size_t>(const layout::DocumentLayout&)> lines_per_story;
