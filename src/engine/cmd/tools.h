@@ -16,6 +16,7 @@
 #include "base/json.h"
 #include "doc/document.h"
 #include "doc/para.h"
+#include "doc/paths.h"
 #include "engine/cmd/mod.h"
 #include "engine/session_state.h"
 
@@ -85,6 +86,9 @@ base::Json inspection_report(const doc::Document& d);
 Reply inspect_document(Session& s, const base::Json& params);
 
 // ---- Checks ----
+
+// The paths of the body's paragraphs in document order, table cells entered.
+std::vector<doc::Path> body_para_paths(const doc::Document& d);
 
 // The accessibility issues of the body, the top-level tables and the title, in report order:
 // each {"kind", "issue", "where"?, "fix"?}.

@@ -14,13 +14,6 @@ namespace engine::cmd::tools {
 
 namespace {
 
-std::vector<doc::Path> body_para_paths(const doc::Document& d) {
-  std::vector<doc::Path> paths;
-  doc::Path prefix;
-  doc::collect_para_paths(d.body, prefix, paths, 0);
-  return paths;
-}
-
 base::Json path_value(const doc::Path& path) {
   base::Json out = base::Json::array();
   for (const std::uint32_t i : path) out.push_back(i);
@@ -55,6 +48,13 @@ bool body_has_opaque_object(const doc::Document& d) {
 }
 
 }  // namespace
+
+std::vector<doc::Path> body_para_paths(const doc::Document& d) {
+  std::vector<doc::Path> paths;
+  doc::Path prefix;
+  doc::collect_para_paths(d.body, prefix, paths, 0);
+  return paths;
+}
 
 base::Json accessibility_issues(const doc::Document& d) {
   base::Json issues = base::Json::array();

@@ -14,13 +14,6 @@ namespace engine::cmd::tools {
 
 namespace {
 
-std::vector<doc::Path> body_paragraphs(const doc::Document& d) {
-  std::vector<doc::Path> paths;
-  doc::Path prefix;
-  doc::collect_para_paths(d.body, prefix, paths, 0);
-  return paths;
-}
-
 bool is_hidden(const doc::Run& run) { return run.props.hidden.value_or(false); }
 
 bool is_header_or_footer(doc::PartKind kind) {
@@ -29,7 +22,7 @@ bool is_header_or_footer(doc::PartKind kind) {
 
 template <class Change>
 void for_each_section(doc::Document& d, Change&& change) {
-  for (const doc::Path& path : body_paragraphs(d)) {
+  for (const doc::Path& path : body_para_paths(d)) {
     const doc::Paragraph* p = d.para_at(doc::StoryRef::body(), path);
     if (p == nullptr || !p->section) continue;
     doc::EditResult<doc::Paragraph*> mut = d.para_mut(doc::StoryRef::body(), path);
@@ -60,7 +53,7 @@ void drop_unlinked_header_parts(doc::Document& d) {
 }
 
 CommandResult<void> remove_hidden_text(doc::Document& d) {
-  for (const doc::Path& path : body_paragraphs(d)) {
+  for (const doc::Path& path : body_para_paths(d)) {
     const doc::Paragraph* p = d.para_at(doc::StoryRef::body(), path);
     if (p == nullptr || std::none_of(p->runs.begin(), p->runs.end(), is_hidden)) continue;
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
@@ -86,7 +79,7 @@ Reply run_nested(Session& s, std::string_view id, base::Json params) { return s.
 base::Json inspection_report(const doc::Document& d) {
   std::size_t revised = 0;
   bool hidden = false;
-  for (const doc::Path& path : body_paragraphs(d)) {
+  for (const doc::Path& path : body_para_paths(d)) {
     const doc::Paragraph* p = d.para_at(doc::StoryRef::body(), path);
     if (p == nullptr) continue;
     if (std::any_of(p->runs.begin(), p->runs.end(),
