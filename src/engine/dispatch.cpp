@@ -116,13 +116,27 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
     }
   }
 
-  // 6-8: what stays even when the handler fails.
-  if (recording && recorded_in_macro(id, edits)) {
-    recording->steps.push_back(MacroStep{std::string(id), params});
+  // 6-8: what stays even when the handler fails. A command run by a command that was itself
+  // recorded or remembered is part of that one: replaying the outer command runs it again.
+  bool kept = false;
+  if (kept_depth_ == 0) {
+    if (recording && recorded_in_macro(id, edits)) {
+      recording->steps.push_back(MacroStep{std::string(id), params});
+      kept = true;
+    }
+    if (edits && id != "edit.repeat" && id != "edit.undo" && id != "edit.redo") {
+      last_edit = MacroStep{std::string(id), params};
+      kept = true;
+    }
   }
-  if (edits && id != "edit.repeat" && id != "edit.undo" && id != "edit.redo") {
-    last_edit = MacroStep{std::string(id), params};
-  }
+  struct KeptScope {
+    std::uint32_t& depth;
+    bool active;
+    ~KeptScope() {
+      if (active) --depth;
+    }
+  } kept_scope{kept_depth_, kept};
+  if (kept) ++kept_depth_;
   if (equation_edit && leaves_equation(id)) {
     doc::Pos after = equation_edit->object;
     after.off += 3;  // just after the object's placeholder

@@ -27,6 +27,7 @@
 #include "engine/cmd/table.h"
 #include "engine/cmd/table_style.h"
 #include "engine/cmd/text.h"
+#include "engine/cmd/tools.h"
 #include "engine/cmd/view.h"
 
 namespace engine::session {
@@ -67,7 +68,7 @@ constexpr TableSource kTables[] = {
     {"cmd::citations::commands", &cmd::citations::commands},
     {"cmd::objects::commands", &cmd::objects::commands},
     {"cmd::draw::commands", &cmd::draw::commands},
-    {"cmd::tools::commands", nullptr},
+    {"cmd::tools::commands", &cmd::tools::commands},
     {"cmd::view::read_aloud_commands", &cmd::view::read_aloud_commands},
 };
 

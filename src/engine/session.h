@@ -191,6 +191,9 @@ class Session {
 
   std::optional<CachedLayout> cached_layout_;
   std::unique_ptr<LayoutEngine> layout_engine_;  // holds the per-paragraph cache
+  // How many running commands were recorded into a macro or remembered for repeat; the
+  // commands they run are neither.
+  std::uint32_t kept_depth_ = 0;
 };
 
 }  // namespace engine::session

@@ -54,7 +54,8 @@ std::optional<std::string> password_problem(std::string_view password) {
   return std::nullopt;
 }
 
-// A new template-based document (editing off) or the template itself (editing on).
+}  // namespace
+
 Reply template_flow(Session& s, const base::Json& params, bool editing) {
   const std::optional<std::string> path = optional_str(params, "path");
   if (!path) {
@@ -95,6 +96,8 @@ Reply template_flow(Session& s, const base::Json& params, bool editing) {
   }
   return selection_reply(s);
 }
+
+namespace {
 
 // The page number of file.exportPng: 1 unless a number of at least 1 is given.
 std::uint64_t png_page(const base::Json& params) {

@@ -20,6 +20,9 @@ std::vector<CommandSpec> commands();
 // file.*: life cycle.
 Reply new_document(Session& s, const base::Json& params);
 Reply edit_template(Session& s, const base::Json& params);
+// A .dotx template from "path" (or base64 "data"): as a new untitled document with unsaved
+// changes (editing off), or as the template itself under its path (editing on).
+Reply template_flow(Session& s, const base::Json& params, bool editing);
 Reply open(Session& s, const base::Json& params);
 Reply save(Session& s, const base::Json& params);
 Reply save_as(Session& s, const base::Json& params);
