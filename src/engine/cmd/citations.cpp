@@ -1,5 +1,7 @@
 #include "engine/cmd/citations.h"
 
+#include "engine/cmd/references_handlers.h"
+
 namespace engine::cmd::citations {
 
 namespace {
@@ -30,7 +32,7 @@ constexpr CommandRow kCitationsRows[] = {
      nullptr, nullptr, true},
     {"references.noteOptions", "Footnote and Endnote", "References › Footnotes", "",
      R"({"footnoteFormat"?: "decimal|lowerRoman|upperRoman|lowerLetter|upperLetter", "endnoteFormat"?: …})",
-     nullptr, nullptr, true},
+     nullptr, note_options, true},
     {"references.researcher", "Researcher", "References › Research", "", "{}", nullptr, nullptr, false},
 };
 

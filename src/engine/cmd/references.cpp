@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doc/para.h"
+#include "engine/cmd/references_handlers.h"
 
 namespace engine::cmd::references {
 
@@ -18,11 +19,12 @@ constexpr CommandRow kReferencesRows[] = {
     {"references.addText", "Add Text", "References › Table of Contents", "",
      R"({"level": 0 (do not show) | 1-9})", nullptr, nullptr, true},
     {"references.footnote", "Insert Footnote", "References › Footnotes", "Mod+Alt+F",
-     R"({"text"?: string})", nullptr, nullptr, true},
+     R"({"text"?: string})", nullptr, footnote, true},
     {"references.endnote", "Insert Endnote", "References › Footnotes", "Mod+Alt+D",
-     R"({"text"?: string})", nullptr, nullptr, true},
-    {"references.nextFootnote", "Next Footnote", "References › Footnotes", "", "{}", nullptr, nullptr, false},
-    {"references.notes", "Show Notes", "References › Footnotes", "", "{}", nullptr, nullptr, false},
+     R"({"text"?: string})", nullptr, endnote, true},
+    {"references.nextFootnote", "Next Footnote", "References › Footnotes", "", "{}", nullptr, next_footnote,
+     false},
+    {"references.notes", "Show Notes", "References › Footnotes", "", "{}", nullptr, notes, false},
     {"references.caption", "Insert Caption", "References › Captions", "",
      R"({"label"?: "Figure|Table|Equation", "text"?: string})", nullptr, nullptr, true},
     {"references.updateFields", "Update Field", "References", "F9", "{}", nullptr, nullptr, true},

@@ -18,6 +18,11 @@ namespace engine::cmd::references {
 // The 10 rows of the table-of-contents, notes and captions table, in table order.
 std::vector<CommandSpec> commands();
 
+// Inserts a footnote or endnote at the selection: a new note part holding the reference mark,
+// a space and the "text" parameter, and the same mark in place of the selection; the caret
+// moves to the end of the note. Answers {"id": the note's part id}.
+Reply insert_note(Session& s, const base::Json& params, doc::NoteKind kind);
+
 // Recomputes the results of the document's fields; fails while the field update is not
 // built.
 CommandResult<void> update_fields(Session& s);

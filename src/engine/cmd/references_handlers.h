@@ -1,0 +1,21 @@
+// The handlers of the references commands, one per table row; the tables in references.cpp
+// and citations.cpp point at them.
+#pragma once
+
+#include "base/json.h"
+#include "engine/cmd/mod.h"
+
+namespace engine::cmd::references {
+
+Reply footnote(Session& s, const base::Json& params);
+Reply endnote(Session& s, const base::Json& params);
+Reply next_footnote(Session& s, const base::Json& params);
+Reply notes(Session& s, const base::Json& params);
+
+}  // namespace engine::cmd::references
+
+namespace engine::cmd::citations {
+
+Reply note_options(Session& s, const base::Json& params);
+
+}  // namespace engine::cmd::citations
