@@ -8,14 +8,14 @@ namespace {
 
 constexpr CommandRow kCitationsRows[] = {
     {"references.sources", "Manage Sources", "References › Citations & Bibliography", "",
-     R"({"add"?: Source, "remove"?: tag} → list)", nullptr, nullptr, true},
+     R"({"add"?: Source, "remove"?: tag} → list)", nullptr, sources, true},
     {"references.citation", "Insert Citation", "References › Citations & Bibliography", "",
-     R"({"tag"?: string, "source"?: Source (added if new), "pages"?: string})", nullptr, nullptr, true},
+     R"({"tag"?: string, "source"?: Source (added if new), "pages"?: string})", nullptr, citation, true},
     {"references.citationStyle", "Style", "References › Citations & Bibliography", "",
      R"({"style": "APA|Chicago|GB/T 7714|GOST (name sort)|GOST (title sort)|Harvard (Anglia)|IEEE|ISO 690 (author-date)|ISO 690 (numerical)|MLA|SIST02|Turabian" (Word's style names work too)})",
-     nullptr, nullptr, true},
+     nullptr, citation_style, true},
     {"references.bibliography", "Bibliography", "References › Citations & Bibliography", "",
-     R"({"title"?: string})", nullptr, nullptr, true},
+     R"({"title"?: string})", nullptr, bibliography, true},
     {"references.tableOfFigures", "Insert Table of Figures", "References › Captions", "",
      R"({"label"?: "Figure|Table|Equation"})", nullptr, nullptr, true},
     {"references.updateFigures", "Update Table", "References › Captions", "", "{}", nullptr, nullptr, true},
@@ -33,7 +33,7 @@ constexpr CommandRow kCitationsRows[] = {
     {"references.noteOptions", "Footnote and Endnote", "References › Footnotes", "",
      R"({"footnoteFormat"?: "decimal|lowerRoman|upperRoman|lowerLetter|upperLetter", "endnoteFormat"?: …})",
      nullptr, note_options, true},
-    {"references.researcher", "Researcher", "References › Research", "", "{}", nullptr, nullptr, false},
+    {"references.researcher", "Researcher", "References › Research", "", "{}", nullptr, researcher, false},
 };
 
 }  // namespace

@@ -138,4 +138,19 @@ std::optional<std::pair<std::size_t, std::string>> citation_field_result(const C
                                                                          std::size_t index,
                                                                          const doc::InlineObject& object);
 
+// ---- Citation and generated-list refresh ----
+
+// Re-renders the result of every CITATION field of the body whose tag names a source, numbered
+// by the bibliography order of the session's style.
+CommandResult<void> refresh_citations(Session& s);
+
+// Rebuilds the entries ("ListEntry" paragraphs) after every list field of the body:
+// bibliographies, indexes, tables of authorities and tables of figures, with page numbers
+// from the session's layout. Raises the revision counter and marks the document changed.
+CommandResult<void> refresh_fields(Session& s);
+
+// Inserts a paragraph holding the list field `instr` (titled in "Heading1" when `title` is not
+// empty) at the caret of a top-level body paragraph, then refreshes every list.
+CommandResult<void> insert_list_field(Session& s, std::string_view instr, std::string_view title);
+
 }  // namespace engine::cmd::citations

@@ -17,5 +17,10 @@ Reply notes(Session& s, const base::Json& params);
 namespace engine::cmd::citations {
 
 Reply note_options(Session& s, const base::Json& params);
+Reply sources(Session& s, const base::Json& params);
+Reply citation(Session& s, const base::Json& params);
+Reply citation_style(Session& s, const base::Json& params);
+Reply bibliography(Session& s, const base::Json& params);
+Reply researcher(Session& s, const base::Json& params);
 
 }  // namespace engine::cmd::citations
