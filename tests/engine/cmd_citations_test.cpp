@@ -249,3 +249,63 @@ TEST(ListRefresh, IndexAuthoritiesAndFiguresEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IndexCommands, MarkEntryWritesHiddenMarkerAfterSelection) {
+  Session s(doc_of({"Paris is big"}));
+  s.selection = Selection{at({0}, 6), at({0}, 0)};
+  EXPECT_EQ(run_ok(s, "references.markEntry", Json::object()), (Json{{"entry", "Paris"}}));
+  const doc::Paragraph& p = body_para(s, 0);
+  EXPECT_EQ(p.text, "Paris " + std::string(doc::kObjectPlaceholder) + "is big");
+  EXPECT_EQ(fields_of(s, 0), (std::vector<std::pair<std::string, std::string>>{{"XE \"Paris\"", ""}}));
+  EXPECT_EQ(p.run_at(9).hidden, true);
+  EXPECT_EQ(s.selection, (Selection{at({0}, 6), at({0}, 0)}));
+
+  EXPECT_EQ(run_ok(s, "references.markCitation", Json{{"entry", "Roe \"v.\" Wade"}}),
+            (Json{{"entry", "Roe \"v.\" Wade"}}));
+  // The selection did not move, so the second marker goes in before the first.
+  EXPECT_EQ(fields_of(s, 0), (std::vector<std::pair<std::string, std::string>>{{"TA \\l \"Roe v. Wade\"", ""},
+                                                                                {"XE \"Paris\"", ""}}));
+
+  s.selection = Selection::caret(at({0}, 1));
+  EXPECT_EQ(run_error(s, "references.markEntry", Json::object()), "bad parameters: select a word or give `entry`");
+  EXPECT_EQ(run_error(s, "references.markCitation", Json{{"entry", ""}}),
+            "bad parameters: select a citation or give `entry`");
+}
+
+TEST(IndexCommands, InsertAndUpdateLists) {
+  Session s(doc_of({"", "apple", "Figure 1", "", "", ""}));
+  s.selection = Selection{at({1}, 0), at({1}, 5)};
+  run_ok(s, "references.markEntry", Json::object());
+  run_ok(s, "references.markCitation", Json{{"entry", "Act"}});
+  doc::EditResult<doc::Paragraph*> caption = s.doc.para_mut(doc::StoryRef::body(), doc::Path{2});
+  ASSERT_TRUE(caption.has_value());
+  (*caption)->props.style = "Caption";
+
+  s.selection = Selection::caret(at({5}, 0));
+  run_ok(s, "references.tableOfFigures", Json{{"label", "Fig"}});
+  s.selection = Selection::caret(at({4}, 0));
+  run_ok(s, "references.tableOfAuthorities", Json::object());
+  s.selection = Selection::caret(at({3}, 0));
+  const Json reply = run_ok(s, "references.index", Json::object());
+  EXPECT_EQ(reply, engine::cmd::selection_reply(s));
+  const std::vector<std::string> expected{"",      "apple", "Figure 1",      "Index", "A", "apple, 1", "",
+                                          "Table of Authorities", "Act\t1", "", "", "Figure 1\t1", ""};
+  EXPECT_EQ(body_texts(s), expected);
+  EXPECT_EQ(fields_of(s, 3), (std::vector<std::pair<std::string, std::string>>{{"INDEX", ""}}));
+  EXPECT_EQ(fields_of(s, 7), (std::vector<std::pair<std::string, std::string>>{{"TOA", ""}}));
+  EXPECT_EQ(fields_of(s, 10), (std::vector<std::pair<std::string, std::string>>{{"TOC \\c \"Fig\"", ""}}));
+
+  // A new mark shows after the next update, in every list.
+  s.selection = Selection::caret(at({0}, 0));
+  run_ok(s, "references.markEntry", Json{{"entry", "banana"}});
+  run_ok(s, "references.updateFigures", Json::object());
+  EXPECT_EQ(body_texts(s)[5], "apple, 1");
+  EXPECT_EQ(body_texts(s)[6], "B");
+  EXPECT_EQ(body_texts(s)[7], "banana, 1");
+  run_ok(s, "references.updateIndex", Json::object());
+  EXPECT_EQ(body_texts(s).size(), expected.size() + 2);
+}
+
+}  // namespace

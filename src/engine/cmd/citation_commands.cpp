@@ -428,3 +428,60 @@ Reply researcher(Session& s, const base::Json&) {
 }
 
 }  // namespace engine::cmd::citations
+
+namespace engine::cmd::citations {
+
+namespace {
+
+// Writes a hidden marker field `{keyword}"{entry}"` (double quotes of the entry removed) at the
+// end of the selection; the entry is the "entry" parameter or the trimmed selected text.
+Reply mark(Session& s, const base::Json& params, std::string_view keyword, std::string_view missing) {
+  std::string entry;
+  if (std::optional<std::string> given = optional_str(params, "entry")) {
+    entry = std::move(*given);
+  } else {
+    entry = std::string(doc::trim_white_space(s.selected_text()));
+  }
+  if (entry.empty()) return fail(CommandError::bad_params(std::string(missing)));
+  std::string term = entry;
+  std::erase(term, '"');
+  doc::CharProps hidden;
+  hidden.hidden = true;
+  const doc::Pos end = s.selection.ordered().second;
+  doc::obj::Field field{std::string(keyword) + "\"" + term + "\"", "", false};
+  if (doc::EditResult<doc::Pos> done = s.doc.insert_object(end, std::move(field), hidden); !done) {
+    return edit_failed(done.error());
+  }
+  return base::Json{{"entry", entry}};
+}
+
+Reply list_reply(Session& s, std::string_view instr, std::string_view title) {
+  if (CommandResult<void> done = insert_list_field(s, instr, title); !done) return fail(std::move(done.error()));
+  return selection_reply(s);
+}
+
+}  // namespace
+
+Reply mark_entry(Session& s, const base::Json& params) {
+  return mark(s, params, "XE ", "select a word or give `entry`");
+}
+
+Reply mark_citation(Session& s, const base::Json& params) {
+  return mark(s, params, "TA \\l ", "select a citation or give `entry`");
+}
+
+Reply index(Session& s, const base::Json&) { return list_reply(s, "INDEX", "Index"); }
+
+Reply table_of_authorities(Session& s, const base::Json&) { return list_reply(s, "TOA", "Table of Authorities"); }
+
+Reply table_of_figures(Session& s, const base::Json& params) {
+  const std::string label = optional_str(params, "label").value_or("Figure");
+  return list_reply(s, "TOC \\c \"" + label + "\"", "");
+}
+
+Reply update_lists(Session& s, const base::Json&) {
+  if (CommandResult<void> done = refresh_fields(s); !done) return fail(std::move(done.error()));
+  return selection_reply(s);
+}
+
+}  // namespace engine::cmd::citations

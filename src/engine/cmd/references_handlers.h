@@ -22,5 +22,12 @@ Reply citation(Session& s, const base::Json& params);
 Reply citation_style(Session& s, const base::Json& params);
 Reply bibliography(Session& s, const base::Json& params);
 Reply researcher(Session& s, const base::Json& params);
+Reply mark_entry(Session& s, const base::Json& params);
+Reply mark_citation(Session& s, const base::Json& params);
+Reply index(Session& s, const base::Json& params);
+Reply table_of_authorities(Session& s, const base::Json& params);
+Reply table_of_figures(Session& s, const base::Json& params);
+// "references.updateIndex" and "references.updateFigures": rebuild every generated list.
+Reply update_lists(Session& s, const base::Json& params);
 
 }  // namespace engine::cmd::citations
