@@ -123,6 +123,8 @@ TEST(CitationCommands, StyleChangeRerendersCitationsAndBibliography) {
   EXPECT_EQ(body_texts(s), (std::vector<std::string>{"Text(Smith, 2020, p. 3)", "References",
                                                       "Smith, J. (2020). Clouds.", ""}));
   EXPECT_EQ(body_para(s, 1).props.style, "Heading1");
+  // The caret stays on the empty paragraph, after the list and its entries.
+  EXPECT_EQ(s.selection, Selection::caret(at({3}, 0)));
   EXPECT_EQ(fields_of(s, 1), (std::vector<std::pair<std::string, std::string>>{{"BIBLIOGRAPHY", ""}}));
   const doc::Paragraph& entry = body_para(s, 2);
   EXPECT_EQ(entry.props.style, "ListEntry");
@@ -157,6 +159,7 @@ TEST(CitationCommands, BibliographyTitlesAndPlacement) {
   run_ok(s, "references.bibliography", Json::object());
   // The paragraph is split at the caret; the list goes between the halves.
   EXPECT_EQ(body_texts(s), (std::vector<std::string>{"abc", "Works Cited", "def"}));
+  EXPECT_EQ(s.selection, Selection::caret(at({2}, 0)));
 
   Session t(doc_of({""}));
   run_ok(t, "references.sources", Json{{"add", kSmith}});

@@ -153,6 +153,22 @@ class PageFinder {
   bool stale_ = false;
 };
 
+// Keeps the selection on its content while top-level body blocks are inserted or removed at
+// `index`: positions in later blocks move with them, and a position inside a removed block
+// goes to the start of the block that takes its place.
+void shift_selection(Session& s, std::size_t index, bool inserted) {
+  for (doc::Pos* pos : {&s.selection.anchor, &s.selection.focus}) {
+    if (!pos->story.is_body() || pos->path.empty() || pos->path[0] < index) continue;
+    if (inserted) {
+      ++pos->path[0];
+    } else if (pos->path[0] > index) {
+      --pos->path[0];
+    } else {
+      *pos = doc::Pos{doc::StoryRef::body(), doc::Path{index}, 0};
+    }
+  }
+}
+
 // Every body paragraph (table cells included) in document order with its path.
 template <class F>
 void for_each_body_paragraph(const doc::Document& d, F&& fn) {
@@ -297,6 +313,7 @@ CommandResult<void> refresh_fields(Session& s) {
       if (next == nullptr || next->props.style != kListEntry) break;
       doc::EditResult<doc::Block> removed = s.doc.remove_block(doc::StoryRef::body(), doc::Path{k + 1});
       if (!removed) return std::unexpected(CommandError::from_edit_error(removed.error()));
+      shift_selection(s, k + 1, false);
       pages.document_changed();
     }
     std::vector<Entry> entries;
@@ -310,6 +327,7 @@ CommandResult<void> refresh_fields(Session& s) {
       doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{k + 1 + i},
                                                 doc::Block(entry_paragraph(entries[i], tab_pos)));
       if (!done) return std::unexpected(CommandError::from_edit_error(done.error()));
+      shift_selection(s, k + 1 + i, true);
     }
     if (!entries.empty()) pages.document_changed();
   }
@@ -339,10 +357,14 @@ CommandResult<void> insert_list_field(Session& s, std::string_view instr, std::s
     if (!second) return std::unexpected(CommandError::from_edit_error(second.error()));
     index = second->path[0];
   }
+  // The caret stays at the start of the paragraph after the list: the empty paragraph or the
+  // second half.
+  s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{index}, 0});
   if (doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{index}, doc::Block(std::move(list)));
       !done) {
     return std::unexpected(CommandError::from_edit_error(done.error()));
   }
+  shift_selection(s, index, true);
   return refresh_fields(s);
 }
 
