@@ -11,7 +11,7 @@
 #include "engine/cmd/citations.h"
 #include "engine/cmd/layout.h"
 #include "engine/cmd/references_handlers.h"
-#include "engine/io_codecs.h"
+#include "engine/cmd/references_pages.h"
 #include "engine/json/doc_document.h"
 #include "engine/json/pos.h"
 
@@ -117,42 +117,6 @@ void ensure_list_entry_style(doc::Document& d) {
   d.styles.set_style(std::move(style));
 }
 
-// Reads page numbers from the session's layout, laying the document out again whenever it
-// changed since the last read.
-class PageFinder {
- public:
-  explicit PageFinder(Session& s) : session_(s) {}
-
-  void document_changed() { stale_ = true; }
-
-  std::uint32_t page_of(const doc::Pos& pos) {
-    if (stale_ || !loaded_) load();
-    if (!layout_ || !codecs_ || !codecs_->caret.caret_at) return 1;
-    const std::optional<io::CaretBox> box = codecs_->caret.caret_at(*layout_, pos, hint_);
-    if (!box || box->page >= summary_.pages.size()) return 1;
-    hint_ = box->page;
-    return summary_.pages[box->page].number;
-  }
-
- private:
-  void load() {
-    if (stale_ && loaded_) ++session_.revision;
-    stale_ = false;
-    loaded_ = true;
-    codecs_ = io::codecs();
-    layout_ = session_.layout();
-    summary_ = layout_ && codecs_->summarize_layout ? codecs_->summarize_layout(*layout_) : io::LayoutSummary{};
-  }
-
-  Session& session_;
-  std::shared_ptr<const io::Codecs> codecs_;
-  session::SharedLayout layout_;
-  io::LayoutSummary summary_;
-  std::size_t hint_ = 0;
-  bool loaded_ = false;
-  bool stale_ = false;
-};
-
 // Keeps the selection on its content while top-level body blocks are inserted or removed at
 // `index`: positions in later blocks move with them, and a position inside a removed block
 // goes to the start of the block that takes its place.
@@ -192,7 +156,7 @@ std::vector<Entry> bibliography_entries(const Session& s) {
   return out;
 }
 
-std::vector<Entry> figure_entries(const Session& s, std::string_view instr, PageFinder& pages) {
+std::vector<Entry> figure_entries(const Session& s, std::string_view instr, references::PageFinder& pages) {
   const std::string_view label = quoted_text(instr).value_or("Figure");
   std::vector<Entry> out;
   for_each_body_paragraph(s.doc, [&](const doc::Paragraph& p, const doc::Path& path) {
@@ -207,7 +171,7 @@ std::vector<Entry> figure_entries(const Session& s, std::string_view instr, Page
   return out;
 }
 
-std::vector<Entry> term_entries(const Session& s, ListKind kind, PageFinder& pages) {
+std::vector<Entry> term_entries(const Session& s, ListKind kind, references::PageFinder& pages) {
   const std::string_view prefix = kind == ListKind::Index ? "XE" : "TA";
   std::map<std::string, std::vector<std::uint32_t>> terms;
   for_each_body_paragraph(s.doc, [&](const doc::Paragraph& p, const doc::Path& path) {
@@ -301,7 +265,7 @@ CommandResult<void> refresh_citations(Session& s) {
 
 CommandResult<void> refresh_fields(Session& s) {
   ensure_list_entry_style(s.doc);
-  PageFinder pages(s);
+  references::PageFinder pages(s);
   const float tab_pos = entry_tab_position(s);
   for (std::size_t k = 0; k < s.doc.body.size(); ++k) {
     const doc::BlockPtr& block = s.doc.body[k];
