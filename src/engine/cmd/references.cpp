@@ -11,13 +11,13 @@ namespace {
 
 constexpr CommandRow kReferencesRows[] = {
     {"references.toc", "Table of Contents", "References › Table of Contents", "",
-     R"({"levels"?: 1-9, "title"?: string})", nullptr, nullptr, true},
+     R"({"levels"?: 1-9, "title"?: string})", nullptr, toc, true},
     {"references.updateToc", "Update Table", "References › Table of Contents", "",
-     "{}", nullptr, nullptr, true},
+     "{}", nullptr, update_toc_command, true},
     {"references.removeToc", "Remove Table of Contents", "References › Table of Contents", "",
-     "{}", nullptr, nullptr, true},
+     "{}", nullptr, remove_toc, true},
     {"references.addText", "Add Text", "References › Table of Contents", "",
-     R"({"level": 0 (do not show) | 1-9})", nullptr, nullptr, true},
+     R"({"level": 0 (do not show) | 1-9})", nullptr, add_text, true},
     {"references.footnote", "Insert Footnote", "References › Footnotes", "Mod+Alt+F",
      R"({"text"?: string})", nullptr, footnote, true},
     {"references.endnote", "Insert Endnote", "References › Footnotes", "Mod+Alt+D",

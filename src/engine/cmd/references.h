@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,15 @@ namespace engine::cmd::references {
 
 // The 10 rows of the table-of-contents, notes and captions table, in table order.
 std::vector<CommandSpec> commands();
+
+// The table of contents of the body: the first top-level paragraph holding a TOC field (a
+// table of figures' "\c" field passed over) through its entry paragraphs (styles "TOC…"
+// other than "TOCHeading"), as first and last block index.
+std::optional<std::pair<std::size_t, std::size_t>> find_toc(const doc::Blocks& body);
+
+// Rebuilds the table of contents' entries with page numbers from the layout; succeeds without
+// change when the body has none.
+CommandResult<void> update_toc(Session& s);
 
 // Inserts a footnote or endnote at the selection: a new note part holding the reference mark,
 // a space and the "text" parameter, and the same mark in place of the selection; the caret

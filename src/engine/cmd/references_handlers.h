@@ -7,6 +7,10 @@
 
 namespace engine::cmd::references {
 
+Reply toc(Session& s, const base::Json& params);
+Reply update_toc_command(Session& s, const base::Json& params);
+Reply remove_toc(Session& s, const base::Json& params);
+Reply add_text(Session& s, const base::Json& params);
 Reply footnote(Session& s, const base::Json& params);
 Reply endnote(Session& s, const base::Json& params);
 Reply next_footnote(Session& s, const base::Json& params);
