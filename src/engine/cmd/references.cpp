@@ -26,8 +26,8 @@ constexpr CommandRow kReferencesRows[] = {
      false},
     {"references.notes", "Show Notes", "References › Footnotes", "", "{}", nullptr, notes, false},
     {"references.caption", "Insert Caption", "References › Captions", "",
-     R"({"label"?: "Figure|Table|Equation", "text"?: string})", nullptr, nullptr, true},
-    {"references.updateFields", "Update Field", "References", "F9", "{}", nullptr, nullptr, true},
+     R"({"label"?: "Figure|Table|Equation", "text"?: string})", nullptr, caption, true},
+    {"references.updateFields", "Update Field", "References", "F9", "{}", nullptr, update_fields_command, true},
 };
 
 }  // namespace
@@ -70,10 +70,6 @@ std::pair<std::string, bool> figure_table_line(std::string_view text, std::uint3
   line.push_back('\t');
   line.append(std::to_string(page));
   return {std::move(line), false};
-}
-
-CommandResult<void> update_fields(Session&) {
-  return std::unexpected(CommandError::failed("cmd::references::update_fields is not built yet"));
 }
 
 }  // namespace engine::cmd::references

@@ -33,9 +33,18 @@ CommandResult<void> update_toc(Session& s);
 // moves to the end of the note. Answers {"id": the note's part id}.
 Reply insert_note(Session& s, const base::Json& params, doc::NoteKind kind);
 
-// Recomputes the results of the document's fields; fails while the field update is not
-// built.
+// Recomputes the results of the body's unlocked simple fields (dates, document properties,
+// word count, SEQ numbers, REF and PAGEREF), then citations and generated lists, then the
+// table of contents.
 CommandResult<void> update_fields(Session& s);
+
+// The pattern of the instruction's `\@` switch (quoted, or the next word); none when absent
+// or empty.
+std::optional<std::string> date_format_switch(std::string_view instr);
+
+// The trimmed plain text from the start of the body bookmark `name` to its end in the same
+// paragraph (or the paragraph's end); none when there is no such bookmark.
+std::optional<std::string> bookmark_text(const doc::Document& d, std::string_view name);
 
 // A target the cross-reference command offers: its text and where it stands.
 struct TargetEntry {

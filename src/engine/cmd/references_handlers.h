@@ -11,6 +11,8 @@ Reply toc(Session& s, const base::Json& params);
 Reply update_toc_command(Session& s, const base::Json& params);
 Reply remove_toc(Session& s, const base::Json& params);
 Reply add_text(Session& s, const base::Json& params);
+Reply caption(Session& s, const base::Json& params);
+Reply update_fields_command(Session& s, const base::Json& params);
 Reply footnote(Session& s, const base::Json& params);
 Reply endnote(Session& s, const base::Json& params);
 Reply next_footnote(Session& s, const base::Json& params);
