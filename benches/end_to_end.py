@@ -1,13 +1,19 @@
 #!/usr/bin/python3
-"""Times the main jobs of scrivano-cli end to end on generated documents of 10, 100 and 1,000
-pages (prose, bulleted and numbered lists, a table and a picture every few pages), each with
-its peak memory, and prints one table beside the performance budgets.
+"""Times the main jobs of scrivano-cli end to end on generated documents of 10, 100, 1,000
+and 3,000 pages, each with its peak memory, beside LibreOffice converting the same .docx to
+PDF in the same run, and prints one table beside the performance budgets.
 
-    benches/end_to_end.py [--cli PATH] [--pages 10,100,1000] [--runs 3] [--keep DIR]
+    benches/end_to_end.py [--cli PATH] [--pages 10,100,1000,3000] [--runs 3] [--keep DIR]
+                          [--mix varied|prose] [--no-libreoffice]
 
-Each job runs --runs times; the table shows the median wall time and the largest peak
-resident memory. The documents are written with python-docx (a test peer set up by
-scripts/setup) into a temporary folder, or into --keep DIR to look at them afterwards.
+Two documents mixes: "varied" (prose, bulleted and numbered lists, a table every third page
+and a picture every fifth) and "prose" (three paragraphs of about 150 words a page with bold
+and italic runs, a heading every 30 paragraphs and a 6 by 4 table every 45). Each job runs
+--runs times; the table shows the median wall time and the largest peak resident memory.
+LibreOffice (`soffice --headless --convert-to pdf`, with a profile folder of its own) runs
+once per size; the last column is its time over ours for the same conversion. The documents
+are written with python-docx (a test peer set up by scripts/setup) into a temporary folder,
+or into --keep DIR to look at them afterwards.
 """
 import argparse
 import os
@@ -57,6 +63,15 @@ def png(width, height):
             chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
+def add_table(d, prose, rows, cols):
+    """A grid table of short sentences."""
+    table = d.add_table(rows=rows, cols=cols)
+    table.style = "Table Grid"
+    for row in table.rows:
+        for cell in row.cells:
+            cell.text = prose.sentence(20)
+
+
 def make_document(pages, path, picture):
     """About one page of US Letter per page: prose, a bulleted and a numbered list; a table
     every third page and a picture every fifth."""
@@ -75,14 +90,33 @@ def make_document(pages, path, picture):
         for _ in range(3):
             d.add_paragraph(prose.sentence(60), style="List Number")
         if page % 3 == 2:
-            table = d.add_table(rows=5, cols=3)
-            table.style = "Table Grid"
-            for row in table.rows:
-                for cell in row.cells:
-                    cell.text = prose.sentence(20)
+            add_table(d, prose, 5, 3)
         if page % 5 == 4:
             d.add_picture(picture, width=Inches(1.5))
     d.save(path)
+
+
+def make_prose_document(pages, path, picture):
+    """Long prose: three paragraphs of about 150 words per page, some words bold or italic, a
+    heading every 30 paragraphs and a 6 by 4 table every 45."""
+    import docx
+    prose = Prose()
+    d = docx.Document()
+    d.add_heading("Generated document of %d pages" % pages, 0)
+    for i in range(3 * pages):
+        if i % 30 == 0:
+            d.add_heading("Chapter %d" % (i // 30 + 1), 1)
+        paragraph = d.add_paragraph()
+        for k in range(10):
+            run = paragraph.add_run(prose.sentence(90) + " ")
+            run.bold = k == 3
+            run.italic = k == 7
+        if i % 45 == 44:
+            add_table(d, prose, 6, 4)
+    d.save(path)
+
+
+MIXES = {"varied": make_document, "prose": make_prose_document}
 
 
 def run(cli, args, cwd):
@@ -110,17 +144,37 @@ JOBS = [
 
 BUDGETS = {
     "open and lay out (info)": "1,000 pages < 0.5 s",
-    "convert to .pdf": "1,000 pages < 0.5 s, < 150 MB; linear",
+    "convert to .pdf": "1,000 pages < 0.5 s, < 150 MB; 3,000 < 1.5 s, < 250 MB; linear; >= 20x LibreOffice",
     "render page 1 at scale 2": "PNG page at scale 2 < 10 ms (page only)",
 }
+
+PDF_JOB = "convert to .pdf"
+LIBREOFFICE_JOB = "LibreOffice convert to .pdf"
+
+
+def libreoffice(name, folder):
+    """Wall seconds and peak MiB of LibreOffice converting the .docx to PDF in a folder of its
+    own, with its own profile so that no other instance is joined; None when it failed."""
+    out = os.path.join(folder, "libreoffice")
+    os.makedirs(out, exist_ok=True)
+    profile = "file://" + os.path.join(folder, "libreoffice-profile")
+    args = ["-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf", "--outdir", out, name]
+    status, err, seconds, peak = measure("soffice", args, folder)
+    pdf = os.path.join(out, os.path.splitext(os.path.basename(name))[0] + ".pdf")
+    if status != 0 or not os.path.exists(pdf):
+        print("LibreOffice failed on %s: %s" % (name, err), file=sys.stderr)
+        return None
+    return seconds, peak
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--cli", default=os.path.join(ROOT, "build", "apps", "scrivano-cli", "scrivano-cli"))
-    parser.add_argument("--pages", default="10,100,1000")
+    parser.add_argument("--pages", default="10,100,1000,3000")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--keep")
+    parser.add_argument("--mix", choices=sorted(MIXES), default="varied")
+    parser.add_argument("--no-libreoffice", action="store_true")
     args = parser.parse_args()
     cli = os.path.abspath(args.cli)
     if not os.access(cli, os.X_OK):
@@ -135,9 +189,12 @@ def main():
 
     results = {}  # (job, pages) -> (median seconds, peak MiB)
     laid_out = {}
+    jobs = list(JOBS)
+    if not args.no_libreoffice:
+        jobs.append((LIBREOFFICE_JOB, None))
     for pages in sizes:
-        name = "doc_%d.docx" % pages
-        make_document(pages, os.path.join(folder, name), picture)
+        name = "%s_%d.docx" % (args.mix, pages)
+        MIXES[args.mix](pages, os.path.join(folder, name), picture)
         laid_out[pages] = page_count(cli, name, folder)
         for job, make_args in JOBS:
             times, peaks = [], []
@@ -146,15 +203,24 @@ def main():
                 times.append(seconds)
                 peaks.append(peak)
             results[(job, pages)] = (statistics.median(times), max(peaks))
+        if not args.no_libreoffice:
+            measured = libreoffice(name, folder)
+            if measured:
+                results[(LIBREOFFICE_JOB, pages)] = measured
 
     header = ["job"] + ["%d pages (%s laid out)" % (p, laid_out[p]) for p in sizes] + ["growth", "budget"]
     rows = []
-    for job, _ in JOBS:
-        cells = ["%.3f s, %.0f MB" % results[(job, p)] for p in sizes]
+    for job, _ in jobs:
+        cells = ["%.3f s, %.0f MB" % results[(job, p)] if (job, p) in results else "-" for p in sizes]
         # Time growth between neighbouring sizes: near the ratio of pages means linear cost.
         growth = ", ".join("x%.1f (%d to %d)" % (results[(job, b)][0] / results[(job, a)][0], a, b)
-                           for a, b in zip(sizes, sizes[1:]))
+                           for a, b in zip(sizes, sizes[1:]) if (job, a) in results and (job, b) in results)
         rows.append([job] + cells + [growth, BUDGETS.get(job, "")])
+    if not args.no_libreoffice:
+        # How many times longer LibreOffice takes for the same conversion.
+        cells = ["x%.1f" % (results[(LIBREOFFICE_JOB, p)][0] / results[(PDF_JOB, p)][0])
+                 if (LIBREOFFICE_JOB, p) in results else "-" for p in sizes]
+        rows.append(["LibreOffice time / ours (.pdf)"] + cells + ["", ">= x20 at 1,000 pages"])
     widths = [max(len(r[i]) for r in [header] + rows) for i in range(len(header))]
     print("| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |")
     print("|" + "|".join("-" * (w + 2) for w in widths) + "|")

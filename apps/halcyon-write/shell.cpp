@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <chrono>
@@ -21,6 +20,9 @@
 #include "base/log_target.h"
 #include "base/settings_folder.h"
 #include "codecs/codecs.h"
+#include "control_server.h"
+#include "graphics.h"
+#include "logging.h"
 #include "engine/sample.h"
 
 #ifndef HALCYON_BUILD_ID
@@ -284,10 +286,10 @@ void DesktopApp::exit() {
   }
 }
 
-std::unique_ptr<DesktopApp> create_app(LaunchArgs args) {
+std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::toolkit::Waker> waker) {
   const bool no_prefs = std::getenv("HALCYON_WRITE_NO_PREFS") != nullptr;
   const std::optional<std::filesystem::path> folder = base::settings_folder();
-  doc::Document document = args.sample ? engine::sample::handbook() : doc::Document();
+  doc::Document document = args.sample ? engine::sample::handbook() : doc::Document::create();
   engine::session::Session session(std::move(document));
   ui::AppHost host;
   if (folder) host.templates_folder = *folder / "Templates";
@@ -296,34 +298,59 @@ std::unique_ptr<DesktopApp> create_app(LaunchArgs args) {
   if (!no_prefs && folder) {
     if (std::optional<ui::UiState> state = read_ui_state(*folder / "ui.json")) app.restore_ui_state(std::move(*state));
   }
-  if (args.control_port) log_warning("the control channel is not built yet; --control is ignored");
+  std::optional<std::filesystem::path> key_path;
+  if (args.control_port) {
+    if (std::optional<control_server::ControlServer> server = control_server::start(*args.control_port, folder, waker)) {
+      app.control_rx = std::move(server->requests);
+      key_path = std::move(server->key_path);
+    }
+  }
   for (const std::string& file : args.files) {
     const ui::UiResult opened = app.run_command("file.open", base::Json{{"path", file}});
     if (!opened) log_warning(file + ": " + opened.error().text);
   }
-  return std::make_unique<DesktopApp>(std::move(app), std::move(args.restored), no_prefs, folder);
+  auto desktop = std::make_unique<DesktopApp>(std::move(app), std::move(args.restored), no_prefs, folder);
+  desktop->set_control_key_path(std::move(key_path));
+  return desktop;
 }
 
 int run(const std::vector<std::string>& args) {
+  logging::Logger* logger = logging::Logger::install();
+  logging::install_failure_hook();
   LaunchArgs launch = parse_command_line(args, std::getenv("HALCYON_WRITE_CONTROL_PORT"));
   if (launch.version) {
     std::cout << version_line() << '\n';
     return 0;
   }
-  // Log records go to standard error.
-  spdlog::set_default_logger(spdlog::stderr_color_mt("halcyon_write_default"));
+  const bool no_prefs = std::getenv("HALCYON_WRITE_NO_PREFS") != nullptr;
+  const std::optional<std::filesystem::path> folder = base::settings_folder();
+  if (logger != nullptr) {
+    if (no_prefs || !folder) {
+      logger->disable_file();
+    } else if (base::Result<std::filesystem::path> opened = logger->open_file(*folder / "logs"); opened) {
+      const ui::ProductInfo product;
+      try {
+        base::target_logger("halcyon_write")
+            ->info("{} {} ({}), log file {}", product.name, product.version, build_id(), opened->string());
+      } catch (...) {
+      }
+    } else {
+      log_warning("no log file: " + opened.error().text);
+    }
+  }
   codecs::install_engine_services();
 
   ui::toolkit::WindowOptions options;
-  const bool no_prefs = std::getenv("HALCYON_WRITE_NO_PREFS") != nullptr;
+  const char* backends = std::getenv(graphics::kOverrideVariable);
+  graphics::choose_renderer(options, backends != nullptr, backends != nullptr ? graphics::parse_backends(backends) : 0);
   if (!no_prefs) {
     if (const std::optional<ui::UiState> state = read_ui_state(ui_json_path())) {
       launch.restored = restore_geometry(*state, options);
     }
   }
   const base::Status ran = ui::toolkit::run_window(
-      options, [&launch](ui::toolkit::Context&) -> std::unique_ptr<ui::toolkit::WindowApp> {
-        return create_app(std::move(launch));
+      options, [&launch](ui::toolkit::Context& ctx) -> std::unique_ptr<ui::toolkit::WindowApp> {
+        return create_app(std::move(launch), ctx.waker());
       });
   if (!ran) {
     std::cerr << "Error: " << ran.error().text << '\n';

@@ -88,6 +88,7 @@ class DesktopApp : public ui::toolkit::WindowApp {
   void exit() override;
 
   ui::App& app() { return app_; }
+  void set_control_key_path(std::optional<std::filesystem::path> path) { control_key_path_ = std::move(path); }
 
  private:
   void recentre_once(ui::toolkit::Context& ctx);
@@ -100,7 +101,9 @@ class DesktopApp : public ui::toolkit::WindowApp {
 };
 
 // Builds the document, session and `App`, restores the settings and opens the files.
-std::unique_ptr<DesktopApp> create_app(LaunchArgs args);
+// With a control port, starts the control server, whose connections wake the window through
+// `waker`.
+std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::toolkit::Waker> waker = nullptr);
 
 // The program: 0 on success, 1 with "Error: …" on standard error when the window cannot open.
 int run(const std::vector<std::string>& args);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "base/siphash.h"
@@ -68,9 +70,14 @@ bool sync_fd(int fd, int& err) {
 
 }  // namespace
 
-std::expected<void, ReplaceFailure> replace_file(const std::filesystem::path& target,
-                                                 std::span<const std::uint8_t> bytes,
-                                                 const TempNameSource& names) {
+namespace {
+
+// Fills the open temporary file; answers false with the system error in `err`, or with a
+// content failure of its own in `content`.
+using Fill = std::function<bool(int fd, int& err, std::optional<Failure>& content)>;
+
+std::expected<void, ReplaceFailure> replace_with(const std::filesystem::path& target, const Fill& fill,
+                                                 const TempNameSource& names, std::optional<Failure>& content) {
   using Stage = ReplaceFailure::Stage;
   const std::filesystem::path dir = target.parent_path();
   const std::string base_name = target.filename().string();
@@ -90,7 +97,7 @@ std::expected<void, ReplaceFailure> replace_file(const std::filesystem::path& ta
   if (fd < 0) return failed(Stage::Temporary, temp, "no free temporary file name");
 
   int err = 0;
-  bool ok = write_all(fd, bytes, err);
+  bool ok = fill(fd, err, content);
   if (ok) {
     // An existing target's permissions carry over to the file that replaces it.
     struct stat st {};
@@ -106,7 +113,7 @@ std::expected<void, ReplaceFailure> replace_file(const std::filesystem::path& ta
   }
   if (!ok) {
     ::unlink(temp.c_str());
-    return failed(Stage::Temporary, temp, errno_text(err));
+    return failed(Stage::Temporary, temp, content ? content->text : errno_text(err));
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     err = errno;
@@ -124,11 +131,45 @@ std::expected<void, ReplaceFailure> replace_file(const std::filesystem::path& ta
   return {};
 }
 
+}  // namespace
+
+std::expected<void, ReplaceFailure> replace_file(const std::filesystem::path& target,
+                                                 std::span<const std::uint8_t> bytes,
+                                                 const TempNameSource& names) {
+  std::optional<Failure> content;
+  return replace_with(
+      target, [&](int fd, int& err, std::optional<Failure>&) { return write_all(fd, bytes, err); }, names, content);
+}
+
 Status write_file_atomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
   if (target.filename().empty()) return fail(Failure("not a file name").with_prefix(target.string()));
   auto done = replace_file(target, bytes);
   if (!done) return fail(Failure(done.error().error).with_prefix(target.string()));
   return {};
+}
+
+Status write_file_atomic_streamed(const std::filesystem::path& target, const ContentSource& source) {
+  if (target.filename().empty()) return fail(Failure("not a file name").with_prefix(target.string()));
+  std::optional<Failure> content;
+  const Fill fill = [&](int fd, int& err, std::optional<Failure>& failure) {
+    const ContentWriter writer{
+        [&](std::span<const std::uint8_t> piece) { return err == 0 && write_all(fd, piece, err); },
+        [&] {
+          if (err != 0) return false;
+          if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) err = errno;
+          return err == 0;
+        }};
+    Status made = source(writer);
+    if (!made) {
+      failure = std::move(made.error());
+      return false;
+    }
+    return err == 0;
+  };
+  auto done = replace_with(target, fill, {}, content);
+  if (done) return {};
+  if (content) return fail(std::move(*content));
+  return fail(Failure(done.error().error).with_prefix(target.string()));
 }
 
 }  // namespace base

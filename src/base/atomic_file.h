@@ -47,4 +47,18 @@ std::expected<void, ReplaceFailure> replace_file(const std::filesystem::path& ta
 // The same with a single display text: "{target}: {error}".
 Status write_file_atomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 
+// Where content made while it is saved goes: `write` appends the next piece and `restart`
+// drops what was written so far; each answers false once the file could not take it.
+struct ContentWriter {
+  std::function<bool(std::span<const std::uint8_t>)> write;
+  std::function<bool()> restart;
+};
+
+// Makes the content into the writer; a failure abandons the save.
+using ContentSource = std::function<Status(const ContentWriter&)>;
+
+// Saves content as it is made, as replace_file does: the source's own failure is answered as
+// it is, a failure of the file as "{target}: {error}".
+Status write_file_atomic_streamed(const std::filesystem::path& target, const ContentSource& source);
+
 }  // namespace base

@@ -23,6 +23,7 @@
 #include "layout/display_list.h"
 #include "layout/document_layout.h"
 #include "layout/engine_adapter.h"
+#include "layout/page_objects.h"
 #include "layout/paint_page.h"
 #include "layout/result.h"
 #include "pdf/export.h"
@@ -58,6 +59,16 @@ const PageServices& services() {
   return s;
 }
 
+pdf::PdfServices pdf_services() {
+  pdf::PdfServices s;
+  s.layout_document = services().layout_document;
+  s.paint_page = services().paint_page;
+  s.find_bookmark = [](std::span<const pdf::BookmarkEntry> entries, std::string_view name) {
+    return engine::cmd::find_bookmark(entries, name);
+  };
+  return s;
+}
+
 engine::io::LayoutSummary summarize(const layout::DocumentLayout& l) {
   engine::io::LayoutSummary out;
   out.ms = l.layout_ms;
@@ -89,18 +100,25 @@ void add_page_codecs(engine::io::Codecs& c) {
     return engine::io::CaretBox{static_cast<std::size_t>(r->page), r->x, r->y, r->height, r->width};
   };
   c.caret = layout::caret_queries();
+  c.find_object = &layout::object_placement;
+  c.page_size = &layout::page_size;
+  c.page_anchor = &layout::page_anchor;
   if (services().layout_document) engine::session::install_layout_engine(layout::make_layout_engine());
   if (!services().complete()) return;
   c.export_pdf = [](const doc::Document& d) -> base::Result<engine::io::Bytes> {
-    pdf::PdfServices s;
-    s.layout_document = services().layout_document;
-    s.paint_page = services().paint_page;
-    s.find_bookmark = [](std::span<const pdf::BookmarkEntry> entries, std::string_view name) {
-      return engine::cmd::find_bookmark(entries, name);
-    };
-    pdf::PdfResult made = pdf::export_pdf(d, pdf::PdfExportOptions{}, s);
+    pdf::PdfResult made = pdf::export_pdf(d, pdf::PdfExportOptions{}, pdf_services());
     if (!made) return base::fail(made.error().text());
     return std::move(*made);
+  };
+  c.stream_pdf = [](const doc::Document& d, const base::ContentWriter& writer) -> base::Status {
+    const pdf::PdfSink sink{[&](std::string_view piece) {
+                              return writer.write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()),
+                                                            piece.size()));
+                            },
+                            writer.restart};
+    pdf::PdfStatus made = pdf::export_pdf_to(d, pdf::PdfExportOptions{}, pdf_services(), sink);
+    if (!made) return base::fail(made.error().text());
+    return {};
   };
   c.render_page_png = [](const doc::Document& d, const layout::DocumentLayout& l, std::size_t page, std::uint32_t width,
                          std::uint32_t height, float scale) -> base::Result<engine::io::Bytes> {

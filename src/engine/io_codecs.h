@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/failure.h"
 #include "doc/document.h"
 #include "doc/paths.h"
@@ -58,6 +59,26 @@ struct CaretBox {
   float y = 0;
   float height = 0;
   float width = 0;
+};
+
+// A floating object's frame as laid out: its 0-based page, unrotated rectangle in points and
+// anchor origin (the page point at which both offsets 0 would place it).
+struct ObjectPlacement {
+  std::size_t page = 0;
+  float x = 0;
+  float y = 0;
+  float w = 0;
+  float h = 0;
+  float anchor_x = 0;
+  float anchor_y = 0;
+};
+
+// Where an object placed at a page point is anchored: offset 0 of the body paragraph that
+// begins on the page nearest above the point (`paragraph`), else the start of the nearest
+// body line outside tables.
+struct PageAnchor {
+  doc::Pos pos;
+  bool paragraph = false;
 };
 
 // Where a horizontal caret step goes on the caret's laid-out line.
@@ -140,9 +161,20 @@ struct Codecs {
   // ---- PDF and pages ----
   // Every page in order with the default export options.
   std::function<base::Result<Bytes>(const doc::Document&)> export_pdf;
+  // The same written into the file piece by piece as pages are finished.
+  std::function<base::Status(const doc::Document&, const base::ContentWriter&)> stream_pdf;
   std::function<LayoutSummary(const layout::DocumentLayout&)> summarize_layout;
   std::function<std::optional<CaretBox>(const layout::DocumentLayout&, const doc::Pos&)> caret_at;
   CaretQueries caret;
+  // The frame of the floating object whose placeholder is at the position: the preferred page
+  // first, then every page in order.
+  std::function<std::optional<ObjectPlacement>(const layout::DocumentLayout&, const doc::Pos&,
+                                               std::size_t preferred_page)>
+      find_object;
+  // The width and height of a page; none past the last page.
+  std::function<std::optional<std::pair<float, float>>(const layout::DocumentLayout&, std::size_t page)> page_size;
+  // The anchor for a point at page y; none when the page shows no body text to anchor to.
+  std::function<std::optional<PageAnchor>(const layout::DocumentLayout&, std::size_t page, float y)> page_anchor;
   // The page (0-based) rendered at width × height pixels under a uniform scale and encoded
   // as PNG; failures start "PNG encode: ".
   std::function<base::Result<Bytes>(const doc::Document&, const layout::DocumentLayout&, std::size_t page,

@@ -120,6 +120,14 @@ base::Result<Bytes> save_bytes(std::string_view name, const doc::Document& doc,
 base::Status save_path(const std::filesystem::path& path, const doc::Document& doc,
                        std::optional<std::string_view> password) {
   const std::string shown = path_text(path);
+  // A PDF goes to the file as its pages are finished rather than whole at the end.
+  if (const std::shared_ptr<const Codecs> c = codecs(); c->stream_pdf && extension_of(shown) == "pdf") {
+    if (base::Status fits = check_layout_size(shown, doc); !fits) return fits;
+    base::Status written = base::write_file_atomic_streamed(
+        path, [&](const base::ContentWriter& writer) { return c->stream_pdf(doc, writer); });
+    if (!written) return base::fail(std::move(written.error()));
+    return {};
+  }
   base::Result<Bytes> bytes = save_bytes(shown, doc, password);
   if (!bytes) return base::fail(std::move(bytes.error()));
   return write_path(path, *bytes);

@@ -94,6 +94,15 @@ std::string_view format_name(Format format) {
   return "png";
 }
 
+std::string_view media_extension(Bytes b) {
+  if (b.size() < 4) return "png";
+  if (starts_with(b, {'R', 'I', 'F', 'F'})) return "webp";
+  if (starts_with(b, {0xFF, 0xD8})) return "jpeg";
+  if (starts_with(b, {'B', 'M'})) return "bmp";
+  if (starts_with(b, {'G', 'I', 'F'})) return "gif";
+  return "png";
+}
+
 std::optional<Format> sniff_format(Bytes b) {
   if (starts_with(b, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return Format::Png;
   if (starts_with(b, {0xFF, 0xD8, 0xFF})) return Format::Jpeg;

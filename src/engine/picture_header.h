@@ -22,6 +22,10 @@ std::optional<Format> sniff_format(std::span<const std::uint8_t> bytes);
 // True for the TIFF signatures (II*\0 and MM\0*), which are recognised only to be refused.
 bool is_tiff(std::span<const std::uint8_t> bytes);
 
+// The extension picture bytes are stored under: "webp" for "RIFF", "jpeg" for FF D8, "bmp"
+// for "BM", "gif" for "GIF", else "png" (also for fewer than four bytes).
+std::string_view media_extension(std::span<const std::uint8_t> bytes);
+
 struct PixelSize {
   std::uint32_t width = 0;
   std::uint32_t height = 0;

@@ -8,6 +8,7 @@
 #include "engine/cmd/citations.h"
 #include "engine/cmd/column.h"
 #include "engine/cmd/design.h"
+#include "engine/cmd/draw.h"
 #include "engine/cmd/edit.h"
 #include "engine/cmd/equation.h"
 #include "engine/cmd/file.h"
@@ -63,7 +64,7 @@ constexpr TableSource kTables[] = {
     {"cmd::mailings::commands", &cmd::mailings::commands},
     {"cmd::citations::commands", &cmd::citations::commands},
     {"cmd::objects::commands", &cmd::objects::commands},
-    {"cmd::draw::commands", nullptr},
+    {"cmd::draw::commands", &cmd::draw::commands},
     {"cmd::tools::commands", nullptr},
     {"cmd::view::read_aloud_commands", &cmd::view::read_aloud_commands},
 };

@@ -56,6 +56,7 @@ void Session::replace_document(doc::Document document) {
   selection = Selection::caret(doc.story_start(doc::StoryRef::body()));
   caret_props.reset();
   added_objects.clear();
+  unedited_media.clear();
   column_selection.reset();
   column_mode = false;
   clear_history();

@@ -146,6 +146,9 @@ class Session {
   MailMergeState merge;
   std::vector<base::Json> ui_requests;
   std::vector<doc::Pos> added_objects;
+  // Media made by a pixel edit of a picture, to the media the picture had before its first
+  // edit. Not saved, not part of the snapshot or the undo steps.
+  std::map<std::string, std::string> unedited_media;
   std::optional<std::filesystem::path> path;
   std::optional<doc::Fragment> clipboard;
   std::optional<MacroStep> last_edit;  // for "edit.repeat"

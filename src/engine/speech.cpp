@@ -20,6 +20,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/thread.h"
 #include "engine/json/pos.h"
 
 extern char** environ;
@@ -351,8 +352,7 @@ void ReadAloud::ensure_worker() {
   st.worker_running = true;
   worker_started();
   try {
-    std::thread([state = shared_, off = speech_off_]() mutable {
-      pthread_setname_np(pthread_self(), "read-aloud");
+    base::start_thread("read-aloud", [state = shared_, off = speech_off_]() mutable {
       run_worker(*state, off);
       state.reset();
       worker_ended();

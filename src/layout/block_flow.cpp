@@ -74,10 +74,14 @@ void paragraph_items(std::vector<PageItem>& items, doc::StoryRef story, const do
 // ---- List labels and note numbers ----
 
 std::optional<ListLabel> list_label(LayoutContext& ctx, const doc::Paragraph& p) {
+  return list_label(ctx.document, ctx.numbering, p);
+}
+
+std::optional<ListLabel> list_label(const doc::Document& d, doc::NumberingCounters& counters, const doc::Paragraph& p) {
   std::optional<doc::NumRef> ref = p.props.numbering;
-  if (!ref) ref = ctx.document.styles.resolve_para(p.props).numbering;
+  if (!ref) ref = d.styles.resolve_para(p.props).numbering;
   if (!ref || ref->num == 0) return std::nullopt;
-  auto label = ctx.document.numbering.level_label(ctx.numbering, ref->num, ref->level);
+  auto label = d.numbering.level_label(counters, ref->num, ref->level);
   if (!label) return std::nullopt;
   return ListLabel::from_level(std::move(label->first), label->second);
 }

@@ -49,6 +49,9 @@ void paragraph_items(std::vector<PageItem>& items, doc::StoryRef story, const do
 
 // The paragraph's list label, advancing the run's list counters; none outside a list.
 std::optional<ListLabel> list_label(LayoutContext& ctx, const doc::Paragraph& paragraph);
+// The same with the caller's counters.
+std::optional<ListLabel> list_label(const doc::Document& document, doc::NumberingCounters& counters,
+                                    const doc::Paragraph& paragraph);
 
 // Numbers note references in document order: footnotes and endnotes count separately and
 // hidden references (tracked deletions under no markup) are skipped.

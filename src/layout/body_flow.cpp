@@ -8,6 +8,7 @@
 #include "doc/document.h"
 #include "doc/walk.h"
 #include "layout/block_flow.h"
+#include "layout/cache.h"
 #include "layout/floats.h"
 #include "layout/objects.h"
 #include "layout/para_layout.h"
@@ -21,6 +22,10 @@ constexpr float kTol = 0.01f;
 constexpr float kNoteGap = 12;
 constexpr std::uint32_t kMaxCounter = 4294967295u;
 constexpr std::uint32_t kLineNumberStory = 4294967295u;
+// Every refill copies the paragraph's layout for the fragments that show it; past this many
+// copied clusters a paragraph keeps its last layout, so that a huge paragraph running through
+// many columns of changing width cannot exhaust memory.
+constexpr std::size_t kRefillBudget = 4'000'000;
 
 float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
@@ -164,6 +169,42 @@ class Placement {
     prep_ = prepare_paragraph(ctx_, pb_, p_, at, checkpoint_, label_ ? &*label_ : nullptr);
     anchor_ = at;
     refs_.reset();
+    filled_width_ = pb_.column_width();
+    filled_exclusions_ = exclusions_below(pb_.wraps, at, pb_.column_x());
+    refilled_from_ = 0;
+    refilled_gap_ = 0;
+  }
+
+  // After moving on to another column or page: when the lines from `from` on were filled for
+  // another width, or their place or the new one has wrap areas beside it, they are filled
+  // again as the continuation of the lines already placed.
+  void refit(std::size_t from) {
+    const auto& lines = L().lines;
+    if (from == 0 || from >= lines.size()) return;
+    const float top = lines[from - 1].top + lines[from - 1].height;
+    const float width = pb_.column_width();
+    std::vector<Exclusion> here = exclusions_below(pb_.wraps, pb_.y - top, pb_.column_x());
+    std::erase_if(here, [&](const Exclusion& e) { return !(e.bottom > top); });
+    const bool wrapped_before = std::any_of(filled_exclusions_.begin(), filled_exclusions_.end(),
+                                            [&](const Exclusion& e) { return e.bottom > lines[from].top; });
+    if (width == filled_width_ && here.empty() && !wrapped_before) return;
+    if (L().clusters.size() > kRefillBudget - refilled_clusters_) return;
+    refilled_clusters_ += L().clusters.size();
+    const ParagraphContext pc{.label = nullptr,
+                              .document = ctx_.document,
+                              .fields = ctx_.fields,
+                              .exclusions = here,
+                              .cell_text = nullptr,
+                              .width = width,
+                              .equation_number_start = 0,
+                              .show_hidden = ctx_.options.marks,
+                              .hide_deleted = ctx_.options.no_markup,
+                              .proofing = false};
+    prep_.layout = std::make_shared<const ParagraphLayout>(continue_paragraph(L(), from, pc));
+    filled_width_ = width;
+    filled_exclusions_ = std::move(here);
+    refilled_from_ = from;
+    refilled_gap_ = std::max(L().lines[from].top - top, 0.0f);
   }
 
   // What keep-with-next reserves for the start of the next block.
@@ -173,6 +214,10 @@ class Placement {
     const doc::Paragraph& n = *next_->para();
     const float before = space_before_below(ctx_.document, finite_or_zero(ctx_.document.styles.resolve_para(n.props).spaceBefore),
                                             finite_or_zero(L().format.spaceAfter));
+    // Usually laid out already, ahead of pagination.
+    if (const SharedParagraphLayout cached = cached_paragraph_layout(ctx_, n, pb_.column_width())) {
+      return before + (cached->lines.empty() ? 0.0f : cached->lines.front().height);
+    }
     const ParagraphContext pc{.label = nullptr,
                               .document = ctx_.document,
                               .fields = ctx_.fields,
@@ -227,7 +272,9 @@ class Placement {
     while (start < L().lines.size()) {
       const auto& lines = L().lines;
       const std::size_t n = lines.size();
-      const float h = start == 0 ? std::max(lines[0].top, 0.0f) : 0.0f;
+      const float h = start == 0                 ? std::max(lines[0].top, 0.0f)
+                      : start == refilled_from_ ? refilled_gap_
+                                                : 0.0f;
       const float base = lines[start].top;
       const auto bottom = [&](std::size_t i) { return pb_.y + h + (lines[i].top + lines[i].height - base); };
 
@@ -281,7 +328,11 @@ class Placement {
         } else {
           pending.clear();
           pb_.move_on(block_, top_);
-          if (start == 0) prepare(pb_.y);
+          if (start == 0) {
+            prepare(pb_.y);
+          } else {
+            refit(start);
+          }
           continue;
         }
       }
@@ -297,6 +348,7 @@ class Placement {
         pb_.move_on(block_, top_);
       }
       start = end;
+      if (start < n) refit(start);
     }
   }
 
@@ -394,6 +446,13 @@ class Placement {
   std::size_t checkpoint_ = 0;
   std::size_t checkpoint_page_ = 0;
   std::optional<std::vector<NoteRef>> refs_;
+  // What the lines not yet placed were filled for.
+  float filled_width_ = 0;
+  std::vector<Exclusion> filled_exclusions_;
+  // The first line of the last refill and how far wrap areas moved it down.
+  std::size_t refilled_from_ = 0;
+  float refilled_gap_ = 0;
+  std::size_t refilled_clusters_ = 0;
 };
 
 }  // namespace

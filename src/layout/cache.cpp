@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
 #include "base/float_text.h"
 #include "base/siphash.h"
 #include "doc/document.h"
@@ -98,39 +101,77 @@ std::uint64_t notes_digest(const NoteNumbers& numbers) {
 
 // ---- Lookup ----
 
-SharedParagraphLayout paragraph_layout(LayoutContext& ctx, const doc::Paragraph& p, float width,
-                                       const CellText* cell_text, std::span<const Exclusion> exclusions,
-                                       const ListLabel* label) {
-  bool page_dependent = false;
+namespace {
+
+// What the key needs from the paragraph's inline objects.
+struct ObjectScan {
+  bool page_dependent = false;  // a field showing page or section numbers or counts
   bool note_ref = false;
-  std::uint32_t rows = 0;
+  std::uint32_t rows = 0;  // numbered display-equation rows, saturating
+};
+
+ObjectScan scan_objects(const doc::Paragraph& p) {
+  ObjectScan scan;
   for (const auto& obj : p.objects) {
     if (const auto* field = obj.get_if<doc::InlineObject::Field>()) {
       const std::string key = field_keyword(field->instr);
-      page_dependent = page_dependent || key == "PAGE" || key == "SECTION" || key == "NUMPAGES" || key == "SECTIONPAGES";
+      scan.page_dependent =
+          scan.page_dependent || key == "PAGE" || key == "SECTION" || key == "NUMPAGES" || key == "SECTIONPAGES";
     } else if (const auto* eq = obj.get_if<doc::InlineObject::Equation>()) {
       const std::uint32_t n = numbered_rows(eq->math ? &*eq->math : nullptr, eq->linear, eq->display);
-      rows = n > kMaxCounter - rows ? kMaxCounter : rows + n;
+      scan.rows = n > kMaxCounter - scan.rows ? kMaxCounter : scan.rows + n;
     } else if (obj.is<doc::InlineObject::NoteRef>()) {
-      note_ref = true;
+      scan.note_ref = true;
     }
   }
-  const std::uint32_t start = ctx.equation_number;
-  ctx.equation_number = rows > kMaxCounter - start ? kMaxCounter : start + rows;
+  return scan;
+}
 
+ParagraphKey make_key(const LayoutContext& ctx, const doc::Paragraph& p, float width, const CellText* cell_text,
+                      std::span<const Exclusion> exclusions, const ListLabel* label, const ObjectScan& scan,
+                      std::uint32_t equation_start) {
   ParagraphKey key;
   if (label) key.label = debug_text(*label);
   key.stamp = p.stamp;
   key.width = std::bit_cast<std::uint32_t>(width);
   key.cell_digest = cell_text ? text_digest(debug_text(*cell_text)) : 0;
-  key.notes_digest = note_ref ? ctx.notes_digest : 0;
+  key.notes_digest = scan.note_ref ? ctx.notes_digest : 0;
   key.exclusion_digest = exclusions.empty() ? 0 : text_digest(debug_text(exclusions));
-  key.equation_start = rows > 0 ? start : 0;
-  if (page_dependent) {
+  key.equation_start = scan.rows > 0 ? equation_start : 0;
+  if (scan.page_dependent) {
     const FieldContext& f = ctx.fields;
     key.page = PageValues{f.page_number, f.page_count, f.section_page_count, f.section_number};
   }
+  return key;
+}
 
+ParagraphContext paragraph_context(const LayoutContext& ctx, float width, const CellText* cell_text,
+                                   std::span<const Exclusion> exclusions, const ListLabel* label,
+                                   std::uint32_t equation_start) {
+  return ParagraphContext{
+      .label = label,
+      .document = ctx.document,
+      .fields = ctx.fields,
+      .exclusions = exclusions,
+      .cell_text = cell_text,
+      .width = width,
+      .equation_number_start = equation_start,
+      .show_hidden = ctx.options.marks,
+      .hide_deleted = ctx.options.no_markup,
+      .proofing = ctx.options.proofing,
+  };
+}
+
+}  // namespace
+
+SharedParagraphLayout paragraph_layout(LayoutContext& ctx, const doc::Paragraph& p, float width,
+                                       const CellText* cell_text, std::span<const Exclusion> exclusions,
+                                       const ListLabel* label) {
+  const ObjectScan scan = scan_objects(p);
+  const std::uint32_t start = ctx.equation_number;
+  ctx.equation_number = scan.rows > kMaxCounter - start ? kMaxCounter : start + scan.rows;
+
+  ParagraphKey key = make_key(ctx, p, width, cell_text, exclusions, label, scan, start);
   LayoutCache& cache = ctx.cache;
   if (CachedParagraph* hit = cache.paragraphs.find(key)) {
     if (hit->run != cache.run) {
@@ -142,21 +183,73 @@ SharedParagraphLayout paragraph_layout(LayoutContext& ctx, const doc::Paragraph&
   }
   ++cache.misses;
   ++cache.used;
-  const ParagraphContext pc{
-      .label = label,
-      .document = ctx.document,
-      .fields = ctx.fields,
-      .exclusions = exclusions,
-      .cell_text = cell_text,
-      .width = width,
-      .equation_number_start = start,
-      .show_hidden = ctx.options.marks,
-      .hide_deleted = ctx.options.no_markup,
-      .proofing = ctx.options.proofing,
-  };
+  const ParagraphContext pc = paragraph_context(ctx, width, cell_text, exclusions, label, start);
   auto laid = std::make_shared<const ParagraphLayout>(layout_paragraph(p, pc));
   cache.paragraphs.insert_or_assign(std::move(key), CachedParagraph{laid, cache.run});
   return laid;
+}
+
+SharedParagraphLayout cached_paragraph_layout(LayoutContext& ctx, const doc::Paragraph& p, float width) {
+  if (ctx.options.proofing) return nullptr;
+  const ObjectScan scan = scan_objects(p);
+  if (scan.page_dependent || scan.rows > 0) return nullptr;
+  CachedParagraph* hit = ctx.cache.paragraphs.find(make_key(ctx, p, width, nullptr, {}, nullptr, scan, 0));
+  return hit != nullptr ? hit->layout : nullptr;
+}
+
+void lay_out_ahead(LayoutContext& ctx, std::span<const PlannedParagraph> planned) {
+  struct Job {
+    bool wanted = false;
+    ParagraphKey key;
+    SharedParagraphLayout laid;
+  };
+  std::vector<Job> jobs(planned.size());
+  LayoutCache& cache = ctx.cache;
+  const LayoutContext& shared = ctx;
+  // Each key and each layout depends only on its paragraph and the context, which nothing
+  // changes meanwhile; the cache is read and filled here, in the order planned, whatever
+  // ran first.
+  const auto on_workers = [&](const auto& work) {
+    try {
+      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, jobs.size(), 16),
+                        [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) work(i);
+                        });
+    } catch (...) {
+      // A key not made is a paragraph not laid out ahead; pagination lays it out.
+    }
+  };
+  on_workers([&](std::size_t i) {
+    const PlannedParagraph& plan = planned[i];
+    if (plan.paragraph == nullptr) return;
+    const ObjectScan scan = scan_objects(*plan.paragraph);
+    // Page values and equation numbers are known only where pagination places the paragraph.
+    if (scan.page_dependent || scan.rows > 0) return;
+    const ListLabel* label = plan.label ? &*plan.label : nullptr;
+    jobs[i].key = make_key(shared, *plan.paragraph, plan.width, nullptr, {}, label, scan, 0);
+    jobs[i].wanted = true;
+  });
+  std::size_t wanted = 0;
+  for (Job& job : jobs) {
+    if (job.wanted && cache.paragraphs.find(job.key) != nullptr) job.wanted = false;
+    wanted += job.wanted ? 1 : 0;
+  }
+  if (wanted == 0) return;
+
+  on_workers([&](std::size_t i) {
+    Job& job = jobs[i];
+    if (!job.wanted) return;
+    const PlannedParagraph& plan = planned[i];
+    const ListLabel* label = plan.label ? &*plan.label : nullptr;
+    const ParagraphContext pc = paragraph_context(shared, plan.width, nullptr, {}, label, 0);
+    job.laid = std::make_shared<const ParagraphLayout>(layout_paragraph(*plan.paragraph, pc));
+  });
+  for (Job& job : jobs) {
+    if (!job.laid || cache.paragraphs.find(job.key) != nullptr) continue;
+    ++cache.misses;
+    // Run 0 is no run's number: the first lookup counts the entry as used by its run.
+    cache.paragraphs.insert_or_assign(std::move(job.key), CachedParagraph{std::move(job.laid), 0});
+  }
 }
 
 }  // namespace layout

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -51,5 +52,24 @@ std::uint64_t notes_digest(const NoteNumbers& numbers);
 SharedParagraphLayout paragraph_layout(LayoutContext& ctx, const doc::Paragraph& paragraph, float width,
                                        const CellText* cell_text, std::span<const Exclusion> exclusions,
                                        const ListLabel* label);
+
+// The cached layout of the paragraph at the width without label, exclusions or cell text,
+// as laid out without proofing marks; null when none is cached or the layout depends on the
+// page or on equation numbers. Counts as no lookup.
+SharedParagraphLayout cached_paragraph_layout(LayoutContext& ctx, const doc::Paragraph& paragraph, float width);
+
+// A body paragraph that pagination is about to look up at a width known beforehand, with the
+// list label it is expected to have.
+struct PlannedParagraph {
+  const doc::Paragraph* paragraph = nullptr;
+  float width = 0;
+  std::optional<ListLabel> label;
+};
+
+// Lays the planned paragraphs that are not cached yet out on the worker threads and stores
+// them under the keys a lookup without exclusions makes, in the order planned. Paragraphs
+// whose layout depends on the page or on equation numbers are left to the lookup. The cache
+// ends the same whatever the number of threads; a wrong plan costs only unused entries.
+void lay_out_ahead(LayoutContext& ctx, std::span<const PlannedParagraph> planned);
 
 }  // namespace layout

@@ -11,8 +11,9 @@
 #include "layout/block_flow.h"
 #include "layout/body_flow.h"
 #include "layout/engine_adapter.h"
-#include "layout/headers_footers.h"
 #include "layout/fields.h"
+#include "layout/headers_footers.h"
+#include "layout/layout_ahead.h"
 #include "layout/page_start.h"
 #include "layout/pagination_record.h"
 #include "layout/tables_flow.h"
@@ -383,6 +384,13 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
       first_section = from->builder.section_index;
       start_page = from->page;
     }
+  }
+
+  // A resumed run lays out again only what the edit reached, and a run over a cache that
+  // holds most of the body from earlier runs finds it there: laying out ahead would only
+  // look every paragraph up twice.
+  if (old == nullptr && cache.paragraphs.size() < d.body.size() / 2) {
+    lay_out_body_ahead(ctx, sections, entries, next_block);
   }
 
   bool joined = false;

@@ -95,14 +95,31 @@ class Filler {
     }
   }
 
-  void run() {
+  // Fills the lines from line `from` on; the lines before it stay. Lines after the first
+  // continue the ones above: they start below the last kept line, at the left indent.
+  void run(std::size_t from = 0) {
     const std::size_t n = C_.size();
     float y = 0;
     std::size_t next = 0;
     bool stop = false;
+    const bool continued = from > 0 && from < L_.lines.size();
+    if (continued) {
+      next = L_.lines[from].cluster_start;
+      const LineLayout& above = L_.lines[from - 1];
+      y = above.top + above.height;
+      L_.lines.resize(from);
+      if (next >= n) {
+        // Only the empty line after a break remains.
+        add_empty_line(y);
+        L_.height = y + L_.lines.back().height;
+        return;
+      }
+    }
     do {
       float start_x = f_.indentLeft;
-      if (L_.drop_cap_present && L_.lines.size() < L_.drop_cap_lines) {
+      if (continued) {
+        // Neither the first-line indent nor the dropped capital reach a continuation.
+      } else if (L_.drop_cap_present && L_.lines.size() < L_.drop_cap_lines) {
         start_x = std::max(first_start_, f_.indentLeft) + L_.drop_cap_width;
       } else if (L_.lines.empty()) {
         start_x = first_start_;
@@ -139,7 +156,7 @@ class Filler {
       const auto& last = L_.lines.back();
       L_.height = last.top + last.height;
     }
-    if (rtl_ && L_.label) L_.label->x = W_ - L_.label->x - L_.label->width;
+    if (rtl_ && L_.label && !continued) L_.label->x = W_ - L_.label->x - L_.label->width;
   }
 
  private:
@@ -629,6 +646,11 @@ class Filler {
 void fill_lines(ParagraphBuilder& builder, const ParagraphContext& ctx, const LineSettings& settings,
                 std::uint16_t mark_style) {
   Filler(builder, ctx, settings, mark_style).run();
+}
+
+void refill_lines(ParagraphBuilder& builder, const ParagraphContext& ctx, const LineSettings& settings,
+                  std::uint16_t mark_style, std::size_t from) {
+  Filler(builder, ctx, settings, mark_style).run(from);
 }
 
 }  // namespace layout

@@ -92,4 +92,11 @@ struct LineSettings {
 void fill_lines(ParagraphBuilder& builder, const ParagraphContext& ctx, const LineSettings& settings,
                 std::uint16_t mark_style);
 
+// Fills the lines from line `from` on again at the context's width and exclusions, as the
+// continuation of the lines before it: every row at the left indent (no first-line indent,
+// list label or dropped capital), the first starting below line `from - 1`, whose bottom is
+// the y the exclusions are measured from. The lines before `from` stay.
+void refill_lines(ParagraphBuilder& builder, const ParagraphContext& ctx, const LineSettings& settings,
+                  std::uint16_t mark_style, std::size_t from);
+
 }  // namespace layout

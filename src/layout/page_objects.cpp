@@ -132,6 +132,59 @@ std::optional<ObjectFrame> DocumentLayout::find_object(const doc::Pos& anchor, s
   return std::nullopt;
 }
 
+std::optional<engine::io::ObjectPlacement> object_placement(const DocumentLayout& layout, const doc::Pos& anchor,
+                                                            std::size_t preferred_page) {
+  const std::optional<ObjectFrame> f = layout.find_object(anchor, preferred_page);
+  if (!f) return std::nullopt;
+  return engine::io::ObjectPlacement{static_cast<std::size_t>(f->page), f->rect.x, f->rect.y, f->rect.w, f->rect.h,
+                                     f->anchor_x, f->anchor_y};
+}
+
+std::optional<doc::Path> anchor_paragraph_at(std::span<const PageLayout> pages, std::size_t page, float y) {
+  if (page >= pages.size()) return std::nullopt;
+  const PageItem::LineFragment* first = nullptr;
+  const PageItem::LineFragment* chosen = nullptr;
+  for (const PageItem& item : pages[page].body) {
+    const auto* f = std::get_if<PageItem::LineFragment>(&item.value);
+    if (f == nullptr || f->story != doc::StoryRef::body() || f->path.size() > 3 || f->first_line != 0) continue;
+    if (first == nullptr) first = f;
+    if (f->y <= y + 0.5F) chosen = f;
+  }
+  if (chosen == nullptr) chosen = first;
+  if (chosen == nullptr) return std::nullopt;
+  return chosen->path;
+}
+
+std::optional<doc::Pos> nearest_line_anchor(std::span<const PageLayout> pages, std::size_t page, float y) {
+  if (page >= pages.size()) return std::nullopt;
+  std::optional<doc::Pos> best;
+  float best_distance = 0;
+  for (const LineBox& line : pages[page].line_boxes(doc::StoryRef::body())) {
+    if (line.path.size() > 3 || line.paragraph == nullptr || line.line >= line.paragraph->lines.size()) continue;
+    float distance = line.top > y ? line.top - y : std::max(y - line.bottom, 0.0F);
+    if (best && !(distance < best_distance)) continue;
+    best = doc::Pos{doc::StoryRef::body(), doc::Path(line.path.begin(), line.path.end()),
+                    line.paragraph->lines[line.line].text_start};
+    best_distance = distance;
+  }
+  return best;
+}
+
+std::optional<engine::io::PageAnchor> page_anchor(const DocumentLayout& layout, std::size_t page, float y) {
+  if (std::optional<doc::Path> path = anchor_paragraph_at(layout.pages, page, y)) {
+    return engine::io::PageAnchor{doc::Pos{doc::StoryRef::body(), std::move(*path), 0}, true};
+  }
+  if (std::optional<doc::Pos> line = nearest_line_anchor(layout.pages, page, y)) {
+    return engine::io::PageAnchor{std::move(*line), false};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::pair<float, float>> page_size(const DocumentLayout& layout, std::size_t page) {
+  if (page >= layout.pages.size()) return std::nullopt;
+  return std::pair<float, float>{layout.pages[page].width, layout.pages[page].height};
+}
+
 std::optional<ObjectFrame> DocumentLayout::object_frame_at(std::size_t page, float x, float y, float tolerance) const {
   if (page >= pages.size()) return std::nullopt;
   const PageLayout& p = pages[page];

@@ -25,6 +25,17 @@ ListLabel ListLabel::from_level(std::string text, const doc::Level& level) {
   return l;
 }
 
+namespace {
+
+LineSettings line_settings(const doc::Document& d, const doc::EffectiveParaFormat& format) {
+  LineSettings settings;
+  settings.default_tab = d.settings.defaultTab;
+  settings.compress = format.align == doc::Align::Justify && d.settings.compatMode > 14;
+  return settings;
+}
+
+}  // namespace
+
 ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext& ctx) {
   const doc::Document& d = ctx.document;
   ParagraphBuilder b;
@@ -67,12 +78,18 @@ ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext
   set_hyphen_clusters(L, visible, src.text, d.settings.autoHyphenation && !L.format.suppressHyphens,
                       proof_services::hyphen_break_opportunities);
 
-  LineSettings settings;
-  settings.default_tab = d.settings.defaultTab;
-  settings.compress = L.format.align == doc::Align::Justify && d.settings.compatMode > 14;
-  fill_lines(b, ctx, settings, mark_style);
+  L.mark_style = mark_style;
+  fill_lines(b, ctx, line_settings(d, L.format), mark_style);
   place_drop_cap(L);
   L.glyphs.seal();
+  return std::move(b.layout);
+}
+
+ParagraphLayout continue_paragraph(const ParagraphLayout& laid, std::size_t from, const ParagraphContext& ctx) {
+  ParagraphBuilder b;
+  b.layout = laid;
+  if (from == 0 || from >= laid.lines.size()) return std::move(b.layout);
+  refill_lines(b, ctx, line_settings(ctx.document, laid.format), laid.mark_style, from);
   return std::move(b.layout);
 }
 

@@ -377,6 +377,7 @@ struct ParagraphLayout {
   float height = 0;
   float drop_cap_advance = 0;
   bool page_dependent = false;
+  std::uint16_t mark_style = 0;  // the run style of the paragraph mark
 
   // The object data of the cluster; an empty record (no object, no height) for clusters that
   // are not objects.

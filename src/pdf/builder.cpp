@@ -1,6 +1,9 @@
 #include "pdf/builder.h"
 
 #include <fmt/format.h>
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_group.h>
 
 #include <chrono>
 #include <cmath>
@@ -82,6 +85,50 @@ class LinkResolver {
   std::unordered_map<std::string, std::optional<gen::Destination>> resolved_;
 };
 
+// Pages whose display lists are painted at a time.
+constexpr std::size_t kPaintBatch = 16;
+
+// The display lists of one page's items: headers and footers, then the body.
+struct PagePaint {
+  std::vector<layout::DisplayList> header_footer;
+  std::vector<layout::DisplayList> body;
+};
+
+// Paints the items of the pages on the worker threads, each item as the only item of its
+// page; what a worker could not paint is painted here.
+void paint_pages(const doc::Document& document, const layout::DocumentLayout& layout,
+                 std::span<const std::size_t> pages, const layout::PaintOptions& paint, const PdfServices& services,
+                 std::vector<PagePaint>& out) {
+  out.assign(pages.size(), PagePaint{});
+  std::vector<std::uint8_t> done(pages.size(), 0);
+  const auto run = [&](std::size_t k) {
+    if (done[k]) return;
+    const layout::PageLayout& page = layout.pages[pages[k]];
+    PagePaint painted;
+    painted.header_footer.reserve(page.header.size() + page.footer.size());
+    for (const auto* list : {&page.header, &page.footer}) {
+      for (const layout::PageItem& item : *list) {
+        painted.header_footer.push_back(paint_page_item(document, page, item, paint, services));
+      }
+    }
+    painted.body.reserve(page.body.size());
+    for (const layout::PageItem& item : page.body) {
+      painted.body.push_back(paint_page_item(document, page, item, paint, services));
+    }
+    out[k] = std::move(painted);
+    done[k] = 1;
+  };
+  try {
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pages.size(), 1),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                        for (std::size_t k = r.begin(); k != r.end(); ++k) run(k);
+                      });
+  } catch (...) {
+    // The pages the workers did not finish are painted below, where a failure is thrown on.
+  }
+  for (std::size_t k = 0; k < pages.size(); ++k) run(k);
+}
+
 void draw_page_color(gen::Surface& surface, doc::Rgb color, float width, float height) {
   gen::Path path;
   path.rect(0, 0, width, height);
@@ -121,10 +168,52 @@ layout::DisplayList paint_page_item(const doc::Document& document, const layout:
   return services.paint_page(document, single, options);
 }
 
+namespace {
+
+// Writes one page from its painted display lists.
+void write_page(PdfPaintContext& ctx, gen::PdfDocument& out, StructureBuilder& structure, LinkResolver& links,
+                const doc::Settings& settings, std::size_t out_page, const layout::PageLayout& page,
+                const PagePaint& painted) {
+  const bool tagged = ctx.options.tagged;
+  const float width = page_side(page.width);
+  const float height = page_side(page.height);
+  gen::Surface& surface = out.start_page(width, height);
+  ctx.links.clear();
+
+  if (settings.pageColor) {
+    if (tagged) surface.begin_mark(gen::Mark::Artifact);
+    draw_page_color(surface, *settings.pageColor, width, height);
+    if (tagged) surface.end_mark();
+  }
+  if (settings.watermark && !is_blank(settings.watermark->text)) {
+    if (tagged) surface.begin_mark(gen::Mark::WatermarkArtifact);
+    draw_watermark(ctx, surface, *settings.watermark, width, height);
+    if (tagged) surface.end_mark();
+  }
+  for (const layout::DisplayList& items : painted.header_footer) {
+    if (tagged) {
+      draw_artifact(ctx, surface, items);
+    } else {
+      paint_items(ctx, surface, items);
+    }
+  }
+  for (std::size_t i = 0; i < page.body.size() && i < painted.body.size(); ++i) {
+    if (tagged) {
+      structure.mark_page_item(ctx, surface, out_page, page.body[i], painted.body[i]);
+    } else {
+      paint_items(ctx, surface, painted.body[i]);
+    }
+  }
+  out.finish_page(links.annotations(ctx.links));
+}
+
+}  // namespace
+
 BuildOutcome build_pdf_document(const doc::Document& document, const layout::DocumentLayout& layout,
                                 const PdfExportOptions& options, std::span<const std::size_t> selection,
-                                const OutlineFaces& outline_faces, const PdfServices& services) {
-  gen::PdfDocument out(gen::Settings{options.compress, options.tagged});
+                                const OutlineFaces& outline_faces, const PdfServices& services,
+                                gen::ByteSink sink) {
+  gen::PdfDocument out(gen::Settings{options.compress, options.tagged}, std::move(sink));
   out.set_metadata(document_metadata(document, options, std::chrono::system_clock::now()));
   if (const std::vector<OutlineEntry> entries =
           collect_outline_entries(document, layout, selection, options.show_markup);
@@ -142,44 +231,38 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
   const layout::PaintOptions paint = export_paint_options(options);
   const doc::Settings& settings = document.settings;
 
-  for (std::size_t out_page = 0; out_page < selection.size(); ++out_page) {
-    const std::size_t index = selection[out_page];
+  // The display lists of a batch of pages are painted on the worker threads while the
+  // batch before is written here, page by page in order, as the fonts, images and
+  // structure tree need.
+  for (const std::size_t index : selection) {
     if (index >= layout.pages.size()) return {PdfExportError{PdfExportError::PageOutOfRange{index + 1ull}}};
-    const layout::PageLayout& page = layout.pages[index];
-    const float width = page_side(page.width);
-    const float height = page_side(page.height);
-    gen::Surface& surface = out.start_page(width, height);
-    ctx.links.clear();
-
-    if (settings.pageColor) {
-      if (tagged) surface.begin_mark(gen::Mark::Artifact);
-      draw_page_color(surface, *settings.pageColor, width, height);
-      if (tagged) surface.end_mark();
-    }
-    if (settings.watermark && !is_blank(settings.watermark->text)) {
-      if (tagged) surface.begin_mark(gen::Mark::WatermarkArtifact);
-      draw_watermark(ctx, surface, *settings.watermark, width, height);
-      if (tagged) surface.end_mark();
-    }
-    for (const auto* list : {&page.header, &page.footer}) {
-      for (const layout::PageItem& item : *list) {
-        const layout::DisplayList items = paint_page_item(document, page, item, paint, services);
-        if (tagged) {
-          draw_artifact(ctx, surface, items);
-        } else {
-          paint_items(ctx, surface, items);
-        }
+  }
+  const std::size_t batches = (selection.size() + kPaintBatch - 1) / kPaintBatch;
+  const auto paint_batch = [&](std::size_t b, std::vector<PagePaint>& into) {
+    const std::size_t first = b * kPaintBatch;
+    paint_pages(document, layout, selection.subspan(first, std::min(kPaintBatch, selection.size() - first)), paint,
+                services, into);
+  };
+  std::vector<PagePaint> ready;
+  std::vector<PagePaint> ahead;
+  tbb::task_group painting;
+  paint_batch(0, ready);
+  for (std::size_t b = 0; b < batches; ++b) {
+    if (b + 1 < batches) painting.run([&, b] { paint_batch(b + 1, ahead); });
+    try {
+      for (std::size_t k = 0; k < ready.size(); ++k) {
+        const std::size_t out_page = b * kPaintBatch + k;
+        const layout::PageLayout& page = layout.pages[selection[out_page]];
+        write_page(ctx, out, structure, links, settings, out_page, page, ready[k]);
+        ready[k] = PagePaint{};  // the memory goes back page by page
       }
+    } catch (...) {
+      painting.cancel();
+      painting.wait();
+      throw;
     }
-    for (const layout::PageItem& item : page.body) {
-      const layout::DisplayList items = paint_page_item(document, page, item, paint, services);
-      if (tagged) {
-        structure.mark_page_item(ctx, surface, out_page, item, items);
-      } else {
-        paint_items(ctx, surface, items);
-      }
-    }
-    out.finish_page(links.annotations(ctx.links));
+    painting.wait();
+    std::swap(ready, ahead);
   }
 
   if (tagged) out.set_structure(structure.finish());

@@ -31,9 +31,11 @@ struct BuildOutcome {
   std::variant<std::vector<std::uint8_t>, FinalFailure, FontFailure, PdfExportError> value;
 };
 
+// With a sink the file goes to it as it is written and the outcome holds no bytes.
 BuildOutcome build_pdf_document(const doc::Document& document, const layout::DocumentLayout& layout,
                                 const PdfExportOptions& options, std::span<const std::size_t> selection,
-                                const OutlineFaces& outline_faces, const PdfServices& services);
+                                const OutlineFaces& outline_faces, const PdfServices& services,
+                                gen::ByteSink sink = {});
 
 // The display list of one item, painted as the only item of a page of the same size, text
 // area and numbers.

@@ -17,8 +17,10 @@ PdfResult failed(std::string message) {
   return std::unexpected(PdfExportError{PdfExportError::Failed{std::move(message)}});
 }
 
+// Builds the file, in memory or into the sink, drawing the text of faces that cannot be
+// embedded as outlines.
 PdfResult build_with_retries(const doc::Document& document, const layout::DocumentLayout& layout,
-                             const PdfExportOptions& options, const PdfServices& services) {
+                             const PdfExportOptions& options, const PdfServices& services, const PdfSink* sink) {
   std::vector<std::size_t> selection;
   if (options.pages) {
     for (std::size_t index : *options.pages) {
@@ -36,8 +38,14 @@ PdfResult build_with_retries(const doc::Document& document, const layout::Docume
   if (!services.find_bookmark) return failed("no bookmark lookup was given");
 
   OutlineFaces outline_faces;
-  for (;;) {
-    BuildOutcome outcome = build_pdf_document(document, layout, options, selection, outline_faces, services);
+  for (bool first = true;; first = false) {
+    gen::ByteSink pieces;
+    if (sink != nullptr) {
+      if (!first && !sink->restart()) return failed("the output could not be written");
+      pieces = sink->write;
+    }
+    BuildOutcome outcome =
+        build_pdf_document(document, layout, options, selection, outline_faces, services, std::move(pieces));
     if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&outcome.value)) return std::move(*bytes);
     if (auto* error = std::get_if<PdfExportError>(&outcome.value)) return std::unexpected(std::move(*error));
     if (auto* final_failure = std::get_if<BuildOutcome::FinalFailure>(&outcome.value)) {
@@ -84,10 +92,13 @@ std::string PdfExportError::text() const {
 
 PdfResult build_pdf_for_pages(const doc::Document& document, const layout::DocumentLayout& layout,
                               const PdfExportOptions& options, const PdfServices& services) {
-  return failing_as_value([&] { return build_with_retries(document, layout, options, services); });
+  return failing_as_value([&] { return build_with_retries(document, layout, options, services, nullptr); });
 }
 
-PdfResult export_pdf(const doc::Document& document, const PdfExportOptions& options, const PdfServices& services) {
+namespace {
+
+PdfResult lay_out_and_build(const doc::Document& document, const PdfExportOptions& options,
+                            const PdfServices& services, const PdfSink* sink) {
   if (!services.layout_document) return failed("no layout engine was given");
   return failing_as_value([&] {
     layout::LayoutCache cache;
@@ -96,8 +107,22 @@ PdfResult export_pdf(const doc::Document& document, const PdfExportOptions& opti
     layout_options.no_markup = !options.show_markup;
     const layout::DocumentLayout laid_out = services.layout_document(document, cache, layout_options);
     cache = layout::LayoutCache{};
-    return build_pdf_for_pages(document, laid_out, options, services);
+    return build_with_retries(document, laid_out, options, services, sink);
   });
+}
+
+}  // namespace
+
+PdfResult export_pdf(const doc::Document& document, const PdfExportOptions& options, const PdfServices& services) {
+  return lay_out_and_build(document, options, services, nullptr);
+}
+
+PdfStatus export_pdf_to(const doc::Document& document, const PdfExportOptions& options, const PdfServices& services,
+                        const PdfSink& sink) {
+  if (!sink.write || !sink.restart) return std::unexpected(PdfExportError{PdfExportError::Failed{"no output was given"}});
+  PdfResult made = lay_out_and_build(document, options, services, &sink);
+  if (!made) return std::unexpected(std::move(made.error()));
+  return {};
 }
 
 }  // namespace pdf

@@ -72,6 +72,21 @@ struct PdfServices {
 // Lays the document out (the layout lives for this call only) and exports it.
 PdfResult export_pdf(const doc::Document& document, const PdfExportOptions& options, const PdfServices& services);
 
+// Where an export streams the file as its pages are finished: `write` takes the next piece
+// and `restart` drops what was written (a retry writes the file again). Each answers false
+// when the output failed.
+struct PdfSink {
+  std::function<bool(std::string_view)> write;
+  std::function<bool()> restart;
+};
+
+using PdfStatus = std::expected<void, PdfExportError>;
+
+// export_pdf into the sink; a sink that fails gives "PDF writing failed: the output could
+// not be written".
+PdfStatus export_pdf_to(const doc::Document& document, const PdfExportOptions& options, const PdfServices& services,
+                        const PdfSink& sink);
+
 // Exports an existing layout of the same document.
 PdfResult build_pdf_for_pages(const doc::Document& document, const layout::DocumentLayout& layout,
                               const PdfExportOptions& options, const PdfServices& services);

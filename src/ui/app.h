@@ -20,6 +20,7 @@
 #include "base/failure.h"
 #include "base/json.h"
 #include "engine/session.h"
+#include "ui/control.h"
 #include "ui/dialog.h"
 #include "ui/template_gallery.h"
 #include "ui/toolkit.h"
@@ -136,6 +137,11 @@ class App {
   std::uint32_t frames_started = 0;
   double last_draw_ms = 0;
   std::string window_title;
+  // The control channel: its queue's receiving end and the screenshots waiting for a frame.
+  std::optional<control::RequestReceiver> control_rx;
+  std::vector<control::FrameShot> frame_shots;
+  std::vector<control::DeferredReply> deferred_replies;
+  std::uint64_t next_request_id = 0;
 
   double now_ms() const { return host.clock ? std::max(0.0, host.clock()) : system_now_ms(); }
 

@@ -30,6 +30,24 @@ float snap(float v, float pixels_per_point) { return std::round(v * pixels_per_p
 
 }  // namespace
 
+float page_scale(App& app, std::size_t page) {
+  const CanvasState& canvas = app.canvas;
+  if (page < canvas.page_rects.size()) {
+    const engine::session::SharedLayout layout = app.session.layout();
+    if (layout && page < layout->pages.size() && layout->pages[page].width > 0) {
+      return canvas.page_rects[page].width() / layout->pages[page].width;
+    }
+  }
+  return canvas.scale;
+}
+
+std::optional<toolkit::Point> page_to_screen(App& app, std::size_t page, float x, float y) {
+  if (page >= app.canvas.page_rects.size()) return std::nullopt;
+  const float scale = page_scale(app, page);
+  const toolkit::Rect& rect = app.canvas.page_rects[page];
+  return toolkit::Point{rect.left + x * scale, rect.top + y * scale};
+}
+
 void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   CanvasState& canvas = app.canvas;
   canvas.area = area;

@@ -4,16 +4,12 @@
 #include "ui/app.h"
 #include "ui/canvas.h"
 #include "ui/dialogs.h"
+#include "ui/i18n.h"
+#include "ui/palette.h"
 
 namespace ui {
-namespace {
-
-// The light palette's page-view background.
-constexpr toolkit::Color kCanvasBackground{0xE6, 0xE6, 0xE6, 0xFF};
-
-}  // namespace
-
 void App::draw(toolkit::Context& context) {
+  i18n::set_active_language(i18n::language_or_default(ui.language));
   const auto steady = std::chrono::steady_clock::now();
   if (frames_started < 2) {
     ++frames_started;
@@ -24,7 +20,7 @@ void App::draw(toolkit::Context& context) {
   // whole window, unless the file view (not built yet either) is open.
   const toolkit::Rect area = context.screen_rect();
   if (!ui.backstage) {
-    context.painter().fill_rect(area, kCanvasBackground);
+    context.painter().fill_rect(area, theme::interface_palette(context).canvas_bg);
     canvas::handle_input(*this, context, area);
   }
   dialogs::show_dialog(*this, context);

@@ -8,6 +8,7 @@
 #include "engine/io.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
+#include "ui/palette.h"
 #include "ui/ui_memory.h"
 
 namespace ui {
@@ -31,6 +32,13 @@ bool is_picture_name(const std::string& lower) {
   return false;
 }
 
+// The theme and effect flags last given to the toolkit.
+struct AppliedLook {
+  theme::ThemeChoice theme;
+  std::array<bool, 2> effects;
+  friend bool operator==(const AppliedLook&, const AppliedLook&) = default;
+};
+
 void log_warning(const std::string& text) {
   try {
     base::target_logger("scrivano::ui")->warn("{}", text);
@@ -42,6 +50,9 @@ void log_warning(const std::string& text) {
 }  // namespace
 
 void App::frame(toolkit::Context& context) {
+  // Active language: the setting's row, or the system language for "auto" or an unknown code.
+  i18n::set_active_language(i18n::language_or_default(ui.language));
+
   // Visuals: the theme choice and the appearance preferences, for the painters.
   // A theme change also changes page colours: the pictures of the pages are made again.
   if (const std::optional<theme::ThemeChoice> applied = ui_memory::theme_choice(context);
@@ -49,8 +60,17 @@ void App::frame(toolkit::Context& context) {
     session.invalidate_layout();
     canvas.page_textures.clear();
   }
+  // The theme and the effect flags go to the toolkit when they change (and on the first frame).
+  const std::array<bool, 2> effects{ui.crystal.reduce_transparency, ui.crystal.reduce_motion};
+  const AppliedLook look{ui.theme, effects};
+  const std::uint64_t look_id = toolkit::memory_id("theme_applied");
+  if (context.memory().get<AppliedLook>(look_id) != look) {
+    theme::apply_theme(context, ui.theme);
+    theme::apply_effect_preferences(context, effects[0], effects[1]);
+    context.memory().set(look_id, look);
+  }
   ui_memory::set_theme_choice(context, ui.theme);
-  ui_memory::set_crystal_preferences(context, {ui.crystal.reduce_transparency, ui.crystal.reduce_motion});
+  ui_memory::set_crystal_preferences(context, effects);
 
   // Interface size.
   const float zoom = static_cast<float>(ui.interface_size) / 100.0F;
@@ -58,6 +78,8 @@ void App::frame(toolkit::Context& context) {
   if (std::isnan(current) || current != zoom) context.set_zoom_factor(zoom);
 
   if (!ctx) ctx = context.waker();
+
+  control::pump_requests(*this, context);
 
   // Files handed over by the host.
   if (host.pending_files && host.pending_files_lock) {
@@ -98,6 +120,8 @@ void App::frame(toolkit::Context& context) {
     }
   }
   if (autosave_on && !autosave_blocker() && session.dirty) context.request_repaint_after(kAutosaveRepaintMs);
+
+  control::pump_deferred(*this, context);
 
   if (!input_queue.empty()) context.request_repaint();
 

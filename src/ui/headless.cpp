@@ -24,6 +24,37 @@ void RecordingPainter::push_clip(const Rect& rect) { calls.push_back("clip " + r
 
 void RecordingPainter::pop_clip() { calls.push_back("unclip"); }
 
+namespace {
+
+std::string num(float v) { return fmt::format("{:.3f}", v == 0 ? 0.0F : v); }
+std::string colour_text(Color c) { return fmt::format("#{:02X}{:02X}{:02X}{:02X}", c.r, c.g, c.b, c.a); }
+std::string paint_text(Color fill, Stroke stroke) {
+  return fmt::format("fill {} stroke {} {}", colour_text(fill), num(stroke.width), colour_text(stroke.color));
+}
+
+}  // namespace
+
+void RecordingPainter::path(std::span<const Point> points, bool closed, Color fill, Stroke stroke) {
+  std::string call = closed ? "path closed" : "path open";
+  for (const Point& p : points) call += " " + num(p.x) + "," + num(p.y);
+  calls.push_back(call + " " + paint_text(fill, stroke));
+}
+
+void RecordingPainter::rounded_rect(const Rect& r, float radius, Color fill, Stroke stroke) {
+  calls.push_back(fmt::format("rrect {} {} {} {} radius {} {}", num(r.left), num(r.top), num(r.right), num(r.bottom),
+                              num(radius), paint_text(fill, stroke)));
+}
+
+void RecordingPainter::circle(Point centre, float radius, Color fill, Stroke stroke) {
+  calls.push_back(fmt::format("circle {},{} {} {}", num(centre.x), num(centre.y), num(radius), paint_text(fill, stroke)));
+}
+
+void RecordingPainter::text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size,
+                            FontFamily family, Color color) {
+  calls.push_back(fmt::format("text {},{} {} {} {} {} {} {}", num(anchor.x), num(anchor.y), static_cast<int>(horizontal),
+                              static_cast<int>(vertical), num(size), static_cast<int>(family), colour_text(color), text));
+}
+
 HeadlessContext::HeadlessContext() : waker_(std::make_shared<HeadlessWaker>()) {}
 
 void HeadlessContext::run_frame(App& app) {
@@ -31,6 +62,7 @@ void HeadlessContext::run_frame(App& app) {
   next_input = {};
   close_request_now_ = std::exchange(close_request, false);
   painter_.calls.clear();
+  last_widgets_ = std::exchange(widgets_, {});
   app.inject_input(input_);
   app.frame(*this);
   app.draw(*this);
@@ -52,6 +84,10 @@ TextureHandle HeadlessContext::load_texture(const std::string& name, const Image
 std::optional<std::size_t> HeadlessContext::modal(const Modal& modal) {
   Modal copy = modal;
   copy.masked_text = nullptr;
+  for (const std::string& button : modal.buttons) {
+    const float left = 80.0F * static_cast<float>(widgets_.size());
+    widgets_.push_back(Widget{"button", button, "enabled", Rect{left, 0, left + 80, 20}});
+  }
   modals.push_back(std::move(copy));
   if (modal.masked_text != nullptr) *modal.masked_text += std::exchange(masked_typing, std::string());
   if (modal_answers.empty()) return std::nullopt;

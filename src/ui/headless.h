@@ -1,6 +1,8 @@
 // The toolkit without a window or a graphics context, for tests: frames run with injected
 // input, textures stay in memory, painting and viewport commands are recorded, and modals
-// answer from a script. Interface thread, apart from the waker.
+// answer from a script; a modal's buttons are listed as widgets of the frame, at a made-up
+// place (one 80 x 20 rectangle after another from the top-left corner). Interface thread,
+// apart from the waker.
 #pragma once
 
 #include <atomic>
@@ -40,13 +42,21 @@ class HeadlessWaker : public Waker {
   std::atomic<double> last_delay_ms{0};
 };
 
-// One painting call, as text: "rect L T R B #RRGGBBAA", "image NAME L T R B", "clip ...", "unclip".
+// One painting call, as text: "rect L T R B #RRGGBBAA", "image NAME L T R B", "clip ...", "unclip",
+// and the vector shapes "path open|closed X,Y ... fill #.. stroke W #..", "rrect L T R B radius R
+// fill #.. stroke W #..", "circle X,Y R fill #.. stroke W #..", "text X,Y H V SIZE FAMILY #.. TEXT"
+// (numbers to 1/1000).
 class RecordingPainter : public Painter {
  public:
   void fill_rect(const Rect& rect, Color color) override;
   void image(const TextureHandle& texture, const Rect& rect) override;
   void push_clip(const Rect& rect) override;
   void pop_clip() override;
+  void path(std::span<const Point> points, bool closed, Color fill, Stroke stroke) override;
+  void rounded_rect(const Rect& rect, float radius, Color fill, Stroke stroke) override;
+  void circle(Point centre, float radius, Color fill, Stroke stroke) override;
+  void text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size, FontFamily family,
+            Color color) override;
   std::vector<std::string> calls;
   std::map<const Texture*, std::string> names;
 };
@@ -68,6 +78,8 @@ class HeadlessContext : public Context {
   std::vector<std::string> titles;
   std::vector<std::string> urls;
   std::vector<std::uint64_t> screenshots;
+  std::vector<Point> inner_sizes;
+  int focus_requests = 0;
   std::vector<Modal> modals;  // copies, without the masked text pointer
   std::map<std::string, std::shared_ptr<HeadlessTexture>> textures;
   int texture_uploads = 0;
@@ -83,13 +95,13 @@ class HeadlessContext : public Context {
   float zoom_factor() const override { return zoom_; }
   void set_zoom_factor(float zoom) override { zoom_ = zoom; }
   float pixels_per_point() const override { return zoom_ * framebuffer_scale; }
-  std::optional<bool> system_dark() const override { return std::nullopt; }
+  std::optional<bool> system_dark() const override { return system_dark_mode; }
   WindowInfo window_info() const override { return info; }
   Rect screen_rect() const override { return {screen.left, screen.top, screen.right / zoom_, screen.bottom / zoom_}; }
   bool close_requested() const override { return close_request_now_; }
   void set_title(const std::string& title) override { titles.push_back(title); }
-  void focus() override {}
-  void set_inner_size(float, float) override {}
+  void focus() override { ++focus_requests; }
+  void set_inner_size(float width, float height) override { inner_sizes.push_back({width, height}); }
   void set_outer_position(float x, float y) override { outer_position = Point{x, y}; }
   void close() override { closed = true; }
   void cancel_close() override { close_cancelled = true; }
@@ -98,14 +110,18 @@ class HeadlessContext : public Context {
   TextureHandle load_texture(const std::string& name, const Image& image) override;
   Painter& painter() override { return painter_; }
   Memory& memory() override { return memory_; }
+  Styles& styles() override { return styles_; }
   std::shared_ptr<Waker> waker() override { return waker_; }
   std::optional<std::size_t> modal(const Modal& modal) override;
   void request_repaint() override { waker_->request_repaint(); }
   void request_repaint_after(double ms) override { waker_->request_repaint_after(ms); }
 
+  std::vector<Widget> widgets() const override { return last_widgets_; }
+
   RecordingPainter& recorded() { return painter_; }
   HeadlessWaker& repaints() { return *waker_; }
   std::optional<Point> outer_position;
+  std::optional<bool> system_dark_mode;  // what system_dark reports
 
  private:
   RawInput input_;
@@ -114,6 +130,9 @@ class HeadlessContext : public Context {
   bool close_request_now_ = false;
   RecordingPainter painter_;
   Memory memory_;
+  std::vector<Widget> widgets_;
+  std::vector<Widget> last_widgets_;
+  Styles styles_{default_style(false), default_style(true), ThemePreference::System};
   std::shared_ptr<HeadlessWaker> waker_;
 };
 

@@ -14,7 +14,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <variant>
@@ -147,6 +149,10 @@ class Memory {
 // The id of a name in the per-id memory.
 std::uint64_t memory_id(std::string_view name);
 
+// The toolkit's key name for a text: its own names ("ArrowDown", "Enter", "AltRight", "F5",
+// "A" ...), compared exactly, or a single character of a key ("a" is "A", "-" is "Minus").
+std::optional<std::string> key_from_name(std::string_view text);
+
 // A texture the toolkit holds; freed with its last handle.
 class Texture {
  public:
@@ -161,6 +167,18 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
+struct Stroke {
+  float width = 0;
+  Color color{0, 0, 0, 0};
+  friend bool operator==(const Stroke&, const Stroke&) = default;
+};
+
+// Where an anchor lies on a shape along one axis.
+enum class Align : std::uint8_t { Min, Center, Max };
+
+// The interface's font families: the toolkit's two and the two named weights.
+enum class FontFamily : std::uint8_t { Proportional, Monospace, Medium, Semibold };
+
 // Painting in window points, in the order of the calls.
 class Painter {
  public:
@@ -170,6 +188,15 @@ class Painter {
   virtual void image(const TextureHandle& texture, const Rect& rect) = 0;
   virtual void push_clip(const Rect& rect) = 0;
   virtual void pop_clip() = 0;
+
+  // Vector shapes. Strokes are centred on their path; a stroke of width 0 or a fully
+  // transparent fill paints nothing of that part.
+  virtual void path(std::span<const Point> points, bool closed, Color fill, Stroke stroke) = 0;
+  virtual void rounded_rect(const Rect& rect, float radius, Color fill, Stroke stroke) = 0;
+  virtual void circle(Point centre, float radius, Color fill, Stroke stroke) = 0;
+  // One line of text placed at `anchor` by the two alignments, `size` points high.
+  virtual void text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size,
+                    FontFamily family, Color color) = 0;
 };
 
 // A modal window of text lines, an optional masked text box and a row of buttons, left to
@@ -182,6 +209,73 @@ struct Modal {
   std::string masked_label;
   std::vector<std::string> buttons;
 };
+
+// One widget the toolkit drew in a frame: its kind ("button", "text", "textbox"), label,
+// state ("enabled", "masked" …) and rectangle in window points. Tests read them through the
+// control channel.
+struct Widget {
+  std::string kind;
+  std::string label;
+  std::string state;
+  Rect rect;
+};
+
+// The look of the toolkit's own widgets for one brightness.
+struct WidgetLook {
+  Color fill;            // both fills of the state
+  Stroke border;
+  Stroke foreground;
+  float rounding = 4;
+};
+
+struct Shadow {
+  Point offset;
+  float blur = 0;
+  float spread = 0;
+  Color color{0, 0, 0, 0};
+};
+
+struct Visuals {
+  bool dark = false;
+  Color panel_fill, window_fill;
+  Stroke window_stroke;
+  float window_rounding = 6, menu_rounding = 6;
+  Shadow window_shadow, popup_shadow;
+  Color extreme_background, faint_background, hyperlink;
+  Color selection_fill;
+  Stroke selection_stroke;
+  std::optional<Color> weak_text;  // none: derived from the text colour
+  WidgetLook noninteractive, inactive, hovered, active, open;
+};
+
+// Spacing and text sizes (points).
+struct Spacing {
+  Point item_spacing{8, 3};
+  Point button_padding{4, 1};
+  Point interact_size{40, 18};
+  float menu_margin = 6;
+  float tooltip_delay = 0.5F;
+  float animation_time = 1.0F / 12.0F;
+  float small_size = 9, body_size = 12.5F, button_size = 12.5F, heading_size = 18;
+  FontFamily heading_family = FontFamily::Proportional;
+};
+
+struct Style {
+  Visuals visuals;
+  Spacing spacing;
+};
+
+enum class ThemePreference : std::uint8_t { Light, Dark, System };
+
+// The two styles the toolkit keeps and which one is in force.
+struct Styles {
+  Style light;
+  Style dark;
+  ThemePreference preference = ThemePreference::System;
+};
+
+// The toolkit's own light and dark styles, which the interface's themes start from.
+Style default_style(bool dark);
 
 // Asks a sleeping event loop to paint again; safe from any thread.
 class Waker {
@@ -221,9 +315,13 @@ class Context : public Waker {
   virtual TextureHandle load_texture(const std::string& name, const Image& image) = 0;
   virtual Painter& painter() = 0;
   virtual Memory& memory() = 0;
+  // The light and dark styles and the preference between them, applied from the next frame.
+  virtual Styles& styles() = 0;
   // Shows the modal for this frame; the index of the button answered in this frame, if any.
   virtual std::optional<std::size_t> modal(const Modal& modal) = 0;
   virtual std::shared_ptr<Waker> waker() = 0;
+  // The widgets drawn in the last finished frame, in drawing order.
+  virtual std::vector<Widget> widgets() const { return {}; }
 };
 
 }  // namespace ui::toolkit

@@ -11,11 +11,16 @@
 #include <chrono>
 #include <clocale>
 #include <string_view>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "render/picture.h"
+#include "ui/program_icon.h"
+#include "ui/system_appearance.h"
 
 namespace ui::toolkit {
 namespace {
@@ -97,7 +102,157 @@ class DrawListPainter : public Painter {
     ImGui::GetBackgroundDrawList()->PushClipRect({r.left, r.top}, {r.right, r.bottom}, true);
   }
   void pop_clip() override { ImGui::GetBackgroundDrawList()->PopClipRect(); }
+
+  void path(std::span<const Point> points, bool closed, Color fill, Stroke stroke) override {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    std::vector<ImVec2> pts;
+    pts.reserve(points.size());
+    for (const Point& p : points) pts.push_back({p.x, p.y});
+    if (pts.empty()) return;
+    if (closed && fill.a != 0) fill_polygon(list, pts, im_color(fill));
+    if (stroke.width > 0 && stroke.color.a != 0) {
+      list->AddPolyline(pts.data(), static_cast<int>(pts.size()), im_color(stroke.color),
+                        closed ? ImDrawFlags_Closed : ImDrawFlags_None, stroke.width);
+    }
+  }
+  void rounded_rect(const Rect& r, float radius, Color fill, Stroke stroke) override {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    if (fill.a != 0) list->AddRectFilled({r.left, r.top}, {r.right, r.bottom}, im_color(fill), radius);
+    if (stroke.width > 0 && stroke.color.a != 0) {
+      list->AddRect({r.left, r.top}, {r.right, r.bottom}, im_color(stroke.color), radius, 0, stroke.width);
+    }
+  }
+  void circle(Point c, float radius, Color fill, Stroke stroke) override {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    if (fill.a != 0) list->AddCircleFilled({c.x, c.y}, radius, im_color(fill));
+    if (stroke.width > 0 && stroke.color.a != 0) list->AddCircle({c.x, c.y}, radius, im_color(stroke.color), 0, stroke.width);
+  }
+  void text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size, FontFamily,
+            Color color) override {
+    if (text.empty() || size <= 0) return;
+    ImFont* font = ImGui::GetFont();
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
+    const auto place = [](float at, float length, Align align) {
+      return align == Align::Min ? at : align == Align::Center ? at - length / 2 : at - length;
+    };
+    ImGui::GetBackgroundDrawList()->AddText(font, size, {place(anchor.x, extent.x, horizontal), place(anchor.y, extent.y, vertical)},
+                                            im_color(color), text.data(), text.data() + text.size());
+  }
+
+ private:
+  // Fills any simple polygon, convex or not, by ear clipping.
+  static void fill_polygon(ImDrawList* list, const std::vector<ImVec2>& pts, ImU32 colour) {
+    const std::size_t n = pts.size();
+    if (n < 3) return;
+    double area = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const ImVec2& a = pts[i];
+      const ImVec2& b = pts[(i + 1) % n];
+      area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    std::vector<std::size_t> idx(n);
+    for (std::size_t i = 0; i < n; ++i) idx[i] = area >= 0 ? i : n - 1 - i;
+    const auto cross = [](ImVec2 a, ImVec2 b, ImVec2 c) {
+      return static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(b.y - a.y) * (c.x - a.x);
+    };
+    const auto inside = [&](ImVec2 p, ImVec2 a, ImVec2 b, ImVec2 c) {
+      return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
+    };
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    std::size_t guard = 0;
+    while (idx.size() > 3 && guard < n * n) {
+      ++guard;
+      bool clipped = false;
+      for (std::size_t i = 0; i < idx.size(); ++i) {
+        const ImVec2 a = pts[idx[(i + idx.size() - 1) % idx.size()]], b = pts[idx[i]], c = pts[idx[(i + 1) % idx.size()]];
+        if (cross(a, b, c) <= 0) continue;
+        bool ear = true;
+        for (std::size_t j = 0; j < idx.size() && ear; ++j) {
+          const ImVec2 p = pts[idx[j]];
+          if (j == i || j == (i + 1) % idx.size() || j == (i + idx.size() - 1) % idx.size()) continue;
+          ear = !inside(p, a, b, c);
+        }
+        if (!ear) continue;
+        list->PrimReserve(3, 3);
+        list->PrimVtx(a, uv, colour);
+        list->PrimVtx(b, uv, colour);
+        list->PrimVtx(c, uv, colour);
+        idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
+        clipped = true;
+        break;
+      }
+      if (!clipped) break;  // degenerate outline: what is left is not filled
+    }
+    if (idx.size() == 3) {
+      list->PrimReserve(3, 3);
+      for (std::size_t k : idx) list->PrimVtx(pts[k], uv, colour);
+    }
+  }
 };
+
+// The program's emblem as the window's icon; a picture that does not decode leaves the default.
+void set_window_icon(SDL_Window* window) {
+  std::optional<render::PicturePixmap> icon = render::decode_png_straight(program_icon::window_icon_png());
+  if (!icon) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->data.data(), static_cast<int>(icon->width),
+                                                            static_cast<int>(icon->height), 32,
+                                                            static_cast<int>(icon->width * 4), SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
+ImVec4 im_vec(Color c) {
+  // Premultiplied to straight, as the widget library's style colours are.
+  if (c.a == 0) return {0, 0, 0, 0};
+  const float a = static_cast<float>(c.a) / 255.0F;
+  return {std::min(1.0F, c.r / 255.0F / a), std::min(1.0F, c.g / 255.0F / a), std::min(1.0F, c.b / 255.0F / a), a};
+}
+
+// The style in force (by the preference and the system's mode) onto the widget library's.
+void apply_style(const Styles& styles, std::optional<bool> system_dark) {
+  const bool dark = styles.preference == ThemePreference::Dark ||
+                    (styles.preference == ThemePreference::System && system_dark.value_or(false));
+  const Style& style = dark ? styles.dark : styles.light;
+  const Visuals& v = style.visuals;
+  const Spacing& sp = style.spacing;
+  ImGuiStyle& im = ImGui::GetStyle();
+  ImVec4* c = im.Colors;
+  const Color text = v.inactive.foreground.color;
+  c[ImGuiCol_Text] = im_vec(text);
+  c[ImGuiCol_TextDisabled] = v.weak_text ? im_vec(*v.weak_text) : ImVec4(im_vec(text).x, im_vec(text).y, im_vec(text).z, 0.6F);
+  c[ImGuiCol_WindowBg] = im_vec(v.window_fill);
+  c[ImGuiCol_ChildBg] = im_vec(v.panel_fill);
+  c[ImGuiCol_PopupBg] = im_vec(v.window_fill);
+  c[ImGuiCol_Border] = im_vec(v.window_stroke.color);
+  c[ImGuiCol_FrameBg] = im_vec(v.inactive.fill);
+  c[ImGuiCol_FrameBgHovered] = im_vec(v.hovered.fill);
+  c[ImGuiCol_FrameBgActive] = im_vec(v.active.fill);
+  c[ImGuiCol_Button] = im_vec(v.inactive.fill);
+  c[ImGuiCol_ButtonHovered] = im_vec(v.hovered.fill);
+  c[ImGuiCol_ButtonActive] = im_vec(v.active.fill);
+  c[ImGuiCol_Header] = im_vec(v.selection_fill);
+  c[ImGuiCol_HeaderHovered] = im_vec(v.hovered.fill);
+  c[ImGuiCol_HeaderActive] = im_vec(v.open.fill);
+  c[ImGuiCol_TitleBg] = im_vec(v.panel_fill);
+  c[ImGuiCol_TitleBgActive] = im_vec(v.panel_fill);
+  c[ImGuiCol_Separator] = im_vec(v.noninteractive.border.color);
+  c[ImGuiCol_TextSelectedBg] = im_vec(v.selection_fill);
+  c[ImGuiCol_NavHighlight] = im_vec(v.selection_stroke.color);
+  c[ImGuiCol_CheckMark] = im_vec(v.selection_stroke.color);
+  c[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, dark ? 0.45F : 0.25F);
+  im.WindowBorderSize = v.window_stroke.width;
+  im.PopupBorderSize = v.window_stroke.width;
+  im.FrameBorderSize = v.inactive.border.width;
+  im.WindowRounding = v.window_rounding;
+  im.PopupRounding = v.menu_rounding;
+  im.ChildRounding = v.menu_rounding;
+  im.FrameRounding = v.inactive.rounding;
+  im.GrabRounding = v.inactive.rounding;
+  im.ItemSpacing = {sp.item_spacing.x, sp.item_spacing.y};
+  im.FramePadding = {sp.button_padding.x, sp.button_padding.y};
+  im.WindowPadding = {sp.menu_margin * 2, sp.menu_margin * 2};
+}
 
 // Key names as the interface knows them.
 std::string key_name(SDL_Keycode key) {
@@ -127,6 +282,25 @@ std::string key_name(SDL_Keycode key) {
   return {};
 }
 
+// The key of a name that key_name gives; SDLK_UNKNOWN for any other text.
+SDL_Keycode keycode_of(const std::string& name) {
+  for (SDL_Keycode code : {SDLK_DOWN, SDLK_UP, SDLK_LEFT, SDLK_RIGHT, SDLK_HOME, SDLK_END, SDLK_PAGEUP, SDLK_PAGEDOWN,
+                           SDLK_RETURN, SDLK_ESCAPE, SDLK_TAB, SDLK_BACKSPACE, SDLK_DELETE, SDLK_INSERT, SDLK_SPACE,
+                           SDLK_LALT, SDLK_RALT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LSHIFT, SDLK_RSHIFT, SDLK_MINUS,
+                           SDLK_EQUALS, SDLK_PLUS, SDLK_COMMA, SDLK_PERIOD, SDLK_SLASH, SDLK_SEMICOLON,
+                           SDLK_LEFTBRACKET, SDLK_RIGHTBRACKET, SDLK_BACKSLASH, SDLK_BACKQUOTE}) {
+    if (key_name(code) == name) return code;
+  }
+  if (name.size() >= 2 && name[0] == 'F') {
+    for (SDL_Keycode code = SDLK_F1; code <= SDLK_F12; ++code) {
+      if (key_name(code) == name) return code;
+    }
+  }
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return SDLK_a + (name[0] - 'A');
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return SDLK_0 + (name[0] - '0');
+  return SDLK_UNKNOWN;
+}
+
 Modifiers modifiers_of(std::uint16_t mod) {
   Modifiers m;
   m.shift = (mod & KMOD_SHIFT) != 0;
@@ -145,6 +319,7 @@ class SdlContext : public Context {
   std::uint64_t frame_ = 0;
   float zoom_ = 1;
   float framebuffer_scale_ = 1;
+  system_appearance::Watcher appearance_;
   bool close_requested_ = false;
   bool close_ = false;
   bool cancel_close_ = false;
@@ -159,7 +334,7 @@ class SdlContext : public Context {
     if (std::isfinite(zoom) && zoom > 0) zoom_ = zoom;
   }
   float pixels_per_point() const override { return zoom_ * framebuffer_scale_; }
-  std::optional<bool> system_dark() const override { return std::nullopt; }
+  std::optional<bool> system_dark() const override { return appearance_.dark(); }
   WindowInfo window_info() const override {
     WindowInfo info;
     const std::uint32_t flags = SDL_GetWindowFlags(window_);
@@ -224,6 +399,7 @@ class SdlContext : public Context {
   }
   Painter& painter() override { return painter_; }
   Memory& memory() override { return memory_; }
+  Styles& styles() override { return styles_; }
   std::shared_ptr<Waker> waker() override { return waker_; }
   std::optional<std::size_t> modal(const Modal& modal) override {
     const std::string id = modal.title + "##modal";
@@ -238,15 +414,25 @@ class SdlContext : public Context {
     const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
     ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5F, 0.5F));
     if (ImGui::BeginPopupModal(id.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-      for (const std::string& line : modal.lines) ImGui::TextUnformatted(line.c_str());
+      // In its first frame the window is measured, hidden, and the pointer finds it only
+      // from the frame after it was first shown: its widgets are listed once a click there
+      // reaches them.
+      modal_frames_ = ImGui::IsWindowAppearing() ? 0 : modal_frames_ + 1;
+      listing_widgets_ = modal_frames_ >= 2;
+      for (const std::string& line : modal.lines) {
+        ImGui::TextUnformatted(line.c_str());
+        record_widget("text", line, "");
+      }
       if (modal.masked_text != nullptr) {
         if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
         ImGui::InputText(modal.masked_label.c_str(), modal.masked_text, ImGuiInputTextFlags_Password);
+        record_widget("textbox", modal.masked_label, "masked");
       }
       ImGui::Spacing();
       for (std::size_t i = 0; i < modal.buttons.size(); ++i) {
         if (i > 0) ImGui::SameLine();
         if (ImGui::Button(modal.buttons[i].c_str()) && !answer) answer = i;
+        record_widget("button", modal.buttons[i], "enabled");
       }
       if (!answer && !modal.buttons.empty()) {
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) answer = modal.buttons.size() - 1;
@@ -254,21 +440,82 @@ class SdlContext : public Context {
       }
       if (answer) ImGui::CloseCurrentPopup();
       ImGui::EndPopup();
+      listing_widgets_ = true;
     }
     return answer;
   }
   void request_repaint() override { waker_->request_repaint(); }
   void request_repaint_after(double ms) override { waker_->request_repaint_after(ms); }
+  std::vector<Widget> widgets() const override { return last_widgets_; }
 
   SdlWaker& sdl_waker() { return *waker_; }
+
+  // A frame begins: the widgets of the one before become the last frame's.
+  void begin_widgets() { last_widgets_ = std::exchange(widgets_, {}); }
+
+  // Input the app's raw-input hook added (automation) reaches the widget library too: the
+  // pointer stays where the last injected event put it until the real pointer moves, keys
+  // are pressed for one frame, and text is typed. Call between the platform back end's frame
+  // start and the library's.
+  void feed_injected(const std::vector<Event>& events, std::size_t from) {
+    ImGuiIO& io = ImGui::GetIO();
+    for (const std::size_t scancode : std::exchange(injected_keys_, {})) io.KeysDown[scancode] = false;
+    for (std::size_t i = from; i < events.size(); ++i) {
+      const Event& e = events[i];
+      if (const auto* move = std::get_if<event::PointerMoved>(&e)) {
+        injected_pointer_ = move->pos;
+      } else if (const auto* button = std::get_if<event::PointerButton>(&e)) {
+        injected_pointer_ = button->pos;
+        const int index = button->button == event::Button::Secondary ? 1 : button->button == event::Button::Middle ? 2 : 0;
+        injected_buttons_[index] = button->pressed;
+      } else if (const auto* key = std::get_if<event::Key>(&e)) {
+        const SDL_Keycode code = keycode_of(key->name);
+        const SDL_Scancode scancode = code == SDLK_UNKNOWN ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromKey(code);
+        if (scancode != SDL_SCANCODE_UNKNOWN && scancode < static_cast<int>(std::size(io.KeysDown)) && key->pressed) {
+          io.KeysDown[scancode] = true;
+          injected_keys_.push_back(static_cast<std::size_t>(scancode));
+        }
+        io.KeyCtrl = key->modifiers.ctrl;
+        io.KeyShift = key->modifiers.shift;
+        io.KeyAlt = key->modifiers.alt;
+      } else if (const auto* text = std::get_if<event::Text>(&e)) {
+        io.AddInputCharactersUTF8(text->text.c_str());
+      }
+    }
+    if (injected_pointer_) {
+      io.MousePos = ImVec2(injected_pointer_->x * zoom_, injected_pointer_->y * zoom_);
+      for (int b = 0; b < 3; ++b) io.MouseDown[b] = injected_buttons_[b];
+    }
+  }
+  // The real pointer moved or clicked: it takes over again.
+  void forget_injected_pointer() {
+    injected_pointer_.reset();
+    injected_buttons_ = {};
+  }
 
  private:
   SDL_Window* window_;
   std::shared_ptr<SdlWaker> waker_;
   DrawListPainter painter_;
   Memory memory_;
+  Styles styles_{default_style(false), default_style(true), ThemePreference::System};
   std::map<std::string, std::weak_ptr<GlTexture>> textures_;
   SteadyClock::time_point modal_settle_until_{};
+  std::vector<Widget> widgets_;
+  std::vector<Widget> last_widgets_;
+  std::optional<Point> injected_pointer_;
+  std::array<bool, 3> injected_buttons_{};
+  std::vector<std::size_t> injected_keys_;
+
+  bool listing_widgets_ = true;
+  int modal_frames_ = 0;
+
+  void record_widget(std::string kind, std::string label, std::string state) {
+    if (!listing_widgets_) return;
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    widgets_.push_back(Widget{std::move(kind), std::move(label), std::move(state), Rect{min.x, min.y, max.x, max.y}});
+  }
 };
 
 // Translates one SDL event into the frame's raw input.
@@ -360,6 +607,7 @@ base::Status run_window(const WindowOptions& options,
   if (ctype == nullptr || std::string_view(ctype) == "C" || std::string_view(ctype) == "POSIX") {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
+  if (!options.opengl) return base::fail("no usable graphics back end among " + options.backends_text);
   ::setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 0);
   SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return base::fail(SDL_GetError());
@@ -379,6 +627,7 @@ base::Status run_window(const WindowOptions& options,
   if (window == nullptr) return base::fail(SDL_GetError());
   SDL_SetWindowMinimumSize(window, static_cast<int>(options.min_inner_size[0]),
                            static_cast<int>(options.min_inner_size[1]));
+  set_window_icon(window);
   SDL_GLContext gl = SDL_GL_CreateContext(window);
   if (gl == nullptr) {
     std::string error = SDL_GetError();
@@ -450,16 +699,26 @@ base::Status run_window(const WindowOptions& options,
     ImGuiIO& io = ImGui::GetIO();
     ctx.framebuffer_scale_ = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1;
     const float zoom = ctx.zoom_factor();
+    ctx.close_requested_ = close_requested;
+    ctx.cancel_close_ = false;
+    // The raw-input hook runs before the widget library takes this frame's input, so that
+    // what it adds reaches the widgets in the same frame.
+    const bool real_pointer = std::any_of(input.events.begin(), input.events.end(), [](const Event& e) {
+      return std::holds_alternative<event::PointerMoved>(e) || std::holds_alternative<event::PointerButton>(e);
+    });
+    if (real_pointer) ctx.forget_injected_pointer();
+    const std::size_t real_events = input.events.size();
+    app->raw_input(ctx, input);
+    ctx.feed_injected(input.events, real_events);
     io.DisplaySize = ImVec2(io.DisplaySize.x / zoom, io.DisplaySize.y / zoom);
     io.DisplayFramebufferScale = ImVec2(io.DisplayFramebufferScale.x * zoom, io.DisplayFramebufferScale.y * zoom);
     if (io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(io.MousePos.x / zoom, io.MousePos.y / zoom);
     ImGui::NewFrame();
-
-    ctx.close_requested_ = close_requested;
-    ctx.cancel_close_ = false;
-    app->raw_input(ctx, input);
+    ctx.begin_widgets();
     ctx.input_ = std::move(input);
+    ctx.appearance_.poll();
     app->logic(ctx);
+    apply_style(ctx.styles(), ctx.system_dark());
     app->draw(ctx);
     ImGui::Render();
 

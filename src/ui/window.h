@@ -23,6 +23,9 @@ struct WindowOptions {
   std::array<float, 2> min_inner_size{kMinWindowWidth, kMinWindowHeight};
   std::optional<std::array<float, 2>> position;
   bool maximized = false;
+  // Whether the chosen graphics back ends include OpenGL, the only one the window draws with.
+  bool opengl = true;
+  std::string backends_text = "GL";
 };
 
 // What the event loop calls on every frame, in this order, and once at the end.

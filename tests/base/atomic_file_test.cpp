@@ -78,4 +78,38 @@ TEST_F(AtomicFile, FailuresNameTheTargetAndLeaveNothing) {
   EXPECT_TRUE(fs::is_directory(folder / "inside"));
 }
 
+// Content made while it is saved: pieces in order, a restart drops what came before, and a
+// source that fails leaves the target as it was and no temporary file behind.
+TEST_F(AtomicFile, StreamedContentIsSavedPieceByPiece) {
+  const fs::path target = dir_ / "streamed.pdf";
+  const auto made = base::write_file_atomic_streamed(target, [](const base::ContentWriter& w) -> base::Status {
+    const std::string dropped = "a first try";
+    const std::string a = "kept ";
+    const std::string b(200000, 'y');
+    if (!w.write(bytes(dropped)) || !w.restart() || !w.write(bytes(a)) || !w.write(bytes(b))) {
+      return base::fail("writing failed");
+    }
+    return {};
+  });
+  ASSERT_TRUE(made.has_value()) << made.error().text;
+  EXPECT_EQ(read(target), "kept " + std::string(200000, 'y'));
+
+  const auto failed = base::write_file_atomic_streamed(target, [](const base::ContentWriter& w) -> base::Status {
+    w.write(bytes("half of a file"));
+    return base::fail("PDF writing failed: out of memory");
+  });
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error().text, "PDF writing failed: out of memory");
+  EXPECT_EQ(read(target), "kept " + std::string(200000, 'y'));
+  EXPECT_EQ(names(), std::vector<std::string>{"streamed.pdf"});
+
+  const fs::path missing = dir_ / "no" / "folder.pdf";
+  const auto no_folder = base::write_file_atomic_streamed(missing, [](const base::ContentWriter&) -> base::Status {
+    ADD_FAILURE() << "no content is made without a file";
+    return {};
+  });
+  ASSERT_FALSE(no_folder.has_value());
+  EXPECT_EQ(no_folder.error().text.rfind(missing.string() + ": ", 0), 0u) << no_folder.error().text;
+}
+
 }  // namespace

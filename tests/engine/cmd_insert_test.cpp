@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/cmd/insert.h"
+#include "picture_bytes_util.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
 
@@ -41,19 +42,8 @@ std::vector<T> objects_of(const doc::Paragraph& p) {
 }
 
 // A PNG header of the given pixel size (enough for the size to be read).
-Bytes png_of(std::uint32_t w, std::uint32_t h) {
-  Bytes b{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  for (std::uint32_t v : {w, h}) {
-    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
-  }
-  for (int i = 0; i < 9; ++i) b.push_back(i == 0 ? 8 : 0);
-  return b;
-}
-
-Bytes jpeg_of(std::uint16_t w, std::uint16_t h) {
-  return Bytes{0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(h),
-               static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w), 1, 1, 0x11, 0};
-}
+using picture_bytes_test::jpeg_of;
+using picture_bytes_test::png_of;
 
 Json picture_params(const Bytes& bytes) { return Json{{"data", engine::cmd::insert::base64_encode(bytes)}}; }
 

@@ -25,12 +25,20 @@ struct Case {
   const char* reason;  // null: the test lets the command run
 };
 
-// Runs each command and checks the refusal, or that the handler was reached.
+// Runs each command on a copy of the session and checks the refusal, or that the handler was
+// reached (its reply or its own error, never a refusal).
 void expect_cases(Session& s, std::initializer_list<Case> cases, const std::string& where) {
   for (const Case& c : cases) {
-    const std::string want = c.reason != nullptr ? std::string("not available: ") + c.id + ": " + c.reason
-                                                 : std::string(c.id) + ": not built yet";
-    EXPECT_EQ(run_error(s, c.id, base::Json::object()), want) << where;
+    Session copy(s.doc);
+    copy.selection = s.selection;
+    copy.clipboard_ring = s.clipboard_ring;
+    copy.added_objects = s.added_objects;
+    const std::string got = run_error(copy, c.id, base::Json::object());
+    if (c.reason != nullptr) {
+      EXPECT_EQ(got, std::string("not available: ") + c.id + ": " + c.reason) << where;
+    } else {
+      EXPECT_FALSE(got.starts_with("not available:")) << c.id << " " << where << ": " << got;
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "doc/inline_object.h"
+#include "engine/session.h"
 
 namespace object_doc_test {
 
@@ -75,6 +76,30 @@ inline InlineObject equation() {
   InlineObject::Equation e;
   e.linear = "x";
   return e;
+}
+
+// A picture of that size in points stored under `media`.
+inline InlineObject sized_picture(float w, float h, std::string media = "old.png") {
+  InlineObject o = picture();
+  auto& image = *o.get_if<InlineObject::Image>();
+  image.w = w;
+  image.h = h;
+  image.media = std::move(media);
+  return o;
+}
+
+// A session on "ab" with the object at offset 1, selected as an object.
+inline engine::session::Session with_selected(InlineObject object) {
+  engine::session::Session s(body_of({para_with("ab", {{1, std::move(object)}})}));
+  EXPECT_TRUE(s.execute("select.objects", base::Json::object()));
+  return s;
+}
+
+// The object selected as an object.
+inline const InlineObject& selected_object_of(const engine::session::Session& s) {
+  const auto selected = s.selected_object();
+  EXPECT_TRUE(selected.has_value());
+  return *selected->second;
 }
 
 // The object with its placement's wrap set.

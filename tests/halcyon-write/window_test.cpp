@@ -16,6 +16,7 @@
 
 #include "ui/ui_memory.h"
 #include "ui/window.h"
+#include "desktop_program.h"
 
 namespace {
 
@@ -40,55 +41,17 @@ std::string shell(const std::string& command) {
   return out;
 }
 
-class Window : public ::testing::Test {
+class Window : public control_test::DesktopProgram {
  protected:
   static void SetUpTestSuite() {
-    dir_ = fs::temp_directory_path() / ("halcyon_window_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    xvfb_ = ::fork();
-    if (xvfb_ == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      std::freopen("/dev/null", "w", stderr);
-      std::freopen("/dev/null", "w", stdout);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    display_ = ":" + number;
-    ::setenv("DISPLAY", display_.c_str(), 1);
+    DesktopProgram::SetUpTestSuite();
+    display_ = std::getenv("DISPLAY");
     report_ = dir_ / "Report.docx";
     ASSERT_EQ(shell(std::string(SCRIVANO_CLI_PATH) + " run --template sample --save '" + report_.string() + "' >/dev/null; echo $?"),
               "0");
   }
-  static void TearDownTestSuite() {
-    if (xvfb_ > 0) {
-      ::kill(xvfb_, SIGTERM);
-      ::waitpid(xvfb_, nullptr, 0);
-    }
-    fs::remove_all(dir_);
-  }
 
-  void SetUp() override {
-    config_ = dir_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(config_);
-  }
-  void TearDown() override {
-    if (program_ > 0) {
-      ::kill(program_, SIGKILL);
-      ::waitpid(program_, nullptr, 0);
-    }
-  }
-
+  // The program without a control port; HALCYON_WRITE_NO_PREFS set when `no_prefs`.
   void start(const std::vector<std::string>& args, bool no_prefs = false) {
     program_ = ::fork();
     if (program_ == 0) {
@@ -119,28 +82,10 @@ class Window : public ::testing::Test {
     return {};
   }
 
-  // Waits for the program to end; its exit status, or -1 when it is still running after 10 s.
-  int wait_exit() {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(program_, &status, WNOHANG) == program_) {
-        program_ = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return -1;
-  }
-
   fs::path ui_json() const { return config_ / "Halcyon Dovud" / "ui.json"; }
 
-  static inline fs::path dir_;
-  static inline pid_t xvfb_ = 0;
   static inline std::string display_;
   static inline fs::path report_;
-  fs::path config_;
-  pid_t program_ = 0;
 };
 
 TEST_F(Window, ShowsTheFirstPageAndSavesSettingsOnTerminate) {

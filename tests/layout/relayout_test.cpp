@@ -1,7 +1,9 @@
 // Layout after edits against layout from scratch: a document with lists, split tables,
 // headings kept with the next paragraph, footnotes, floats and three sections takes a few
 // hundred random edits, and after each the resumed layout must equal a fresh one item by item.
+// The same document laid out on one thread and on many gives one layout.
 #include <gtest/gtest.h>
+#include <oneapi/tbb/global_control.h>
 
 #include <cstdint>
 #include <random>
@@ -11,6 +13,7 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "doc/numbering.h"
+#include "layout/cache.h"
 #include "layout/document_layout.h"
 #include "layout/engine_adapter.h"
 #include "doc_fixture.h"
@@ -84,11 +87,25 @@ doc::Document generated(Dice& dice, std::uint32_t list) {
       doc::SectionProps s;
       s.marginLeft = i == 49 ? 90 : 60;
       s.start = doc::SectionStart::NextPage;
+      if (i == 99) {
+        // Unequal columns: paragraphs are broken again where they run on into the other one.
+        s.columns.count = 2;
+        s.columns.widths = {{160, 24}, {296, 0}};
+      }
       p.section = s;
     }
     doc_test::add(d, std::move(p));
   }
   return d;
+}
+
+// The generated document with its list definition.
+doc::Document generated_document(Dice& dice) {
+  doc::Document d = doc_test::document();
+  const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
+  doc::Document made = generated(dice, list);
+  made.numbering = d.numbering;
+  return made;
 }
 
 // An index of a paragraph block of the body, if any.
@@ -223,11 +240,7 @@ void expect_same(const DocumentLayout& resumed, const DocumentLayout& fresh, con
 
 TEST(Relayout, EveryEditGivesTheLayoutFromScratch) {
   Dice dice;
-  doc::Document d = doc_test::document();
-  const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
-  doc::Document made = generated(dice, list);
-  made.numbering = d.numbering;
-  d = std::move(made);
+  doc::Document d = generated_document(dice);
 
   layout::LayoutCache cache;
   const layout::LayoutOptions options;
@@ -281,6 +294,79 @@ TEST(Relayout, HeadingFollowsTheEditedParagraphItIsKeptWith) {
     expect_same(resumed, fresh, "filler " + std::to_string(filler));
   }
   EXPECT_TRUE(found);
+}
+
+}  // namespace
+
+namespace {
+
+// Body paragraphs are laid out on the worker threads ahead of pagination: the layout is the
+// one a single thread makes, and each paragraph is laid out once.
+TEST(LayoutAhead, OneThreadAndManyGiveTheSameLayout) {
+  Dice dice;
+  doc::Document d = generated_document(dice);
+
+  DocumentLayout single;
+  {
+    const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+    single = doc_test::lay_out(d);
+  }
+  ASSERT_GT(single.pages.size(), 20u);
+  for (int run = 0; run < 3; ++run) expect_same(doc_test::lay_out(d), single, "run " + std::to_string(run));
+}
+
+TEST(LayoutAhead, PaginationFindsWhatWasLaidOutAhead) {
+  doc::Document d = doc_test::document();
+  const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
+  Dice dice;
+  // The list goes on inside the table, whose cells pagination lays out itself.
+  doc::Table t = filled_table(dice, 2);
+  t.rows[1].cells[0].blocks.front() = doc::share_block([&] {
+    doc::Paragraph item = text("in a cell");
+    item.props.numbering = doc::NumRef{list, 0};
+    return item;
+  }());
+  doc::Document table_only = d;
+  doc_test::add(table_only, t);
+  layout::LayoutCache table_cache;
+  layout::layout_document(table_only, table_cache, layout::LayoutOptions{});
+
+  for (std::size_t i = 0; i < 60; ++i) {
+    doc::Paragraph p = text(words(dice, 40));
+    if (i % 5 < 2) p.props.numbering = doc::NumRef{list, static_cast<std::uint8_t>(i % 5)};
+    doc_test::add(d, std::move(p));
+    if (i == 30) doc_test::add(d, t);
+  }
+  layout::LayoutCache cache;
+  const DocumentLayout l = layout::layout_document(d, cache, layout::LayoutOptions{});
+  ASSERT_GT(l.pages.size(), 2u);
+  // A label or width guessed wrong ahead would lay its paragraph out a second time.
+  EXPECT_EQ(cache.misses, 60u + table_cache.misses);
+  EXPECT_GE(cache.hits, 60u);
+}
+
+TEST(LayoutAhead, AWrongPlanOnlyLeavesUnusedEntries) {
+  Dice dice;
+  doc::Document d = doc_test::document();
+  for (std::size_t i = 0; i < 40; ++i) doc_test::add(d, text(words(dice, 30)));
+  const DocumentLayout fresh = doc_test::lay_out(d);
+
+  layout::LayoutCache cache;
+  layout::begin_run(cache, layout::layout_key(d, layout::LayoutOptions{}, layout::model_json_writers()));
+  {
+    layout::LayoutContext ctx(d, cache, layout::LayoutOptions{});
+    std::vector<layout::PlannedParagraph> wrong;
+    layout::ListLabel label;
+    label.text = "9.";
+    for (const doc::BlockPtr& b : d.body) {
+      wrong.push_back(layout::PlannedParagraph{b->para(), 200, std::nullopt});
+      wrong.push_back(layout::PlannedParagraph{b->para(), 468, label});
+    }
+    layout::lay_out_ahead(ctx, wrong);
+  }
+  EXPECT_EQ(cache.misses, 80u);
+  expect_same(layout::layout_document(d, cache, layout::LayoutOptions{}), fresh, "after a wrong plan");
+  EXPECT_EQ(cache.misses, 120u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/sample.h"
 #include "ui/app.h"
 #include "ui/headless.h"
+#include "ui/i18n.h"
 #include "ui/ui_memory.h"
 
 namespace {
@@ -90,6 +91,27 @@ TEST(Frames, InterfaceSizeThemeAndMemory) {
   EXPECT_TRUE(app.is_dark(std::nullopt));
   app.ui.theme = ui::theme::ThemeChoice::System;
   EXPECT_FALSE(app.is_dark(std::nullopt));  // unknown system mode counts as light
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Frames, LanguageSettingTranslatesTheWindow) {
+  codecs::install_engine_services();
+  ui::App app(engine::session::Session(doc::Document{}), ui::AppHost{});
+  app.ui.language = "JA";
+  HeadlessContext ctx;
+  for (int i = 0; i < 3; ++i) ctx.run_frame(app);
+  ASSERT_FALSE(ctx.titles.empty());
+  EXPECT_TRUE(ctx.titles.back().starts_with("文書 1")) << ctx.titles.back();
+  EXPECT_EQ(ui::i18n::active_language().code, "ja");
+  // An unknown setting falls back to the system language, English under the test environment
+  // unless it names another.
+  app.ui.language = "xx";
+  ctx.run_frame(app);
+  EXPECT_EQ(&ui::i18n::active_language(), &ui::i18n::system_language());
+  ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
 }
 
 }  // namespace

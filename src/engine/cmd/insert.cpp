@@ -411,18 +411,7 @@ Reply picture(Session& s, const base::Json& params) {
   const std::optional<picture::Format> format = picture::sniff_format(bytes);
   const std::optional<picture::PixelSize> pixels = format ? picture::pixel_size(*format, bytes) : std::nullopt;
   if (!pixels) return fail(CommandError::failed("not a supported image (PNG, JPEG, GIF, WebP, BMP)"));
-  std::string_view extension = "png";
-  if (bytes.size() >= 4) {
-    const auto starts = [&bytes](std::string_view magic) {
-      return std::equal(magic.begin(), magic.end(), bytes.begin(),
-                        [](char m, std::uint8_t b) { return static_cast<std::uint8_t>(m) == b; });
-    };
-    if (starts("RIFF")) extension = "webp";
-    else if (bytes[0] == 0xFF && bytes[1] == 0xD8) extension = "jpeg";
-    else if (starts("BM")) extension = "bmp";
-    else if (starts("GIF")) extension = "gif";
-  }
-  const std::string media = s.doc.add_media(bytes, extension);
+  const std::string media = s.doc.add_media(bytes, picture::media_extension(bytes));
 
   float width = static_cast<float>(pixels->width) * kPixelToPoint;
   float height = static_cast<float>(pixels->height) * kPixelToPoint;

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "base/civil_date.h"
 #include "engine/cmd/mod.h"
 #include "engine/json/pos.h"
 
@@ -175,17 +176,8 @@ std::string iso8601_from_unix(std::int64_t seconds) {
   if (seconds < 0) seconds = 0;
   const std::int64_t days = seconds / 86400;
   const std::int64_t secs = seconds % 86400;
-  // Civil date from a day count, eras of 146097 days starting on 1 March 0000.
-  const std::int64_t z = days + 719468;
-  const std::int64_t era = z / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", year, month, day, secs / 3600,
+  const base::CivilDate date = base::civil_from_days(days);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", date.year, date.month, date.day, secs / 3600,
                      secs / 60 % 60, secs % 60);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,6 +59,87 @@ std::vector<SelectedObject> list_objects(const Session& s);
 base::Json pane_entry(const SelectedObject& entry, std::size_t index);
 // The entries of the list, in order.
 base::Json selection_pane_entries(std::span<const SelectedObject> objects);
+
+// ---- Selecting commands ----
+
+// "arrange.selectionPane": the Selection Pane entries of the body's objects.
+Reply selection_pane(Session& s, const base::Json& params);
+// "select.addObject": adds each target ("objects", then "pos", then "index"; an index names a
+// pane entry) to the object selection, or takes an added one out again; with no object
+// selected as an object the target becomes the selection. Replies {"selected": [Pos...]}.
+Reply add_object(Session& s, const base::Json& params);
+// "select.objects": selects the pane entry "index" (default 0) as an object.
+Reply select_object(Session& s, const base::Json& params);
+
+// ---- Editing the selected object ----
+
+// Changes the first selected object in place through `change`, renews its paragraph's stamp
+// and replies {"object": the object after the change}. Unavailable "no picture or shape
+// selected" without a selected object; Failed "object vanished" when it is gone.
+Reply edit_selected_object(Session& s, const std::function<void(doc::InlineObject&)>& change);
+
+// ---- Arrangement ----
+// Each changes the placement of the first selected object and replies {"object": ...}. An
+// inline object that starts to float with a wrap distance of 0 gets 9 points.
+
+// "arrange.rotate": {"direction"} turns by 90 degrees or mirrors.
+Reply rotate(Session& s, const base::Json& params);
+// "arrange.rotation": {"degrees", "flipH"?, "flipV"?} sets the angle, kept in [0, 360).
+Reply set_rotation(Session& s, const base::Json& params);
+// "arrange.wrap": {"wrap"} (default square).
+Reply set_wrap(Session& s, const base::Json& params);
+// "arrange.position": a preset corner, edge or centre inside the margins, or explicit offsets.
+Reply position(Session& s, const base::Json& params);
+// "arrange.bringForward" and "arrange.sendBackward": in front of or behind the text.
+Reply bring_forward(Session& s, const base::Json& params);
+Reply send_backward(Session& s, const base::Json& params);
+// "arrange.align": {"value": "left|center|right"} horizontally inside the margins.
+Reply align(Session& s, const base::Json& params);
+
+// ---- Moving ----
+
+// Replaces a relative alignment of the first selected object by the offsets its laid-out
+// frame has from its anchor origin (horizontal from the column, vertical from the paragraph);
+// no change without an alignment.
+CommandResult<void> alignment_to_offsets(Session& s);
+// Places the object at `pos` with its top-left at the page point (x, y) of `page` (default:
+// the page it is on), keeping 12 points of a w × h object on the page: it floats, anchored to
+// the body paragraph beginning nearest above the point (offsets from its column and
+// paragraph), else to the nearest line (offsets from the page). Answers its new position.
+CommandResult<doc::Pos> move_to_page_point(Session& s, const doc::Pos& pos, std::optional<std::size_t> page, float x,
+                                           float y, float w, float h);
+// "arrange.bounds": {"width"?, "height"?, "x"?, "y"?, "page"?}: resizes (4..4000 points, 18
+// for a text box) and moves; ends with the object selected. Replies {"object", "pos"}.
+Reply bounds(Session& s, const base::Json& params);
+// "arrange.nudge": {"dx"?, "dy"?} shift the offsets, each within -4000..4000.
+Reply nudge(Session& s, const base::Json& params);
+
+// ---- Pictures in place ----
+// Each replies {"object": the object after the change}.
+
+// "picture.size": {"width"?, "height"?, "lockAspect"? (default true), "scale"? (percent)};
+// each side ends within 1..4000 points. Pictures, charts, shapes and groups alike.
+Reply picture_size(Session& s, const base::Json& params);
+// "picture.crop": the four fractions, each 0..0.45, a missing side 0; replaces the crop.
+Reply picture_crop(Session& s, const base::Json& params);
+// "picture.altText": {"text"}, required.
+Reply picture_alt_text(Session& s, const base::Json& params);
+// "picture.reset": back to the media the picture had before its pixel edits; crop cleared.
+Reply picture_reset(Session& s, const base::Json& params);
+// "picture.change": {"data": base64} or {"path"}; the new bytes are stored unchanged and drawn
+// in the old box.
+Reply picture_change(Session& s, const base::Json& params);
+
+// ---- Shape formatting ----
+
+// "shape.fill" and "shape.outline": an unreadable or missing colour removes it.
+Reply shape_fill(Session& s, const base::Json& params);
+Reply shape_outline(Session& s, const base::Json& params);
+// "shape.effects": shadow, glow and soft edge of every shape of the selection and of the
+// object selection; replies {"shapes": count, "effects": the last shape's effects}.
+Reply shape_effects(Session& s, const base::Json& params);
+// "shape.change": {"kind"} (default rectangle); everything else of the shape stays.
+Reply change_shape(Session& s, const base::Json& params);
 
 // ---- Group geometry ----
 

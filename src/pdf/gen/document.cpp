@@ -132,7 +132,7 @@ std::string image_entries(std::uint32_t width, std::uint32_t height) {
 
 }  // namespace
 
-PdfDocument::PdfDocument(Settings settings) : settings_(settings) {
+PdfDocument::PdfDocument(Settings settings, ByteSink sink) : settings_(settings), out_(std::move(sink)) {
   pages_root_ = out_.alloc();
   resources_ = out_.alloc();
 }
@@ -273,7 +273,7 @@ void PdfDocument::finish_page(std::vector<Annotation> annotations) {
   page.page = page_ref(pages_.size());
   page.contents = out_.alloc();
   page.annotations = std::move(annotations);
-  out_.write_stream(page.contents, "", s.layers_.front().ops, settings_.compress);
+  out_.queue_stream(page.contents, "", std::move(s.layers_.front().ops), settings_.compress);
   marks_per_page_.push_back(s.next_mcid_);
   pages_.push_back(std::move(page));
   surface_.reset();
@@ -531,6 +531,7 @@ Ref PdfDocument::write_info() {
 
 std::expected<std::vector<std::uint8_t>, FinishError> PdfDocument::finish() {
   if (surface_) finish_page({});
+  out_.flush();
 
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     auto written = fonts_[i].font->write(out_, fonts_[i].ref, settings_.compress);
@@ -674,7 +675,9 @@ std::expected<std::vector<std::uint8_t>, FinishError> PdfDocument::finish() {
   d += " >>";
   const Ref catalog = out_.alloc();
   out_.write_object(catalog, d);
-  return out_.finish(catalog, info);
+  std::vector<std::uint8_t> file = out_.finish(catalog, info);
+  if (out_.sink_failed()) return std::unexpected(FinishError{std::nullopt, "the output could not be written"});
+  return file;
 }
 
 }  // namespace pdf::gen

@@ -1,7 +1,8 @@
 // The PDF generator: a document that takes metadata, an outline, fonts, images and pages
 // drawn on surfaces with their link annotations and a structure tree, and is finished
-// into the bytes of a PDF 1.7 file. Objects are written as soon as they are complete, so
-// memory stays proportional to one page plus the fonts.
+// into the bytes of a PDF 1.7 file. Objects are written as soon as they are complete (page
+// content streams a batch at a time, compressed on the worker threads) and, with a sink,
+// passed on to it, so memory stays proportional to a batch of pages plus the fonts.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,9 @@ namespace pdf::gen {
 
 class PdfDocument {
  public:
-  explicit PdfDocument(Settings settings);
+  // With a sink the file's bytes go to it as they are finished and finish() answers an
+  // empty file.
+  explicit PdfDocument(Settings settings, ByteSink sink = {});
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;

@@ -1,19 +1,69 @@
 #include "pdf/gen/object_writer.h"
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <zlib.h>
+
 #include <cstring>
 
-#include "base/siphash.h"
-
 namespace pdf::gen {
+namespace {
 
-ObjectWriter::ObjectWriter() {
+constexpr std::uint64_t kIdKey = 0x5363726976616e6fULL;
+// Queued streams are compressed together once this much data or this many objects wait.
+constexpr std::size_t kQueueBytes = 1u << 20;
+constexpr std::size_t kQueueObjects = 64;
+// With a sink, finished bytes are passed on in pieces of about this size.
+constexpr std::size_t kSinkPiece = 1u << 20;
+
+// One zlib compressor per thread, reset for each stream: the same data always gives the
+// same bytes.
+class Deflater {
+ public:
+  Deflater() { ready_ = deflateInit(&zs_, 6) == Z_OK; }
+  ~Deflater() {
+    if (ready_) deflateEnd(&zs_);
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  // Replaces `out` with the compressed data; false when zlib failed or the data is too long.
+  bool run(std::string_view data, std::string& out) {
+    // zlib takes 32-bit lengths.
+    if (!ready_ || data.size() >= (1ull << 31) || deflateReset(&zs_) != Z_OK) return false;
+    out.resize(deflateBound(&zs_, static_cast<uLong>(data.size())) + 16);
+    zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs_.avail_in = static_cast<uInt>(data.size());
+    zs_.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs_.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&zs_, Z_FINISH) != Z_STREAM_END) return false;
+    out.resize(zs_.total_out);
+    return true;
+  }
+
+ private:
+  z_stream zs_{};
+  bool ready_ = false;
+};
+
+Deflater& thread_deflater() {
+  thread_local Deflater deflater;
+  return deflater;
+}
+
+}  // namespace
+
+ObjectWriter::ObjectWriter(ByteSink sink) : sink_(std::move(sink)), id_low_(kIdKey, 1), id_high_(kIdKey, 2) {
   offsets_.push_back(0);  // object 0 heads the free list
   append("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
-  zs_ready_ = deflateInit(&zs_, 6) == Z_OK;
 }
 
 ObjectWriter::~ObjectWriter() {
-  if (zs_ready_) deflateEnd(&zs_);
+  // The workers may still hold the last batch.
+  try {
+    compressing_.wait();
+  } catch (...) {
+  }
 }
 
 Ref ObjectWriter::alloc() {
@@ -23,8 +73,33 @@ Ref ObjectWriter::alloc() {
 
 bool ObjectWriter::written(Ref ref) const { return ref.num < offsets_.size() && offsets_[ref.num] != 0; }
 
+void ObjectWriter::append(std::string_view s) {
+  out_.insert(out_.end(), s.begin(), s.end());
+  if (sink_ && out_.size() >= kSinkPiece) {
+    hash_written();
+    pass_on();
+  }
+}
+
+void ObjectWriter::hash_written() {
+  const std::string_view piece(reinterpret_cast<const char*>(out_.data()) + hashed_, out_.size() - hashed_);
+  id_low_.write_bytes(piece);
+  id_high_.write_bytes(piece);
+  hashed_ = out_.size();
+}
+
+void ObjectWriter::pass_on() {
+  if (!sink_) return;
+  if (!sink_failed_ && !sink_(std::string_view(reinterpret_cast<const char*>(out_.data()), out_.size()))) {
+    sink_failed_ = true;
+  }
+  passed_ += out_.size();
+  out_.clear();
+  hashed_ = 0;
+}
+
 void ObjectWriter::begin(Ref ref) {
-  offsets_[ref.num] = out_.size();
+  offsets_[ref.num] = position();
   head_.clear();
   put_int(head_, ref.num);
   head_ += " 0 obj\n";
@@ -32,36 +107,40 @@ void ObjectWriter::begin(Ref ref) {
 }
 
 void ObjectWriter::write_object(Ref ref, std::string_view body) {
+  if (queueing()) {
+    queue_.push_back(Queued{ref, false, false, {}, std::string(body)});
+    return;
+  }
   begin(ref);
   append(body);
   append("\nendobj\n");
 }
 
-bool ObjectWriter::deflate_data(std::string_view data) {
-  if (!zs_ready_ || deflateReset(&zs_) != Z_OK) return false;
-  packed_.resize(deflateBound(&zs_, static_cast<uLong>(data.size())) + 16);
-  zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs_.avail_in = static_cast<uInt>(data.size());
-  zs_.next_out = reinterpret_cast<Bytef*>(packed_.data());
-  zs_.avail_out = static_cast<uInt>(packed_.size());
-  if (deflate(&zs_, Z_FINISH) != Z_STREAM_END) return false;
-  packed_.resize(zs_.total_out);
-  return true;
-}
-
 void ObjectWriter::write_stream(Ref ref, std::string_view dict, std::string_view data, bool compress) {
-  // zlib takes 32-bit lengths.
-  if (compress && data.size() < (1ull << 31) && deflate_data(data)) {
+  if (queueing()) {
+    queue_stream(ref, std::string(dict), std::string(data), compress);
+    return;
+  }
+  std::string packed;
+  if (compress && thread_deflater().run(data, packed)) {
     std::string d(dict);
     d += " /Filter /FlateDecode";
-    write_encoded_stream(ref, d, packed_);
+    write_encoded_stream(ref, d, packed);
     return;
   }
   write_encoded_stream(ref, dict, data);
 }
 
 void ObjectWriter::write_encoded_stream(Ref ref, std::string_view dict, std::string_view data) {
+  if (queueing()) {
+    queue_.push_back(Queued{ref, true, false, std::string(dict), std::string(data)});
+    return;
+  }
   begin(ref);
+  encoded_stream(dict, data);
+}
+
+void ObjectWriter::encoded_stream(std::string_view dict, std::string_view data) {
   std::string d;
   d.reserve(dict.size() + 32);
   d += "<<";
@@ -74,19 +153,94 @@ void ObjectWriter::write_encoded_stream(Ref ref, std::string_view dict, std::str
   append("\nendstream\nendobj\n");
 }
 
+void ObjectWriter::queue_stream(Ref ref, std::string dict, std::string data, bool compress) {
+  queued_bytes_ += data.size();
+  queue_.push_back(Queued{ref, true, compress, std::move(dict), std::move(data)});
+  if (queued_bytes_ >= kQueueBytes || queue_.size() >= kQueueObjects) {
+    // The batch before is written now; this one is compressed meanwhile.
+    write_in_flight();
+    in_flight_ = std::move(queue_);
+    queue_.clear();
+    queued_bytes_ = 0;
+    in_flight_packed_.assign(in_flight_.size(), 0);
+    compressing_.run([this] {
+      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, in_flight_.size(), 1),
+                        [this](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) pack(i);
+                        });
+    });
+  }
+}
+
+void ObjectWriter::pack(std::size_t i) {
+  Queued& q = in_flight_[i];
+  if (!q.compress || in_flight_packed_[i]) return;
+  std::string data;
+  if (thread_deflater().run(q.data, data)) {
+    q.data = std::move(data);
+    q.dict += " /Filter /FlateDecode";
+  }
+  in_flight_packed_[i] = 1;
+}
+
+void ObjectWriter::write_in_flight() {
+  try {
+    compressing_.wait();
+  } catch (...) {
+    // What the workers did not reach is compressed below.
+  }
+  std::vector<Queued> batch = std::move(in_flight_);
+  in_flight_.clear();
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    Queued& q = batch[i];
+    if (q.compress && !in_flight_packed_[i]) {
+      std::string data;
+      if (thread_deflater().run(q.data, data)) {
+        q.data = std::move(data);
+        q.dict += " /Filter /FlateDecode";
+      }
+    }
+    begin(q.ref);
+    if (q.stream) {
+      encoded_stream(q.dict, q.data);
+    } else {
+      append(q.data);
+      append("\nendobj\n");
+    }
+    q.data = std::string();  // the memory goes back as the bytes leave
+  }
+  in_flight_packed_.clear();
+}
+
+void ObjectWriter::flush() {
+  write_in_flight();
+  in_flight_ = std::move(queue_);
+  queue_.clear();
+  queued_bytes_ = 0;
+  in_flight_packed_.assign(in_flight_.size(), 0);
+  if (!in_flight_.empty()) {
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, in_flight_.size(), 1),
+                      [this](const tbb::blocked_range<std::size_t>& r) {
+                        for (std::size_t i = r.begin(); i != r.end(); ++i) pack(i);
+                      });
+  }
+  write_in_flight();
+}
+
 std::vector<std::uint8_t> ObjectWriter::finish(Ref root, Ref info) {
+  flush();
   for (std::uint32_t n = 1; n < offsets_.size(); ++n) {
     if (offsets_[n] == 0) write_object(Ref{n}, "null");
   }
   // The file identifier: a hash of everything written.
-  const std::string_view body(reinterpret_cast<const char*>(out_.data()), out_.size());
-  const std::uint64_t h0 = base::siphash24(body, 0x5363726976616e6fULL, 1);
-  const std::uint64_t h1 = base::siphash24(body, 0x5363726976616e6fULL, 2);
+  hash_written();
+  const std::uint64_t h0 = id_low_.finish();
+  const std::uint64_t h1 = id_high_.finish();
   std::string id_bytes(16, '\0');
   std::memcpy(id_bytes.data(), &h0, 8);
   std::memcpy(id_bytes.data() + 8, &h1, 8);
 
-  const std::uint64_t xref_at = out_.size();
+  const std::uint64_t xref_at = position();
   std::string tail;
   tail.reserve(offsets_.size() * 20 + 256);
   tail += "xref\n0 ";
@@ -117,8 +271,12 @@ std::vector<std::uint8_t> ObjectWriter::finish(Ref root, Ref info) {
   tail += ">] >>\nstartxref\n";
   put_int(tail, static_cast<std::int64_t>(xref_at));
   tail += "\n%%EOF\n";
-  append(tail);
+  out_.insert(out_.end(), tail.begin(), tail.end());
   offsets_.assign(1, 0);
+  if (sink_) {
+    pass_on();
+    return {};
+  }
   return std::move(out_);
 }
 

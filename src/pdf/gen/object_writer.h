@@ -1,22 +1,31 @@
 // The body of a PDF file as it is written: the header, indirect objects in any order of
 // their numbers, Flate-compressed streams, and the cross-reference table and trailer.
+// Page content streams may be queued: they are compressed on the worker threads a batch at
+// a time and written in the order they were queued, so the file's bytes do not depend on
+// the number of threads. Finished bytes go to the caller's sink as they pile up, or stay in
+// the writer until finish() when there is none. One thread calls the writer.
 #pragma once
 
-#include <zlib.h>
+#include <oneapi/tbb/task_group.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/siphash.h"
 #include "pdf/gen/syntax.h"
 
 namespace pdf::gen {
 
+// Takes the next piece of the file; answers false when it could not.
+using ByteSink = std::function<bool(std::string_view)>;
+
 class ObjectWriter {
  public:
-  // Writes the header of a PDF 1.7 file.
-  ObjectWriter();
+  // Writes the header of a PDF 1.7 file; with a sink, finished bytes are passed on to it.
+  explicit ObjectWriter(ByteSink sink = {});
   ~ObjectWriter();
   ObjectWriter(const ObjectWriter&) = delete;
   ObjectWriter& operator=(const ObjectWriter&) = delete;
@@ -33,24 +42,56 @@ class ObjectWriter {
   void write_stream(Ref ref, std::string_view dict, std::string_view data, bool compress);
   // A stream whose data is already encoded: `dict` names its /Filter.
   void write_encoded_stream(Ref ref, std::string_view dict, std::string_view data);
+  // write_stream, later: the stream and everything written after it wait in the queue. Once
+  // enough is queued the batch is compressed on the workers while the caller goes on, and
+  // written at the next batch or at flush().
+  void queue_stream(Ref ref, std::string dict, std::string data, bool compress);
+  // Writes everything queued.
+  void flush();
 
-  // Writes every allocated object not yet written as null, then the cross-reference table
-  // and the trailer; answers the file. The writer is empty afterwards.
+  // Writes what is queued, then every allocated object not yet written as null, then the
+  // cross-reference table and the trailer; answers the file (empty with a sink). The
+  // writer is empty afterwards.
   std::vector<std::uint8_t> finish(Ref root, Ref info);
 
-  std::size_t size() const { return out_.size(); }
+  // Whether the sink refused bytes; what follows is dropped.
+  bool sink_failed() const { return sink_failed_; }
 
  private:
-  void append(std::string_view s) { out_.insert(out_.end(), s.begin(), s.end()); }
-  void begin(Ref ref);
-  bool deflate_data(std::string_view data);
+  // A queued object: a body, or a stream's dictionary entries and data.
+  struct Queued {
+    Ref ref;
+    bool stream = false;
+    bool compress = false;
+    std::string dict;
+    std::string data;
+  };
 
+  void append(std::string_view s);
+  void begin(Ref ref);
+  void encoded_stream(std::string_view dict, std::string_view data);
+  bool queueing() const { return !queue_.empty() || !in_flight_.empty(); }
+  void pack(std::size_t i);
+  void write_in_flight();
+  void hash_written();
+  void pass_on();
+  std::uint64_t position() const { return passed_ + out_.size(); }
+
+  ByteSink sink_;
+  bool sink_failed_ = false;
+  std::uint64_t passed_ = 0;  // bytes already given to the sink
   std::vector<std::uint8_t> out_;
   std::vector<std::uint64_t> offsets_;  // by object number; 0 = not written
   std::string head_;
-  std::string packed_;
-  z_stream zs_{};
-  bool zs_ready_ = false;
+  std::vector<Queued> queue_;
+  std::size_t queued_bytes_ = 0;
+  std::vector<Queued> in_flight_;  // being compressed by compressing_
+  std::vector<std::uint8_t> in_flight_packed_;
+  tbb::task_group compressing_;
+  // The file identifier hashes everything written.
+  base::SipHasher<2, 4> id_low_;
+  base::SipHasher<2, 4> id_high_;
+  std::size_t hashed_ = 0;  // bytes of out_ already hashed
 };
 
 }  // namespace pdf::gen

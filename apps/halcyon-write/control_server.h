@@ -1,0 +1,91 @@
+// The control server: a TCP listener on the IPv4 loopback address that lets a local client
+// drive the running program. Each connection proves the random key that start-up writes to
+// the key file in the settings folder, sends one JSON request per line and gets one compact
+// JSON reply per line; requests travel to the interface thread through the request queue and
+// their replies come back on one-shot channels. The listener and every connection run on
+// threads of their own, none named; they share only the read-only key and the queue.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "base/failure.h"
+#include "base/json.h"
+#include "ui/control_channel.h"
+#include "ui/toolkit.h"
+
+namespace halcyon_write::control_server {
+
+// The protocol's limits; tests pass shorter times.
+struct Limits {
+  std::chrono::milliseconds before_authorization{30'000};
+  std::chrono::milliseconds reply_wait{60'000};
+  std::chrono::milliseconds discard_wait{2'000};
+  std::size_t longest_line = 1'048'576;  // line end included
+  std::size_t longest_discard = 67'108'864;
+};
+
+inline constexpr std::size_t kKeyBytes = 32;
+inline constexpr std::size_t kReadBuffer = 8'192;
+
+struct ControlServer {
+  ui::control::RequestReceiver requests;
+  std::optional<std::filesystem::path> key_path;  // present when the key file was written
+  std::uint16_t port = 0;                         // the bound port
+};
+
+// Binds 127.0.0.1:port (0 picks a free port), makes the key, writes the key file when there
+// is a settings folder and starts the listener; none when the port cannot be bound.
+std::optional<ControlServer> start(std::uint16_t port, const std::optional<std::filesystem::path>& settings_folder,
+                                   std::shared_ptr<ui::toolkit::Waker> waker, Limits limits = {});
+
+// 32 bytes of the system's random generator as 64 lower-case hexadecimal digits.
+base::Result<std::string> make_key();
+
+// Writes the key to `path` as a new file of mode 0600 (any old file there is removed first),
+// creating a missing folder with mode 0700.
+base::Status write_key_file(const std::filesystem::path& path, std::string_view key);
+
+// Compares every byte, without stopping at the first difference.
+bool key_matches(std::string_view offered, std::string_view key);
+
+// What one connection remembers between lines.
+struct Connection {
+  std::optional<std::string> remembered_key;
+  bool authorized_once = false;
+};
+
+// The verdict on one line read from a connection.
+namespace step {
+struct Skip {};  // a blank line: no reply
+struct Reply {   // write `line` (with its line end); then close when `close`
+  std::string line;
+  bool close = false;
+};
+struct Forward {  // an authorized request for the interface
+  base::Json id;
+  std::string method;
+  base::Json params;
+};
+}  // namespace step
+using Step = std::variant<step::Skip, step::Reply, step::Forward>;
+
+// Checks one line (at most the longest line; its line end included) as the server does: its
+// UTF-8, its JSON, its key. `first_authorization` is set when this line authorized the
+// connection for the first time.
+Step process_line(std::string_view line, Connection& connection, std::string_view key, bool& first_authorization);
+
+// The reply line for `reply` with "id" set to `id` (when it is an object), ended by "\n".
+std::string reply_line(const base::Json& id, base::Json reply);
+
+// Serves one accepted socket until it closes; owns the socket.
+void serve_connection(int socket, const ui::control::RequestSender& requests,
+                      const std::shared_ptr<ui::toolkit::Waker>& waker, const std::string& key, const Limits& limits);
+
+}  // namespace halcyon_write::control_server

@@ -1,0 +1,224 @@
+// The real program under a virtual X server, driven through its control channel by a client
+// on the loopback address, as later interface checks drive it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+
+#include "base/json_parse.h"
+#include "desktop_program.h"
+
+namespace {
+
+using base::Json;
+using control_test::Client;
+using control_test::read_file;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class ControlWindow : public control_test::DesktopProgram {
+ protected:
+  // Starts the program and authorizes one connection.
+  void open() {
+    key_ = start();
+    ASSERT_EQ(key_.size(), 64u) << read_file(config_ / "stderr.txt");
+    client_.emplace(port_);
+    ASSERT_TRUE(client_->connected());
+    ASSERT_EQ(client_->call(Json{{"id", 0}, {"method", "auth"}, {"params", Json{{"key", key_}}}}),
+              R"({"id":0,"ok":true,"result":{}})");
+  }
+  std::string raw(std::string_view method, const Json& params = Json::object()) {
+    return client_->call(Json{{"id", ++id_}, {"method", std::string(method)}, {"params", params}});
+  }
+  Json ask(std::string_view method, const Json& params = Json::object()) {
+    const std::string line = raw(method, params);
+    base::Result<Json> reply = base::parse_json(line);
+    EXPECT_TRUE(reply) << line;
+    if (!reply) return Json();
+    EXPECT_EQ((*reply)["id"], id_);
+    return std::move(*reply);
+  }
+  // The inspection once the page view has painted.
+  Json painted() {
+    for (int i = 0; i < 200; ++i) {
+      Json r = ask("ui.inspect")["result"];
+      if (!r["pages"].empty()) return r;
+      std::this_thread::sleep_for(50ms);
+    }
+    ADD_FAILURE() << "the page view never painted";
+    return Json();
+  }
+
+  std::string key_;
+  std::optional<Client> client_;
+  int id_ = 0;
+};
+
+const Json kQueued = Json{{"queued", true}};
+
+TEST_F(ControlWindow, InputWindowAndPictureRequests) {
+  open();
+  const Json first = painted();
+  // A new document: its inspection in key order, view state keys sorted.
+  const std::string line = raw("ui.inspect");
+  std::size_t at = 0;
+  for (const char* key : {"balloon", "balloons", "canvasRect", "caret", "dialog", "dirty", "focused", "pages", "perf",
+                          "scale", "title", "ui", "view", "window"}) {
+    const std::size_t next = line.find("\"" + std::string(key) + "\":", at);
+    ASSERT_NE(next, std::string::npos) << key << " in " << line;
+    at = next;
+  }
+  EXPECT_NE(line.find(R"("title":"Document1")"), std::string::npos);
+  EXPECT_NE(line.find(R"("dirty":false)"), std::string::npos);
+  EXPECT_NE(line.find(R"("view":{"clipboardPane":)"), std::string::npos);
+  EXPECT_NE(line.find(R"("trackChangesPane":false,"webWidth":)"), std::string::npos);
+  EXPECT_EQ(first["window"], Json::array({1440.0, 920.0}));
+
+  // Keys by toolkit name and by alias; text; clicks and drags.
+  for (const char* key : {"ESC", "Return", "AltRight", "ArrowDown", "F5", "a"}) {
+    EXPECT_EQ(ask("ui.key", Json{{"key", key}})["result"], kQueued) << key;
+  }
+  EXPECT_EQ(ask("ui.key", Json{{"key", "Hyper"}})["error"], "unknown key");
+  EXPECT_EQ(ask("ui.text", Json{{"text", "typed"}})["result"], kQueued);
+  for (const Json& count : {Json(0), Json(7), Json(-1), Json(2.5)}) {
+    EXPECT_EQ(ask("ui.click", Json{{"x", 700}, {"y", 400}, {"count", count}})["result"], kQueued);
+  }
+  EXPECT_EQ(ask("ui.drag", Json{{"x", 700}, {"y", 400}, {"toX", 720}, {"toY", 420}, {"steps", 0}})["result"], kQueued);
+  EXPECT_EQ(ask("ui.drag", Json{{"x", 700}, {"y", 400}, {"toX", 720}, {"toY", 420}})["result"], kQueued);
+  const Json page = first["pages"][0];
+  const Json clicked = ask("ui.clickText", Json{{"x", 72}, {"y", 72}})["result"];
+  EXPECT_EQ(clicked["queued"], true);
+  EXPECT_GT(clicked["screen"][0].get<double>(), page[0].get<double>());
+  EXPECT_LT(clicked["screen"][0].get<double>(), page[0].get<double>() + page[2].get<double>());
+  EXPECT_EQ(ask("ui.clickText", Json{{"page", 5}, {"x", 1}, {"y", 1}})["error"], "page not on screen");
+  EXPECT_EQ(ask("ui.focus")["result"], Json::object());
+
+  // The window takes the new size.
+  EXPECT_EQ(ask("ui.resize", Json{{"width", 1000}, {"height", 700}})["result"], Json::object());
+  Json window;
+  for (int i = 0; i < 100 && window != Json::array({1000.0, 700.0}); ++i) {
+    std::this_thread::sleep_for(50ms);
+    window = ask("ui.inspect")["result"]["window"];
+  }
+  EXPECT_EQ(window, Json::array({1000.0, 700.0}));
+
+  // Page picture with the defaults, and a screenshot of the window's content.
+  const Json rendered = ask("ui.render");
+  EXPECT_EQ(rendered["result"]["path"], "/tmp/scrivano-page.png");
+  EXPECT_EQ(rendered["result"]["width"], 1224);
+  EXPECT_EQ(rendered["result"]["height"], 1584);
+  const fs::path shot = config_ / "shot.png";
+  const auto asked = std::chrono::steady_clock::now();
+  const Json taken = ask("ui.screenshot", Json{{"path", shot.string()}});
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, 120ms);
+  EXPECT_EQ(taken["result"], (Json{{"height", 700}, {"path", shot.string()}, {"width", 1000}}));
+  const std::string png = read_file(shot);
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 4), "\x89PNG");
+  auto be32 = [&](std::size_t at) {
+    return (std::uint32_t(std::uint8_t(png[at])) << 24) | (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(png[at + 2])) << 8) | std::uint32_t(std::uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 1000u);
+  EXPECT_EQ(be32(20), 700u);
+}
+
+TEST_F(ControlWindow, CommandsByNameAndQuitWithUnsavedChanges) {
+  open();
+  (void)painted();
+  EXPECT_EQ(ask("engine.execute", Json{{"command", "text.insert"}, {"params", Json{{"text", "One"}}}})["ok"], true);
+  EXPECT_EQ(ask("command", Json{{"id", "text.insert"}, {"params", Json{{"text", " two"}}}})["ok"], true);
+  EXPECT_EQ(ask("text.insert", Json{{"text", " three"}})["ok"], true);
+  EXPECT_EQ(ask("command")["error"], "missing `command`");
+  const Json text = ask("document.inspect");
+  EXPECT_NE(base::to_compact(text).find("One two three"), std::string::npos);
+  const Json after = ask("ui.inspect")["result"];
+  EXPECT_EQ(after["dirty"], true);
+  EXPECT_TRUE(after["caret"].is_object());
+  EXPECT_EQ(ask("engine.commands")["result"][0]["id"].is_string(), true);
+  const std::string quit = raw("app.quit");
+  EXPECT_EQ(quit, R"({"id":)" + std::to_string(id_) + R"(,"ok":true,"result":{}})");
+  EXPECT_EQ(wait_exit(), 0);  // no save prompt held it open
+  EXPECT_FALSE(fs::exists(key_path()));
+  const std::string log = read_file(settings() / "logs" / "halcyon-write.log");
+  EXPECT_NE(log.find("halcyon_write::graphics: graphics: 0 DirectX 12 adapter(s) [], backends GL"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("control server listening on 127.0.0.1:" + std::to_string(port_) + ", key in "), std::string::npos);
+  EXPECT_EQ(log.find(key_), std::string::npos);
+}
+
+// The Save Changes prompt of a close request is a real dialog of the window: injected keys
+// and clicks reach its buttons, which "ui.widgets" places.
+TEST_F(ControlWindow, InjectedKeysAndClicksAnswerThePrompt) {
+  open();
+  (void)painted();
+  ASSERT_EQ(ask("text.insert", Json{{"text", "unsaved"}})["ok"], true);
+  // Asks to close and waits until the prompt's buttons were drawn; their rectangles by label.
+  const auto prompt = [&] {
+    ::kill(program_, SIGTERM);  // a close request, as from the window manager
+    std::map<std::string, Json> buttons;
+    for (int i = 0; i < 100 && buttons.size() < 3; ++i) {
+      const Json widgets = ask("ui.widgets")["result"];
+      for (const Json& w : widgets) {
+        if (w["kind"] == "button") buttons[w["label"].get<std::string>()] = w["rect"];
+      }
+      if (buttons.size() < 3) std::this_thread::sleep_for(50ms);
+    }
+    return buttons;
+  };
+  ASSERT_EQ(prompt().size(), 3u);
+  EXPECT_EQ(ask("ui.inspect")["result"]["dialog"]["dialog"], "saveChanges");
+  EXPECT_EQ(ask("ui.key", Json{{"key", "esc"}})["result"], kQueued);  // the last button: Cancel
+  Json dialog = Json::object();
+  for (int i = 0; i < 100 && !dialog.is_null(); ++i) {
+    std::this_thread::sleep_for(50ms);
+    dialog = ask("ui.inspect")["result"]["dialog"];
+  }
+  EXPECT_TRUE(dialog.is_null());
+  EXPECT_EQ(ask("ui.inspect")["result"]["dirty"], true);
+
+  const Json dont_save = prompt()["Don't Save"];
+  ASSERT_TRUE(dont_save.is_array());
+  const double x = dont_save[0].get<double>() + dont_save[2].get<double>() / 2;
+  const double y = dont_save[1].get<double>() + dont_save[3].get<double>() / 2;
+  // As a user does: the pointer rests on the button for a frame, then clicks.
+  EXPECT_EQ(ask("ui.move", Json{{"x", x}, {"y", y}})["result"], kQueued);
+  (void)ask("ui.inspect");
+  (void)ask("ui.inspect");
+  EXPECT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}})["result"], kQueued);
+  const int status = wait_exit();
+  EXPECT_EQ(status, 0) << "clicked at " << x << ", " << y << "; now " << (status < 0 ? raw("ui.widgets") : "")
+                       << read_file(config_ / "stderr.txt");
+  EXPECT_FALSE(fs::exists(key_path()));
+}
+
+TEST_F(ControlWindow, WithoutSettingsTheKeyFileIsStillDeletedAtExit) {
+  ::setenv("HALCYON_WRITE_NO_PREFS", "1", 1);
+  open();
+  ::unsetenv("HALCYON_WRITE_NO_PREFS");
+  EXPECT_EQ(ask("app.quit")["ok"], true);
+  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_FALSE(fs::exists(key_path()));
+  EXPECT_FALSE(fs::exists(settings() / "logs"));
+  EXPECT_FALSE(fs::exists(settings() / "ui.json"));
+  // The records went to standard error only, the key never.
+  const std::string err = read_file(config_ / "stderr.txt");
+  EXPECT_NE(err.find("INFO  [main] halcyon_write::control_server: control server listening on 127.0.0.1:"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find(key_), std::string::npos);
+}
+
+TEST_F(ControlWindow, GraphicsOverrideWithoutOpenGlEndsWithAnError) {
+  ::setenv("HALCYON_WRITE_GPU_BACKENDS", "vulkan", 1);
+  (void)start({}, false);
+  ::unsetenv("HALCYON_WRITE_GPU_BACKENDS");
+  EXPECT_EQ(wait_exit(), 1);
+  const std::string err = read_file(config_ / "stderr.txt");
+  EXPECT_NE(err.find("graphics: HALCYON_WRITE_GPU_BACKENDS override, backends VULKAN\n"), std::string::npos) << err;
+  EXPECT_EQ(err.find("DirectX 12 adapter"), std::string::npos) << err;
+  EXPECT_NE(err.find("\nError: "), std::string::npos) << err;
+}
+
+}  // namespace

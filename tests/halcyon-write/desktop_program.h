@@ -1,0 +1,110 @@
+// The real desktop program on its own virtual X server, with a control port, for tests that
+// drive it through the control channel. One X server per test suite; the program gets its own
+// configuration folder per test and is killed when the test ends.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "control_client.h"
+#include "xvfb.h"
+
+namespace control_test {
+
+namespace fs = std::filesystem;
+
+inline std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class DesktopProgram : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("halcyon_desktop_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    xvfb_ = xvfb_test::start_xvfb();
+    ASSERT_GT(xvfb_, 0) << "Xvfb did not start";
+  }
+  static void TearDownTestSuite() {
+    xvfb_test::stop_xvfb(xvfb_);
+    fs::remove_all(dir_);
+  }
+
+  void SetUp() override {
+    config_ = dir_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(config_);
+  }
+  void TearDown() override {
+    if (program_ > 0) {
+      ::kill(program_, SIGKILL);
+      ::waitpid(program_, nullptr, 0);
+    }
+  }
+
+  // Starts the program with a control port and waits for its key file; the key, empty when
+  // the file did not appear within 20 s or was not waited for.
+  std::string start(const std::vector<std::string>& args = {}, bool wait_for_key = true) {
+    port_ = free_port();
+    program_ = ::fork();
+    if (program_ == 0) {
+      ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+      std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+      ::setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+      std::freopen((config_ / "stderr.txt").c_str(), "w", stderr);
+      std::freopen("/dev/null", "w", stdout);
+      std::vector<std::string> all = {"--control", std::to_string(port_)};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char*> argv{const_cast<char*>(HALCYON_WRITE_PATH)};
+      for (const std::string& a : all) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(HALCYON_WRITE_PATH, argv.data());
+      ::_exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (wait_for_key && std::chrono::steady_clock::now() < deadline) {
+      const std::string key = read_file(key_path());
+      if (key.size() == 64) return key;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+  }
+
+  fs::path settings() const { return config_ / "Halcyon Dovud"; }
+  fs::path key_path() const { return settings() / ("control-key.local-" + std::to_string(port_)); }
+
+  // Waits for the program to end; its exit status, or -1 when it still runs after 10 s.
+  int wait_exit() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(program_, &status, WNOHANG) == program_) {
+        program_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+
+  static inline fs::path dir_;
+  static inline pid_t xvfb_ = 0;
+  fs::path config_;
+  std::uint16_t port_ = 0;
+  pid_t program_ = 0;
+};
+
+}  // namespace control_test

@@ -1,0 +1,123 @@
+// End to end: the desktop program under a virtual X server with a control port, and the
+// command-line program's protocol server bridged to it through the same settings folder,
+// driven by protocol lines on its standard input as an agent's client sends them.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+
+#include <map>
+
+#include "base/json_parse.h"
+#include "desktop_program.h"
+
+namespace {
+
+using base::Json;
+using control_test::read_file;
+namespace fs = std::filesystem;
+
+class McpBridgeWindow : public control_test::DesktopProgram {
+ protected:
+  // Runs the bridge over the lines; its reply lines by id.
+  std::map<int, Json> bridge(const std::vector<Json>& lines) {
+    std::string input;
+    for (const Json& line : lines) input += base::to_compact(line) + "\n";
+    const fs::path in = config_ / "mcp-in";
+    const fs::path out = config_ / "mcp-out";
+    const fs::path err = config_ / "mcp-err";
+    std::ofstream(in, std::ios::binary) << input;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+      ::setenv("TMPDIR", config_.c_str(), 1);
+      ::dup2(::open(in.c_str(), O_RDONLY), 0);
+      ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+      ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+      ::alarm(120);
+      const std::string address = "127.0.0.1:" + std::to_string(port_);
+      ::execl(SCRIVANO_CLI_PATH, SCRIVANO_CLI_PATH, "mcp", "--connect", address.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << read_file(err);
+    std::map<int, Json> replies;
+    const std::string text = read_file(out);
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find('\n', start);
+      base::Result<Json> reply = base::parse_json(std::string_view(text).substr(start, end - start));
+      EXPECT_TRUE(reply) << text;
+      if (reply && reply->contains("id") && (*reply)["id"].is_number_integer()) replies[(*reply)["id"].get<int>()] = *reply;
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    EXPECT_FALSE(replies.empty()) << read_file(err);
+    return replies;
+  }
+};
+
+Json call(int id, std::string_view tool, Json arguments = Json::object()) {
+  return Json{{"jsonrpc", "2.0"},
+              {"id", id},
+              {"method", "tools/call"},
+              {"params", Json{{"name", std::string(tool)}, {"arguments", std::move(arguments)}}}};
+}
+
+TEST_F(McpBridgeWindow, AgentTypesLooksAndSaves) {
+  ASSERT_EQ(start().size(), 64u) << read_file(config_ / "stderr.txt");
+  const fs::path saved = config_ / "From the agent.docx";
+  std::map<int, Json> replies = bridge({
+      Json{{"jsonrpc", "2.0"},
+           {"id", 1},
+           {"method", "initialize"},
+           {"params", Json{{"protocolVersion", "2025-06-18"},
+                           {"capabilities", Json::object()},
+                           {"clientInfo", Json{{"name", "desktop-test"}, {"version", "1"}}}}}},
+      Json{{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}},
+      Json{{"jsonrpc", "2.0"}, {"id", 2}, {"method", "tools/list"}},
+      call(3, "type_text", Json{{"text", "Typed by an agent"}}),
+      call(4, "ui_inspect"),
+      call(5, "screenshot"),
+      call(6, "save_document", Json{{"path", saved.string()}}),
+  });
+  ASSERT_TRUE(replies.contains(2));
+  EXPECT_EQ(replies[2]["result"]["tools"].size(), 16u) << base::to_compact(replies[2]);
+
+  ASSERT_TRUE(replies.contains(3));
+  EXPECT_NE(replies[3]["result"]["isError"], true) << base::to_compact(replies[3]);
+
+  ASSERT_TRUE(replies.contains(4));
+  bool dirty = false;
+  for (const Json& item : replies[4]["result"]["content"]) {
+    if (item["type"] != "text") continue;
+    const base::Result<Json> inspected = base::parse_json(item["text"].get<std::string>());
+    dirty = inspected && (*inspected)["dirty"] == true && (*inspected)["title"] == "Document1";
+  }
+  EXPECT_TRUE(dirty) << base::to_compact(replies[4]).substr(0, 400);
+
+  ASSERT_TRUE(replies.contains(5));
+  const Json& content = replies[5]["result"]["content"];
+  bool image = false;
+  for (const Json& item : content) {
+    if (item["type"] == "image" && item["mimeType"] == "image/png") {
+      image = item["data"].get<std::string>().starts_with("iVBORw0KGgo");  // the PNG signature in Base64
+    }
+  }
+  EXPECT_TRUE(image) << base::to_compact(replies[5]).substr(0, 400);
+
+  ASSERT_TRUE(replies.contains(6));
+  EXPECT_NE(replies[6]["result"]["isError"], true) << base::to_compact(replies[6]);
+  ASSERT_TRUE(fs::exists(saved));
+  const fs::path script = config_ / "read.py";
+  std::ofstream(script) << "import sys, docx\nprint('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))\n";
+  std::string text;
+  if (FILE* pipe = ::popen(("/usr/bin/python3 '" + script.string() + "' '" + saved.string() + "'").c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0);
+  }
+  EXPECT_NE(text.find("Typed by an agent"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// PDF and PNG output of a real layout does not depend on the number of threads: pages are
+// painted, and content streams compressed, on the workers in batches, and the file is the
+// same byte for byte as the one a single thread writes.
+#include <gtest/gtest.h>
+#include <oneapi/tbb/global_control.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "doc/block.h"
+#include "doc/document.h"
+#include "engine/cmd/lookup.h"
+#include "layout/document_layout.h"
+#include "layout/paint_page.h"
+#include "pdf/export.h"
+#include "render/page.h"
+#include "render/png.h"
+
+namespace {
+
+doc::CharProps font(bool bold = false, bool italic = false) {
+  doc::CharProps p;
+  p.font = "DejaVu Sans";
+  p.size = 11;
+  if (bold) p.bold = true;
+  if (italic) p.italic = true;
+  return p;
+}
+
+// More pages than one painting batch and more content streams than one compression batch:
+// a paragraph with bold and italic runs on each page, a list, a table every tenth page and
+// a footer with the page number.
+doc::Document many_pages() {
+  doc::Document d = doc::Document::create();
+  d.body.clear();
+  d.core.created = "2026-01-02T03:04:05Z";  // else the export dates the file with the clock
+  const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
+  for (int page = 0; page < 300; ++page) {
+    doc::Paragraph p = doc::Paragraph::from_text("Page " + std::to_string(page) + " opens with plain text, ", font());
+    (void)p.insert_text(p.text.size(), "goes on in bold, ", font(true));
+    (void)p.insert_text(p.text.size(), "then in italics", font(false, true));
+    (void)p.insert_text(p.text.size(), " and ends plainly.", font());
+    p.props.pageBreakBefore = page > 0;
+    d.body.push_back(doc::share_block(std::move(p)));
+    doc::Paragraph item = doc::Paragraph::from_text("An item of the list on page " + std::to_string(page), font());
+    item.props.numbering = doc::NumRef{list, static_cast<std::uint8_t>(page % 2)};
+    d.body.push_back(doc::share_block(std::move(item)));
+    if (page % 10 == 3) {
+      doc::Table t = doc::Table::create(3, 4, 468);
+      for (auto& row : t.rows) {
+        for (auto& cell : row.cells) {
+          cell.blocks.clear();
+          cell.blocks.push_back(doc::share_block(doc::Paragraph::from_text("cell " + std::to_string(page), font())));
+        }
+      }
+      d.body.push_back(doc::share_block(std::move(t)));
+    }
+  }
+  doc::Paragraph footer = doc::Paragraph::from_text("Page ", font());
+  (void)footer.insert_object(footer.text.size(), doc::InlineObject::Field{" PAGE ", "", false}, font());
+  doc::Blocks blocks;
+  blocks.push_back(doc::share_block(std::move(footer)));
+  d.lastSection.footers.default_ = *d.add_part(doc::PartKind::Footer, std::move(blocks));
+  return d;
+}
+
+pdf::PdfServices services() {
+  pdf::PdfServices s;
+  s.layout_document = [](const doc::Document& d, layout::LayoutCache& cache, const layout::LayoutOptions& o) {
+    return layout::layout_document(d, cache, o);
+  };
+  s.paint_page = layout::paint_page;
+  s.find_bookmark = [](std::span<const pdf::BookmarkEntry> entries, std::string_view name) {
+    return engine::cmd::find_bookmark(entries, name);
+  };
+  return s;
+}
+
+struct Output {
+  std::vector<std::uint8_t> pdf;
+  std::vector<std::uint8_t> untagged;
+  std::vector<std::vector<std::uint8_t>> pngs;
+  std::size_t pages = 0;
+};
+
+Output write_all(const doc::Document& d) {
+  Output out;
+  pdf::PdfResult tagged = pdf::export_pdf(d, pdf::PdfExportOptions{}, services());
+  EXPECT_TRUE(tagged.has_value());
+  if (tagged) out.pdf = std::move(*tagged);
+  pdf::PdfExportOptions plain;
+  plain.tagged = false;
+  pdf::PdfResult untagged = pdf::export_pdf(d, plain, services());
+  EXPECT_TRUE(untagged.has_value());
+  if (untagged) out.untagged = std::move(*untagged);
+
+  layout::LayoutCache cache;
+  const layout::DocumentLayout l = layout::layout_document(d, cache, layout::LayoutOptions{});
+  out.pages = l.pages.size();
+  for (const std::size_t page : {std::size_t{0}, l.pages.size() / 2, l.pages.size() - 1}) {
+    if (page >= l.pages.size()) continue;
+    const render::PagePixmap pixmap = render::render_page_at_scale(d, l.pages[page], 2, layout::PaintOptions{});
+    out.pngs.push_back(render::encode_page_png(pixmap));
+  }
+  return out;
+}
+
+TEST(Threads, OneThreadAndManyWriteTheSameBytes) {
+  const doc::Document d = many_pages();
+  Output single;
+  {
+    const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+    single = write_all(d);
+  }
+  ASSERT_GE(single.pages, 300u);
+  ASSERT_FALSE(single.pdf.empty());
+  for (int run = 0; run < 2; ++run) {
+    const Output many = write_all(d);
+    EXPECT_TRUE(many.pdf == single.pdf) << "tagged PDF, run " << run;
+    EXPECT_TRUE(many.untagged == single.untagged) << "untagged PDF, run " << run;
+    ASSERT_EQ(many.pngs.size(), single.pngs.size());
+    for (std::size_t i = 0; i < many.pngs.size(); ++i) {
+      EXPECT_FALSE(single.pngs[i].empty());
+      EXPECT_TRUE(many.pngs[i] == single.pngs[i]) << "PNG " << i << ", run " << run;
+    }
+  }
+}
+
+}  // namespace
