@@ -10,6 +10,7 @@
 #include "doc/walk.h"
 #include "engine/cmd/citations.h"
 #include "engine/cmd/layout.h"
+#include "engine/cmd/references.h"
 #include "engine/cmd/references_handlers.h"
 #include "engine/cmd/references_pages.h"
 #include "engine/json/doc_document.h"
@@ -237,7 +238,7 @@ float entry_tab_position(const Session& s) {
 CommandResult<void> refresh_citations(Session& s) {
   const CitationStyle& style = style_or_default(s.citation_style);
   const std::vector<std::size_t> order = bibliography_order(s.doc, style.order);
-  std::vector<std::pair<doc::Path, std::vector<std::pair<std::size_t, std::string>>>> changes;
+  std::vector<references::FieldResults> changes;
   for_each_body_paragraph(s.doc, [&](const doc::Paragraph& p, const doc::Path& path) {
     std::vector<std::pair<std::size_t, std::string>> results;
     for (std::size_t k = 0; k < p.objects.size(); ++k) {
@@ -250,17 +251,9 @@ CommandResult<void> refresh_citations(Session& s) {
       results.emplace_back(k, render_entry(s.doc.sources[*source], s.citation_style,
                                            citation_number(order, *source), parsed->second));
     }
-    if (!results.empty()) changes.emplace_back(path, std::move(results));
+    if (!results.empty()) changes.push_back({path, std::move(results)});
   });
-  for (auto& [path, results] : changes) {
-    doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(doc::StoryRef::body(), path);
-    if (!p) return std::unexpected(CommandError::from_edit_error(p.error()));
-    for (auto& [index, text] : results) {
-      if (auto* field = (*p)->objects[index].get_if<doc::InlineObject::Field>()) field->result = std::move(text);
-    }
-    (*p)->stamp = doc::next_change_stamp();
-  }
-  return {};
+  return references::write_field_results(s, std::move(changes));
 }
 
 CommandResult<void> refresh_fields(Session& s) {

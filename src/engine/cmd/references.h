@@ -38,6 +38,16 @@ Reply insert_note(Session& s, const base::Json& params, doc::NoteKind kind);
 // table of contents.
 CommandResult<void> update_fields(Session& s);
 
+// New field results of one body paragraph: (object index, text) pairs.
+struct FieldResults {
+  doc::Path path;
+  std::vector<std::pair<std::size_t, std::string>> results;
+};
+
+// Writes the results into the paragraphs' field objects (copy on write) and renews the stamps
+// of those paragraphs so that layout measures them again.
+CommandResult<void> write_field_results(Session& s, std::vector<FieldResults> changes);
+
 // The pattern of the instruction's `\@` switch (quoted, or the next word); none when absent
 // or empty.
 std::optional<std::string> date_format_switch(std::string_view instr);

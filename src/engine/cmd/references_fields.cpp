@@ -57,7 +57,7 @@ CommandResult<void> refresh_simple_fields(Session& s) {
   doc::Path prefix;
   doc::collect_para_paths(s.doc.body, prefix, paths, 0);
   FieldValues values(s);
-  std::vector<std::pair<doc::Path, std::vector<std::pair<std::size_t, std::string>>>> changes;
+  std::vector<FieldResults> changes;
   for (doc::Path& path : paths) {
     const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), path);
     if (p == nullptr) continue;
@@ -67,20 +67,24 @@ CommandResult<void> refresh_simple_fields(Session& s) {
       if (field == nullptr || field->locked) continue;
       if (std::optional<std::string> text = values.result(field->instr)) results.emplace_back(k, std::move(*text));
     }
-    if (!results.empty()) changes.emplace_back(std::move(path), std::move(results));
+    if (!results.empty()) changes.push_back({std::move(path), std::move(results)});
   }
-  for (auto& [path, results] : changes) {
-    doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(doc::StoryRef::body(), path);
+  return write_field_results(s, std::move(changes));
+}
+
+}  // namespace
+
+CommandResult<void> write_field_results(Session& s, std::vector<FieldResults> changes) {
+  for (FieldResults& change : changes) {
+    doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(doc::StoryRef::body(), change.path);
     if (!p) return std::unexpected(CommandError::from_edit_error(p.error()));
-    for (auto& [index, text] : results) {
+    for (auto& [index, text] : change.results) {
       if (auto* field = (*p)->objects[index].get_if<doc::InlineObject::Field>()) field->result = std::move(text);
     }
     (*p)->stamp = doc::next_change_stamp();
   }
   return {};
 }
-
-}  // namespace
 
 std::optional<std::string> date_format_switch(std::string_view instr) {
   const std::size_t at = instr.find("\\@");
