@@ -241,15 +241,9 @@ CommandResult<void> refresh_citations(Session& s) {
   std::vector<references::FieldResults> changes;
   for_each_body_paragraph(s.doc, [&](const doc::Paragraph& p, const doc::Path& path) {
     std::vector<std::pair<std::size_t, std::string>> results;
+    const CitationContext context{s.doc.sources, s.citation_style, order};
     for (std::size_t k = 0; k < p.objects.size(); ++k) {
-      const auto* field = p.objects[k].get_if<doc::InlineObject::Field>();
-      if (field == nullptr) continue;
-      const auto parsed = parse_citation_field(field->instr);
-      if (!parsed) continue;
-      const std::optional<std::size_t> source = first_source_with_tag(s.doc, parsed->first);
-      if (!source) continue;
-      results.emplace_back(k, render_entry(s.doc.sources[*source], s.citation_style,
-                                           citation_number(order, *source), parsed->second));
+      if (auto result = citation_field_result(context, k, p.objects[k])) results.push_back(std::move(*result));
     }
     if (!results.empty()) changes.push_back({path, std::move(results)});
   });
