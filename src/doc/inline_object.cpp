@@ -4,6 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include <unicode/uchar.h>
+
+#include "base/utf8.h"
+
 namespace doc {
 
 std::string_view InlineObject::type_name() const { return kInlineObjectTypes[value.index()]; }
@@ -69,6 +73,38 @@ float normalize_rotation(float degrees) {
   float r = std::fmod(degrees, 360.0F);
   if (r < 0) r += 360.0F;
   return r >= 0 && r < 360.0F ? r : 0.0F;
+}
+
+std::vector<std::string_view> field_words(std::string_view instruction) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  bool in_word = false;
+  for (std::size_t i = 0; i < instruction.size();) {
+    const base::utf8::Decoded d = base::utf8::decode_lossy(instruction, i);
+    const bool space = u_hasBinaryProperty(static_cast<UChar32>(d.scalar), UCHAR_WHITE_SPACE) != 0;
+    if (space && in_word) {
+      out.push_back(instruction.substr(start, i - start));
+      in_word = false;
+    } else if (!space && !in_word) {
+      start = i;
+      in_word = true;
+    }
+    i += d.length;
+  }
+  if (in_word) out.push_back(instruction.substr(start));
+  return out;
+}
+
+std::string field_keyword(std::string_view instruction) {
+  const std::vector<std::string_view> words = field_words(instruction);
+  if (words.empty()) return {};
+  std::string_view w = words.front();
+  while (!w.empty() && w.front() == '=') w.remove_prefix(1);
+  std::string out(w);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
 }
 
 }  // namespace doc

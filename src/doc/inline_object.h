@@ -277,4 +277,11 @@ Sides clamp_margins(const Float& f);
 // clamped to 0..4000 points.
 std::pair<float, float> rotation_extents(const Float& f, float width, float height);
 
+// The words of a field instruction, split at Unicode white space.
+std::vector<std::string_view> field_words(std::string_view instruction);
+
+// The field's keyword: the instruction's first word without leading "=", ASCII letters
+// upper-cased; empty for an instruction without words.
+std::string field_keyword(std::string_view instruction);
+
 }  // namespace doc

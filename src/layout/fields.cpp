@@ -12,25 +12,7 @@ namespace layout {
 namespace {
 
 // The instruction's words, split at Unicode white space.
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  bool in_word = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto ch = unicode::decode(text, i);
-    const bool space = unicode::is_white_space(ch.c);
-    if (space && in_word) {
-      out.push_back(text.substr(start, i - start));
-      in_word = false;
-    } else if (!space && !in_word) {
-      start = i;
-      in_word = true;
-    }
-    i += ch.length;
-  }
-  if (in_word) out.push_back(text.substr(start));
-  return out;
-}
+std::vector<std::string_view> words(std::string_view text) { return doc::field_words(text); }
 
 std::optional<doc::NumFormat> format_switch(std::string_view instruction) {
   static constexpr std::array<std::pair<std::string_view, doc::NumFormat>, 14> kNames{{
@@ -56,18 +38,6 @@ std::optional<doc::NumFormat> format_switch(std::string_view instruction) {
 std::string shared_text(const std::shared_ptr<const std::string>& s) { return s ? *s : std::string(); }
 
 }  // namespace
-
-std::string field_keyword(std::string_view instruction) {
-  const auto ws = words(instruction);
-  if (ws.empty()) return {};
-  std::string_view w = ws.front();
-  while (!w.empty() && w.front() == '=') w.remove_prefix(1);
-  std::string out(w);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 FieldText field_display_text(std::string_view instruction, std::string_view result, const FieldContext& fields) {
   const std::string key = field_keyword(instruction);

@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "doc/inline_object.h"
 #include "layout/paragraph.h"
 
 namespace layout {
 
 // The first word of the instruction without leading "=", ASCII letters upper-cased; empty
-// for an instruction without words.
-std::string field_keyword(std::string_view instruction);
+// for an instruction without words. The model owns it; the engine reads keywords too.
+using doc::field_keyword;
 
 struct FieldText {
   std::string text;

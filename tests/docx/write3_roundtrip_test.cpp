@@ -324,6 +324,15 @@ TEST(DocxRoundTrip3, TableOfContents) {
   d.body = blocks({heading, entry("TOC1", "Introduction", "_Toc1", "1"), entry("TOC2", "Scope", "_Toc2", "2"), intro});
   EXPECT_EQ(count(write(d).part("word/document.xml"), R"(<w:docPartGallery w:val="Table of Contents"/>)"), 1u);
   expect_round_trip(d);
+
+  // A table of figures before it is passed over: the table of contents keeps its content
+  // control and its entries.
+  doc::Paragraph figures = with_objects(para(""), {{0, O::Field{"TOC \\c \"Figure\"", "", false}}});
+  doc::Paragraph figure_entry = para("Figure 1\t1");
+  figure_entry.props.style = "ListEntry";
+  d.body.insert(d.body.begin(), {doc::share_block(figures), doc::share_block(figure_entry)});
+  EXPECT_EQ(count(write(d).part("word/document.xml"), R"(<w:docPartGallery w:val="Table of Contents"/>)"), 1u);
+  expect_round_trip(d);
 }
 
 TEST(DocxRoundTrip3, Bookmarks) {

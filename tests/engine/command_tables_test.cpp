@@ -210,7 +210,7 @@ TEST(CommandTables, HandlersNotBuiltYetFailWithoutAnUndoStep) {
     const char* error;
   };
   const Case cases[] = {
-      {"references.sources", "references.sources: not built yet"},
+      {"insert.crossReference", "insert.crossReference: not built yet"},
       {"edit.cut", "not available: edit.cut: nothing is selected"},
       {"mailings.preview", "not available: mailings.preview: select recipients first"},
   };

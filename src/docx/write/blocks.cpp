@@ -16,10 +16,24 @@ constexpr std::string_view kTocOpen =
 constexpr std::string_view kTocClose = "</w:sdtContent></w:sdt>";
 constexpr float kDefaultColumnWidth = 72;
 
+// True when a white-space separated word of the instruction is "\c" (ASCII case ignored): the
+// field of a table of figures, which is no table of contents.
+bool has_caption_switch(std::string_view instr) {
+  const auto white = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  std::size_t i = 0;
+  while (i < instr.size()) {
+    while (i < instr.size() && white(instr[i])) ++i;
+    const std::size_t start = i;
+    while (i < instr.size() && !white(instr[i])) ++i;
+    if (i - start == 2 && instr[start] == '\\' && (instr[start + 1] == 'c' || instr[start + 1] == 'C')) return true;
+  }
+  return false;
+}
+
 bool holds_toc_field(const doc::Paragraph& p) {
   for (const doc::InlineObject& o : p.objects) {
     const auto* f = o.get_if<doc::InlineObject::Field>();
-    if (f && f->result.empty() && is_toc_instruction(f->instr)) return true;
+    if (f && f->result.empty() && is_toc_instruction(f->instr) && !has_caption_switch(f->instr)) return true;
   }
   return false;
 }

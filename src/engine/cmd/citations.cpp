@@ -1,37 +1,39 @@
 #include "engine/cmd/citations.h"
 
+#include "engine/cmd/references_handlers.h"
+
 namespace engine::cmd::citations {
 
 namespace {
 
 constexpr CommandRow kCitationsRows[] = {
     {"references.sources", "Manage Sources", "References › Citations & Bibliography", "",
-     R"({"add"?: Source, "remove"?: tag} → list)", nullptr, nullptr, true},
+     R"({"add"?: Source, "remove"?: tag} → list)", nullptr, sources, true},
     {"references.citation", "Insert Citation", "References › Citations & Bibliography", "",
-     R"({"tag"?: string, "source"?: Source (added if new), "pages"?: string})", nullptr, nullptr, true},
+     R"({"tag"?: string, "source"?: Source (added if new), "pages"?: string})", nullptr, citation, true},
     {"references.citationStyle", "Style", "References › Citations & Bibliography", "",
      R"({"style": "APA|Chicago|GB/T 7714|GOST (name sort)|GOST (title sort)|Harvard (Anglia)|IEEE|ISO 690 (author-date)|ISO 690 (numerical)|MLA|SIST02|Turabian" (Word's style names work too)})",
-     nullptr, nullptr, true},
+     nullptr, citation_style, true},
     {"references.bibliography", "Bibliography", "References › Citations & Bibliography", "",
-     R"({"title"?: string})", nullptr, nullptr, true},
+     R"({"title"?: string})", nullptr, bibliography, true},
     {"references.tableOfFigures", "Insert Table of Figures", "References › Captions", "",
-     R"({"label"?: "Figure|Table|Equation"})", nullptr, nullptr, true},
-    {"references.updateFigures", "Update Table", "References › Captions", "", "{}", nullptr, nullptr, true},
+     R"({"label"?: "Figure|Table|Equation"})", nullptr, table_of_figures, true},
+    {"references.updateFigures", "Update Table", "References › Captions", "", "{}", nullptr, update_lists, true},
     {"references.markEntry", "Mark Entry", "References › Index", "",
-     R"({"entry"?: string})", nullptr, nullptr, true},
-    {"references.index", "Insert Index", "References › Index", "", "{}", nullptr, nullptr, true},
-    {"references.updateIndex", "Update Index", "References › Index", "", "{}", nullptr, nullptr, true},
+     R"({"entry"?: string})", nullptr, mark_entry, true},
+    {"references.index", "Insert Index", "References › Index", "", "{}", nullptr, index, true},
+    {"references.updateIndex", "Update Index", "References › Index", "", "{}", nullptr, update_lists, true},
     {"references.markCitation", "Mark Citation", "References › Table of Authorities", "",
-     R"({"entry"?: string})", nullptr, nullptr, true},
+     R"({"entry"?: string})", nullptr, mark_citation, true},
     {"references.tableOfAuthorities", "Insert Table of Authorities", "References › Table of Authorities", "",
-     "{}", nullptr, nullptr, true},
+     "{}", nullptr, table_of_authorities, true},
     {"insert.crossReference", "Cross-reference", "Insert › Links", "",
      R"({"to": "heading|bookmark|figure|table", "target": string (text / name / number), "show"?: "text|page|number|aboveBelow"} or {} to list targets)",
      nullptr, nullptr, true},
     {"references.noteOptions", "Footnote and Endnote", "References › Footnotes", "",
      R"({"footnoteFormat"?: "decimal|lowerRoman|upperRoman|lowerLetter|upperLetter", "endnoteFormat"?: …})",
-     nullptr, nullptr, true},
-    {"references.researcher", "Researcher", "References › Research", "", "{}", nullptr, nullptr, false},
+     nullptr, note_options, true},
+    {"references.researcher", "Researcher", "References › Research", "", "{}", nullptr, researcher, false},
 };
 
 }  // namespace

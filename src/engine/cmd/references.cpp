@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doc/para.h"
+#include "engine/cmd/references_handlers.h"
 
 namespace engine::cmd::references {
 
@@ -10,22 +11,23 @@ namespace {
 
 constexpr CommandRow kReferencesRows[] = {
     {"references.toc", "Table of Contents", "References › Table of Contents", "",
-     R"({"levels"?: 1-9, "title"?: string})", nullptr, nullptr, true},
+     R"({"levels"?: 1-9, "title"?: string})", nullptr, toc, true},
     {"references.updateToc", "Update Table", "References › Table of Contents", "",
-     "{}", nullptr, nullptr, true},
+     "{}", nullptr, update_toc_command, true},
     {"references.removeToc", "Remove Table of Contents", "References › Table of Contents", "",
-     "{}", nullptr, nullptr, true},
+     "{}", nullptr, remove_toc, true},
     {"references.addText", "Add Text", "References › Table of Contents", "",
-     R"({"level": 0 (do not show) | 1-9})", nullptr, nullptr, true},
+     R"({"level": 0 (do not show) | 1-9})", nullptr, add_text, true},
     {"references.footnote", "Insert Footnote", "References › Footnotes", "Mod+Alt+F",
-     R"({"text"?: string})", nullptr, nullptr, true},
+     R"({"text"?: string})", nullptr, footnote, true},
     {"references.endnote", "Insert Endnote", "References › Footnotes", "Mod+Alt+D",
-     R"({"text"?: string})", nullptr, nullptr, true},
-    {"references.nextFootnote", "Next Footnote", "References › Footnotes", "", "{}", nullptr, nullptr, false},
-    {"references.notes", "Show Notes", "References › Footnotes", "", "{}", nullptr, nullptr, false},
+     R"({"text"?: string})", nullptr, endnote, true},
+    {"references.nextFootnote", "Next Footnote", "References › Footnotes", "", "{}", nullptr, next_footnote,
+     false},
+    {"references.notes", "Show Notes", "References › Footnotes", "", "{}", nullptr, notes, false},
     {"references.caption", "Insert Caption", "References › Captions", "",
-     R"({"label"?: "Figure|Table|Equation", "text"?: string})", nullptr, nullptr, true},
-    {"references.updateFields", "Update Field", "References", "F9", "{}", nullptr, nullptr, true},
+     R"({"label"?: "Figure|Table|Equation", "text"?: string})", nullptr, caption, true},
+    {"references.updateFields", "Update Field", "References", "F9", "{}", nullptr, update_fields_command, true},
 };
 
 }  // namespace
@@ -68,10 +70,6 @@ std::pair<std::string, bool> figure_table_line(std::string_view text, std::uint3
   line.push_back('\t');
   line.append(std::to_string(page));
   return {std::move(line), false};
-}
-
-CommandResult<void> update_fields(Session&) {
-  return std::unexpected(CommandError::failed("cmd::references::update_fields is not built yet"));
 }
 
 }  // namespace engine::cmd::references

@@ -1,0 +1,53 @@
+// Page numbers for the field refresh and the generated lists, read from the session's layout:
+// the page that the caret rectangle of a position lies on and the number layout gave it.
+// Session thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "doc/paths.h"
+#include "engine/io_codecs.h"
+#include "engine/session.h"
+
+namespace engine::cmd::references {
+
+// Reads page numbers from the session's layout, laying the document out again whenever it
+// changed since the last read. The first read always raises the revision counter, since the
+// command may have changed the document before; unchanged paragraphs keep their cached layout.
+class PageFinder {
+ public:
+  explicit PageFinder(Session& s) : session_(s) {}
+
+  // The next read lays the document out again (the revision counter is raised then).
+  void document_changed() { stale_ = true; }
+
+  // The page number of the position; 1 when it has no caret rectangle or no layout.
+  std::uint32_t page_of(const doc::Pos& pos) {
+    if (stale_) load();
+    if (!layout_ || !codecs_ || !codecs_->caret.caret_at) return 1;
+    const std::optional<io::CaretBox> box = codecs_->caret.caret_at(*layout_, pos, hint_);
+    if (!box || box->page >= summary_.pages.size()) return 1;
+    hint_ = box->page;
+    return summary_.pages[box->page].number;
+  }
+
+ private:
+  void load() {
+    ++session_.revision;
+    stale_ = false;
+    codecs_ = io::codecs();
+    layout_ = session_.layout();
+    summary_ = layout_ && codecs_->summarize_layout ? codecs_->summarize_layout(*layout_) : io::LayoutSummary{};
+  }
+
+  Session& session_;
+  std::shared_ptr<const io::Codecs> codecs_;
+  session::SharedLayout layout_;
+  io::LayoutSummary summary_;
+  std::size_t hint_ = 0;
+  bool stale_ = true;
+};
+
+}  // namespace engine::cmd::references

@@ -1,0 +1,121 @@
+// Footnotes, endnotes and their number formats through the session.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "doc/numbering.h"
+#include "session_run_util.h"
+#include "session_test_util.h"
+
+namespace {
+
+using namespace session_test;
+using session_run_test::run_error;
+using session_run_test::run_ok;
+
+const doc::Paragraph& only_para(const Session& s, doc::StoryRef story) {
+  const doc::Paragraph* p = s.doc.para_at(story, doc::Path{0});
+  EXPECT_NE(p, nullptr);
+  static const doc::Paragraph none;
+  return p != nullptr ? *p : none;
+}
+
+TEST(Notes, FootnoteAddsPartMarksBodyAndMovesCaretIntoNote) {
+  Session s(doc_of({"Hello world"}));
+  s.selection = Selection::caret(at({0}, 5));
+  EXPECT_EQ(run_ok(s, "references.footnote", Json{{"text", "See here."}}), (Json{{"id", 1}}));
+
+  ASSERT_EQ(s.doc.parts.size(), 1u);
+  EXPECT_EQ(s.doc.parts.at(1).kind, doc::PartKind::Footnote);
+  const doc::StoryRef note = doc::StoryRef::of_part(1);
+  const doc::Paragraph& np = only_para(s, note);
+  EXPECT_EQ(np.props.style, "FootnoteText");
+  EXPECT_EQ(np.text, std::string(doc::kObjectPlaceholder) + " See here.");
+  ASSERT_EQ(np.objects.size(), 1u);
+  EXPECT_EQ(*np.objects[0].get_if<doc::InlineObject::NoteRef>(), (doc::obj::NoteRef{doc::NoteKind::Footnote, 1, ""}));
+  EXPECT_EQ(np.runs.front().props.style, "FootnoteReference");
+  EXPECT_EQ(np.runs.back().props, doc::CharProps{});
+
+  const doc::Paragraph& body = only_para(s, doc::StoryRef::body());
+  EXPECT_EQ(body.text, "Hello" + std::string(doc::kObjectPlaceholder) + " world");
+  ASSERT_EQ(body.objects.size(), 1u);
+  EXPECT_EQ(*body.objects[0].get_if<doc::InlineObject::NoteRef>(), (doc::obj::NoteRef{doc::NoteKind::Footnote, 1, ""}));
+  EXPECT_EQ(body.runs.size(), 3u);
+  EXPECT_EQ(body.runs[1].props.style, "FootnoteReference");
+  EXPECT_EQ(body.runs[1].len, doc::kObjectPlaceholder.size());
+
+  EXPECT_EQ(s.selection.focus, s.doc.story_end(note));
+  EXPECT_EQ(s.selection.anchor, s.selection.focus);
+  EXPECT_EQ(run_ok(s, "references.notes", Json::object()),
+            (Json::array({Json{{"id", 1}, {"kind", "footnote"}, {"text", " See here."}}})));
+}
+
+TEST(Notes, EndnoteSharesPartIdsAndReplacesSelection) {
+  Session s(doc_of({"abcdef"}));
+  doc::Blocks header;
+  header.push_back(doc::share_block(para("Header")));
+  ASSERT_TRUE(s.doc.add_part(doc::PartKind::Header, std::move(header)).has_value());
+  s.selection = Selection{at({0}, 1), at({0}, 4)};
+  EXPECT_EQ(run_ok(s, "references.endnote", Json::object()), (Json{{"id", 2}}));
+
+  EXPECT_EQ(s.doc.parts.at(2).kind, doc::PartKind::Endnote);
+  const doc::Paragraph& np = only_para(s, doc::StoryRef::of_part(2));
+  EXPECT_EQ(np.props.style, "EndnoteText");
+  EXPECT_EQ(np.text, std::string(doc::kObjectPlaceholder) + " ");
+  EXPECT_EQ(np.runs.front().props.style, "EndnoteReference");
+  EXPECT_EQ(text_of(s), "a" + std::string(doc::kObjectPlaceholder) + "ef");
+  EXPECT_EQ(run_ok(s, "references.notes", Json::object()),
+            (Json::array({Json{{"id", 2}, {"kind", "endnote"}, {"text", " "}}})));
+
+  // One undo step takes the note and its mark away together.
+  ASSERT_TRUE(s.undo());
+  EXPECT_EQ(text_of(s), "abcdef");
+  EXPECT_EQ(s.doc.parts.size(), 1u);
+}
+
+TEST(Notes, NextFootnoteVisitsEveryReferenceAndWraps) {
+  Session s(doc_of({"one", "two three", "four"}));
+  EXPECT_EQ(run_ok(s, "references.notes", Json::object()), Json::array());
+  // No references: the caret stays.
+  s.selection = Selection::caret(at({1}, 2));
+  run_ok(s, "references.nextFootnote", Json::object());
+  EXPECT_EQ(s.selection.focus, at({1}, 2));
+
+  s.selection = Selection::caret(at({1}, 3));
+  run_ok(s, "references.endnote", Json::object());
+  s.selection = Selection::caret(at({0}, 1));
+  run_ok(s, "references.footnote", Json::object());
+  s.selection = Selection::caret(at({2}, 4));
+  run_ok(s, "references.footnote", Json::object());
+
+  // From inside a note: the first body reference.
+  ASSERT_FALSE(s.selection.focus.story.is_body());
+  const std::vector<doc::Pos> expected{at({0}, 1), at({1}, 3), at({2}, 4), at({0}, 1)};
+  for (const doc::Pos& want : expected) {
+    EXPECT_EQ(run_ok(s, "references.nextFootnote", Json::object()),
+              (Json{{"anchor", engine::cmd::pos_json(want)}, {"focus", engine::cmd::pos_json(want)}}));
+  }
+  // A reference exactly at the caret is passed over.
+  s.selection = Selection::caret(at({1}, 3));
+  run_ok(s, "references.nextFootnote", Json::object());
+  EXPECT_EQ(s.selection.focus, at({2}, 4));
+}
+
+TEST(Notes, NoteOptionsSetsFormats) {
+  Session s(doc_of({"x"}));
+  EXPECT_EQ(run_ok(s, "references.noteOptions", Json::object()),
+            (Json{{"endnoteFormat", "lowerRoman"}, {"footnoteFormat", "decimal"}}));
+  EXPECT_EQ(run_ok(s, "references.noteOptions", Json{{"footnoteFormat", "upperLetter"}, {"endnoteFormat", "bullet"}}),
+            (Json{{"endnoteFormat", "bullet"}, {"footnoteFormat", "upperLetter"}}));
+  EXPECT_EQ(s.doc.settings.footnoteFormat, doc::NumFormat::UpperLetter);
+  // Unknown and differently capitalised names mean "decimal"; other value types are ignored.
+  EXPECT_EQ(run_ok(s, "references.noteOptions", Json{{"footnoteFormat", "UpperRoman"}, {"endnoteFormat", 3}}),
+            (Json{{"endnoteFormat", "bullet"}, {"footnoteFormat", "decimal"}}));
+  EXPECT_EQ(run_ok(s, "references.noteOptions", Json{{"endnoteFormat", "roman"}}),
+            (Json{{"endnoteFormat", "decimal"}, {"footnoteFormat", "decimal"}}));
+  EXPECT_EQ(run_ok(s, "references.noteOptions", Json::array({1})),
+            (Json{{"endnoteFormat", "decimal"}, {"footnoteFormat", "decimal"}}));
+}
+
+}  // namespace
