@@ -81,6 +81,9 @@ void App::frame(toolkit::Context& context) {
 
   control::pump_requests(*this, context);
 
+  // Answers of finished file dialogs; a failure is already the notice.
+  (void)file_dialogs::take_results(*this);
+
   // Files handed over by the host.
   if (host.pending_files && host.pending_files_lock) {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
