@@ -23,6 +23,7 @@
 #include "control_server.h"
 #include "graphics.h"
 #include "logging.h"
+#include "print.h"
 #include "engine/sample.h"
 
 #ifndef HALCYON_BUILD_ID
@@ -256,6 +257,7 @@ void DesktopApp::raw_input(ui::toolkit::Context&, ui::toolkit::RawInput& input) 
 
 void DesktopApp::logic(ui::toolkit::Context& ctx) {
   app_.frame(ctx);
+  if (dialogs_) dialogs_->pump(ctx);
   const ui::toolkit::Rect screen = ctx.screen_rect();
   app_.ui.window = ui::capture_geometry(app_.ui.window, ctx.window_info(), {screen.width(), screen.height()});
   recentre_once(ctx);
@@ -276,7 +278,10 @@ void DesktopApp::recentre_once(ui::toolkit::Context& ctx) {
   }
 }
 
-void DesktopApp::draw(ui::toolkit::Context& ctx) { app_.draw(ctx); }
+void DesktopApp::draw(ui::toolkit::Context& ctx) {
+  app_.draw(ctx);
+  if (dialogs_) dialogs_->pump(ctx);
+}
 
 void DesktopApp::exit() {
   if (!no_prefs_ && settings_folder_) write_ui_state(*settings_folder_ / "ui.json", app_.ui_state());
@@ -294,6 +299,9 @@ std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::tool
   ui::AppHost host;
   if (folder) host.templates_folder = *folder / "Templates";
   host.clipboard_hook = read_clipboard;
+  host.print_hook = print::setup();
+  auto [dialog_host, native_dialogs] = file_dialogs::NativeDialogs::create(waker);
+  host.dialogs = std::move(dialog_host);
   ui::App app(std::move(session), std::move(host));
   if (!no_prefs && folder) {
     if (std::optional<ui::UiState> state = read_ui_state(*folder / "ui.json")) app.restore_ui_state(std::move(*state));
@@ -311,6 +319,7 @@ std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::tool
   }
   auto desktop = std::make_unique<DesktopApp>(std::move(app), std::move(args.restored), no_prefs, folder);
   desktop->set_control_key_path(std::move(key_path));
+  desktop->set_native_dialogs(std::move(native_dialogs));
   return desktop;
 }
 

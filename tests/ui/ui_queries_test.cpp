@@ -97,8 +97,8 @@ TEST_F(UiQueries, InterfaceSize) {
     const ui::UiResult reply = query("ui.interfaceSize", c.params);
     const std::string got = reply ? std::to_string((*reply)["percent"].get<int>()) : reply.error().text;
     EXPECT_EQ(got, c.expect) << c.params.dump();
-    if (!reply) EXPECT_EQ(app.ui.interface_size, 100);
-    if (reply) EXPECT_EQ(std::to_string(app.ui.interface_size), c.expect);
+    const std::string stored = reply ? c.expect : "100";
+    EXPECT_EQ(std::to_string(app.ui.interface_size), stored) << c.params.dump();
   }
 }
 
