@@ -137,9 +137,10 @@ base::Status open_with_default_viewer(const fs::path& file) {
   return {};
 }
 
-base::Status print_document(const fs::path& folder, std::span<const std::uint8_t> pdf, const Opener& open) {
+base::Status print_document(const fs::path& folder, std::span<const std::uint8_t> pdf, const Opener& open,
+                            const std::function<std::uint64_t()>& now_ms) {
   base::Status result = [&]() -> base::Status {
-    base::Result<fs::path> file = write_print_file(folder, unix_ms(), pdf);
+    base::Result<fs::path> file = write_print_file(folder, now_ms ? now_ms() : unix_ms(), pdf);
     if (!file) return base::fail("couldn't write the PDF to print: " + file.error().text);
     if (base::Status opened = open(*file); !opened) {
       std::error_code ignored;

@@ -45,8 +45,10 @@ base::Status open_with_default_viewer(const std::filesystem::path& file);
 
 // Writes the print file and opens it: "couldn't write the PDF to print: …" or "couldn't open a
 // PDF viewer: …" on failure, leaving no print file. A clean-up pass starts in every case.
+// `now_ms` gives the time for the name (Unix milliseconds; the system clock when empty).
 base::Status print_document(const std::filesystem::path& folder, std::span<const std::uint8_t> pdf,
-                            const Opener& open = open_with_default_viewer);
+                            const Opener& open = open_with_default_viewer,
+                            const std::function<std::uint64_t()>& now_ms = {});
 
 // Deletes the print files in `folder` (regular files named like one, never folders or links)
 // whose age at `now` is at least `max_age`; files from the future are kept. The count deleted.
