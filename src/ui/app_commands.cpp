@@ -4,7 +4,10 @@
 #include <array>
 
 #include "base/ascii.h"
+#include "base/json_text.h"
 #include "engine/cmd/insert_util.h"
+#include "engine/cmd/objects.h"
+#include "engine/json/pos.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
 #include "ui/paths.h"
@@ -343,8 +346,13 @@ UiResult App::answer_save_prompt(SaveAnswer answer) {
 }
 
 std::optional<std::string> App::selected_picture() const {
-  // Needs the object selection queries, which are not built yet.
-  return std::nullopt;
+  // A picture is known by its media name and the place of its placeholder.
+  const std::optional<engine::cmd::objects::SelectedObject> selected =
+      engine::cmd::objects::first_selected_object(session);
+  if (!selected) return std::nullopt;
+  const auto* image = std::get_if<doc::obj::Image>(&selected->object.value);
+  if (image == nullptr) return std::nullopt;
+  return image->media + "@" + base::to_compact(json::to_value_pos(selected->pos));
 }
 
 UiResult App::insert_or_change_picture(base::Json params) {

@@ -81,6 +81,9 @@ void App::frame(toolkit::Context& context) {
 
   control::pump_requests(*this, context);
 
+  // A picture waiting for its replacement stops waiting once the selection has moved off it.
+  if (picture_to_change && selected_picture() != picture_to_change) picture_to_change.reset();
+
   // Answers of finished file dialogs; a failure is already the notice.
   (void)file_dialogs::take_results(*this);
 

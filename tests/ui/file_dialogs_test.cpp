@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/json_text.h"
 #include "codecs/codecs.h"
+#include "engine/cmd/insert_util.h"
 #include "ui/app.h"
 #include "ui/crystal.h"
 #include "ui/headless.h"
@@ -137,6 +139,41 @@ TEST_F(FileDialogs, PictureCancelForgetsThePictureToChange) {
   app.picture_to_change = "picture-7";
   fd::choose_picture(app);
   EXPECT_EQ(answer(std::nullopt).value(), (Json{{"cancelled", true}}));
+  EXPECT_FALSE(app.picture_to_change.has_value());
+}
+
+// A 1 x 1 PNG, and one of 2 x 1.
+constexpr const char* kDotPng =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+
+TEST_F(FileDialogs, ChangePictureReplacesTheSelectedPicture) {
+  ASSERT_TRUE(app.run_command("insert.picture", Json{{"data", kDotPng}}).has_value());
+  const std::optional<std::string> picture = app.selected_picture();
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(app.run_app_command("ui.changePicture", Json::object()).value(), (Json{{"pending", true}}));
+  EXPECT_EQ(app.picture_to_change, picture);
+  const std::vector<std::uint8_t> png = engine::cmd::insert::base64_decode(kDotPng).value();
+  const fs::path replacement = dir_ / "replacement.png";
+  std::ofstream(replacement, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                     static_cast<std::streamsize>(png.size()));
+  fd::DialogJob job = next_job();
+  EXPECT_EQ(fd::debug_text(job.request), "Open { purpose: \"picture\" }");
+  (void)job.reply.send(replacement.string());
+  // The chosen file replaces the picture rather than inserting a second one.
+  const ui::UiResult changed = fd::take_results(app).value();
+  ASSERT_TRUE(changed.has_value()) << changed.error().text;
+  EXPECT_FALSE(app.picture_to_change.has_value());
+  const std::string text = base::to_compact(app.session.execute("document.inspect", Json::object()).value());
+  std::size_t pictures = 0;
+  for (std::size_t at = text.find("\"type\":\"image\""); at != std::string::npos; at = text.find("\"type\":\"image\"", at + 1)) ++pictures;
+  EXPECT_EQ(pictures, 1u) << text;
+
+  // A selection moved elsewhere forgets the picture at the next frame.
+  ASSERT_TRUE(app.run_app_command("ui.changePicture", Json::object()).has_value());
+  (void)next_job();
+  ASSERT_TRUE(app.run_command("caret.docStart", Json::object()).has_value());
+  ui::toolkit::HeadlessContext ctx;
+  ctx.run_frame(app);
   EXPECT_FALSE(app.picture_to_change.has_value());
 }
 
