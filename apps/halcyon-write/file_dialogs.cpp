@@ -1,15 +1,8 @@
 #include "file_dialogs.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <spdlog/spdlog.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -17,8 +10,7 @@
 #include "base/log_target.h"
 #include "base/thread.h"
 #include "base/utf8.h"
-
-extern char** environ;
+#include "process.h"
 
 namespace halcyon_write::file_dialogs {
 namespace {
@@ -80,41 +72,11 @@ std::vector<std::string> dialog_arguments(const FileDialogRequest& request, std:
 }
 
 std::optional<std::string> show_dialog(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return std::nullopt;
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  if (spawned != 0) {
-    ::close(fds[0]);
-    return std::nullopt;
-  }
-  std::string out;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (out.size() < (1u << 20)) out.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fds[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  if (out.ends_with('\n')) out.pop_back();
-  if (out.empty()) return std::nullopt;
-  return base::utf8::lossy(out);
+  std::optional<std::string> out = process::capture_output(arguments, std::nullopt);
+  if (!out) return std::nullopt;
+  if (out->ends_with('\n')) out->pop_back();
+  if (out->empty()) return std::nullopt;
+  return base::utf8::lossy(*out);
 }
 
 std::optional<std::optional<std::string>> scripted_answer() {

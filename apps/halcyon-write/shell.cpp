@@ -1,12 +1,5 @@
 #include "shell.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <spdlog/spdlog.h>
 
 #include <chrono>
@@ -24,13 +17,12 @@
 #include "graphics.h"
 #include "logging.h"
 #include "print.h"
+#include "process.h"
 #include "engine/sample.h"
 
 #ifndef HALCYON_BUILD_ID
 #define HALCYON_BUILD_ID "0000000000000000000000000000000000000000"
 #endif
-
-extern char** environ;
 
 namespace halcyon_write {
 namespace {
@@ -45,56 +37,6 @@ void log_warning(const std::string& text) {
     base::target_logger("halcyon_write")->warn("{}", text);
   } catch (...) {
   }
-}
-
-// Runs a program from an argument vector and returns its standard output; none when it cannot
-// start, fails, or takes longer than the time-out (it is then killed).
-std::optional<std::string> capture_output(const std::vector<std::string>& argv, int timeout_ms) {
-  int fds[2];
-  if (::pipe(fds) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t child = 0;
-  const int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  if (spawned != 0) {
-    ::close(fds[0]);
-    return std::nullopt;
-  }
-  std::string out;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  bool timed_out = false;
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) {
-      timed_out = true;
-      break;
-    }
-    pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-    if (out.size() > (16u << 20)) {
-      timed_out = true;
-      break;
-    }
-  }
-  ::close(fds[0]);
-  if (timed_out) ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (timed_out || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return out;
 }
 
 int hex_value(char c) {
@@ -231,13 +173,13 @@ void write_ui_state(const std::optional<std::filesystem::path>& path, const ui::
 }
 
 ui::ClipboardContent read_clipboard() {
-  constexpr int kTimeoutMs = 1000;
+  constexpr std::chrono::milliseconds kTimeout{1000};
   const std::optional<std::string> targets =
-      capture_output({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, kTimeoutMs);
+      process::capture_output({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, kTimeout);
   if (!targets) return ui::ClipboardNothing{};
   if (targets->find("text/uri-list") != std::string::npos) {
     if (const std::optional<std::string> list =
-            capture_output({"xclip", "-selection", "clipboard", "-t", "text/uri-list", "-o"}, kTimeoutMs)) {
+            process::capture_output({"xclip", "-selection", "clipboard", "-t", "text/uri-list", "-o"}, kTimeout)) {
       std::vector<std::filesystem::path> files = parse_uri_list(*list);
       if (!files.empty()) return ui::ClipboardFiles{std::move(files)};
     }
