@@ -7,6 +7,7 @@
 #include "doc/enum_names.h"
 #include "doc/numbering.h"
 #include "engine/cmd/lists.h"
+#include "engine/cmd/para_handlers.h"
 #include "engine/cmd/review.h"
 #include "engine/json/props_para.h"
 #include "engine/json/write.h"
@@ -56,22 +57,12 @@ std::optional<float> inches_of(const Json& object, std::string_view key) {
   return inches;
 }
 
-std::string hex_of(const doc::Rgb& c) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const std::uint8_t part : {c.r, c.g, c.b}) {
-    out.push_back(kHex[part >> 4]);
-    out.push_back(kHex[part & 0xF]);
-  }
-  return out;
-}
-
 // A colour text of the engine as "RRGGBB"; empty for anything else (the words for unset colours).
 std::string color_of(const Json& object, std::string_view key) {
   const Json* v = member(object, key);
   if (v == nullptr || !v->is_string()) return {};
   const std::optional<doc::Rgb> rgb = doc::parse_hex_color(v->get_ref<const std::string&>());
-  return rgb ? hex_of(*rgb) : std::string();
+  return rgb ? engine::cmd::para::hex_rgb(*rgb) : std::string();
 }
 
 Json float_array(const std::vector<float>& values) {
