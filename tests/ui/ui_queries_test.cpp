@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <string>
 #include <vector>
@@ -143,9 +145,22 @@ TEST_F(UiQueries, Printing) {
             "printing to the system print dialog isn't available here; export a PDF instead");
   EXPECT_FALSE(app.notice.has_value());
 
-  // A failing hook: the error, and the translated notice.
+  // A failing hook: the error, an error record and the translated notice.
   app.host.print_hook = [](std::span<const std::uint8_t>) -> base::Status { return base::fail("no viewer"); };
-  EXPECT_EQ(error_of(query("ui.print")), "no viewer");
+  {
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+    const std::shared_ptr<spdlog::logger> previous = spdlog::default_logger();
+    spdlog::drop("scrivano::ui");
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", sink));
+    EXPECT_EQ(error_of(query("ui.print")), "no viewer");
+    spdlog::drop("scrivano::ui");
+    spdlog::set_default_logger(previous);
+    std::vector<std::string> records;
+    for (const auto& m : sink->last_raw()) {
+      if (m.level == spdlog::level::err) records.emplace_back(m.payload.data(), m.payload.size());
+    }
+    EXPECT_EQ(records, std::vector<std::string>{"print failed: no viewer"});
+  }
   ASSERT_TRUE(app.notice.has_value());
   EXPECT_EQ(app.notice->text, "Print failed: no viewer");
 
