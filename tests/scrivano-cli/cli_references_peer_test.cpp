@@ -112,10 +112,7 @@ TEST(ReferencesPeer, TableOfContentsAndPageReferenceMatchThePdfAndLibreOffice) {
   ASSERT_EQ(text.first, 0) << text.second;
 
   ASSERT_EQ(peer::run("command -v soffice").first, 0) << "LibreOffice is missing: install libreoffice-writer-nogui";
-  const auto converted = peer::run("cd " + dir.path.string() + " && HOME=" + dir.path.string() +
-                                   " timeout 120 soffice -env:UserInstallation=file://" + (dir.path / "profile").string() +
-                                   " --headless --norestore --convert-to txt:Text --outdir " + (dir.path / "lo").string() +
-                                   " " + saved);
+  const auto converted = peer::convert_with_libreoffice(dir.path, "txt:Text", saved, dir.path / "lo");
   ASSERT_EQ(converted.first, 0) << converted.second;
 
   const auto checked = peer::run_python(dir.path / "check.py", kCheck,

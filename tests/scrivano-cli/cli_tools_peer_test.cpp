@@ -109,10 +109,7 @@ TEST_F(ToolsPeer, CompareMarksWordsThatLibreOfficeShowsAndAcceptOrRejectGivesEit
             "del|Compare|cat \nins|Compare|cap \ndel|Compare|here\nins|Compare|there\nins|Compare|A new final line\n");
 
   ASSERT_EQ(peer::run("command -v soffice").first, 0) << "LibreOffice is missing: install libreoffice-writer-nogui";
-  const auto converted = peer::run("cd " + dir.path.string() + " && HOME=" + dir.path.string() +
-                                   " timeout 120 soffice -env:UserInstallation=file://" + file("profile") +
-                                   " --headless --norestore --convert-to fodt --outdir " + file("lo") + " " +
-                                   file("result.docx"));
+  const auto converted = peer::convert_with_libreoffice(dir.path, "fodt", file("result.docx"), dir.path / "lo");
   ASSERT_EQ(converted.first, 0) << converted.second;
   const auto theirs = peer::run_python(dir.path / "fodt.py", kReadFodt, file("lo/result.fodt"));
   ASSERT_EQ(theirs.first, 0) << theirs.second;
