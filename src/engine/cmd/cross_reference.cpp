@@ -1,6 +1,7 @@
 // Cross-references: the targets a REF or PAGEREF field can point to (headings, captions and
 // bookmarks of the body) and the command that lists them or inserts such a field, marking the
 // target paragraph with a "_Ref" bookmark when it has none.
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
