@@ -53,6 +53,11 @@ const T* samples_of(const Image& image) {
 
 std::uint8_t truncate8(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0F, 255.0F)); }
 
+// Truncation that forgives the rounding noise of single precision, so that, say, a colour
+// over itself or anything over an opaque pixel keeps its exact value.
+constexpr float kNoise = 1.0F / 1024;
+std::uint8_t truncate8_exact(float v) { return truncate8(v + kNoise); }
+
 // Blurs each row in place with the kernel: the row is copied into `line` with its edge
 // pixels repeated `radius` times on each side, then summed tap by tap into `sum`.
 template <class T>
@@ -344,9 +349,9 @@ void composite_over(Image& bottom, const Image& top, std::int64_t x, std::int64_
       for (std::size_t c = 0; c < 3; ++c) {
         const float cb = static_cast<float>(dst[c]) / 255;
         const float ct = static_cast<float>(src[c]) / 255;
-        dst[c] = truncate8((cb * ab * (1 - at) + ct * at) / a * 255);
+        dst[c] = truncate8_exact((cb * ab * (1 - at) + ct * at) / a * 255);
       }
-      dst[3] = truncate8(a * 255);
+      dst[3] = truncate8_exact(a * 255);
     }
   }
 }
