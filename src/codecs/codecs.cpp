@@ -14,6 +14,7 @@
 #include "engine/cmd/lookup.h"
 #include "engine/io.h"
 #include "engine/io_codecs.h"
+#include "engine/picture_codec.h"
 #include "engine/session_layout.h"
 #include "formats/dispatch.h"
 #include "formats/html_read.h"
@@ -220,12 +221,11 @@ void install_engine_services() {
     // The RTF writer keeps PNG and JPEG as they are and needs every other picture as PNG.
     formats::rtf::install_png_transcoder(
         [](std::span<const std::uint8_t> bytes) -> std::optional<std::vector<std::uint8_t>> {
-          std::optional<render::PicturePixmap> decoded = render::decode_picture(bytes);
+          base::Result<engine::picture::Image> decoded = engine::picture::decode(bytes);
           if (!decoded) return std::nullopt;
-          std::vector<std::uint8_t> png = render::encode_page_png(
-              render::PagePixmap{std::move(decoded->data), decoded->width, decoded->height});
-          if (png.empty()) return std::nullopt;
-          return png;
+          base::Result<std::vector<std::uint8_t>> png = engine::picture::encode_png(*decoded);
+          if (!png) return std::nullopt;
+          return std::move(*png);
         });
   });
 }

@@ -11,7 +11,7 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "render/picture.h"
+#include "engine/picture_codec.h"
 
 namespace pdf {
 namespace {
@@ -122,15 +122,22 @@ std::optional<DecodedImage> png_rows(Bytes bytes) {
   return out;
 }
 
+// Straight 8-bit RGBA from the picture codec, within the PDF writer's limits.
+std::optional<DecodedImage> decode_other(Bytes bytes) {
+  base::Result<engine::picture::Image> image = engine::picture::decode(bytes);
+  if (!image || !size_allowed(image->width, image->height)) return std::nullopt;
+  image = engine::picture::to_rgba8(std::move(*image));
+  if (!image) return std::nullopt;
+  DecodedImage out;
+  out.width = image->width;
+  out.height = image->height;
+  out.rgba = std::move(image->data);
+  return out;
+}
+
 std::optional<DecodedImage> decode_png(Bytes bytes) {
   if (std::optional<DecodedImage> kept = png_rows(bytes)) return kept;
-  std::optional<render::PicturePixmap> pixmap = render::decode_png_straight(bytes);
-  if (!pixmap || !size_allowed(pixmap->width, pixmap->height)) return std::nullopt;
-  DecodedImage out;
-  out.width = pixmap->width;
-  out.height = pixmap->height;
-  out.rgba = std::move(pixmap->data);
-  return out;
+  return decode_other(bytes);
 }
 
 // ---- JPEG: checked by decoding at an eighth of its size ----
@@ -202,24 +209,6 @@ JpegCheck check_jpeg(Bytes bytes, std::uint32_t& width, std::uint32_t& height, s
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return errors.warned ? JpegCheck::Convert : JpegCheck::Keep;
-}
-
-// The general decoders' premultiplied pixels made straight again.
-std::optional<DecodedImage> decode_other(Bytes bytes) {
-  std::optional<render::PicturePixmap> pixmap = render::decode_picture(bytes);
-  if (!pixmap || !size_allowed(pixmap->width, pixmap->height)) return std::nullopt;
-  DecodedImage out;
-  out.width = pixmap->width;
-  out.height = pixmap->height;
-  out.rgba = std::move(pixmap->data);
-  for (std::size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
-    const unsigned a = out.rgba[i + 3];
-    if (a == 255) continue;
-    for (std::size_t k = 0; k < 3; ++k) {
-      out.rgba[i + k] = a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (out.rgba[i + k] * 255u + a / 2) / a));
-    }
-  }
-  return out;
 }
 
 }  // namespace
