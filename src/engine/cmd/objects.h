@@ -213,6 +213,19 @@ doc::InlineObject ungroup_child(const PlacedChild& child, const doc::Float& grou
 // origin.
 doc::GroupChild group_child(const PlacedChild& child, std::pair<float, float> origin);
 
+// The page frames of a group's children when the group's frame is the rectangle (x, y, w,
+// h): the child space scaled to the frame, then mirrored and turned about its centre by the
+// group's flips and rotation. Every child gets a frame, a nested group one as a whole. Empty
+// for any other object.
+std::vector<PlacedChild> child_frames(const doc::InlineObject& object, float x, float y, float w, float h);
+
+// "arrange.group": the floating objects of the object selection, all on one page, become one
+// group that keeps their page frames; replies {"object", "pos"} and selects the group.
+Reply group(Session& s, const base::Json& params);
+// "arrange.ungroup": the selected group becomes its children, floating where they were drawn;
+// the first is selected as an object and the others are added to the object selection.
+Reply ungroup(Session& s, const base::Json& params);
+
 // ---- Floating placement ----
 
 // Makes the object at `pos` a floating object anchored to the given frames: an inline wrap
