@@ -118,6 +118,7 @@ void add_page_codecs(engine::io::Codecs& c) {
   c.find_object = &layout::object_placement;
   c.page_size = &layout::page_size;
   c.page_anchor = &layout::page_anchor;
+  c.page_object_frames = &layout::page_object_frames;
   if (services().layout_document) engine::session::install_layout_engine(layout::make_layout_engine());
   if (!services().complete()) return;
   c.export_pdf = [](const doc::Document& d) -> base::Result<engine::io::Bytes> {
