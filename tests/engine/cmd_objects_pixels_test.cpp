@@ -408,4 +408,47 @@ TEST(PicturePixels, ShadowIsTheBlurredLayerUnderThePicture) {
   EXPECT_EQ(got.data[(0 * 28 + 27) * 4 + 3], 0);
 }
 
+TEST(PicturePixels, InvertAndGreyInEveryPixelFormat) {
+  using picture_files_test::raw_of;
+  using U16 = std::vector<std::uint16_t>;
+  struct Case {
+    const char* name;
+    Bytes file;
+    PixelFormat stored;  // after "invert", which keeps the format
+    Bytes inverted;
+    Bytes grey;  // the RGBA view after "grayscale", first pixel
+  };
+  const auto png = [](std::uint32_t w, PixelFormat format, Bytes data) {
+    return *engine::picture::encode_png(image_of(w, 1, format, std::move(data)));
+  };
+  const Case cases[] = {
+      {"grey 8", png(2, PixelFormat::Grey8, {10, 200}), PixelFormat::Grey8, {245, 55}, {10, 10, 10, 255}},
+      {"grey and alpha 8", png(1, PixelFormat::GreyAlpha8, {7, 9}), PixelFormat::GreyAlpha8, {248, 9}, {7, 7, 7, 9}},
+      {"rgb 8", png(1, PixelFormat::Rgb8, {1, 2, 250}), PixelFormat::Rgb8, {254, 253, 5}, {29, 29, 29, 255}},
+      {"rgba 8", png(1, PixelFormat::Rgba8, {1, 2, 3, 4}), PixelFormat::Rgba8, {254, 253, 252, 4}, {1, 1, 1, 4}},
+      {"grey 16", png(2, PixelFormat::Grey16, raw_of(U16{0x1234, 0xFFFF})), PixelFormat::Grey16,
+       raw_of(U16{0xEDCB, 0}), {18, 18, 18, 255}},
+      {"grey and alpha 16", png(1, PixelFormat::GreyAlpha16, raw_of(U16{258, 772})), PixelFormat::GreyAlpha16,
+       raw_of(U16{65277, 772}), {1, 1, 1, 3}},
+      {"rgb 16", png(1, PixelFormat::Rgb16, raw_of(U16{1, 2, 65535})), PixelFormat::Rgb16, raw_of(U16{65534, 65533, 0}),
+       {29, 29, 29, 255}},
+      {"rgba 16", png(1, PixelFormat::Rgba16, raw_of(U16{1, 2, 3, 0x8000})), PixelFormat::Rgba16,
+       raw_of(U16{65534, 65533, 65532, 0x8000}), {0, 0, 0, 128}},
+      {"rgb float", picture_files_test::tiff_file(1, 1, 3, 32, true, raw_of(std::vector<float>{0.25F, 0.5F, 2})),
+       PixelFormat::Rgb16, raw_of(U16{49151, 32768, 0}), {123, 123, 123, 255}},
+      {"rgba float", picture_files_test::tiff_file(1, 1, 4, 32, true, raw_of(std::vector<float>{0, 1, 0.5F, 0.5F})),
+       PixelFormat::Rgba16, raw_of(U16{65535, 0, 32768, 32768}), {164, 164, 164, 128}},
+  };
+  for (const Case& c : cases) {
+    Session inverted = with_picture_bytes(c.file);
+    run(inverted, "picture.effects", R"({"effect": "invert"})");
+    const Image out = stored_pixels(inverted);
+    EXPECT_EQ(out.format, c.stored) << c.name;
+    EXPECT_EQ(out.data, c.inverted) << c.name;
+    Session grey = with_picture_bytes(c.file);
+    const Bytes pixels = run(grey, "picture.color", "{}");
+    EXPECT_EQ(Bytes(pixels.begin(), pixels.begin() + 4), c.grey) << c.name;
+  }
+}
+
 }  // namespace
