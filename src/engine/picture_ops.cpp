@@ -78,13 +78,14 @@ void blur_rows(Image& image, const std::vector<float>& kernel, std::vector<float
       }
     }
     for (std::size_t i = 0; i < stride; ++i) line[radius * channels + i] = static_cast<float>(row[i]);
+    float* __restrict total = sum.data();
     std::fill(sum.begin(), sum.end(), 0.0F);
     for (std::size_t k = 0; k < kernel.size(); ++k) {
       const float weight = kernel[k];
-      const float* from = line.data() + k * channels;
-      for (std::size_t i = 0; i < stride; ++i) sum[i] += weight * from[i];
+      const float* __restrict from = line.data() + k * channels;
+      for (std::size_t i = 0; i < stride; ++i) total[i] += weight * from[i];
     }
-    for (std::size_t i = 0; i < stride; ++i) row[i] = SampleTraits<T>::from(sum[i]);
+    for (std::size_t i = 0; i < stride; ++i) row[i] = SampleTraits<T>::from(total[i]);
   }
 }
 
@@ -108,15 +109,17 @@ void blur_columns(Image& image, const std::vector<float>& kernel) {
   for (std::ptrdiff_t v = -radius; v < radius; ++v) load(v);
   for (std::ptrdiff_t y = 0; y < height; ++y) {
     load(y + radius);
+    float* __restrict total = sum.data();
     std::fill(sum.begin(), sum.end(), 0.0F);
     for (std::size_t k = 0; k < taps; ++k) {
       const std::ptrdiff_t v = y + static_cast<std::ptrdiff_t>(k) - radius;
-      const float* slot = ring.data() + static_cast<std::size_t>((v + radius) % static_cast<std::ptrdiff_t>(taps)) * stride;
+      const float* __restrict slot =
+          ring.data() + static_cast<std::size_t>((v + radius) % static_cast<std::ptrdiff_t>(taps)) * stride;
       const float weight = kernel[k];
-      for (std::size_t i = 0; i < stride; ++i) sum[i] += weight * slot[i];
+      for (std::size_t i = 0; i < stride; ++i) total[i] += weight * slot[i];
     }
     T* out = rows + static_cast<std::size_t>(y) * stride;
-    for (std::size_t i = 0; i < stride; ++i) out[i] = SampleTraits<T>::from(sum[i]);
+    for (std::size_t i = 0; i < stride; ++i) out[i] = SampleTraits<T>::from(total[i]);
   }
 }
 
