@@ -194,4 +194,14 @@ TEST_F(Grouping, Refusals) {
   EXPECT_EQ(error_of(hollow, "arrange.ungroup"), "the group is empty");
 }
 
+TEST_F(Grouping, AnyOtherEditEndsTheSelectionThatUngroupingLeaves) {
+  session::Session s = with_objects({floating_shape(100, 100, 100, 50), floating_shape(250, 150, 80, 80)});
+  ASSERT_TRUE(s.execute("arrange.group", Json::object()));
+  ASSERT_TRUE(s.execute("arrange.ungroup", Json::object()));
+  ASSERT_EQ(s.added_objects.size(), 1u);
+  ASSERT_TRUE(s.execute("arrange.nudge", Json::parse(R"({"dx": 1})")));
+  EXPECT_TRUE(s.added_objects.empty());
+  EXPECT_EQ(error_of(s, "arrange.group"), "arrange.group: select two or more pictures or shapes first (Shift+click)");
+}
+
 }  // namespace

@@ -161,4 +161,23 @@ TEST_F(Ink, ErasingBeforeTheCaretMovesItBackAndIsItsOwnUndoStep) {
   EXPECT_EQ(engine::cmd::draw::page_ink_strokes(s, *s.layout(), 0).size(), 1u);
 }
 
+TEST_F(Ink, HitTestFollowsTheStrokesTurn) {
+  session::Session s = with_lines();
+  const auto drawn = s.execute("draw.stroke", Json::parse(R"({"page": 0, "points": [[100, 300], [200, 300]]})"));
+  ASSERT_TRUE(drawn) << drawn.error().fmt();
+  const doc::Pos at = pos_of((*drawn)["pos"]);
+  EXPECT_EQ(engine::cmd::draw::hit_test(s, 0, 120, 301), at);
+  EXPECT_FALSE(engine::cmd::draw::hit_test(s, 0, 150, 260));
+  EXPECT_FALSE(engine::cmd::draw::hit_test(s, 1, 120, 301)) << "another page";
+  // Turned a quarter about its centre (150, 300), the stroke stands upright.
+  s.selection = session::Selection{at, doc::Pos{at.story, at.path, at.off + 3}};
+  ASSERT_TRUE(s.execute("arrange.rotation", Json::parse(R"({"degrees": 90})")));
+  EXPECT_FALSE(engine::cmd::draw::hit_test(s, 0, 120, 301));
+  EXPECT_EQ(engine::cmd::draw::hit_test(s, 0, 151, 260), at);
+  EXPECT_EQ(engine::cmd::draw::hit_test(s, 0, 149, 340), at);
+  // Mirrored top to bottom on top of the turn, it still covers the same vertical line.
+  ASSERT_TRUE(s.execute("arrange.rotation", Json::parse(R"({"degrees": 90, "flipV": true})")));
+  EXPECT_EQ(engine::cmd::draw::hit_test(s, 0, 151, 345), at);
+}
+
 }  // namespace
