@@ -26,15 +26,7 @@ using engine::session::CommandError;
 using engine::session::Session;
 using namespace object_doc_test;
 using picture_files_test::Bytes;
-
-Image image_of(std::uint32_t w, std::uint32_t h, PixelFormat format, Bytes data) {
-  Image out;
-  out.width = w;
-  out.height = h;
-  out.format = format;
-  out.data = std::move(data);
-  return out;
-}
+using picture_files_test::image_of;
 
 Image rgba_fill(std::uint32_t w, std::uint32_t h, engine::picture::Rgba color) {
   return *engine::picture::filled(w, h, color);

@@ -19,22 +19,6 @@ using engine::picture::PixelFormat;
 using engine::picture::to_rgba8;
 using namespace picture_files_test;
 
-template <class T>
-std::vector<T> samples_of(const Image& image) {
-  std::vector<T> out(image.data.size() / sizeof(T));
-  std::memcpy(out.data(), image.data.data(), image.data.size());
-  return out;
-}
-
-Image image_of(std::uint32_t w, std::uint32_t h, PixelFormat format, Bytes data) {
-  Image out;
-  out.width = w;
-  out.height = h;
-  out.format = format;
-  out.data = std::move(data);
-  return out;
-}
-
 struct DecodeCase {
   const char* name;
   Bytes file;

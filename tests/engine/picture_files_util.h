@@ -19,7 +19,10 @@
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
+
+#include "engine/picture_codec.h"
 
 namespace picture_files_test {
 
@@ -205,6 +208,25 @@ inline Bytes bmp_file(std::uint32_t w, std::uint32_t h, const Bytes& rgb) {
     for (std::uint32_t pad = w * 3; pad < stride; ++pad) b.push_back(0);
   }
   return b;
+}
+
+// A picture of the size and format holding the samples.
+inline engine::picture::Image image_of(std::uint32_t w, std::uint32_t h, engine::picture::PixelFormat format,
+                                       Bytes data) {
+  engine::picture::Image out;
+  out.width = w;
+  out.height = h;
+  out.format = format;
+  out.data = std::move(data);
+  return out;
+}
+
+// The picture's samples read as T (its sample type).
+template <class T>
+std::vector<T> samples_of(const engine::picture::Image& image) {
+  std::vector<T> out(image.data.size() / sizeof(T));
+  std::memcpy(out.data(), image.data.data(), image.data.size());
+  return out;
 }
 
 // Samples of a 16-bit or float picture as bytes in the machine's order.

@@ -18,23 +18,9 @@ using engine::picture::Image;
 using engine::picture::PixelFormat;
 using namespace engine::picture;
 using picture_files_test::Bytes;
+using picture_files_test::image_of;
 using picture_files_test::raw_of;
-
-Image image_of(std::uint32_t w, std::uint32_t h, PixelFormat format, Bytes data) {
-  Image out;
-  out.width = w;
-  out.height = h;
-  out.format = format;
-  out.data = std::move(data);
-  return out;
-}
-
-template <class T>
-std::vector<T> samples_of(const Image& image) {
-  std::vector<T> out(image.data.size() / sizeof(T));
-  std::memcpy(out.data(), image.data.data(), image.data.size());
-  return out;
-}
+using picture_files_test::samples_of;
 
 // Equal pictures; floating samples within a rounding step.
 void expect_same(const Image& got, const Image& want, const char* what) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "doc_fixture.h"
+#include "layout_services_fixture.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
 #include "layout/engine_adapter.h"
@@ -19,24 +20,7 @@ namespace session = engine::session;
 using base::Json;
 using doc::InlineObject;
 
-class Grouping : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = engine::io::codecs();
-    engine::io::Codecs with_frames = *saved_;
-    with_frames.find_object = &layout::object_placement;
-    with_frames.page_size = &layout::page_size;
-    with_frames.page_anchor = &layout::page_anchor;
-    engine::io::install_codecs(std::move(with_frames));
-    session::install_layout_engine(layout::make_layout_engine());
-  }
-  void TearDown() override {
-    session::install_layout_engine(nullptr);
-    engine::io::install_codecs(*saved_);
-  }
-
-  std::shared_ptr<const engine::io::Codecs> saved_;
-};
+class Grouping : public WithLayoutServices {};
 
 // A rectangle of w × h floating at the page point (x, y).
 InlineObject floating_shape(float x, float y, float w, float h, float rot = 0, doc::Wrap wrap = doc::Wrap::Square) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "doc_fixture.h"
+#include "layout_services_fixture.h"
 #include "engine/cmd/draw.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
@@ -19,25 +20,7 @@ namespace session = engine::session;
 using base::Json;
 using doc::InlineObject;
 
-class Ink : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = engine::io::codecs();
-    engine::io::Codecs with_frames = *saved_;
-    with_frames.find_object = &layout::object_placement;
-    with_frames.page_size = &layout::page_size;
-    with_frames.page_anchor = &layout::page_anchor;
-    with_frames.page_object_frames = &layout::page_object_frames;
-    engine::io::install_codecs(std::move(with_frames));
-    session::install_layout_engine(layout::make_layout_engine());
-  }
-  void TearDown() override {
-    session::install_layout_engine(nullptr);
-    engine::io::install_codecs(*saved_);
-  }
-
-  std::shared_ptr<const engine::io::Codecs> saved_;
-};
+class Ink : public WithLayoutServices {};
 
 // A page of text lines, or more pages.
 session::Session with_lines(int count = 20) {
@@ -70,9 +53,9 @@ TEST_F(Ink, OnePointPenStrokeAndErasingIt) {
   const std::vector<engine::cmd::draw::InkStroke> strokes =
       engine::cmd::draw::page_ink_strokes(s, *s.layout(), 0);
   ASSERT_EQ(strokes.size(), 1u);
-  EXPECT_NEAR(strokes[0].x, 99.25, 0.01) << "the stroke lands where it was drawn";
-  EXPECT_NEAR(strokes[0].y, 99.25, 0.01);
-  const InlineObject::Shape& shape = shape_at(s, strokes[0].pos);
+  EXPECT_NEAR(strokes[0].frame.x, 99.25, 0.01) << "the stroke lands where it was drawn";
+  EXPECT_NEAR(strokes[0].frame.y, 99.25, 0.01);
+  const InlineObject::Shape& shape = shape_at(s, strokes[0].frame.pos);
   EXPECT_EQ(shape.kind, doc::ShapeKind::Freeform);
   EXPECT_EQ(shape.freeform->ink, doc::InkTool::Pen);
   EXPECT_EQ(shape.float_.wrap, doc::Wrap::InFrontOfText);
@@ -85,7 +68,7 @@ TEST_F(Ink, OnePointPenStrokeAndErasingIt) {
   ASSERT_TRUE(s.execute("review.hideInk", Json::object()));
   const auto erased = s.execute("draw.erase", Json::parse(R"({"page": 0, "x": 100.5, "y": 100})"));
   ASSERT_TRUE(erased) << erased.error().fmt();
-  EXPECT_EQ(pos_of((*erased)["erased"]), strokes[0].pos);
+  EXPECT_EQ(pos_of((*erased)["erased"]), strokes[0].frame.pos);
   EXPECT_TRUE(engine::cmd::draw::page_ink_strokes(s, *s.layout(), 0).empty());
 }
 

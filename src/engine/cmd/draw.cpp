@@ -181,8 +181,7 @@ std::vector<InkStroke> page_ink_strokes(const Session& s, const layout::Document
     const doc::InlineObject* object = p != nullptr ? p->object_at(static_cast<std::size_t>(frame.pos.off)) : nullptr;
     const auto* shape = object != nullptr ? object->get_if<doc::InlineObject::Shape>() : nullptr;
     if (shape == nullptr || !shape->freeform || !shape->freeform->ink) continue;
-    out.push_back(InkStroke{frame.pos, frame.x, frame.y, frame.w, frame.h, frame.rot, frame.flipH, frame.flipV,
-                            shape->freeform, shape->stroke_width});
+    out.push_back(InkStroke{frame, shape->freeform, shape->stroke_width});
   }
   return out;
 }
@@ -193,12 +192,12 @@ std::optional<doc::Pos> hit_test(Session& s, std::size_t page, float x, float y)
   if (!laid_out) return std::nullopt;
   const std::vector<InkStroke> strokes = page_ink_strokes(s, *laid_out, page);
   for (auto it = strokes.rbegin(); it != strokes.rend(); ++it) {
-    const InkStroke& ink = *it;
+    const io::PageObjectFrame& ink = it->frame;
     const float angle = doc::normalize_rotation(ink.rot) * (std::numbers::pi_v<float> / 180.0F);
     const float sx = ink.flipH ? -1.0F : 1.0F;
     const float sy = ink.flipV ? -1.0F : 1.0F;
     const float tolerance =
-        std::isfinite(ink.stroke_width) ? std::clamp(ink.stroke_width, 0.0F, kMaxPenWidth) / 2 + 3 : 3.5F;
+        std::isfinite(it->stroke_width) ? std::clamp(it->stroke_width, 0.0F, kMaxPenWidth) / 2 + 3 : 3.5F;
     const float cx = ink.x + ink.w / 2;
     const float cy = ink.y + ink.h / 2;
     const float dx = x - cx;
@@ -207,7 +206,7 @@ std::optional<doc::Pos> hit_test(Session& s, std::size_t page, float x, float y)
     const float sn = std::sin(angle);
     const float ux = cx + sx * (c * dx + sn * dy);
     const float uy = cy + sy * (c * dy - sn * dx);
-    const std::optional<float> distance = ink.freeform->distance_to(ink.x, ink.y, ink.w, ink.h, ux, uy);
+    const std::optional<float> distance = it->freeform->distance_to(ink.x, ink.y, ink.w, ink.h, ux, uy);
     if (distance && *distance <= tolerance) return ink.pos;
   }
   return std::nullopt;

@@ -14,6 +14,7 @@
 #include "doc/freeform.h"
 #include "doc/inline_object.h"
 #include "engine/cmd/mod.h"
+#include "engine/io_codecs.h"
 #include "engine/session_layout.h"
 
 namespace engine::cmd::draw {
@@ -41,16 +42,10 @@ Reply hide_ink(Session& s, const base::Json& params);
 // A stroke is a floating freeform shape whose freeform carries its ink tool, anchored in a
 // body paragraph of the page it was drawn on.
 
-// One ink stroke as laid out on a page.
+// One ink stroke as laid out on a page: its frame (position, box, turn and flips), its
+// freeform and its pen width.
 struct InkStroke {
-  doc::Pos pos;
-  float x = 0;  // unrotated box, page points
-  float y = 0;
-  float w = 0;
-  float h = 0;
-  float rot = 0;
-  bool flipH = false;
-  bool flipV = false;
+  io::PageObjectFrame frame;
   doc::Shared<doc::Freeform> freeform;
   float stroke_width = 0;
 };
