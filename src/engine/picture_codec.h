@@ -65,6 +65,19 @@ base::Result<Image> blank_image(std::uint32_t width, std::uint32_t height, Pixel
 // 512 MiB", "damaged PNG data", ...).
 base::Result<Image> decode(std::span<const std::uint8_t> bytes);
 
+// Whether JPEG data may be embedded in a page description as it is: Keep for grey or YCbCr
+// and RGB data of 8-bit precision, Huffman-coded, that decodes without the decoder having to
+// patch anything up (checked by decoding at an eighth of the size); Convert for other colour
+// spaces and patched data, which are decoded to pixels instead; Refused for data that is not
+// JPEG, does not decode, or is larger than the decoding limit allows.
+struct JpegCheck {
+  enum class Kind : std::uint8_t { Keep, Convert, Refused };
+  Kind kind = Kind::Refused;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+JpegCheck check_jpeg(std::span<const std::uint8_t> bytes);
+
 // The picture as 8-bit RGBA: grey is spread over R, G and B, missing alpha is 255, 16-bit
 // samples are rounded to the nearest 8-bit value, floating samples clamped to 0..1 first.
 // An 8-bit RGBA picture is returned as it is.

@@ -132,6 +132,7 @@ struct JpegErrors {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  bool warned = false;
 };
 
 [[noreturn]] void jpeg_fail(j_common_ptr info) {
@@ -230,6 +231,66 @@ bool decode_jpeg_into(JpegRead& read) {
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return true;
+}
+
+// Warnings (level -1) mark data the decoder had to patch up.
+void jpeg_note(j_common_ptr info, int level) {
+  if (level < 0) reinterpret_cast<JpegErrors*>(info->err)->warned = true;
+}
+
+struct JpegInspection {
+  Bytes bytes;
+  JpegCheck result;
+  std::vector<std::uint8_t> row;
+};
+
+void inspect_jpeg_into(JpegInspection& read) {
+  jpeg_decompress_struct info;
+  JpegErrors errors;
+  jpeg_progress_mgr progress;
+  errors.message[0] = '\0';
+  info.err = jpeg_std_error(&errors.mgr);
+  errors.mgr.error_exit = jpeg_fail;
+  errors.mgr.emit_message = jpeg_note;
+  errors.mgr.output_message = jpeg_quiet_output;
+  read.result = JpegCheck{};
+  if (setjmp(errors.jump)) {
+    read.result.kind = JpegCheck::Kind::Refused;
+    jpeg_destroy_decompress(&info);
+    return;
+  }
+  jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = static_cast<long>(kMaxDecodeBytes);
+  progress.progress_monitor = jpeg_check_progress;
+  info.progress = &progress;
+  jpeg_mem_src(&info, read.bytes.data(), static_cast<unsigned long>(read.bytes.size()));
+  const bool header_read = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+  if (!header_read || !fits_decode_limit(info.image_width, info.image_height, PixelFormat::Rgba8)) {
+    jpeg_destroy_decompress(&info);
+    return;
+  }
+  read.result.width = info.image_width;
+  read.result.height = info.image_height;
+  const bool grey = info.jpeg_color_space == JCS_GRAYSCALE && info.num_components == 1;
+  const bool colour =
+      (info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB) && info.num_components == 3;
+  if ((!grey && !colour) || info.data_precision != 8 || info.arith_code) {
+    read.result.kind = JpegCheck::Kind::Convert;
+    jpeg_destroy_decompress(&info);
+    return;
+  }
+  info.scale_num = 1;
+  info.scale_denom = 8;
+  info.out_color_space = JCS_GRAYSCALE;
+  jpeg_start_decompress(&info);
+  read.row.resize(std::size_t{info.output_width} * static_cast<std::size_t>(info.output_components));
+  JSAMPROW target = read.row.data();
+  while (info.output_scanline < info.output_height) {
+    if (jpeg_read_scanlines(&info, &target, 1) != 1) break;
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  read.result.kind = errors.warned ? JpegCheck::Kind::Convert : JpegCheck::Kind::Keep;
 }
 
 base::Result<Image> decode_jpeg(Bytes bytes) {
@@ -580,6 +641,18 @@ bool looks_like_tiff(Bytes bytes) {
 }
 
 }  // namespace
+
+JpegCheck check_jpeg(std::span<const std::uint8_t> bytes) {
+  if (sniff_format(bytes) != Format::Jpeg) return {};
+  try {
+    JpegInspection read;
+    read.bytes = bytes;
+    inspect_jpeg_into(read);
+    return read.result;
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
 
 base::Result<Image> decode(std::span<const std::uint8_t> bytes) {
   try {

@@ -212,4 +212,24 @@ TEST(PictureCodec, EncoderRefusesAnEmptyPicture) {
   EXPECT_FALSE(encode_png(Image{}));
 }
 
+TEST(PictureCodec, JpegCheckKeepsCleanGreyAndColourData) {
+  using engine::picture::check_jpeg;
+  using Kind = engine::picture::JpegCheck::Kind;
+  const Bytes grey = jpeg_file(40, 30, 1, Bytes(1200, 77));
+  const auto kept = check_jpeg(grey);
+  EXPECT_EQ(kept.kind, Kind::Keep);
+  EXPECT_EQ(kept.width, 40u);
+  EXPECT_EQ(kept.height, 30u);
+  EXPECT_EQ(check_jpeg(jpeg_file(8, 8, 3, Bytes(192, 99))).kind, Kind::Keep);
+  // Its end cut off: the decoder patches the missing data up, so the pixels are decoded
+  // instead; cut inside its tables it does not decode at all.
+  Bytes cut = grey;
+  cut.resize(cut.size() - 6);
+  EXPECT_EQ(check_jpeg(cut).kind, Kind::Convert);
+  cut.resize(cut.size() / 4);
+  EXPECT_EQ(check_jpeg(cut).kind, Kind::Refused);
+  EXPECT_EQ(check_jpeg(Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 2}).kind, Kind::Refused);
+  EXPECT_EQ(check_jpeg(png_file(1, 1, PNG_COLOR_TYPE_GRAY, 8, {1})).kind, Kind::Refused);
+}
+
 }  // namespace
