@@ -188,4 +188,23 @@ TEST_F(Grouping, AnyOtherEditEndsTheSelectionThatUngroupingLeaves) {
   EXPECT_EQ(error_of(s, "arrange.group"), "arrange.group: select two or more pictures or shapes first (Shift+click)");
 }
 
+TEST_F(Grouping, AnInlineGroupIsUngroupedWhereItStands) {
+  doc::obj::Group inline_group;
+  inline_group.w = inline_group.ch_w = 100;
+  inline_group.h = inline_group.ch_h = 40;
+  inline_group.children.push_back(doc::GroupChild{0, 0, floating_shape(0, 0, 40, 40, 0, doc::Wrap::Inline)});
+  inline_group.children.push_back(doc::GroupChild{60, 10, floating_shape(0, 0, 40, 30, 0, doc::Wrap::Inline)});
+  session::Session s = with_objects({InlineObject(inline_group)});
+  const auto reply = s.execute("arrange.ungroup", Json::object());
+  ASSERT_TRUE(reply) << reply.error().fmt();
+  ASSERT_EQ(s.added_objects.size(), 1u);
+  const auto first = layout::object_placement(*s.layout(), s.selection.anchor, 0);
+  const auto second = layout::object_placement(*s.layout(), s.added_objects[0], 0);
+  ASSERT_TRUE(first && second);
+  EXPECT_NEAR(second->x - first->x, 60, 0.01);
+  EXPECT_NEAR(second->y - first->y, 10, 0.01);
+  EXPECT_NE(s.doc.para_at(s.selection.anchor.story, s.selection.anchor.path)->object_at(s.selection.anchor.off)->placement()->wrap,
+            doc::Wrap::Inline);
+}
+
 }  // namespace
