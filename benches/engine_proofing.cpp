@@ -1,10 +1,10 @@
 // The proofing commands and "select.similar" on the generated document of 1,000 pages:
 // listing the issues (the list stops at 500), the spelling pass from the last paragraph
-// wrapping to the first, the same pass through a document whose sentences raise no issue (a
+// wrapping to the first, the same pass through as many paragraphs that raise no issue (a
 // walk over every paragraph), and selecting the runs formatted like the caret's.
 #include <benchmark/benchmark.h>
 
-#include <cctype>
+#include <string>
 #include <string_view>
 
 #include "base/json.h"
@@ -23,12 +23,16 @@ doc::Pos end_of_last_paragraph(const doc::Document& d) {
   return doc::Pos{doc::StoryRef::body(), paths.back(), p->text.size()};
 }
 
-// The generated document with every paragraph's first letter in upper case, so that no
-// sentence start is marked.
-doc::Document capitalised(doc::Document d) {
-  for (std::size_t i = 0; i < d.body.size(); ++i) {
-    doc::Paragraph* p = d.body.make_mut(i).para();
-    if (p != nullptr && !p->text.empty()) p->text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(p->text[0])));
+// As many paragraphs as the generated document has, each of seven clean sentences (about
+// 560 bytes), so that the spelling pass walks every paragraph and finds nothing.
+doc::Document without_issues(std::size_t paragraphs) {
+  std::string text;
+  for (int i = 0; i < 7; ++i) text += "The engine breaks paragraphs into lines and pages while shaping every run. ";
+  text.pop_back();
+  doc::Document d = doc::Document::create();
+  d.body.clear();
+  for (std::size_t i = 0; i < paragraphs; ++i) {
+    d.body.push_back(doc::share_block(doc::Paragraph::from_text(text, bench_documents::body_font())));
   }
   return d;
 }
@@ -42,10 +46,13 @@ void run_command(benchmark::State& state, engine::session::Session& s, std::stri
       state.SkipWithError(r.error().fmt().c_str());
       break;
     }
-    answered = r->is_array() ? r->size() : r->contains("runs") ? (*r)["runs"].get<std::size_t>() : 1;
+    answered = r->is_array()          ? r->size()
+               : r->contains("runs") ? (*r)["runs"].get<std::size_t>()
+               : r->contains("done") ? 0
+                                     : 1;
     benchmark::DoNotOptimize(answered);
   }
-  state.counters["answered"] = static_cast<double>(answered);
+  state.counters["answered"] = static_cast<double>(answered);  // issues, runs, or 0 when the pass is complete
   state.counters["paragraphs"] = static_cast<double>(s.doc.para_paths(doc::StoryRef::body()).size());
 }
 
@@ -62,7 +69,8 @@ void BM_SpellingFromLastPageWraps(benchmark::State& state) {
 BENCHMARK(BM_SpellingFromLastPageWraps)->Unit(benchmark::kMillisecond);
 
 void BM_SpellingThroughADocumentWithoutIssues(benchmark::State& state) {
-  engine::session::Session s(capitalised(bench_documents::make_document(kPages)));
+  const std::size_t paragraphs = bench_documents::make_document(kPages).para_paths(doc::StoryRef::body()).size();
+  engine::session::Session s(without_issues(paragraphs));
   run_command(state, s, "review.spelling", end_of_last_paragraph(s.doc));
 }
 BENCHMARK(BM_SpellingThroughADocumentWithoutIssues)->Unit(benchmark::kMillisecond);
