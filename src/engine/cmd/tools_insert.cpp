@@ -35,16 +35,8 @@ std::size_t caret_section_block(const Session& s) {
 
 // A count parameter: a non-negative number's integer part, at most 100000; anything else 1.
 std::uint32_t count_param(const base::Json& params, std::string_view key) {
-  const base::Json* v = param(params, key);
-  if (v == nullptr || !v->is_number()) return 1;
-  if (v->is_number_unsigned()) return static_cast<std::uint32_t>(std::min<std::uint64_t>(v->get<std::uint64_t>(), kMaxCount));
-  if (v->is_number_integer()) {
-    const std::int64_t n = v->get<std::int64_t>();
-    return n < 0 ? 1 : static_cast<std::uint32_t>(std::min<std::int64_t>(n, kMaxCount));
-  }
-  const double d = v->get<double>();
-  if (!std::isfinite(d) || d < 0) return 1;
-  return static_cast<std::uint32_t>(std::min<double>(std::trunc(d), kMaxCount));
+  const std::optional<std::uint64_t> count = optional_count(params, key);
+  return count ? static_cast<std::uint32_t>(std::min(*count, kMaxCount)) : 1;
 }
 
 // The number under `key` when it is finite; none otherwise.
@@ -229,7 +221,7 @@ Reply header_footer_position(Session& s, const base::Json& params) {
   if (const std::optional<double> footer = finite_param(params, "footer")) {
     section.footer = static_cast<float>(std::clamp<double>(*footer, 0, kMaxHeaderDistance));
   }
-  return base::Json{{"footer", section.footer}, {"header", section.header}};
+  return base::Json{{"footer", base::json_f32(section.footer)}, {"header", base::json_f32(section.header)}};
 }
 
 // ---- Table extras ----
