@@ -11,6 +11,7 @@
 #include "doc/document.h"
 #include "engine/cmd/review.h"
 #include "engine/session.h"
+#include "proof/dict.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
 
@@ -162,6 +163,19 @@ TEST(ProofingIssues, GrammarIssuesCarryTheirOwnSuggestions) {
   for (const std::string& each : found[0].suggestions) own.push_back(each);
   EXPECT_EQ(listed[0]["suggestions"], own);
   EXPECT_FALSE(own.empty());
+}
+
+TEST(ProofingIssues, SpellingSuggestionsAreTheFirstSix) {
+  // The word has more than six candidates in the dictionary, whatever they are.
+  ASSERT_GT(proof::dict::suggest("teh", 50).size(), 6u);
+  Session s(doc_of({"I saw teh."}));
+  const Json listed = run_ok(s, "review.issues", Json::object());
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]["text"], "teh");
+  Json first_six = Json::array();
+  for (const std::string& each : proof::dict::suggest("teh", 6)) first_six.push_back(each);
+  EXPECT_EQ(first_six.size(), 6u);
+  EXPECT_EQ(listed[0]["suggestions"], first_six);
 }
 
 TEST(ProofingIssues, SuggestionsAtAPositionOrTheFocus) {

@@ -362,13 +362,23 @@ TEST(ListExtras, DefineBulletAndNumber) {
     EXPECT_EQ(level.text, "%1.");
     EXPECT_EQ(level.start, 4u);
   }
-  run_ok(s, "para.defineNumber", Json{{"format", "upperRoman"}, {"text", "(%1)"}});
-  const doc::Paragraph* q = s.doc.body[0]->para();
-  const doc::Level& level =
-      s.doc.numbering.abstract_num(s.doc.numbering.num(q->props.numbering->num)->abstractId)->levels[0];
-  EXPECT_EQ(level.format, doc::NumFormat::UpperRoman);
-  EXPECT_EQ(level.text, "(%1)");
-  EXPECT_EQ(level.start, 1u);
+  struct Case {
+    Json start;
+    std::uint32_t want;
+  };
+  for (const Case& c : {Case{Json(), 1}, Case{Json(250000), 100000}, Case{Json("7"), 1}, Case{Json(-2), 1},
+                        Case{Json(0), 0}, Case{Json(3.7), 3}}) {
+    SCOPED_TRACE(c.start.dump());
+    Json params{{"format", "upperRoman"}, {"text", "(%1)"}};
+    if (!c.start.is_null()) params["start"] = c.start;
+    run_ok(s, "para.defineNumber", params);
+    const doc::Paragraph* q = s.doc.body[0]->para();
+    const doc::Level& level =
+        s.doc.numbering.abstract_num(s.doc.numbering.num(q->props.numbering->num)->abstractId)->levels[0];
+    EXPECT_EQ(level.format, doc::NumFormat::UpperRoman);
+    EXPECT_EQ(level.text, "(%1)");
+    EXPECT_EQ(level.start, c.want);
+  }
 }
 
 // ---- Review, selection, design and view extras ----
