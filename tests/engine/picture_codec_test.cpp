@@ -141,6 +141,11 @@ TEST(PictureCodec, RefusesDamagedAndOversizedPictures) {
       // 20,000 × 20,000 RGBA at 16 bits would take 3.2 GB: refused from the header.
       {"huge png", png_header(20000, 20000, 16, PNG_COLOR_TYPE_RGBA), "the picture needs more than 512 MiB"},
       {"cut png", cut, "damaged PNG data: "},
+      // A one-pixel frame on a 65,535 × 65,535 screen: refused before the screen is made.
+      {"huge gif screen",
+       {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, ',', 0, 0, 0, 0, 1,
+        0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, ';'},
+       "the picture needs more than 512 MiB"},
       {"png header only", png_header(2, 2, 8, PNG_COLOR_TYPE_RGB), "damaged PNG data: "},
       {"jpeg start only", {0xFF, 0xD8, 0xFF, 0xE0, 0, 2}, "damaged JPEG data: "},
       {"gif signature only", {'G', 'I', 'F', '8', '9', 'a'}, "damaged GIF data: "},
