@@ -66,31 +66,43 @@ std::vector<Cluster> ClusterList::slice(std::size_t first, std::size_t last) con
   return out;
 }
 
-std::pair<std::uint32_t, std::uint32_t> ClusterList::wide_ends(std::size_t i) const {
+void ClusterList::wide_values(std::size_t i, Cluster& c) const {
   const auto it = std::lower_bound(wide_.begin(), wide_.end(), i,
-                                   [](const WideEnds& w, std::size_t k) { return w.cluster < k; });
-  if (it == wide_.end() || it->cluster != i) return {packed_[i].start, packed_[i].glyph_start};
-  return {it->end, it->glyph_end};
+                                   [](const WideCluster& w, std::size_t k) { return w.cluster < k; });
+  if (it == wide_.end() || it->cluster != i) return;
+  c.style = it->style;
+  c.start = it->start;
+  c.end = it->end;
+  c.glyph_start = it->glyph_start;
+  c.glyph_end = it->glyph_end;
 }
 
 void ClusterList::set(std::size_t i, const Cluster& c) {
-  const bool narrow = encode(c, packed_[i]);
+  std::uint8_t glyph_start = 0;
+  const bool narrow = encode(c, bases_[i / kBlock], packed_[i], glyph_start);
+  glyph_starts_[i] = glyph_start;
   const auto it = std::lower_bound(wide_.begin(), wide_.end(), i,
-                                   [](const WideEnds& w, std::size_t k) { return w.cluster < k; });
+                                   [](const WideCluster& w, std::size_t k) { return w.cluster < k; });
   const bool listed = it != wide_.end() && it->cluster == i;
   if (narrow) {
     if (listed) wide_.erase(it);
   } else if (listed) {
-    it->end = c.end;
-    it->glyph_end = c.glyph_end;
+    *it = wide_of(i, c);
   } else {
-    wide_.insert(it, WideEnds{i, c.end, c.glyph_end});
+    wide_.insert(it, wide_of(i, c));
   }
 }
 
 void ClusterList::resize(std::size_t n) {
-  packed_.resize(n);
-  while (!wide_.empty() && wide_.back().cluster >= n) wide_.pop_back();
+  if (n <= packed_.size()) {
+    packed_.resize(n);
+    glyph_starts_.resize(n);
+    bases_.resize((n + kBlock - 1) / kBlock);
+    while (!wide_.empty() && wide_.back().cluster >= n) wide_.pop_back();
+    return;
+  }
+  reserve(n);
+  while (packed_.size() < n) push_back(Cluster{});
 }
 
 }  // namespace layout

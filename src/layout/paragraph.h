@@ -129,9 +129,12 @@ struct Cluster {
 };
 static_assert(sizeof(Cluster) == 24);
 
-// The clusters of a paragraph, sixteen bytes each: a cluster's byte length and glyph count are
-// stored in a byte and three bits, and the few clusters past either (long substituted text,
-// many glyphs) keep their ends in a side table. Reads give whole Cluster values.
+// The clusters of a paragraph, nine bytes and a quarter each. A record holds the advance,
+// the kind and flags, the byte length, the run style and the start as a byte past the start
+// of its block of 32 clusters; a byte beside it holds the first glyph past the block's first
+// glyph. Clusters that fall outside these fields (long substituted text, many glyphs, a style
+// past 254, text that runs backwards or far from the block's start) keep their values in a
+// side table. Reads give whole Cluster values.
 class ClusterList {
  public:
   class Iterator {
@@ -167,17 +170,16 @@ class ClusterList {
     c.kind = static_cast<ClusterKind>(p.kind);
     c.line_flag = p.line_flag;
     c.lone_stop_or_comma = p.lone_stop_or_comma;
-    c.style = p.style;
-    c.start = p.start;
     c.advance = p.advance;
-    c.glyph_start = p.glyph_start;
-    if (p.length != kWideLength && p.glyphs != kWideGlyphs) {
-      c.end = p.start + p.length;
-      c.glyph_end = p.glyph_start + p.glyphs;
+    if (p.length != kWide) {
+      const Base& base = bases_[i / kBlock];
+      c.style = p.style;
+      c.start = base.start + p.start;
+      c.end = c.start + p.length;
+      c.glyph_start = base.glyph_start + glyph_starts_[i];
+      c.glyph_end = c.glyph_start + p.glyphs;
     } else {
-      const auto [end, glyph_end] = wide_ends(i);
-      c.end = end;
-      c.glyph_end = glyph_end;
+      wide_values(i, c);
     }
     return c;
   }
@@ -192,54 +194,84 @@ class ClusterList {
   void set_advance(std::size_t i, float advance) { packed_[i].advance = advance; }
   void set_line_flag(std::size_t i) { packed_[i].line_flag = 1; }
   void push_back(const Cluster& c) {
+    const std::size_t i = packed_.size();
+    if (i % kBlock == 0) bases_.push_back(Base{c.start, c.glyph_start});
     Packed p;
-    if (!encode(c, p)) wide_.push_back(WideEnds{packed_.size(), c.end, c.glyph_end});
+    std::uint8_t glyph_start = 0;
+    if (!encode(c, bases_.back(), p, glyph_start)) wide_.push_back(wide_of(i, c));
     packed_.push_back(p);
+    glyph_starts_.push_back(glyph_start);
   }
   // New entries are empty text clusters.
   void resize(std::size_t n);
-  void reserve(std::size_t n) { packed_.reserve(n); }
+  void reserve(std::size_t n) {
+    packed_.reserve(n);
+    glyph_starts_.reserve(n);
+    bases_.reserve((n + kBlock - 1) / kBlock);
+  }
 
  private:
-  static constexpr std::uint8_t kWideLength = 0xFF;
-  static constexpr std::uint8_t kWideGlyphs = 7;
+  static constexpr std::size_t kBlock = 32;
+  static constexpr std::uint8_t kWide = 0xFF;  // a length that sends the cluster to the side table
   struct Packed {
+    float advance = 0;
     std::uint8_t kind : 3 = 0;
     std::uint8_t line_flag : 1 = 0;
     std::uint8_t lone_stop_or_comma : 1 = 0;
     std::uint8_t glyphs : 3 = 0;
     std::uint8_t length = 0;
-    std::uint16_t style = 0;
+    std::uint8_t style = 0;
+    std::uint8_t start = 0;  // past the block's start
+  };
+  static_assert(sizeof(Packed) == 8);
+  // The start and first glyph of a block's first cluster as it was added.
+  struct Base {
     std::uint32_t start = 0;
-    float advance = 0;
     std::uint32_t glyph_start = 0;
   };
-  static_assert(sizeof(Packed) == 16);
-  struct WideEnds {
+  struct WideCluster {
     std::uint64_t cluster = 0;
+    std::uint32_t start = 0;
     std::uint32_t end = 0;
+    std::uint32_t glyph_start = 0;
     std::uint32_t glyph_end = 0;
+    std::uint16_t style = 0;
   };
-  std::pair<std::uint32_t, std::uint32_t> wide_ends(std::size_t i) const;
-  // The record of the cluster; false when its ends go in the side table (which also keeps
-  // ends before starts, never made by layout, as given).
-  static bool encode(const Cluster& c, Packed& p) {
+  static WideCluster wide_of(std::size_t i, const Cluster& c) {
+    return WideCluster{i, c.start, c.end, c.glyph_start, c.glyph_end, c.style};
+  }
+  void wide_values(std::size_t i, Cluster& c) const;
+  // The record of the cluster in its block; false when its values go in the side table
+  // (which also keeps ends before starts, never made by layout, as given).
+  static bool encode(const Cluster& c, const Base& base, Packed& p, std::uint8_t& glyph_start) {
     p.kind = static_cast<std::uint8_t>(c.kind);
     p.line_flag = c.line_flag;
     p.lone_stop_or_comma = c.lone_stop_or_comma;
-    p.style = c.style;
-    p.start = c.start;
     p.advance = c.advance;
-    p.glyph_start = c.glyph_start;
-    const bool narrow = c.end >= c.start && c.end - c.start < kWideLength && c.glyph_end >= c.glyph_start &&
-                        c.glyph_end - c.glyph_start < kWideGlyphs;
-    p.length = narrow ? static_cast<std::uint8_t>(c.end - c.start) : kWideLength;
-    p.glyphs = narrow ? static_cast<std::uint8_t>(c.glyph_end - c.glyph_start) : kWideGlyphs;
-    return narrow;
+    const bool narrow = c.end >= c.start && c.end - c.start < kWide && c.glyph_end >= c.glyph_start &&
+                        c.glyph_end - c.glyph_start < 8 && c.style < 0x100 && c.start >= base.start &&
+                        c.start - base.start < 0x100 && c.glyph_start >= base.glyph_start &&
+                        c.glyph_start - base.glyph_start < 0x100;
+    if (!narrow) {
+      p.length = kWide;
+      p.glyphs = 0;
+      p.style = 0;
+      p.start = 0;
+      glyph_start = 0;
+      return false;
+    }
+    p.length = static_cast<std::uint8_t>(c.end - c.start);
+    p.glyphs = static_cast<std::uint8_t>(c.glyph_end - c.glyph_start);
+    p.style = static_cast<std::uint8_t>(c.style);
+    p.start = static_cast<std::uint8_t>(c.start - base.start);
+    glyph_start = static_cast<std::uint8_t>(c.glyph_start - base.glyph_start);
+    return true;
   }
 
   std::vector<Packed> packed_;
-  std::vector<WideEnds> wide_;  // ascending by cluster
+  std::vector<std::uint8_t> glyph_starts_;  // past the block's first glyph
+  std::vector<Base> bases_;                 // one per block of kBlock clusters
+  std::vector<WideCluster> wide_;           // ascending by cluster
 };
 
 // What a cluster of kind Object has besides: its object and, for inline objects and

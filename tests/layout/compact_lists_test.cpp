@@ -142,6 +142,40 @@ TEST(ClusterList, RewritesAndShrinksKeepTheEndsRight) {
   EXPECT_TRUE(same(list[6], Cluster{}));
 }
 
+// Clusters over several blocks: ordinary text, text that runs backwards (right-to-left
+// shaping), a jump far past the block's start, a style past one byte and a block whose first
+// cluster is rewritten after the rest were added all come back as stored.
+TEST(ClusterList, BlocksKeepStartsRelativeToTheirFirstCluster) {
+  std::vector<Cluster> want;
+  std::uint32_t at = 5, glyph = 3;
+  for (std::uint32_t k = 0; k < 150; ++k) {
+    const std::uint32_t length = 1 + k % 4, glyphs = k % 3;
+    want.push_back(cluster(ClusterKind::Text, at, at + length, glyph, glyph + glyphs, 0.25f * k));
+    want.back().style = static_cast<std::uint16_t>(k % 5);
+    at += length;
+    glyph += glyphs;
+  }
+  for (std::uint32_t k = 40; k < 64; ++k) {  // backwards inside a block
+    want[k].start = 1000 - 3 * k;
+    want[k].end = want[k].start + 2;
+  }
+  want[70].start = want[70].end = 70'000;  // far past the block's start
+  want[71].style = 300;
+  want[72].glyph_start = want[72].glyph_end = 900;
+  ClusterList list;
+  for (const Cluster& c : want) list.push_back(c);
+  want[96] = cluster(ClusterKind::Space, 9, 10, 1, 2, 1.0f);  // before its block's base
+  list.set(96, want[96]);
+  want[64].style = 2;  // back into the packed form
+  list.set(64, want[64]);
+  ASSERT_EQ(list.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(same(list[i], want[i])) << "cluster " << i;
+
+  list.resize(65);
+  list.push_back(want[65]);
+  for (std::size_t i = 0; i < 66; ++i) EXPECT_TRUE(same(list[i], want[i])) << "after the shrink, cluster " << i;
+}
+
 std::shared_ptr<doc::EffectiveCharFormat> sans() {
   auto f = std::make_shared<doc::EffectiveCharFormat>();
   f->font = f->fontCs = layout_test::kSans;
