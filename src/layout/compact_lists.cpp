@@ -5,7 +5,7 @@
 
 namespace layout {
 
-bool GlyphList::encode(const ShapedGlyph& g, Entry& out) {
+bool GlyphList::encode(const ShapedGlyph& g, std::uint16_t& out) {
   if (g.glyph > 0xFFFF) return false;
   const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(g.x)} << 32 | std::bit_cast<std::uint32_t>(g.y);
   std::uint16_t offset = 0;
@@ -20,13 +20,25 @@ bool GlyphList::encode(const ShapedGlyph& g, Entry& out) {
       return false;
     }
   }
-  out = {static_cast<std::uint16_t>(g.glyph), offset};
+  out = offset;
   return true;
+}
+
+void GlyphList::add_offsets() {
+  if (!offset_of_.empty() || ids_.empty()) return;
+  offset_of_.reserve(ids_.capacity());
+  offset_of_.resize(ids_.size(), 0);
 }
 
 void GlyphList::set(std::size_t i, const ShapedGlyph& g) {
   if (!wide_) {
-    if (encode(g, entries_[i])) return;
+    std::uint16_t offset = 0;
+    if (encode(g, offset)) {
+      ids_[i] = static_cast<std::uint16_t>(g.glyph);
+      if (offset != 0) add_offsets();
+      if (!offset_of_.empty()) offset_of_[i] = offset;
+      return;
+    }
     widen();
   }
   full_[i] = g;
@@ -34,9 +46,11 @@ void GlyphList::set(std::size_t i, const ShapedGlyph& g) {
 
 void GlyphList::push_back_slow(const ShapedGlyph& g) {
   if (!wide_) {
-    Entry e;
-    if (encode(g, e)) {
-      entries_.push_back(e);
+    std::uint16_t offset = 0;
+    if (encode(g, offset)) {
+      if (offset != 0) add_offsets();
+      ids_.push_back(static_cast<std::uint16_t>(g.glyph));
+      if (!offset_of_.empty() || offset != 0) offset_of_.push_back(offset);
       return;
     }
     widen();
@@ -45,10 +59,11 @@ void GlyphList::push_back_slow(const ShapedGlyph& g) {
 }
 
 void GlyphList::widen() {
-  full_.reserve(entries_.capacity());
-  for (std::size_t i = 0; i < entries_.size(); ++i) full_.push_back((*this)[i]);
+  full_.reserve(ids_.capacity());
+  for (std::size_t i = 0; i < ids_.size(); ++i) full_.push_back((*this)[i]);
   wide_ = true;
-  entries_ = {};
+  ids_ = {};
+  offset_of_ = {};
   offsets_ = {};
   offset_index_ = {};
 }

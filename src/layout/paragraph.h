@@ -70,44 +70,52 @@ struct ShapedGlyph {
 };
 
 // The glyphs of a paragraph. A paragraph holds about one glyph per character, so an entry is
-// four bytes: the glyph id and the index of its offset in a table of the distinct offsets of
-// the paragraph (most glyphs have none, and the rest share a few). A glyph id past 16 bits or
-// more distinct offsets than a 16-bit index reaches turn the list into full records.
+// the 16-bit glyph id, and, once any glyph of the paragraph has an offset, a 16-bit index of
+// its offset in a table of the distinct offsets of the paragraph (most glyphs have none, and
+// the rest share a few). A glyph id past 16 bits or more distinct offsets than a 16-bit index
+// reaches turn the list into full records.
 class GlyphList {
  public:
-  std::size_t size() const { return wide_ ? full_.size() : entries_.size(); }
+  std::size_t size() const { return wide_ ? full_.size() : ids_.size(); }
   bool empty() const { return size() == 0; }
   ShapedGlyph operator[](std::size_t i) const {
     if (wide_) return full_[i];
-    const Entry e = entries_[i];
-    const auto& [x, y] = offsets_[e.offset];
-    return {e.glyph, x, y};
+    if (offset_of_.empty()) return {ids_[i], 0.0f, 0.0f};
+    const auto& [x, y] = offsets_[offset_of_[i]];
+    return {ids_[i], x, y};
   }
   void set(std::size_t i, const ShapedGlyph& g);
   void push_back(const ShapedGlyph& g) {
     if (!wide_ && g.glyph <= 0xFFFF && std::bit_cast<std::uint32_t>(g.x) == 0 && std::bit_cast<std::uint32_t>(g.y) == 0) {
-      entries_.push_back({static_cast<std::uint16_t>(g.glyph), 0});
+      ids_.push_back(static_cast<std::uint16_t>(g.glyph));
+      if (!offset_of_.empty()) offset_of_.push_back(0);
     } else {
       push_back_slow(g);
     }
   }
   // New entries are glyph 0 with no offset.
-  void resize(std::size_t n) { wide_ ? full_.resize(n) : entries_.resize(n); }
-  void reserve(std::size_t n) { wide_ ? full_.reserve(n) : entries_.reserve(n); }
+  void resize(std::size_t n) {
+    if (wide_) {
+      full_.resize(n);
+    } else {
+      ids_.resize(n);
+      if (!offset_of_.empty()) offset_of_.resize(n);
+    }
+  }
+  void reserve(std::size_t n) { wide_ ? full_.reserve(n) : ids_.reserve(n); }
   // Drops the lookup that only adding glyphs needs.
   void seal();
 
  private:
-  struct Entry {
-    std::uint16_t glyph = 0;
-    std::uint16_t offset = 0;
-  };
-  // The entry of the glyph; false when it needs a full record.
-  bool encode(const ShapedGlyph& g, Entry& out);
+  // The offset index of the glyph; false when it needs a full record.
+  bool encode(const ShapedGlyph& g, std::uint16_t& offset);
+  // Gives every glyph so far the index of no offset, once one glyph needs another.
+  void add_offsets();
   void push_back_slow(const ShapedGlyph& g);
   void widen();
 
-  std::vector<Entry> entries_;
+  std::vector<std::uint16_t> ids_;
+  std::vector<std::uint16_t> offset_of_;  // empty while no glyph has an offset
   std::vector<std::pair<float, float>> offsets_{{0.0f, 0.0f}};
   std::unordered_map<std::uint64_t, std::uint16_t> offset_index_;  // bits of x and y → index
   std::vector<ShapedGlyph> full_;

@@ -61,6 +61,31 @@ TEST(GlyphList, ValuesComeBackExactly) {
   expect_glyphs(list, want);
 }
 
+// A list of plain glyphs keeps no offset indices until a glyph needs one, whether it is added
+// or written over an earlier glyph; the glyphs before it keep no offset.
+TEST(GlyphList, TheFirstOffsetComesLate) {
+  std::vector<ShapedGlyph> want;
+  GlyphList added, by_set;
+  for (std::uint32_t i = 0; i < 40; ++i) {
+    want.push_back({i + 1, 0, 0});
+    added.push_back(want.back());
+    by_set.push_back(want.back());
+  }
+  want.push_back({99, 0.5f, -1});
+  added.push_back(want.back());
+  want.push_back({100, 0, 0});
+  added.push_back(want.back());
+  expect_glyphs(added, want);
+
+  want.resize(40);
+  want[17] = {77, 0, 2.5f};
+  by_set.set(17, want[17]);
+  expect_glyphs(by_set, want);
+  by_set.resize(45);
+  want.resize(45);
+  expect_glyphs(by_set, want);
+}
+
 // Glyph ids past 16 bits and more distinct offsets than a 16-bit index reaches both switch to
 // full records without losing what came before.
 TEST(GlyphList, WidensForLargeIdsAndManyOffsets) {
