@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "layout/paragraph.h"
@@ -92,32 +93,76 @@ void ClusterList::wide_values(std::size_t i, Cluster& c) const {
   c.glyph_end = it->glyph_end;
 }
 
-void ClusterList::set(std::size_t i, const Cluster& c) {
-  std::uint8_t glyph_start = 0;
-  const bool narrow = encode(c, bases_[i / kBlock], packed_[i], glyph_start);
-  glyph_starts_[i] = glyph_start;
+void ClusterList::make_extra(std::size_t block) {
+  Block& b = blocks_[block];
+  const std::size_t first = block * kBlock;
+  const std::size_t count = std::min(kBlock, size() - first);
+  // The values of the clusters so far, read while the block is still plain. The last one may
+  // be a cluster just added that does not fit the block: its values are written by the caller.
+  std::array<Cluster, kBlock> held;
+  for (std::size_t k = 0; k < count; ++k) held[k] = (*this)[first + k];
+  b.extra = static_cast<std::uint32_t>(extras_.size());
+  extras_.resize(extras_.size() + kBlock);
+  extra_owners_.push_back(static_cast<std::uint32_t>(block));
+  for (std::size_t k = 0; k < count; ++k) store_extra(first + k, held[k]);
+}
+
+void ClusterList::store_extra(std::size_t i, const Cluster& c) {
+  const std::size_t block = i / kBlock;
+  if (blocks_[block].extra == kPlain) {
+    make_extra(block);
+    // make_extra wrote the cluster as the plain block read it; write it as given.
+  }
+  const Block& b = blocks_[block];
+  Extra& e = extras_[b.extra + i % kBlock];
+  meta_[i] = meta_of(c);
+  const bool narrow = c.end >= c.start && c.end - c.start < kWide && c.glyph_end >= c.glyph_start &&
+                      c.glyph_end - c.glyph_start < 8 && c.style < 0x100 && c.start >= b.start &&
+                      c.start - b.start < 0x100 && c.glyph_start >= b.glyph_start &&
+                      c.glyph_start - b.glyph_start < 0x100;
   const auto it = std::lower_bound(wide_.begin(), wide_.end(), i,
                                    [](const WideCluster& w, std::size_t k) { return w.cluster < k; });
   const bool listed = it != wide_.end() && it->cluster == i;
   if (narrow) {
+    e = Extra{static_cast<std::uint8_t>(c.end - c.start), static_cast<std::uint8_t>(c.style),
+              static_cast<std::uint8_t>(c.start - b.start), static_cast<std::uint8_t>(c.glyph_start - b.glyph_start)};
     if (listed) wide_.erase(it);
-  } else if (listed) {
+    return;
+  }
+  e = Extra{kWide, 0, 0, 0};
+  if (listed) {
     *it = wide_of(i, c);
   } else {
     wide_.insert(it, wide_of(i, c));
   }
 }
 
+void ClusterList::set(std::size_t i, const Cluster& c) {
+  advances_[i] = c.advance;
+  const Block& b = blocks_[i / kBlock];
+  if (b.extra == kPlain && fits_plain(b, static_cast<std::uint32_t>(i % kBlock), c)) {
+    meta_[i] = meta_of(c);
+    return;
+  }
+  store_extra(i, c);
+}
+
 void ClusterList::resize(std::size_t n) {
-  if (n <= packed_.size()) {
-    packed_.resize(n);
-    glyph_starts_.resize(n);
-    bases_.resize((n + kBlock - 1) / kBlock);
+  if (n <= size()) {
+    advances_.resize(n);
+    meta_.resize(n);
+    blocks_.resize((n + kBlock - 1) / kBlock);
+    // Extra bytes of dropped blocks at the end go with them; those of a block made to keep
+    // them after later blocks were (never done by layout) stay unused.
+    while (!extra_owners_.empty() && extra_owners_.back() >= blocks_.size()) {
+      extra_owners_.pop_back();
+      extras_.resize(extras_.size() - kBlock);
+    }
     while (!wide_.empty() && wide_.back().cluster >= n) wide_.pop_back();
     return;
   }
   reserve(n);
-  while (packed_.size() < n) push_back(Cluster{});
+  while (size() < n) push_back(Cluster{});
 }
 
 }  // namespace layout

@@ -137,12 +137,14 @@ struct Cluster {
 };
 static_assert(sizeof(Cluster) == 24);
 
-// The clusters of a paragraph, nine bytes and a quarter each. A record holds the advance,
-// the kind and flags, the byte length, the run style and the start as a byte past the start
-// of its block of 32 clusters; a byte beside it holds the first glyph past the block's first
-// glyph. Clusters that fall outside these fields (long substituted text, many glyphs, a style
-// past 254, text that runs backwards or far from the block's start) keep their values in a
-// side table. Reads give whole Cluster values.
+// The clusters of a paragraph, in blocks of 32. Every cluster keeps its advance and a byte of
+// kind, flags and glyph count. A plain block (clusters of one byte length and one glyph each,
+// one after another in one style, as most text is) keeps nothing else: its start, first glyph,
+// length and style give every cluster's values, five bytes and a half a cluster. Any other
+// block keeps four bytes more a cluster: the length, the style and the start and first glyph
+// past the block's own; clusters outside these bytes (long substituted text, many glyphs, a
+// style past 254, text that runs backwards or far from the block's start) keep their values in
+// a side table. Reads give whole Cluster values.
 class ClusterList {
  public:
   class Iterator {
@@ -170,22 +172,32 @@ class ClusterList {
     std::size_t i_ = 0;
   };
 
-  std::size_t size() const { return packed_.size(); }
-  bool empty() const { return packed_.empty(); }
+  std::size_t size() const { return advances_.size(); }
+  bool empty() const { return advances_.empty(); }
   Cluster operator[](std::size_t i) const {
-    const Packed& p = packed_[i];
+    const Meta m = meta_[i];
+    const Block& b = blocks_[i / kBlock];
+    const std::uint32_t j = static_cast<std::uint32_t>(i % kBlock);
     Cluster c;
-    c.kind = static_cast<ClusterKind>(p.kind);
-    c.line_flag = p.line_flag;
-    c.lone_stop_or_comma = p.lone_stop_or_comma;
-    c.advance = p.advance;
-    if (p.length != kWide) {
-      const Base& base = bases_[i / kBlock];
-      c.style = p.style;
-      c.start = base.start + p.start;
-      c.end = c.start + p.length;
-      c.glyph_start = base.glyph_start + glyph_starts_[i];
-      c.glyph_end = c.glyph_start + p.glyphs;
+    c.kind = static_cast<ClusterKind>(m.kind);
+    c.line_flag = m.line_flag;
+    c.lone_stop_or_comma = m.lone_stop_or_comma;
+    c.advance = advances_[i];
+    if (b.extra == kPlain) {
+      c.style = b.style;
+      c.start = b.start + j * b.length;
+      c.end = c.start + b.length;
+      c.glyph_start = b.glyph_start + j;
+      c.glyph_end = c.glyph_start + 1;
+      return c;
+    }
+    const Extra& e = extras_[b.extra + j];
+    if (e.length != kWide) {
+      c.style = e.style;
+      c.start = b.start + e.start;
+      c.end = c.start + e.length;
+      c.glyph_start = b.glyph_start + e.glyph_start;
+      c.glyph_end = c.glyph_start + m.glyphs;
     } else {
       wide_values(i, c);
     }
@@ -199,43 +211,50 @@ class ClusterList {
   std::vector<Cluster> slice(std::size_t first, std::size_t last) const;
 
   void set(std::size_t i, const Cluster& c);
-  void set_advance(std::size_t i, float advance) { packed_[i].advance = advance; }
-  void set_line_flag(std::size_t i) { packed_[i].line_flag = 1; }
+  void set_advance(std::size_t i, float advance) { advances_[i] = advance; }
+  void set_line_flag(std::size_t i) { meta_[i].line_flag = 1; }
   void push_back(const Cluster& c) {
-    const std::size_t i = packed_.size();
-    if (i % kBlock == 0) bases_.push_back(Base{c.start, c.glyph_start});
-    Packed p;
-    std::uint8_t glyph_start = 0;
-    if (!encode(c, bases_.back(), p, glyph_start)) wide_.push_back(wide_of(i, c));
-    packed_.push_back(p);
-    glyph_starts_.push_back(glyph_start);
+    const std::size_t i = advances_.size();
+    if (i % kBlock == 0) blocks_.push_back(block_of(c));
+    advances_.push_back(c.advance);
+    meta_.push_back(meta_of(c));
+    Block& b = blocks_.back();
+    if (b.extra == kPlain && fits_plain(b, static_cast<std::uint32_t>(i % kBlock), c)) return;
+    store_extra(i, c);
   }
   // New entries are empty text clusters.
   void resize(std::size_t n);
   void reserve(std::size_t n) {
-    packed_.reserve(n);
-    glyph_starts_.reserve(n);
-    bases_.reserve((n + kBlock - 1) / kBlock);
+    advances_.reserve(n);
+    meta_.reserve(n);
+    blocks_.reserve((n + kBlock - 1) / kBlock);
   }
 
  private:
   static constexpr std::size_t kBlock = 32;
-  static constexpr std::uint8_t kWide = 0xFF;  // a length that sends the cluster to the side table
-  struct Packed {
-    float advance = 0;
+  static constexpr std::uint32_t kPlain = 0xFFFFFFFF;  // a block without extra bytes
+  static constexpr std::uint8_t kWide = 0xFF;          // a length that sends the cluster to the side table
+  struct Meta {
     std::uint8_t kind : 3 = 0;
     std::uint8_t line_flag : 1 = 0;
     std::uint8_t lone_stop_or_comma : 1 = 0;
-    std::uint8_t glyphs : 3 = 0;
-    std::uint8_t length = 0;
-    std::uint8_t style = 0;
-    std::uint8_t start = 0;  // past the block's start
+    std::uint8_t glyphs : 3 = 0;  // 0 when the count does not fit (the side table has it)
   };
-  static_assert(sizeof(Packed) == 8);
-  // The start and first glyph of a block's first cluster as it was added.
-  struct Base {
+  static_assert(sizeof(Meta) == 1);
+  // The start and first glyph of a block's first cluster as it was added; a plain block's
+  // clusters' common byte length and style.
+  struct Block {
     std::uint32_t start = 0;
     std::uint32_t glyph_start = 0;
+    std::uint32_t extra = kPlain;  // the block's first entry in extras_
+    std::uint16_t style = 0;
+    std::uint8_t length = 0;
+  };
+  struct Extra {
+    std::uint8_t length = 0;
+    std::uint8_t style = 0;
+    std::uint8_t start = 0;        // past the block's start
+    std::uint8_t glyph_start = 0;  // past the block's first glyph
   };
   struct WideCluster {
     std::uint64_t cluster = 0;
@@ -245,41 +264,42 @@ class ClusterList {
     std::uint32_t glyph_end = 0;
     std::uint16_t style = 0;
   };
+  static Meta meta_of(const Cluster& c) {
+    Meta m;
+    m.kind = static_cast<std::uint8_t>(c.kind);
+    m.line_flag = c.line_flag;
+    m.lone_stop_or_comma = c.lone_stop_or_comma;
+    const bool counted = c.glyph_end >= c.glyph_start && c.glyph_end - c.glyph_start < 8;
+    m.glyphs = counted ? static_cast<std::uint8_t>(c.glyph_end - c.glyph_start) : 0;
+    return m;
+  }
+  static Block block_of(const Cluster& c) {
+    Block b{c.start, c.glyph_start, kPlain, c.style, 0};
+    const bool plain = c.end > c.start && c.end - c.start < 0x100 && c.glyph_end >= c.glyph_start &&
+                       c.glyph_end - c.glyph_start == 1;
+    b.length = plain ? static_cast<std::uint8_t>(c.end - c.start) : 0;
+    return b;
+  }
+  // True when the cluster is the j-th of a plain block as the block's values give it.
+  static bool fits_plain(const Block& b, std::uint32_t j, const Cluster& c) {
+    return b.length != 0 && c.style == b.style && c.start == b.start + j * b.length && c.end == c.start + b.length &&
+           c.glyph_start == b.glyph_start + j && c.glyph_end == c.glyph_start + 1;
+  }
   static WideCluster wide_of(std::size_t i, const Cluster& c) {
     return WideCluster{i, c.start, c.end, c.glyph_start, c.glyph_end, c.style};
   }
   void wide_values(std::size_t i, Cluster& c) const;
-  // The record of the cluster in its block; false when its values go in the side table
-  // (which also keeps ends before starts, never made by layout, as given).
-  static bool encode(const Cluster& c, const Base& base, Packed& p, std::uint8_t& glyph_start) {
-    p.kind = static_cast<std::uint8_t>(c.kind);
-    p.line_flag = c.line_flag;
-    p.lone_stop_or_comma = c.lone_stop_or_comma;
-    p.advance = c.advance;
-    const bool narrow = c.end >= c.start && c.end - c.start < kWide && c.glyph_end >= c.glyph_start &&
-                        c.glyph_end - c.glyph_start < 8 && c.style < 0x100 && c.start >= base.start &&
-                        c.start - base.start < 0x100 && c.glyph_start >= base.glyph_start &&
-                        c.glyph_start - base.glyph_start < 0x100;
-    if (!narrow) {
-      p.length = kWide;
-      p.glyphs = 0;
-      p.style = 0;
-      p.start = 0;
-      glyph_start = 0;
-      return false;
-    }
-    p.length = static_cast<std::uint8_t>(c.end - c.start);
-    p.glyphs = static_cast<std::uint8_t>(c.glyph_end - c.glyph_start);
-    p.style = static_cast<std::uint8_t>(c.style);
-    p.start = static_cast<std::uint8_t>(c.start - base.start);
-    glyph_start = static_cast<std::uint8_t>(c.glyph_start - base.glyph_start);
-    return true;
-  }
+  // Gives a plain block its extra bytes, from the values of the clusters it holds so far.
+  void make_extra(std::size_t block);
+  // Writes the cluster's extra bytes (or its side-table entry), making its block keep them.
+  void store_extra(std::size_t i, const Cluster& c);
 
-  std::vector<Packed> packed_;
-  std::vector<std::uint8_t> glyph_starts_;  // past the block's first glyph
-  std::vector<Base> bases_;                 // one per block of kBlock clusters
-  std::vector<WideCluster> wide_;           // ascending by cluster
+  std::vector<float> advances_;
+  std::vector<Meta> meta_;
+  std::vector<Block> blocks_;
+  std::vector<Extra> extras_;             // kBlock entries for every block that keeps extra bytes
+  std::vector<std::uint32_t> extra_owners_;  // the block of each kBlock entries of extras_
+  std::vector<WideCluster> wide_;         // ascending by cluster
 };
 
 // What a cluster of kind Object has besides: its object and, for inline objects and

@@ -201,6 +201,60 @@ TEST(ClusterList, BlocksKeepStartsRelativeToTheirFirstCluster) {
   for (std::size_t i = 0; i < 66; ++i) EXPECT_TRUE(same(list[i], want[i])) << "after the shrink, cluster " << i;
 }
 
+// Random pushes, rewrites and shrinks over text that is mostly plain (one byte or three, one
+// glyph, one style) with now and then a cluster that is not: the list always reads back what
+// a plain vector holds. This moves blocks from plain to keeping extra bytes at their first,
+// middle and last cluster, in the block being filled and in older ones.
+TEST(ClusterList, PlainBlocksAndTheirExceptionsMatchAPlainVector) {
+  std::uint64_t seed = 0x2545F4914F6CDD1Dull;
+  const auto next = [&](std::uint64_t n) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed % n;
+  };
+  const auto make = [&](const std::vector<Cluster>& before) {
+    const Cluster prev = before.empty() ? Cluster{} : before.back();
+    const std::uint32_t unit = before.size() % 200 < 100 ? 1 : 3;
+    Cluster c = cluster(next(5) == 0 ? ClusterKind::Space : ClusterKind::Text, prev.end, prev.end + unit,
+                        prev.glyph_end, prev.glyph_end + 1, static_cast<float>(next(1000)) * 0.125f);
+    c.style = before.size() % 300 < 150 ? 1 : 2;
+    switch (next(40)) {
+      case 0: c.end += 1; break;                          // a ligature of two characters
+      case 1: c.glyph_end += 2; break;                    // a cluster of three glyphs
+      case 2: c.style = 700; break;                       // a style past a byte
+      case 3: c.start = c.end = prev.end + 5000; break;   // far from the block's start
+      case 4: c.glyph_end = c.glyph_start; break;         // no glyph
+      default: break;
+    }
+    c.line_flag = next(7) == 0;
+    return c;
+  };
+  std::vector<Cluster> want;
+  ClusterList list;
+  for (int step = 0; step < 3000; ++step) {
+    const std::uint64_t op = next(100);
+    if (op < 85) {
+      want.push_back(make(want));
+      list.push_back(want.back());
+    } else if (op < 95 && !want.empty()) {
+      const std::size_t i = next(want.size());
+      std::vector<Cluster> before(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(i));
+      want[i] = next(2) == 0 ? make(before) : want[i];
+      want[i].advance += 1;
+      list.set(i, want[i]);
+    } else {
+      const std::size_t n = want.empty() ? 0 : want.size() - next(std::min<std::size_t>(want.size(), 70));
+      want.resize(n);
+      list.resize(n);
+    }
+    ASSERT_EQ(list.size(), want.size());
+    if (step % 50 == 0 || step > 2900) {
+      for (std::size_t i = 0; i < want.size(); ++i) ASSERT_TRUE(same(list[i], want[i])) << "step " << step << ", cluster " << i;
+    }
+  }
+}
+
 std::shared_ptr<doc::EffectiveCharFormat> sans() {
   auto f = std::make_shared<doc::EffectiveCharFormat>();
   f->font = f->fontCs = layout_test::kSans;
