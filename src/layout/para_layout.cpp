@@ -82,6 +82,7 @@ ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext
   fill_lines(b, ctx, line_settings(d, L.format), mark_style);
   place_drop_cap(L);
   L.glyphs.seal();
+  L.clusters.seal();
   // Laid-out paragraphs live as long as the document's layout: no spare room in the lists that
   // grew line by line or run by run.
   L.lines.shrink_to_fit();

@@ -229,6 +229,11 @@ class ClusterList {
     meta_.reserve(n);
     blocks_.reserve((n + kBlock - 1) / kBlock);
   }
+  // Gives back the room the extra bytes grew into; called once the clusters are complete.
+  void seal() {
+    extras_.shrink_to_fit();
+    extra_owners_.shrink_to_fit();
+  }
 
  private:
   static constexpr std::size_t kBlock = 32;
