@@ -64,7 +64,7 @@ TEST(Frames, WarmUpThenPagesInOneColumn) {
   ctx.next_input.events.emplace_back(ui::toolkit::event::PointerMoved{{700, 400}});
   ctx.next_input.events.emplace_back(ui::toolkit::event::Wheel{{0, -20.5F}, ui::toolkit::event::WheelUnit::Line, {}});
   ctx.run_frame(app);
-  EXPECT_EQ(app.canvas.scroll_offset.y, app.canvas.max_scroll_offset.y);
+  EXPECT_FLOAT_EQ(app.canvas.scroll_offset.y, 20.5F * 56);
   EXPECT_GT(app.canvas.scroll_offset.y, 0);
   EXPECT_LT(app.canvas.page_rects[1].top, 920);
   EXPECT_EQ(ctx.texture_uploads, 2);
