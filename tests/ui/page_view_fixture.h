@@ -94,6 +94,7 @@ class PageView {
 
   // Window point of a page point.
   ui::toolkit::Point at(std::size_t page, float x, float y) {
+    if (app.canvas.page_rects.empty()) frame();
     const auto p = ui::canvas::page_to_screen(app, page, x, y);
     EXPECT_TRUE(p.has_value());
     return p.value_or(ui::toolkit::Point{});
