@@ -215,6 +215,14 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
         }
         continue;
       }
+      // Ctrl+C, Ctrl+X and Ctrl+V are the clipboard's: a window delivers them as copy, cut
+      // and paste events (and V's release pastes when no event came); keys that arrive as
+      // presses only, as injected ones do, copy and cut the same way.
+      const toolkit::Modifiers& m = key->modifiers;
+      if (command_held(m) && !m.alt && !m.shift && (key->name == "C" || key->name == "X" || key->name == "V")) {
+        if (key->name != "V") copy_or_cut(app, ctx, key->name == "C" ? "edit.copy" : "edit.cut");
+        continue;
+      }
       if (app.session.equation_edit && equation_key(app, *key)) continue;
       const bool escape = key->name == "Escape";
       if (escape && escape_tools(app)) continue;

@@ -583,8 +583,13 @@ void translate(const SDL_Event& e, RawInput& input, bool& close_requested, float
           }
         }
       }
+      // The clipboard keys arrive as their events only; their releases still come.
+      const bool clipboard_key = pressed && mods.ctrl && !mods.alt && !mods.shift &&
+                                 (e.key.keysym.sym == SDLK_c || e.key.keysym.sym == SDLK_x || e.key.keysym.sym == SDLK_v);
       std::string name = key_name(e.key.keysym.sym);
-      if (!name.empty()) input.events.emplace_back(ev::Key{std::move(name), pressed, e.key.repeat != 0, mods});
+      if (!name.empty() && !clipboard_key) {
+        input.events.emplace_back(ev::Key{std::move(name), pressed, e.key.repeat != 0, mods});
+      }
       break;
     }
     // Committed text, typed or from the input method, arrives as text; the composition as
