@@ -235,7 +235,8 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
 }
 
 void handle_global_shortcuts(App& app, toolkit::Context& ctx) {
-  if (app.canvas.canvas_focused || ctx.widget_has_keyboard()) return;
+  // A modal prompt holds the keys too: nothing behind it changes while it asks.
+  if (app.canvas.canvas_focused || ctx.widget_has_keyboard() || app.dialog) return;
   for (const toolkit::Event& e : ctx.input().events) {
     const auto* key = std::get_if<ev::Key>(&e);
     if (key == nullptr || !key->pressed) continue;
