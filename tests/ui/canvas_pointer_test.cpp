@@ -3,8 +3,10 @@
 
 #include "engine/json/pos.h"
 #include "layout/caret.h"
+#include "layout/page_objects.h"
 #include "page_view_fixture.h"
 #include "ui/canvas.h"
+#include "ui/control.h"
 
 namespace {
 
@@ -249,6 +251,77 @@ TEST(PagePointer, EdgeAutoScrollDuringADrag) {
   EXPECT_NEAR(v.app.canvas.scroll_offset.y, 600 - 900 * 0.02, 0.01);
   v.frame({}, 0.1);  // a long frame counts as 0.05 s
   EXPECT_NEAR(v.app.canvas.scroll_offset.y, 600 - 900 * 0.02 - 900 * 0.05, 0.01);
+}
+
+TEST(PagePointer, PressOnAnEquationEntersItAndAPressElsewhereLeavesIt) {
+  PageView v(linked_document());
+  ASSERT_TRUE(v.app.run_command("caret.set", Json{{"pos", json::to_value_pos(body(0, 0))}}));
+  ASSERT_TRUE(v.app.run_command("insert.equation", Json::object()));
+  ASSERT_TRUE(v.app.run_command("equation.type", Json{{"text", "x+y"}}));
+  ASSERT_TRUE(v.app.run_command("equation.exit", Json::object()));
+  ASSERT_FALSE(v.app.session.equation_edit.has_value());
+  v.frame();
+  const auto placed = v.app.session.layout()->equation_layout_at(body(0, 0), 0);
+  ASSERT_TRUE(placed.has_value());
+  const Point on = v.at(static_cast<std::size_t>(placed->page), placed->x + 3, placed->y - 2);
+  v.take_sent();
+  v.click(on);
+  std::vector<Sent> sent = v.take_sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, "equation.edit");
+  EXPECT_TRUE(sent[0].params["pos"].contains("path"));
+  EXPECT_TRUE(v.app.session.equation_edit.has_value());
+  // The equation box is drawn around it while it is edited.
+  std::size_t boxes = 0;
+  for (const std::string& c : v.ctx.recorded().calls) boxes += c.starts_with("rrect") && c.find("fill #00000010") != std::string::npos;
+  EXPECT_EQ(boxes, 1u);
+  // Shift never enters it; a press elsewhere leaves it first.
+  v.click(over(v, body(1, 2)));
+  EXPECT_EQ(v.take_ids(), (std::vector<std::string>{"equation.exit", "caret.set"}));
+  EXPECT_FALSE(v.app.session.equation_edit.has_value());
+  v.click(on, mods(true, false, false));
+  EXPECT_EQ(v.take_ids(), std::vector<std::string>{"caret.set"});
+}
+
+TEST(PagePointer, HoverOverALinkAndTheCursor) {
+  PageView v(linked_document());
+  v.frame({ev::PointerMoved{over(v, body(2, 6))}});
+  EXPECT_EQ(v.ctx.cursor, ui::toolkit::Cursor::Text);
+  std::size_t target = 0;
+  std::size_t tip = 0;
+  for (const std::string& c : v.ctx.recorded().calls) {
+    target += c.starts_with("text ") && c.ends_with("HTTPS://EXAMPLE.COM/x") ? 1 : 0;
+    tip += c.starts_with("text ") && c.ends_with("Ctrl+Click to follow link") ? 1 : 0;
+  }
+  EXPECT_EQ(target, 1u);
+  EXPECT_EQ(tip, 1u);
+  v.frame({ev::PointerMoved{over(v, body(0, 6))}});
+  EXPECT_EQ(v.count_calls("text "), 0u);
+  v.frame({ev::PointerMoved{{3, 3}}});  // the ruler band
+  EXPECT_EQ(v.ctx.cursor, ui::toolkit::Cursor::Default);
+  v.app.session.view.draw.mode = engine::session::DrawMode::Pen;
+  v.frame({ev::PointerMoved{over(v, body(0, 6))}});
+  EXPECT_EQ(v.ctx.cursor, ui::toolkit::Cursor::Crosshair);
+}
+
+TEST(PageViewFrame, TheCaretIsRevealedAfterACommand) {
+  PageView v(page_view_test::paged(6));
+  v.frame();
+  EXPECT_EQ(v.app.canvas.scroll_offset.y, 0);
+  ASSERT_TRUE(v.app.run_command("caret.set", Json{{"pos", json::to_value_pos(body(4, 3))}}));
+  v.frame();
+  const auto caret = ui::control::caret_rect(v.app);
+  ASSERT_TRUE(caret.has_value());
+  EXPECT_GT(v.app.canvas.scroll_offset.y, 3000);
+  EXPECT_GE(caret->y, v.app.canvas.canvas_rect->top);
+  EXPECT_LE(caret->y + caret->h, v.app.canvas.canvas_rect->bottom);
+  EXPECT_EQ(v.app.canvas.caret_page_hint, 4u);
+  // A view command does not move the view.
+  v.app.canvas.scroll_offset = {0, 0};
+  v.frame();
+  ASSERT_TRUE(v.app.run_command("view.zoom", Json{{"value", 100}}));
+  v.frame();
+  EXPECT_EQ(v.app.canvas.scroll_offset.y, 0);
 }
 
 }  // namespace
