@@ -120,6 +120,7 @@ struct CanvasState {
   bool primary_down = false;
   double last_frame_time = -1;
   toolkit::Modifiers modifiers;  // as the last key or button event had them
+  std::optional<float> scrollbar_grab;  // where the pointer holds the scroll bar's thumb
 };
 
 enum class AutosaveBlocker : std::uint8_t { NeverSaved, LosesFormatting, OnlyOpened };

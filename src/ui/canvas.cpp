@@ -383,6 +383,30 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   offset = {clampf(offset.x, 0, canvas.max_scroll_offset.x), clampf(offset.y, 0, canvas.max_scroll_offset.y)};
   if (!canvas.smooth_scroll.is_zero()) ctx.request_repaint();
 
+  // The scroll bar's thumb follows the pointer that took it.
+  const float track = viewport_h - 4;
+  const float thumb = strip.content_height > 0 ? std::max(24.0F, track * viewport_h / strip.content_height) : track;
+  const float thumb_top = rect.top + 2 +
+                          (canvas.max_scroll_offset.y > 0 ? (track - thumb) * (offset.y / canvas.max_scroll_offset.y) : 0);
+  const toolkit::Rect bar{rect.right - kScrollbarRoom, rect.top, rect.right, rect.bottom};
+  bool on_bar = canvas.pointer && contains(bar, *canvas.pointer) && canvas.max_scroll_offset.y > 0;
+  for (const toolkit::Event& e : input.events) {
+    const auto* b = std::get_if<toolkit::event::PointerButton>(&e);
+    if (b == nullptr || b->button != toolkit::event::Button::Primary) continue;
+    if (!b->pressed) {
+      canvas.scrollbar_grab.reset();
+    } else if (over && contains(bar, b->pos) && canvas.max_scroll_offset.y > 0) {
+      const bool on_thumb = b->pos.y >= thumb_top && b->pos.y <= thumb_top + thumb;
+      canvas.scrollbar_grab = on_thumb ? b->pos.y - thumb_top : thumb / 2;
+    }
+  }
+  if (canvas.scrollbar_grab && canvas.pointer && track > thumb) {
+    const float top = canvas.pointer->y - *canvas.scrollbar_grab - rect.top - 2;
+    offset.y = clampf(top / (track - thumb) * canvas.max_scroll_offset.y, 0, canvas.max_scroll_offset.y);
+    canvas.smooth_scroll = {};
+    on_bar = true;
+  }
+
   // 9. The pages, from the content's origin; the reveal rectangle moves the offset first.
   if (reveal) {
     offset.x = clampf(reveal_axis(offset.x, viewport_w, reveal->left, reveal->right), 0, canvas.max_scroll_offset.x);
@@ -403,16 +427,15 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   (void)paint_pages(app, ctx, inputs);
   // The scroll bar: a thumb in the room kept at the right.
   if (canvas.max_scroll_offset.y > 0 && strip.content_height > 0) {
-    const float track = viewport_h - 4;
-    const float thumb = std::max(24.0F, track * viewport_h / strip.content_height);
     const float top = rect.top + 2 + (track - thumb) * (offset.y / canvas.max_scroll_offset.y);
-    painter.rounded_rect(toolkit::Rect{rect.right - 10, top, rect.right - 4, top + thumb}, 3, palette.text_disabled,
-                         toolkit::Stroke{});
+    painter.rounded_rect(toolkit::Rect{rect.right - 10, top, rect.right - 4, top + thumb}, 3,
+                         canvas.scrollbar_grab ? palette.text_secondary : palette.text_disabled, toolkit::Stroke{});
   }
   painter.pop_clip();
 
   // 11. Pointer input, then 12. the keyboard.
-  handle_pointer(app, ctx, shared ? shared.get() : nullptr, over);
+  // The scroll bar's strip is not the pages'.
+  handle_pointer(app, ctx, shared ? shared.get() : nullptr, over && !on_bar);
   const bool modal = app.dialog.has_value();
   if (canvas.canvas_focused && !modal) keys::handle_canvas_keys(app, ctx);
 }

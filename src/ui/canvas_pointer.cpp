@@ -288,14 +288,15 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
     if (b->button == ev::Button::Primary && !b->pressed) primary_release = b;
     if (b->button == ev::Button::Secondary && !b->pressed) secondary_release = b;
   }
-  const bool pressed_here = primary_press != nullptr && canvas.canvas_rect && contains(*canvas.canvas_rect, primary_press->pos) &&
-                            !ctx.pointer_on_widgets();
+  const bool focus_press = primary_press != nullptr && canvas.canvas_rect &&
+                           contains(*canvas.canvas_rect, primary_press->pos) && !ctx.pointer_on_widgets();
+  const bool pressed_here = focus_press && over;
 
   // 1. Keyboard focus.
-  if (pressed_here || canvas.canvas_focus_request) {
+  if (focus_press || canvas.canvas_focus_request) {
     canvas.canvas_focused = true;
     canvas.canvas_focus_request = false;
-  } else if (primary_press != nullptr && !pressed_here) {
+  } else if (primary_press != nullptr) {
     canvas.canvas_focused = false;
   }
   if (ctx.widget_has_keyboard()) canvas.canvas_focused = false;

@@ -256,4 +256,26 @@ TEST(PageViewFrame, PageWidthFitWritesTheZoomBack) {
   EXPECT_NEAR(v.app.canvas.page_rects[0].width(), 630, 0.5);
 }
 
+TEST(PageViewFrame, TheScrollBarThumbFollowsThePointer) {
+  PageView v(page_view_test::paged(6));
+  v.frame();
+  const ui::toolkit::Rect canvas = *v.app.canvas.canvas_rect;
+  const float max = v.app.canvas.max_scroll_offset.y;
+  ASSERT_GT(max, 1000);
+  v.take_sent();
+  // A press in the bar's strip below the thumb takes the thumb by its middle.
+  const ui::toolkit::Point grab{canvas.right - 7, canvas.top + canvas.height() / 2};
+  v.frame({ev::PointerMoved{grab}, ev::PointerButton{grab, ev::Button::Primary, true, 1, {}}});
+  const float middle = v.app.canvas.scroll_offset.y;
+  EXPECT_GT(middle, 0);
+  v.frame({ev::PointerMoved{{grab.x, canvas.bottom + 50}}});
+  EXPECT_FLOAT_EQ(v.app.canvas.scroll_offset.y, max);
+  v.frame({ev::PointerMoved{{grab.x, canvas.top - 50}}});
+  EXPECT_FLOAT_EQ(v.app.canvas.scroll_offset.y, 0);
+  v.frame({ev::PointerButton{{grab.x, canvas.top - 50}, ev::Button::Primary, false, 1, {}}});
+  v.frame({ev::PointerMoved{{grab.x, canvas.bottom - 5}}});
+  EXPECT_FLOAT_EQ(v.app.canvas.scroll_offset.y, 0);
+  EXPECT_TRUE(v.take_sent().empty());  // the caret stayed where it was
+}
+
 }  // namespace
