@@ -324,4 +324,35 @@ TEST(PageViewFrame, TheCaretIsRevealedAfterACommand) {
   EXPECT_EQ(v.app.canvas.scroll_offset.y, 0);
 }
 
+TEST(PagePointer, PressesIntoAndOutOfATextBoxAndEscapeToItsAnchor) {
+  PageView v(linked_document());
+  ASSERT_TRUE(v.app.run_command("caret.set", Json{{"pos", json::to_value_pos(body(1, 0))}}));
+  ASSERT_TRUE(v.app.run_command("insert.textBox", Json{{"text", "Inside the box"}, {"width", 200}, {"height", 60}}));
+  std::optional<std::uint32_t> box;
+  for (const auto& [id, part] : v.app.session.doc.parts) {
+    if (part.kind == doc::PartKind::TextBox) box = id;
+  }
+  ASSERT_TRUE(box.has_value());
+  ASSERT_TRUE(v.app.run_command("caret.set", Json{{"pos", json::to_value_pos(body(0, 3))}}));
+  v.frame();
+  const auto frame = v.app.session.layout()->find_object_by_id_on_page(*box, 0);
+  ASSERT_TRUE(frame.has_value());
+  v.take_sent();
+  // Into the box from the body.
+  v.click(v.at(0, frame->rect.x + 20, frame->rect.y + 15));
+  ASSERT_EQ(v.take_ids(), std::vector<std::string>{"caret.set"});
+  EXPECT_EQ(v.app.session.selection.focus.story, doc::StoryRef::of_part(*box));
+  EXPECT_TRUE(ui::canvas::caret_in_textbox(v.app));
+  EXPECT_EQ(ui::canvas::textbox_anchor_story(v.app, *v.app.session.layout()), doc::StoryRef::body());
+  // Escape goes to the box's anchor in the body.
+  v.frame({ev::Key{"Escape", true, false, {}}});
+  ASSERT_EQ(v.take_ids(), std::vector<std::string>{"caret.set"});
+  EXPECT_TRUE(v.app.session.selection.focus.story.is_body());
+  // In again, then a press outside returns to the body.
+  v.click(v.at(0, frame->rect.x + 20, frame->rect.y + 15));
+  v.click(over(v, body(0, 5)));
+  EXPECT_TRUE(v.app.session.selection.focus.story.is_body());
+  EXPECT_EQ(v.app.session.selection.focus.path, doc::Path{0});
+}
+
 }  // namespace
