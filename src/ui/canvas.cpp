@@ -424,7 +424,7 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   inputs.caret_colour = view.darkMode ? toolkit::Color{255, 255, 255, 255} : palette.black;
   toolkit::Painter& painter = ctx.painter();
   painter.push_clip(rect);
-  (void)paint_pages(app, ctx, inputs);
+  paint_pages(app, ctx, inputs);
   // The scroll bar: a thumb in the room kept at the right.
   if (canvas.max_scroll_offset.y > 0 && strip.content_height > 0) {
     const float top = rect.top + 2 + (track - thumb) * (offset.y / canvas.max_scroll_offset.y);

@@ -91,7 +91,6 @@ struct PaintInputs {
   const StripLayout* strip = nullptr;
   toolkit::Point origin;  // the content's top-left corner in the window
   toolkit::Rect clip;     // the visible part of the canvas
-  std::optional<toolkit::Rect> reveal;  // content coordinates
   const layout::DocumentLayout* layout = nullptr;
   bool editing_header_footer = false;
   const theme::InterfacePalette* palette = nullptr;
@@ -102,9 +101,9 @@ struct PaintInputs {
 // What decides a page's picture; equal keys show equal pictures.
 std::uint64_t page_key(const App& app, const layout::PageLayout& page, float render_scale, bool editing_header_footer);
 
-// Paints the pages and their overlays, refreshing at most four page textures; records the
-// drawn page rectangles. Answers the scroll offset the reveal rectangle asked for, if any.
-std::optional<toolkit::Point> paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& inputs);
+// Paints the pages and their overlays, refreshing at most four page textures (two while
+// outdated ones are shown); records the drawn page rectangles.
+void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& inputs);
 
 // The overlays over the drawn pages: find matches, selection, read-aloud sentence, equation
 // box or text caret with the input-method composition.

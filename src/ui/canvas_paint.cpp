@@ -293,7 +293,7 @@ std::uint64_t page_key(const App& app, const layout::PageLayout& page, float ren
   return compute_key(app, page, render_scale, editing_header_footer, nullptr);
 }
 
-std::optional<Point> paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
+void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
   CanvasState& canvas = app.canvas;
   const layout::DocumentLayout& layout = *in.layout;
   const theme::InterfacePalette& palette = *in.palette;
@@ -370,7 +370,6 @@ std::optional<Point> paint_pages(App& app, toolkit::Context& ctx, const PaintInp
 
   // Balloons, object handles, ink and the table pen's preview are drawn by later stages.
   paint_overlays(app, ctx, layout, palette, in.caret_colour, canvas.canvas_focused);
-  return std::nullopt;
 }
 
 }  // namespace ui::canvas

@@ -204,7 +204,7 @@ void right_click(App& app, const layout::DocumentLayout& layout, const PageHit& 
   }
 }
 
-void link_tooltip(App& app, toolkit::Context& ctx, Point at, const std::string& target) {
+void link_tooltip(toolkit::Context& ctx, Point at, const std::string& target) {
   const theme::InterfacePalette palette = theme::interface_palette(ctx);
   const std::string tip = i18n::fill(i18n::tr("{key}+Click to follow link"), {{"key", "Ctrl"}});
   toolkit::Painter& painter = ctx.painter();
@@ -319,7 +319,6 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   }
   if (at && canvas.drag_selecting && !canvas.column_drag && canvas.canvas_rect) at = clamp_into(*canvas.canvas_rect, *at);
 
-  bool hovering_link = false;
   if (at && layout != nullptr) {
     // 8. The page under the pointer.
     if (const std::optional<PageHit> hit = hit_page(app, *at); hit && hit->page < layout->pages.size()) {
@@ -348,14 +347,12 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
         if (const std::optional<doc::Pos> pos =
                 layout->position_at(hit->page, hit->x, hit->y, app.session.selection.focus.story)) {
           if (const std::optional<std::string> link = link_at(app, *layout, hit->page, hit->x, hit->y, *pos)) {
-            link_tooltip(app, ctx, *at, *link);
-            hovering_link = true;
+            link_tooltip(ctx, *at, *link);
           }
         }
       }
     }
   }
-  (void)hovering_link;
 
   // 10. The right button: equations, the selection and the menu's queries.
   if (secondary_release != nullptr && over && layout != nullptr) {
