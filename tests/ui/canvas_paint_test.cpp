@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "engine/cmd/insert_util.h"
@@ -180,6 +181,38 @@ TEST(PagePainter, HeaderMarkersGridlinesAndTheDarkPage) {
   v.frame();
   EXPECT_EQ(count_with(v, "rect ", "#333333FF"), 2u);
   EXPECT_EQ(v.ctx.texture_uploads, uploads + 2);
+}
+
+TEST(PagePainter, ThePageKeyFollowsWhatThePageShows) {
+  PageView v(paged(2));
+  const engine::session::SharedLayout layout = v.app.session.layout();
+  const layout::PageLayout& page = layout->pages[0];
+  const std::uint64_t key = ui::canvas::page_key(v.app, page, 4.0F / 3.0F, false);
+  EXPECT_EQ(ui::canvas::page_key(v.app, page, 4.0F / 3.0F, false), key);
+  EXPECT_NE(ui::canvas::page_key(v.app, layout->pages[1], 4.0F / 3.0F, false), key);
+  EXPECT_NE(ui::canvas::page_key(v.app, page, 1.5F, false), key);
+  EXPECT_NE(ui::canvas::page_key(v.app, page, 4.0F / 3.0F, true), key);
+  struct Change {
+    const char* name;
+    std::function<void(ui::App&)> apply;
+  };
+  const Change changes[] = {
+      {"marks", [](ui::App& a) { a.session.view.marks = true; }},
+      {"dark", [](ui::App& a) { a.session.view.darkMode = true; }},
+      {"markup", [](ui::App& a) { a.session.view.showMarkup = false; }},
+      {"ink", [](ui::App& a) { a.session.view.hideInk = true; }},
+      {"insert mark", [](ui::App& a) { a.session.markup.insertMark = "bold"; }},
+      {"watermark", [](ui::App& a) { a.session.doc.settings.watermark = doc::Watermark{}; }},
+      {"page colour", [](ui::App& a) { a.session.doc.settings.pageColor = doc::Rgb{1, 2, 3}; }},
+      {"media", [](ui::App& a) { (void)a.session.doc.add_media(std::vector<std::uint8_t>{1, 2, 3}, "png"); }},
+  };
+  for (const Change& c : changes) {
+    PageView w(paged(2));
+    const engine::session::SharedLayout same = w.app.session.layout();
+    const std::uint64_t before = ui::canvas::page_key(w.app, same->pages[0], 1, false);
+    c.apply(w.app);
+    EXPECT_NE(ui::canvas::page_key(w.app, same->pages[0], 1, false), before) << c.name;
+  }
 }
 
 // ---- Overlays ----
