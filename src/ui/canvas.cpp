@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ascii.h"
 #include "layout/caret.h"
 #include "layout/page_objects.h"
 #include "ui/app.h"
@@ -225,11 +226,9 @@ float wheel_line_step(float scale) {
 bool is_followable_link(std::string_view target) {
   const std::size_t colon = target.find(':');
   if (colon == std::string_view::npos) return false;
-  std::string scheme(target.substr(0, colon));
-  for (char& c : scheme) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return scheme == "http" || scheme == "https" || scheme == "mailto";
+  const std::string_view scheme = target.substr(0, colon);
+  return base::ascii_iequals(scheme, "http") || base::ascii_iequals(scheme, "https") ||
+         base::ascii_iequals(scheme, "mailto");
 }
 
 float page_scale(App& app, std::size_t page) {

@@ -6,7 +6,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include "base/ascii.h"
 #include "base/log_target.h"
+#include "base/utf8.h"
 #include "engine/cmd/insert_util.h"
 #include "render/png.h"
 
@@ -15,53 +17,11 @@ namespace {
 
 constexpr std::array<std::string_view, 6> kExtensions{"png", "jpg", "jpeg", "gif", "webp", "bmp"};
 
-bool equal_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string_view trim(std::string_view s) {
   const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
   while (!s.empty() && space(s.front())) s.remove_prefix(1);
   while (!s.empty() && space(s.back())) s.remove_suffix(1);
   return s;
-}
-
-// A path as text, with bytes that are not UTF-8 replaced.
-std::string path_text(const std::filesystem::path& path) {
-  const std::string& raw = path.native();
-  std::string out;
-  out.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size();) {
-    const unsigned char c = static_cast<unsigned char>(raw[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    bool ok = n != 0 && i + n <= raw.size();
-    for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(raw[i + k]) & 0xC0) == 0x80;
-    if (ok && n == 2) ok = c >= 0xC2;
-    if (ok && n == 3) {
-      const unsigned char d = static_cast<unsigned char>(raw[i + 1]);
-      ok = !(c == 0xE0 && d < 0xA0) && !(c == 0xED && d >= 0xA0);
-    }
-    if (ok && n == 4) {
-      const unsigned char d = static_cast<unsigned char>(raw[i + 1]);
-      ok = c <= 0xF4 && !(c == 0xF0 && d < 0x90) && !(c == 0xF4 && d >= 0x90);
-    }
-    if (ok) {
-      out.append(raw, i, n);
-      i += n;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    }
-  }
-  return out;
 }
 
 void warn(const std::string& text) {
@@ -76,7 +36,7 @@ UiResult paste_files(App& app, const std::vector<std::filesystem::path>& files) 
   for (const std::filesystem::path& file : files) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
-    const std::string text = path_text(file);
+    const std::string text = base::utf8::lossy(file.native());
     if (!error && size > kMaxFileBytes) {
       std::string message = text + " is larger than 200 MB";
       app.set_notice(message);
@@ -99,7 +59,7 @@ bool is_picture_file(std::string_view path) {
   const std::string_view extension = name.substr(dot + 1);
   if (extension.empty()) return false;
   for (const std::string_view known : kExtensions) {
-    if (equal_ascii_case(extension, known)) return true;
+    if (base::ascii_iequals(extension, known)) return true;
   }
   return false;
 }

@@ -221,19 +221,6 @@ TEST_F(ControlWindow, GraphicsOverrideWithoutOpenGlEndsWithAnError) {
   EXPECT_NE(err.find("\nError: "), std::string::npos) << err;
 }
 
-// Runs a command line built by the test from its own paths; its standard output.
-std::string run_output(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ::pclose(pipe);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
 // Typing into a new document with the pointer and the keyboard of the real window: the page
 // stands where the strip puts it, a click places the caret, text and Backspace edit, and the
 // saved file holds what was typed.
@@ -271,7 +258,7 @@ TEST_F(ControlWindow, ClickTypeAndSaveOnTheFirstPage) {
 
   const fs::path saved = config_ / "typed.docx";
   EXPECT_EQ(ask("engine.execute", Json{{"command", "file.save"}, {"params", Json{{"path", saved.string()}}}})["ok"], true);
-  EXPECT_EQ(run_output("/usr/bin/python3 -c \"import docx,sys; print([p.text for p in docx.Document(sys.argv[1]).paragraphs])\" '" +
+  EXPECT_EQ(control_test::shell("/usr/bin/python3 -c \"import docx,sys; print([p.text for p in docx.Document(sys.argv[1]).paragraphs])\" '" +
                        saved.string() + "'"),
             "['Hello worl']");
 
@@ -280,11 +267,11 @@ TEST_F(ControlWindow, ClickTypeAndSaveOnTheFirstPage) {
   ASSERT_EQ(ask("ui.screenshot", Json{{"path", shot.string()}})["ok"], true);
   const int left = static_cast<int>(page[0].get<double>());
   const int top = static_cast<int>(page[1].get<double>());
-  const std::string band = run_output("convert '" + shot.string() + "' -crop 300x" + std::to_string(20) + "+" +
+  const std::string band = control_test::shell("convert '" + shot.string() + "' -crop 300x" + std::to_string(20) + "+" +
                                       std::to_string(left + 96) + "+" + std::to_string(top + 96) +
                                       " -colorspace gray -format '%[fx:minima]' info:");
   EXPECT_LT(std::stod(band.empty() ? "1" : band), 0.4) << band;
-  EXPECT_EQ(run_output("convert '" + shot.string() + "' -crop 1x1+" + std::to_string(left - 40) + "+" +
+  EXPECT_EQ(control_test::shell("convert '" + shot.string() + "' -crop 1x1+" + std::to_string(left - 40) + "+" +
                        std::to_string(top + 300) + " -format '%[hex:p{0,0}]' info:")
                 .substr(0, 6),
             "E6E6E6");

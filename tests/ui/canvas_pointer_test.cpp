@@ -11,20 +11,12 @@
 namespace {
 
 using base::Json;
+using page_view_test::mods;
 using page_view_test::PageView;
 using page_view_test::Sent;
 using ui::toolkit::Modifiers;
 using ui::toolkit::Point;
 namespace ev = ui::toolkit::event;
-
-Modifiers mods(bool shift, bool ctrl, bool alt) {
-  Modifiers m;
-  m.shift = shift;
-  m.ctrl = ctrl;
-  m.command = ctrl;
-  m.alt = alt;
-  return m;
-}
 
 doc::Paragraph linked(std::string_view before, std::string_view link_text, std::string_view after, std::string target) {
   doc::Paragraph p;

@@ -8,19 +8,11 @@
 namespace {
 
 using base::Json;
+using page_view_test::mods;
 using page_view_test::PageView;
 using page_view_test::Sent;
 using ui::toolkit::Modifiers;
 namespace ev = ui::toolkit::event;
-
-Modifiers mods(bool shift, bool ctrl, bool alt) {
-  Modifiers m;
-  m.shift = shift;
-  m.ctrl = ctrl;
-  m.command = ctrl;
-  m.alt = alt;
-  return m;
-}
 
 ev::Key press(std::string name, Modifiers m = {}) { return ev::Key{std::move(name), true, false, m}; }
 ev::Key release(std::string name, Modifiers m = {}) { return ev::Key{std::move(name), false, false, m}; }

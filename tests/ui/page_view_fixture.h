@@ -29,6 +29,16 @@ struct Sent {
 };
 using SentLog = std::vector<Sent>;
 
+// Modifiers as a key or button event carries them; Ctrl is the command key here.
+inline ui::toolkit::Modifiers mods(bool shift, bool ctrl, bool alt) {
+  ui::toolkit::Modifiers m;
+  m.shift = shift;
+  m.ctrl = ctrl;
+  m.command = ctrl;
+  m.alt = alt;
+  return m;
+}
+
 // The program's registry with every handler wrapped to note its command first.
 inline engine::session::SharedRegistry recording_registry(std::shared_ptr<SentLog> log) {
   std::vector<engine::session::CommandSpec> specs = engine::session::CommandRegistry::build().specs;
