@@ -93,9 +93,7 @@ TEST(PagePointer, ShiftCtrlAndAltPresses) {
     v.take_sent();
     v.click(over(v, body(0, 25)), c.modifiers);
     const std::vector<Sent> sent = v.take_sent();
-    std::vector<std::string> ids;
-    for (const Sent& s : sent) ids.push_back(s.id);
-    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(page_view_test::ids_of(sent), c.ids);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].params["extend"], c.extend);
   }
@@ -138,9 +136,7 @@ TEST(PagePointer, CtrlClickOnLinks) {
     v.take_sent();
     v.click(over(v, body(c.para, 6)), mods(false, true, false));
     std::vector<Sent> sent = v.take_sent();
-    std::vector<std::string> ids;
-    for (const Sent& s : sent) ids.push_back(s.id);
-    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(page_view_test::ids_of(sent), c.ids);
     if (!sent.empty()) EXPECT_EQ(sent[0].params, (Json{{"bookmark", "mark"}}));
     EXPECT_EQ(v.ctx.urls, c.opened ? std::vector<std::string>{*c.opened} : std::vector<std::string>{});
     const std::string notice = v.app.notice ? v.app.notice->text : "";

@@ -83,9 +83,7 @@ TEST(CanvasKeys, ShortcutsAndTheShiftFallback) {
     Focused v;
     v.frame({press(c.key, c.m), release(c.key, c.m)});
     const std::vector<Sent> sent = v.take_sent();
-    std::vector<std::string> ids;
-    for (const Sent& s : sent) ids.push_back(s.id);
-    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(page_view_test::ids_of(sent), c.ids);
     if (!sent.empty()) EXPECT_EQ(sent[0].params, c.params);
   }
 }

@@ -29,6 +29,13 @@ struct Sent {
 };
 using SentLog = std::vector<Sent>;
 
+// The identifiers of the commands sent, in order.
+inline std::vector<std::string> ids_of(const SentLog& sent) {
+  std::vector<std::string> ids;
+  for (const Sent& s : sent) ids.push_back(s.id);
+  return ids;
+}
+
 // Modifiers as a key or button event carries them; Ctrl is the command key here.
 inline ui::toolkit::Modifiers mods(bool shift, bool ctrl, bool alt) {
   ui::toolkit::Modifiers m;
@@ -96,11 +103,7 @@ class PageView {
 
   // The commands run since the last call.
   std::vector<Sent> take_sent() { return std::exchange(*log_, {}); }
-  std::vector<std::string> take_ids() {
-    std::vector<std::string> ids;
-    for (const Sent& s : take_sent()) ids.push_back(s.id);
-    return ids;
-  }
+  std::vector<std::string> take_ids() { return ids_of(take_sent()); }
 
   // Window point of a page point.
   ui::toolkit::Point at(std::size_t page, float x, float y) {
