@@ -562,6 +562,8 @@ class SdlContext : public Context {
 // Translates one SDL event into the frame's raw input.
 void translate(const SDL_Event& e, RawInput& input, bool& close_requested, float zoom) {
   namespace ev = event;
+  // Whether the input method is composing: the main thread's alone, like the event queue.
+  static bool composing = false;
   const auto point = [zoom](int x, int y) { return Point{float(x) / zoom, float(y) / zoom}; };
   switch (e.type) {
     case SDL_QUIT: close_requested = true; break;
@@ -592,10 +594,20 @@ void translate(const SDL_Event& e, RawInput& input, bool& close_requested, float
       }
       break;
     }
-    // Committed text, typed or from the input method, arrives as text; the composition as
-    // preedit events, the last of which is empty once the text is committed.
-    case SDL_TEXTINPUT: input.events.emplace_back(ev::Text{e.text.text}); break;
-    case SDL_TEXTEDITING: input.events.emplace_back(ev::ImePreedit{e.edit.text}); break;
+    // Typed text arrives as text; the input method's composition as preedit events, and the
+    // text it commits as a commit, which also ends the composition.
+    case SDL_TEXTINPUT:
+      if (composing) {
+        input.events.emplace_back(ev::ImeCommit{e.text.text});
+        composing = false;
+      } else {
+        input.events.emplace_back(ev::Text{e.text.text});
+      }
+      break;
+    case SDL_TEXTEDITING:
+      composing = e.edit.text[0] != '\0';
+      input.events.emplace_back(ev::ImePreedit{e.edit.text});
+      break;
     case SDL_MOUSEMOTION: input.events.emplace_back(ev::PointerMoved{point(e.motion.x, e.motion.y)}); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
