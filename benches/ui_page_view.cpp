@@ -38,6 +38,21 @@ void BM_FrameWithCurrentTextures(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithCurrentTextures)->Unit(benchmark::kMillisecond);
 
+// The strip geometry and the key of every page, visible or not: what a frame would cost if it
+// checked every page's picture.
+void BM_StripAndEveryPageKey(benchmark::State& state) {
+  View view;
+  const engine::session::SharedLayout layout = view.app.session.layout();
+  for (auto _ : state) {
+    const ui::canvas::StripLayout strip =
+        ui::canvas::strip_layout(layout->pages, 1404, 898, view.app.session.view, 0);
+    std::uint64_t keys = 0;
+    for (const layout::PageLayout& page : layout->pages) keys ^= ui::canvas::page_key(view.app, page, strip.scale, false);
+    benchmark::DoNotOptimize(keys);
+  }
+}
+BENCHMARK(BM_StripAndEveryPageKey)->Unit(benchmark::kMillisecond);
+
 void BM_KeystrokeToRepaintedPage(benchmark::State& state) {
   View view;
   for (auto _ : state) {

@@ -121,6 +121,8 @@ struct CanvasState {
   double last_frame_time = -1;
   toolkit::Modifiers modifiers;  // as the last key or button event had them
   std::optional<float> scrollbar_grab;  // where the pointer holds the scroll bar's thumb
+  // Whether the document had tracked changes at (document generation, revision).
+  std::optional<std::pair<std::pair<std::uint64_t, std::uint64_t>, bool>> revisions_seen;
 };
 
 enum class AutosaveBlocker : std::uint8_t { NeverSaved, LosesFormatting, OnlyOpened };
