@@ -8,6 +8,7 @@
 #include "engine/io.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
+#include "ui/interface_fonts.h"
 #include "ui/palette.h"
 #include "ui/ui_memory.h"
 
@@ -39,6 +40,13 @@ struct AppliedLook {
   friend bool operator==(const AppliedLook&, const AppliedLook&) = default;
 };
 
+// The two inputs the interface fonts were last built from.
+struct FontInputs {
+  bool prefers_chinese_forms = false;
+  bool cjk_wanted = false;
+  friend bool operator==(const FontInputs&, const FontInputs&) = default;
+};
+
 void log_warning(const std::string& text) {
   try {
     base::target_logger("scrivano::ui")->warn("{}", text);
@@ -52,6 +60,21 @@ void log_warning(const std::string& text) {
 void App::frame(toolkit::Context& context) {
   // Active language: the setting's row, or the system language for "auto" or an unknown code.
   i18n::set_active_language(i18n::language_or_default(ui.language));
+
+  // Fonts: rebuilt when the language's preference for Chinese forms or the need for CJK faces
+  // changes. Once a language written with CJK characters was active, the faces stay.
+  {
+    const i18n::LanguageInfo& language = i18n::active_language();
+    const std::uint64_t cjk_id = toolkit::memory_id("fonts_cjk_wanted");
+    const bool cjk = context.memory().get<bool>(cjk_id).value_or(false) || theme::needs_cjk_face(language.native_name);
+    context.memory().set(cjk_id, cjk);
+    const FontInputs inputs{language.prefers_chinese_forms, cjk};
+    const std::uint64_t fonts_id = toolkit::memory_id("fonts_built");
+    if (context.memory().get<FontInputs>(fonts_id) != inputs) {
+      context.set_fonts(theme::interface_fonts(inputs.prefers_chinese_forms, inputs.cjk_wanted));
+      context.memory().set(fonts_id, inputs);
+    }
+  }
 
   // Visuals: the theme choice and the appearance preferences, for the painters.
   // A theme change also changes page colours: the pictures of the pages are made again.
