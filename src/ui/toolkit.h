@@ -197,6 +197,9 @@ class Painter {
   // One line of text placed at `anchor` by the two alignments, `size` points high.
   virtual void text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size,
                     FontFamily family, Color color) = 0;
+  // The advance width of one line of text. A painter without fonts (a recording one) counts
+  // half the size for every character.
+  virtual float text_width(std::string_view text, float size, FontFamily family);
 };
 
 // A modal window of text lines, an optional masked text box and a row of buttons, left to

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
+#include <imgui_internal.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_stdlib.h>
 #include <spdlog/spdlog.h>
@@ -143,6 +144,13 @@ class DrawListPainter : public Painter {
                                             im_color(color), text.data(), text.data() + text.size());
   }
 
+  float text_width(std::string_view text, float size, FontFamily family) override {
+    if (text.empty() || !(size > 0)) return 0;
+    ImFont* font = families_[static_cast<std::size_t>(family)];
+    if (font == nullptr) font = ImGui::GetFont();
+    return font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+  }
+
   // The fonts of the four families; none until the interface fonts are baked.
   void set_families(const std::array<ImFont*, 4>& families) { families_ = families; }
 
@@ -218,11 +226,17 @@ ImVec4 im_vec(Color c) {
   return {std::min(1.0F, c.r / 255.0F / a), std::min(1.0F, c.g / 255.0F / a), std::min(1.0F, c.b / 255.0F / a), a};
 }
 
-// The style in force (by the preference and the system's mode) onto the widget library's.
-void apply_style(const Styles& styles, std::optional<bool> system_dark) {
+// The light or dark style, by the preference and the system's mode.
+const Style& style_in_force(const Styles& styles, std::optional<bool> system_dark) {
   const bool dark = styles.preference == ThemePreference::Dark ||
                     (styles.preference == ThemePreference::System && system_dark.value_or(false));
-  const Style& style = dark ? styles.dark : styles.light;
+  return dark ? styles.dark : styles.light;
+}
+
+// The style in force onto the widget library's.
+void apply_style(const Styles& styles, std::optional<bool> system_dark) {
+  const Style& style = style_in_force(styles, system_dark);
+  const bool dark = style.visuals.dark;
   const Visuals& v = style.visuals;
   const Spacing& sp = style.spacing;
   ImGuiStyle& im = ImGui::GetStyle();
@@ -264,6 +278,37 @@ void apply_style(const Styles& styles, std::optional<bool> system_dark) {
   // Widget text at the body size, scaled from the baked fonts (the built-in font is 13 pixels).
   ImGuiIO& io = ImGui::GetIO();
   io.FontGlobalScale = io.FontDefault != nullptr ? sp.body_size / kBakedFontPixels : 1.0F;
+}
+
+// A soft shadow under a rectangle: layers growing out to the blur, each carrying a share of
+// the colour, so that the middle takes the full colour and the edge fades out.
+void draw_shadow(ImDrawList* list, ImVec2 min, ImVec2 max, float rounding, const Shadow& shadow) {
+  if (shadow.color.a == 0) return;
+  constexpr int kLayers = 8;
+  const Color layer{shadow.color.r, shadow.color.g, shadow.color.b,
+                    static_cast<std::uint8_t>(std::max(1, shadow.color.a / kLayers))};
+  for (int i = kLayers; i >= 1; --i) {
+    const float grow = shadow.spread + shadow.blur * static_cast<float>(i) / (2.0F * kLayers);
+    list->AddRectFilled({min.x + shadow.offset.x - grow, min.y + shadow.offset.y - grow},
+                        {max.x + shadow.offset.x + grow, max.y + shadow.offset.y + grow}, im_color(layer),
+                        rounding + grow);
+  }
+}
+
+// The widget library draws no shadows: each window shown this frame gets the style's window
+// shadow, and each popup or modal its popup shadow, under everything the windows cover.
+void draw_window_shadows(const Visuals& visuals) {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  for (const ImGuiWindow* window : g.Windows) {
+    if (!window->Active || window->Hidden || (window->Flags & ImGuiWindowFlags_ChildWindow) != 0 ||
+        (window->Flags & ImGuiWindowFlags_Tooltip) != 0 || window->IsFallbackWindow) {
+      continue;
+    }
+    const bool popup = (window->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_Modal)) != 0;
+    draw_shadow(list, window->Pos, {window->Pos.x + window->Size.x, window->Pos.y + window->Size.y},
+                window->WindowRounding, popup ? visuals.popup_shadow : visuals.window_shadow);
+  }
 }
 
 // Key names as the interface knows them.
@@ -765,6 +810,7 @@ base::Status run_window(const WindowOptions& options,
     app->logic(ctx);
     apply_style(ctx.styles(), ctx.system_dark());
     app->draw(ctx);
+    draw_window_shadows(style_in_force(ctx.styles(), ctx.system_dark()).visuals);
     ImGui::Render();
 
     int width = 0, height = 0;

@@ -161,6 +161,11 @@ TEST_F(ControlWindowLook, JapanesePromptIsDrawnWithTheCjkFace) {
     }
   }
   EXPECT_GT(colours.size(), 8u) << "the button shows no text";
+  // The dialog casts a shadow: just below its lower edge the page is darker than further down.
+  const int x = static_cast<int>(cancel[0].get<double>() + cancel[2].get<double>() / 2);
+  const int edge = static_cast<int>(cancel[1].get<double>() + cancel[3].get<double>()) + 12;
+  const auto grey = [&](int y) { return rgb_at(*image, x, y) & 0xFF; };
+  EXPECT_LT(grey(edge + 8), grey(edge + 80)) << "no shadow under the dialog";
 }
 
 }  // namespace
