@@ -354,6 +354,12 @@ PointRun arc(Point centre, float rx, float ry, float from, float to, int steps) 
 
 void frame(const IconGrid& g) { g.rect_outline(3, 3, 17, 17, g.icon); }
 
+// A filled band under the frame.
+void framed_band(const IconGrid& g, float x0, float y0, float x1, float y1, Color c) {
+  g.fill_rect(x0, y0, x1, y1, c);
+  frame(g);
+}
+
 // A window: its outline and a title line under the top edge.
 void window(const IconGrid& g, float x0, float y0, float x1, float y1, Color c) {
   g.rect_outline(x0, y0, x1, y1, c);
@@ -747,22 +753,10 @@ void draw_ink_to_shape(const IconGrid& g) {
   g.stroke_colored({{2.5F, 8}, {5, 4}, {7.5F, 8}, {10, 4}}, g.accent);
   g.rect_outline(6, 10, 17, 17, g.icon);
 }
-void draw_insert_above(const IconGrid& g) {
-  g.fill_rect(3, 3, 17, 7, g.accent);
-  frame(g);
-}
-void draw_insert_below(const IconGrid& g) {
-  g.fill_rect(3, 13, 17, 17, g.accent);
-  frame(g);
-}
-void draw_insert_left(const IconGrid& g) {
-  g.fill_rect(3, 3, 7, 17, g.accent);
-  frame(g);
-}
-void draw_insert_right(const IconGrid& g) {
-  g.fill_rect(13, 3, 17, 17, g.accent);
-  frame(g);
-}
+void draw_insert_above(const IconGrid& g) { framed_band(g, 3, 3, 17, 7, g.accent); }
+void draw_insert_below(const IconGrid& g) { framed_band(g, 3, 13, 17, 17, g.accent); }
+void draw_insert_left(const IconGrid& g) { framed_band(g, 3, 3, 7, 17, g.accent); }
+void draw_insert_right(const IconGrid& g) { framed_band(g, 13, 3, 17, 17, g.accent); }
 void draw_interface_theme(const IconGrid& g) {
   g.fill_rect(10, 3.5F, 17.5F, 16.5F, g.icon);
   g.rect_outline(2.5F, 3.5F, 17.5F, 16.5F, g.icon);
@@ -859,10 +853,7 @@ void draw_nav_home(const IconGrid& g) {
   g.outline({{10, 3}, {17, 9.5F}, {15, 9.5F}, {15, 17}, {5, 17}, {5, 9.5F}, {3, 9.5F}}, g.icon);
   g.stroke({{8.5F, 17}, {8.5F, 12}, {11.5F, 12}, {11.5F, 17}});
 }
-void draw_nav_pane(const IconGrid& g) {
-  g.fill_rect(3, 3, 8, 17, linear_multiply(g.accent, 0.5F));
-  frame(g);
-}
+void draw_nav_pane(const IconGrid& g) { framed_band(g, 3, 3, 8, 17, linear_multiply(g.accent, 0.5F)); }
 void draw_nav_print(const IconGrid& g) {
   g.rect_outline(6, 2.5F, 14, 7, g.icon);
   g.rect_outline(3, 7, 17, 14, g.icon);
@@ -984,8 +975,7 @@ void draw_reject(const IconGrid& g) {
   cross(g, 11, 11, 17.5F, 17.5F, kRed);
 }
 void draw_repeat_header(const IconGrid& g) {
-  g.fill_rect(3, 3, 17, 7, g.accent);
-  frame(g);
+  framed_band(g, 3, 3, 17, 7, g.accent);
   g.stroke({{3, 12}, {17, 12}});
 }
 void draw_replace(const IconGrid& g) {
@@ -1042,10 +1032,7 @@ void draw_shapes(const IconGrid& g) {
   g.rect_outline(3, 3, 12, 12, g.icon);
   g.disc(13, 13, 4.5F, g.accent);
 }
-void draw_show_comments(const IconGrid& g) {
-  g.fill_rect(12, 3, 17, 17, linear_multiply(g.accent, 0.4F));
-  frame(g);
-}
+void draw_show_comments(const IconGrid& g) { framed_band(g, 12, 3, 17, 17, linear_multiply(g.accent, 0.4F)); }
 void draw_show_notes(const IconGrid& g) {
   full_sheet(g);
   g.fill_rect(5.5F, 13, 14.5F, 16, linear_multiply(g.accent, 0.5F));

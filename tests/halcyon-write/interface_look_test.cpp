@@ -8,45 +8,18 @@
 #include <span>
 
 #include "base/json_parse.h"
-#include "desktop_program.h"
+#include "controlled_program.h"
 #include "render/picture.h"
 
 namespace {
 
 using base::Json;
-using control_test::Client;
 using control_test::read_file;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class ControlWindowLook : public control_test::DesktopProgram {
+class ControlWindowLook : public control_test::ControlledProgram {
  protected:
-  // Starts the program with `environment` set for it and authorizes one connection.
-  void open(const std::map<std::string, std::string>& environment = {}) {
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-    key_ = start();
-    for (const auto& [name, value] : environment) ::unsetenv(name.c_str());
-    ASSERT_EQ(key_.size(), 64u) << read_file(config_ / "stderr.txt");
-    client_.emplace(port_);
-    ASSERT_TRUE(client_->connected());
-    ASSERT_EQ(ask("auth", Json{{"key", key_}})["ok"], true);
-  }
-  Json ask(std::string_view method, const Json& params = Json::object()) {
-    const std::string line = client_->call(Json{{"id", ++id_}, {"method", std::string(method)}, {"params", params}});
-    base::Result<Json> reply = base::parse_json(line);
-    EXPECT_TRUE(reply) << line;
-    return reply ? std::move(*reply) : Json();
-  }
-  // The inspection once the page view has painted.
-  Json painted() {
-    for (int i = 0; i < 200; ++i) {
-      Json r = ask("ui.inspect")["result"];
-      if (!r["pages"].empty()) return r;
-      std::this_thread::sleep_for(50ms);
-    }
-    ADD_FAILURE() << "the page view never painted";
-    return Json();
-  }
   // A screenshot of the window, decoded.
   std::optional<render::PicturePixmap> screenshot(const fs::path& path) {
     const Json taken = ask("ui.screenshot", Json{{"path", path.string()}});
@@ -59,10 +32,6 @@ class ControlWindowLook : public control_test::DesktopProgram {
     EXPECT_EQ(wait_exit(), 0);
     return read_file(settings() / "logs" / "halcyon-write.log");
   }
-
-  std::string key_;
-  std::optional<Client> client_;
-  int id_ = 0;
 };
 
 std::uint32_t rgb_at(const render::PicturePixmap& image, int x, int y) {
@@ -98,8 +67,6 @@ TEST_F(ControlWindowLook, ThemeFromTheSettingsColoursTheCanvasAndIsWrittenBackBy
     const base::Result<Json> written = base::parse_json(read_file(settings() / "ui.json"));
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ((*written)["theme"], c.written);
-    client_.reset();
-    id_ = 0;
   }
 }
 
@@ -124,8 +91,6 @@ TEST_F(ControlWindowLook, EachLanguageTitlesTheNewDocument) {
     EXPECT_EQ(painted()["title"], c.title);
     const std::string log = quit_and_read_log();
     EXPECT_EQ(log.find("interface catalog:"), std::string::npos) << log;
-    client_.reset();
-    id_ = 0;
   }
 }
 
@@ -136,15 +101,7 @@ TEST_F(ControlWindowLook, JapanesePromptIsDrawnWithTheCjkFace) {
   (void)painted();
   ASSERT_EQ(ask("engine.execute", Json{{"command", "text.insert"}, {"params", Json{{"text", "unsaved"}}}})["ok"], true);
   EXPECT_EQ(ask("ui.inspect")["result"]["dirty"], true);
-  ::kill(program_, SIGTERM);
-  std::map<std::string, Json> buttons;
-  for (int i = 0; i < 100 && buttons.size() < 3; ++i) {
-    const Json widgets = ask("ui.widgets")["result"];
-    for (const Json& w : widgets) {
-      if (w["kind"] == "button") buttons[w["label"].get<std::string>()] = w["rect"];
-    }
-    if (buttons.size() < 3) std::this_thread::sleep_for(50ms);
-  }
+  std::map<std::string, Json> buttons = close_prompt_buttons();
   ASSERT_EQ(buttons.size(), 3u) << base::to_compact(ask("ui.widgets")) << read_file(config_ / "stderr.txt");
   for (const char* label : {"\xE4\xBF\x9D\xE5\xAD\x98", "\xE4\xBF\x9D\xE5\xAD\x98\xE3\x81\x97\xE3\x81\xAA\xE3\x81\x84",
                             "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB"}) {  // 保存, 保存しない, キャンセル
