@@ -40,13 +40,6 @@ struct AppliedLook {
   friend bool operator==(const AppliedLook&, const AppliedLook&) = default;
 };
 
-// The two inputs the interface fonts were last built from.
-struct FontInputs {
-  bool prefers_chinese_forms = false;
-  bool cjk_wanted = false;
-  friend bool operator==(const FontInputs&, const FontInputs&) = default;
-};
-
 void log_warning(const std::string& text) {
   try {
     base::target_logger("scrivano::ui")->warn("{}", text);
@@ -62,17 +55,15 @@ void App::frame(toolkit::Context& context) {
   i18n::set_active_language(i18n::language_or_default(ui.language));
 
   // Fonts: rebuilt when the language's preference for Chinese forms or the need for CJK faces
-  // changes. Once a language written with CJK characters was active, the faces stay.
+  // changes. Once CJK faces are in, they stay.
   {
     const i18n::LanguageInfo& language = i18n::active_language();
-    const std::uint64_t cjk_id = toolkit::memory_id("fonts_cjk_wanted");
-    const bool cjk = context.memory().get<bool>(cjk_id).value_or(false) || theme::needs_cjk_face(language.native_name);
-    context.memory().set(cjk_id, cjk);
-    const FontInputs inputs{language.prefers_chinese_forms, cjk};
-    const std::uint64_t fonts_id = toolkit::memory_id("fonts_built");
-    if (context.memory().get<FontInputs>(fonts_id) != inputs) {
-      context.set_fonts(theme::interface_fonts(inputs.prefers_chinese_forms, inputs.cjk_wanted));
-      context.memory().set(fonts_id, inputs);
+    const bool cjk = fonts_cjk || fonts_force_cjk || theme::needs_cjk_face(language.native_name);
+    if (!fonts_installed || cjk != fonts_cjk || language.prefers_chinese_forms != fonts_chinese_forms) {
+      context.set_fonts(theme::interface_fonts(language.prefers_chinese_forms, cjk));
+      fonts_chinese_forms = language.prefers_chinese_forms;
+      fonts_cjk = cjk;
+      fonts_installed = true;
     }
   }
 

@@ -169,6 +169,15 @@ TEST(InterfaceFonts, FramePumpRebuildsOnlyWhenTheInputsChange) {
   ctx.run_frame(app);
   ASSERT_EQ(ctx.fonts.size(), 4u);
   EXPECT_TRUE(ctx.fonts[3].faces.back().name.ends_with("JP"));
+
+  // A list of the languages in their own scripts asks for the CJK faces in English too.
+  ui::App listing(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
+  ui::toolkit::HeadlessContext other;
+  listing.ui.language = "en";
+  listing.fonts_force_cjk = true;
+  other.run_frame(listing);
+  ASSERT_EQ(other.fonts.size(), 1u);
+  EXPECT_EQ(other.fonts[0].faces.size(), 6u);
   ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
 }
 
