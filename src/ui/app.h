@@ -133,6 +133,12 @@ class App {
   std::optional<std::string> picture_to_change;
   std::optional<std::pair<std::uint64_t, std::optional<std::string>>> untitled_name;
   bool recipients_pending = false;
+  // The interface fonts: built yet, and the two inputs they were built from. A list of the
+  // languages in their own scripts sets fonts_force_cjk; CJK faces then stay for the run.
+  bool fonts_installed = false;
+  bool fonts_chinese_forms = false;
+  bool fonts_cjk = false;
+  bool fonts_force_cjk = false;
   std::shared_ptr<toolkit::Waker> ctx;
   std::uint32_t frames_started = 0;
   double last_draw_ms = 0;

@@ -197,6 +197,9 @@ class Painter {
   // One line of text placed at `anchor` by the two alignments, `size` points high.
   virtual void text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size,
                     FontFamily family, Color color) = 0;
+  // The advance width of one line of text. A painter without fonts (a recording one) counts
+  // half the size for every character.
+  virtual float text_width(std::string_view text, float size, FontFamily family);
 };
 
 // A modal window of text lines, an optional masked text box and a row of buttons, left to
@@ -285,6 +288,29 @@ class Waker {
   virtual void request_repaint_after(double ms) = 0;
 };
 
+// One face the toolkit bakes into its glyph atlas. The bytes are borrowed: whoever hands the
+// definitions over keeps them alive for the rest of the run. `ranges` lists the characters to
+// bake as inclusive pairs; empty bakes the toolkit's default set.
+struct FontFace {
+  std::string name;
+  std::span<const std::uint8_t> bytes;
+  std::uint32_t index = 0;  // the face's index in a collection
+  std::vector<std::pair<char32_t, char32_t>> ranges;
+};
+
+// The name that stands for the toolkit's own built-in font in a family.
+inline constexpr std::string_view kToolkitDefaultFont = "default";
+
+// The faces and, for each of the four families, the names of its faces in order: a character
+// is drawn with the first face that has it.
+struct FontDefinitions {
+  std::vector<FontFace> faces;
+  std::array<std::vector<std::string>, 4> families;  // by FontFamily
+
+  std::vector<std::string>& family(FontFamily f) { return families[static_cast<std::size_t>(f)]; }
+  const std::vector<std::string>& family(FontFamily f) const { return families[static_cast<std::size_t>(f)]; }
+};
+
 // The toolkit context during one frame.
 class Context : public Waker {
  public:
@@ -317,6 +343,8 @@ class Context : public Waker {
   virtual Memory& memory() = 0;
   // The light and dark styles and the preference between them, applied from the next frame.
   virtual Styles& styles() = 0;
+  // The interface fonts, baked before the next frame; until then the previous ones stay.
+  virtual void set_fonts(FontDefinitions definitions) = 0;
   // Shows the modal for this frame; the index of the button answered in this frame, if any.
   virtual std::optional<std::size_t> modal(const Modal& modal) = 0;
   virtual std::shared_ptr<Waker> waker() = 0;

@@ -12,7 +12,9 @@
 #include "ui/headless.h"
 #include "ui/ui_memory.h"
 
-// Counts the allocations of this program, to show that a palette request makes none.
+// Counts the allocations of this program, to show that a palette request makes none. The
+// replacements pair malloc and free themselves, which the compiler cannot see at the call sites.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<std::size_t> allocations{0};
 }  // namespace
