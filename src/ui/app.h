@@ -160,6 +160,10 @@ class App {
   bool fonts_force_cjk = false;
   std::shared_ptr<toolkit::Waker> ctx;
   std::uint32_t frames_started = 0;
+  // The ribbon tab that was active when equation editing began; only in memory.
+  std::optional<std::string> saved_tab;
+  // Whether a citation-manager job is running: its ribbon commands wait meanwhile.
+  bool zotero_job_running = false;
   double last_draw_ms = 0;
   std::string window_title;
   // The control channel: its queue's receiving end and the screenshots waiting for a frame.

@@ -119,6 +119,7 @@ class HeadlessContext : public Context {
   void request_repaint_after(double ms) override { waker_->request_repaint_after(ms); }
 
   std::vector<Widget> widgets() const override { return last_widgets_; }
+  void record_widget(Widget widget) override { widgets_.push_back(std::move(widget)); }
 
   RecordingPainter& recorded() { return painter_; }
   HeadlessWaker& repaints() { return *waker_; }

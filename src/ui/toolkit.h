@@ -213,14 +213,23 @@ struct Modal {
   std::vector<std::string> buttons;
 };
 
-// One widget the toolkit drew in a frame: its kind ("button", "text", "textbox"), label,
-// state ("enabled", "masked" …) and rectangle in window points. Tests read them through the
-// control channel.
+// One widget drawn in a frame. The toolkit's own modal lists its texts and buttons with a
+// `state` ("enabled", "masked" ...); the interface's controls record the rest: the kind ("tab",
+// "group", "button", "menuItem" ...), the label as drawn, the first line of the tooltip, the
+// shown value of a field, the rectangle in window points, whether it is enabled and drawn
+// selected, the window area it lies in ("tabs", "ribbon", "popup" ...) and the enclosing
+// group's caption or container's title. Tests read them through the control channel.
 struct Widget {
   std::string kind;
   std::string label;
   std::string state;
   Rect rect;
+  std::string hover;
+  std::optional<std::string> value;
+  bool enabled = true;
+  bool selected = false;
+  std::string area;
+  std::string group;
 };
 
 // The look of the toolkit's own widgets for one brightness.
@@ -352,6 +361,8 @@ class Context : public Waker {
   virtual std::shared_ptr<Waker> waker() = 0;
   // The widgets drawn in the last finished frame, in drawing order.
   virtual std::vector<Widget> widgets() const { return {}; }
+  // Adds a widget to this frame's list; published when the frame ends.
+  virtual void record_widget(Widget widget) { (void)widget; }
 };
 
 }  // namespace ui::toolkit

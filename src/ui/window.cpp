@@ -538,6 +538,9 @@ class SdlContext : public Context {
   void request_repaint() override { waker_->request_repaint(); }
   void request_repaint_after(double ms) override { waker_->request_repaint_after(ms); }
   std::vector<Widget> widgets() const override { return last_widgets_; }
+  void record_widget(Widget widget) override {
+    if (listing_widgets_) widgets_.push_back(std::move(widget));
+  }
 
   SdlWaker& sdl_waker() { return *waker_; }
 
@@ -608,7 +611,9 @@ class SdlContext : public Context {
     if (!listing_widgets_) return;
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    widgets_.push_back(Widget{std::move(kind), std::move(label), std::move(state), Rect{min.x, min.y, max.x, max.y}});
+    Widget w{std::move(kind), std::move(label), std::move(state), Rect{min.x, min.y, max.x, max.y}};
+    w.area = "dialog";
+    widgets_.push_back(std::move(w));
   }
 };
 

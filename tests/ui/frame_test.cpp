@@ -37,20 +37,21 @@ TEST(Frames, WarmUpThenPagesInOneColumn) {
   EXPECT_EQ(ctx.titles, std::vector<std::string>{"The Open Studio Handbook - Halcyon Dovud"});  // its title property
   const std::vector<ui::toolkit::Rect>& pages = app.canvas.page_rects;
   ASSERT_GT(pages.size(), 1u);
-  EXPECT_EQ(app.canvas.area, (ui::toolkit::Rect{0, 0, 1440, 920}));
+  // The page view lies below the tab strip (30) and the group row (92).
+  EXPECT_EQ(app.canvas.area, (ui::toolkit::Rect{0, 122, 1440, 920}));
   EXPECT_FLOAT_EQ(app.canvas.scale, 4.0F / 3.0F);
   // Letter pages at 4/3: 816 wide, centred in the width less 14 points, 18 points apart.
   EXPECT_NEAR(pages[0].width(), 816, 0.01);
   EXPECT_EQ(pages[0].left, 305);
-  EXPECT_EQ(pages[0].top, 18);
+  EXPECT_EQ(pages[0].top, 122 + 18);
   EXPECT_NEAR(pages[1].top - pages[0].bottom, 18, 0.5);
   // Only the pages in view are rendered, each once, drawn 1:1 in device pixels.
   EXPECT_EQ(ctx.texture_uploads, 1);
   const auto& page0 = ctx.textures.at("page-0")->image();
   EXPECT_GE(page0.width, 816u);
   EXPECT_LE(page0.width, 817u);
-  EXPECT_EQ(count_prefix(ctx.recorded().calls, "image page-0 305 18 " + std::to_string(305 + page0.width)), 1u);
-  EXPECT_EQ(ctx.recorded().calls.front(), "rect 0 0 1440 920 #E6E6E6FF");
+  EXPECT_EQ(count_prefix(ctx.recorded().calls, "image page-0 305 140 " + std::to_string(305 + page0.width)), 1u);
+  EXPECT_EQ(count_prefix(ctx.recorded().calls, "rect 0 122 1440 920 #E6E6E6FF"), 1u);
   EXPECT_GT(app.canvas.last_render_ms, 0);
 
   // Nothing changed: no new pictures, no new title.

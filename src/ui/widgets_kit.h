@@ -1,0 +1,124 @@
+// The interface's own controls on the toolkit adapter: pointer sensing on a rectangle from the
+// frame's raw input, the read-out of drawn widgets, hover texts, pop-ups bound to a widget,
+// the colour grid's arithmetic, the ranking of typed names and the visible rows of a long
+// list. Interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ui/toolkit.h"
+
+namespace ui::widgets {
+
+// What the pointer did to one rectangle in this frame.
+struct Response {
+  toolkit::Rect rect;
+  std::uint64_t id = 0;
+  bool hovered = false;
+  bool held = false;             // the primary button went down on it and is still down
+  bool clicked = false;          // primary press and release on it
+  bool secondary_clicked = false;
+  bool middle_clicked = false;
+  bool double_clicked = false;   // a primary press with a click count of two or more
+};
+
+bool contains(const toolkit::Rect& rect, toolkit::Point p);
+
+// Senses the pointer on `rect`. Pointer positions inside an open pop-up reach only the pop-up's
+// own controls.
+Response interact(toolkit::Context& ctx, const toolkit::Rect& rect, std::uint64_t id);
+
+// Whether a key was pressed in this frame.
+bool key_pressed(toolkit::Context& ctx, std::string_view name);
+
+// The window area and enclosing group that recorded widgets get, for as long as it lives.
+class Scope {
+ public:
+  Scope(std::string area, std::string group);
+  ~Scope();
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+
+ private:
+  std::string area_, group_;
+};
+const std::string& current_area();
+const std::string& current_group();
+
+// Adds a widget to the frame's read-out, in the current area and group.
+void record(toolkit::Context& ctx, std::string kind, std::string label, const toolkit::Rect& rect,
+            std::string hover = {}, bool enabled = true, bool selected = false,
+            std::optional<std::string> value = std::nullopt);
+
+// A hover text: shown at the end of the frame when `response` is hovered. The first line is
+// the title (semibold 12), the rest weak lines; at most 260 wide.
+void hover_text(toolkit::Context& ctx, const Response& response, std::vector<std::string> lines);
+
+// ---- Pop-ups ----
+// A pop-up belongs to the widget that opened it and is drawn below its rectangle after the
+// rest of the frame. It closes on the next press outside it (never in the frame it opened in),
+// on Escape, or when an entry asks; not while a submenu of it is open.
+bool popup_open(toolkit::Context& ctx, std::uint64_t id);
+void toggle_popup(toolkit::Context& ctx, std::uint64_t id);
+// Draws the body of the open pop-up `id` under `anchor` at the end of the frame; `owner` is
+// the label of the control that opened it. The body lays out from the given top-left corner
+// and returns the pop-up's size.
+using PopupBody = std::function<toolkit::Point(toolkit::Context&, toolkit::Point origin)>;
+void show_popup(toolkit::Context& ctx, std::uint64_t id, const toolkit::Rect& anchor, std::string owner, PopupBody body);
+// Closes the innermost open pop-up; with none open it changes nothing and logs a warning.
+void close_innermost(toolkit::Context& ctx);
+// Runs the pop-up bodies and paints the hover text of the frame; the last drawing of a frame.
+void finish_frame(toolkit::Context& ctx);
+
+// One entry of a pop-up: a row `width` wide and 22 high at `origin`, the label on the left and
+// `right` on the right. Returns whether it was chosen.
+bool menu_entry(toolkit::Context& ctx, toolkit::Point origin, float width, std::string_view label,
+                std::string_view right, bool enabled, bool selected);
+
+// ---- Colour grid ----
+// The standard colours, in order.
+inline constexpr std::string_view kStandardColours[] = {"C00000", "FF0000", "FFC000", "FFFF00", "92D050",
+                                                      "00B050", "00B0F0", "0070C0", "002060", "7030A0"};
+// The tint factors of the six theme rows, top to bottom.
+inline constexpr float kTintFactors[] = {0.0F, 0.8F, 0.6F, 0.4F, -0.25F, -0.5F};
+// The theme slots shown in the grid's columns, light before dark in each pair.
+inline constexpr std::size_t kThemeColumns[] = {1, 0, 3, 2, 4, 5, 6, 7, 8, 9};
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+// A channel moved towards white (factor above 0) or black (below), the fraction cut off.
+std::uint8_t tint_channel(std::uint8_t c, float factor);
+Rgb tint(Rgb colour, float factor);
+// "RRGGBB", upper case.
+std::string hex_text(Rgb colour);
+// The hover text of a swatch of colour 0x00BBGGRR: "#RRGGBB".
+std::string swatch_tooltip(std::uint32_t bgr);
+// Draws the grid at `origin` (headings, six theme rows, the standard row); the picked colour
+// of this frame, if any. Returns the picked colour and the grid's size.
+std::pair<std::optional<std::string>, toolkit::Point> colour_grid(toolkit::Context& ctx, toolkit::Point origin,
+                                                                  const std::vector<Rgb>& theme_colours);
+
+// ---- Lists ----
+// Indices of the names that match a typed query, best first: equal, then starting with it,
+// then containing it, each in list order; compared in Unicode lower case after trimming the
+// query. An empty query keeps every name.
+std::vector<std::size_t> rank_matches(std::string_view query, const std::vector<std::string>& names);
+
+// The rows of a scrolled list that meet its viewport: [first, last).
+struct RowRange {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+// The list's viewport height: its content height, at most 420.
+inline constexpr float kListMaxHeight = 420;
+RowRange visible_rows(float offset, float viewport, float stride, std::size_t count);
+
+}  // namespace ui::widgets
