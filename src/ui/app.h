@@ -81,6 +81,8 @@ struct AppHost {
   std::shared_ptr<std::mutex> pending_files_lock;
   std::shared_ptr<std::vector<std::pair<std::string, std::vector<std::uint8_t>>>> pending_files;
   Clock clock = system_now_ms;
+  // Sees every command the interface runs, before it runs.
+  std::function<void(std::string_view, const base::Json&)> command_hook;
 };
 
 // One page of the page view's last paint, in window points.

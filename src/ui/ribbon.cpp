@@ -79,12 +79,6 @@ constexpr TabRow kRows[] = {{"Home", kHome},
                             {"Shape Format", kShapeFormat},
                             {"Equation", kEquation}};
 
-const std::uint64_t kScrollId = toolkit::memory_id("ribbon.scroll");
-
-// What the group row's scroll area keeps: its offset and the extent of the last frame's row.
-struct ScrollState {
-  float offset = 0;
-};
 
 // A group's contents come with the group bodies; until then a frame holds no controls.
 float empty_content(toolkit::Context&, App&, Point) { return 0; }
@@ -239,7 +233,7 @@ void tab_groups(Row& row) {
 
 bool scroll_button(toolkit::Context& ctx, const Rect& rect, std::string_view glyph, std::string_view tooltip,
                    const InterfacePalette& palette) {
-  const widgets::Response r = widgets::interact(ctx, rect, kScrollId ^ toolkit::memory_id(glyph));
+  const widgets::Response r = widgets::interact(ctx, rect, kRowScrollId ^ toolkit::memory_id(glyph));
   toolkit::Painter& painter = ctx.painter();
   painter.fill_rect(rect, palette.panel);
   painter.text(Point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, Align::Center, Align::Center, glyph,
@@ -254,7 +248,7 @@ float clamp_scroll(float target, float max_offset) { return std::min(std::max(ma
 void group_row_scroller(App& app, toolkit::Context& ctx, const Rect& visible) {
   const InterfacePalette palette = interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();
-  ScrollState state = ctx.memory().get<ScrollState>(kScrollId).value_or(ScrollState{});
+  RowScroll state = ctx.memory().get<RowScroll>(kRowScrollId).value_or(RowScroll{});
   painter.push_clip(visible);
   Row row{ctx, app, visible.left - state.offset, visible.top, visible};
   tab_groups(row);
@@ -274,7 +268,7 @@ void group_row_scroller(App& app, toolkit::Context& ctx, const Rect& visible) {
     target = x + kScrollStep;
   }
   state.offset = target ? clamp_scroll(*target, m) : x;
-  ctx.memory().set(kScrollId, state);
+  ctx.memory().set(kRowScrollId, state);
 }
 
 // ---- Controls ----

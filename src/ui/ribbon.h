@@ -101,6 +101,12 @@ bool scroll_button(toolkit::Context& ctx, const toolkit::Rect& rect, std::string
 // buttons, and stores the new offset after a click.
 void group_row_scroller(App& app, toolkit::Context& ctx, const toolkit::Rect& visible);
 
+// The group row's horizontal offset, kept in the per-id memory under `kRowScrollId`.
+struct RowScroll {
+  float offset = 0;
+};
+inline const std::uint64_t kRowScrollId = toolkit::memory_id("ribbon.scroll");
+
 // The new offset after a click on a scroll button: `target` clamped to 0 .. max(m, 0).
 float clamp_scroll(float target, float max_offset);
 

@@ -33,6 +33,8 @@ struct OpenPopup {
   std::uint64_t id = 0;
   std::uint64_t opened_frame = 0;
   std::optional<Rect> rect;
+  std::optional<Rect> anchor;     // the opener: a press there toggles, it does not close
+  std::uint64_t shown_frame = 0;  // the last frame its opener showed it
 };
 
 struct PendingPopup {
@@ -187,7 +189,7 @@ void toggle_popup(toolkit::Context& ctx, std::uint64_t id) {
   if (popup_open(ctx, id)) {
     ctx.memory().remove<OpenPopup>(kPopupId);
   } else {
-    ctx.memory().set(kPopupId, OpenPopup{id, ctx.frame_number(), std::nullopt});
+    ctx.memory().set(kPopupId, OpenPopup{id, ctx.frame_number(), std::nullopt, std::nullopt, ctx.frame_number()});
   }
 }
 
@@ -227,6 +229,8 @@ void finish_frame(toolkit::Context& ctx) {
     std::optional<OpenPopup> still = ctx.memory().get<OpenPopup>(kPopupId);
     if (still && still->id == popup.id) {
       still->rect = Rect{origin.x, origin.y, origin.x + size.x + 12, origin.y + size.y + 12};
+      still->anchor = popup.anchor;
+      still->shown_frame = ctx.frame_number();
       ctx.memory().set(kPopupId, *still);
       open = still;
     } else {
@@ -235,13 +239,15 @@ void finish_frame(toolkit::Context& ctx) {
     break;
   }
   if (open) {
-    // The close rules: Escape, or a press outside after the frame it opened in. A pop-up
-    // that nobody showed this frame has lost its owner.
-    bool close = !drawn || key_pressed(ctx, "Escape");
+    // The close rules: Escape, or a press outside it and its opener after the frame it opened
+    // in. A pop-up whose opener showed it neither in this frame nor in the one before has
+    // lost its opener.
+    bool close = (!drawn && ctx.frame_number() > open->shown_frame + 1) || key_pressed(ctx, "Escape");
     if (!close && ctx.frame_number() != open->opened_frame) {
       for (const toolkit::Event& e : ctx.input().events) {
         const auto* button = std::get_if<ev::PointerButton>(&e);
-        if (button != nullptr && button->pressed && open->rect && !contains(*open->rect, button->pos)) close = true;
+        if (button == nullptr || !button->pressed || !open->rect) continue;
+        if (!contains(*open->rect, button->pos) && !(open->anchor && contains(*open->anchor, button->pos))) close = true;
       }
     }
     if (close) ctx.memory().remove<OpenPopup>(kPopupId);
