@@ -10,6 +10,7 @@
 #include "base/log_target.h"
 #include "engine/cmd/mod.h"
 #include "ui/i18n.h"
+#include "ui/icons.h"
 #include "ui/palette.h"
 
 namespace ui::widgets {
@@ -51,6 +52,7 @@ struct FrameLists {
   std::vector<std::string> tooltip;
   Point tooltip_at;
   bool in_popup = false;
+  std::vector<std::pair<std::string, std::function<void()>>> overlays;  // (owner, drawing)
 };
 
 thread_local std::string g_area;
@@ -206,8 +208,18 @@ void close_innermost(toolkit::Context& ctx) {
   ctx.memory().remove<OpenPopup>(kPopupId);
 }
 
+void overlay(toolkit::Context& ctx, std::string owner, std::function<void()> draw) {
+  frame_lists(ctx).overlays.emplace_back(std::move(owner), std::move(draw));
+}
+
 void finish_frame(toolkit::Context& ctx) {
   FrameLists& lists = frame_lists(ctx);
+  for (std::size_t i = 0; i < lists.overlays.size(); ++i) {
+    const Scope scope("popup", lists.overlays[i].first);
+    lists.in_popup = true;
+    lists.overlays[i].second();
+    lists.in_popup = false;
+  }
   const InterfacePalette palette = interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();
   std::optional<OpenPopup> open = ctx.memory().get<OpenPopup>(kPopupId);
@@ -406,6 +418,262 @@ RowRange visible_rows(float offset, float viewport, float stride, std::size_t co
   const std::size_t first = clamp_row(std::floor(std::max(offset, 0.0F) / stride));
   const std::size_t last = clamp_row(std::ceil((std::max(offset, 0.0F) + viewport) / stride));
   return {first, std::max(first, last)};
+}
+
+}  // namespace ui::widgets
+
+namespace ui::widgets {
+namespace {
+
+using theme::InterfacePalette;
+using theme::interface_palette;
+using toolkit::Point;
+using toolkit::Rect;
+namespace ev = toolkit::event;
+
+// What a combo keeps between frames while the user works in it.
+struct ComboState {
+  std::string text;
+  bool focused = false;
+  bool all_selected = false;  // a click into the field selects its text: typing replaces it
+  bool open = false;  // the match list
+  std::size_t highlight = 0;
+  std::string query;
+  std::size_t count = 0;
+  std::vector<std::size_t> matches;
+  std::optional<ListScroll> scroll;
+};
+
+// Removes the last UTF-8 character.
+void pop_character(std::string& text) {
+  while (!text.empty()) {
+    const unsigned char c = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if ((c & 0xC0) != 0x80) break;
+  }
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+ScrollListResult scroll_list(toolkit::Context& ctx, Point origin, float width, const std::vector<std::string>& items,
+                             bool highlight_mode, std::size_t highlight, bool scroll_to_highlight,
+                             std::string_view current, std::optional<ListScroll> previous, const RowPainter& preview) {
+  const InterfacePalette palette = interface_palette(ctx);
+  const toolkit::Spacing spacing = toolkit::default_style(false).spacing;
+  const float row_height = preview ? 24.0F : spacing.interact_size.y;
+  const float stride = row_height + spacing.item_spacing.y;
+  const float content = items.empty() ? 0.0F : stride * static_cast<float>(items.size()) - spacing.item_spacing.y;
+  const float viewport = std::min(content, kListMaxHeight);
+  float offset = previous ? previous->offset : 0.0F;
+  if (scroll_to_highlight && previous && previous->viewport > 0) {
+    const float top = stride * static_cast<float>(highlight);
+    if (offset > top) offset = top;
+    else if (offset + previous->viewport < top + row_height) offset = top + row_height - previous->viewport;
+  }
+  const Rect view{origin.x, origin.y, origin.x + width + 60, origin.y + viewport};
+  for (const toolkit::Event& e : ctx.input().events) {
+    const auto* wheel = std::get_if<ev::Wheel>(&e);
+    if (wheel != nullptr && interact(ctx, view, 0).hovered) offset -= wheel->delta.y * stride;
+  }
+  offset = std::clamp(offset, 0.0F, std::max(content - viewport, 0.0F));
+  toolkit::Painter& painter = ctx.painter();
+  painter.push_clip(view);
+  ScrollListResult result;
+  const RowRange rows = visible_rows(offset, viewport, stride, items.size());
+  for (std::size_t i = rows.first; i < rows.last; ++i) {
+    const float top = origin.y + stride * static_cast<float>(i) - offset;
+    const Rect rect{view.left, top, view.right, top + row_height};
+    const bool selected = highlight_mode ? i == highlight : (!preview && items[i] == current);
+    const Response r = interact(ctx, rect, toolkit::memory_id(items[i]));
+    if (selected) painter.rounded_rect(rect, 3, palette.accent_soft, {});
+    else if (r.hovered) painter.rounded_rect(rect, 3, palette.hover, {});
+    if (preview) {
+      preview(painter, rect, items[i]);
+    } else {
+      painter.text(Point{rect.left + 4, (rect.top + rect.bottom) / 2}, toolkit::Align::Min, toolkit::Align::Center,
+                   items[i], 12.5F, toolkit::FontFamily::Proportional, palette.text);
+    }
+    record(ctx, "listRow", items[i], rect, "", true, selected);
+    if (r.clicked) result.clicked = items[i];
+  }
+  painter.pop_clip();
+  result.scroll = ListScroll{offset, viewport};
+  result.size = Point{width + 60, viewport};
+  return result;
+}
+
+ScrollListResult search_combo_list(toolkit::Context& ctx, Point origin, float width,
+                                   const std::vector<std::string>& items, bool highlight_mode, std::size_t highlight,
+                                   bool scroll_to_highlight, std::string_view current,
+                                   std::optional<ListScroll> previous, const RowPainter& preview) {
+  return scroll_list(ctx, origin, width, items, highlight_mode, highlight, scroll_to_highlight, current, previous,
+                     preview);
+}
+
+std::optional<std::string> search_combo(toolkit::Context& ctx, Point origin, std::string_view id, float width,
+                                        std::string_view current, const std::vector<std::string>& items,
+                                        const RowPainter& preview, bool search) {
+  const InterfacePalette palette = interface_palette(ctx);
+  toolkit::Painter& painter = ctx.painter();
+  const std::uint64_t text_id = toolkit::memory_id(std::string(id) + "/combo_text");
+  const std::uint64_t full_id = toolkit::memory_id(std::string(id) + "/combo_list");
+  const std::uint64_t pick_id = toolkit::memory_id(std::string(id) + "/combo_pick");
+  const std::uint64_t rect_id = toolkit::memory_id(std::string(id) + "/combo_rect");
+  const std::optional<Rect> list_rect = ctx.memory().get<Rect>(rect_id);
+  ComboState state = ctx.memory().get<ComboState>(text_id).value_or(ComboState{std::string(current)});
+  if (!search) {
+    state.open = false;
+    state.matches.clear();
+  }
+  const Rect field{origin.x, origin.y, origin.x + width - 16, origin.y + 22};
+  const Rect arrow{field.right, field.top, field.right + 16, field.bottom};
+  const Response field_r = interact(ctx, field, text_id);
+
+  // Focus: a press in the field takes it; a press elsewhere (but in the match list) drops it.
+  bool pressed_in_list = false;
+  for (const toolkit::Event& e : ctx.input().events) {
+    const auto* button = std::get_if<ev::PointerButton>(&e);
+    if (button == nullptr || !button->pressed || button->button != ev::Button::Primary) continue;
+    if (contains(field, button->pos)) {
+      state.all_selected = !state.focused;
+      state.focused = true;
+    }
+    else if (list_rect && contains(*list_rect, button->pos)) pressed_in_list = true;
+    else state.focused = false;
+  }
+  bool changed = false, enter = false, escape = false, tab = false;
+  int moves = 0;
+  if (state.focused) {
+    for (const toolkit::Event& e : ctx.input().events) {
+      if (const auto* typed = std::get_if<ev::Text>(&e)) {
+        if (std::exchange(state.all_selected, false) && !typed->text.empty()) state.text.clear();
+        state.text += typed->text;
+        changed = !typed->text.empty() || changed;
+      }
+      const auto* key = std::get_if<ev::Key>(&e);
+      if (key == nullptr || !key->pressed) continue;
+      if (key->name == "Backspace" && !state.text.empty()) {
+        if (std::exchange(state.all_selected, false)) state.text.clear();
+        else pop_character(state.text);
+        changed = true;
+      } else if (key->name == "Enter") {
+        enter = true;
+      } else if (key->name == "Escape") {
+        escape = true;
+      } else if (key->name == "Tab") {
+        tab = true;
+      } else if (key->name == "ArrowDown" && state.open) {
+        ++moves;
+      } else if (key->name == "ArrowUp" && state.open) {
+        --moves;
+      }
+    }
+  }
+  if (search && changed) {
+    state.open = true;
+    state.highlight = 0;
+  }
+  std::optional<std::string> chosen;
+  if (state.open) {
+    if (state.text != state.query || state.count != items.size()) {
+      state.matches = rank_matches(state.text, items);
+      state.query = state.text;
+      state.count = items.size();
+    }
+    for (; moves < 0; ++moves) state.highlight = state.highlight > 0 ? state.highlight - 1 : 0;
+    for (; moves > 0; --moves) ++state.highlight;
+    if (!state.matches.empty()) state.highlight = std::min(state.highlight, state.matches.size() - 1);
+    if (enter) {
+      chosen = state.highlight < state.matches.size() && !trimmed(state.text).empty()
+                   ? items[state.matches[state.highlight]]
+                   : state.text;
+      state.open = false;
+    } else if (escape || tab) {
+      state.open = false;
+    } else if (!state.focused && !pressed_in_list) {
+      state.open = false;
+    }
+  } else if (enter) {
+    chosen = state.text;
+  }
+  if (enter) state.focused = false;
+
+  // The field and its arrow.
+  painter.rounded_rect(field, 2, palette.field, {1, state.focused ? palette.accent : palette.field_border});
+  painter.push_clip(field);
+  painter.text(Point{field.left + 4, (field.top + field.bottom) / 2}, toolkit::Align::Min, toolkit::Align::Center,
+               state.text, 12.5F, toolkit::FontFamily::Proportional, palette.text);
+  painter.pop_clip();
+  const Response arrow_r = interact(ctx, arrow, full_id);
+  painter.fill_rect(arrow, arrow_r.hovered ? palette.hover : palette.field);
+  painter.rounded_rect(Rect{arrow.left + 0.5F, arrow.top + 0.5F, arrow.right - 0.5F, arrow.bottom - 0.5F}, 0,
+                       toolkit::Color{0, 0, 0, 0}, {1, palette.field_border});
+  const float ax = (arrow.left + arrow.right) / 2, ay = (arrow.top + arrow.bottom) / 2;
+  icons::paint_icon(painter, Rect{ax - 4.5F, ay - 4.5F, ax + 4.5F, ay + 4.5F}, "dropdown", palette.icon, palette.accent);
+  record(ctx, "combo", std::string(id), Rect{field.left, field.top, arrow.right, arrow.bottom}, "", true, state.focused,
+         state.text);
+  (void)field_r;
+
+  // The full list under the arrow.
+  if (arrow_r.clicked) toggle_popup(ctx, full_id);
+  const std::string owner(id);
+  show_popup(ctx, full_id, Rect{field.left, field.top, arrow.right, arrow.bottom}, owner,
+             [&items, current = std::string(current), preview, width](toolkit::Context& c, Point at) {
+               const ScrollListResult list =
+                   search_combo_list(c, at, width, items, false, 0, false, current, std::nullopt, preview);
+               if (list.clicked) {
+                 c.memory().set(toolkit::memory_id("widgets.comboChoice"), *list.clicked);
+                 close_innermost(c);
+               }
+               return list.size;
+             });
+  const std::uint64_t choice_id = toolkit::memory_id("widgets.comboChoice");
+  if (const std::optional<std::string> picked = ctx.memory().get<std::string>(choice_id)) {
+    ctx.memory().remove<std::string>(choice_id);
+    chosen = *picked;
+  }
+
+  // The match list under the field, drawn over everything else at the end of the frame; a
+  // row clicked there is chosen in the next frame.
+  if (const std::optional<std::string> picked = ctx.memory().get<std::string>(pick_id)) {
+    ctx.memory().remove<std::string>(pick_id);
+    if (!chosen) chosen = *picked;
+    state.open = false;
+    state.focused = false;
+  }
+  if (state.open && !state.matches.empty()) {
+    std::vector<std::string> shown;
+    shown.reserve(state.matches.size());
+    for (const std::size_t i : state.matches) shown.push_back(items[i]);
+    const bool follow = moves != 0 || changed;
+    const Point at{field.left, field.bottom};
+    overlay(ctx, std::string(id),
+            [&ctx, shown = std::move(shown), at, width, highlight = state.highlight, follow, previous = state.scroll,
+             preview, pick_id, rect_id, text_id] {
+              const ScrollListResult list =
+                  search_combo_list(ctx, at, width, shown, true, highlight, follow, "", previous, preview);
+              ctx.memory().set(rect_id, Rect{at.x, at.y, at.x + list.size.x, at.y + list.size.y});
+              if (std::optional<ComboState> kept = ctx.memory().get<ComboState>(text_id)) {
+                kept->scroll = list.scroll;
+                ctx.memory().set(text_id, std::move(*kept));
+              }
+              if (list.clicked) ctx.memory().set(pick_id, *list.clicked);
+            });
+  } else {
+    ctx.memory().remove<Rect>(rect_id);
+  }
+  if (!chosen && (state.open || state.focused)) {
+    ctx.memory().set(text_id, std::move(state));
+  } else {
+    ctx.memory().remove<ComboState>(text_id);
+  }
+  return chosen;
 }
 
 }  // namespace ui::widgets

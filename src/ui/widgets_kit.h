@@ -73,6 +73,9 @@ using PopupBody = std::function<toolkit::Point(toolkit::Context&, toolkit::Point
 void show_popup(toolkit::Context& ctx, std::uint64_t id, const toolkit::Rect& anchor, std::string owner, PopupBody body);
 // Closes the innermost open pop-up; with none open it changes nothing and logs a warning.
 void close_innermost(toolkit::Context& ctx);
+// Draws `draw` over everything else at the end of the frame, its widgets in the pop-up area
+// under `owner`.
+void overlay(toolkit::Context& ctx, std::string owner, std::function<void()> draw);
 // Runs the pop-up bodies and paints the hover text of the frame; the last drawing of a frame.
 void finish_frame(toolkit::Context& ctx);
 
@@ -120,5 +123,47 @@ struct RowRange {
 // The list's viewport height: its content height, at most 420.
 inline constexpr float kListMaxHeight = 420;
 RowRange visible_rows(float offset, float viewport, float stride, std::size_t count);
+
+}  // namespace ui::widgets
+
+namespace ui::widgets {
+
+// Paints one row of a list in `rect` (a font name in its own face, for instance).
+using RowPainter = std::function<void(toolkit::Painter&, const toolkit::Rect&, std::string_view)>;
+
+// Where a scrolled list stood: its offset and its viewport height.
+struct ListScroll {
+  float offset = 0;
+  float viewport = 0;
+};
+
+struct ScrollListResult {
+  std::optional<std::string> clicked;
+  ListScroll scroll;
+  toolkit::Point size;
+};
+
+// The scrolling list behind the searchable combos, at `origin`, `width` wide and at most 420
+// high: lays out and records only the rows that meet its viewport. In highlight mode the row
+// `highlight` is marked (and scrolled into view when asked); otherwise the row equal to
+// `current`. A primary click on a row returns its text; the wheel scrolls it.
+ScrollListResult scroll_list(toolkit::Context& ctx, toolkit::Point origin, float width,
+                             const std::vector<std::string>& items, bool highlight_mode, std::size_t highlight,
+                             bool scroll_to_highlight, std::string_view current, std::optional<ListScroll> previous,
+                             const RowPainter& preview);
+
+// The list pop-up of a searchable combo: the matches in highlight mode, or the full list.
+ScrollListResult search_combo_list(toolkit::Context& ctx, toolkit::Point origin, float width,
+                                   const std::vector<std::string>& items, bool highlight_mode, std::size_t highlight,
+                                   bool scroll_to_highlight, std::string_view current,
+                                   std::optional<ListScroll> previous, const RowPainter& preview);
+
+// A one-line text field with a drop-down arrow, `width` wide in all, at `origin`; `id` names
+// its memory ("font", "size" ...). The arrow opens the full list; with `search`, typing opens
+// a list of matches walked with Up and Down and chosen with Enter; Escape closes it and keeps
+// the typed text. Returns the chosen text.
+std::optional<std::string> search_combo(toolkit::Context& ctx, toolkit::Point origin, std::string_view id, float width,
+                                        std::string_view current, const std::vector<std::string>& items,
+                                        const RowPainter& preview, bool search);
 
 }  // namespace ui::widgets

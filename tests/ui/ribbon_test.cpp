@@ -550,3 +550,89 @@ TEST(Icons, EveryIconTheRibbonFrameworkNamesIsInTheCatalogue) {
 }
 
 }  // namespace
+
+namespace {
+
+ui::toolkit::Event key(const char* name) { return ev::Key{name, true, false, {}}; }
+ui::toolkit::Event press(bool down) { return ev::PointerButton{{110, 310}, ev::Button::Primary, down, 1, {}}; }
+
+// A searchable combo drawn once per frame at (100, 300), 150 wide, over the given names.
+struct ComboFixture : Fixture {
+  std::optional<std::string> frame_with(std::vector<ui::toolkit::Event> events, bool search = true) {
+    ctx.next_input.events = std::move(events);
+    frame();
+    ctx.recorded().calls.clear();
+    std::optional<std::string> chosen =
+        ui::widgets::search_combo(ctx, {100, 300}, search ? "font" : "size", 150, "Calibri", names, nullptr, search);
+    ui::widgets::finish_frame(ctx);
+    return chosen;
+  }
+  std::size_t painted(std::string_view text) {
+    const auto& calls = ctx.recorded().calls;
+    return static_cast<std::size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
+      return c.starts_with("text ") && c.ends_with(" " + std::string(text));
+    }));
+  }
+  std::vector<std::string> names = {"Arial", "Calibri", "Cambria", "Candara", "Garamond"};
+};
+
+TEST(SearchCombo, TypingOpensMatchesDownTwiceAndEnterChooses) {
+  ComboFixture f;
+  EXPECT_FALSE(f.frame_with({press(true), press(false)}));
+  EXPECT_EQ(f.painted("Calibri"), 1u);  // the field shows the current value; no list
+  EXPECT_FALSE(f.frame_with({ev::Text{"a"}}));
+  // The list: Arial starts with "a", the others contain it; the field shows the typed text.
+  for (const char* name : {"Arial", "Calibri", "Cambria", "Candara", "Garamond"}) EXPECT_EQ(f.painted(name), 1u) << name;
+  EXPECT_EQ(f.painted("a"), 1u);
+  EXPECT_FALSE(f.frame_with({key("ArrowDown"), key("ArrowDown")}));
+  EXPECT_EQ(f.frame_with({key("Enter")}), "Cambria");
+  EXPECT_FALSE(f.frame_with({}));
+  EXPECT_EQ(f.painted("Calibri"), 1u);  // back to the current value
+  EXPECT_EQ(f.painted("Arial"), 0u);
+}
+
+TEST(SearchCombo, EscapeClosesTheListAndKeepsTheText) {
+  ComboFixture f;
+  f.frame_with({press(true), press(false)});
+  f.frame_with({ev::Text{"ca"}});
+  EXPECT_EQ(f.painted("Cambria"), 1u);
+  EXPECT_FALSE(f.frame_with({key("Escape")}));
+  EXPECT_FALSE(f.frame_with({}));
+  EXPECT_EQ(f.painted("ca"), 1u);
+  EXPECT_EQ(f.painted("Cambria"), 0u);
+  // Enter now returns the typed text as it stands.
+  EXPECT_EQ(f.frame_with({key("Enter")}), "ca");
+}
+
+TEST(SearchCombo, TheSizeBoxNeverOpensAMatchList) {
+  ComboFixture f;
+  f.names = {"8", "9", "10", "11", "12"};
+  f.frame_with({press(true), press(false)}, false);
+  EXPECT_FALSE(f.frame_with({ev::Text{"1"}}, false));
+  EXPECT_EQ(f.painted("10"), 0u);
+  EXPECT_EQ(f.painted("11"), 0u);
+  EXPECT_EQ(f.frame_with({ev::Text{"3"}, key("Enter")}, false), "13");
+}
+
+TEST(SearchCombo, ALongListIs420HighAndDrawsOnlyItsVisibleRows) {
+  Fixture f;
+  std::vector<std::string> items;
+  for (int i = 0; i < 100; ++i) items.push_back("Font " + std::to_string(i));
+  int rows = 0;
+  const ui::widgets::RowPainter preview = [&](ui::toolkit::Painter&, const Rect& r, std::string_view) {
+    EXPECT_FLOAT_EQ(r.height(), 24);
+    ++rows;
+  };
+  const ui::widgets::ScrollListResult list =
+      ui::widgets::scroll_list(f.ctx, {0, 200}, 150, items, false, 0, false, "Font 3", std::nullopt, preview);
+  EXPECT_FLOAT_EQ(list.size.y, 420);
+  EXPECT_EQ(rows, 16);  // ceil(420 / 27), not 100
+  // Scrolled to a highlighted row far down, the rows around it are drawn.
+  rows = 0;
+  const ui::widgets::ScrollListResult down = ui::widgets::scroll_list(
+      f.ctx, {0, 200}, 150, items, true, 80, true, "", ui::widgets::ListScroll{0, 420}, preview);
+  EXPECT_FLOAT_EQ(down.scroll.offset, 27 * 80 + 24 - 420);
+  EXPECT_LE(rows, 17);
+}
+
+}  // namespace
