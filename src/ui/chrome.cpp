@@ -25,32 +25,6 @@ bool is_contextual(std::string_view tab) {
   return tab.starts_with("Table ") || tab.ends_with(" Format") || tab == "Equation";
 }
 
-// An icon and a text in the toolkit's button look; returns its response.
-widgets::Response icon_text_button(toolkit::Context& ctx, Point at, std::string_view icon, std::string_view text,
-                                   float text_size, const InterfacePalette& palette) {
-  toolkit::Painter& painter = ctx.painter();
-  const toolkit::Spacing spacing = toolkit::default_style(false).spacing;
-  const float px = spacing.button_padding.x;
-  const float py = spacing.button_padding.y;
-  const float width = painter.text_width(text, text_size, FontFamily::Proportional) + 2 * px + 20;
-  const float height = std::max(text_size, 16.0F) + 2 * py;
-  const Rect rect{at.x, at.y - height / 2, at.x + width, at.y + height / 2};
-  const widgets::Response r = widgets::interact(ctx, rect, toolkit::memory_id(icon) ^ toolkit::memory_id("chrome"));
-  if (r.held) painter.rounded_rect(rect, 4, palette.pressed, {});
-  else if (r.hovered) painter.rounded_rect(rect, 4, palette.hover, {});
-  const float cy = (rect.top + rect.bottom) / 2;
-  icons::paint_icon(painter, Rect{rect.left + px, cy - 8, rect.left + px + 16, cy + 8}, icon, palette.icon,
-                    palette.accent);
-  painter.text(Point{rect.left + px + 20, cy}, Align::Min, Align::Center, text, text_size, FontFamily::Proportional,
-               palette.text);
-  return r;
-}
-
-float button_width(toolkit::Painter& painter, std::string_view text, float text_size) {
-  const toolkit::Spacing spacing = toolkit::default_style(false).spacing;
-  return painter.text_width(text, text_size, FontFamily::Proportional) + 2 * spacing.button_padding.x + 20;
-}
-
 }  // namespace
 
 void tab_strip(App& app, toolkit::Context& ctx, const Rect& rect) {
@@ -96,8 +70,8 @@ void tab_strip(App& app, toolkit::Context& ctx, const Rect& rect) {
 
   const bool tracking = app.session.doc.settings.trackChanges;
   const std::string mode = i18n::tr(tracking ? "Reviewing" : "Editing") + " \u25BE";
-  const float mode_x = share_rect.left - 6 - button_width(painter, mode, 12);
-  const widgets::Response mode_r = icon_text_button(ctx, Point{mode_x, cy}, "pencil", mode, 12, palette);
+  const float mode_x = share_rect.left - 6 - widgets::icon_text_button_width(painter, mode, 12);
+  const widgets::Response mode_r = widgets::icon_text_button(ctx, Point{mode_x, cy}, "pencil", mode, 12);
   const std::uint64_t menu_id = toolkit::memory_id("chrome.editingMode");
   widgets::record(ctx, "dropdown", mode, mode_r.rect, "", true, widgets::popup_open(ctx, menu_id));
   if (mode_r.clicked) widgets::toggle_popup(ctx, menu_id);
@@ -105,8 +79,8 @@ void tab_strip(App& app, toolkit::Context& ctx, const Rect& rect) {
                       [&app](toolkit::Context& c, Point origin) { return editing_mode_menu(c, app, origin); });
 
   const std::string comments = i18n::tr("Comments");
-  const float comments_x = mode_r.rect.left - 4 - button_width(painter, comments, 12);
-  const widgets::Response comments_r = icon_text_button(ctx, Point{comments_x, cy}, "comment", comments, 12, palette);
+  const float comments_x = mode_r.rect.left - 4 - widgets::icon_text_button_width(painter, comments, 12);
+  const widgets::Response comments_r = widgets::icon_text_button(ctx, Point{comments_x, cy}, "comment", comments, 12);
   widgets::record(ctx, "button", comments, comments_r.rect);
 
   // Commands run after the strip is drawn, so the frame shows one consistent state.

@@ -676,4 +676,97 @@ std::optional<std::string> search_combo(toolkit::Context& ctx, Point origin, std
   return chosen;
 }
 
+namespace {
+
+toolkit::Color blend(toolkit::Color a, toolkit::Color b, float t) {
+  const auto mix = [t](std::uint8_t x, std::uint8_t y) {
+    return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
+  };
+  return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+}
+
+// A value moving towards `target` over `duration` seconds of the input's clock.
+float animate(toolkit::Context& ctx, std::uint64_t id, bool target, float duration) {
+  struct Animated {
+    float value = 0;
+    double time = 0;
+  };
+  const float goal = target ? 1.0F : 0.0F;
+  const double now = ctx.input().time;
+  Animated a = ctx.memory().get<Animated>(id).value_or(Animated{goal, now});
+  const float step = static_cast<float>(std::max(now - a.time, 0.0)) / duration;
+  a.value = a.value < goal ? std::min(goal, a.value + step) : std::max(goal, a.value - step);
+  a.time = now;
+  ctx.memory().set(id, a);
+  if (a.value != goal) ctx.request_repaint();
+  return a.value;
+}
+
+}  // namespace
+
+Visuals animated_visuals(toolkit::Context& ctx, const Response& response, bool toolkit_visuals) {
+  const toolkit::Style style = toolkit::default_style(interface_palette(ctx).dark);
+  const float duration = style.spacing.animation_time;
+  const bool hovering = response.hovered || response.held;
+  float h = hovering ? 1.0F : 0.0F;
+  float p = response.held ? 1.0F : 0.0F;
+  if (duration > 0) {
+    h = animate(ctx, response.id ^ toolkit::memory_id("hover"), hovering, duration);
+    p = animate(ctx, response.id ^ toolkit::memory_id("press"), response.held, duration);
+  }
+  Visuals v;
+  if (toolkit_visuals) {
+    const toolkit::WidgetLook& a = style.visuals.inactive;
+    const toolkit::WidgetLook& b = style.visuals.hovered;
+    const toolkit::WidgetLook& c = style.visuals.active;
+    const auto lerp = [](float x, float y, float t) { return x + (y - x) * t; };
+    v.fill = blend(blend(a.fill, b.fill, h), c.fill, p);
+    v.border = blend(blend(a.border.color, b.border.color, h), c.border.color, p);
+    v.text = blend(blend(a.foreground.color, b.foreground.color, h), c.foreground.color, p);
+    v.border_width = lerp(lerp(a.border.width, b.border.width, h), c.border.width, p);
+    v.expansion = 0;
+  } else {
+    const InterfacePalette palette = interface_palette(ctx);
+    v.fill = blend(blend(toolkit::Color{0, 0, 0, 0}, palette.hover, h), palette.pressed, p);
+    v.text = palette.text;
+  }
+  return v;
+}
+
+Response icon_button(toolkit::Context& ctx, Point at, std::string_view icon, std::string_view tooltip) {
+  const InterfacePalette palette = interface_palette(ctx);
+  const Rect rect{at.x, at.y, at.x + 22, at.y + 22};
+  const Response r = interact(ctx, rect, toolkit::memory_id(icon) ^ toolkit::memory_id(tooltip));
+  const Visuals v = animated_visuals(ctx, r, false);
+  ctx.painter().rounded_rect(rect, 4, v.fill, {});
+  icons::paint_icon(ctx.painter(), Rect{at.x + 4, at.y + 4, at.x + 18, at.y + 18}, icon, palette.icon, palette.accent);
+  hover_text(ctx, r, {std::string(tooltip)});
+  record(ctx, "button", std::string(tooltip), rect, std::string(tooltip));
+  return r;
+}
+
+float icon_text_button_width(toolkit::Painter& painter, std::string_view text, float text_size) {
+  const toolkit::Spacing spacing = toolkit::default_style(false).spacing;
+  return painter.text_width(text, text_size, toolkit::FontFamily::Proportional) + 2 * spacing.button_padding.x + 20;
+}
+
+Response icon_text_button(toolkit::Context& ctx, Point at, std::string_view icon, std::string_view text,
+                          float text_size) {
+  const InterfacePalette palette = interface_palette(ctx);
+  toolkit::Painter& painter = ctx.painter();
+  const toolkit::Spacing spacing = toolkit::default_style(false).spacing;
+  const float px = spacing.button_padding.x;
+  const float height = std::max(text_size, 16.0F) + 2 * spacing.button_padding.y;
+  const Rect rect{at.x, at.y - height / 2, at.x + icon_text_button_width(painter, text, text_size), at.y + height / 2};
+  const Response r = interact(ctx, rect, toolkit::memory_id(icon) ^ toolkit::memory_id(text));
+  const Visuals v = animated_visuals(ctx, r, true);
+  const Rect grown{rect.left - v.expansion, rect.top - v.expansion, rect.right + v.expansion, rect.bottom + v.expansion};
+  painter.rounded_rect(grown, toolkit::default_style(false).visuals.inactive.rounding, v.fill, {v.border_width, v.border});
+  const float cy = (rect.top + rect.bottom) / 2;
+  icons::paint_icon(painter, Rect{rect.left + px, cy - 8, rect.left + px + 16, cy + 8}, icon, palette.icon, palette.accent);
+  painter.text(Point{rect.left + px + 20, cy}, toolkit::Align::Min, toolkit::Align::Center, text, text_size,
+               toolkit::FontFamily::Proportional, v.text);
+  return r;
+}
+
 }  // namespace ui::widgets

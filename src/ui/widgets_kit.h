@@ -166,4 +166,25 @@ std::optional<std::string> search_combo(toolkit::Context& ctx, toolkit::Point or
                                         std::string_view current, const std::vector<std::string>& items,
                                         const RowPainter& preview, bool search);
 
+// The look of a custom control in this frame, blended by its hover and press amounts.
+struct Visuals {
+  float expansion = 0;
+  toolkit::Color fill{0, 0, 0, 0};
+  toolkit::Color border{0, 0, 0, 0};
+  toolkit::Color text{0, 0, 0, 255};
+  float border_width = 0;
+};
+// With `toolkit_visuals` the toolkit's inactive, hovered and active looks are blended; without,
+// a transparent fill goes to the hover colour and then the pressed colour. The amounts move
+// over the style's animation time (at once when it is 0).
+Visuals animated_visuals(toolkit::Context& ctx, const Response& response, bool toolkit_visuals);
+// A 22 by 22 button with a 14 by 14 icon and a hover text.
+Response icon_button(toolkit::Context& ctx, toolkit::Point at, std::string_view icon, std::string_view tooltip);
+// A button with a 16 by 16 icon and a text at `text_size`, in the toolkit's button look; `at`
+// is its left edge and vertical centre.
+Response icon_text_button(toolkit::Context& ctx, toolkit::Point at, std::string_view icon, std::string_view text,
+                          float text_size);
+// Its width for a text.
+float icon_text_button_width(toolkit::Painter& painter, std::string_view text, float text_size);
+
 }  // namespace ui::widgets

@@ -543,10 +543,31 @@ TEST(WidgetReadOut, RecordsKindLabelRectAreaAndSelection) {
   EXPECT_TRUE(f.find("dropdown", "Reviewing \u25BE"));
 }
 
-TEST(Icons, EveryIconTheRibbonFrameworkNamesIsInTheCatalogue) {
-  for (const char* name : {"launcher", "dropdown", "share", "pencil", "comment"}) {
-    EXPECT_TRUE(ui::icons::is_known_icon(name)) << name;
-  }
+// The icons the ribbon's tables name: the frame and tab strip, the drop-downs and the split
+// colour buttons. The group contents add their own rows.
+TEST(Icons, EveryIconTheRibbonTablesNameIsInTheCatalogue) {
+  const char* const names[] = {
+      "launcher",   "dropdown", "share",  "pencil",  "comment",     "replace",       "justify",     "styles",
+      "shapeEffects", "thickness", "colors", "fonts", "markup",     "toc",           "borders",     "deleteTable",
+      "autofit",    "picture",  "paste",  "interfaceTheme", "pageColor", "pageNumber", "table",      "mailMerge",
+      "recipients", "group",    "rotate", "shading", "fontcolor"};
+  for (const char* name : names) EXPECT_TRUE(ui::icons::is_known_icon(name)) << name;
+}
+
+TEST(Widgets, AnimatedVisualsBlendTowardsHoverAndPress) {
+  Fixture f;
+  const ui::theme::InterfacePalette palette = ui::theme::InterfacePalette::light();
+  ui::widgets::Response r;
+  r.id = 42;
+  EXPECT_EQ(ui::widgets::animated_visuals(f.ctx, r, false).fill.a, 0);  // at rest: transparent
+  r.hovered = true;
+  r.held = true;
+  f.ctx.next_input.time = 10;  // long after: fully pressed
+  f.frame();
+  EXPECT_EQ(ui::widgets::animated_visuals(f.ctx, r, false).fill, palette.pressed);
+  const ui::widgets::Response b =
+      ui::widgets::icon_button(f.ctx, {5, 5}, "bold", "Bold");
+  EXPECT_EQ(b.rect, (Rect{5, 5, 27, 27}));
 }
 
 }  // namespace
