@@ -175,6 +175,13 @@ float group_caption_width(toolkit::Painter& painter, std::string_view title) {
   return painter.text_width(title, kCaptionSize, FontFamily::Proportional);
 }
 
+float group_body(toolkit::Context& ctx, App& app, Point origin, float caption_width, bool has_launcher,
+                 const GroupContent& content) {
+  const float minimum = caption_width + (has_launcher ? 22.0F : 10.0F);
+  const float used = content(ctx, app, origin);
+  return std::max(minimum > 0 ? minimum : 0.0F, used);
+}
+
 void group_frame(Row& row, std::string_view caption, std::string_view launcher, const GroupContent& content) {
   toolkit::Context& ctx = row.ctx;
   const std::string title = i18n::tr(caption);
@@ -183,13 +190,12 @@ void group_frame(Row& row, std::string_view caption, std::string_view launcher, 
   const float caption_width = group_caption_width(painter, title);
   const float left = row.x;
   const float top = row.top;
-  const float minimum = caption_width + (launcher.empty() ? 10.0F : 22.0F);
-  float used = 0;
+  float width = 0;
   {
     const widgets::Scope scope(widgets::current_area(), title);
-    used = content(ctx, row.app, Point{left, top});
+    width = group_body(ctx, row.app, Point{left, top}, caption_width, !launcher.empty(), content);
   }
-  const float right = left + std::max(minimum, used);
+  const float right = left + width;
   painter.text(Point{(left + right) / 2, top + 74}, Align::Center, Align::Center, title, kCaptionSize,
                FontFamily::Proportional, palette.text_secondary);
   widgets::record(ctx, "group", title, Rect{left, top, right, top + 82});
@@ -228,6 +234,8 @@ void tab_groups(Row& row) {
     const engine::session::Reply reply = row.app.session.execute("format.state", base::Json::object());
     format_state = reply ? *reply : base::Json(nullptr);
   }
+  // The Font and Styles contents read it; until they are built the snapshot is only taken.
+  (void)format_state;
   for (const GroupDef& group : groups) group_frame(row, group.caption, group.launcher, empty_content);
 }
 

@@ -84,6 +84,11 @@ using GroupContent = std::function<float(toolkit::Context&, App&, toolkit::Point
 // The width of a translated caption on one line at 11.
 float group_caption_width(toolkit::Painter& painter, std::string_view title);
 
+// The body inside a group's area: runs the content in the 66-high band at `origin` and
+// returns the group's width, at least the caption width + 22 with a launcher (+ 10 without).
+float group_body(toolkit::Context& ctx, App& app, toolkit::Point origin, float caption_width, bool has_launcher,
+                 const GroupContent& content);
+
 // One group: its content, the caption centred under it, the launcher square at the caption
 // line's right end (running `launcher` with {} on a primary click) and the separator before
 // the next group.

@@ -300,6 +300,26 @@ TEST(RibbonGroups, FrameGeometry) {
   EXPECT_EQ(launcher->rect, (Rect{font.rect.right - 11.5F, 34 + 68.5F, font.rect.right - 0.5F, 34 + 79.5F}));
 }
 
+TEST(RibbonGroups, BodyIsAsWideAsItsContentOrItsMinimum) {
+  Fixture f;
+  struct Case {
+    float content, caption;
+    bool launcher;
+    float width;
+  };
+  const Case cases[] = {{0, 40, true, 62}, {0, 40, false, 50}, {120, 40, true, 120}, {55, 40, false, 55}};
+  for (const Case& c : cases) {
+    Point seen;
+    const float width = ui::ribbon::group_body(
+        f.ctx, f.app, {30, 34}, c.caption, c.launcher, [&](ui::toolkit::Context&, ui::App&, Point at) {
+          seen = at;
+          return c.content;
+        });
+    EXPECT_EQ(width, c.width) << c.content << " " << c.launcher;
+    EXPECT_EQ(seen, (Point{30, 34}));
+  }
+}
+
 TEST(RibbonControls, ButtonAndDropDownGeometry) {
   Fixture f;
   HeadlessContext& ctx = f.ctx;
