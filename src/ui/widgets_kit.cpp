@@ -177,6 +177,23 @@ void record(toolkit::Context& ctx, std::string kind, std::string label, const Re
 
 void hover_text(toolkit::Context& ctx, const Response& response, std::vector<std::string> lines) {
   if (!response.hovered || lines.empty()) return;
+  // The text shows once the pointer has rested on the control for the style's delay.
+  struct HoverSince {
+    std::uint64_t id = 0;
+    double since = 0;
+  };
+  const std::uint64_t key = toolkit::memory_id("widgets.hoverSince");
+  const double now = ctx.input().time;
+  std::optional<HoverSince> rest = ctx.memory().get<HoverSince>(key);
+  if (!rest || rest->id != response.id || rest->since > now) {
+    rest = HoverSince{response.id, now};
+    ctx.memory().set(key, *rest);
+  }
+  const double delay = toolkit::default_style(false).spacing.tooltip_delay;
+  if (now - rest->since < delay) {
+    ctx.request_repaint_after((delay - (now - rest->since)) * 1000);
+    return;
+  }
   FrameLists& lists = frame_lists(ctx);
   lists.tooltip = std::move(lines);
   lists.tooltip_at = Point{response.rect.left, response.rect.bottom + 4};

@@ -56,7 +56,8 @@ void record(toolkit::Context& ctx, std::string kind, std::string label, const to
             std::string hover = {}, bool enabled = true, bool selected = false,
             std::optional<std::string> value = std::nullopt);
 
-// A hover text: shown at the end of the frame when `response` is hovered. The first line is
+// A hover text: shown at the end of the frame once `response` has been hovered for the
+// style's tooltip delay. The first line is
 // the title (semibold 12), the rest weak lines; at most 260 wide.
 void hover_text(toolkit::Context& ctx, const Response& response, std::vector<std::string> lines);
 

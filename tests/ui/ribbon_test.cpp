@@ -407,6 +407,24 @@ TEST(RibbonControls, TooltipsAndTheEnabledRule) {
   EXPECT_TRUE(f.ran.empty());
 }
 
+TEST(RibbonControls, TooltipShowsAfterThePointerRests) {
+  Fixture f;
+  const std::optional<Widget> launcher = f.find("launcher", "Font settings");
+  ASSERT_TRUE(launcher);
+  const Point over{launcher->rect.left + 2, launcher->rect.top + 2};
+  const auto shows = [&](double time) {
+    f.ctx.next_input.time = time;
+    f.ctx.next_input.events = {ev::PointerMoved{over}};
+    f.frame();
+    const auto& calls = f.ctx.recorded().calls;
+    return std::any_of(calls.begin(), calls.end(),
+                       [](const std::string& c) { return c.starts_with("text ") && c.ends_with(" Font settings"); });
+  };
+  EXPECT_FALSE(shows(1.0));
+  EXPECT_FALSE(shows(1.3));
+  EXPECT_TRUE(shows(1.6));
+}
+
 TEST(RibbonControls, SelectedStateOutlineIsHalfTheAccentInLinearLight) {
   const ui::theme::InterfacePalette light = ui::theme::InterfacePalette::light();
   const ui::toolkit::Color half = ui::ribbon::half_accent(light.accent);
