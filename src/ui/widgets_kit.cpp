@@ -36,6 +36,12 @@ struct OpenPopup {
   std::optional<Rect> rect;
   std::optional<Rect> anchor;     // the opener: a press there toggles, it does not close
   std::uint64_t shown_frame = 0;  // the last frame its opener showed it
+  bool beside = false;            // a submenu: placed right of its entry
+};
+
+// The open pop-ups, outermost first: a menu and the submenus opened from it.
+struct PopupStack {
+  std::vector<OpenPopup> open;
 };
 
 struct PendingPopup {
@@ -92,9 +98,19 @@ PointerCarry frame_start(toolkit::Context& ctx) {
   return start;
 }
 
-std::optional<Rect> blocking_popup(toolkit::Context& ctx) {
-  const std::optional<OpenPopup> open = ctx.memory().get<OpenPopup>(kPopupId);
-  return open ? open->rect : std::nullopt;
+PopupStack popup_stack(toolkit::Context& ctx) { return ctx.memory().get<PopupStack>(kPopupId).value_or(PopupStack{}); }
+
+void store(toolkit::Context& ctx, PopupStack stack) {
+  if (stack.open.empty()) ctx.memory().remove<PopupStack>(kPopupId);
+  else ctx.memory().set(kPopupId, std::move(stack));
+}
+
+std::vector<Rect> blocking_popups(toolkit::Context& ctx) {
+  std::vector<Rect> rects;
+  for (const OpenPopup& p : popup_stack(ctx).open) {
+    if (p.rect) rects.push_back(*p.rect);
+  }
+  return rects;
 }
 
 toolkit::Color weak(const InterfacePalette& p) { return p.text_secondary; }
@@ -111,8 +127,10 @@ Response interact(toolkit::Context& ctx, const Rect& rect, std::uint64_t id) {
   r.id = id;
   const PointerCarry start = frame_start(ctx);
   const bool popup_layer = frame_lists(ctx).in_popup;
-  const std::optional<Rect> blocker = popup_layer ? std::nullopt : blocking_popup(ctx);
-  const auto reaches = [&](Point p) { return contains(rect, p) && !(blocker && contains(*blocker, p)); };
+  const std::vector<Rect> blockers = popup_layer ? std::vector<Rect>{} : blocking_popups(ctx);
+  const auto reaches = [&](Point p) {
+    return contains(rect, p) && std::none_of(blockers.begin(), blockers.end(), [&](const Rect& b) { return contains(b, p); });
+  };
   std::optional<Point> pos = start.pos;
   std::optional<Point> press = start.press;
   for (const toolkit::Event& e : ctx.input().events) {
@@ -200,16 +218,26 @@ void hover_text(toolkit::Context& ctx, const Response& response, std::vector<std
 }
 
 bool popup_open(toolkit::Context& ctx, std::uint64_t id) {
-  const std::optional<OpenPopup> open = ctx.memory().get<OpenPopup>(kPopupId);
-  return open && open->id == id;
+  const PopupStack stack = popup_stack(ctx);
+  return std::any_of(stack.open.begin(), stack.open.end(), [id](const OpenPopup& p) { return p.id == id; });
 }
 
 void toggle_popup(toolkit::Context& ctx, std::uint64_t id) {
-  if (popup_open(ctx, id)) {
-    ctx.memory().remove<OpenPopup>(kPopupId);
+  PopupStack stack = popup_stack(ctx);
+  const auto it = std::find_if(stack.open.begin(), stack.open.end(), [id](const OpenPopup& p) { return p.id == id; });
+  if (it != stack.open.end()) {
+    stack.open.erase(it, stack.open.end());  // with the submenus opened from it
   } else {
-    ctx.memory().set(kPopupId, OpenPopup{id, ctx.frame_number(), std::nullopt, std::nullopt, ctx.frame_number()});
+    // From inside a pop-up it opens a submenu above it; from anywhere else it replaces them all.
+    const bool submenu = frame_lists(ctx).in_popup && !stack.open.empty();
+    if (!submenu) stack.open.clear();
+    OpenPopup p;
+    p.id = id;
+    p.opened_frame = p.shown_frame = ctx.frame_number();
+    p.beside = submenu;
+    stack.open.push_back(p);
   }
+  store(ctx, std::move(stack));
 }
 
 void show_popup(toolkit::Context& ctx, std::uint64_t id, const Rect& anchor, std::string owner, PopupBody body) {
@@ -218,11 +246,15 @@ void show_popup(toolkit::Context& ctx, std::uint64_t id, const Rect& anchor, std
 }
 
 void close_innermost(toolkit::Context& ctx) {
-  if (!ctx.memory().get<OpenPopup>(kPopupId)) {
+  PopupStack stack = popup_stack(ctx);
+  if (stack.open.empty()) {
     base::target_logger("scrivano::ui")->warn("a menu entry asked to close its menu, but no menu is open");
     return;
   }
-  ctx.memory().remove<OpenPopup>(kPopupId);
+  // A pick closes the menu it was made in; in a submenu that is the whole chain of menus
+  // that led to it.
+  stack.open.clear();
+  store(ctx, std::move(stack));
 }
 
 void overlay(toolkit::Context& ctx, std::string owner, std::function<void()> draw) {
@@ -239,15 +271,18 @@ void finish_frame(toolkit::Context& ctx) {
   }
   const InterfacePalette palette = interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();
-  std::optional<OpenPopup> open = ctx.memory().get<OpenPopup>(kPopupId);
-  bool drawn = false;
-  for (PendingPopup& popup : lists.popups) {
-    if (!open || open->id != popup.id) continue;
-    drawn = true;
-    const Point origin{popup.anchor.left, popup.anchor.bottom};
-    // The body runs twice only in its first frame: once to learn its size for the frame.
-    const Rect last = open->rect.value_or(Rect{origin.x, origin.y, origin.x + 200, origin.y + 100});
-    painter.rounded_rect(Rect{last.left, last.top, last.right, last.bottom}, 6, palette.window, {1, palette.border});
+  // The open pop-ups in stacking order; a submenu's body is registered while its parent runs.
+  std::vector<bool> drawn(popup_stack(ctx).open.size(), false);
+  for (std::size_t level = 0; level < popup_stack(ctx).open.size(); ++level) {
+    const OpenPopup open = popup_stack(ctx).open[level];
+    const auto pending = std::find_if(lists.popups.begin(), lists.popups.end(),
+                                      [&](const PendingPopup& p) { return p.id == open.id; });
+    if (pending == lists.popups.end()) continue;
+    const PendingPopup popup = *pending;
+    if (level < drawn.size()) drawn[level] = true;
+    const Point origin = open.beside ? Point{popup.anchor.right, popup.anchor.top} : Point{popup.anchor.left, popup.anchor.bottom};
+    const Rect last = open.rect.value_or(Rect{origin.x, origin.y, origin.x + 200, origin.y + 100});
+    painter.rounded_rect(last, 6, palette.window, {1, palette.border});
     lists.in_popup = true;
     Point size;
     {
@@ -255,31 +290,44 @@ void finish_frame(toolkit::Context& ctx) {
       size = popup.body(ctx, Point{origin.x + 6, origin.y + 6});
     }
     lists.in_popup = false;
-    std::optional<OpenPopup> still = ctx.memory().get<OpenPopup>(kPopupId);
-    if (still && still->id == popup.id) {
-      still->rect = Rect{origin.x, origin.y, origin.x + size.x + 12, origin.y + size.y + 12};
-      still->anchor = popup.anchor;
-      still->shown_frame = ctx.frame_number();
-      ctx.memory().set(kPopupId, *still);
-      open = still;
-    } else {
-      open.reset();
-    }
-    break;
+    PopupStack stack = popup_stack(ctx);
+    const auto it = std::find_if(stack.open.begin(), stack.open.end(), [&](const OpenPopup& p) { return p.id == open.id; });
+    if (it == stack.open.end()) continue;
+    it->rect = Rect{origin.x, origin.y, origin.x + size.x + 12, origin.y + size.y + 12};
+    it->anchor = popup.anchor;
+    it->shown_frame = ctx.frame_number();
+    store(ctx, std::move(stack));
   }
-  if (open) {
-    // The close rules: Escape, or a press outside it and its opener after the frame it opened
-    // in. A pop-up whose opener showed it neither in this frame nor in the one before has
-    // lost its opener.
-    bool close = (!drawn && ctx.frame_number() > open->shown_frame + 1) || key_pressed(ctx, "Escape");
-    if (!close && ctx.frame_number() != open->opened_frame) {
-      for (const toolkit::Event& e : ctx.input().events) {
-        const auto* button = std::get_if<ev::PointerButton>(&e);
-        if (button == nullptr || !button->pressed || !open->rect) continue;
-        if (!contains(*open->rect, button->pos) && !(open->anchor && contains(*open->anchor, button->pos))) close = true;
+  PopupStack stack = popup_stack(ctx);
+  if (!stack.open.empty()) {
+    // The close rules. A pop-up whose opener showed it neither in this frame nor in the one
+    // before has lost its opener, and its submenus go with it.
+    for (std::size_t level = 0; level < stack.open.size(); ++level) {
+      const bool shown = level < drawn.size() && drawn[level];
+      if (!shown && ctx.frame_number() > stack.open[level].shown_frame + 1) {
+        stack.open.resize(level);
+        break;
       }
     }
-    if (close) ctx.memory().remove<OpenPopup>(kPopupId);
+    // Escape closes the innermost.
+    if (!stack.open.empty() && key_pressed(ctx, "Escape")) stack.open.pop_back();
+    // A press closes the pop-ups above the one it lands in (or on whose opener it lands), and
+    // all of them when it lands outside every one; never in the frame a pop-up opened.
+    for (const toolkit::Event& e : ctx.input().events) {
+      const auto* button = std::get_if<ev::PointerButton>(&e);
+      if (button == nullptr || !button->pressed || stack.open.empty()) continue;
+      if (stack.open.back().opened_frame == ctx.frame_number()) continue;
+      std::size_t keep = 0;
+      for (std::size_t level = stack.open.size(); level-- > 0;) {
+        const OpenPopup& p = stack.open[level];
+        if ((p.rect && contains(*p.rect, button->pos)) || (p.anchor && contains(*p.anchor, button->pos))) {
+          keep = level + 1;
+          break;
+        }
+      }
+      stack.open.resize(keep);
+    }
+    store(ctx, std::move(stack));
   }
   if (!lists.tooltip.empty()) {
     const Point at = lists.tooltip_at;
@@ -319,6 +367,15 @@ bool menu_entry(toolkit::Context& ctx, Point origin, float width, std::string_vi
   }
   record(ctx, "menuItem", std::string(label), rect, "", enabled, selected);
   return enabled && r.clicked;
+}
+
+float submenu_entry(toolkit::Context& ctx, Point origin, float width, std::string_view label, PopupBody body) {
+  const std::uint64_t id = toolkit::memory_id("submenu") ^ toolkit::memory_id(label);
+  const Rect rect{origin.x, origin.y, origin.x + width, origin.y + 22};
+  const bool open = popup_open(ctx, id);
+  if (menu_entry(ctx, origin, width, label, "\u203A", true, open)) toggle_popup(ctx, id);
+  show_popup(ctx, id, rect, std::string(label), std::move(body));
+  return 22;
 }
 
 std::uint8_t tint_channel(std::uint8_t c, float factor) {

@@ -85,6 +85,10 @@ void finish_frame(toolkit::Context& ctx);
 bool menu_entry(toolkit::Context& ctx, toolkit::Point origin, float width, std::string_view label,
                 std::string_view right, bool enabled, bool selected);
 
+// A submenu entry of a pop-up: the label and "›"; a click opens `body` beside it, or closes
+// it again. Returns the height it took.
+float submenu_entry(toolkit::Context& ctx, toolkit::Point origin, float width, std::string_view label, PopupBody body);
+
 // ---- Colour grid ----
 // The standard colours, in order.
 inline constexpr std::string_view kStandardColours[] = {"C00000", "FF0000", "FFC000", "FFFF00", "92D050",

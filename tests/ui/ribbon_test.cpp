@@ -477,6 +477,59 @@ TEST(RibbonControls, SplitButtonArrowOpensTheMenuAndTheMainPartRuns) {
   EXPECT_EQ(f.ran[0], (std::pair<std::string, Json>{"ui.shading", Json{{"color", "FFF2CC"}}}));
 }
 
+TEST(Widgets, SubmenusStayOpenUntilAPickClosesTheWholeChain) {
+  Fixture f;
+  int picks = 0;
+  const auto draw = [&](std::vector<ui::toolkit::Event> events) {
+    f.ctx.next_input.events = std::move(events);
+    f.frame();
+    f.ctx.recorded().calls.clear();
+    const auto body = [&](ui::toolkit::Context& c, ui::App&, Point at) {
+      ui::widgets::menu_entry(c, at, 150, "First", "", true, false);
+      ui::widgets::submenu_entry(c, {at.x, at.y + 22}, 150, "More", [&](ui::toolkit::Context& sc, Point sat) {
+        if (ui::widgets::menu_entry(sc, sat, 120, "Deep", "", true, false)) {
+          ++picks;
+          ui::widgets::close_innermost(sc);
+        }
+        return Point{120, 22};
+      });
+      return Point{150, 44};
+    };
+    const ui::widgets::Response r =
+        ui::ribbon::dropdown_button(f.ctx, f.app, {10, 300}, "x", "Menu", "Menu", false, body);
+    ui::widgets::finish_frame(f.ctx);
+    return r.rect;
+  };
+  const auto press = [](Point at) {
+    return std::vector<ui::toolkit::Event>{ev::PointerMoved{at}, ev::PointerButton{at, ev::Button::Primary, true, 1, {}},
+                                           ev::PointerButton{at, ev::Button::Primary, false, 1, {}}};
+  };
+  const auto painted = [&](std::string_view label) {
+    const auto& calls = f.ctx.recorded().calls;
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](const std::string& c) { return c.starts_with("text ") && c.ends_with(" " + std::string(label)); });
+  };
+  const Rect button = draw({});
+  draw(press({button.left + 5, button.top + 5}));
+  EXPECT_TRUE(painted("First"));
+  // The menu lies at the button's bottom left, its entries 6 inside.
+  const Point more{button.left + 6 + 10, button.bottom + 6 + 22 + 11};
+  draw(press(more));
+  EXPECT_TRUE(painted("Deep"));
+  draw(press({more.x, more.y - 22}));  // a press in the menu closes the submenu only
+  draw({});
+  EXPECT_FALSE(painted("Deep"));
+  EXPECT_TRUE(painted("First"));
+  draw(press(more));
+  EXPECT_TRUE(painted("Deep"));
+  // Deep lies beside More: right of the menu's entry, 6 inside its own pop-up.
+  draw(press({button.left + 6 + 150 + 6 + 10, more.y}));
+  EXPECT_EQ(picks, 1);
+  draw({});
+  EXPECT_FALSE(painted("First"));
+  EXPECT_FALSE(painted("Deep"));
+}
+
 TEST(Widgets, ColourGridTintsAndSwatchTooltip) {
   using ui::widgets::Rgb;
   struct Case {
