@@ -280,8 +280,13 @@ void finish_frame(toolkit::Context& ctx) {
     if (pending == lists.popups.end()) continue;
     const PendingPopup popup = *pending;
     if (level < drawn.size()) drawn[level] = true;
-    const Point origin = open.beside ? Point{popup.anchor.right, popup.anchor.top} : Point{popup.anchor.left, popup.anchor.bottom};
-    const Rect last = open.rect.value_or(Rect{origin.x, origin.y, origin.x + 200, origin.y + 100});
+    Point origin = open.beside ? Point{popup.anchor.right, popup.anchor.top} : Point{popup.anchor.left, popup.anchor.bottom};
+    // Kept inside the window by its size in the last frame: a menu near the right edge opens
+    // leftwards.
+    const Rect screen = ctx.screen_rect();
+    if (open.rect) origin.x = std::max(screen.left, std::min(origin.x, screen.right - open.rect->width()));
+    const Rect last = Rect{origin.x, origin.y, origin.x + (open.rect ? open.rect->width() : 200.0F),
+                           origin.y + (open.rect ? open.rect->height() : 100.0F)};
     painter.rounded_rect(last, 6, palette.window, {1, palette.border});
     lists.in_popup = true;
     Point size;

@@ -129,6 +129,13 @@ TEST_F(ControlWindowRibbon, TabsGroupsContextualTabsCollapseAndScrolling) {
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(rgb_at(*shown, fx, fy), 0xF9F9F9u) << std::hex << rgb_at(*shown, fx, fy);
 
+  // The editing-mode button opens its two-entry menu; Escape closes it.
+  click(find("dropdown", "Editing \u25BE")["rect"]);
+  EXPECT_TRUE(eventually([&] { return labels("menuItem", "popup").size() == 2; }));
+  (void)screenshot(fs::current_path() / "ribbon-menu.png");
+  ASSERT_EQ(ask("ui.key", Json{{"key", "Escape"}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return labels("menuItem", "popup").empty(); }));
+
   // The File tab opens the file view and keeps the tab.
   ASSERT_EQ(ask("ui.tab", Json{{"tab", "File"}})["ok"], true);
   EXPECT_TRUE(eventually([&] { return ui_state()["backstage"] == true; }));
