@@ -82,6 +82,8 @@ struct AppHost {
   std::shared_ptr<std::mutex> pending_files_lock;
   std::shared_ptr<std::vector<std::pair<std::string, std::vector<std::uint8_t>>>> pending_files;
   Clock clock = system_now_ms;
+  // Sees every command the interface runs, before it runs.
+  std::function<void(std::string_view, const base::Json&)> command_hook;
 };
 
 // One page's picture in the page view: the key of what it shows and its texture. It holds the
@@ -180,8 +182,18 @@ class App {
   std::optional<std::string> picture_to_change;
   std::optional<std::pair<std::uint64_t, std::optional<std::string>>> untitled_name;
   bool recipients_pending = false;
+  // The interface fonts: built yet, and the two inputs they were built from. A list of the
+  // languages in their own scripts sets fonts_force_cjk; CJK faces then stay for the run.
+  bool fonts_installed = false;
+  bool fonts_chinese_forms = false;
+  bool fonts_cjk = false;
+  bool fonts_force_cjk = false;
   std::shared_ptr<toolkit::Waker> ctx;
   std::uint32_t frames_started = 0;
+  // The ribbon tab that was active when equation editing began; only in memory.
+  std::optional<std::string> saved_tab;
+  // Whether a citation-manager job is running: its ribbon commands wait meanwhile.
+  bool zotero_job_running = false;
   double last_draw_ms = 0;
   std::string window_title;
   // The control channel: its queue's receiving end and the screenshots waiting for a frame.

@@ -234,9 +234,17 @@ Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method,
   if (method == "ui.widgets") {
     Json widgets = Json::array();
     for (const toolkit::Widget& w : ctx.widgets()) {
-      widgets.push_back(Json{{"kind", w.kind}, {"label", w.label}, {"rect", rect_value(w.rect)}, {"state", w.state}});
+      widgets.push_back(Json{{"kind", w.kind},
+                             {"label", w.label},
+                             {"hover", w.hover},
+                             {"value", w.value ? Json(*w.value) : Json(nullptr)},
+                             {"rect", rect_value(w.rect)},
+                             {"enabled", w.enabled},
+                             {"selected", w.selected},
+                             {"area", w.area},
+                             {"group", w.group}});
     }
-    return success(std::move(widgets));
+    return success(Json{{"widgets", std::move(widgets)}});
   }
   if (method == "document.inspect") return from_reply(app.session.execute("document.inspect", params));
   if (method == "command" || method == "engine.execute") {

@@ -86,6 +86,7 @@ class HeadlessContext : public Context {
   int texture_uploads = 0;
   bool closed = false;
   bool close_cancelled = false;
+  std::vector<FontDefinitions> fonts;  // every set of fonts handed over
 
   // Runs one frame the way the desktop program does: raw input through the App's hook,
   // then the frame pump, then drawing.
@@ -112,6 +113,7 @@ class HeadlessContext : public Context {
   Painter& painter() override { return painter_; }
   Memory& memory() override { return memory_; }
   Styles& styles() override { return styles_; }
+  void set_fonts(FontDefinitions definitions) override { fonts.push_back(std::move(definitions)); }
   std::shared_ptr<Waker> waker() override { return waker_; }
   std::optional<std::size_t> modal(const Modal& modal) override;
   void request_repaint() override { waker_->request_repaint(); }
@@ -132,6 +134,7 @@ class HeadlessContext : public Context {
   Cursor cursor = Cursor::Default;
   std::optional<Rect> text_input_rect;
   std::vector<std::string> copied;
+  void record_widget(Widget widget) override { widgets_.push_back(std::move(widget)); }
 
   RecordingPainter& recorded() { return painter_; }
   HeadlessWaker& repaints() { return *waker_; }

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "base/json_parse.h"
-#include "desktop_program.h"
+#include "controlled_program.h"
 
 namespace {
 
@@ -17,43 +17,7 @@ using control_test::read_file;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class ControlWindow : public control_test::DesktopProgram {
- protected:
-  // Starts the program and authorizes one connection.
-  void open() {
-    key_ = start();
-    ASSERT_EQ(key_.size(), 64u) << read_file(config_ / "stderr.txt");
-    client_.emplace(port_);
-    ASSERT_TRUE(client_->connected());
-    ASSERT_EQ(client_->call(Json{{"id", 0}, {"method", "auth"}, {"params", Json{{"key", key_}}}}),
-              R"({"id":0,"ok":true,"result":{}})");
-  }
-  std::string raw(std::string_view method, const Json& params = Json::object()) {
-    return client_->call(Json{{"id", ++id_}, {"method", std::string(method)}, {"params", params}});
-  }
-  Json ask(std::string_view method, const Json& params = Json::object()) {
-    const std::string line = raw(method, params);
-    base::Result<Json> reply = base::parse_json(line);
-    EXPECT_TRUE(reply) << line;
-    if (!reply) return Json();
-    EXPECT_EQ((*reply)["id"], id_);
-    return std::move(*reply);
-  }
-  // The inspection once the page view has painted.
-  Json painted() {
-    for (int i = 0; i < 200; ++i) {
-      Json r = ask("ui.inspect")["result"];
-      if (!r["pages"].empty()) return r;
-      std::this_thread::sleep_for(50ms);
-    }
-    ADD_FAILURE() << "the page view never painted";
-    return Json();
-  }
-
-  std::string key_;
-  std::optional<Client> client_;
-  int id_ = 0;
-};
+class ControlWindow : public control_test::ControlledProgram {};
 
 const Json kQueued = Json{{"queued", true}};
 
@@ -154,19 +118,7 @@ TEST_F(ControlWindow, InjectedKeysAndClicksAnswerThePrompt) {
   open();
   (void)painted();
   ASSERT_EQ(ask("text.insert", Json{{"text", "unsaved"}})["ok"], true);
-  // Asks to close and waits until the prompt's buttons were drawn; their rectangles by label.
-  const auto prompt = [&] {
-    ::kill(program_, SIGTERM);  // a close request, as from the window manager
-    std::map<std::string, Json> buttons;
-    for (int i = 0; i < 100 && buttons.size() < 3; ++i) {
-      const Json widgets = ask("ui.widgets")["result"];
-      for (const Json& w : widgets) {
-        if (w["kind"] == "button") buttons[w["label"].get<std::string>()] = w["rect"];
-      }
-      if (buttons.size() < 3) std::this_thread::sleep_for(50ms);
-    }
-    return buttons;
-  };
+  const auto prompt = [&] { return close_prompt_buttons(); };
   ASSERT_EQ(prompt().size(), 3u);
   EXPECT_EQ(ask("ui.inspect")["result"]["dialog"]["dialog"], "saveChanges");
   EXPECT_EQ(ask("ui.key", Json{{"key", "esc"}})["result"], kQueued);  // the last button: Cancel

@@ -147,6 +147,7 @@ TEST(PagePainter, EditingOneParagraphRendersOnlyItsPage) {
 
 TEST(PagePainter, HeaderMarkersGridlinesAndTheDarkPage) {
   PageView v(paged(2));
+  v.ctx.screen.bottom = 1600;  // both pages in view below the ribbon
   const ui::theme::InterfacePalette palette = ui::theme::InterfacePalette::light();
   v.frame();
   EXPECT_EQ(count_with(v, "text ", "Header"), 0u);
@@ -166,8 +167,9 @@ TEST(PagePainter, HeaderMarkersGridlinesAndTheDarkPage) {
   std::vector<float> xs;
   for (const std::string& c : v.ctx.recorded().calls) {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // Vertical lines on the first page (the ribbon above draws separators of its own).
     if (std::sscanf(c.c_str(), "path open %f,%f %f,%f", &x0, &y0, &x1, &y1) == 4 && x0 == x1 && y1 > y0 &&
-        xs.size() < 3) {
+        y0 >= v.app.canvas.page_rects[0].top && xs.size() < 3) {
       xs.push_back(x0);
     }
   }

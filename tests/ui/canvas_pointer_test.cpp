@@ -284,7 +284,11 @@ TEST(PagePointer, HoverOverALinkAndTheCursor) {
   EXPECT_EQ(target, 1u);
   EXPECT_EQ(tip, 1u);
   v.frame({ev::PointerMoved{over(v, body(0, 6))}});
-  EXPECT_EQ(v.count_calls("text "), 0u);
+  std::size_t tips = 0;
+  for (const std::string& c : v.ctx.recorded().calls) {
+    tips += c.starts_with("text ") && (c.ends_with("HTTPS://EXAMPLE.COM/x") || c.ends_with("Ctrl+Click to follow link")) ? 1 : 0;
+  }
+  EXPECT_EQ(tips, 0u);
   v.frame({ev::PointerMoved{{3, 3}}});  // the ruler band
   EXPECT_EQ(v.ctx.cursor, ui::toolkit::Cursor::Default);
   v.app.session.view.draw.mode = engine::session::DrawMode::Pen;

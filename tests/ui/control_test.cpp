@@ -313,7 +313,7 @@ TEST(ControlInspect, MembersViewKeysAndNewDocument) {
   EXPECT_EQ(r["dirty"], false);
   EXPECT_TRUE(r["dialog"].is_null());
   EXPECT_EQ(r["window"], Json::array({1440.0, 920.0}));
-  EXPECT_EQ(r["canvasRect"], Json::array({22.0, 22.0, 1418.0, 898.0}));
+  EXPECT_EQ(r["canvasRect"], Json::array({22.0, 144.0, 1418.0, 776.0}));  // below the ribbon and the rulers' band
   ASSERT_EQ(r["pages"].size(), 1u);
   EXPECT_EQ(r["pages"][0][2], base::json_f32(f.app.canvas.page_rects[0].width()));
   // The caret of an empty first paragraph lies inside the first page.
@@ -350,13 +350,17 @@ TEST(ControlInspect, DialogIsItsJsonFormAndItsButtonsAreWidgets) {
   (void)f.app.run_command("file.close", Json::object());
   ASSERT_TRUE(f.app.dialog);
   EXPECT_EQ(f.call("ui.inspect")["result"]["dialog"], f.app.dialog->to_json());
-  EXPECT_EQ(f.call("ui.widgets"), ok(Json::array()));
+  EXPECT_EQ(f.call("ui.widgets"), ok(Json{{"widgets", Json::array()}}));
   f.paint();
-  f.ctx.run_frame(f.app);  // the frame that showed the dialog is now the last one
-  const Json widgets = f.call("ui.widgets")["result"];
+  const Json widgets = f.call("ui.widgets")["result"]["widgets"];
   ASSERT_FALSE(widgets.empty());
-  EXPECT_EQ(widgets[0], (Json{{"kind", "button"}, {"label", f.ctx.modals.back().buttons.at(0)},
-                              {"rect", Json::array({0.0, 0.0, 80.0, 20.0})}, {"state", "enabled"}}));
+  Json button;
+  for (const Json& w : widgets) {
+    if (w["kind"] == "button" && w["area"] == "dialog" && button.is_null()) button = w;
+  }
+  EXPECT_EQ(button, (Json{{"kind", "button"}, {"label", f.ctx.modals.back().buttons.at(0)}, {"hover", ""},
+                          {"value", nullptr}, {"rect", Json::array({0.0, 0.0, 80.0, 20.0})}, {"enabled", true},
+                          {"selected", false}, {"area", "dialog"}, {"group", f.ctx.modals.back().title}}));
 }
 
 TEST(ControlChannel, RequestsArePumpedInOrderAndInputTakesEffectLater) {

@@ -50,7 +50,9 @@ inline ui::toolkit::Modifiers mods(bool shift, bool ctrl, bool alt) {
 inline engine::session::SharedRegistry recording_registry(std::shared_ptr<SentLog> log) {
   std::vector<engine::session::CommandSpec> specs = engine::session::CommandRegistry::build().specs;
   for (engine::session::CommandSpec& spec : specs) {
-    if (!spec.handler) continue;
+    // The ribbon asks for the formatting at the caret every frame; that query is not a
+    // command the page view sends.
+    if (!spec.handler || spec.id == "format.state") continue;
     spec.handler = [log, handler = std::move(spec.handler), id = spec.id](engine::session::Session& s, const Json& p) {
       log->push_back(Sent{id, p});
       return handler(s, p);

@@ -1,5 +1,6 @@
 #include "ui/palette.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,7 +13,9 @@
 #include "ui/headless.h"
 #include "ui/ui_memory.h"
 
-// Counts the allocations of this program, to show that a palette request makes none.
+// Counts the allocations of this program, to show that a palette request makes none. The
+// replacements pair malloc and free themselves, which the compiler cannot see at the call sites.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<std::size_t> allocations{0};
 }  // namespace
@@ -157,8 +160,8 @@ TEST(Theme, CanvasTakesThePaletteBackground) {
     app.ui.theme = choice;
     ui::toolkit::HeadlessContext ctx;
     for (int i = 0; i < 3; ++i) ctx.run_frame(app);
-    ASSERT_FALSE(ctx.recorded().calls.empty());
-    EXPECT_EQ(ctx.recorded().calls.front(), std::string("rect 0 0 1440 920 ") + colour);
+    const std::vector<std::string>& calls = ctx.recorded().calls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), std::string("rect 0 122 1440 920 ") + colour), calls.end());
   }
 }
 
