@@ -703,6 +703,38 @@ TEST(TableSizing, DistributeAndSetWidthsAndHeights) {
   EXPECT_EQ(table_of(none).rows[1].props.height, std::optional<float>(18));
 }
 
+TEST(TableSizing, AutofitWindowAndFixedModes) {
+  // Letter page with 72 pt margins: 468 pt of text width shared by three columns.
+  for (const Json& params : {Json{{"mode", "window"}}, Json::object(), Json{{"mode", "stretch"}}, Json{{"mode", 3}}}) {
+    SCOPED_TRACE(params.dump());
+    doc::Table t = grid_table(2, 3);
+    t.grid = {50, 100, 150};
+    t.props.fixed = true;
+    t.props.width = 300;
+    t.rows[1].cells[0].props.span = 2;
+    t.rows[1].cells.pop_back();
+    Session s = session_with(std::move(t), 1, 1);
+    run(s, "table.autofit", params);
+    const doc::Table& after = table_of(s);
+    EXPECT_EQ(after.grid, (std::vector<float>{156, 156, 156}));
+    EXPECT_EQ(after.props.widthPct, std::optional<float>(100));
+    EXPECT_EQ(after.props.width, std::optional<float>(300));
+    EXPECT_FALSE(after.props.fixed);
+    EXPECT_EQ(after.rows[1].cells[0].props.width, std::optional<float>(312));
+    EXPECT_EQ(after.rows[1].cells[1].props.width, std::optional<float>(156));
+  }
+  doc::Table t = grid_table(1, 2);
+  t.grid = {40, 60};
+  Session s = session_with(std::move(t));
+  run(s, "table.autofit", Json{{"mode", "fixed"}});
+  EXPECT_TRUE(table_of(s).props.fixed);
+  EXPECT_EQ(table_of(s).grid, (std::vector<float>{40, 60}));
+  EXPECT_FALSE(table_of(s).props.widthPct.has_value());
+  s.selection = Selection::caret(at({0}, 0));
+  EXPECT_EQ(error_of(s, "table.autofit", Json{{"mode", "contents"}}),
+            "not available: table.autofit: the cursor isn't in a table");
+}
+
 // ---- Table styles ----
 
 TEST(TableStyleCommands, DeleteStyleTakesTheNamedOrTheCaretTablesStyle) {

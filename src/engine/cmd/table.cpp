@@ -59,7 +59,7 @@ constexpr CommandRow kRows[] = {
     {"table.textDirection", "Text Direction", kAlignment, kNone,
      R"({"value"?: "horizontal|down|up"} (without a value: the next direction after the caret cell's))", kInTable,
      &text_direction, true},
-    {"table.autofit", "AutoFit", kCellSize, kNone, R"({"mode": "contents|window|fixed"})", kInTable, nullptr,
+    {"table.autofit", "AutoFit", kCellSize, kNone, R"({"mode": "contents|window|fixed"})", kInTable, &autofit,
      true},
     {"table.distributeColumns", "Distribute Columns", kCellSize, kNone, "{}", kInTable, &distribute_columns, true},
     {"table.distributeRows", "Distribute Rows", kCellSize, kNone, "{}", kInTable, &distribute_rows, true},
