@@ -26,7 +26,7 @@ for row in t.rows:
             seen.append(c)
     print("row", "|".join(c.text for c in seen))
 s = d.styles["Blue Grid"]
-print("kind", s.type)
+print("kind", int(s.type))
 regions = [p.get(qn("w:type")) for p in s.element.findall(qn("w:tblStylePr"))]
 print("regions", ",".join(regions))
 )";
@@ -93,6 +93,7 @@ TEST(TablePeers, BuiltMergedSplitStyledAndSortedTableSavesForBothPeers) {
   for (const std::string& line : cli_script::lines_of(text.second)) {
     std::string squeezed;
     for (char c : line) {
+      if (c == '\f') continue;  // the page end
       if (c != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += c;
     }
     while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
