@@ -67,4 +67,32 @@ TEST_F(ListPages, IndexAuthoritiesAndFiguresShowTheirPages) {
   EXPECT_EQ(body_texts(s), texts);
 }
 
+TEST_F(ListPages, CrossReferencePagesAgreeWithTheFieldUpdate) {
+  doc::Document d = doc::Document::create();
+  d.body.clear();
+  d.body.push_back(doc::share_block(para_with_fields("See ", {})));
+  d.body.push_back(doc::share_block(para_with_fields("page one\f", {})));
+  d.body.push_back(doc::share_block(para_with_fields("page two\f", {})));
+  d.body.push_back(doc::share_block(para_with_fields("Target", {}, "Heading1")));
+  Session s(std::move(d));
+  s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{0}, 4});
+  const auto page = s.execute("insert.crossReference", Json{{"target", "Target"}, {"show", "page"}});
+  ASSERT_TRUE(page);
+  EXPECT_EQ(*page, (Json{{"inserted", "3"}}));
+  const auto below = s.execute("insert.crossReference", Json{{"target", "Target"}, {"show", "aboveBelow"}});
+  ASSERT_TRUE(below);
+  EXPECT_EQ(*below, (Json{{"inserted", "below"}}));
+
+  // A page break pushed in front of the heading moves it on; the field update follows.
+  s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{2}, 0});
+  ASSERT_TRUE(s.execute("text.insert", Json{{"text", "\f"}}));
+  ASSERT_TRUE(s.execute("references.updateFields", Json::object()));
+  const doc::Paragraph& see = *s.doc.body.at(0)->para();
+  ASSERT_EQ(see.objects.size(), 2u);
+  const auto* pageref = see.objects[0].get_if<doc::InlineObject::Field>();
+  EXPECT_EQ(pageref->instr, "PAGEREF _Ref000000001 \\h");
+  EXPECT_EQ(pageref->result, "4");
+  EXPECT_EQ(see.objects[1].get_if<doc::InlineObject::Field>()->result, "Target");
+}
+
 }  // namespace

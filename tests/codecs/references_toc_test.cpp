@@ -118,4 +118,44 @@ TEST_F(Toc, OnlyInTheMainText) {
   EXPECT_EQ(r.error().fmt(), "a table of contents goes in the main text");
 }
 
+// A table of figures placed before the table of contents is not taken for it: field updates
+// rebuild each list in place, and a second update changes nothing.
+TEST_F(Toc, FieldUpdatesKeepATableOfFiguresBeforeTheContents) {
+  doc::Document d = doc::Document::create();
+  d.body.clear();
+  d.body.push_back(doc::share_block(styled("", "")));
+  d.body.push_back(doc::share_block(styled("", "")));
+  for (int i = 1; i <= 3; ++i) {
+    d.body.push_back(doc::share_block(styled("\fChapter " + std::to_string(i), "Heading1")));
+    d.body.push_back(doc::share_block(styled("Figure " + std::to_string(i) + ": chart", "Caption")));
+  }
+  Session s(std::move(d));
+  s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{0}, 0});
+  ASSERT_TRUE(s.execute("references.tableOfFigures", Json::object()));
+  s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(s.doc.body.size() - 7)}, 0});
+  ASSERT_TRUE(s.execute("references.toc", Json{{"title", ""}}));
+  ASSERT_TRUE(s.execute("references.updateFields", Json::object()));
+  const auto texts = [&s] {
+    std::vector<std::string> out;
+    for (const doc::BlockPtr& b : s.doc.body) out.push_back(b->para()->plain_text());
+    return out;
+  };
+  const std::vector<std::string> once = texts();
+  const std::vector<std::string> expected{"",
+                                          "Figure 1: chart\t2",
+                                          "Figure 2: chart\t3",
+                                          "Figure 3: chart\t4",
+                                          "",
+                                          "",
+                                          "Chapter 1\t2",
+                                          "Chapter 2\t3",
+                                          "Chapter 3\t4",
+                                          ""};
+  ASSERT_GE(once.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(once.begin(), once.begin() + 10), expected);
+  EXPECT_EQ(once.size(), 16u);
+  ASSERT_TRUE(s.execute("references.updateFields", Json::object()));
+  EXPECT_EQ(texts(), once);
+}
+
 }  // namespace

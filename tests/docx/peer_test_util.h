@@ -53,6 +53,16 @@ inline std::pair<int, std::string> run_python(const std::filesystem::path& scrip
   return run(std::string(kPython) + " " + script_path.string() + " " + arguments);
 }
 
+// LibreOffice headless converts `input` to the filter's format into `outdir`, with its profile
+// and HOME inside `dir` and at most 120 seconds; as run() answers.
+inline std::pair<int, std::string> convert_with_libreoffice(const std::filesystem::path& dir, const std::string& filter,
+                                                           const std::string& input,
+                                                           const std::filesystem::path& outdir) {
+  return run("cd " + dir.string() + " && HOME=" + dir.string() + " timeout 120 soffice -env:UserInstallation=file://" +
+             (dir / "profile").string() + " --headless --norestore --convert-to " + filter + " --outdir " +
+             outdir.string() + " " + input);
+}
+
 // The whole file as text; empty if it cannot be read.
 inline std::string read_text_file(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

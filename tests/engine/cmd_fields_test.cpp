@@ -100,6 +100,20 @@ TEST(FieldUpdate, FillsSimpleFieldsAndLeavesLockedOnes) {
   engine::cmd::set_fixed_clock(std::nullopt);
 }
 
+TEST(FieldUpdate, ParagraphsWhoseResultsHoldKeepTheirBlocks) {
+  doc::Document d = doc::Document::create();
+  d.body.clear();
+  d.body.push_back(doc::share_block(para_with("a ", {{"SEQ x", "1", false}})));
+  d.body.push_back(doc::share_block(para_with("b ", {{"SEQ x", "7", false}})));
+  Session s(std::move(d));
+  const doc::Block* first = s.doc.body[0].get();
+  const doc::Block* second = s.doc.body[1].get();
+  run_ok(s, "references.updateFields", Json::object());
+  EXPECT_EQ(s.doc.body[0].get(), first);
+  EXPECT_NE(s.doc.body[1].get(), second);
+  EXPECT_EQ(fields_of(s, 1), (Fields{{"SEQ x", "2"}}));
+}
+
 TEST(FieldUpdate, DateSwitchAndBookmarkText) {
   using engine::cmd::references::date_format_switch;
   EXPECT_EQ(date_format_switch("DATE \\@ \"MMMM d, yyyy\""), "MMMM d, yyyy");

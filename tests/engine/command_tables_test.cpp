@@ -210,7 +210,7 @@ TEST(CommandTables, HandlersNotBuiltYetFailWithoutAnUndoStep) {
     const char* error;
   };
   const Case cases[] = {
-      {"insert.crossReference", "insert.crossReference: not built yet"},
+      {"draw.erase", "draw.erase: not built yet"},
       {"edit.cut", "not available: edit.cut: nothing is selected"},
       {"mailings.preview", "not available: mailings.preview: select recipients first"},
   };

@@ -29,7 +29,7 @@ constexpr CommandRow kCitationsRows[] = {
      "{}", nullptr, table_of_authorities, true},
     {"insert.crossReference", "Cross-reference", "Insert › Links", "",
      R"({"to": "heading|bookmark|figure|table", "target": string (text / name / number), "show"?: "text|page|number|aboveBelow"} or {} to list targets)",
-     nullptr, nullptr, true},
+     nullptr, cross_reference, true},
     {"references.noteOptions", "Footnote and Endnote", "References › Footnotes", "",
      R"({"footnoteFormat"?: "decimal|lowerRoman|upperRoman|lowerLetter|upperLetter", "endnoteFormat"?: …})",
      nullptr, note_options, true},

@@ -19,6 +19,7 @@
 #include "doc/document.h"
 #include "doc/inline_object.h"
 #include "engine/cmd/mod.h"
+#include "engine/cmd/references.h"
 
 namespace engine::cmd::citations {
 
@@ -152,5 +153,13 @@ CommandResult<void> refresh_fields(Session& s);
 // Inserts a paragraph holding the list field `instr` (titled in "Heading1" when `title` is not
 // empty) at the caret of a top-level body paragraph, then refreshes every list.
 CommandResult<void> insert_list_field(Session& s, std::string_view instr, std::string_view title);
+
+// ---- Cross-references ----
+
+// The targets of a kind in document order, over every body paragraph (table cells included):
+// "figure", "table" and "equation" captions, "bookmark" starts, and headings for any other
+// kind. A heading is a paragraph whose style carries an outline level and whose trimmed text
+// is not empty.
+std::vector<references::TargetEntry> reference_targets(const doc::Document& d, std::string_view kind);
 
 }  // namespace engine::cmd::citations

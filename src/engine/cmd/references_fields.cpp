@@ -1,5 +1,6 @@
 // Captions and the field update: SEQ numbering, dates, document properties, word count,
 // REF and PAGEREF results, then citations, generated lists and the table of contents.
+#include <algorithm>
 #include <map>
 
 #include "doc/char_props.h"
@@ -76,9 +77,19 @@ CommandResult<void> refresh_simple_fields(Session& s) {
 
 CommandResult<void> write_field_results(Session& s, std::vector<FieldResults> changes) {
   for (FieldResults& change : changes) {
+    // A paragraph whose fields already show their results keeps its block and its layout.
+    const doc::Paragraph* now = s.doc.para_at(doc::StoryRef::body(), change.path);
+    if (now != nullptr && std::all_of(change.results.begin(), change.results.end(), [&](const std::pair<std::size_t, std::string>& r) {
+          const auto* field = r.first < now->objects.size() ? now->objects[r.first].get_if<doc::InlineObject::Field>()
+                                                            : nullptr;
+          return field == nullptr || field->result == r.second;
+        })) {
+      continue;
+    }
     doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(doc::StoryRef::body(), change.path);
     if (!p) return std::unexpected(CommandError::from_edit_error(p.error()));
     for (auto& [index, text] : change.results) {
+      if (index >= (*p)->objects.size()) continue;
       if (auto* field = (*p)->objects[index].get_if<doc::InlineObject::Field>()) field->result = std::move(text);
     }
     (*p)->stamp = doc::next_change_stamp();

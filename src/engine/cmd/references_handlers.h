@@ -35,5 +35,7 @@ Reply table_of_authorities(Session& s, const base::Json& params);
 Reply table_of_figures(Session& s, const base::Json& params);
 // "references.updateIndex" and "references.updateFigures": rebuild every generated list.
 Reply update_lists(Session& s, const base::Json& params);
+// "insert.crossReference": lists the targets, or inserts a REF or PAGEREF field to one.
+Reply cross_reference(Session& s, const base::Json& params);
 
 }  // namespace engine::cmd::citations

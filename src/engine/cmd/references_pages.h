@@ -14,11 +14,11 @@
 namespace engine::cmd::references {
 
 // Reads page numbers from the session's layout, laying the document out again whenever it
-// changed since the last read. The first read always raises the revision counter, since the
-// command may have changed the document before; unchanged paragraphs keep their cached layout.
+// changed since the last read. Unless the command says it has not changed the document yet,
+// the first read raises the revision counter; unchanged paragraphs keep their cached layout.
 class PageFinder {
  public:
-  explicit PageFinder(Session& s) : session_(s) {}
+  explicit PageFinder(Session& s, bool document_unchanged = false) : session_(s), fresh_(document_unchanged) {}
 
   // The next read lays the document out again (the revision counter is raised then).
   void document_changed() { stale_ = true; }
@@ -35,7 +35,8 @@ class PageFinder {
 
  private:
   void load() {
-    ++session_.revision;
+    if (!fresh_) ++session_.revision;
+    fresh_ = false;
     stale_ = false;
     codecs_ = io::codecs();
     layout_ = session_.layout();
@@ -47,6 +48,7 @@ class PageFinder {
   session::SharedLayout layout_;
   io::LayoutSummary summary_;
   std::size_t hint_ = 0;
+  bool fresh_ = false;
   bool stale_ = true;
 };
 
