@@ -87,16 +87,6 @@ class TablePen : public layout_test::WithCaretQueries {
   }
   static Json point(float x, float y) { return Json{{"page", 0}, {"x", x}, {"y", y}}; }
 
-  static Json ok(session::Session& s, std::string_view id, const Json& params) {
-    session::Reply r = s.execute(id, params);
-    EXPECT_TRUE(r.has_value()) << id << ": " << (r ? "" : r.error().fmt());
-    return r ? *r : Json();
-  }
-  static std::string error(session::Session& s, std::string_view id, const Json& params) {
-    session::Reply r = s.execute(id, params);
-    return r ? "<ok>" : r.error().fmt();
-  }
-
   session::SharedLayout layout_;
 };
 
