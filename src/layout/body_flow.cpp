@@ -404,7 +404,7 @@ class Placement {
       if (ln.countBy >= 2 && shown % ln.countBy != 0) continue;
       const SharedParagraphLayout& label = line_label(shown);
       const bool has_line = !label->lines.empty();
-      const float W = has_line ? label->lines[0].positions.back() - label->lines[0].positions.front() : 10.0f;
+      const float W = has_line ? label->line_positions(0).back() - label->lines[0].positions.front() : 10.0f;
       const float label_baseline = has_line ? label->lines[0].baseline : 10.0f;
       const float x = pb_.text_left() - D - W;
       const float line_y = y + lines[i].baseline - lines[start].top - label_baseline;

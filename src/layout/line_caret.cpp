@@ -21,7 +21,7 @@ std::size_t ParagraphLayout::line_of_offset(std::uint64_t offset) const {
 }
 
 query::CaretSweep::CaretSweep(const ParagraphLayout& para, const LineLayout& line)
-    : para_(para), line_(line), next_(line.cluster_start) {}
+    : para_(para), line_(line), positions_(para.clusters, line), next_(line.cluster_start) {}
 
 std::optional<float> query::CaretSweep::x(std::uint64_t offset) {
   // The first cluster that ends after the offset or starts at or after it. Every cluster
@@ -52,12 +52,12 @@ std::optional<float> query::CaretSweep::x(std::uint64_t offset) {
   }
 
   if (found) {
-    if (j >= line_.positions.size()) return std::nullopt;
-    return line_.positions[j];
+    if (j >= positions_.size()) return std::nullopt;
+    return positions_[j];
   }
   if (next_ < line_.cluster_end) return std::nullopt;  // the line names a cluster that does not exist
-  if (line_.positions.empty()) return std::nullopt;
-  return line_.positions.back();
+  if (positions_.empty()) return std::nullopt;
+  return positions_.back();
 }
 
 std::optional<float> ParagraphLayout::caret_x(std::size_t line_index, std::uint64_t offset) const {
@@ -116,12 +116,13 @@ std::uint64_t ParagraphLayout::offset_at_x(std::size_t line_index, float x) cons
   const bool last_line = line_index + 1 == lines.size();
   const bool skip_end =
       n > 0 && (query::ends_with_break_cluster(*this, line) || (!last_line && line.end == LineEnd::Wrapped));
+  const LinePositions positions(clusters, line);
   for (std::uint64_t k = 0; k <= n; ++k) {
-    if (k >= line.positions.size()) break;
+    if (k >= positions.size()) break;
     if (k == n && skip_end) break;
     const std::optional<Cluster> c = k < n ? cluster_at(*this, line.cluster_start + k) : std::nullopt;
     const std::uint64_t candidate = c.has_value() ? c->start : line.text_end;
-    const float d = std::fabs(line.positions[static_cast<std::size_t>(k)] - x);
+    const float d = std::fabs(positions[static_cast<std::size_t>(k)] - x);
     if (d < best_distance) {
       best_distance = d;
       best = candidate;

@@ -2,6 +2,7 @@
 #include "layout/linebreak.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -352,7 +353,25 @@ class Filler {
     line.end = *end;
     line.cluster_end = i;
     finish(line, first, i, text_start, first_line);
+    keep_first_position_only(line);
     return line;
+  }
+
+  // Most lines place each cluster right after the one before: their positions are summed
+  // again from the advances when read, and only the first is kept. Only where summing gives
+  // back the very same floats.
+  void keep_first_position_only(LineLayout& line) {
+    const std::size_t count = line.cluster_end - line.cluster_start;
+    if (line.rtl || line.hyphen || !line.placements.empty() || line.positions.size() != count + 1 || count == 0) {
+      return;
+    }
+    replay_positions(C_, line.cluster_start, count, line.positions.front(), replay_);
+    for (std::size_t k = 0; k <= count; ++k) {
+      if (std::bit_cast<std::uint32_t>(replay_[k]) != std::bit_cast<std::uint32_t>(line.positions[k])) return;
+    }
+    line.positions.resize(1);
+    line.positions.shrink_to_fit();
+    line.replayed = true;
   }
 
   void place_tab(std::size_t i, std::size_t first, float box_right, LineLayout& line) {
@@ -636,6 +655,7 @@ class Filler {
 
   // The line being filled.
   std::vector<float> positions_;
+  std::vector<float> replay_;
   std::vector<std::pair<std::size_t, float>> tab_advances_;
   std::optional<PendingTab> pending_;
   float x_ = 0;  // without the pending tab's advance

@@ -263,8 +263,8 @@ ObjectItems object_items(LayoutContext& ctx, doc::StoryRef story, const doc::Pat
         float cx = 0;
         if (!line.placements.empty()) {
           if (k < line.placements.size()) cx = line.placements[k].x;
-        } else if (k < line.positions.size()) {
-          cx = line.positions[k];
+        } else if (const LinePositions positions(L.clusters, line); k < positions.size()) {
+          cx = positions[k];
         }
         rect = object_rect(&obj, x + cx, y + line.baseline - first_top, c.advance, oc.ascent);
       }

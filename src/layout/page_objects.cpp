@@ -80,12 +80,12 @@ std::optional<ObjectFrame> find_on_page(const DocumentLayout& layout, std::size_
 
 // The x of a line's cluster (relative index j): its placement's on a reordered line, else its
 // position.
-std::optional<float> cluster_x(const LineLayout& line, std::size_t j) {
+std::optional<float> cluster_x(const ParagraphLayout& para, const LineLayout& line, std::size_t j) {
   if (!line.placements.empty()) {
     if (j < line.placements.size()) return line.placements[j].x;
     return std::nullopt;
   }
-  if (j < line.positions.size()) return line.positions[j];
+  if (const LinePositions positions(para.clusters, line); j < positions.size()) return positions[j];
   return std::nullopt;
 }
 
@@ -287,7 +287,8 @@ std::optional<std::pair<doc::Pos, doc::MathPos>> DocumentLayout::equation_at(std
       const InlineEquation* eq = equation_of(para, para.object_of(static_cast<std::size_t>(k)).object_index);
       if (eq == nullptr) continue;
       const MathBox& m = eq->box;
-      const float ex = box.origin_x + cluster_x(line, static_cast<std::size_t>(k - line.cluster_start)).value_or(0.0f);
+      const std::size_t j = static_cast<std::size_t>(k - line.cluster_start);
+      const float ex = box.origin_x + cluster_x(para, line, j).value_or(0.0f);
       if (!(ex - 2 <= x && x <= ex + m.width + 2)) continue;
       const float by = box.top + (line.baseline - line.top);
       if (!(by - m.ascent - 2 <= y && y <= by + m.descent + 2)) continue;
@@ -326,7 +327,7 @@ std::optional<EquationPlacement> DocumentLayout::equation_layout_at(const doc::P
     if (!object) continue;
     const InlineEquation* eq = equation_of(para, para.object_of(object_cluster).object_index);
     if (eq == nullptr) return std::nullopt;
-    const std::optional<float> c = cluster_x(*line, j);
+    const std::optional<float> c = cluster_x(para, *line, j);
     if (!c) return std::nullopt;
     return EquationPlacement{page, f->x + *c, f->y + line->baseline - first->top,
                              std::shared_ptr<const MathBox>(f->paragraph, &eq->box)};

@@ -36,7 +36,7 @@ struct ClusterExtent {
   bool known = false;
 };
 
-inline ClusterExtent cluster_extent(const LineLayout& line, std::uint64_t cluster) {
+inline ClusterExtent cluster_extent(const LineLayout& line, std::span<const float> positions, std::uint64_t cluster) {
   ClusterExtent e;
   if (cluster < line.cluster_start) return e;
   const std::uint64_t j = cluster - line.cluster_start;
@@ -48,10 +48,10 @@ inline ClusterExtent cluster_extent(const LineLayout& line, std::uint64_t cluste
     }
     return e;
   }
-  const bool has0 = j < line.positions.size();
-  const bool has1 = j + 1 < line.positions.size();
-  if (has0) e.x0 = line.positions[j];
-  if (has1) e.x1 = line.positions[j + 1];
+  const bool has0 = j < positions.size();
+  const bool has1 = j + 1 < positions.size();
+  if (has0) e.x0 = positions[j];
+  if (has1) e.x1 = positions[j + 1];
   e.known = has0 && has1;
   return e;
 }

@@ -103,6 +103,7 @@ class LinePainter {
     const LineLayout& line = layout_.lines[index];
     first_ = line.cluster_start;
     last_ = std::max(first_, std::min<std::uint64_t>(line.cluster_end, layout_.clusters.size()));
+    xs_.emplace(layout_.clusters, line);
     if (!comments_.empty()) comment_shading(index, line, frame);
     backgrounds(line, frame);
     if (index == 0) list_label(frame);
@@ -148,7 +149,7 @@ class LinePainter {
       const RunStyle* style = style_of(cluster.style);
       if (cluster.kind == ClusterKind::ZeroWidth || !style) continue;
       const doc::EffectiveCharFormat* f = style->format.get();
-      const ClusterExtent e = cluster_extent(line, c);
+      const ClusterExtent e = cluster_extent(line, *xs_, c);
       const float x0 = e.x0 + frame.x_offset;
       const float x1 = e.x1 + frame.x_offset;
       if (f && e.known) {
@@ -220,7 +221,7 @@ class LinePainter {
       const ClusterPlacement& p = line.placements.back();
       x = (p.level & 1) ? p.x - h.width : p.x + p.width;
     } else {
-      x = (line.positions.empty() ? 0.0f : line.positions.back()) - h.width;
+      x = (xs_->empty() ? 0.0f : xs_->back()) - h.width;
     }
     Item::GlyphRun run = styled_run(*style);
     run.glyphs.push_back({h.glyph, x + frame.x_offset, frame.baseline - style->baseline_shift});
@@ -295,7 +296,7 @@ class LinePainter {
     const RunReview review = run_review(f, options_, colors_);
     if (review.hidden) return;
     if (review.caret) {
-      const ClusterExtent e = cluster_extent(line, g0);
+      const ClusterExtent e = cluster_extent(line, *xs_, g0);
       if (e.known) paint_deletion_caret(e.x0 + frame.x_offset, frame.baseline, s.size, *review.color, alpha_, out_);
       return;
     }
@@ -307,7 +308,7 @@ class LinePainter {
     for (std::uint64_t c = g0; c < g1; ++c) {
       const Cluster& cluster = layout_.clusters[c];
       if (cluster.kind != ClusterKind::Text && cluster.kind != ClusterKind::Space) continue;
-      const float x = cluster_extent(line, c).x0 + frame.x_offset;
+      const float x = cluster_extent(line, *xs_, c).x0 + frame.x_offset;
       const TextUnit* unit = unit_of(c);
       if (unit && !unit->glyph_styles.empty()) {
         mixed_unit(*unit, cluster, x, y, run, fallback_runs);
@@ -410,7 +411,7 @@ class LinePainter {
     const float under_y = frame.baseline - s.baseline_shift + 0.12f * s.size;
     const float strike_y = frame.baseline - s.baseline_shift - 0.28f * s.size;
     const doc::Rgb under_color = f.underlineColor.value_or(color);
-    for (auto [x0, x1] : line.cluster_spans(g0, end)) {
+    for (auto [x0, x1] : line.cluster_spans(*xs_, g0, end)) {
       x0 += frame.x_offset;
       x1 += frame.x_offset;
       if (!(x1 > x0)) continue;
@@ -448,7 +449,7 @@ class LinePainter {
     }
     for (std::uint64_t c = g0; c < g1; ++c) {
       if (layout_.clusters[c].kind != ClusterKind::Text) continue;
-      const ClusterExtent e = cluster_extent(line, c);
+      const ClusterExtent e = cluster_extent(line, *xs_, c);
       if (!e.known) continue;
       const float a = e.x0 + frame.x_offset;
       const float b = e.x1 + frame.x_offset;
@@ -478,7 +479,7 @@ class LinePainter {
       const RunStyle* style = style_of(layout_.clusters[mark.cluster].style);
       const char32_t ch = leader_char(mark.leader);
       if (!style || !style->face || ch == 0) continue;
-      const ClusterExtent e = cluster_extent(line, mark.cluster);
+      const ClusterExtent e = cluster_extent(line, *xs_, mark.cluster);
       if (!e.known) continue;
       const fonts::fontdb::Face& face = *style->face;
       const std::uint32_t glyph = face.glyph_id(ch);
@@ -514,7 +515,7 @@ class LinePainter {
       if (cluster.kind != ClusterKind::Object || !(oc.ascent > 0)) continue;
       if (oc.object_index >= paragraph_->objects.size()) continue;
       const doc::InlineObject& obj = paragraph_->objects[oc.object_index];
-      const float x = cluster_extent(line, c).x0 + frame.x_offset;
+      const float x = cluster_extent(line, *xs_, c).x0 + frame.x_offset;
       if (obj.is<doc::InlineObject::Equation>()) {
         if (const InlineEquation* laid = equation_of(oc.object_index)) {
           paint_math_items(laid->box.items, x, frame.baseline, alpha_, options_.interactive, out_);
@@ -550,6 +551,7 @@ class LinePainter {
   bool equations_sorted_ = true;
   std::uint64_t first_ = 0;  // the current line's clusters [first_, last_) that exist
   std::uint64_t last_ = 0;
+  std::optional<LinePositions> xs_;  // the current line's positions
 };
 
 }  // namespace

@@ -34,7 +34,7 @@ Item::MarkGlyph mark(char32_t c, float x, float y, float size, std::optional<doc
 
 // Where the line's content ends, in page x: after the last placement (and its hyphen) and
 // the farthest placement on the reading side, or the last position.
-float content_edge(const LineLayout& line, float x_offset) {
+float content_edge(const LineLayout& line, std::span<const float> positions, float x_offset) {
   float edge;
   if (!line.placements.empty()) {
     const float h = line.hyphen ? line.hyphen->width : 0.0f;
@@ -44,7 +44,7 @@ float content_edge(const LineLayout& line, float x_offset) {
       edge = line.rtl ? std::min(edge, p.x) : std::max(edge, p.x + p.width);
     }
   } else {
-    edge = line.positions.empty() ? line.left : line.positions.back();
+    edge = positions.empty() ? line.left : positions.back();
   }
   return edge + x_offset;
 }
@@ -117,12 +117,13 @@ void paint_line_marks(const ParagraphLayout& layout, std::size_t index, const Li
                       const ParagraphEndMark& end, float alpha, DisplayList& out) {
   if (index >= layout.lines.size()) return;
   const LineLayout& line = layout.lines[index];
+  const LinePositions positions(layout.clusters, line);
   const float para_size = layout.run_styles.empty() ? kDefaultMarkSize : layout.run_styles.front().size;
   const std::uint64_t last = std::min<std::uint64_t>(line.cluster_end, layout.clusters.size());
   for (std::uint64_t c = line.cluster_start; c < last; ++c) {
     const Cluster& cluster = layout.clusters[c];
     const float s = cluster.style < layout.run_styles.size() ? layout.run_styles[cluster.style].size : para_size;
-    const ClusterExtent e = cluster_extent(line, c);
+    const ClusterExtent e = cluster_extent(line, positions, c);
     const float x0 = e.x0 + frame.x_offset;
     const float x1 = e.x1 + frame.x_offset;
     const float baseline = frame.baseline;
@@ -151,7 +152,7 @@ void paint_line_marks(const ParagraphLayout& layout, std::size_t index, const Li
   }
 
   if (line.end != LineEnd::ParagraphEnd) return;
-  const float edge = content_edge(line, frame.x_offset);
+  const float edge = content_edge(line, positions, frame.x_offset);
   if (end.section_label) {
     paint_section_label(*end.section_label, line, frame, edge, para_size, alpha, out);
     return;

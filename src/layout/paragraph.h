@@ -211,6 +211,7 @@ class ClusterList {
   std::vector<Cluster> slice(std::size_t first, std::size_t last) const;
 
   void set(std::size_t i, const Cluster& c);
+  float advance(std::size_t i) const { return advances_[i]; }
   void set_advance(std::size_t i, float advance) { advances_[i] = advance; }
   void set_line_flag(std::size_t i) { meta_[i].line_flag = 1; }
   void push_back(const Cluster& c) {
@@ -356,7 +357,9 @@ struct TabLeaderMark {
 
 // One line, or one segment of a row that exclusions split.
 struct LineLayout {
-  // x where each cluster starts (logical order), then where the content ends.
+  // x where each cluster starts (logical order), then where the content ends. A `replayed`
+  // line keeps only the first: the rest are the running sum of its clusters' advances (read
+  // them through LinePositions).
   std::vector<float> positions;
   std::vector<TabLeaderMark> tab_leaders;
   std::vector<ClusterPlacement> placements;  // only for reordered lines
@@ -372,12 +375,42 @@ struct LineLayout {
   float right = 0;
   bool continuation = false;
   bool rtl = false;
+  bool replayed = false;
   LineEnd end = LineEnd::ParagraphEnd;
 
   // The x spans (x0, x1) of the line's clusters [first, end), relative to the fragment
   // origin; on a reordered line left to right with touching boxes merged. (spans.cpp)
   std::vector<std::pair<float, float>> cluster_spans(std::uint64_t first, std::uint64_t end) const;
+  std::vector<std::pair<float, float>> cluster_spans(std::span<const float> xs, std::uint64_t first,
+                                                     std::uint64_t end) const;
 };
+
+// The positions of a line as a span: its own array, or for a `replayed` line the advances of
+// `clusters` (the list the line was filled from) summed again from its first position.
+class LinePositions {
+ public:
+  LinePositions(const ClusterList& clusters, const LineLayout& line);
+  LinePositions(const LinePositions&) = delete;
+  LinePositions& operator=(const LinePositions&) = delete;
+  LinePositions(LinePositions&&) = default;  // the array moves with its storage
+
+  std::span<const float> span() const { return view_; }
+  operator std::span<const float>() const { return view_; }
+  std::size_t size() const { return view_.size(); }
+  bool empty() const { return view_.empty(); }
+  float operator[](std::size_t i) const { return view_[i]; }
+  float front() const { return view_.front(); }
+  float back() const { return view_.back(); }
+
+ private:
+  std::vector<float> own_;
+  std::span<const float> view_;
+};
+
+// Sums `count` advances of `clusters` from cluster `first` onto `start`, writing the count + 1
+// positions to `out`.
+void replay_positions(const ClusterList& clusters, std::size_t first, std::size_t count, float start,
+                      std::vector<float>& out);
 
 // ---- Marks ----
 
@@ -455,6 +488,10 @@ struct ParagraphLayout {
 
   // Caret queries on the laid-out lines (caret.cpp, spans.cpp). x values are relative to the
   // origin of the fragment that shows the line; nothing here fails.
+
+  // The positions of line `i` (which must exist), summed again where the line keeps only the
+  // first.
+  LinePositions line_positions(std::size_t i) const { return LinePositions(clusters, lines[i]); }
 
   // The line that holds the offset (0 without lines).
   std::size_t line_of_offset(std::uint64_t offset) const;

@@ -96,6 +96,7 @@ class CaretSweep {
  private:
   const ParagraphLayout& para_;
   const LineLayout& line_;
+  LinePositions positions_;
   std::uint64_t next_;  // where the search for the next offset starts
   std::uint64_t last_ = 0;
 };

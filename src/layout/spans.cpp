@@ -7,7 +7,31 @@
 
 namespace layout {
 
+void replay_positions(const ClusterList& clusters, std::size_t first, std::size_t count, float start,
+                      std::vector<float>& out) {
+  out.resize(count + 1);
+  float x = start;
+  out[0] = x;
+  for (std::size_t k = 0; k < count; ++k) {
+    x += clusters.advance(first + k);
+    out[k + 1] = x;
+  }
+}
+
+LinePositions::LinePositions(const ClusterList& clusters, const LineLayout& line) : view_(line.positions) {
+  if (!line.replayed || line.positions.empty()) return;
+  const std::size_t count = line.cluster_end - line.cluster_start;
+  if (line.cluster_end > clusters.size() || line.cluster_end < line.cluster_start) return;
+  replay_positions(clusters, line.cluster_start, count, line.positions.front(), own_);
+  view_ = own_;
+}
+
 std::vector<std::pair<float, float>> LineLayout::cluster_spans(std::uint64_t first, std::uint64_t end_cluster) const {
+  return cluster_spans(positions, first, end_cluster);
+}
+
+std::vector<std::pair<float, float>> LineLayout::cluster_spans(std::span<const float> positions, std::uint64_t first,
+                                                               std::uint64_t end_cluster) const {
   std::vector<std::pair<float, float>> spans;
   const std::uint64_t from = std::max(first, cluster_start);
   const std::uint64_t to = std::min(end_cluster, cluster_end);

@@ -46,17 +46,19 @@ Pair measure(const ParagraphLayout& L) {
   for (const LineLayout& line : L.lines) {
     std::optional<float> left;
     std::optional<float> right;
+    std::optional<LinePositions> positions;
     for (std::uint64_t ci = line.cluster_start; ci < line.cluster_end && ci < L.clusters.size(); ++ci) {
       const std::size_t k = ci - line.cluster_start;
       float a = 0, b = 0;
+      if (!positions) positions.emplace(L.clusters, line);
       if (!line.placements.empty()) {
         if (k >= line.placements.size()) continue;
         a = line.placements[k].x;
         b = a + line.placements[k].width;
       } else {
-        if (k + 1 >= line.positions.size()) continue;
-        a = line.positions[k];
-        b = line.positions[k + 1];
+        if (k + 1 >= positions->size()) continue;
+        a = (*positions)[k];
+        b = (*positions)[k + 1];
       }
       const float lo = std::min(a, b), hi = std::max(a, b);
       left = left ? std::min(*left, lo) : lo;

@@ -106,7 +106,7 @@ float natural_length(const std::vector<PageItem>& items) {
         }
         extent = hi - lo;
       } else if (!line.positions.empty()) {
-        extent = line.positions.back() - line.positions.front();
+        extent = LinePositions(L.clusters, line).back() - line.positions.front();
       }
       if (extent < 0) continue;
       N = std::max(N, extent + (line.hyphen ? line.hyphen->width : 0.0f) + extra);

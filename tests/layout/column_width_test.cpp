@@ -37,7 +37,7 @@ doc::Document two_columns(float first, float second, int phrases) {
 float text_end(const layout::ParagraphLayout& p, const layout::LineLayout& line) {
   std::uint64_t end = line.cluster_end;
   while (end > line.cluster_start && p.clusters[end - 1].kind == layout::ClusterKind::Space) --end;
-  return line.positions[end - line.cluster_start];
+  return layout::LinePositions(p.clusters, line)[end - line.cluster_start];
 }
 
 // Every fragment's lines are filled for the width of the column it stands in; the paragraph's

@@ -23,10 +23,11 @@ void expect_invariants(const layout::ParagraphLayout& l, const doc::Paragraph& p
     EXPECT_EQ(line.cluster_start, next);
     ASSERT_GE(line.cluster_end, line.cluster_start);
     next = line.cluster_end;
-    EXPECT_EQ(line.positions.size(), line.cluster_end - line.cluster_start + 1);
+    const layout::LinePositions positions(l.clusters, line);
+    EXPECT_EQ(positions.size(), line.cluster_end - line.cluster_start + 1);
     EXPECT_FALSE(std::isnan(line.height));
     EXPECT_FALSE(std::isnan(line.baseline));
-    for (const float x : line.positions) EXPECT_FALSE(std::isnan(x));
+    for (const float x : positions.span()) EXPECT_FALSE(std::isnan(x));
   }
   EXPECT_EQ(next, l.clusters.size());
   std::uint64_t covered = 0;

@@ -31,7 +31,7 @@ std::vector<std::size_t> every_char_offset(std::string_view text) {
 float x_of(const ParagraphLayout& l, std::size_t line, std::size_t at) {
   const auto& ln = l.lines[line];
   for (std::size_t k = ln.cluster_start; k < ln.cluster_end; ++k) {
-    if (l.clusters[k].start == at) return ln.positions[k - ln.cluster_start];
+    if (l.clusters[k].start == at) return l.line_positions(line)[k - ln.cluster_start];
   }
   ADD_FAILURE() << "no cluster at " << at;
   return -1;
@@ -48,7 +48,8 @@ float trimmed_end(const ParagraphLayout& l, const layout::LineLayout& line) {
     }
     --k;
   }
-  return k < line.cluster_end ? line.positions[k - line.cluster_start] : line.positions.back();
+  const layout::LinePositions positions(l.clusters, line);
+  return k < line.cluster_end ? positions[k - line.cluster_start] : positions.back();
 }
 
 // ---- Break opportunities ----
@@ -121,9 +122,10 @@ TEST(LineBreaking, WithoutWordWrapWordsBreakAtTheEdge) {
   ASSERT_GE(l.lines.size(), 3u);
   for (std::size_t i = 0; i + 1 < l.lines.size(); ++i) {
     const auto& line = l.lines[i];
-    EXPECT_LE(line.positions.back(), width + 0.01f);
+    const float end = l.line_positions(i).back();
+    EXPECT_LE(end, width + 0.01f);
     // The next letter would not have fitted.
-    EXPECT_GT(line.positions.back() + l.clusters[line.cluster_end].advance, width);
+    EXPECT_GT(end + l.clusters[line.cluster_end].advance, width);
   }
   // With word wrap on, the first line ends at the space; a word without opportunities is
   // still cut where it overflows.
@@ -149,8 +151,8 @@ TEST(Hyphenation, SoftHyphenBreakTakenOnlyWhenThePlainBreakLeavesMoreThanTheThre
     ASSERT_TRUE(l.lines[0].hyphen.has_value());
     EXPECT_NEAR(l.lines[0].hyphen->width, advance_pt(layout_test::kSans, '-', 10), 1e-4);
     // The end position includes the drawn hyphen.
-    EXPECT_NEAR(l.lines[0].positions.back(), plain + 2 * advance_pt(layout_test::kSans, 'i', 10) + l.lines[0].hyphen->width,
-                1e-3);
+    const float ii = 2 * advance_pt(layout_test::kSans, 'i', 10);
+    EXPECT_NEAR(l.line_positions(0).back(), plain + ii + l.lines[0].hyphen->width, 1e-3);
     EXPECT_EQ(l.hyphen_clusters, std::vector<std::uint32_t>{6});
   }
 }
@@ -190,13 +192,13 @@ TEST(Tabs, EachAlignmentPlacesItsText) {
   }
   {
     const auto l = lay(with_tabs("x\t11.1", {{150, doc::TabAlign::Right, doc::TabLeader::None}}));
-    EXPECT_NEAR(l.lines[0].positions.back(), 150, 1e-3);  // the number ends at the stop
+    EXPECT_NEAR(l.line_positions(0).back(), 150, 1e-3);  // the number ends at the stop
     EXPECT_TRUE(l.lines[0].tab_leaders.empty());
   }
   {
     const auto l = lay(with_tabs("x\t11.1", {{150, doc::TabAlign::Decimal, doc::TabLeader::None}}));
     EXPECT_NEAR(x_of(l, 0, 4), 150, 1e-3);  // the full stop's left edge
-    EXPECT_NEAR(l.lines[0].positions.back(), 150 + dot + one, 1e-3);
+    EXPECT_NEAR(l.line_positions(0).back(), 150 + dot + one, 1e-3);
   }
   {
     const auto l = lay(with_tabs("x\t1111", {{100, doc::TabAlign::Center, doc::TabLeader::None}}));
@@ -299,6 +301,37 @@ TEST(Alignment, JustifiedLinesEndAtTheRightEdgeExceptTheLast) {
   EXPECT_LT(trimmed_end(l, l.lines.back()), 140);
 }
 
+// Lines whose clusters simply follow each other keep only their first position; the others
+// keep them all. Either way every position reads back: the first, the sum of the advances
+// after it, and the line's end.
+TEST(Alignment, OnlyLinesOfAdvancesOneAfterAnotherKeepJustTheirFirstPosition) {
+  const auto d = layout_test::plain_document();
+  struct Case {
+    doc::Align align;
+    bool wrapped_replayed;
+  };
+  for (const Case c : {Case{doc::Align::Left, true}, Case{doc::Align::Justify, false}}) {
+    auto p = para(kProse);
+    p.props.align = c.align;
+    p.props.indentLeft = 12;
+    const auto l = Lay(d, 150)(p);
+    ASSERT_GE(l.lines.size(), 3u);
+    for (std::size_t i = 0; i < l.lines.size(); ++i) {
+      const auto& line = l.lines[i];
+      const bool last = i + 1 == l.lines.size();
+      EXPECT_EQ(line.replayed, c.wrapped_replayed || last) << static_cast<int>(c.align) << " line " << i;
+      EXPECT_EQ(line.positions.size(), line.replayed ? 1u : line.cluster_end - line.cluster_start + 1);
+      const layout::LinePositions positions(l.clusters, line);
+      ASSERT_EQ(positions.size(), line.cluster_end - line.cluster_start + 1);
+      EXPECT_EQ(positions.front(), line.positions.front());
+      double sum = positions.front();
+      for (std::uint64_t k = line.cluster_start; k < line.cluster_end; ++k) sum += l.clusters[k].advance;
+      if (line.replayed) EXPECT_NEAR(positions.back(), sum, 1e-3);
+      EXPECT_LE(trimmed_end(l, line), 150.01f);
+    }
+  }
+}
+
 TEST(Alignment, JustifyLeavesLinesEndingWithABreakAlone) {
   const auto d = layout_test::plain_document();
   auto p = para("short line\nnext");
@@ -315,8 +348,8 @@ TEST(Alignment, DistributeSpreadsTheLastLineToo) {
   p.props.align = doc::Align::Distribute;
   const auto l = Lay(d, 150)(p);
   ASSERT_EQ(l.lines.size(), 1u);
-  EXPECT_NEAR(l.lines[0].positions.back(), 150, 1e-3);
-  EXPECT_NEAR(l.lines[0].positions.front(), 0, 1e-3);
+  EXPECT_NEAR(l.line_positions(0).back(), 150, 1e-3);
+  EXPECT_NEAR(l.line_positions(0).front(), 0, 1e-3);
 }
 
 TEST(Alignment, CenterAndRightMoveTheLineByItsFreeSpace) {
@@ -342,7 +375,7 @@ TEST(Alignment, CompressedJustificationShrinksSpacesOfAnOverfullLine) {
   d.settings.compatMode = 15;
   const auto l = Lay(d, width)(p);
   ASSERT_EQ(l.lines.size(), 1u);
-  EXPECT_NEAR(l.lines[0].positions.back(), width, 1e-3);
+  EXPECT_NEAR(l.line_positions(0).back(), width, 1e-3);
   d.settings.compatMode = 14;
   EXPECT_EQ(Lay(d, width)(p).lines.size(), 2u);
 }

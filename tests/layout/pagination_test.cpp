@@ -299,7 +299,7 @@ TEST(Pagination, LineNumbers) {
       const auto& label = *labels[k]->paragraph;
       EXPECT_TRUE(labels[k]->path.empty());
       EXPECT_EQ(label.text_length, c.digits[k]);
-      const float w = label.lines[0].positions.back() - label.lines[0].positions.front();
+      const float w = label.line_positions(0).back() - label.line_positions(0).front();
       EXPECT_NEAR(labels[k]->x, 72 - 18 - w, 1e-3);
       const std::size_t line = c.numbered[k];
       EXPECT_NEAR(labels[k]->y + label.lines[0].baseline, body.y + tl[line].baseline - tl[0].top, 1e-3);
@@ -316,7 +316,8 @@ TEST(Pagination, LineNumberDistance) {
   for (const auto* f : items_of<PageItem::LineFragment>(l.pages[0].body)) {
     if (f->story != doc::StoryRef::of_part(4294967295u)) continue;
     const auto& line = f->paragraph->lines[0];
-    EXPECT_NEAR(f->x, 72 - 30 - (line.positions.back() - line.positions.front()), 1e-3);
+    const layout::LinePositions positions(f->paragraph->clusters, line);
+    EXPECT_NEAR(f->x, 72 - 30 - (positions.back() - positions.front()), 1e-3);
   }
 }
 

@@ -40,8 +40,13 @@ float baseline_of(const layout::ParagraphLayout& l, std::size_t line = 0) {
 }
 
 // Page x where cluster c of line 0 starts and ends.
-float x0_of(const layout::ParagraphLayout& l, std::size_t c) { return kX + l.lines[0].positions.at(c); }
-float x1_of(const layout::ParagraphLayout& l, std::size_t c) { return kX + l.lines[0].positions.at(c + 1); }
+float x_at(const layout::ParagraphLayout& l, std::size_t k) {
+  const layout::LinePositions positions(l.clusters, l.lines[0]);
+  EXPECT_LT(k, positions.size());
+  return k < positions.size() ? kX + positions[k] : 0.0f;
+}
+float x0_of(const layout::ParagraphLayout& l, std::size_t c) { return x_at(l, c); }
+float x1_of(const layout::ParagraphLayout& l, std::size_t c) { return x_at(l, c + 1); }
 
 doc::CharProps with(doc::CharProps p, void (*edit)(doc::CharProps&)) {
   edit(p);

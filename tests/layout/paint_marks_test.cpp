@@ -139,7 +139,7 @@ TEST(PaintMarksSection, ALabelNamesHowTheNextSectionStarts) {
   const float tw = layout::label_width(text, 8);
   EXPECT_GT(tw, 50);
   const float base = kY + l->lines[0].baseline - l->lines[0].top;
-  const float a = kX + l->lines[0].positions.back() + 2, b = kX + l->lines[0].right;
+  const float a = kX + l->line_positions(0).back() + 2, b = kX + l->lines[0].right;
   const float tx = (a + b - tw) * 0.5f, y = base - 3, g = 3.2f;
   EXPECT_NEAR(labels[0].x, tx, 1e-3);
   EXPECT_NEAR(labels[0].y, y + 0.33f * 8, 1e-3);
@@ -171,7 +171,7 @@ TEST(PaintMarksSection, WithoutRoomTheLabelStandsAloneAtTheStartOfTheRoom) {
   ASSERT_EQ(out.size(), 2u);  // the text and the label
   const float base = kY + l->lines[0].baseline - l->lines[0].top;
   EXPECT_EQ(std::get<Label>(out[1].value),
-            (Label{"Section Break (Continuous)", kX + l->lines[0].positions.back() + 2, base, 8}));
+            (Label{"Section Break (Continuous)", kX + l->line_positions(0).back() + 2, base, 8}));
 }
 
 TEST(PaintMarksSection, OnlyTopLevelBodyParagraphsEndingASectionGetALabel) {

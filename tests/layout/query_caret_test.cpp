@@ -69,7 +69,7 @@ TEST(QueryCaretX, LaidOutTextKeepsClustersWhole) {
   const auto p =
       laid_out(layout_test::para("ae\xCC\x81"
                                  "b"));
-  const auto& pos = p->lines[0].positions;
+  const auto pos = p->line_positions(0);
   EXPECT_FLOAT_EQ(*p->caret_x(0, 1), pos[1]);
   EXPECT_FLOAT_EQ(*p->caret_x(0, 2), pos[1]);  // inside the cluster: its leading edge
   EXPECT_FLOAT_EQ(*p->caret_x(0, 3), pos[1]);

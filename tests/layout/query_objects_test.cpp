@@ -180,7 +180,7 @@ class QueryEquations : public ::testing::Test {
     b.add_page();
     b.place(1, paragraph, {.path = {4}, .x = 72, .y = 100});
     const auto& line = paragraph->lines[0];
-    ex = 72 + line.positions[2];
+    ex = 72 + paragraph->line_positions(0)[2];
     by = 100 + line.baseline - line.top;
   }
 

@@ -154,7 +154,7 @@ TEST(TableRows, TurnedCellsRunAlongTheRow) {
   const auto frag = items_of<PageItem::LineFragment>(l.rows[0].items);
   ASSERT_EQ(frag.size(), 1u);
   const auto& line0 = frag[0]->paragraph->lines[0];
-  const float natural = line0.positions.back() - line0.positions.front();
+  const float natural = frag[0]->paragraph->line_positions(0).back() - line0.positions.front();
   EXPECT_NEAR(l.rows[0].height, natural + 0.5f + 4, 1e-3);
   EXPECT_EQ(frag[0]->orientation, 1);
   EXPECT_NEAR(frag[0]->x, 3 + 34, 1e-3);  // the first line stands at the right

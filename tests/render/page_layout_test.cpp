@@ -90,7 +90,7 @@ struct LaidOutPage {
   }
 
   // Page x of where cluster c starts, and the baseline.
-  float x(std::size_t c) const { return 72 + paragraph->lines[0].positions.at(c); }
+  float x(std::size_t c) const { return 72 + paragraph->line_positions(0).span()[c]; }
   float baseline() const { return 72 + paragraph->lines[0].baseline - paragraph->lines[0].top; }
 };
 
