@@ -5,6 +5,7 @@
 #include "ui/canvas.h"
 #include "ui/dialogs.h"
 #include "ui/i18n.h"
+#include "ui/keys.h"
 #include "ui/palette.h"
 
 namespace ui {
@@ -24,8 +25,9 @@ void App::draw(toolkit::Context& context) {
     canvas::handle_input(*this, context, area);
   }
   dialogs::show_dialog(*this, context);
+  keys::handle_global_shortcuts(*this, context);
 
-  if (canvas.pending_url) context.open_url(*std::exchange(canvas.pending_url, std::nullopt));
+  if (canvas.pending_link) context.open_url(*std::exchange(canvas.pending_link, std::nullopt));
   std::string title = window_title_of(*this);
   if (title != window_title) {
     context.set_title(title);

@@ -197,6 +197,12 @@ class Painter {
   // One line of text placed at `anchor` by the two alignments, `size` points high.
   virtual void text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size,
                     FontFamily family, Color color) = 0;
+  // The width of a line of text as `text` draws it; by default half the size a character.
+  virtual float text_width(std::string_view text, float size, FontFamily) {
+    std::size_t characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return static_cast<float>(characters) * size * 0.5F;
+  }
 };
 
 // A modal window of text lines, an optional masked text box and a row of buttons, left to
@@ -285,6 +291,9 @@ class Waker {
   virtual void request_repaint_after(double ms) = 0;
 };
 
+// The pointer's look over an area.
+enum class Cursor : std::uint8_t { Default, Text, Crosshair, Hand, Move, ResizeHorizontal, ResizeVertical };
+
 // The toolkit context during one frame.
 class Context : public Waker {
  public:
@@ -299,6 +308,8 @@ class Context : public Waker {
   virtual std::optional<bool> system_dark() const = 0;
   // The window.
   virtual WindowInfo window_info() const = 0;
+  // The window's X11 id, for dialogs of other programs that should be modal to it.
+  virtual std::optional<std::uint64_t> native_window_id() const { return std::nullopt; }
   virtual Rect screen_rect() const = 0;  // the window's drawing area, in points
   virtual bool close_requested() const = 0;
   // Viewport commands, applied after the frame.
@@ -322,6 +333,19 @@ class Context : public Waker {
   virtual std::shared_ptr<Waker> waker() = 0;
   // The widgets drawn in the last finished frame, in drawing order.
   virtual std::vector<Widget> widgets() const { return {}; }
+  // The largest texture side the graphics device accepts, in pixels.
+  virtual std::uint32_t max_texture_side() const { return 16384; }
+  // Whether the pointer is over one of the toolkit's own windows or popups, or held by one
+  // of its widgets, rather than over the background the page view paints on.
+  virtual bool pointer_on_widgets() const { return false; }
+  // Whether one of the toolkit's widgets (a text field) holds the keyboard.
+  virtual bool widget_has_keyboard() const { return false; }
+  // The pointer's shape for this frame.
+  virtual void set_cursor(Cursor) {}
+  // Where text input happens, for the input method's window (window points).
+  virtual void set_text_input_rect(const Rect&) {}
+  // Places the text on the system clipboard.
+  virtual void copy_text(const std::string&) {}
 };
 
 }  // namespace ui::toolkit

@@ -189,7 +189,7 @@ TEST(ControlRequests, WindowTextAndQuit) {
   EXPECT_EQ(f.call("ui.resize", Json{{"width", 1000}}), failed("missing width/height"));
   EXPECT_EQ(f.call("ui.focus"), ok(Json::object()));
   EXPECT_EQ(f.ctx.focus_requests, 1);
-  EXPECT_TRUE(f.app.canvas.focus_request);
+  EXPECT_TRUE(f.app.canvas.canvas_focus_request);
   EXPECT_EQ(f.call("app.quit", Json{{"ignored", true}}), ok(Json::object()));
   EXPECT_TRUE(f.app.close_window);
   f.ctx.run_frame(f.app);
@@ -313,7 +313,7 @@ TEST(ControlInspect, MembersViewKeysAndNewDocument) {
   EXPECT_EQ(r["dirty"], false);
   EXPECT_TRUE(r["dialog"].is_null());
   EXPECT_EQ(r["window"], Json::array({1440.0, 920.0}));
-  EXPECT_EQ(r["canvasRect"], Json::array({0.0, 0.0, 1440.0, 920.0}));
+  EXPECT_EQ(r["canvasRect"], Json::array({22.0, 22.0, 1418.0, 898.0}));
   ASSERT_EQ(r["pages"].size(), 1u);
   EXPECT_EQ(r["pages"][0][2], base::json_f32(f.app.canvas.page_rects[0].width()));
   // The caret of an empty first paragraph lies inside the first page.
@@ -333,7 +333,7 @@ TEST(ControlInspect, MembersViewKeysAndNewDocument) {
   EXPECT_NE(view_at, std::string::npos);
 
   // Non-finite numbers are null; an edit makes the document dirty.
-  f.app.canvas.scale = std::nanf("");
+  f.app.canvas.view_scale = std::nanf("");
   f.app.session.view.zoom = INFINITY;
   f.app.last_draw_ms = NAN;
   ASSERT_EQ(f.call("text.insert", Json{{"text", "x"}})["ok"], true);
