@@ -24,6 +24,7 @@
 #include "ui/control.h"
 #include "ui/dialog.h"
 #include "ui/file_dialogs.h"
+#include "ui/previews.h"
 #include "ui/template_gallery.h"
 #include "ui/toolkit.h"
 #include "ui/ui_state.h"
@@ -162,6 +163,7 @@ class App {
   engine::session::Session session;
   UiState ui;
   CanvasState canvas;
+  previews::ThumbnailCache thumbnails;
   std::optional<Dialog> dialog;
   // The one native file dialog in flight.
   std::optional<file_dialogs::PendingFileDialog> file_dialog;
