@@ -124,6 +124,12 @@ struct CanvasState {
   bool canvas_focused = false;
   bool canvas_focus_request = true;  // a new window types into the page at once
   bool context_menu_open = false;
+  // The open context menu: where it was opened and in which frame, its open submenu and the
+  // rectangles it and its submenu took in the last frame.
+  std::optional<toolkit::Point> context_menu_at;
+  std::uint64_t context_menu_frame = 0;
+  std::string context_submenu;
+  std::vector<toolkit::Rect> context_menu_rects;
   std::optional<toolkit::Rect> selection_top_rect;
   double caret_blink_start = 0;
   double render_ms = 0;
