@@ -102,6 +102,12 @@ struct ColumnDrag {
   toolkit::Point current;
 };
 
+// A comment balloon drawn this frame and its rectangle on screen.
+struct BalloonRect {
+  std::uint32_t id = 0;
+  toolkit::Rect rect;
+};
+
 // The page-view state.
 struct CanvasState {
   std::string highlight_color = "yellow";
@@ -130,6 +136,13 @@ struct CanvasState {
   std::uint64_t context_menu_frame = 0;
   std::string context_submenu;
   std::vector<toolkit::Rect> context_menu_rects;
+  // Markup balloons: the active comment and its balloon's last height, the one-shot focus
+  // request, whether its reply box shows, and the comment balloons drawn this frame.
+  std::optional<std::uint32_t> active_comment;
+  float active_balloon_height = 0;
+  bool balloon_focus_request = false;
+  bool reply_open = false;
+  std::vector<BalloonRect> balloon_rects;
   std::optional<toolkit::Rect> selection_top_rect;
   double caret_blink_start = 0;
   double render_ms = 0;

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "page_view_fixture.h"
+#include "ui/balloons.h"
+
+namespace {
+
+using base::Json;
+using page_view_test::PageView;
+namespace ev = ui::toolkit::event;
+
+doc::Document lines(std::initializer_list<std::string_view> texts) {
+  doc::Document d = doc::Document::create();
+  d.body.clear();
+  for (const std::string_view t : texts) d.body.push_back(doc::share_block(doc::Paragraph::from_text(t, doc::CharProps{})));
+  return d;
+}
+
+// Puts the caret at `off` of paragraph `block` and adds a comment there.
+void comment_at(PageView& view, std::size_t block, std::uint64_t off, std::string text) {
+  const doc::StoryRef story = view.app.session.selection.focus.story;
+  view.app.session.selection = engine::session::Selection::caret(doc::Pos{story, doc::Path{block}, off});
+  ASSERT_TRUE(view.app.session.execute("review.newComment", Json{{"text", std::move(text)}}));
+  // A new comment opens the Comments pane, which shows comments instead of balloons.
+  ASSERT_TRUE(view.app.session.execute("view.commentsPane", Json{{"value", false}}));
+}
+
+float page_scale_of(PageView& view) {
+  const auto& r = view.app.canvas.page_rects.at(0);
+  return r.width() / 612.0F;
+}
+
+TEST(Balloons, SizesFollowTheScale) {
+  struct Case {
+    float s, width, font;
+  };
+  const Case cases[] = {{1, 196, 8.25F}, {0.2F, 60, 8}, {0.3F, 60, 8}, {2, 412, 16}, {3, 628, 16}};
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(ui::canvas::balloon_width(c.s), c.width) << c.s;
+    EXPECT_FLOAT_EQ(ui::canvas::balloon_font_size(c.s), c.font) << c.s;
+  }
+}
+
+TEST(Balloons, AuthorColoursRepeatAfterFive) {
+  for (const bool dark : {false, true}) {
+    EXPECT_EQ(ui::canvas::author_colour(5, dark), ui::canvas::author_colour(0, dark));
+    EXPECT_NE(ui::canvas::author_colour(1, dark), ui::canvas::author_colour(0, dark));
+  }
+  EXPECT_EQ(ui::canvas::author_colour(1, false), (ui::toolkit::Color{176, 58, 46, 255}));
+}
+
+TEST(Balloons, FormatChangesAndDescriptions) {
+  doc::Document d = doc::Document::create();
+  d.revisions.push_back(doc::Revision{doc::RevisionKind::Format, "Ana", ""});
+  std::vector<engine::cmd::review::TrackedChange> changes;
+  for (int i = 0; i < 502; ++i) {
+    engine::cmd::review::TrackedChange c;
+    c.kind = i == 1 ? doc::RevisionKind::Insert : doc::RevisionKind::Format;
+    c.start.off = static_cast<std::uint64_t>(i);
+    if (i == 0) c.rev = 0;
+    if (i == 2) c.rev = 7;  // outside the list
+    changes.push_back(c);
+  }
+  const auto shown = ui::canvas::format_change_balloons(d, changes);
+  ASSERT_EQ(shown.size(), 500U);
+  EXPECT_EQ(shown[0].author, "Ana");
+  EXPECT_EQ(shown[1].pos.off, 2U);  // the insertion is left out
+  EXPECT_EQ(shown[1].author, "");
+  EXPECT_EQ(shown[2].author, "");  // names no revision
+
+  EXPECT_EQ(ui::canvas::format_description({}), "Formatted");
+  EXPECT_EQ(ui::canvas::format_description({Json{{"prop", "bold"}, {"value", true}}, Json{{"prop", "italic"}, {"value", false}}}),
+            "Formatted: Bold, Not Italic");
+}
+
+TEST(Balloons, OneCommentBesideThePage) {
+  PageView view(lines({"Hello world"}));
+  comment_at(view, 0, 0, "Check this");
+  view.settle();
+  const auto& rects = view.app.canvas.balloon_rects;
+  ASSERT_EQ(rects.size(), 1U);
+  const auto& page = view.app.canvas.page_rects.at(0);
+  const float s = page_scale_of(view);
+  EXPECT_NEAR(rects[0].rect.left, page.right + 10, 0.01);
+  EXPECT_NEAR(rects[0].rect.width(), std::max(216 * s - 20, 60.0F), 0.01);
+  // The card shows the author ("Author" when empty) and the text.
+  const auto& calls = view.ctx.recorded().calls;
+  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return c.ends_with(" Check this"); }));
+}
+
+TEST(Balloons, NoColumnWhenTheViewHidesThem) {
+  struct Case {
+    std::string name;
+    void (*set)(engine::session::Session&);
+  };
+  const Case cases[] = {
+      {"markup off", [](engine::session::Session& s) { s.view.showMarkup = false; }},
+      {"comments pane", [](engine::session::Session& s) { s.view.commentsPane = true; }},
+      {"read mode", [](engine::session::Session& s) { s.view.readMode = true; }},
+      {"side by side", [](engine::session::Session& s) { s.view.multiPage = true; }},
+      {"web layout", [](engine::session::Session& s) { s.view.mode = engine::session::ViewMode::Web; }},
+      {"inline", [](engine::session::Session& s) { s.markup.balloons = "inline"; }},
+      {"comments off", [](engine::session::Session& s) { s.markup.comments = false; }},
+  };
+  for (const Case& c : cases) {
+    PageView view(lines({"Hello world"}));
+    comment_at(view, 0, 0, "x");
+    view.settle();
+    view.app.canvas.active_comment = view.app.session.doc.comments.begin()->first;
+    c.set(view.app.session);
+    view.settle();
+    EXPECT_TRUE(view.app.canvas.balloon_rects.empty()) << c.name;
+    EXPECT_FALSE(view.app.canvas.active_comment) << c.name;
+  }
+}
+
+TEST(Balloons, StackingOnOneLineAndBelow) {
+  PageView view(lines({"First line of text", "", "", "", "", "", "", "", "", "", "", "", "", "Far below"}));
+  comment_at(view, 0, 0, "one");
+  comment_at(view, 0, 6, "two");
+  comment_at(view, 13, 0, "three");
+  view.settle();
+  auto rects = view.app.canvas.balloon_rects;
+  ASSERT_EQ(rects.size(), 3U);
+  std::sort(rects.begin(), rects.end(), [](const auto& a, const auto& b) { return a.rect.top < b.rect.top; });
+  EXPECT_NEAR(rects[1].rect.top, rects[0].rect.bottom + 6, 0.01);
+  // The lower one sits 12 above its anchor's caret bottom.
+  const auto caret = view.app.session.doc.comments.size();
+  ASSERT_EQ(caret, 3U);
+  EXPECT_GT(rects[2].rect.top, rects[1].rect.bottom + 6);
+  const float s = page_scale_of(view);
+  const auto& page = view.app.canvas.page_rects.at(0);
+  // First-line anchors: the caret bottom of line one is at the top margin plus about a line.
+  EXPECT_NEAR(rects[0].rect.top, page.top + (72 + 11 * 1.2F) * s - 12, 8 * s);
+}
+
+TEST(Balloons, ActivationButtonsAndClosing) {
+  PageView view(lines({"Hello world", "Second paragraph"}));
+  comment_at(view, 0, 0, "note");
+  view.settle();
+  ASSERT_EQ(view.app.canvas.balloon_rects.size(), 1U);
+  const auto rect = view.app.canvas.balloon_rects[0].rect;
+  const std::uint32_t id = view.app.canvas.balloon_rects[0].id;
+  view.app.session.selection = engine::session::Selection::caret(doc::Pos{view.app.session.selection.focus.story, {1}, 3});
+  view.click({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  view.settle();
+  EXPECT_EQ(view.app.canvas.active_comment, id);
+  EXPECT_EQ(view.app.session.selection.focus.path, doc::Path{0});
+  const auto& calls = view.ctx.recorded().calls;
+  for (const char* label : {" Reply", " Resolve", " Delete"}) {
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const std::string& c) { return c.ends_with(label); })) << label;
+  }
+  // The buttons: their label's anchor lies inside them.
+  const auto button_at = [&](std::string_view label) {
+    for (const std::string& c : view.ctx.recorded().calls) {
+      if (!c.starts_with("text ") || !c.ends_with(std::string(" ") + std::string(label))) continue;
+      const std::size_t comma = c.find(',');
+      const float x = std::stof(c.substr(5, comma - 5));
+      const float y = std::stof(c.substr(comma + 1, c.find(' ', comma) - comma - 1));
+      return ui::toolkit::Point{x + 2, y};
+    }
+    ADD_FAILURE() << label;
+    return ui::toolkit::Point{};
+  };
+  view.take_sent();
+  view.click(button_at("Resolve"));
+  EXPECT_TRUE(view.app.session.doc.comments.at(id).resolved);
+  view.settle();
+  EXPECT_EQ(view.app.canvas.active_comment, id);
+  view.click(button_at("Reply"));
+  EXPECT_TRUE(view.app.canvas.reply_open);
+  view.settle();
+  // A press on the page body closes it.
+  view.click(view.at(0, 300, 300));
+  EXPECT_FALSE(view.app.canvas.active_comment);
+  EXPECT_FALSE(view.app.canvas.reply_open);
+
+  // Delete removes the comment.
+  view.settle();
+  const auto again = view.app.canvas.balloon_rects.at(0).rect;
+  view.click({(again.left + again.right) / 2, (again.top + again.bottom) / 2});
+  view.settle();
+  view.click(button_at("Delete"));
+  EXPECT_FALSE(view.app.canvas.active_comment);
+  EXPECT_TRUE(view.app.session.doc.comments.empty());
+}
+
+}  // namespace
