@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "doc/walk.h"
 #include "layout/caret.h"
 #include "ui/app.h"
 #include "ui/canvas.h"
+#include "ui/comment_boxes.h"
 #include "ui/helpers.h"
 #include "ui/i18n.h"
 #include "ui/palette.h"
@@ -43,20 +45,6 @@ std::uint8_t to_byte(float l) {
 Color scaled(Color c, float factor, bool alpha) {
   return Color{to_byte(to_linear(c.r) * factor), to_byte(to_linear(c.g) * factor), to_byte(to_linear(c.b) * factor),
                alpha ? static_cast<std::uint8_t>(std::lround(c.a * factor)) : c.a};
-}
-
-// A comment's text: its part's plain text less one trailing line feed, trimmed.
-std::string comment_text(const doc::Document& d, const doc::Comment& c) {
-  const auto part = d.parts.find(c.part);
-  if (part == d.parts.end()) return {};
-  std::string text;
-  doc::write_text(part->second.blocks, text, 0);
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  const auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v'; };
-  std::size_t a = 0, b = text.size();
-  while (a < b && space(text[a])) ++a;
-  while (b > a && space(text[b - 1])) --b;
-  return text.substr(a, b - a);
 }
 
 // Lines of `text` wrapped at `width` by words (a word too long for a line gets its own).
@@ -199,12 +187,19 @@ float balloon_width(float s) { return std::max(216 * s - 20, 60.0F); }
 float balloon_font_size(float s) { return std::clamp(11 * s / 1.3333334F, 8.0F, 16.0F); }
 
 void close_active_balloon(App& app, toolkit::Context& ctx) {
-  (void)ctx;
   CanvasState& canvas = app.canvas;
   if (!canvas.active_comment) return;
+  const std::uint32_t id = *canvas.active_comment;
   canvas.active_comment.reset();
   canvas.balloon_focus_request = false;
   canvas.reply_open = false;
+  panes::release_comment_box_focus(ctx);
+  std::vector<std::uint32_t> thread{id};
+  for (const auto& [other, c] : app.session.doc.comments) {
+    if (c.parent == id) thread.push_back(other);
+  }
+  for (const std::uint32_t c : thread) panes::save_comment_edit(app, ctx, c);
+  panes::send_reply(app, ctx, id);
 }
 
 bool on_balloon(const App& app, Point p) {
@@ -330,13 +325,13 @@ void paint_balloons(App& app, toolkit::Context& ctx, const Rect& visible, const 
       std::vector<TextBlock> blocks;
       blocks.push_back(TextBlock{wrap(painter, display_name(c.author), f, toolkit::FontFamily::Semibold, w - 16), f,
                                  toolkit::FontFamily::Semibold, card_text.text, 0});
-      blocks.push_back(TextBlock{wrap(painter, comment_text(d, c), f, toolkit::FontFamily::Proportional, w - 16), f,
+      blocks.push_back(TextBlock{wrap(painter, panes::comment_plain_text(d, c), f, toolkit::FontFamily::Proportional, w - 16), f,
                                  toolkit::FontFamily::Proportional, body_colour, 4});
       for (const std::uint32_t reply : replies[id]) {
         const doc::Comment& rc = d.comments.at(reply);
         blocks.push_back(TextBlock{wrap(painter, display_name(rc.author), f, toolkit::FontFamily::Semibold, w - 16), f,
                                    toolkit::FontFamily::Semibold, card_text.text, 9, true});
-        blocks.push_back(TextBlock{wrap(painter, comment_text(d, rc), f, toolkit::FontFamily::Proportional, w - 16), f,
+        blocks.push_back(TextBlock{wrap(painter, panes::comment_plain_text(d, rc), f, toolkit::FontFamily::Proportional, w - 16), f,
                                    toolkit::FontFamily::Proportional, body_colour, 4});
       }
       const bool active = canvas.active_comment == id;
@@ -353,25 +348,40 @@ void paint_balloons(App& app, toolkit::Context& ctx, const Rect& visible, const 
         const Color connector = highlighted ? colour : scaled(colour, 0.7F, true);
         paint_connector(painter, anchor, r.right, Point{left, top + 10}, connector, highlighted ? 1.5F : 1.0F);
         if (active) {
-          // The card goes under the contents: its height is known once they are laid out.
+          // The card goes under the contents: its height is known once they are laid out, so
+          // its shapes are painted into the reserved slots.
+          toolkit::Painter& p = painter;
+          const bool focus = std::exchange(canvas.balloon_focus_request, false);
+          const float inner = w - 16;
           float y = top + 6;
-          std::vector<std::pair<TextBlock, float>> placed;
-          for (std::size_t i = 0; i < blocks.size(); ++i) {
-            y += i == 0 ? 0 : (blocks[i].gap > 4 ? 7 : 3);
-            placed.emplace_back(blocks[i], y);
-            y += blocks[i].height();
+          // The card's shapes are drawn first at the last height; the contents follow.
+          paint_card(p, palette, Rect{left, top, right, top + height}, colour, true);
+          const float author_w = p.text_width(display_name(c.author), f, toolkit::FontFamily::Semibold);
+          p.text(Point{left + 10, y}, toolkit::Align::Min, toolkit::Align::Min, display_name(c.author), f,
+                 toolkit::FontFamily::Semibold, card_text.text);
+          if (c.resolved) {
+            p.text(Point{left + 10 + author_w + 6, y}, toolkit::Align::Min, toolkit::Align::Min, i18n::tr("Resolved"),
+                   small, toolkit::FontFamily::Proportional, card_text.green);
           }
-          const float buttons_top = y + 5;
+          y += f * 1.3F + 3;
+          y += panes::comment_edit_box(app, ctx, Point{left + 10, y}, inner, id, f, focus && !canvas.reply_open) + 3;
+          for (const std::uint32_t reply_id : replies[id]) {
+            y += 4;
+            p.text(Point{left + 10, y}, toolkit::Align::Min, toolkit::Align::Min,
+                   display_name(d.comments.at(reply_id).author), f, toolkit::FontFamily::Semibold, card_text.text);
+            y += f * 1.3F + 3;
+            y += panes::comment_edit_box(app, ctx, Point{left + 10, y}, inner, reply_id, f, false) + 3;
+          }
+          if (canvas.reply_open) {
+            const panes::ReplyBox box = panes::comment_reply_box(app, ctx, Point{left + 10, y}, inner, id, f, focus);
+            if (box.sent) canvas.reply_open = false;
+            y += box.height + 3;
+          }
+          const float buttons_top = y + 2;
           const float button_h = small + 6;
           bottom = buttons_top + button_h + 6;
+          if (bottom - top != height) ctx.request_repaint();  // the card follows in the next frame
           canvas.active_balloon_height = bottom - top;
-          paint_card(painter, palette, Rect{left, top, right, bottom}, colour, true);
-          for (const auto& [block, at] : placed) draw_block(painter, block, Point{left + 10, at});
-          if (c.resolved) {
-            const float author_w = painter.text_width(display_name(c.author), f, toolkit::FontFamily::Semibold);
-            painter.text(Point{left + 10 + author_w + 6, top + 6}, toolkit::Align::Min, toolkit::Align::Min,
-                         i18n::tr("Resolved"), small, toolkit::FontFamily::Proportional, card_text.green);
-          }
           float x = left + 10;
           float end = x;
           const bool reply = small_button(ctx, palette, Point{x, buttons_top}, i18n::tr("Reply"), small, end);

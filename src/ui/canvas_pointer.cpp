@@ -291,7 +291,8 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
     if (b->button == ev::Button::Secondary && !b->pressed) secondary_release = b;
   }
   const bool focus_press = primary_press != nullptr && canvas.canvas_rect &&
-                           contains(*canvas.canvas_rect, primary_press->pos) && !ctx.pointer_on_widgets();
+                           contains(*canvas.canvas_rect, primary_press->pos) && !ctx.pointer_on_widgets() &&
+                           !on_balloon(app, primary_press->pos);
   const bool pressed_here = focus_press && over && !(canvas.context_menu_at && on_context_menu(app, primary_press->pos)) &&
                             !on_balloon(app, primary_press->pos);
 

@@ -5,6 +5,7 @@
 
 #include "page_view_fixture.h"
 #include "ui/balloons.h"
+#include "ui/comment_boxes.h"
 
 namespace {
 
@@ -186,6 +187,78 @@ TEST(Balloons, ActivationButtonsAndClosing) {
   view.click(button_at("Delete"));
   EXPECT_FALSE(view.app.canvas.active_comment);
   EXPECT_TRUE(view.app.session.doc.comments.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Clicks the centre of the first balloon and lets the active balloon settle.
+void activate_first(PageView& view) {
+  view.settle();
+  ASSERT_FALSE(view.app.canvas.balloon_rects.empty());
+  const auto r = view.app.canvas.balloon_rects[0].rect;
+  view.click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  view.settle();
+}
+
+std::string comment_text_of(PageView& view, std::uint32_t id) {
+  return ui::panes::comment_plain_text(view.app.session.doc, view.app.session.doc.comments.at(id));
+}
+
+TEST(CommentBoxes, TypedTextIsSavedOnClosingAndRepliesAreSent) {
+  PageView view(lines({"Hello world", "More"}));
+  comment_at(view, 0, 0, "first");
+  const std::uint32_t id = view.app.session.doc.comments.begin()->first;
+  activate_first(view);
+  ASSERT_EQ(view.app.canvas.active_comment, id);
+  // The edit box holds the keyboard: typing goes to the comment, not the page.
+  view.frame({ev::Text{"!"}});
+  EXPECT_EQ(view.app.session.doc.body[0]->para()->text.find('!'), std::string::npos);
+  EXPECT_EQ(ui::panes::kept_comment_text(view.app, view.ctx, id), "first!");
+  EXPECT_EQ(comment_text_of(view, id), "first");
+  // Reply: the reply box opens with its hint and takes the typing.
+  view.app.canvas.reply_open = true;
+  view.app.canvas.balloon_focus_request = true;
+  view.settle();
+  view.frame({ev::Text{"ok"}});
+  EXPECT_EQ(ui::panes::kept_reply_text(view.app, view.ctx, id), "ok");
+  view.take_sent();
+  view.click(view.at(0, 300, 400));
+  EXPECT_FALSE(view.app.canvas.active_comment);
+  const auto ids = page_view_test::ids_of(view.take_sent());
+  EXPECT_NE(std::find(ids.begin(), ids.end(), "review.editComment"), ids.end());
+  EXPECT_NE(std::find(ids.begin(), ids.end(), "review.reply"), ids.end());
+  EXPECT_EQ(comment_text_of(view, id), "first!");
+  ASSERT_EQ(view.app.session.doc.comments.size(), 2U);
+  EXPECT_EQ(ui::panes::kept_reply_text(view.app, view.ctx, id), "");
+}
+
+TEST(CommentBoxes, KeptTextStaysWithItsDocument) {
+  PageView view(lines({"First document"}));
+  comment_at(view, 0, 0, "mine");
+  const std::uint32_t id = view.app.session.doc.comments.begin()->first;
+  activate_first(view);
+  view.frame({ev::Text{" edited"}});
+  EXPECT_EQ(ui::panes::kept_comment_text(view.app, view.ctx, id), "mine edited");
+  view.click(view.at(0, 300, 400));
+  EXPECT_EQ(comment_text_of(view, id), "mine edited");
+
+  // Another document whose first comment has the same id.
+  view.app.session.doc = lines({"Second document"});
+  ++view.app.session.doc_generation;
+  ++view.app.session.revision;
+  comment_at(view, 0, 0, "theirs");
+  ASSERT_TRUE(view.app.session.doc.comments.contains(id));
+  activate_first(view);
+  EXPECT_EQ(ui::panes::kept_comment_text(view.app, view.ctx, id), "theirs");
+  const auto& calls = view.ctx.recorded().calls;
+  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return c.ends_with(" theirs"); }));
+  view.take_sent();
+  view.click(view.at(0, 300, 400));
+  const auto ids = page_view_test::ids_of(view.take_sent());
+  EXPECT_EQ(std::find(ids.begin(), ids.end(), "review.editComment"), ids.end());
+  EXPECT_EQ(comment_text_of(view, id), "theirs");
 }
 
 }  // namespace
