@@ -42,7 +42,7 @@ struct FontBudget {
 
 }  // namespace
 
-std::string number_text(double value) { return fmt::format("{}", value); }
+std::string number_text(float value) { return fmt::format("{}", value); }
 
 void unpremultiply(std::vector<std::uint8_t>& rgba) {
   for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {

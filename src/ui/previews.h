@@ -35,7 +35,7 @@ inline constexpr std::size_t kMaxCachedPreviews = 400;
 inline constexpr std::uint32_t kFontRowsPerFrame = 12;
 
 // A number in its shortest decimal form: 1, 1.25, 376.
-std::string number_text(double value);
+std::string number_text(float value);
 
 // `blocks` laid out on a page `width` + 2 × `margin` wide with the style sheet and numbering
 // of `style_source`; the top (height + margin) points of the first page at `scale` pixels per
