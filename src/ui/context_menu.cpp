@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/utf8.h"
 #include "engine/cmd/objects.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
@@ -28,14 +29,10 @@ bool inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p
 std::size_t trimmed_length(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0) {
-    std::size_t start = end - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data() + start);
-    std::uint32_t cp = s[0];
-    const std::size_t n = end - start;
-    if (n == 2) cp = ((s[0] & 0x1FU) << 6) | (s[1] & 0x3FU);
-    if (n == 3) cp = ((s[0] & 0x0FU) << 12) | ((s[1] & 0x3FU) << 6) | (s[2] & 0x3FU);
-    if (n == 4) cp = ((s[0] & 0x07U) << 18) | ((s[1] & 0x3FU) << 12) | ((s[2] & 0x3FU) << 6) | (s[3] & 0x3FU);
+    const std::size_t start = base::utf8::prev_boundary(text, end);
+    const std::optional<base::utf8::Decoded> d = base::utf8::decode(text, start);
+    if (!d) break;
+    const char32_t cp = d->scalar;
     const bool space = (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
                        (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
                        cp == 0x205F || cp == 0x3000;
@@ -46,7 +43,7 @@ std::size_t trimmed_length(std::string_view text) {
 }
 
 bool on_boundary(std::string_view text, std::uint64_t off) {
-  return off == text.size() || (off < text.size() && (static_cast<unsigned char>(text[off]) & 0xC0) != 0x80);
+  return off <= text.size() && base::utf8::is_char_boundary(text, static_cast<std::size_t>(off));
 }
 
 // The menu rows of the equation menu.

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "base/siphash.h"
+#include "base/utf8.h"
 #include "layout/document_layout.h"
 #include "render/page.h"
 #include "ui/diagnostic_text.h"
@@ -109,22 +110,7 @@ std::string symbol_key(const GlyphRequest& glyph) {
 std::optional<toolkit::Image> glyph_image(std::string_view family, std::uint32_t code_point, float scale) {
   if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) return std::nullopt;
   std::string text;
-  const auto cp = code_point;
-  if (cp < 0x80) {
-    text.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    text.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    text.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    text.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    text.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+  base::utf8::append(text, code_point);
   doc::CharProps props;
   props.font = std::string(family);
   props.size = 16;
