@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include "page_view_fixture.h"
 #include "ui/balloons.h"
 #include "ui/comment_boxes.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -259,6 +261,60 @@ TEST(CommentBoxes, KeptTextStaysWithItsDocument) {
   const auto ids = page_view_test::ids_of(view.take_sent());
   EXPECT_EQ(std::find(ids.begin(), ids.end(), "review.editComment"), ids.end());
   EXPECT_EQ(comment_text_of(view, id), "theirs");
+}
+
+}  // namespace
+
+namespace {
+
+bool drew_text(PageView& view, std::string_view text) {
+  const auto& calls = view.ctx.recorded().calls;
+  return std::any_of(calls.begin(), calls.end(), [&](const std::string& c) {
+    return c.starts_with("text ") && c.ends_with(std::string(" ") + std::string(text));
+  });
+}
+
+TEST(Balloons, ThreadsAuthorsAndResolvedComments) {
+  PageView view(lines({"Hello world"}));
+  comment_at(view, 0, 0, "parent text");
+  const std::uint32_t parent = view.app.session.doc.comments.begin()->first;
+  ASSERT_TRUE(view.app.session.execute("review.reply", Json{{"id", parent}, {"text", "reply text"}}));
+  ASSERT_TRUE(view.app.session.execute("view.commentsPane", Json{{"value", false}}));
+  view.app.session.doc.comments.at(parent).author = "";
+  view.settle();
+  // One balloon holds the thread; an empty author reads "Author".
+  EXPECT_EQ(view.app.canvas.balloon_rects.size(), 1U);
+  EXPECT_TRUE(drew_text(view, "reply text"));
+  EXPECT_TRUE(drew_text(view, "Author"));
+
+  // Resolved: the text takes the muted colour and the active balloon offers "Reopen".
+  view.app.session.doc.comments.at(parent).resolved = true;
+  ++view.app.session.revision;
+  view.settle();
+  const ui::theme::InterfacePalette light = ui::theme::InterfacePalette::light();
+  const std::string muted = fmt::format("#{:02X}{:02X}{:02X}", light.text_muted.r, light.text_muted.g, light.text_muted.b);
+  const auto& calls = view.ctx.recorded().calls;
+  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const std::string& c) {
+    return c.ends_with(" parent text") && c.find(muted) != std::string::npos;
+  }));
+  activate_first(view);
+  EXPECT_TRUE(drew_text(view, "Reopen"));
+  EXPECT_TRUE(drew_text(view, "Resolved"));
+  view.click(view.at(0, 300, 400));
+
+  // A reply anchored in the text whose parent is gone is a balloon of its own.
+  std::uint32_t reply = 0;
+  for (const auto& [id, c] : view.app.session.doc.comments) {
+    if (c.parent == parent) reply = id;
+  }
+  ASSERT_NE(reply, 0U);
+  doc::Paragraph& para = *view.app.session.doc.body.make_mut(0).para();
+  ASSERT_TRUE(para.insert_object(5, doc::InlineObject(doc::obj::CommentStart{reply}), doc::CharProps{}));
+  view.app.session.doc.comments.erase(parent);
+  ++view.app.session.revision;
+  view.settle();
+  ASSERT_EQ(view.app.canvas.balloon_rects.size(), 1U);
+  EXPECT_EQ(view.app.canvas.balloon_rects[0].id, reply);
 }
 
 }  // namespace
