@@ -318,3 +318,31 @@ TEST(Balloons, ThreadsAuthorsAndResolvedComments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Balloons, LongThreadRunsPastThePageEnd) {
+  doc::Document d = lines({"Top of page one"});
+  for (int i = 0; i < 20; ++i) d.body.push_back(doc::share_block(doc::Paragraph::from_text("line", doc::CharProps{})));
+  doc::Paragraph page_two = doc::Paragraph::from_text("Top of page two", doc::CharProps{});
+  page_two.props.pageBreakBefore = true;
+  d.body.push_back(doc::share_block(std::move(page_two)));
+  PageView view(std::move(d));
+  std::string long_text;
+  for (int i = 0; i < 1200; ++i) long_text += "word ";
+  comment_at(view, 20, 0, long_text);
+  comment_at(view, 21, 0, "next page");
+  view.app.session.selection = engine::session::Selection::caret(doc::Pos{view.app.session.selection.focus.story, {0}, 0});
+  view.app.canvas.reveal_caret = true;
+  view.settle();
+  ASSERT_GE(view.app.canvas.page_rects.size(), 2U);
+  const auto& pages = view.app.canvas.page_rects;
+  // The page-two balloon lies below the window and is not drawn; the long one is.
+  const auto& rects = view.app.canvas.balloon_rects;
+  ASSERT_EQ(rects.size(), 1U);
+  EXPECT_LT(rects[0].rect.top, pages[0].bottom);     // it starts beside page one
+  EXPECT_GT(rects[0].rect.bottom, pages[0].bottom);  // and is not cut at the page end
+  EXPECT_GT(rects[0].rect.bottom, pages[1].top);
+}
+
+}  // namespace
