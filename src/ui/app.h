@@ -24,6 +24,7 @@
 #include "ui/control.h"
 #include "ui/dialog.h"
 #include "ui/file_dialogs.h"
+#include "ui/previews.h"
 #include "ui/template_gallery.h"
 #include "ui/toolkit.h"
 #include "ui/ui_state.h"
@@ -103,6 +104,12 @@ struct ColumnDrag {
   toolkit::Point current;
 };
 
+// A comment balloon drawn this frame and its rectangle on screen.
+struct BalloonRect {
+  std::uint32_t id = 0;
+  toolkit::Rect rect;
+};
+
 // The page-view state.
 struct CanvasState {
   std::string highlight_color = "yellow";
@@ -125,6 +132,19 @@ struct CanvasState {
   bool canvas_focused = false;
   bool canvas_focus_request = true;  // a new window types into the page at once
   bool context_menu_open = false;
+  // The open context menu: where it was opened and in which frame, its open submenu and the
+  // rectangles it and its submenu took in the last frame.
+  std::optional<toolkit::Point> context_menu_at;
+  std::uint64_t context_menu_frame = 0;
+  std::string context_submenu;
+  std::vector<toolkit::Rect> context_menu_rects;
+  // Markup balloons: the active comment and its balloon's last height, the one-shot focus
+  // request, whether its reply box shows, and the comment balloons drawn this frame.
+  std::optional<std::uint32_t> active_comment;
+  float active_balloon_height = 0;
+  bool balloon_focus_request = false;
+  bool reply_open = false;
+  std::vector<BalloonRect> balloon_rects;
   std::optional<toolkit::Rect> selection_top_rect;
   double caret_blink_start = 0;
   double render_ms = 0;
@@ -164,6 +184,7 @@ class App {
   engine::session::Session session;
   UiState ui;
   CanvasState canvas;
+  previews::ThumbnailCache thumbnails;
   std::optional<Dialog> dialog;
   // The one native file dialog in flight.
   std::optional<file_dialogs::PendingFileDialog> file_dialog;

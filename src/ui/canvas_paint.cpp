@@ -14,6 +14,7 @@
 #include "layout/selection_rects.h"
 #include "render/page.h"
 #include "ui/app.h"
+#include "ui/balloons.h"
 #include "ui/canvas.h"
 #include "ui/diagnostic_text.h"
 #include "ui/i18n.h"
@@ -368,7 +369,8 @@ void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
   std::erase_if(canvas.page_textures, [&](const auto& entry) { return entry.first >= layout.pages.size(); });
   canvas.page_rects = std::move(drawn);
 
-  // Balloons, object handles, ink and the table pen's preview are drawn by later stages.
+  paint_balloons(app, ctx, in.clip, canvas.page_rects, layout, in.strip->scale);
+  // Object handles, ink and the table pen's preview are drawn by later stages.
   paint_overlays(app, ctx, layout, palette, in.caret_colour, canvas.canvas_focused);
 }
 

@@ -9,6 +9,8 @@
 #include "layout/page_objects.h"
 #include "layout/selection_rects.h"
 #include "ui/app.h"
+#include "ui/balloons.h"
+#include "ui/context_menu.h"
 #include "ui/canvas.h"
 #include "ui/i18n.h"
 
@@ -289,8 +291,21 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
     if (b->button == ev::Button::Secondary && !b->pressed) secondary_release = b;
   }
   const bool focus_press = primary_press != nullptr && canvas.canvas_rect &&
-                           contains(*canvas.canvas_rect, primary_press->pos) && !ctx.pointer_on_widgets();
-  const bool pressed_here = focus_press && over;
+                           contains(*canvas.canvas_rect, primary_press->pos) && !ctx.pointer_on_widgets() &&
+                           !on_balloon(app, primary_press->pos);
+  const bool pressed_here = focus_press && over && !(canvas.context_menu_at && on_context_menu(app, primary_press->pos)) &&
+                            !on_balloon(app, primary_press->pos);
+
+  // 2. A press on the pages, not on a balloon, closes the active balloon.
+  if (canvas.active_comment && over) {
+    for (const toolkit::Event& e : input.events) {
+      const auto* b = std::get_if<ev::PointerButton>(&e);
+      if (b != nullptr && b->pressed && !on_balloon(app, b->pos)) {
+        close_active_balloon(app, ctx);
+        break;
+      }
+    }
+  }
 
   // 1. Keyboard focus.
   if (focus_press || canvas.canvas_focus_request) {
@@ -358,10 +373,13 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   if (secondary_release != nullptr && over && layout != nullptr) {
     if (const std::optional<PageHit> hit = hit_page(app, secondary_release->pos); hit && hit->page < layout->pages.size()) {
       right_click(app, *layout, *hit);
+      canvas.context_menu_at = secondary_release->pos;
+      canvas.context_menu_frame = ctx.frame_number();
+      canvas.context_submenu.clear();
     }
   }
-  // 11. The context menu comes with a later stage.
-  canvas.context_menu_open = false;
+  // 11. The context menu.
+  canvas.context_menu_open = context_menu_popup(app, ctx);
 
   // 12. The cursor.
   if (app.session.view.draw.mode != engine::session::DrawMode::Select && over) {

@@ -283,8 +283,9 @@ std::optional<ScreenCaret> caret_rect(App& app) {
 Json inspect_ui(App& app, const toolkit::Context& ctx) {
   const CanvasState& canvas = app.canvas;
   Json out = Json::object();
-  out["balloon"] = nullptr;  // the page view draws no comment balloons yet
+  out["balloon"] = canvas.active_comment ? Json(*canvas.active_comment) : Json(nullptr);
   out["balloons"] = Json::array();
+  for (const BalloonRect& b : canvas.balloon_rects) out["balloons"].push_back(Json{{"id", b.id}, {"rect", rect_value(b.rect)}});
   out["canvasRect"] = canvas.canvas_rect ? rect_value(*canvas.canvas_rect) : Json(nullptr);
   if (const std::optional<ScreenCaret> caret = caret_rect(app)) {
     out["caret"] = Json{{"h", base::json_f32(caret->h)}, {"x", base::json_f32(caret->x)}, {"y", base::json_f32(caret->y)}};

@@ -91,6 +91,14 @@ class HeadlessContext : public Context {
   // Runs one frame the way the desktop program does: raw input through the App's hook,
   // then the frame pump, then drawing.
   void run_frame(App& app);
+  // Starts a frame of its own for widgets drawn without an App: the next input becomes this
+  // frame's, the frame number moves on and the recorded painting starts afresh.
+  void begin_bare_frame() {
+    input_ = std::move(next_input);
+    next_input = {};
+    painter_.calls.clear();
+    ++frame_;
+  }
 
   const RawInput& input() const override { return input_; }
   std::uint64_t frame_number() const override { return frame_; }

@@ -1,0 +1,144 @@
+#include "ui/comment_boxes.h"
+
+#include <fmt/format.h>
+
+#include "doc/walk.h"
+#include "ui/app.h"
+#include "ui/i18n.h"
+#include "ui/palette.h"
+#include "ui/previews.h"
+#include "ui/ui_memory.h"
+
+namespace ui::panes {
+
+namespace {
+
+using toolkit::Point;
+using toolkit::Rect;
+
+constexpr std::string_view kFocusKey = "comment_box_focus";
+
+std::uint64_t key_id(const std::string& key) { return toolkit::memory_id(key); }
+
+std::string edit_key(const App& app, std::uint32_t id) { return comment_box_key("comment_edit", app.session.doc_generation, id); }
+std::string reply_key(const App& app, std::uint32_t id) {
+  return comment_box_key("comment_reply", app.session.doc_generation, id);
+}
+
+// Types this frame's text into `text` and reports Enter; Backspace removes a character.
+bool type_into(toolkit::Context& ctx, std::string& text) {
+  bool enter = false;
+  for (const toolkit::Event& e : ctx.input().events) {
+    if (const auto* t = std::get_if<toolkit::event::Text>(&e)) text += t->text;
+    if (const auto* k = std::get_if<toolkit::event::Key>(&e); k != nullptr && k->pressed) {
+      if (k->name == "Backspace") {
+        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+        if (!text.empty()) text.pop_back();
+      }
+      if (k->name == "Enter") enter = true;
+    }
+  }
+  return enter;
+}
+
+// One box: its frame, its text or hint, the keyboard while focused. Returns (height, Enter).
+std::pair<float, bool> text_box(toolkit::Context& ctx, const std::string& key, std::string& text, std::string_view hint,
+                                Point at, float width, float size, bool request_focus) {
+  const float height = size * 1.3F + 8;
+  const Rect box{at.x, at.y, at.x + width, at.y + height};
+  const std::uint64_t focus_id = toolkit::memory_id(kFocusKey);
+  if (request_focus) ui_memory::set_string(ctx, focus_id, key);
+  const previews::RowResponse r = previews::sense(ctx, box);
+  if (r.clicked) ui_memory::set_string(ctx, focus_id, key);
+  const bool focused = ui_memory::get_string(ctx, focus_id) == key;
+  bool enter = false;
+  if (focused && !request_focus && !r.clicked) enter = type_into(ctx, text);
+  const theme::InterfacePalette light = theme::InterfacePalette::light();
+  toolkit::Painter& painter = ctx.painter();
+  painter.rounded_rect(box, 3, toolkit::Color{255, 255, 255, 255},
+                       toolkit::Stroke{focused ? 1.5F : 1.0F, focused ? light.accent : light.border});
+  const bool show_hint = text.empty() && !hint.empty();
+  painter.text(Point{box.left + 4, (box.top + box.bottom) / 2}, toolkit::Align::Min, toolkit::Align::Center,
+               show_hint ? std::string(hint) : text, size, toolkit::FontFamily::Proportional,
+               show_hint ? light.text_muted : light.text);
+  return {height, enter};
+}
+
+}  // namespace
+
+std::string comment_box_key(std::string_view kind, std::uint64_t generation, std::uint32_t id) {
+  return fmt::format("{}:{}:{}", kind, generation, id);
+}
+
+std::string kept_comment_text(App& app, toolkit::Context& ctx, std::uint32_t id) {
+  if (std::optional<std::string> kept = ui_memory::get_string(ctx, key_id(edit_key(app, id)))) return *kept;
+  const auto c = app.session.doc.comments.find(id);
+  return c == app.session.doc.comments.end() ? std::string() : comment_plain_text(app.session.doc, c->second);
+}
+
+std::string kept_reply_text(App& app, toolkit::Context& ctx, std::uint32_t id) {
+  return ui_memory::get_string(ctx, key_id(reply_key(app, id))).value_or("");
+}
+
+float comment_edit_box(App& app, toolkit::Context& ctx, Point at, float width, std::uint32_t id, float size,
+                       bool request_focus) {
+  const std::string key = edit_key(app, id);
+  std::string text = kept_comment_text(app, ctx, id);
+  const auto [height, enter] = text_box(ctx, key, text, "", at, width, size, request_focus);
+  (void)enter;
+  ui_memory::set_string(ctx, key_id(key), std::move(text));
+  if (comment_box_focused(ctx)) app.canvas.canvas_focused = false;
+  return height;
+}
+
+ReplyBox comment_reply_box(App& app, toolkit::Context& ctx, Point at, float width, std::uint32_t id, float size,
+                           bool request_focus) {
+  const std::string key = reply_key(app, id);
+  std::string text = kept_reply_text(app, ctx, id);
+  const auto [height, enter] = text_box(ctx, key, text, i18n::tr("Write a reply"), at, width, size, request_focus);
+  ui_memory::set_string(ctx, key_id(key), std::move(text));
+  if (comment_box_focused(ctx)) app.canvas.canvas_focused = false;
+  ReplyBox out{height, false};
+  if (enter && !kept_reply_text(app, ctx, id).empty()) {
+    send_reply(app, ctx, id);
+    out.sent = true;
+  }
+  return out;
+}
+
+void save_comment_edit(App& app, toolkit::Context& ctx, std::uint32_t id) {
+  const std::optional<std::string> kept = ui_memory::get_string(ctx, key_id(edit_key(app, id)));
+  const auto c = app.session.doc.comments.find(id);
+  if (!kept || c == app.session.doc.comments.end()) return;
+  if (*kept == comment_plain_text(app.session.doc, c->second)) return;
+  (void)app.run_command("review.editComment", base::Json{{"id", id}, {"text", *kept}});
+}
+
+void send_reply(App& app, toolkit::Context& ctx, std::uint32_t id) {
+  const std::string text = kept_reply_text(app, ctx, id);
+  if (text.empty()) return;
+  ui_memory::set_string(ctx, key_id(reply_key(app, id)), "");
+  (void)app.run_command("review.reply", base::Json{{"id", id}, {"text", text}});
+}
+
+bool comment_box_focused(toolkit::Context& ctx) {
+  const std::optional<std::string> f = ui_memory::get_string(ctx, toolkit::memory_id(kFocusKey));
+  return f && !f->empty();
+}
+
+void release_comment_box_focus(toolkit::Context& ctx) { ui_memory::remove_string(ctx, toolkit::memory_id(kFocusKey)); }
+
+std::string comment_plain_text(const doc::Document& d, const doc::Comment& c) {
+  const auto part = d.parts.find(c.part);
+  if (part == d.parts.end()) return {};
+  std::string text;
+  doc::write_text(part->second.blocks, text, 0);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  const auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v'; };
+  std::size_t a = 0, b = text.size();
+  while (a < b && space(text[a])) ++a;
+  while (b > a && space(text[b - 1])) --b;
+  return text.substr(a, b - a);
+}
+
+}  // namespace ui::panes

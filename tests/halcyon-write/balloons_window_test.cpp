@@ -1,0 +1,85 @@
+// Comment balloons in the real program under a virtual X server, read and clicked through the
+// control channel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "base/json_parse.h"
+#include "desktop_program.h"
+
+namespace {
+
+using base::Json;
+using control_test::Client;
+using control_test::read_file;
+using namespace std::chrono_literals;
+
+class BalloonWindow : public control_test::DesktopProgram {
+ protected:
+  void open() {
+    key_ = start();
+    ASSERT_EQ(key_.size(), 64u) << read_file(config_ / "stderr.txt");
+    client_.emplace(port_);
+    ASSERT_TRUE(client_->connected());
+    ASSERT_EQ(client_->call(Json{{"id", 0}, {"method", "auth"}, {"params", Json{{"key", key_}}}}),
+              R"({"id":0,"ok":true,"result":{}})");
+  }
+  Json ask(std::string_view method, const Json& params = Json::object()) {
+    const std::string line = client_->call(Json{{"id", ++id_}, {"method", std::string(method)}, {"params", params}});
+    base::Result<Json> reply = base::parse_json(line);
+    EXPECT_TRUE(reply) << line;
+    return reply ? std::move(*reply) : Json();
+  }
+  Json execute(std::string_view command, const Json& params) {
+    return ask("engine.execute", Json{{"command", std::string(command)}, {"params", params}});
+  }
+  // The inspection once `done` holds for it (at most ten seconds).
+  template <class Done>
+  Json inspect_until(Done done) {
+    Json r;
+    for (int i = 0; i < 200; ++i) {
+      r = ask("ui.inspect")["result"];
+      if (done(r)) return r;
+      std::this_thread::sleep_for(50ms);
+    }
+    ADD_FAILURE() << base::to_compact(r);
+    return r;
+  }
+
+  std::string key_;
+  std::optional<Client> client_;
+  int id_ = 0;
+};
+
+TEST_F(BalloonWindow, OneCommentBalloonBesideThePageIsClickedOpenAndShut) {
+  open();
+  inspect_until([](const Json& r) { return !r["pages"].empty(); });
+  ASSERT_EQ(execute("review.newComment", Json{{"text", "Look here"}})["ok"], true);
+  // A new comment opens the Comments pane; with the pane shut the balloons show instead.
+  ASSERT_EQ(execute("view.commentsPane", Json{{"value", false}})["ok"], true);
+  const Json state = inspect_until([](const Json& r) { return r["balloons"].size() == 1; });
+  ASSERT_EQ(state["balloons"].size(), 1U);
+  const Json page = state["pages"][0];
+  const Json balloon = state["balloons"][0];
+  const double s = page[2].get<double>() / 612.0;
+  const Json rect = balloon["rect"];
+  EXPECT_NEAR(rect[0].get<double>(), page[0].get<double>() + page[2].get<double>() + 10, 1);
+  EXPECT_NEAR(rect[2].get<double>(), std::max(216 * s - 20, 60.0), 1);
+  EXPECT_EQ(state["balloon"], nullptr);
+
+  const double cx = rect[0].get<double>() + rect[2].get<double>() / 2;
+  const double cy = rect[1].get<double>() + rect[3].get<double>() / 2;
+  ASSERT_EQ(ask("ui.click", Json{{"x", cx}, {"y", cy}})["ok"], true);
+  const Json active = inspect_until([](const Json& r) { return !r["balloon"].is_null(); });
+  EXPECT_EQ(active["balloon"], balloon["id"]);
+
+  const double px = page[0].get<double>() + page[2].get<double>() / 2;
+  const double py = page[1].get<double>() + page[3].get<double>() / 2;
+  ASSERT_EQ(ask("ui.click", Json{{"x", px}, {"y", py}})["ok"], true);
+  const Json closed = inspect_until([](const Json& r) { return r["balloon"].is_null(); });
+  EXPECT_EQ(closed["balloon"], nullptr);
+}
+
+}  // namespace
