@@ -328,6 +328,7 @@ TEST(Balloons, LongThreadRunsPastThePageEnd) {
   page_two.props.pageBreakBefore = true;
   d.body.push_back(doc::share_block(std::move(page_two)));
   PageView view(std::move(d));
+  view.ctx.screen.bottom = 1040;  // the ribbon above takes 122 points of the window
   std::string long_text;
   for (int i = 0; i < 1200; ++i) long_text += "word ";
   comment_at(view, 20, 0, long_text);
