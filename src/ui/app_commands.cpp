@@ -4,8 +4,12 @@
 #include <array>
 
 #include "base/ascii.h"
+#include "base/json_text.h"
 #include "engine/cmd/insert_util.h"
+#include "engine/cmd/objects.h"
+#include "engine/json/pos.h"
 #include "ui/app.h"
+#include "ui/paste_picture.h"
 #include "ui/i18n.h"
 #include "ui/paths.h"
 
@@ -130,6 +134,7 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 }  // namespace
 
 UiResult App::run_command(std::string_view id, base::Json params) {
+  if (host.command_hook) host.command_hook(id, params);
   if (id == "ui.templates.use") {
     const base::Json* given = member(params, "id");
     const std::string template_id = given != nullptr && given->is_string() ? given->get<std::string>() : "";
@@ -149,8 +154,10 @@ UiResult App::run_command(std::string_view id, base::Json params) {
                                                                       session.doc_generation}}};
     return base::Json{{"pending", "saveChanges"}};
   }
-  // A picture paste needs the page view's clipboard pictures, which are not built yet: every
-  // paste goes on as an ordinary one.
+  // A paste without text of its own takes a picture from the clipboard first.
+  if (id == "edit.paste" && !(params.is_object() && params.contains("text"))) {
+    if (std::optional<UiResult> pasted = paste_picture::paste_clipboard_picture(*this)) return std::move(*pasted);
+  }
   return run_with_password_prompt(id, std::move(params));
 }
 
@@ -166,11 +173,6 @@ UiResult App::run_with_password_prompt(std::string_view id, base::Json params) {
     return base::Json{{"pending", "password"}};
   }
   return result;
-}
-
-std::optional<UiResult> App::answer_ui_query(std::string_view, const base::Json&) {
-  // The interface queries are not built yet.
-  return std::nullopt;
 }
 
 UiResult App::run_app_command(std::string_view id, const base::Json& params) {
@@ -241,8 +243,9 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   }
 
   canvas.last_command_ms = now_ms();
+  canvas.caret_blink_start = canvas.last_command_ms;
   if (!id.starts_with("view.") && !id.starts_with("document.") && !id.starts_with("format.state")) {
-    canvas.caret_into_view = true;
+    canvas.reveal_caret = true;
   }
   std::vector<base::Json> requests = std::exchange(session.ui_requests, {});
   for (const base::Json& request : requests) {
@@ -263,10 +266,15 @@ void App::apply_ui_request(const base::Json& request) {
   if (name == "print" || name == "options") {
     ui.backstage = true;
     ui.backstage_page = name;
-  } else if (name == "saveAs" || name == "save" || name == "openFile" || name == "insertPicture" ||
-             name == "editTemplate") {
-    // The engine's save commands ask with "save" when the document has no path yet.
-    set_notice(i18n::tr("File dialogs are not built yet"));
+  } else if (name == "saveAs" || name == "save") {
+    // The engine's save commands ask with "save" when they have no path to write to.
+    file_dialogs::save_as(*this);
+  } else if (name == "openFile") {
+    file_dialogs::open_document(*this);
+  } else if (name == "insertPicture") {
+    file_dialogs::choose_picture(*this);
+  } else if (name == "editTemplate") {
+    (void)file_dialogs::request(*this, file_dialogs::OpenRequest{"template"}, file_dialogs::EditTemplate{});
   } else {
     // Paste Special and the other dialogs are not built yet: the open one is replaced by none.
     dialog.reset();
@@ -320,7 +328,14 @@ UiResult App::answer_save_prompt(SaveAnswer answer) {
     case SaveAnswer::Cancel: return base::Json{{"done", false}};
     case SaveAnswer::Save: break;
   }
-  if (!session.path) return base::fail(i18n::tr("the Save As dialog is not built yet"));
+  if (!session.path) {
+    file_dialogs::RequestOutcome asked =
+        file_dialogs::request(*this, file_dialogs::SaveRequest{default_save_name()},
+                              file_dialogs::SaveDocument{file_dialogs::RunPending{std::move(pending)}});
+    if (std::holds_alternative<file_dialogs::Started>(asked)) return base::Json{{"pending", "saveAs"}};
+    if (std::holds_alternative<file_dialogs::Busy>(asked)) return base::Json{{"done", false}};
+    return std::move(std::get<UiResult>(asked));
+  }
   UiResult saved = run_app_command("file.save", base::Json::object());
   if (!saved) return base::Json{{"done", false}};
   const base::Json* flag = member(*saved, "saved");
@@ -336,8 +351,13 @@ UiResult App::answer_save_prompt(SaveAnswer answer) {
 }
 
 std::optional<std::string> App::selected_picture() const {
-  // Needs the object selection queries, which are not built yet.
-  return std::nullopt;
+  // A picture is known by its media name and the place of its placeholder.
+  const std::optional<engine::cmd::objects::SelectedObject> selected =
+      engine::cmd::objects::first_selected_object(session);
+  if (!selected) return std::nullopt;
+  const auto* image = std::get_if<doc::obj::Image>(&selected->object.value);
+  if (image == nullptr) return std::nullopt;
+  return image->media + "@" + base::to_compact(json::to_value_pos(selected->pos));
 }
 
 UiResult App::insert_or_change_picture(base::Json params) {

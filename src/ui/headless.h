@@ -8,6 +8,7 @@
 #include <atomic>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,21 @@ class HeadlessContext : public Context {
   void request_repaint_after(double ms) override { waker_->request_repaint_after(ms); }
 
   std::vector<Widget> widgets() const override { return last_widgets_; }
+  std::uint32_t max_texture_side() const override { return max_texture; }
+  bool pointer_on_widgets() const override { return pointer_on_popup; }
+  bool widget_has_keyboard() const override { return field_has_keyboard; }
+  void set_cursor(Cursor cursor) override { this->cursor = cursor; }
+  void set_text_input_rect(const Rect& rect) override { text_input_rect = rect; }
+  void copy_text(const std::string& text) override { copied.push_back(text); }
+
+  // ---- Page-view services a test sets or reads ----
+  std::uint32_t max_texture = 16384;
+  bool pointer_on_popup = false;
+  bool field_has_keyboard = false;
+  Cursor cursor = Cursor::Default;
+  std::optional<Rect> text_input_rect;
+  std::vector<std::string> copied;
+  void record_widget(Widget widget) override { widgets_.push_back(std::move(widget)); }
 
   RecordingPainter& recorded() { return painter_; }
   HeadlessWaker& repaints() { return *waker_; }

@@ -213,14 +213,23 @@ struct Modal {
   std::vector<std::string> buttons;
 };
 
-// One widget the toolkit drew in a frame: its kind ("button", "text", "textbox"), label,
-// state ("enabled", "masked" …) and rectangle in window points. Tests read them through the
-// control channel.
+// One widget drawn in a frame. The toolkit's own modal lists its texts and buttons with a
+// `state` ("enabled", "masked" ...); the interface's controls record the rest: the kind ("tab",
+// "group", "button", "menuItem" ...), the label as drawn, the first line of the tooltip, the
+// shown value of a field, the rectangle in window points, whether it is enabled and drawn
+// selected, the window area it lies in ("tabs", "ribbon", "popup" ...) and the enclosing
+// group's caption or container's title. Tests read them through the control channel.
 struct Widget {
   std::string kind;
   std::string label;
   std::string state;
   Rect rect;
+  std::string hover;
+  std::optional<std::string> value;
+  bool enabled = true;
+  bool selected = false;
+  std::string area;
+  std::string group;
 };
 
 // The look of the toolkit's own widgets for one brightness.
@@ -288,6 +297,8 @@ class Waker {
   virtual void request_repaint_after(double ms) = 0;
 };
 
+// The pointer's look over an area.
+enum class Cursor : std::uint8_t { Default, Text, Crosshair, Hand, Move, ResizeHorizontal, ResizeVertical };
 // One face the toolkit bakes into its glyph atlas. The bytes are borrowed: whoever hands the
 // definitions over keeps them alive for the rest of the run. `ranges` lists the characters to
 // bake as inclusive pairs; empty bakes the toolkit's default set.
@@ -325,6 +336,8 @@ class Context : public Waker {
   virtual std::optional<bool> system_dark() const = 0;
   // The window.
   virtual WindowInfo window_info() const = 0;
+  // The window's X11 id, for dialogs of other programs that should be modal to it.
+  virtual std::optional<std::uint64_t> native_window_id() const { return std::nullopt; }
   virtual Rect screen_rect() const = 0;  // the window's drawing area, in points
   virtual bool close_requested() const = 0;
   // Viewport commands, applied after the frame.
@@ -350,6 +363,21 @@ class Context : public Waker {
   virtual std::shared_ptr<Waker> waker() = 0;
   // The widgets drawn in the last finished frame, in drawing order.
   virtual std::vector<Widget> widgets() const { return {}; }
+  // The largest texture side the graphics device accepts, in pixels.
+  virtual std::uint32_t max_texture_side() const { return 16384; }
+  // Whether the pointer is over one of the toolkit's own windows or popups, or held by one
+  // of its widgets, rather than over the background the page view paints on.
+  virtual bool pointer_on_widgets() const { return false; }
+  // Whether one of the toolkit's widgets (a text field) holds the keyboard.
+  virtual bool widget_has_keyboard() const { return false; }
+  // The pointer's shape for this frame.
+  virtual void set_cursor(Cursor) {}
+  // Where text input happens, for the input method's window (window points).
+  virtual void set_text_input_rect(const Rect&) {}
+  // Places the text on the system clipboard.
+  virtual void copy_text(const std::string&) {}
+  // Adds a widget to this frame's list; published when the frame ends.
+  virtual void record_widget(Widget widget) { (void)widget; }
 };
 
 }  // namespace ui::toolkit

@@ -27,6 +27,10 @@
 #include "ui/system_appearance.h"
 
 namespace ui::toolkit {
+
+// In a file of its own: the X11 headers' macros clash with our names.
+std::optional<std::uint64_t> x11_window_id(SDL_Window* window);
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -392,6 +396,7 @@ class SdlContext : public Context {
   }
   float pixels_per_point() const override { return zoom_ * framebuffer_scale_; }
   std::optional<bool> system_dark() const override { return appearance_.dark(); }
+  std::optional<std::uint64_t> native_window_id() const override { return x11_window_id(window_); }
   WindowInfo window_info() const override {
     WindowInfo info;
     const std::uint32_t flags = SDL_GetWindowFlags(window_);
@@ -533,6 +538,43 @@ class SdlContext : public Context {
   void request_repaint() override { waker_->request_repaint(); }
   void request_repaint_after(double ms) override { waker_->request_repaint_after(ms); }
   std::vector<Widget> widgets() const override { return last_widgets_; }
+  std::uint32_t max_texture_side() const override {
+    if (max_texture_side_ == 0) {
+      GLint side = 0;
+      glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+      max_texture_side_ = side > 0 ? static_cast<std::uint32_t>(side) : 2048;
+    }
+    return max_texture_side_;
+  }
+  bool pointer_on_widgets() const override {
+    return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow | ImGuiHoveredFlags_AllowWhenBlockedByPopup) ||
+           ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+  }
+  bool widget_has_keyboard() const override { return ImGui::GetIO().WantTextInput; }
+  void set_cursor(Cursor cursor) override {
+    const SDL_SystemCursor id = cursor == Cursor::Text               ? SDL_SYSTEM_CURSOR_IBEAM
+                                : cursor == Cursor::Crosshair        ? SDL_SYSTEM_CURSOR_CROSSHAIR
+                                : cursor == Cursor::Hand             ? SDL_SYSTEM_CURSOR_HAND
+                                : cursor == Cursor::Move             ? SDL_SYSTEM_CURSOR_SIZEALL
+                                : cursor == Cursor::ResizeHorizontal ? SDL_SYSTEM_CURSOR_SIZEWE
+                                : cursor == Cursor::ResizeVertical   ? SDL_SYSTEM_CURSOR_SIZENS
+                                                                     : SDL_SYSTEM_CURSOR_ARROW;
+    // The widget library sets its own cursor every frame unless told not to.
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    SDL_Cursor*& made = cursors_[static_cast<std::size_t>(id)];
+    if (made == nullptr) made = SDL_CreateSystemCursor(id);
+    if (made != nullptr && SDL_GetCursor() != made) SDL_SetCursor(made);
+  }
+  void set_text_input_rect(const Rect& rect) override {
+    SDL_Rect r{static_cast<int>(std::lround(rect.left * zoom_)), static_cast<int>(std::lround(rect.top * zoom_)),
+               std::max(1, static_cast<int>(std::lround(rect.width() * zoom_))),
+               std::max(1, static_cast<int>(std::lround(rect.height() * zoom_)))};
+    SDL_SetTextInputRect(&r);
+  }
+  void copy_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  void record_widget(Widget widget) override {
+    if (listing_widgets_) widgets_.push_back(std::move(widget));
+  }
 
   SdlWaker& sdl_waker() { return *waker_; }
 
@@ -595,6 +637,8 @@ class SdlContext : public Context {
   std::optional<Point> injected_pointer_;
   std::array<bool, 3> injected_buttons_{};
   std::vector<std::size_t> injected_keys_;
+  mutable std::uint32_t max_texture_side_ = 0;
+  std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cursors_{};
 
   bool listing_widgets_ = true;
   int modal_frames_ = 0;
@@ -603,13 +647,17 @@ class SdlContext : public Context {
     if (!listing_widgets_) return;
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    widgets_.push_back(Widget{std::move(kind), std::move(label), std::move(state), Rect{min.x, min.y, max.x, max.y}});
+    Widget w{std::move(kind), std::move(label), std::move(state), Rect{min.x, min.y, max.x, max.y}};
+    w.area = "dialog";
+    widgets_.push_back(std::move(w));
   }
 };
 
 // Translates one SDL event into the frame's raw input.
 void translate(const SDL_Event& e, RawInput& input, bool& close_requested, float zoom) {
   namespace ev = event;
+  // Whether the input method is composing: the main thread's alone, like the event queue.
+  static bool composing = false;
   const auto point = [zoom](int x, int y) { return Point{float(x) / zoom, float(y) / zoom}; };
   switch (e.type) {
     case SDL_QUIT: close_requested = true; break;
@@ -631,12 +679,29 @@ void translate(const SDL_Event& e, RawInput& input, bool& close_requested, float
           }
         }
       }
+      // The clipboard keys arrive as their events only; their releases still come.
+      const bool clipboard_key = pressed && mods.ctrl && !mods.alt && !mods.shift &&
+                                 (e.key.keysym.sym == SDLK_c || e.key.keysym.sym == SDLK_x || e.key.keysym.sym == SDLK_v);
       std::string name = key_name(e.key.keysym.sym);
-      if (!name.empty()) input.events.emplace_back(ev::Key{std::move(name), pressed, e.key.repeat != 0, mods});
+      if (!name.empty() && !clipboard_key) {
+        input.events.emplace_back(ev::Key{std::move(name), pressed, e.key.repeat != 0, mods});
+      }
       break;
     }
-    case SDL_TEXTINPUT: input.events.emplace_back(ev::ImeCommit{e.text.text}); input.events.emplace_back(ev::Text{e.text.text}); break;
-    case SDL_TEXTEDITING: input.events.emplace_back(ev::ImePreedit{e.edit.text}); break;
+    // Typed text arrives as text; the input method's composition as preedit events, and the
+    // text it commits as a commit, which also ends the composition.
+    case SDL_TEXTINPUT:
+      if (composing) {
+        input.events.emplace_back(ev::ImeCommit{e.text.text});
+        composing = false;
+      } else {
+        input.events.emplace_back(ev::Text{e.text.text});
+      }
+      break;
+    case SDL_TEXTEDITING:
+      composing = e.edit.text[0] != '\0';
+      input.events.emplace_back(ev::ImePreedit{e.edit.text});
+      break;
     case SDL_MOUSEMOTION: input.events.emplace_back(ev::PointerMoved{point(e.motion.x, e.motion.y)}); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

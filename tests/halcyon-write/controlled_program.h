@@ -54,9 +54,9 @@ class ControlledProgram : public DesktopProgram {
     ::kill(program_, SIGTERM);
     std::map<std::string, Json> buttons;
     for (int i = 0; i < 100 && buttons.size() < 3; ++i) {
-      const Json widgets = ask("ui.widgets")["result"];
+      const Json widgets = ask("ui.widgets")["result"]["widgets"];
       for (const Json& w : widgets) {
-        if (w["kind"] == "button") buttons[w["label"].get<std::string>()] = w["rect"];
+        if (w["kind"] == "button" && w["area"] == "dialog") buttons[w["label"].get<std::string>()] = w["rect"];
       }
       if (buttons.size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

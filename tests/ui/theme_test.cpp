@@ -1,5 +1,6 @@
 #include "ui/palette.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,8 +32,8 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
@@ -164,8 +165,8 @@ TEST(Theme, CanvasTakesThePaletteBackground) {
     app.ui.theme = choice;
     ui::toolkit::HeadlessContext ctx;
     for (int i = 0; i < 3; ++i) ctx.run_frame(app);
-    ASSERT_FALSE(ctx.recorded().calls.empty());
-    EXPECT_EQ(ctx.recorded().calls.front(), std::string("rect 0 0 1440 920 ") + colour);
+    const std::vector<std::string>& calls = ctx.recorded().calls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), std::string("rect 0 122 1440 920 ") + colour), calls.end());
   }
 }
 
