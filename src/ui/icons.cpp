@@ -452,7 +452,8 @@ void link_half(const IconGrid& g, bool mirror) {
   const auto x = [mirror](float v) { return mirror ? 20.0F - v : v; };
   PointRun run;
   run.add({x(8.5F), 6.5F});
-  for (const Point& p : arc({5.5F, 10}, 3.5F, 3.5F, 270, 90, 10).span()) run.add({x(p.x), p.y});
+  const PointRun bend = arc({5.5F, 10}, 3.5F, 3.5F, 270, 90, 10);
+  for (const Point& p : bend.span()) run.add({x(p.x), p.y});
   run.add({x(8.5F), 13.5F});
   g.stroke(run.span());
 }
@@ -624,7 +625,8 @@ void draw_delete_table(const IconGrid& g) {
 }
 void draw_dictate(const IconGrid& g) {
   PointRun capsule = arc({10, 5}, 2.5F, 2.5F, 180, 360, 8);
-  for (const Point& p : arc({10, 9}, 2.5F, 2.5F, 0, 180, 8).span()) capsule.add(p);
+  const PointRun bottom = arc({10, 9}, 2.5F, 2.5F, 0, 180, 8);
+  for (const Point& p : bottom.span()) capsule.add(p);
   g.outline(capsule.span(), g.icon);
   g.stroke(arc({10, 9}, 5, 5, 0, 180, 12).span());
   g.stroke({{10, 14}, {10, 17.5F}});

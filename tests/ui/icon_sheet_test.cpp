@@ -1,5 +1,6 @@
 // Paints every icon, light and dark, at 20 and 40 points, into one PNG for review by eye.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -131,6 +132,9 @@ TEST(IconSheet, WritesAllIconsLightAndDark) {
   const std::string out = std::string(HALCYON_UI_TEST_OUTPUT) + "/icon-contact-sheet.png";
   EXPECT_EQ(cairo_surface_write_to_png(surface, out.c_str()), CAIRO_STATUS_SUCCESS);
   cairo_surface_destroy(surface);
+  // The text was drawn through cairo's own font lookup: let it and fontconfig free their caches.
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 }  // namespace
