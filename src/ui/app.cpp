@@ -131,7 +131,7 @@ bool App::is_command_enabled(std::string_view id) const {
       return !spec->available || !spec->available(session).has_value();
     }
   }
-  if (id.size() >= 10 && id.starts_with("ui.zotero.")) return true;  // no citation job can run yet
+  if (id.starts_with("ui.zotero.")) return !zotero_job.command;
   return id.size() >= 3 && id.starts_with("ui.");
 }
 

@@ -24,6 +24,7 @@ void App::draw(toolkit::Context& context) {
     canvas::handle_input(*this, context, area);
   }
   dialogs::show_dialog(*this, context);
+  zotero::draw_window(*this, context);
 
   if (canvas.pending_url) context.open_url(*std::exchange(canvas.pending_url, std::nullopt));
   std::string title = window_title_of(*this);

@@ -289,12 +289,14 @@ std::expected<SessionOutcome, ClientError> exchange(int fd, ZoteroCommand comman
 std::expected<SessionOutcome, ClientError> run_session(const ConnectorConfig& config,
                                                        ZoteroCommand command,
                                                        const CallHandler& handler,
-                                                       const std::function<void(int)>& on_connected) {
+                                                       const std::function<void(int)>& on_socket) {
   auto connected = connect_to(config);
   if (!connected) return std::unexpected(std::move(connected.error()));
   SocketGuard socket{*connected};
-  if (on_connected) on_connected(socket.fd);
-  return exchange(socket.fd, command, handler);
+  if (on_socket) on_socket(socket.fd);
+  auto outcome = exchange(socket.fd, command, handler);
+  if (on_socket) on_socket(-1);
+  return outcome;
 }
 
 }  // namespace client

@@ -104,12 +104,12 @@ std::string reply_text(const base::Result<base::Json>& answer);
 std::expected<SessionOutcome, ClientError> exchange(int fd, ZoteroCommand command,
                                                     const CallHandler& handler);
 
-// Connects, runs the whole session and closes the connection on every path. `on_connected`,
-// when given, receives the connected socket before the command is sent (so another thread
-// may shut it down to end a wait).
+// Connects, runs the whole session and closes the connection on every path. `on_socket`, when
+// given, receives the connected socket before the command is sent and -1 just before it is
+// closed, so that another thread may shut it down to end a wait.
 std::expected<SessionOutcome, ClientError> run_session(
     const ConnectorConfig& config, ZoteroCommand command, const CallHandler& handler,
-    const std::function<void(int)>& on_connected = {});
+    const std::function<void(int)>& on_socket = {});
 
 }  // namespace client
 }  // namespace zotero
