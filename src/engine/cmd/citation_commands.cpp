@@ -129,7 +129,7 @@ void shift_selection(Session& s, std::size_t index, bool inserted) {
     } else if (pos->path[0] > index) {
       --pos->path[0];
     } else {
-      *pos = doc::Pos{doc::StoryRef::body(), doc::Path{index}, 0};
+      *pos = doc::Pos{doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(index)}, 0};
     }
   }
 }
@@ -262,7 +262,7 @@ CommandResult<void> refresh_fields(Session& s) {
     while (k + 1 < s.doc.body.size()) {
       const doc::Paragraph* next = s.doc.body[k + 1] ? s.doc.body[k + 1]->para() : nullptr;
       if (next == nullptr || next->props.style != kListEntry) break;
-      doc::EditResult<doc::Block> removed = s.doc.remove_block(doc::StoryRef::body(), doc::Path{k + 1});
+      doc::EditResult<doc::Block> removed = s.doc.remove_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(k + 1)});
       if (!removed) return std::unexpected(CommandError::from_edit_error(removed.error()));
       shift_selection(s, k + 1, false);
       pages.document_changed();
