@@ -193,7 +193,8 @@ base::Result<base::Json> insert_field(BridgeState& state, Session& session, Brid
   return field_entry(inserted->id, inserted->field);
 }
 
-base::Json field_lists(const std::vector<std::uint64_t>& ids, const std::vector<ZoteroField>& fields,
+// [ids, codes, note indices]; `field_of` gives the field of entry i (none: an empty code, 0).
+base::Json field_lists(const std::vector<std::uint64_t>& ids,
                        const std::function<const ZoteroField*(std::size_t)>& field_of) {
   base::Json id_list = base::Json::array();
   base::Json codes = base::Json::array();
@@ -204,13 +205,12 @@ base::Json field_lists(const std::vector<std::uint64_t>& ids, const std::vector<
     codes.push_back(field ? field->code : std::string());
     notes.push_back(base::json_u64(field ? field->note_index : 0));
   }
-  (void)fields;
   return base::Json::array({std::move(id_list), std::move(codes), std::move(notes)});
 }
 
 base::Result<base::Json> get_fields(BridgeState& state, Session& session, BridgeHost&, const ZoteroCall&) {
   const std::vector<ZoteroField> fields = snapshot_fields(state, session.doc);
-  return field_lists(state.field_ids, fields, [&](std::size_t i) { return &fields[i]; });
+  return field_lists(state.field_ids, [&](std::size_t i) { return &fields[i]; });
 }
 
 base::Result<base::Json> convert(BridgeState& state, Session& session, BridgeHost&, const ZoteroCall& call) {
@@ -383,7 +383,7 @@ base::Result<base::Json> convert_placeholders(BridgeState& state, Session& sessi
     new_ids.push_back(inserted->id);
   }
   const std::vector<ZoteroField> fields = snapshot_fields(state, session.doc);
-  return field_lists(new_ids, fields, [&](std::size_t i) -> const ZoteroField* {
+  return field_lists(new_ids, [&](std::size_t i) -> const ZoteroField* {
     const auto it = std::find(state.field_ids.begin(), state.field_ids.end(), new_ids[i]);
     if (it == state.field_ids.end()) return nullptr;
     const std::size_t index = static_cast<std::size_t>(it - state.field_ids.begin());
