@@ -183,4 +183,10 @@ std::pair<std::size_t, std::size_t> sentence_range_at(std::string_view text,
 // alphanumeric character.
 std::size_t word_count(std::string_view text);
 
+// The text the spelling and grammar checkers are given: the paragraph text with each object
+// placeholder and each character of a tracked deletion replaced by as many bytes 0x01 as it
+// has, so that offsets stay those of the paragraph. Text beyond the runs takes the mark's
+// properties.
+std::string proofing_text(const Paragraph& paragraph);
+
 }  // namespace doc

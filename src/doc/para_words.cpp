@@ -5,6 +5,7 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "base/utf8.h"
@@ -236,6 +237,35 @@ std::size_t word_count(std::string_view text) {
     }
   }
   return has_alnum ? count + 1 : count;
+}
+
+// ---- Proofing text ----
+
+std::string proofing_text(const Paragraph& p) {
+  const std::string_view text = p.text;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t run = 0;
+  std::uint64_t run_end = p.runs.empty() ? 0 : p.runs[0].len;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t next = utf8::next_boundary(text, i);
+    while (run < p.runs.size() && run_end <= i) {
+      ++run;
+      if (run < p.runs.size()) {
+        const std::uint64_t len = p.runs[run].len;
+        run_end = len > UINT64_MAX - run_end ? UINT64_MAX : run_end + len;
+      }
+    }
+    const CharProps& props = run < p.runs.size() ? p.runs[run].props : p.mark;
+    const bool blank = props.del.has_value() || scalar_in(text, i, next) == 0xFFFC;
+    if (blank) {
+      out.append(next - i, '\x01');
+    } else {
+      out.append(text.substr(i, next - i));
+    }
+    i = next;
+  }
+  return out;
 }
 
 }  // namespace doc

@@ -47,26 +47,6 @@ void add_marks(const doc::Paragraph& p, const std::vector<std::pair<std::size_t,
 
 }  // namespace
 
-std::string proofing_text(const doc::Paragraph& p) {
-  const std::string_view text = p.text;
-  std::string out;
-  out.reserve(text.size());
-  const auto ranges = run_ranges(p);
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto ch = unicode::decode(text, i);
-    while (run < ranges.size() && ranges[run].second <= i) ++run;
-    const doc::CharProps& props = run < ranges.size() ? p.runs[run].props : p.mark;
-    if (ch.c == 0xFFFC || props.del.has_value()) {
-      out.append(ch.length, '\x01');
-    } else {
-      out.append(text.substr(i, ch.length));
-    }
-    i += ch.length;
-  }
-  return out;
-}
-
 std::vector<ProofMark> proof_marks(const doc::Paragraph& p, std::span<const ProofIssue> spelling,
                                    std::span<const ProofIssue> grammar) {
   std::vector<ProofMark> out;

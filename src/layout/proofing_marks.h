@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "doc/para.h"
 #include "layout/paragraph.h"
 #include "layout/proof_services.h"
 
 namespace layout {
 
-// The paragraph text with each object placeholder and each character of a tracked deletion
-// replaced by as many bytes 0x01 as it has, so that offsets stay those of the paragraph.
-std::string proofing_text(const doc::Paragraph& paragraph);
+// The text the checkers are given (kept with the model, where the proofing commands read it
+// too).
+using doc::proofing_text;
 
 // The marks of the checkers' issues (spelling marks first, then grammar marks): an issue that
 // overlaps a run whose own properties set noProof or hidden or carry a link gets none.

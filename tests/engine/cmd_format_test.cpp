@@ -9,6 +9,7 @@
 
 #include "base/utf8.h"
 #include "doc/block.h"
+#include "engine/cmd/format.h"
 #include "engine/cmd/format_state.h"
 #include "engine/session.h"
 #include "session_run_util.h"
@@ -123,6 +124,62 @@ TEST(FormatToggles, HalfBoldSelectionGoesAllBoldThenAllOff) {
   EXPECT_EQ(props_at(s, 0).bold, false);
   // The undo step carries the command's label.
   EXPECT_EQ(s.undo_stack.back()->label, "Bold");
+}
+
+// Each on/off edit writes only its own fields, over properties that set everything else.
+TEST(FormatToggles, EditsTouchOnlyTheirOwnFields) {
+  namespace format = engine::cmd::format;
+  doc::CharProps full;
+  full.bold = true;
+  full.boldCs = true;
+  full.italic = true;
+  full.italicCs = true;
+  full.strike = true;
+  full.doubleStrike = true;
+  full.caps = true;
+  full.smallCaps = true;
+  full.hidden = true;
+  full.outline = true;
+  full.shadow = true;
+  full.emboss = true;
+  full.engrave = true;
+  full.vertAlign = doc::VertAlign::Superscript;
+  full.border = doc::Border{doc::BorderStyle::Dashed, 2, doc::Rgb{255, 0, 0}, 3};
+  full.size = 13;
+  using Edit = void (*)(doc::CharProps&, bool);
+  struct Case {
+    Edit edit;
+    void (*want)(doc::CharProps& c);  // `full` turned off by the edit
+  };
+  const Case cases[] = {
+      {&format::set_bold, [](doc::CharProps& c) { c.bold = false, c.boldCs.reset(); }},
+      {&format::set_italic, [](doc::CharProps& c) { c.italic = false, c.italicCs.reset(); }},
+      {&format::set_strike, [](doc::CharProps& c) { c.strike = false; }},
+      {&format::set_double_strike, [](doc::CharProps& c) { c.doubleStrike = false; }},
+      {&format::set_char_border, [](doc::CharProps& c) { c.border.reset(); }},
+      {&format::set_subscript, [](doc::CharProps& c) { c.vertAlign = doc::VertAlign::Baseline; }},
+      {&format::set_superscript, [](doc::CharProps& c) { c.vertAlign = doc::VertAlign::Baseline; }},
+      {&format::set_caps, [](doc::CharProps& c) { c.caps = false; }},
+      {&format::set_small_caps, [](doc::CharProps& c) { c.smallCaps = false; }},
+      {&format::set_hidden, [](doc::CharProps& c) { c.hidden = false; }},
+      {&format::set_outline, [](doc::CharProps& c) { c.outline = false; }},
+      {&format::set_shadow, [](doc::CharProps& c) { c.shadow = false; }},
+      {&format::set_emboss, [](doc::CharProps& c) { c.emboss = false; }},
+      {&format::set_engrave, [](doc::CharProps& c) { c.engrave = false; }},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    doc::CharProps got = full;
+    cases[i].edit(got, false);
+    doc::CharProps want = full;
+    cases[i].want(want);
+    EXPECT_EQ(got, want) << "edit " << i;
+  }
+  doc::CharProps bordered = full;
+  format::set_char_border(bordered, true);
+  EXPECT_EQ(bordered.border, (doc::Border{doc::BorderStyle::Single, 0.5f, std::nullopt, 0}));
+  doc::CharProps sub;
+  format::set_subscript(sub, true);
+  EXPECT_EQ(sub.vertAlign, doc::VertAlign::Subscript);
 }
 
 TEST(FormatToggles, EveryToggleWritesItsProperty) {

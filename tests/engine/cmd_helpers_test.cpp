@@ -221,9 +221,12 @@ TEST(ReferencesLookups, HeadingsBookmarkEndsCaptionsAndFigureLines) {
 }
 
 TEST(ReviewAndEquationLookups, FirstMatchWins) {
-  using cmd::review::ProofingItem;
-  const std::vector<ProofingItem> items{{0, 4, "teh", {"the"}}, {4, 9, "adn", {}}, {12, 15, "x", {}}};
-  const std::pair<std::size_t, const ProofingItem*> at[] = {
+  using cmd::review::ProofIssue;
+  const auto issue = [](std::uint64_t from, std::uint64_t to) {
+    return ProofIssue{{doc::StoryRef::body(), doc::Path{0}, from}, {doc::StoryRef::body(), doc::Path{0}, to}, "m", {}, false};
+  };
+  const std::vector<ProofIssue> items{issue(0, 4), issue(4, 9), issue(12, 15)};
+  const std::pair<std::size_t, const ProofIssue*> at[] = {
       {0, &items[0]}, {4, &items[0]}, {5, &items[1]}, {9, &items[1]}, {10, nullptr}, {15, &items[2]}, {16, nullptr}};
   for (const auto& [offset, want] : at) EXPECT_EQ(cmd::review::item_at(items, offset), want) << offset;
 

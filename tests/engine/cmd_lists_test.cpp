@@ -341,4 +341,23 @@ TEST(ListLookups, EffectiveLevelsFallBackToTheDefaults) {
   EXPECT_EQ(changed[1].start, 3u);
 }
 
+// The paragraph tests of "list.define" read the paragraph's own properties only.
+TEST(ListDefineTests, OwnNumberingAndOwnStyleOnly) {
+  namespace lists = engine::cmd::lists;
+  doc::Paragraph numbered;
+  numbered.props.numbering = doc::NumRef{3, 2};
+  doc::Paragraph styled;
+  styled.props.style = "Heading1";
+  const doc::Paragraph plain;
+  const std::vector<std::uint32_t> nums{1, 3};
+  const std::vector<std::string> styles{"Heading1", "Normal"};
+  EXPECT_TRUE(lists::numbering_in_set(nums, numbered));
+  EXPECT_FALSE(lists::numbering_in_set(std::vector<std::uint32_t>{1, 2}, numbered));
+  EXPECT_FALSE(lists::numbering_in_set(nums, styled));
+  EXPECT_TRUE(lists::style_in_set(styles, styled));
+  EXPECT_FALSE(lists::style_in_set(std::vector<std::string>{"heading1"}, styled));  // byte for byte
+  EXPECT_FALSE(lists::style_in_set(styles, plain));  // no own style, though "Normal" is listed
+  EXPECT_FALSE(lists::style_in_set(styles, numbered));
+}
+
 }  // namespace

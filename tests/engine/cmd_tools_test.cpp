@@ -7,7 +7,14 @@
 
 #include "doc/block.h"
 #include "doc/document.h"
+#include "engine/cmd/citations.h"
+#include "engine/cmd/design.h"
+#include "engine/cmd/inspector.h"
+#include "engine/cmd/mailings.h"
 #include "engine/cmd/objects.h"
+#include "engine/cmd/references.h"
+#include "engine/cmd/review.h"
+#include "engine/cmd/view.h"
 #include "engine/cmd/tools.h"
 #include "engine/registry.h"
 #include "engine/session.h"
@@ -82,13 +89,24 @@ TEST(ToolsTable, RowsInOrderBetweenDrawingAndReadAloud) {
   EXPECT_EQ(specs[at + ids.size()].id, "review.readAloud");
 }
 
-TEST(ToolsTable, UnbuiltRowsSayNotBuiltAndChangeNothing) {
-  Session s = blank();
-  run_ok(s, "text.insert", Json{{"text", "abc"}});
-  const std::size_t undo = s.undo_stack.size();
-  EXPECT_EQ(run_error(s, "insert.spreadsheet", Json::object()), "insert.spreadsheet: not built yet");
-  EXPECT_EQ(s.undo_stack.size(), undo);
-  EXPECT_EQ(first_text(s), "abc");
+// Every row of the review, references, citations, view, design, inspector, mailings and
+// tools tables has its handler: run once with {} on a small document, none answers "not built
+// yet".
+TEST(ToolsTable, EveryRowOfTheReviewAndToolsAreasIsBuilt) {
+  std::vector<engine::session::CommandSpec> rows;
+  for (auto table : {&engine::cmd::review::commands, &engine::cmd::references::commands,
+                     &engine::cmd::citations::commands, &engine::cmd::view::commands,
+                     &engine::cmd::design::commands, &engine::cmd::inspector::commands,
+                     &engine::cmd::mailings::commands, &engine::cmd::tools::commands}) {
+    for (auto& spec : table()) rows.push_back(std::move(spec));
+  }
+  ASSERT_EQ(rows.size(), 146u);
+  for (const auto& row : rows) {
+    Session s = blank();
+    run_ok(s, "text.insert", Json{{"text", "Some text."}});
+    auto reply = s.execute(row.id, Json::object());
+    if (!reply) EXPECT_EQ(reply.error().fmt().find("not built yet"), std::string::npos) << row.id;
+  }
 }
 
 // ---- Macros and repeat ----

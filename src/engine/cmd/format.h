@@ -34,6 +34,26 @@ enum class ToggleKind : std::uint8_t {
   Engrave,
 };
 
+// ---- The on/off edits of the toggle commands ----
+//
+// Each writes the property as given (an explicit false overrides a style) and touches no
+// other field than those named.
+
+void set_bold(doc::CharProps& c, bool on);           // boldCs unset
+void set_italic(doc::CharProps& c, bool on);         // italicCs unset
+void set_strike(doc::CharProps& c, bool on);
+void set_double_strike(doc::CharProps& c, bool on);
+void set_char_border(doc::CharProps& c, bool on);    // single 0.5 pt, no colour, space 0; off: unset
+void set_subscript(doc::CharProps& c, bool on);      // off: baseline
+void set_superscript(doc::CharProps& c, bool on);    // off: baseline
+void set_caps(doc::CharProps& c, bool on);
+void set_small_caps(doc::CharProps& c, bool on);
+void set_hidden(doc::CharProps& c, bool on);
+void set_outline(doc::CharProps& c, bool on);
+void set_shadow(doc::CharProps& c, bool on);
+void set_emboss(doc::CharProps& c, bool on);
+void set_engrave(doc::CharProps& c, bool on);
+
 // ---- Handlers ----
 
 // A boolean "value" sets the state; otherwise it turns on unless every run the command

@@ -42,40 +42,22 @@ struct Toggle {
   void (*write)(CharProps&, bool on);
 };
 
-// One row per toggle command, in the order of `kToggleIndex` below.
+// One row per toggle command, in the order of `ToggleKind`.
 constexpr Toggle kToggles[] = {
-    {[](const EffectiveCharFormat& f) { return f.bold; },
-     [](CharProps& c, bool on) {
-       c.bold = on;
-       c.boldCs.reset();
-     }},
-    {[](const EffectiveCharFormat& f) { return f.italic; },
-     [](CharProps& c, bool on) {
-       c.italic = on;
-       c.italicCs.reset();
-     }},
-    {[](const EffectiveCharFormat& f) { return f.strike; }, [](CharProps& c, bool on) { c.strike = on; }},
-    {[](const EffectiveCharFormat& f) { return f.doubleStrike; },
-     [](CharProps& c, bool on) { c.doubleStrike = on; }},
-    {[](const EffectiveCharFormat& f) { return f.border.has_value() && f.border->is_visible(); },
-     [](CharProps& c, bool on) {
-       if (on) {
-         c.border = doc::Border{doc::BorderStyle::Single, 0.5f, std::nullopt, 0};
-       } else {
-         c.border.reset();
-       }
-     }},
-    {[](const EffectiveCharFormat& f) { return f.vertAlign == doc::VertAlign::Subscript; },
-     [](CharProps& c, bool on) { c.vertAlign = on ? doc::VertAlign::Subscript : doc::VertAlign::Baseline; }},
-    {[](const EffectiveCharFormat& f) { return f.vertAlign == doc::VertAlign::Superscript; },
-     [](CharProps& c, bool on) { c.vertAlign = on ? doc::VertAlign::Superscript : doc::VertAlign::Baseline; }},
-    {[](const EffectiveCharFormat& f) { return f.caps; }, [](CharProps& c, bool on) { c.caps = on; }},
-    {[](const EffectiveCharFormat& f) { return f.smallCaps; }, [](CharProps& c, bool on) { c.smallCaps = on; }},
-    {[](const EffectiveCharFormat& f) { return f.hidden; }, [](CharProps& c, bool on) { c.hidden = on; }},
-    {[](const EffectiveCharFormat& f) { return f.outline; }, [](CharProps& c, bool on) { c.outline = on; }},
-    {[](const EffectiveCharFormat& f) { return f.shadow; }, [](CharProps& c, bool on) { c.shadow = on; }},
-    {[](const EffectiveCharFormat& f) { return f.emboss; }, [](CharProps& c, bool on) { c.emboss = on; }},
-    {[](const EffectiveCharFormat& f) { return f.engrave; }, [](CharProps& c, bool on) { c.engrave = on; }},
+    {[](const EffectiveCharFormat& f) { return f.bold; }, &set_bold},
+    {[](const EffectiveCharFormat& f) { return f.italic; }, &set_italic},
+    {[](const EffectiveCharFormat& f) { return f.strike; }, &set_strike},
+    {[](const EffectiveCharFormat& f) { return f.doubleStrike; }, &set_double_strike},
+    {[](const EffectiveCharFormat& f) { return f.border.has_value() && f.border->is_visible(); }, &set_char_border},
+    {[](const EffectiveCharFormat& f) { return f.vertAlign == doc::VertAlign::Subscript; }, &set_subscript},
+    {[](const EffectiveCharFormat& f) { return f.vertAlign == doc::VertAlign::Superscript; }, &set_superscript},
+    {[](const EffectiveCharFormat& f) { return f.caps; }, &set_caps},
+    {[](const EffectiveCharFormat& f) { return f.smallCaps; }, &set_small_caps},
+    {[](const EffectiveCharFormat& f) { return f.hidden; }, &set_hidden},
+    {[](const EffectiveCharFormat& f) { return f.outline; }, &set_outline},
+    {[](const EffectiveCharFormat& f) { return f.shadow; }, &set_shadow},
+    {[](const EffectiveCharFormat& f) { return f.emboss; }, &set_emboss},
+    {[](const EffectiveCharFormat& f) { return f.engrave; }, &set_engrave},
 };
 
 // Writes the size, clamped, and drops its complex-script twin.
@@ -90,6 +72,35 @@ Reply set_size(Session& s, float size) {
 float current_size(const Session& s) { return selection_run_formats(s).front().size; }
 
 }  // namespace
+
+void set_bold(CharProps& c, bool on) {
+  c.bold = on;
+  c.boldCs.reset();
+}
+void set_italic(CharProps& c, bool on) {
+  c.italic = on;
+  c.italicCs.reset();
+}
+void set_strike(CharProps& c, bool on) { c.strike = on; }
+void set_double_strike(CharProps& c, bool on) { c.doubleStrike = on; }
+void set_char_border(CharProps& c, bool on) {
+  if (on) {
+    c.border = doc::Border{doc::BorderStyle::Single, 0.5f, std::nullopt, 0};
+  } else {
+    c.border.reset();
+  }
+}
+void set_subscript(CharProps& c, bool on) { c.vertAlign = on ? doc::VertAlign::Subscript : doc::VertAlign::Baseline; }
+void set_superscript(CharProps& c, bool on) {
+  c.vertAlign = on ? doc::VertAlign::Superscript : doc::VertAlign::Baseline;
+}
+void set_caps(CharProps& c, bool on) { c.caps = on; }
+void set_small_caps(CharProps& c, bool on) { c.smallCaps = on; }
+void set_hidden(CharProps& c, bool on) { c.hidden = on; }
+void set_outline(CharProps& c, bool on) { c.outline = on; }
+void set_shadow(CharProps& c, bool on) { c.shadow = on; }
+void set_emboss(CharProps& c, bool on) { c.emboss = on; }
+void set_engrave(CharProps& c, bool on) { c.engrave = on; }
 
 Reply toggle(Session& s, const base::Json& params, ToggleKind kind) {
   const Toggle& t = kToggles[static_cast<std::size_t>(kind)];

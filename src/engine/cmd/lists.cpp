@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -214,6 +214,14 @@ base::Json level_json(const doc::Level& level) {
   };
 }
 
+bool numbering_in_set(std::span<const std::uint32_t> nums, const doc::Paragraph& p) {
+  return p.props.numbering && std::ranges::find(nums, p.props.numbering->num) != nums.end();
+}
+
+bool style_in_set(std::span<const std::string> styles, const doc::Paragraph& p) {
+  return p.props.style && std::ranges::find(styles, *p.props.style) != styles.end();
+}
+
 CommandResult<void> touch_paragraphs_where(Session& s,
                                            const std::function<bool(const doc::Paragraph&)>& test) {
   std::vector<doc::StoryRef> stories{doc::StoryRef::body()};
@@ -265,12 +273,13 @@ Reply define(Session& s, const base::Json& params) {
     }
     definition->levels.assign(levels.begin(), levels.end());
     if (name) definition->name = name;
-    const doc::Numbering& lists = s.doc.numbering;
-    CommandResult<void> touched = touch_paragraphs_where(s, [&](const doc::Paragraph& p) {
-      if (!p.props.numbering) return false;
-      const doc::Num* n = lists.num(p.props.numbering->num);
-      return n != nullptr && n->abstractId == abstract_id;
-    });
+    // Every list on the same definition shows the change.
+    std::vector<std::uint32_t> sharing;
+    for (const doc::Num& n : numbering.nums) {
+      if (n.abstractId == abstract_id) sharing.push_back(n.id);
+    }
+    CommandResult<void> touched =
+        touch_paragraphs_where(s, [&](const doc::Paragraph& p) { return numbering_in_set(sharing, p); });
     if (!touched) return fail(touched.error());
   } else {
     // A list of the numbered kind takes the next free ids; its definition is then replaced.
@@ -280,7 +289,7 @@ Reply define(Session& s, const base::Json& params) {
     definition.name = name;
   }
 
-  std::unordered_set<std::string> linked;
+  std::vector<std::string> linked;
   for (std::size_t i = 0; i < kLevels; ++i) {
     if (!levels[i].style) continue;
     const doc::Style* found = s.doc.styles.find(*levels[i].style);
@@ -291,11 +300,11 @@ Reply define(Session& s, const base::Json& params) {
       style.para.numbering = doc::NumRef{num, static_cast<std::uint8_t>(i)};
       break;
     }
-    linked.insert(id);
+    if (std::ranges::find(linked, id) == linked.end()) linked.push_back(id);
   }
   if (!linked.empty()) {
-    CommandResult<void> touched = touch_paragraphs_where(
-        s, [&](const doc::Paragraph& p) { return p.props.style && linked.contains(*p.props.style); });
+    CommandResult<void> touched =
+        touch_paragraphs_where(s, [&](const doc::Paragraph& p) { return style_in_set(linked, p); });
     if (!touched) return fail(touched.error());
   }
 

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "base/json.h"
 #include "doc/numbering.h"
@@ -40,6 +43,11 @@ Levels override_levels(Levels levels, const base::Json& array);
 
 // The 15-key level object of "list.get".
 base::Json level_json(const doc::Level& level);
+
+// The paragraph tests of "list.define", on the paragraph's own properties only: its own
+// numbering names one of the lists; its own style is one of the ids (byte for byte).
+bool numbering_in_set(std::span<const std::uint32_t> nums, const doc::Paragraph& p);
+bool style_in_set(std::span<const std::string> styles, const doc::Paragraph& p);
 
 // Renews the change stamp of every paragraph of every story that passes the test.
 CommandResult<void> touch_paragraphs_where(Session& s,

@@ -36,17 +36,17 @@ constexpr CommandRow kReviewRows[] = {
     {"review.wordCount", "Word Count", "Review › Proofing", "",
      R"({"includeTextBoxes"?: bool})", nullptr, &word_count, false},
     {"review.changes", "Reviewing Pane", "Review › Tracking", "", "{}", nullptr, &changes, false},
-    {"review.spelling", "Spelling & Grammar", "Review › Proofing", "F7", "{}", nullptr, nullptr, false},
-    {"review.issues", "Proofing Issues", "Review › Proofing", "", "{}", nullptr, nullptr, false},
+    {"review.spelling", "Spelling & Grammar", "Review › Proofing", "F7", "{}", nullptr, &spelling, false},
+    {"review.issues", "Proofing Issues", "Review › Proofing", "", "{}", nullptr, &issues, false},
     {"review.suggestions", "Spelling Suggestions", "Review › Proofing", "",
-     R"({"pos"?: Pos})", nullptr, nullptr, false},
+     R"({"pos"?: Pos})", nullptr, &suggestions, false},
     {"review.addToDictionary", "Add to Dictionary", "Review › Proofing", "",
-     R"({"word"?: string})", nullptr, nullptr, false},
-    {"review.ignoreAll", "Ignore All", "Review › Proofing", "", "{}", nullptr, nullptr, false},
+     R"({"word"?: string})", nullptr, &add_to_dictionary, false},
+    {"review.ignoreAll", "Ignore All", "Review › Proofing", "", "{}", nullptr, &ignore_all, false},
     {"review.applySuggestion", "Change", "Review › Proofing", "",
-     R"({"text": string})", nullptr, nullptr, true},
+     R"({"text": string})", nullptr, &apply_suggestion, true},
     {"review.proofing", "Check Spelling as You Type", "File › Options › Proofing", "",
-     "{}", nullptr, nullptr, false},
+     "{}", nullptr, &proofing, false},
     {"review.thesaurus", "Thesaurus", "Review › Proofing", "Shift+F7", "{}", nullptr, &thesaurus, false},
 };
 
@@ -54,9 +54,10 @@ constexpr CommandRow kReviewRows[] = {
 
 std::vector<CommandSpec> commands() { return specs_of(kReviewRows); }
 
-const ProofingItem* item_at(std::span<const ProofingItem> items, std::size_t offset) {
-  const auto it = std::find_if(items.begin(), items.end(),
-                               [&](const ProofingItem& item) { return item.start <= offset && offset <= item.end; });
+const ProofIssue* item_at(std::span<const ProofIssue> items, std::size_t offset) {
+  const auto it = std::find_if(items.begin(), items.end(), [&](const ProofIssue& item) {
+    return item.start.off <= offset && offset <= item.end.off;
+  });
   return it != items.end() ? &*it : nullptr;
 }
 

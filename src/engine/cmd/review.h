@@ -19,16 +19,26 @@ namespace engine::cmd::review {
 // The 27 rows of the review table, in table order.
 std::vector<CommandSpec> commands();
 
-// A spelling or grammar issue of one paragraph: its byte range and word, with suggestions.
-struct ProofingItem {
-  std::size_t start = 0;
-  std::size_t end = 0;
-  std::string word;
-  std::vector<std::string> suggestions;
+// ---- Proofing ----
+
+// A spelling or grammar issue of one paragraph: both ends lie in that paragraph.
+struct ProofIssue {
+  doc::Pos start;                        // the first byte of the marked text
+  doc::Pos end;                          // just after it
+  std::string message;                   // the checker's message
+  std::vector<std::string> suggestions;  // a grammar mark's own replacements; empty for spelling
+  bool grammar = false;
 };
 
 // The first issue, in list order, with start <= offset <= end; null when none.
-const ProofingItem* item_at(std::span<const ProofingItem> items, std::size_t offset);
+const ProofIssue* item_at(std::span<const ProofIssue> items, std::size_t offset);
+
+// The issues of the paragraph at the path, spelling before grammar at equal starts, without
+// those touching a run that is not proofed or carries a hyperlink; empty without a paragraph.
+std::vector<ProofIssue> paragraph_issues(const Session& s, doc::StoryRef story, doc::PathView path);
+// {"start", "end", "text", "kind", "message", "suggestions"} of an issue; a spelling issue's
+// suggestions are looked up for its text (at most 6).
+base::Json issue_json(const Session& s, const ProofIssue& issue);
 
 // The offsets, in the given order, whose object is a comment start or end of one of the ids.
 std::vector<std::size_t> comment_marker_offsets(const doc::Paragraph& p, std::span<const std::size_t> offsets,

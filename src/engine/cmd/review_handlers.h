@@ -1,5 +1,6 @@
 // The handlers of the review table, defined by area: comments (review_comments.cpp), tracked
-// changes (review_changes.cpp), markup options, word count and thesaurus (review_options.cpp).
+// changes (review_changes.cpp), markup options, word count and thesaurus (review_options.cpp),
+// proofing (review_proofing.cpp).
 #pragma once
 
 #include <string>
@@ -31,6 +32,14 @@ Reply markup(Session& s, const base::Json& params);
 Reply tracking_options(Session& s, const base::Json& params);
 Reply word_count(Session& s, const base::Json& params);
 Reply thesaurus(Session& s, const base::Json& params);
+
+Reply spelling(Session& s, const base::Json& params);
+Reply issues(Session& s, const base::Json& params);
+Reply suggestions(Session& s, const base::Json& params);
+Reply add_to_dictionary(Session& s, const base::Json& params);
+Reply ignore_all(Session& s, const base::Json& params);
+Reply apply_suggestion(Session& s, const base::Json& params);
+Reply proofing(Session& s, const base::Json& params);
 
 // Unicode White_Space.
 bool is_white_space(char32_t c);

@@ -85,6 +85,60 @@ base::Json inspection_report(const doc::Document& d);
 // {"found", "removed"}.
 Reply inspect_document(Session& s, const base::Json& params);
 
+// ---- Quick Parts and header and footer navigation ----
+
+// "insert.quickParts" and "insert.autoText": "save" (from the selection), then "delete",
+// then "insert" at the selection -> {"parts": names in name order}. The store is the
+// session's and outlives a failed call.
+Reply quick_parts(Session& s, const base::Json& params);
+// Moves the caret to the start of the next (+1) or previous (-1) header or footer story,
+// wrapping around; not available in the body.
+Reply cycle_header_footer(Session& s, int direction);
+Reply next_header_footer(Session& s, const base::Json& params);
+Reply previous_header_footer(Session& s, const base::Json& params);
+
+// ---- Insert, header, table and list extras ----
+
+// "insert.docProperty": a field showing a core property ("Title" by default).
+Reply insert_doc_property(Session& s, const base::Json& params);
+// "insert.signatureLine": the X line, then the signer and the title when given.
+Reply insert_signature_line(Session& s, const base::Json& params);
+// "insert.object": "insert.textFromFile" run with the path.
+Reply insert_object(Session& s, const base::Json& params);
+// "insert.spreadsheet": "insert.table" in "GridTable1Light" filled from delimited text.
+Reply insert_spreadsheet(Session& s, const base::Json& params);
+// "layout.linkToPrevious": clears the caret's section's own headers (or footers).
+Reply link_to_previous(Session& s, const base::Json& params);
+// "hf.position": header and footer distances of the caret's section, 0 to 300 pt.
+Reply header_footer_position(Session& s, const base::Json& params);
+// "table.cellMargins": the caret's table's default cell margins, each missing one reset.
+Reply cell_margins(Session& s, const base::Json& params);
+// "table.borderPainter": "table.borders" run with the kind, width and colour.
+Reply border_painter(Session& s, const base::Json& params);
+// "para.setNumberingValue": restarts the caret's list there at the value.
+Reply set_numbering_value(Session& s, const base::Json& params);
+// "para.defineBullet": "para.bullets" run with the character ("★" by default).
+Reply define_bullet(Session& s, const base::Json& params);
+// "para.defineNumber": a new numbered list whose first level has the format, template and
+// start, applied to the selected paragraphs.
+Reply define_number(Session& s, const base::Json& params);
+
+// ---- Review, selection, design and view extras ----
+
+Reply review_language(Session& s, const base::Json& params);
+Reply show_markup(Session& s, const base::Json& params);
+// "review.editor": "review.spelling" run with the same parameters.
+Reply editor(Session& s, const base::Json& params);
+// "select.similar": from the first to the last run of the story formatted exactly like the
+// run at the selection's start -> {"runs"}.
+Reply select_similar(Session& s, const base::Json& params);
+// "select.extend": word, sentence, paragraph, whole document.
+Reply extend_selection(Session& s, const base::Json& params);
+Reply design_effects(Session& s, const base::Json& params);
+Reply immersive(Session& s, const base::Json& params);
+Reply vertical(Session& s, const base::Json& params);
+Reply side_to_side(Session& s, const base::Json& params);
+
 // ---- Checks ----
 
 // The paths of the body's paragraphs in document order, table cells entered.
