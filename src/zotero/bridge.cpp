@@ -127,6 +127,14 @@ doc::CharProps props_covering(const doc::Document& document, const doc::Pos& pos
   return para->mark;
 }
 
+// The field that argument 2 names.
+base::Result<std::pair<std::size_t, ZoteroField>> field_of_call(BridgeState& state, const Session& session,
+                                                                 const ZoteroCall& call) {
+  base::Result<std::uint64_t> id = field_id_arg(call);
+  if (!id) return std::unexpected(std::move(id.error()));
+  return find_field(state, session.doc, *id);
+}
+
 using Handler = base::Result<base::Json> (*)(BridgeState&, Session&, BridgeHost&, const ZoteroCall&);
 
 base::Result<base::Json> get_active_document(BridgeState& state, Session& session, BridgeHost&,
@@ -410,9 +418,7 @@ base::Result<base::Json> complete(BridgeState& state, Session& session, BridgeHo
 }
 
 base::Result<base::Json> field_delete(BridgeState& state, Session& session, BridgeHost&, const ZoteroCall& call) {
-  base::Result<std::uint64_t> id = field_id_arg(call);
-  if (!id) return std::unexpected(std::move(id.error()));
-  auto found = find_field(state, session.doc, *id);
+  auto found = field_of_call(state, session, call);
   if (!found) return std::unexpected(std::move(found.error()));
   const auto& [index, field] = *found;
   record_undo(state, session);
@@ -425,9 +431,7 @@ base::Result<base::Json> field_delete(BridgeState& state, Session& session, Brid
 }
 
 base::Result<base::Json> field_select(BridgeState& state, Session& session, BridgeHost&, const ZoteroCall& call) {
-  base::Result<std::uint64_t> id = field_id_arg(call);
-  if (!id) return std::unexpected(std::move(id.error()));
-  auto found = find_field(state, session.doc, *id);
+  auto found = field_of_call(state, session, call);
   if (!found) return std::unexpected(std::move(found.error()));
   session.selection = Selection{found->second.start, found->second.after_end()};
   session.normalize_selection();
@@ -437,9 +441,7 @@ base::Result<base::Json> field_select(BridgeState& state, Session& session, Brid
 
 base::Result<base::Json> field_remove_code(BridgeState& state, Session& session, BridgeHost&,
                                            const ZoteroCall& call) {
-  base::Result<std::uint64_t> id = field_id_arg(call);
-  if (!id) return std::unexpected(std::move(id.error()));
-  auto found = find_field(state, session.doc, *id);
+  auto found = field_of_call(state, session, call);
   if (!found) return std::unexpected(std::move(found.error()));
   const auto& [index, field] = *found;
   record_undo(state, session);
@@ -455,9 +457,7 @@ base::Result<base::Json> field_remove_code(BridgeState& state, Session& session,
 }
 
 base::Result<base::Json> field_get_text(BridgeState& state, Session& session, BridgeHost&, const ZoteroCall& call) {
-  base::Result<std::uint64_t> id = field_id_arg(call);
-  if (!id) return std::unexpected(std::move(id.error()));
-  auto found = find_field(state, session.doc, *id);
+  auto found = field_of_call(state, session, call);
   if (!found) return std::unexpected(std::move(found.error()));
   return base::Json(session.doc.copy_range(found->second.result_start(), found->second.end).plain_text());
 }

@@ -6,6 +6,7 @@
 #include "base/utf8.h"
 #include "doc/para.h"
 #include "zotero/bridge.h"
+#include "zotero/walk.h"
 
 namespace zotero {
 
@@ -26,30 +27,6 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
     if (upper(text[i]) != upper(prefix[i])) return false;
   }
   return true;
-}
-
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
-
-// The text without Unicode white space at either end.
-std::string_view trim(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const base::utf8::Decoded d = base::utf8::decode_lossy(text, start);
-    if (!is_white_space(d.scalar)) break;
-    start += d.length;
-  }
-  std::size_t end = text.size();
-  while (end > start) {
-    const std::size_t before = base::utf8::prev_boundary(text, end);
-    const base::utf8::Decoded d = base::utf8::decode_lossy(text, before);
-    if (!is_white_space(d.scalar)) break;
-    end = before;
-  }
-  return text.substr(start, end - start);
 }
 
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
@@ -95,16 +72,16 @@ std::optional<std::string> zotero_code(std::string_view instruction) {
   std::size_t start = 0;
   while (start < instruction.size()) {
     const base::utf8::Decoded d = base::utf8::decode_lossy(instruction, start);
-    if (!is_white_space(d.scalar)) break;
+    if (!walk::is_white_space(d.scalar)) break;
     start += d.length;
   }
   const std::string_view rest = instruction.substr(start);
   if (!starts_with_ignoring_case(rest, kCodePrefix)) return std::nullopt;
-  return std::string(trim(rest.substr(kCodePrefix.size())));
+  return std::string(walk::trim(rest.substr(kCodePrefix.size())));
 }
 
 std::string field_instruction(std::string_view code) {
-  return std::string(kCodePrefix) + std::string(trim(code));
+  return std::string(kCodePrefix) + std::string(walk::trim(code));
 }
 
 std::vector<ZoteroField> scan_fields(const doc::Document& document) {
@@ -117,25 +94,12 @@ std::vector<ZoteroField> scan_fields(const doc::Document& document) {
     std::uint32_t number = 0;
   };
   std::vector<Reference> references;
-  std::vector<doc::Path> paths;
-  doc::Path prefix;
-  doc::collect_para_paths(document.body, prefix, paths, 0);
   std::uint32_t footnotes = 0;
   std::uint32_t endnotes = 0;
-  for (const doc::Path& path : paths) {
-    const doc::Paragraph* para = document.para_at(doc::StoryRef::body(), path);
-    if (!para || para->objects.empty()) continue;
-    std::size_t object = 0;
-    for (std::size_t at = para->text.find(doc::kObjectPlaceholder);
-         at != std::string::npos && object < para->objects.size();
-         at = para->text.find(doc::kObjectPlaceholder, at + 3), ++object) {
-      const auto* ref = para->objects[object].get_if<doc::InlineObject::NoteRef>();
-      if (!ref) continue;
-      std::uint32_t& count = ref->kind == doc::NoteKind::Footnote ? footnotes : endnotes;
-      if (ref->custom.empty() && count < std::numeric_limits<std::uint32_t>::max()) ++count;
-      references.push_back(Reference{doc::Pos{doc::StoryRef::body(), path, at}, ref->id,
-                                     count == 0 ? 1u : count});
-    }
+  for (const walk::NoteReference& found : walk::body_note_references(document)) {
+    std::uint32_t& count = found.ref->kind == doc::NoteKind::Footnote ? footnotes : endnotes;
+    if (found.ref->custom.empty() && count < std::numeric_limits<std::uint32_t>::max()) ++count;
+    references.push_back(Reference{found.pos, found.ref->id, count == 0 ? 1u : count});
   }
   if (references.empty()) return body_fields;
 

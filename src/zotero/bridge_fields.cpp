@@ -5,6 +5,7 @@
 #include "base/utf8.h"
 #include "doc/block.h"
 #include "zotero/bridge.h"
+#include "zotero/walk.h"
 
 namespace zotero::bridge {
 
@@ -56,37 +57,13 @@ base::Status run_note_command(Session& session, std::int64_t note_type) {
   return {};
 }
 
-bool blank_or_placeholder(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
-    const char32_t c = d.scalar;
-    const bool space = (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-                       (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-                       c == 0x205F || c == 0x3000;
-    if (!space && c != 0xFFFC) return false;
-    i += d.length;
-  }
-  return true;
-}
-
 }  // namespace
 
 void clear_link(doc::CharProps& props) { props.link.reset(); }
 
 std::optional<doc::Pos> find_note_reference(const doc::Document& document, std::uint32_t part) {
-  std::vector<doc::Path> paths;
-  doc::Path prefix;
-  doc::collect_para_paths(document.body, prefix, paths, 0);
-  for (const doc::Path& path : paths) {
-    const doc::Paragraph* para = document.para_at(doc::StoryRef::body(), path);
-    if (!para || para->objects.empty()) continue;
-    std::size_t object = 0;
-    for (std::size_t at = para->text.find(doc::kObjectPlaceholder);
-         at != std::string::npos && object < para->objects.size();
-         at = para->text.find(doc::kObjectPlaceholder, at + 3), ++object) {
-      const auto* ref = para->objects[object].get_if<doc::InlineObject::NoteRef>();
-      if (ref && ref->id == part) return doc::Pos{doc::StoryRef::body(), path, at};
-    }
+  for (const walk::NoteReference& found : walk::body_note_references(document)) {
+    if (found.ref->id == part) return found.pos;
   }
   return std::nullopt;
 }
@@ -100,7 +77,7 @@ std::optional<doc::Pos> remove_empty_note(Session& session, const doc::StoryRef&
   doc::collect_para_paths(part->second.blocks, prefix, paths, 0);
   for (const doc::Path& path : paths) {
     const doc::Paragraph* para = session.doc.para_at(story, path);
-    if (para && !blank_or_placeholder(para->text)) return std::nullopt;
+    if (para && !walk::all_white_space(para->text, 0xFFFC)) return std::nullopt;
   }
   const std::optional<doc::Pos> mark = find_note_reference(session.doc, *story.part);
   if (!mark) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "formats/html_read.h"
 #include "formats/rtf.h"
 #include "zotero/log.h"
+#include "zotero/walk.h"
 
 namespace zotero::rich {
 
@@ -14,25 +15,9 @@ namespace {
 
 bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-// Unicode white space of one scalar.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
-
-bool blank(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
-    if (!is_white_space(d.scalar)) return false;
-    i += d.length;
-  }
-  return true;
-}
-
 // Drops empty or blank trailing paragraphs (keeping one) and makes sure there is one.
 void tidy_end(std::vector<doc::Paragraph>& paragraphs) {
-  while (paragraphs.size() > 1 && blank(paragraphs.back().text)) paragraphs.pop_back();
+  while (paragraphs.size() > 1 && walk::all_white_space(paragraphs.back().text)) paragraphs.pop_back();
   if (paragraphs.empty()) paragraphs.emplace_back();
 }
 

@@ -311,6 +311,13 @@ TEST(ZoteroPlacement, OneUndoStepPerActivation) {
   EXPECT_TRUE(b.session.doc.parts.empty());
 }
 
+// Opens an activation and inserts a field after "Some" with the note type.
+void cite_in_some_words(Bridge& b, int note_type) {
+  b.session.selection = Selection::caret(body_at({0}, 4));
+  b.ok(R"(["Application_getActiveDocument",[3]])");
+  b.ok(R"(["Document_insertField",[1,"Field",)" + std::to_string(note_type) + "]]");
+}
+
 TEST(ZoteroConversion, Decisions) {
   // From where, to which note type: whether the field moves and where it ends.
   struct Case {
@@ -333,9 +340,7 @@ TEST(ZoteroConversion, Decisions) {
   };
   for (const Case& c : cases) {
     Bridge b(doc_of({"Some words."}));
-    b.session.selection = Selection::caret(body_at({0}, 4));
-    b.ok(R"(["Application_getActiveDocument",[3]])");
-    b.ok(R"(["Document_insertField",[1,"Field",)" + std::to_string(c.make) + "]]");
+    cite_in_some_words(b, c.make);
     b.ok(R"(["Field_setCode",[1,1,"CODE"]])");
     b.ok(R"(["Document_complete",[1]])");
     const std::size_t steps = b.session.undo_stack.size();
@@ -361,9 +366,7 @@ TEST(ZoteroConversion, Decisions) {
 
 TEST(ZoteroConversion, FootnoteWithOtherTextStaysAndTheFieldFollowsItsMark) {
   Bridge b(doc_of({"Some words."}));
-  b.session.selection = Selection::caret(body_at({0}, 4));
-  b.ok(R"(["Application_getActiveDocument",[3]])");
-  b.ok(R"(["Document_insertField",[1,"Field",1]])");
+  cite_in_some_words(b, 1);
   b.ok(R"(["Document_insertText",[1," more"]])");
   b.ok(R"(["Document_convert",[1,[1],[0]]])");
   ASSERT_EQ(b.session.doc.parts.size(), 1u);
@@ -374,9 +377,7 @@ TEST(ZoteroConversion, FootnoteWithOtherTextStaysAndTheFieldFollowsItsMark) {
 
 TEST(ZoteroConversion, DeletingTheOnlyCitationOfAFootnoteRemovesIt) {
   Bridge b(doc_of({"Some words."}));
-  b.session.selection = Selection::caret(body_at({0}, 4));
-  b.ok(R"(["Application_getActiveDocument",[3]])");
-  b.ok(R"(["Document_insertField",[1,"Field",1]])");
+  cite_in_some_words(b, 1);
   b.ok(R"(["Field_delete",[1,1]])");
   EXPECT_TRUE(b.session.doc.parts.empty());
   EXPECT_EQ(b.session.doc.para_at(doc::StoryRef::body(), doc::Path{0})->text, "Some words.");
@@ -385,9 +386,7 @@ TEST(ZoteroConversion, DeletingTheOnlyCitationOfAFootnoteRemovesIt) {
 
 TEST(ZoteroConversion, AFailedNoteCommandPutsTheFieldBack) {
   Bridge b(doc_of({"Some words."}));
-  b.session.selection = Selection::caret(body_at({0}, 4));
-  b.ok(R"(["Application_getActiveDocument",[3]])");
-  b.ok(R"(["Document_insertField",[1,"Field",0]])");
+  cite_in_some_words(b, 0);
   const doc::Document before = b.session.doc;
   b.session.doc.settings.protection = "readOnly";
   const std::string reply = b.call(R"(["Field_convert",[1,1,null,1]])");
