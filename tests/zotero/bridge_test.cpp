@@ -364,6 +364,21 @@ TEST(ZoteroConversion, Decisions) {
   }
 }
 
+TEST(ZoteroConversion, ToAFootnoteAndBackLeavesNoEmptyNote) {
+  Bridge b(doc_of({"Some words."}));
+  cite_in_some_words(b, 0);
+  const doc::Document before = b.session.doc;
+  b.ok(R"(["Field_convert",[1,1,null,1]])");
+  ASSERT_EQ(b.session.doc.parts.size(), 1u);
+  EXPECT_EQ(b.fields().at(0).note_index, 1u);
+  b.ok(R"(["Document_convert",[1,["1"],0]])");
+  EXPECT_TRUE(b.session.doc.parts.empty());
+  EXPECT_EQ(b.session.doc.para_at(doc::StoryRef::body(), doc::Path{0})->text,
+            before.para_at(doc::StoryRef::body(), doc::Path{0})->text);
+  EXPECT_EQ(b.fields().at(0).start, body_at({0}, 4));
+  EXPECT_EQ(b.zotero_steps(), 1u);
+}
+
 TEST(ZoteroConversion, FootnoteWithOtherTextStaysAndTheFieldFollowsItsMark) {
   Bridge b(doc_of({"Some words."}));
   cite_in_some_words(b, 1);
