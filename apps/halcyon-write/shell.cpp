@@ -1,12 +1,5 @@
 #include "shell.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <spdlog/spdlog.h>
 
 #include <chrono>
@@ -23,13 +16,13 @@
 #include "control_server.h"
 #include "graphics.h"
 #include "logging.h"
+#include "print.h"
+#include "process.h"
 #include "engine/sample.h"
 
 #ifndef HALCYON_BUILD_ID
 #define HALCYON_BUILD_ID "0000000000000000000000000000000000000000"
 #endif
-
-extern char** environ;
 
 namespace halcyon_write {
 namespace {
@@ -44,56 +37,6 @@ void log_warning(const std::string& text) {
     base::target_logger("halcyon_write")->warn("{}", text);
   } catch (...) {
   }
-}
-
-// Runs a program from an argument vector and returns its standard output; none when it cannot
-// start, fails, or takes longer than the time-out (it is then killed).
-std::optional<std::string> capture_output(const std::vector<std::string>& argv, int timeout_ms) {
-  int fds[2];
-  if (::pipe(fds) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t child = 0;
-  const int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  if (spawned != 0) {
-    ::close(fds[0]);
-    return std::nullopt;
-  }
-  std::string out;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  bool timed_out = false;
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) {
-      timed_out = true;
-      break;
-    }
-    pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-    if (out.size() > (16u << 20)) {
-      timed_out = true;
-      break;
-    }
-  }
-  ::close(fds[0]);
-  if (timed_out) ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (timed_out || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return out;
 }
 
 int hex_value(char c) {
@@ -230,13 +173,13 @@ void write_ui_state(const std::optional<std::filesystem::path>& path, const ui::
 }
 
 ui::ClipboardContent read_clipboard() {
-  constexpr int kTimeoutMs = 1000;
+  constexpr std::chrono::milliseconds kTimeout{1000};
   const std::optional<std::string> targets =
-      capture_output({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, kTimeoutMs);
+      process::capture_output({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, kTimeout);
   if (!targets) return ui::ClipboardNothing{};
   if (targets->find("text/uri-list") != std::string::npos) {
     if (const std::optional<std::string> list =
-            capture_output({"xclip", "-selection", "clipboard", "-t", "text/uri-list", "-o"}, kTimeoutMs)) {
+            process::capture_output({"xclip", "-selection", "clipboard", "-t", "text/uri-list", "-o"}, kTimeout)) {
       std::vector<std::filesystem::path> files = parse_uri_list(*list);
       if (!files.empty()) return ui::ClipboardFiles{std::move(files)};
     }
@@ -256,6 +199,7 @@ void DesktopApp::raw_input(ui::toolkit::Context&, ui::toolkit::RawInput& input) 
 
 void DesktopApp::logic(ui::toolkit::Context& ctx) {
   app_.frame(ctx);
+  if (dialogs_) dialogs_->pump(ctx);
   const ui::toolkit::Rect screen = ctx.screen_rect();
   app_.ui.window = ui::capture_geometry(app_.ui.window, ctx.window_info(), {screen.width(), screen.height()});
   recentre_once(ctx);
@@ -276,7 +220,10 @@ void DesktopApp::recentre_once(ui::toolkit::Context& ctx) {
   }
 }
 
-void DesktopApp::draw(ui::toolkit::Context& ctx) { app_.draw(ctx); }
+void DesktopApp::draw(ui::toolkit::Context& ctx) {
+  app_.draw(ctx);
+  if (dialogs_) dialogs_->pump(ctx);
+}
 
 void DesktopApp::exit() {
   if (!no_prefs_ && settings_folder_) write_ui_state(*settings_folder_ / "ui.json", app_.ui_state());
@@ -294,6 +241,9 @@ std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::tool
   ui::AppHost host;
   if (folder) host.templates_folder = *folder / "Templates";
   host.clipboard_hook = read_clipboard;
+  host.print_hook = print::setup();
+  auto [dialog_host, native_dialogs] = file_dialogs::NativeDialogs::create(waker);
+  host.dialogs = std::move(dialog_host);
   ui::App app(std::move(session), std::move(host));
   if (!no_prefs && folder) {
     if (std::optional<ui::UiState> state = read_ui_state(*folder / "ui.json")) app.restore_ui_state(std::move(*state));
@@ -311,6 +261,7 @@ std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::tool
   }
   auto desktop = std::make_unique<DesktopApp>(std::move(app), std::move(args.restored), no_prefs, folder);
   desktop->set_control_key_path(std::move(key_path));
+  desktop->set_native_dialogs(std::move(native_dialogs));
   return desktop;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_dialogs.h"
 #include "ui/app.h"
 #include "ui/toolkit.h"
 #include "ui/window.h"
@@ -89,6 +90,7 @@ class DesktopApp : public ui::toolkit::WindowApp {
 
   ui::App& app() { return app_; }
   void set_control_key_path(std::optional<std::filesystem::path> path) { control_key_path_ = std::move(path); }
+  void set_native_dialogs(file_dialogs::NativeDialogs dialogs) { dialogs_.emplace(std::move(dialogs)); }
 
  private:
   void recentre_once(ui::toolkit::Context& ctx);
@@ -98,6 +100,7 @@ class DesktopApp : public ui::toolkit::WindowApp {
   bool no_prefs_ = false;
   std::optional<std::filesystem::path> settings_folder_;
   std::optional<std::filesystem::path> control_key_path_;
+  std::optional<file_dialogs::NativeDialogs> dialogs_;
 };
 
 // Builds the document, session and `App`, restores the settings and opens the files.

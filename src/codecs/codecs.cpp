@@ -14,6 +14,7 @@
 #include "engine/cmd/lookup.h"
 #include "engine/io.h"
 #include "engine/io_codecs.h"
+#include "engine/picture_codec.h"
 #include "engine/session_layout.h"
 #include "formats/dispatch.h"
 #include "formats/html_read.h"
@@ -117,6 +118,7 @@ void add_page_codecs(engine::io::Codecs& c) {
   c.find_object = &layout::object_placement;
   c.page_size = &layout::page_size;
   c.page_anchor = &layout::page_anchor;
+  c.page_object_frames = &layout::page_object_frames;
   if (services().layout_document) engine::session::install_layout_engine(layout::make_layout_engine());
   if (!services().complete()) return;
   c.export_pdf = [](const doc::Document& d) -> base::Result<engine::io::Bytes> {
@@ -220,12 +222,11 @@ void install_engine_services() {
     // The RTF writer keeps PNG and JPEG as they are and needs every other picture as PNG.
     formats::rtf::install_png_transcoder(
         [](std::span<const std::uint8_t> bytes) -> std::optional<std::vector<std::uint8_t>> {
-          std::optional<render::PicturePixmap> decoded = render::decode_picture(bytes);
+          base::Result<engine::picture::Image> decoded = engine::picture::decode(bytes);
           if (!decoded) return std::nullopt;
-          std::vector<std::uint8_t> png = render::encode_page_png(
-              render::PagePixmap{std::move(decoded->data), decoded->width, decoded->height});
-          if (png.empty()) return std::nullopt;
-          return png;
+          base::Result<std::vector<std::uint8_t>> png = engine::picture::encode_png(*decoded);
+          if (!png) return std::nullopt;
+          return std::move(*png);
         });
   });
 }

@@ -74,6 +74,19 @@ struct ObjectPlacement {
   float anchor_y = 0;
 };
 
+// A floating object's frame among a page's body items: its placeholder, its unrotated
+// rectangle in page points, and its rotation and flips as placed.
+struct PageObjectFrame {
+  doc::Pos pos;
+  float x = 0;
+  float y = 0;
+  float w = 0;
+  float h = 0;
+  float rot = 0;
+  bool flipH = false;
+  bool flipV = false;
+};
+
 // Where an object placed at a page point is anchored: offset 0 of the body paragraph that
 // begins on the page nearest above the point (`paragraph`), else the start of the nearest
 // body line outside tables.
@@ -174,6 +187,9 @@ struct Codecs {
   std::function<std::optional<ObjectPlacement>(const layout::DocumentLayout&, const doc::Pos&,
                                                std::size_t preferred_page)>
       find_object;
+  // The floating-object frames of a page's body (not its header and footer), in the order
+  // of its items; empty past the last page.
+  std::function<std::vector<PageObjectFrame>(const layout::DocumentLayout&, std::size_t page)> page_object_frames;
   // The width and height of a page; none past the last page.
   std::function<std::optional<std::pair<float, float>>(const layout::DocumentLayout&, std::size_t page)> page_size;
   // The anchor for a point at page y; none when the page shows no body text to anchor to.

@@ -140,6 +140,19 @@ std::optional<engine::io::ObjectPlacement> object_placement(const DocumentLayout
                                      f->anchor_x, f->anchor_y};
 }
 
+std::vector<engine::io::PageObjectFrame> page_object_frames(const DocumentLayout& layout, std::size_t page) {
+  std::vector<engine::io::PageObjectFrame> out;
+  if (page >= layout.pages.size()) return out;
+  for (const PageItem& item : layout.pages[page].body.items()) {
+    const auto* box = std::get_if<PageItem::ObjectBox>(&item.value);
+    if (box == nullptr) continue;
+    out.push_back(engine::io::PageObjectFrame{doc::Pos{box->story, box->path, box->object_offset}, box->rect.x,
+                                              box->rect.y, box->rect.w, box->rect.h, box->transform.rotation,
+                                              (box->transform.flip_h & 1) != 0, (box->transform.flip_v & 1) != 0});
+  }
+  return out;
+}
+
 std::optional<doc::Path> anchor_paragraph_at(std::span<const PageLayout> pages, std::size_t page, float y) {
   if (page >= pages.size()) return std::nullopt;
   const PageItem::LineFragment* first = nullptr;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "engine/io_codecs.h"
 #include "layout/result.h"
@@ -36,6 +37,9 @@ struct ObjectFrame {
 // engine's commands read it: page, unrotated rectangle and anchor origin.
 std::optional<engine::io::ObjectPlacement> object_placement(const DocumentLayout& layout, const doc::Pos& anchor,
                                                             std::size_t preferred_page);
+
+// The floating-object frames among the page's body items, in order; empty past the last page.
+std::vector<engine::io::PageObjectFrame> page_object_frames(const DocumentLayout& layout, std::size_t page);
 
 // The block path of the last top-level body paragraph beginning on the page whose first line
 // starts at or above y + 0.5, else of the first such paragraph; none without one.

@@ -82,6 +82,11 @@ ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext
   fill_lines(b, ctx, line_settings(d, L.format), mark_style);
   place_drop_cap(L);
   L.glyphs.seal();
+  L.clusters.seal();
+  // Laid-out paragraphs live as long as the document's layout: no spare room in the lists that
+  // grew line by line or run by run.
+  L.lines.shrink_to_fit();
+  L.run_styles.shrink_to_fit();
   return std::move(b.layout);
 }
 
@@ -90,6 +95,7 @@ ParagraphLayout continue_paragraph(const ParagraphLayout& laid, std::size_t from
   b.layout = laid;
   if (from == 0 || from >= laid.lines.size()) return std::move(b.layout);
   refill_lines(b, ctx, line_settings(ctx.document, laid.format), laid.mark_style, from);
+  b.layout.lines.shrink_to_fit();
   return std::move(b.layout);
 }
 

@@ -70,44 +70,52 @@ struct ShapedGlyph {
 };
 
 // The glyphs of a paragraph. A paragraph holds about one glyph per character, so an entry is
-// four bytes: the glyph id and the index of its offset in a table of the distinct offsets of
-// the paragraph (most glyphs have none, and the rest share a few). A glyph id past 16 bits or
-// more distinct offsets than a 16-bit index reaches turn the list into full records.
+// the 16-bit glyph id, and, once any glyph of the paragraph has an offset, a 16-bit index of
+// its offset in a table of the distinct offsets of the paragraph (most glyphs have none, and
+// the rest share a few). A glyph id past 16 bits or more distinct offsets than a 16-bit index
+// reaches turn the list into full records.
 class GlyphList {
  public:
-  std::size_t size() const { return wide_ ? full_.size() : entries_.size(); }
+  std::size_t size() const { return wide_ ? full_.size() : ids_.size(); }
   bool empty() const { return size() == 0; }
   ShapedGlyph operator[](std::size_t i) const {
     if (wide_) return full_[i];
-    const Entry e = entries_[i];
-    const auto& [x, y] = offsets_[e.offset];
-    return {e.glyph, x, y};
+    if (offset_of_.empty()) return {ids_[i], 0.0f, 0.0f};
+    const auto& [x, y] = offsets_[offset_of_[i]];
+    return {ids_[i], x, y};
   }
   void set(std::size_t i, const ShapedGlyph& g);
   void push_back(const ShapedGlyph& g) {
     if (!wide_ && g.glyph <= 0xFFFF && std::bit_cast<std::uint32_t>(g.x) == 0 && std::bit_cast<std::uint32_t>(g.y) == 0) {
-      entries_.push_back({static_cast<std::uint16_t>(g.glyph), 0});
+      ids_.push_back(static_cast<std::uint16_t>(g.glyph));
+      if (!offset_of_.empty()) offset_of_.push_back(0);
     } else {
       push_back_slow(g);
     }
   }
   // New entries are glyph 0 with no offset.
-  void resize(std::size_t n) { wide_ ? full_.resize(n) : entries_.resize(n); }
-  void reserve(std::size_t n) { wide_ ? full_.reserve(n) : entries_.reserve(n); }
+  void resize(std::size_t n) {
+    if (wide_) {
+      full_.resize(n);
+    } else {
+      ids_.resize(n);
+      if (!offset_of_.empty()) offset_of_.resize(n);
+    }
+  }
+  void reserve(std::size_t n) { wide_ ? full_.reserve(n) : ids_.reserve(n); }
   // Drops the lookup that only adding glyphs needs.
   void seal();
 
  private:
-  struct Entry {
-    std::uint16_t glyph = 0;
-    std::uint16_t offset = 0;
-  };
-  // The entry of the glyph; false when it needs a full record.
-  bool encode(const ShapedGlyph& g, Entry& out);
+  // The offset index of the glyph; false when it needs a full record.
+  bool encode(const ShapedGlyph& g, std::uint16_t& offset);
+  // Gives every glyph so far the index of no offset, once one glyph needs another.
+  void add_offsets();
   void push_back_slow(const ShapedGlyph& g);
   void widen();
 
-  std::vector<Entry> entries_;
+  std::vector<std::uint16_t> ids_;
+  std::vector<std::uint16_t> offset_of_;  // empty while no glyph has an offset
   std::vector<std::pair<float, float>> offsets_{{0.0f, 0.0f}};
   std::unordered_map<std::uint64_t, std::uint16_t> offset_index_;  // bits of x and y → index
   std::vector<ShapedGlyph> full_;
@@ -129,9 +137,14 @@ struct Cluster {
 };
 static_assert(sizeof(Cluster) == 24);
 
-// The clusters of a paragraph, sixteen bytes each: a cluster's byte length and glyph count are
-// stored in a byte and three bits, and the few clusters past either (long substituted text,
-// many glyphs) keep their ends in a side table. Reads give whole Cluster values.
+// The clusters of a paragraph, in blocks of 32. Every cluster keeps its advance and a byte of
+// kind, flags and glyph count. A plain block (clusters of one byte length and one glyph each,
+// one after another in one style, as most text is) keeps nothing else: its start, first glyph,
+// length and style give every cluster's values, five bytes and a half a cluster. Any other
+// block keeps four bytes more a cluster: the length, the style and the start and first glyph
+// past the block's own; clusters outside these bytes (long substituted text, many glyphs, a
+// style past 254, text that runs backwards or far from the block's start) keep their values in
+// a side table. Reads give whole Cluster values.
 class ClusterList {
  public:
   class Iterator {
@@ -159,25 +172,34 @@ class ClusterList {
     std::size_t i_ = 0;
   };
 
-  std::size_t size() const { return packed_.size(); }
-  bool empty() const { return packed_.empty(); }
+  std::size_t size() const { return advances_.size(); }
+  bool empty() const { return advances_.empty(); }
   Cluster operator[](std::size_t i) const {
-    const Packed& p = packed_[i];
+    const Meta m = meta_[i];
+    const Block& b = blocks_[i / kBlock];
+    const std::uint32_t j = static_cast<std::uint32_t>(i % kBlock);
     Cluster c;
-    c.kind = static_cast<ClusterKind>(p.kind);
-    c.line_flag = p.line_flag;
-    c.lone_stop_or_comma = p.lone_stop_or_comma;
-    c.style = p.style;
-    c.start = p.start;
-    c.advance = p.advance;
-    c.glyph_start = p.glyph_start;
-    if (p.length != kWideLength && p.glyphs != kWideGlyphs) {
-      c.end = p.start + p.length;
-      c.glyph_end = p.glyph_start + p.glyphs;
+    c.kind = static_cast<ClusterKind>(m.kind);
+    c.line_flag = m.line_flag;
+    c.lone_stop_or_comma = m.lone_stop_or_comma;
+    c.advance = advances_[i];
+    if (b.extra == kPlain) {
+      c.style = b.style;
+      c.start = b.start + j * b.length;
+      c.end = c.start + b.length;
+      c.glyph_start = b.glyph_start + j;
+      c.glyph_end = c.glyph_start + 1;
+      return c;
+    }
+    const Extra& e = extras_[b.extra + j];
+    if (e.length != kWide) {
+      c.style = e.style;
+      c.start = b.start + e.start;
+      c.end = c.start + e.length;
+      c.glyph_start = b.glyph_start + e.glyph_start;
+      c.glyph_end = c.glyph_start + m.glyphs;
     } else {
-      const auto [end, glyph_end] = wide_ends(i);
-      c.end = end;
-      c.glyph_end = glyph_end;
+      wide_values(i, c);
     }
     return c;
   }
@@ -189,57 +211,100 @@ class ClusterList {
   std::vector<Cluster> slice(std::size_t first, std::size_t last) const;
 
   void set(std::size_t i, const Cluster& c);
-  void set_advance(std::size_t i, float advance) { packed_[i].advance = advance; }
-  void set_line_flag(std::size_t i) { packed_[i].line_flag = 1; }
+  void set_advance(std::size_t i, float advance) { advances_[i] = advance; }
+  void set_line_flag(std::size_t i) { meta_[i].line_flag = 1; }
   void push_back(const Cluster& c) {
-    Packed p;
-    if (!encode(c, p)) wide_.push_back(WideEnds{packed_.size(), c.end, c.glyph_end});
-    packed_.push_back(p);
+    const std::size_t i = advances_.size();
+    if (i % kBlock == 0) blocks_.push_back(block_of(c));
+    advances_.push_back(c.advance);
+    meta_.push_back(meta_of(c));
+    Block& b = blocks_.back();
+    if (b.extra == kPlain && fits_plain(b, static_cast<std::uint32_t>(i % kBlock), c)) return;
+    store_extra(i, c);
   }
   // New entries are empty text clusters.
   void resize(std::size_t n);
-  void reserve(std::size_t n) { packed_.reserve(n); }
+  void reserve(std::size_t n) {
+    advances_.reserve(n);
+    meta_.reserve(n);
+    blocks_.reserve((n + kBlock - 1) / kBlock);
+  }
+  // Gives back the room the extra bytes grew into; called once the clusters are complete.
+  void seal() {
+    extras_.shrink_to_fit();
+    extra_owners_.shrink_to_fit();
+  }
 
  private:
-  static constexpr std::uint8_t kWideLength = 0xFF;
-  static constexpr std::uint8_t kWideGlyphs = 7;
-  struct Packed {
+  static constexpr std::size_t kBlock = 32;
+  static constexpr std::uint32_t kPlain = 0xFFFFFFFF;  // a block without extra bytes
+  static constexpr std::uint8_t kWide = 0xFF;          // a length that sends the cluster to the side table
+  struct Meta {
     std::uint8_t kind : 3 = 0;
     std::uint8_t line_flag : 1 = 0;
     std::uint8_t lone_stop_or_comma : 1 = 0;
-    std::uint8_t glyphs : 3 = 0;
-    std::uint8_t length = 0;
-    std::uint16_t style = 0;
+    std::uint8_t glyphs : 3 = 0;  // 0 when the count does not fit (the side table has it)
+  };
+  static_assert(sizeof(Meta) == 1);
+  // The start and first glyph of a block's first cluster as it was added; a plain block's
+  // clusters' common byte length and style.
+  struct Block {
     std::uint32_t start = 0;
-    float advance = 0;
     std::uint32_t glyph_start = 0;
+    std::uint32_t extra = kPlain;  // the block's first entry in extras_
+    std::uint16_t style = 0;
+    std::uint8_t length = 0;
   };
-  static_assert(sizeof(Packed) == 16);
-  struct WideEnds {
+  struct Extra {
+    std::uint8_t length = 0;
+    std::uint8_t style = 0;
+    std::uint8_t start = 0;        // past the block's start
+    std::uint8_t glyph_start = 0;  // past the block's first glyph
+  };
+  struct WideCluster {
     std::uint64_t cluster = 0;
+    std::uint32_t start = 0;
     std::uint32_t end = 0;
+    std::uint32_t glyph_start = 0;
     std::uint32_t glyph_end = 0;
+    std::uint16_t style = 0;
   };
-  std::pair<std::uint32_t, std::uint32_t> wide_ends(std::size_t i) const;
-  // The record of the cluster; false when its ends go in the side table (which also keeps
-  // ends before starts, never made by layout, as given).
-  static bool encode(const Cluster& c, Packed& p) {
-    p.kind = static_cast<std::uint8_t>(c.kind);
-    p.line_flag = c.line_flag;
-    p.lone_stop_or_comma = c.lone_stop_or_comma;
-    p.style = c.style;
-    p.start = c.start;
-    p.advance = c.advance;
-    p.glyph_start = c.glyph_start;
-    const bool narrow = c.end >= c.start && c.end - c.start < kWideLength && c.glyph_end >= c.glyph_start &&
-                        c.glyph_end - c.glyph_start < kWideGlyphs;
-    p.length = narrow ? static_cast<std::uint8_t>(c.end - c.start) : kWideLength;
-    p.glyphs = narrow ? static_cast<std::uint8_t>(c.glyph_end - c.glyph_start) : kWideGlyphs;
-    return narrow;
+  static Meta meta_of(const Cluster& c) {
+    Meta m;
+    m.kind = static_cast<std::uint8_t>(c.kind);
+    m.line_flag = c.line_flag;
+    m.lone_stop_or_comma = c.lone_stop_or_comma;
+    const bool counted = c.glyph_end >= c.glyph_start && c.glyph_end - c.glyph_start < 8;
+    m.glyphs = counted ? static_cast<std::uint8_t>(c.glyph_end - c.glyph_start) : 0;
+    return m;
   }
+  static Block block_of(const Cluster& c) {
+    Block b{c.start, c.glyph_start, kPlain, c.style, 0};
+    const bool plain = c.end > c.start && c.end - c.start < 0x100 && c.glyph_end >= c.glyph_start &&
+                       c.glyph_end - c.glyph_start == 1;
+    b.length = plain ? static_cast<std::uint8_t>(c.end - c.start) : 0;
+    return b;
+  }
+  // True when the cluster is the j-th of a plain block as the block's values give it.
+  static bool fits_plain(const Block& b, std::uint32_t j, const Cluster& c) {
+    return b.length != 0 && c.style == b.style && c.start == b.start + j * b.length && c.end == c.start + b.length &&
+           c.glyph_start == b.glyph_start + j && c.glyph_end == c.glyph_start + 1;
+  }
+  static WideCluster wide_of(std::size_t i, const Cluster& c) {
+    return WideCluster{i, c.start, c.end, c.glyph_start, c.glyph_end, c.style};
+  }
+  void wide_values(std::size_t i, Cluster& c) const;
+  // Gives a plain block its extra bytes, from the values of the clusters it holds so far.
+  void make_extra(std::size_t block);
+  // Writes the cluster's extra bytes (or its side-table entry), making its block keep them.
+  void store_extra(std::size_t i, const Cluster& c);
 
-  std::vector<Packed> packed_;
-  std::vector<WideEnds> wide_;  // ascending by cluster
+  std::vector<float> advances_;
+  std::vector<Meta> meta_;
+  std::vector<Block> blocks_;
+  std::vector<Extra> extras_;             // kBlock entries for every block that keeps extra bytes
+  std::vector<std::uint32_t> extra_owners_;  // the block of each kBlock entries of extras_
+  std::vector<WideCluster> wide_;         // ascending by cluster
 };
 
 // What a cluster of kind Object has besides: its object and, for inline objects and

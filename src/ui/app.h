@@ -22,6 +22,7 @@
 #include "engine/session.h"
 #include "ui/control.h"
 #include "ui/dialog.h"
+#include "ui/file_dialogs.h"
 #include "ui/template_gallery.h"
 #include "ui/toolkit.h"
 #include "ui/ui_state.h"
@@ -54,11 +55,27 @@ using ClipboardContent = std::variant<ClipboardNothing, ClipboardFiles, Clipboar
 using Clock = std::function<double()>;
 double system_now_ms();
 
+// What the system reports of its visual effects; all false in the desktop program.
+struct SystemVisuals {
+  bool native_backdrop = false;
+  bool surface_transparency = false;
+  bool backdrop_blur = false;
+  bool reduced_motion = false;
+  bool reduced_transparency = false;
+  bool high_contrast = false;
+};
+
 // The program shell's hand-over record.
 struct AppHost {
   std::optional<std::filesystem::path> templates_folder;
   ProductInfo product;
+  // Hands the print PDF to the system's viewer; none where printing is not available.
   std::function<base::Status(std::span<const std::uint8_t>)> print_hook;
+  // Where file dialogs are shown.
+  file_dialogs::DialogHost dialogs;
+  // Asks a host that picks files itself for a recipient list (purpose "recipients").
+  std::function<void(std::string_view)> recipients_picker_hook;
+  SystemVisuals visuals;
   std::function<ClipboardContent()> clipboard_hook;
   std::function<void(bool)> document_state_hook;
   // Files another thread hands over: (file name, bytes).
@@ -119,6 +136,8 @@ class App {
   UiState ui;
   CanvasState canvas;
   std::optional<Dialog> dialog;
+  // The one native file dialog in flight.
+  std::optional<file_dialogs::PendingFileDialog> file_dialog;
   struct Notice {
     std::string text;
     double set_ms = 0;

@@ -4,7 +4,10 @@
 #include <array>
 
 #include "base/ascii.h"
+#include "base/json_text.h"
 #include "engine/cmd/insert_util.h"
+#include "engine/cmd/objects.h"
+#include "engine/json/pos.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
 #include "ui/paths.h"
@@ -168,11 +171,6 @@ UiResult App::run_with_password_prompt(std::string_view id, base::Json params) {
   return result;
 }
 
-std::optional<UiResult> App::answer_ui_query(std::string_view, const base::Json&) {
-  // The interface queries are not built yet.
-  return std::nullopt;
-}
-
 UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   if (id != "picture.change" && id != "insert.picture" && id != "ui.changePicture") picture_to_change.reset();
   if (std::optional<UiResult> answered = zotero::handle_request(*this, id, params, ctx)) return std::move(*answered);
@@ -258,10 +256,15 @@ void App::apply_ui_request(const base::Json& request) {
   if (name == "print" || name == "options") {
     ui.backstage = true;
     ui.backstage_page = name;
-  } else if (name == "saveAs" || name == "save" || name == "openFile" || name == "insertPicture" ||
-             name == "editTemplate") {
-    // The engine's save commands ask with "save" when the document has no path yet.
-    set_notice(i18n::tr("File dialogs are not built yet"));
+  } else if (name == "saveAs" || name == "save") {
+    // The engine's save commands ask with "save" when they have no path to write to.
+    file_dialogs::save_as(*this);
+  } else if (name == "openFile") {
+    file_dialogs::open_document(*this);
+  } else if (name == "insertPicture") {
+    file_dialogs::choose_picture(*this);
+  } else if (name == "editTemplate") {
+    (void)file_dialogs::request(*this, file_dialogs::OpenRequest{"template"}, file_dialogs::EditTemplate{});
   } else {
     // Paste Special and the other dialogs are not built yet: the open one is replaced by none.
     dialog.reset();
@@ -315,7 +318,14 @@ UiResult App::answer_save_prompt(SaveAnswer answer) {
     case SaveAnswer::Cancel: return base::Json{{"done", false}};
     case SaveAnswer::Save: break;
   }
-  if (!session.path) return base::fail(i18n::tr("the Save As dialog is not built yet"));
+  if (!session.path) {
+    file_dialogs::RequestOutcome asked =
+        file_dialogs::request(*this, file_dialogs::SaveRequest{default_save_name()},
+                              file_dialogs::SaveDocument{file_dialogs::RunPending{std::move(pending)}});
+    if (std::holds_alternative<file_dialogs::Started>(asked)) return base::Json{{"pending", "saveAs"}};
+    if (std::holds_alternative<file_dialogs::Busy>(asked)) return base::Json{{"done", false}};
+    return std::move(std::get<UiResult>(asked));
+  }
   UiResult saved = run_app_command("file.save", base::Json::object());
   if (!saved) return base::Json{{"done", false}};
   const base::Json* flag = member(*saved, "saved");
@@ -331,8 +341,13 @@ UiResult App::answer_save_prompt(SaveAnswer answer) {
 }
 
 std::optional<std::string> App::selected_picture() const {
-  // Needs the object selection queries, which are not built yet.
-  return std::nullopt;
+  // A picture is known by its media name and the place of its placeholder.
+  const std::optional<engine::cmd::objects::SelectedObject> selected =
+      engine::cmd::objects::first_selected_object(session);
+  if (!selected) return std::nullopt;
+  const auto* image = std::get_if<doc::obj::Image>(&selected->object.value);
+  if (image == nullptr) return std::nullopt;
+  return image->media + "@" + base::to_compact(json::to_value_pos(selected->pos));
 }
 
 UiResult App::insert_or_change_picture(base::Json params) {

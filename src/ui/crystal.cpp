@@ -98,4 +98,13 @@ void about_emblem(toolkit::Context& ctx, Point top_left) {
   about_emblem_from(ctx, top_left, program_icon::about_icon_png());
 }
 
+void top_edge_highlight(toolkit::Context& ctx, const Rect& rect) {
+  const std::optional<theme::ThemeChoice> choice = ui_memory::theme_choice(ctx);
+  if (choice != theme::ThemeChoice::FrostDay && choice != theme::ThemeChoice::FrostNight) return;
+  const std::optional<std::array<bool, 2>> preferences = ui_memory::crystal_preferences(ctx);
+  if (preferences && (*preferences)[0]) return;  // reduced transparency
+  const std::array<Point, 2> line{Point{rect.left + 8, rect.top + 1}, Point{rect.right - 8, rect.top + 1}};
+  ctx.painter().path(line, false, kNone, Stroke{1, theme::interface_palette(ctx).border});
+}
+
 }  // namespace ui::crystal

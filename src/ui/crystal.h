@@ -18,4 +18,10 @@ void about_emblem(toolkit::Context& ctx, toolkit::Point top_left);
 // As about_emblem, with the given PNG bytes in place of the compiled-in picture.
 void about_emblem_from(toolkit::Context& ctx, toolkit::Point top_left, std::span<const std::uint8_t> png);
 
+// The Frost themes' highlight along the top edge of a dialog panel: a line 1 point wide from 8
+// points inside the left edge to 8 points inside the right edge, 1 point below the top, in the
+// palette's border colour. Nothing for other themes or with reduced transparency (before any
+// preference was recorded, the Frost theme alone decides).
+void top_edge_highlight(toolkit::Context& ctx, const toolkit::Rect& rect);
+
 }  // namespace ui::crystal

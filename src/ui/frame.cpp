@@ -81,6 +81,12 @@ void App::frame(toolkit::Context& context) {
 
   control::pump_requests(*this, context);
 
+  // A picture waiting for its replacement stops waiting once the selection has moved off it.
+  if (picture_to_change && selected_picture() != picture_to_change) picture_to_change.reset();
+
+  // Answers of finished file dialogs; a failure is already the notice.
+  (void)file_dialogs::take_results(*this);
+
   // Files handed over by the host.
   if (host.pending_files && host.pending_files_lock) {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;

@@ -299,6 +299,8 @@ class Context : public Waker {
   virtual std::optional<bool> system_dark() const = 0;
   // The window.
   virtual WindowInfo window_info() const = 0;
+  // The window's X11 id, for dialogs of other programs that should be modal to it.
+  virtual std::optional<std::uint64_t> native_window_id() const { return std::nullopt; }
   virtual Rect screen_rect() const = 0;  // the window's drawing area, in points
   virtual bool close_requested() const = 0;
   // Viewport commands, applied after the frame.

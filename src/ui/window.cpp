@@ -23,6 +23,10 @@
 #include "ui/system_appearance.h"
 
 namespace ui::toolkit {
+
+// In a file of its own: the X11 headers' macros clash with our names.
+std::optional<std::uint64_t> x11_window_id(SDL_Window* window);
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -335,6 +339,7 @@ class SdlContext : public Context {
   }
   float pixels_per_point() const override { return zoom_ * framebuffer_scale_; }
   std::optional<bool> system_dark() const override { return appearance_.dark(); }
+  std::optional<std::uint64_t> native_window_id() const override { return x11_window_id(window_); }
   WindowInfo window_info() const override {
     WindowInfo info;
     const std::uint32_t flags = SDL_GetWindowFlags(window_);

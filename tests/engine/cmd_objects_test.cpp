@@ -260,4 +260,40 @@ TEST(GroupGeometry, RotationNormalisation) {
   for (const auto& [in, out] : cases) EXPECT_EQ(doc::normalize_rotation(in), out) << in;
 }
 
+TEST(GroupGeometry, ChildFramesScaleMirrorAndKeepNestedGroupsWhole) {
+  // A 200 × 100 group over a 100 × 100 child space: children are twice as wide.
+  InlineObject::Group g;
+  g.w = 200;
+  g.h = 100;
+  g.ch_w = 100;
+  g.ch_h = 100;
+  InlineObject child = shape(doc::ShapeKind::Rectangle, 10, 20);
+  child.placement()->rot = 30;
+  g.children.push_back(doc::GroupChild{10, 30, child});
+  g.children.push_back(doc::GroupChild{50, 0, group()});
+  struct Case {
+    bool flip_h;
+    float x;
+    float rot;
+  };
+  for (const Case c : {Case{false, 20, 30}, Case{true, 160, 330}}) {
+    g.float_.flipH = c.flip_h;
+    const std::vector<PlacedChild> frames = objects::child_frames(InlineObject(g), 0, 0, 200, 100);
+    ASSERT_EQ(frames.size(), 2u) << "every child, a nested group as one";
+    EXPECT_FLOAT_EQ(frames[0].x, c.x) << c.flip_h;
+    EXPECT_FLOAT_EQ(frames[0].y, 30) << c.flip_h;
+    EXPECT_FLOAT_EQ(frames[0].w, 20) << c.flip_h;
+    EXPECT_FLOAT_EQ(frames[0].h, 20) << c.flip_h;
+    EXPECT_FLOAT_EQ(frames[0].placement.rot, c.rot) << c.flip_h;
+    EXPECT_EQ(frames[0].placement.flipH, c.flip_h);
+    EXPECT_TRUE(frames[1].object.is<InlineObject::Group>());
+    EXPECT_FLOAT_EQ(frames[1].w, 60) << "the nested group's 30 points, doubled";
+    EXPECT_EQ(frames[1].object.get_if<InlineObject::Group>()->children.size(), 1u) << "its children untouched";
+  }
+  // Offsets move every frame; anything but a group has none.
+  const std::vector<PlacedChild> moved = objects::child_frames(InlineObject(g), 5, 7, 200, 100);
+  EXPECT_FLOAT_EQ(moved[0].y, 37);
+  EXPECT_TRUE(objects::child_frames(picture(), 0, 0, 10, 10).empty());
+}
+
 }  // namespace

@@ -210,7 +210,7 @@ TEST(CommandTables, HandlersNotBuiltYetFailWithoutAnUndoStep) {
     const char* error;
   };
   const Case cases[] = {
-      {"draw.erase", "draw.erase: not built yet"},
+      {"table.newStyle", "table.newStyle: not built yet"},
       {"edit.cut", "not available: edit.cut: nothing is selected"},
       {"mailings.preview", "not available: mailings.preview: select recipients first"},
   };

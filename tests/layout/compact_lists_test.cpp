@@ -61,6 +61,31 @@ TEST(GlyphList, ValuesComeBackExactly) {
   expect_glyphs(list, want);
 }
 
+// A list of plain glyphs keeps no offset indices until a glyph needs one, whether it is added
+// or written over an earlier glyph; the glyphs before it keep no offset.
+TEST(GlyphList, TheFirstOffsetComesLate) {
+  std::vector<ShapedGlyph> want;
+  GlyphList added, by_set;
+  for (std::uint32_t i = 0; i < 40; ++i) {
+    want.push_back({i + 1, 0, 0});
+    added.push_back(want.back());
+    by_set.push_back(want.back());
+  }
+  want.push_back({99, 0.5f, -1});
+  added.push_back(want.back());
+  want.push_back({100, 0, 0});
+  added.push_back(want.back());
+  expect_glyphs(added, want);
+
+  want.resize(40);
+  want[17] = {77, 0, 2.5f};
+  by_set.set(17, want[17]);
+  expect_glyphs(by_set, want);
+  by_set.resize(45);
+  want.resize(45);
+  expect_glyphs(by_set, want);
+}
+
 // Glyph ids past 16 bits and more distinct offsets than a 16-bit index reaches both switch to
 // full records without losing what came before.
 TEST(GlyphList, WidensForLargeIdsAndManyOffsets) {
@@ -140,6 +165,94 @@ TEST(ClusterList, RewritesAndShrinksKeepTheEndsRight) {
   list.resize(7);
   EXPECT_TRUE(same(list[5], Cluster{})) << list[5].end;
   EXPECT_TRUE(same(list[6], Cluster{}));
+}
+
+// Clusters over several blocks: ordinary text, text that runs backwards (right-to-left
+// shaping), a jump far past the block's start, a style past one byte and a block whose first
+// cluster is rewritten after the rest were added all come back as stored.
+TEST(ClusterList, BlocksKeepStartsRelativeToTheirFirstCluster) {
+  std::vector<Cluster> want;
+  std::uint32_t at = 5, glyph = 3;
+  for (std::uint32_t k = 0; k < 150; ++k) {
+    const std::uint32_t length = 1 + k % 4, glyphs = k % 3;
+    want.push_back(cluster(ClusterKind::Text, at, at + length, glyph, glyph + glyphs, 0.25f * k));
+    want.back().style = static_cast<std::uint16_t>(k % 5);
+    at += length;
+    glyph += glyphs;
+  }
+  for (std::uint32_t k = 40; k < 64; ++k) {  // backwards inside a block
+    want[k].start = 1000 - 3 * k;
+    want[k].end = want[k].start + 2;
+  }
+  want[70].start = want[70].end = 70'000;  // far past the block's start
+  want[71].style = 300;
+  want[72].glyph_start = want[72].glyph_end = 900;
+  ClusterList list;
+  for (const Cluster& c : want) list.push_back(c);
+  want[96] = cluster(ClusterKind::Space, 9, 10, 1, 2, 1.0f);  // before its block's base
+  list.set(96, want[96]);
+  want[64].style = 2;  // back into the packed form
+  list.set(64, want[64]);
+  ASSERT_EQ(list.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(same(list[i], want[i])) << "cluster " << i;
+
+  list.resize(65);
+  list.push_back(want[65]);
+  for (std::size_t i = 0; i < 66; ++i) EXPECT_TRUE(same(list[i], want[i])) << "after the shrink, cluster " << i;
+}
+
+// Random pushes, rewrites and shrinks over text that is mostly plain (one byte or three, one
+// glyph, one style) with now and then a cluster that is not: the list always reads back what
+// a plain vector holds. This moves blocks from plain to keeping extra bytes at their first,
+// middle and last cluster, in the block being filled and in older ones.
+TEST(ClusterList, PlainBlocksAndTheirExceptionsMatchAPlainVector) {
+  std::uint64_t seed = 0x2545F4914F6CDD1Dull;
+  const auto next = [&](std::uint64_t n) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed % n;
+  };
+  const auto make = [&](const std::vector<Cluster>& before) {
+    const Cluster prev = before.empty() ? Cluster{} : before.back();
+    const std::uint32_t unit = before.size() % 200 < 100 ? 1 : 3;
+    Cluster c = cluster(next(5) == 0 ? ClusterKind::Space : ClusterKind::Text, prev.end, prev.end + unit,
+                        prev.glyph_end, prev.glyph_end + 1, static_cast<float>(next(1000)) * 0.125f);
+    c.style = before.size() % 300 < 150 ? 1 : 2;
+    switch (next(40)) {
+      case 0: c.end += 1; break;                          // a ligature of two characters
+      case 1: c.glyph_end += 2; break;                    // a cluster of three glyphs
+      case 2: c.style = 700; break;                       // a style past a byte
+      case 3: c.start = c.end = prev.end + 5000; break;   // far from the block's start
+      case 4: c.glyph_end = c.glyph_start; break;         // no glyph
+      default: break;
+    }
+    c.line_flag = next(7) == 0;
+    return c;
+  };
+  std::vector<Cluster> want;
+  ClusterList list;
+  for (int step = 0; step < 3000; ++step) {
+    const std::uint64_t op = next(100);
+    if (op < 85) {
+      want.push_back(make(want));
+      list.push_back(want.back());
+    } else if (op < 95 && !want.empty()) {
+      const std::size_t i = next(want.size());
+      std::vector<Cluster> before(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(i));
+      want[i] = next(2) == 0 ? make(before) : want[i];
+      want[i].advance += 1;
+      list.set(i, want[i]);
+    } else {
+      const std::size_t n = want.empty() ? 0 : want.size() - next(std::min<std::size_t>(want.size(), 70));
+      want.resize(n);
+      list.resize(n);
+    }
+    ASSERT_EQ(list.size(), want.size());
+    if (step % 50 == 0 || step > 2900) {
+      for (std::size_t i = 0; i < want.size(); ++i) ASSERT_TRUE(same(list[i], want[i])) << "step " << step << ", cluster " << i;
+    }
+  }
 }
 
 std::shared_ptr<doc::EffectiveCharFormat> sans() {

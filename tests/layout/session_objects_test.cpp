@@ -6,6 +6,7 @@
 #include <string>
 
 #include "doc_fixture.h"
+#include "layout_services_fixture.h"
 #include "engine/io_codecs.h"
 #include "engine/json/pos.h"
 #include "engine/session.h"
@@ -18,22 +19,8 @@ using namespace doc_test;
 namespace session = engine::session;
 using base::Json;
 
-class ObjectsOnPages : public ::testing::Test {
+class ObjectsOnPages : public WithLayoutServices {
  protected:
-  void SetUp() override {
-    saved_ = engine::io::codecs();
-    engine::io::Codecs with_frames = *saved_;
-    with_frames.find_object = &layout::object_placement;
-    with_frames.page_size = &layout::page_size;
-    with_frames.page_anchor = &layout::page_anchor;
-    engine::io::install_codecs(std::move(with_frames));
-    session::install_layout_engine(layout::make_layout_engine());
-  }
-  void TearDown() override {
-    session::install_layout_engine(nullptr);
-    engine::io::install_codecs(*saved_);
-  }
-
   // "Some text" then a 100 × 50 picture floating in the paragraph, centred in its column.
   static session::Session centred_picture() {
     doc::Document d = document();
@@ -51,8 +38,6 @@ class ObjectsOnPages : public ::testing::Test {
     s.selection = session::Selection{doc::Pos{doc::StoryRef::body(), {0}, 0}, doc::Pos{doc::StoryRef::body(), {0}, 3}};
     return s;
   }
-
-  std::shared_ptr<const engine::io::Codecs> saved_;
 };
 
 const doc::Float& placement_of(const session::Session& s) {

@@ -358,11 +358,12 @@ TEST_F(AppTest, EngineRequestsAndNotices) {
   EXPECT_EQ(f.app.ui.backstage_page, "print");
   ASSERT_TRUE(f.app.run_command("file.options", Json::object()).has_value());
   EXPECT_EQ(f.app.ui.backstage_page, "options");
-  // A save without a path asks for a file dialog, which is not there yet: the open dialog stays.
+  // A save without a path asks for a file dialog; a host without a dialog runner answers it
+  // as cancelled at once. The open dialog stays.
   f.app.dialog = ui::Dialog{ui::PasswordDialog{"a.docx", "", "", Json::object()}};
   ASSERT_TRUE(f.app.run_command("file.save", Json::object()).has_value());
   EXPECT_TRUE(f.app.dialog.has_value());
-  EXPECT_EQ(f.app.notice->text, "File dialogs are not built yet");
+  EXPECT_FALSE(f.app.file_dialog.has_value());
   f.app.dialog.reset();
 
   // An engine error becomes the notice; caret scrolling follows the identifier.

@@ -240,8 +240,12 @@ doc::Paragraph read_paragraph(ReadContext& ctx, StoryState& state, const XmlElem
   }
   flush_open_fields(state, b);
   // append_run keeps the runs normalised: none empty, no equal neighbours, tiling the text.
+  // The runs were reserved for every w:r before equal neighbours merged, and the text grew by
+  // appends: a long document keeps every paragraph, so it keeps no spare room.
   para.text = std::move(b.text);
+  para.text.shrink_to_fit();
   para.runs = std::move(b.runs);
+  para.runs.shrink_to_fit();
   para.objects = std::move(b.objects);
   return para;
 }

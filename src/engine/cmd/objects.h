@@ -19,6 +19,7 @@
 #include "doc/inline_object.h"
 #include "doc/paths.h"
 #include "engine/cmd/mod.h"
+#include "engine/picture_ops.h"
 
 namespace engine::cmd::objects {
 
@@ -130,6 +131,43 @@ Reply picture_reset(Session& s, const base::Json& params);
 // in the old box.
 Reply picture_change(Session& s, const base::Json& params);
 
+// ---- Picture pixels ----
+// Each decodes the selected picture, transforms its pixels, stores them as a new PNG media
+// item, points the picture at it and replies {"object": the picture}. Size, crop, alt text
+// and placement stay, so the new pixels are drawn in the old box.
+
+// A change of the decoded pixels; it may replace the picture, and fails with display text.
+using PixelTransform = std::function<base::Status(picture::Image&)>;
+
+// The pipeline: Unavailable "no picture" / "not a picture"; Failed "picture data missing",
+// "can't decode the picture: {reason}", "picture is too large to edit" (more than 80,000,000
+// pixels, tested before the transform) or the encoder's text. Records in
+// `Session::unedited_media` the media the chain of edits started from.
+Reply edit_picture_pixels(Session& s, const PixelTransform& transform);
+// Points the first selected picture at `media`; the reply and failures of
+// `edit_selected_object`.
+Reply set_picture_media(Session& s, const std::string& media);
+// The picture as 8-bit RGBA on a (w + 2 band) × (h + 2 band) background of `color`.
+base::Status surround_with_band(picture::Image& image, std::uint32_t band, picture::Rgba color);
+
+// "picture.corrections": {"brightness"?, "contrast"?, "sharpen"?}, each -100..100.
+Reply picture_corrections(Session& s, const base::Json& params);
+// "picture.color": {"mode"? (default grayscale), "saturation"? (percent)}.
+Reply picture_color(Session& s, const base::Json& params);
+// "picture.effects": {"effect"? (default blur)}; an unknown effect only re-encodes.
+Reply picture_effects(Session& s, const base::Json& params);
+// "picture.transparency": {"percent"? (default 50)} scales every alpha.
+Reply picture_transparency(Session& s, const base::Json& params);
+// "picture.removeBackground": {"tolerance"? (default 30)} clears the pixels of the top-left
+// pixel's colour that are joined to the border.
+Reply picture_remove_background(Session& s, const base::Json& params);
+// "picture.compress": {"maxPixels"? (default 1600, 32..20000)} the longest side.
+Reply picture_compress(Session& s, const base::Json& params);
+// "picture.style": {"style"? "simpleFrame|thickFrame|rounded|softEdge|shadow"}.
+Reply picture_style(Session& s, const base::Json& params);
+// "picture.border": {"color"? (default black), "width"? (pixels, default 4, 1..200)}.
+Reply picture_border(Session& s, const base::Json& params);
+
 // ---- Shape formatting ----
 
 // "shape.fill" and "shape.outline": an unreadable or missing colour removes it.
@@ -174,6 +212,19 @@ doc::InlineObject ungroup_child(const PlacedChild& child, const doc::Float& grou
 // reset to inline at 0, 0 keeping only its rotation and flips, and placed relative to the
 // origin.
 doc::GroupChild group_child(const PlacedChild& child, std::pair<float, float> origin);
+
+// The page frames of a group's children when the group's frame is the rectangle (x, y, w,
+// h): the child space scaled to the frame, then mirrored and turned about its centre by the
+// group's flips and rotation. Every child gets a frame, a nested group one as a whole. Empty
+// for any other object.
+std::vector<PlacedChild> child_frames(const doc::InlineObject& object, float x, float y, float w, float h);
+
+// "arrange.group": the floating objects of the object selection, all on one page, become one
+// group that keeps their page frames; replies {"object", "pos"} and selects the group.
+Reply group(Session& s, const base::Json& params);
+// "arrange.ungroup": the selected group becomes its children, floating where they were drawn;
+// the first is selected as an object and the others are added to the object selection.
+Reply ungroup(Session& s, const base::Json& params);
 
 // ---- Floating placement ----
 

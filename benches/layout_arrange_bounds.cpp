@@ -1,0 +1,59 @@
+// Moving a floating picture to a paragraph on another page of a 1,000-page document with
+// "arrange.bounds": the command reads the layout, moves the placeholder, lays the document
+// out again to measure the new anchor and stores the offsets; the layout after the command
+// is included, as the page view would ask for it.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "bench_documents.h"
+#include "engine/io_codecs.h"
+#include "engine/session.h"
+#include "layout/engine_adapter.h"
+#include "layout/page_objects.h"
+
+namespace {
+
+using bench_documents::make_document;
+
+void BM_MovePictureToAnotherPage(benchmark::State& state) {
+  const std::shared_ptr<const engine::io::Codecs> saved = engine::io::codecs();
+  engine::io::Codecs with_frames = *saved;
+  with_frames.find_object = &layout::object_placement;
+  with_frames.page_size = &layout::page_size;
+  with_frames.page_anchor = &layout::page_anchor;
+  engine::io::install_codecs(std::move(with_frames));
+  engine::session::install_layout_engine(layout::make_layout_engine());
+
+  doc::Document d = make_document(1000);
+  std::size_t block = 0;
+  while (!d.body[block]->is_para()) ++block;
+  doc::InlineObject::Image picture;
+  picture.w = 120;
+  picture.h = 80;
+  picture.float_.wrap = doc::Wrap::Square;
+  doc::Paragraph p = *d.body[block]->para();
+  (void)p.insert_object(0, doc::InlineObject(picture), {});
+  d.body[block] = doc::share_block(std::move(p));
+  engine::session::Session s(std::move(d));
+  const doc::Pos at{doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(block)}, 0};
+  s.selection = engine::session::Selection{at, doc::Pos{at.story, at.path, 3}};
+  benchmark::DoNotOptimize(s.layout());
+
+  std::size_t move = 0;
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    const int page = move++ % 2 == 0 ? 500 : 20;
+    base::Json params{{"x", 150}, {"y", 300}, {"page", page}};
+    const engine::session::Reply r = s.execute("arrange.bounds", params);
+    if (!r) state.SkipWithError(r.error().fmt().c_str());
+    pages = s.layout()->pages.size();
+    benchmark::DoNotOptimize(pages);
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+  engine::session::install_layout_engine(nullptr);
+  engine::io::install_codecs(*saved);
+}
+BENCHMARK(BM_MovePictureToAnotherPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The state records of the Tabs, Borders and Shading, Insert (Columns, Symbol, Field), Define
+// New Multilevel List and Track Changes Options dialogs, their JSON forms (sorted keys, floats
+// that are not finite as null) and the builders that fill the last two from the engine's JSON.
+// Lengths are in the unit the dialog shows: inches, except tab stop and cleared positions and
+// border widths, which are points. A form is owned by the open dialog on the interface thread.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/json.h"
+#include "doc/char_props.h"
+#include "doc/para_props.h"
+#include "engine/session.h"
+
+namespace ui {
+
+struct TabsForm {
+  std::vector<doc::TabStop> stops;  // positions in points
+  float pos = 0;                    // inches
+  doc::TabAlign align = doc::TabAlign::Left;
+  doc::TabLeader leader = doc::TabLeader::None;
+  float default_tab = 0.5F;    // inches
+  std::vector<float> cleared;  // points
+  bool clear_all = false;
+  std::optional<std::size_t> selected;
+
+  base::Json to_json() const;
+};
+
+enum class BorderSetting : std::uint8_t { None, Box, Shadow, ThreeD, Custom };
+// "none", "box", "shadow", "threeD", "custom".
+std::string_view border_setting_name(BorderSetting setting);
+
+struct BorderSideForm {
+  BorderSetting setting = BorderSetting::None;
+  doc::BorderStyle style = doc::BorderStyle::Single;
+  std::string color = "auto";  // six hexadecimal digits; any other text means automatic
+  float width = 0.5F;          // points
+  std::array<bool, 5> sides{};  // top, bottom, left, right, between
+
+  base::Json to_json() const;
+};
+
+struct BordersForm {
+  std::uint32_t tab = 0;  // 0 Borders, 1 Page Border, 2 Shading
+  BorderSideForm para;
+  bool to_text = false;
+  BorderSideForm page;
+  bool whole_doc = true;
+  std::string fill;
+  bool fill_to_text = false;
+
+  base::Json to_json() const;
+};
+
+enum class ColumnsApply : std::uint8_t { Document, Forward, Section };
+// "document", "forward", "section".
+std::string_view columns_apply_name(ColumnsApply apply);
+
+struct ColumnsForm {
+  std::uint32_t count = 1;
+  bool equal = true;
+  std::vector<std::array<float, 2>> cols;  // width and spacing after, inches
+  bool separator = false;
+  ColumnsApply apply = ColumnsApply::Document;
+  float text_width = 6.5F;  // inches
+  bool sections = false;
+};
+
+struct SymbolForm {
+  std::uint32_t tab = 0;  // 0 Symbols, 1 Special Characters
+  std::string font;
+  std::optional<std::string> selected;  // one character
+  std::string code;                     // upper-case hexadecimal, at least four digits; empty without a selection
+  std::uint32_t special = 0;
+  std::string text_font = "Aptos";
+};
+
+struct FieldForm {
+  std::string category = "(All)";
+  std::string name = "DATE";
+  std::string date_format = "M/d/yyyy";
+  std::string number_format;
+  std::string target;
+  bool preserve = true;
+  bool codes = false;
+  std::string code;
+};
+
+// The state of the three Insert dialogs.
+struct InsertDialog {
+  std::variant<ColumnsForm, SymbolForm, FieldForm> form;
+
+  // Adds the "form" tag ("columns", "symbol" or "field") and the form's fields to an object
+  // that already holds the dialog's own tag.
+  void add_to_json(base::Json& object) const;
+};
+
+struct ListLevelForm {
+  std::string text;
+  std::string format;
+  std::uint32_t start = 1;
+  bool restart = true;
+  std::uint32_t restart_after = 1;  // 1 to 8
+  std::string style;
+  std::string align;
+  float aligned_at = 0;  // inches
+  float indent_at = 0;   // inches
+  std::string follow;
+  bool tab_on = false;
+  float tab_at = 0;  // inches
+  std::string font;
+  bool bold = false;
+  bool italic = false;
+  bool legal = false;
+
+  // Reads a level object of the list commands for level `index` (0 to 8); missing or unusable
+  // keys give the defaults, and a value that is not an object gives every default.
+  static ListLevelForm from_level_json(std::size_t index, const base::Json& level);
+  base::Json to_json() const;
+};
+
+struct DefineListForm {
+  std::array<ListLevelForm, 9> levels;
+  std::size_t level = 0;
+  // The paragraph styles a level can be linked to, (id, name), sorted by name; not written.
+  std::vector<std::pair<std::string, std::string>> linkable_styles;
+
+  // The levels of the list at the selection, else of the default numbered list.
+  static DefineListForm from_session(const engine::session::Session& session);
+  base::Json to_json() const;
+};
+
+struct TrackOptionsForm {
+  bool comments = true;
+  bool ink = true;
+  bool insertions_deletions = true;
+  bool formatting = true;
+  std::string balloons;
+  std::string insert_mark;
+  std::string insert_color;  // "RRGGBB", or empty for colour by author
+  std::string delete_mark;
+  std::string delete_color;
+  std::string changed_lines;
+  std::string changed_lines_color;  // "RRGGBB", or empty for the automatic colour
+  bool track_formatting = true;
+
+  // From the live markup options, through their JSON form.
+  static TrackOptionsForm from_markup_json(const engine::session::MarkupOptions& options);
+  // From that JSON form itself.
+  static TrackOptionsForm from_markup_value(const base::Json& markup);
+  base::Json to_json() const;
+};
+
+}  // namespace ui

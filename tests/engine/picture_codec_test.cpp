@@ -1,0 +1,240 @@
+// The picture codec: every decoder in its own pixel formats, the RGBA view, the PNG encoder's
+// round trips and determinism, and the refusals of damaged and oversized pictures.
+#include "engine/picture_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "picture_files_util.h"
+
+namespace {
+
+using engine::picture::decode;
+using engine::picture::encode_png;
+using engine::picture::Image;
+using engine::picture::PixelFormat;
+using engine::picture::to_rgba8;
+using namespace picture_files_test;
+
+struct DecodeCase {
+  const char* name;
+  Bytes file;
+  PixelFormat format;
+  std::uint32_t w;
+  std::uint32_t h;
+  Bytes data;  // the decoded samples, machine order
+};
+
+TEST(PictureCodec, DecodesEachFormatInItsOwnPixelFormat) {
+  const std::vector<std::uint16_t> grey16{0x1234, 0xFFFF};
+  const std::vector<std::uint16_t> rgba16{1, 2, 3, 0x8000};
+  const std::vector<float> rgb_float{0.25F, 0.5F, 1.5F, -1, 0, 1};
+  const std::vector<float> grey_float{0.5F};
+  const std::vector<std::uint16_t> tiff_rgb16{100, 200, 300};
+  const DecodeCase cases[] = {
+      {"png grey 8", png_file(2, 1, PNG_COLOR_TYPE_GRAY, 8, {10, 200}), PixelFormat::Grey8, 2, 1, {10, 200}},
+      {"png grey 1 bit expands", png_file(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}), PixelFormat::Grey8, 4, 1,
+       {255, 0, 255, 0}},
+      {"png grey and alpha", png_file(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {7, 9}), PixelFormat::GreyAlpha8, 1, 1,
+       {7, 9}},
+      {"png rgb", png_file(1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}), PixelFormat::Rgb8, 1, 1, {1, 2, 3}},
+      {"png rgb with a transparent colour", png_file(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}, {}, {1, 2, 3}),
+       PixelFormat::Rgba8, 2, 1, {1, 2, 3, 0, 4, 5, 6, 255}},
+      {"png palette of 2 bits with alpha",
+       png_file(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b00011000}, {10, 20, 30, 40, 50, 60, 70, 80, 90}, {128}),
+       PixelFormat::Rgba8, 3, 1, {10, 20, 30, 128, 40, 50, 60, 255, 70, 80, 90, 255}},
+      {"png grey 16", png_file(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x12, 0x34, 0xFF, 0xFF}), PixelFormat::Grey16, 2, 1,
+       raw_of(grey16)},
+      {"png rgba 16", png_file(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0, 1, 0, 2, 0, 3, 0x80, 0}), PixelFormat::Rgba16, 1, 1,
+       raw_of(rgba16)},
+      {"png interlaced", png_file(3, 3, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, {}, PNG_INTERLACE_ADAM7),
+       PixelFormat::Grey8, 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"gif first frame, transparent index",
+       gif_file(2, 1, {{255, 0, 0}, {0, 0, 255}}, {{0, 1}, {1, 0}}, 1), PixelFormat::Rgba8, 2, 1,
+       {255, 0, 0, 255, 0, 0, 0, 0}},
+      {"tiff rgb 8", tiff_file(1, 1, 3, 8, false, {9, 8, 7}), PixelFormat::Rgb8, 1, 1, {9, 8, 7}},
+      {"tiff grey min-is-white", tiff_file(2, 1, 1, 8, false, {0, 200}, PHOTOMETRIC_MINISWHITE), PixelFormat::Grey8, 2,
+       1, {255, 55}},
+      {"tiff grey 16", tiff_file(2, 1, 1, 16, false, raw_of(grey16)), PixelFormat::Grey16, 2, 1, raw_of(grey16)},
+      {"tiff rgb 16", tiff_file(1, 1, 3, 16, false, raw_of(tiff_rgb16)), PixelFormat::Rgb16, 1, 1, raw_of(tiff_rgb16)},
+      {"tiff rgba 16", tiff_file(1, 1, 4, 16, false, raw_of(rgba16)), PixelFormat::Rgba16, 1, 1, raw_of(rgba16)},
+      {"tiff float rgb", tiff_file(2, 1, 3, 32, true, raw_of(rgb_float)), PixelFormat::Rgb32F, 2, 1, raw_of(rgb_float)},
+      {"tiff float grey spreads to rgb", tiff_file(1, 1, 1, 32, true, raw_of(grey_float)), PixelFormat::Rgb32F, 1, 1,
+       raw_of(std::vector<float>{0.5F, 0.5F, 0.5F})},
+      {"webp with alpha", webp_file(2, 1, true, {1, 2, 3, 4, 5, 6, 7, 255}), PixelFormat::Rgba8, 2, 1,
+       {1, 2, 3, 4, 5, 6, 7, 255}},
+      {"webp without alpha", webp_file(1, 1, false, {11, 22, 33}), PixelFormat::Rgb8, 1, 1, {11, 22, 33}},
+      {"bmp", bmp_file(2, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), PixelFormat::Rgba8, 2, 2,
+       {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}},
+  };
+  for (const DecodeCase& c : cases) {
+    ASSERT_FALSE(c.file.empty()) << c.name;
+    const auto image = decode(c.file);
+    ASSERT_TRUE(image) << c.name << ": " << image.error().text;
+    EXPECT_EQ(image->format, c.format) << c.name;
+    EXPECT_EQ(image->width, c.w) << c.name;
+    EXPECT_EQ(image->height, c.h) << c.name;
+    EXPECT_EQ(image->data, c.data) << c.name;
+  }
+}
+
+TEST(PictureCodec, JpegKeepsGreyAndGivesColourAsRgb) {
+  const auto grey = decode(jpeg_file(8, 8, 1, Bytes(64, 100)));
+  ASSERT_TRUE(grey) << grey.error().text;
+  EXPECT_EQ(grey->format, PixelFormat::Grey8);
+  for (std::uint8_t v : grey->data) EXPECT_NEAR(v, 100, 1);
+  Bytes rgb;
+  for (int i = 0; i < 64; ++i) rgb.insert(rgb.end(), {200, 40, 90});
+  const auto colour = decode(jpeg_file(8, 8, 3, rgb));
+  ASSERT_TRUE(colour) << colour.error().text;
+  EXPECT_EQ(colour->format, PixelFormat::Rgb8);
+  ASSERT_EQ(colour->data.size(), 64u * 3);
+  EXPECT_NEAR(colour->data[0], 200, 3);
+  EXPECT_NEAR(colour->data[1], 40, 3);
+  EXPECT_NEAR(colour->data[2], 90, 3);
+}
+
+std::uint32_t crc_of(const Bytes& bytes, std::size_t from) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t i = from; i < bytes.size(); ++i) {
+    crc ^= bytes[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+void put_be(Bytes& b, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// A PNG signature, a valid IHDR chunk and an empty IDAT chunk.
+Bytes png_header(std::uint32_t w, std::uint32_t h, int depth, int color_type) {
+  Bytes b{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  put_be(b, 13);
+  const std::size_t type_at = b.size();
+  b.insert(b.end(), {'I', 'H', 'D', 'R'});
+  put_be(b, w);
+  put_be(b, h);
+  b.insert(b.end(), {static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(color_type), 0, 0, 0});
+  put_be(b, crc_of(b, type_at));
+  put_be(b, 0);
+  const std::size_t data_at = b.size();
+  b.insert(b.end(), {'I', 'D', 'A', 'T'});
+  put_be(b, crc_of(b, data_at));
+  return b;
+}
+
+TEST(PictureCodec, RefusesDamagedAndOversizedPictures) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::string error_start;
+  };
+  Bytes cut = png_file(4, 4, PNG_COLOR_TYPE_RGB, 8, Bytes(48, 7));
+  cut.resize(cut.size() - 20);
+  const Case cases[] = {
+      {"text", {'h', 'e', 'l', 'l', 'o'}, "unknown picture format"},
+      {"nothing", {}, "unknown picture format"},
+      // 20,000 × 20,000 RGBA at 16 bits would take 3.2 GB: refused from the header.
+      {"huge png", png_header(20000, 20000, 16, PNG_COLOR_TYPE_RGBA), "the picture needs more than 512 MiB"},
+      {"cut png", cut, "damaged PNG data: "},
+      // A one-pixel frame on a 65,535 × 65,535 screen: refused before the screen is made.
+      {"huge gif screen",
+       {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, ',', 0, 0, 0, 0, 1,
+        0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, ';'},
+       "the picture needs more than 512 MiB"},
+      {"png header only", png_header(2, 2, 8, PNG_COLOR_TYPE_RGB), "damaged PNG data: "},
+      {"jpeg start only", {0xFF, 0xD8, 0xFF, 0xE0, 0, 2}, "damaged JPEG data: "},
+      {"gif signature only", {'G', 'I', 'F', '8', '9', 'a'}, "damaged GIF data: "},
+      {"tiff signature only", {'I', 'I', 42, 0, 8, 0, 0, 0}, "damaged TIFF data: "},
+      {"riff without webp", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'}, "damaged WebP data"},
+      {"bmp signature only", {'B', 'M', 0, 0}, "damaged BMP data: "},
+  };
+  for (const Case& c : cases) {
+    const auto image = decode(c.bytes);
+    ASSERT_FALSE(image) << c.name;
+    EXPECT_EQ(image.error().text.substr(0, c.error_start.size()), c.error_start) << c.name << ": " << image.error().text;
+  }
+}
+
+TEST(PictureCodec, RgbaViewSpreadsGreyAndRoundsWideSamples) {
+  struct Case {
+    const char* name;
+    Image image;
+    Bytes rgba;
+  };
+  const Case cases[] = {
+      {"grey", image_of(1, 1, PixelFormat::Grey8, {9}), {9, 9, 9, 255}},
+      {"grey and alpha", image_of(1, 1, PixelFormat::GreyAlpha8, {9, 3}), {9, 9, 9, 3}},
+      {"rgb", image_of(1, 1, PixelFormat::Rgb8, {1, 2, 3}), {1, 2, 3, 255}},
+      {"16 bits round to nearest", image_of(1, 1, PixelFormat::Rgba16, raw_of(std::vector<std::uint16_t>{0x1234, 128, 129, 65535})),
+       {18, 0, 1, 255}},
+      {"floats clamp", image_of(1, 1, PixelFormat::Rgb32F, raw_of(std::vector<float>{-2, 0.5F, 7})), {0, 128, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    const auto rgba = to_rgba8(c.image);
+    ASSERT_TRUE(rgba) << c.name;
+    EXPECT_EQ(rgba->format, PixelFormat::Rgba8) << c.name;
+    EXPECT_EQ(rgba->data, c.rgba) << c.name;
+  }
+}
+
+TEST(PictureCodec, PngRoundTripKeepsEveryIntegerFormat) {
+  const Image cases[] = {
+      image_of(2, 1, PixelFormat::Grey8, {0, 255}),
+      image_of(1, 2, PixelFormat::GreyAlpha8, {1, 2, 3, 4}),
+      image_of(2, 1, PixelFormat::Rgb8, {1, 2, 3, 4, 5, 6}),
+      image_of(1, 1, PixelFormat::Rgba8, {1, 2, 3, 4}),
+      image_of(2, 1, PixelFormat::Grey16, raw_of(std::vector<std::uint16_t>{1, 65535})),
+      image_of(1, 1, PixelFormat::GreyAlpha16, raw_of(std::vector<std::uint16_t>{258, 772})),
+      image_of(1, 1, PixelFormat::Rgb16, raw_of(std::vector<std::uint16_t>{1, 2, 3})),
+      image_of(1, 1, PixelFormat::Rgba16, raw_of(std::vector<std::uint16_t>{0x1234, 0x5678, 0x9ABC, 0xDEF0})),
+  };
+  for (const Image& image : cases) {
+    const auto png = encode_png(image);
+    ASSERT_TRUE(png) << static_cast<int>(image.format);
+    const auto back = decode(*png);
+    ASSERT_TRUE(back) << back.error().text;
+    EXPECT_EQ(*back, image) << static_cast<int>(image.format);
+    EXPECT_EQ(*encode_png(image), *png) << "equal pixels give equal bytes";
+  }
+}
+
+TEST(PictureCodec, FloatingSamplesAreStoredWithSixteenBits) {
+  const Image floating = image_of(2, 1, PixelFormat::Rgba32F, raw_of(std::vector<float>{0, 0.5F, 1, 1, 2, -1, 0.25F, 0}));
+  const auto png = encode_png(floating);
+  ASSERT_TRUE(png) << png.error().text;
+  const auto back = decode(*png);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->format, PixelFormat::Rgba16);
+  EXPECT_EQ(samples_of<std::uint16_t>(*back), (std::vector<std::uint16_t>{0, 32768, 65535, 65535, 65535, 0, 16384, 0}));
+}
+
+TEST(PictureCodec, EncoderRefusesAnEmptyPicture) {
+  EXPECT_FALSE(encode_png(Image{}));
+}
+
+TEST(PictureCodec, JpegCheckKeepsCleanGreyAndColourData) {
+  using engine::picture::check_jpeg;
+  using Kind = engine::picture::JpegCheck::Kind;
+  const Bytes grey = jpeg_file(40, 30, 1, Bytes(1200, 77));
+  const auto kept = check_jpeg(grey);
+  EXPECT_EQ(kept.kind, Kind::Keep);
+  EXPECT_EQ(kept.width, 40u);
+  EXPECT_EQ(kept.height, 30u);
+  EXPECT_EQ(check_jpeg(jpeg_file(8, 8, 3, Bytes(192, 99))).kind, Kind::Keep);
+  // Its end cut off: the decoder patches the missing data up, so the pixels are decoded
+  // instead; cut inside its tables it does not decode at all.
+  Bytes cut = grey;
+  cut.resize(cut.size() - 6);
+  EXPECT_EQ(check_jpeg(cut).kind, Kind::Convert);
+  cut.resize(cut.size() / 4);
+  EXPECT_EQ(check_jpeg(cut).kind, Kind::Refused);
+  EXPECT_EQ(check_jpeg(Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 2}).kind, Kind::Refused);
+  EXPECT_EQ(check_jpeg(png_file(1, 1, PNG_COLOR_TYPE_GRAY, 8, {1})).kind, Kind::Refused);
+}
+
+}  // namespace

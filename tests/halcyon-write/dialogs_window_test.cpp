@@ -1,0 +1,159 @@
+// The real program under a virtual X server: file dialogs answered from a file, the interface
+// queries and printing through a stub viewer, all driven over the control channel.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "base/json_parse.h"
+#include "codecs/codecs.h"
+#include "desktop_program.h"
+#include "engine/session.h"
+#include "file_dialogs.h"
+
+namespace {
+
+using base::Json;
+using control_test::Client;
+using control_test::read_file;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string shell(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  ::pclose(pipe);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+class DialogWindow : public control_test::DesktopProgram {
+ protected:
+  // Starts the program with extra environment and authorizes one connection.
+  void open(const std::vector<std::pair<std::string, std::string>>& env) {
+    std::vector<std::optional<std::string>> saved;
+    for (const auto& [name, value] : env) {
+      const char* old = std::getenv(name.c_str());
+      saved.push_back(old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+      ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    key_ = start();
+    for (std::size_t i = 0; i < env.size(); ++i) {
+      if (saved[i]) ::setenv(env[i].first.c_str(), saved[i]->c_str(), 1); else ::unsetenv(env[i].first.c_str());
+    }
+    ASSERT_EQ(key_.size(), 64u) << read_file(config_ / "stderr.txt");
+    client_.emplace(port_);
+    ASSERT_TRUE(client_->connected());
+    ASSERT_EQ(client_->call(Json{{"id", 0}, {"method", "auth"}, {"params", Json{{"key", key_}}}}),
+              R"({"id":0,"ok":true,"result":{}})");
+  }
+  Json ask(std::string_view method, const Json& params = Json::object()) {
+    const std::string line = client_->call(Json{{"id", ++id_}, {"method", std::string(method)}, {"params", params}});
+    base::Result<Json> reply = base::parse_json(line);
+    EXPECT_TRUE(reply) << line;
+    return reply ? std::move(*reply) : Json();
+  }
+  // The inspected title once it reads `title`; the last one read after 15 s.
+  std::string wait_for_title(const std::string& title) {
+    std::string seen;
+    for (int i = 0; i < 300; ++i) {
+      seen = ask("ui.inspect")["result"]["title"].get<std::string>();
+      if (seen == title) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return seen;
+  }
+  std::string window_name() {
+    for (int i = 0; i < 100; ++i) {
+      const std::string id = shell("xdotool search --pid " + std::to_string(program_) + " 2>/dev/null | head -1");
+      if (!id.empty()) return shell("xdotool getwindowname " + id + " 2>/dev/null");
+      std::this_thread::sleep_for(100ms);
+    }
+    return {};
+  }
+
+  std::string key_;
+  std::optional<Client> client_;
+  int id_ = 0;
+};
+
+TEST_F(DialogWindow, OpenFileDialogOpensTheAnsweredDocument) {
+  codecs::install_engine_services();
+  const fs::path docx = config_ / "Quarterly.report.docx";
+  {
+    engine::session::Session session(doc::Document::create());
+    ASSERT_TRUE(session.execute("document.setText", Json{{"text", "Quarterly figures"}}).has_value());
+    ASSERT_TRUE(session.execute("file.saveAs", Json{{"path", docx.string()}}).has_value());
+  }
+  const fs::path answers = config_ / "answers.txt";
+  std::ofstream(answers) << docx.string() << "\n\n";
+  open({{halcyon_write::file_dialogs::kAnswersVariable, answers.string()}});
+
+  const Json asked = ask("ui.openFileDialog");
+  EXPECT_EQ(asked, (Json{{"id", id_}, {"ok", true}, {"result", Json::object()}}));
+  EXPECT_EQ(wait_for_title("Quarterly.report"), "Quarterly.report");
+  std::string name;
+  for (int i = 0; i < 50 && name != "Quarterly.report - Halcyon Dovud"; ++i) {
+    name = window_name();
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(name, "Quarterly.report - Halcyon Dovud");
+  EXPECT_NE(base::to_compact(ask("document.inspect")).find("Quarterly figures"), std::string::npos);
+
+  // The empty answer is a cancel: nothing changes.
+  EXPECT_EQ(ask("ui.openFileDialog")["ok"], true);
+  std::this_thread::sleep_for(500ms);
+  const Json after = ask("ui.inspect")["result"];
+  EXPECT_EQ(after["title"], "Quarterly.report");
+  EXPECT_EQ(after["dirty"], false);
+  EXPECT_EQ(ask("ui.openFileDialog")["ok"], true);  // the dialog was collected: a new one may start
+}
+
+TEST_F(DialogWindow, QueriesAndPrintingOverTheChannel) {
+  fs::create_directories(config_ / "bin");
+  fs::create_directories(config_ / "tmp");
+  const fs::path viewer = config_ / "bin" / "xdg-open";
+  std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (config_ / "viewer.txt").string() << "'\n";
+  fs::permissions(viewer, fs::perms::owner_all);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
+  open({{"PATH", (config_ / "bin").string() + ":" + path}, {"TMPDIR", (config_ / "tmp").string()}});
+
+  EXPECT_EQ(ask("ui.tab")["result"], (Json{{"tab", "Home"}}));
+  EXPECT_EQ(ask("ui.tab", Json{{"tab", "File"}})["result"], (Json{{"tab", "Home"}}));
+  EXPECT_EQ(ask("ui.inspect")["result"]["ui"]["backstage"], true);
+  EXPECT_EQ(ask("ui.theme", Json{{"value", " Frost-Night "}})["result"], (Json{{"dark", true}, {"theme", "frost-night"}}));
+  EXPECT_EQ(ask("ui.dark")["result"], (Json{{"dark", false}, {"theme", "light"}}));
+  EXPECT_EQ(ask("ui.dark")["result"], (Json{{"dark", true}, {"theme", "dark"}}));
+  EXPECT_EQ(ask("ui.crystal", Json{{"reduceMotion", "yes"}})["error"], "reduceMotion must be a boolean");
+  EXPECT_EQ(ask("command", Json{{"command", "ui.interfaceSize"}, {"params", Json{{"percent", 124.5}}}})["result"],
+            (Json{{"percent", 125}}));
+  EXPECT_EQ(ask("ui.language", Json{{"value", "AUTO"}})["result"]["language"], "auto");
+  EXPECT_EQ(ask("ui.saveChanges", Json{{"answer", "later"}})["error"], "`answer` must be save, dontSave or cancel");
+
+  const Json printed = ask("ui.print");
+  ASSERT_EQ(printed["ok"], true) << base::to_compact(printed);
+  EXPECT_EQ(printed["result"]["printing"], true);
+  std::string handed;
+  for (int i = 0; i < 50 && handed.empty(); ++i) {
+    handed = read_file(config_ / "viewer.txt");
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_FALSE(handed.empty());
+  const fs::path file = handed.substr(0, handed.find('\n'));
+  EXPECT_EQ(file.parent_path(), config_ / "tmp");
+  EXPECT_TRUE(file.filename().string().starts_with("halcyon-write-print-" + std::to_string(program_) + "-"));
+  EXPECT_EQ(printed["result"]["bytes"], fs::file_size(file));
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
+  EXPECT_EQ(ask("ui.inspect")["result"]["ui"]["interfaceSize"], 125);
+}
+
+}  // namespace
