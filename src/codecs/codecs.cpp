@@ -27,6 +27,7 @@
 #include "layout/engine_adapter.h"
 #include "layout/page_objects.h"
 #include "layout/paint_page.h"
+#include "layout/table_queries.h"
 #include "layout/result.h"
 #include "pdf/export.h"
 #include "render/page.h"
@@ -115,6 +116,7 @@ void add_page_codecs(engine::io::Codecs& c) {
     return engine::io::CaretBox{static_cast<std::size_t>(r->page), r->x, r->y, r->height, r->width};
   };
   c.caret = layout::caret_queries();
+  c.table = layout::table_queries();
   c.find_object = &layout::object_placement;
   c.page_size = &layout::page_size;
   c.page_anchor = &layout::page_anchor;

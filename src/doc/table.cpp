@@ -245,4 +245,26 @@ std::size_t Table::grid_column_of(std::size_t row, std::size_t cell) const {
   return sum;
 }
 
+namespace {
+
+// Whether the row's cell covering grid column `g` starts exactly there and has the merge state.
+bool starts_at_with(const Table& t, std::size_t row, std::size_t g, VMerge state) {
+  const std::optional<std::size_t> k = t.cell_at_grid_column(row, g);
+  return k && t.grid_column_of(row, *k) == g && t.rows[row].cells[*k].props.vmerge == state;
+}
+
+}  // namespace
+
+std::pair<std::size_t, std::size_t> Table::vmerge_range(std::size_t row, std::size_t cell) const {
+  if (row >= rows.size()) return {row, row};
+  const std::size_t g = grid_column_of(row, cell);
+  const std::optional<std::size_t> k = cell_at_grid_column(row, g);
+  if (!k || grid_column_of(row, *k) != g || rows[row].cells[*k].props.vmerge == VMerge::None) return {row, row};
+  std::size_t top = row;
+  while (top > 0 && starts_at_with(*this, top, g, VMerge::Continue)) --top;
+  std::size_t bottom = row;
+  while (bottom + 1 < rows.size() && starts_at_with(*this, bottom + 1, g, VMerge::Continue)) ++bottom;
+  return {top, bottom};
+}
+
 }  // namespace doc

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "doc/blocks.h"
@@ -71,6 +72,11 @@ struct Table {
   std::optional<std::size_t> cell_at_grid_column(std::size_t row, std::size_t col) const;
   // The grid column at which the cell starts (cell clamped to the cell count); 0 for no row.
   std::size_t grid_column_of(std::size_t row, std::size_t cell) const;
+
+  // The first and last row of the vertical merge the cell belongs to: walking up while the
+  // cell starting at its grid column continues the one above (row 0 is never looked at),
+  // and down while the next row's continues it. (row, row) when the cell takes part in none.
+  std::pair<std::size_t, std::size_t> vmerge_range(std::size_t row, std::size_t cell) const;
 
   friend bool operator==(const Table&, const Table&) = default;
 };

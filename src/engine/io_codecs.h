@@ -137,6 +137,33 @@ struct CaretQueries {
   std::function<std::optional<doc::Pos>(const layout::DocumentLayout&, std::size_t page)> page_start;
 };
 
+// One table cell as laid out in a page's body. `table_path` points into the layout it was
+// read from and stays valid while that layout lives.
+struct TableCellBox {
+  doc::StoryRef story;
+  doc::PathView table_path;  // block path of the cell's table; its length is the nesting depth
+  float x = 0;
+  float y = 0;
+  float w = 0;
+  float h = 0;
+  std::uint32_t row = 0;
+  std::uint32_t cell = 0;
+};
+
+// The layout services of the table commands.
+struct TableQueries {
+  // (minimum, maximum) content width of every grid column, measured by laying the cells out.
+  std::function<std::vector<std::pair<float, float>>(const doc::Document&, const doc::Table&)>
+      measure_table_columns;
+  // One width per (minimum, maximum) pair fitted to the available width.
+  std::function<std::vector<float>(const std::vector<std::pair<float, float>>&, float available)>
+      autofit_column_widths;
+  // Replaces `out` with the table cells of the page's body in item order (nothing past the
+  // last page) and answers the x of the page's text area (0 past the last page).
+  std::function<float(const layout::DocumentLayout&, std::size_t page, std::vector<TableCellBox>& out)>
+      page_cell_boxes;
+};
+
 struct Codecs {
   // ---- Word-processing packages ----
   // Compound file holding "EncryptionInfo" and "EncryptedPackage".
@@ -182,6 +209,7 @@ struct Codecs {
   std::function<std::map<doc::StoryRef, std::size_t>(const layout::DocumentLayout&)> lines_per_story;
   std::function<std::optional<CaretBox>(const layout::DocumentLayout&, const doc::Pos&)> caret_at;
   CaretQueries caret;
+  TableQueries table;
   // The frame of the floating object whose placeholder is at the position: the preferred page
   // first, then every page in order.
   std::function<std::optional<ObjectPlacement>(const layout::DocumentLayout&, const doc::Pos&,

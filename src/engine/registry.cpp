@@ -25,6 +25,7 @@
 #include "engine/cmd/references.h"
 #include "engine/cmd/review.h"
 #include "engine/cmd/table.h"
+#include "engine/cmd/table_draw.h"
 #include "engine/cmd/table_style.h"
 #include "engine/cmd/text.h"
 #include "engine/cmd/tools.h"
@@ -143,10 +144,12 @@ std::vector<CommandSpec> table_drawing_specs() {
       "table.draw", "Draw Table", "Insert › Tables", "",
       R"({"page": n, "x0": pt, "y0": pt, "x1": pt, "y1": pt, "story"?: StoryRef} (a pen stroke in page points, 0-based page: a rectangle at least 12 pt each way outside any table inserts a one-cell table of that size at the paragraph under its start; a straight vertical or horizontal line inside a table splits the cells it crosses there. In the app the button turns the pen on.))",
       true));
+  out.back().handler = &cmd::table_draw::draw_table;
   out.push_back(inline_spec(
       "table.eraser", "Eraser", "Table Layout › Draw", "",
       R"({"page": n, "x": pt, "y": pt} (removes the border between two cells within 4 pt of the point by merging them. In the app the button turns the eraser on.))",
       true));
+  out.back().handler = &cmd::table_draw::erase_border;
   return out;
 }
 

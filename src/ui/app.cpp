@@ -131,7 +131,7 @@ bool App::is_command_enabled(std::string_view id) const {
       return !spec->available || !spec->available(session).has_value();
     }
   }
-  if (id.starts_with("ui.zotero.")) return !zotero_job.command;
+  if (id.size() >= 10 && id.starts_with("ui.zotero.")) return !zotero_job_running;
   return id.size() >= 3 && id.starts_with("ui.");
 }
 

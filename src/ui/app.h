@@ -20,6 +20,7 @@
 #include "base/failure.h"
 #include "base/json.h"
 #include "engine/session.h"
+#include "ui/canvas.h"
 #include "ui/control.h"
 #include "ui/dialog.h"
 #include "ui/file_dialogs.h"
@@ -82,13 +83,25 @@ struct AppHost {
   std::shared_ptr<std::mutex> pending_files_lock;
   std::shared_ptr<std::vector<std::pair<std::string, std::vector<std::uint8_t>>>> pending_files;
   Clock clock = system_now_ms;
+  // Sees every command the interface runs, before it runs.
+  std::function<void(std::string_view, const base::Json&)> command_hook;
 };
 
-// One page of the page view's last paint, in window points.
+// One page's picture in the page view: the key of what it shows and its texture. It holds the
+// shared layouts the key names by address, so that no other layout can take such an address
+// while the key is remembered.
 struct PageTexture {
-  std::uint64_t layout_key = 0;
-  float pixels_per_page_point = 0;
+  std::uint64_t key = 0;
   toolkit::TextureHandle texture;
+  std::vector<std::shared_ptr<const void>> held;
+};
+
+// A column selection drag: where it started and where the pointer last was (page points).
+struct ColumnDrag {
+  std::size_t start_page = 0;
+  toolkit::Point start;
+  std::size_t current_page = 0;
+  toolkit::Point current;
 };
 
 // The page-view state.
@@ -96,23 +109,40 @@ struct CanvasState {
   std::string highlight_color = "yellow";
   std::string font_color = "C00000";
   std::string shading_color = "FFF2CC";
-  float zoom = 4.0F / 3.0F;
   double last_command_ms = 0;
-  std::optional<std::string> pending_url;
-  bool caret_into_view = true;
-  // Rewritten at every paint.
+  std::optional<std::string> pending_link;
+  // Rewritten every frame.
+  std::optional<toolkit::Rect> canvas_rect;
+  float view_scale = 4.0F / 3.0F;
   std::vector<toolkit::Rect> page_rects;
-  std::optional<toolkit::Rect> area;
-  float scale = 4.0F / 3.0F;
-  bool has_focus = false;
-  double last_render_ms = 0;
-  // Written by the keyboard handling and the commands too.
+  std::size_t caret_page_hint = 0;
+  std::size_t pages_per_row = 1;
+  bool reveal_caret = true;
+  toolkit::Point scroll_offset;
+  toolkit::Point max_scroll_offset;
+  canvas::SmoothScroll smooth_scroll;
+  bool drag_selecting = false;
+  std::optional<ColumnDrag> column_drag;
+  bool canvas_focused = false;
+  bool canvas_focus_request = true;  // a new window types into the page at once
+  bool context_menu_open = false;
+  std::optional<toolkit::Rect> selection_top_rect;
+  double caret_blink_start = 0;
+  double render_ms = 0;
+  std::unordered_map<std::size_t, PageTexture> page_textures;
+  // Written by the keyboard handling.
   bool paste_seen = false;
-  std::string preedit;
-  bool focus_request = false;
-  // The page view's own.
-  float scroll_y = 0;
-  std::vector<PageTexture> page_textures;
+  std::string ime_preedit;
+  std::optional<base::Json> suggestions_reply;
+  std::optional<base::Json> synonyms_reply;
+  // The pointer as the frames' events left it.
+  std::optional<toolkit::Point> pointer;
+  bool primary_down = false;
+  double last_frame_time = -1;
+  toolkit::Modifiers modifiers;  // as the last key or button event had them
+  std::optional<float> scrollbar_grab;  // where the pointer holds the scroll bar's thumb
+  // Whether the document had tracked changes at (document generation, revision).
+  std::optional<std::pair<std::pair<std::uint64_t, std::uint64_t>, bool>> revisions_seen;
 };
 
 enum class AutosaveBlocker : std::uint8_t { NeverSaved, LosesFormatting, OnlyOpened };
@@ -153,8 +183,18 @@ class App {
   std::optional<std::string> picture_to_change;
   std::optional<std::pair<std::uint64_t, std::optional<std::string>>> untitled_name;
   bool recipients_pending = false;
+  // The interface fonts: built yet, and the two inputs they were built from. A list of the
+  // languages in their own scripts sets fonts_force_cjk; CJK faces then stay for the run.
+  bool fonts_installed = false;
+  bool fonts_chinese_forms = false;
+  bool fonts_cjk = false;
+  bool fonts_force_cjk = false;
   std::shared_ptr<toolkit::Waker> ctx;
   std::uint32_t frames_started = 0;
+  // The ribbon tab that was active when equation editing began; only in memory.
+  std::optional<std::string> saved_tab;
+  // Whether a citation-manager job is running: its ribbon commands wait meanwhile.
+  bool zotero_job_running = false;
   double last_draw_ms = 0;
   std::string window_title;
   // The control channel: its queue's receiving end and the screenshots waiting for a frame.

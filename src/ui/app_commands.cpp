@@ -9,6 +9,7 @@
 #include "engine/cmd/objects.h"
 #include "engine/json/pos.h"
 #include "ui/app.h"
+#include "ui/paste_picture.h"
 #include "ui/i18n.h"
 #include "ui/paths.h"
 
@@ -133,6 +134,7 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 }  // namespace
 
 UiResult App::run_command(std::string_view id, base::Json params) {
+  if (host.command_hook) host.command_hook(id, params);
   if (id == "ui.templates.use") {
     const base::Json* given = member(params, "id");
     const std::string template_id = given != nullptr && given->is_string() ? given->get<std::string>() : "";
@@ -152,8 +154,10 @@ UiResult App::run_command(std::string_view id, base::Json params) {
                                                                       session.doc_generation}}};
     return base::Json{{"pending", "saveChanges"}};
   }
-  // A picture paste needs the page view's clipboard pictures, which are not built yet: every
-  // paste goes on as an ordinary one.
+  // A paste without text of its own takes a picture from the clipboard first.
+  if (id == "edit.paste" && !(params.is_object() && params.contains("text"))) {
+    if (std::optional<UiResult> pasted = paste_picture::paste_clipboard_picture(*this)) return std::move(*pasted);
+  }
   return run_with_password_prompt(id, std::move(params));
 }
 
@@ -234,8 +238,9 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   }
 
   canvas.last_command_ms = now_ms();
+  canvas.caret_blink_start = canvas.last_command_ms;
   if (!id.starts_with("view.") && !id.starts_with("document.") && !id.starts_with("format.state")) {
-    canvas.caret_into_view = true;
+    canvas.reveal_caret = true;
   }
   std::vector<base::Json> requests = std::exchange(session.ui_requests, {});
   for (const base::Json& request : requests) {

@@ -209,7 +209,7 @@ Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method,
   if (method == "ui.clickText") return click_text(app, params);
   if (method == "ui.focus") {
     ctx.focus();
-    app.canvas.focus_request = true;
+    app.canvas.canvas_focus_request = true;
     return success(Json::object());
   }
   if (method == "ui.resize") {
@@ -234,9 +234,17 @@ Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method,
   if (method == "ui.widgets") {
     Json widgets = Json::array();
     for (const toolkit::Widget& w : ctx.widgets()) {
-      widgets.push_back(Json{{"kind", w.kind}, {"label", w.label}, {"rect", rect_value(w.rect)}, {"state", w.state}});
+      widgets.push_back(Json{{"kind", w.kind},
+                             {"label", w.label},
+                             {"hover", w.hover},
+                             {"value", w.value ? Json(*w.value) : Json(nullptr)},
+                             {"rect", rect_value(w.rect)},
+                             {"enabled", w.enabled},
+                             {"selected", w.selected},
+                             {"area", w.area},
+                             {"group", w.group}});
     }
-    return success(std::move(widgets));
+    return success(Json{{"widgets", std::move(widgets)}});
   }
   if (method == "document.inspect") return from_reply(app.session.execute("document.inspect", params));
   if (method == "command" || method == "engine.execute") {
@@ -263,7 +271,7 @@ Json screenshot(const toolkit::Image& image, const std::optional<std::string>& p
 std::optional<ScreenCaret> caret_rect(App& app) {
   const engine::session::SharedLayout layout = app.session.layout();
   if (!layout) return std::nullopt;
-  const std::optional<layout::CaretRect> caret = layout->caret_at(app.session.selection.focus, 0);
+  const std::optional<layout::CaretRect> caret = layout->caret_at(app.session.selection.focus, app.canvas.caret_page_hint);
   if (!caret || caret->page >= app.canvas.page_rects.size()) return std::nullopt;
   const std::size_t page = static_cast<std::size_t>(caret->page);
   const float scale = canvas::page_scale(app, page);
@@ -277,7 +285,7 @@ Json inspect_ui(App& app, const toolkit::Context& ctx) {
   Json out = Json::object();
   out["balloon"] = nullptr;  // the page view draws no comment balloons yet
   out["balloons"] = Json::array();
-  out["canvasRect"] = canvas.area ? rect_value(*canvas.area) : Json(nullptr);
+  out["canvasRect"] = canvas.canvas_rect ? rect_value(*canvas.canvas_rect) : Json(nullptr);
   if (const std::optional<ScreenCaret> caret = caret_rect(app)) {
     out["caret"] = Json{{"h", base::json_f32(caret->h)}, {"x", base::json_f32(caret->x)}, {"y", base::json_f32(caret->y)}};
   } else {
@@ -285,15 +293,15 @@ Json inspect_ui(App& app, const toolkit::Context& ctx) {
   }
   out["dialog"] = app.dialog ? app.dialog->to_json() : Json(nullptr);
   out["dirty"] = app.session.dirty;
-  out["focused"] = canvas.has_focus;
+  out["focused"] = canvas.canvas_focused;
   Json pages = Json::array();
   for (const toolkit::Rect& r : canvas.page_rects) pages.push_back(rect_value(r));
   out["pages"] = std::move(pages);
   const engine::session::SharedLayout layout = app.session.layout();
   out["perf"] = Json{{"frameMs", base::json_f64(app.last_draw_ms)},
                      {"layoutMs", base::json_f64(layout ? layout->layout_ms : 0.0)},
-                     {"renderMs", base::json_f64(canvas.last_render_ms)}};
-  out["scale"] = base::json_f32(canvas.scale);
+                     {"renderMs", base::json_f64(canvas.render_ms)}};
+  out["scale"] = base::json_f32(canvas.view_scale);
   out["title"] = app.document_title();
   out["ui"] = app.ui_state().to_value();
   out["view"] = json::to_value_view_state(app.session.view);

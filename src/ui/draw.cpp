@@ -5,7 +5,10 @@
 #include "ui/canvas.h"
 #include "ui/dialogs.h"
 #include "ui/i18n.h"
+#include "ui/keys.h"
 #include "ui/palette.h"
+#include "ui/ribbon.h"
+#include "ui/widgets_kit.h"
 
 namespace ui {
 void App::draw(toolkit::Context& context) {
@@ -16,17 +19,20 @@ void App::draw(toolkit::Context& context) {
     context.request_repaint();
     return;
   }
-  // The title bar, ribbon, status bar and panes are not built yet: the page view has the
-  // whole window, unless the file view (not built yet either) is open.
-  const toolkit::Rect area = context.screen_rect();
+  // The title bar, status bar and panes are not built yet: the ribbon and below it the page
+  // view have the whole window, unless the file view (not built yet either) is open.
+  toolkit::Rect area = context.screen_rect();
   if (!ui.backstage) {
+    area.top += ribbon::draw_ribbon(*this, context, area);
     context.painter().fill_rect(area, theme::interface_palette(context).canvas_bg);
     canvas::handle_input(*this, context, area);
   }
   dialogs::show_dialog(*this, context);
   zotero::draw_window(*this, context);
+  keys::handle_global_shortcuts(*this, context);
+  widgets::finish_frame(context);
 
-  if (canvas.pending_url) context.open_url(*std::exchange(canvas.pending_url, std::nullopt));
+  if (canvas.pending_link) context.open_url(*std::exchange(canvas.pending_link, std::nullopt));
   std::string title = window_title_of(*this);
   if (title != window_title) {
     context.set_title(title);

@@ -8,6 +8,7 @@
 #include "engine/io.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
+#include "ui/interface_fonts.h"
 #include "ui/palette.h"
 #include "ui/ui_memory.h"
 
@@ -52,6 +53,19 @@ void log_warning(const std::string& text) {
 void App::frame(toolkit::Context& context) {
   // Active language: the setting's row, or the system language for "auto" or an unknown code.
   i18n::set_active_language(i18n::language_or_default(ui.language));
+
+  // Fonts: rebuilt when the language's preference for Chinese forms or the need for CJK faces
+  // changes. Once CJK faces are in, they stay.
+  {
+    const i18n::LanguageInfo& language = i18n::active_language();
+    const bool cjk = fonts_cjk || fonts_force_cjk || theme::needs_cjk_face(language.native_name);
+    if (!fonts_installed || cjk != fonts_cjk || language.prefers_chinese_forms != fonts_chinese_forms) {
+      context.set_fonts(theme::interface_fonts(language.prefers_chinese_forms, cjk));
+      fonts_chinese_forms = language.prefers_chinese_forms;
+      fonts_cjk = cjk;
+      fonts_installed = true;
+    }
+  }
 
   // Visuals: the theme choice and the appearance preferences, for the painters.
   // A theme change also changes page colours: the pictures of the pages are made again.

@@ -62,10 +62,11 @@ void HeadlessContext::run_frame(App& app) {
   next_input = {};
   close_request_now_ = std::exchange(close_request, false);
   painter_.calls.clear();
-  last_widgets_ = std::exchange(widgets_, {});
+  widgets_.clear();
   app.inject_input(input_);
   app.frame(*this);
   app.draw(*this);
+  last_widgets_ = std::exchange(widgets_, {});
   ++frame_;
 }
 
@@ -84,9 +85,13 @@ TextureHandle HeadlessContext::load_texture(const std::string& name, const Image
 std::optional<std::size_t> HeadlessContext::modal(const Modal& modal) {
   Modal copy = modal;
   copy.masked_text = nullptr;
-  for (const std::string& button : modal.buttons) {
-    const float left = 80.0F * static_cast<float>(widgets_.size());
-    widgets_.push_back(Widget{"button", button, "enabled", Rect{left, 0, left + 80, 20}});
+  for (std::size_t i = 0; i < modal.buttons.size(); ++i) {
+    const std::string& button = modal.buttons[i];
+    const float left = 80.0F * static_cast<float>(i);
+    Widget w{"button", button, "enabled", Rect{left, 0, left + 80, 20}};
+    w.area = "dialog";
+    w.group = modal.title;
+    widgets_.push_back(std::move(w));
   }
   modals.push_back(std::move(copy));
   if (modal.masked_text != nullptr) *modal.masked_text += std::exchange(masked_typing, std::string());

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,7 @@ class HeadlessContext : public Context {
   int texture_uploads = 0;
   bool closed = false;
   bool close_cancelled = false;
+  std::vector<FontDefinitions> fonts;  // every set of fonts handed over
 
   // Runs one frame the way the desktop program does: raw input through the App's hook,
   // then the frame pump, then drawing.
@@ -111,12 +113,28 @@ class HeadlessContext : public Context {
   Painter& painter() override { return painter_; }
   Memory& memory() override { return memory_; }
   Styles& styles() override { return styles_; }
+  void set_fonts(FontDefinitions definitions) override { fonts.push_back(std::move(definitions)); }
   std::shared_ptr<Waker> waker() override { return waker_; }
   std::optional<std::size_t> modal(const Modal& modal) override;
   void request_repaint() override { waker_->request_repaint(); }
   void request_repaint_after(double ms) override { waker_->request_repaint_after(ms); }
 
   std::vector<Widget> widgets() const override { return last_widgets_; }
+  std::uint32_t max_texture_side() const override { return max_texture; }
+  bool pointer_on_widgets() const override { return pointer_on_popup; }
+  bool widget_has_keyboard() const override { return field_has_keyboard; }
+  void set_cursor(Cursor cursor) override { this->cursor = cursor; }
+  void set_text_input_rect(const Rect& rect) override { text_input_rect = rect; }
+  void copy_text(const std::string& text) override { copied.push_back(text); }
+
+  // ---- Page-view services a test sets or reads ----
+  std::uint32_t max_texture = 16384;
+  bool pointer_on_popup = false;
+  bool field_has_keyboard = false;
+  Cursor cursor = Cursor::Default;
+  std::optional<Rect> text_input_rect;
+  std::vector<std::string> copied;
+  void record_widget(Widget widget) override { widgets_.push_back(std::move(widget)); }
 
   RecordingPainter& recorded() { return painter_; }
   HeadlessWaker& repaints() { return *waker_; }

@@ -30,6 +30,7 @@ struct IconGrid {
   void stroke_colored(Points points, toolkit::Color colour) const;
   void stroke_colored(std::span<const toolkit::Point> points, toolkit::Color colour) const;
   void outline(Points points, toolkit::Color colour) const;
+  void outline(std::span<const toolkit::Point> points, toolkit::Color colour) const;
   void fill_polygon(Points points, toolkit::Color colour) const;
   void fill_polygon(std::span<const toolkit::Point> points, toolkit::Color colour) const;
   void rect_outline(float x0, float y0, float x1, float y1, toolkit::Color colour) const;

@@ -84,4 +84,10 @@ Style default_style(bool dark) {
   return style;
 }
 
+float Painter::text_width(std::string_view text, float size, FontFamily /*family*/) {
+  float characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return characters * size / 2;
+}
+
 }  // namespace ui::toolkit

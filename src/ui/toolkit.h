@@ -197,6 +197,9 @@ class Painter {
   // One line of text placed at `anchor` by the two alignments, `size` points high.
   virtual void text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size,
                     FontFamily family, Color color) = 0;
+  // The advance width of one line of text. A painter without fonts (a recording one) counts
+  // half the size for every character.
+  virtual float text_width(std::string_view text, float size, FontFamily family);
 };
 
 // A modal window of text lines, an optional masked text box and a row of buttons, left to
@@ -210,14 +213,23 @@ struct Modal {
   std::vector<std::string> buttons;
 };
 
-// One widget the toolkit drew in a frame: its kind ("button", "text", "textbox"), label,
-// state ("enabled", "masked" …) and rectangle in window points. Tests read them through the
-// control channel.
+// One widget drawn in a frame. The toolkit's own modal lists its texts and buttons with a
+// `state` ("enabled", "masked" ...); the interface's controls record the rest: the kind ("tab",
+// "group", "button", "menuItem" ...), the label as drawn, the first line of the tooltip, the
+// shown value of a field, the rectangle in window points, whether it is enabled and drawn
+// selected, the window area it lies in ("tabs", "ribbon", "popup" ...) and the enclosing
+// group's caption or container's title. Tests read them through the control channel.
 struct Widget {
   std::string kind;
   std::string label;
   std::string state;
   Rect rect;
+  std::string hover;
+  std::optional<std::string> value;
+  bool enabled = true;
+  bool selected = false;
+  std::string area;
+  std::string group;
 };
 
 // The look of the toolkit's own widgets for one brightness.
@@ -285,6 +297,31 @@ class Waker {
   virtual void request_repaint_after(double ms) = 0;
 };
 
+// The pointer's look over an area.
+enum class Cursor : std::uint8_t { Default, Text, Crosshair, Hand, Move, ResizeHorizontal, ResizeVertical };
+// One face the toolkit bakes into its glyph atlas. The bytes are borrowed: whoever hands the
+// definitions over keeps them alive for the rest of the run. `ranges` lists the characters to
+// bake as inclusive pairs; empty bakes the toolkit's default set.
+struct FontFace {
+  std::string name;
+  std::span<const std::uint8_t> bytes;
+  std::uint32_t index = 0;  // the face's index in a collection
+  std::vector<std::pair<char32_t, char32_t>> ranges;
+};
+
+// The name that stands for the toolkit's own built-in font in a family.
+inline constexpr std::string_view kToolkitDefaultFont = "default";
+
+// The faces and, for each of the four families, the names of its faces in order: a character
+// is drawn with the first face that has it.
+struct FontDefinitions {
+  std::vector<FontFace> faces;
+  std::array<std::vector<std::string>, 4> families;  // by FontFamily
+
+  std::vector<std::string>& family(FontFamily f) { return families[static_cast<std::size_t>(f)]; }
+  const std::vector<std::string>& family(FontFamily f) const { return families[static_cast<std::size_t>(f)]; }
+};
+
 // The toolkit context during one frame.
 class Context : public Waker {
  public:
@@ -319,11 +356,28 @@ class Context : public Waker {
   virtual Memory& memory() = 0;
   // The light and dark styles and the preference between them, applied from the next frame.
   virtual Styles& styles() = 0;
+  // The interface fonts, baked before the next frame; until then the previous ones stay.
+  virtual void set_fonts(FontDefinitions definitions) = 0;
   // Shows the modal for this frame; the index of the button answered in this frame, if any.
   virtual std::optional<std::size_t> modal(const Modal& modal) = 0;
   virtual std::shared_ptr<Waker> waker() = 0;
   // The widgets drawn in the last finished frame, in drawing order.
   virtual std::vector<Widget> widgets() const { return {}; }
+  // The largest texture side the graphics device accepts, in pixels.
+  virtual std::uint32_t max_texture_side() const { return 16384; }
+  // Whether the pointer is over one of the toolkit's own windows or popups, or held by one
+  // of its widgets, rather than over the background the page view paints on.
+  virtual bool pointer_on_widgets() const { return false; }
+  // Whether one of the toolkit's widgets (a text field) holds the keyboard.
+  virtual bool widget_has_keyboard() const { return false; }
+  // The pointer's shape for this frame.
+  virtual void set_cursor(Cursor) {}
+  // Where text input happens, for the input method's window (window points).
+  virtual void set_text_input_rect(const Rect&) {}
+  // Places the text on the system clipboard.
+  virtual void copy_text(const std::string&) {}
+  // Adds a widget to this frame's list; published when the frame ends.
+  virtual void record_widget(Widget widget) { (void)widget; }
 };
 
 }  // namespace ui::toolkit

@@ -4,8 +4,10 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
+#include <imgui_internal.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_stdlib.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +20,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/log_target.h"
 #include "render/picture.h"
+#include "ui/font_atlas.h"
 #include "ui/program_icon.h"
 #include "ui/system_appearance.h"
 
@@ -131,10 +135,11 @@ class DrawListPainter : public Painter {
     if (fill.a != 0) list->AddCircleFilled({c.x, c.y}, radius, im_color(fill));
     if (stroke.width > 0 && stroke.color.a != 0) list->AddCircle({c.x, c.y}, radius, im_color(stroke.color), 0, stroke.width);
   }
-  void text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size, FontFamily,
+  void text(Point anchor, Align horizontal, Align vertical, std::string_view text, float size, FontFamily family,
             Color color) override {
     if (text.empty() || size <= 0) return;
-    ImFont* font = ImGui::GetFont();
+    ImFont* font = families_[static_cast<std::size_t>(family)];
+    if (font == nullptr) font = ImGui::GetFont();
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
     const auto place = [](float at, float length, Align align) {
       return align == Align::Min ? at : align == Align::Center ? at - length / 2 : at - length;
@@ -143,7 +148,19 @@ class DrawListPainter : public Painter {
                                             im_color(color), text.data(), text.data() + text.size());
   }
 
+  float text_width(std::string_view text, float size, FontFamily family) override {
+    if (text.empty() || !(size > 0)) return 0;
+    ImFont* font = families_[static_cast<std::size_t>(family)];
+    if (font == nullptr) font = ImGui::GetFont();
+    return font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+  }
+
+  // The fonts of the four families; none until the interface fonts are baked.
+  void set_families(const std::array<ImFont*, 4>& families) { families_ = families; }
+
  private:
+  std::array<ImFont*, 4> families_{};
+
   // Fills any simple polygon, convex or not, by ear clipping.
   static void fill_polygon(ImDrawList* list, const std::vector<ImVec2>& pts, ImU32 colour) {
     const std::size_t n = pts.size();
@@ -213,11 +230,17 @@ ImVec4 im_vec(Color c) {
   return {std::min(1.0F, c.r / 255.0F / a), std::min(1.0F, c.g / 255.0F / a), std::min(1.0F, c.b / 255.0F / a), a};
 }
 
-// The style in force (by the preference and the system's mode) onto the widget library's.
-void apply_style(const Styles& styles, std::optional<bool> system_dark) {
+// The light or dark style, by the preference and the system's mode.
+const Style& style_in_force(const Styles& styles, std::optional<bool> system_dark) {
   const bool dark = styles.preference == ThemePreference::Dark ||
                     (styles.preference == ThemePreference::System && system_dark.value_or(false));
-  const Style& style = dark ? styles.dark : styles.light;
+  return dark ? styles.dark : styles.light;
+}
+
+// The style in force onto the widget library's.
+void apply_style(const Styles& styles, std::optional<bool> system_dark) {
+  const Style& style = style_in_force(styles, system_dark);
+  const bool dark = style.visuals.dark;
   const Visuals& v = style.visuals;
   const Spacing& sp = style.spacing;
   ImGuiStyle& im = ImGui::GetStyle();
@@ -256,6 +279,40 @@ void apply_style(const Styles& styles, std::optional<bool> system_dark) {
   im.ItemSpacing = {sp.item_spacing.x, sp.item_spacing.y};
   im.FramePadding = {sp.button_padding.x, sp.button_padding.y};
   im.WindowPadding = {sp.menu_margin * 2, sp.menu_margin * 2};
+  // Widget text at the body size, scaled from the baked fonts (the built-in font is 13 pixels).
+  ImGuiIO& io = ImGui::GetIO();
+  io.FontGlobalScale = io.FontDefault != nullptr ? sp.body_size / kBakedFontPixels : 1.0F;
+}
+
+// A soft shadow under a rectangle: layers growing out to the blur, each carrying a share of
+// the colour, so that the middle takes the full colour and the edge fades out.
+void draw_shadow(ImDrawList* list, ImVec2 min, ImVec2 max, float rounding, const Shadow& shadow) {
+  if (shadow.color.a == 0) return;
+  constexpr int kLayers = 8;
+  const Color layer{shadow.color.r, shadow.color.g, shadow.color.b,
+                    static_cast<std::uint8_t>(std::max(1, shadow.color.a / kLayers))};
+  for (int i = kLayers; i >= 1; --i) {
+    const float grow = shadow.spread + shadow.blur * static_cast<float>(i) / (2.0F * kLayers);
+    list->AddRectFilled({min.x + shadow.offset.x - grow, min.y + shadow.offset.y - grow},
+                        {max.x + shadow.offset.x + grow, max.y + shadow.offset.y + grow}, im_color(layer),
+                        rounding + grow);
+  }
+}
+
+// The widget library draws no shadows: each window shown this frame gets the style's window
+// shadow, and each popup or modal its popup shadow, under everything the windows cover.
+void draw_window_shadows(const Visuals& visuals) {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  for (const ImGuiWindow* window : g.Windows) {
+    if (!window->Active || window->Hidden || (window->Flags & ImGuiWindowFlags_ChildWindow) != 0 ||
+        (window->Flags & ImGuiWindowFlags_Tooltip) != 0 || window->IsFallbackWindow) {
+      continue;
+    }
+    const bool popup = (window->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_Modal)) != 0;
+    draw_shadow(list, window->Pos, {window->Pos.x + window->Size.x, window->Pos.y + window->Size.y},
+                window->WindowRounding, popup ? visuals.popup_shadow : visuals.window_shadow);
+  }
 }
 
 // Key names as the interface knows them.
@@ -405,7 +462,36 @@ class SdlContext : public Context {
   Painter& painter() override { return painter_; }
   Memory& memory() override { return memory_; }
   Styles& styles() override { return styles_; }
+  void set_fonts(FontDefinitions definitions) override { pending_fonts_ = std::move(definitions); }
   std::shared_ptr<Waker> waker() override { return waker_; }
+
+  // Bakes fonts handed over in the last frame into the widget library's atlas and uploads it
+  // again; before the next frame starts. A failure keeps the fonts in use and is logged.
+  void bake_pending_fonts(bool device_ready) {
+    if (!pending_fonts_) return;
+    fonts_ = std::move(*pending_fonts_);  // the faces' bytes stay borrowed from these
+    pending_fonts_.reset();
+    ImGuiIO& io = ImGui::GetIO();
+    const base::Result<BakedFonts> baked = font_builder_.bake(*io.Fonts, fonts_);
+    if (!baked) {
+      try {
+        base::target_logger("scrivano::ui")->warn("{}", baked.error().text);
+      } catch (...) {
+        // Logging must never end a frame.
+      }
+      font_builder_.bake(*io.Fonts, FontDefinitions{});
+      painter_.set_families({});
+      io.FontDefault = nullptr;
+    } else {
+      painter_.set_families(baked->families);
+      io.FontDefault = baked->families[static_cast<std::size_t>(FontFamily::Proportional)];
+    }
+    if (device_ready) {
+      ImGui_ImplOpenGL3_DestroyFontsTexture();
+      ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+  }
+
   std::optional<std::size_t> modal(const Modal& modal) override {
     const std::string id = modal.title + "##modal";
     if (!ImGui::IsPopupOpen(id.c_str())) {
@@ -452,6 +538,43 @@ class SdlContext : public Context {
   void request_repaint() override { waker_->request_repaint(); }
   void request_repaint_after(double ms) override { waker_->request_repaint_after(ms); }
   std::vector<Widget> widgets() const override { return last_widgets_; }
+  std::uint32_t max_texture_side() const override {
+    if (max_texture_side_ == 0) {
+      GLint side = 0;
+      glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+      max_texture_side_ = side > 0 ? static_cast<std::uint32_t>(side) : 2048;
+    }
+    return max_texture_side_;
+  }
+  bool pointer_on_widgets() const override {
+    return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow | ImGuiHoveredFlags_AllowWhenBlockedByPopup) ||
+           ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+  }
+  bool widget_has_keyboard() const override { return ImGui::GetIO().WantTextInput; }
+  void set_cursor(Cursor cursor) override {
+    const SDL_SystemCursor id = cursor == Cursor::Text               ? SDL_SYSTEM_CURSOR_IBEAM
+                                : cursor == Cursor::Crosshair        ? SDL_SYSTEM_CURSOR_CROSSHAIR
+                                : cursor == Cursor::Hand             ? SDL_SYSTEM_CURSOR_HAND
+                                : cursor == Cursor::Move             ? SDL_SYSTEM_CURSOR_SIZEALL
+                                : cursor == Cursor::ResizeHorizontal ? SDL_SYSTEM_CURSOR_SIZEWE
+                                : cursor == Cursor::ResizeVertical   ? SDL_SYSTEM_CURSOR_SIZENS
+                                                                     : SDL_SYSTEM_CURSOR_ARROW;
+    // The widget library sets its own cursor every frame unless told not to.
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    SDL_Cursor*& made = cursors_[static_cast<std::size_t>(id)];
+    if (made == nullptr) made = SDL_CreateSystemCursor(id);
+    if (made != nullptr && SDL_GetCursor() != made) SDL_SetCursor(made);
+  }
+  void set_text_input_rect(const Rect& rect) override {
+    SDL_Rect r{static_cast<int>(std::lround(rect.left * zoom_)), static_cast<int>(std::lround(rect.top * zoom_)),
+               std::max(1, static_cast<int>(std::lround(rect.width() * zoom_))),
+               std::max(1, static_cast<int>(std::lround(rect.height() * zoom_)))};
+    SDL_SetTextInputRect(&r);
+  }
+  void copy_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  void record_widget(Widget widget) override {
+    if (listing_widgets_) widgets_.push_back(std::move(widget));
+  }
 
   SdlWaker& sdl_waker() { return *waker_; }
 
@@ -503,6 +626,9 @@ class SdlContext : public Context {
   std::shared_ptr<SdlWaker> waker_;
   DrawListPainter painter_;
   Memory memory_;
+  std::optional<FontDefinitions> pending_fonts_;
+  FontDefinitions fonts_;
+  FontAtlasBuilder font_builder_;
   Styles styles_{default_style(false), default_style(true), ThemePreference::System};
   std::map<std::string, std::weak_ptr<GlTexture>> textures_;
   SteadyClock::time_point modal_settle_until_{};
@@ -511,6 +637,8 @@ class SdlContext : public Context {
   std::optional<Point> injected_pointer_;
   std::array<bool, 3> injected_buttons_{};
   std::vector<std::size_t> injected_keys_;
+  mutable std::uint32_t max_texture_side_ = 0;
+  std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cursors_{};
 
   bool listing_widgets_ = true;
   int modal_frames_ = 0;
@@ -519,13 +647,17 @@ class SdlContext : public Context {
     if (!listing_widgets_) return;
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    widgets_.push_back(Widget{std::move(kind), std::move(label), std::move(state), Rect{min.x, min.y, max.x, max.y}});
+    Widget w{std::move(kind), std::move(label), std::move(state), Rect{min.x, min.y, max.x, max.y}};
+    w.area = "dialog";
+    widgets_.push_back(std::move(w));
   }
 };
 
 // Translates one SDL event into the frame's raw input.
 void translate(const SDL_Event& e, RawInput& input, bool& close_requested, float zoom) {
   namespace ev = event;
+  // Whether the input method is composing: the main thread's alone, like the event queue.
+  static bool composing = false;
   const auto point = [zoom](int x, int y) { return Point{float(x) / zoom, float(y) / zoom}; };
   switch (e.type) {
     case SDL_QUIT: close_requested = true; break;
@@ -547,12 +679,29 @@ void translate(const SDL_Event& e, RawInput& input, bool& close_requested, float
           }
         }
       }
+      // The clipboard keys arrive as their events only; their releases still come.
+      const bool clipboard_key = pressed && mods.ctrl && !mods.alt && !mods.shift &&
+                                 (e.key.keysym.sym == SDLK_c || e.key.keysym.sym == SDLK_x || e.key.keysym.sym == SDLK_v);
       std::string name = key_name(e.key.keysym.sym);
-      if (!name.empty()) input.events.emplace_back(ev::Key{std::move(name), pressed, e.key.repeat != 0, mods});
+      if (!name.empty() && !clipboard_key) {
+        input.events.emplace_back(ev::Key{std::move(name), pressed, e.key.repeat != 0, mods});
+      }
       break;
     }
-    case SDL_TEXTINPUT: input.events.emplace_back(ev::ImeCommit{e.text.text}); input.events.emplace_back(ev::Text{e.text.text}); break;
-    case SDL_TEXTEDITING: input.events.emplace_back(ev::ImePreedit{e.edit.text}); break;
+    // Typed text arrives as text; the input method's composition as preedit events, and the
+    // text it commits as a commit, which also ends the composition.
+    case SDL_TEXTINPUT:
+      if (composing) {
+        input.events.emplace_back(ev::ImeCommit{e.text.text});
+        composing = false;
+      } else {
+        input.events.emplace_back(ev::Text{e.text.text});
+      }
+      break;
+    case SDL_TEXTEDITING:
+      composing = e.edit.text[0] != '\0';
+      input.events.emplace_back(ev::ImePreedit{e.edit.text});
+      break;
     case SDL_MOUSEMOTION: input.events.emplace_back(ev::PointerMoved{point(e.motion.x, e.motion.y)}); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -699,6 +848,7 @@ base::Status run_window(const WindowOptions& options,
     pending_shot_ids.clear();
     input.time = static_cast<double>(SDL_GetTicks64()) / 1000.0;
 
+    ctx.bake_pending_fonts(ctx.frame_ > 0);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
@@ -725,6 +875,7 @@ base::Status run_window(const WindowOptions& options,
     app->logic(ctx);
     apply_style(ctx.styles(), ctx.system_dark());
     app->draw(ctx);
+    draw_window_shadows(style_in_force(ctx.styles(), ctx.system_dark()).visuals);
     ImGui::Render();
 
     int width = 0, height = 0;

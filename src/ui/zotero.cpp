@@ -107,6 +107,7 @@ base::Result<base::Json> start_job(App& app, std::string_view name, std::shared_
   }
   job.channels = std::move(channels);
   job.command = command;
+  app.zotero_job_running = true;
   job.call_names.clear();
   const std::string canonical(::zotero::command_name(command));
   log(spdlog::level::info, "Zotero: " + canonical + " started");
@@ -257,7 +258,7 @@ void poll(App& app, toolkit::Context& context) {
     changed = changed || app.session.revision != revision || call.method == "Field_select";
   }
   if (changed) {
-    app.canvas.caret_into_view = true;
+    app.canvas.reveal_caret = true;
     app.canvas.last_command_ms = app.now_ms();
   }
 
@@ -270,6 +271,7 @@ void poll(App& app, toolkit::Context& context) {
   if (!outcome) return;
   const std::string name(::zotero::command_name(*job.command));
   job.command.reset();
+  app.zotero_job_running = false;
   job.drop_channels();
   const std::string calls = join(job.call_names, ", ");
   job.call_names.clear();
@@ -288,7 +290,7 @@ void poll(App& app, toolkit::Context& context) {
                           {"errors", session.errors}};
     app.set_notice(session.completed ? i18n::tr("Zotero: done") : i18n::tr("Zotero: cancelled"));
   }
-  app.canvas.focus_request = true;
+  app.canvas.canvas_focus_request = true;
 }
 
 void draw_window(App& app, toolkit::Context& context) {

@@ -10,6 +10,7 @@
 #include "doc/block.h"
 #include "doc/table.h"
 #include "engine/cmd/table.h"
+#include "engine/cmd/table_style.h"
 #include "engine/cmd/table_text.h"
 #include "para_cmd_util.h"
 
@@ -703,6 +704,38 @@ TEST(TableSizing, DistributeAndSetWidthsAndHeights) {
   EXPECT_EQ(table_of(none).rows[1].props.height, std::optional<float>(18));
 }
 
+TEST(TableSizing, AutofitWindowAndFixedModes) {
+  // Letter page with 72 pt margins: 468 pt of text width shared by three columns.
+  for (const Json& params : {Json{{"mode", "window"}}, Json::object(), Json{{"mode", "stretch"}}, Json{{"mode", 3}}}) {
+    SCOPED_TRACE(params.dump());
+    doc::Table t = grid_table(2, 3);
+    t.grid = {50, 100, 150};
+    t.props.fixed = true;
+    t.props.width = 300;
+    t.rows[1].cells[0].props.span = 2;
+    t.rows[1].cells.pop_back();
+    Session s = session_with(std::move(t), 1, 1);
+    run(s, "table.autofit", params);
+    const doc::Table& after = table_of(s);
+    EXPECT_EQ(after.grid, (std::vector<float>{156, 156, 156}));
+    EXPECT_EQ(after.props.widthPct, std::optional<float>(100));
+    EXPECT_EQ(after.props.width, std::optional<float>(300));
+    EXPECT_FALSE(after.props.fixed);
+    EXPECT_EQ(after.rows[1].cells[0].props.width, std::optional<float>(312));
+    EXPECT_EQ(after.rows[1].cells[1].props.width, std::optional<float>(156));
+  }
+  doc::Table t = grid_table(1, 2);
+  t.grid = {40, 60};
+  Session s = session_with(std::move(t));
+  run(s, "table.autofit", Json{{"mode", "fixed"}});
+  EXPECT_TRUE(table_of(s).props.fixed);
+  EXPECT_EQ(table_of(s).grid, (std::vector<float>{40, 60}));
+  EXPECT_FALSE(table_of(s).props.widthPct.has_value());
+  s.selection = Selection::caret(at({0}, 0));
+  EXPECT_EQ(error_of(s, "table.autofit", Json{{"mode", "contents"}}),
+            "not available: table.autofit: the cursor isn't in a table");
+}
+
 // ---- Table styles ----
 
 TEST(TableStyleCommands, DeleteStyleTakesTheNamedOrTheCaretTablesStyle) {
@@ -726,6 +759,180 @@ TEST(TableStyleCommands, DeleteStyleTakesTheNamedOrTheCaretTablesStyle) {
 
   s.selection = Selection::caret(at({0}, 0));
   EXPECT_EQ(error_of(s, "table.deleteStyle"), "not available: the cursor isn't in a table with a style");
+}
+
+doc::Style custom_table_style(std::string id, std::optional<std::string> based_on) {
+  doc::Style style;
+  style.name = id + " Name";
+  style.id = std::move(id);
+  style.kind = doc::StyleKind::Table;
+  style.basedOn = std::move(based_on);
+  return style;
+}
+
+TEST(TableStyleCommands, NewStyleFromTheJsonForm) {
+  Session s = session_with(grid_table(2, 2));
+  const Json reply =
+      run(s, "table.newStyle",
+          Json{{"name", "  Blue Grid  "}, {"headerRow", {{"bold", true}, {"fill", "#1F4E79"}, {"borders", true}}}});
+  EXPECT_EQ(reply, (Json{{"id", "BlueGrid"}}));
+  const doc::Style* style = s.doc.styles.get("BlueGrid");
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->name, "Blue Grid");
+  EXPECT_EQ(style->kind, doc::StyleKind::Table);
+  EXPECT_EQ(style->basedOn, std::optional<std::string>("TableGrid"));
+  EXPECT_EQ(style->priority, std::optional<std::uint32_t>(99));
+  EXPECT_FALSE(style->builtin);
+  ASSERT_TRUE(style->table);
+  EXPECT_EQ(style->table->headerChr.bold, std::optional<bool>(true));
+  EXPECT_EQ(style->table->headerChr.boldCs, std::optional<bool>(true));
+  EXPECT_EQ(style->table->headerFill, doc::parse_hex_color("1F4E79"));
+  ASSERT_TRUE(style->table->headerBorders);
+  const doc::Border single{doc::BorderStyle::Single, 0.5F, std::nullopt, 0};
+  EXPECT_EQ(*style->table->headerBorders, (doc::Borders{single, single, single, single, single, single}));
+  EXPECT_EQ(table_of(s).props.style, std::optional<std::string>("BlueGrid"));
+  EXPECT_TRUE(s.dirty);
+
+  // A clash in any letter case, with a paragraph style too; "apply": false keeps the table's.
+  EXPECT_EQ(error_of(s, "table.newStyle", Json{{"name", "blue grid"}}), "a style named `blue grid` already exists");
+  EXPECT_EQ(error_of(s, "table.newStyle", Json{{"name", "HEADING 1"}}), "a style named `HEADING 1` already exists");
+  run(s, "table.newStyle", Json{{"name", "Plain"}, {"apply", false}, {"wholeTable", {{"font", "   "}}}});
+  EXPECT_EQ(table_of(s).props.style, std::optional<std::string>("BlueGrid"));
+  EXPECT_FALSE(s.doc.styles.get("Plain")->table.has_value());
+  // Outside a table the style is only stored.
+  s.selection = Selection::caret(at({0}, 0));
+  run(s, "table.newStyle", Json{{"name", "Outside"}, {"basedOn", "blue grid"}});
+  EXPECT_EQ(s.doc.styles.get("Outside")->basedOn, std::optional<std::string>("BlueGrid"));
+}
+
+TEST(TableStyleCommands, RegionValuesAreClampedOrRefused) {
+  Session s = session_with(grid_table(1, 1));
+  const auto parts_of = [&](const Json& region, const char* key = "wholeTable") {
+    const Json reply = run(s, "table.newStyle", Json{{"name", "S"}, {key, region}});
+    const doc::Style style = *s.doc.styles.get(reply["id"].get<std::string>());
+    s.doc.styles.styles.pop_back();
+    return style;
+  };
+  const auto line = [](float width) {
+    const doc::Border b{doc::BorderStyle::Single, width, std::nullopt, 0};
+    return doc::Borders{b, b, b, b, b, b};
+  };
+  EXPECT_EQ(parts_of(Json{{"borders", true}, {"borderWidth", 10}}).table->borders, line(6));
+  EXPECT_EQ(parts_of(Json{{"borders", true}, {"borderWidth", 0.1}}).table->borders, line(0.25F));
+  const doc::Border none{doc::BorderStyle::None, 0, std::nullopt, 0};
+  EXPECT_EQ(parts_of(Json{{"borders", false}}, "bandedRows").table->bandBorders,
+            (doc::Borders{none, none, none, none, none, none}));
+  EXPECT_FALSE(parts_of(Json{{"borders", nullptr}}).table.has_value());
+  const doc::Style sized = parts_of(Json{{"size", 0}, {"color", "00FF00"}, {"italic", "yes"}});
+  EXPECT_EQ(sized.chr.size, std::optional<float>(1));
+  EXPECT_EQ(sized.chr.sizeCs, std::optional<float>(1));
+  EXPECT_EQ(sized.chr.color, doc::TextColor::of(*doc::parse_hex_color("00FF00")));
+  EXPECT_FALSE(sized.chr.italic.has_value());
+  EXPECT_EQ(parts_of(Json{{"size", 5000}}, "lastRow").table->totalChr.size, std::optional<float>(1638));
+  EXPECT_FALSE(parts_of(Json{{"size", "12"}}).table.has_value());
+
+  struct Band {
+    Json value;
+    std::optional<std::uint32_t> want;
+  };
+  for (const Band& b : {Band{0, 1}, Band{5000, 1000}, Band{-2, std::nullopt}, Band{2.5, std::nullopt}, Band{3, 3}}) {
+    const Json reply = run(s, "table.newStyle", Json{{"name", "B"}, {"bandSize", b.value}});
+    const doc::Style& style = *s.doc.styles.get(reply["id"].get<std::string>());
+    EXPECT_EQ(style.table ? style.table->bandSize : std::nullopt, b.want) << b.value.dump();
+    s.doc.styles.styles.pop_back();
+  }
+
+  struct Bad {
+    Json params;
+    const char* error;
+  };
+  const Bad bad[] = {
+      {Json{{"name", 3}}, "bad parameters: `name` (string) is required"},
+      {Json{{"name", " \t"}}, "bad parameters: name is empty"},
+      {Json{{"name", "X"}, {"basedOn", "Nope"}}, "bad parameters: no table style `Nope`"},
+      {Json{{"name", "X"}, {"headerRow", true}}, "bad parameters: a region is an object"},
+      {Json{{"name", "X"}, {"headerRow", {{"fill", "blue"}}}}, "bad parameters: `fill`: bad colour `blue`"},
+      {Json{{"name", "X"}, {"lastColumn", {{"color", 5}}}}, "bad parameters: `color` is \"RRGGBB\" or null"},
+      {Json{{"name", "X"}, {"firstColumn", {{"borders", 1}}}}, "bad parameters: `borders` is true, false or null"},
+      {Json{{"name", "X"}, {"wholeTable", {{"borders", true}, {"borderColor", "12"}}}},
+       "bad parameters: `borderColor`: bad colour `12`"},
+  };
+  for (const Bad& b : bad) EXPECT_EQ(error_of(s, "table.newStyle", b.params), b.error) << b.params.dump();
+  EXPECT_TRUE(error_of(s, "table.newStyle", Json{{"name", "X"}, {"para", {{"align", 7}}}}).starts_with(
+      "bad parameters: para: "));
+  EXPECT_EQ(s.doc.styles.get("X"), nullptr);
+}
+
+TEST(TableStyleCommands, ModifyStyleChangesTheTargetInPlace) {
+  doc::Table t = grid_table(1, 1);
+  t.props.style = "A";
+  Session s = session_with(std::move(t));
+  s.doc.styles.set_style(custom_table_style("A", "TableGrid"));
+  s.doc.styles.set_style(custom_table_style("B", "A"));
+
+  EXPECT_EQ(run(s, "table.modifyStyle", Json{{"name", "a NAME"}, {"headerRow", {{"italic", true}}}}),
+            (Json{{"id", "A"}}));
+  EXPECT_EQ(s.doc.styles.get("A")->name, "a NAME");
+  EXPECT_EQ(s.doc.styles.get("A")->table->headerChr.italic, std::optional<bool>(true));
+  EXPECT_EQ(error_of(s, "table.modifyStyle", Json{{"basedOn", "B"}}),
+            "bad parameters: a style can't be based on itself");
+  EXPECT_EQ(error_of(s, "table.modifyStyle", Json{{"name", "B Name"}}), "a style named `B Name` already exists");
+  // Built-in styles can be modified; the caret table takes the style only with "apply": true.
+  run(s, "table.modifyStyle", Json{{"style", "Table Grid"}, {"wholeTable", {{"fill", "FFFF00"}}}});
+  EXPECT_EQ(s.doc.styles.get("TableGrid")->table->fill, doc::parse_hex_color("FFFF00"));
+  EXPECT_EQ(table_of(s).props.style, std::optional<std::string>("A"));
+  run(s, "table.modifyStyle", Json{{"style", "B"}, {"apply", true}});
+  EXPECT_EQ(table_of(s).props.style, std::optional<std::string>("B"));
+  s.selection = Selection::caret(at({0}, 0));
+  EXPECT_EQ(error_of(s, "table.modifyStyle"), "not available: the cursor isn't in a table with a style");
+}
+
+TEST(TableStyleCommands, StyleFromJsonPreviewsWithoutChangingTheSession) {
+  Session s = session_with(grid_table(1, 1));
+  s.doc.styles.set_style(custom_table_style("A", "TableGrid"));
+  const std::vector<doc::Style> before = s.doc.styles.styles;
+  const auto taken = engine::cmd::table_style::style_from_json(
+      s, Json{{"name", "A Name"}, {"basedOn", "A"}, {"headerRow", {{"fill", "112233"}}}});
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->parts.headerFill, doc::parse_hex_color("112233"));
+  EXPECT_FALSE(engine::cmd::table_style::style_from_json(s, Json{{"name", "N"}, {"basedOn", "Nope"}}));
+  EXPECT_FALSE(engine::cmd::table_style::style_from_json(s, Json::array()));
+  const auto modified =
+      engine::cmd::table_style::style_from_json(s, Json{{"style", "A"}, {"name", ""}, {"bandSize", 2}});
+  ASSERT_TRUE(modified);
+  EXPECT_EQ(modified->parts.bandSize, std::optional<std::uint32_t>(2));
+  EXPECT_EQ(s.doc.styles.styles, before);
+  EXPECT_FALSE(s.dirty);
+}
+
+TEST(TableStyleCommands, DeletingRebasesDependantsAndRestylesNestedTables) {
+  doc::Table outer = grid_table(1, 1);
+  outer.props.style = "C";
+  doc::Table inner = grid_table(1, 1);
+  inner.props.style = "C";
+  doc::Table host = grid_table(1, 1);
+  host.rows[0].cells[0].blocks.push_back(doc::share_block(std::move(inner)));
+  Session s = session_with(std::move(outer));
+  s.doc.body.push_back(doc::share_block(std::move(host)));
+  doc::Table second = grid_table(1, 1);
+  second.props.style = "C";
+  s.doc.body.push_back(doc::share_block(std::move(second)));
+  doc::Style c = custom_table_style("C", "TableGrid");
+  c.chr.bold = true;
+  s.doc.styles.set_style(c);
+  doc::Style d = custom_table_style("D", "C");
+  d.chr.italic = true;
+  s.doc.styles.set_style(d);
+
+  EXPECT_EQ(run(s, "table.deleteStyle", Json{{"style", "C"}}),
+            (Json{{"deleted", "C"}, {"rebased", Json{"D"}}, {"tables", 3}}));
+  const doc::Style& rebased = *s.doc.styles.get("D");
+  EXPECT_EQ(rebased.basedOn, std::optional<std::string>("TableGrid"));
+  EXPECT_EQ(rebased.chr.bold, std::optional<bool>(true));
+  EXPECT_EQ(rebased.chr.italic, std::optional<bool>(true));
+  EXPECT_EQ(table_of(s).props.style, std::optional<std::string>("TableGrid"));
+  EXPECT_EQ(table_of(s, {3, 0, 0, 1}).props.style, std::optional<std::string>("TableGrid"));
+  EXPECT_EQ(table_of(s, {4}).props.style, std::optional<std::string>("TableGrid"));
 }
 
 }  // namespace

@@ -201,16 +201,16 @@ TEST(CommandTables, ParityOfTheTabsTheseTablesComplete) {
   }
 }
 
-// Rows whose handlers come later fail plainly, after their availability test, and leave no
-// undo step behind.
-TEST(CommandTables, HandlersNotBuiltYetFailWithoutAnUndoStep) {
+// Rows that refuse their parameters or their state fail plainly, after their availability
+// test, and leave no undo step behind.
+TEST(CommandTables, FailingRowsLeaveNoUndoStep) {
   Session s(doc::Document::create());
   struct Case {
     const char* id;
     const char* error;
   };
   const Case cases[] = {
-      {"table.newStyle", "table.newStyle: not built yet"},
+      {"table.newStyle", "bad parameters: `name` (string) is required"},
       {"edit.cut", "not available: edit.cut: nothing is selected"},
       {"mailings.preview", "not available: mailings.preview: select recipients first"},
   };

@@ -98,18 +98,17 @@ TEST(Registry, BuildHoldsTheInlineSpecsInRegistryOrder) {
   EXPECT_EQ(r.find("table.eraser")->group, "Table Layout \u203A Draw");
 }
 
-// The inline specs whose handlers are not written yet fail plainly, and an editing one
-// leaves no trace.
-TEST(Registry, UnbuiltCommandsFailNamingThemselves) {
+// The inline table-drawing specs run their handlers; a failing one leaves no trace.
+TEST(Registry, InlineTableDrawingCommandsRunTheirHandlers) {
   Session s(doc_of({"abc"}));
   for (const char* id : {"table.draw", "table.eraser"}) {
     Reply r = s.execute(id, Json::object());
     ASSERT_FALSE(r) << id;
-    EXPECT_EQ(r.error().fmt(), std::string(id) + ": not built yet");
+    EXPECT_EQ(r.error().fmt(), "bad parameters: `page` (number) is required");
   }
   EXPECT_TRUE(s.undo_stack.empty());
   EXPECT_EQ(s.revision, 1u);
-  EXPECT_EQ(s.status, "table.eraser: not built yet");
+  EXPECT_EQ(s.status, "bad parameters: `page` (number) is required");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "base/json_parse.h"
-#include "desktop_program.h"
+#include "controlled_program.h"
 
 namespace {
 
@@ -17,43 +17,7 @@ using control_test::read_file;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class ControlWindow : public control_test::DesktopProgram {
- protected:
-  // Starts the program and authorizes one connection.
-  void open() {
-    key_ = start();
-    ASSERT_EQ(key_.size(), 64u) << read_file(config_ / "stderr.txt");
-    client_.emplace(port_);
-    ASSERT_TRUE(client_->connected());
-    ASSERT_EQ(client_->call(Json{{"id", 0}, {"method", "auth"}, {"params", Json{{"key", key_}}}}),
-              R"({"id":0,"ok":true,"result":{}})");
-  }
-  std::string raw(std::string_view method, const Json& params = Json::object()) {
-    return client_->call(Json{{"id", ++id_}, {"method", std::string(method)}, {"params", params}});
-  }
-  Json ask(std::string_view method, const Json& params = Json::object()) {
-    const std::string line = raw(method, params);
-    base::Result<Json> reply = base::parse_json(line);
-    EXPECT_TRUE(reply) << line;
-    if (!reply) return Json();
-    EXPECT_EQ((*reply)["id"], id_);
-    return std::move(*reply);
-  }
-  // The inspection once the page view has painted.
-  Json painted() {
-    for (int i = 0; i < 200; ++i) {
-      Json r = ask("ui.inspect")["result"];
-      if (!r["pages"].empty()) return r;
-      std::this_thread::sleep_for(50ms);
-    }
-    ADD_FAILURE() << "the page view never painted";
-    return Json();
-  }
-
-  std::string key_;
-  std::optional<Client> client_;
-  int id_ = 0;
-};
+class ControlWindow : public control_test::ControlledProgram {};
 
 const Json kQueued = Json{{"queued", true}};
 
@@ -154,19 +118,7 @@ TEST_F(ControlWindow, InjectedKeysAndClicksAnswerThePrompt) {
   open();
   (void)painted();
   ASSERT_EQ(ask("text.insert", Json{{"text", "unsaved"}})["ok"], true);
-  // Asks to close and waits until the prompt's buttons were drawn; their rectangles by label.
-  const auto prompt = [&] {
-    ::kill(program_, SIGTERM);  // a close request, as from the window manager
-    std::map<std::string, Json> buttons;
-    for (int i = 0; i < 100 && buttons.size() < 3; ++i) {
-      const Json widgets = ask("ui.widgets")["result"];
-      for (const Json& w : widgets) {
-        if (w["kind"] == "button") buttons[w["label"].get<std::string>()] = w["rect"];
-      }
-      if (buttons.size() < 3) std::this_thread::sleep_for(50ms);
-    }
-    return buttons;
-  };
+  const auto prompt = [&] { return close_prompt_buttons(); };
   ASSERT_EQ(prompt().size(), 3u);
   EXPECT_EQ(ask("ui.inspect")["result"]["dialog"]["dialog"], "saveChanges");
   EXPECT_EQ(ask("ui.key", Json{{"key", "esc"}})["result"], kQueued);  // the last button: Cancel
@@ -219,6 +171,62 @@ TEST_F(ControlWindow, GraphicsOverrideWithoutOpenGlEndsWithAnError) {
   EXPECT_NE(err.find("graphics: HALCYON_WRITE_GPU_BACKENDS override, backends VULKAN\n"), std::string::npos) << err;
   EXPECT_EQ(err.find("DirectX 12 adapter"), std::string::npos) << err;
   EXPECT_NE(err.find("\nError: "), std::string::npos) << err;
+}
+
+// Typing into a new document with the pointer and the keyboard of the real window: the page
+// stands where the strip puts it, a click places the caret, text and Backspace edit, and the
+// saved file holds what was typed.
+TEST_F(ControlWindow, ClickTypeAndSaveOnTheFirstPage) {
+  open();
+  const Json first = painted();
+  EXPECT_NEAR(first["scale"].get<double>(), 4.0 / 3.0, 1e-6);
+  const Json canvas = first["canvasRect"];
+  const Json page = first["pages"][0];
+  EXPECT_NEAR(page[2].get<double>(), 816, 1);
+  const double canvas_x = canvas[0].get<double>();
+  const double canvas_y = canvas[1].get<double>();
+  const double canvas_w = canvas[2].get<double>();
+  EXPECT_NEAR(page[0].get<double>(), canvas_x + (canvas_w - 14 - 816) / 2, 1);
+  EXPECT_NEAR(page[1].get<double>(), canvas_y + 18, 1);
+
+  EXPECT_EQ(ask("ui.clickText", Json{{"x", 100}, {"y", 80}})["result"]["queued"], true);
+  EXPECT_EQ(ask("ui.text", Json{{"text", "Hello world"}})["result"], kQueued);
+  Json state;
+  for (int i = 0; i < 200; ++i) {
+    state = ask("ui.inspect")["result"];
+    if (state["dirty"] == true) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(state["dirty"], true);
+  EXPECT_TRUE(state["caret"].is_object());
+  EXPECT_EQ(ask("ui.key", Json{{"key", "Backspace"}})["result"], kQueued);
+  std::string text;
+  for (int i = 0; i < 200; ++i) {
+    text = base::to_compact(ask("document.inspect"));
+    if (text.find("Hello worl\"") != std::string::npos) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_NE(text.find("Hello worl\""), std::string::npos) << text;
+
+  const fs::path saved = config_ / "typed.docx";
+  EXPECT_EQ(ask("engine.execute", Json{{"command", "file.save"}, {"params", Json{{"path", saved.string()}}}})["ok"], true);
+  EXPECT_EQ(control_test::shell("/usr/bin/python3 -c \"import docx,sys; print([p.text for p in docx.Document(sys.argv[1]).paragraphs])\" '" +
+                       saved.string() + "'"),
+            "['Hello worl']");
+
+  // The screenshot: dark text in the first line's band of the white page, the canvas grey beside it.
+  const fs::path shot = config_ / "typed.png";
+  ASSERT_EQ(ask("ui.screenshot", Json{{"path", shot.string()}})["ok"], true);
+  const int left = static_cast<int>(page[0].get<double>());
+  const int top = static_cast<int>(page[1].get<double>());
+  const std::string band = control_test::shell("convert '" + shot.string() + "' -crop 300x" + std::to_string(20) + "+" +
+                                      std::to_string(left + 96) + "+" + std::to_string(top + 96) +
+                                      " -colorspace gray -format '%[fx:minima]' info:");
+  EXPECT_LT(std::stod(band.empty() ? "1" : band), 0.4) << band;
+  EXPECT_EQ(control_test::shell("convert '" + shot.string() + "' -crop 1x1+" + std::to_string(left - 40) + "+" +
+                       std::to_string(top + 300) + " -format '%[hex:p{0,0}]' info:")
+                .substr(0, 6),
+            "E6E6E6");
 }
 
 }  // namespace

@@ -28,18 +28,7 @@ std::string read_file(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Runs a command line built by the test from its own paths; its standard output.
-std::string shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ::pclose(pipe);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
+using control_test::shell;
 
 class Window : public control_test::DesktopProgram {
  protected:
@@ -96,7 +85,8 @@ TEST_F(Window, ShowsTheFirstPageAndSavesSettingsOnTerminate) {
   std::this_thread::sleep_for(1s);
 
   // The window's page against the command line's rendering of the same page: the sheet stands
-  // 18 points below the top, centred in the width less 14 points, 816 pixels wide.
+  // 18 points below the canvas under the ribbon (30 + 92 high) and the rulers' band (22),
+  // centred in the canvas width less 14 points, 816 pixels wide.
   const fs::path shot = config_ / "shot.png";
   const fs::path page = config_ / "page.png";
   ASSERT_EQ(shell("import -window " + id + " '" + shot.string() + "'; echo $?"), "0");
@@ -107,15 +97,16 @@ TEST_F(Window, ShowsTheFirstPageAndSavesSettingsOnTerminate) {
   EXPECT_TRUE(width == "816" || width == "817") << width;
   const fs::path window_crop = config_ / "window_page.png";
   const fs::path render_crop = config_ / "render_page.png";
-  ASSERT_EQ(shell("convert '" + shot.string() + "' -crop 816x900+305+18 +repage '" + window_crop.string() + "'; echo $?"), "0");
-  ASSERT_EQ(shell("convert '" + page.string() + "' -background white -flatten -crop 816x900+0+0 +repage '" +
+  ASSERT_EQ(shell("convert '" + shot.string() + "' -crop 816x758+316+162 +repage '" + window_crop.string() + "'; echo $?"), "0");
+  ASSERT_EQ(shell("convert '" + page.string() + "' -background white -flatten -crop 816x758+0+0 +repage '" +
                   render_crop.string() + "'; echo $?"),
             "0");
   const std::string rmse =
       shell("compare -metric RMSE '" + window_crop.string() + "' '" + render_crop.string() + "' null: 2>&1");
   const std::size_t open = rmse.find('(');
   ASSERT_NE(open, std::string::npos) << rmse;
-  EXPECT_LT(std::stod(rmse.substr(open + 1)), 0.02) << rmse;
+  // The window adds what only the screen shows: spelling marks and the table gridlines.
+  EXPECT_LT(std::stod(rmse.substr(open + 1)), 0.035) << rmse;
   // Grey around the sheet.
   EXPECT_EQ(shell("convert '" + shot.string() + "' -crop 1x1+100+400 -format '%[hex:p{0,0}]' info:"), "E6E6E6");
 

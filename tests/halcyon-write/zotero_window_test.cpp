@@ -74,21 +74,25 @@ TEST_F(ZoteroWindow, CitationJobOverTheControlChannel) {
                    23116);
   ASSERT_TRUE(stand_in.listening()) << "port 23116 is taken";
   open();
-  EXPECT_EQ(ask("ui.zotero.status")["result"], (Json{{"busy", nullptr}, {"waitingForAnswer", nullptr}, {"last", nullptr}}));
+  const Json first = ask("ui.zotero.status");
+  ASSERT_TRUE(first.contains("result")) << base::to_compact(first);
+  EXPECT_EQ(first["result"], (Json{{"busy", nullptr}, {"waitingForAnswer", nullptr}, {"last", nullptr}}));
   EXPECT_EQ(ask("ui.zotero.ADDEDITCITATION")["result"], (Json{{"started", "addEditCitation"}}));
   EXPECT_EQ(ask("ui.zotero.addEditCitation")["error"],
             "Zotero is still working on addEditCitation; finish in Zotero's window first");
 
   status_when([](const Json& s) { return s["waitingForAnswer"] == "Replace?"; });
-  std::set<std::string> buttons;
-  for (int i = 0; i < 100 && buttons.size() < 3; ++i) {
-    const Json widgets = ask("ui.widgets")["result"];
+  // The question window's buttons, beside the ribbon's.
+  const std::set<std::string> wanted{"Yes", "No", "Cancel"};
+  std::set<std::string> found;
+  for (int i = 0; i < 100 && found != wanted; ++i) {
+    const Json widgets = ask("ui.widgets")["result"]["widgets"];
     for (const Json& w : widgets) {
-      if (w["kind"] == "button") buttons.insert(w["label"].get<std::string>());
+      if (w["kind"] == "button" && wanted.contains(w["label"].get<std::string>())) found.insert(w["label"].get<std::string>());
     }
-    if (buttons.size() < 3) std::this_thread::sleep_for(50ms);
+    if (found != wanted) std::this_thread::sleep_for(50ms);
   }
-  EXPECT_EQ(buttons, (std::set<std::string>{"Yes", "No", "Cancel"}));
+  EXPECT_EQ(found, wanted);
   EXPECT_EQ(ask("ui.zotero.answer", Json{{"button", 3}})["error"], "button must be 0\u20132 for this question: Replace?");
   EXPECT_EQ(ask("ui.zotero.answer", Json{{"button", 2}})["result"], (Json{{"answered", 2}}));
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/io_codecs.h"
 #include "engine/session.h"
@@ -25,6 +27,18 @@ class WithCaretQueries : public ::testing::Test {
   void TearDown() override {
     engine::session::install_layout_engine(nullptr);
     engine::io::install_codecs(*saved_);
+  }
+
+  // Runs the command and expects it to succeed; answers its reply (null on failure).
+  static base::Json ok(engine::session::Session& s, std::string_view id, const base::Json& params) {
+    engine::session::Reply r = s.execute(id, params);
+    EXPECT_TRUE(r.has_value()) << id << ": " << (r ? "" : r.error().fmt());
+    return r ? *r : base::Json();
+  }
+  // The command's error text, or "<ok>" when it succeeds.
+  static std::string error(engine::session::Session& s, std::string_view id, const base::Json& params) {
+    engine::session::Reply r = s.execute(id, params);
+    return r ? "<ok>" : r.error().fmt();
   }
 
   std::shared_ptr<const engine::io::Codecs> saved_;

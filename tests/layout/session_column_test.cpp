@@ -34,17 +34,6 @@ class ColumnOnPages : public layout_test::WithCaretQueries {
     for (int i = 0; i < 3; ++i) add(d, text("abcdefgh"));
     return session::Session(std::move(d));
   }
-
-  static Json ok(session::Session& s, std::string_view id, const Json& params) {
-    session::Reply r = s.execute(id, params);
-    EXPECT_TRUE(r.has_value()) << id << ": " << (r ? "" : r.error().fmt());
-    return r ? *r : Json();
-  }
-  static std::string error(session::Session& s, std::string_view id, const Json& params) {
-    session::Reply r = s.execute(id, params);
-    return r ? "<ok>" : r.error().fmt();
-  }
-
 };
 
 TEST_F(ColumnOnPages, TwoPositionsAndTwoPoints) {

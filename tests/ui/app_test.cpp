@@ -367,16 +367,16 @@ TEST_F(AppTest, EngineRequestsAndNotices) {
   f.app.dialog.reset();
 
   // An engine error becomes the notice; caret scrolling follows the identifier.
-  f.app.canvas.caret_into_view = false;
+  f.app.canvas.reveal_caret = false;
   EXPECT_EQ(error_of(f.app.run_command("view.zoom", Json{{"value", "x"}})), "bad parameters: zoom");
-  EXPECT_FALSE(f.app.canvas.caret_into_view);
+  EXPECT_FALSE(f.app.canvas.reveal_caret);
   ASSERT_TRUE(f.app.notice.has_value());
   EXPECT_EQ(f.app.notice->text, "bad parameters: zoom");
   f.now += 10;
   (void)f.app.run_command("format.stateOfThings", Json::object());
-  EXPECT_FALSE(f.app.canvas.caret_into_view);
+  EXPECT_FALSE(f.app.canvas.reveal_caret);
   (void)f.app.run_command("format.bold", Json::object());
-  EXPECT_TRUE(f.app.canvas.caret_into_view);
+  EXPECT_TRUE(f.app.canvas.reveal_caret);
   EXPECT_EQ(f.app.canvas.last_command_ms, f.now);
 
   EXPECT_FALSE(f.app.run_command("ui.zotero.search", Json::object()).has_value());

@@ -189,7 +189,7 @@ TEST(ControlRequests, WindowTextAndQuit) {
   EXPECT_EQ(f.call("ui.resize", Json{{"width", 1000}}), failed("missing width/height"));
   EXPECT_EQ(f.call("ui.focus"), ok(Json::object()));
   EXPECT_EQ(f.ctx.focus_requests, 1);
-  EXPECT_TRUE(f.app.canvas.focus_request);
+  EXPECT_TRUE(f.app.canvas.canvas_focus_request);
   EXPECT_EQ(f.call("app.quit", Json{{"ignored", true}}), ok(Json::object()));
   EXPECT_TRUE(f.app.close_window);
   f.ctx.run_frame(f.app);
@@ -313,7 +313,7 @@ TEST(ControlInspect, MembersViewKeysAndNewDocument) {
   EXPECT_EQ(r["dirty"], false);
   EXPECT_TRUE(r["dialog"].is_null());
   EXPECT_EQ(r["window"], Json::array({1440.0, 920.0}));
-  EXPECT_EQ(r["canvasRect"], Json::array({0.0, 0.0, 1440.0, 920.0}));
+  EXPECT_EQ(r["canvasRect"], Json::array({22.0, 144.0, 1418.0, 776.0}));  // below the ribbon and the rulers' band
   ASSERT_EQ(r["pages"].size(), 1u);
   EXPECT_EQ(r["pages"][0][2], base::json_f32(f.app.canvas.page_rects[0].width()));
   // The caret of an empty first paragraph lies inside the first page.
@@ -333,7 +333,7 @@ TEST(ControlInspect, MembersViewKeysAndNewDocument) {
   EXPECT_NE(view_at, std::string::npos);
 
   // Non-finite numbers are null; an edit makes the document dirty.
-  f.app.canvas.scale = std::nanf("");
+  f.app.canvas.view_scale = std::nanf("");
   f.app.session.view.zoom = INFINITY;
   f.app.last_draw_ms = NAN;
   ASSERT_EQ(f.call("text.insert", Json{{"text", "x"}})["ok"], true);
@@ -350,13 +350,17 @@ TEST(ControlInspect, DialogIsItsJsonFormAndItsButtonsAreWidgets) {
   (void)f.app.run_command("file.close", Json::object());
   ASSERT_TRUE(f.app.dialog);
   EXPECT_EQ(f.call("ui.inspect")["result"]["dialog"], f.app.dialog->to_json());
-  EXPECT_EQ(f.call("ui.widgets"), ok(Json::array()));
+  EXPECT_EQ(f.call("ui.widgets"), ok(Json{{"widgets", Json::array()}}));
   f.paint();
-  f.ctx.run_frame(f.app);  // the frame that showed the dialog is now the last one
-  const Json widgets = f.call("ui.widgets")["result"];
+  const Json widgets = f.call("ui.widgets")["result"]["widgets"];
   ASSERT_FALSE(widgets.empty());
-  EXPECT_EQ(widgets[0], (Json{{"kind", "button"}, {"label", f.ctx.modals.back().buttons.at(0)},
-                              {"rect", Json::array({0.0, 0.0, 80.0, 20.0})}, {"state", "enabled"}}));
+  Json button;
+  for (const Json& w : widgets) {
+    if (w["kind"] == "button" && w["area"] == "dialog" && button.is_null()) button = w;
+  }
+  EXPECT_EQ(button, (Json{{"kind", "button"}, {"label", f.ctx.modals.back().buttons.at(0)}, {"hover", ""},
+                          {"value", nullptr}, {"rect", Json::array({0.0, 0.0, 80.0, 20.0})}, {"enabled", true},
+                          {"selected", false}, {"area", "dialog"}, {"group", f.ctx.modals.back().title}}));
 }
 
 TEST(ControlChannel, RequestsArePumpedInOrderAndInputTakesEffectLater) {

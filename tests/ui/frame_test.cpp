@@ -37,37 +37,43 @@ TEST(Frames, WarmUpThenPagesInOneColumn) {
   EXPECT_EQ(ctx.titles, std::vector<std::string>{"The Open Studio Handbook - Halcyon Dovud"});  // its title property
   const std::vector<ui::toolkit::Rect>& pages = app.canvas.page_rects;
   ASSERT_GT(pages.size(), 1u);
-  EXPECT_EQ(app.canvas.area, (ui::toolkit::Rect{0, 0, 1440, 920}));
-  EXPECT_FLOAT_EQ(app.canvas.scale, 4.0F / 3.0F);
-  // Letter pages at 4/3: 816 wide, centred in the width less 14 points, 18 points apart.
+  // The page view lies below the tab strip (30) and the group row (92); the rulers' band of
+  // 22 points takes its left and top.
+  EXPECT_EQ(app.canvas.canvas_rect, (ui::toolkit::Rect{22, 144, 1440, 920}));
+  EXPECT_FLOAT_EQ(app.canvas.view_scale, 4.0F / 3.0F);
+  // Letter pages at 4/3: 816 wide, centred in the canvas width less 14 points, 18 points apart.
   EXPECT_NEAR(pages[0].width(), 816, 0.01);
-  EXPECT_EQ(pages[0].left, 305);
-  EXPECT_EQ(pages[0].top, 18);
+  EXPECT_EQ(pages[0].left, 22 + (1418 - 14 - 816) / 2);
+  EXPECT_EQ(pages[0].top, 144 + 18);
   EXPECT_NEAR(pages[1].top - pages[0].bottom, 18, 0.5);
-  // Only the pages in view are rendered, each once, drawn 1:1 in device pixels.
+  // The pages in view and within 200 points of it are rendered, each once, drawn 1:1: below
+  // the ribbon, the second page starts more than 200 points under the window.
   EXPECT_EQ(ctx.texture_uploads, 1);
-  const auto& page0 = ctx.textures.at("page-0")->image();
+  const auto& page0 = ctx.textures.at("page0")->image();
   EXPECT_GE(page0.width, 816u);
   EXPECT_LE(page0.width, 817u);
-  EXPECT_EQ(count_prefix(ctx.recorded().calls, "image page-0 305 18 " + std::to_string(305 + page0.width)), 1u);
-  EXPECT_EQ(ctx.recorded().calls.front(), "rect 0 0 1440 920 #E6E6E6FF");
-  EXPECT_GT(app.canvas.last_render_ms, 0);
+  EXPECT_EQ(count_prefix(ctx.recorded().calls, "image page0 316 162 " + std::to_string(316 + page0.width)), 1u);
+  EXPECT_EQ(count_prefix(ctx.recorded().calls, "rect 0 122 1440 920 #E6E6E6FF"), 1u);
+  EXPECT_GT(app.canvas.render_ms, 0);
 
   // Nothing changed: no new pictures, no new title.
   ctx.run_frame(app);
   EXPECT_EQ(ctx.texture_uploads, 1);
   EXPECT_EQ(ctx.titles.size(), 1u);
 
-  // Scrolling brings the next page into view; a zoom renders again at the new scale.
-  ctx.next_input.events.emplace_back(ui::toolkit::event::Wheel{{0, -20}, ui::toolkit::event::WheelUnit::Line, {}});
+  // Scrolling (a touchpad's fraction of lines, applied at once) brings the second page into
+  // view; its picture was made with the first. A zoom renders again at the new scale.
+  ctx.next_input.events.emplace_back(ui::toolkit::event::PointerMoved{{700, 400}});
+  ctx.next_input.events.emplace_back(ui::toolkit::event::Wheel{{0, -20.5F}, ui::toolkit::event::WheelUnit::Line, {}});
   ctx.run_frame(app);
-  EXPECT_EQ(ctx.texture_uploads, 2);
+  EXPECT_FLOAT_EQ(app.canvas.scroll_offset.y, 20.5F * 56);
+  EXPECT_GT(app.canvas.scroll_offset.y, 0);
   EXPECT_LT(app.canvas.page_rects[1].top, 920);
+  EXPECT_EQ(ctx.texture_uploads, 2);
   app.session.view.zoom = 1.5F;
   ctx.run_frame(app);
-  EXPECT_FLOAT_EQ(app.canvas.scale, 2.0F);
-  EXPECT_GT(ctx.texture_uploads, 2);
-  EXPECT_GE(ctx.textures.at("page-0")->image().width, 1224u);
+  EXPECT_FLOAT_EQ(app.canvas.view_scale, 2.0F);
+  EXPECT_GE(ctx.textures.at("page0")->image().width, 1224u);
 }
 
 TEST(Frames, InterfaceSizeThemeAndMemory) {
@@ -76,7 +82,7 @@ TEST(Frames, InterfaceSizeThemeAndMemory) {
   app.ui.interface_size = 125;
   for (int i = 0; i < 3; ++i) ctx.run_frame(app);
   EXPECT_FLOAT_EQ(ctx.zoom_factor(), 1.25F);
-  EXPECT_FLOAT_EQ(app.canvas.area->width(), 1440 / 1.25F);
+  EXPECT_FLOAT_EQ(app.canvas.canvas_rect->width(), 1440 / 1.25F - 22);
   EXPECT_EQ(ui::ui_memory::theme_choice(ctx), ui::theme::ThemeChoice::Light);
   // The same choice stored as another type is not found.
   EXPECT_EQ(ctx.memory().get<int>(ui::toolkit::memory_id("interface_palette")), std::nullopt);

@@ -101,26 +101,30 @@ class CairoPainter : public Painter {
 
 TEST(IconSheet, WritesAllIconsLightAndDark) {
   const auto names = ui::icons::icon_names();
-  constexpr int kCell = 56, kColumns = 4;  // light 20, light 40, dark 20, dark 40
-  const int width = kCell * kColumns + 160, height = kCell * static_cast<int>(names.size() + 1);
+  // Each icon is a block of four cells (light 20, light 40, dark 20, dark 40) over its name.
+  constexpr int kCell = 48, kBlockWidth = 4 * kCell + 8, kBlockHeight = kCell + 18, kBlocksPerRow = 6;
+  const int count = static_cast<int>(names.size()) + 1;
+  const int rows = (count + kBlocksPerRow - 1) / kBlocksPerRow;
+  const int width = kBlockWidth * kBlocksPerRow, height = kBlockHeight * rows;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
   CairoPainter painter(cr);
   const ui::theme::InterfacePalette light = ui::theme::InterfacePalette::light(),
                                     dark = ui::theme::InterfacePalette::dark_set();
   painter.fill_rect({0, 0, static_cast<float>(width), static_cast<float>(height)}, light.panel);
-  painter.fill_rect({2.0F * kCell, 0, 4.0F * kCell, static_cast<float>(height)}, dark.panel);
-  for (std::size_t row = 0; row <= names.size(); ++row) {
-    const std::string_view name = row < names.size() ? names[row] : std::string_view("unknownName");
-    const float y = static_cast<float>(row) * kCell;
-    for (int col = 0; col < kColumns; ++col) {
+  for (int index = 0; index < count; ++index) {
+    const std::string_view name =
+        index < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(index)] : std::string_view("unknownName");
+    const float bx = static_cast<float>(index % kBlocksPerRow * kBlockWidth),
+                by = static_cast<float>(index / kBlocksPerRow * kBlockHeight);
+    painter.fill_rect({bx + 2.0F * kCell, by, bx + 4.0F * kCell, by + kCell}, dark.panel);
+    for (int col = 0; col < 4; ++col) {
       const ui::theme::InterfacePalette& p = col < 2 ? light : dark;
       const float side = col % 2 == 0 ? 20 : 40;
-      const float x = static_cast<float>(col) * kCell + (kCell - side) / 2;
-      ui::icons::paint_icon(painter, {x, y + (kCell - side) / 2, x + side, y + (kCell - side) / 2 + side}, name, p.icon,
-                            p.accent);
+      const float x = bx + static_cast<float>(col) * kCell + (kCell - side) / 2, y = by + (kCell - side) / 2;
+      ui::icons::paint_icon(painter, {x, y, x + side, y + side}, name, p.icon, p.accent);
     }
-    painter.text({kColumns * kCell + 80.0F, y + kCell / 2.0F}, Align::Center, Align::Center, name, 12,
+    painter.text({bx + 2.0F * kCell, by + kCell + 8.0F}, Align::Center, Align::Center, name, 11,
                  FontFamily::Proportional, light.text);
   }
   cairo_destroy(cr);

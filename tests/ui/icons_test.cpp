@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 #include "ui/headless.h"
 
 namespace {
@@ -134,12 +136,37 @@ TEST(Icons, UnknownNamesPaintAPlaceholder) {
 
 TEST(Icons, AliasesPaintTheSameShapes) {
   const std::vector<std::vector<const char*>> lines = {
-      {"first", "previous"}, {"last", "next"}, {"draft", "justify"}, {"indentLeft", "spaceAfter", "spaceBefore"},
+      {"addressBlock", "greetingLine", "highlightFields", "matchFields", "mergeField", "rules"},
+      {"autofit", "colWidth", "distributeCols", "distributeRows", "rowHeight"},
+      {"bibliography", "sources"},
+      {"blockAuthors", "protect", "restrict"},
+      {"combine", "compare"},
+      {"editRecipients", "mailMerge", "recipients"},
+      {"editor", "spelling"},
+      {"draft", "justify"},
+      {"first", "previous"},
+      {"index", "markEntry"},
+      {"indentLeft", "spaceAfter", "spaceBefore"},
+      {"info", "properties"},
+      {"language", "translate"},
+      {"last", "next"},
+      {"markCitation", "tableOfAuthorities"},
+      {"markup", "reviewingPane"},
+      {"multiplePages", "sideToSide"},
+      {"position", "wrapText"},
+      {"sideBySide", "switchWindows", "syncScroll"},
+      {"splitCells", "splitTable"},
+      {"update", "updateTable"},
       {"zoom", "zoomIn"}};
   for (const auto& line : lines) {
     const std::vector<std::string> first = paint(line[0], {3, 7, 31, 29});
     for (const char* name : line) EXPECT_EQ(paint(name, {3, 7, 31, 29}), first) << name;
   }
+  // 261 names; each drawing that is not on an alias line is distinct from every other.
+  ASSERT_EQ(ui::icons::icon_names().size(), 261u);
+  std::set<std::vector<std::string>> drawings;
+  for (std::string_view name : ui::icons::icon_names()) drawings.insert(paint(name, {3, 7, 31, 29}));
+  EXPECT_EQ(drawings.size(), 228u);
   for (std::string_view name : ui::icons::icon_names()) {
     EXPECT_TRUE(ui::icons::is_known_icon(name));
     EXPECT_GE(name.size(), 3u);

@@ -1,5 +1,6 @@
 #include "ui/palette.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,7 +13,9 @@
 #include "ui/headless.h"
 #include "ui/ui_memory.h"
 
-// Counts the allocations of this program, to show that a palette request makes none.
+// Counts the allocations of this program, to show that a palette request makes none. The
+// replacements pair malloc and free themselves, which the compiler cannot see at the call sites.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<std::size_t> allocations{0};
 }  // namespace
@@ -22,7 +25,12 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
@@ -152,8 +160,8 @@ TEST(Theme, CanvasTakesThePaletteBackground) {
     app.ui.theme = choice;
     ui::toolkit::HeadlessContext ctx;
     for (int i = 0; i < 3; ++i) ctx.run_frame(app);
-    ASSERT_FALSE(ctx.recorded().calls.empty());
-    EXPECT_EQ(ctx.recorded().calls.front(), std::string("rect 0 0 1440 920 ") + colour);
+    const std::vector<std::string>& calls = ctx.recorded().calls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), std::string("rect 0 122 1440 920 ") + colour), calls.end());
   }
 }
 

@@ -59,7 +59,7 @@ constexpr CommandRow kRows[] = {
     {"table.textDirection", "Text Direction", kAlignment, kNone,
      R"({"value"?: "horizontal|down|up"} (without a value: the next direction after the caret cell's))", kInTable,
      &text_direction, true},
-    {"table.autofit", "AutoFit", kCellSize, kNone, R"({"mode": "contents|window|fixed"})", kInTable, nullptr,
+    {"table.autofit", "AutoFit", kCellSize, kNone, R"({"mode": "contents|window|fixed"})", kInTable, &autofit,
      true},
     {"table.distributeColumns", "Distribute Columns", kCellSize, kNone, "{}", kInTable, &distribute_columns, true},
     {"table.distributeRows", "Distribute Rows", kCellSize, kNone, "{}", kInTable, &distribute_rows, true},
@@ -291,17 +291,33 @@ Reply place_caret(Session& s, doc::PathView table_path, std::uint32_t row, std::
   return selection_reply(s);
 }
 
+namespace {
+
+// Gives every paragraph of the table, nested tables included, a fresh change stamp; blocks
+// still shared with an undo snapshot are copied first.
+void renew_stamps(doc::Table& table) {
+  for (doc::Row& row : table.rows) {
+    for (doc::Cell& cell : row.cells) {
+      for (std::size_t i = 0; i < cell.blocks.size(); ++i) {
+        doc::Block& block = cell.blocks.make_mut(i);
+        if (doc::Paragraph* p = block.para()) {
+          p->stamp = doc::next_change_stamp();
+        } else if (doc::Table* nested = block.table()) {
+          renew_stamps(*nested);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
 CommandResult<void> mark_table_changed(Session& s, doc::PathView table_path) {
   const doc::StoryRef story = caret_story(s);
-  for (const doc::Path& path : s.doc.para_paths(story)) {
-    if (path.size() <= table_path.size() ||
-        !std::equal(table_path.begin(), table_path.end(), path.begin())) {
-      continue;
-    }
-    auto p = s.doc.para_mut(story, path);
-    if (!p) return fail(CommandError::from_edit_error(p.error()));
-    (*p)->stamp = doc::next_change_stamp();
-  }
+  if (s.doc.table_at(story, table_path) == nullptr) return {};
+  auto t = s.doc.table_mut(story, table_path);
+  if (!t) return fail(CommandError::from_edit_error(t.error()));
+  renew_stamps(**t);
   return {};
 }
 

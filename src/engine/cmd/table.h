@@ -121,6 +121,9 @@ std::string format_formula_result(double r);
 
 // ---- Sizing handlers ----
 
+// Fits the columns: to their contents ("contents"), keeps them ("fixed") or shares the text
+// width out evenly (anything else).
+Reply autofit(Session& s, const base::Json& params);
 Reply distribute_columns(Session& s, const base::Json& params);
 Reply distribute_rows(Session& s, const base::Json& params);
 Reply column_width(Session& s, const base::Json& params);

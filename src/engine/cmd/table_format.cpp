@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -18,6 +19,7 @@
 #include "engine/cmd/table.h"
 #include "engine/cmd/table_style.h"
 #include "engine/cmd/table_text.h"
+#include "engine/io_codecs.h"
 #include "engine/json/doc_blocks.h"
 #include "engine/json/sort_mark.h"
 
@@ -379,10 +381,21 @@ Reply sort(Session& s, const base::Json& params) {
     if (t.rows.empty()) return;
     const std::size_t h = header.value_or(t.rows.front().props.header) ? 1 : 0;
     if (t.rows.size() <= h + 1) return;
-    base::merge_sort(t.rows.begin() + static_cast<std::ptrdiff_t>(h), t.rows.end(),
-                     [&](const doc::Row& a, const doc::Row& b) {
-                       return sort_row_less(a, b, column, descending);
-                     });
+    // Each row's key is read once; the rows are then moved into their sorted order.
+    struct Keyed {
+      RowKey key;
+      std::size_t row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(t.rows.size() - h);
+    for (std::size_t r = h; r < t.rows.size(); ++r) keyed.push_back(Keyed{row_sort_key(t.rows[r], column), r});
+    base::merge_sort(keyed.begin(), keyed.end(),
+                     [&](const Keyed& a, const Keyed& b) { return row_keys_less(a.key, b.key, descending); });
+    std::vector<doc::Row> sorted;
+    sorted.reserve(t.rows.size());
+    std::move(t.rows.begin(), t.rows.begin() + static_cast<std::ptrdiff_t>(h), std::back_inserter(sorted));
+    for (const Keyed& k : keyed) sorted.push_back(std::move(t.rows[k.row]));
+    t.rows = std::move(sorted);
   });
 }
 
@@ -460,6 +473,41 @@ Reply formula(Session& s, const base::Json& params) {
 }
 
 // ---- Sizing ----
+
+Reply autofit(Session& s, const base::Json& params) {
+  const std::optional<std::string> given = optional_str(params, "mode");
+  const std::string_view mode = given ? std::string_view(*given) : std::string_view();
+  const std::optional<doc::Path> path = caret_table_path(s);
+  if (!path) return fail(CommandError::unavailable(std::string(kNotInTable)));
+  const float text_width = text_width_at_caret(s);
+  if (mode == "fixed") return change_table(s, [](doc::Table& t) { t.props.fixed = true; });
+  if (mode != "contents") {
+    return change_table(s, [&](doc::Table& t) {
+      t.props.fixed = false;
+      t.props.widthPct = 100.0F;
+      if (t.grid.empty()) return;
+      std::fill(t.grid.begin(), t.grid.end(), text_width / static_cast<float>(t.grid.size()));
+      t.sync_cell_widths();
+    });
+  }
+  const doc::Table* table = s.doc.table_at(s.selection.focus.story, *path);
+  if (table == nullptr) return fail(CommandError::unavailable(std::string(kNotInTable)));
+  const io::TableQueries& queries = io::codecs()->table;
+  if (!queries.measure_table_columns || !queries.autofit_column_widths) {
+    return fail(CommandError::failed("table.autofit: fitting columns to their contents is not built yet"));
+  }
+  float indent = 0;
+  if (table->props.indent && std::isfinite(*table->props.indent)) indent = std::max(*table->props.indent, 0.0F);
+  std::vector<float> widths = queries.autofit_column_widths(queries.measure_table_columns(s.doc, *table),
+                                                            std::max(text_width - indent, 72.0F));
+  return change_table(s, [&](doc::Table& t) {
+    t.props.fixed = false;
+    t.props.width.reset();
+    t.props.widthPct.reset();
+    t.grid = std::move(widths);
+    t.sync_cell_widths();
+  });
+}
 
 Reply distribute_columns(Session& s, const base::Json&) {
   return change_table(s, [](doc::Table& t) {

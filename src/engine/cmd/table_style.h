@@ -24,6 +24,31 @@ std::vector<CommandSpec> commands();
 // table with a style" without one).
 CommandResult<std::string> target_style(const Session& s, const base::Json& params);
 
+// "table.newStyle": stores a new table style built from the JSON form and, unless "apply" is
+// false, gives it to the caret's table; answers {"id"}.
+Reply new_style(Session& s, const base::Json& params);
+
+// "table.modifyStyle": changes the target style by the JSON form; the caret's table takes it
+// only when "apply" is true; answers {"id"}.
+Reply modify_style(Session& s, const base::Json& params);
+
+// The style the JSON form would make (a new one without "style", the named one changed with
+// it), resolved through its base chain on a copy of the style sheet; none when the form is not
+// an object or does not build. Changes nothing: the table style dialog previews with it.
+std::optional<doc::ResolvedTableStyle> style_from_json(const Session& s, const base::Json& form);
+
+// The new style record of the JSON form: trimmed name, base, id and regions.
+CommandResult<doc::Style> build_new_style(const Session& s, const base::Json& params);
+
+// A copy of the target style with the changes of the JSON form.
+CommandResult<doc::Style> build_modified_style(const Session& s, const base::Json& params);
+
+// Lays the regions, "bandSize" and "para" of the JSON form over the style.
+CommandResult<void> apply_regions(doc::Style& style, const base::Json& params);
+
+// Gives the caret's table the style; does nothing outside a table.
+CommandResult<void> apply_to_caret_table(Session& s, const std::string& id);
+
 // "table.deleteStyle": deletes the target style.
 Reply delete_style_command(Session& s, const base::Json& params);
 

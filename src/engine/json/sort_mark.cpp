@@ -230,15 +230,20 @@ std::optional<double> cell_number(std::string_view text) {
 }
 
 bool sort_row_less(const doc::Row& a, const doc::Row& b, std::size_t column, bool descending) {
-  const std::string ta = row_text(a, column);
-  const std::string tb = row_text(b, column);
+  return row_keys_less(row_sort_key(a, column), row_sort_key(b, column), descending);
+}
+
+RowKey row_sort_key(const doc::Row& row, std::size_t column) {
+  const std::string text = row_text(row, column);
+  return RowKey{lower(text), cell_number(text)};
+}
+
+bool row_keys_less(const RowKey& a, const RowKey& b, bool descending) {
   std::strong_ordering order = std::strong_ordering::equal;
-  const std::optional<double> na = cell_number(ta);
-  const std::optional<double> nb = na ? cell_number(tb) : std::nullopt;
-  if (na && nb) {
-    order = total_order_key(*na) <=> total_order_key(*nb);
+  if (a.number && b.number) {
+    order = total_order_key(*a.number) <=> total_order_key(*b.number);
   } else {
-    const int c = lower(ta).compare(lower(tb));
+    const int c = a.lowered.compare(b.lowered);
     order = c < 0 ? std::strong_ordering::less
                   : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
   }

@@ -51,6 +51,15 @@ namespace table {
 // total order of 64-bit floats; any other pair compares the lower-cased texts by bytes.
 bool sort_row_less(const doc::Row& a, const doc::Row& b, std::size_t column, bool descending);
 
+// The parts of a row's key that sort_row_less compares: a sort reads each row's key once and
+// orders the keys with row_keys_less, which gives the same order.
+struct RowKey {
+  std::string lowered;            // the lower-cased text
+  std::optional<double> number;   // the number the text stands for
+};
+RowKey row_sort_key(const doc::Row& row, std::size_t column);
+bool row_keys_less(const RowKey& a, const RowKey& b, bool descending);
+
 // The number a cell text stands for under the rule above; none when it is not a number.
 std::optional<double> cell_number(std::string_view text);
 

@@ -1,0 +1,28 @@
+// One frame of the ribbon on the headless window: the tab strip and the group row of Home
+// (which also reads the formatting at the caret) or of Review, the longest standard row; the
+// recorded painting is cleared each frame as the window would.
+#include <benchmark/benchmark.h>
+
+#include "engine/sample.h"
+#include "ui/app.h"
+#include "ui/headless.h"
+#include "ui/ribbon.h"
+#include "ui/widgets_kit.h"
+
+namespace {
+
+void BM_RibbonFrame(benchmark::State& state) {
+  ui::App app(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
+  app.ui.tab = state.range(0) == 0 ? "Home" : "Review";
+  ui::toolkit::HeadlessContext ctx;
+  const ui::toolkit::Rect area{0, 0, 1440, 920};
+  for (auto _ : state) {
+    ctx.recorded().calls.clear();
+    benchmark::DoNotOptimize(ui::ribbon::draw_ribbon(app, ctx, area));
+    ui::widgets::finish_frame(ctx);
+  }
+}
+
+BENCHMARK(BM_RibbonFrame)->Arg(0)->Arg(1)->ArgNames({"review"})->Unit(benchmark::kMicrosecond);
+
+}  // namespace

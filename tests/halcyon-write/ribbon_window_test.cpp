@@ -1,0 +1,154 @@
+// The ribbon as the real program shows it under a virtual X server, driven and read through
+// the control channel: the tab strip, the group rows, contextual and equation tabs, collapsing
+// and the group row's scroll buttons.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/json_parse.h"
+#include "controlled_program.h"
+#include "render/picture.h"
+
+namespace {
+
+using base::Json;
+namespace fs = std::filesystem;
+
+class ControlWindowRibbon : public control_test::ControlledProgram {
+ protected:
+  Json widgets() { return ask("ui.widgets")["result"]["widgets"]; }
+  std::vector<std::string> labels(std::string_view kind, std::string_view area = {}) {
+    std::vector<std::string> out;
+    for (const Json& w : widgets()) {
+      if (w["kind"] == kind && (area.empty() || w["area"] == area)) out.push_back(w["label"].get<std::string>());
+    }
+    return out;
+  }
+  Json find(std::string_view kind, std::string_view label) {
+    for (const Json& w : widgets()) {
+      if (w["kind"] == kind && w["label"] == label) return w;
+    }
+    return Json();
+  }
+  // Waits until `done` holds, asking again every 50 ms for up to 5 seconds.
+  template <class F>
+  bool eventually(F done) {
+    for (int i = 0; i < 100; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  void click(const Json& rect, int count = 1) {
+    ASSERT_TRUE(rect.is_array());
+    const double x = rect[0].get<double>() + rect[2].get<double>() / 2;
+    const double y = rect[1].get<double>() + rect[3].get<double>() / 2;
+    ASSERT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}, {"count", count}})["ok"], true);
+  }
+  Json ui_state() { return ask("ui.inspect")["result"]["ui"]; }
+  void run(std::string_view command, Json params = Json::object()) {
+    const Json reply = ask("engine.execute", Json{{"command", std::string(command)}, {"params", std::move(params)}});
+    ASSERT_EQ(reply["ok"], true) << base::to_compact(reply);
+  }
+  std::optional<render::PicturePixmap> screenshot(const fs::path& path) {
+    const Json taken = ask("ui.screenshot", Json{{"path", path.string()}});
+    EXPECT_TRUE(taken["result"].is_object()) << base::to_compact(taken);
+    const std::string png = control_test::read_file(path);
+    return render::decode_png_straight(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+  }
+};
+
+const std::vector<std::string> kTabs = {"File",       "Home",     "Insert", "Draw", "Design", "Layout",
+                                        "References", "Mailings", "Review", "View", "Zotero", "Help"};
+
+std::uint32_t rgb_at(const render::PicturePixmap& image, int x, int y) {
+  const std::size_t at = (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 4;
+  return (std::uint32_t(image.data[at]) << 16) | (std::uint32_t(image.data[at + 1]) << 8) |
+         std::uint32_t(image.data[at + 2]);
+}
+
+TEST_F(ControlWindowRibbon, TabsGroupsContextualTabsCollapseAndScrolling) {
+  open();
+  (void)painted();
+  EXPECT_EQ(labels("tab", "tabs"), kTabs);
+  EXPECT_EQ(labels("group", "ribbon"),
+            (std::vector<std::string>{"Clipboard", "Font", "Paragraph", "Styles", "Editing", "Voice", "Editor"}));
+
+  // A click on the Insert tab.
+  click(find("tab", "Insert")["rect"]);
+  EXPECT_TRUE(eventually([&] { return ui_state()["tab"] == "Insert"; }));
+  EXPECT_TRUE(eventually([&] { return labels("group", "ribbon").size() == 8; }));
+
+  ASSERT_EQ(ask("ui.tab", Json{{"tab", "Mailings"}})["ok"], true);
+  EXPECT_TRUE(eventually([&] {
+    const std::vector<std::string> groups = labels("group", "ribbon");
+    return std::find(groups.begin(), groups.end(), "Write & Insert Fields") != groups.end();
+  }));
+
+  // The caret in a table cell adds the table tabs; leaving the table takes them away.
+  run("caret.docEnd");
+  run("insert.table", Json{{"rows", 2}, {"cols", 2}});
+  std::vector<std::string> with_table = kTabs;
+  with_table.insert(with_table.end(), {"Table Design", "Table Layout"});
+  EXPECT_TRUE(eventually([&] { return labels("tab", "tabs") == with_table; }));
+  ASSERT_EQ(ask("ui.tab", Json{{"tab", "Table Layout"}})["ok"], true);
+  run("caret.docEnd");
+  EXPECT_TRUE(eventually([&] { return ui_state()["tab"] == "Home" && labels("tab", "tabs") == kTabs; }));
+
+  // Equation editing takes the tab over and gives it back.
+  ASSERT_EQ(ask("ui.tab", Json{{"tab", "Insert"}})["ok"], true);
+  run("insert.equation");
+  EXPECT_TRUE(eventually([&] { return ui_state()["tab"] == "Equation"; }));
+  run("equation.exit");
+  EXPECT_TRUE(eventually([&] { return ui_state()["tab"] == "Insert"; }));
+  run("insert.equation");
+  EXPECT_TRUE(eventually([&] { return ui_state()["tab"] == "Equation"; }));
+  ASSERT_EQ(ask("ui.tab", Json{{"tab", "View"}})["ok"], true);
+  run("equation.exit");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(ui_state()["tab"], "View");
+
+  // A double click on Home collapses the group row, another restores it.
+  ASSERT_EQ(ask("ui.tab", Json{{"tab", "Home"}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return !find("launcher", "Font settings").is_null(); }));
+  const Json font = find("group", "Font")["rect"];
+  click(find("tab", "Home")["rect"], 2);
+  EXPECT_TRUE(eventually([&] { return ui_state()["ribbonCollapsed"] == true && labels("group").empty(); }));
+  const auto collapsed = screenshot(config_ / "ribbon-collapsed.png");
+  ASSERT_TRUE(collapsed.has_value());
+  const int fx = static_cast<int>(font[0].get<double>() + 4);
+  const int fy = static_cast<int>(font[1].get<double>() + 20);
+  EXPECT_NE(rgb_at(*collapsed, fx, fy), 0xF9F9F9u);
+  click(find("tab", "Home")["rect"], 2);
+  EXPECT_TRUE(eventually([&] { return ui_state()["ribbonCollapsed"] == false && labels("group").size() == 7; }));
+  const auto shown = screenshot(fs::current_path() / "ribbon-window.png");
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(rgb_at(*shown, fx, fy), 0xF9F9F9u) << std::hex << rgb_at(*shown, fx, fy);
+
+  // The editing-mode button opens its two-entry menu; Escape closes it.
+  click(find("dropdown", "Editing \u25BE")["rect"]);
+  EXPECT_TRUE(eventually([&] { return labels("menuItem", "popup").size() == 2; }));
+  (void)screenshot(fs::current_path() / "ribbon-menu.png");
+  ASSERT_EQ(ask("ui.key", Json{{"key", "Escape"}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return labels("menuItem", "popup").empty(); }));
+
+  // The File tab opens the file view and keeps the tab.
+  ASSERT_EQ(ask("ui.tab", Json{{"tab", "File"}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return ui_state()["backstage"] == true; }));
+  EXPECT_EQ(ui_state()["tab"], "Home");
+  ASSERT_EQ(ask("ui.backstage", Json{{"value", false}})["ok"], true);
+
+  // The narrowest window (its minimum width) still fits the longest standard row while the
+  // groups hold no controls: no scroll buttons.
+  ASSERT_EQ(ask("ui.tab", Json{{"tab", "Review"}})["ok"], true);
+  ASSERT_EQ(ask("ui.resize", Json{{"width", 640}, {"height", 600}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return ask("ui.inspect")["result"]["window"][1] == 600.0; }));
+  EXPECT_TRUE(find("button", "\u203A").is_null());
+  EXPECT_TRUE(find("button", "\u2039").is_null());
+}
+
+}  // namespace
