@@ -15,6 +15,8 @@
 #include "mcp/backend.h"
 #include "mcp/bridge.h"
 #include "mcp/server.h"
+#include "zotero/bridge.h"
+#include "zotero/client.h"
 
 namespace cli {
 namespace {
@@ -34,10 +36,6 @@ constexpr std::array<OptionSpec, 1> kCommandsOptions{{{"--json", false}}};
 constexpr std::array<OptionSpec, 1> kParityOptions{{{"--markdown", false}}};
 constexpr std::array<OptionSpec, 2> kMcpOptions{{{"--connect", true}, {"--author", true}}};
 constexpr std::array<OptionSpec, 4> kZoteroOptions{{{"--cmd", true}, {"--save", true}, {"--trace", false}, {"--port", true}}};
-
-// The Zotero word-processor commands, in the order of their indices.
-constexpr std::array<std::string_view, 6> kZoteroCommands{"addEditCitation", "addEditBibliography", "addNote",
-                                                          "refresh",         "removeCodes",         "setDocPrefs"};
 
 bool has_arg(Rest rest, std::string_view arg) {
   for (const std::string& a : rest) {
@@ -270,25 +268,24 @@ base::Status mcp(Rest rest, std::ostream&, std::ostream& err) {
   return mcp::server::serve(server, STDIN_FILENO, STDOUT_FILENO);
 }
 
-base::Status zotero(Rest rest, std::ostream& out, std::ostream&) {
+std::string zotero_error_text(const zotero::ClientError& error) { return error.fmt(); }
+
+base::Result<base::Json> trace_call(ZoteroContext& context, const zotero::ZoteroCall& call) {
+  base::Result<base::Json> reply = zotero::bridge::answer(context.state, context.session, context.alerts, call);
+  if (context.trace) {
+    context.err << "\u2190 " << call.method << ' ' << clip(base::to_compact(base::Json(call.args))) << '\n';
+    context.err << "\u2192 " << (reply ? clip(base::to_compact(*reply)) : "ERR:" + reply.error().text) << '\n';
+  }
+  return reply;
+}
+
+base::Status zotero(Rest rest, std::ostream& out, std::ostream& err) {
   if (base::Status ok = check_options(rest, "zotero", kZoteroOptions); !ok) return ok;
   if (base::Status ok = check_positional_count(rest, "zotero", kZoteroOptions, 2); !ok) return ok;
   base::Result<std::string> command = positional(rest, 0);
   if (!command) return base::fail(std::move(command.error()));
-  bool known = false;
-  for (std::string_view name : kZoteroCommands) {
-    if (name.size() != command->size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i) {
-      char a = name[i];
-      char b = (*command)[i];
-      if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-      if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-      same = a == b;
-    }
-    known = known || same;
-  }
-  if (!known) return base::fail(with_usage("unknown Zotero command `" + *command + "`"));
+  const std::uint8_t index = zotero::command_index(*command);
+  if (index == 255) return base::fail(with_usage("unknown Zotero command `" + *command + "`"));
   base::Result<std::string> file = positional(rest, 1);
   if (!file) return base::fail(std::move(file.error()));
   base::Result<Session> s = open_session(*file);
@@ -299,11 +296,26 @@ base::Status zotero(Rest rest, std::ostream& out, std::ostream&) {
     if (base::Status ok = run_step(*s, rest[i + 1], false, out); !ok) return ok;
     ++i;
   }
+  zotero::ConnectorConfig settings;
   if (has_arg(rest, "--port")) {
     const std::optional<std::string> port = option_value(rest, "--port");
-    if (!port || !read_unsigned(*port, 65535)) return base::fail("bad port `" + port.value_or("") + "`");
+    const std::optional<std::uint64_t> number = port ? read_unsigned(*port, 65535) : std::nullopt;
+    if (!number) return base::fail("bad port `" + port.value_or("") + "`");
+    settings.port = static_cast<std::uint16_t>(*number);
   }
-  return base::fail("zotero: the Zotero connector is not built yet");
+  ZoteroContext context{zotero::BridgeState{}, *s, zotero::AlertList{}, has_arg(rest, "--trace"), err};
+  auto outcome = zotero::client::run_session(settings, static_cast<zotero::ZoteroCommand>(index),
+                                             [&](const zotero::ZoteroCall& call) { return trace_call(context, call); });
+  if (!outcome) return base::fail(zotero_error_text(outcome.error()));
+  for (const std::string& text : context.alerts.texts) err << "Zotero: " << text << '\n';
+  err << outcome->calls << (outcome->completed ? " calls, completed" : " calls, ended without completing (cancelled?)")
+      << '\n';
+  if (const std::optional<std::string> save = option_value(rest, "--save")) {
+    engine::session::Reply saved = s->execute("file.save", base::Json{{"path", *save}});
+    if (!saved) return base::fail(saved.error().fmt());
+    err << "wrote " << *save << '\n';
+  }
+  return {};
 }
 
 }  // namespace cli

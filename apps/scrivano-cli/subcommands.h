@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "engine/session.h"
+#include "zotero/bridge.h"
+#include "zotero/client.h"
 
 namespace cli {
 
@@ -23,6 +26,22 @@ base::Status commands(Rest rest, std::ostream& out, std::ostream& err);
 base::Status parity(Rest rest, std::ostream& out, std::ostream& err);
 base::Status mcp(Rest rest, std::ostream& out, std::ostream& err);
 base::Status zotero(Rest rest, std::ostream& out, std::ostream& err);
+
+// What the zotero sub-command's call handler works with: a fresh bridge state, the session,
+// the alerts Zotero asked to show, the trace flag and the stream the trace lines go to.
+struct ZoteroContext {
+  zotero::BridgeState state;
+  engine::session::Session& session;
+  zotero::AlertList alerts;
+  bool trace = false;
+  std::ostream& err;
+};
+
+// The display text of a Zotero session's failure.
+std::string zotero_error_text(const zotero::ClientError& error);
+// Answers one Zotero call; with trace on, writes "← {method} {arguments}" and
+// "→ {reply}" to the context's error stream.
+base::Result<base::Json> trace_call(ZoteroContext& context, const zotero::ZoteroCall& call);
 
 // The message, an empty line and the usage text.
 std::string with_usage(std::string_view message);

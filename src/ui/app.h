@@ -28,6 +28,7 @@
 #include "ui/template_gallery.h"
 #include "ui/toolkit.h"
 #include "ui/ui_state.h"
+#include "ui/zotero.h"
 
 namespace ui {
 
@@ -222,6 +223,9 @@ class App {
   std::vector<control::FrameShot> frame_shots;
   std::vector<control::DeferredReply> deferred_replies;
   std::uint64_t next_request_id = 0;
+  // Zotero: the running job and the bridge state kept for the whole run.
+  zotero::ZoteroJob zotero_job;
+  ::zotero::BridgeState zotero_bridge;
 
   double now_ms() const { return host.clock ? std::max(0.0, host.clock()) : system_now_ms(); }
 

@@ -177,6 +177,7 @@ UiResult App::run_with_password_prompt(std::string_view id, base::Json params) {
 
 UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   if (id != "picture.change" && id != "insert.picture" && id != "ui.changePicture") picture_to_change.reset();
+  if (std::optional<UiResult> answered = zotero::handle_request(*this, id, params, ctx)) return std::move(*answered);
   if (std::optional<UiResult> answered = answer_ui_query(id, params)) return std::move(*answered);
 
   if (id == "file.autosave") {
@@ -189,12 +190,6 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
     autosave_on = wish;
     session.autosave = wish;
     return base::Json{{"value", wish}};
-  }
-
-  if (id.starts_with("ui.zotero.")) {
-    std::string error = std::string(id) + ": the citation manager bridge is not built yet";
-    set_notice(error);
-    return base::fail(std::move(error));
   }
 
   const std::uint64_t generation = session.doc_generation;

@@ -28,6 +28,7 @@ void App::draw(toolkit::Context& context) {
     canvas::handle_input(*this, context, area);
   }
   dialogs::show_dialog(*this, context);
+  zotero::draw_window(*this, context);
   keys::handle_global_shortcuts(*this, context);
   widgets::finish_frame(context);
 

@@ -142,6 +142,7 @@ void App::frame(toolkit::Context& context) {
   if (autosave_on && !autosave_blocker() && session.dirty) context.request_repaint_after(kAutosaveRepaintMs);
 
   control::pump_deferred(*this, context);
+  zotero::poll(*this, context);
 
   if (!input_queue.empty()) context.request_repaint();
 

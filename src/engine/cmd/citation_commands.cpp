@@ -129,7 +129,7 @@ void shift_selection(Session& s, std::size_t index, bool inserted) {
     } else if (pos->path[0] > index) {
       --pos->path[0];
     } else {
-      *pos = doc::Pos{doc::StoryRef::body(), doc::Path{index}, 0};
+      *pos = doc::Pos{doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(index)}, 0};
     }
   }
 }
@@ -262,7 +262,7 @@ CommandResult<void> refresh_fields(Session& s) {
     while (k + 1 < s.doc.body.size()) {
       const doc::Paragraph* next = s.doc.body[k + 1] ? s.doc.body[k + 1]->para() : nullptr;
       if (next == nullptr || next->props.style != kListEntry) break;
-      doc::EditResult<doc::Block> removed = s.doc.remove_block(doc::StoryRef::body(), doc::Path{k + 1});
+      doc::EditResult<doc::Block> removed = s.doc.remove_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(k + 1)});
       if (!removed) return std::unexpected(CommandError::from_edit_error(removed.error()));
       shift_selection(s, k + 1, false);
       pages.document_changed();
@@ -275,7 +275,7 @@ CommandResult<void> refresh_fields(Session& s) {
       case ListKind::Authorities: entries = term_entries(s, list->first, pages); break;
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{k + 1 + i},
+      doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(k + 1 + i)},
                                                 doc::Block(entry_paragraph(entries[i], tab_pos)));
       if (!done) return std::unexpected(CommandError::from_edit_error(done.error()));
       shift_selection(s, k + 1 + i, true);
@@ -310,8 +310,8 @@ CommandResult<void> insert_list_field(Session& s, std::string_view instr, std::s
   }
   // The caret stays at the start of the paragraph after the list: the empty paragraph or the
   // second half.
-  s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{index}, 0});
-  if (doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{index}, doc::Block(std::move(list)));
+  s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(index)}, 0});
+  if (doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(index)}, doc::Block(std::move(list)));
       !done) {
     return std::unexpected(CommandError::from_edit_error(done.error()));
   }

@@ -106,7 +106,7 @@ doc::Paragraph entry_paragraph(const Heading& h, float tab_pos, std::uint32_t pa
 
 CommandResult<void> remove_blocks(Session& s, std::size_t first, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    doc::EditResult<doc::Block> removed = s.doc.remove_block(doc::StoryRef::body(), doc::Path{first});
+    doc::EditResult<doc::Block> removed = s.doc.remove_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(first)});
     if (!removed) return std::unexpected(CommandError::from_edit_error(removed.error()));
   }
   return {};
@@ -153,12 +153,12 @@ CommandResult<void> update_toc(Session& s) {
     numbers.reserve(headings.size());
     for (const Heading& h : headings) {
       const std::size_t block = h.block > title ? h.block + inserted : h.block;
-      numbers.push_back(pages.page_of(doc::Pos{doc::StoryRef::body(), doc::Path{block}, h.offset}));
+      numbers.push_back(pages.page_of(doc::Pos{doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(block)}, h.offset}));
     }
     if (CommandResult<void> done = remove_blocks(s, title + 1, inserted); !done) return done;
     inserted = 0;
     for (std::size_t i = 0; i < headings.size(); ++i) {
-      doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{title + 1 + i},
+      doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(title + 1 + i)},
                                                 doc::Block(entry_paragraph(headings[i], tab_pos, numbers[i])));
       if (!done) return std::unexpected(CommandError::from_edit_error(done.error()));
       ++inserted;
@@ -207,7 +207,7 @@ Reply toc(Session& s, const base::Json& params) {
     if (!second) return fail(CommandError::from_edit_error(second.error()));
     index = second->path[0];
   }
-  if (doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{index}, doc::Block(std::move(heading)));
+  if (doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(index)}, doc::Block(std::move(heading)));
       !done) {
     return fail(CommandError::from_edit_error(done.error()));
   }
@@ -223,7 +223,7 @@ Reply update_toc_command(Session& s, const base::Json&) {
 Reply remove_toc(Session& s, const base::Json&) {
   if (const auto found = find_toc(s.doc.body)) {
     for (std::size_t k = found->second + 1; k-- > found->first;) {
-      doc::EditResult<doc::Block> removed = s.doc.remove_block(doc::StoryRef::body(), doc::Path{k});
+      doc::EditResult<doc::Block> removed = s.doc.remove_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(k)});
       if (!removed) return fail(CommandError::from_edit_error(removed.error()));
     }
     s.normalize_selection();

@@ -1,0 +1,133 @@
+// A Zotero job in the real program under a virtual X server, over the control channel, with
+// the stand-in connector on Zotero's own address: the job's status, the question window and
+// its answer, the citation in the document and its single undo step.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+
+#include "../zotero/stand_in.h"
+#include "base/json_parse.h"
+#include "base/json_text.h"
+#include "desktop_program.h"
+
+namespace {
+
+using base::Json;
+using control_test::Client;
+using control_test::read_file;
+using zotero_test::StandIn;
+using zotero_test::Step;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class ZoteroWindow : public control_test::DesktopProgram {
+ protected:
+  void open() {
+    const std::string key = start();
+    ASSERT_EQ(key.size(), 64u) << read_file(config_ / "stderr.txt");
+    client_.emplace(port_);
+    ASSERT_TRUE(client_->connected());
+    ASSERT_EQ(client_->call(Json{{"id", 0}, {"method", "auth"}, {"params", Json{{"key", key}}}}),
+              R"({"id":0,"ok":true,"result":{}})");
+  }
+  Json ask(std::string_view method, const Json& params = Json::object()) {
+    const std::string line = client_->call(Json{{"id", ++id_}, {"method", std::string(method)}, {"params", params}});
+    base::Result<Json> reply = base::parse_json(line);
+    EXPECT_TRUE(reply) << line;
+    return reply ? std::move(*reply) : Json();
+  }
+  // "ui.zotero.status" once the condition holds on it (at most about 15 s).
+  template <class Condition>
+  Json status_when(Condition condition) {
+    Json status;
+    for (int i = 0; i < 300; ++i) {
+      status = ask("ui.zotero.status")["result"];
+      if (condition(status)) return status;
+      std::this_thread::sleep_for(50ms);
+    }
+    ADD_FAILURE() << "status stayed " << base::to_compact(status);
+    return status;
+  }
+  std::optional<Client> client_;
+  int id_ = 0;
+};
+
+std::string unzip_document(const fs::path& docx) {
+  std::string out;
+  if (FILE* pipe = ::popen(("unzip -p " + docx.string() + " word/document.xml").c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+TEST_F(ZoteroWindow, CitationJobOverTheControlChannel) {
+  StandIn stand_in({Step::call(1, R"(["Application_getActiveDocument",[3]])"),
+                    Step::call(2, R"(["Document_insertField",[1,"Field",0]])"),
+                    Step::call(3, R"(["Field_setCode",[1,1,"ITEM CSL_CITATION {}"]])"),
+                    Step::call(4, R"(["Field_setText",[1,1,"<i>Smith</i>, 2020",true]])"),
+                    Step::call(5, R"(["Document_displayAlert",[1,"Replace?",0,3]])"),
+                    Step::call(6, R"(["Document_complete",[1]])")},
+                   23116);
+  ASSERT_TRUE(stand_in.listening()) << "port 23116 is taken";
+  open();
+  const Json first = ask("ui.zotero.status");
+  ASSERT_TRUE(first.contains("result")) << base::to_compact(first);
+  EXPECT_EQ(first["result"], (Json{{"busy", nullptr}, {"waitingForAnswer", nullptr}, {"last", nullptr}}));
+  EXPECT_EQ(ask("ui.zotero.ADDEDITCITATION")["result"], (Json{{"started", "addEditCitation"}}));
+  EXPECT_EQ(ask("ui.zotero.addEditCitation")["error"],
+            "Zotero is still working on addEditCitation; finish in Zotero's window first");
+
+  status_when([](const Json& s) { return s["waitingForAnswer"] == "Replace?"; });
+  // The question window's buttons, beside the ribbon's.
+  const std::set<std::string> wanted{"Yes", "No", "Cancel"};
+  std::set<std::string> found;
+  for (int i = 0; i < 100 && found != wanted; ++i) {
+    const Json widgets = ask("ui.widgets")["result"]["widgets"];
+    for (const Json& w : widgets) {
+      if (w["kind"] == "button" && wanted.contains(w["label"].get<std::string>())) found.insert(w["label"].get<std::string>());
+    }
+    if (found != wanted) std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(found, wanted);
+  EXPECT_EQ(ask("ui.zotero.answer", Json{{"button", 3}})["error"], "button must be 0\u20132 for this question: Replace?");
+  EXPECT_EQ(ask("ui.zotero.answer", Json{{"button", 2}})["result"], (Json{{"answered", 2}}));
+
+  const Json done = status_when([](const Json& s) { return !s["last"].is_null(); });
+  EXPECT_EQ(done["last"], (Json{{"calls", 6}, {"command", "addEditCitation"}, {"completed", true}, {"errors", Json::array()}}));
+  ASSERT_TRUE(stand_in.wait());
+  const auto replies = stand_in.replies();
+  ASSERT_EQ(replies.size(), 6u);
+  EXPECT_EQ(replies[4].payload, "2");
+
+  const fs::path saved = config_ / "cited.docx";
+  ASSERT_EQ(ask("engine.execute", Json{{"command", "file.save"}, {"params", Json{{"path", saved.string()}}}})["ok"], true);
+  const std::string cited = unzip_document(saved);
+  EXPECT_NE(cited.find("ADDIN ZOTERO_ITEM CSL_CITATION {}"), std::string::npos) << cited;
+  EXPECT_NE(cited.find(">Smith<"), std::string::npos);
+  ASSERT_EQ(ask("engine.execute", Json{{"command", "edit.undo"}})["ok"], true);
+  const fs::path undone = config_ / "undone.docx";
+  ASSERT_EQ(ask("engine.execute", Json{{"command", "file.save"}, {"params", Json{{"path", undone.string()}}}})["ok"], true);
+  const std::string plain = unzip_document(undone);
+  EXPECT_EQ(plain.find("ZOTERO"), std::string::npos);
+  EXPECT_EQ(plain.find("Smith"), std::string::npos);
+}
+
+TEST_F(ZoteroWindow, NothingListening) {
+  {
+    // Only when nothing else holds Zotero's port.
+    StandIn probe({}, 23116);
+    ASSERT_TRUE(probe.listening()) << "port 23116 is taken";
+  }
+  open();
+  EXPECT_EQ(ask("ui.zotero.refresh")["result"], (Json{{"started", "refresh"}}));
+  const Json done = status_when([](const Json& s) { return !s["last"].is_null(); });
+  EXPECT_EQ(done["last"]["command"], "refresh");
+  EXPECT_TRUE(done["last"]["error"].get<std::string>().starts_with("Zotero isn't running (start Zotero and try again): "))
+      << done;
+}
+
+}  // namespace

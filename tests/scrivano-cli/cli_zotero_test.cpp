@@ -1,0 +1,163 @@
+// The zotero sub-command against the stand-in connector: the exchange on the wire, the lines
+// on standard error, the saved document (read back and by LibreOffice) and the failures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../docx/peer_test_util.h"
+#include "base/json_text.h"
+#include "scrivano-cli/run_program.h"
+#include "zotero/stand_in.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace peer = docx::peer;
+using zotero_test::StandIn;
+using zotero_test::Step;
+
+class CliZotero : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("cli_zotero_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / ".io");
+    {
+      std::ofstream text(dir_ / "d.txt");
+      text << "A claim that needs a source.\n";
+    }
+    ASSERT_EQ(cli({"convert", "d.txt", "d.docx"}).status, 0);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  cli_test::Outcome cli(const std::vector<std::string>& args) const {
+    return cli_test::run_program(dir_, args, {.seconds = 60});
+  }
+  std::string unzip(const std::string& file, const std::string& member) const {
+    return peer::run("cd " + dir_.string() + " && unzip -p " + file + " " + member).second;
+  }
+
+  fs::path dir_;
+};
+
+std::string data_of_length(std::size_t n) {
+  const std::string field = R"(<pref name="fieldType" value="ReferenceMark"/>)";
+  return "<data>" + field + std::string(n - 6 - field.size(), 'x');
+}
+
+TEST_F(CliZotero, CitationSessionFromCommandToSavedDocument) {
+  const std::string data = data_of_length(300);
+  std::string data_json;
+  base::append_json_string(data_json, data);
+  StandIn stand_in({
+      Step::call(0, R"(["ignored"])"),
+      Step::call(1, R"(["Application_getActiveDocument",[3]])"),
+      Step::call(2, R"(["Document_insertField",[1,"Field",0]])"),
+      Step::call(3, R"(["Field_setCode",[1,1,"ITEM CSL_CITATION {\"citationID\":\"a1\"}"]])"),
+      Step::call(4, R"(["Field_setText",[1,1,"<i>Smith</i>, 2020",true]])"),
+      Step::call(5, R"(["Document_getFields",1,"Field"])"),
+      Step::call(6, R"(["Field_getText",[1,1]])"),
+      Step::call(7, R"(["Document_setDocumentData",[1,)" + data_json + "]]"),
+      Step::call(8, R"(["Document_getDocumentData",[1]])"),
+      Step::call(9, "{}"),
+      Step::call(10, R"(["Document_frob",[1]])"),
+      Step::call(11, R"(["Document_displayAlert",[1,"Replace?",0,3]])"),
+      Step::call(12, R"(["Document_complete",[1]])"),
+  });
+  ASSERT_TRUE(stand_in.listening());
+  const auto o = cli({"zotero", "addEditCitation", "d.docx", "--cmd", "caret.docEnd", "--port",
+                      std::to_string(stand_in.port()), "--trace", "--save", "out.docx"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  ASSERT_TRUE(stand_in.wait());
+  EXPECT_TRUE(stand_in.peer_closed());  // closed after the last reply, without waiting
+  EXPECT_EQ(stand_in.first_frame(),
+            zotero_test::frame_bytes(0, R"({"command":"addEditCitation","templateVersion":1})"));
+
+  const std::vector<std::pair<std::uint32_t, std::string>> expected{
+      {1, "[3,1]"},
+      {2, R"([1,"",0])"},
+      {3, "null"},
+      {4, "null"},
+      {5, R"([[1],["ITEM CSL_CITATION {\"citationID\":\"a1\"}"],[0]])"},
+      {6, R"("Smith, 2020")"},
+      {7, "null"},
+      {8, data_json},
+      {9, "ERR:a call must be a JSON array"},
+      {10, "ERR:Scrivano doesn't support Document_frob"},
+      {11, "2"},
+      {12, "null"},
+  };
+  const auto replies = stand_in.replies();
+  ASSERT_EQ(replies.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(replies[i].transaction, expected[i].first);
+    EXPECT_EQ(replies[i].payload, expected[i].second) << "reply " << i;
+  }
+  EXPECT_NE(o.err.find("\u2190 Application_getActiveDocument [3]\n\u2192 [3,1]\n"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("\u2190 Document_frob [1]\n\u2192 ERR:Scrivano doesn't support Document_frob\n"),
+            std::string::npos)
+      << o.err;
+  EXPECT_TRUE(o.err.ends_with("Zotero: Replace?\n12 calls, completed\nwrote out.docx\n")) << o.err;
+
+  // The saved package: the field with its code and italic citation, the data in two pieces.
+  const std::string body = unzip("out.docx", "word/document.xml");
+  EXPECT_NE(body.find("ADDIN ZOTERO_ITEM CSL_CITATION {&quot;citationID&quot;:&quot;a1&quot;}"), std::string::npos)
+      << body;
+  const std::size_t smith = body.find(">Smith<");
+  ASSERT_NE(smith, std::string::npos) << body;
+  const std::size_t run = body.rfind("<w:r>", smith);
+  EXPECT_NE(body.substr(run, smith - run).find("<w:i/>"), std::string::npos) << body.substr(run, smith - run);
+  const std::string custom = unzip("out.docx", "docProps/custom.xml");
+  const std::string stored = "<data>" + std::string(R"(<pref name="fieldType" value="Field"/>)");
+  EXPECT_NE(custom.find("ZOTERO_PREF_1"), std::string::npos) << custom;
+  EXPECT_NE(custom.find("ZOTERO_PREF_2"), std::string::npos) << custom;
+  EXPECT_EQ(custom.find("ZOTERO_PREF_3"), std::string::npos) << custom;
+  EXPECT_NE(custom.find("&lt;pref name=&quot;fieldType&quot; value=&quot;Field&quot;/&gt;"), std::string::npos)
+      << custom;
+
+  // Reading it back gives the same field and data.
+  const auto text = cli({"text", "out.docx"});
+  EXPECT_EQ(text.out, "A claim that needs a source.\nSmith, 2020\n");
+
+  ASSERT_EQ(peer::run("command -v soffice").first, 0) << "LibreOffice is missing: install libreoffice-writer-nogui";
+  const auto converted = peer::convert_with_libreoffice(dir_, "txt:Text", "out.docx", dir_ / "lo");
+  ASSERT_EQ(converted.first, 0) << converted.second;
+  EXPECT_NE(peer::read_text_file(dir_ / "lo" / "out.txt").find("Smith, 2020"), std::string::npos);
+}
+
+TEST_F(CliZotero, SessionClosedWithoutCompletingStillSaves) {
+  StandIn stand_in({Step::call(1, R"(["Application_getActiveDocument",[3]])"), Step::pause(50), Step::close()});
+  const auto o = cli({"zotero", "refresh", "d.docx", "--port", std::to_string(stand_in.port()), "--save", "o.docx"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "1 calls, ended without completing (cancelled?)\nwrote o.docx\n");
+  EXPECT_TRUE(fs::exists(dir_ / "o.docx"));
+}
+
+TEST_F(CliZotero, Failures) {
+  using zotero_test::be32;
+  {
+    StandIn stand_in({Step::raw(be32(1) + be32(33554433))});
+    const auto o = cli({"zotero", "refresh", "d.docx", "--port", std::to_string(stand_in.port())});
+    EXPECT_NE(o.status, 0);
+    EXPECT_EQ(o.err,
+              "scrivano-cli: unexpected data from Zotero: frame of 33554433 bytes is over the 33554432-byte limit\n");
+  }
+  std::uint16_t free_port = 0;
+  {
+    StandIn probe({});
+    free_port = probe.port();
+  }
+  const auto refused = cli({"zotero", "addNote", "d.docx", "--port", std::to_string(free_port)});
+  EXPECT_NE(refused.status, 0);
+  EXPECT_LT(refused.seconds, 3.0);
+  EXPECT_TRUE(refused.err.starts_with("scrivano-cli: Zotero isn't running (start Zotero and try again): "
+                                      "Connection refused"))
+      << refused.err;
+  const auto port = cli({"zotero", "refresh", "d.docx", "--port", "70000"});
+  EXPECT_EQ(port.err, "scrivano-cli: bad port `70000`\n");
+}
+
+}  // namespace
