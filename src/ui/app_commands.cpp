@@ -143,9 +143,9 @@ UiResult App::run_command(std::string_view id, base::Json params) {
     return run_command("file.newFromTemplate", base::Json{{"path", path->string()}});
   }
   if (const std::optional<std::string_view> name = dialog_for(id, params); name && is_command_enabled(id)) {
-    // The dialogs that collect these parameters are not built yet: nothing opens, and the
-    // dialog that was open is dropped as opening another would.
-    dialog.reset();
+    // The dialog collects the parameters; a dialog not built yet gives none, which still
+    // closes the open one.
+    dialog = Dialog::open(*name, *this);
     return base::Json{{"pending", *name}};
   }
   if (session.dirty && asks_first(id, params)) {
@@ -271,8 +271,8 @@ void App::apply_ui_request(const base::Json& request) {
   } else if (name == "editTemplate") {
     (void)file_dialogs::request(*this, file_dialogs::OpenRequest{"template"}, file_dialogs::EditTemplate{});
   } else {
-    // Paste Special and the other dialogs are not built yet: the open one is replaced by none.
-    dialog.reset();
+    // Paste Special and the dialogs not built yet give none, which closes the open one.
+    dialog = Dialog::open(name, *this);
   }
 }
 

@@ -85,6 +85,7 @@ TextureHandle HeadlessContext::load_texture(const std::string& name, const Image
 std::optional<std::size_t> HeadlessContext::modal(const Modal& modal) {
   Modal copy = modal;
   copy.masked_text = nullptr;
+  for (ModalField& field : copy.fields) field.text = nullptr;
   for (std::size_t i = 0; i < modal.buttons.size(); ++i) {
     const std::string& button = modal.buttons[i];
     const float left = 80.0F * static_cast<float>(i);
@@ -95,6 +96,9 @@ std::optional<std::size_t> HeadlessContext::modal(const Modal& modal) {
   }
   modals.push_back(std::move(copy));
   if (modal.masked_text != nullptr) *modal.masked_text += std::exchange(masked_typing, std::string());
+  for (std::size_t i = 0; i < modal.fields.size() && i < field_typing.size(); ++i) {
+    if (modal.fields[i].text != nullptr) *modal.fields[i].text += std::exchange(field_typing[i], std::string());
+  }
   if (modal_answers.empty()) return std::nullopt;
   const std::optional<std::size_t> answer = modal_answers.front();
   modal_answers.pop_front();

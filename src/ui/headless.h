@@ -74,6 +74,7 @@ class HeadlessContext : public Context {
   bool close_request = false;                     // a close was asked for in the next frame
   std::deque<std::optional<std::size_t>> modal_answers;  // one per frame a modal shows
   std::string masked_typing;                      // appended to a masked box when it shows
+  std::vector<std::string> field_typing;          // entry i appended to plain box i when shown
 
   // ---- What the frames did ----
   std::vector<std::string> titles;
@@ -81,7 +82,7 @@ class HeadlessContext : public Context {
   std::vector<std::uint64_t> screenshots;
   std::vector<Point> inner_sizes;
   int focus_requests = 0;
-  std::vector<Modal> modals;  // copies, without the masked text pointer
+  std::vector<Modal> modals;  // copies, without the text pointers
   std::map<std::string, std::shared_ptr<HeadlessTexture>> textures;
   int texture_uploads = 0;
   bool closed = false;

@@ -205,9 +205,16 @@ class Painter {
 // A modal window of text lines, an optional masked text box and a row of buttons, left to
 // right; the first button is the primary one. Escape counts as the last button and Enter as
 // the first.
+// A plain single-line box of a modal, edited in place.
+struct ModalField {
+  std::string label;
+  std::string* text = nullptr;
+};
+
 struct Modal {
   std::string title;
   std::vector<std::string> lines;
+  std::vector<ModalField> fields;  // shown after the lines, before the masked box
   std::string* masked_text = nullptr;  // edited in place when set
   std::string masked_label;
   std::vector<std::string> buttons;

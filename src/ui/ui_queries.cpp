@@ -170,9 +170,8 @@ std::optional<UiResult> App::answer_ui_query(std::string_view id, const base::Js
     return Json{{"percent", ui.interface_size}};
   }
   if (id == "ui.dialog") {
-    // No dialog opens by name yet: the open one is replaced by none, as for an unknown name.
-    (void)string_member(params, "name");
-    dialog.reset();
+    // An unknown or missing name closes the open dialog.
+    dialog = Dialog::open(string_member(params, "name").value_or(""), *this);
     return Json{{"dialog", dialog ? Json(std::string(dialog->name())) : Json(nullptr)}};
   }
   if (id == "ui.closeDialog") {

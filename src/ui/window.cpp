@@ -514,8 +514,15 @@ class SdlContext : public Context {
         ImGui::TextUnformatted(line.c_str());
         record_widget("text", line, "");
       }
+      for (std::size_t i = 0; i < modal.fields.size(); ++i) {
+        const ModalField& field = modal.fields[i];
+        if (field.text == nullptr) continue;
+        if (i == 0 && ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+        ImGui::InputText(field.label.c_str(), field.text);
+        record_widget("textbox", field.label, "");
+      }
       if (modal.masked_text != nullptr) {
-        if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+        if (modal.fields.empty() && ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
         ImGui::InputText(modal.masked_label.c_str(), modal.masked_text, ImGuiInputTextFlags_Password);
         record_widget("textbox", modal.masked_label, "masked");
       }
@@ -526,8 +533,9 @@ class SdlContext : public Context {
         record_widget("button", modal.buttons[i], "enabled");
       }
       if (!answer && !modal.buttons.empty()) {
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) answer = modal.buttons.size() - 1;
-        else if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) answer = 0;
+        // Enter confirms wherever the focus is, and wins over Escape pressed in the same frame.
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) answer = 0;
+        else if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) answer = modal.buttons.size() - 1;
       }
       if (answer) ImGui::CloseCurrentPopup();
       ImGui::EndPopup();

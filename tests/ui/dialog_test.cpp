@@ -1,0 +1,263 @@
+#include "ui/dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "codecs/codecs.h"
+#include "ui/app.h"
+#include "doc/block.h"
+#include "ui/dialogs.h"
+#include "ui/headless.h"
+
+namespace {
+
+using base::Json;
+using ui::App;
+using ui::Dialog;
+namespace dialogs = ui::dialogs;
+
+class DialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { codecs::install_engine_services(); }
+
+  App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+
+  void set_text(const std::string& text) {
+    ASSERT_TRUE(app.run_command("document.setText", Json{{"text", text}}).has_value());
+  }
+  // Selects characters [from, to) of the first paragraph.
+  void select(std::uint64_t from, std::uint64_t to) {
+    app.session.selection.anchor = doc::Pos{{}, doc::Path{0}, from};
+    app.session.selection.focus = doc::Pos{{}, doc::Path{0}, to};
+  }
+  Dialog opened(std::string_view name) {
+    std::optional<Dialog> d = Dialog::open(name, app);
+    EXPECT_TRUE(d.has_value()) << name;
+    return d ? std::move(*d) : Dialog{ui::GotoDialog{}};
+  }
+};
+
+TEST_F(DialogTest, OpenGivesTheInitialStateNameAndTitle) {
+  struct Case {
+    const char* name;
+    const char* kind;
+    const char* title;
+    Json form;
+  };
+  const Case cases[] = {
+      {"goto", "goto", "Go To", Json{{"dialog", "goto"}, {"page", ""}}},
+      {"bookmark", "bookmark", "Bookmark", Json{{"dialog", "bookmark"}, {"name", ""}}},
+      {"insertTable", "insertTable", "Insert Table", Json{{"dialog", "insertTable"}, {"rows", 2u}, {"cols", 5u}}},
+      {"link", "link", "Insert Hyperlink", Json{{"dialog", "link"}, {"url", "https://"}, {"text", ""}}},
+      {"find", "find", "Find",
+       Json{{"dialog", "find"}, {"query", ""}, {"replace", ""}, {"match_case", false}, {"whole_word", false},
+            {"regex", false}, {"replace_mode", false}, {"message", ""}}},
+      {"replace", "replace", "Find and Replace",
+       Json{{"dialog", "find"}, {"query", ""}, {"replace", ""}, {"match_case", false}, {"whole_word", false},
+            {"regex", false}, {"replace_mode", true}, {"message", ""}}},
+  };
+  for (const Case& c : cases) {
+    const Dialog d = opened(c.name);
+    EXPECT_EQ(d.name(), c.kind) << c.name;
+    EXPECT_EQ(d.title(), c.title) << c.name;
+    EXPECT_EQ(d.to_json(), c.form) << c.name;
+  }
+  for (const char* unknown : {"", "Goto", "noSuchDialog", "saveChanges", "password"}) {
+    EXPECT_FALSE(Dialog::open(unknown, app).has_value()) << unknown;
+  }
+}
+
+TEST_F(DialogTest, FormMembersAreWrittenInKeyOrderWithoutThePassword) {
+  const Dialog find{ui::FindDialog{"a", "b", true, false, true, true, ""}};
+  std::string keys;
+  const Json form_of_find = find.to_json();
+  for (const auto& [key, value] : form_of_find.items()) keys += key + ",";
+  EXPECT_EQ(keys, "dialog,match_case,message,query,regex,replace,replace_mode,whole_word,");
+
+  const Dialog password{ui::PasswordDialog{"a.docx", "secret", "", Json{{"path", "a.docx"}}}};
+  const Json form = password.to_json();
+  EXPECT_EQ(form, (Json{{"dialog", "password"}, {"name", "a.docx"}, {"message", ""}}));
+}
+
+TEST_F(DialogTest, FindProposesTheSelectionElseTheRememberedSearch) {
+  set_text("hello world");
+  app.session.find.find_text = "earlier";
+  app.session.find.replace_text = "later";
+  app.session.find.whole_word = true;
+  select(3, 3);
+  Json form = opened("replace").to_json();
+  EXPECT_EQ(form["query"], "earlier");
+  EXPECT_EQ(form["replace"], "later");
+  EXPECT_EQ(form["whole_word"], true);
+  EXPECT_EQ(form["replace_mode"], true);
+
+  select(6, 11);
+  EXPECT_EQ(opened("find").to_json()["query"], "world");
+}
+
+TEST_F(DialogTest, LinkTextIsTheSelectedTextWithoutAFinalBreak) {
+  set_text("hello world");
+  select(2, 2);
+  EXPECT_EQ(opened("link").to_json()["text"], "");
+  select(0, 5);
+  EXPECT_EQ(opened("link").to_json()["text"], "hello");
+}
+
+TEST(DialogParams, GotoReadsAPageNumber) {
+  struct Case {
+    const char* typed;
+    std::optional<std::uint64_t> page;
+  };
+  const Case cases[] = {
+      {" 12 ", 12},
+      {"+3", 3},
+      {"0", 0},
+      {"18446744073709551615", 18446744073709551615ull},
+      {"18446744073709551616", std::nullopt},
+      {"-3", std::nullopt},
+      {"12a", std::nullopt},
+      {"a", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"+", std::nullopt},
+      {"++3", std::nullopt},
+      {"1 2", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dialogs::parse_page_number(c.typed), c.page) << '"' << c.typed << '"';
+    const std::optional<Json> params = dialogs::goto_params(ui::GotoDialog{c.typed});
+    if (c.page) {
+      ASSERT_TRUE(params.has_value()) << c.typed;
+      EXPECT_EQ(*params, (Json{{"page", *c.page}}));
+      EXPECT_TRUE((*params)["page"].is_number_unsigned());
+    } else {
+      EXPECT_FALSE(params.has_value()) << c.typed;
+    }
+  }
+}
+
+TEST(DialogParams, InsertTableHoldsItsSize) {
+  struct Case {
+    std::uint32_t rows, cols;
+    std::uint32_t sent_rows, sent_cols;
+  };
+  const Case cases[] = {
+      {2, 5, 2, 5}, {0, 0, 1, 1}, {1000, 63, 1000, 63}, {1001, 64, 1000, 63}, {7, 4'000'000'000u, 7, 63},
+  };
+  for (const Case& c : cases) {
+    const Json params = dialogs::insert_table_params(ui::InsertTableDialog{c.rows, c.cols});
+    EXPECT_EQ(params, (Json{{"rows", c.sent_rows}, {"cols", c.sent_cols}})) << c.rows << "x" << c.cols;
+    EXPECT_TRUE(params["rows"].is_number_unsigned());
+  }
+}
+
+TEST(DialogParams, LinkBookmarkAndSearchParameters) {
+  EXPECT_EQ(dialogs::link_params(ui::LinkDialog{"https://", ""}), (Json{{"url", "https://"}, {"text", ""}}));
+  EXPECT_EQ(dialogs::bookmark_params(ui::BookmarkDialog{""}), (Json{{"name", ""}}));
+  EXPECT_EQ(dialogs::search_params(ui::FindDialog{"cat", "dog", true, false, true, false, "3 found"}),
+            (Json{{"text", "cat"}, {"with", "dog"}, {"matchCase", true}, {"wholeWord", false}, {"regex", true}}));
+}
+
+TEST_F(DialogTest, ConfirmedInsertTableInsertsTwoRowsByFiveColumns) {
+  set_text("x");
+  const Dialog d = opened("insertTable");
+  const auto& table = std::get<ui::InsertTableDialog>(d.kind);
+  ASSERT_TRUE(app.run_command("insert.table", dialogs::insert_table_params(table)).has_value());
+  std::size_t tables = 0;
+  for (const doc::BlockPtr& block : app.session.doc.body) {
+    if (const auto* t = std::get_if<doc::Table>(&block->value)) {
+      ++tables;
+      ASSERT_EQ(t->rows.size(), 2u);
+      EXPECT_EQ(t->rows[0].cells.size(), 5u);
+    }
+  }
+  EXPECT_EQ(tables, 1u);
+}
+
+TEST_F(DialogTest, OpeningRoadsUseTheDialogNames) {
+  EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", "replace"}}).value(), (Json{{"dialog", "replace"}}));
+  ASSERT_TRUE(app.dialog.has_value());
+  EXPECT_EQ(app.dialog->to_json()["dialog"], "find");
+  EXPECT_EQ(app.dialog->title(), "Find and Replace");
+  EXPECT_EQ(app.run_command("ui.dialog", Json::object()).value(), (Json{{"dialog", nullptr}}));
+  EXPECT_FALSE(app.dialog.has_value());
+
+  EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", "insertTable"}}).value(), (Json{{"dialog", "insertTable"}}));
+  // A name whose dialog is not built yet closes the open one.
+  EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", "pageSetup"}}).value(), (Json{{"dialog", nullptr}}));
+  EXPECT_FALSE(app.dialog.has_value());
+}
+
+// Runs frames of the headless window until the scripted answers are used up.
+void run_frames(ui::toolkit::HeadlessContext& ctx, App& app, int frames = 6) {
+  for (int i = 0; i < frames; ++i) ctx.run_frame(app);
+}
+
+TEST_F(DialogTest, WindowPagesRunTheirCommandOnConfirm) {
+  set_text("x");
+  {
+    ASSERT_TRUE(app.run_command("ui.dialog", Json{{"name", "insertTable"}}).has_value());
+    ui::toolkit::HeadlessContext ctx;
+    ctx.field_typing = {"", "0"};  // rows "2" becomes "20"
+    ctx.modal_answers = {std::nullopt, std::nullopt, 0};
+    run_frames(ctx, app);
+    EXPECT_FALSE(app.dialog.has_value());
+    ASSERT_FALSE(ctx.modals.empty());
+    EXPECT_EQ(ctx.modals.front().title, "Insert Table");
+    std::size_t rows = 0;
+    for (const doc::BlockPtr& block : app.session.doc.body) {
+      if (const auto* t = std::get_if<doc::Table>(&block->value)) rows = t->rows.size();
+    }
+    EXPECT_EQ(rows, 20u);
+  }
+  {
+    ASSERT_TRUE(app.run_command("ui.dialog", Json{{"name", "bookmark"}}).has_value());
+    ui::toolkit::HeadlessContext ctx;
+    ctx.field_typing = {"Here"};
+    ctx.modal_answers = {std::nullopt, std::nullopt, 0};
+    run_frames(ctx, app);
+    EXPECT_FALSE(app.dialog.has_value());
+    ASSERT_EQ(app.session.doc.bookmarks().size(), 1u);
+    EXPECT_EQ(app.session.doc.bookmarks().front().first, "Here");
+  }
+  {
+    // Cancel runs nothing; Go To with letters closes without moving.
+    ASSERT_TRUE(app.run_command("ui.dialog", Json{{"name", "goto"}}).has_value());
+    ui::toolkit::HeadlessContext ctx;
+    ctx.field_typing = {"abc"};
+    ctx.modal_answers = {std::nullopt, std::nullopt, 0};
+    const auto before = app.session.selection;
+    run_frames(ctx, app);
+    EXPECT_FALSE(app.dialog.has_value());
+    EXPECT_EQ(app.session.selection.focus, before.focus);
+  }
+}
+
+TEST_F(DialogTest, FindStaysOpenAndReportsInItsStatusLine) {
+  set_text("cat dog cat");
+  ASSERT_TRUE(app.run_command("ui.dialog", Json{{"name", "replace"}}).has_value());
+  auto& find = std::get<ui::FindDialog>(app.dialog->kind);
+  find.query = "cat";
+  find.replace = "cow";
+  ui::dialogs::find_next(app, find);
+  EXPECT_EQ(find.message, "Match 2 of 2");  // the find step selects the first match
+  ui::dialogs::replace_all(app, find);
+  EXPECT_EQ(find.message, "All done. We made 2 replacements.");
+  find.query = "zebra";
+  ui::dialogs::find_next(app, find);
+  EXPECT_FALSE(find.message.empty());
+  EXPECT_EQ(find.message.find("Match"), std::string::npos) << find.message;
+
+  // In the window Close (the last button) ends it; Find Next keeps it open.
+  ui::toolkit::HeadlessContext ctx;
+  ctx.modal_answers = {std::nullopt, std::nullopt, 0, 3};
+  for (int i = 0; i < 3; ++i) ctx.run_frame(app);
+  EXPECT_TRUE(app.dialog.has_value());
+  run_frames(ctx, app, 3);
+  EXPECT_FALSE(app.dialog.has_value());
+  ASSERT_FALSE(ctx.modals.empty());
+  EXPECT_EQ(ctx.modals.front().buttons, (std::vector<std::string>{"Find Next", "Replace", "Replace All", "Close"}));
+}
+
+}  // namespace
