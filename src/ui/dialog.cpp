@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include <openssl/crypto.h>
+
 #include "ui/app.h"
 
 namespace ui {
@@ -24,6 +26,21 @@ std::string selected_fragment(const engine::session::Session& session) {
 
 }  // namespace
 
+void wipe(std::string& secret) {
+  if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
+  secret.clear();
+}
+
+PasswordDialog::PasswordDialog(std::string file, std::string typed, std::string shown, base::Json params)
+    : file_name(std::move(file)), password(std::move(typed)), message(std::move(shown)), open_params(std::move(params)) {}
+
+PasswordDialog::~PasswordDialog() { wipe(password); }
+
+EncryptPasswordDialog::~EncryptPasswordDialog() {
+  wipe(password);
+  wipe(confirm);
+}
+
 std::optional<Dialog> Dialog::open(std::string_view name, const App& app) {
   const engine::session::Session& session = app.session;
   if (name == "find" || name == "replace") {
@@ -36,6 +53,7 @@ std::optional<Dialog> Dialog::open(std::string_view name, const App& app) {
     find.replace_mode = name == "replace";
     return Dialog{std::move(find)};
   }
+  if (name == "encryptPassword") return Dialog{EncryptPasswordDialog{}};
   if (name == "goto") return Dialog{GotoDialog{}};
   if (name == "bookmark") return Dialog{BookmarkDialog{}};
   if (name == "insertTable") return Dialog{InsertTableDialog{}};
@@ -47,6 +65,7 @@ std::string_view Dialog::name() const {
   return std::visit(Overloaded{
                         [](const SaveChangesDialog&) { return std::string_view("saveChanges"); },
                         [](const PasswordDialog&) { return std::string_view("password"); },
+                        [](const EncryptPasswordDialog&) { return std::string_view("encryptPassword"); },
                         [](const FindDialog& d) { return std::string_view(d.replace_mode ? "replace" : "find"); },
                         [](const GotoDialog&) { return std::string_view("goto"); },
                         [](const InsertTableDialog&) { return std::string_view("insertTable"); },
@@ -61,6 +80,7 @@ std::string_view Dialog::title() const {
                         // The shell's product name.
                         [](const SaveChangesDialog&) { return std::string_view("Halcyon Dovud"); },
                         [](const PasswordDialog&) { return std::string_view("Password"); },
+                        [](const EncryptPasswordDialog&) { return std::string_view("Encrypt with Password"); },
                         [](const FindDialog& d) {
                           return std::string_view(d.replace_mode ? "Find and Replace" : "Find");
                         },
@@ -80,6 +100,7 @@ base::Json Dialog::to_json() const {
           [](const PasswordDialog& d) {
             return Json{{"dialog", "password"}, {"name", d.file_name}, {"message", d.message}};
           },
+          [](const EncryptPasswordDialog& d) { return Json{{"dialog", "encryptPassword"}, {"message", d.message}}; },
           [](const FindDialog& d) {
             return Json{{"dialog", "find"},          {"query", d.query},       {"replace", d.replace},
                         {"match_case", d.match_case}, {"whole_word", d.whole_word}, {"regex", d.regex},

@@ -27,12 +27,36 @@ struct SaveChangesDialog {
   PendingCommand pending;
 };
 
+// The password boxes' texts are wiped when the dialog is dropped.
 struct PasswordDialog {
   std::string file_name;
   std::string password;
   std::string message;
   base::Json open_params;  // the "file.open" parameters to run again with the password
+
+  PasswordDialog(std::string file, std::string typed, std::string shown, base::Json params);
+  PasswordDialog(PasswordDialog&&) noexcept = default;
+  PasswordDialog& operator=(PasswordDialog&&) noexcept = default;
+  PasswordDialog(const PasswordDialog&) = delete;
+  PasswordDialog& operator=(const PasswordDialog&) = delete;
+  ~PasswordDialog();
 };
+
+struct EncryptPasswordDialog {
+  std::string password;
+  std::string confirm;
+  std::string message;
+
+  EncryptPasswordDialog() = default;
+  EncryptPasswordDialog(EncryptPasswordDialog&&) noexcept = default;
+  EncryptPasswordDialog& operator=(EncryptPasswordDialog&&) noexcept = default;
+  EncryptPasswordDialog(const EncryptPasswordDialog&) = delete;
+  EncryptPasswordDialog& operator=(const EncryptPasswordDialog&) = delete;
+  ~EncryptPasswordDialog();
+};
+
+// Overwrites a secret's bytes before emptying it.
+void wipe(std::string& secret);
 
 // Find, or Find and Replace in replace mode.
 struct FindDialog {
@@ -64,8 +88,8 @@ struct BookmarkDialog {
 };
 
 struct Dialog {
-  std::variant<SaveChangesDialog, PasswordDialog, FindDialog, GotoDialog, InsertTableDialog, LinkDialog,
-               BookmarkDialog>
+  std::variant<SaveChangesDialog, PasswordDialog, EncryptPasswordDialog, FindDialog, GotoDialog,
+               InsertTableDialog, LinkDialog, BookmarkDialog>
       kind;
 
   // The initial state of the dialog called `name`, filled from the App's document; none for a

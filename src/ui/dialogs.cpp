@@ -46,8 +46,7 @@ void show_password(App& app, toolkit::Context& ctx, PasswordDialog& password) {
   modal.title = i18n::tr("Password");
   modal.lines = {i18n::fill(i18n::tr("{name} is protected with a password."), {{"name", password.file_name}})};
   if (!password.message.empty()) modal.lines.push_back(password.message);
-  modal.masked_text = &password.password;
-  modal.masked_label = i18n::tr("Password:");
+  modal.fields = {{i18n::tr("Password:"), &password.password, true}};
   modal.buttons = {i18n::tr("OK"), i18n::tr("Cancel")};
   const std::optional<std::size_t> clicked = ctx.modal(modal);
   if (!clicked) return;
@@ -55,22 +54,25 @@ void show_password(App& app, toolkit::Context& ctx, PasswordDialog& password) {
     app.dialog.reset();
     return;
   }
-  PasswordDialog taken = std::move(password);
-  app.dialog.reset();
-  base::Json params = taken.open_params.is_object() ? taken.open_params : base::Json::object();
-  params["password"] = taken.password;
-  const UiResult opened = app.run_command("file.open", std::move(params));
-  if (!opened && !app.dialog) {
-    // A wrong password: ask again with the reason.
-    taken.password.clear();
-    taken.message = opened.error().text;
-    app.dialog = Dialog{std::move(taken)};
-  }
+  (void)confirm_password(app);
 }
 
 // The pages built on the toolkit's modal: Enter answers the first button, Escape the last.
 // Returns true when the dialog is to close.
 bool draw_page(App& app, toolkit::Context& ctx, Dialog& dialog) {
+  if (auto* encrypt = std::get_if<EncryptPasswordDialog>(&dialog.kind)) {
+    std::vector<std::string> lines = {
+        i18n::tr("Anyone who opens the document will need this password."),
+        i18n::tr("Keep the password somewhere safe: without it nobody, Scrivano included, can open the document. "
+                 "Leave both boxes empty to remove the password.")};
+    if (!encrypt->message.empty()) lines.push_back(encrypt->message);
+    const auto clicked = show(ctx, dialog, std::move(lines),
+                              {{i18n::tr("Password:"), &encrypt->password, true},
+                               {i18n::tr("Confirm password:"), &encrypt->confirm, true}},
+                              {i18n::tr("OK"), i18n::tr("Cancel")});
+    if (!clicked) return false;
+    return *clicked != 0 || confirm_encrypt(app, *encrypt);
+  }
   if (auto* go = std::get_if<GotoDialog>(&dialog.kind)) {
     const auto clicked = show(ctx, dialog, {}, {{i18n::tr("Enter page number:"), &go->page}},
                               {i18n::tr("Go To"), i18n::tr("Cancel")});
@@ -142,6 +144,50 @@ bool draw_page(App& app, toolkit::Context& ctx, Dialog& dialog) {
 }
 
 }  // namespace
+
+bool confirm_password(App& app) {
+  auto* open = app.dialog ? std::get_if<PasswordDialog>(&app.dialog->kind) : nullptr;
+  if (open == nullptr) return false;
+  if (open->password.empty()) return false;  // nothing typed: nothing happens
+  PasswordDialog taken = std::move(*open);
+  app.dialog.reset();
+  base::Json params = taken.open_params;
+  if (params.is_object()) params["password"] = taken.password;
+  UiResult opened = app.run_app_command("file.open", params);
+  if (params.is_object()) wipe(params["password"].get_ref<std::string&>());
+  if (opened) {
+    app.ui.backstage = false;
+    return true;
+  }
+  if (app.dialog) return true;  // the failed open showed another dialog
+  if (opened.error().text.find("the password is incorrect") != std::string::npos) {
+    taken.message = i18n::tr("That password isn't right. Check it (passwords are case-sensitive) and try again.");
+    wipe(taken.password);
+  } else {
+    taken.message = opened.error().text;
+  }
+  app.dialog = Dialog{std::move(taken)};
+  return false;
+}
+
+bool confirm_encrypt(App& app, EncryptPasswordDialog& dialog) {
+  if (dialog.password != dialog.confirm) {
+    dialog.message = i18n::tr("The passwords don't match.");
+    wipe(dialog.confirm);
+    return false;
+  }
+  const bool removing = dialog.password.empty();
+  base::Json params{{"password", removing ? base::Json(nullptr) : base::Json(dialog.password)}};
+  const UiResult result = app.run_command("file.encrypt", params);
+  if (!removing) wipe(params["password"].get_ref<std::string&>());
+  if (!result) {
+    dialog.message = result.error().text;
+    return false;
+  }
+  app.set_notice(removing ? i18n::tr("The password is removed. Save the document to keep the change.")
+                          : i18n::tr("The document will be saved with a password. Save it to protect it."));
+  return true;
+}
 
 void find_next(App& app, FindDialog& dialog) {
   (void)app.session.execute("edit.find", search_params(dialog));

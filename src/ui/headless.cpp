@@ -96,8 +96,11 @@ std::optional<std::size_t> HeadlessContext::modal(const Modal& modal) {
   }
   modals.push_back(std::move(copy));
   if (modal.masked_text != nullptr) *modal.masked_text += std::exchange(masked_typing, std::string());
-  for (std::size_t i = 0; i < modal.fields.size() && i < field_typing.size(); ++i) {
-    if (modal.fields[i].text != nullptr) *modal.fields[i].text += std::exchange(field_typing[i], std::string());
+  for (std::size_t i = 0; i < modal.fields.size(); ++i) {
+    std::string* text = modal.fields[i].text;
+    if (text == nullptr) continue;
+    if (modal.fields[i].masked) *text += std::exchange(masked_typing, std::string());
+    if (i < field_typing.size()) *text += std::exchange(field_typing[i], std::string());
   }
   if (modal_answers.empty()) return std::nullopt;
   const std::optional<std::size_t> answer = modal_answers.front();

@@ -73,7 +73,7 @@ class HeadlessContext : public Context {
   WindowInfo info;
   bool close_request = false;                     // a close was asked for in the next frame
   std::deque<std::optional<std::size_t>> modal_answers;  // one per frame a modal shows
-  std::string masked_typing;                      // appended to a masked box when it shows
+  std::string masked_typing;                      // appended to the first masked box shown
   std::vector<std::string> field_typing;          // entry i appended to plain box i when shown
 
   // ---- What the frames did ----

@@ -209,6 +209,7 @@ class Painter {
 struct ModalField {
   std::string label;
   std::string* text = nullptr;
+  bool masked = false;  // shown as bullets
 };
 
 struct Modal {

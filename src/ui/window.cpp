@@ -518,8 +518,8 @@ class SdlContext : public Context {
         const ModalField& field = modal.fields[i];
         if (field.text == nullptr) continue;
         if (i == 0 && ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-        ImGui::InputText(field.label.c_str(), field.text);
-        record_widget("textbox", field.label, "");
+        ImGui::InputText(field.label.c_str(), field.text, field.masked ? ImGuiInputTextFlags_Password : 0);
+        record_widget("textbox", field.label, field.masked ? "masked" : "");
       }
       if (modal.masked_text != nullptr) {
         if (modal.fields.empty() && ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();

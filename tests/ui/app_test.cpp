@@ -121,7 +121,12 @@ TEST_F(AppTest, RunCommandOpensDialogsOnlyWithoutTheirParameters) {
     if (c.pending != nullptr) {
       ASSERT_TRUE(r.has_value());
       EXPECT_EQ(*r, (Json{{"pending", c.pending}}));
-      EXPECT_FALSE(f.app.dialog.has_value());  // the open dialog was replaced
+      // The open dialog was replaced: by the named one where it is built, else by none.
+      if (f.app.dialog) {
+        EXPECT_EQ(f.app.dialog->name(), c.pending);
+      } else {
+        EXPECT_NE(std::string_view(c.pending), "encryptPassword");
+      }
     } else {
       ASSERT_TRUE(r.has_value()) << r.error().text;
       EXPECT_EQ(*r, (Json{{"ran", c.id}}));

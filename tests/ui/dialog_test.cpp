@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "codecs/codecs.h"
@@ -258,6 +261,66 @@ TEST_F(DialogTest, FindStaysOpenAndReportsInItsStatusLine) {
   EXPECT_FALSE(app.dialog.has_value());
   ASSERT_FALSE(ctx.modals.empty());
   EXPECT_EQ(ctx.modals.front().buttons, (std::vector<std::string>{"Find Next", "Replace", "Replace All", "Close"}));
+}
+
+TEST_F(DialogTest, EncryptWithPasswordChecksBothBoxes) {
+  set_text("secret");
+  EXPECT_EQ(app.run_command("file.encrypt", Json::object()).value(), (Json{{"pending", "encryptPassword"}}));
+  ASSERT_TRUE(app.dialog.has_value());
+  EXPECT_EQ(app.dialog->to_json(), (Json{{"dialog", "encryptPassword"}, {"message", ""}}));
+  auto& encrypt = std::get<ui::EncryptPasswordDialog>(app.dialog->kind);
+
+  encrypt.password = "one";
+  encrypt.confirm = "One";
+  EXPECT_FALSE(ui::dialogs::confirm_encrypt(app, encrypt));
+  EXPECT_EQ(encrypt.message, "The passwords don't match.");
+  EXPECT_EQ(encrypt.confirm, "");
+  EXPECT_EQ(encrypt.password, "one");
+  EXPECT_EQ(app.dialog->to_json(), (Json{{"dialog", "encryptPassword"}, {"message", "The passwords don't match."}}));
+
+  // Both boxes empty removes the password.
+  std::vector<Json> sent;
+  app.host.command_hook = [&sent](std::string_view id, const Json& params) {
+    if (id == "file.encrypt") sent.push_back(params);
+  };
+  ui::EncryptPasswordDialog empty;
+  EXPECT_TRUE(ui::dialogs::confirm_encrypt(app, empty));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent.front(), (Json{{"password", nullptr}}));
+  ASSERT_TRUE(app.notice.has_value());
+  EXPECT_EQ(app.notice->text, "The password is removed. Save the document to keep the change.");
+}
+
+TEST_F(DialogTest, PasswordRetriesTheOpenAndExplainsAWrongPassword) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("dialog_test_" + std::to_string(::getpid()) + "_Locked.docx")).string();
+  {
+    App maker{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+    ASSERT_TRUE(maker.run_command("document.setText", Json{{"text", "secret"}}).has_value());
+    ASSERT_TRUE(maker.run_command("file.encrypt", Json{{"password", "Right"}}).has_value());
+    ASSERT_TRUE(maker.run_command("file.saveAs", Json{{"path", path}}).has_value());
+  }
+  EXPECT_EQ(app.run_command("file.open", Json{{"path", path}}).value(), (Json{{"pending", "password"}}));
+  ASSERT_TRUE(app.dialog.has_value());
+
+  // Nothing typed: nothing happens.
+  EXPECT_FALSE(ui::dialogs::confirm_password(app));
+  ASSERT_TRUE(app.dialog.has_value());
+  EXPECT_EQ(app.dialog->to_json()["message"], "");
+
+  std::get<ui::PasswordDialog>(app.dialog->kind).password = "right";  // letter case matters
+  EXPECT_FALSE(ui::dialogs::confirm_password(app));
+  ASSERT_TRUE(app.dialog.has_value());
+  const auto& again = std::get<ui::PasswordDialog>(app.dialog->kind);
+  EXPECT_EQ(again.password, "");
+  EXPECT_EQ(again.message, "That password isn't right. Check it (passwords are case-sensitive) and try again.");
+  EXPECT_EQ(app.dialog->to_json().dump().find("right\""), std::string::npos);
+
+  std::get<ui::PasswordDialog>(app.dialog->kind).password = "Right";
+  EXPECT_TRUE(ui::dialogs::confirm_password(app));
+  EXPECT_FALSE(app.dialog.has_value());
+  EXPECT_EQ(app.session.path, std::filesystem::path(path));
+  std::filesystem::remove(path);
 }
 
 }  // namespace
