@@ -502,8 +502,9 @@ class SdlContext : public Context {
     // in over a few more: keep painting for a moment after it opens.
     if (SteadyClock::now() < modal_settle_until_) request_repaint_after(16);
     std::optional<std::size_t> answer;
+    // Centred on the window, 40 points above its centre, every frame: it follows a resize.
     const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
-    ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5F, 0.5F));
+    ImGui::SetNextWindowPos(ImVec2(centre.x, centre.y - 40.0F), ImGuiCond_Always, ImVec2(0.5F, 0.5F));
     if (ImGui::BeginPopupModal(id.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
       // In its first frame the window is measured, hidden, and the pointer finds it only
       // from the frame after it was first shown: its widgets are listed once a click there
