@@ -10,6 +10,7 @@
 #include "ui/i18n.h"
 #include "ui/icons.h"
 #include "ui/palette.h"
+#include "ui/ribbon_fields.h"
 
 namespace ui::ribbon {
 namespace {
@@ -236,7 +237,10 @@ void tab_groups(Row& row) {
   }
   // The Font and Styles contents read it; until they are built the snapshot is only taken.
   (void)format_state;
-  for (const GroupDef& group : groups) group_frame(row, group.caption, group.launcher, empty_content);
+  for (const GroupDef& group : groups) {
+    const GroupContent content = group_content(tab, group.caption);
+    group_frame(row, group.caption, group.launcher, content ? content : GroupContent(empty_content));
+  }
 }
 
 bool scroll_button(toolkit::Context& ctx, const Rect& rect, std::string_view glyph, std::string_view tooltip,

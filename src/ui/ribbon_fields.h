@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,6 +112,10 @@ struct Crop {
 // The crop row at `at`: "L", "T", "R", "B" in per cent (0 to 45), then Reset; runs
 // "picture.crop" with all four sides.
 float picture_crop_fields(toolkit::Context& ctx, App& app, toolkit::Point at, const Crop& crop);
+
+// The built contents of a group of a tab's row; empty for a group still without any.
+using GroupContent = std::function<float(toolkit::Context&, App&, toolkit::Point)>;
+GroupContent group_content(std::string_view tab, std::string_view caption);
 
 // The Previous Record and Next Record buttons at `at`; returns the width they took.
 float record_navigation(toolkit::Context& ctx, App& app, toolkit::Point at);

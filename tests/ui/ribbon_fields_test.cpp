@@ -398,3 +398,45 @@ TEST(PictureCrop, DragKeepsTheOtherSidesAndResetClearsAll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RibbonSizeGroups, ContextualTabsShowTheirFieldsInTheirGroups) {
+  AppFixture f;
+  HeadlessContext window;
+  ASSERT_TRUE(f.app.run_command("insert.shape", Json{{"kind", "rectangle"}}));
+  f.app.ui.tab = "Shape Format";
+  for (int i = 0; i < 3; ++i) window.run_frame(f.app);
+  std::vector<std::string> fields;
+  for (const Widget& w : window.widgets()) {
+    if (w.kind == "numberField" && w.area == "ribbon" && w.group == "Size") fields.push_back(w.label);
+  }
+  EXPECT_EQ(fields, (std::vector<std::string>{"W:", "H:", "Rotation:"}));
+  const auto selected = engine::cmd::objects::selected_objects(f.app.session, 1);
+  ASSERT_EQ(selected.size(), 1u);
+  const auto* shape = selected[0].object.get_if<doc::InlineObject::Shape>();
+  ASSERT_TRUE(shape);
+  const std::optional<Widget> w = find_widget(window.widgets(), "numberField", "W:");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->value, ui::widgets::decimal_text(shape->w) + " pt");
+}
+
+TEST(RibbonSizeGroups, CellSizeGroupShowsTheCaretsRowAndColumn) {
+  TableFixture f;
+  HeadlessContext window;
+  f.tab().rows[0].props.height = 36;
+  f.tab().rows[0].props.heightRule = doc::HeightRule::Exact;
+  f.app.session.invalidate_layout();
+  f.app.ui.tab = "Table Layout";
+  for (int i = 0; i < 3; ++i) window.run_frame(f.app);
+  std::vector<std::string> labels;
+  for (const Widget& w : window.widgets()) {
+    if (w.area == "ribbon" && w.group == "Cell Size") labels.push_back(w.kind + " " + w.label);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"dropdown AutoFit ▾", "label Height:", "numberField Height:",
+                                               "label Width:", "numberField Width:", "button Distribute Rows",
+                                               "button Distribute Columns"}));
+  EXPECT_EQ(find_widget(window.widgets(), "numberField", "Height:")->value, "0.5\"");
+}
+
+}  // namespace
