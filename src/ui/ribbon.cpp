@@ -235,10 +235,9 @@ void tab_groups(Row& row) {
     const engine::session::Reply reply = row.app.session.execute("format.state", base::Json::object());
     format_state = reply ? *reply : base::Json(nullptr);
   }
-  // The Font and Styles contents read it; until they are built the snapshot is only taken.
-  (void)format_state;
+  const std::string_view row_tab = groups.data() == tab_row("Home").data() ? std::string_view("Home") : tab;
   for (const GroupDef& group : groups) {
-    const GroupContent content = group_content(tab, group.caption);
+    const GroupContent content = group_content(row_tab, group.caption, format_state ? &*format_state : nullptr);
     group_frame(row, group.caption, group.launcher, content ? content : GroupContent(empty_content));
   }
 }

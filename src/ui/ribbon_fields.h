@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/json.h"
 #include "ui/toolkit.h"
 #include "ui/widgets_kit.h"
 
@@ -115,7 +116,24 @@ float picture_crop_fields(toolkit::Context& ctx, App& app, toolkit::Point at, co
 
 // The built contents of a group of a tab's row; empty for a group still without any.
 using GroupContent = std::function<float(toolkit::Context&, App&, toolkit::Point)>;
-GroupContent group_content(std::string_view tab, std::string_view caption);
+// `format_state` is the Home row's "format.state" reply of this frame (null when not taken);
+// it must outlive the content.
+GroupContent group_content(std::string_view tab, std::string_view caption, const base::Json* format_state);
+
+// ---- The Home tab's Font group ----
+
+// A font size as the size box shows it: "12", "10.5"; empty when not finite.
+std::string size_text(double points);
+// What a text committed in the size box sends as "size": a number, null for a value that is
+// not finite ("inf", "nan"), nothing for a text that is not a number ("11pt").
+std::optional<base::Json> size_box_value(std::string_view text);
+// An "RRGGBB" colour; nothing when malformed.
+std::optional<toolkit::Color> hex_colour(std::string_view hex);
+// The upper row (font and size boxes, grow, shrink, change case, clear) and the lower row (the
+// character toggles, text effects and the colour buttons); each returns the width it took.
+float font_name_size_row(toolkit::Context& ctx, App& app, toolkit::Point at, const base::Json* state);
+float font_style_row(toolkit::Context& ctx, App& app, toolkit::Point at, const base::Json* state);
+float font_group(toolkit::Context& ctx, App& app, toolkit::Point origin, const base::Json* state);
 
 // The Previous Record and Next Record buttons at `at`; returns the width they took.
 float record_navigation(toolkit::Context& ctx, App& app, toolkit::Point at);

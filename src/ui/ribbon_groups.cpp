@@ -72,7 +72,12 @@ float cell_size_group(toolkit::Context& ctx, App& app, Point origin) {
 
 }  // namespace
 
-GroupContent group_content(std::string_view tab, std::string_view caption) {
+GroupContent group_content(std::string_view tab, std::string_view caption, const base::Json* format_state) {
+  if (caption == "Font" && tab == "Home") {
+    return [format_state](toolkit::Context& ctx, App& app, Point origin) {
+      return font_group(ctx, app, origin, format_state);
+    };
+  }
   if (caption == "Size" && tab == "Picture Format") return picture_size_group;
   if (caption == "Size" && tab == "Shape Format") return shape_size_group;
   if (caption == "Cell Size" && tab == "Table Layout") return cell_size_group;

@@ -440,3 +440,86 @@ TEST(RibbonSizeGroups, CellSizeGroupShowsTheCaretsRowAndColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FontGroup, SizeBoxTextsAndWhatTheySend) {
+  EXPECT_EQ(ui::ribbon::size_text(12), "12");
+  EXPECT_EQ(ui::ribbon::size_text(10.5), "10.5");
+  struct Case {
+    std::string_view text;
+    std::optional<Json> sent;
+  };
+  const Case cases[] = {{" 11 ", Json(11.0)}, {"10.5", Json(10.5)}, {"11pt", std::nullopt}, {"", std::nullopt},
+                        {"  ", std::nullopt}, {"inf", Json()},      {"nan", Json()},         {"1e400", Json()}};
+  for (const Case& c : cases) EXPECT_EQ(ui::ribbon::size_box_value(c.text), c.sent) << c.text;
+  EXPECT_EQ(ui::ribbon::hex_colour("C00000"), (ui::toolkit::Color{0xC0, 0, 0, 255}));
+  EXPECT_FALSE(ui::ribbon::hex_colour("C0000"));
+  EXPECT_FALSE(ui::ribbon::hex_colour("GG0000"));
+}
+
+// The Home row in full frames of an application on a one-paragraph document.
+struct HomeRow : AppFixture {
+  HomeRow() {
+    for (int i = 0; i < 3; ++i) window.run_frame(app);
+  }
+  std::vector<Widget> font_group() const {
+    std::vector<Widget> out;
+    for (const Widget& w : window.widgets()) {
+      if (w.area == "ribbon" && w.group == "Font") out.push_back(w);
+    }
+    return out;
+  }
+  std::optional<Widget> in_font(std::string_view kind, std::string_view label) const {
+    return find_widget(font_group(), kind, label);
+  }
+  void click(const Widget& w) {
+    const Point at{(w.rect.left + w.rect.right) / 2, (w.rect.top + w.rect.bottom) / 2};
+    window.next_input.events = {ev::PointerMoved{at}, ev::PointerButton{at, ev::Button::Primary, true, 1, {}},
+                                ev::PointerButton{at, ev::Button::Primary, false, 1, {}}};
+    window.run_frame(app);
+    window.run_frame(app);
+  }
+  HeadlessContext window;
+};
+
+TEST(FontGroup, ControlsInOrderAndTogglesFollowTheFormatState) {
+  HomeRow f;
+  std::vector<std::string> order;
+  for (const Widget& w : f.font_group()) {
+    if (w.kind != "label") order.push_back(w.kind + " " + w.label);
+  }
+  const std::vector<std::string> expected = {
+      "combo font", "combo size", "button Increase Font Size", "button Decrease Font Size", "dropdown Change Case",
+      "button Clear All Formatting", "button Bold", "button Italic", "split Underline", "arrow Underline",
+      "button Strikethrough", "button Subscript", "button Superscript", "button Character Border",
+      "dropdown Text Effects and Typography", "split Text Highlight Color", "arrow Text Highlight Color",
+      "split Font Color", "arrow Font Color"};
+  // The launcher and anything else the frame adds come after the contents.
+  ASSERT_GE(order.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + expected.size()), expected);
+
+  ASSERT_TRUE(f.app.run_command("select.all", Json::object()));
+  f.window.run_frame(f.app);
+  std::optional<Widget> bold = f.in_font("button", "Bold");
+  ASSERT_TRUE(bold);
+  EXPECT_NE(bold->hover.find("Ctrl+B"), std::string::npos) << bold->hover;
+  EXPECT_FALSE(bold->selected);
+  f.ran.clear();
+  f.click(*bold);
+  ASSERT_FALSE(f.ran.empty());
+  EXPECT_EQ(f.ran.front().first, "format.bold");
+  EXPECT_TRUE(f.in_font("button", "Bold")->selected);
+  EXPECT_FALSE(f.in_font("button", "Italic")->selected);
+  f.click(*f.in_font("split", "Underline"));
+  EXPECT_TRUE(f.in_font("split", "Underline")->selected);
+
+  // The colour buttons apply the remembered colours.
+  f.ran.clear();
+  f.app.canvas.font_color = "0070C0";
+  f.click(*f.in_font("split", "Font Color"));
+  ASSERT_FALSE(f.ran.empty());
+  EXPECT_EQ(f.ran.front(), (std::pair<std::string, Json>{"format.color", Json{{"color", "0070C0"}}}));
+}
+
+}  // namespace

@@ -278,8 +278,12 @@ TEST(RibbonGroups, FrameGeometry) {
   for (std::size_t i = 0; i < groups.size(); ++i) {
     const Widget& g = groups[i];
     const bool with_launcher = i < 4;
-    // Empty contents: the group is as wide as its minimum.
-    EXPECT_FLOAT_EQ(g.rect.width(), caption_width(g.label) + (with_launcher ? 22 : 10)) << g.label;
+    // A group without contents is as wide as its minimum; the Font group's rows are wider.
+    if (g.label == "Font") {
+      EXPECT_GT(g.rect.width(), caption_width(g.label) + 22);
+    } else {
+      EXPECT_FLOAT_EQ(g.rect.width(), caption_width(g.label) + (with_launcher ? 22 : 10)) << g.label;
+    }
     EXPECT_EQ(g.rect.top, 34);
     // The next group starts after the item spacing, 5, the separator and 6.
     if (i + 1 < groups.size()) EXPECT_FLOAT_EQ(groups[i + 1].rect.left, g.rect.right + 8 + 5 + 6);
