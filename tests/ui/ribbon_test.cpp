@@ -683,6 +683,12 @@ ui::toolkit::Event press(bool down) { return ev::PointerButton{{110, 310}, ev::B
 
 // A searchable combo drawn once per frame at (100, 300), 150 wide, over the given names.
 struct ComboFixture : Fixture {
+  // The Home row draws the ribbon's own font and size boxes; a row without them keeps their
+  // memory apart from the combo under test.
+  ComboFixture() {
+    app.ui.tab = "Help";
+    frame();
+  }
   std::optional<std::string> frame_with(std::vector<ui::toolkit::Event> events, bool search = true) {
     ctx.next_input.events = std::move(events);
     frame();
