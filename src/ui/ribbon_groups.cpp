@@ -70,9 +70,36 @@ float cell_size_group(toolkit::Context& ctx, App& app, Point origin) {
   return std::max(rows.rect.right, cols.rect.right) - origin.x;
 }
 
+// The Home Clipboard group: the Paste drop-down, then Cut, Copy and the format painter. Copy
+// and Cut put the text the session stored on the system clipboard in the same frame, so the
+// text can be pasted in other programs too.
+float clipboard_group(toolkit::Context& ctx, App& app, Point origin) {
+  const widgets::Response paste =
+      dropdown_button(ctx, app, origin, "paste", std::string_view("Paste"), "Paste", true,
+                      [](toolkit::Context&, App&, Point) { return Point{0, 0}; });
+  const float x = paste.rect.right + 2;
+  float right = x;
+  // The buttons run their command while drawn; whether it could run is read before.
+  const auto to_clipboard = [&](Point at, std::string_view icon, std::string_view label, std::string_view command) {
+    const bool enabled = command_enabled(app, command);
+    const widgets::Response r =
+        small_button(ctx, app, at, icon, label, label, command, base::Json::object(), false);
+    if (r.clicked && enabled && !app.session.clipboard_text.empty()) ctx.copy_text(app.session.clipboard_text);
+    right = std::max(right, r.rect.right);
+  };
+  to_clipboard(Point{x, origin.y}, "cut", "Cut", "edit.cut");
+  to_clipboard(Point{x, origin.y + 22}, "copy", "Copy", "edit.copy");
+  const widgets::Response painter =
+      small_button(ctx, app, Point{x, origin.y + 44}, "painter", std::string_view("Format"), "Format Painter",
+                   "edit.formatPainter", base::Json::object(), app.session.format_painter.has_value());
+  right = std::max(right, painter.rect.right);
+  return right - origin.x;
+}
+
 }  // namespace
 
 GroupContent group_content(std::string_view tab, std::string_view caption, const base::Json* format_state) {
+  if (caption == "Clipboard" && tab == "Home") return clipboard_group;
   if (caption == "Font" && tab == "Home") {
     return [format_state](toolkit::Context& ctx, App& app, Point origin) {
       return font_group(ctx, app, origin, format_state);

@@ -278,8 +278,8 @@ TEST(RibbonGroups, FrameGeometry) {
   for (std::size_t i = 0; i < groups.size(); ++i) {
     const Widget& g = groups[i];
     const bool with_launcher = i < 4;
-    // A group without contents is as wide as its minimum; the Font group's rows are wider.
-    if (g.label == "Font") {
+    // A group without contents is as wide as its minimum; built contents are wider.
+    if (g.label == "Font" || g.label == "Clipboard") {
       EXPECT_GT(g.rect.width(), caption_width(g.label) + 22);
     } else {
       EXPECT_FLOAT_EQ(g.rect.width(), caption_width(g.label) + (with_launcher ? 22 : 10)) << g.label;
