@@ -530,28 +530,23 @@ TEST(ClipboardGroup, CopyAndCutPutTheSelectionOnTheSystemClipboardAtOnce) {
   HomeRow f;
   ASSERT_TRUE(f.app.run_command("select.all", Json::object()));
   f.window.run_frame(f.app);
-  std::optional<Widget> copy;
-  for (const Widget& w : f.window.widgets()) {
-    if (w.group == "Clipboard" && w.kind == "button" && w.label == "Copy") copy = w;
-  }
-  ASSERT_TRUE(copy);
-  const Point at{(copy->rect.left + copy->rect.right) / 2, (copy->rect.top + copy->rect.bottom) / 2};
-  f.window.next_input.events = {ev::PointerMoved{at}, ev::PointerButton{at, ev::Button::Primary, true, 1, {}},
-                                ev::PointerButton{at, ev::Button::Primary, false, 1, {}}};
-  f.window.run_frame(f.app);
+  // One frame with a click on a Clipboard button.
+  const auto click = [&](std::string_view label) {
+    std::optional<Widget> button;
+    for (const Widget& w : f.window.widgets()) {
+      if (w.group == "Clipboard" && w.kind == "button" && w.label == label) button = w;
+    }
+    ASSERT_TRUE(button) << label;
+    const Point at{(button->rect.left + button->rect.right) / 2, (button->rect.top + button->rect.bottom) / 2};
+    f.window.next_input.events = {ev::PointerMoved{at}, ev::PointerButton{at, ev::Button::Primary, true, 1, {}},
+                                  ev::PointerButton{at, ev::Button::Primary, false, 1, {}}};
+    f.window.run_frame(f.app);
+  };
+  click("Copy");
   ASSERT_EQ(f.window.copied.size(), 1u);  // in the frame of the click
   EXPECT_EQ(f.window.copied[0], "a");
   EXPECT_EQ(f.app.session.clipboard_text, "a");
-
-  std::optional<Widget> cut;
-  for (const Widget& w : f.window.widgets()) {
-    if (w.group == "Clipboard" && w.kind == "button" && w.label == "Cut") cut = w;
-  }
-  ASSERT_TRUE(cut);
-  const Point c{(cut->rect.left + cut->rect.right) / 2, (cut->rect.top + cut->rect.bottom) / 2};
-  f.window.next_input.events = {ev::PointerMoved{c}, ev::PointerButton{c, ev::Button::Primary, true, 1, {}},
-                                ev::PointerButton{c, ev::Button::Primary, false, 1, {}}};
-  f.window.run_frame(f.app);
+  click("Cut");
   ASSERT_EQ(f.window.copied.size(), 2u);
   EXPECT_EQ(f.window.copied[1], "a");
   const doc::Paragraph* p = f.app.session.doc.para_at(doc::StoryRef::body(), doc::Path{0});
