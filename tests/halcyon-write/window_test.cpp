@@ -233,10 +233,12 @@ TEST_F(Window, DoubleAndTripleClicksCount) {
   std::thread clicker([child] {
     std::string id;
     for (int i = 0; i < 100 && id.empty(); ++i) {
-      id = shell("xdotool search --pid " + std::to_string(child) + " 2>/dev/null | head -1");
+      id = shell("xdotool search --onlyvisible --pid " + std::to_string(child) + " 2>/dev/null | head -1");
       if (id.empty()) std::this_thread::sleep_for(100ms);
     }
     if (id.empty()) return;
+    // A window that has just been mapped may not take pointer input for a few frames yet.
+    std::this_thread::sleep_for(500ms);
     shell("xdotool mousemove --window " + id + " 200 200 click --delay 80 --repeat 2 1");
     std::this_thread::sleep_for(800ms);  // longer than a double-click interval
     shell("xdotool mousemove --window " + id + " 220 220 click --delay 80 --repeat 3 1");
