@@ -12,6 +12,7 @@
 
 #include "layout/page_objects.h"
 #include "layout/result.h"
+#include "ui/palette.h"
 #include "ui/toolkit.h"
 
 namespace ui {
@@ -155,6 +156,24 @@ struct ObjectDrag {
 // objects' this frame (the text then ignores it). `over` tells whether the pointer is over the
 // page view.
 bool handle_drag(App& app, toolkit::Context& ctx, const layout::DocumentLayout& layout, bool over);
+
+// ---- Painting ----
+
+// The selection outline of a screen rectangle turned by `rotation`: dashed while its text is
+// edited, with the resize handles (by the 40-point rule) and the rotation knob on request.
+void paint_selection_box(toolkit::Painter& painter, const theme::InterfacePalette& palette,
+                         const layout::ItemRect& rect, float rotation, bool dashed, bool handles,
+                         bool rotation_handle);
+// The translucent filled outline of a resize.
+void paint_drag_outline(toolkit::Painter& painter, const theme::InterfacePalette& palette,
+                        const layout::ItemRect& rect, float rotation);
+// The outline at the new angle and the whole-degree label beside the knob.
+void paint_rotation_preview(toolkit::Painter& painter, const theme::InterfacePalette& palette,
+                            const layout::ItemRect& rect, float rotation);
+// The outlines of the added objects, the selected object's box and handles, or the preview of
+// the drag in progress, over the pages at `page_rects`.
+void paint_handles(App& app, toolkit::Painter& painter, const theme::InterfacePalette& palette,
+                   const layout::DocumentLayout& layout, std::span<const toolkit::Rect> page_rects, float scale);
 
 // ---- Keys ----
 
