@@ -57,6 +57,14 @@ bool listed(const Names<N>& names, std::string_view s) {
   return false;
 }
 
+// Whether `word` starts a word of `lower`: not preceded by a letter ("Unicode" holds no "code").
+bool has_word(std::string_view lower, std::string_view word) {
+  for (std::size_t at = lower.find(word); at != std::string_view::npos; at = lower.find(word, at + 1)) {
+    if (at == 0 || !(lower[at - 1] >= 'a' && lower[at - 1] <= 'z')) return true;
+  }
+  return false;
+}
+
 std::span<const std::string_view> substitution_list(std::string_view name) {
   const std::string lower = ascii_lowered(name);
   if (listed(kPersianSerifNames, lower)) return kPersianSerif;
@@ -68,7 +76,7 @@ std::span<const std::string_view> substitution_list(std::string_view name) {
   if (listed(kTimesLikeNames, lower)) return kTimesLike;
   if (listed(kSerifNames, lower)) return kSerif;
   if (lower.starts_with("iranyekan")) return kPersianSans;
-  if (lower.find("mono") != std::string::npos || lower.find("code") != std::string::npos) return kMonospace;
+  if (lower.find("mono") != std::string::npos || has_word(lower, "code")) return kMonospace;
   if (lower.find("serif") != std::string::npos) return lower.find("sans") != std::string::npos ? kSans : kSerif;
   return kSans;
 }

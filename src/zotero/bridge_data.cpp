@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base/utf8.h"
+#include "doc/char_props.h"
 #include "doc/para.h"
 #include "zotero/bridge.h"
 #include "zotero/walk.h"
@@ -77,11 +78,11 @@ std::optional<std::string> zotero_code(std::string_view instruction) {
   }
   const std::string_view rest = instruction.substr(start);
   if (!starts_with_ignoring_case(rest, kCodePrefix)) return std::nullopt;
-  return std::string(walk::trim(rest.substr(kCodePrefix.size())));
+  return std::string(doc::trim_white_space(rest.substr(kCodePrefix.size())));
 }
 
 std::string field_instruction(std::string_view code) {
-  return std::string(kCodePrefix) + std::string(walk::trim(code));
+  return std::string(kCodePrefix) + std::string(doc::trim_white_space(code));
 }
 
 std::vector<ZoteroField> scan_fields(const doc::Document& document) {

@@ -11,22 +11,6 @@ bool is_white_space(char32_t c) {
          c == 0x3000;
 }
 
-std::string_view trim(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const base::utf8::Decoded d = base::utf8::decode_lossy(text, start);
-    if (!is_white_space(d.scalar)) break;
-    start += d.length;
-  }
-  std::size_t end = text.size();
-  while (end > start) {
-    const std::size_t before = base::utf8::prev_boundary(text, end);
-    if (!is_white_space(base::utf8::decode_lossy(text, before).scalar)) break;
-    end = before;
-  }
-  return text.substr(start, end - start);
-}
-
 bool all_white_space(std::string_view text, char32_t also) {
   for (std::size_t i = 0; i < text.size();) {
     const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);

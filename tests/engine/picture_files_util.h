@@ -71,8 +71,8 @@ inline Bytes png_file(std::uint32_t w, std::uint32_t h, int color_type, int dept
   return out;
 }
 
-// A JPEG of 8-bit grey (components 1) or RGB (3) samples at the best quality.
-inline Bytes jpeg_file(std::uint32_t w, std::uint32_t h, int components, const Bytes& samples) {
+// A JPEG of 8-bit grey (components 1) or RGB (3) samples, at the best quality unless told.
+inline Bytes jpeg_file(std::uint32_t w, std::uint32_t h, int components, const Bytes& samples, int quality = 100) {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
   info.err = jpeg_std_error(&errors);
@@ -85,7 +85,7 @@ inline Bytes jpeg_file(std::uint32_t w, std::uint32_t h, int components, const B
   info.input_components = components;
   info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
+  jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < h) {
     JSAMPROW row = const_cast<JSAMPROW>(samples.data() + std::size_t{info.next_scanline} * w * components);

@@ -37,6 +37,7 @@ TEST_F(FontResolution, SubstitutesFamiliesThatAreNotInstalled) {
       {"Noto Serif Display", "DejaVu Serif", true},  // contains serif
       {"PT Sans Serif", "DejaVu Sans", true},      // serif and sans: the sans list
       {"Source Code Pro", "JetBrains Mono", true},  // contains code
+      {"Liberation Sans Unicode MS", "DejaVu Sans", true},  // "Unicode" is not the word "code"
       {"IRANSansX", "DejaVu Sans", true},          // the iransans prefix: Persian sans
       {"B Nazanin", "DejaVu Sans", true},          // Persian serif, DejaVu Sans before Source Serif 4
       {"Times New Roman", "Source Serif 4", true},  // Times-like

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "base/json_parse.h"
-#include "desktop_program.h"
+#include "controlled_program.h"
 
 namespace {
 
@@ -16,22 +16,8 @@ using control_test::Client;
 using control_test::read_file;
 using namespace std::chrono_literals;
 
-class BalloonWindow : public control_test::DesktopProgram {
+class BalloonWindow : public control_test::ControlledProgram {
  protected:
-  void open() {
-    key_ = start();
-    ASSERT_EQ(key_.size(), 64u) << read_file(config_ / "stderr.txt");
-    client_.emplace(port_);
-    ASSERT_TRUE(client_->connected());
-    ASSERT_EQ(client_->call(Json{{"id", 0}, {"method", "auth"}, {"params", Json{{"key", key_}}}}),
-              R"({"id":0,"ok":true,"result":{}})");
-  }
-  Json ask(std::string_view method, const Json& params = Json::object()) {
-    const std::string line = client_->call(Json{{"id", ++id_}, {"method", std::string(method)}, {"params", params}});
-    base::Result<Json> reply = base::parse_json(line);
-    EXPECT_TRUE(reply) << line;
-    return reply ? std::move(*reply) : Json();
-  }
   Json execute(std::string_view command, const Json& params) {
     return ask("engine.execute", Json{{"command", std::string(command)}, {"params", params}});
   }
@@ -47,10 +33,6 @@ class BalloonWindow : public control_test::DesktopProgram {
     ADD_FAILURE() << base::to_compact(r);
     return r;
   }
-
-  std::string key_;
-  std::optional<Client> client_;
-  int id_ = 0;
 };
 
 TEST_F(BalloonWindow, OneCommentBalloonBesideThePageIsClickedOpenAndShut) {

@@ -2,10 +2,12 @@
 // and the inspection once the page view has painted.
 #pragma once
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json_parse.h"
 #include "desktop_program.h"
@@ -14,11 +16,21 @@ namespace control_test {
 
 class ControlledProgram : public DesktopProgram {
  protected:
-  // Starts the program with `environment` set for it and authorizes one connection.
+  // Starts the program with `environment` set for it and authorizes one connection; the
+  // test's own environment is as it was afterwards.
   void open(const std::map<std::string, std::string>& environment = {}) {
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    std::vector<std::optional<std::string>> saved;
+    for (const auto& [name, value] : environment) {
+      const char* old = std::getenv(name.c_str());
+      saved.push_back(old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+      ::setenv(name.c_str(), value.c_str(), 1);
+    }
     key_ = start();
-    for (const auto& [name, value] : environment) ::unsetenv(name.c_str());
+    std::size_t i = 0;
+    for (const auto& [name, value] : environment) {
+      const std::optional<std::string>& old = saved[i++];
+      if (old) ::setenv(name.c_str(), old->c_str(), 1); else ::unsetenv(name.c_str());
+    }
     ASSERT_EQ(key_.size(), 64u) << read_file(config_ / "stderr.txt");
     id_ = 0;
     client_.emplace(port_);

@@ -10,7 +10,7 @@
 
 #include "base/json_parse.h"
 #include "codecs/codecs.h"
-#include "desktop_program.h"
+#include "controlled_program.h"
 #include "engine/session.h"
 #include "file_dialogs.h"
 
@@ -33,32 +33,10 @@ std::string shell(const std::string& command) {
   return out;
 }
 
-class DialogWindow : public control_test::DesktopProgram {
+class DialogWindow : public control_test::ControlledProgram {
  protected:
   // Starts the program with extra environment and authorizes one connection.
-  void open(const std::vector<std::pair<std::string, std::string>>& env) {
-    std::vector<std::optional<std::string>> saved;
-    for (const auto& [name, value] : env) {
-      const char* old = std::getenv(name.c_str());
-      saved.push_back(old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-      ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    key_ = start();
-    for (std::size_t i = 0; i < env.size(); ++i) {
-      if (saved[i]) ::setenv(env[i].first.c_str(), saved[i]->c_str(), 1); else ::unsetenv(env[i].first.c_str());
-    }
-    ASSERT_EQ(key_.size(), 64u) << read_file(config_ / "stderr.txt");
-    client_.emplace(port_);
-    ASSERT_TRUE(client_->connected());
-    ASSERT_EQ(client_->call(Json{{"id", 0}, {"method", "auth"}, {"params", Json{{"key", key_}}}}),
-              R"({"id":0,"ok":true,"result":{}})");
-  }
-  Json ask(std::string_view method, const Json& params = Json::object()) {
-    const std::string line = client_->call(Json{{"id", ++id_}, {"method", std::string(method)}, {"params", params}});
-    base::Result<Json> reply = base::parse_json(line);
-    EXPECT_TRUE(reply) << line;
-    return reply ? std::move(*reply) : Json();
-  }
+
   // The inspected title once it reads `title`; the last one read after 15 s.
   std::string wait_for_title(const std::string& title) {
     std::string seen;
@@ -77,10 +55,6 @@ class DialogWindow : public control_test::DesktopProgram {
     }
     return {};
   }
-
-  std::string key_;
-  std::optional<Client> client_;
-  int id_ = 0;
 };
 
 TEST_F(DialogWindow, OpenFileDialogOpensTheAnsweredDocument) {

@@ -9,7 +9,7 @@
 #include "../zotero/stand_in.h"
 #include "base/json_parse.h"
 #include "base/json_text.h"
-#include "desktop_program.h"
+#include "controlled_program.h"
 
 namespace {
 
@@ -21,22 +21,8 @@ using zotero_test::Step;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class ZoteroWindow : public control_test::DesktopProgram {
+class ZoteroWindow : public control_test::ControlledProgram {
  protected:
-  void open() {
-    const std::string key = start();
-    ASSERT_EQ(key.size(), 64u) << read_file(config_ / "stderr.txt");
-    client_.emplace(port_);
-    ASSERT_TRUE(client_->connected());
-    ASSERT_EQ(client_->call(Json{{"id", 0}, {"method", "auth"}, {"params", Json{{"key", key}}}}),
-              R"({"id":0,"ok":true,"result":{}})");
-  }
-  Json ask(std::string_view method, const Json& params = Json::object()) {
-    const std::string line = client_->call(Json{{"id", ++id_}, {"method", std::string(method)}, {"params", params}});
-    base::Result<Json> reply = base::parse_json(line);
-    EXPECT_TRUE(reply) << line;
-    return reply ? std::move(*reply) : Json();
-  }
   // "ui.zotero.status" once the condition holds on it (at most about 15 s).
   template <class Condition>
   Json status_when(Condition condition) {
@@ -49,8 +35,6 @@ class ZoteroWindow : public control_test::DesktopProgram {
     ADD_FAILURE() << "status stayed " << base::to_compact(status);
     return status;
   }
-  std::optional<Client> client_;
-  int id_ = 0;
 };
 
 std::string unzip_document(const fs::path& docx) {

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "metafile/writer.h"
+#include "../engine/picture_files_util.h"
 #include "pdf_test_util.h"
 
 namespace {
@@ -34,30 +35,12 @@ std::vector<std::uint8_t> png_of(std::uint32_t width, std::uint32_t height, cons
 }
 
 std::vector<std::uint8_t> jpeg_of(std::uint32_t width, std::uint32_t height, int components) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = width;
-  info.image_height = height;
-  info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<std::uint8_t> row(std::size_t{width} * components);
+  const std::size_t row = std::size_t{width} * components;
+  std::vector<std::uint8_t> samples(row * height);
   for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>((i * 7 + y * 3) & 0xFF);
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&info, &r, 1);
+    for (std::size_t i = 0; i < row; ++i) samples[y * row + i] = static_cast<std::uint8_t>((i * 7 + y * 3) & 0xFF);
   }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<std::uint8_t> out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+  return picture_files_test::jpeg_file(width, height, components, samples, 75);
 }
 
 // A PNG whose header claims the size; its data is never reached.

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "../engine/picture_files_util.h"
 #include "render/repeated_row_png.h"
 #include "render/testing.h"
 
@@ -32,32 +33,12 @@ const std::vector<std::uint8_t> kQuad{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255,
 // The same, premultiplied.
 const std::vector<std::uint8_t> kQuadPremultiplied{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 128, 128, 128, 128};
 
+// A JPEG whose rows repeat one row: grey `value`, or `value` in red with 40 in green and blue.
 Bytes jpeg_bytes(std::uint32_t w, std::uint32_t h, int components, std::uint8_t value) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr e;
-  c.err = jpeg_std_error(&e);
-  jpeg_create_compress(&c);
-  unsigned char* buf = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buf, &size);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = components;
-  c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 95, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<std::uint8_t> row(std::size_t{w} * components);
-  for (std::size_t i = 0; i < row.size(); ++i) row[i] = components == 1 ? value : (i % 3 == 0 ? value : 40);
-  while (c.next_scanline < h) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  Bytes out(buf, buf + size);
-  std::free(buf);
-  return out;
+  const std::size_t row = std::size_t{w} * components;
+  Bytes samples(row * h);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = components == 1 || (i % row) % 3 == 0 ? value : 40;
+  return picture_files_test::jpeg_file(w, h, components, samples, 95);
 }
 
 int gif_write(GifFileType* gif, const GifByteType* data, int n) {
