@@ -87,6 +87,7 @@ bool handle_drag(App& app, toolkit::Context& ctx, const layout::DocumentLayout& 
   CanvasState& canvas = app.canvas;
   const toolkit::RawInput& input = ctx.input();
   const toolkit::Modifiers mods = current_modifiers(app, input);
+  canvas.object_drag_cancelled = false;  // only this frame's Escape is spent
 
   if (canvas.object_drag) {
     ObjectDrag drag = std::move(*canvas.object_drag);
