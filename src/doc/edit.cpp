@@ -49,6 +49,11 @@ EditResult<Pos> Document::insert_object(const Pos& pos, InlineObject object,
 std::vector<Path> Document::para_paths_in_range(const Pos& anchor, const Pos& focus) const {
   auto [start, end] = Pos::order_pair(anchor.normalized(), focus.normalized());
   if (start.story != end.story) return {};
+  // A range inside one paragraph needs no walk of the story.
+  if (start.path == end.path) {
+    if (para_at(start.story, start.path) != nullptr) return {start.path};
+    return {};
+  }
   std::vector<Path> paths = para_paths(start.story);
   auto first = std::lower_bound(paths.begin(), paths.end(), start.path, path_less);
   auto last = std::upper_bound(first, paths.end(), end.path, path_less);

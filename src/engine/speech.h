@@ -23,7 +23,7 @@
 #include "doc/paths.h"
 
 namespace doc {
-class Document;
+struct Document;
 }
 
 namespace engine::speech {

@@ -10,6 +10,7 @@
 #include "ui/i18n.h"
 #include "ui/icons.h"
 #include "ui/palette.h"
+#include "ui/ribbon_fields.h"
 
 namespace ui::ribbon {
 namespace {
@@ -234,9 +235,11 @@ void tab_groups(Row& row) {
     const engine::session::Reply reply = row.app.session.execute("format.state", base::Json::object());
     format_state = reply ? *reply : base::Json(nullptr);
   }
-  // The Font and Styles contents read it; until they are built the snapshot is only taken.
-  (void)format_state;
-  for (const GroupDef& group : groups) group_frame(row, group.caption, group.launcher, empty_content);
+  const std::string_view row_tab = groups.data() == tab_row("Home").data() ? std::string_view("Home") : tab;
+  for (const GroupDef& group : groups) {
+    const GroupContent content = group_content(row_tab, group.caption, format_state ? &*format_state : nullptr);
+    group_frame(row, group.caption, group.launcher, content ? content : GroupContent(empty_content));
+  }
 }
 
 bool scroll_button(toolkit::Context& ctx, const Rect& rect, std::string_view glyph, std::string_view tooltip,

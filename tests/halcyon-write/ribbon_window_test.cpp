@@ -121,7 +121,7 @@ TEST_F(ControlWindowRibbon, TabsGroupsContextualTabsCollapseAndScrolling) {
   const auto collapsed = screenshot(config_ / "ribbon-collapsed.png");
   ASSERT_TRUE(collapsed.has_value());
   const int fx = static_cast<int>(font[0].get<double>() + 4);
-  const int fy = static_cast<int>(font[1].get<double>() + 20);
+  const int fy = static_cast<int>(font[1].get<double>() + 58);  // below the Font group's two rows
   EXPECT_NE(rgb_at(*collapsed, fx, fy), 0xF9F9F9u);
   click(find("tab", "Home")["rect"], 2);
   EXPECT_TRUE(eventually([&] { return ui_state()["ribbonCollapsed"] == false && labels("group").size() == 7; }));

@@ -48,6 +48,7 @@ std::size_t count_with(const PageView& v, std::string_view prefix, std::string_v
 TEST(PagePainter, ThirtyPagesFillInOverFramesFourAtATime) {
   PageView v(paged(30));
   v.app.session.view.zoom = 0.3F;
+  v.app.ui.ribbon_collapsed = true;  // the counts below are the page painter's alone
   v.frame();
   const std::size_t visible = near_pages(v.app);
   ASSERT_GT(visible, 8u);

@@ -278,8 +278,12 @@ TEST(RibbonGroups, FrameGeometry) {
   for (std::size_t i = 0; i < groups.size(); ++i) {
     const Widget& g = groups[i];
     const bool with_launcher = i < 4;
-    // Empty contents: the group is as wide as its minimum.
-    EXPECT_FLOAT_EQ(g.rect.width(), caption_width(g.label) + (with_launcher ? 22 : 10)) << g.label;
+    // A group without contents is as wide as its minimum; built contents are wider.
+    if (g.label == "Font" || g.label == "Clipboard") {
+      EXPECT_GT(g.rect.width(), caption_width(g.label) + 22);
+    } else {
+      EXPECT_FLOAT_EQ(g.rect.width(), caption_width(g.label) + (with_launcher ? 22 : 10)) << g.label;
+    }
     EXPECT_EQ(g.rect.top, 34);
     // The next group starts after the item spacing, 5, the separator and 6.
     if (i + 1 < groups.size()) EXPECT_FLOAT_EQ(groups[i + 1].rect.left, g.rect.right + 8 + 5 + 6);
@@ -679,6 +683,12 @@ ui::toolkit::Event press(bool down) { return ev::PointerButton{{110, 310}, ev::B
 
 // A searchable combo drawn once per frame at (100, 300), 150 wide, over the given names.
 struct ComboFixture : Fixture {
+  // The Home row draws the ribbon's own font and size boxes; a row without them keeps their
+  // memory apart from the combo under test.
+  ComboFixture() {
+    app.ui.tab = "Help";
+    frame();
+  }
   std::optional<std::string> frame_with(std::vector<ui::toolkit::Event> events, bool search = true) {
     ctx.next_input.events = std::move(events);
     frame();

@@ -1,0 +1,35 @@
+// One headless frame of the Home row on a long document (about 1,000 pages) with the caret
+// at its end: the "format.state" snapshot and the Font group drawn from it. "moved" puts the
+// caret at another place before every frame; otherwise nothing changes between frames.
+#include <benchmark/benchmark.h>
+
+#include "bench_documents.h"
+#include "engine/session.h"
+#include "ui/app.h"
+#include "ui/headless.h"
+#include "ui/ribbon.h"
+#include "ui/widgets_kit.h"
+
+namespace {
+
+void BM_HomeRowLongDocument(benchmark::State& state) {
+  ui::App app(engine::session::Session(bench_documents::make_document(1000)), ui::AppHost{});
+  app.ui.tab = "Home";
+  const auto last = static_cast<std::uint32_t>(app.session.doc.body.size() - 2);
+  const doc::Pos end{doc::StoryRef::body(), doc::Path{last}, 0};
+  const doc::Pos before{doc::StoryRef::body(), doc::Path{last - 1}, 3};
+  app.session.set_focus(end, false);
+  ui::toolkit::HeadlessContext ctx;
+  const ui::toolkit::Rect area{0, 0, 1440, 920};
+  bool flip = false;
+  for (auto _ : state) {
+    if (state.range(0) != 0) app.session.set_focus((flip = !flip) ? before : end, false);
+    ctx.begin_bare_frame();
+    benchmark::DoNotOptimize(ui::ribbon::draw_ribbon(app, ctx, area));
+    ui::widgets::finish_frame(ctx);
+  }
+}
+
+BENCHMARK(BM_HomeRowLongDocument)->Arg(0)->Arg(1)->ArgNames({"moved"})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
