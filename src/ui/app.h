@@ -24,6 +24,7 @@
 #include "ui/control.h"
 #include "ui/dialog.h"
 #include "ui/file_dialogs.h"
+#include "ui/objects.h"
 #include "ui/previews.h"
 #include "ui/template_gallery.h"
 #include "ui/toolkit.h"
@@ -161,6 +162,8 @@ struct CanvasState {
   double last_frame_time = -1;
   toolkit::Modifiers modifiers;  // as the last key or button event had them
   std::optional<float> scrollbar_grab;  // where the pointer holds the scroll bar's thumb
+  std::optional<objects::ObjectDrag> object_drag;  // a floating object being dragged
+  bool object_drag_cancelled = false;  // this frame's Escape ended a drag and is spent
   // Whether the document had tracked changes at (document generation, revision).
   std::optional<std::pair<std::pair<std::uint64_t, std::uint64_t>, bool>> revisions_seen;
 };

@@ -14,6 +14,7 @@
 #include "layout/selection_rects.h"
 #include "render/page.h"
 #include "ui/app.h"
+#include "ui/objects.h"
 #include "ui/balloons.h"
 #include "ui/canvas.h"
 #include "ui/diagnostic_text.h"
@@ -370,7 +371,8 @@ void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
   canvas.page_rects = std::move(drawn);
 
   paint_balloons(app, ctx, in.clip, canvas.page_rects, layout, in.strip->scale);
-  // Object handles, ink and the table pen's preview are drawn by later stages.
+  objects::paint_handles(app, painter, palette, layout, canvas.page_rects, in.strip->scale);
+  // Ink and the table pen's preview are drawn by later stages.
   paint_overlays(app, ctx, layout, palette, in.caret_colour, canvas.canvas_focused);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/context_menu.h"
 #include "ui/canvas.h"
 #include "ui/i18n.h"
+#include "ui/objects.h"
 
 namespace ui::canvas {
 namespace {
@@ -316,6 +317,10 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   }
   if (ctx.widget_has_keyboard()) canvas.canvas_focused = false;
 
+  // Floating objects take the pointer first: their handles, presses and drags.
+  const bool objects_took =
+      layout != nullptr && objects::handle_drag(app, ctx, *layout, pressed_here || (over && primary_press == nullptr));
+
   // 4. The end of a selection drag, and the format painter's paste.
   if (canvas.drag_selecting && !canvas.primary_down) {
     canvas.drag_selecting = false;
@@ -338,8 +343,8 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
     // 8. The page under the pointer.
     if (const std::optional<PageHit> hit = hit_page(app, *at); hit && hit->page < layout->pages.size()) {
       // 9. Clicks, presses and drags.
-      bool click_done = false;
-      if (primary_release != nullptr && over && primary_release->clicks >= 2) {
+      bool click_done = objects_took;
+      if (!click_done && primary_release != nullptr && over && primary_release->clicks >= 2) {
         const doc::StoryRef story = app.session.selection.focus.story;
         if (layout->equation_at(hit->page, hit->x, hit->y, story)) {
           click_done = true;
@@ -385,7 +390,11 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   if (app.session.view.draw.mode != engine::session::DrawMode::Select && over) {
     ctx.set_cursor(toolkit::Cursor::Crosshair);
   } else if (over) {
-    ctx.set_cursor(toolkit::Cursor::Text);
+    std::optional<toolkit::Cursor> object_cursor;
+    if (layout != nullptr && canvas.pointer) {
+      object_cursor = objects::cursor_for(app, *layout, canvas.page_rects, canvas.view_scale, *canvas.pointer);
+    }
+    ctx.set_cursor(object_cursor.value_or(toolkit::Cursor::Text));
   } else {
     ctx.set_cursor(toolkit::Cursor::Default);
   }

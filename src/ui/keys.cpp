@@ -5,6 +5,7 @@
 
 #include "engine/json/pos.h"
 #include "ui/app.h"
+#include "ui/objects.h"
 #include "ui/paste_picture.h"
 
 namespace ui::keys {
@@ -198,6 +199,8 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
       copy_or_cut(app, ctx, "edit.cut");
     } else if (const auto* text = std::get_if<ev::Text>(&e)) {
       if (command_held(current) || text->text.empty() || has_control_character(text->text)) continue;
+      // Typing over a selected text box types into it.
+      (void)objects::enter_selected_textbox(app);
       type_text(app, text->text);
     } else if (const auto* preedit = std::get_if<ev::ImePreedit>(&e)) {
       canvas.ime_preedit = preedit->text;
@@ -225,8 +228,10 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
       }
       if (app.session.equation_edit && equation_key(app, *key)) continue;
       const bool escape = key->name == "Escape";
+      if (escape && std::exchange(canvas.object_drag_cancelled, false)) continue;
       if (escape && escape_tools(app)) continue;
-      // Floating objects take the arrows and Enter first: that comes with the object handles.
+      // A selected floating object takes the arrows and Enter first.
+      if (!escape && objects::nudge(app, key->name, key->modifiers)) continue;
       if (escape && escape_part(app)) continue;
       (void)run_shortcut(app, key->name, key->modifiers);
     }

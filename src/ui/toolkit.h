@@ -306,7 +306,17 @@ class Waker {
 };
 
 // The pointer's look over an area.
-enum class Cursor : std::uint8_t { Default, Text, Crosshair, Hand, Move, ResizeHorizontal, ResizeVertical };
+enum class Cursor : std::uint8_t {
+  Default,
+  Text,
+  Crosshair,
+  Hand,
+  Move,
+  ResizeHorizontal,
+  ResizeVertical,
+  ResizeNwse,  // north-west to south-east
+  ResizeNesw,  // north-east to south-west
+};
 // One face the toolkit bakes into its glyph atlas. The bytes are borrowed: whoever hands the
 // definitions over keeps them alive for the rest of the run. `ranges` lists the characters to
 // bake as inclusive pairs; empty bakes the toolkit's default set.

@@ -567,6 +567,8 @@ class SdlContext : public Context {
                                 : cursor == Cursor::Move             ? SDL_SYSTEM_CURSOR_SIZEALL
                                 : cursor == Cursor::ResizeHorizontal ? SDL_SYSTEM_CURSOR_SIZEWE
                                 : cursor == Cursor::ResizeVertical   ? SDL_SYSTEM_CURSOR_SIZENS
+                                : cursor == Cursor::ResizeNwse       ? SDL_SYSTEM_CURSOR_SIZENWSE
+                                : cursor == Cursor::ResizeNesw       ? SDL_SYSTEM_CURSOR_SIZENESW
                                                                      : SDL_SYSTEM_CURSOR_ARROW;
     // The widget library sets its own cursor every frame unless told not to.
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;

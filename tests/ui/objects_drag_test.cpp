@@ -1,0 +1,159 @@
+// Pressing and dragging a floating shape on the headless page view: select, move, resize,
+// rotate, Escape, the cursors over it, and no object handling while a header is edited.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/json/pos.h"
+#include "page_view_fixture.h"
+#include "ui/objects.h"
+
+namespace {
+
+using base::Json;
+using page_view_test::mods;
+using page_view_test::PageView;
+using page_view_test::Sent;
+using ui::toolkit::Modifiers;
+using ui::toolkit::Point;
+namespace ev = ui::toolkit::event;
+
+// A page view with one floating rectangle (108 x 72 points) in the first paragraph.
+struct WithShape : PageView {
+  WithShape() : PageView(page_view_test::paged(2)) {
+    frame();
+    EXPECT_TRUE(app.run_command("insert.shape", Json::object()));
+    EXPECT_TRUE(app.run_command("arrange.wrap", Json::object()));
+    anchor = app.session.selected_object().value().first;
+    frame();
+    take_sent();
+  }
+  layout::ObjectFrame object() {
+    auto f = app.session.layout()->find_object_on_page(anchor, 0);
+    EXPECT_TRUE(f.has_value());
+    return f.value_or(layout::ObjectFrame{});
+  }
+  void unselect() {
+    doc::Pos end = anchor;
+    end.off += 3;
+    EXPECT_TRUE(app.run_command("caret.set", Json{{"pos", json::to_value_pos(end)}}));
+    frame();
+    take_sent();
+  }
+  float scale() { return ui::canvas::page_scale(app, 0); }
+  // Press at `from`, move through `to` in two frames, release there.
+  void drag(Point from, Point to, Modifiers m = {}, bool escape = false) {
+    frame({ev::PointerMoved{from}, ev::PointerButton{from, ev::Button::Primary, true, 1, m}});
+    const Point mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    frame({ev::PointerMoved{mid}});
+    frame({ev::PointerMoved{to}});
+    if (escape) frame({ev::Key{"Escape", true, false, m}});
+    frame({ev::PointerButton{to, ev::Button::Primary, false, 1, m}});
+  }
+  doc::Pos anchor;
+};
+
+TEST(ObjectDrag, PressSelectsAndADragMovesByOneCommand) {
+  WithShape v;
+  v.unselect();
+  const layout::ObjectFrame f = v.object();
+  const Point centre = v.at(0, f.rect.x + f.rect.w / 2, f.rect.y + f.rect.h / 2);
+  // A click without travel selects only.
+  v.click(centre);
+  std::vector<Sent> sent = v.take_sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, "select.range");
+  EXPECT_EQ(sent[0].params["focus"], json::to_value_pos([&] {
+              doc::Pos p = v.anchor;
+              p.off += 3;
+              return p;
+            }()));
+  EXPECT_TRUE(v.app.session.selected_object().has_value());
+  // A drag of 30 screen points right and 15 down.
+  v.drag(centre, Point{centre.x + 30, centre.y + 15});
+  sent = v.take_sent();
+  ASSERT_FALSE(sent.empty());
+  const Sent& last = sent.back();
+  EXPECT_EQ(last.id, "arrange.bounds");
+  EXPECT_EQ(last.params["page"], 0);
+  EXPECT_NEAR(last.params["x"].get<double>(), f.rect.x + 30 / v.scale(), 0.05);
+  EXPECT_NEAR(last.params["y"].get<double>(), f.rect.y + 15 / v.scale(), 0.05);
+  EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const Sent& s) { return s.id == "arrange.bounds"; }), 1);
+  EXPECT_FALSE(v.app.canvas.object_drag.has_value());
+  // The document followed.
+  v.frame();
+  EXPECT_NEAR(v.object().rect.x, f.rect.x + 30 / v.scale(), 0.05);
+}
+
+TEST(ObjectDrag, SmallTravelAndEscapeSendNothing) {
+  WithShape v;
+  const layout::ObjectFrame f = v.object();
+  const Point centre = v.at(0, f.rect.x + f.rect.w / 2, f.rect.y + f.rect.h / 2);
+  v.drag(centre, Point{centre.x + 2, centre.y});
+  EXPECT_EQ(v.take_ids(), std::vector<std::string>{"select.range"});
+  v.drag(centre, Point{centre.x + 50, centre.y + 50}, {}, true);
+  EXPECT_EQ(v.take_ids(), std::vector<std::string>{"select.range"});
+  v.frame();
+  EXPECT_EQ(v.object().rect, f.rect);
+}
+
+TEST(ObjectDrag, CornerResizeAndShiftRotation) {
+  WithShape v;
+  const layout::ObjectFrame f = v.object();
+  // The bottom-right corner of a shape: the proportions are free without Shift.
+  const Point corner = v.at(0, f.rect.x + f.rect.w, f.rect.y + f.rect.h);
+  EXPECT_EQ(ui::objects::cursor_for(v.app, *v.app.session.layout(), v.app.canvas.page_rects, v.scale(), corner),
+            ui::toolkit::Cursor::ResizeNwse);
+  v.drag(corner, Point{corner.x + 40, corner.y});
+  std::vector<Sent> sent = v.take_sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().id, "arrange.bounds");
+  EXPECT_NEAR(sent.back().params["width"].get<double>(), f.rect.w + 40 / v.scale(), 0.05);
+  EXPECT_NEAR(sent.back().params["height"].get<double>(), f.rect.h, 0.05);
+  EXPECT_EQ(sent.back().params["page"], 0);
+  // With Shift the shape keeps its proportions.
+  v.frame();
+  const layout::ObjectFrame g = v.object();
+  const Point corner2 = v.at(0, g.rect.x + g.rect.w, g.rect.y + g.rect.h);
+  v.drag(corner2, Point{corner2.x + 60, corner2.y}, mods(true, false, false));
+  sent = v.take_sent();
+  ASSERT_FALSE(sent.empty());
+  const double w = sent.back().params["width"].get<double>();
+  const double h = sent.back().params["height"].get<double>();
+  EXPECT_NEAR(w / h, g.rect.w / g.rect.h, 0.01);
+  // The rotation knob, 22 screen points above the top edge: Shift gives 15-degree steps.
+  v.frame();
+  const layout::ObjectFrame r = v.object();
+  const Point top = v.at(0, r.rect.x + r.rect.w / 2, r.rect.y);
+  const Point knob{top.x, top.y - ui::objects::kRotationHandleRise};
+  EXPECT_EQ(ui::objects::cursor_for(v.app, *v.app.session.layout(), v.app.canvas.page_rects, v.scale(), knob),
+            ui::toolkit::Cursor::Crosshair);
+  const Point centre = v.at(0, r.rect.x + r.rect.w / 2, r.rect.y + r.rect.h / 2);
+  // About 20 degrees right of straight up: 15 with Shift.
+  const float radius = 100;
+  const float angle = 20 * 3.14159265F / 180;
+  const Point aim{centre.x + radius * std::sin(angle), centre.y - radius * std::cos(angle)};
+  v.drag(knob, aim, mods(true, false, false));
+  sent = v.take_sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().id, "arrange.rotation");
+  EXPECT_EQ(sent.back().params["degrees"].get<double>(), 15);
+}
+
+TEST(ObjectDrag, LeftToTheTextWhileAHeaderIsEdited) {
+  WithShape v;
+  v.unselect();
+  const layout::ObjectFrame f = v.object();
+  const Point centre = v.at(0, f.rect.x + f.rect.w / 2, f.rect.y + f.rect.h / 2);
+  EXPECT_EQ(ui::objects::cursor_for(v.app, *v.app.session.layout(), v.app.canvas.page_rects, v.scale(), centre),
+            ui::toolkit::Cursor::Move);
+  ASSERT_TRUE(v.app.run_command("insert.editHeader", Json::object()));
+  v.frame();
+  v.take_sent();
+  EXPECT_FALSE(ui::objects::cursor_for(v.app, *v.app.session.layout(), v.app.canvas.page_rects, v.scale(), centre));
+  v.click(centre);
+  for (const std::string& id : v.take_ids()) EXPECT_NE(id, "select.range");
+  EXPECT_FALSE(v.app.canvas.object_drag.has_value());
+}
+
+}  // namespace
