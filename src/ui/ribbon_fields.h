@@ -45,7 +45,7 @@ struct NumberSpec {
 
 // A number field in `rect`: a press and horizontal drag changes the value; a click without
 // movement starts typing, which Enter (or a press elsewhere) takes and Escape drops. Dragged
-// and typed values are kept within the spec's range. Records a "numberField" widget. The
+// and typed values are kept within the range `spec` gives. Records a "numberField" widget. The
 // response goes to `response` when given.
 std::optional<NumberChange> number_field(toolkit::Context& ctx, const toolkit::Rect& rect, std::string_view id,
                                          double value, const NumberSpec& spec, Response* response = nullptr);
