@@ -522,17 +522,6 @@ std::string number_label(double value, std::string_view unit) {
 
 }  // namespace ui::ribbon
 
-namespace ui::keytips {
-void register_control(App& app, const toolkit::Rect& rect, std::string_view command, std::string_view label) {
-  // Controls are labelled only in the phase that shows the active tab's key tips; that phase
-  // and its letters come with the key-tip layer.
-  if (app.ui.keytip_mode != 2) return;
-  (void)rect;
-  (void)command;
-  (void)label;
-}
-}  // namespace ui::keytips
-
 namespace ui::read_aloud {
 std::string speed_value_text(double speed) {
   char buffer[48];
