@@ -11,6 +11,7 @@
 #include "ui/icons.h"
 #include "ui/palette.h"
 #include "ui/ribbon_fields.h"
+#include "ui/ribbon_items.h"
 
 namespace ui::ribbon {
 namespace {
@@ -236,8 +237,9 @@ void tab_groups(Row& row) {
     format_state = reply ? *reply : base::Json(nullptr);
   }
   const std::string_view row_tab = groups.data() == tab_row("Home").data() ? std::string_view("Home") : tab;
+  const FrameValues values = frame_values(row.app, row_tab, format_state ? &*format_state : nullptr);
   for (const GroupDef& group : groups) {
-    const GroupContent content = group_content(row_tab, group.caption, format_state ? &*format_state : nullptr);
+    const GroupContent content = group_content(row_tab, group.caption, values);
     group_frame(row, group.caption, group.launcher, content ? content : GroupContent(empty_content));
   }
 }
@@ -329,7 +331,7 @@ void paint_button_state(toolkit::Context& ctx, const widgets::Response& response
 }
 
 widgets::Response large_button(toolkit::Context& ctx, App& app, Point at, std::string_view icon, std::string_view label,
-                               std::string_view command, base::Json params, bool selected) {
+                               std::string_view command, base::Json params, bool selected, std::string_view hover) {
   const InterfacePalette palette = interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();
   const std::string text = i18n::tr(label);
@@ -338,7 +340,7 @@ widgets::Response large_button(toolkit::Context& ctx, App& app, Point at, std::s
   for (const std::string& line : lines) widest = std::max(widest, painter.text_width(line, kTextSize, FontFamily::Proportional));
   const Rect rect{at.x, at.y, at.x + std::max(widest + 12, 44.0F), at.y + 66};
   const widgets::Response r = widgets::interact(ctx, rect, toolkit::memory_id(command) ^ toolkit::memory_id(label));
-  const std::string flat = one_line(text);
+  const std::string flat = hover.empty() ? one_line(text) : i18n::tr(hover);
   keytips::register_control(app, rect, command, flat);
   const bool enabled = command_enabled(app, command);
   paint_button_state(ctx, r, selected, palette);
