@@ -1,6 +1,6 @@
-// The ribbon's key tips in the real program under a virtual X server, driven and read through
-// the control channel: the tab badges of an Alt tap and of F10, a tab's letter, and entries
-// whose effect is read back from the saved document.
+// The ribbon's key tips and tab menus in the real program under a virtual X server, driven and
+// read through the control channel: the tab badges of an Alt tap and of F10, a tab's letter,
+// entries whose effect is read back from the saved document, and the Layout tab's Size menu.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -109,6 +109,52 @@ TEST_F(ControlWindowKeyTips, FontColourAndShadingEntriesUseTheRememberedColours)
                    ".get('{http://schemas.openxmlformats.org/wordprocessingml/2006/main}fill'))",
                    saved),
             "Key tips C00000 FFF2CC");
+}
+
+TEST_F(ControlWindowKeyTips, LayoutSizeMenuListsThePaperSizesAndSetsThePage) {
+  open();
+  painted();
+  ASSERT_EQ(ask("ui.tab", Json{{"tab", "Layout"}})["ok"], true);
+  const auto widget = [&](std::string_view kind, std::string_view hover, std::string_view label) {
+    for (int i = 0; i < 100; ++i) {
+      const Json reply = ask("ui.widgets");
+      for (const Json& w : reply["result"]["widgets"]) {
+        if (w["kind"] == kind && (hover.empty() || w["hover"] == hover) && (label.empty() || w["label"] == label)) {
+          return w;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return Json();
+  };
+  const auto click = [&](const Json& w) {
+    ASSERT_TRUE(w["rect"].is_array()) << base::to_compact(w);
+    const Json& r = w["rect"];
+    ASSERT_EQ(ask("ui.click", Json{{"x", r[0].get<double>() + r[2].get<double>() / 2},
+                                   {"y", r[1].get<double>() + r[3].get<double>() / 2}})["ok"],
+              true);
+  };
+  click(widget("dropdown", "Size", ""));
+  ASSERT_TRUE(widget("menuItem", "", "A4   8.27\" \u00D7 11.69\"").is_object());
+  std::vector<std::string> sizes;
+  const Json reply = ask("ui.widgets");
+  for (const Json& w : reply["result"]["widgets"]) {
+    if (w["kind"] == "menuItem" && w["area"] == "popup") sizes.push_back(w["label"].get<std::string>());
+  }
+  ASSERT_EQ(sizes.size(), 12u);
+  EXPECT_EQ(sizes.front(), "Letter   8.50\" \u00D7 11.00\"");
+  EXPECT_EQ(sizes[10], "Envelope #10   4.12\" \u00D7 9.50\"");
+  EXPECT_EQ(sizes.back(), "Envelope DL   4.33\" \u00D7 8.66\"");
+  click(widget("menuItem", "", "A4   8.27\" \u00D7 11.69\""));
+  const fs::path saved = config_ / "a4.docx";
+  for (int i = 0; i < 100 && ask("ui.inspect")["result"]["dirty"] != true; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  run("file.save", Json{{"path", saved.string()}});
+  EXPECT_EQ(python("import docx,sys; s=docx.Document(sys.argv[1]).sections[-1]; "
+                   "print(round(s.page_width.pt, 2), round(s.page_height.pt, 2))",
+                   saved),
+            "595.3 841.9");
 }
 
 }  // namespace
