@@ -50,6 +50,15 @@ class ControlWindowKeyTips : public control_test::ControlledProgram {
     const Json reply = ask("engine.execute", Json{{"command", std::string(command)}, {"params", std::move(params)}});
     ASSERT_EQ(reply["ok"], true) << base::to_compact(reply);
   }
+  Json widget(std::string_view kind, std::string_view hover, std::string_view label);
+  void click(const Json& w);
+  bool selected(std::string_view label) {
+    const Json reply = ask("ui.widgets");
+    for (const Json& w : reply["result"]["widgets"]) {
+      if (w["kind"] == "button" && w["label"] == label) return w["selected"] == true;
+    }
+    return false;
+  }
   std::string python(const std::string& program, const fs::path& file) {
     return control_test::shell("/usr/bin/python3 -c \"" + program + "\" '" + file.string() + "'");
   }
@@ -111,11 +120,9 @@ TEST_F(ControlWindowKeyTips, FontColourAndShadingEntriesUseTheRememberedColours)
             "Key tips C00000 FFF2CC");
 }
 
-TEST_F(ControlWindowKeyTips, LayoutSizeMenuListsThePaperSizesAndSetsThePage) {
-  open();
-  painted();
-  ASSERT_EQ(ask("ui.tab", Json{{"tab", "Layout"}})["ok"], true);
-  const auto widget = [&](std::string_view kind, std::string_view hover, std::string_view label) {
+// The first widget of `kind` with that hover text and label (either empty: any), waiting up
+// to 5 seconds for it; null when none came.
+Json ControlWindowKeyTips::widget(std::string_view kind, std::string_view hover, std::string_view label) {
     for (int i = 0; i < 100; ++i) {
       const Json reply = ask("ui.widgets");
       for (const Json& w : reply["result"]["widgets"]) {
@@ -126,14 +133,20 @@ TEST_F(ControlWindowKeyTips, LayoutSizeMenuListsThePaperSizesAndSetsThePage) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return Json();
-  };
-  const auto click = [&](const Json& w) {
-    ASSERT_TRUE(w["rect"].is_array()) << base::to_compact(w);
-    const Json& r = w["rect"];
-    ASSERT_EQ(ask("ui.click", Json{{"x", r[0].get<double>() + r[2].get<double>() / 2},
-                                   {"y", r[1].get<double>() + r[3].get<double>() / 2}})["ok"],
-              true);
-  };
+}
+
+void ControlWindowKeyTips::click(const Json& w) {
+  ASSERT_TRUE(w["rect"].is_array()) << base::to_compact(w);
+  const Json& r = w["rect"];
+  ASSERT_EQ(ask("ui.click", Json{{"x", r[0].get<double>() + r[2].get<double>() / 2},
+                                 {"y", r[1].get<double>() + r[3].get<double>() / 2}})["ok"],
+            true);
+}
+
+TEST_F(ControlWindowKeyTips, LayoutSizeMenuListsThePaperSizesAndSetsThePage) {
+  open();
+  painted();
+  ASSERT_EQ(ask("ui.tab", Json{{"tab", "Layout"}})["ok"], true);
   click(widget("dropdown", "Size", ""));
   ASSERT_TRUE(widget("menuItem", "", "A4   8.27\" \u00D7 11.69\"").is_object());
   std::vector<std::string> sizes;
@@ -155,6 +168,33 @@ TEST_F(ControlWindowKeyTips, LayoutSizeMenuListsThePaperSizesAndSetsThePage) {
                    "print(round(s.page_width.pt, 2), round(s.page_height.pt, 2))",
                    saved),
             "595.3 841.9");
+}
+
+TEST_F(ControlWindowKeyTips, EquationTabInputFormatAndClose) {
+  open();
+  painted();
+  ASSERT_EQ(ask("ui.tab", Json{{"tab", "Insert"}})["ok"], true);
+  click(widget("button", "", "Equation"));
+  ASSERT_TRUE(widget("button", "", "LaTeX").is_object());
+  EXPECT_EQ(tab(), "Equation");
+  click(widget("button", "", "LaTeX"));
+  for (int i = 0; i < 100 && !selected("LaTeX"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(selected("LaTeX"));
+  EXPECT_FALSE(selected("Unicode"));
+  (void)ask("ui.screenshot", Json{{"path", (config_ / "equation.png").string()}});
+  click(widget("button", "", "Close Equation"));
+  for (int i = 0; i < 100 && tab() != "Insert"; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(tab(), "Insert");
+  // The next key goes to the page.
+  ASSERT_EQ(ask("ui.text", Json{{"text", "z"}})["ok"], true);
+  std::string text;
+  for (int i = 0; i < 100; ++i) {
+    text = base::to_compact(ask("document.inspect"));
+    if (text.find("z") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_NE(text.find("z"), std::string::npos);
+  if (const char* keep = std::getenv("HALCYON_KEEP_SHOT")) fs::copy_file(config_ / "equation.png", keep, fs::copy_options::overwrite_existing);
 }
 
 }  // namespace
