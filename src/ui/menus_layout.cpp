@@ -15,15 +15,6 @@ namespace {
 using base::Json;
 using menus::Entry;
 
-Menu with_width(std::vector<Entry> entries) {
-  Menu menu;
-  menu.min_width = menus::kMenuWidth;
-  menu.entries = std::move(entries);
-  return menu;
-}
-
-Json one(std::string_view key, Json value) { return Json{{std::string(key), std::move(value)}}; }
-
 struct Preset {
   std::string_view label;
   std::string_view value;
@@ -53,7 +44,7 @@ constexpr Preset kMergeKinds[] = {{"Letters", "letters"},     {"E-mail Messages"
 
 std::vector<Entry> preset_entries(std::span<const Preset> presets, std::string_view command, std::string_view key) {
   std::vector<Entry> entries;
-  for (const Preset& p : presets) entries.push_back(menus::command(p.label, command, one(key, std::string(p.value))));
+  for (const Preset& p : presets) entries.push_back(menus::command(p.label, command, one_member(key, std::string(p.value))));
   return entries;
 }
 
@@ -86,30 +77,30 @@ std::string paper_size_label(const PaperSize& size) {
 
 Menu margins_menu(const App&, const Json&) {
   std::vector<Entry> entries = preset_entries(kMargins, "layout.margins", "preset");
-  entries.push_back(menus::command("Custom Margins…", "ui.dialog", one("name", "pageSetup")));
-  return with_width(std::move(entries));
+  entries.push_back(menus::command("Custom Margins…", "ui.dialog", one_member("name", "pageSetup")));
+  return menu_of(std::move(entries));
 }
 
 Menu orientation_menu(const App&, const Json&) {
-  return with_width({menus::command("Portrait", "layout.orientation", one("value", "portrait")),
-                     menus::command("Landscape", "layout.orientation", one("value", "landscape"))});
+  return menu_of({menus::command("Portrait", "layout.orientation", one_member("value", "portrait")),
+                     menus::command("Landscape", "layout.orientation", one_member("value", "landscape"))});
 }
 
 Menu size_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const PaperSize& size : kPaperSizes) {
-    entries.push_back(menus::command(paper_size_label(size), "layout.size", one("name", std::string(size.name))));
+    entries.push_back(menus::command(paper_size_label(size), "layout.size", one_member("name", std::string(size.name))));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu columns_menu(const App&, const Json&) {
-  return with_width({menus::command("One", "layout.columns", one("count", 1)),
-                     menus::command("Two", "layout.columns", one("count", 2)),
-                     menus::command("Three", "layout.columns", one("count", 3)),
-                     menus::command("Left", "layout.columns", one("preset", "left")),
-                     menus::command("Right", "layout.columns", one("preset", "right")), menus::separator(),
-                     menus::command("More Columns…", "ui.dialog", one("name", "columns"))});
+  return menu_of({menus::command("One", "layout.columns", one_member("count", 1)),
+                     menus::command("Two", "layout.columns", one_member("count", 2)),
+                     menus::command("Three", "layout.columns", one_member("count", 3)),
+                     menus::command("Left", "layout.columns", one_member("preset", "left")),
+                     menus::command("Right", "layout.columns", one_member("preset", "right")), menus::separator(),
+                     menus::command("More Columns…", "ui.dialog", one_member("name", "columns"))});
 }
 
 Menu breaks_menu(const App&, const Json&) {
@@ -118,33 +109,33 @@ Menu breaks_menu(const App&, const Json&) {
   entries.insert(entries.end(), kinds.begin(), kinds.begin() + 3);
   entries.push_back(menus::heading("Section Breaks"));
   entries.insert(entries.end(), kinds.begin() + 3, kinds.end());
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu line_numbers_menu(const App&, const Json&) {
-  return with_width(preset_entries(kLineNumbers, "layout.lineNumbers", "value"));
+  return menu_of(preset_entries(kLineNumbers, "layout.lineNumbers", "value"));
 }
 
 Menu hyphenation_menu(const App& app, const Json&) {
   // The check mark is part of each state's catalog text.
   const bool automatic = app.session.doc.settings.autoHyphenation;
-  return with_width({menus::command(automatic ? "\u2713 Automatic" : "Automatic", "layout.hyphenation", one("value", true)),
-                     menus::command(automatic ? "None" : "\u2713 None", "layout.hyphenation", one("value", false))});
+  return menu_of({menus::command(automatic ? "\u2713 Automatic" : "Automatic", "layout.hyphenation", one_member("value", true)),
+                     menus::command(automatic ? "None" : "\u2713 None", "layout.hyphenation", one_member("value", false))});
 }
 
 Menu toc_menu(const App&, const Json&) {
-  return with_width({menus::command("Automatic Table 1 (3 levels)", "references.toc", one("levels", 3)),
+  return menu_of({menus::command("Automatic Table 1 (3 levels)", "references.toc", one_member("levels", 3)),
                      menus::command("Automatic Table 2 (2 levels)", "references.toc",
                                     Json{{"levels", 2}, {"title", "Table of Contents"}}),
                      menus::command("Remove Table of Contents", "references.removeToc")});
 }
 
 Menu toc_add_text_menu(const App&, const Json&) {
-  std::vector<Entry> entries = {menus::command("Do Not Show in TOC", "references.addText", one("level", 0))};
+  std::vector<Entry> entries = {menus::command("Do Not Show in TOC", "references.addText", one_member("level", 0))};
   for (int level = 1; level <= 3; ++level) {
-    entries.push_back(menus::command("Level " + std::to_string(level), "references.addText", one("level", level)));
+    entries.push_back(menus::command("Level " + std::to_string(level), "references.addText", one_member("level", level)));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu citation_style_menu(const App& app, const Json&) {
@@ -152,40 +143,40 @@ Menu citation_style_menu(const App& app, const Json&) {
   for (const engine::cmd::citations::CitationStyle& style : engine::cmd::citations::styles()) {
     const std::string name(style.name);
     entries.push_back(menus::check(name, name == app.session.citation_style, "references.citationStyle",
-                                   one("style", name)));
+                                   one_member("style", name)));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
-Menu rules_menu(const App&, const Json&) { return with_width(preset_entries(kRules, "mailings.rules", "rule")); }
+Menu rules_menu(const App&, const Json&) { return menu_of(preset_entries(kRules, "mailings.rules", "rule")); }
 
 Menu start_mail_merge_menu(const App& app, const Json&) {
   const std::string& kind = app.session.merge.kind;
   std::vector<Entry> entries;
   for (const Preset& p : kMergeKinds) {
     const bool checked = kind == p.value || (kind.empty() && p.value == "normal");
-    entries.push_back(menus::check(p.label, checked, "mailings.start", one("kind", std::string(p.value))));
+    entries.push_back(menus::check(p.label, checked, "mailings.start", one_member("kind", std::string(p.value))));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu markup_menu(const App&, const Json&) {
-  return with_width({menus::command("All Markup", "review.markup", one("value", "all")),
-                     menus::command("No Markup", "review.markup", one("value", "noMarkup"))});
+  return menu_of({menus::command("All Markup", "review.markup", one_member("value", "all")),
+                     menus::command("No Markup", "review.markup", one_member("value", "noMarkup"))});
 }
 
 Menu accept_menu(const App&, const Json&) {
-  return with_width({menus::command("Accept This Change", "review.accept"),
+  return menu_of({menus::command("Accept This Change", "review.accept"),
                      menus::command("Accept All Changes", "review.acceptAll")});
 }
 
 Menu reject_menu(const App&, const Json&) {
-  return with_width({menus::command("Reject Change", "review.reject"),
+  return menu_of({menus::command("Reject Change", "review.reject"),
                      menus::command("Reject All Changes", "review.rejectAll")});
 }
 
 Menu paste_menu(const App&, const Json&) {
-  return with_width({menus::command("Paste", "edit.paste"), menus::command("Keep Text Only", "edit.pasteText"),
+  return menu_of({menus::command("Paste", "edit.paste"), menus::command("Keep Text Only", "edit.pasteText"),
                      menus::command("Merge Formatting", "edit.pasteMerge"),
                      menus::command("Paste Special…", "edit.pasteSpecial")});
 }

@@ -19,21 +19,6 @@ namespace {
 using base::Json;
 using menus::Entry;
 
-Menu with_width(std::vector<Entry> entries) {
-  Menu menu;
-  menu.min_width = menus::kMenuWidth;
-  menu.entries = std::move(entries);
-  return menu;
-}
-
-Menu plain(std::vector<Entry> entries) {
-  Menu menu;
-  menu.entries = std::move(entries);
-  return menu;
-}
-
-Json one(std::string_view key, Json value) { return Json{{std::string(key), std::move(value)}}; }
-
 // The shortest decimal form of a number ("0.5", "1", "12").
 std::string shortest(double value) {
   char buffer[32];
@@ -113,9 +98,9 @@ Menu picture_corrections_menu(const App&, const Json&) {
                                      Json{{"brightness", a.first}, {"contrast", a.second}}));
   }
   entries.push_back(menus::separator());
-  entries.push_back(menus::command("Sharpen", "picture.corrections", one("sharpen", 40.0)));
-  entries.push_back(menus::command("Soften", "picture.corrections", one("sharpen", -40.0)));
-  return with_width(std::move(entries));
+  entries.push_back(menus::command("Sharpen", "picture.corrections", one_member("sharpen", 40.0)));
+  entries.push_back(menus::command("Soften", "picture.corrections", one_member("sharpen", -40.0)));
+  return menu_of(std::move(entries));
 }
 
 Menu picture_color_menu(const App&, const Json&) {
@@ -126,46 +111,46 @@ Menu picture_color_menu(const App&, const Json&) {
   entries.push_back(menus::separator());
   for (const std::string_view mode : {"grayscale", "sepia", "washout"}) {
     const std::string_view label = mode == "grayscale" ? "Grayscale" : mode == "sepia" ? "Sepia" : "Washout";
-    entries.push_back(menus::command(label, "picture.color", one("mode", std::string(mode))));
+    entries.push_back(menus::command(label, "picture.color", one_member("mode", std::string(mode))));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu picture_transparency_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const double p : kTransparencies) {
-    entries.push_back(menus::command(shortest(p) + "%", "picture.transparency", one("percent", p)));
+    entries.push_back(menus::command(shortest(p) + "%", "picture.transparency", one_member("percent", p)));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu picture_styles_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const auto& [label, style] : kPictureStyles) {
-    entries.push_back(menus::command(label, "picture.style", one("style", std::string(style))));
+    entries.push_back(menus::command(label, "picture.style", one_member("style", std::string(style))));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu picture_border_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const auto& [label, width] : kPictureBorders) {
-    entries.push_back(menus::command(label, "picture.border", one("width", width)));
+    entries.push_back(menus::command(label, "picture.border", one_member("width", width)));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu shape_fill_menu(const App& app, const Json&) {
-  return with_width({menus::command("No Color", "shape.fill", one("color", nullptr)),
+  return menu_of({menus::command("No Color", "shape.fill", one_member("color", nullptr)),
                      menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
-                       (void)a.run_command("shape.fill", one("color", rgb));
+                       (void)a.run_command("shape.fill", one_member("color", rgb));
                      })});
 }
 
 Menu shape_outline_menu(const App& app, const Json&) {
-  return with_width({menus::command("No Color", "shape.outline", one("color", nullptr)),
+  return menu_of({menus::command("No Color", "shape.outline", one_member("color", nullptr)),
                      menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
-                       (void)a.run_command("shape.outline", one("color", rgb));
+                       (void)a.run_command("shape.outline", one_member("color", rgb));
                      }),
                      menus::separator(), menus::submenu("Weight", "outline_weight")});
 }
@@ -176,43 +161,44 @@ Menu outline_weight_menu(const App& app, const Json&) {
   for (const double w : kOutlineWeights) {
     entries.push_back(menus::command(points_label(w), "shape.outline", Json{{"color", colour}, {"width", w}}));
   }
-  return plain(std::move(entries));
+  return menu_of(std::move(entries), 0);
 }
 
 Menu shape_effects_menu(const App&, const Json&) {
-  return with_width({menus::submenu("Shadow", "shadow"), menus::submenu("Glow", "glow"),
+  return menu_of({menus::submenu("Shadow", "shadow"), menus::submenu("Glow", "glow"),
                      menus::submenu("Soft Edges", "soft_edges")});
 }
 
 Menu shadow_menu(const App&, const Json&) {
-  std::vector<Entry> entries = {menus::command("No Shadow", "shape.effects", one("shadow", nullptr)),
+  std::vector<Entry> entries = {menus::command("No Shadow", "shape.effects", one_member("shadow", nullptr)),
                                 menus::separator()};
   for (const auto& [value, label] : kShadows) {
-    entries.push_back(menus::command(label, "shape.effects", one("shadow", std::string(value))));
+    entries.push_back(menus::command(label, "shape.effects", one_member("shadow", std::string(value))));
   }
-  return plain(std::move(entries));
+  return menu_of(std::move(entries), 0);
 }
 
 Menu glow_menu(const App&, const Json&) {
-  std::vector<Entry> entries = {menus::command("No Glow", "shape.effects", one("glow", nullptr)), menus::separator()};
-  for (const double s : kGlowSizes) entries.push_back(menus::command(points_label(s), "shape.effects", one("glow", s)));
+  std::vector<Entry> entries = {menus::command("No Glow", "shape.effects", one_member("glow", nullptr)), menus::separator()};
+  for (const double s : kGlowSizes) entries.push_back(menus::command(points_label(s), "shape.effects", one_member("glow", s)));
   entries.push_back(menus::separator());
   entries.push_back(menus::submenu("Glow Colors", "glow_colors"));
-  return plain(std::move(entries));
+  return menu_of(std::move(entries), 0);
 }
 
 Menu glow_colors_menu(const App& app, const Json&) {
-  return plain({menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
+  return menu_of({menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
     const double size = selected_glow_size(a).value_or(kDefaultGlowSize);
-    (void)a.run_command("shape.effects", one("glow", Json{{"color", rgb}, {"size", size}}));
-  })});
+    (void)a.run_command("shape.effects", one_member("glow", Json{{"color", rgb}, {"size", size}}));
+  })},
+                 0);
 }
 
 Menu soft_edges_menu(const App&, const Json&) {
-  std::vector<Entry> entries = {menus::command("No Soft Edges", "shape.effects", one("softEdge", nullptr)),
+  std::vector<Entry> entries = {menus::command("No Soft Edges", "shape.effects", one_member("softEdge", nullptr)),
                                 menus::separator()};
-  for (const double n : kSoftEdges) entries.push_back(menus::command(points_label(n), "shape.effects", one("softEdge", n)));
-  return plain(std::move(entries));
+  for (const double n : kSoftEdges) entries.push_back(menus::command(points_label(n), "shape.effects", one_member("softEdge", n)));
+  return menu_of(std::move(entries), 0);
 }
 
 Menu pen_thickness_menu(const App& app, const Json&) {
@@ -232,11 +218,11 @@ Menu pen_thickness_menu(const App& app, const Json&) {
   for (const double w : widths) {
     // The template is translated first, then the number filled in.
     Entry e = menus::check(i18n::fill(i18n::tr("{n} pt"), {{"n", shortest(w)}}), std::abs(current - w) < 0.01,
-                           command, one("width", w));
+                           command, one_member("width", w));
     e.translate = false;
     entries.push_back(std::move(e));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 }  // namespace ui::ribbon

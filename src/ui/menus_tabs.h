@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/json.h"
 #include "ui/menus.h"
@@ -20,6 +22,18 @@ class App;
 namespace ui::ribbon {
 
 using menus::Menu;
+
+// A menu of `entries` that is at least `min_width` wide (0: no minimum).
+inline Menu menu_of(std::vector<menus::Entry> entries, float min_width = menus::kMenuWidth) {
+  Menu menu;
+  menu.min_width = min_width;
+  menu.entries = std::move(entries);
+  return menu;
+}
+// The parameters {key: value}.
+inline base::Json one_member(std::string_view key, base::Json value) {
+  return base::Json{{std::string(key), std::move(value)}};
+}
 
 // ---- Layout ----
 struct PaperSize {

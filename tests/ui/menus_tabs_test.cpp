@@ -417,6 +417,7 @@ TEST(TabMenus, PictureShapeAndInkMenus) {
   // A glow colour for a shape without a glow sends the size 8 with the colour.
   const Menu colours = ribbon::glow_colors_menu(app);
   ASSERT_EQ(colours.entries.size(), 1u);
+  EXPECT_EQ(colours.min_width, 0);  // a submenu sets no width of its own
   colours.entries[0].pick_colour(app, "C00000");
   ASSERT_FALSE(r.ran.empty());
   EXPECT_EQ(r.ran.back().first, "shape.effects");
