@@ -165,6 +165,17 @@ TEST(EquationTab, ToolColumnsGalleriesAndClose) {
   EXPECT_FALSE(f.find("button", "\u25BC")->enabled);
   EXPECT_FALSE(f.find("button", "\u25B2")->enabled);
 
+  // "…" opens all the sets; a name shows that set from its first symbol and closes the popup.
+  ui::ui_memory::set_index(f.ctx, ribbon::kSymbolStartId, 10);
+  f.click("button", "…");
+  ASSERT_TRUE(f.find("menuItem", "Greek Letters"));
+  EXPECT_TRUE(f.find("menuItem", "Geometry")->selected);
+  f.click("menuItem", "Greek Letters");
+  EXPECT_EQ(ui::ui_memory::get_index(f.ctx, ribbon::kSymbolSetId), 1u);
+  EXPECT_EQ(ui::ui_memory::get_index(f.ctx, ribbon::kSymbolStartId), 0u);
+  EXPECT_FALSE(f.find("menuItem", "Geometry"));
+  EXPECT_TRUE(f.find("symbol", "α"));
+
   EXPECT_FALSE(f.selected("Display"));
   EXPECT_TRUE(f.selected("Inline"));
   f.ran.clear();
