@@ -6,6 +6,7 @@
 
 #include "ui/app.h"
 #include "ui/i18n.h"
+#include "ui/ribbon_items.h"
 #include "ui/ui_memory.h"
 
 namespace ui::menus {
@@ -402,6 +403,10 @@ ribbon::MenuBody body(std::string_view id, base::Json given) {
   return [build, given = std::move(given)](toolkit::Context& ctx, App& app, Point origin) {
     return draw(ctx, app, origin, build(app, given));
   };
+}
+
+void install_ribbon_menus() {
+  for (const std::string_view id : menu_ids()) ribbon::install_menu(id, body(id));
 }
 
 }  // namespace ui::menus

@@ -127,6 +127,10 @@ std::vector<std::string_view> menu_ids();
 // unknown id draws an empty pop-up.
 ribbon::MenuBody body(std::string_view id, base::Json given = nullptr);
 
+// Hands every menu of the tables to the ribbon's drop-downs under its id; a drop-down whose
+// item names that id opens it. Run once the interface starts (again is harmless).
+void install_ribbon_menus();
+
 // The tables of menus, one per owner.
 std::span<const MenuDef> home_menus();
 std::span<const MenuDef> insert_menus();

@@ -141,16 +141,16 @@ namespace ui::menus {
 
 std::span<const MenuDef> design_menus() {
   static constexpr MenuDef kMenus[] = {
-      {"theme_colors", ribbon::theme_colors_menu},
-      {"theme_fonts", ribbon::theme_fonts_menu},
-      {"paragraph_spacing", ribbon::paragraph_spacing_menu},
-      {"themes", ribbon::themes_menu},
-      {"watermark", ribbon::watermark_menu},
-      {"page_color", ribbon::page_color_menu},
-      {"interface_theme", ribbon::interface_theme_menu},
-      {"group", ribbon::group_menu},
-      {"rotate", ribbon::rotate_menu},
-      {"select_recipients", ribbon::select_recipients_menu},
+      {"Theme Colors", ribbon::theme_colors_menu},
+      {"Theme Fonts", ribbon::theme_fonts_menu},
+      {"Paragraph Spacing", ribbon::paragraph_spacing_menu},
+      {"Themes", ribbon::themes_menu},
+      {"Watermark", ribbon::watermark_menu},
+      {"Page Color", ribbon::page_color_menu},
+      {"Interface Theme", ribbon::interface_theme_menu},
+      {"Group", ribbon::group_menu},
+      {"Rotate", ribbon::rotate_menu},
+      {"Select Recipients", ribbon::select_recipients_menu},
   };
   return kMenus;
 }

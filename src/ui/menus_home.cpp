@@ -271,7 +271,10 @@ Menu table_shading_menu(const App& app, const Json&) {
 }
 
 Menu pen_color_menu(const App& app, const Json& given) {
-  std::string command_id = "draw.pen";
+  // The ink tool whose colour the Color button shows: the drawing mode when it is a pen.
+  using engine::session::DrawMode;
+  const DrawMode mode = app.session.view.draw.mode;
+  std::string command_id = mode == DrawMode::Pencil ? "draw.pencil" : mode == DrawMode::Highlighter ? "draw.highlighter" : "draw.pen";
   if (given.is_object()) {
     const auto tool = given.find("tool");
     if (tool != given.end() && tool->is_string()) {
@@ -292,21 +295,21 @@ namespace ui::menus {
 
 std::span<const MenuDef> home_menus() {
   static constexpr MenuDef kMenus[] = {
-      {"change_case", ribbon::change_case_menu},
-      {"text_effects", ribbon::text_effects_menu},
-      {"underline", ribbon::underline_menu},
-      {"line_spacing", ribbon::line_spacing_menu},
-      {"find", ribbon::find_menu},
-      {"select", ribbon::select_menu},
-      {"bullets", ribbon::bullets_menu},
-      {"numbering", ribbon::numbering_menu},
-      {"multilevel", ribbon::multilevel_menu},
-      {"paragraph_borders", ribbon::paragraph_borders_menu},
-      {"font_color", ribbon::font_color_menu},
-      {"highlight", ribbon::highlight_menu},
-      {"paragraph_shading", ribbon::paragraph_shading_menu},
-      {"table_shading", ribbon::table_shading_menu},
-      {"pen_color", ribbon::pen_color_menu},
+      {"Change Case", ribbon::change_case_menu},
+      {"Text Effects and Typography", ribbon::text_effects_menu},
+      {"Underline", ribbon::underline_menu},
+      {"Line and Paragraph Spacing", ribbon::line_spacing_menu},
+      {"Find", ribbon::find_menu},
+      {"Select", ribbon::select_menu},
+      {"Bullets", ribbon::bullets_menu},
+      {"Numbering", ribbon::numbering_menu},
+      {"Multilevel List", ribbon::multilevel_menu},
+      {"Borders", ribbon::paragraph_borders_menu},
+      {"Font Color", ribbon::font_color_menu},
+      {"Text Highlight Color", ribbon::highlight_menu},
+      {"Shading", ribbon::paragraph_shading_menu},
+      {"Table Shading", ribbon::table_shading_menu},
+      {"Pen Color", ribbon::pen_color_menu},
   };
   return kMenus;
 }

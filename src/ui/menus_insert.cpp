@@ -96,7 +96,7 @@ Menu table_menu(const App& app, const Json&) {
                      menus::command("Insert Table\u2026", "ui.dialog", pair_params("name", "insertTable")),
                      menus::check("Draw Table", table_pen_active(app), "table.draw"),
                      menus::command("Convert Text to Table\u2026", "table.fromText"),
-                     menus::submenu("Quick Tables", "quick_tables")});
+                     menus::submenu("Quick Tables", "Quick Tables")});
 }
 
 Menu quick_tables_menu(const App&, const Json&) {
@@ -170,11 +170,11 @@ namespace ui::menus {
 
 std::span<const MenuDef> insert_menus() {
   static constexpr MenuDef kMenus[] = {
-      {"cover_page", ribbon::cover_page_menu}, {"quick_parts", ribbon::quick_parts_menu},
-      {"shapes", ribbon::shapes_menu},         {"header", ribbon::header_menu},
-      {"footer", ribbon::footer_menu},         {"page_number", ribbon::page_number_menu},
-      {"table", ribbon::table_menu},           {"quick_tables", ribbon::quick_tables_menu},
-      {"symbol", ribbon::symbol_menu},
+      {"Cover Page", ribbon::cover_page_menu}, {"Quick Parts", ribbon::quick_parts_menu},
+      {"Shapes", ribbon::shapes_menu},         {"Header", ribbon::header_menu},
+      {"Footer", ribbon::footer_menu},         {"Page Number", ribbon::page_number_menu},
+      {"Table", ribbon::table_menu},           {"Quick Tables", ribbon::quick_tables_menu},
+      {"Symbol", ribbon::symbol_menu},
   };
   return kMenus;
 }

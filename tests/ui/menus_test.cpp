@@ -215,7 +215,7 @@ TEST(MenuBodies, InsertMenusMatchTheirTables) {
       {"table", ribbon::table_menu(app), 200,
        {Row{"picker", "", "", Json::object()}, kSeparator, cmd("Insert Table\u2026", "ui.dialog", {{"name", "insertTable"}}),
         Row{"check", "Draw Table", "table.draw", Json::object()}, cmd("Convert Text to Table\u2026", "table.fromText"),
-        Row{"submenu", "Quick Tables", "quick_tables", Json::object()}}},
+        Row{"submenu", "Quick Tables", "Quick Tables", Json::object()}}},
       {"quick tables", ribbon::quick_tables_menu(app), 0,
        {cmd("Tabular List", "table.quick", {{"kind", "tabular"}}), cmd("Matrix", "table.quick", {{"kind", "matrix"}}),
         cmd("Calendar", "table.quick", {{"kind", "calendar"}})}},
@@ -494,7 +494,7 @@ struct DropDown {
 };
 
 TEST(MenuRenderer, TableSizePickerNamesTheHoveredSizeAndInsertsIt) {
-  DropDown d("table", "Table");
+  DropDown d("Table", "Table");
   d.open();
   ASSERT_TRUE(d.is_open());
   const std::vector<Widget> cells = [&] {
@@ -526,7 +526,7 @@ TEST(MenuRenderer, TableSizePickerNamesTheHoveredSizeAndInsertsIt) {
 }
 
 TEST(MenuRenderer, TheBottomRightCellGivesEightRowsByTenColumns) {
-  DropDown d("table", "Table");
+  DropDown d("Table", "Table");
   d.open();
   std::vector<Widget> cells;
   for (const Widget& w : d.popup("menuItem")) {
@@ -543,7 +543,7 @@ TEST(MenuRenderer, TheBottomRightCellGivesEightRowsByTenColumns) {
 
 TEST(MenuRenderer, SwatchesAndSymbolsStandInTheirRows) {
   {
-    DropDown d("highlight", "Text Highlight Color");
+    DropDown d("Text Highlight Color", "Text Highlight Color");
     d.open();
     std::vector<Widget> swatches;
     for (const Widget& w : d.popup("menuItem")) {
@@ -563,7 +563,7 @@ TEST(MenuRenderer, SwatchesAndSymbolsStandInTheirRows) {
     EXPECT_FLOAT_EQ(swatches[1].rect.left - swatches[0].rect.right, 3);
   }
   {
-    DropDown d("symbol", "Symbol");
+    DropDown d("Symbol", "Symbol");
     d.r.app.ui.recent_symbols = {{"\u03C0", ""}};
     d.open();
     std::vector<Widget> cells = d.popup("menuItem");
@@ -603,7 +603,7 @@ TEST(MenuRenderer, DisabledEntriesIgnoreClicksWhileCellsAndInterfaceEntriesAlway
 }
 
 TEST(MenuRenderer, APickInASubmenuClosesTheWholeChain) {
-  DropDown d("table", "Table");
+  DropDown d("Table", "Table");
   d.open();
   const std::optional<Widget> quick = d.item("Quick Tables");
   ASSERT_TRUE(quick);
@@ -621,7 +621,7 @@ TEST(MenuRenderer, APickInASubmenuClosesTheWholeChain) {
 }
 
 TEST(MenuRenderer, EntriesAreTwoHundredWideAndTranslatedWhenDrawn) {
-  DropDown d("line_spacing", "Line and Paragraph Spacing");
+  DropDown d("Line and Paragraph Spacing", "Line and Paragraph Spacing");
   d.open();
   const std::vector<Widget> items = d.popup("menuItem");
   ASSERT_EQ(items.size(), 9U);
