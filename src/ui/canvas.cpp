@@ -12,6 +12,7 @@
 #include "layout/page_objects.h"
 #include "ui/app.h"
 #include "ui/keys.h"
+#include "ui/mini_toolbar.h"
 
 namespace ui::canvas {
 namespace {
@@ -436,6 +437,10 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
                          canvas.scrollbar_grab ? palette.text_secondary : palette.text_disabled, toolkit::Stroke{});
   }
   painter.pop_clip();
+  // 10. The mini toolbar above the selection the painter recorded.
+  if (canvas.selection_top_rect) {
+    (void)mini_toolbar::show(app, ctx, toolkit::Point{canvas.selection_top_rect->left, canvas.selection_top_rect->top}, rect);
+  }
 
   // 11. Pointer input, then 12. the keyboard.
   // The scroll bar's strip is not the pages'.

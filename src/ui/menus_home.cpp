@@ -1,11 +1,12 @@
 // The Home tab's menus: case, text effects, underline, line spacing, Find and Select, the list
 // and border menus of the Paragraph group, and the colour menus that the Home, Table Design and
-// Draw tabs open.
+// Draw tabs open, and the mini toolbar's two colour menus.
 #include <string>
 #include <utility>
 
 #include "ui/app.h"
 #include "ui/menus_bodies.h"
+#include "ui/mini_toolbar.h"
 
 namespace ui::ribbon {
 namespace {
@@ -310,6 +311,8 @@ std::span<const MenuDef> home_menus() {
       {"Shading", ribbon::paragraph_shading_menu},
       {"Table Shading", ribbon::table_shading_menu},
       {"Pen Color", ribbon::pen_color_menu},
+      {mini_toolbar::kHighlightMenuId, mini_toolbar::highlight_menu},
+      {mini_toolbar::kFontColorMenuId, mini_toolbar::font_color_menu},
   };
   return kMenus;
 }

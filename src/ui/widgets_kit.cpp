@@ -59,6 +59,7 @@ struct FrameLists {
   Point tooltip_at;
   bool in_popup = false;
   std::vector<std::pair<std::string, std::function<void()>>> overlays;  // (owner, drawing)
+  std::vector<Rect> floating;  // bars that take the pointer this frame
 };
 
 thread_local std::string g_area;
@@ -255,6 +256,15 @@ void close_innermost(toolkit::Context& ctx) {
   // that led to it.
   stack.open.clear();
   store(ctx, std::move(stack));
+}
+
+void floating_area(toolkit::Context& ctx, const Rect& rect) { frame_lists(ctx).floating.push_back(rect); }
+
+bool on_popup(toolkit::Context& ctx, Point p) {
+  const std::vector<Rect>& floating = frame_lists(ctx).floating;
+  const std::vector<Rect> open = blocking_popups(ctx);
+  const auto hit = [p](const Rect& r) { return contains(r, p); };
+  return std::any_of(floating.begin(), floating.end(), hit) || std::any_of(open.begin(), open.end(), hit);
 }
 
 void overlay(toolkit::Context& ctx, std::string owner, std::function<void()> draw) {
