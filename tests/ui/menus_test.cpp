@@ -633,3 +633,121 @@ TEST(MenuRenderer, EntriesAreTwoHundredWideAndTranslatedWhenDrawn) {
 }
 
 }  // namespace
+
+// ---- The menus in the ribbon of a whole window ----
+
+struct Window {
+  Window() : app(make_app()) {
+    app.host.command_hook = [this](std::string_view id, const Json& params) { ran.emplace_back(id, params); };
+    ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
+    for (int i = 0; i < 3; ++i) frame();
+  }
+  static ui::App make_app() {
+    codecs::install_engine_services();
+    doc::Document d = doc::Document::create();
+    d.body = doc::Blocks{doc::share_block(doc::Paragraph::from_text("Menus pick colours and symbols.", doc::CharProps{}))};
+    return ui::App(engine::session::Session(std::move(d)), ui::AppHost{});
+  }
+  void frame(std::vector<ui::toolkit::Event> events = {}) {
+    ctx.next_input.events = std::move(events);
+    ctx.run_frame(app);
+  }
+  std::optional<Widget> find(std::string_view kind, std::string_view label, std::string_view area = {}) const {
+    for (const Widget& w : ctx.widgets()) {
+      if (w.kind == kind && (w.label == label || w.hover == label) && (area.empty() || w.area == area)) return w;
+    }
+    return std::nullopt;
+  }
+  std::vector<Widget> popup_items() const {
+    std::vector<Widget> out;
+    for (const Widget& w : ctx.widgets()) {
+      if (w.area == "popup" && w.kind == "menuItem") out.push_back(w);
+    }
+    return out;
+  }
+  void click(std::string_view kind, std::string_view label, std::string_view area = {}) {
+    const std::optional<Widget> w = find(kind, label, area);
+    ASSERT_TRUE(w) << kind << " " << label;
+    frame(DropDown::click_at(DropDown::centre(w->rect)));
+    frame();
+  }
+  void tab(std::string_view name) { click("tab", name); }
+
+  ui::App app;
+  ui::toolkit::HeadlessContext ctx;
+  std::vector<std::pair<std::string, Json>> ran;
+};
+
+TEST(RibbonMenus, HighlightSwatchesPickTealAndTheButtonAppliesItAgain) {
+  Window w;
+  ASSERT_TRUE(w.app.run_command("select.all", Json::object()));
+  w.frame();
+  w.click("arrow", "Text Highlight Color", "ribbon");
+  const std::vector<Widget> items = w.popup_items();
+  ASSERT_EQ(items.size(), 17U);
+  EXPECT_EQ(items.front().label, "Yellow");
+  EXPECT_EQ(items[15].label, "White");
+  EXPECT_EQ(items.back().label, "No Color");
+  for (const Widget& item : items) EXPECT_EQ(item.group, "Text Highlight Color");
+  w.ran.clear();
+  w.click("menuItem", "Teal", "popup");
+  EXPECT_TRUE(w.popup_items().empty()) << "the pick closes the menu";
+  EXPECT_EQ(w.ran, (std::vector<std::pair<std::string, Json>>{{"format.highlight", {{"color", "darkCyan"}}}}));
+  const auto highlight_of_selection = [&] {
+    const engine::session::Reply state = w.app.session.execute("format.state", Json::object());
+    return state && state->contains("highlight") ? (*state)["highlight"] : Json();
+  };
+  const Json teal = highlight_of_selection();
+  EXPECT_NE(teal, Json()) << "the selection is highlighted";
+  // Clear it, then a plain click on the button applies the remembered colour again.
+  ASSERT_TRUE(w.app.run_command("format.highlight", Json{{"color", "none"}}));
+  w.ran.clear();
+  w.click("split", "Text Highlight Color", "ribbon");
+  EXPECT_EQ(w.ran, (std::vector<std::pair<std::string, Json>>{{"format.highlight", {{"color", "darkCyan"}}}}));
+  EXPECT_EQ(highlight_of_selection(), teal);
+}
+
+TEST(RibbonMenus, InsertSymbolRemembersThePickAndShowsItFirst) {
+  Window w;
+  w.tab("Insert");
+  w.click("dropdown", "Symbol", "ribbon");
+  std::vector<Widget> cells = w.popup_items();
+  ASSERT_EQ(cells.size(), 31U);
+  EXPECT_EQ(cells.front().label, "\u00A9");
+  EXPECT_EQ(cells[29].label, "\u2026");
+  w.click("menuItem", "\u03C0", "popup");
+  EXPECT_TRUE(w.popup_items().empty());
+  ASSERT_FALSE(w.app.ui.recent_symbols.empty());
+  EXPECT_EQ(w.app.ui.recent_symbols.front(), (ui::RecentSymbol{"\u03C0", ""}));
+  const Json saved = w.app.ui_state().to_value();
+  EXPECT_EQ(saved["recentSymbols"][0], (Json{{"ch", "\u03C0"}, {"font", ""}}));
+  w.click("dropdown", "Symbol", "ribbon");
+  cells = w.popup_items();
+  ASSERT_EQ(cells.size(), 31U);
+  EXPECT_EQ(cells.front().label, "\u03C0");
+  EXPECT_EQ(std::count_if(cells.begin(), cells.end(), [](const Widget& c) { return c.label == "\u03C0"; }), 1);
+}
+
+TEST(RibbonMenus, InsertTableDropDownOpensThePicker) {
+  Window w;
+  w.tab("Insert");
+  w.click("dropdown", "Add a Table", "ribbon");
+  const std::optional<Widget> heading = w.find("text", "Insert Table", "popup");
+  ASSERT_TRUE(heading);
+  EXPECT_EQ(heading->group, "Table");
+  std::vector<Widget> cells;
+  for (const Widget& c : w.popup_items()) {
+    if (c.label.empty()) cells.push_back(c);
+  }
+  ASSERT_EQ(cells.size(), 80U);
+  w.frame({ev::PointerMoved{DropDown::centre(cells[12].rect)}});
+  w.frame();
+  EXPECT_TRUE(w.find("text", "3\u00D72 Table", "popup"));
+  w.frame(DropDown::click_at(DropDown::centre(cells[12].rect)));
+  w.frame();
+  EXPECT_TRUE(w.popup_items().empty());
+  const auto* table = std::get_if<doc::Table>(&w.app.session.doc.body.front()->value);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rows.size(), 2U);
+  EXPECT_EQ(table->rows.front().cells.size(), 3U);
+}
