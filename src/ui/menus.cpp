@@ -50,16 +50,36 @@ struct Layout {
   Point origin;
   float y = 0;
   float width = 0;
+  float column = 0;  // the width every row of entries stretches to
   bool picked = false;
 };
+
+// The width a row entry needs on its own: its label, its right-hand text and the padding, at
+// least 200 for the ribbon's command, check and selectable entries.
+float row_width(toolkit::Context& ctx, const App& app, const Entry& entry) {
+  toolkit::Painter& painter = ctx.painter();
+  const float label = painter.text_width(shown_label(entry), kTextSize, FontFamily::Proportional);
+  switch (entry.kind) {
+    case EntryKind::Command:
+      return std::max(kMenuWidth, label + painter.text_width(app.shortcut_text(entry.command), kTextSize, FontFamily::Proportional) + 36);
+    case EntryKind::ContextCommand:
+      return label + painter.text_width(app.shortcut_text(entry.command), kTextSize, FontFamily::Proportional) + 36;
+    case EntryKind::Check:
+      return std::max(kMenuWidth, painter.text_width("\u2713 ", kTextSize, FontFamily::Proportional) + label + 36);
+    case EntryKind::Selectable: return std::max(kMenuWidth, label + 36);
+    case EntryKind::Button:
+    case EntryKind::Submenu: return label + 36;
+    default: return 0;
+  }
+}
 
 bool entry_row(Layout& layout, const Entry& entry, float min_width, std::string_view right, bool selected,
                float indent = 0) {
   const std::string label = shown_label(entry);
   toolkit::Painter& painter = layout.ctx.painter();
-  const float width = std::max(min_width - indent, painter.text_width(label, kTextSize, FontFamily::Proportional) +
-                                                        painter.text_width(right, kTextSize, FontFamily::Proportional) +
-                                                        36);
+  const float width = std::max({min_width - indent, layout.column - indent,
+                                painter.text_width(label, kTextSize, FontFamily::Proportional) +
+                                    painter.text_width(right, kTextSize, FontFamily::Proportional) + 36});
   const Point at{layout.origin.x + indent, layout.y};
   const bool chosen = widgets::menu_entry(layout.ctx, at, width, label, right, is_enabled(layout.app, entry), selected);
   layout.y += kEntryHeight;
@@ -233,7 +253,8 @@ void draw_entries(Layout& layout, const Menu& menu) {
       case EntryKind::Separator: separator_row(layout); break;
       case EntryKind::Submenu: {
         const std::string label = shown_label(entry);
-        const float width = std::max(layout.width, layout.ctx.painter().text_width(label, kTextSize, FontFamily::Proportional) + 36);
+        const float width = std::max({layout.width, layout.column,
+                                      layout.ctx.painter().text_width(label, kTextSize, FontFamily::Proportional) + 36});
         widgets::submenu_entry(layout.ctx, Point{layout.origin.x, layout.y}, width, label,
                                [&app = layout.app, id = entry.submenu](toolkit::Context& c, Point origin) {
                                  const MenuBuilder build = find(id);
@@ -353,7 +374,9 @@ void pick(App& app, const Entry& entry) {
 }
 
 Point draw(toolkit::Context& ctx, App& app, Point origin, const Menu& menu) {
-  Layout layout{ctx, app, origin, origin.y, menu.min_width, false};
+  Layout layout{ctx, app, origin, origin.y, menu.min_width};
+  layout.column = menu.min_width;
+  for (const Entry& entry : menu.entries) layout.column = std::max(layout.column, row_width(ctx, app, entry));
   if (menu.max_height <= 0) {
     draw_entries(layout, menu);
   } else {

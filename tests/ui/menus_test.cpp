@@ -625,7 +625,11 @@ TEST(MenuRenderer, EntriesAreTwoHundredWideAndTranslatedWhenDrawn) {
   d.open();
   const std::vector<Widget> items = d.popup("menuItem");
   ASSERT_EQ(items.size(), 9U);
-  for (const Widget& w : items) EXPECT_GE(w.rect.width(), 200) << w.label;
+  // One column: every row as wide as the widest, at least 200.
+  for (const Widget& w : items) {
+    EXPECT_GE(w.rect.width(), 200) << w.label;
+    EXPECT_FLOAT_EQ(w.rect.width(), items.back().rect.width()) << w.label;
+  }
   EXPECT_EQ(items[1].label, "1.15");
   d.frame(DropDown::click_at(DropDown::centre(items[1].rect)));
   EXPECT_FALSE(d.is_open());
