@@ -168,6 +168,7 @@ std::optional<Rect> show(App& app, toolkit::Context& ctx, Point anchor, const Re
   painter.rounded_rect(rect, 6, palette.window, {1, palette.field_border});
 
   const widgets::Scope scope("miniToolbar", "");
+  widgets::record(ctx, "toolbar", "Mini Toolbar", rect);
   // A row wider than the bar scrolls sideways under a solid bar at the bottom.
   const Rect content{rect.left + 4, rect.top, rect.right - 4, rect.bottom};
   const float visible = content.right - content.left;

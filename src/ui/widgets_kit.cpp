@@ -258,13 +258,32 @@ void close_innermost(toolkit::Context& ctx) {
   store(ctx, std::move(stack));
 }
 
-void floating_area(toolkit::Context& ctx, const Rect& rect) { frame_lists(ctx).floating.push_back(rect); }
+// The floating bars of the last frame that placed any, for what is asked before they are
+// placed again.
+struct FloatingAreas {
+  std::uint64_t frame = 0;
+  std::vector<Rect> rects;
+};
+const std::uint64_t kFloatingId = toolkit::memory_id("widgets.floating");
+
+void floating_area(toolkit::Context& ctx, const Rect& rect) {
+  frame_lists(ctx).floating.push_back(rect);
+  FloatingAreas stored = ctx.memory().get<FloatingAreas>(kFloatingId).value_or(FloatingAreas{});
+  if (stored.frame != ctx.frame_number()) stored = FloatingAreas{ctx.frame_number(), {}};
+  stored.rects.push_back(rect);
+  ctx.memory().set(kFloatingId, std::move(stored));
+}
 
 bool on_popup(toolkit::Context& ctx, Point p) {
-  const std::vector<Rect>& floating = frame_lists(ctx).floating;
-  const std::vector<Rect> open = blocking_popups(ctx);
   const auto hit = [p](const Rect& r) { return contains(r, p); };
-  return std::any_of(floating.begin(), floating.end(), hit) || std::any_of(open.begin(), open.end(), hit);
+  const std::vector<Rect>& floating = frame_lists(ctx).floating;
+  if (std::any_of(floating.begin(), floating.end(), hit)) return true;
+  if (const std::optional<FloatingAreas> last = ctx.memory().get<FloatingAreas>(kFloatingId);
+      last && last->frame + 1 == ctx.frame_number() && std::any_of(last->rects.begin(), last->rects.end(), hit)) {
+    return true;
+  }
+  const std::vector<Rect> open = blocking_popups(ctx);
+  return std::any_of(open.begin(), open.end(), hit);
 }
 
 void overlay(toolkit::Context& ctx, std::string owner, std::function<void()> draw) {

@@ -15,6 +15,7 @@
 #include "ui/headless.h"
 #include "ui/i18n.h"
 #include "ui/menus_bodies.h"
+#include "ui/widgets_kit.h"
 
 namespace {
 
@@ -182,6 +183,30 @@ TEST(MiniToolbar, ButtonsApplyTheRememberedColoursAndTheSizeBoxParsesNumbers) {
     }
     w.ran.clear();
   }
+}
+
+TEST(MiniToolbar, ANarrowViewGetsABarAsWideAsTheViewWithAScrollingRow) {
+  Window w;
+  w.ctx.screen = Rect{0, 0, 480, 900};
+  w.frame();
+  w.select_some_text();
+  const std::optional<Widget> bar = w.find("toolbar", "Mini Toolbar");
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(w.app.canvas.canvas_rect);
+  const Rect view = *w.app.canvas.canvas_rect;
+  EXPECT_FLOAT_EQ(bar->rect.height(), 44);
+  EXPECT_NEAR(bar->rect.width(), std::min(view.right, 480.0F) - std::max(view.left, 0.0F) - 2, 0.01);
+  // The row runs past the bar's right edge until the wheel scrolls it.
+  const std::optional<Widget> justify = w.find("button", "Justify");
+  ASSERT_TRUE(justify);
+  EXPECT_GT(justify->rect.right, bar->rect.right);
+  const Point over{bar->rect.left + 20, bar->rect.top + 10};
+  w.frame({ev::PointerMoved{over}, ev::Wheel{Point{0, -10}, ev::WheelUnit::Line, {}}});
+  w.frame();
+  EXPECT_LE(w.find("button", "Justify")->rect.right, bar->rect.right);
+  // The bar keeps the pointer from the page under it in this frame and the next.
+  EXPECT_TRUE(ui::widgets::on_popup(w.ctx, over));
+  EXPECT_FALSE(ui::widgets::on_popup(w.ctx, Point{bar->rect.left + 20, bar->rect.bottom + 40}));
 }
 
 TEST(MiniToolbar, ColourMenusKeepTheirEntriesUntranslated) {
