@@ -77,13 +77,14 @@ float row(App& app, toolkit::Context& ctx, Point at, const theme::InterfacePalet
   const widgets::RowPainter preview = [&ctx](toolkit::Painter&, const Rect& rect, std::string_view family) {
     (void)previews::font_preview_row(ctx, rect, std::string(family));
   };
-  if (const std::optional<std::string> name = widgets::search_combo(ctx, Point{x, at.y}, "mini_font", 150, font,
-                                                                     font_names(), preview, true)) {
+  if (const std::optional<std::string> name =
+          widgets::search_combo(ctx, Point{x, at.y}, "mini_font", 150, font, font_names(), preview, true)) {
     (void)app.run_command("format.font", Json{{"name", *name}});
   }
   x += 150 + kSpacing;
   std::string size;
-  if (state.is_object() && state.contains("size") && state["size"].is_number()) size = ribbon::size_text(state["size"].get<double>());
+  if (state.is_object() && state.contains("size") && state["size"].is_number())
+    size = ribbon::size_text(state["size"].get<double>());
   if (const std::optional<std::string> chosen =
           widgets::search_combo(ctx, Point{x, at.y}, "mini_size", 52, size, size_texts(), {}, false)) {
     // Text that is not a number sends nothing.
@@ -95,7 +96,8 @@ float row(App& app, toolkit::Context& ctx, Point at, const theme::InterfacePalet
   x = separator(ctx, x, at.y, palette);
 
   const auto button = [&](std::string_view icon, std::string_view tip, std::string_view command, bool pressed) {
-    x = ribbon::small_button(ctx, app, Point{x, at.y}, icon, std::nullopt, tip, command, Json::object(), pressed).rect.right +
+    x = ribbon::small_button(ctx, app, Point{x, at.y}, icon, std::nullopt, tip, command, Json::object(), pressed)
+            .rect.right +
         kSpacing;
   };
   button("bold", "Bold", "format.bold", flag(state, "bold"));
@@ -110,8 +112,8 @@ float row(App& app, toolkit::Context& ctx, Point at, const theme::InterfacePalet
           .second.rect.right +
       kSpacing;
   x = ribbon::split_colour_button(ctx, app, Point{x, at.y}, "fontcolor", "Font Color", "format.color",
-                                  Json{{"color", app.canvas.font_color}}, false, ribbon::hex_colour(app.canvas.font_color),
-                                  menus::body(kFontColorMenuId))
+                                  Json{{"color", app.canvas.font_color}}, false,
+                                  ribbon::hex_colour(app.canvas.font_color), menus::body(kFontColorMenuId))
           .second.rect.right +
       kSpacing;
   x = separator(ctx, x, at.y, palette);

@@ -17,7 +17,7 @@ class App;
 
 namespace ui::mini_toolbar {
 
-inline constexpr float kFullWidth = 542;   // the row of 534 and 4 on each side
+inline constexpr float kFullWidth = 542;  // the row of 534 and 4 on each side
 inline constexpr float kRowWidth = 534;
 inline constexpr float kHeight = 30;
 inline constexpr float kNarrowHeight = 44;  // room for the row's scroll bar

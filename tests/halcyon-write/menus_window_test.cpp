@@ -66,9 +66,12 @@ class ControlWindowMenus : public control_test::ControlledProgram {
   // The words of the saved document's body XML.
   std::string saved_xml(std::string_view name) {
     const fs::path saved = config_ / std::string(name);
-    EXPECT_EQ(ask("engine.execute", Json{{"command", "file.save"}, {"params", Json{{"path", saved.string()}}}})["ok"], true);
-    return control_test::shell("/usr/bin/python3 -c \"import zipfile,sys; print(zipfile.ZipFile(sys.argv[1]).read('word/document.xml').decode())\" '" +
-                               saved.string() + "'");
+    EXPECT_EQ(ask("engine.execute", Json{{"command", "file.save"}, {"params", Json{{"path", saved.string()}}}})["ok"],
+              true);
+    return control_test::shell(
+        "/usr/bin/python3 -c \"import zipfile,sys; "
+        "print(zipfile.ZipFile(sys.argv[1]).read('word/document.xml').decode())\" '" +
+        saved.string() + "'");
   }
   std::vector<std::string> labels(const std::vector<Json>& items) {
     std::vector<std::string> out;
@@ -128,7 +131,8 @@ TEST_F(ControlWindowMenus, HighlightSwatchesAndTheButtonApplyTeal) {
   run("format.highlight", Json{{"color", "none"}});
   EXPECT_EQ(saved_xml("cleared.docx").find("darkCyan"), std::string::npos);
   click(find("split", "Text Highlight Color", "ribbon"));
-  EXPECT_TRUE(eventually([&] { return saved_xml("again.docx").find("w:highlight w:val=\"darkCyan\"") != std::string::npos; }));
+  EXPECT_TRUE(
+      eventually([&] { return saved_xml("again.docx").find("w:highlight w:val=\"darkCyan\"") != std::string::npos; }));
 }
 
 TEST_F(ControlWindowMenus, SymbolGridPutsTheInsertedSymbolFirst) {

@@ -149,8 +149,9 @@ TEST(MiniToolbar, ButtonsApplyTheRememberedColoursAndTheSizeBoxParsesNumbers) {
   ASSERT_FALSE(w.bar().empty());
   const Rect bar = [&] {
     Rect r = w.bar().front().rect;
-    for (const Widget& b : w.bar()) r = Rect{std::min(r.left, b.rect.left), std::min(r.top, b.rect.top),
-                                             std::max(r.right, b.rect.right), std::max(r.bottom, b.rect.bottom)};
+    for (const Widget& b : w.bar())
+      r = Rect{std::min(r.left, b.rect.left), std::min(r.top, b.rect.top), std::max(r.right, b.rect.right),
+               std::max(r.bottom, b.rect.bottom)};
     return r;
   }();
   // The bar lies above the selection's first line, inside the page view.
@@ -163,8 +164,8 @@ TEST(MiniToolbar, ButtonsApplyTheRememberedColoursAndTheSizeBoxParsesNumbers) {
   w.ran.clear();
 
   // "13" is not in the list and still goes out as a number; "abc" sends nothing.
-  for (const auto& [typed, want] : std::vector<std::pair<std::string, std::optional<Json>>>{
-           {"13", Json{{"size", 13.0}}}, {"abc", std::nullopt}}) {
+  for (const auto& [typed, want] :
+       std::vector<std::pair<std::string, std::optional<Json>>>{{"13", Json{{"size", 13.0}}}, {"abc", std::nullopt}}) {
     SCOPED_TRACE(typed);
     const Rect box = w.find("combo", "mini_size")->rect;
     w.frame(Window::click(Rect{box.left, box.top, box.left + 30, box.bottom}));
