@@ -5,6 +5,7 @@
 #include "ui/canvas.h"
 #include "ui/dialogs.h"
 #include "ui/i18n.h"
+#include "ui/key_tips.h"
 #include "ui/keys.h"
 #include "ui/palette.h"
 #include "ui/ribbon.h"
@@ -21,6 +22,7 @@ void App::draw(toolkit::Context& context) {
   }
   // The title bar, status bar and panes are not built yet: the ribbon and below it the page
   // view have the whole window, unless the file view (not built yet either) is open.
+  keytips::handle_alt_key(*this, context);
   toolkit::Rect area = context.screen_rect();
   if (!ui.backstage) {
     area.top += ribbon::draw_ribbon(*this, context, area);
@@ -31,6 +33,7 @@ void App::draw(toolkit::Context& context) {
   zotero::draw_window(*this, context);
   keys::handle_global_shortcuts(*this, context);
   widgets::finish_frame(context);
+  keytips::paint_badges(*this, context);
 
   if (canvas.pending_link) context.open_url(*std::exchange(canvas.pending_link, std::nullopt));
   std::string title = window_title_of(*this);

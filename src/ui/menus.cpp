@@ -8,6 +8,7 @@
 #include "ui/i18n.h"
 #include "ui/ribbon_items.h"
 #include "ui/ui_memory.h"
+#include "ui/menus_tabs.h"
 
 namespace ui::menus {
 namespace {
@@ -23,7 +24,8 @@ constexpr float kSeparatorHeight = 7;
 constexpr float kHeadingHeight = 20;
 
 // The tables of menus, one per owner; an owner adds its table here.
-std::span<const MenuDef> (*const kTables[])() = {home_menus, insert_menus, design_menus};
+std::span<const MenuDef> (*const kTables[])() = {home_menus,       insert_menus, design_menus, layout_menus,
+                                                 references_menus, table_menus,  object_menus};
 
 std::string shown_label(const Entry& entry) { return entry.translate ? i18n::tr(entry.label) : entry.label; }
 
@@ -391,7 +393,8 @@ Entry size_picker(std::function<void(App&, std::uint32_t, std::uint32_t)> pick_s
 }
 
 bool is_enabled(const App& app, const Entry& entry) {
-  return entry.enabled == Enabled::Always || app.is_command_enabled(entry.command);
+  if (entry.enabled != Enabled::ByCommand) return entry.enabled == Enabled::Always;
+  return app.is_command_enabled(entry.command);
 }
 
 void pick(App& app, const Entry& entry) {

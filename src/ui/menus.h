@@ -46,8 +46,9 @@ enum class EntryKind : std::uint8_t {
   SizePicker,  // the table size grid; `pick_size` acts on a pick
 };
 
-// When an entry can be picked: while its command is available, or always.
-enum class Enabled : std::uint8_t { ByCommand, Always };
+// When an entry can be picked: while its command is available, always, or never (a rule of
+// the menu's own holds it off).
+enum class Enabled : std::uint8_t { ByCommand, Always, Never };
 
 struct Entry {
   EntryKind kind = EntryKind::Command;

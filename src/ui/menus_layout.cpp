@@ -1,0 +1,222 @@
+// The Layout tab's Page Setup menus, the References tab's table-of-contents and citation style
+// menus, the Mailings tab's Start Mail Merge and Rules menus, the Review tab's markup and
+// change menus, and the Home tab's Paste menu.
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "engine/cmd/citations.h"
+#include "ui/app.h"
+#include "ui/menus_tabs.h"
+
+namespace ui::ribbon {
+namespace {
+
+using base::Json;
+using menus::Entry;
+
+Menu with_width(std::vector<Entry> entries) {
+  Menu menu;
+  menu.min_width = menus::kMenuWidth;
+  menu.entries = std::move(entries);
+  return menu;
+}
+
+Json one(std::string_view key, Json value) { return Json{{std::string(key), std::move(value)}}; }
+
+struct Preset {
+  std::string_view label;
+  std::string_view value;
+};
+
+constexpr Preset kMargins[] = {{"Normal  1\" all", "normal"}, {"Narrow  0.5\" all", "narrow"},
+                               {"Moderate", "moderate"},      {"Wide", "wide"},
+                               {"Mirrored", "mirrored"},      {"Office 2003 Default", "office2003"}};
+
+constexpr Preset kBreaks[] = {{"Page", "page"},           {"Column", "column"},     {"Text Wrapping", "textWrapping"},
+                              {"Next Page", "nextPage"},  {"Continuous", "continuous"}, {"Even Page", "evenPage"},
+                              {"Odd Page", "oddPage"}};
+
+constexpr Preset kLineNumbers[] = {{"None", "none"},
+                                   {"Continuous", "continuous"},
+                                   {"Restart Each Page", "restartPage"},
+                                   {"Restart Each Section", "restartSection"}};
+
+constexpr Preset kRules[] = {{"If…Then…Else…", "IF"},
+                             {"Merge Record #", "MERGEREC"},
+                             {"Next Record", "NEXT"},
+                             {"Skip Record If…", "SKIPIF"}};
+
+constexpr Preset kMergeKinds[] = {{"Letters", "letters"},     {"E-mail Messages", "emails"},
+                                  {"Envelopes", "envelopes"}, {"Labels", "labels"},
+                                  {"Directory", "directory"}, {"Normal Word Document", "normal"}};
+
+std::vector<Entry> preset_entries(std::span<const Preset> presets, std::string_view command, std::string_view key) {
+  std::vector<Entry> entries;
+  for (const Preset& p : presets) entries.push_back(menus::command(p.label, command, one(key, std::string(p.value))));
+  return entries;
+}
+
+}  // namespace
+
+const std::array<PaperSize, 12> kPaperSizes = {{{"Letter", 612, 792},
+                                                {"Legal", 612, 1008},
+                                                {"Executive", 522, 756},
+                                                {"A3", 841.89F, 1190.55F},
+                                                {"A4", 595.28F, 841.89F},
+                                                {"A5", 419.53F, 595.28F},
+                                                {"B4 (JIS)", 728.5F, 1031.8F},
+                                                {"B5 (JIS)", 515.9F, 728.5F},
+                                                {"Tabloid", 792, 1224},
+                                                {"Statement", 396, 612},
+                                                {"Envelope #10", 297, 684},
+                                                {"Envelope DL", 311.8F, 623.6F}}};
+
+std::string inches_text(float points) {
+  // The quotient in single precision; printf rounds its exact value, an exact tie to even.
+  const float inches = points / 72.0F;
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(inches));
+  return buffer;
+}
+
+std::string paper_size_label(const PaperSize& size) {
+  return std::string(size.name) + "   " + inches_text(size.width) + "\" \u00D7 " + inches_text(size.height) + "\"";
+}
+
+Menu margins_menu(const App&, const Json&) {
+  std::vector<Entry> entries = preset_entries(kMargins, "layout.margins", "preset");
+  entries.push_back(menus::command("Custom Margins…", "ui.dialog", one("name", "pageSetup")));
+  return with_width(std::move(entries));
+}
+
+Menu orientation_menu(const App&, const Json&) {
+  return with_width({menus::command("Portrait", "layout.orientation", one("value", "portrait")),
+                     menus::command("Landscape", "layout.orientation", one("value", "landscape"))});
+}
+
+Menu size_menu(const App&, const Json&) {
+  std::vector<Entry> entries;
+  for (const PaperSize& size : kPaperSizes) {
+    entries.push_back(menus::command(paper_size_label(size), "layout.size", one("name", std::string(size.name))));
+  }
+  return with_width(std::move(entries));
+}
+
+Menu columns_menu(const App&, const Json&) {
+  return with_width({menus::command("One", "layout.columns", one("count", 1)),
+                     menus::command("Two", "layout.columns", one("count", 2)),
+                     menus::command("Three", "layout.columns", one("count", 3)),
+                     menus::command("Left", "layout.columns", one("preset", "left")),
+                     menus::command("Right", "layout.columns", one("preset", "right")), menus::separator(),
+                     menus::command("More Columns…", "ui.dialog", one("name", "columns"))});
+}
+
+Menu breaks_menu(const App&, const Json&) {
+  const std::vector<Entry> kinds = preset_entries(kBreaks, "layout.break", "kind");
+  std::vector<Entry> entries = {menus::heading("Page Breaks")};
+  entries.insert(entries.end(), kinds.begin(), kinds.begin() + 3);
+  entries.push_back(menus::heading("Section Breaks"));
+  entries.insert(entries.end(), kinds.begin() + 3, kinds.end());
+  return with_width(std::move(entries));
+}
+
+Menu line_numbers_menu(const App&, const Json&) {
+  return with_width(preset_entries(kLineNumbers, "layout.lineNumbers", "value"));
+}
+
+Menu hyphenation_menu(const App& app, const Json&) {
+  // The check mark is part of each state's catalog text.
+  const bool automatic = app.session.doc.settings.autoHyphenation;
+  return with_width({menus::command(automatic ? "\u2713 Automatic" : "Automatic", "layout.hyphenation", one("value", true)),
+                     menus::command(automatic ? "None" : "\u2713 None", "layout.hyphenation", one("value", false))});
+}
+
+Menu toc_menu(const App&, const Json&) {
+  return with_width({menus::command("Automatic Table 1 (3 levels)", "references.toc", one("levels", 3)),
+                     menus::command("Automatic Table 2 (2 levels)", "references.toc",
+                                    Json{{"levels", 2}, {"title", "Table of Contents"}}),
+                     menus::command("Remove Table of Contents", "references.removeToc")});
+}
+
+Menu toc_add_text_menu(const App&, const Json&) {
+  std::vector<Entry> entries = {menus::command("Do Not Show in TOC", "references.addText", one("level", 0))};
+  for (int level = 1; level <= 3; ++level) {
+    entries.push_back(menus::command("Level " + std::to_string(level), "references.addText", one("level", level)));
+  }
+  return with_width(std::move(entries));
+}
+
+Menu citation_style_menu(const App& app, const Json&) {
+  std::vector<Entry> entries;
+  for (const engine::cmd::citations::CitationStyle& style : engine::cmd::citations::styles()) {
+    const std::string name(style.name);
+    entries.push_back(menus::check(name, name == app.session.citation_style, "references.citationStyle",
+                                   one("style", name)));
+  }
+  return with_width(std::move(entries));
+}
+
+Menu rules_menu(const App&, const Json&) { return with_width(preset_entries(kRules, "mailings.rules", "rule")); }
+
+Menu start_mail_merge_menu(const App& app, const Json&) {
+  const std::string& kind = app.session.merge.kind;
+  std::vector<Entry> entries;
+  for (const Preset& p : kMergeKinds) {
+    const bool checked = kind == p.value || (kind.empty() && p.value == "normal");
+    entries.push_back(menus::check(p.label, checked, "mailings.start", one("kind", std::string(p.value))));
+  }
+  return with_width(std::move(entries));
+}
+
+Menu markup_menu(const App&, const Json&) {
+  return with_width({menus::command("All Markup", "review.markup", one("value", "all")),
+                     menus::command("No Markup", "review.markup", one("value", "noMarkup"))});
+}
+
+Menu accept_menu(const App&, const Json&) {
+  return with_width({menus::command("Accept This Change", "review.accept"),
+                     menus::command("Accept All Changes", "review.acceptAll")});
+}
+
+Menu reject_menu(const App&, const Json&) {
+  return with_width({menus::command("Reject Change", "review.reject"),
+                     menus::command("Reject All Changes", "review.rejectAll")});
+}
+
+Menu paste_menu(const App&, const Json&) {
+  return with_width({menus::command("Paste", "edit.paste"), menus::command("Keep Text Only", "edit.pasteText"),
+                     menus::command("Merge Formatting", "edit.pasteMerge"),
+                     menus::command("Paste Special…", "edit.pasteSpecial")});
+}
+
+}  // namespace ui::ribbon
+
+namespace ui::menus {
+
+std::span<const MenuDef> layout_menus() {
+  static constexpr MenuDef kMenus[] = {
+      {"margins", ribbon::margins_menu},         {"orientation", ribbon::orientation_menu},
+      {"size", ribbon::size_menu},               {"columns", ribbon::columns_menu},
+      {"breaks", ribbon::breaks_menu},           {"line_numbers", ribbon::line_numbers_menu},
+      {"hyphenation", ribbon::hyphenation_menu},
+  };
+  return kMenus;
+}
+
+std::span<const MenuDef> references_menus() {
+  static constexpr MenuDef kMenus[] = {
+      {"toc", ribbon::toc_menu},
+      {"toc_add_text", ribbon::toc_add_text_menu},
+      {"citation_style", ribbon::citation_style_menu},
+      {"rules", ribbon::rules_menu},
+      {"start_mail_merge", ribbon::start_mail_merge_menu},
+      {"markup", ribbon::markup_menu},
+      {"accept", ribbon::accept_menu},
+      {"reject", ribbon::reject_menu},
+      {"paste", ribbon::paste_menu},
+  };
+  return kMenus;
+}
+
+}  // namespace ui::menus
