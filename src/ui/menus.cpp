@@ -6,6 +6,7 @@
 
 #include "ui/app.h"
 #include "ui/i18n.h"
+#include "ui/ribbon_items.h"
 #include "ui/ui_memory.h"
 #include "ui/menus_tabs.h"
 
@@ -26,9 +27,7 @@ constexpr float kHeadingHeight = 20;
 std::span<const MenuDef> (*const kTables[])() = {home_menus,       insert_menus, design_menus, layout_menus,
                                                  references_menus, table_menus,  object_menus};
 
-std::string shown_label(const Entry& entry) {
-  return entry.translate ? i18n::tr(entry.label) : entry.label;
-}
+std::string shown_label(const Entry& entry) { return entry.translate ? i18n::tr(entry.label) : entry.label; }
 
 // The gap between the cells of a grid.
 float grid_spacing(std::string_view grid) {
@@ -51,16 +50,41 @@ struct Layout {
   Point origin;
   float y = 0;
   float width = 0;
+  float column = 0;  // the width every row of entries stretches to
   bool picked = false;
 };
+
+// The width a row entry needs on its own: its label, its right-hand text and the padding, at
+// least 200 for the ribbon's command, check and selectable entries.
+float row_width(toolkit::Context& ctx, const App& app, const Entry& entry) {
+  toolkit::Painter& painter = ctx.painter();
+  const float label = painter.text_width(shown_label(entry), kTextSize, FontFamily::Proportional);
+  switch (entry.kind) {
+    case EntryKind::Command:
+      return std::max(
+          kMenuWidth,
+          label + painter.text_width(app.shortcut_text(entry.command), kTextSize, FontFamily::Proportional) + 36);
+    case EntryKind::ContextCommand:
+      return label + painter.text_width(app.shortcut_text(entry.command), kTextSize, FontFamily::Proportional) + 36;
+    case EntryKind::Check:
+      return std::max(kMenuWidth, painter.text_width("\u2713 ", kTextSize, FontFamily::Proportional) + label + 36);
+    case EntryKind::Selectable:
+      return std::max(kMenuWidth, label + 36);
+    case EntryKind::Button:
+    case EntryKind::Submenu:
+      return label + 36;
+    default:
+      return 0;
+  }
+}
 
 bool entry_row(Layout& layout, const Entry& entry, float min_width, std::string_view right, bool selected,
                float indent = 0) {
   const std::string label = shown_label(entry);
   toolkit::Painter& painter = layout.ctx.painter();
-  const float width = std::max(min_width - indent, painter.text_width(label, kTextSize, FontFamily::Proportional) +
-                                                        painter.text_width(right, kTextSize, FontFamily::Proportional) +
-                                                        36);
+  const float width = std::max({min_width - indent, layout.column - indent,
+                                painter.text_width(label, kTextSize, FontFamily::Proportional) +
+                                    painter.text_width(right, kTextSize, FontFamily::Proportional) + 36});
   const Point at{layout.origin.x + indent, layout.y};
   const bool chosen = widgets::menu_entry(layout.ctx, at, width, label, right, is_enabled(layout.app, entry), selected);
   layout.y += kEntryHeight;
@@ -88,7 +112,8 @@ void heading_row(Layout& layout, const Entry& entry) {
   const Point at{layout.origin.x + 6, layout.y + kHeadingHeight / 2};
   painter.text(at, Align::Min, Align::Center, label, kTextSize, FontFamily::Proportional, palette.text);
   const float width = painter.text_width(label, kTextSize, FontFamily::Proportional) + 12;
-  widgets::record(layout.ctx, "text", label, Rect{layout.origin.x, layout.y, layout.origin.x + width, layout.y + kHeadingHeight});
+  widgets::record(layout.ctx, "text", label,
+                  Rect{layout.origin.x, layout.y, layout.origin.x + width, layout.y + kHeadingHeight});
   layout.y += kHeadingHeight;
   layout.width = std::max(layout.width, width);
 }
@@ -169,9 +194,10 @@ void size_picker_rows(Layout& layout, const Entry& entry) {
                        : i18n::tr("Insert Table");
   painter.text(Point{layout.origin.x, layout.y + kHeadingHeight / 2}, Align::Min, Align::Center, title, kTextSize,
                FontFamily::Proportional, palette.text);
-  widgets::record(ctx, "text", title,
-                  Rect{layout.origin.x, layout.y, layout.origin.x + painter.text_width(title, kTextSize, FontFamily::Proportional),
-                       layout.y + kHeadingHeight});
+  widgets::record(
+      ctx, "text", title,
+      Rect{layout.origin.x, layout.y, layout.origin.x + painter.text_width(title, kTextSize, FontFamily::Proportional),
+           layout.y + kHeadingHeight});
   layout.y += kHeadingHeight;
   constexpr float kCell = 16, kGap = 2;
   std::pair<std::uint32_t, std::uint32_t> hovered{0, 0};
@@ -185,7 +211,8 @@ void size_picker_rows(Layout& layout, const Entry& entry) {
       const bool lit = row <= hover.first && col <= hover.second;
       const Rect square{std::round(rect.left * 32) / 32 + 0.5F, std::round(rect.top * 32) / 32 + 0.5F,
                         std::round(rect.right * 32) / 32 - 0.5F, std::round(rect.bottom * 32) / 32 - 0.5F};
-      painter.rounded_rect(square, 1, lit ? palette.selection : palette.window, {1, lit ? palette.accent : palette.border});
+      painter.rounded_rect(square, 1, lit ? palette.selection : palette.window,
+                           {1, lit ? palette.accent : palette.border});
       widgets::record(ctx, "menuItem", "", rect, "", true, lit);
       if (r.hovered) hovered = {row, col};
       if (r.clicked) clicked = std::pair{row, col};
@@ -229,12 +256,20 @@ void draw_entries(Layout& layout, const Menu& menu) {
           layout.picked = true;
         }
         break;
-      case EntryKind::Check: check_row(layout, entry); break;
-      case EntryKind::Heading: heading_row(layout, entry); break;
-      case EntryKind::Separator: separator_row(layout); break;
+      case EntryKind::Check:
+        check_row(layout, entry);
+        break;
+      case EntryKind::Heading:
+        heading_row(layout, entry);
+        break;
+      case EntryKind::Separator:
+        separator_row(layout);
+        break;
       case EntryKind::Submenu: {
         const std::string label = shown_label(entry);
-        const float width = std::max(layout.width, layout.ctx.painter().text_width(label, kTextSize, FontFamily::Proportional) + 36);
+        const float width =
+            std::max({layout.width, layout.column,
+                      layout.ctx.painter().text_width(label, kTextSize, FontFamily::Proportional) + 36});
         widgets::submenu_entry(layout.ctx, Point{layout.origin.x, layout.y}, width, label,
                                [&app = layout.app, id = entry.submenu](toolkit::Context& c, Point origin) {
                                  const MenuBuilder build = find(id);
@@ -244,9 +279,12 @@ void draw_entries(Layout& layout, const Menu& menu) {
         layout.width = std::max(layout.width, width);
         break;
       }
-      case EntryKind::Cell: i = grid_rows(layout, entries, i); continue;
+      case EntryKind::Cell:
+        i = grid_rows(layout, entries, i);
+        continue;
       case EntryKind::ColourGrid: {
-        const auto [colour, size] = widgets::colour_grid(layout.ctx, Point{layout.origin.x, layout.y}, entry.theme_colours);
+        const auto [colour, size] =
+            widgets::colour_grid(layout.ctx, Point{layout.origin.x, layout.y}, entry.theme_colours);
         layout.y += size.y + 4;
         layout.width = std::max(layout.width, size.x);
         if (colour && entry.pick_colour) {
@@ -255,13 +293,26 @@ void draw_entries(Layout& layout, const Menu& menu) {
         }
         break;
       }
-      case EntryKind::SizePicker: size_picker_rows(layout, entry); break;
+      case EntryKind::SizePicker:
+        size_picker_rows(layout, entry);
+        break;
     }
     ++i;
   }
 }
 
 }  // namespace
+
+Menu with_width(float min_width, std::vector<Entry> entries) {
+  Menu menu;
+  menu.min_width = min_width;
+  menu.entries = std::move(entries);
+  return menu;
+}
+
+base::Json text_param(std::string_view key, std::string_view value) {
+  return base::Json{{std::string(key), std::string(value)}};
+}
 
 Entry command(std::string_view label, std::string_view command_id, base::Json params) {
   Entry e;
@@ -355,7 +406,9 @@ void pick(App& app, const Entry& entry) {
 }
 
 Point draw(toolkit::Context& ctx, App& app, Point origin, const Menu& menu) {
-  Layout layout{ctx, app, origin, origin.y, menu.min_width, false};
+  Layout layout{ctx, app, origin, origin.y, menu.min_width};
+  layout.column = menu.min_width;
+  for (const Entry& entry : menu.entries) layout.column = std::max(layout.column, row_width(ctx, app, entry));
   if (menu.max_height <= 0) {
     draw_entries(layout, menu);
   } else {
@@ -371,7 +424,8 @@ Point draw(toolkit::Context& ctx, App& app, Point origin, const Menu& menu) {
     const Rect visible{origin.x, origin.y, origin.x + layout.width, origin.y + std::min(content, menu.max_height)};
     float wheel = 0;
     for (const toolkit::Event& e : ctx.input().events) {
-      if (const auto* w = std::get_if<toolkit::event::Wheel>(&e)) wheel += w->delta.y * (w->unit == toolkit::event::WheelUnit::Point ? 1.0F : 40.0F);
+      if (const auto* w = std::get_if<toolkit::event::Wheel>(&e))
+        wheel += w->delta.y * (w->unit == toolkit::event::WheelUnit::Point ? 1.0F : 40.0F);
     }
     if (wheel != 0 && widgets::interact(ctx, visible, id).hovered) offset -= wheel;
     offset = std::clamp(offset, 0.0F, std::max(0.0F, content - menu.max_height));
@@ -405,6 +459,10 @@ ribbon::MenuBody body(std::string_view id, base::Json given) {
   return [build, given = std::move(given)](toolkit::Context& ctx, App& app, Point origin) {
     return draw(ctx, app, origin, build(app, given));
   };
+}
+
+void install_ribbon_menus() {
+  for (const std::string_view id : menu_ids()) ribbon::install_menu(id, body(id));
 }
 
 }  // namespace ui::menus

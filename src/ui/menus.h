@@ -26,8 +26,8 @@ class App;
 namespace ui::menus {
 
 // The minimum widths a menu sets before its first entry.
-inline constexpr float kMenuWidth = 200;        // ribbon drop-downs
-inline constexpr float kSmallMenuWidth = 180;   // Home Font and Paragraph drop-downs, mini toolbar colours
+inline constexpr float kMenuWidth = 200;       // ribbon drop-downs
+inline constexpr float kSmallMenuWidth = 180;  // Home Font and Paragraph drop-downs, mini toolbar colours
 // The table size grid.
 inline constexpr std::uint32_t kPickerRows = 8;
 inline constexpr std::uint32_t kPickerColumns = 10;
@@ -40,10 +40,10 @@ enum class EntryKind : std::uint8_t {
   Selectable,      // a row at least 200 wide drawn selected while `checked`
   Heading,         // a plain label
   Separator,
-  Submenu,         // opens the menu named by `submenu` beside it
-  Cell,            // one cell of a grid: a text button or, with `fill`, a colour swatch
-  ColourGrid,      // the theme and standard colours; `pick_colour` acts on a pick
-  SizePicker,      // the table size grid; `pick_size` acts on a pick
+  Submenu,     // opens the menu named by `submenu` beside it
+  Cell,        // one cell of a grid: a text button or, with `fill`, a colour swatch
+  ColourGrid,  // the theme and standard colours; `pick_colour` acts on a pick
+  SizePicker,  // the table size grid; `pick_size` acts on a pick
 };
 
 // When an entry can be picked: while its command is available, always, or never (a rule of
@@ -72,9 +72,9 @@ struct Entry {
   std::string tooltip;
   std::function<void(toolkit::Painter&, const toolkit::Rect&, const theme::InterfacePalette&)> paint;
 
-  std::string submenu;                                         // Submenu: the opened menu's id
-  std::vector<widgets::Rgb> theme_colours;                     // ColourGrid
-  std::function<void(App&, const std::string&)> pick_colour;   // ColourGrid: "RRGGBB"
+  std::string submenu;                                                          // Submenu: the opened menu's id
+  std::vector<widgets::Rgb> theme_colours;                                      // ColourGrid
+  std::function<void(App&, const std::string&)> pick_colour;                    // ColourGrid: "RRGGBB"
   std::function<void(App&, std::uint32_t rows, std::uint32_t cols)> pick_size;  // SizePicker
 };
 
@@ -85,6 +85,10 @@ struct Menu {
 };
 
 // ---- Building entries ----
+Menu with_width(float min_width, std::vector<Entry> entries);
+// {key: value} with a text value.
+base::Json text_param(std::string_view key, std::string_view value);
+
 Entry command(std::string_view label, std::string_view command_id, base::Json params = base::Json::object());
 Entry check(std::string_view label, bool checked, std::string_view command_id,
             base::Json params = base::Json::object());
@@ -127,6 +131,10 @@ std::vector<std::string_view> menu_ids();
 // The body a ribbon drop-down opens for a menu id: builds the menu each frame and draws it. An
 // unknown id draws an empty pop-up.
 ribbon::MenuBody body(std::string_view id, base::Json given = nullptr);
+
+// Hands every menu of the tables to the ribbon's drop-downs under its id; a drop-down whose
+// item names that id opens it. Run once the interface starts (again is harmless).
+void install_ribbon_menus();
 
 // The tables of menus, one per owner.
 std::span<const MenuDef> home_menus();

@@ -57,7 +57,8 @@ Menu font_color_menu(const App& app, const base::Json& given = nullptr);
 Menu highlight_menu(const App& app, const base::Json& given = nullptr);
 Menu paragraph_shading_menu(const App& app, const base::Json& given = nullptr);
 Menu table_shading_menu(const App& app, const base::Json& given = nullptr);
-// `given`: {"tool": "pen", "pencil" or "highlighter"}; the pen when missing.
+// `given`: {"tool": "pen", "pencil" or "highlighter"}; without it, the drawing mode when that
+// is a pen kind, else the pen.
 Menu pen_color_menu(const App& app, const base::Json& given = nullptr);
 
 // The picks that remember a colour in the `App` before they apply it.

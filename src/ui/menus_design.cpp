@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "ui/app.h"
-#include "ui/menus_bodies.h"
 #include "ui/i18n.h"
+#include "ui/menus_bodies.h"
 #include "ui/theme.h"
 
 namespace ui::ribbon {
@@ -14,15 +14,6 @@ namespace {
 
 using base::Json;
 using menus::Entry;
-
-Menu with_width(float width, std::vector<Entry> entries) {
-  Menu menu;
-  menu.min_width = width;
-  menu.entries = std::move(entries);
-  return menu;
-}
-
-Json pair_params(std::string_view key, std::string_view value) { return Json{{std::string(key), std::string(value)}}; }
 
 constexpr std::pair<std::string_view, std::string_view> kParagraphSpacings[] = {
     {"Default", "default"}, {"No Paragraph Space", "none"}, {"Compact", "compact"}, {"Tight", "tight"},
@@ -57,82 +48,86 @@ const std::array<ThemePreset, 6> theme_presets = {{
 Menu theme_colors_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const ThemePreset& preset : theme_presets) {
-    entries.push_back(menus::command(preset.name, "design.themeColors", pair_params("name", preset.name)));
+    entries.push_back(menus::command(preset.name, "design.themeColors", menus::text_param("name", preset.name)));
   }
-  return with_width(menus::kMenuWidth, std::move(entries));
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
 
 Menu theme_fonts_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const ThemePreset& preset : theme_presets) {
     // The name is translated; the font names are shown as they stand.
-    Entry e = menus::command(i18n::tr(preset.name) + ": " + std::string(preset.heading_font) + " / " +
-                                 std::string(preset.body_font),
-                             "design.themeFonts",
-                             Json{{"body", std::string(preset.body_font)}, {"heading", std::string(preset.heading_font)}});
+    Entry e = menus::command(
+        i18n::tr(preset.name) + ": " + std::string(preset.heading_font) + " / " + std::string(preset.body_font),
+        "design.themeFonts",
+        Json{{"body", std::string(preset.body_font)}, {"heading", std::string(preset.heading_font)}});
     e.translate = false;
     entries.push_back(std::move(e));
   }
-  return with_width(menus::kMenuWidth, std::move(entries));
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
 
 Menu paragraph_spacing_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const auto& [label, value] : kParagraphSpacings) {
-    entries.push_back(menus::command(label, "design.paragraphSpacing", pair_params("value", value)));
+    entries.push_back(menus::command(label, "design.paragraphSpacing", menus::text_param("value", value)));
   }
-  return with_width(menus::kMenuWidth, std::move(entries));
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
 
 Menu themes_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const ThemePreset& preset : theme_presets) {
-    entries.push_back(menus::command(preset.name, "design.theme", pair_params("name", preset.name)));
+    entries.push_back(menus::command(preset.name, "design.theme", menus::text_param("name", preset.name)));
   }
-  return with_width(menus::kMenuWidth, std::move(entries));
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
 
 Menu watermark_menu(const App&, const Json&) {
   std::vector<Entry> entries;
-  for (const std::string_view text : kWatermarks) entries.push_back(menus::command(text, "design.watermark", pair_params("text", text)));
+  for (const std::string_view text : kWatermarks)
+    entries.push_back(menus::command(text, "design.watermark", menus::text_param("text", text)));
   entries.push_back(menus::separator());
-  entries.push_back(menus::command("Custom Watermark\u2026", "ui.dialog", pair_params("name", "watermark")));
+  entries.push_back(menus::command("Custom Watermark\u2026", "ui.dialog", menus::text_param("name", "watermark")));
   entries.push_back(menus::command("Remove Watermark", "design.watermark", Json{{"remove", true}}));
-  return with_width(menus::kMenuWidth, std::move(entries));
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
 
 Menu page_color_menu(const App& app, const Json&) {
-  return with_width(menus::kMenuWidth,
-                    {menus::command("No Color", "design.pageColor", Json{{"color", nullptr}}),
-                     menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
-                       (void)a.run_command("design.pageColor", pair_params("color", rgb));
-                     })});
+  return menus::with_width(menus::kMenuWidth,
+                           {menus::command("No Color", "design.pageColor", Json{{"color", nullptr}}),
+                            menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
+                              (void)a.run_command("design.pageColor", menus::text_param("color", rgb));
+                            })});
 }
 
 Menu interface_theme_menu(const App& app, const Json&) {
   std::vector<Entry> entries;
   for (const InterfaceTheme& row : kInterfaceThemes) {
-    entries.push_back(menus::selectable(row.label, app.ui.theme == row.choice, "ui.theme", pair_params("value", row.name)));
+    entries.push_back(
+        menus::selectable(row.label, app.ui.theme == row.choice, "ui.theme", menus::text_param("value", row.name)));
   }
-  return with_width(menus::kMenuWidth, std::move(entries));
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
 
 Menu group_menu(const App&, const Json&) {
-  return with_width(menus::kMenuWidth, {menus::command("Group", "arrange.group"), menus::command("Ungroup", "arrange.ungroup")});
+  return menus::with_width(menus::kMenuWidth,
+                           {menus::command("Group", "arrange.group"), menus::command("Ungroup", "arrange.ungroup")});
 }
 
 Menu rotate_menu(const App&, const Json&) {
-  return with_width(menus::kMenuWidth,
-                    {menus::command("Rotate Right 90\u00B0", "arrange.rotate", pair_params("direction", "right")),
-                     menus::command("Rotate Left 90\u00B0", "arrange.rotate", pair_params("direction", "left")),
-                     menus::command("Flip Vertical", "arrange.rotate", pair_params("direction", "flipVertical")),
-                     menus::command("Flip Horizontal", "arrange.rotate", pair_params("direction", "flipHorizontal"))});
+  return menus::with_width(
+      menus::kMenuWidth,
+      {menus::command("Rotate Right 90\u00B0", "arrange.rotate", menus::text_param("direction", "right")),
+       menus::command("Rotate Left 90\u00B0", "arrange.rotate", menus::text_param("direction", "left")),
+       menus::command("Flip Vertical", "arrange.rotate", menus::text_param("direction", "flipVertical")),
+       menus::command("Flip Horizontal", "arrange.rotate", menus::text_param("direction", "flipHorizontal"))});
 }
 
 Menu select_recipients_menu(const App&, const Json&) {
-  return with_width(menus::kMenuWidth,
-                    {menus::command("Type a New List\u2026", "ui.dialog", pair_params("name", "newRecipientList")),
-                     menus::command("Use an Existing List\u2026", "ui.openRecipientList")});
+  return menus::with_width(menus::kMenuWidth, {menus::command("Type a New List\u2026", "ui.dialog",
+                                                              menus::text_param("name", "newRecipientList")),
+                                               menus::command("Use an Existing List\u2026", "ui.openRecipientList")});
 }
 
 }  // namespace ui::ribbon
@@ -141,16 +136,16 @@ namespace ui::menus {
 
 std::span<const MenuDef> design_menus() {
   static constexpr MenuDef kMenus[] = {
-      {"theme_colors", ribbon::theme_colors_menu},
-      {"theme_fonts", ribbon::theme_fonts_menu},
-      {"paragraph_spacing", ribbon::paragraph_spacing_menu},
-      {"themes", ribbon::themes_menu},
-      {"watermark", ribbon::watermark_menu},
-      {"page_color", ribbon::page_color_menu},
-      {"interface_theme", ribbon::interface_theme_menu},
-      {"group", ribbon::group_menu},
-      {"rotate", ribbon::rotate_menu},
-      {"select_recipients", ribbon::select_recipients_menu},
+      {"Theme Colors", ribbon::theme_colors_menu},
+      {"Theme Fonts", ribbon::theme_fonts_menu},
+      {"Paragraph Spacing", ribbon::paragraph_spacing_menu},
+      {"Themes", ribbon::themes_menu},
+      {"Watermark", ribbon::watermark_menu},
+      {"Page Color", ribbon::page_color_menu},
+      {"Interface Theme", ribbon::interface_theme_menu},
+      {"Group", ribbon::group_menu},
+      {"Rotate", ribbon::rotate_menu},
+      {"Select Recipients", ribbon::select_recipients_menu},
   };
   return kMenus;
 }

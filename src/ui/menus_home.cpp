@@ -1,11 +1,12 @@
 // The Home tab's menus: case, text effects, underline, line spacing, Find and Select, the list
 // and border menus of the Paragraph group, and the colour menus that the Home, Table Design and
-// Draw tabs open.
+// Draw tabs open, and the mini toolbar's two colour menus.
 #include <string>
 #include <utility>
 
 #include "ui/app.h"
 #include "ui/menus_bodies.h"
+#include "ui/mini_toolbar.h"
 
 namespace ui::ribbon {
 namespace {
@@ -13,16 +14,11 @@ namespace {
 using base::Json;
 using menus::Entry;
 
-Menu with_width(float width, std::vector<Entry> entries) {
-  Menu menu;
-  menu.min_width = width;
-  menu.entries = std::move(entries);
-  return menu;
-}
-
-constexpr std::pair<std::string_view, std::string_view> kCaseModes[] = {
-    {"Sentence case.", "sentence"}, {"lowercase", "lower"}, {"UPPERCASE", "upper"},
-    {"Capitalize Each Word", "title"}, {"tOGGLE cASE", "toggle"}};
+constexpr std::pair<std::string_view, std::string_view> kCaseModes[] = {{"Sentence case.", "sentence"},
+                                                                        {"lowercase", "lower"},
+                                                                        {"UPPERCASE", "upper"},
+                                                                        {"Capitalize Each Word", "title"},
+                                                                        {"tOGGLE cASE", "toggle"}};
 
 constexpr std::pair<std::string_view, std::string_view> kTextEffects[] = {
     {"Outline", "format.outline"},
@@ -34,20 +30,18 @@ constexpr std::pair<std::string_view, std::string_view> kTextEffects[] = {
 constexpr double kSpacingMultiples[] = {1, 1.15, 1.5, 2, 2.5, 3};
 
 constexpr std::pair<std::string_view, std::string_view> kUnderlineStyles[] = {
-    {"Single", "single"}, {"Double", "double"},   {"Thick", "thick"}, {"Dotted", "dotted"},
+    {"Single", "single"}, {"Double", "double"},    {"Thick", "thick"}, {"Dotted", "dotted"},
     {"Dashed", "dash"},   {"Dot-dash", "dotDash"}, {"Wave", "wave"},   {"Words only", "words"}};
 
 constexpr std::string_view kBullets[] = {"\u2022", "\u25CB", "\u25AA", "\u25C6", "\u27A2", "\u2713", "\u2013"};
 
 constexpr std::pair<std::string_view, std::string_view> kNumberFormats[] = {
-    {"1. 2. 3.", "numbered"},   {"1) 2) 3)", "numberedParen"}, {"I. II. III.", "outline"},
-    {"A. B. C.", "upperLetter"}, {"a) b) c)", "lowerLetter"},  {"i. ii. iii.", "lowerRoman"}};
+    {"1. 2. 3.", "numbered"},    {"1) 2) 3)", "numberedParen"}, {"I. II. III.", "outline"},
+    {"A. B. C.", "upperLetter"}, {"a) b) c)", "lowerLetter"},   {"i. ii. iii.", "lowerRoman"}};
 
 constexpr std::pair<std::string_view, std::string_view> kBorderKinds[] = {
-    {"Bottom Border", "bottom"}, {"Top Border", "top"}, {"Left Border", "left"},       {"Right Border", "right"},
+    {"Bottom Border", "bottom"}, {"Top Border", "top"},  {"Left Border", "left"},        {"Right Border", "right"},
     {"No Border", "none"},       {"All Borders", "all"}, {"Outside Borders", "outside"}, {"Inside Borders", "inside"}};
-
-Json pair_params(std::string_view key, std::string_view value) { return Json{{std::string(key), std::string(value)}}; }
 
 // The "➢" tile shows no glyph: an arrowhead with a notch at its back is painted over it.
 void paint_arrow_bullet(toolkit::Painter& painter, const toolkit::Rect& rect, const theme::InterfacePalette& palette) {
@@ -71,14 +65,15 @@ Entry remembered_colour_grid(const App& app, void (*pick)(App&, const std::strin
 
 Menu change_case_menu(const App&, const Json&) {
   std::vector<Entry> entries;
-  for (const auto& [label, mode] : kCaseModes) entries.push_back(menus::command(label, "format.changeCase", pair_params("mode", mode)));
-  return with_width(menus::kMenuWidth, std::move(entries));
+  for (const auto& [label, mode] : kCaseModes)
+    entries.push_back(menus::command(label, "format.changeCase", menus::text_param("mode", mode)));
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
 
 Menu text_effects_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const auto& [label, command] : kTextEffects) entries.push_back(menus::command(label, command));
-  return with_width(menus::kMenuWidth, std::move(entries));
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
 
 Menu line_spacing_menu(const App&, const Json&) {
@@ -93,29 +88,30 @@ Menu line_spacing_menu(const App&, const Json&) {
   entries.push_back(menus::command("Add Space Before Paragraph", "para.addSpaceBefore"));
   entries.push_back(menus::command("Remove Space After Paragraph", "para.removeSpaceAfter"));
   entries.push_back(menus::command("Line Spacing Options\u2026", "para.dialog"));
-  return with_width(menus::kMenuWidth, std::move(entries));
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
 
 Menu underline_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const auto& [label, style] : kUnderlineStyles) {
-    entries.push_back(menus::command(label, "format.underline", pair_params("style", style)));
+    entries.push_back(menus::command(label, "format.underline", menus::text_param("style", style)));
   }
-  return with_width(menus::kSmallMenuWidth, std::move(entries));
+  return menus::with_width(menus::kSmallMenuWidth, std::move(entries));
 }
 
 // ---- Editing group menus ----
 
 Menu find_menu(const App&, const Json&) {
-  return with_width(menus::kMenuWidth, {menus::command("Find", "ui.dialog", pair_params("name", "find")),
-                                        menus::command("Advanced Find\u2026", "edit.advancedFind"),
-                                        menus::command("Go To\u2026", "ui.dialog", pair_params("name", "goto"))});
+  return menus::with_width(menus::kMenuWidth,
+                           {menus::command("Find", "ui.dialog", menus::text_param("name", "find")),
+                            menus::command("Advanced Find\u2026", "edit.advancedFind"),
+                            menus::command("Go To\u2026", "ui.dialog", menus::text_param("name", "goto"))});
 }
 
 Menu select_menu(const App&, const Json&) {
-  return with_width(menus::kMenuWidth, {menus::command("Select All", "select.all"),
-                                        menus::command("Select Paragraph", "select.paragraph"),
-                                        menus::command("Select Sentence", "select.sentence")});
+  return menus::with_width(menus::kMenuWidth, {menus::command("Select All", "select.all"),
+                                               menus::command("Select Paragraph", "select.paragraph"),
+                                               menus::command("Select Sentence", "select.sentence")});
 }
 
 // ---- Lists and borders ----
@@ -124,7 +120,7 @@ std::vector<Entry> bullet_library() {
   std::vector<Entry> tiles;
   for (const std::string_view bullet : kBullets) {
     const bool arrow = bullet == "\u27A2";
-    Entry tile = menus::button(arrow ? " " : bullet, false, "para.bullets", pair_params("kind", bullet));
+    Entry tile = menus::button(arrow ? " " : bullet, false, "para.bullets", menus::text_param("kind", bullet));
     tile.kind = menus::EntryKind::Cell;
     tile.grid = "bullets";
     tile.text_size = 16;
@@ -139,22 +135,23 @@ Menu bullets_menu(const App&, const Json&) {
   std::vector<Entry> entries{menus::heading("Bullet Library")};
   for (Entry& tile : bullet_library()) entries.push_back(std::move(tile));
   entries.push_back(menus::command("None", "para.bullets", Json{{"off", true}}));
-  return with_width(menus::kSmallMenuWidth, std::move(entries));
+  return menus::with_width(menus::kSmallMenuWidth, std::move(entries));
 }
 
 Menu numbering_menu(const App&, const Json&) {
   std::vector<Entry> entries;
-  for (const auto& [label, kind] : kNumberFormats) entries.push_back(menus::command(label, "para.numbering", pair_params("kind", kind)));
+  for (const auto& [label, kind] : kNumberFormats)
+    entries.push_back(menus::command(label, "para.numbering", menus::text_param("kind", kind)));
   entries.push_back(menus::separator());
   entries.push_back(menus::command("Restart at 1", "para.restartNumbering"));
   entries.push_back(menus::command("None", "para.numbering", Json{{"off", true}}));
-  return with_width(menus::kSmallMenuWidth, std::move(entries));
+  return menus::with_width(menus::kSmallMenuWidth, std::move(entries));
 }
 
 Menu multilevel_menu(const App&, const Json&) {
   std::vector<Entry> entries{
-      menus::command("1. 1.1. 1.1.1.", "para.multilevel", pair_params("kind", "legal")),
-      menus::command("I. A. 1. a.", "para.multilevel", pair_params("kind", "outline")),
+      menus::command("1. 1.1. 1.1.1.", "para.multilevel", menus::text_param("kind", "legal")),
+      menus::command("I. A. 1. a.", "para.multilevel", menus::text_param("kind", "outline")),
       menus::separator(),
       menus::command("Define New Multilevel List\u2026", "list.define"),
       menus::separator(),
@@ -163,17 +160,18 @@ Menu multilevel_menu(const App&, const Json&) {
     // The whole formatted text is the catalog key.
     entries.push_back(menus::command("Change to Level " + std::to_string(n), "para.listLevel", Json{{"level", n - 1}}));
   }
-  return with_width(menus::kSmallMenuWidth, std::move(entries));
+  return menus::with_width(menus::kSmallMenuWidth, std::move(entries));
 }
 
 Menu paragraph_borders_menu(const App&, const Json&) {
   std::vector<Entry> entries;
-  for (const auto& [label, kind] : kBorderKinds) entries.push_back(menus::command(label, "para.borders", pair_params("kind", kind)));
+  for (const auto& [label, kind] : kBorderKinds)
+    entries.push_back(menus::command(label, "para.borders", menus::text_param("kind", kind)));
   entries.push_back(menus::separator());
   entries.push_back(menus::command("Horizontal Line", "insert.horizontalLine"));
   // Without parameters the command opens the Borders and Shading dialog.
   entries.push_back(menus::command("Borders and Shading\u2026", "para.borders"));
-  return with_width(menus::kSmallMenuWidth, std::move(entries));
+  return menus::with_width(menus::kSmallMenuWidth, std::move(entries));
 }
 
 // ---- Colours ----
@@ -210,9 +208,10 @@ std::vector<Entry> highlight_swatches(std::string_view grid) {
     swatch.translate = false;  // the swatches carry the English names
     swatch.tooltip = colour.tooltip;
     swatch.command = "format.highlight";
-    swatch.params = pair_params("color", colour.value);
-    swatch.fill = toolkit::Color{static_cast<std::uint8_t>(colour.rgb >> 16), static_cast<std::uint8_t>(colour.rgb >> 8),
-                                 static_cast<std::uint8_t>(colour.rgb), 255};
+    swatch.params = menus::text_param("color", colour.value);
+    swatch.fill =
+        toolkit::Color{static_cast<std::uint8_t>(colour.rgb >> 16), static_cast<std::uint8_t>(colour.rgb >> 8),
+                       static_cast<std::uint8_t>(colour.rgb), 255};
     swatch.cell_size = 18;
     swatch.row_end = i % 5 == 0 || i + 1 == kHighlightColours.size();
     swatch.action = [value = std::string(colour.value)](App& app) { pick_highlight(app, value); };
@@ -223,17 +222,17 @@ std::vector<Entry> highlight_swatches(std::string_view grid) {
 
 void pick_highlight(App& app, std::string_view value) {
   app.canvas.highlight_color = value;
-  (void)app.run_command("format.highlight", pair_params("color", value));
+  (void)app.run_command("format.highlight", menus::text_param("color", value));
 }
 
 void pick_font_colour(App& app, const std::string& rgb) {
   app.canvas.font_color = rgb;
-  (void)app.run_command("format.color", pair_params("color", rgb));
+  (void)app.run_command("format.color", menus::text_param("color", rgb));
 }
 
 void pick_shading_colour(App& app, std::string_view command_id, const std::string& rgb) {
   app.canvas.shading_color = rgb;  // one colour for the paragraph and the table Shading buttons
-  (void)app.run_command(command_id, pair_params("color", rgb));
+  (void)app.run_command(command_id, menus::text_param("color", rgb));
 }
 
 std::vector<widgets::Rgb> document_theme_colours(const App& app) {
@@ -244,34 +243,40 @@ std::vector<widgets::Rgb> document_theme_colours(const App& app) {
 }
 
 Menu font_color_menu(const App& app, const Json&) {
-  return with_width(menus::kSmallMenuWidth, {menus::command("Automatic", "format.color", pair_params("color", "auto")),
-                                             remembered_colour_grid(app, pick_font_colour)});
+  return menus::with_width(menus::kSmallMenuWidth,
+                           {menus::command("Automatic", "format.color", menus::text_param("color", "auto")),
+                            remembered_colour_grid(app, pick_font_colour)});
 }
 
 Menu highlight_menu(const App&, const Json&) {
   std::vector<Entry> entries = highlight_swatches("hl");
-  entries.push_back(menus::command("No Color", "format.highlight", pair_params("color", "none")));
-  return with_width(menus::kSmallMenuWidth, std::move(entries));
+  entries.push_back(menus::command("No Color", "format.highlight", menus::text_param("color", "none")));
+  return menus::with_width(menus::kSmallMenuWidth, std::move(entries));
 }
 
 Menu paragraph_shading_menu(const App& app, const Json&) {
-  return with_width(menus::kSmallMenuWidth,
-                    {menus::command("No Color", "para.shading", Json{{"color", nullptr}}),
-                     menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
-                       pick_shading_colour(a, "para.shading", rgb);
-                     })});
+  return menus::with_width(menus::kSmallMenuWidth,
+                           {menus::command("No Color", "para.shading", Json{{"color", nullptr}}),
+                            menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
+                              pick_shading_colour(a, "para.shading", rgb);
+                            })});
 }
 
 Menu table_shading_menu(const App& app, const Json&) {
-  return with_width(menus::kSmallMenuWidth,
-                    {menus::command("No Color", "table.shading", Json{{"color", nullptr}}),
-                     menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
-                       pick_shading_colour(a, "table.shading", rgb);
-                     })});
+  return menus::with_width(menus::kSmallMenuWidth,
+                           {menus::command("No Color", "table.shading", Json{{"color", nullptr}}),
+                            menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
+                              pick_shading_colour(a, "table.shading", rgb);
+                            })});
 }
 
 Menu pen_color_menu(const App& app, const Json& given) {
-  std::string command_id = "draw.pen";
+  // The ink tool whose colour the Color button shows: the drawing mode when it is a pen.
+  using engine::session::DrawMode;
+  const DrawMode mode = app.session.view.draw.mode;
+  std::string command_id = mode == DrawMode::Pencil        ? "draw.pencil"
+                           : mode == DrawMode::Highlighter ? "draw.highlighter"
+                                                           : "draw.pen";
   if (given.is_object()) {
     const auto tool = given.find("tool");
     if (tool != given.end() && tool->is_string()) {
@@ -280,10 +285,11 @@ Menu pen_color_menu(const App& app, const Json& given) {
     }
   }
   // Nothing is remembered: the pen keeps its own colour.
-  return with_width(menus::kSmallMenuWidth,
-                    {menus::colour_grid(document_theme_colours(app), [command_id](App& a, const std::string& rgb) {
-                      (void)a.run_command(command_id, pair_params("color", rgb));
-                    })});
+  return menus::with_width(
+      menus::kSmallMenuWidth,
+      {menus::colour_grid(document_theme_colours(app), [command_id](App& a, const std::string& rgb) {
+        (void)a.run_command(command_id, menus::text_param("color", rgb));
+      })});
 }
 
 }  // namespace ui::ribbon
@@ -292,21 +298,23 @@ namespace ui::menus {
 
 std::span<const MenuDef> home_menus() {
   static constexpr MenuDef kMenus[] = {
-      {"change_case", ribbon::change_case_menu},
-      {"text_effects", ribbon::text_effects_menu},
-      {"underline", ribbon::underline_menu},
-      {"line_spacing", ribbon::line_spacing_menu},
-      {"find", ribbon::find_menu},
-      {"select", ribbon::select_menu},
-      {"bullets", ribbon::bullets_menu},
-      {"numbering", ribbon::numbering_menu},
-      {"multilevel", ribbon::multilevel_menu},
-      {"paragraph_borders", ribbon::paragraph_borders_menu},
-      {"font_color", ribbon::font_color_menu},
-      {"highlight", ribbon::highlight_menu},
-      {"paragraph_shading", ribbon::paragraph_shading_menu},
-      {"table_shading", ribbon::table_shading_menu},
-      {"pen_color", ribbon::pen_color_menu},
+      {"Change Case", ribbon::change_case_menu},
+      {"Text Effects and Typography", ribbon::text_effects_menu},
+      {"Underline", ribbon::underline_menu},
+      {"Line and Paragraph Spacing", ribbon::line_spacing_menu},
+      {"Find", ribbon::find_menu},
+      {"Select", ribbon::select_menu},
+      {"Bullets", ribbon::bullets_menu},
+      {"Numbering", ribbon::numbering_menu},
+      {"Multilevel List", ribbon::multilevel_menu},
+      {"Borders", ribbon::paragraph_borders_menu},
+      {"Font Color", ribbon::font_color_menu},
+      {"Text Highlight Color", ribbon::highlight_menu},
+      {"Shading", ribbon::paragraph_shading_menu},
+      {"Table Shading", ribbon::table_shading_menu},
+      {"Pen Color", ribbon::pen_color_menu},
+      {mini_toolbar::kHighlightMenuId, mini_toolbar::highlight_menu},
+      {mini_toolbar::kFontColorMenuId, mini_toolbar::font_color_menu},
   };
   return kMenus;
 }

@@ -13,15 +13,6 @@ namespace {
 using base::Json;
 using menus::Entry;
 
-Menu with_width(float width, std::vector<Entry> entries) {
-  Menu menu;
-  menu.min_width = width;
-  menu.entries = std::move(entries);
-  return menu;
-}
-
-Json pair_params(std::string_view key, std::string_view value) { return Json{{std::string(key), std::string(value)}}; }
-
 constexpr std::pair<std::string_view, std::string_view> kShapes[] = {
     {"Rectangle", "rectangle"}, {"Rounded Rectangle", "roundedRectangle"},
     {"Oval", "ellipse"},        {"Triangle", "triangle"},
@@ -33,17 +24,17 @@ constexpr std::pair<std::string_view, std::string_view> kShapes[] = {
 Menu story_menu(std::string_view insert, std::string_view third_label, std::string_view third_preset,
                 std::string_view edit_label, std::string_view edit, std::string_view remove_label,
                 std::string_view remove) {
-  return with_width(menus::kMenuWidth, {menus::command("Blank", insert, pair_params("preset", "blank")),
-                                        menus::command("Blank (Three Columns)", insert, pair_params("preset", "blankThree")),
-                                        menus::command(third_label, insert, pair_params("preset", third_preset)),
-                                        menus::separator(), menus::command(edit_label, edit),
-                                        menus::command(remove_label, remove)});
+  return menus::with_width(
+      menus::kMenuWidth, {menus::command("Blank", insert, menus::text_param("preset", "blank")),
+                          menus::command("Blank (Three Columns)", insert, menus::text_param("preset", "blankThree")),
+                          menus::command(third_label, insert, menus::text_param("preset", third_preset)),
+                          menus::separator(), menus::command(edit_label, edit), menus::command(remove_label, remove)});
 }
 
 }  // namespace
 
 Menu cover_page_menu(const App&, const Json&) {
-  return with_width(menus::kMenuWidth, {menus::command("Studio cover", "insert.coverPage")});
+  return menus::with_width(menus::kMenuWidth, {menus::command("Studio cover", "insert.coverPage")});
 }
 
 Menu quick_parts_menu(const App& app, const Json&) {
@@ -52,14 +43,15 @@ Menu quick_parts_menu(const App& app, const Json&) {
   for (const auto& [name, part] : app.session.quick_parts) {
     entries.push_back(menus::button(name, false, "insert.quickParts", Json{{"insert", name}}));
   }
-  entries.push_back(menus::command("Field\u2026", "ui.dialog", pair_params("name", "field")));
-  return with_width(menus::kMenuWidth, std::move(entries));
+  entries.push_back(menus::command("Field\u2026", "ui.dialog", menus::text_param("name", "field")));
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
 
 Menu shapes_menu(const App&, const Json&) {
   std::vector<Entry> entries;
-  for (const auto& [label, kind] : kShapes) entries.push_back(menus::command(label, "insert.shape", pair_params("kind", kind)));
-  return with_width(menus::kMenuWidth, std::move(entries));
+  for (const auto& [label, kind] : kShapes)
+    entries.push_back(menus::command(label, "insert.shape", menus::text_param("kind", kind)));
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
 
 Menu header_menu(const App&, const Json&) {
@@ -73,12 +65,13 @@ Menu footer_menu(const App&, const Json&) {
 }
 
 Menu page_number_menu(const App&, const Json&) {
-  return with_width(menus::kMenuWidth,
-                    {menus::command("Top of Page", "insert.pageNumber", Json{{"position", "top"}, {"align", "right"}}),
-                     menus::command("Bottom of Page", "insert.pageNumber", Json{{"position", "bottom"}, {"align", "center"}}),
-                     menus::command("Page X of Y", "insert.pageNumber", Json{{"position", "bottom"}, {"format", "x of y"}}),
-                     menus::command("Current Position", "insert.pageNumber", Json{{"position", "current"}}),
-                     menus::command("Format Page Numbers\u2026", "layout.pageNumberFormat")});
+  return menus::with_width(
+      menus::kMenuWidth,
+      {menus::command("Top of Page", "insert.pageNumber", Json{{"position", "top"}, {"align", "right"}}),
+       menus::command("Bottom of Page", "insert.pageNumber", Json{{"position", "bottom"}, {"align", "center"}}),
+       menus::command("Page X of Y", "insert.pageNumber", Json{{"position", "bottom"}, {"format", "x of y"}}),
+       menus::command("Current Position", "insert.pageNumber", Json{{"position", "current"}}),
+       menus::command("Format Page Numbers\u2026", "layout.pageNumberFormat")});
 }
 
 void pick_table_size(App& app, std::uint32_t rows, std::uint32_t cols) {
@@ -91,19 +84,19 @@ bool table_pen_active(const App&) {
 }
 
 Menu table_menu(const App& app, const Json&) {
-  return with_width(menus::kMenuWidth,
-                    {menus::size_picker(pick_table_size), menus::separator(),
-                     menus::command("Insert Table\u2026", "ui.dialog", pair_params("name", "insertTable")),
-                     menus::check("Draw Table", table_pen_active(app), "table.draw"),
-                     menus::command("Convert Text to Table\u2026", "table.fromText"),
-                     menus::submenu("Quick Tables", "quick_tables")});
+  return menus::with_width(menus::kMenuWidth,
+                           {menus::size_picker(pick_table_size), menus::separator(),
+                            menus::command("Insert Table\u2026", "ui.dialog", menus::text_param("name", "insertTable")),
+                            menus::check("Draw Table", table_pen_active(app), "table.draw"),
+                            menus::command("Convert Text to Table\u2026", "table.fromText"),
+                            menus::submenu("Quick Tables", "Quick Tables")});
 }
 
 Menu quick_tables_menu(const App&, const Json&) {
   // A submenu: no minimum width of its own; its command entries are 200 wide.
-  return with_width(0, {menus::command("Tabular List", "table.quick", pair_params("kind", "tabular")),
-                        menus::command("Matrix", "table.quick", pair_params("kind", "matrix")),
-                        menus::command("Calendar", "table.quick", pair_params("kind", "calendar"))});
+  return menus::with_width(0, {menus::command("Tabular List", "table.quick", menus::text_param("kind", "tabular")),
+                               menus::command("Matrix", "table.quick", menus::text_param("kind", "matrix")),
+                               menus::command("Calendar", "table.quick", menus::text_param("kind", "calendar"))});
 }
 
 // ---- Symbols ----
@@ -160,8 +153,8 @@ std::vector<Entry> symbol_grid(const std::vector<RecentSymbol>& list) {
 Menu symbol_menu(const App& app, const Json&) {
   std::vector<Entry> entries = symbol_grid(symbol_grid_list(app.ui.recent_symbols));
   entries.push_back(menus::separator());
-  entries.push_back(menus::command("More Symbols\u2026", "ui.dialog", pair_params("name", "symbol")));
-  return with_width(menus::kMenuWidth, std::move(entries));
+  entries.push_back(menus::command("More Symbols\u2026", "ui.dialog", menus::text_param("name", "symbol")));
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
 
 }  // namespace ui::ribbon
@@ -170,11 +163,11 @@ namespace ui::menus {
 
 std::span<const MenuDef> insert_menus() {
   static constexpr MenuDef kMenus[] = {
-      {"cover_page", ribbon::cover_page_menu}, {"quick_parts", ribbon::quick_parts_menu},
-      {"shapes", ribbon::shapes_menu},         {"header", ribbon::header_menu},
-      {"footer", ribbon::footer_menu},         {"page_number", ribbon::page_number_menu},
-      {"table", ribbon::table_menu},           {"quick_tables", ribbon::quick_tables_menu},
-      {"symbol", ribbon::symbol_menu},
+      {"Cover Page", ribbon::cover_page_menu}, {"Quick Parts", ribbon::quick_parts_menu},
+      {"Shapes", ribbon::shapes_menu},         {"Header", ribbon::header_menu},
+      {"Footer", ribbon::footer_menu},         {"Page Number", ribbon::page_number_menu},
+      {"Table", ribbon::table_menu},           {"Quick Tables", ribbon::quick_tables_menu},
+      {"Symbol", ribbon::symbol_menu},
   };
   return kMenus;
 }

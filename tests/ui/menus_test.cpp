@@ -56,17 +56,28 @@ std::ostream& operator<<(std::ostream& os, const Row& r) {
 
 std::string kind_name(EntryKind kind) {
   switch (kind) {
-    case EntryKind::Command: return "command";
-    case EntryKind::Check: return "check";
-    case EntryKind::ContextCommand: return "context";
-    case EntryKind::Button: return "button";
-    case EntryKind::Selectable: return "row";
-    case EntryKind::Heading: return "heading";
-    case EntryKind::Separator: return "---";
-    case EntryKind::Submenu: return "submenu";
-    case EntryKind::Cell: return "cell";
-    case EntryKind::ColourGrid: return "colours";
-    case EntryKind::SizePicker: return "picker";
+    case EntryKind::Command:
+      return "command";
+    case EntryKind::Check:
+      return "check";
+    case EntryKind::ContextCommand:
+      return "context";
+    case EntryKind::Button:
+      return "button";
+    case EntryKind::Selectable:
+      return "row";
+    case EntryKind::Heading:
+      return "heading";
+    case EntryKind::Separator:
+      return "---";
+    case EntryKind::Submenu:
+      return "submenu";
+    case EntryKind::Cell:
+      return "cell";
+    case EntryKind::ColourGrid:
+      return "colours";
+    case EntryKind::SizePicker:
+      return "picker";
   }
   return "?";
 }
@@ -111,30 +122,42 @@ TEST(MenuBodies, HomeFontParagraphAndEditingMenusMatchTheirTables) {
   const auto style = [](std::string s) { return Json{{"style", s}}; };
   const auto value = [](double v) { return Json{{"value", v}}; };
   expect_menus({
-      {"change case", ribbon::change_case_menu(app), 200,
-       {cmd("Sentence case.", "format.changeCase", mode("sentence")), cmd("lowercase", "format.changeCase", mode("lower")),
-        cmd("UPPERCASE", "format.changeCase", mode("upper")),
+      {"change case",
+       ribbon::change_case_menu(app),
+       200,
+       {cmd("Sentence case.", "format.changeCase", mode("sentence")),
+        cmd("lowercase", "format.changeCase", mode("lower")), cmd("UPPERCASE", "format.changeCase", mode("upper")),
         cmd("Capitalize Each Word", "format.changeCase", mode("title")),
         cmd("tOGGLE cASE", "format.changeCase", mode("toggle"))}},
-      {"text effects", ribbon::text_effects_menu(app), 200,
+      {"text effects",
+       ribbon::text_effects_menu(app),
+       200,
        {cmd("Outline", "format.outline"), cmd("Shadow", "format.shadow"), cmd("Small Caps", "format.smallCaps"),
         cmd("All Caps", "format.allCaps"), cmd("Double Strikethrough", "format.doubleStrikethrough")}},
-      {"line spacing", ribbon::line_spacing_menu(app), 200,
+      {"line spacing",
+       ribbon::line_spacing_menu(app),
+       200,
        {cmd("1", "para.lineSpacing", value(1)), cmd("1.15", "para.lineSpacing", value(1.15)),
         cmd("1.5", "para.lineSpacing", value(1.5)), cmd("2", "para.lineSpacing", value(2)),
         cmd("2.5", "para.lineSpacing", value(2.5)), cmd("3", "para.lineSpacing", value(3)), kSeparator,
         cmd("Add Space Before Paragraph", "para.addSpaceBefore"),
         cmd("Remove Space After Paragraph", "para.removeSpaceAfter"),
         cmd("Line Spacing Options\u2026", "para.dialog")}},
-      {"underline", ribbon::underline_menu(app), 180,
+      {"underline",
+       ribbon::underline_menu(app),
+       180,
        {cmd("Single", "format.underline", style("single")), cmd("Double", "format.underline", style("double")),
         cmd("Thick", "format.underline", style("thick")), cmd("Dotted", "format.underline", style("dotted")),
         cmd("Dashed", "format.underline", style("dash")), cmd("Dot-dash", "format.underline", style("dotDash")),
         cmd("Wave", "format.underline", style("wave")), cmd("Words only", "format.underline", style("words"))}},
-      {"find", ribbon::find_menu(app), 200,
+      {"find",
+       ribbon::find_menu(app),
+       200,
        {cmd("Find", "ui.dialog", {{"name", "find"}}), cmd("Advanced Find\u2026", "edit.advancedFind"),
         cmd("Go To\u2026", "ui.dialog", {{"name", "goto"}})}},
-      {"select", ribbon::select_menu(app), 200,
+      {"select",
+       ribbon::select_menu(app),
+       200,
        {cmd("Select All", "select.all"), cmd("Select Paragraph", "select.paragraph"),
         cmd("Select Sentence", "select.sentence")}},
   });
@@ -146,25 +169,35 @@ TEST(MenuBodies, ListAndBorderMenusMatchTheirTables) {
   Recorder r;
   const ui::App& app = r.app;
   const auto kind = [](std::string k) { return Json{{"kind", k}}; };
-  const auto tile = [&](std::string label, std::string bullet) { return Row{"cell", label, "para.bullets", kind(bullet)}; };
+  const auto tile = [&](std::string label, std::string bullet) {
+    return Row{"cell", label, "para.bullets", kind(bullet)};
+  };
   std::vector<Row> levels;
-  for (int n = 0; n < 5; ++n) levels.push_back(cmd("Change to Level " + std::to_string(n + 1), "para.listLevel", {{"level", n}}));
+  for (int n = 0; n < 5; ++n)
+    levels.push_back(cmd("Change to Level " + std::to_string(n + 1), "para.listLevel", {{"level", n}}));
   std::vector<Row> multilevel{cmd("1. 1.1. 1.1.1.", "para.multilevel", kind("legal")),
                               cmd("I. A. 1. a.", "para.multilevel", kind("outline")), kSeparator,
                               cmd("Define New Multilevel List\u2026", "list.define"), kSeparator};
   multilevel.insert(multilevel.end(), levels.begin(), levels.end());
   expect_menus({
-      {"bullets", ribbon::bullets_menu(app), 180,
+      {"bullets",
+       ribbon::bullets_menu(app),
+       180,
        {Row{"heading", "Bullet Library", "", Json::object()}, tile("\u2022", "\u2022"), tile("\u25CB", "\u25CB"),
         tile("\u25AA", "\u25AA"), tile("\u25C6", "\u25C6"), tile(" ", "\u27A2"), tile("\u2713", "\u2713"),
         tile("\u2013", "\u2013"), cmd("None", "para.bullets", {{"off", true}})}},
-      {"numbering", ribbon::numbering_menu(app), 180,
+      {"numbering",
+       ribbon::numbering_menu(app),
+       180,
        {cmd("1. 2. 3.", "para.numbering", kind("numbered")), cmd("1) 2) 3)", "para.numbering", kind("numberedParen")),
         cmd("I. II. III.", "para.numbering", kind("outline")), cmd("A. B. C.", "para.numbering", kind("upperLetter")),
-        cmd("a) b) c)", "para.numbering", kind("lowerLetter")), cmd("i. ii. iii.", "para.numbering", kind("lowerRoman")),
-        kSeparator, cmd("Restart at 1", "para.restartNumbering"), cmd("None", "para.numbering", {{"off", true}})}},
+        cmd("a) b) c)", "para.numbering", kind("lowerLetter")),
+        cmd("i. ii. iii.", "para.numbering", kind("lowerRoman")), kSeparator,
+        cmd("Restart at 1", "para.restartNumbering"), cmd("None", "para.numbering", {{"off", true}})}},
       {"multilevel", ribbon::multilevel_menu(app), 180, multilevel},
-      {"borders", ribbon::paragraph_borders_menu(app), 180,
+      {"borders",
+       ribbon::paragraph_borders_menu(app),
+       180,
        {cmd("Bottom Border", "para.borders", kind("bottom")), cmd("Top Border", "para.borders", kind("top")),
         cmd("Left Border", "para.borders", kind("left")), cmd("Right Border", "para.borders", kind("right")),
         cmd("No Border", "para.borders", kind("none")), cmd("All Borders", "para.borders", kind("all")),
@@ -185,10 +218,16 @@ TEST(MenuBodies, InsertMenusMatchTheirTables) {
   ui::App& app = r.app;
   const auto shape = [](std::string k) { return cmd("", "insert.shape", {{"kind", k}}); };
   std::vector<Row> shapes;
-  for (const auto& [label, k] : std::vector<std::pair<std::string, std::string>>{
-           {"Rectangle", "rectangle"}, {"Rounded Rectangle", "roundedRectangle"}, {"Oval", "ellipse"},
-           {"Triangle", "triangle"}, {"Diamond", "diamond"}, {"Line", "line"}, {"Arrow", "arrow"}, {"Star", "star"},
-           {"Heart", "heart"}}) {
+  for (const auto& [label, k] :
+       std::vector<std::pair<std::string, std::string>>{{"Rectangle", "rectangle"},
+                                                        {"Rounded Rectangle", "roundedRectangle"},
+                                                        {"Oval", "ellipse"},
+                                                        {"Triangle", "triangle"},
+                                                        {"Diamond", "diamond"},
+                                                        {"Line", "line"},
+                                                        {"Arrow", "arrow"},
+                                                        {"Star", "star"},
+                                                        {"Heart", "heart"}}) {
     Row row = shape(k);
     row.label = label;
     shapes.push_back(row);
@@ -196,34 +235,52 @@ TEST(MenuBodies, InsertMenusMatchTheirTables) {
   const auto preset = [](std::string p) { return Json{{"preset", p}}; };
   expect_menus({
       {"cover page", ribbon::cover_page_menu(app), 200, {cmd("Studio cover", "insert.coverPage")}},
-      {"quick parts, none saved", ribbon::quick_parts_menu(app), 200, {cmd("Field\u2026", "ui.dialog", {{"name", "field"}})}},
+      {"quick parts, none saved",
+       ribbon::quick_parts_menu(app),
+       200,
+       {cmd("Field\u2026", "ui.dialog", {{"name", "field"}})}},
       {"shapes", ribbon::shapes_menu(app), 200, shapes},
-      {"header", ribbon::header_menu(app), 200,
-       {cmd("Blank", "insert.header", preset("blank")), cmd("Blank (Three Columns)", "insert.header", preset("blankThree")),
+      {"header",
+       ribbon::header_menu(app),
+       200,
+       {cmd("Blank", "insert.header", preset("blank")),
+        cmd("Blank (Three Columns)", "insert.header", preset("blankThree")),
         cmd("Document Title", "insert.header", preset("title")), kSeparator, cmd("Edit Header", "insert.editHeader"),
         cmd("Remove Header", "insert.removeHeader")}},
-      {"footer", ribbon::footer_menu(app), 200,
-       {cmd("Blank", "insert.footer", preset("blank")), cmd("Blank (Three Columns)", "insert.footer", preset("blankThree")),
+      {"footer",
+       ribbon::footer_menu(app),
+       200,
+       {cmd("Blank", "insert.footer", preset("blank")),
+        cmd("Blank (Three Columns)", "insert.footer", preset("blankThree")),
         cmd("Page Number", "insert.footer", preset("pageNumber")), kSeparator, cmd("Edit Footer", "insert.editFooter"),
         cmd("Remove Footer", "insert.removeFooter")}},
-      {"page number", ribbon::page_number_menu(app), 200,
+      {"page number",
+       ribbon::page_number_menu(app),
+       200,
        {cmd("Top of Page", "insert.pageNumber", {{"position", "top"}, {"align", "right"}}),
         cmd("Bottom of Page", "insert.pageNumber", {{"position", "bottom"}, {"align", "center"}}),
         cmd("Page X of Y", "insert.pageNumber", {{"position", "bottom"}, {"format", "x of y"}}),
         cmd("Current Position", "insert.pageNumber", {{"position", "current"}}),
         cmd("Format Page Numbers\u2026", "layout.pageNumberFormat")}},
-      {"table", ribbon::table_menu(app), 200,
-       {Row{"picker", "", "", Json::object()}, kSeparator, cmd("Insert Table\u2026", "ui.dialog", {{"name", "insertTable"}}),
+      {"table",
+       ribbon::table_menu(app),
+       200,
+       {Row{"picker", "", "", Json::object()}, kSeparator,
+        cmd("Insert Table\u2026", "ui.dialog", {{"name", "insertTable"}}),
         Row{"check", "Draw Table", "table.draw", Json::object()}, cmd("Convert Text to Table\u2026", "table.fromText"),
-        Row{"submenu", "Quick Tables", "quick_tables", Json::object()}}},
-      {"quick tables", ribbon::quick_tables_menu(app), 0,
+        Row{"submenu", "Quick Tables", "Quick Tables", Json::object()}}},
+      {"quick tables",
+       ribbon::quick_tables_menu(app),
+       0,
        {cmd("Tabular List", "table.quick", {{"kind", "tabular"}}), cmd("Matrix", "table.quick", {{"kind", "matrix"}}),
         cmd("Calendar", "table.quick", {{"kind", "calendar"}})}},
   });
 
   // Quick Parts in byte order of their names, shown as stored, "Field…" last.
   for (const char* name : {"alpha", "\u00C4rger", "Zeta", "Bold"}) app.session.quick_parts[name] = doc::Fragment{};
-  expect_menus({{"quick parts", ribbon::quick_parts_menu(app), 200,
+  expect_menus({{"quick parts",
+                 ribbon::quick_parts_menu(app),
+                 200,
                  {Row{"button", "Bold", "insert.quickParts", {{"insert", "Bold"}}},
                   Row{"button", "Zeta", "insert.quickParts", {{"insert", "Zeta"}}},
                   Row{"button", "alpha", "insert.quickParts", {{"insert", "alpha"}}},
@@ -250,34 +307,54 @@ TEST(MenuBodies, DesignAndOtherTabMenusMatchTheirTables) {
     return cmd(std::move(label), "design.paragraphSpacing", {{"value", v}});
   };
   const auto mark = [](std::string t) { return cmd(t, "design.watermark", {{"text", t}}); };
-  const auto theme_row = [](std::string label, std::string v) { return Row{"row", std::move(label), "ui.theme", {{"value", v}}}; };
-  const auto rotate = [](std::string label, std::string d) { return cmd(std::move(label), "arrange.rotate", {{"direction", d}}); };
+  const auto theme_row = [](std::string label, std::string v) {
+    return Row{"row", std::move(label), "ui.theme", {{"value", v}}};
+  };
+  const auto rotate = [](std::string label, std::string d) {
+    return cmd(std::move(label), "arrange.rotate", {{"direction", d}});
+  };
   expect_menus({
       {"theme colors", ribbon::theme_colors_menu(app), 200, colors},
-      {"theme fonts", ribbon::theme_fonts_menu(app), 200,
-       {font("Brinwick: Aptos Display / Aptos", "Aptos Display", "Aptos"), font("Studio: Georgia / Georgia", "Georgia", "Georgia"),
+      {"theme fonts",
+       ribbon::theme_fonts_menu(app),
+       200,
+       {font("Brinwick: Aptos Display / Aptos", "Aptos Display", "Aptos"),
+        font("Studio: Georgia / Georgia", "Georgia", "Georgia"),
         font("Gallery: Helvetica Neue / Helvetica Neue", "Helvetica Neue", "Helvetica Neue"),
         font("Atelier: Palatino / Palatino", "Palatino", "Palatino"),
         font("Darkroom: Futura / Avenir Next", "Futura", "Avenir Next"),
         font("Sketchbook: Gill Sans / Gill Sans", "Gill Sans", "Gill Sans")}},
-      {"paragraph spacing", ribbon::paragraph_spacing_menu(app), 200,
+      {"paragraph spacing",
+       ribbon::paragraph_spacing_menu(app),
+       200,
        {spacing("Default", "default"), spacing("No Paragraph Space", "none"), spacing("Compact", "compact"),
-        spacing("Tight", "tight"), spacing("Open", "open"), spacing("Relaxed", "relaxed"), spacing("Double", "double")}},
+        spacing("Tight", "tight"), spacing("Open", "open"), spacing("Relaxed", "relaxed"),
+        spacing("Double", "double")}},
       {"themes", ribbon::themes_menu(app), 200, themes},
-      {"watermark", ribbon::watermark_menu(app), 200,
-       {mark("DRAFT"), mark("CONFIDENTIAL"), mark("DO NOT COPY"), mark("SAMPLE"), mark("ASAP"), mark("URGENT"), kSeparator,
-        cmd("Custom Watermark\u2026", "ui.dialog", {{"name", "watermark"}}),
+      {"watermark",
+       ribbon::watermark_menu(app),
+       200,
+       {mark("DRAFT"), mark("CONFIDENTIAL"), mark("DO NOT COPY"), mark("SAMPLE"), mark("ASAP"), mark("URGENT"),
+        kSeparator, cmd("Custom Watermark\u2026", "ui.dialog", {{"name", "watermark"}}),
         cmd("Remove Watermark", "design.watermark", {{"remove", true}})}},
-      {"page color", ribbon::page_color_menu(app), 200,
+      {"page color",
+       ribbon::page_color_menu(app),
+       200,
        {cmd("No Color", "design.pageColor", {{"color", nullptr}}), Row{"colours", "", "", Json::object()}}},
-      {"interface theme", ribbon::interface_theme_menu(app), 200,
+      {"interface theme",
+       ribbon::interface_theme_menu(app),
+       200,
        {theme_row("Use system setting", "system"), theme_row("Light", "light"), theme_row("Dark", "dark"),
         theme_row("Frost Day", "frost-day"), theme_row("Frost Night", "frost-night")}},
       {"group", ribbon::group_menu(app), 200, {cmd("Group", "arrange.group"), cmd("Ungroup", "arrange.ungroup")}},
-      {"rotate", ribbon::rotate_menu(app), 200,
+      {"rotate",
+       ribbon::rotate_menu(app),
+       200,
        {rotate("Rotate Right 90\u00B0", "right"), rotate("Rotate Left 90\u00B0", "left"),
         rotate("Flip Vertical", "flipVertical"), rotate("Flip Horizontal", "flipHorizontal")}},
-      {"select recipients", ribbon::select_recipients_menu(app), 200,
+      {"select recipients",
+       ribbon::select_recipients_menu(app),
+       200,
        {cmd("Type a New List\u2026", "ui.dialog", {{"name", "newRecipientList"}}),
         cmd("Use an Existing List\u2026", "ui.openRecipientList")}},
   });
@@ -300,11 +377,17 @@ TEST(MenuBodies, ColourMenusAndTheColoursTheyRemember) {
   Recorder r;
   ui::App& app = r.app;
   expect_menus({
-      {"font color", ribbon::font_color_menu(app), 180,
+      {"font color",
+       ribbon::font_color_menu(app),
+       180,
        {cmd("Automatic", "format.color", {{"color", "auto"}}), Row{"colours", "", "", Json::object()}}},
-      {"paragraph shading", ribbon::paragraph_shading_menu(app), 180,
+      {"paragraph shading",
+       ribbon::paragraph_shading_menu(app),
+       180,
        {cmd("No Color", "para.shading", {{"color", nullptr}}), Row{"colours", "", "", Json::object()}}},
-      {"table shading", ribbon::table_shading_menu(app), 180,
+      {"table shading",
+       ribbon::table_shading_menu(app),
+       180,
        {cmd("No Color", "table.shading", {{"color", nullptr}}), Row{"colours", "", "", Json::object()}}},
       {"pen color", ribbon::pen_color_menu(app), 180, {Row{"colours", "", "", Json::object()}}},
   });
@@ -334,7 +417,7 @@ TEST(MenuBodies, ColourMenusAndTheColoursTheyRemember) {
   ui::menus::pick(app, highlight.entries[16]);
   EXPECT_EQ(app.canvas.highlight_color, "darkCyan");
   EXPECT_EQ(r.ran, (std::vector<std::pair<std::string, Json>>{{"format.highlight", {{"color", "darkCyan"}}},
-                                                               {"format.highlight", {{"color", "none"}}}}));
+                                                              {"format.highlight", {{"color", "none"}}}}));
   r.ran.clear();
 
   // One shading colour for both Shading menus; "Automatic" keeps the font colour.
@@ -350,10 +433,10 @@ TEST(MenuBodies, ColourMenusAndTheColoursTheyRemember) {
   // The pen colour follows the ink tool handed in and is not remembered.
   ribbon::pen_color_menu(app, Json{{"tool", "pencil"}}).entries[0].pick_colour(app, "FF0000");
   EXPECT_EQ(r.ran, (std::vector<std::pair<std::string, Json>>{{"para.shading", {{"color", "00B0F0"}}},
-                                                               {"table.shading", {{"color", "92D050"}}},
-                                                               {"format.color", {{"color", "auto"}}},
-                                                               {"format.color", {{"color", "7030A0"}}},
-                                                               {"draw.pencil", {{"color", "FF0000"}}}}));
+                                                              {"table.shading", {{"color", "92D050"}}},
+                                                              {"format.color", {{"color", "auto"}}},
+                                                              {"format.color", {{"color", "7030A0"}}},
+                                                              {"draw.pencil", {{"color", "FF0000"}}}}));
   EXPECT_EQ(app.canvas.font_color, "7030A0");
 
   // The grid gets the document's theme colours as they are, an empty list included.
@@ -421,7 +504,8 @@ TEST(SymbolGrid, OnlyASuccessfulInsertionBecomesTheMostRecentSymbol) {
 
   // At most twenty, newest first.
   std::vector<ui::RecentSymbol> list;
-  for (int i = 0; i < 25; ++i) ui::dialogs_insert::push_recent_symbol(list, std::string(1, static_cast<char>('A' + i)), "");
+  for (int i = 0; i < 25; ++i)
+    ui::dialogs_insert::push_recent_symbol(list, std::string(1, static_cast<char>('A' + i)), "");
   ASSERT_EQ(list.size(), 20U);
   EXPECT_EQ(list.front().ch, "Y");
   EXPECT_EQ(list.back().ch, "F");
@@ -452,7 +536,8 @@ struct DropDown {
       : label(std::move(button_label)), body(ui::menus::body(menu_id)) {
     frame();
   }
-  DropDown(ribbon::MenuBody menu_body, std::string button_label) : label(std::move(button_label)), body(std::move(menu_body)) {
+  DropDown(ribbon::MenuBody menu_body, std::string button_label)
+      : label(std::move(button_label)), body(std::move(menu_body)) {
     frame();
   }
   void frame(std::vector<ui::toolkit::Event> events = {}) {
@@ -494,7 +579,7 @@ struct DropDown {
 };
 
 TEST(MenuRenderer, TableSizePickerNamesTheHoveredSizeAndInsertsIt) {
-  DropDown d("table", "Table");
+  DropDown d("Table", "Table");
   d.open();
   ASSERT_TRUE(d.is_open());
   const std::vector<Widget> cells = [&] {
@@ -526,7 +611,7 @@ TEST(MenuRenderer, TableSizePickerNamesTheHoveredSizeAndInsertsIt) {
 }
 
 TEST(MenuRenderer, TheBottomRightCellGivesEightRowsByTenColumns) {
-  DropDown d("table", "Table");
+  DropDown d("Table", "Table");
   d.open();
   std::vector<Widget> cells;
   for (const Widget& w : d.popup("menuItem")) {
@@ -543,7 +628,7 @@ TEST(MenuRenderer, TheBottomRightCellGivesEightRowsByTenColumns) {
 
 TEST(MenuRenderer, SwatchesAndSymbolsStandInTheirRows) {
   {
-    DropDown d("highlight", "Text Highlight Color");
+    DropDown d("Text Highlight Color", "Text Highlight Color");
     d.open();
     std::vector<Widget> swatches;
     for (const Widget& w : d.popup("menuItem")) {
@@ -563,7 +648,7 @@ TEST(MenuRenderer, SwatchesAndSymbolsStandInTheirRows) {
     EXPECT_FLOAT_EQ(swatches[1].rect.left - swatches[0].rect.right, 3);
   }
   {
-    DropDown d("symbol", "Symbol");
+    DropDown d("Symbol", "Symbol");
     d.r.app.ui.recent_symbols = {{"\u03C0", ""}};
     d.open();
     std::vector<Widget> cells = d.popup("menuItem");
@@ -584,10 +669,12 @@ TEST(MenuRenderer, DisabledEntriesIgnoreClicksWhileCellsAndInterfaceEntriesAlway
   // An identifier outside the registry is unavailable, one beginning with "ui." is not.
   ui::menus::Menu menu;
   menu.min_width = 200;
-  menu.entries = {ui::menus::command("Nowhere", "no.such"), ui::menus::command("Find", "ui.dialog", {{"name", "find"}})};
+  menu.entries = {ui::menus::command("Nowhere", "no.such"),
+                  ui::menus::command("Find", "ui.dialog", {{"name", "find"}})};
   menu.entries.push_back(ribbon::highlight_swatches("hl").front());
   menu.entries.back().command = "no.such";
-  DropDown d([menu](ui::toolkit::Context& c, ui::App& app, Point at) { return ui::menus::draw(c, app, at, menu); }, "Test");
+  DropDown d([menu](ui::toolkit::Context& c, ui::App& app, Point at) { return ui::menus::draw(c, app, at, menu); },
+             "Test");
   d.open();
   const std::optional<Widget> nowhere = d.item("Nowhere");
   ASSERT_TRUE(nowhere);
@@ -603,7 +690,7 @@ TEST(MenuRenderer, DisabledEntriesIgnoreClicksWhileCellsAndInterfaceEntriesAlway
 }
 
 TEST(MenuRenderer, APickInASubmenuClosesTheWholeChain) {
-  DropDown d("table", "Table");
+  DropDown d("Table", "Table");
   d.open();
   const std::optional<Widget> quick = d.item("Quick Tables");
   ASSERT_TRUE(quick);
@@ -621,11 +708,15 @@ TEST(MenuRenderer, APickInASubmenuClosesTheWholeChain) {
 }
 
 TEST(MenuRenderer, EntriesAreTwoHundredWideAndTranslatedWhenDrawn) {
-  DropDown d("line_spacing", "Line and Paragraph Spacing");
+  DropDown d("Line and Paragraph Spacing", "Line and Paragraph Spacing");
   d.open();
   const std::vector<Widget> items = d.popup("menuItem");
   ASSERT_EQ(items.size(), 9U);
-  for (const Widget& w : items) EXPECT_GE(w.rect.width(), 200) << w.label;
+  // One column: every row as wide as the widest, at least 200.
+  for (const Widget& w : items) {
+    EXPECT_GE(w.rect.width(), 200) << w.label;
+    EXPECT_FLOAT_EQ(w.rect.width(), items.back().rect.width()) << w.label;
+  }
   EXPECT_EQ(items[1].label, "1.15");
   d.frame(DropDown::click_at(DropDown::centre(items[1].rect)));
   EXPECT_FALSE(d.is_open());
@@ -633,3 +724,122 @@ TEST(MenuRenderer, EntriesAreTwoHundredWideAndTranslatedWhenDrawn) {
 }
 
 }  // namespace
+
+// ---- The menus in the ribbon of a whole window ----
+
+struct Window {
+  Window() : app(make_app()) {
+    app.host.command_hook = [this](std::string_view id, const Json& params) { ran.emplace_back(id, params); };
+    ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
+    for (int i = 0; i < 3; ++i) frame();
+  }
+  static ui::App make_app() {
+    codecs::install_engine_services();
+    doc::Document d = doc::Document::create();
+    d.body =
+        doc::Blocks{doc::share_block(doc::Paragraph::from_text("Menus pick colours and symbols.", doc::CharProps{}))};
+    return ui::App(engine::session::Session(std::move(d)), ui::AppHost{});
+  }
+  void frame(std::vector<ui::toolkit::Event> events = {}) {
+    ctx.next_input.events = std::move(events);
+    ctx.run_frame(app);
+  }
+  std::optional<Widget> find(std::string_view kind, std::string_view label, std::string_view area = {}) const {
+    for (const Widget& w : ctx.widgets()) {
+      if (w.kind == kind && (w.label == label || w.hover == label) && (area.empty() || w.area == area)) return w;
+    }
+    return std::nullopt;
+  }
+  std::vector<Widget> popup_items() const {
+    std::vector<Widget> out;
+    for (const Widget& w : ctx.widgets()) {
+      if (w.area == "popup" && w.kind == "menuItem") out.push_back(w);
+    }
+    return out;
+  }
+  void click(std::string_view kind, std::string_view label, std::string_view area = {}) {
+    const std::optional<Widget> w = find(kind, label, area);
+    ASSERT_TRUE(w) << kind << " " << label;
+    frame(DropDown::click_at(DropDown::centre(w->rect)));
+    frame();
+  }
+  void tab(std::string_view name) { click("tab", name); }
+
+  ui::App app;
+  ui::toolkit::HeadlessContext ctx;
+  std::vector<std::pair<std::string, Json>> ran;
+};
+
+TEST(RibbonMenus, HighlightSwatchesPickTealAndTheButtonAppliesItAgain) {
+  Window w;
+  ASSERT_TRUE(w.app.run_command("select.all", Json::object()));
+  w.frame();
+  w.click("arrow", "Text Highlight Color", "ribbon");
+  const std::vector<Widget> items = w.popup_items();
+  ASSERT_EQ(items.size(), 17U);
+  EXPECT_EQ(items.front().label, "Yellow");
+  EXPECT_EQ(items[15].label, "White");
+  EXPECT_EQ(items.back().label, "No Color");
+  for (const Widget& item : items) EXPECT_EQ(item.group, "Text Highlight Color");
+  w.ran.clear();
+  w.click("menuItem", "Teal", "popup");
+  EXPECT_TRUE(w.popup_items().empty()) << "the pick closes the menu";
+  EXPECT_EQ(w.ran, (std::vector<std::pair<std::string, Json>>{{"format.highlight", {{"color", "darkCyan"}}}}));
+  const auto highlight_of_selection = [&] {
+    const engine::session::Reply state = w.app.session.execute("format.state", Json::object());
+    return state && state->contains("highlight") ? (*state)["highlight"] : Json();
+  };
+  const Json teal = highlight_of_selection();
+  EXPECT_NE(teal, Json()) << "the selection is highlighted";
+  // Clear it, then a plain click on the button applies the remembered colour again.
+  ASSERT_TRUE(w.app.run_command("format.highlight", Json{{"color", "none"}}));
+  w.ran.clear();
+  w.click("split", "Text Highlight Color", "ribbon");
+  EXPECT_EQ(w.ran, (std::vector<std::pair<std::string, Json>>{{"format.highlight", {{"color", "darkCyan"}}}}));
+  EXPECT_EQ(highlight_of_selection(), teal);
+}
+
+TEST(RibbonMenus, InsertSymbolRemembersThePickAndShowsItFirst) {
+  Window w;
+  w.tab("Insert");
+  w.click("dropdown", "Symbol", "ribbon");
+  std::vector<Widget> cells = w.popup_items();
+  ASSERT_EQ(cells.size(), 31U);
+  EXPECT_EQ(cells.front().label, "\u00A9");
+  EXPECT_EQ(cells[29].label, "\u2026");
+  w.click("menuItem", "\u03C0", "popup");
+  EXPECT_TRUE(w.popup_items().empty());
+  ASSERT_FALSE(w.app.ui.recent_symbols.empty());
+  EXPECT_EQ(w.app.ui.recent_symbols.front(), (ui::RecentSymbol{"\u03C0", ""}));
+  const Json saved = w.app.ui_state().to_value();
+  EXPECT_EQ(saved["recentSymbols"][0], (Json{{"ch", "\u03C0"}, {"font", ""}}));
+  w.click("dropdown", "Symbol", "ribbon");
+  cells = w.popup_items();
+  ASSERT_EQ(cells.size(), 31U);
+  EXPECT_EQ(cells.front().label, "\u03C0");
+  EXPECT_EQ(std::count_if(cells.begin(), cells.end(), [](const Widget& c) { return c.label == "\u03C0"; }), 1);
+}
+
+TEST(RibbonMenus, InsertTableDropDownOpensThePicker) {
+  Window w;
+  w.tab("Insert");
+  w.click("dropdown", "Add a Table", "ribbon");
+  const std::optional<Widget> heading = w.find("text", "Insert Table", "popup");
+  ASSERT_TRUE(heading);
+  EXPECT_EQ(heading->group, "Table");
+  std::vector<Widget> cells;
+  for (const Widget& c : w.popup_items()) {
+    if (c.label.empty()) cells.push_back(c);
+  }
+  ASSERT_EQ(cells.size(), 80U);
+  w.frame({ev::PointerMoved{DropDown::centre(cells[12].rect)}});
+  w.frame();
+  EXPECT_TRUE(w.find("text", "3\u00D72 Table", "popup"));
+  w.frame(DropDown::click_at(DropDown::centre(cells[12].rect)));
+  w.frame();
+  EXPECT_TRUE(w.popup_items().empty());
+  const auto* table = std::get_if<doc::Table>(&w.app.session.doc.body.front()->value);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rows.size(), 2U);
+  EXPECT_EQ(table->rows.front().cells.size(), 3U);
+}
