@@ -25,10 +25,7 @@ using menus::Menu;
 
 // A menu of `entries` that is at least `min_width` wide (0: no minimum).
 inline Menu menu_of(std::vector<menus::Entry> entries, float min_width = menus::kMenuWidth) {
-  Menu menu;
-  menu.min_width = min_width;
-  menu.entries = std::move(entries);
-  return menu;
+  return menus::with_width(min_width, std::move(entries));
 }
 // The parameters {key: value}.
 inline base::Json one_member(std::string_view key, base::Json value) {

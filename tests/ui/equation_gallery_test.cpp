@@ -176,8 +176,14 @@ TEST(EquationTab, ToolColumnsGalleriesAndClose) {
   EXPECT_FALSE(f.find("menuItem", "Geometry"));
   EXPECT_TRUE(f.find("symbol", "α"));
 
-  EXPECT_FALSE(f.selected("Display"));
-  EXPECT_TRUE(f.selected("Inline"));
+  // Display and Inline show the equation's placement, one at a time.
+  const bool display = dialogs::equation_placement_state(f.app).display;
+  EXPECT_EQ(f.selected("Display"), display);
+  EXPECT_EQ(f.selected("Inline"), !display);
+  f.click("button", display ? "Inline" : "Display");
+  EXPECT_EQ(dialogs::equation_placement_state(f.app).display, !display);
+  EXPECT_EQ(f.selected("Display"), !display);
+  EXPECT_EQ(f.selected("Inline"), display);
   f.ran.clear();
   f.click("button", "Close Equation");
   ASSERT_FALSE(f.ran.empty());
