@@ -178,7 +178,11 @@ TEST(KeyTipMode, AltTapShowsTabBadgesAndLettersOpenTabsAndRunEntries) {
   EXPECT_EQ(f.app.ui.tab, "Insert");
   EXPECT_EQ(f.phase(), KeyTipPhase::Commands);
   EXPECT_TRUE(f.badges("tabs").empty());
-  for (const std::string& tip : f.badges("ribbon")) EXPECT_EQ(tip.size(), 1u) << tip;
+  const std::vector<std::string> controls = f.badges("ribbon");
+  for (const std::string& tip : controls) EXPECT_EQ(tip.size(), 1u) << tip;
+  for (const std::string_view tip : {"C", "B", "P", "I", "V", "Y"}) {
+    EXPECT_NE(std::find(controls.begin(), controls.end(), tip), controls.end()) << tip;
+  }
   EXPECT_EQ(ui::keytips::active_tab(f.ctx.memory()), "Insert");
   EXPECT_EQ(ui::keytips::letters(f.ctx.memory())->size(), 25u);
   EXPECT_EQ(ui::keytips::rects(f.ctx.memory())->size(), f.badges("ribbon").size());

@@ -170,6 +170,10 @@ TEST(TabMenus, PaperSizesShowInchesWithTwoDecimalsTiesToEven) {
     EXPECT_EQ(rows[i].command, "layout.size");
     EXPECT_EQ(rows[i].params, base::to_compact(Json{{"name", std::string(ribbon::kPaperSizes[i].name)}}));
   }
+  // A4 sets the page to its size in points.
+  ui::menus::pick(r.app, ribbon::size_menu(r.app).entries[4]);
+  EXPECT_FLOAT_EQ(r.app.session.doc.lastSection.pageW, 595.28F);
+  EXPECT_FLOAT_EQ(r.app.session.doc.lastSection.pageH, 841.89F);
   EXPECT_EQ(ribbon::inches_text(297), "4.12");  // 4.125 exactly
   EXPECT_EQ(ribbon::inches_text(306), "4.25");
   EXPECT_EQ(ribbon::inches_text(315), "4.38");  // 4.375 exactly: the even digit is 8
