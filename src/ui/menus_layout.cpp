@@ -187,25 +187,25 @@ namespace ui::menus {
 
 std::span<const MenuDef> layout_menus() {
   static constexpr MenuDef kMenus[] = {
-      {"margins", ribbon::margins_menu},         {"orientation", ribbon::orientation_menu},
-      {"size", ribbon::size_menu},               {"columns", ribbon::columns_menu},
-      {"breaks", ribbon::breaks_menu},           {"line_numbers", ribbon::line_numbers_menu},
-      {"hyphenation", ribbon::hyphenation_menu},
+      {"Margins", ribbon::margins_menu},         {"Orientation", ribbon::orientation_menu},
+      {"Size", ribbon::size_menu},               {"Columns", ribbon::columns_menu},
+      {"Breaks", ribbon::breaks_menu},           {"Line Numbers", ribbon::line_numbers_menu},
+      {"Hyphenation", ribbon::hyphenation_menu},
   };
   return kMenus;
 }
 
 std::span<const MenuDef> references_menus() {
   static constexpr MenuDef kMenus[] = {
-      {"toc", ribbon::toc_menu},
-      {"toc_add_text", ribbon::toc_add_text_menu},
-      {"citation_style", ribbon::citation_style_menu},
-      {"rules", ribbon::rules_menu},
-      {"start_mail_merge", ribbon::start_mail_merge_menu},
-      {"markup", ribbon::markup_menu},
-      {"accept", ribbon::accept_menu},
-      {"reject", ribbon::reject_menu},
-      {"paste", ribbon::paste_menu},
+      {"Table of Contents", ribbon::toc_menu},
+      {"Add Text", ribbon::toc_add_text_menu},
+      {"Citation Style", ribbon::citation_style_menu},
+      {"Rules", ribbon::rules_menu},
+      {"Start Mail Merge", ribbon::start_mail_merge_menu},
+      {"Display for Review", ribbon::markup_menu},
+      {"Accept", ribbon::accept_menu},
+      {"Reject", ribbon::reject_menu},
+      {"Paste", ribbon::paste_menu},
   };
   return kMenus;
 }

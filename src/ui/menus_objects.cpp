@@ -11,7 +11,6 @@
 #include "ui/i18n.h"
 #include "ui/menus_bodies.h"
 #include "ui/menus_tabs.h"
-#include "ui/ribbon_items.h"
 
 namespace ui::ribbon {
 namespace {
@@ -152,7 +151,7 @@ Menu shape_outline_menu(const App& app, const Json&) {
                      menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
                        (void)a.run_command("shape.outline", one_member("color", rgb));
                      }),
-                     menus::separator(), menus::submenu("Weight", "outline_weight")});
+                     menus::separator(), menus::submenu("Weight", "Weight")});
 }
 
 Menu outline_weight_menu(const App& app, const Json&) {
@@ -165,8 +164,8 @@ Menu outline_weight_menu(const App& app, const Json&) {
 }
 
 Menu shape_effects_menu(const App&, const Json&) {
-  return menu_of({menus::submenu("Shadow", "shadow"), menus::submenu("Glow", "glow"),
-                     menus::submenu("Soft Edges", "soft_edges")});
+  return menu_of({menus::submenu("Shadow", "Shadow"), menus::submenu("Glow", "Glow"),
+                     menus::submenu("Soft Edges", "Soft Edges")});
 }
 
 Menu shadow_menu(const App&, const Json&) {
@@ -182,7 +181,7 @@ Menu glow_menu(const App&, const Json&) {
   std::vector<Entry> entries = {menus::command("No Glow", "shape.effects", one_member("glow", nullptr)), menus::separator()};
   for (const double s : kGlowSizes) entries.push_back(menus::command(points_label(s), "shape.effects", one_member("glow", s)));
   entries.push_back(menus::separator());
-  entries.push_back(menus::submenu("Glow Colors", "glow_colors"));
+  entries.push_back(menus::submenu("Glow Colors", "Glow Colors"));
   return menu_of(std::move(entries), 0);
 }
 
@@ -231,63 +230,22 @@ namespace ui::menus {
 
 std::span<const MenuDef> object_menus() {
   static constexpr MenuDef kMenus[] = {
-      {"picture_corrections", ribbon::picture_corrections_menu},
-      {"picture_color", ribbon::picture_color_menu},
-      {"picture_transparency", ribbon::picture_transparency_menu},
-      {"picture_styles", ribbon::picture_styles_menu},
-      {"picture_border", ribbon::picture_border_menu},
-      {"shape_fill", ribbon::shape_fill_menu},
-      {"shape_outline", ribbon::shape_outline_menu},
-      {"outline_weight", ribbon::outline_weight_menu},
-      {"shape_effects", ribbon::shape_effects_menu},
-      {"shadow", ribbon::shadow_menu},
-      {"glow", ribbon::glow_menu},
-      {"glow_colors", ribbon::glow_colors_menu},
-      {"soft_edges", ribbon::soft_edges_menu},
-      {"pen_thickness", ribbon::pen_thickness_menu},
+      {"Brightness, contrast and sharpness", ribbon::picture_corrections_menu},
+      {"Saturation and recolor", ribbon::picture_color_menu},
+      {"Picture transparency", ribbon::picture_transparency_menu},
+      {"Frames and effects", ribbon::picture_styles_menu},
+      {"Picture border", ribbon::picture_border_menu},
+      {"Shape Fill", ribbon::shape_fill_menu},
+      {"Shape Outline", ribbon::shape_outline_menu},
+      {"Weight", ribbon::outline_weight_menu},
+      {"Shadow, glow and soft edges", ribbon::shape_effects_menu},
+      {"Shadow", ribbon::shadow_menu},
+      {"Glow", ribbon::glow_menu},
+      {"Glow Colors", ribbon::glow_colors_menu},
+      {"Soft Edges", ribbon::soft_edges_menu},
+      {"Thickness", ribbon::pen_thickness_menu},
   };
   return kMenus;
 }
 
 }  // namespace ui::menus
-
-namespace ui::ribbon {
-
-void install_tab_menus() {
-  // The ids the item tables give the drop-downs (their hover labels unless named).
-  static constexpr std::pair<std::string_view, std::string_view> kInstalled[] = {
-      {"Margins", "margins"},
-      {"Orientation", "orientation"},
-      {"Size", "size"},
-      {"Columns", "columns"},
-      {"Breaks", "breaks"},
-      {"Line Numbers", "line_numbers"},
-      {"Hyphenation", "hyphenation"},
-      {"Table of Contents", "toc"},
-      {"Add Text", "toc_add_text"},
-      {"Citation Style", "citation_style"},
-      {"Rules", "rules"},
-      {"Start Mail Merge", "start_mail_merge"},
-      {"Display for Review", "markup"},
-      {"Accept", "accept"},
-      {"Reject", "reject"},
-      {"Paste", "paste"},
-      {"Table Styles", "table_styles"},
-      {"Table Borders", "table_borders"},
-      {"Table Select", "table_select"},
-      {"Delete", "table_delete"},
-      {"AutoFit", "autofit"},
-      {"Brightness, contrast and sharpness", "picture_corrections"},
-      {"Saturation and recolor", "picture_color"},
-      {"Picture transparency", "picture_transparency"},
-      {"Frames and effects", "picture_styles"},
-      {"Picture border", "picture_border"},
-      {"Shape Fill", "shape_fill"},
-      {"Shape Outline", "shape_outline"},
-      {"Shadow, glow and soft edges", "shape_effects"},
-      {"Thickness", "pen_thickness"},
-  };
-  for (const auto& [item, id] : kInstalled) install_menu(item, menus::body(id));
-}
-
-}  // namespace ui::ribbon

@@ -99,9 +99,9 @@ namespace ui::menus {
 
 std::span<const MenuDef> table_menus() {
   static constexpr MenuDef kMenus[] = {
-      {"table_styles", ribbon::table_styles_menu}, {"table_borders", ribbon::table_borders_menu},
-      {"table_select", ribbon::table_select_menu}, {"table_delete", ribbon::table_delete_menu},
-      {"autofit", ribbon::autofit_menu},
+      {"Table Styles", ribbon::table_styles_menu}, {"Table Borders", ribbon::table_borders_menu},
+      {"Table Select", ribbon::table_select_menu}, {"Delete", ribbon::table_delete_menu},
+      {"AutoFit", ribbon::autofit_menu},
   };
   return kMenus;
 }

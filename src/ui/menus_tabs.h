@@ -1,7 +1,8 @@
 // The drop-down menus of the Layout, References, Mailings and Review tabs, of the table,
 // picture and shape tabs, of the Draw tab's Thickness and of the Home tab's Paste: each body
-// builds its entries from the `App` of this frame and `menus::draw` draws them. The ribbon's
-// drop-downs find them through `install_tab_menus`. Interface thread only.
+// builds its entries from the `App` of this frame and `menus::draw` draws them. Each is found
+// by the id the ribbon's item table gives its drop-down (its hover label unless named).
+// Interface thread only.
 #pragma once
 
 #include <array>
@@ -98,9 +99,6 @@ Menu pen_thickness_menu(const App& app, const base::Json& given = nullptr);
 // The first selected shape's outline colour and glow size, when it has them.
 std::optional<std::string> selected_outline_colour(const App& app);
 std::optional<float> selected_glow_size(const App& app);
-
-// Installs these menus under the ids the ribbon's item tables give their drop-downs.
-void install_tab_menus();
 
 }  // namespace ui::ribbon
 

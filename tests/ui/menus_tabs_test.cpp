@@ -11,6 +11,7 @@
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
+#include "ui/ribbon_items.h"
 
 namespace {
 
@@ -371,7 +372,7 @@ TEST(TabMenus, PictureShapeAndInkMenus) {
        ribbon::shape_outline_menu(app),
        200,
        {cmd("No Color", "shape.outline", R"({"color":null})"), kColours, kSeparator,
-        submenu("Weight", "outline_weight")}},
+        submenu("Weight", "Weight")}},
       {"weight without an outline colour",
        ribbon::outline_weight_menu(app),
        0,
@@ -387,7 +388,7 @@ TEST(TabMenus, PictureShapeAndInkMenus) {
       {"effects",
        ribbon::shape_effects_menu(app),
        200,
-       {submenu("Shadow", "shadow"), submenu("Glow", "glow"), submenu("Soft Edges", "soft_edges")}},
+       {submenu("Shadow", "Shadow"), submenu("Glow", "Glow"), submenu("Soft Edges", "Soft Edges")}},
       {"shadow",
        ribbon::shadow_menu(app),
        0,
@@ -407,7 +408,7 @@ TEST(TabMenus, PictureShapeAndInkMenus) {
        {cmd("No Glow", "shape.effects", R"({"glow":null})"), kSeparator,
         cmd("5 pt", "shape.effects", R"({"glow":5.0})"), cmd("8 pt", "shape.effects", R"({"glow":8.0})"),
         cmd("11 pt", "shape.effects", R"({"glow":11.0})"), cmd("18 pt", "shape.effects", R"({"glow":18.0})"),
-        kSeparator, submenu("Glow Colors", "glow_colors")}},
+        kSeparator, submenu("Glow Colors", "Glow Colors")}},
       {"soft edges",
        ribbon::soft_edges_menu(app),
        0,
@@ -449,10 +450,18 @@ TEST(TabMenus, PictureShapeAndInkMenus) {
   EXPECT_EQ(rows[1], check("1 pt", true, "draw.pencil", R"({"width":1.0})"));
 }
 
-TEST(TabMenus, EveryMenuIsFoundByItsIdAndInstalled) {
-  for (const std::string_view id : {"margins", "size", "hyphenation", "citation_style", "start_mail_merge",
-                                    "table_styles", "picture_border", "outline_weight", "glow_colors",
-                                    "pen_thickness", "paste"}) {
+TEST(TabMenus, EveryDropDownOfTheTabsFindsItsMenu) {
+  // The drop-downs of these tabs open a menu found by the id their item gives.
+  for (const std::string_view tab : {"Home", "Draw", "Layout", "References", "Mailings", "Review", "Table Design",
+                                     "Table Layout", "Picture Format", "Shape Format"}) {
+    for (const ribbon::Item& item : ribbon::tab_items(tab)) {
+      const bool opens = item.kind == ribbon::ItemKind::LargeDropdown || item.kind == ribbon::ItemKind::SmallDropdown ||
+                         item.kind == ribbon::ItemKind::Split;
+      if (opens) EXPECT_NE(ui::menus::find(item.menu_id()), nullptr) << tab << " " << item.menu_id();
+    }
+  }
+  // Submenus are found by the ids their entries name.
+  for (const std::string_view id : {"Weight", "Shadow", "Glow", "Glow Colors", "Soft Edges"}) {
     EXPECT_NE(ui::menus::find(id), nullptr) << id;
   }
 }
