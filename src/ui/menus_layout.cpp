@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/cmd/citations.h"
+#include "engine/cmd/layout.h"
 #include "ui/app.h"
 #include "ui/menus_tabs.h"
 
@@ -50,18 +51,6 @@ std::vector<Entry> preset_entries(std::span<const Preset> presets, std::string_v
 
 }  // namespace
 
-const std::array<PaperSize, 12> kPaperSizes = {{{"Letter", 612, 792},
-                                                {"Legal", 612, 1008},
-                                                {"Executive", 522, 756},
-                                                {"A3", 841.89F, 1190.55F},
-                                                {"A4", 595.28F, 841.89F},
-                                                {"A5", 419.53F, 595.28F},
-                                                {"B4 (JIS)", 728.5F, 1031.8F},
-                                                {"B5 (JIS)", 515.9F, 728.5F},
-                                                {"Tabloid", 792, 1224},
-                                                {"Statement", 396, 612},
-                                                {"Envelope #10", 297, 684},
-                                                {"Envelope DL", 311.8F, 623.6F}}};
 
 std::string inches_text(float points) {
   // The quotient in single precision; printf rounds its exact value, an exact tie to even.
@@ -71,7 +60,7 @@ std::string inches_text(float points) {
   return buffer;
 }
 
-std::string paper_size_label(const PaperSize& size) {
+std::string paper_size_label(const engine::cmd::layout::Paper& size) {
   return std::string(size.name) + "   " + inches_text(size.width) + "\" \u00D7 " + inches_text(size.height) + "\"";
 }
 
@@ -88,7 +77,7 @@ Menu orientation_menu(const App&, const Json&) {
 
 Menu size_menu(const App&, const Json&) {
   std::vector<Entry> entries;
-  for (const PaperSize& size : kPaperSizes) {
+  for (const engine::cmd::layout::Paper& size : engine::cmd::layout::paper_sizes()) {
     entries.push_back(menus::command(paper_size_label(size), "layout.size", one_member("name", std::string(size.name))));
   }
   return menu_of(std::move(entries));

@@ -19,6 +19,9 @@
 namespace ui {
 class App;
 }
+namespace engine::cmd::layout {
+struct Paper;
+}
 
 namespace ui::ribbon {
 
@@ -34,15 +37,9 @@ inline base::Json one_member(std::string_view key, base::Json value) {
 }
 
 // ---- Layout ----
-struct PaperSize {
-  std::string_view name;
-  float width = 0;   // points
-  float height = 0;  // points
-};
-extern const std::array<PaperSize, 12> kPaperSizes;
 // "A4   8.27\" × 11.69\"": the name, three blanks, and the width and height in inches with two
 // decimals (an exact tie goes to the even digit).
-std::string paper_size_label(const PaperSize& size);
+std::string paper_size_label(const engine::cmd::layout::Paper& size);
 // Points shown as inches with two decimals.
 std::string inches_text(float points);
 

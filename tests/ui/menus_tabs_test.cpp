@@ -8,6 +8,7 @@
 
 #include "codecs/codecs.h"
 #include "base/json_text.h"
+#include "engine/cmd/layout.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
@@ -169,7 +170,7 @@ TEST(TabMenus, PaperSizesShowInchesWithTwoDecimalsTiesToEven) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].label, labels[i]);
     EXPECT_EQ(rows[i].command, "layout.size");
-    EXPECT_EQ(rows[i].params, base::to_compact(Json{{"name", std::string(ribbon::kPaperSizes[i].name)}}));
+    EXPECT_EQ(rows[i].params, base::to_compact(Json{{"name", std::string(engine::cmd::layout::paper_sizes()[i].name)}}));
   }
   // A4 sets the page to its size in points.
   ui::menus::pick(r.app, ribbon::size_menu(r.app).entries[4]);
