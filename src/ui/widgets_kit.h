@@ -34,6 +34,10 @@ bool contains(const toolkit::Rect& rect, toolkit::Point p);
 // own controls.
 Response interact(toolkit::Context& ctx, const toolkit::Rect& rect, std::uint64_t id);
 
+// Whether one of the interface's own text fields (a combo box) held the keyboard in this frame
+// or the one before.
+bool own_field_has_keyboard(toolkit::Context& ctx);
+
 // Whether a key was pressed in this frame.
 bool key_pressed(toolkit::Context& ctx, std::string_view name);
 

@@ -291,6 +291,28 @@ TEST(KeyTipMode, UnmatchedKeysEndTheModeAndTheGateClosesIt) {
   EXPECT_EQ(f.phase(), KeyTipPhase::Off);
   f.ctx.field_has_keyboard = false;
 
+  // So does a click into the ribbon's font box.
+  f.tap("AltLeft");
+  ASSERT_EQ(f.phase(), KeyTipPhase::Tabs);
+  std::optional<Widget> font;
+  for (const Widget& w : f.ctx.widgets()) {
+    if (w.kind == "combo" && w.label == "font") font = w;
+  }
+  ASSERT_TRUE(font);
+  const ui::toolkit::Point in_box{font->rect.left + 20, (font->rect.top + font->rect.bottom) / 2};
+  f.ctx.next_input.events.emplace_back(ev::PointerMoved{in_box});
+  f.ctx.next_input.events.emplace_back(ev::PointerButton{in_box, ev::Button::Primary, true, 1, {}});
+  f.ctx.next_input.events.emplace_back(ev::PointerButton{in_box, ev::Button::Primary, false, 1, {}});
+  f.frame();
+  f.frame();
+  EXPECT_EQ(f.phase(), KeyTipPhase::Off);
+  EXPECT_TRUE(f.badges("tabs").empty());
+  f.tap("Escape");  // the box lets go of the keyboard
+  f.ctx.next_input.events.emplace_back(ev::PointerButton{{700, 700}, ev::Button::Primary, true, 1, {}});
+  f.ctx.next_input.events.emplace_back(ev::PointerButton{{700, 700}, ev::Button::Primary, false, 1, {}});
+  f.frame();
+  f.frame();
+
   // The typed letters never reach the page.
   const std::uint64_t revision = f.app.session.revision;
   f.tap("AltLeft");
