@@ -165,8 +165,10 @@ TEST(EquationTab, ToolColumnsGalleriesAndClose) {
   EXPECT_FALSE(f.find("button", "\u25BC")->enabled);
   EXPECT_FALSE(f.find("button", "\u25B2")->enabled);
 
-  EXPECT_FALSE(f.selected("Display"));
-  EXPECT_TRUE(f.selected("Inline"));
+  // A pick in a gallery pop-up does not reach the page under it: the new equation of the
+  // empty paragraph is still a display equation.
+  EXPECT_TRUE(f.selected("Display"));
+  EXPECT_FALSE(f.selected("Inline"));
   f.ran.clear();
   f.click("button", "Close Equation");
   ASSERT_FALSE(f.ran.empty());
