@@ -159,6 +159,11 @@ bool handle_drag(App& app, toolkit::Context& ctx, const layout::DocumentLayout& 
 
 // ---- Painting ----
 
+// A closed dashed outline through the points: dashes of `dash` and gaps of `gap` points,
+// the pattern carried round the corners.
+void paint_dashed_loop(toolkit::Painter& painter, std::span<const toolkit::Point> points, toolkit::Color colour,
+                       float dash, float gap, float width);
+
 // The selection outline of a screen rectangle turned by `rotation`: dashed while its text is
 // edited, with the resize handles (by the 40-point rule) and the rotation knob on request.
 void paint_selection_box(toolkit::Painter& painter, const theme::InterfacePalette& palette,

@@ -35,29 +35,6 @@ std::array<Point, 4> corners(const ItemRect& r, float rotation) {
           rotated_point(r, rotation, 0, 1)};
 }
 
-void dashed_loop(toolkit::Painter& painter, std::span<const Point> pts, Color colour) {
-  constexpr float kDash = 4;
-  constexpr float kGap = 3;
-  float phase = 0;  // carried round the corners
-  for (std::size_t i = 0; i < pts.size(); ++i) {
-    const Point a = pts[i];
-    const Point b = pts[(i + 1) % pts.size()];
-    const float length = std::hypot(b.x - a.x, b.y - a.y);
-    if (!(length > 0)) continue;
-    float t = 0;
-    while (t < length) {
-      const float period = phase < kDash ? kDash - phase : kDash + kGap - phase;
-      const float end = std::min(length, t + period);
-      if (phase < kDash) {
-        const std::array<Point, 2> seg{Point{a.x + (b.x - a.x) * t / length, a.y + (b.y - a.y) * t / length},
-                                       Point{a.x + (b.x - a.x) * end / length, a.y + (b.y - a.y) * end / length}};
-        painter.path(seg, false, kNone, Stroke{kLine, colour});
-      }
-      phase = std::fmod(phase + (end - t), kDash + kGap);
-      t = end;
-    }
-  }
-}
 
 Point screen_point(const Rect& page, float s, float x, float y) { return Point{page.left + x * s, page.top + y * s}; }
 
@@ -76,12 +53,36 @@ float page_scale_of(const layout::DocumentLayout& layout, std::span<const Rect> 
 
 }  // namespace
 
+void paint_dashed_loop(toolkit::Painter& painter, std::span<const Point> pts, Color colour, float dash, float gap,
+                       float width) {
+  if (!(dash > 0) || !(gap >= 0)) return;
+  float phase = 0;  // carried round the corners
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const Point a = pts[i];
+    const Point b = pts[(i + 1) % pts.size()];
+    const float length = std::hypot(b.x - a.x, b.y - a.y);
+    if (!(length > 0)) continue;
+    float t = 0;
+    while (t < length) {
+      const float period = phase < dash ? dash - phase : dash + gap - phase;
+      const float end = std::min(length, t + period);
+      if (phase < dash) {
+        const std::array<Point, 2> seg{Point{a.x + (b.x - a.x) * t / length, a.y + (b.y - a.y) * t / length},
+                                       Point{a.x + (b.x - a.x) * end / length, a.y + (b.y - a.y) * end / length}};
+        painter.path(seg, false, kNone, Stroke{width, colour});
+      }
+      phase = std::fmod(phase + (end - t), dash + gap);
+      t = end;
+    }
+  }
+}
+
 void paint_selection_box(toolkit::Painter& painter, const theme::InterfacePalette& palette, const ItemRect& rect,
                          float rotation, bool dashed, bool handles, bool rotation_handle) {
   const Color accent = palette.accent;
   const std::array<Point, 4> c = corners(rect, rotation);
   if (dashed) {
-    dashed_loop(painter, c, accent);
+    paint_dashed_loop(painter, c, accent, 4, 3, kLine);
   } else {
     // Unturned, the four corners are the plain rectangle.
     painter.path(c, true, kNone, Stroke{kLine, accent});
