@@ -146,6 +146,7 @@ struct ObjectDrag {
   bool moved = false;  // false until the pointer has travelled kDragThreshold
   float min_size = kMinSide;
   bool keep_aspect_default = false;  // pictures keep their proportions unless Shift is held
+  bool picture = false;
 
   // The move and resize step for the pointer at `pointer` over pages at `page_rects`.
   void update(toolkit::Point pointer, std::span<const toolkit::Rect> page_rects, float scale, bool keep_aspect);

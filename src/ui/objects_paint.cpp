@@ -21,6 +21,7 @@ using toolkit::Stroke;
 
 constexpr float kLine = 1.25F;
 constexpr Color kNone{0, 0, 0, 0};
+constexpr Color kGhostTint{170, 170, 170, 170};  // white at two-thirds opacity, premultiplied
 
 Color handle_fill(const theme::InterfacePalette& p) {
   return p.dark ? Color{242, 242, 242, 255} : Color{255, 255, 255, 255};
@@ -49,6 +50,34 @@ float page_scale_of(const layout::DocumentLayout& layout, std::span<const Rect> 
     return page_rects[page].width() / layout.pages[page].width;
   }
   return scale;
+}
+
+// The moved or resized object as the page's picture shows it, at two-thirds opacity: its
+// turned bounds cut from the texture of the page it came from, filling the current rectangle,
+// or moved by the drag at their first size when the object is turned or flipped. Nothing
+// while that page has no picture.
+void paint_ghost(App& app, toolkit::Painter& painter, const layout::DocumentLayout& layout,
+                 std::span<const Rect> page_rects, float s, const ObjectDrag& drag, bool unturned) {
+  const std::size_t from = drag.start_page;
+  if (from >= layout.pages.size() || drag.page >= page_rects.size()) return;
+  const auto texture = app.canvas.page_textures.find(from);
+  if (texture == app.canvas.page_textures.end() || !texture->second.texture) return;
+  const float page_w = layout.pages[from].width;
+  const float page_h = layout.pages[from].height;
+  if (!(page_w > 0) || !(page_h > 0)) return;
+  const ItemRect bounds = drag.frame.rotated_bounds();
+  const float w = std::max(bounds.w, 1.0F);
+  const float h = std::max(bounds.h, 1.0F);
+  const Rect uv{bounds.x / page_w, bounds.y / page_h, (bounds.x + w) / page_w, (bounds.y + h) / page_h};
+  const ItemRect target = unturned ? drag.rect
+                                   : ItemRect{bounds.x + drag.rect.x - drag.start_rect.x,
+                                              bounds.y + drag.rect.y - drag.start_rect.y, w, h};
+  const ItemRect screen = on_screen(page_rects[drag.page], s, target);
+  if (!std::isfinite(screen.x) || !std::isfinite(screen.y) || !std::isfinite(screen.w) || !std::isfinite(screen.h)) {
+    return;
+  }
+  painter.image_part(texture->second.texture, Rect{screen.x, screen.y, screen.x + screen.w, screen.y + screen.h}, uv,
+                     kGhostTint);
 }
 
 }  // namespace
@@ -142,7 +171,13 @@ void paint_handles(App& app, toolkit::Painter& painter, const theme::InterfacePa
     if (drag->page >= page_rects.size()) return;
     const float s = page_scale_of(layout, page_rects, drag->page, scale);
     const ItemRect now = on_screen(page_rects[drag->page], s, drag->rect);
-    if (drag->kind == HandleKind::Resize) paint_drag_outline(painter, palette, now, drag->rotation);
+    const layout::ItemTransform& turn = drag->frame.transform;
+    const bool unturned = normalize_degrees(turn.rotation) == 0 && turn.flip_h == 0 && turn.flip_v == 0;
+    if (drag->kind == HandleKind::Body || (drag->picture && unturned)) {
+      paint_ghost(app, painter, layout, page_rects, s, *drag, unturned);
+    } else {
+      paint_drag_outline(painter, palette, now, drag->rotation);
+    }
     paint_selection_box(painter, palette, now, drag->rotation, false, false, false);
     return;
   }
