@@ -94,7 +94,12 @@ class GlTexture : public Texture {
   std::array<std::uint32_t, 2> size_{};
 };
 
-ImU32 im_color(Color c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+// The painter's colours are premultiplied; the draw list blends straight colours.
+ImU32 im_color(Color c) {
+  if (c.a == 0 || c.a == 255) return IM_COL32(c.r, c.g, c.b, c.a);
+  const auto straight = [a = c.a](std::uint8_t v) { return std::min(255, (v * 255 + a / 2) / a); };
+  return IM_COL32(straight(c.r), straight(c.g), straight(c.b), c.a);
+}
 
 class DrawListPainter : public Painter {
  public:
