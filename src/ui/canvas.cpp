@@ -267,7 +267,8 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   // 2. The canvas rectangle, less the rulers' band when they show.
   toolkit::Rect free{round_32nd(area.left), round_32nd(area.top), round_32nd(area.right), round_32nd(area.bottom)};
   toolkit::Rect rect = free;
-  if (view.ruler && !view.readMode && view.mode == ViewMode::Print) {
+  const bool rulers_shown = view.ruler && !view.readMode && view.mode == ViewMode::Print;
+  if (rulers_shown) {
     rect.left += kRulerBand;
     rect.top += kRulerBand;
   }
@@ -444,7 +445,7 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   const bool modal = app.dialog.has_value();
   if (canvas.canvas_focused && !modal) keys::handle_canvas_keys(app, ctx);
   // 13. The rulers, over the band the canvas left free.
-  if (rect.left != free.left) rulers::draw(app, ctx, free, layout, palette);
+  if (rulers_shown) rulers::draw(app, ctx, free, layout, palette);
 }
 
 }  // namespace ui::canvas
