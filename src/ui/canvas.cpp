@@ -13,6 +13,7 @@
 #include "ui/app.h"
 #include "ui/keys.h"
 #include "ui/mini_toolbar.h"
+#include "ui/rulers.h"
 #include "ui/widgets_kit.h"
 
 namespace ui::canvas {
@@ -268,7 +269,8 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   // 2. The canvas rectangle, less the rulers' band when they show.
   toolkit::Rect free{round_32nd(area.left), round_32nd(area.top), round_32nd(area.right), round_32nd(area.bottom)};
   toolkit::Rect rect = free;
-  if (view.ruler && !view.readMode && view.mode == ViewMode::Print) {
+  const bool rulers_shown = view.ruler && !view.readMode && view.mode == ViewMode::Print;
+  if (rulers_shown) {
     rect.left += kRulerBand;
     rect.top += kRulerBand;
   }
@@ -449,6 +451,8 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   handle_pointer(app, ctx, shared ? shared.get() : nullptr, over && !on_bar);
   const bool modal = app.dialog.has_value();
   if (canvas.canvas_focused && !modal) keys::handle_canvas_keys(app, ctx);
+  // 13. The rulers, over the band the canvas left free.
+  if (rulers_shown) rulers::draw(app, ctx, free, layout, palette);
 }
 
 }  // namespace ui::canvas

@@ -94,7 +94,12 @@ class GlTexture : public Texture {
   std::array<std::uint32_t, 2> size_{};
 };
 
-ImU32 im_color(Color c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+// The painter's colours are premultiplied; the draw list blends straight colours.
+ImU32 im_color(Color c) {
+  if (c.a == 0 || c.a == 255) return IM_COL32(c.r, c.g, c.b, c.a);
+  const auto straight = [a = c.a](std::uint8_t v) { return std::min(255, (v * 255 + a / 2) / a); };
+  return IM_COL32(straight(c.r), straight(c.g), straight(c.b), c.a);
+}
 
 class DrawListPainter : public Painter {
  public:
@@ -105,6 +110,12 @@ class DrawListPainter : public Painter {
     const auto* gl = dynamic_cast<const GlTexture*>(texture.get());
     if (gl == nullptr) return;
     ImGui::GetBackgroundDrawList()->AddImage(gl->id(), {r.left, r.top}, {r.right, r.bottom});
+  }
+  void image_part(const TextureHandle& texture, const Rect& r, const Rect& uv, Color tint) override {
+    const auto* gl = dynamic_cast<const GlTexture*>(texture.get());
+    if (gl == nullptr) return;
+    ImGui::GetBackgroundDrawList()->AddImage(gl->id(), {r.left, r.top}, {r.right, r.bottom}, {uv.left, uv.top},
+                                             {uv.right, uv.bottom}, im_color(tint));
   }
   void push_clip(const Rect& r) override {
     ImGui::GetBackgroundDrawList()->PushClipRect({r.left, r.top}, {r.right, r.bottom}, true);

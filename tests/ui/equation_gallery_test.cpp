@@ -176,14 +176,14 @@ TEST(EquationTab, ToolColumnsGalleriesAndClose) {
   EXPECT_FALSE(f.find("menuItem", "Geometry"));
   EXPECT_TRUE(f.find("symbol", "α"));
 
-  // Display and Inline show the equation's placement, one at a time.
-  const bool display = dialogs::equation_placement_state(f.app).display;
-  EXPECT_EQ(f.selected("Display"), display);
-  EXPECT_EQ(f.selected("Inline"), !display);
-  f.click("button", display ? "Inline" : "Display");
-  EXPECT_EQ(dialogs::equation_placement_state(f.app).display, !display);
-  EXPECT_EQ(f.selected("Display"), !display);
-  EXPECT_EQ(f.selected("Inline"), display);
+  // A pick in a gallery pop-up does not reach the page under it: the new equation of the
+  // empty paragraph is still a display equation. Inline makes it one of the line.
+  EXPECT_TRUE(f.selected("Display"));
+  EXPECT_FALSE(f.selected("Inline"));
+  f.click("button", "Inline");
+  EXPECT_FALSE(dialogs::equation_placement_state(f.app).display);
+  EXPECT_FALSE(f.selected("Display"));
+  EXPECT_TRUE(f.selected("Inline"));
   f.ran.clear();
   f.click("button", "Close Equation");
   ASSERT_FALSE(f.ran.empty());
