@@ -184,6 +184,15 @@ TEST(EquationTab, ToolColumnsGalleriesAndClose) {
   EXPECT_FALSE(dialogs::equation_placement_state(f.app).display);
   EXPECT_FALSE(f.selected("Display"));
   EXPECT_TRUE(f.selected("Inline"));
+  // Convert gives the page the keyboard back; Justification does not.
+  f.app.canvas.canvas_focus_request = false;
+  ui::menus::pick(f.app, ribbon::equation_justify_menu(f.app).entries[0]);
+  EXPECT_FALSE(f.app.canvas.canvas_focus_request);
+  ui::menus::pick(f.app, ribbon::equation_convert_menu(f.app).entries[1]);
+  EXPECT_TRUE(f.app.canvas.canvas_focus_request);
+  EXPECT_EQ(f.ran.back().first, "equation.convert");
+  f.frame();
+
   f.ran.clear();
   f.click("button", "Close Equation");
   ASSERT_FALSE(f.ran.empty());
