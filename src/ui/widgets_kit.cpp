@@ -159,6 +159,8 @@ Response interact(toolkit::Context& ctx, const Rect& rect, std::uint64_t id) {
   }
   r.hovered = pos && reaches(*pos);
   r.held = press && reaches(*press);
+  r.pointer = pos;
+  if (r.held) r.press = press;
   return r;
 }
 
@@ -846,6 +848,35 @@ Response icon_text_button(toolkit::Context& ctx, Point at, std::string_view icon
   painter.text(Point{rect.left + px + 20, cy}, toolkit::Align::Min, toolkit::Align::Center, text, text_size,
                toolkit::FontFamily::Proportional, v.text);
   return r;
+}
+
+std::vector<std::string> wrap_lines(toolkit::Painter& painter, std::string_view text, float size, toolkit::FontFamily family,
+                              float width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t nl = text.find('\n', start);
+    const std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    std::string line;
+    std::size_t i = 0;
+    while (i < para.size()) {
+      std::size_t j = para.find(' ', i);
+      if (j == std::string_view::npos) j = para.size();
+      const std::string word(para.substr(i, j - i));
+      const std::string candidate = line.empty() ? word : line + " " + word;
+      if (!line.empty() && painter.text_width(candidate, size, family) > width) {
+        lines.push_back(std::move(line));
+        line = word;
+      } else {
+        line = candidate;
+      }
+      i = j + 1;
+    }
+    lines.push_back(std::move(line));
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return lines;
 }
 
 }  // namespace ui::widgets

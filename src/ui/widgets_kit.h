@@ -26,6 +26,8 @@ struct Response {
   bool secondary_clicked = false;
   bool middle_clicked = false;
   bool double_clicked = false;   // a primary press with a click count of two or more
+  std::optional<toolkit::Point> pointer;  // where the pointer is, when known
+  std::optional<toolkit::Point> press;    // where the held primary button went down
 };
 
 bool contains(const toolkit::Rect& rect, toolkit::Point p);
@@ -191,5 +193,10 @@ Response icon_text_button(toolkit::Context& ctx, toolkit::Point at, std::string_
                           float text_size);
 // Its width for a text.
 float icon_text_button_width(toolkit::Painter& painter, std::string_view text, float text_size);
+
+// The lines of `text` wrapped at `width` by words, line feeds kept (a word too long for a
+// line gets a line of its own).
+std::vector<std::string> wrap_lines(toolkit::Painter& painter, std::string_view text, float size,
+                                    toolkit::FontFamily family, float width);
 
 }  // namespace ui::widgets
