@@ -10,6 +10,7 @@
 #include "ui/palette.h"
 #include "ui/previews.h"
 #include "ui/ui_memory.h"
+#include "ui/widgets_kit.h"
 
 namespace ui::panes {
 
@@ -84,6 +85,7 @@ BoxFrame text_box(toolkit::Context& ctx, const std::string& key, std::string& te
   toolkit::Painter& painter = ctx.painter();
   painter.rounded_rect(box, 3, toolkit::Color{255, 255, 255, 255},
                        toolkit::Stroke{focused ? 1.5F : 1.0F, focused ? light.accent : light.border});
+  widgets::record(ctx, "field", std::string(hint), box, "", true, focused, text);
   const bool show_hint = text.empty() && !hint.empty();
   painter.text(Point{box.left + 4, (box.top + box.bottom) / 2}, toolkit::Align::Min, toolkit::Align::Center,
                show_hint ? std::string(hint) : text, size, toolkit::FontFamily::Proportional,

@@ -34,7 +34,7 @@ std::string comment_date(std::string_view date) {
 std::uint32_t comment_id(const base::Json& comment) {
   if (!comment.is_object() || !comment.contains("id")) return 0;
   const base::Json& id = comment["id"];
-  if (!id.is_number_unsigned()) return 0;
+  if (!id.is_number_integer() || id.get<std::int64_t>() < 0) return 0;
   const std::uint64_t value = id.get<std::uint64_t>();
   return value > 0xFFFFFFFFULL ? 0 : static_cast<std::uint32_t>(value);
 }

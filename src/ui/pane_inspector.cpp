@@ -38,14 +38,17 @@ std::optional<std::string> string_member(const base::Json& object, const char* k
   return it->get<std::string>();
 }
 
-// The first 64 direct properties of a level, described.
-std::vector<std::string> direct_texts(const base::Json& level) {
+}  // namespace
+
+std::vector<std::string> level_texts(const base::Json& level) {
   if (!level.is_object() || !level.contains("direct") || !level["direct"].is_array()) return {};
   const base::Json& direct = level["direct"];
   base::Json first = base::Json::array();
   for (std::size_t i = 0; i < direct.size() && i < kMaxProperties; ++i) first.push_back(direct[i]);
   return styles::describe_properties(first);
 }
+
+namespace {
 
 std::string joined(const std::vector<std::string>& texts) {
   std::string out;
@@ -128,8 +131,8 @@ void draw_style_inspector(App& app, toolkit::Context& ctx, Column& column) {
   const base::Json chr = levels.is_object() && levels.contains("character") ? levels["character"] : base::Json();
   const std::string para_style = string_member(para, "styleName").value_or("Normal");
   const std::optional<std::string> char_style = string_member(chr, "styleName");
-  const std::vector<std::string> para_direct = direct_texts(para);
-  const std::vector<std::string> char_direct = direct_texts(chr);
+  const std::vector<std::string> para_direct = level_texts(para);
+  const std::vector<std::string> char_direct = level_texts(chr);
   const std::string none = i18n::tr("None");
 
   std::optional<std::string_view> picked;

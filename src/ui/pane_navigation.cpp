@@ -171,14 +171,14 @@ void results_tab(App& app, toolkit::Context& ctx, const InterfacePalette& palett
     if (para == nullptr) continue;
     const ResultPieces pieces = result_pieces(para->text, start.off, end.off);
     const float top = in.y;
-    // Rows off screen are measured only.
+    // Rows off screen are measured and listed only.
     const float bottom = result_text(ctx, palette, in, top, pieces, false);
+    const Rect rect{in.rect.left, top, in.rect.right, bottom};
+    widgets::record(ctx, "result", pieces.lead + pieces.match + pieces.tail, rect);
     if (scroll.visible(top, bottom)) {
-      const Rect rect{in.rect.left, top, in.rect.right, bottom};
       const widgets::Response r = widgets::interact(ctx, rect, toolkit::memory_id("nav_result") ^ i);
       if (r.hovered) ctx.painter().fill_rect(rect, palette.hover);
       result_text(ctx, palette, in, top, pieces, true);
-      widgets::record(ctx, "button", pieces.lead + pieces.match + pieces.tail, rect);
       if (r.clicked) {
         command = base::Json{{"select.range", {{"anchor", ::json::to_value_pos(start)}, {"focus", ::json::to_value_pos(end)}}}};
       }
@@ -258,7 +258,9 @@ void navigation_pane(App& app, toolkit::Context& ctx, Column& column) {
     const float width = plain_button_width(ctx.painter(), shown);
     const Rect rect{x, column.y, x + width, column.y + kButtonHeight};
     const bool selected = app.ui.nav_tab == key || (key == "headings" && app.ui.nav_tab != "pages" && app.ui.nav_tab != "results");
-    if (selectable(ctx, rect, shown, selected, 12.5F, FontFamily::Proportional, key).clicked) app.ui.nav_tab = key;
+    if (selectable(ctx, rect, shown, selected, 12.5F, FontFamily::Proportional, key, "tab").clicked) {
+      app.ui.nav_tab = key;
+    }
     x = rect.right + 4;
   }
   column.y += kButtonHeight;

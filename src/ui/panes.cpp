@@ -131,7 +131,7 @@ widgets::Response plain_button(toolkit::Context& ctx, Point at, std::string_view
 }
 
 widgets::Response selectable(toolkit::Context& ctx, const Rect& rect, std::string_view text, bool selected, float size,
-                             FontFamily family, std::string_view id) {
+                             FontFamily family, std::string_view id, std::string_view kind) {
   const InterfacePalette palette = theme::interface_palette(ctx);
   const widgets::Response r = widgets::interact(ctx, rect, toolkit::memory_id("pane_select") ^ toolkit::memory_id(id));
   if (selected) {
@@ -143,7 +143,7 @@ widgets::Response selectable(toolkit::Context& ctx, const Rect& rect, std::strin
   ctx.painter().text(Point{rect.left + 4, (rect.top + rect.bottom) / 2}, Align::Min, Align::Center, text, size, family,
                      palette.text);
   ctx.painter().pop_clip();
-  widgets::record(ctx, "item", std::string(text), rect, "", true, selected);
+  widgets::record(ctx, std::string(kind), std::string(text), rect, "", true, selected);
   return r;
 }
 

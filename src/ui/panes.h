@@ -68,9 +68,10 @@ widgets::Response plain_button(toolkit::Context& ctx, toolkit::Point at, std::st
                                std::string_view id, float width = 0);
 float plain_button_width(toolkit::Painter& painter, std::string_view text);
 inline constexpr float kButtonHeight = 22;
-// A selectable button filling `rect`, its text at `size` in `family`.
+// A selectable button filling `rect`, its text at `size` in `family`, read out as `kind`.
 widgets::Response selectable(toolkit::Context& ctx, const toolkit::Rect& rect, std::string_view text, bool selected,
-                             float size, toolkit::FontFamily family, std::string_view id);
+                             float size, toolkit::FontFamily family, std::string_view id,
+                             std::string_view kind = "item");
 // A weak (dimmed) label wrapped to the column's width.
 void weak_label(toolkit::Context& ctx, Column& column, std::string_view text);
 // A one-point separator across the column.
@@ -134,6 +135,10 @@ struct StyleEntry {
 toolkit::Point style_entry_menu(toolkit::Context& ctx, App& app, const std::string& id, toolkit::Point at);
 // The listed styles: not hidden, not table styles, sorted stably by Unicode lower-case name.
 std::vector<StyleEntry> style_entries(const engine::session::Session& session);
+
+// The texts of a level's direct properties ("direct" of a level of the inspector's reply):
+// the first 64, described; none when "direct" is not an array.
+std::vector<std::string> level_texts(const base::Json& level);
 
 // The date a comment shows: the first ten bytes of its date, or nothing when shorter.
 std::string comment_date(std::string_view date);
