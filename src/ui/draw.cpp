@@ -9,6 +9,7 @@
 #include "ui/keys.h"
 #include "ui/palette.h"
 #include "ui/panes.h"
+#include "ui/read_aloud.h"
 #include "ui/ribbon.h"
 #include "ui/widgets_kit.h"
 
@@ -34,6 +35,7 @@ void App::draw(toolkit::Context& context) {
   }
   dialogs::show_dialog(*this, context);
   zotero::draw_window(*this, context);
+  read_aloud::draw_player(*this, context);
   keys::handle_global_shortcuts(*this, context);
   widgets::finish_frame(context);
 

@@ -23,6 +23,9 @@ using toolkit::Point;
 using toolkit::Rect;
 
 constexpr std::size_t kMaxResultRows = 500;
+
+// A command a tab chose in this frame, run after the pane is drawn.
+using Command = std::pair<std::string, base::Json>;
 constexpr std::string_view kQueryKey = "nav_query";
 constexpr std::string_view kFieldFocusKey = "nav_query_focus";
 
@@ -115,7 +118,7 @@ float result_text(toolkit::Context& ctx, const InterfacePalette& palette, const 
   return y + line;
 }
 
-void headings_tab(App& app, toolkit::Context& ctx, ScrollArea& scroll, std::optional<base::Json>& command) {
+void headings_tab(App& app, toolkit::Context& ctx, ScrollArea& scroll, std::optional<Command>& command) {
   Column& in = scroll.inner;
   const std::vector<HeadingEntry> entries = heading_entries(app.session);
   if (entries.empty()) {
@@ -134,14 +137,14 @@ void headings_tab(App& app, toolkit::Context& ctx, ScrollArea& scroll, std::opti
       const Rect rect{in.rect.left + indent, in.y, in.rect.right, in.y + row};
       const FontFamily family = e.level == 0 ? FontFamily::Semibold : FontFamily::Proportional;
       if (selectable(ctx, rect, e.text, current == i, 12.5F, family, "heading" + std::to_string(i)).clicked) {
-        command = base::Json{{"caret.set", {{"pos", {{"story", "body"}, {"path", e.path}, {"off", 0}}}}}};
+        command = Command{"caret.set", base::Json{{"pos", {{"story", "body"}, {"path", e.path}, {"off", 0}}}}};
       }
     }
     in.y += row + 1;
   }
 }
 
-void pages_tab(App& app, toolkit::Context& ctx, ScrollArea& scroll, std::optional<base::Json>& command) {
+void pages_tab(App& app, toolkit::Context& ctx, ScrollArea& scroll, std::optional<Command>& command) {
   Column& in = scroll.inner;
   const engine::session::SharedLayout layout = app.session.layout();
   if (!layout) return;
@@ -153,7 +156,7 @@ void pages_tab(App& app, toolkit::Context& ctx, ScrollArea& scroll, std::optiona
       const Rect rect{in.rect.left, in.y, in.rect.right, in.y + row};
       if (selectable(ctx, rect, text, i == app.canvas.caret_page_hint, 12.5F, FontFamily::Proportional,
                      "page" + std::to_string(i)).clicked) {
-        command = base::Json{{"edit.goto", {{"page", i + 1}}}};
+        command = Command{"edit.goto", base::Json{{"page", i + 1}}};
       }
     }
     in.y += row + 1;
@@ -161,7 +164,7 @@ void pages_tab(App& app, toolkit::Context& ctx, ScrollArea& scroll, std::optiona
 }
 
 void results_tab(App& app, toolkit::Context& ctx, const InterfacePalette& palette, ScrollArea& scroll,
-                 std::optional<base::Json>& command) {
+                 std::optional<Command>& command) {
   Column& in = scroll.inner;
   const std::vector<engine::session::FindMatch> matches = app.session.find.results;
   weak_label(ctx, in, std::to_string(matches.size()) + " results");
@@ -180,7 +183,7 @@ void results_tab(App& app, toolkit::Context& ctx, const InterfacePalette& palett
       if (r.hovered) ctx.painter().fill_rect(rect, palette.hover);
       result_text(ctx, palette, in, top, pieces, true);
       if (r.clicked) {
-        command = base::Json{{"select.range", {{"anchor", ::json::to_value_pos(start)}, {"focus", ::json::to_value_pos(end)}}}};
+        command = Command{"select.range", base::Json{{"anchor", ::json::to_value_pos(start)}, {"focus", ::json::to_value_pos(end)}}};
       }
     }
     in.y = bottom;
@@ -266,7 +269,7 @@ void navigation_pane(App& app, toolkit::Context& ctx, Column& column) {
   column.y += kButtonHeight;
   separator(ctx, column);
 
-  std::optional<base::Json> command;
+  std::optional<Command> command;
   {
     ScrollArea scroll(ctx, column, "nav_pane");
     if (app.ui.nav_tab == "pages") {
@@ -278,9 +281,8 @@ void navigation_pane(App& app, toolkit::Context& ctx, Column& column) {
     }
   }
   if (command) {
-    const auto& [id, params] = *command->items().begin();
-    (void)app.run_command(id, params);
-    if (id == "caret.set") app.canvas.canvas_focus_request = true;
+    (void)app.run_command(command->first, std::move(command->second));
+    if (command->first == "caret.set") app.canvas.canvas_focus_request = true;
   }
 }
 

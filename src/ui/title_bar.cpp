@@ -43,12 +43,6 @@ std::pair<char32_t, std::size_t> next_char(std::string_view s, std::size_t i) {
   return {c, len};
 }
 
-// Every channel, alpha included, times the factor.
-Color times(Color c, float f) {
-  const auto ch = [f](std::uint8_t v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v * f), 0L, 255L)); };
-  return Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
-}
-
 // The AutoSave label and switch; returns the right end.
 float autosave_switch(App& app, toolkit::Context& ctx, const InterfacePalette& palette, float x, float cy,
                       std::vector<Rect>& holes) {
@@ -58,7 +52,7 @@ float autosave_switch(App& app, toolkit::Context& ctx, const InterfacePalette& p
   const std::string label = i18n::tr("AutoSave");
   const float label_width = painter.text_width(label, 11.5F, FontFamily::Proportional);
   painter.text(Point{x, cy}, Align::Min, Align::Center, label, 11.5F, FontFamily::Proportional,
-               blocker ? times(palette.text_secondary, 0.6F) : palette.text_secondary);
+               blocker ? theme::scaled(palette.text_secondary, 0.6F) : palette.text_secondary);
   x += label_width + 2;
 
   const Rect track{x, cy - 8, x + 30, cy + 8};
@@ -66,9 +60,9 @@ float autosave_switch(App& app, toolkit::Context& ctx, const InterfacePalette& p
   const widgets::Response r = widgets::interact(ctx, track, toolkit::memory_id("title.autosave"));
   Color fill = palette.field, border = palette.border, knob = palette.text_secondary;
   if (blocker) {
-    fill = times(palette.field, 0.5F);
-    border = times(palette.separator, 0.7F);
-    knob = times(palette.text_secondary, 0.45F);
+    fill = theme::scaled(palette.field, 0.5F);
+    border = theme::scaled(palette.separator, 0.7F);
+    knob = theme::scaled(palette.text_secondary, 0.45F);
   } else if (on) {
     fill = border = palette.accent;
     knob = palette.on_accent;

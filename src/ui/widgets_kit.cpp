@@ -115,7 +115,41 @@ std::vector<Rect> blocking_popups(toolkit::Context& ctx) {
 
 toolkit::Color weak(const InterfacePalette& p) { return p.text_secondary; }
 
+// The areas windows of the interface's own claimed, by frame.
+struct Claims {
+  std::uint64_t frame = 0;
+  std::vector<Rect> current;
+  std::uint64_t previous_frame = 0;
+  std::vector<Rect> previous;
+};
+const std::uint64_t kClaimsId = toolkit::memory_id("widgets.claims");
+
 }  // namespace
+
+void claim_area(toolkit::Context& ctx, const Rect& rect) {
+  Claims claims = ctx.memory().get<Claims>(kClaimsId).value_or(Claims{});
+  if (claims.frame != ctx.frame_number()) {
+    claims.previous_frame = claims.frame;
+    claims.previous = std::move(claims.current);
+    claims.current.clear();
+    claims.frame = ctx.frame_number();
+  }
+  claims.current.push_back(rect);
+  ctx.memory().set(kClaimsId, std::move(claims));
+}
+
+bool covered(toolkit::Context& ctx, Point p) {
+  const std::vector<Rect> popups = blocking_popups(ctx);
+  if (std::any_of(popups.begin(), popups.end(), [p](const Rect& r) { return contains(r, p); })) return true;
+  const std::optional<Claims> claims = ctx.memory().get<Claims>(kClaimsId);
+  if (!claims) return false;
+  const std::uint64_t now = ctx.frame_number();
+  // What the last frame drew: this frame has not drawn its windows yet when input is read.
+  const std::vector<Rect>* last = claims->frame + 1 == now                                  ? &claims->current
+                                  : claims->frame == now && claims->previous_frame + 1 == now ? &claims->previous
+                                                                                             : nullptr;
+  return last != nullptr && std::any_of(last->begin(), last->end(), [p](const Rect& r) { return contains(r, p); });
+}
 
 bool contains(const Rect& rect, Point p) {
   return p.x >= rect.left && p.x < rect.right && p.y >= rect.top && p.y < rect.bottom;

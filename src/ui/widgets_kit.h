@@ -36,6 +36,13 @@ bool contains(const toolkit::Rect& rect, toolkit::Point p);
 // own controls.
 Response interact(toolkit::Context& ctx, const toolkit::Rect& rect, std::uint64_t id);
 
+// A window of the interface's own drawn over the page view (the read-aloud player): presses
+// inside `rect` are its own. Claimed every frame it is drawn.
+void claim_area(toolkit::Context& ctx, const toolkit::Rect& rect);
+// Whether a point lies in an open pop-up or in an area claimed in the last frame, where the
+// page view leaves the pointer alone.
+bool covered(toolkit::Context& ctx, toolkit::Point p);
+
 // Whether a key was pressed in this frame.
 bool key_pressed(toolkit::Context& ctx, std::string_view name);
 
