@@ -1,6 +1,8 @@
 // The Navigation pane: the search field, and the heading outline, page list and find results
 // behind its three tabs.
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 #include "doc/paths.h"
 #include "engine/json/pos.h"
@@ -120,7 +122,19 @@ float result_text(toolkit::Context& ctx, const InterfacePalette& palette, const 
 
 void headings_tab(App& app, toolkit::Context& ctx, ScrollArea& scroll, std::optional<Command>& command) {
   Column& in = scroll.inner;
-  const std::vector<HeadingEntry> entries = heading_entries(app.session);
+  // The outline follows every edit: it is built again when the document's revision moves.
+  struct Outline {
+    std::uint64_t generation = 0, revision = 0;
+    std::shared_ptr<const std::vector<HeadingEntry>> entries;
+  };
+  const std::uint64_t outline_id = toolkit::memory_id("nav_outline");
+  std::optional<Outline> outline = ctx.memory().get<Outline>(outline_id);
+  if (!outline || outline->generation != app.session.doc_generation || outline->revision != app.session.revision) {
+    outline = Outline{app.session.doc_generation, app.session.revision,
+                      std::make_shared<const std::vector<HeadingEntry>>(heading_entries(app.session))};
+    ctx.memory().set(outline_id, *outline);
+  }
+  const std::vector<HeadingEntry>& entries = *outline->entries;
   if (entries.empty()) {
     weak_label(ctx, in,
                i18n::tr("Create an interactive outline of your document.\n\nIt's a great way to keep track of where you "
@@ -199,17 +213,27 @@ std::vector<HeadingEntry> heading_entries(const engine::session::Session& sessio
   doc::Path prefix;
   doc::collect_para_paths(d.body, prefix, paths, 0);
   std::vector<HeadingEntry> out;
+  // The outline level a style gives, resolved once per style: a paragraph's own level, when
+  // set, overrides it, as in the resolved format.
+  std::unordered_map<std::string, std::optional<std::uint8_t>> style_levels;
   for (doc::Path& path : paths) {
     const doc::Paragraph* para = d.para_at(doc::StoryRef::body(), path);
     if (para == nullptr) continue;
-    const doc::EffectiveParaFormat format = d.styles.resolve_para(para->props);
-    if (!format.outlineLevel || *format.outlineLevel > 8) continue;
-    if (format.style.size() >= 3 && format.style.starts_with("TOC")) continue;
+    const std::string style = para->props.style.value_or("Normal");
+    auto known = style_levels.find(style);
+    if (known == style_levels.end()) {
+      doc::ParaProps only_style;
+      only_style.style = style;
+      known = style_levels.emplace(style, d.styles.resolve_para(only_style).outlineLevel).first;
+    }
+    std::optional<std::uint8_t> level = para->props.outlineLevel ? para->props.outlineLevel : known->second;
+    if (!level || *level > 8) continue;
+    if (style.size() >= 3 && style.starts_with("TOC")) continue;
     std::string text = para->plain_text();
     const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
     if (first == std::string::npos) continue;
     text = text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
-    out.push_back(HeadingEntry{std::move(path), std::move(text), *format.outlineLevel});
+    out.push_back(HeadingEntry{std::move(path), std::move(text), *level});
   }
   return out;
 }
