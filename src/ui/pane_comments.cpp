@@ -42,13 +42,7 @@ std::uint32_t comment_id(const base::Json& comment) {
 void comments_pane(App& app, toolkit::Context& ctx, Column& column) {
   const InterfacePalette palette = theme::interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();
-  bool close = false;
-  pane_header(ctx, column, "Comments", close);
-  column.space(4);
-  if (close) {
-    (void)app.run_command("view.commentsPane", base::Json{{"value", false}});
-    return;
-  }
+  if (header_closes(app, ctx, column, "Comments", "view.commentsPane")) return;
   std::optional<std::pair<std::string_view, base::Json>> command;
   const widgets::Response add =
       widgets::icon_text_button(ctx, Point{column.rect.left, column.y + 12}, "newComment", i18n::tr("New Comment"), 12.5F);

@@ -55,13 +55,7 @@ Point style_entry_menu(toolkit::Context& ctx, App& app, const std::string& id, P
 void clipboard_pane(App& app, toolkit::Context& ctx, Column& column) {
   const InterfacePalette palette = theme::interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();
-  bool close = false;
-  pane_header(ctx, column, "Clipboard", close);
-  column.space(4);
-  if (close) {
-    (void)app.run_command("edit.clipboardPane", base::Json{{"value", false}});
-    return;
-  }
+  if (header_closes(app, ctx, column, "Clipboard", "edit.clipboardPane")) return;
   std::vector<std::string> previews;
   previews.reserve(app.session.clipboard_ring.size());
   for (const engine::session::ClipboardItem& item : app.session.clipboard_ring) {
@@ -141,13 +135,7 @@ std::vector<StyleEntry> style_entries(const engine::session::Session& session) {
 void draw_styles_pane(App& app, toolkit::Context& ctx, Column& column) {
   const InterfacePalette palette = theme::interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();
-  bool close = false;
-  pane_header(ctx, column, "Styles", close);
-  column.space(4);
-  if (close) {
-    (void)app.run_command("view.stylesPane", base::Json{{"value", false}});
-    return;
-  }
+  if (header_closes(app, ctx, column, "Styles", "view.stylesPane")) return;
   const engine::session::Reply state = app.session.execute("format.state", base::Json::object());
   const base::Json* reply = state ? &*state : nullptr;
   const auto member = [reply](const char* key) -> std::optional<std::string> {

@@ -260,13 +260,7 @@ ResultPieces result_pieces(std::string_view text, std::uint64_t start, std::uint
 
 void navigation_pane(App& app, toolkit::Context& ctx, Column& column) {
   const InterfacePalette palette = theme::interface_palette(ctx);
-  bool close = false;
-  pane_header(ctx, column, "Navigation", close);
-  column.space(4);
-  if (close) {
-    (void)app.run_command("view.navigationPane", base::Json{{"value", false}});
-    return;
-  }
+  if (header_closes(app, ctx, column, "Navigation", "view.navigationPane")) return;
   if (const std::optional<std::string> query = search_field(ctx, column)) {
     if (query->empty()) {
       app.session.find.results.clear();

@@ -111,6 +111,15 @@ void pane_header(toolkit::Context& ctx, Column& column, std::string_view title, 
   column.y += height + 3;
 }
 
+bool header_closes(App& app, toolkit::Context& ctx, Column& column, std::string_view title,
+                   std::string_view close_command) {
+  bool close = false;
+  pane_header(ctx, column, title, close);
+  column.space(4);
+  if (close) (void)app.run_command(close_command, base::Json{{"value", false}});
+  return close;
+}
+
 float plain_button_width(toolkit::Painter& painter, std::string_view text) {
   return painter.text_width(text, 12.5F, FontFamily::Proportional) + 16;
 }

@@ -63,6 +63,12 @@ struct Column {
 // The header row: the title and the close button; sets `close` when the button was clicked.
 void pane_header(toolkit::Context& ctx, Column& column, std::string_view title, bool& close);
 
+// The header row and the closing protocol of a pane's body: when its close button was
+// clicked, runs `close_command` with {"value": false} and answers true (the body then draws
+// nothing more); otherwise leaves 4 points under the header.
+bool header_closes(App& app, toolkit::Context& ctx, Column& column, std::string_view title,
+                   std::string_view close_command);
+
 // A plain button at `at` (its top-left corner); `width` 0 sizes it to its text.
 widgets::Response plain_button(toolkit::Context& ctx, toolkit::Point at, std::string_view text, bool enabled,
                                std::string_view id, float width = 0);
