@@ -256,6 +256,21 @@ TEST(StatusBar, PageWordsIndicatorsAndNotice) {
   EXPECT_EQ(c.ran[0], (std::pair<std::string, Json>{"ui.dialog", Json{{"name", "goto"}}}));
 }
 
+TEST(StatusBar, CaretPageOfTwelve) {
+  doc::Document d = doc::Document::create();
+  d.body.clear();
+  for (int i = 0; i < 12; ++i) {
+    doc::Paragraph p = doc::Paragraph::from_text("page " + std::to_string(i + 1), doc::CharProps{});
+    p.props.pageBreakBefore = i > 0;
+    d.body.push_back(doc::share_block(std::move(p)));
+  }
+  Chrome c(std::move(d));
+  ASSERT_TRUE(c.app.run_command("caret.set", Json{{"pos", {{"story", "body"}, {"path", {2}}, {"off", 1}}}}));
+  c.frame();
+  EXPECT_TRUE(c.find("statusBar", "text", "Page 3 of 12"));
+  EXPECT_TRUE(c.find("statusBar", "text", "24 words"));
+}
+
 TEST(StatusBar, WordCountIsCachedByRevision) {
   Chrome c;
   ASSERT_TRUE(c.app.run_command("text.insert", Json{{"text", "one two"}}));
