@@ -26,6 +26,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/objects.h"
 #include "ui/previews.h"
+#include "ui/print_preview.h"
 #include "ui/template_gallery.h"
 #include "ui/toolkit.h"
 #include "ui/ui_state.h"
@@ -199,7 +200,9 @@ class App {
   std::optional<Notice> notice;
   AppHost host;
   std::vector<toolkit::Event> input_queue;
-  template_gallery::TemplateStore templates;
+  template_gallery::TemplateGallery templates;
+  // The Print page of the file view and its print layout.
+  print_preview::PrintPreview preview;
   bool close_window = false;
   bool autosave_on = true;
   std::optional<std::filesystem::path> last_saved_path;
