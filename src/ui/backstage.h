@@ -5,11 +5,14 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/json.h"
 #include "layout/display_list.h"
+#include "ui/backstage_controls.h"
 #include "ui/theme.h"
 #include "ui/toolkit.h"
 
@@ -113,5 +116,32 @@ float language_choices(toolkit::Context& ctx, App& app, toolkit::Point origin, f
                        std::string_view automatic_label);
 float interface_size_choices(toolkit::Context& ctx, App& app, std::uint16_t current, toolkit::Point origin,
                              float width);
+
+// ---- The view ----
+
+// Lays `count` cards out in rows by `card_grid_for` from the flow's top: `card` paints card i
+// at its top-left corner and card width and returns its height. The flow moves below the
+// grid, 18 points after every row.
+float card_rows(Flow& flow, std::size_t count, const std::function<float(std::size_t, toolkit::Point, float)>& card);
+
+// Draws the whole file view for one frame: the navigation column and the chosen page.
+void draw_nav(App& app, toolkit::Context& ctx);
+
+// The "file.info" reply of the document as it is now: run again only after an edit or for
+// another document; null when the command fails.
+const base::Json& file_info(App& app);
+
+// What the property grid reported this frame: the field whose text changed, the one holding
+// the keyboard and the one that gave it up (English names).
+struct PropertyReport {
+  std::optional<std::string> changed;
+  std::optional<std::string> focused;
+  std::optional<std::string> committed;
+};
+// The five property rows, editing `values` (title, subject, author, keywords, category).
+PropertyReport draw_property_rows(toolkit::Context& ctx, Flow& flow, std::array<std::string, 5>& values);
+// Sends "file.properties" with all five values after a change; keystrokes in one field that
+// keeps the keyboard, with nothing else edited in between, make one undo step.
+void apply_property_edit(App& app, const PropertyReport& report, const std::array<std::string, 5>& values);
 
 }  // namespace ui::backstage

@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "ui/app.h"
+#include "ui/backstage.h"
 #include "ui/canvas.h"
 #include "ui/dialogs.h"
 #include "ui/i18n.h"
@@ -20,9 +21,11 @@ void App::draw(toolkit::Context& context) {
     return;
   }
   // The title bar, status bar and panes are not built yet: the ribbon and below it the page
-  // view have the whole window, unless the file view (not built yet either) is open.
+  // view have the whole window, unless the file view is open, which takes all of it.
   toolkit::Rect area = context.screen_rect();
-  if (!ui.backstage) {
+  if (ui.backstage) {
+    backstage::draw_nav(*this, context);
+  } else {
     area.top += ribbon::draw_ribbon(*this, context, area);
     context.painter().fill_rect(area, theme::interface_palette(context).canvas_bg);
     canvas::handle_input(*this, context, area);

@@ -65,6 +65,9 @@ PageRaster page_raster(float page_width, float page_height, float pixels_per_poi
 float fitted_zoom(PreviewFit fit, float zoom, float space_width, float space_height, float page_width,
                   float page_height);
 
+// The page image at `rect` (the page size times the zoom), with its accessible label.
+void page_image(toolkit::Context& ctx, const toolkit::TextureHandle& texture, const toolkit::Rect& rect);
+
 // Draws the Print page into `area`.
 void draw(App& app, toolkit::Context& ctx, const toolkit::Rect& area);
 

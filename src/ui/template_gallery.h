@@ -23,6 +23,9 @@
 namespace ui {
 class App;
 }
+namespace ui::backstage {
+struct Flow;
+}
 
 namespace ui::template_gallery {
 
@@ -97,6 +100,18 @@ std::optional<base::Result<base::Json>> handle_command(App& app, std::string_vie
 
 // Runs "file.newFromTemplate" with a resolved stored path through the app.
 base::Result<base::Json> use_template(App& app, const std::filesystem::path& path);
+
+// The "My Templates" heading, its Add Template and Refresh buttons and the status line; nothing
+// without a store folder.
+void draw_my_templates(App& app, backstage::Flow& flow);
+// The stored templates whose names hold the search text, as cards in the gallery's rows.
+void draw_user_templates(App& app, backstage::Flow& flow, std::string_view search);
+// One stored template's card at `at`, `width` wide: preview, name, "Use Template" and the
+// "Rename / Remove…" menu. Returns its height.
+float user_template_card(App& app, toolkit::Context& ctx, toolkit::Point at, float width, const TemplateEntry& entry);
+// The body of a card's "Rename / Remove…" menu; returns its size.
+toolkit::Point card_menu(toolkit::Context& ctx, App& app, toolkit::Point origin, const TemplateEntry& entry,
+                         std::uint64_t menu_id);
 
 // The pixel size of a card preview: 150 points wide at `pixels_per_point`, the page's
 // proportions, each side 1 to 16,000 pixels; and the scale factor used.
