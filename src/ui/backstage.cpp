@@ -94,6 +94,7 @@ float theme_choices(toolkit::Context& ctx, App& app, toolkit::Point origin, floa
   for (const ThemeEntry& entry : kThemeEntries) {
     if (widgets::menu_entry(ctx, {origin.x, y}, width, i18n::tr(entry.label), "", true, app.ui.theme == entry.choice)) {
       (void)app.run_command("ui.theme", base::Json{{"value", std::string(entry.value)}});
+      widgets::close_innermost(ctx);
     }
     y += 22;
   }
@@ -105,12 +106,14 @@ float language_choices(toolkit::Context& ctx, App& app, toolkit::Point origin, f
   float y = origin.y;
   if (widgets::menu_entry(ctx, {origin.x, y}, width, automatic_label, "", true, app.ui.language == "auto")) {
     (void)app.run_command("ui.language", base::Json{{"value", "auto"}});
+    widgets::close_innermost(ctx);
   }
   y += 22;
   for (const i18n::LanguageInfo& language : i18n::LANGUAGES) {
     if (widgets::menu_entry(ctx, {origin.x, y}, width, language.native_name, "", true,
                             app.ui.language == language.code)) {
       (void)app.run_command("ui.language", base::Json{{"value", std::string(language.code)}});
+      widgets::close_innermost(ctx);
     }
     y += 22;
   }
@@ -123,6 +126,7 @@ float interface_size_choices(toolkit::Context& ctx, App& app, std::uint16_t curr
   for (const std::uint16_t size : kInterfaceSizes) {
     if (widgets::menu_entry(ctx, {origin.x, y}, width, std::to_string(size) + "%", "", true, current == size)) {
       (void)app.run_command("ui.interfaceSize", base::Json{{"percent", size}});
+      widgets::close_innermost(ctx);
     }
     y += 22;
   }

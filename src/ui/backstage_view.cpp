@@ -144,7 +144,9 @@ void draw_nav_column(App& app, toolkit::Context& ctx, const Rect& column) {
   for (const NavEntry& entry : kNavEntries) {
     const Rect r{content.left, y, content.left + kColumnWidth, y + 38};
     const widgets::Response response = widgets::interact(ctx, r, toolkit::memory_id("backstage.nav") ^ toolkit::memory_id(entry.id));
-    const bool selected = app.ui.backstage_page == entry.id;
+    // Save and Save As run commands and have no page: a stored "save" highlights nothing.
+    const bool selected = app.ui.backstage_page == entry.id &&
+                          std::find(kPages.begin(), kPages.end(), entry.id) != kPages.end();
     const Rect inset{r.left + 8, r.top + 2, r.right - 8, r.bottom - 2};
     if (selected) {
       if (frost) {
