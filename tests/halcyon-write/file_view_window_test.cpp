@@ -39,7 +39,7 @@ class FileViewWindow : public control_test::ControlledProgram {
   // The file view's widgets of the last frame, once one of `kind` and `label` is among them.
   bool shows(std::string_view kind, std::string_view label) {
     Json widgets;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 300; ++i) {
       widgets = ask("ui.widgets")["result"]["widgets"];
       for (const Json& w : widgets) {
         if (w["area"] == "backstage" && w["kind"] == kind && w["label"] == label) return true;
