@@ -46,6 +46,13 @@ void click_widget(PageView& view, std::string_view kind, std::string_view label)
   view.click(centre(w->rect));
 }
 
+// Opens the file view on `page` and draws a frame of it.
+void show_page(PageView& view, std::string_view page) {
+  view.app.ui.backstage = true;
+  view.app.ui.backstage_page = std::string(page);
+  view.frame();
+}
+
 // The commands the interface ran, as the host's hook saw them.
 struct CommandLog {
   std::vector<std::pair<std::string, Json>> seen;
@@ -95,9 +102,7 @@ TEST_F(FileView, OpensOnTheAskedPageAndEscapeClosesIt) {
 TEST_F(FileView, NavigationEntries) {
   CommandLog log;
   PageView view(page_view_test::paged(1), log.host());
-  view.app.ui.backstage = true;
-  view.app.ui.backstage_page = "home";
-  view.frame();
+  show_page(view, "home");
   click_widget(view, "navEntry", "Options");
   EXPECT_EQ(view.app.ui.backstage_page, "options");
   click_widget(view, "navEntry", "Save");
@@ -133,9 +138,7 @@ TEST_F(FileView, GreetingFollowsTheUtcHour) {
 
 TEST_F(FileView, NewPageSearch) {
   PageView view(page_view_test::paged(1));
-  view.app.ui.backstage = true;
-  view.app.ui.backstage_page = "new";
-  view.frame();
+  show_page(view, "new");
   click_widget(view, "textField", "Search for templates");
   view.frame({ev::Text{"xyz"}});
   view.frame();
@@ -145,9 +148,7 @@ TEST_F(FileView, NewPageSearch) {
 
 TEST_F(FileView, PropertyKeystrokesMakeOneUndoStepPerField) {
   PageView view(page_view_test::paged(1));
-  view.app.ui.backstage = true;
-  view.app.ui.backstage_page = "info";
-  view.frame();
+  show_page(view, "info");
   const std::size_t steps = view.app.session.undo_stack.size();
   click_widget(view, "textField", "Title");
   for (const char* key : {"a", "b", "c"}) view.frame({ev::Text{key}});
@@ -164,9 +165,7 @@ TEST_F(FileView, PropertyKeystrokesMakeOneUndoStepPerField) {
 
 TEST_F(FileView, InfoRunsFileInfoOnlyAfterAChange) {
   PageView view(page_view_test::paged(1));
-  view.app.ui.backstage = true;
-  view.app.ui.backstage_page = "info";
-  view.frame();
+  show_page(view, "info");
   view.take_ids();
   view.frame();
   view.frame();
@@ -178,9 +177,7 @@ TEST_F(FileView, InfoRunsFileInfoOnlyAfterAChange) {
 TEST_F(FileView, OptionsListsSendTheirValues) {
   CommandLog log;
   PageView view(page_view_test::paged(1), log.host());
-  view.app.ui.backstage = true;
-  view.app.ui.backstage_page = "options";
-  view.frame();
+  show_page(view, "options");
   click_widget(view, "combo", "interface_theme");
   click_widget(view, "menuItem", "Frost Night");
   ASSERT_FALSE(log.seen.empty());
@@ -278,9 +275,7 @@ TEST_F(FileView, TemplateCardMenu) {
     ASSERT_TRUE(maker.execute("file.saveTemplate", Json{{"path", (dir / "Agenda.dotx").string()}}));
   }
   ASSERT_TRUE(view.app.answer_ui_query("ui.templates.add", Json{{"path", (dir / "Agenda.dotx").string()}})->has_value());
-  view.app.ui.backstage = true;
-  view.app.ui.backstage_page = "new";
-  view.frame();
+  show_page(view, "new");
   EXPECT_TRUE(find_widget(view, "label", "Template saved in gallery: Agenda.dotx").has_value());
   const std::optional<ui::toolkit::Widget> card = find_widget(view, "templateCard", "Agenda");
   ASSERT_TRUE(card.has_value());

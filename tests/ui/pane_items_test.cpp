@@ -11,18 +11,20 @@ using base::Json;
 using page_view_test::PageView;
 namespace ev = ui::toolkit::event;
 
+// Two bare frames of `draw`: the primary button goes down at `at` in the first and up in the
+// second.
+void click(ui::toolkit::HeadlessContext& ctx, ui::toolkit::Point at, const std::function<void()>& draw) {
+  ctx.next_input.events = {ev::PointerMoved{at}, ev::PointerButton{at, ev::Button::Primary, true, 1, {}}};
+  ctx.begin_bare_frame();
+  draw();
+  ctx.next_input.events = {ev::PointerButton{at, ev::Button::Primary, false, 1, {}}};
+  ctx.begin_bare_frame();
+  draw();
+}
+
 struct Bare {
   ui::toolkit::HeadlessContext ctx;
-  // One frame of `draw` with the primary button pressed and released at `at` over two frames.
-  template <class Draw>
-  void click(ui::toolkit::Point at, Draw&& draw) {
-    ctx.next_input.events = {ev::PointerMoved{at}, ev::PointerButton{at, ev::Button::Primary, true, 1, {}}};
-    ctx.begin_bare_frame();
-    draw();
-    ctx.next_input.events = {ev::PointerButton{at, ev::Button::Primary, false, 1, {}}};
-    ctx.begin_bare_frame();
-    draw();
-  }
+  void click(ui::toolkit::Point at, const std::function<void()>& draw) { ::click(ctx, at, draw); }
 };
 
 TEST(PaneItems, GlyphCloseAndClearButtons) {
@@ -56,21 +58,13 @@ TEST(PaneItems, DeleteAndStyleMenuRunTheirCommands) {
   const auto take_sent = [&] { return std::exchange(*seen, {}); };
   take_sent();
   ui::toolkit::HeadlessContext& ctx = view.ctx;
-  const auto click = [&](ui::toolkit::Point at, const std::function<void()>& draw) {
-    ctx.next_input.events = {ev::PointerMoved{at}, ev::PointerButton{at, ev::Button::Primary, true, 1, {}}};
-    ctx.begin_bare_frame();
-    draw();
-    ctx.next_input.events = {ev::PointerButton{at, ev::Button::Primary, false, 1, {}}};
-    ctx.begin_bare_frame();
-    draw();
-  };
-  click({5, 5}, [&] { ui::panes::clipboard_item_delete(ctx, view.app, {0, 0}, 3); });
+  click(ctx, {5, 5}, [&] { ui::panes::clipboard_item_delete(ctx, view.app, {0, 0}, 3); });
   std::vector<page_view_test::Sent> sent = take_sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].id, "edit.deleteClipboardItem");
   EXPECT_EQ(sent[0].params, (Json{{"index", 3}}));
 
-  click({5, 22 + 11}, [&] { ui::panes::style_context_menu(ctx, view.app, {0, 0}, "Heading1"); });
+  click(ctx, {5, 22 + 11}, [&] { ui::panes::style_context_menu(ctx, view.app, {0, 0}, "Heading1"); });
   sent = take_sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].id, "styles.updateToMatch");
