@@ -2,6 +2,8 @@
 // and artwork, the greeting by the UTC hour, the Info page's property edits and their undo
 // steps, and what the Options page's lists send.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <unistd.h>
 
@@ -314,14 +316,36 @@ TEST(SidebarArt, TheArtworkAndItsFallbacks) {
   std::vector<std::uint8_t> damaged(ui::sidebar_art::artwork_png().begin(), ui::sidebar_art::artwork_png().begin() + 200);
   EXPECT_FALSE(ui::sidebar_art::decode_artwork(damaged));
 
-  // A failure is tried once and leaves the plain column.
+  // A failure is tried once, warns once and leaves the plain column.
+  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+  const std::shared_ptr<spdlog::logger> previous = spdlog::default_logger();
+  spdlog::drop("scrivano::ui::sidebar_art");
+  spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", sink));
   ui::toolkit::HeadlessContext ctx;
   ctx.begin_bare_frame();
   const ui::toolkit::Rect column{0, 0, 200, 900};
-  EXPECT_FALSE(ui::sidebar_art::paint_with(ctx, column, true, false, damaged));
+  EXPECT_FALSE(ui::sidebar_art::paint_with(ctx, column, true, false, tall));
   EXPECT_FALSE(ui::sidebar_art::paint_with(ctx, column, true, false, ui::sidebar_art::artwork_png()));
+  spdlog::drop("scrivano::ui::sidebar_art");
+  spdlog::set_default_logger(previous);
   EXPECT_EQ(ctx.texture_uploads, 0);
   EXPECT_TRUE(ctx.recorded().calls.empty());
+  std::vector<std::string> warnings;
+  for (const auto& m : sink->last_raw()) {
+    if (m.level == spdlog::level::warn) warnings.emplace_back(m.payload.data(), m.payload.size());
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{
+                          "Frost sidebar uses solid fallback: Frost sidebar artwork exceeds its size budget"});
+
+  // Nothing is tried without a Frost theme, with reduced transparency or on an empty area.
+  ui::toolkit::HeadlessContext fresh;
+  fresh.begin_bare_frame();
+  EXPECT_FALSE(ui::sidebar_art::paint(fresh, column, false, false));
+  EXPECT_FALSE(ui::sidebar_art::paint(fresh, column, true, true));
+  EXPECT_FALSE(ui::sidebar_art::paint(fresh, ui::toolkit::Rect{0, 0, 0, 900}, true, false));
+  EXPECT_EQ(fresh.texture_uploads, 0);
+  EXPECT_TRUE(ui::sidebar_art::paint(fresh, column, true, false));
+  EXPECT_EQ(fresh.texture_uploads, 1);
 }
 
 }  // namespace
