@@ -198,6 +198,34 @@ TEST_F(FileViewWindow, ColumnColoursByTheme) {
   EXPECT_NE(rgb_at(day, x, y), rgb_at(day, x, 60));
 }
 
+TEST_F(FileViewWindow, TitleTypedOnTheInfoPage) {
+  open();
+  painted();
+  result("ui.backstage", Json{{"value", true}, {"page", "info"}});
+  ASSERT_TRUE(shows("textField", "Title"));
+  Json field;
+  const Json widgets = result("ui.widgets")["widgets"];
+  for (const Json& w : widgets) {
+    if (w["kind"] == "textField" && w["label"] == "Title") field = w["rect"];
+  }
+  ASSERT_TRUE(field.is_array()) << base::to_compact(widgets).substr(0, 2000);
+  // [left, top, width, height]
+  const float x = field[0].get<float>() + field[2].get<float>() / 2;
+  const float y = field[1].get<float>() + field[3].get<float>() / 2;
+  ASSERT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}})["ok"], true);
+  for (const char* key : {"Q", "3"}) ASSERT_EQ(ask("ui.text", Json{{"text", key}})["ok"], true);
+  // The field shows the document's title again every frame.
+  std::string title;
+  for (int i = 0; i < 100 && title != "Q3"; ++i) {
+    const Json widgets = result("ui.widgets")["widgets"];
+    for (const Json& w : widgets) {
+      if (w["kind"] == "textField" && w["label"] == "Title" && w["value"].is_string()) title = w["value"];
+    }
+    if (title != "Q3") std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(title, "Q3");
+}
+
 TEST_F(FileViewWindow, EveryPageDraws) {
   open();
   painted();
