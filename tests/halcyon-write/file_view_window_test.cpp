@@ -49,6 +49,25 @@ class FileViewWindow : public control_test::ControlledProgram {
     ADD_FAILURE() << kind << " " << label << " not among " << base::to_compact(widgets).substr(0, 3000);
     return false;
   }
+  // Clicks the file view's widget of `kind` and `label` once it is drawn.
+  void click(std::string_view kind, std::string_view label) {
+    ASSERT_TRUE(shows(kind, label));
+    const Json widgets = result("ui.widgets")["widgets"];
+    for (const Json& w : widgets) {
+      if (w["area"] != "backstage" || w["kind"] != kind || w["label"] != label) continue;
+      const Json& r = w["rect"];  // [left, top, width, height]
+      const float x = r[0].get<float>() + r[2].get<float>() / 2;
+      const float y = r[1].get<float>() + r[3].get<float>() / 2;
+      ASSERT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}})["ok"], true);
+      return;
+    }
+    ADD_FAILURE() << kind << " " << label << " went away";
+  }
+  // Whether `path` appears within 10 s.
+  static bool appears(const fs::path& path) {
+    for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(50ms);
+    return fs::exists(path);
+  }
   Json result(std::string_view method, const Json& params = Json::object()) {
     const Json reply = ask(method, params);
     EXPECT_EQ(reply["ok"], true) << method << ": " << base::to_compact(reply);
@@ -196,6 +215,26 @@ TEST_F(FileViewWindow, ColumnColoursByTheme) {
   const render::PicturePixmap& day = shots["frost-day"];
   EXPECT_NE(rgb_at(day, x, y), 0x172F48u);
   EXPECT_NE(rgb_at(day, x, y), rgb_at(day, x, 60));
+}
+
+TEST_F(FileViewWindow, PdfButtonsSaveWhereTheDialogAnswers) {
+  const fs::path answers = config_ / "answers.txt";
+  std::ofstream(answers) << (config_ / "exported.pdf").string() << "\n" << (config_ / "previewed.pdf").string() << "\n";
+  open({{"HALCYON_WRITE_DIALOG_ANSWERS", answers.string()}});
+  painted();
+  ASSERT_EQ(ask("command", Json{{"command", "document.setText"}, {"params", Json{{"text", "Exported words"}}}})["ok"], true);
+  result("ui.backstage", Json{{"value", true}, {"page", "export"}});
+  click("button", "PDF document (*.pdf)");
+  ASSERT_TRUE(appears(config_ / "exported.pdf"));
+  result("ui.printPreview");
+  click("button", "PDF document (*.pdf)");
+  ASSERT_TRUE(appears(config_ / "previewed.pdf"));
+  // Saved whole under the name (a temporary file renamed), so it reads as soon as it is there.
+  for (const char* name : {"exported.pdf", "previewed.pdf"}) {
+    const std::string file = (config_ / name).string();
+    EXPECT_NE(control_test::shell("pdftotext '" + file + "' -").find("Exported words"), std::string::npos) << name;
+  }
+  EXPECT_EQ(result("ui.inspect")["ui"]["backstage"], true);  // the view stays open
 }
 
 TEST_F(FileViewWindow, TitleTypedOnTheInfoPage) {
