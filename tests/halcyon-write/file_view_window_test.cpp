@@ -224,9 +224,11 @@ TEST_F(FileViewWindow, PdfButtonsSaveWhereTheDialogAnswers) {
   painted();
   ASSERT_EQ(ask("command", Json{{"command", "document.setText"}, {"params", Json{{"text", "Exported words"}}}})["ok"], true);
   result("ui.backstage", Json{{"value", true}, {"page", "export"}});
+  ASSERT_TRUE(shows("heading", "Export"));
   click("button", "PDF document (*.pdf)");
   ASSERT_TRUE(appears(config_ / "exported.pdf"));
   result("ui.printPreview");
+  ASSERT_TRUE(shows("heading", "Print Preview"));  // not the Export page's button of an older frame
   click("button", "PDF document (*.pdf)");
   ASSERT_TRUE(appears(config_ / "previewed.pdf"));
   // Saved whole under the name (a temporary file renamed), so it reads as soon as it is there.
