@@ -52,28 +52,6 @@ bool reserved_device(std::string_view stem) {
          upper[3] <= '9';
 }
 
-}  // namespace
-
-bool valid_template_name(std::string_view name) {
-  if (name.empty() || name.size() > 120) return false;
-  std::vector<char32_t> chars;
-  for (std::size_t i = 0; i < name.size();) {
-    char32_t c = 0;
-    if (!next_char(name, i, c)) return false;
-    chars.push_back(c);
-  }
-  if (chars.size() > 80) return false;
-  if (backstage::is_white_space(chars.front()) || backstage::is_white_space(chars.back())) return false;
-  if (chars.back() == U'.') return false;
-  for (const char32_t c : chars) {
-    if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return false;
-    if (std::u32string_view(U"<>:\"/\\|?*").find(c) != std::u32string_view::npos) return false;
-  }
-  return !reserved_device(name.substr(0, name.find('.')));
-}
-
-namespace {
-
 base::Failure store_error(std::string_view detail) { return base::Failure{"My Templates: " + std::string(detail)}; }
 std::unexpected<base::Failure> store_fail(std::string_view detail) { return std::unexpected(store_error(detail)); }
 std::unexpected<base::Failure> system_fail(int error) { return store_fail(std::strerror(error)); }
@@ -180,6 +158,24 @@ base::Result<bool> write_new_file(const std::filesystem::path& path, std::span<c
 }
 
 }  // namespace
+
+bool valid_template_name(std::string_view name) {
+  if (name.empty() || name.size() > 120) return false;
+  std::vector<char32_t> chars;
+  for (std::size_t i = 0; i < name.size();) {
+    char32_t c = 0;
+    if (!next_char(name, i, c)) return false;
+    chars.push_back(c);
+  }
+  if (chars.size() > 80) return false;
+  if (backstage::is_white_space(chars.front()) || backstage::is_white_space(chars.back())) return false;
+  if (chars.back() == U'.') return false;
+  for (const char32_t c : chars) {
+    if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return false;
+    if (std::u32string_view(U"<>:\"/\\|?*").find(c) != std::u32string_view::npos) return false;
+  }
+  return !reserved_device(name.substr(0, name.find('.')));
+}
 
 base::Result<std::filesystem::path> store_folder(const TemplateGallery& gallery) {
   if (!gallery.folder) return store_fail("persistent storage is unavailable on this host");
