@@ -118,9 +118,13 @@ void draw(App& app, toolkit::Context& ctx, const Rect& area) {
   preview.zoom = fitted_zoom(preview.fit, preview.zoom, space.width(), space.height(), page.width, page.height);
   const PageRaster raster = page_raster(page.width, page.height, ctx.pixels_per_point(), preview.zoom);
   if (!preview.texture || preview.texture_page != preview.page || preview.texture_key != raster.key) {
-    render::PagePixmap pixmap = render::render_page(
-        app.session.doc, page, raster.width, raster.height, render::Transform::scale(raster.scale, raster.scale),
-        layout::PaintOptions{.show_marks = false, .dim_header_footer = false, .show_markup = false});
+    // The page as printed: nothing of the view's own marks or markup.
+    layout::PaintOptions printed;
+    printed.show_marks = false;
+    printed.dim_header_footer = false;
+    printed.show_markup = false;
+    render::PagePixmap pixmap = render::render_page(app.session.doc, page, raster.width, raster.height,
+                                                    render::Transform::scale(raster.scale, raster.scale), printed);
     preview.texture.reset();
     if (pixmap.width > 0 && pixmap.height > 0 && !pixmap.data.empty()) {
       previews::unpremultiply(pixmap.data);

@@ -86,7 +86,9 @@ TEST_F(FileView, OpensOnTheAskedPageAndEscapeClosesIt) {
   view.app.ui.backstage_page = "save";
   view.frame();
   for (const ui::toolkit::Widget& w : view_widgets(view)) {
-    if (w.kind == "navEntry") EXPECT_FALSE(w.selected) << w.label;
+    if (w.kind == "navEntry") {
+      EXPECT_FALSE(w.selected) << w.label;
+    }
   }
   EXPECT_TRUE(find_widget(view, "heading", "Recent").has_value());
 
