@@ -30,12 +30,6 @@ std::uint32_t rgb_at(const render::PicturePixmap& image, int x, int y) {
 
 class FileViewWindow : public control_test::ControlledProgram {
  protected:
-  std::optional<render::PicturePixmap> screenshot(const fs::path& path) {
-    const Json taken = ask("ui.screenshot", Json{{"path", path.string()}});
-    EXPECT_TRUE(taken["result"].is_object()) << base::to_compact(taken);
-    const std::string png = read_file(path);
-    return render::decode_png_straight(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
-  }
   // The file view's widgets of the last frame, once one of `kind` and `label` is among them.
   bool shows(std::string_view kind, std::string_view label) {
     Json widgets;
