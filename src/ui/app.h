@@ -221,12 +221,29 @@ class App {
   bool fonts_force_cjk = false;
   std::shared_ptr<toolkit::Waker> ctx;
   std::uint32_t frames_started = 0;
+  // The ribbon's key tips in this frame: the tab badges the tab strip adds, the control badges
+  // the ribbon adds, the active tab's tips, and whether the tips took the frame's keys (the
+  // page view then leaves them alone).
+  struct KeyTipFrame {
+    std::vector<std::pair<toolkit::Rect, std::string>> tab_badges;
+    std::vector<std::pair<toolkit::Rect, std::string>> control_badges;
+    std::vector<std::string> letters;
+    bool took_keys = false;
+  };
+  KeyTipFrame keytip_frame;
   // The ribbon tab that was active when equation editing began; only in memory.
   std::optional<std::string> saved_tab;
   // Whether a citation-manager job is running: its ribbon commands wait meanwhile.
   bool zotero_job_running = false;
   double last_draw_ms = 0;
   std::string window_title;
+  // The status bar's total word count, kept for (document generation, revision x 2 + whether
+  // every story counts).
+  using WordCountKey = std::pair<std::uint64_t, std::uint64_t>;
+  std::optional<std::pair<WordCountKey, std::size_t>> word_count_cache;
+  // Read aloud: the sentence start the caret was last moved to, and the last error noticed.
+  std::optional<doc::Pos> read_aloud_caret;
+  std::optional<std::string> read_aloud_last_error;
   // The control channel: its queue's receiving end and the screenshots waiting for a frame.
   std::optional<control::RequestReceiver> control_rx;
   std::vector<control::FrameShot> frame_shots;

@@ -12,7 +12,9 @@
 #include "layout/page_objects.h"
 #include "ui/app.h"
 #include "ui/keys.h"
+#include "ui/mini_toolbar.h"
 #include "ui/rulers.h"
+#include "ui/widgets_kit.h"
 
 namespace ui::canvas {
 namespace {
@@ -283,7 +285,9 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   canvas.canvas_rect = rect;
   const toolkit::Rect visible{std::max(rect.left, free.left), std::max(rect.top, free.top),
                               std::min(rect.right, free.right), std::min(rect.bottom, free.bottom)};
-  const bool over = canvas.pointer && contains(visible, *canvas.pointer) && !ctx.pointer_on_widgets();
+  const bool over = canvas.pointer && contains(visible, *canvas.pointer) && !ctx.pointer_on_widgets() &&
+                    !widgets::covered(ctx, *canvas.pointer) &&
+                    !widgets::on_popup(ctx, *canvas.pointer);
 
   // 3. A pinch or Ctrl+wheel over the canvas zooms around the previous frame's scale.
   float zoom_factor = 1;
@@ -446,6 +450,10 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
                          canvas.scrollbar_grab ? palette.text_secondary : palette.text_disabled, toolkit::Stroke{});
   }
   painter.pop_clip();
+  // 10. The mini toolbar above the selection the painter recorded.
+  if (canvas.selection_top_rect) {
+    (void)mini_toolbar::show(app, ctx, toolkit::Point{canvas.selection_top_rect->left, canvas.selection_top_rect->top}, rect);
+  }
 
   // 11. Pointer input, then 12. the keyboard.
   // The scroll bar's strip is not the pages'.

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/toolkit.h"
@@ -101,6 +102,8 @@ class HeadlessContext : public Context {
     painter_.calls.clear();
     ++frame_;
   }
+  // Ends a bare frame: what it recorded becomes the widgets of the last frame.
+  void end_bare_frame() { last_widgets_ = std::exchange(widgets_, {}); }
 
   const RawInput& input() const override { return input_; }
   std::uint64_t frame_number() const override { return frame_; }
@@ -145,6 +148,10 @@ class HeadlessContext : public Context {
   std::optional<Rect> text_input_rect;
   std::vector<std::string> copied;
   void record_widget(Widget widget) override { widgets_.push_back(std::move(widget)); }
+  void start_window_move() override { ++window_moves; }
+  void toggle_maximized() override { ++maximize_toggles; }
+  int window_moves = 0;
+  int maximize_toggles = 0;
 
   RecordingPainter& recorded() { return painter_; }
   HeadlessWaker& repaints() { return *waker_; }

@@ -60,7 +60,8 @@ TEST(InkOnPage, AClickSendsOnePointAndPaintsADot) {
   v.frame();  // the painter runs before the pointer: the dot shows from the next frame
   // The live dot: the pen's 1.5 points at the page's scale, centred on the pointer.
   const float s = ui::canvas::page_scale(v.app, 0);
-  EXPECT_EQ(v.count_calls_with("circle", fmt::format("{:.3f}", 1.5F * s / 2)), 1U);
+  // (Counted at the pointer: the window's icons hold circles of their own.)
+  EXPECT_EQ(v.count_calls_with("circle", fmt::format("{:.3f},{:.3f} {:.3f}", at.x, at.y, 1.5F * s / 2)), 1U);
   v.release(at);
   const std::vector<Sent> sent = v.take_sent();
   const std::vector<Json> strokes = params_of(sent, "draw.stroke");
