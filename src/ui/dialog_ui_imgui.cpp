@@ -220,11 +220,12 @@ class ImGuiUi final : public Ui {
     return changed;
   }
 
-  bool combo(std::string_view id, std::size_t& index, std::span<const std::string> items, float width) override {
+  bool combo(std::string_view id, std::size_t& index, std::span<const std::string> items, float width,
+             std::optional<std::string_view> preview) override {
     cell();
     ImGui::SetNextItemWidth(width > 0 ? width : std::max(40.0F, available_width()));
     const std::string name = visible_id("", id);
-    const std::string current = index < items.size() ? items[index] : std::string();
+    const std::string current = preview ? std::string(*preview) : index < items.size() ? items[index] : std::string();
     bool changed = false;
     if (ImGui::BeginCombo(name.c_str(), current.c_str())) {
       for (std::size_t i = 0; i < items.size(); ++i) {
