@@ -3,7 +3,7 @@
 // The desktop window implements it with the immediate-mode widget library; the headless
 // toolkit lays the widgets out on a made-up grid and answers them from a test's script.
 // Every widget is listed in the frame's widget read-out (area "dialog", group: the window's
-// title). A `Ui` lives for one window in one frame, on the interface thread.
+// title), after the window itself (kind "dialog", its title and its whole rectangle). A `Ui` lives for one window in one frame, on the interface thread.
 #pragma once
 
 #include <cstddef>

@@ -268,7 +268,7 @@ bool HeadlessContext::dialog_window(const DialogWindow& window, const std::funct
   const auto known = dialog_sizes_.find(window.id);
   const Point size = known != dialog_sizes_.end() ? known->second : Point{kDefaultWidth + 2 * kPadding, 200};
   const Rect frame{centre.x - size.x / 2, centre.y - size.y / 2, centre.x + size.x / 2, centre.y + size.y / 2};
-  Widget title{"dialogTitle", window.title, "enabled", Rect{frame.left, frame.top, frame.right, frame.top + kTitleHeight}};
+  Widget title{"dialog", window.title, "enabled", frame};
   title.area = "dialog";
   title.group = window.title;
   record_widget(std::move(title));

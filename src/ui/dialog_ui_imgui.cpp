@@ -349,6 +349,15 @@ bool imgui_dialog_window(Context& ctx, const DialogWindow& window, const std::fu
   // widgets are listed from the next frame on.
   const bool listing = !ImGui::IsWindowAppearing();
   if (!listing) ctx.request_repaint();
+  if (listing) {
+    // The window itself, for the read-out: its title and where it stands.
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    Widget w{"dialog", window.title, "enabled", Rect{pos.x, pos.y, pos.x + size.x, pos.y + size.y}};
+    w.area = "dialog";
+    w.group = window.title;
+    ctx.record_widget(std::move(w));
+  }
   if (shown) {
     paint_into_window(true);
     ImGuiUi ui(ctx, window.title, listing);
