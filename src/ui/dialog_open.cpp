@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "base/ascii.h"
+#include "engine/cmd/layout.h"
 #include "ui/app.h"
 #include "ui/dialog.h"
 #include "ui/dialog_pages.h"
@@ -118,6 +119,14 @@ const std::vector<NamedDialog>& named_dialogs() {
       {"link",
        [](Opening& o) {
          return std::optional<Dialog>(Dialog{LinkDialog{"https://", selected_fragment(o.app.session)}});
+       }},
+      {"pageSetup",
+       [](Opening& o) {
+         const doc::SectionProps section = engine::cmd::layout::section_at_caret(o.app.session);
+         constexpr float kPointsPerInch = 72;
+         return std::optional<Dialog>(Dialog{PageSetupDialog{
+             section.marginTop / kPointsPerInch, section.marginBottom / kPointsPerInch,
+             section.marginLeft / kPointsPerInch, section.marginRight / kPointsPerInch, section.landscape}});
        }},
       {"bookmark", [](Opening&) { return std::optional<Dialog>(Dialog{BookmarkDialog{}}); }},
       {"wordCount",
@@ -232,8 +241,7 @@ std::string number_text(double value) {
 std::optional<std::string> next_table_style_name(const doc::StyleSheet& styles) {
   for (int n = 1; n <= 999; ++n) {
     std::string name = "Table Style " + std::to_string(n);
-    const bool taken = std::ranges::any_of(styles.styles, [&](const doc::Style& style) { return style.name == name; });
-    if (!taken) return name;
+    if (styles.find(name) == nullptr) return name;  // neither an identifier nor a name
   }
   return std::nullopt;
 }
