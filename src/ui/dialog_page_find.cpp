@@ -81,7 +81,7 @@ bool draw_page(App& app, toolkit::Ui& ui, BookmarkDialog& mark) {
   // Read from the document every frame; a click visits the bookmark and keeps the dialog.
   std::optional<std::string> visit;
   for (const auto& [name, where] : app.session.doc.bookmarks()) {
-    if (ui.selectable(name, false, 0)) visit = name;
+    if (ui.selectable(name, false, ui.available_width())) visit = name;
   }
   if (visit) (void)app.run_command("edit.goto", base::Json{{"bookmark", *visit}});
   const Confirmation answer = ok_cancel_buttons(ui, i18n::tr("Add"));

@@ -98,8 +98,8 @@ class ImGuiUi final : public Ui {
   void begin_grid(std::string_view id, std::size_t columns, Point spacing) override {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(spacing.x / 2, spacing.y / 2));
     const std::string name(id);
-    in_grid_ = ImGui::BeginTable(name.c_str(), static_cast<int>(std::max<std::size_t>(columns, 1)),
-                                 ImGuiTableFlags_SizingFixedFit);
+    grid_columns_ = std::max<std::size_t>(columns, 1);
+    in_grid_ = ImGui::BeginTable(name.c_str(), static_cast<int>(grid_columns_), ImGuiTableFlags_SizingFixedFit);
     grid_cells_ = 0;
     if (!in_grid_) ImGui::PopStyleVar();
   }
@@ -118,8 +118,13 @@ class ImGuiUi final : public Ui {
     cell();
     const std::string name(id);
     ImGui::BeginChild(name.c_str(), ImVec2(width, max_height), true);
+    // Inside the area widgets stack; the grid goes on after it.
+    grid_outside_scroll_ = std::exchange(in_grid_, false);
   }
-  void end_scroll() override { ImGui::EndChild(); }
+  void end_scroll() override {
+    ImGui::EndChild();
+    in_grid_ = std::exchange(grid_outside_scroll_, false);
+  }
 
   Rect allocate(float width, float height) override {
     cell();
@@ -210,7 +215,9 @@ class ImGuiUi final : public Ui {
   bool selectable(std::string_view label, bool selected, float width) override {
     cell();
     const std::string shown(label);
-    const bool clicked = ImGui::Selectable(shown.c_str(), selected, 0, ImVec2(std::max(0.0F, width), 0));
+    // Without a width a row is as wide as its text, so that tab headers can share a line.
+    const float wide = width > 0 ? width : ImGui::CalcTextSize(shown.c_str(), nullptr, true).x;
+    const bool clicked = ImGui::Selectable(shown.c_str(), selected, 0, ImVec2(wide, 0));
     record("selectable", visible_label(shown), std::nullopt, true, selected);
     return clicked;
   }
@@ -218,7 +225,7 @@ class ImGuiUi final : public Ui {
   FieldResponse text_field(std::string_view id, std::string& text, float width, bool masked) override {
     cell();
     if (std::exchange(focus_next_, false)) ImGui::SetKeyboardFocusHere();
-    ImGui::SetNextItemWidth(width > 0 ? width : std::max(40.0F, available_width()));
+    ImGui::SetNextItemWidth(field_width(width));
     const std::string name = visible_id("", id);
     FieldResponse response;
     response.changed = ImGui::InputText(name.c_str(), &text, masked ? ImGuiInputTextFlags_Password : 0);
@@ -241,7 +248,7 @@ class ImGuiUi final : public Ui {
   bool combo(std::string_view id, std::size_t& index, std::span<const std::string> items, float width,
              std::optional<std::string_view> preview) override {
     cell();
-    ImGui::SetNextItemWidth(width > 0 ? width : std::max(40.0F, available_width()));
+    ImGui::SetNextItemWidth(field_width(width));
     const std::string name = visible_id("", id);
     const std::string current = preview ? std::string(*preview) : index < items.size() ? items[index] : std::string();
     bool changed = false;
@@ -263,7 +270,7 @@ class ImGuiUi final : public Ui {
   bool drag_float(std::string_view id, float& value, float speed, float min, float max, std::string_view suffix,
                   int decimals, float width) override {
     cell();
-    ImGui::SetNextItemWidth(width > 0 ? width : std::max(40.0F, available_width()));
+    ImGui::SetNextItemWidth(field_width(width));
     std::string format = "%." + std::to_string(std::clamp(decimals, 0, 6)) + "f";
     for (const char c : suffix) format += c == '%' ? std::string("%%") : std::string(1, c);
     const std::string name = visible_id("", id);
@@ -278,7 +285,7 @@ class ImGuiUi final : public Ui {
   bool drag_uint(std::string_view id, std::uint32_t& value, float speed, std::uint32_t min, std::uint32_t max,
                  float width) override {
     cell();
-    ImGui::SetNextItemWidth(width > 0 ? width : std::max(40.0F, available_width()));
+    ImGui::SetNextItemWidth(field_width(width));
     const std::string name = visible_id("", id);
     const std::uint32_t before = value;
     ImGui::DragScalar(name.c_str(), ImGuiDataType_U32, &value, speed, &min, &max, "%u", ImGuiSliderFlags_AlwaysClamp);
@@ -289,6 +296,17 @@ class ImGuiUi final : public Ui {
 
   void focus_next_field() override { focus_next_ = true; }
 
+  // The width of a field laid out without one: the rest of the line, or in a grid its share of
+  // the body beside a label.
+  float field_width(float width) const {
+    if (width > 0) return width;
+    if (in_grid_ && width_ > 0) {
+      constexpr float kLabelAllowance = 80;
+      return std::max(60.0F, width_ * 2 / static_cast<float>(grid_columns_) - kLabelAllowance);
+    }
+    return std::max(40.0F, available_width());
+  }
+
  private:
   Context& ctx_;
   std::string group_;
@@ -297,6 +315,8 @@ class ImGuiUi final : public Ui {
   float width_ = 0;
   bool focus_next_ = false;
   bool in_grid_ = false;
+  bool grid_outside_scroll_ = false;
+  std::size_t grid_columns_ = 1;
   std::size_t grid_cells_ = 0;
   bool rtl_ = false;
   bool rtl_first_ = true;

@@ -103,6 +103,7 @@ TEST_F(DialogHostWindow, ReplaceAndInsertTableOpenByNameAndEnterConfirms) {
             std::string::npos)
       << inspected;
   EXPECT_TRUE(eventually([&] { return !find("dialog", "Find and Replace").is_null(); }));
+  EXPECT_EQ(ask("ui.screenshot", Json{{"path", (fs::current_path() / "replace-dialog.png").string()}})["ok"], true);
   EXPECT_EQ(ask("ui.dialog", Json::object())["result"], (Json{{"dialog", nullptr}}));
   EXPECT_TRUE(eventually([&] { return find("dialog", "Find and Replace").is_null(); }));
 
@@ -117,6 +118,17 @@ TEST_F(DialogHostWindow, ReplaceAndInsertTableOpenByNameAndEnterConfirms) {
   EXPECT_EQ(python("import docx,sys; t=docx.Document(sys.argv[1]).tables; print(len(t), len(t[0].rows), len(t[0].columns))",
                    saved),
             "1 2 5");
+
+  // The Paragraph dialog's Tabs… button hands over to Tabs.
+  EXPECT_EQ(ask("ui.dialog", Json{{"name", "paragraph"}})["result"], (Json{{"dialog", "paragraph"}}));
+  ASSERT_TRUE(eventually([&] { return !find("button", "Tabs\u2026", "dialog").is_null(); }));
+  EXPECT_EQ(ask("ui.screenshot", Json{{"path", (fs::current_path() / "paragraph-dialog.png").string()}})["ok"], true);
+  click(find("button", "Tabs\u2026", "dialog")["rect"]);
+  ASSERT_TRUE(eventually([&] { return dialog()["dialog"] == "tabs"; }));
+  ASSERT_TRUE(eventually([&] { return !find("dialog", "Tabs").is_null(); }));
+  EXPECT_EQ(ask("ui.screenshot", Json{{"path", (fs::current_path() / "tabs-dialog.png").string()}})["ok"], true);
+  ASSERT_EQ(ask("ui.key", Json{{"key", "Escape"}})["ok"], true);
+  ASSERT_TRUE(eventually([&] { return dialog().is_null(); }));
 
   // Enter in a one-line box confirms: Go To moves to the typed page and closes.
   EXPECT_EQ(ask("ui.dialog", Json{{"name", "goto"}})["result"], (Json{{"dialog", "goto"}}));
