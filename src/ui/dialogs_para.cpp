@@ -204,8 +204,10 @@ bool draw_tabs_dialog(App& app, toolkit::Ui& ui, TabsDialog& dialog) {
   ui.label(i18n::tr("Tab stop position:"));
   ui.label(i18n::tr("Default tab stops:"));
   ui.end_grid_row();
-  (void)ui.drag_float("pos", form.pos, 0.05F, -kMaxTabInches, kMaxTabInches, "\"");
-  (void)ui.drag_float("defaultTab", form.default_tab, 0.05F, 1.0F / kPointsPerInch, kMaxTabInches, "\"");
+  constexpr float kFieldWidth = 150;
+  (void)ui.drag_float("pos", form.pos, 0.05F, -kMaxTabInches, kMaxTabInches, "\"", 2, kFieldWidth);
+  (void)ui.drag_float("defaultTab", form.default_tab, 0.05F, 1.0F / kPointsPerInch, kMaxTabInches, "\"", 2,
+                      kFieldWidth);
   ui.end_grid_row();
   ui.end_grid();
 
