@@ -7,6 +7,7 @@
 #include "base/float_text.h"
 #include "ui/dialog_ui.h"
 #include "ui/headless.h"
+#include "ui/widgets_kit.h"
 
 namespace ui::toolkit {
 
@@ -277,6 +278,8 @@ bool HeadlessContext::dialog_window(const DialogWindow& window, const std::funct
   dialog_sizes_[window.id] =
       Point{ui.widest() + 2 * kPadding, ui.bottom() - frame.top + kPadding};
   dialog_windows.push_back({window.title, window.id, frame});
+  // As over the desktop window's own windows, the page view leaves presses on it alone.
+  widgets::claim_area(*this, frame);
   return std::exchange(dialog_close_button, false);
 }
 
