@@ -334,6 +334,9 @@ struct Dialog {
 
 namespace dialogs {
 
+// The text without white space (space, tab, line breaks, vertical tab, form feed) at either end.
+std::string_view trimmed(std::string_view text);
+
 // The page number typed into Go To: white space trimmed at both ends, one leading "+"
 // allowed, then decimal digits only, within 64 bits; none otherwise.
 std::optional<std::uint64_t> parse_page_number(std::string_view text);

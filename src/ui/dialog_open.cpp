@@ -259,22 +259,15 @@ std::optional<std::string> next_table_style_name(const doc::StyleSheet& styles) 
 }
 
 std::optional<base::Json> merge_rule_params(const MergeRuleDialog& dialog) {
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
-  const std::size_t first = dialog.field.find_first_not_of(kSpace);
-  if (first == std::string::npos) return std::nullopt;
-  const std::string field = dialog.field.substr(first, dialog.field.find_last_not_of(kSpace) - first + 1);
+  const std::string field(trimmed(dialog.field));
+  if (field.empty()) return std::nullopt;
   if (dialog.rule == "SKIPIF") return Json{{"rule", "SKIPIF"}, {"field", field}, {"value", dialog.value}};
   return Json{{"rule", "IF"}, {"field", field}, {"value", dialog.value}, {"then", dialog.then}, {"else", dialog.els}};
 }
 
 base::Result<base::Json> recipient_list_params(const std::vector<std::string>& fields,
                                                const std::vector<std::vector<std::string>>& rows) {
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
-  const auto trim = [&](std::string_view text) {
-    const std::size_t first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return std::string();
-    return std::string(text.substr(first, text.find_last_not_of(kSpace) - first + 1));
-  };
+  const auto trim = [](std::string_view text) { return std::string(trimmed(text)); };
   std::vector<std::string> names;
   names.reserve(fields.size());
   for (const std::string& field : fields) names.push_back(trim(field));

@@ -24,13 +24,6 @@ constexpr float kSampleMax = 72;
 constexpr float kSampleMaxWidth = 400;
 constexpr float kSpacingLimit = 20;
 
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
-  const std::size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
-
 // The whole text read as a number; none when anything else is in it.
 template <class T>
 std::optional<T> read_number(std::string_view text) {
