@@ -259,6 +259,7 @@ class ImGuiUi final : public Ui {
           changed = i != index;
           index = i;
         }
+        record("option", items[i], std::nullopt, true, i == index);
         ImGui::PopID();
       }
       ImGui::EndCombo();
@@ -386,11 +387,10 @@ bool imgui_dialog_window(Context& ctx, const DialogWindow& window, const std::fu
   constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
-  // A window shown anew takes the keyboard; it stays in front of the interface's other windows.
+  // A window shown anew takes the keyboard and comes to the front.
   const ImGuiWindow* before = ImGui::FindWindowByName(name.c_str());
   if (before == nullptr || !before->WasActive) ImGui::SetNextWindowFocus();
   const bool shown = ImGui::Begin(name.c_str(), &open, kFlags);
-  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
   // A new window is measured in its first frame and not yet where the pointer finds it: its
   // widgets are listed from the next frame on.
   const bool listing = !ImGui::IsWindowAppearing();

@@ -122,7 +122,12 @@ TEST_F(DialogHostWindow, ReplaceAndInsertTableOpenByNameAndEnterConfirms) {
   // The Paragraph dialog's Tabs… button hands over to Tabs.
   EXPECT_EQ(ask("ui.dialog", Json{{"name", "paragraph"}})["result"], (Json{{"dialog", "paragraph"}}));
   ASSERT_TRUE(eventually([&] { return !find("button", "Tabs\u2026", "dialog").is_null(); }));
+  // Its alignment list drops down over the dialog and takes a choice.
+  click(find("combo", "para_align", "dialog")["rect"]);
+  ASSERT_TRUE(eventually([&] { return !find("option", "Center", "dialog").is_null(); }));
   EXPECT_EQ(ask("ui.screenshot", Json{{"path", (fs::current_path() / "paragraph-dialog.png").string()}})["ok"], true);
+  click(find("option", "Center", "dialog")["rect"]);
+  ASSERT_TRUE(eventually([&] { return dialog()["align"] == "center"; })) << base::to_compact(dialog());
   click(find("button", "Tabs\u2026", "dialog")["rect"]);
   ASSERT_TRUE(eventually([&] { return dialog()["dialog"] == "tabs"; }));
   ASSERT_TRUE(eventually([&] { return !find("dialog", "Tabs").is_null(); }));
