@@ -1,8 +1,9 @@
 // The toolkit without a window or a graphics context, for tests: frames run with injected
-// input, textures stay in memory, painting and viewport commands are recorded, and modals
-// answer from a script; a modal's buttons are listed as widgets of the frame, at a made-up
-// place (one 80 x 20 rectangle after another from the top-left corner). Interface thread,
-// apart from the waker.
+// input, textures stay in memory, painting and viewport commands are recorded, and modals and
+// dialog windows answer from a script; a modal's buttons are listed as widgets of the frame, at
+// a made-up place (one 80 x 20 rectangle after another from the top-left corner), and a dialog
+// window's widgets on made-up rows inside it (dialog_ui_headless.cpp). Interface thread, apart
+// from the waker.
 #pragma once
 
 #include <atomic>
