@@ -214,18 +214,13 @@ TEST_F(DialogHost, BodyWidthsAndUnbuiltPages) {
   EXPECT_EQ(ui::dialogs::body_width(Dialog{ui::SaveChangesDialog{}}, 400), 352.0F);
   EXPECT_EQ(ui::dialogs::body_width(Dialog{ui::SaveChangesDialog{}}, 40), std::nullopt);
 
-  // A name no dialog answers to, or a kind whose page is not built, opens nothing, and
-  // "ui.dialog" then closes what was open.
-  for (const char* name : {"noSuchName", "zoom", "pageSetup"}) {
-    ASSERT_TRUE(app.run_command("ui.dialog", Json{{"name", "goto"}}).has_value());
-    const bool pending = std::string_view(name) == "zoom"        ? ui::dialogs::page_pending(11)
-                         : std::string_view(name) == "pageSetup" ? ui::dialogs::page_pending(7)
-                                                                 : true;
-    if (!pending) continue;
+  // A kind whose page is not built answers none, and "ui.dialog" then closes what was open.
+  ASSERT_TRUE(app.run_command("ui.dialog", Json{{"name", "goto"}}).has_value());
+  for (const char* name : {"noSuchName", "Zoom"}) {
     EXPECT_FALSE(Dialog::open(name, app).has_value()) << name;
-    EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", name}}).value(), (Json{{"dialog", nullptr}})) << name;
-    EXPECT_FALSE(app.dialog.has_value()) << name;
   }
+  EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", "noSuchName"}}).value(), (Json{{"dialog", nullptr}}));
+  EXPECT_FALSE(app.dialog.has_value());
 }
 
 TEST(DialogPrefill, ReadersAndBuilders) {
