@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "base/ascii.h"
+#include "engine/cmd/layout.h"
 #include "ui/app.h"
 #include "ui/dialog.h"
 #include "ui/dialog_pages.h"
@@ -111,6 +112,9 @@ const std::vector<NamedDialog>& named_dialogs() {
       {"paragraph", [](Opening& o) { return dialogs::paragraph_state(o.app, 0); }},
       {"asianTypography", [](Opening& o) { return dialogs::paragraph_state(o.app, 2); }},
       {"tabs", [](Opening& o) { return dialogs::tabs_state(o.app); }},
+      {"borders", [](Opening& o) { return dialogs::borders_state(o.app, 0); }},
+      {"pageBorders", [](Opening& o) { return dialogs::borders_state(o.app, 1); }},
+      {"shading", [](Opening& o) { return dialogs::borders_state(o.app, 2); }},
       {"find", [](Opening& o) { return find_state(o, false); }},
       {"replace", [](Opening& o) { return find_state(o, true); }},
       {"goto", [](Opening&) { return std::optional<Dialog>(Dialog{GotoDialog{}}); }},
@@ -118,6 +122,14 @@ const std::vector<NamedDialog>& named_dialogs() {
       {"link",
        [](Opening& o) {
          return std::optional<Dialog>(Dialog{LinkDialog{"https://", selected_fragment(o.app.session)}});
+       }},
+      {"pageSetup",
+       [](Opening& o) {
+         const doc::SectionProps section = engine::cmd::layout::section_at_caret(o.app.session);
+         constexpr float kPointsPerInch = 72;
+         return std::optional<Dialog>(Dialog{PageSetupDialog{
+             section.marginTop / kPointsPerInch, section.marginBottom / kPointsPerInch,
+             section.marginLeft / kPointsPerInch, section.marginRight / kPointsPerInch, section.landscape}});
        }},
       {"bookmark", [](Opening&) { return std::optional<Dialog>(Dialog{BookmarkDialog{}}); }},
       {"wordCount",
@@ -132,7 +144,10 @@ const std::vector<NamedDialog>& named_dialogs() {
        [](Opening& o) {
          return std::optional<Dialog>(Dialog{ManageStylesDialog{false, dialogs::json_text(o.format, "style")}});
        }},
+      {"newTableStyle", [](Opening& o) { return dialogs::table_style_state(o.app, false); }},
+      {"modifyTableStyle", [](Opening& o) { return dialogs::table_style_state(o.app, true); }},
       {"commands", [](Opening&) { return std::optional<Dialog>(Dialog{CommandsDialog{}}); }},
+      {"pasteSpecial", [](Opening& o) { return dialogs::paste_special_state(o.app, Json::object()); }},
       {"about", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{0}}); }},
       {"contributors", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{1}}); }},
       {"models", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{2}}); }},
@@ -160,6 +175,7 @@ const std::vector<NamedDialog>& named_dialogs() {
        [](Opening& o) {
          return Dialog::open_merge_dialog("mailings.checkErrors", query(o.app, "mailings.checkErrors", nullptr));
        }},
+      {"tableProperties", [](Opening& o) { return dialogs::table_properties_state(o.app); }},
       {"encryptPassword", [](Opening&) { return std::optional<Dialog>(Dialog{EncryptPasswordDialog{}}); }},
       {"defineList",
        [](Opening& o) {
@@ -177,6 +193,11 @@ const std::vector<NamedDialog>& named_dialogs() {
 }  // namespace
 
 std::optional<Dialog> Dialog::open(std::string_view name, App& app) {
+  // The Insert dialogs take their own names first.
+  if (std::optional<Dialog> insert = dialogs::insert_state(app, name)) {
+    if (dialogs::page_pending(insert->kind.index())) return std::nullopt;
+    return insert;
+  }
   const auto& named = named_dialogs();
   const auto it = std::ranges::find(named, name, &NamedDialog::name);
   if (it == named.end()) return std::nullopt;
@@ -232,8 +253,7 @@ std::string number_text(double value) {
 std::optional<std::string> next_table_style_name(const doc::StyleSheet& styles) {
   for (int n = 1; n <= 999; ++n) {
     std::string name = "Table Style " + std::to_string(n);
-    const bool taken = std::ranges::any_of(styles.styles, [&](const doc::Style& style) { return style.name == name; });
-    if (!taken) return name;
+    if (styles.find(name) == nullptr) return name;  // neither an identifier nor a name
   }
   return std::nullopt;
 }

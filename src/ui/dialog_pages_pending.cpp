@@ -1,7 +1,7 @@
 // The dialog kinds whose page is not built yet. `Dialog::open` answers none for them, so their
 // stand-in pages below are never shown; each closes at once should a dialog reach it. A page
-// built in its own file takes its kind out of this file: its entry in the list and its
-// stand-in, which are kept one block per kind.
+// built in its own file takes its kind out of this file: its entry in the list, its stand-in
+// and the stand-in of its initial state, which are kept one block per kind.
 #include <algorithm>
 #include <iterator>
 
@@ -63,6 +63,7 @@ bool page_pending(std::size_t kind) { return std::ranges::find(kPending, kind) !
 
 // borders
 bool draw_page(App&, toolkit::Ui&, BordersDialog&) { return true; }
+std::optional<Dialog> borders_state(App&, std::uint8_t) { return std::nullopt; }
 
 // pageSetup
 bool draw_page(App&, toolkit::Ui&, PageSetupDialog&) { return true; }
@@ -87,15 +88,18 @@ bool draw_page(App&, toolkit::Ui&, ManageStylesDialog&) { return true; }
 
 // tableStyle
 bool draw_page(App&, toolkit::Ui&, TableStyleDialog&) { return true; }
+std::optional<Dialog> table_style_state(App&, bool) { return std::nullopt; }
 
 // commands
 bool draw_page(App&, toolkit::Ui&, CommandsDialog&) { return true; }
 
 // insert
 bool draw_page(App&, toolkit::Ui&, InsertDialog&) { return true; }
+std::optional<Dialog> insert_state(App&, std::string_view) { return std::nullopt; }
 
 // pasteSpecial
 bool draw_page(App&, toolkit::Ui&, PasteSpecialDialog&) { return true; }
+std::optional<Dialog> paste_special_state(App&, const base::Json&) { return std::nullopt; }
 
 // about
 bool draw_page(App&, toolkit::Ui&, AboutDialog&) { return true; }
@@ -120,6 +124,7 @@ bool draw_page(App&, toolkit::Ui&, CheckErrorsDialog&) { return true; }
 
 // tableProperties
 bool draw_page(App&, toolkit::Ui&, TablePropertiesDialog&) { return true; }
+std::optional<Dialog> table_properties_state(App&) { return std::nullopt; }
 
 // defineList
 bool draw_page(App&, toolkit::Ui&, DefineListDialog&) { return true; }
