@@ -6,6 +6,8 @@
 #include "doc/enum_names.h"
 #include "engine/cmd/layout.h"
 #include "engine/cmd/para_handlers.h"
+#include "ui/palette.h"
+#include "ui/widgets_kit.h"
 
 namespace ui {
 
@@ -241,3 +243,132 @@ float side_width(const BorderSetForm& set, Side side) {
 }  // namespace dialogs_para
 
 }  // namespace ui
+
+namespace ui::dialogs_para {
+
+namespace {
+
+using toolkit::Color;
+using toolkit::Point;
+using toolkit::Rect;
+using toolkit::Stroke;
+
+constexpr Color kClear{0, 0, 0, 0};
+
+Color scaled(Color c, float factor) {
+  const auto channel = [&](std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(v * factor)); };
+  return Color{channel(c.r), channel(c.g), channel(c.b), c.a};
+}
+
+void line(toolkit::Painter& painter, Point a, Point b, float width, Color colour) {
+  const std::array<Point, 2> points{a, b};
+  painter.path(points, false, kClear, Stroke{width, colour});
+}
+
+// Dashes of `on` with gaps of `off` along a–b; with `alternate`, the dashes take turns
+// between `on` and `second`.
+void dashes(toolkit::Painter& painter, Point a, Point b, float width, Color colour, float on, float off,
+            std::optional<float> second = std::nullopt) {
+  const float dx = b.x - a.x;
+  const float dy = b.y - a.y;
+  const float length = std::sqrt(dx * dx + dy * dy);
+  if (length <= 0) return;
+  const float ux = dx / length;
+  const float uy = dy / length;
+  float at = 0;
+  bool first = true;
+  while (at < length) {
+    const float dash = first || !second ? on : *second;
+    const float end = std::min(at + dash, length);
+    line(painter, {a.x + ux * at, a.y + uy * at}, {a.x + ux * end, a.y + uy * end}, width, colour);
+    at = end + off;
+    first = !first;
+  }
+}
+
+void draw_side(toolkit::Painter& painter, Point a, Point b, doc::BorderStyle style, float stroke, Color colour) {
+  const bool horizontal = std::fabs(b.y - a.y) < std::fabs(b.x - a.x);
+  const auto offset = [&](Point p, float d) { return horizontal ? Point{p.x, p.y + d} : Point{p.x + d, p.y}; };
+  switch (style) {
+    case doc::BorderStyle::None: return;
+    case doc::BorderStyle::Single: line(painter, a, b, stroke, colour); return;
+    case doc::BorderStyle::Thick: line(painter, a, b, std::min(1.5F * stroke, 6.0F), colour); return;
+    case doc::BorderStyle::Double:
+    case doc::BorderStyle::Triple: {
+      const int count = style == doc::BorderStyle::Double ? 2 : 3;
+      const float first = -3.0F * static_cast<float>(count - 1) / 2;
+      for (int i = 0; i < count; ++i) {
+        const float d = first + 3.0F * static_cast<float>(i);
+        line(painter, offset(a, d), offset(b, d), 1, colour);
+      }
+      return;
+    }
+    case doc::BorderStyle::Dotted: dashes(painter, a, b, stroke, colour, stroke, 1.5F * stroke); return;
+    case doc::BorderStyle::Dashed: dashes(painter, a, b, stroke, colour, 4 * stroke, 2 * stroke); return;
+    case doc::BorderStyle::DotDash: dashes(painter, a, b, stroke, colour, 4 * stroke, 2 * stroke, stroke); return;
+    case doc::BorderStyle::Wave: {
+      const float length = horizontal ? std::fabs(b.x - a.x) : std::fabs(b.y - a.y);
+      const int n = std::clamp(static_cast<int>(std::ceil(length / 4)), 1, 400);
+      std::vector<Point> points;
+      points.reserve(static_cast<std::size_t>(n) + 1);
+      for (int i = 0; i <= n; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(n);
+        const Point on{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        points.push_back(offset(on, i % 2 == 0 ? -1.5F : 1.5F));
+      }
+      painter.path(points, false, kClear, Stroke{1, colour});
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<Side> draw_border_preview(toolkit::Context& ctx, const Rect& area, const BorderSetForm& set,
+                                        std::optional<doc::Rgb> fill, SampleMode mode) {
+  const theme::InterfacePalette palette = theme::interface_palette(ctx);
+  toolkit::Painter& painter = ctx.painter();
+  painter.rounded_rect(area, 2, palette.field, Stroke{1, palette.border});
+  const Rect box = sample_box(area, mode);
+  if (fill) painter.fill_rect(box, Color{fill->r, fill->g, fill->b, 255});
+
+  // Mock text: three full bars and a short one inside, two and a short one below.
+  const Color ink = scaled(palette.text, 0.45F);
+  const float bar_left = box.left + 4;
+  const float bar_right = box.right - 4;
+  const auto bar = [&](float top, float fraction) {
+    painter.fill_rect(Rect{bar_left, top, bar_left + (bar_right - bar_left) * fraction, top + 4}, ink);
+  };
+  for (int i = 0; i < 4; ++i) bar(box.top + 6 + 9.0F * static_cast<float>(i), i == 3 ? 0.6F : 1.0F);
+  for (int i = 0; i < 3; ++i) bar(box.bottom + 10 + 9.0F * static_cast<float>(i), i == 2 ? 0.4F : 1.0F);
+
+  const std::optional<doc::Rgb> rgb = doc::parse_hex_color(set.color);
+  const Color colour = rgb ? Color{rgb->r, rgb->g, rgb->b, 255} : palette.text;
+  const float middle = (box.top + box.bottom) / 2;
+  const std::array<std::pair<Point, Point>, 5> lines{{
+      {{box.left, box.top}, {box.right, box.top}},
+      {{box.left, box.bottom}, {box.right, box.bottom}},
+      {{box.left, box.top}, {box.left, box.bottom}},
+      {{box.right, box.top}, {box.right, box.bottom}},
+      {{box.left, middle}, {box.right, middle}},
+  }};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!set.sides[i]) continue;
+    if (i == 4 && mode != SampleMode::Paragraph) continue;
+    const float stroke = std::clamp(1.2F * side_width(set, static_cast<Side>(i)), 1.0F, 6.0F);
+    draw_side(painter, lines[i].first, lines[i].second, set.style, stroke, colour);
+  }
+
+  const widgets::Response response = widgets::interact(ctx, area, toolkit::memory_id("borders_sample"));
+  widgets::record(ctx, "preview", "Preview", area);
+  if (!response.clicked) return std::nullopt;
+  const auto& events = ctx.input().events;
+  for (auto it = events.rbegin(); it != events.rend(); ++it) {
+    if (const auto* press = std::get_if<toolkit::event::PointerButton>(&*it)) {
+      return sample_hit(area, mode, press->pos);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace ui::dialogs_para
