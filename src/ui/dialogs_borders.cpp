@@ -372,3 +372,9 @@ std::optional<Side> draw_border_preview(toolkit::Context& ctx, const Rect& area,
 }
 
 }  // namespace ui::dialogs_para
+
+namespace ui::dialogs_para {
+
+base::Json BordersDialog::to_json() const { return base::Json{{"form", form.to_json()}}; }
+
+}  // namespace ui::dialogs_para

@@ -21,6 +21,9 @@ namespace ui::dialogs_para {
 struct BordersDialog {
   BordersForm form;
   BordersForm opening;
+
+  // {"form": ...}; the opening copy is not reported.
+  base::Json to_json() const;
 };
 
 // The form for the paragraph at the caret, opened on `tab` (at most 2); none when the caret

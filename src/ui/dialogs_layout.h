@@ -22,6 +22,9 @@ struct PageSetupDialog {
   float left = 1;
   float right = 1;
   bool landscape = false;
+
+  // The members of the control channel's form.
+  base::Json to_json() const;
 };
 
 PageSetupDialog open_page_setup(const engine::session::Session& session);
@@ -31,6 +34,9 @@ std::vector<std::pair<std::string, base::Json>> page_setup_commands(const PageSe
 // ---- Word Count ----
 struct WordCountDialog {
   base::Json stats;  // the last "review.wordCount" reply, or null
+
+  // The members of the control channel's form.
+  base::Json to_json() const;
 };
 
 // A statistic row: its label, the member of the reply it shows.
@@ -56,6 +62,9 @@ bool counts_text_boxes(const base::Json& stats);
 // ---- Zoom ----
 struct ZoomDialog {
   float percent = 100;
+
+  // The members of the control channel's form.
+  base::Json to_json() const;
 };
 inline constexpr std::array<float, 3> kZoomRadios{200, 100, 75};
 // The fit buttons: label, "view.zoom" value.
@@ -74,12 +83,18 @@ base::Json zoom_params(const ZoomDialog& dialog);
 struct WatermarkDialog {
   std::string text = "CONFIDENTIAL";
   bool diagonal = true;
+
+  // The members of the control channel's form.
+  base::Json to_json() const;
 };
 base::Json watermark_params(const WatermarkDialog& dialog);
 
 // ---- Search Commands ----
 struct CommandsDialog {
   std::string query;
+
+  // The members of the control channel's form.
+  base::Json to_json() const;
 };
 inline constexpr std::size_t kMaxCommandResults = 14;
 // The commands the query finds, in registry order, at most 14: the lower-cased query within
@@ -94,6 +109,9 @@ struct PasteSpecialDialog {
   std::vector<std::string> formats;
   std::uint32_t choice = 0;
   base::Json params = base::Json::object();  // "text", "html", "rtf" as given at opening
+
+  // The members of the control channel's form.
+  base::Json to_json() const;
 };
 
 // The forms on offer for the opening parameters (an object with the content, or null).

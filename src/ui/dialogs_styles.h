@@ -17,6 +17,9 @@ struct NewStyleDialog {
   std::string name = "Style1";
   std::string based_on = "Normal";
   bool back_to_manage = false;  // confirming or cancelling reopens Manage Styles
+
+  // The members of the control channel's form.
+  base::Json to_json() const;
 };
 
 struct ModifyStyleDialog {
@@ -30,11 +33,17 @@ struct ModifyStyleDialog {
   bool back_to_manage = false;
   bool bold = false;
   bool italic = false;
+
+  // The members of the control channel's form.
+  base::Json to_json() const;
 };
 
 struct ManageStylesDialog {
   std::string selected;  // a style identifier; empty for none
   bool alphabetical = false;
+
+  // The members of the control channel's form.
+  base::Json to_json() const;
 };
 
 // The Modify Style state of the style `id` (exact identifier); none when there is none.

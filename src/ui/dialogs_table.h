@@ -60,6 +60,9 @@ struct TableStyleDialog {
   RegionForms regions;
   RegionForms baseline;  // as loaded: what "changed" is measured against
   std::size_t region = 0;
+
+  // The members of the control channel's form; the baseline is not reported.
+  base::Json to_json() const;
 };
 
 // "Table Style n" for the smallest n from 1 to 999 that no style of the sheet has as its
@@ -127,6 +130,9 @@ struct TablePropsForm {
 struct TablePropertiesDialog {
   TablePropsForm form;
   TablePropsForm baseline;
+
+  // The members of the control channel's form; the baseline is not reported.
+  base::Json to_json() const;
 };
 
 // The caret's table, row, column and cell; none when the caret is not in a table cell.

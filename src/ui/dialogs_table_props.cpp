@@ -131,3 +131,9 @@ std::optional<Json> table_properties_params(const TablePropertiesDialog& dialog)
 }
 
 }  // namespace ui::dialogs
+
+namespace ui::dialogs {
+
+base::Json TablePropertiesDialog::to_json() const { return base::Json{{"form", form.to_json()}}; }
+
+}  // namespace ui::dialogs

@@ -275,3 +275,17 @@ void draw_table_style_preview(App& app, toolkit::Context& ctx, toolkit::Point or
 }
 
 }  // namespace ui::dialogs
+
+namespace ui::dialogs {
+
+base::Json TableStyleDialog::to_json() const {
+  base::Json listed = base::Json::array();
+  for (const RegionForm& r : regions) listed.push_back(r.to_json());
+  return base::Json{{"id", id ? base::Json(*id) : base::Json(nullptr)},
+                    {"name", name},
+                    {"based_on", based_on},
+                    {"region", static_cast<std::uint64_t>(region)},
+                    {"regions", std::move(listed)}};
+}
+
+}  // namespace ui::dialogs
