@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/document.h"
+#include "ui/headless.h"
 
 namespace {
 
@@ -181,6 +182,50 @@ TEST(BorderSample, ClickNearALineTogglesIt) {
   for (const Case& c : cases) {
     EXPECT_EQ(ui::dialogs_para::sample_hit(area, c.mode, c.at), c.side) << c.at.x << "," << c.at.y;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The open paths the sample painted, as the recording painter writes them.
+std::vector<std::string> sample_paths(const BorderSetForm& set, SampleMode mode) {
+  ui::toolkit::HeadlessContext window;
+  window.begin_bare_frame();
+  (void)ui::dialogs_para::draw_border_preview(window, {0, 0, 180, 120}, set, std::nullopt, mode);
+  std::vector<std::string> paths;
+  for (const std::string& call : window.recorded().calls) {
+    if (call.starts_with("path open")) paths.push_back(call);
+  }
+  return paths;
+}
+
+TEST(BorderSample, LineStylesAndWidths) {
+  BorderSetForm set;
+  set.color = "FF0000";
+  set.width = 4;
+  ui::dialogs_para::pick_setting(set, BorderSetting::ThreeD);
+  // Top and left doubled and capped (6, stroke 6); bottom and right 4 (stroke 4.8).
+  const auto three_d = sample_paths(set, SampleMode::Paragraph);
+  ASSERT_EQ(three_d.size(), 4U);
+  EXPECT_EQ(three_d[0], "path open 22.000,22.000 158.000,22.000 fill #00000000 stroke 6.000 #FF0000FF");
+  EXPECT_EQ(three_d[1], "path open 22.000,66.000 158.000,66.000 fill #00000000 stroke 4.800 #FF0000FF");
+
+  set.setting = BorderSetting::Custom;
+  set.sides = {true, false, false, false, true};
+  set.style = doc::BorderStyle::Double;
+  const auto doubled = sample_paths(set, SampleMode::Paragraph);
+  ASSERT_EQ(doubled.size(), 4U);  // two lines on the top, two between
+  EXPECT_EQ(doubled[0], "path open 22.000,20.500 158.000,20.500 fill #00000000 stroke 1.000 #FF0000FF");
+  EXPECT_EQ(doubled[1], "path open 22.000,23.500 158.000,23.500 fill #00000000 stroke 1.000 #FF0000FF");
+  EXPECT_EQ(sample_paths(set, SampleMode::Text).size(), 2U);  // no between line in text mode
+
+  set.style = doc::BorderStyle::Wave;
+  set.sides = {true, false, false, false, false};
+  const auto wave = sample_paths(set, SampleMode::Paragraph);
+  ASSERT_EQ(wave.size(), 1U);
+  // 136 long: 34 segments, 35 points.
+  EXPECT_EQ(std::count(wave[0].begin(), wave[0].end(), ','), 35);
 }
 
 }  // namespace
