@@ -9,6 +9,9 @@
 #include "ui/app.h"
 #include "ui/dialog.h"
 #include "ui/dialog_pages.h"
+#include "ui/dialogs_borders.h"
+#include "ui/dialogs_layout.h"
+#include "ui/dialogs_table.h"
 
 namespace ui {
 
@@ -104,6 +107,11 @@ std::optional<Dialog> merge_rule_state(Opening& o, std::string rule) {
   return Dialog{std::move(state)};
 }
 
+std::optional<Dialog> borders_state(Opening& o, std::uint32_t tab) {
+  std::optional<BordersDialog> state = dialogs_para::borders_form_from_document(o.app.session, tab);
+  return state ? std::optional<Dialog>(Dialog{std::move(*state)}) : std::nullopt;
+}
+
 // The names `Dialog::open` answers to, with the state each opens.
 const std::vector<NamedDialog>& named_dialogs() {
   static const std::vector<NamedDialog> kNamed = {
@@ -111,6 +119,9 @@ const std::vector<NamedDialog>& named_dialogs() {
       {"paragraph", [](Opening& o) { return dialogs::paragraph_state(o.app, 0); }},
       {"asianTypography", [](Opening& o) { return dialogs::paragraph_state(o.app, 2); }},
       {"tabs", [](Opening& o) { return dialogs::tabs_state(o.app); }},
+      {"borders", [](Opening& o) { return borders_state(o, 0); }},
+      {"pageBorders", [](Opening& o) { return borders_state(o, 1); }},
+      {"shading", [](Opening& o) { return borders_state(o, 2); }},
       {"find", [](Opening& o) { return find_state(o, false); }},
       {"replace", [](Opening& o) { return find_state(o, true); }},
       {"goto", [](Opening&) { return std::optional<Dialog>(Dialog{GotoDialog{}}); }},
@@ -120,6 +131,7 @@ const std::vector<NamedDialog>& named_dialogs() {
          return std::optional<Dialog>(Dialog{LinkDialog{"https://", selected_fragment(o.app.session)}});
        }},
       {"bookmark", [](Opening&) { return std::optional<Dialog>(Dialog{BookmarkDialog{}}); }},
+      {"pageSetup", [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_page_setup(o.app.session)}); }},
       {"wordCount",
        [](Opening& o) { return std::optional<Dialog>(Dialog{WordCountDialog{query(o.app, "review.wordCount", nullptr)}}); }},
       {"zoom",
@@ -132,7 +144,23 @@ const std::vector<NamedDialog>& named_dialogs() {
        [](Opening& o) {
          return std::optional<Dialog>(Dialog{ManageStylesDialog{false, dialogs::json_text(o.format, "style")}});
        }},
+      {"newTableStyle",
+       [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_new_table_style(o.app.session)}); }},
+      {"modifyTableStyle",
+       [](Opening& o) {
+         std::optional<TableStyleDialog> state = dialogs::open_modify_table_style(o.app.session);
+         return state ? std::optional<Dialog>(Dialog{std::move(*state)}) : std::nullopt;
+       }},
       {"commands", [](Opening&) { return std::optional<Dialog>(Dialog{CommandsDialog{}}); }},
+      {"pasteSpecial",
+       [](Opening& o) {
+         return std::optional<Dialog>(Dialog{dialogs::open_paste_special(o.app.session, Json::object())});
+       }},
+      {"tableProperties",
+       [](Opening& o) {
+         std::optional<TablePropertiesDialog> state = dialogs::open_table_properties(o.app.session);
+         return state ? std::optional<Dialog>(Dialog{std::move(*state)}) : std::nullopt;
+       }},
       {"about", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{0}}); }},
       {"contributors", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{1}}); }},
       {"models", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{2}}); }},
@@ -177,6 +205,7 @@ const std::vector<NamedDialog>& named_dialogs() {
 }  // namespace
 
 std::optional<Dialog> Dialog::open(std::string_view name, App& app) {
+  if (std::optional<InsertDialog> insert = InsertDialog::open(name, app)) return Dialog{std::move(*insert)};
   const auto& named = named_dialogs();
   const auto it = std::ranges::find(named, name, &NamedDialog::name);
   if (it == named.end()) return std::nullopt;
@@ -232,7 +261,10 @@ std::string number_text(double value) {
 std::optional<std::string> next_table_style_name(const doc::StyleSheet& styles) {
   for (int n = 1; n <= 999; ++n) {
     std::string name = "Table Style " + std::to_string(n);
-    const bool taken = std::ranges::any_of(styles.styles, [&](const doc::Style& style) { return style.name == name; });
+    // Taken by any style whose identifier or name it is, in any letter case.
+    const bool taken = std::ranges::any_of(styles.styles, [&](const doc::Style& style) {
+      return base::ascii_iequals(style.id, name) || base::ascii_iequals(style.name, name);
+    });
     if (!taken) return name;
   }
   return std::nullopt;

@@ -12,30 +12,6 @@ namespace ui::dialogs {
 namespace {
 
 constexpr std::size_t kPending[] = {
-    3,  // borders
-
-    7,  // pageSetup
-
-    10,  // wordCount
-
-    11,  // zoom
-
-    12,  // watermark
-
-    13,  // newStyle
-
-    14,  // modifyStyle
-
-    15,  // manageStyles
-
-    16,  // tableStyle
-
-    17,  // commands
-
-    18,  // insert
-
-    19,  // pasteSpecial
-
     20,  // about
 
     22,  // recipientList
@@ -50,8 +26,6 @@ constexpr std::size_t kPending[] = {
 
     27,  // checkErrors
 
-    28,  // tableProperties
-
     31,  // defineList
 
     32,  // trackOptions
@@ -60,42 +34,6 @@ constexpr std::size_t kPending[] = {
 }  // namespace
 
 bool page_pending(std::size_t kind) { return std::ranges::find(kPending, kind) != std::end(kPending); }
-
-// borders
-bool draw_page(App&, toolkit::Ui&, BordersDialog&) { return true; }
-
-// pageSetup
-bool draw_page(App&, toolkit::Ui&, PageSetupDialog&) { return true; }
-
-// wordCount
-bool draw_page(App&, toolkit::Ui&, WordCountDialog&) { return true; }
-
-// zoom
-bool draw_page(App&, toolkit::Ui&, ZoomDialog&) { return true; }
-
-// watermark
-bool draw_page(App&, toolkit::Ui&, WatermarkDialog&) { return true; }
-
-// newStyle
-bool draw_page(App&, toolkit::Ui&, NewStyleDialog&) { return true; }
-
-// modifyStyle
-bool draw_page(App&, toolkit::Ui&, ModifyStyleDialog&) { return true; }
-
-// manageStyles
-bool draw_page(App&, toolkit::Ui&, ManageStylesDialog&) { return true; }
-
-// tableStyle
-bool draw_page(App&, toolkit::Ui&, TableStyleDialog&) { return true; }
-
-// commands
-bool draw_page(App&, toolkit::Ui&, CommandsDialog&) { return true; }
-
-// insert
-bool draw_page(App&, toolkit::Ui&, InsertDialog&) { return true; }
-
-// pasteSpecial
-bool draw_page(App&, toolkit::Ui&, PasteSpecialDialog&) { return true; }
 
 // about
 bool draw_page(App&, toolkit::Ui&, AboutDialog&) { return true; }
@@ -117,9 +55,6 @@ bool draw_page(App&, toolkit::Ui&, MatchFieldsDialog&) { return true; }
 
 // checkErrors
 bool draw_page(App&, toolkit::Ui&, CheckErrorsDialog&) { return true; }
-
-// tableProperties
-bool draw_page(App&, toolkit::Ui&, TablePropertiesDialog&) { return true; }
 
 // defineList
 bool draw_page(App&, toolkit::Ui&, DefineListDialog&) { return true; }

@@ -17,7 +17,6 @@ namespace {
 
 using base::Json;
 
-constexpr int kMaxProposedNumber = 999;
 constexpr std::string_view kDefaultBase = "TableGrid";
 
 std::string hex_or_empty(const std::optional<doc::Rgb>& rgb) {
@@ -61,21 +60,6 @@ Json colour_member(const std::string& text) { return text.empty() ? Json(nullptr
 
 }  // namespace
 
-Json RegionForm::to_json() const {
-  return Json{{"fill", fill}, {"color", color}, {"borders", borders}, {"bold", bold}};
-}
-
-std::string next_table_style_name(const doc::StyleSheet& styles) {
-  for (int n = 1; n <= kMaxProposedNumber; ++n) {
-    std::string name = "Table Style " + std::to_string(n);
-    const bool taken = std::any_of(styles.styles.begin(), styles.styles.end(), [&](const doc::Style& style) {
-      return base::ascii_iequals(style.id, name) || base::ascii_iequals(style.name, name);
-    });
-    if (!taken) return name;
-  }
-  return {};
-}
-
 RegionForms table_style_regions(const doc::StyleSheet& styles, std::string_view id) {
   const std::optional<doc::ResolvedTableStyle> resolved = styles.resolve_table_style(id);
   if (!resolved) return {};
@@ -95,7 +79,7 @@ RegionForms table_style_regions(const doc::StyleSheet& styles, std::string_view 
 TableStyleDialog open_new_table_style(const engine::session::Session& session) {
   TableStyleDialog dialog;
   dialog.based_on = caret_table_style(session).value_or(std::string(kDefaultBase));
-  dialog.name = next_table_style_name(session.doc.styles);
+  dialog.name = next_table_style_name(session.doc.styles).value_or(std::string());
   dialog.regions = table_style_regions(session.doc.styles, dialog.based_on);
   dialog.baseline = dialog.regions;
   return dialog;
@@ -272,20 +256,6 @@ void draw_table_style_preview(App& app, toolkit::Context& ctx, toolkit::Point or
       }
     }
   }
-}
-
-}  // namespace ui::dialogs
-
-namespace ui::dialogs {
-
-base::Json TableStyleDialog::to_json() const {
-  base::Json listed = base::Json::array();
-  for (const RegionForm& r : regions) listed.push_back(r.to_json());
-  return base::Json{{"id", id ? base::Json(*id) : base::Json(nullptr)},
-                    {"name", name},
-                    {"based_on", based_on},
-                    {"region", static_cast<std::uint64_t>(region)},
-                    {"regions", std::move(listed)}};
 }
 
 }  // namespace ui::dialogs
