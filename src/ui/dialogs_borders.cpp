@@ -9,6 +9,7 @@
 #include "base/float_text.h"
 #include "ui/app.h"
 #include "ui/colour_button.h"
+#include "ui/dialog_fit.h"
 #include "ui/dialog_pages.h"
 #include "ui/dialogs.h"
 #include "ui/i18n.h"
@@ -424,7 +425,8 @@ void border_page(App& app, toolkit::Ui& ui, BorderSetForm& set, std::string_view
   dialogs::section_heading(ui, "Setting:");
   for (std::size_t i = 0; i < kSettings.size(); ++i) {
     if (i > 0) ui.same_line();
-    if (ui.selectable(i18n::tr(kSettings[i].first), set.setting == kSettings[i].second)) {
+    const std::string label = i18n::tr(kSettings[i].first);
+    if (ui.selectable(label, set.setting == kSettings[i].second, dialogs::fitted_width(ui, label))) {
       pick_setting(set, kSettings[i].second);
     }
   }
@@ -459,7 +461,8 @@ void border_page(App& app, toolkit::Ui& ui, BorderSetForm& set, std::string_view
   const std::size_t sides = offer_between ? kSideLabels.size() : 4;
   for (std::size_t i = 0; i < sides; ++i) {
     if (i > 0) ui.same_line(4);
-    if (ui.selectable(i18n::tr(kSideLabels[i]), set.sides[i])) toggle_side(set, static_cast<Side>(i));
+    const std::string label = i18n::tr(kSideLabels[i]);
+    if (ui.selectable(label, set.sides[i], dialogs::fitted_width(ui, label))) toggle_side(set, static_cast<Side>(i));
   }
 }
 
@@ -470,7 +473,8 @@ bool draw_borders_dialog(App& app, toolkit::Ui& ui, BordersDialog& dialog) {
   constexpr std::array<std::string_view, 3> kTabs{"Borders", "Page Border", "Shading"};
   for (std::uint32_t i = 0; i < kTabs.size(); ++i) {
     if (i > 0) ui.same_line();
-    if (ui.selectable(i18n::tr(kTabs[i]), form.tab == i)) form.tab = i;
+    const std::string label = i18n::tr(kTabs[i]);
+    if (ui.selectable(label, form.tab == i, dialogs::fitted_width(ui, label))) form.tab = i;
   }
   ui.separator();
   const std::optional<doc::Rgb> fill = doc::parse_hex_color(form.fill);

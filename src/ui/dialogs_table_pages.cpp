@@ -2,6 +2,7 @@
 #include "base/float_text.h"
 #include "ui/app.h"
 #include "ui/colour_button.h"
+#include "ui/dialog_fit.h"
 #include "ui/dialog_pages.h"
 #include "ui/dialogs.h"
 #include "ui/dialogs_table.h"
@@ -87,7 +88,8 @@ bool draw_page(App& app, toolkit::Ui& ui, TablePropertiesDialog& dialog) {
       {{"Left", "left"}, {"Center", "center"}, {"Right", "right"}}};
   for (const auto& [label, value] : kAlign) {
     ui.same_line();
-    if (ui.selectable(i18n::tr(label), form.align == value)) form.align = std::string(value);
+    const std::string shown = i18n::tr(label);
+    if (ui.selectable(shown, form.align == value, fitted_width(ui, shown))) form.align = std::string(value);
   }
   ui.label(i18n::tr("Indent from left:"));
   ui.same_line();
@@ -136,7 +138,8 @@ bool draw_page(App& app, toolkit::Ui& ui, TablePropertiesDialog& dialog) {
       {{"Top", "top"}, {"Center", "center"}, {"Bottom", "bottom"}}};
   for (const auto& [label, value] : kVAlign) {
     ui.same_line();
-    if (ui.selectable(i18n::tr(label) + "##v", form.valign == value)) form.valign = std::string(value);
+    const std::string shown = i18n::tr(label);
+    if (ui.selectable(shown + "##v", form.valign == value, fitted_width(ui, shown))) form.valign = std::string(value);
   }
 
   const Confirmation answer = ok_cancel_buttons(ui, i18n::tr("OK"));
