@@ -340,7 +340,7 @@ std::optional<Side> draw_border_preview(toolkit::Context& ctx, const Rect& area,
   if (fill) painter.fill_rect(box, Color{fill->r, fill->g, fill->b, 255});
 
   // Mock text: three full bars and a short one inside, two and a short one below.
-  const Color ink = scaled(palette.text, 0.45F);
+  const Color ink = scaled(palette.border, 0.45F);
   const float bar_left = box.left + 4;
   const float bar_right = box.right - 4;
   const auto bar = [&](float top, float fraction) {
