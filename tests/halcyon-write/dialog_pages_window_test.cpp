@@ -40,14 +40,19 @@ class DialogPagesWindow : public control_test::ControlledProgram {
     return form;
   }
 
-  // The rectangle [x, y, w, h] of a dialog widget, once the window has drawn it.
+  // The rectangle [x, y, w, h] of a dialog widget, once the window has drawn it in the same
+  // place twice (a new window settles where its size centres it).
   Json dialog_widget(std::string_view kind, std::string_view label) {
+    Json last;
     for (int i = 0; i < 200; ++i) {
       const Json widgets = ask("ui.widgets")["result"]["widgets"];
+      Json found;
       for (const Json& w : widgets) {
-        if (w["kind"] == kind && w["label"] == label) return w["rect"];
+        if (w["kind"] == kind && w["label"] == label) found = w["rect"];
       }
-      std::this_thread::sleep_for(25ms);
+      if (!found.is_null() && found == last) return found;
+      last = found;
+      std::this_thread::sleep_for(50ms);
     }
     ADD_FAILURE() << "no " << kind << " " << label << ": " << raw("ui.widgets");
     return Json();
