@@ -210,4 +210,36 @@ TEST_F(DialogPages, TablePropertiesAndStyleOpenOnlyInATable) {
   EXPECT_TRUE(app.session.doc.styles.find("Table Style 1"));
 }
 
+TEST_F(DialogPages, CommandRoadsOpenTheirDialogs) {
+  // "edit.pasteSpecial" without a form offers what its content allows; OK pastes it.
+  ASSERT_TRUE(app.run_command("edit.pasteSpecial", Json{{"text", " delta"}}));
+  ASSERT_TRUE(app.dialog);
+  EXPECT_EQ(app.dialog->to_json().value(), (Json{{"dialog", "pasteSpecial"}, {"formats", {"text"}}, {"choice", 0}}));
+  frames(5);
+  EXPECT_TRUE(widget("radio", "Unformatted Text"));
+  EXPECT_TRUE(widget("label", "Drops all formatting and pastes plain text."));
+  press("Enter");
+  frames(1);
+  EXPECT_FALSE(app.dialog);
+  ASSERT_TRUE(app.run_command("select.all", Json::object()));
+  EXPECT_NE(app.session.selected_text().find("delta"), std::string::npos);
+
+  EXPECT_EQ(app.run_command("para.borders", Json::object()).value(), (Json{{"pending", "borders"}}));
+  EXPECT_EQ(app.dialog->to_json().value()["dialog"], "borders");
+  ASSERT_TRUE(app.run_command("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+  EXPECT_EQ(app.run_command("table.properties", Json::object()).value(), (Json{{"pending", "tableProperties"}}));
+  EXPECT_EQ(app.dialog->to_json().value()["form"]["widthOn"], false);
+
+  // A style's context menu opens Modify Style without the hand-back.
+  auto modify = ui::Dialog::modify_style_for(app, "Heading1");
+  ASSERT_TRUE(modify);
+  EXPECT_EQ(modify->to_json().value()["id"], "Heading1");
+  EXPECT_FALSE(ui::Dialog::modify_style_for(app, "NoSuchStyle"));
+  app.dialog = std::move(*modify);
+  frames(5);
+  press("Escape");
+  frames(1);
+  EXPECT_FALSE(app.dialog);
+}
+
 }  // namespace
