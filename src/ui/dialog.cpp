@@ -16,7 +16,15 @@ void wipe(std::string& secret) {
 }
 
 PasswordDialog::PasswordDialog(std::string file, std::string typed, std::string shown, base::Json params)
-    : file_name(std::move(file)), password(std::move(typed)), message(std::move(shown)), open_params(std::move(params)) {}
+    : file_name(std::move(file)), password(std::move(typed)), message(std::move(shown)), open_params(std::move(params)) {
+  // Room enough that typing never moves the secret to a new buffer and leaves the old one.
+  password.reserve(kSecretCapacity);
+}
+
+EncryptPasswordDialog::EncryptPasswordDialog() {
+  password.reserve(kSecretCapacity);
+  confirm.reserve(kSecretCapacity);
+}
 
 PasswordDialog::~PasswordDialog() { wipe(password); }
 

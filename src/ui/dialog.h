@@ -273,13 +273,16 @@ struct EncryptPasswordDialog {
   std::string confirm;
   std::string message;
 
-  EncryptPasswordDialog() = default;
+  EncryptPasswordDialog();
   EncryptPasswordDialog(EncryptPasswordDialog&&) noexcept = default;
   EncryptPasswordDialog& operator=(EncryptPasswordDialog&&) noexcept = default;
   EncryptPasswordDialog(const EncryptPasswordDialog&) = delete;
   EncryptPasswordDialog& operator=(const EncryptPasswordDialog&) = delete;
   ~EncryptPasswordDialog();
 };
+
+// The room a password box keeps from the start.
+inline constexpr std::size_t kSecretCapacity = 256;
 
 // Overwrites a secret's bytes before emptying it.
 void wipe(std::string& secret);

@@ -6,12 +6,10 @@
 #include <functional>
 
 #include "base/ascii.h"
+#include "engine/cmd/layout.h"
 #include "ui/app.h"
 #include "ui/dialog.h"
 #include "ui/dialog_pages.h"
-#include "ui/dialogs_borders.h"
-#include "ui/dialogs_layout.h"
-#include "ui/dialogs_table.h"
 
 namespace ui {
 
@@ -107,11 +105,6 @@ std::optional<Dialog> merge_rule_state(Opening& o, std::string rule) {
   return Dialog{std::move(state)};
 }
 
-std::optional<Dialog> borders_state(Opening& o, std::uint32_t tab) {
-  std::optional<BordersDialog> state = dialogs_para::borders_form_from_document(o.app.session, tab);
-  return state ? std::optional<Dialog>(Dialog{std::move(*state)}) : std::nullopt;
-}
-
 // The names `Dialog::open` answers to, with the state each opens.
 const std::vector<NamedDialog>& named_dialogs() {
   static const std::vector<NamedDialog> kNamed = {
@@ -119,9 +112,9 @@ const std::vector<NamedDialog>& named_dialogs() {
       {"paragraph", [](Opening& o) { return dialogs::paragraph_state(o.app, 0); }},
       {"asianTypography", [](Opening& o) { return dialogs::paragraph_state(o.app, 2); }},
       {"tabs", [](Opening& o) { return dialogs::tabs_state(o.app); }},
-      {"borders", [](Opening& o) { return borders_state(o, 0); }},
-      {"pageBorders", [](Opening& o) { return borders_state(o, 1); }},
-      {"shading", [](Opening& o) { return borders_state(o, 2); }},
+      {"borders", [](Opening& o) { return dialogs::borders_state(o.app, 0); }},
+      {"pageBorders", [](Opening& o) { return dialogs::borders_state(o.app, 1); }},
+      {"shading", [](Opening& o) { return dialogs::borders_state(o.app, 2); }},
       {"find", [](Opening& o) { return find_state(o, false); }},
       {"replace", [](Opening& o) { return find_state(o, true); }},
       {"goto", [](Opening&) { return std::optional<Dialog>(Dialog{GotoDialog{}}); }},
@@ -130,8 +123,15 @@ const std::vector<NamedDialog>& named_dialogs() {
        [](Opening& o) {
          return std::optional<Dialog>(Dialog{LinkDialog{"https://", selected_fragment(o.app.session)}});
        }},
+      {"pageSetup",
+       [](Opening& o) {
+         const doc::SectionProps section = engine::cmd::layout::section_at_caret(o.app.session);
+         constexpr float kPointsPerInch = 72;
+         return std::optional<Dialog>(Dialog{PageSetupDialog{
+             section.marginTop / kPointsPerInch, section.marginBottom / kPointsPerInch,
+             section.marginLeft / kPointsPerInch, section.marginRight / kPointsPerInch, section.landscape}});
+       }},
       {"bookmark", [](Opening&) { return std::optional<Dialog>(Dialog{BookmarkDialog{}}); }},
-      {"pageSetup", [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_page_setup(o.app.session)}); }},
       {"wordCount",
        [](Opening& o) { return std::optional<Dialog>(Dialog{WordCountDialog{query(o.app, "review.wordCount", nullptr)}}); }},
       {"zoom",
@@ -144,23 +144,10 @@ const std::vector<NamedDialog>& named_dialogs() {
        [](Opening& o) {
          return std::optional<Dialog>(Dialog{ManageStylesDialog{false, dialogs::json_text(o.format, "style")}});
        }},
-      {"newTableStyle",
-       [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_new_table_style(o.app.session)}); }},
-      {"modifyTableStyle",
-       [](Opening& o) {
-         std::optional<TableStyleDialog> state = dialogs::open_modify_table_style(o.app.session);
-         return state ? std::optional<Dialog>(Dialog{std::move(*state)}) : std::nullopt;
-       }},
+      {"newTableStyle", [](Opening& o) { return dialogs::table_style_state(o.app, false); }},
+      {"modifyTableStyle", [](Opening& o) { return dialogs::table_style_state(o.app, true); }},
       {"commands", [](Opening&) { return std::optional<Dialog>(Dialog{CommandsDialog{}}); }},
-      {"pasteSpecial",
-       [](Opening& o) {
-         return std::optional<Dialog>(Dialog{dialogs::open_paste_special(o.app.session, Json::object())});
-       }},
-      {"tableProperties",
-       [](Opening& o) {
-         std::optional<TablePropertiesDialog> state = dialogs::open_table_properties(o.app.session);
-         return state ? std::optional<Dialog>(Dialog{std::move(*state)}) : std::nullopt;
-       }},
+      {"pasteSpecial", [](Opening& o) { return dialogs::paste_special_state(o.app, Json::object()); }},
       {"about", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{0}}); }},
       {"contributors", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{1}}); }},
       {"models", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{2}}); }},
@@ -188,6 +175,7 @@ const std::vector<NamedDialog>& named_dialogs() {
        [](Opening& o) {
          return Dialog::open_merge_dialog("mailings.checkErrors", query(o.app, "mailings.checkErrors", nullptr));
        }},
+      {"tableProperties", [](Opening& o) { return dialogs::table_properties_state(o.app); }},
       {"encryptPassword", [](Opening&) { return std::optional<Dialog>(Dialog{EncryptPasswordDialog{}}); }},
       {"defineList",
        [](Opening& o) {
@@ -205,7 +193,11 @@ const std::vector<NamedDialog>& named_dialogs() {
 }  // namespace
 
 std::optional<Dialog> Dialog::open(std::string_view name, App& app) {
-  if (std::optional<InsertDialog> insert = InsertDialog::open(name, app)) return Dialog{std::move(*insert)};
+  // The Insert dialogs take their own names first.
+  if (std::optional<Dialog> insert = dialogs::insert_state(app, name)) {
+    if (dialogs::page_pending(insert->kind.index())) return std::nullopt;
+    return insert;
+  }
   const auto& named = named_dialogs();
   const auto it = std::ranges::find(named, name, &NamedDialog::name);
   if (it == named.end()) return std::nullopt;

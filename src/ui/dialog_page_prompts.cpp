@@ -31,7 +31,7 @@ bool draw_page(App& app, toolkit::Ui& ui, SaveChangesDialog& prompt) {
   ui.begin_right_to_left_row();
   const bool cancel = ui.button(i18n::tr("Cancel"));
   const bool dont_save = ui.button(i18n::tr("Don't Save"));
-  const bool save = ui.button(i18n::tr("Save"), true, accent_look(ctx));
+  const bool save = ui.button(i18n::tr("Save"), true, confirm_look(ctx));
   ui.end_row();
   const char* answer = ui_input::escape_pressed(ctx) ? "cancel"
                        : cancel                      ? "cancel"

@@ -8,6 +8,10 @@
 // page is still to be built are listed by `page_pending`; `Dialog::open` answers none for them.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
+#include "base/json.h"
 #include "ui/dialog.h"
 #include "ui/dialog_ui.h"
 
@@ -53,5 +57,18 @@ bool draw_page(App& app, toolkit::Ui& ui, TrackOptionsDialog& dialog);
 
 // Whether the page of a kind (its index in `DialogKind`) is still to be built.
 bool page_pending(std::size_t kind);
+
+// The initial states that are read with the page's own rules (`Dialog::open` calls them); none
+// when the document gives no state, and for now where the page is still to be built.
+// Borders and Shading on page 0 (borders), 1 (pageBorders) or 2 (shading).
+std::optional<Dialog> borders_state(App& app, std::uint8_t page);
+// New Table Style (`modify` false) or Modify Table Style for the table at the caret.
+std::optional<Dialog> table_style_state(App& app, bool modify);
+std::optional<Dialog> table_properties_state(App& app);
+// Paste Special offering the forms for the given parameters.
+std::optional<Dialog> paste_special_state(App& app, const base::Json& params);
+// The Insert dialogs: "columns", "symbol", "specialCharacters" and "field"; none for any other
+// name.
+std::optional<Dialog> insert_state(App& app, std::string_view name);
 
 }  // namespace ui::dialogs

@@ -1,7 +1,7 @@
 // The dialog kinds whose page is not built yet. `Dialog::open` answers none for them, so their
 // stand-in pages below are never shown; each closes at once should a dialog reach it. A page
-// built in its own file takes its kind out of this file: its entry in the list and its
-// stand-in, which are kept one block per kind.
+// built in its own file takes its kind out of this file: its entry in the list, its stand-in
+// and the stand-in of its initial state, which are kept one block per kind.
 #include <algorithm>
 #include <iterator>
 

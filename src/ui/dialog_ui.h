@@ -3,7 +3,7 @@
 // The desktop window implements it with the immediate-mode widget library; the headless
 // toolkit lays the widgets out on a made-up grid and answers them from a test's script.
 // Every widget is listed in the frame's widget read-out (area "dialog", group: the window's
-// title). A `Ui` lives for one window in one frame, on the interface thread.
+// title), after the window itself (kind "dialog", its title and its whole rectangle). A `Ui` lives for one window in one frame, on the interface thread.
 #pragma once
 
 #include <cstddef>
@@ -81,8 +81,10 @@ class Ui {
   virtual FieldResponse text_field(std::string_view id, std::string& text, float width = 0, bool masked = false) = 0;
   // A multi-line text box.
   virtual bool text_area(std::string_view id, std::string& text, float width, float height) = 0;
-  // A drop-down list on `index` into `items`; true when the choice changed.
-  virtual bool combo(std::string_view id, std::size_t& index, std::span<const std::string> items, float width = 0) = 0;
+  // A drop-down list on `index` into `items`; true when the choice changed. The closed box
+  // shows `preview` when given, else the chosen item.
+  virtual bool combo(std::string_view id, std::size_t& index, std::span<const std::string> items, float width = 0,
+                     std::optional<std::string_view> preview = std::nullopt) = 0;
   // A draggable number changed by `speed` per point, kept within [min, max], shown with
   // `decimals` decimals and `suffix`; it also takes a typed value.
   virtual bool drag_float(std::string_view id, float& value, float speed, float min, float max,

@@ -128,7 +128,8 @@ class HeadlessUi final : public Ui {
     take(width, height, "textarea", std::string(id), text);
     return changed;
   }
-  bool combo(std::string_view id, std::size_t& index, std::span<const std::string> items, float width) override {
+  bool combo(std::string_view id, std::size_t& index, std::span<const std::string> items, float width,
+             std::optional<std::string_view> preview) override {
     bool changed = false;
     const auto chosen = ctx_.dialog_choices.find(std::string(id));
     if (chosen != ctx_.dialog_choices.end()) {
@@ -139,7 +140,7 @@ class HeadlessUi final : public Ui {
       ctx_.dialog_choices.erase(chosen);
     }
     take(width > 0 ? width : 120, kRowHeight, "combo", std::string(id),
-         index < items.size() ? items[index] : std::string());
+         preview ? std::string(*preview) : index < items.size() ? items[index] : std::string());
     return changed;
   }
   bool drag_float(std::string_view id, float& value, float, float min, float max, std::string_view suffix, int,
@@ -205,8 +206,11 @@ class HeadlessUi final : public Ui {
     }
   }
 
+  // Labels may carry a hidden "##" identity after the shown text.
+  static std::string_view shown(std::string_view label) { return label.substr(0, label.find("##")); }
+
   bool answered_click(std::string_view label) {
-    const auto it = ctx_.dialog_clicks.find(std::string(label));
+    const auto it = ctx_.dialog_clicks.find(std::string(shown(label)));
     if (it == ctx_.dialog_clicks.end()) return false;
     ctx_.dialog_clicks.erase(it);
     return true;
@@ -241,7 +245,7 @@ class HeadlessUi final : public Ui {
     if (record && !kind.empty()) {
       Widget w;
       w.kind = std::move(kind);
-      w.label = std::move(label);
+      w.label = std::string(shown(label));
       w.state = state.empty() ? (enabled ? "enabled" : "disabled") : std::move(state);
       w.rect = r;
       w.value = std::move(value);
@@ -264,7 +268,7 @@ bool HeadlessContext::dialog_window(const DialogWindow& window, const std::funct
   const auto known = dialog_sizes_.find(window.id);
   const Point size = known != dialog_sizes_.end() ? known->second : Point{kDefaultWidth + 2 * kPadding, 200};
   const Rect frame{centre.x - size.x / 2, centre.y - size.y / 2, centre.x + size.x / 2, centre.y + size.y / 2};
-  Widget title{"dialogTitle", window.title, "enabled", Rect{frame.left, frame.top, frame.right, frame.top + kTitleHeight}};
+  Widget title{"dialog", window.title, "enabled", frame};
   title.area = "dialog";
   title.group = window.title;
   record_widget(std::move(title));

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,22 @@
 namespace ui::toolkit {
 
 namespace {
+
+// The masked box whose edit state in the widget library may still hold typed secret text.
+ImGuiID masked_field = 0;
+
+void wipe_text_state(ImGuiInputTextState& state) {
+  if (state.TextW.Data != nullptr) OPENSSL_cleanse(state.TextW.Data, static_cast<std::size_t>(state.TextW.Capacity) * sizeof(ImWchar));
+  if (state.TextA.Data != nullptr) OPENSSL_cleanse(state.TextA.Data, static_cast<std::size_t>(state.TextA.Capacity));
+  if (state.InitialTextA.Data != nullptr) {
+    OPENSSL_cleanse(state.InitialTextA.Data, static_cast<std::size_t>(state.InitialTextA.Capacity));
+  }
+  OPENSSL_cleanse(&state.Stb, sizeof state.Stb);
+  state.ClearFreeMemory();
+  state.CurLenW = state.CurLenA = 0;
+  state.TextAIsValid = false;
+  state.ID = 0;
+}
 
 ImU32 im_color(Color c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 
@@ -205,6 +222,7 @@ class ImGuiUi final : public Ui {
     const std::string name = visible_id("", id);
     FieldResponse response;
     response.changed = ImGui::InputText(name.c_str(), &text, masked ? ImGuiInputTextFlags_Password : 0);
+    if (masked && ImGui::IsItemActive()) masked_field = ImGui::GetItemID();
     response.lost_focus = ImGui::IsItemDeactivated();
     response.submitted = response.lost_focus && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
     record("textbox", std::string(id), masked ? std::optional<std::string>() : std::optional<std::string>(text), true,
@@ -220,11 +238,12 @@ class ImGuiUi final : public Ui {
     return changed;
   }
 
-  bool combo(std::string_view id, std::size_t& index, std::span<const std::string> items, float width) override {
+  bool combo(std::string_view id, std::size_t& index, std::span<const std::string> items, float width,
+             std::optional<std::string_view> preview) override {
     cell();
     ImGui::SetNextItemWidth(width > 0 ? width : std::max(40.0F, available_width()));
     const std::string name = visible_id("", id);
-    const std::string current = index < items.size() ? items[index] : std::string();
+    const std::string current = preview ? std::string(*preview) : index < items.size() ? items[index] : std::string();
     bool changed = false;
     if (ImGui::BeginCombo(name.c_str(), current.c_str())) {
       for (std::size_t i = 0; i < items.size(); ++i) {
@@ -329,6 +348,14 @@ class ImGuiUi final : public Ui {
 
 }  // namespace
 
+void forget_password_edits() {
+  if (masked_field == 0) return;
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.ActiveId == masked_field) return;
+  if (g.InputTextState.ID == masked_field) wipe_text_state(g.InputTextState);
+  masked_field = 0;
+}
+
 bool imgui_dialog_window(Context& ctx, const DialogWindow& window, const std::function<void(Ui&)>& body,
                          const std::function<void(bool)>& paint_into_window) {
   const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
@@ -348,6 +375,15 @@ bool imgui_dialog_window(Context& ctx, const DialogWindow& window, const std::fu
   // widgets are listed from the next frame on.
   const bool listing = !ImGui::IsWindowAppearing();
   if (!listing) ctx.request_repaint();
+  if (listing) {
+    // The window itself, for the read-out: its title and where it stands.
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    Widget w{"dialog", window.title, "enabled", Rect{pos.x, pos.y, pos.x + size.x, pos.y + size.y}};
+    w.area = "dialog";
+    w.group = window.title;
+    ctx.record_widget(std::move(w));
+  }
   if (shown) {
     paint_into_window(true);
     ImGuiUi ui(ctx, window.title, listing);

@@ -14,4 +14,8 @@ namespace ui::toolkit {
 bool imgui_dialog_window(Context& ctx, const DialogWindow& window, const std::function<void(Ui&)>& body,
                          const std::function<void(bool)>& paint_into_window);
 
+// Wipes the widget library's copy of what was typed into a masked box once that box has given up
+// the keyboard; called once a frame after drawing.
+void forget_password_edits();
+
 }  // namespace ui::toolkit

@@ -71,7 +71,16 @@ bool draw_dialog(App& app, toolkit::Ui& ui, Dialog& dialog) {
   return std::visit([&](auto& state) { return draw_page(app, ui, state); }, dialog.kind);
 }
 
-toolkit::ButtonLook accent_look(toolkit::Context& ctx) {
+toolkit::ButtonLook confirm_look(toolkit::Context& ctx) {
+  const std::optional<theme::ThemeChoice> choice = ui_memory::theme_choice(ctx);
+  if (choice != theme::ThemeChoice::FrostDay && choice != theme::ThemeChoice::FrostNight) {
+    return toolkit::ButtonLook{kAccentText, kAccentFill};
+  }
+  const theme::InterfacePalette palette = theme::interface_palette(ctx);
+  return toolkit::ButtonLook{palette.on_accent, palette.accent};
+}
+
+toolkit::ButtonLook close_look(toolkit::Context& ctx) {
   if (!ui_memory::theme_choice(ctx)) return toolkit::ButtonLook{kAccentText, kAccentFill};
   const theme::InterfacePalette palette = theme::interface_palette(ctx);
   return toolkit::ButtonLook{palette.on_accent, palette.accent};
@@ -83,7 +92,7 @@ Confirmation ok_cancel_buttons(toolkit::Ui& ui, std::string_view confirm_label) 
   ui.begin_right_to_left_row();
   Confirmation answer;
   answer.cancel = ui.button(i18n::tr("Cancel"));
-  answer.ok = ui.button(confirm_label, true, accent_look(ctx));
+  answer.ok = ui.button(confirm_label, true, confirm_look(ctx));
   ui.end_row();
   // Enter confirms wherever the keyboard is, and wins over Escape in the same frame.
   answer.ok = answer.ok || ui_input::enter_pressed(ctx);
@@ -91,7 +100,7 @@ Confirmation ok_cancel_buttons(toolkit::Ui& ui, std::string_view confirm_label) 
   return answer;
 }
 
-bool close_button(toolkit::Ui& ui) { return ui.button(i18n::tr("Close"), true, accent_look(ui.context())); }
+bool close_button(toolkit::Ui& ui) { return ui.button(i18n::tr("Close"), true, close_look(ui.context())); }
 
 bool close_row(toolkit::Ui& ui) {
   ui.add_space(8);

@@ -55,9 +55,12 @@ Confirmation ok_cancel_buttons(toolkit::Ui& ui, std::string_view confirm_label);
 bool close_row(toolkit::Ui& ui);
 bool close_button(toolkit::Ui& ui);
 
-// The accent colours of the confirm and Close buttons: the palette's text-on-accent and accent
-// when a theme choice is stored, else white on #3B5BDB.
-toolkit::ButtonLook accent_look(toolkit::Context& ctx);
+// The confirm button's colours: white on #3B5BDB, or the palette's text-on-accent and accent
+// under the Frost themes.
+toolkit::ButtonLook confirm_look(toolkit::Context& ctx);
+// The Close button's colours: the palette's text-on-accent and accent whenever a theme choice is
+// stored, else white on #3B5BDB.
+toolkit::ButtonLook close_look(toolkit::Context& ctx);
 
 // A small heading inside a page: 4 points of space, then the translated text in semibold 12.5.
 void section_heading(toolkit::Ui& ui, std::string_view text);

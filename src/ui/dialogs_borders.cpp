@@ -508,3 +508,13 @@ namespace ui::dialogs {
 bool draw_page(App& app, toolkit::Ui& ui, BordersDialog& dialog) { return dialogs_para::draw_borders_dialog(app, ui, dialog); }
 
 }  // namespace ui::dialogs
+
+namespace ui::dialogs {
+
+std::optional<Dialog> borders_state(App& app, std::uint8_t page) {
+  std::optional<BordersDialog> state = dialogs_para::borders_form_from_document(app.session, page);
+  if (!state) return std::nullopt;
+  return Dialog{std::move(*state)};
+}
+
+}  // namespace ui::dialogs

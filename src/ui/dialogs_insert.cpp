@@ -50,7 +50,7 @@ std::pair<bool, bool> button_row(toolkit::Ui& ui, std::string_view primary, std:
   ui.add_space(8);
   ui.begin_right_to_left_row();
   bool secondary_pressed = ui.button(i18n::tr(secondary));
-  bool primary_pressed = ui.button(i18n::tr(primary), primary_enabled, dialogs::accent_look(ctx));
+  bool primary_pressed = ui.button(i18n::tr(primary), primary_enabled, dialogs::confirm_look(ctx));
   ui.end_row();
   secondary_pressed = secondary_pressed || ui_input::escape_pressed(ctx);
   primary_pressed = primary_pressed || (primary_enabled && ui_input::enter_pressed(ctx));
@@ -162,3 +162,13 @@ bool draw_page(App& app, toolkit::Ui& ui, InsertDialog& dialog) {
 }  // namespace dialogs
 
 }  // namespace ui
+
+namespace ui::dialogs {
+
+std::optional<Dialog> insert_state(App& app, std::string_view name) {
+  std::optional<InsertDialog> insert = InsertDialog::open(name, app);
+  if (!insert) return std::nullopt;
+  return Dialog{std::move(*insert)};
+}
+
+}  // namespace ui::dialogs

@@ -142,3 +142,11 @@ bool draw_page(App& app, toolkit::Ui& ui, PasteSpecialDialog& paste) {
 }
 
 }  // namespace ui::dialogs
+
+namespace ui::dialogs {
+
+std::optional<Dialog> paste_special_state(App& app, const base::Json& params) {
+  return Dialog{open_paste_special(app.session, params)};
+}
+
+}  // namespace ui::dialogs

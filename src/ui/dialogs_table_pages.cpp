@@ -151,3 +151,20 @@ bool draw_page(App& app, toolkit::Ui& ui, TablePropertiesDialog& dialog) {
 }
 
 }  // namespace ui::dialogs
+
+namespace ui::dialogs {
+
+std::optional<Dialog> table_style_state(App& app, bool modify) {
+  if (!modify) return Dialog{open_new_table_style(app.session)};
+  std::optional<TableStyleDialog> state = open_modify_table_style(app.session);
+  if (!state) return std::nullopt;
+  return Dialog{std::move(*state)};
+}
+
+std::optional<Dialog> table_properties_state(App& app) {
+  std::optional<TablePropertiesDialog> state = open_table_properties(app.session);
+  if (!state) return std::nullopt;
+  return Dialog{std::move(*state)};
+}
+
+}  // namespace ui::dialogs

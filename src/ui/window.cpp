@@ -897,6 +897,7 @@ base::Status run_window(const WindowOptions& options,
     app->logic(ctx);
     apply_style(ctx.styles(), ctx.system_dark());
     app->draw(ctx);
+    forget_password_edits();
     draw_window_shadows(style_in_force(ctx.styles(), ctx.system_dark()).visuals);
     ImGui::Render();
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <set>
 #include <string>
@@ -11,6 +13,8 @@
 #include "ui/app.h"
 #include "ui/dialog_pages.h"
 #include "ui/headless.h"
+#include "ui/palette.h"
+#include "ui/ui_memory.h"
 
 namespace {
 
@@ -281,6 +285,47 @@ TEST(DialogPrefill, ReadersAndBuilders) {
   EXPECT_EQ(match.has_value(), !ui::dialogs::page_pending(26));
   EXPECT_EQ(check.has_value(), !ui::dialogs::page_pending(27));
   EXPECT_FALSE(Dialog::open_merge_dialog("edit.find", Json::object()).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// The painted hairline: an open path of two points on one row, the body's width less 16.
+bool hairline_painted(const ui::toolkit::HeadlessContext& ctx) {
+  for (const std::string& call : const_cast<ui::toolkit::HeadlessContext&>(ctx).recorded().calls) {
+    if (!call.starts_with("path open ")) continue;
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (std::sscanf(call.c_str(), "path open %f,%f %f,%f", &x1, &y1, &x2, &y2) == 4 && y1 == y2 &&
+        std::abs((x2 - x1) - (ui::dialogs::kBodyWidth - 16)) < 0.01F) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(DialogHost, FrostHairlineAndButtonColours) {
+  // Before any theme choice is stored both buttons are white on blue.
+  const ui::toolkit::ButtonLook plain = ui::dialogs::close_look(ctx);
+  EXPECT_EQ(plain.fill, (ui::toolkit::Color{0x3B, 0x5B, 0xDB, 0xFF}));
+  EXPECT_EQ(plain.text, (ui::toolkit::Color{0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(ui::dialogs::confirm_look(ctx).fill, plain.fill);
+
+  ASSERT_TRUE(app.run_command("ui.dialog", Json{{"name", "goto"}}).has_value());
+  app.ui.theme = ui::theme::ThemeChoice::Dark;
+  frames(3);
+  EXPECT_FALSE(hairline_painted(ctx));
+  // A stored dark choice colours the Close button from the palette, not the confirm button.
+  EXPECT_EQ(ui::dialogs::confirm_look(ctx).fill, plain.fill);
+  EXPECT_EQ(ui::dialogs::close_look(ctx).fill, ui::theme::interface_palette(ctx).accent);
+
+  app.ui.theme = ui::theme::ThemeChoice::FrostDay;
+  frames(2);
+  EXPECT_TRUE(hairline_painted(ctx));
+  EXPECT_EQ(ui::dialogs::confirm_look(ctx).fill, ui::theme::interface_palette(ctx).accent);
+  app.ui.crystal.reduce_transparency = true;
+  frames(2);
+  EXPECT_FALSE(hairline_painted(ctx));
 }
 
 }  // namespace

@@ -367,3 +367,64 @@ TEST_F(DialogTest, SaveChangesPromptAnswersThroughItsButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogTest, DontSaveToAHeldBackOpenOfAProtectedFileLeavesThePasswordDialog) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("dialog_test_" + std::to_string(::getpid()) + "_Held.docx")).string();
+  {
+    App maker{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+    ASSERT_TRUE(maker.run_command("document.setText", Json{{"text", "secret"}}).has_value());
+    ASSERT_TRUE(maker.run_command("file.encrypt", Json{{"password", "Right"}}).has_value());
+    ASSERT_TRUE(maker.run_command("file.saveAs", Json{{"path", path}}).has_value());
+  }
+  set_text("edited");
+  app.session.dirty = true;
+  EXPECT_EQ(app.run_command("file.open", Json{{"path", path}}).value(), (Json{{"pending", "saveChanges"}}));
+  ui::toolkit::HeadlessContext ctx;
+  run_frames(ctx, app, 2);
+  ctx.dialog_clicks.insert("Don't Save");
+  run_frames(ctx, app, 2);
+  ASSERT_TRUE(app.dialog.has_value());
+  EXPECT_EQ(app.dialog->to_json().value(),
+            (Json{{"dialog", "password"}, {"name", std::filesystem::path(path).filename().string()}, {"message", ""}}));
+  // A wrong password says so and empties the box; the right one opens the file.
+  ctx.dialog_typing["password"] = "wrong";
+  run_frames(ctx, app, 1);
+  ctx.dialog_clicks.insert("OK");
+  run_frames(ctx, app, 1);
+  ASSERT_TRUE(app.dialog.has_value());
+  const auto& asked = std::get<ui::PasswordDialog>(app.dialog->kind);
+  EXPECT_EQ(asked.message, "That password isn't right. Check it (passwords are case-sensitive) and try again.");
+  EXPECT_EQ(asked.password, "");
+  ctx.dialog_typing["password"] = "Right";
+  run_frames(ctx, app, 1);
+  ctx.next_input.events.emplace_back(ui::toolkit::event::Key{"Enter", true});
+  run_frames(ctx, app, 1);
+  EXPECT_FALSE(app.dialog.has_value());
+  EXPECT_EQ(app.session.path, std::filesystem::path(path));
+  std::filesystem::remove(path);
+}
+
+TEST_F(DialogTest, EncryptThroughTheWindowChecksTheBoxes) {
+  set_text("x");
+  ASSERT_EQ(app.run_command("file.encrypt", Json::object()).value(), (Json{{"pending", "encryptPassword"}}));
+  ui::toolkit::HeadlessContext ctx;
+  ctx.dialog_typing["password"] = "one";
+  ctx.dialog_typing["confirm"] = "two";
+  run_frames(ctx, app, 3);
+  ctx.dialog_clicks.insert("OK");
+  run_frames(ctx, app, 1);
+  ASSERT_TRUE(app.dialog.has_value());
+  EXPECT_EQ(app.dialog->to_json().value()["message"], "The passwords don't match.");
+  // The masked boxes never show their text in the read-out.
+  for (const ui::toolkit::Widget& w : ctx.widgets()) {
+    if (w.kind == "textbox") {
+      EXPECT_EQ(w.state, "masked");
+      EXPECT_FALSE(w.value.has_value());
+    }
+  }
+}
+
+}  // namespace
