@@ -40,6 +40,8 @@ struct ProductInfo {
   std::string_view about_title = "About Halcyon Dovud";
   std::string_view description = "Native document creation for Halcyon/2.";
   std::string_view tagline = "Write. Create. Communicate.";
+  // The source revision the program was built from; empty or all zeros outside a checkout.
+  std::string_view build_id;
 };
 
 // What the clipboard holds besides text.

@@ -93,18 +93,6 @@ std::optional<base::Json> merge_rule_params(std::string_view rule, std::string_v
   return params;
 }
 
-std::optional<std::string_view> merge_rule_dialog(const base::Json& params) {
-  const base::Json* rule = nullptr;
-  if (params.is_object()) {
-    if (const auto it = params.find("rule"); it != params.end() && it->is_string()) rule = &*it;
-  }
-  if (rule == nullptr) return "ruleIf";
-  const std::string& text = rule->get_ref<const std::string&>();
-  if (base::ascii_iequals(text, "SKIPIF")) return "ruleSkipIf";
-  if (text == "IF") return "ruleIf";
-  return std::nullopt;
-}
-
 std::vector<std::string> string_list(const base::Json& reply, std::string_view key) {
   std::vector<std::string> out;
   if (!reply.is_object()) return out;

@@ -42,10 +42,6 @@ std::optional<base::Json> find_recipient_params(std::string_view text);
 std::optional<base::Json> merge_rule_params(std::string_view rule, std::string_view field, std::string_view value,
                                             std::string_view then, std::string_view els);
 
-// The dialog name a "mailings.rules" call without a field opens: "ruleSkipIf", "ruleIf", or
-// none for another rule (which runs at once).
-std::optional<std::string_view> merge_rule_dialog(const base::Json& params);
-
 // The address parts Match Fields shows: label and key in the reply's "address".
 struct AddressPart {
   std::string_view label;

@@ -67,16 +67,6 @@ TEST(MergeDialogs, ParamsTrimOnlyTheKeyText) {
             (Json{{"rule", "IF"}, {"field", "City"}, {"value", "Paris"}, {"then", " yes"}, {"else", ""}}));
   EXPECT_FALSE(dialogs::merge_rule_params("IF", "", "Paris", "", "").has_value());
 
-  struct Case {
-    Json params;
-    std::optional<std::string_view> dialog;
-  };
-  const Case cases[] = {
-      {Json::object(), "ruleIf"},          {Json{{"rule", "IF"}}, "ruleIf"},
-      {Json{{"rule", "skipif"}}, "ruleSkipIf"}, {Json{{"rule", "NEXT"}}, std::nullopt},
-      {Json{{"rule", "if"}}, std::nullopt}, {Json{{"rule", 3}}, "ruleIf"}, {Json(nullptr), "ruleIf"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(dialogs::merge_rule_dialog(c.params), c.dialog) << c.params.dump();
 }
 
 TEST(MergeDialogs, ReportsReadOnlyValuesOfTheRightKind) {
