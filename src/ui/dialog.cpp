@@ -10,22 +10,6 @@
 
 namespace ui {
 
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-
-// The selection's plain text without its single final line break.
-std::string selected_fragment(const engine::session::Session& session) {
-  std::string text = session.selected_text();
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
-}  // namespace
-
 void wipe(std::string& secret) {
   if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
   secret.clear();
@@ -39,81 +23,6 @@ PasswordDialog::~PasswordDialog() { wipe(password); }
 EncryptPasswordDialog::~EncryptPasswordDialog() {
   wipe(password);
   wipe(confirm);
-}
-
-std::optional<Dialog> Dialog::open(std::string_view name, const App& app) {
-  const engine::session::Session& session = app.session;
-  if (name == "find" || name == "replace") {
-    FindDialog find;
-    find.query = session.selection.is_collapsed() ? session.find.find_text : selected_fragment(session);
-    find.replace = session.find.replace_text;
-    find.match_case = session.find.match_case;
-    find.whole_word = session.find.whole_word;
-    find.regex = session.find.use_regex;
-    find.replace_mode = name == "replace";
-    return Dialog{std::move(find)};
-  }
-  if (name == "encryptPassword") return Dialog{EncryptPasswordDialog{}};
-  if (name == "goto") return Dialog{GotoDialog{}};
-  if (name == "bookmark") return Dialog{BookmarkDialog{}};
-  if (name == "insertTable") return Dialog{InsertTableDialog{}};
-  if (name == "link") return Dialog{LinkDialog{"https://", selected_fragment(session)}};
-  return std::nullopt;
-}
-
-std::string_view Dialog::name() const {
-  return std::visit(Overloaded{
-                        [](const SaveChangesDialog&) { return std::string_view("saveChanges"); },
-                        [](const PasswordDialog&) { return std::string_view("password"); },
-                        [](const EncryptPasswordDialog&) { return std::string_view("encryptPassword"); },
-                        [](const FindDialog& d) { return std::string_view(d.replace_mode ? "replace" : "find"); },
-                        [](const GotoDialog&) { return std::string_view("goto"); },
-                        [](const InsertTableDialog&) { return std::string_view("insertTable"); },
-                        [](const LinkDialog&) { return std::string_view("link"); },
-                        [](const BookmarkDialog&) { return std::string_view("bookmark"); },
-                    },
-                    kind);
-}
-
-std::string_view Dialog::title() const {
-  return std::visit(Overloaded{
-                        // The shell's product name.
-                        [](const SaveChangesDialog&) { return std::string_view("Halcyon Dovud"); },
-                        [](const PasswordDialog&) { return std::string_view("Password"); },
-                        [](const EncryptPasswordDialog&) { return std::string_view("Encrypt with Password"); },
-                        [](const FindDialog& d) {
-                          return std::string_view(d.replace_mode ? "Find and Replace" : "Find");
-                        },
-                        [](const GotoDialog&) { return std::string_view("Go To"); },
-                        [](const InsertTableDialog&) { return std::string_view("Insert Table"); },
-                        [](const LinkDialog&) { return std::string_view("Insert Hyperlink"); },
-                        [](const BookmarkDialog&) { return std::string_view("Bookmark"); },
-                    },
-                    kind);
-}
-
-base::Json Dialog::to_json() const {
-  using base::Json;
-  return std::visit(
-      Overloaded{
-          [](const SaveChangesDialog& d) { return Json{{"dialog", "saveChanges"}, {"name", d.document_name}}; },
-          [](const PasswordDialog& d) {
-            return Json{{"dialog", "password"}, {"name", d.file_name}, {"message", d.message}};
-          },
-          [](const EncryptPasswordDialog& d) { return Json{{"dialog", "encryptPassword"}, {"message", d.message}}; },
-          [](const FindDialog& d) {
-            return Json{{"dialog", "find"},          {"query", d.query},       {"replace", d.replace},
-                        {"match_case", d.match_case}, {"whole_word", d.whole_word}, {"regex", d.regex},
-                        {"replace_mode", d.replace_mode}, {"message", d.message}};
-          },
-          [](const GotoDialog& d) { return Json{{"dialog", "goto"}, {"page", d.page}}; },
-          [](const InsertTableDialog& d) {
-            return Json{{"dialog", "insertTable"}, {"rows", base::json_u64(d.rows)}, {"cols", base::json_u64(d.cols)}};
-          },
-          [](const LinkDialog& d) { return Json{{"dialog", "link"}, {"url", d.url}, {"text", d.text}}; },
-          [](const BookmarkDialog& d) { return Json{{"dialog", "bookmark"}, {"name", d.name}}; },
-      },
-      kind);
 }
 
 namespace dialogs {

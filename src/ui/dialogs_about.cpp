@@ -13,7 +13,7 @@ std::string build_text(std::string_view build_id) {
   return std::string(build_id.substr(0, 8));
 }
 
-std::string version_line(const ProductInfo& product) {
+std::string version_line(const BrandInfo& product) {
   return i18n::fill(i18n::tr("Version {version} ({build})"),
                     {{"version", product.version}, {"build", build_text(product.build_id)}});
 }

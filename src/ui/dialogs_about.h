@@ -7,7 +7,7 @@
 #include <string_view>
 
 namespace ui {
-struct ProductInfo;
+struct BrandInfo;
 }
 
 namespace ui::dialogs_about {
@@ -16,7 +16,7 @@ namespace ui::dialogs_about {
 // when there is none or it is all zeros.
 std::string build_text(std::string_view build_id);
 // "Version {version} ({build})", translated.
-std::string version_line(const ProductInfo& product);
+std::string version_line(const BrandInfo& product);
 // "Source code: " and the address without its scheme, translated.
 std::string source_line(std::string_view url);
 // The licence and copyright line: what the repository declares, translated.

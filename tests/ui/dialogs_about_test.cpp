@@ -20,7 +20,7 @@ TEST(AboutDialog, VersionLineShowsTheBuildOrADevelopmentBuild) {
       {"abc", "Version 0.5.0.7 (abc)"},
   };
   for (const Case& c : cases) {
-    ui::ProductInfo product;
+    ui::BrandInfo product;
     product.build_id = c.build;
     EXPECT_EQ(about::version_line(product), c.expected) << c.build;
   }
@@ -33,7 +33,7 @@ TEST(AboutDialog, SourceLineAndTabs) {
   EXPECT_EQ(about::tab_for("contributors"), 1);
   EXPECT_EQ(about::tab_for("models"), 2);
   EXPECT_EQ(about::licence_line().find("Dovud."), std::string::npos) << "no placeholder verb";
-  const ui::ProductInfo product;
+  const ui::BrandInfo product;
   EXPECT_EQ(product.tagline, "Write. Create. Communicate.");
 }
 

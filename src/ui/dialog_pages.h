@@ -1,0 +1,57 @@
+// The page of each dialog kind, as the host's `dialogs::draw_dialog` calls it once per frame:
+// draws into the window's body, edits the state in place, runs the commands its confirmation
+// produces (through `App::run_command`) and returns true when the dialog is to close. A page
+// that hands over to another dialog stores it in `app.dialog` and returns true.
+//
+// Each page lives in the file of its module (the Font, Paragraph, Find ... pages in
+// dialogs_*.cpp, the Tabs and Borders pages in dialogs_para*.cpp and so on). The kinds whose
+// page is still to be built are listed by `page_pending`; `Dialog::open` answers none for them.
+#pragma once
+
+#include "ui/dialog.h"
+#include "ui/dialog_ui.h"
+
+namespace ui {
+class App;
+}
+
+namespace ui::dialogs {
+
+bool draw_page(App& app, toolkit::Ui& ui, FontDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, ParagraphDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, TabsDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, BordersDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, FindDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, GotoDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, InsertTableDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, PageSetupDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, LinkDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, BookmarkDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, WordCountDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, ZoomDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, WatermarkDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, NewStyleDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, ModifyStyleDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, ManageStylesDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, TableStyleDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, CommandsDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, InsertDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, PasteSpecialDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, AboutDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, SaveChangesDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, RecipientListDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, InsertMergeFieldDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, FindRecipientDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, MergeRuleDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, MatchFieldsDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, CheckErrorsDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, TablePropertiesDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, PasswordDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, EncryptPasswordDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, DefineListDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, TrackOptionsDialog& dialog);
+
+// Whether the page of a kind (its index in `DialogKind`) is still to be built.
+bool page_pending(std::size_t kind);
+
+}  // namespace ui::dialogs
