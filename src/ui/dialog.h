@@ -362,8 +362,8 @@ std::string json_text(const base::Json& value, std::string_view key);
 // A number as the shortest decimal text that reads back the same ("11", "10.5"); empty when
 // it is not finite.
 std::string number_text(double value);
-// "Table Style n" for the first n in 1..999 that no style of the sheet is named; none when all
-// are taken.
+// "Table Style n" for the first n in 1..999 that no style of the sheet has as its identifier or
+// its name, in any letter case; none when all are taken.
 std::optional<std::string> next_table_style_name(const doc::StyleSheet& styles);
 // "mailings.rules" parameters of a merge rule; none when the field name is blank.
 std::optional<base::Json> merge_rule_params(const MergeRuleDialog& dialog);

@@ -9,6 +9,8 @@
 #include "ui/app.h"
 #include "ui/dialog.h"
 #include "ui/dialog_pages.h"
+#include "ui/dialogs_field.h"
+#include "ui/dialogs_symbol.h"
 
 namespace ui {
 
@@ -165,6 +167,10 @@ const std::vector<NamedDialog>& named_dialogs() {
        [](Opening& o) {
          return std::optional<Dialog>(Dialog{DefineListDialog{DefineListForm::from_session(o.app.session)}});
        }},
+      {"symbol", [](Opening& o) { return std::optional<Dialog>(Dialog{InsertDialog{dialogs_insert::symbol_form(o.app, 0)}}); }},
+      {"specialCharacters",
+       [](Opening& o) { return std::optional<Dialog>(Dialog{InsertDialog{dialogs_insert::symbol_form(o.app, 1)}}); }},
+      {"field", [](Opening& o) { return std::optional<Dialog>(Dialog{InsertDialog{dialogs_insert::field_form(o.app)}}); }},
       {"trackChangesOptions",
        [](Opening& o) {
          return std::optional<Dialog>(
@@ -232,7 +238,10 @@ std::string number_text(double value) {
 std::optional<std::string> next_table_style_name(const doc::StyleSheet& styles) {
   for (int n = 1; n <= 999; ++n) {
     std::string name = "Table Style " + std::to_string(n);
-    const bool taken = std::ranges::any_of(styles.styles, [&](const doc::Style& style) { return style.name == name; });
+    // Taken by any style whose identifier or name it is, in any letter case.
+    const bool taken = std::ranges::any_of(styles.styles, [&](const doc::Style& style) {
+      return base::ascii_iequals(style.id, name) || base::ascii_iequals(style.name, name);
+    });
     if (!taken) return name;
   }
   return std::nullopt;

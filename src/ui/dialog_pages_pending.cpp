@@ -32,29 +32,10 @@ constexpr std::size_t kPending[] = {
 
     17,  // commands
 
-    18,  // insert
-
     19,  // pasteSpecial
-
-    20,  // about
-
-    22,  // recipientList
-
-    23,  // insertMergeField
-
-    24,  // findRecipient
-
-    25,  // mergeRule
-
-    26,  // matchFields
-
-    27,  // checkErrors
 
     28,  // tableProperties
 
-    31,  // defineList
-
-    32,  // trackOptions
 };
 
 }  // namespace
@@ -91,40 +72,10 @@ bool draw_page(App&, toolkit::Ui&, TableStyleDialog&) { return true; }
 // commands
 bool draw_page(App&, toolkit::Ui&, CommandsDialog&) { return true; }
 
-// insert
-bool draw_page(App&, toolkit::Ui&, InsertDialog&) { return true; }
-
 // pasteSpecial
 bool draw_page(App&, toolkit::Ui&, PasteSpecialDialog&) { return true; }
 
-// about
-bool draw_page(App&, toolkit::Ui&, AboutDialog&) { return true; }
-
-// recipientList
-bool draw_page(App&, toolkit::Ui&, RecipientListDialog&) { return true; }
-
-// insertMergeField
-bool draw_page(App&, toolkit::Ui&, InsertMergeFieldDialog&) { return true; }
-
-// findRecipient
-bool draw_page(App&, toolkit::Ui&, FindRecipientDialog&) { return true; }
-
-// mergeRule
-bool draw_page(App&, toolkit::Ui&, MergeRuleDialog&) { return true; }
-
-// matchFields
-bool draw_page(App&, toolkit::Ui&, MatchFieldsDialog&) { return true; }
-
-// checkErrors
-bool draw_page(App&, toolkit::Ui&, CheckErrorsDialog&) { return true; }
-
 // tableProperties
 bool draw_page(App&, toolkit::Ui&, TablePropertiesDialog&) { return true; }
-
-// defineList
-bool draw_page(App&, toolkit::Ui&, DefineListDialog&) { return true; }
-
-// trackOptions
-bool draw_page(App&, toolkit::Ui&, TrackOptionsDialog&) { return true; }
 
 }  // namespace ui::dialogs

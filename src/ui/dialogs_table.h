@@ -65,10 +65,6 @@ struct TableStyleDialog {
   base::Json to_json() const;
 };
 
-// "Table Style n" for the smallest n from 1 to 999 that no style of the sheet has as its
-// identifier or its name, in any letter case; empty when all are taken.
-std::string next_table_style_name(const doc::StyleSheet& styles);
-
 // The seven region forms of the table style `id`; all empty when there is no such style.
 RegionForms table_style_regions(const doc::StyleSheet& styles, std::string_view id);
 

@@ -65,17 +65,6 @@ Json RegionForm::to_json() const {
   return Json{{"fill", fill}, {"color", color}, {"borders", borders}, {"bold", bold}};
 }
 
-std::string next_table_style_name(const doc::StyleSheet& styles) {
-  for (int n = 1; n <= kMaxProposedNumber; ++n) {
-    std::string name = "Table Style " + std::to_string(n);
-    const bool taken = std::any_of(styles.styles.begin(), styles.styles.end(), [&](const doc::Style& style) {
-      return base::ascii_iequals(style.id, name) || base::ascii_iequals(style.name, name);
-    });
-    if (!taken) return name;
-  }
-  return {};
-}
-
 RegionForms table_style_regions(const doc::StyleSheet& styles, std::string_view id) {
   const std::optional<doc::ResolvedTableStyle> resolved = styles.resolve_table_style(id);
   if (!resolved) return {};
@@ -95,7 +84,7 @@ RegionForms table_style_regions(const doc::StyleSheet& styles, std::string_view 
 TableStyleDialog open_new_table_style(const engine::session::Session& session) {
   TableStyleDialog dialog;
   dialog.based_on = caret_table_style(session).value_or(std::string(kDefaultBase));
-  dialog.name = next_table_style_name(session.doc.styles);
+  dialog.name = next_table_style_name(session.doc.styles).value_or(std::string());
   dialog.regions = table_style_regions(session.doc.styles, dialog.based_on);
   dialog.baseline = dialog.regions;
   return dialog;
