@@ -42,9 +42,10 @@ std::optional<toolkit::TextureHandle> tinted_glyph(App& app, toolkit::Context& c
   });
 }
 
-void record_cell(toolkit::Context& ctx, std::string label, const toolkit::Rect& rect, bool selected) {
+void record_cell(toolkit::Context& ctx, std::string_view kind, std::string label, const toolkit::Rect& rect,
+                 bool selected) {
   toolkit::Widget widget;
-  widget.kind = "symbolCell";
+  widget.kind = std::string(kind);
   widget.label = std::move(label);
   widget.rect = rect;
   widget.selected = selected;
@@ -75,7 +76,8 @@ float wheel_delta(toolkit::Context& ctx, const toolkit::Rect& viewport, float pi
 }  // namespace
 
 CellClick symbol_glyph_cell(App& app, toolkit::Context& ctx, const toolkit::Rect& cell, const std::string& font,
-                            char32_t c, bool selected, const theme::InterfacePalette& palette, std::uint64_t id) {
+                            char32_t c, bool selected, const theme::InterfacePalette& palette, std::uint64_t id,
+                            std::string_view kind) {
   const widgets::Response response = widgets::interact(ctx, cell, id);
   toolkit::Painter& painter = ctx.painter();
   const toolkit::Color fill = selected ? palette.accent : response.hovered ? palette.hover : palette.window;
@@ -90,7 +92,7 @@ CellClick symbol_glyph_cell(App& app, toolkit::Context& ctx, const toolkit::Rect
     const float top = (cell.top + cell.bottom - height) / 2;
     painter.image(*texture, toolkit::Rect{left, top, left + width, top + height});
   }
-  record_cell(ctx, char_text(c), cell, selected);
+  record_cell(ctx, kind, char_text(c), cell, selected);
   return CellClick{response.clicked || response.double_clicked, response.double_clicked};
 }
 
@@ -212,7 +214,7 @@ void symbols_tab(App& app, toolkit::Ui& ui, SymbolForm& form, bool& insert) {
     const float left = row.left + static_cast<float>(i) * kCellSide;
     const CellClick click = symbol_glyph_cell(app, ctx, toolkit::Rect{left, row.top, left + kCellSide, row.bottom},
                                               entry.font.empty() ? form.text_font : entry.font, c, false, palette,
-                                              toolkit::memory_id("symbol_recent") ^ static_cast<std::uint64_t>(i));
+                                              toolkit::memory_id("symbol_recent") ^ static_cast<std::uint64_t>(i), "recentSymbol");
     if (!click.picked) continue;
     form.font = entry.font;
     form.selected = c;
