@@ -91,7 +91,9 @@ bool draw_page(App& app, toolkit::Ui& ui, AboutDialog& about) {
   constexpr std::string_view kTabs[] = {"About", "Credits & Licenses"};
   for (std::size_t i = 0; i < std::size(kTabs); ++i) {
     if (i > 0) ui.same_line();
-    if (ui.selectable(i18n::tr(kTabs[i]), about.tab == i)) about.tab = static_cast<std::uint8_t>(i);
+    const std::string label = i18n::tr(kTabs[i]);
+    const float tab_width = ui.painter().text_width(label, 12.5F, toolkit::FontFamily::Proportional) + 16;
+    if (ui.selectable(label, about.tab == i, tab_width)) about.tab = static_cast<std::uint8_t>(i);
   }
   ui.separator();
   if (about.tab == 0) {

@@ -96,29 +96,26 @@ void number_format_grid(toolkit::Ui& ui, DefineListForm& form, ListLevelForm& le
   }
   ui.end_grid_row();
 
+  ui.end_grid();
+  // The font row holds three controls: laid out after the grid.
   ui.label(i18n::tr("Font:"));
+  ui.same_line();
   (void)ui.text_field("mll_font", level.font, 110);
   ui.same_line();
   (void)ui.checkbox(i18n::tr("Bold"), level.bold);
   ui.same_line();
   (void)ui.checkbox(i18n::tr("Italic"), level.italic);
-  ui.end_grid_row();
-
-  ui.label("");
   (void)ui.checkbox(i18n::tr("Legal style numbering"), level.legal);
-  ui.end_grid_row();
-  ui.end_grid();
 }
 
 void position_grid(toolkit::Ui& ui, ListLevelForm& level) {
-  ui.begin_grid("mll_position", 2, toolkit::Point{10, 6});
   ui.label(i18n::tr("Number alignment:"));
   constexpr Choice kAligns[] = {{"left", "Left"}, {"center", "Center"}, {"right", "Right"}};
-  for (std::size_t i = 0; i < std::size(kAligns); ++i) {
-    if (i > 0) ui.same_line();
-    if (ui.radio(i18n::tr(kAligns[i].label), level.align == kAligns[i].value)) level.align = std::string(kAligns[i].value);
+  for (const Choice& align : kAligns) {
+    ui.same_line();
+    if (ui.radio(i18n::tr(align.label), level.align == align.value)) level.align = std::string(align.value);
   }
-  ui.end_grid_row();
+  ui.begin_grid("mll_position", 2, toolkit::Point{10, 6});
   ui.label(i18n::tr("Aligned at:"));
   (void)dialogs::length_drag(ui, "mll_aligned", level.aligned_at, kLengthMinimum, 0);
   ui.end_grid_row();
@@ -220,13 +217,13 @@ void paint_preview(toolkit::Ui& ui, const DefineListForm& form) {
 
 bool define_list_page(App& app, toolkit::Ui& ui, DefineListForm& form) {
   ui.begin_grid("mll_top", 2, toolkit::Point{16, 4});
-  ui.begin_scroll("mll_levels", 60, kPreviewHeight + 24);
+  ui.begin_scroll("mll_levels", 150, kPreviewHeight + 40);
   ui.label(i18n::tr("Click level to modify:"));
   for (std::size_t n = 1; n <= 9; ++n) {
     if (ui.selectable(std::to_string(n), form.level == n - 1)) form.level = n - 1;
   }
   ui.end_scroll();
-  ui.begin_scroll("mll_preview", kPreviewWidth + 8, kPreviewHeight + 24);
+  ui.begin_scroll("mll_preview", kPreviewWidth + 24, kPreviewHeight + 40);
   ui.label(i18n::tr("Preview"));
   paint_preview(ui, form);
   ui.end_scroll();

@@ -250,7 +250,8 @@ void special_tab(App& app, toolkit::Ui& ui, SymbolForm& form, bool& insert) {
     const char32_t c = special.code_point;
     const bool blank = c == 0x2002 || c == 0x2003 || c == 0x2005 || c == 0x00A0 || c == 0x00AD || c == 0x200B ||
                        c == 0x2060;
-    ui.label(blank ? std::string() : char_text(c), 15);
+    // At the body size: a label of its own size is painted past the scroll area's clip.
+    ui.label(blank ? std::string() : char_text(c));
     if (ui.selectable(i18n::tr(special.name), form.special == i)) {
       form.special = static_cast<std::uint32_t>(i);
       if (ui_input::double_clicked(ctx, toolkit::event::Button::Primary)) insert = true;
@@ -266,9 +267,13 @@ void special_tab(App& app, toolkit::Ui& ui, SymbolForm& form, bool& insert) {
 
 bool draw_symbol_page(App& app, toolkit::Ui& ui, SymbolForm& form) {
   ui.set_width(504);
-  if (ui.selectable(i18n::tr("Symbols"), form.tab == 0)) form.tab = 0;
-  ui.same_line();
-  if (ui.selectable(i18n::tr("Special Characters"), form.tab == 1)) form.tab = 1;
+  constexpr std::string_view kTabs[] = {"Symbols", "Special Characters"};
+  for (std::uint32_t i = 0; i < std::size(kTabs); ++i) {
+    if (i > 0) ui.same_line();
+    const std::string label = i18n::tr(kTabs[i]);
+    const float width = ui.painter().text_width(label, 12.5F, toolkit::FontFamily::Proportional) + 16;
+    if (ui.selectable(label, form.tab == i, width)) form.tab = i;
+  }
   ui.separator();
   bool insert = false;
   if (form.tab == 0) {
