@@ -47,7 +47,7 @@ ColourMenuResult colour_field_menu_with_option(toolkit::Context& ctx, Point orig
 
 Point colour_menu_size() { return Point{kMenuWidth, kEntryHeight + 4 + kGridHeight}; }
 
-void colour_button(toolkit::Ui& ui, std::string_view id, std::optional<doc::Rgb> colour, std::string& text,
+Rect colour_button(toolkit::Ui& ui, std::string_view id, std::optional<doc::Rgb> colour, std::string& text,
                    const std::vector<widgets::Rgb>& theme_colours, std::optional<std::string_view> option_label) {
   toolkit::Context& ctx = ui.context();
   const std::uint64_t open_id = toolkit::memory_id(std::string("colour_button.") + std::string(id));
@@ -89,11 +89,12 @@ void colour_button(toolkit::Ui& ui, std::string_view id, std::optional<doc::Rgb>
     if (result.chosen) open = false;
   }
   ctx.memory().set(open_id, open);
+  return row;
 }
 
 void colour_row(toolkit::Ui& ui, std::string_view id, std::string& text,
                 const std::vector<widgets::Rgb>& theme_colours) {
-  colour_button(ui, id, doc::parse_hex_color(text), text, theme_colours);
+  (void)colour_button(ui, id, doc::parse_hex_color(text), text, theme_colours);
 }
 
 std::vector<widgets::Rgb> grid_colours(const std::vector<doc::Rgb>& theme_colors) {

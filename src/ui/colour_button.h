@@ -36,8 +36,9 @@ toolkit::Point colour_menu_size();
 
 // The chooser bound to `text`: a 16 by 16 swatch of `colour` (a diagonal line for none) and a
 // drop-down button showing the text, or the translated "No Color" (or `option_label`) without
-// a colour. `id` keeps whether its drop-down is open.
-void colour_button(toolkit::Ui& ui, std::string_view id, std::optional<doc::Rgb> colour, std::string& text,
+// a colour. `id` keeps whether its drop-down is open. Returns the row's rectangle (the
+// drop-down, while open, lies under it).
+toolkit::Rect colour_button(toolkit::Ui& ui, std::string_view id, std::optional<doc::Rgb> colour, std::string& text,
                    const std::vector<widgets::Rgb>& theme_colours,
                    std::optional<std::string_view> option_label = std::nullopt);
 

@@ -488,7 +488,7 @@ bool draw_borders_dialog(App& app, toolkit::Ui& ui, BordersDialog& dialog) {
     form.whole_doc = !this_section;
   } else {
     dialogs::section_heading(ui, "Fill");
-    dialogs::colour_button(ui, "shading_fill", fill, form.fill, dialogs::grid_colours(app.session.doc.settings.themeColors));
+    (void)dialogs::colour_button(ui, "shading_fill", fill, form.fill, dialogs::grid_colours(app.session.doc.settings.themeColors));
     ui.add_space(6);
     const toolkit::Rect area = ui.allocate(kSampleWidth, kSampleHeight);
     (void)draw_border_preview(ui.context(), area, BorderSetForm{}, doc::parse_hex_color(form.fill),

@@ -6,6 +6,8 @@
 #include "ui/app.h"
 #include "ui/dialog_pages.h"
 #include "ui/dialogs.h"
+#include "ui/dialogs_field.h"
+#include "ui/dialogs_symbol.h"
 #include "ui/i18n.h"
 #include "ui/ui_memory.h"
 
@@ -13,16 +15,9 @@ namespace ui {
 
 std::optional<InsertDialog> InsertDialog::open(std::string_view name, App& app) {
   if (name == "columns") return InsertDialog{ColumnsForm::from_session(app.session)};
-  if (name == "symbol" || name == "specialCharacters") {
-    std::optional<SymbolForm> form = dialogs_insert::open_symbol_form(app, name == "symbol" ? 0 : 1);
-    if (!form) return std::nullopt;
-    return InsertDialog{std::move(*form)};
-  }
-  if (name == "field") {
-    std::optional<FieldForm> form = dialogs_insert::open_field_form(app);
-    if (!form) return std::nullopt;
-    return InsertDialog{std::move(*form)};
-  }
+  if (name == "symbol") return InsertDialog{dialogs_insert::symbol_form(app, 0)};
+  if (name == "specialCharacters") return InsertDialog{dialogs_insert::symbol_form(app, 1)};
+  if (name == "field") return InsertDialog{dialogs_insert::field_form(app)};
   return std::nullopt;
 }
 

@@ -30,12 +30,6 @@ std::pair<bool, bool> button_row(toolkit::Ui& ui, std::string_view primary, std:
 // The Columns page; true when the dialog is to close.
 bool draw_columns_page(App& app, toolkit::Ui& ui, ColumnsForm& form);
 
-// The Symbol and Field forms and pages.
-std::optional<SymbolForm> open_symbol_form(App& app, std::uint32_t tab);
-std::optional<FieldForm> open_field_form(App& app);
-bool draw_symbol_page(App& app, toolkit::Ui& ui, SymbolForm& form);
-bool draw_field_page(App& app, toolkit::Ui& ui, FieldForm& form);
-
 // A columns preset: key, label, columns and the weights its thumbnail draws.
 struct ColumnsPreset {
   std::string_view key;

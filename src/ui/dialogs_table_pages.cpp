@@ -46,10 +46,10 @@ bool draw_page(App& app, toolkit::Ui& ui, TableStyleDialog& dialog) {
     const std::vector<widgets::Rgb> theme = grid_colours(app.session.doc.settings.themeColors);
     ui.label(i18n::tr("Fill color:"));
     ui.same_line();
-    colour_button(ui, "tstyle_fill", doc::parse_hex_color(edited.fill), edited.fill, theme);
+    (void)colour_button(ui, "tstyle_fill", doc::parse_hex_color(edited.fill), edited.fill, theme);
     ui.label(i18n::tr("Font color:"));
     ui.same_line();
-    colour_button(ui, "tstyle_color", doc::parse_hex_color(edited.color), edited.color, theme);
+    (void)colour_button(ui, "tstyle_color", doc::parse_hex_color(edited.color), edited.color, theme);
   }
 
   ui.add_space(4);

@@ -1,4 +1,5 @@
 #include "ui/dialogs_table.h"
+#include "ui/dialog.h"
 
 #include <gtest/gtest.h>
 

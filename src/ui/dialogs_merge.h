@@ -1,0 +1,46 @@
+// The mail-merge dialogs: the Recipient List's table edits and page width, the parameters of
+// Insert Merge Field and Find Recipient, the address parts Match Fields shows, and their pages.
+// Interface thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json.h"
+
+namespace ui::dialogs {
+
+using RecipientRows = std::vector<std::vector<std::string>>;
+
+// Table edits; a field or row that does not exist changes nothing, and the last field stays.
+void remove_recipient_field(std::vector<std::string>& fields, RecipientRows& rows, std::size_t field);
+void remove_recipient(RecipientRows& rows, std::size_t row);
+void add_recipient(const std::vector<std::string>& fields, RecipientRows& rows);
+void add_recipient_field(std::vector<std::string>& fields, RecipientRows& rows);
+
+// The Recipient List's page width for `count` fields and the toolkit's horizontal spacing.
+float recipient_page_width(std::size_t count, float spacing);
+
+// The parameters each small dialog sends; none while its key text is blank.
+std::optional<base::Json> insert_merge_field_params(std::string_view field);
+std::optional<base::Json> find_recipient_params(std::string_view text);
+
+// The address parts Match Fields shows: label and key in the reply's "address".
+struct AddressPart {
+  std::string_view label;
+  std::string_view key;
+};
+inline constexpr AddressPart kAddressParts[] = {
+    {"Courtesy Title", "title"}, {"First Name", "firstName"}, {"Last Name", "lastName"},
+    {"Company", "company"},      {"Address", "address"},      {"City", "city"},
+    {"State", "state"},          {"Postal Code", "postal"},   {"Country", "country"},
+};
+
+// The column an address part is matched to; none when `address` holds no string for it.
+std::optional<std::string> matched_column(const base::Json& address, std::string_view key);
+
+}  // namespace ui::dialogs
