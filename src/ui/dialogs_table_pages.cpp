@@ -1,4 +1,6 @@
 // The pages of the Table Style and Table Properties dialogs.
+#include <span>
+
 #include "base/float_text.h"
 #include "ui/app.h"
 #include "ui/colour_button.h"
@@ -68,6 +70,30 @@ bool draw_page(App& app, toolkit::Ui& ui, TableStyleDialog& dialog) {
   return true;
 }
 
+namespace {
+
+// A length in inches that a check box turns on; while off, its value shows dimmed.
+void optional_length(toolkit::Ui& ui, std::string_view id, float& value, float minimum, bool on) {
+  if (on) {
+    (void)length_drag(ui, id, value, minimum, 0);
+  } else {
+    ui.label(base::f32_text(value) + "\"", 0, toolkit::FontFamily::Proportional, true);
+  }
+}
+
+// One row of selectable choices setting `value` to the chosen key; `suffix` keeps the row's
+// labels apart from another row's.
+void choice_row(toolkit::Ui& ui, std::span<const std::pair<std::string_view, std::string_view>> choices,
+                std::string& value, std::string_view suffix) {
+  for (const auto& [label, key] : choices) {
+    ui.same_line();
+    const std::string shown = i18n::tr(label);
+    if (ui.selectable(shown + std::string(suffix), value == key, fitted_width(ui, shown))) value = std::string(key);
+  }
+}
+
+}  // namespace
+
 bool draw_page(App& app, toolkit::Ui& ui, TablePropertiesDialog& dialog) {
   TablePropsForm& form = dialog.form;
   constexpr toolkit::Point kSpacing{10, 6};
@@ -76,21 +102,13 @@ bool draw_page(App& app, toolkit::Ui& ui, TablePropertiesDialog& dialog) {
   section_heading(ui, "Table");
   ui.begin_grid("tp_table", 2, kSpacing);
   (void)ui.checkbox(i18n::tr("Preferred width:"), form.width_on);
-  if (form.width_on) {
-    (void)length_drag(ui, "width", form.width, 0.1F, kInches);
-  } else {
-    ui.label(base::f32_text(form.width) + "\"", 0, toolkit::FontFamily::Proportional, true);
-  }
+  optional_length(ui, "width", form.width, 0.1F, form.width_on);
   ui.end_grid_row();
   ui.end_grid();
   ui.label(i18n::tr("Alignment:"));
   constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kAlign{
       {{"Left", "left"}, {"Center", "center"}, {"Right", "right"}}};
-  for (const auto& [label, value] : kAlign) {
-    ui.same_line();
-    const std::string shown = i18n::tr(label);
-    if (ui.selectable(shown, form.align == value, fitted_width(ui, shown))) form.align = std::string(value);
-  }
+  choice_row(ui, kAlign, form.align, "");
   ui.label(i18n::tr("Indent from left:"));
   ui.same_line();
   if (form.align == "left") {
@@ -126,21 +144,13 @@ bool draw_page(App& app, toolkit::Ui& ui, TablePropertiesDialog& dialog) {
   section_heading(ui, "Cell");
   ui.begin_grid("tp_cell", 2, kSpacing);
   (void)ui.checkbox(i18n::tr("Preferred width:") + "##cell", form.cell_width_on);
-  if (form.cell_width_on) {
-    (void)length_drag(ui, "cell_width", form.cell_width, 0.1F, kInches);
-  } else {
-    ui.label(base::f32_text(form.cell_width) + "\"", 0, toolkit::FontFamily::Proportional, true);
-  }
+  optional_length(ui, "cell_width", form.cell_width, 0.1F, form.cell_width_on);
   ui.end_grid_row();
   ui.end_grid();
   ui.label(i18n::tr("Vertical alignment:"));
   constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kVAlign{
       {{"Top", "top"}, {"Center", "center"}, {"Bottom", "bottom"}}};
-  for (const auto& [label, value] : kVAlign) {
-    ui.same_line();
-    const std::string shown = i18n::tr(label);
-    if (ui.selectable(shown + "##v", form.valign == value, fitted_width(ui, shown))) form.valign = std::string(value);
-  }
+  choice_row(ui, kVAlign, form.valign, "##v");
 
   const Confirmation answer = ok_cancel_buttons(ui, i18n::tr("OK"));
   if (!answer.ok) return answer.cancel;
