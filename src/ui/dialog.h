@@ -312,6 +312,9 @@ struct Dialog {
   // The mail-merge report a command's reply opens ("mailings.matchFields",
   // "mailings.checkErrors"); none for any other command.
   static std::optional<Dialog> open_merge_dialog(std::string_view command, const base::Json& reply);
+  // Modify Style for the style `style_id` (exact identifier), as a style's context menu opens
+  // it; none when there is no such style.
+  static std::optional<Dialog> modify_style_for(App& app, std::string_view style_id);
 
   // The kind's tag ("font", "paragraph" ... "trackOptions").
   std::string_view tag() const;

@@ -152,9 +152,15 @@ struct FieldForm {
   std::optional<base::Json> insert_params() const;
 };
 
+class App;
+
 // The state of the three Insert dialogs.
 struct InsertDialog {
   std::variant<ColumnsForm, SymbolForm, FieldForm> form;
+
+  // The dialog called `name` ("columns", "symbol", "specialCharacters", "field", compared
+  // exactly), filled from the document; none for any other name.
+  static std::optional<InsertDialog> open(std::string_view name, App& app);
 
   // Adds the "form" tag ("columns", "symbol" or "field") and the form's fields to an object
   // that already holds the dialog's own tag.

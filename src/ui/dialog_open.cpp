@@ -9,8 +9,9 @@
 #include "ui/app.h"
 #include "ui/dialog.h"
 #include "ui/dialog_pages.h"
-#include "ui/dialogs_field.h"
-#include "ui/dialogs_symbol.h"
+#include "ui/dialogs_borders.h"
+#include "ui/dialogs_layout.h"
+#include "ui/dialogs_table.h"
 
 namespace ui {
 
@@ -106,6 +107,11 @@ std::optional<Dialog> merge_rule_state(Opening& o, std::string rule) {
   return Dialog{std::move(state)};
 }
 
+std::optional<Dialog> borders_state(Opening& o, std::uint32_t tab) {
+  std::optional<BordersDialog> state = dialogs_para::borders_form_from_document(o.app.session, tab);
+  return state ? std::optional<Dialog>(Dialog{std::move(*state)}) : std::nullopt;
+}
+
 // The names `Dialog::open` answers to, with the state each opens.
 const std::vector<NamedDialog>& named_dialogs() {
   static const std::vector<NamedDialog> kNamed = {
@@ -113,6 +119,9 @@ const std::vector<NamedDialog>& named_dialogs() {
       {"paragraph", [](Opening& o) { return dialogs::paragraph_state(o.app, 0); }},
       {"asianTypography", [](Opening& o) { return dialogs::paragraph_state(o.app, 2); }},
       {"tabs", [](Opening& o) { return dialogs::tabs_state(o.app); }},
+      {"borders", [](Opening& o) { return borders_state(o, 0); }},
+      {"pageBorders", [](Opening& o) { return borders_state(o, 1); }},
+      {"shading", [](Opening& o) { return borders_state(o, 2); }},
       {"find", [](Opening& o) { return find_state(o, false); }},
       {"replace", [](Opening& o) { return find_state(o, true); }},
       {"goto", [](Opening&) { return std::optional<Dialog>(Dialog{GotoDialog{}}); }},
@@ -122,6 +131,7 @@ const std::vector<NamedDialog>& named_dialogs() {
          return std::optional<Dialog>(Dialog{LinkDialog{"https://", selected_fragment(o.app.session)}});
        }},
       {"bookmark", [](Opening&) { return std::optional<Dialog>(Dialog{BookmarkDialog{}}); }},
+      {"pageSetup", [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_page_setup(o.app.session)}); }},
       {"wordCount",
        [](Opening& o) { return std::optional<Dialog>(Dialog{WordCountDialog{query(o.app, "review.wordCount", nullptr)}}); }},
       {"zoom",
@@ -134,7 +144,23 @@ const std::vector<NamedDialog>& named_dialogs() {
        [](Opening& o) {
          return std::optional<Dialog>(Dialog{ManageStylesDialog{false, dialogs::json_text(o.format, "style")}});
        }},
+      {"newTableStyle",
+       [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_new_table_style(o.app.session)}); }},
+      {"modifyTableStyle",
+       [](Opening& o) {
+         std::optional<TableStyleDialog> state = dialogs::open_modify_table_style(o.app.session);
+         return state ? std::optional<Dialog>(Dialog{std::move(*state)}) : std::nullopt;
+       }},
       {"commands", [](Opening&) { return std::optional<Dialog>(Dialog{CommandsDialog{}}); }},
+      {"pasteSpecial",
+       [](Opening& o) {
+         return std::optional<Dialog>(Dialog{dialogs::open_paste_special(o.app.session, Json::object())});
+       }},
+      {"tableProperties",
+       [](Opening& o) {
+         std::optional<TablePropertiesDialog> state = dialogs::open_table_properties(o.app.session);
+         return state ? std::optional<Dialog>(Dialog{std::move(*state)}) : std::nullopt;
+       }},
       {"about", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{0}}); }},
       {"contributors", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{1}}); }},
       {"models", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{2}}); }},
@@ -167,10 +193,6 @@ const std::vector<NamedDialog>& named_dialogs() {
        [](Opening& o) {
          return std::optional<Dialog>(Dialog{DefineListDialog{DefineListForm::from_session(o.app.session)}});
        }},
-      {"symbol", [](Opening& o) { return std::optional<Dialog>(Dialog{InsertDialog{dialogs_insert::symbol_form(o.app, 0)}}); }},
-      {"specialCharacters",
-       [](Opening& o) { return std::optional<Dialog>(Dialog{InsertDialog{dialogs_insert::symbol_form(o.app, 1)}}); }},
-      {"field", [](Opening& o) { return std::optional<Dialog>(Dialog{InsertDialog{dialogs_insert::field_form(o.app)}}); }},
       {"trackChangesOptions",
        [](Opening& o) {
          return std::optional<Dialog>(
@@ -183,6 +205,7 @@ const std::vector<NamedDialog>& named_dialogs() {
 }  // namespace
 
 std::optional<Dialog> Dialog::open(std::string_view name, App& app) {
+  if (std::optional<InsertDialog> insert = InsertDialog::open(name, app)) return Dialog{std::move(*insert)};
   const auto& named = named_dialogs();
   const auto it = std::ranges::find(named, name, &NamedDialog::name);
   if (it == named.end()) return std::nullopt;

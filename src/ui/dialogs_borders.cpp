@@ -6,6 +6,13 @@
 #include "doc/enum_names.h"
 #include "engine/cmd/layout.h"
 #include "engine/cmd/para_handlers.h"
+#include "base/float_text.h"
+#include "ui/app.h"
+#include "ui/colour_button.h"
+#include "ui/dialog_fit.h"
+#include "ui/dialog_pages.h"
+#include "ui/dialogs.h"
+#include "ui/i18n.h"
 #include "ui/palette.h"
 #include "ui/widgets_kit.h"
 
@@ -333,7 +340,7 @@ std::optional<Side> draw_border_preview(toolkit::Context& ctx, const Rect& area,
   if (fill) painter.fill_rect(box, Color{fill->r, fill->g, fill->b, 255});
 
   // Mock text: three full bars and a short one inside, two and a short one below.
-  const Color ink = scaled(palette.text, 0.45F);
+  const Color ink = scaled(palette.border, 0.45F);
   const float bar_left = box.left + 4;
   const float bar_right = box.right - 4;
   const auto bar = [&](float top, float fraction) {
@@ -375,6 +382,129 @@ std::optional<Side> draw_border_preview(toolkit::Context& ctx, const Rect& area,
 
 namespace ui::dialogs_para {
 
-base::Json BordersDialog::to_json() const { return base::Json{{"form", form.to_json()}}; }
+namespace {
+
+// The style combo's entries: label and style, in the order shown.
+constexpr std::array<std::pair<std::string_view, doc::BorderStyle>, 8> kStyleEntries{{
+    {"Single", doc::BorderStyle::Single},
+    {"Dotted", doc::BorderStyle::Dotted},
+    {"Dashed", doc::BorderStyle::Dashed},
+    {"Dot dash", doc::BorderStyle::DotDash},
+    {"Double", doc::BorderStyle::Double},
+    {"Triple", doc::BorderStyle::Triple},
+    {"Thick", doc::BorderStyle::Thick},
+    {"Wave", doc::BorderStyle::Wave},
+}};
+constexpr std::array<float, 9> kWidths{0.25F, 0.5F, 0.75F, 1, 1.5F, 2.25F, 3, 4.5F, 6};
+constexpr std::array<std::pair<std::string_view, BorderSetting>, 5> kSettings{{
+    {"None", BorderSetting::None},
+    {"Box", BorderSetting::Box},
+    {"Shadow", BorderSetting::Shadow},
+    {"3-D", BorderSetting::ThreeD},
+    {"Custom", BorderSetting::Custom},
+}};
+constexpr std::array<std::string_view, 5> kSideLabels{"Top", "Bottom", "Left", "Right", "Between"};
+
+std::string points_label(float width) {
+  return i18n::fill(i18n::tr("{n} pt"), {{"n", base::f32_text(width)}});
+}
+
+// "Apply to:" and two radio buttons; `second` is whether the second one is chosen.
+void apply_to_row(toolkit::Ui& ui, std::string_view first, std::string_view second, bool& second_chosen) {
+  ui.label(i18n::tr("Apply to:"));
+  ui.same_line();
+  if (ui.radio(i18n::tr(first), !second_chosen)) second_chosen = false;
+  ui.same_line();
+  if (ui.radio(i18n::tr(second), second_chosen)) second_chosen = true;
+}
+
+// The Setting list, the line's style, colour and width, the sample and the side buttons.
+void border_page(App& app, toolkit::Ui& ui, BorderSetForm& set, std::string_view name, SampleMode mode,
+                 std::optional<doc::Rgb> fill) {
+  const bool offer_between = mode == SampleMode::Paragraph;
+  dialogs::section_heading(ui, "Setting:");
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    if (i > 0) ui.same_line();
+    const std::string label = i18n::tr(kSettings[i].first);
+    if (ui.selectable(label, set.setting == kSettings[i].second, dialogs::fitted_width(ui, label))) {
+      pick_setting(set, kSettings[i].second);
+    }
+  }
+
+  ui.begin_grid(std::string(name) + "_line", 2, toolkit::Point{8, 4});
+  ui.label(i18n::tr("Style:"));
+  std::vector<std::string> styles;
+  for (const auto& [label, style] : kStyleEntries) styles.push_back(i18n::tr(label));
+  const auto* shown = std::find_if(kStyleEntries.begin(), kStyleEntries.end(),
+                                   [&](const auto& entry) { return entry.second == set.style; });
+  std::size_t style_index = shown == kStyleEntries.end() ? 0 : static_cast<std::size_t>(shown - kStyleEntries.begin());
+  if (ui.combo(std::string(name) + "style", style_index, styles, 120)) set.style = kStyleEntries[style_index].second;
+  ui.end_grid_row();
+  ui.label(i18n::tr("Width:"));
+  std::vector<std::string> widths;
+  for (const float w : kWidths) widths.push_back(points_label(w));
+  const auto* listed = std::find(kWidths.begin(), kWidths.end(), set.width);
+  std::size_t width_index = static_cast<std::size_t>(listed - kWidths.begin());
+  if (listed == kWidths.end()) widths.push_back(points_label(set.width));  // shown while closed
+  if (ui.combo(std::string(name) + "width", width_index, widths, 120) && width_index < kWidths.size()) {
+    set.width = kWidths[width_index];
+  }
+  ui.end_grid_row();
+  ui.end_grid();
+  ui.label(i18n::tr("Color:"));
+  ui.same_line();
+  dialogs::colour_row(ui, std::string(name) + "color", set.color, dialogs::grid_colours(app.session.doc.settings.themeColors));
+
+  dialogs::section_heading(ui, "Preview");
+  const toolkit::Rect area = ui.allocate(kSampleWidth, kSampleHeight);
+  if (const std::optional<Side> hit = draw_border_preview(ui.context(), area, set, fill, mode)) toggle_side(set, *hit);
+  const std::size_t sides = offer_between ? kSideLabels.size() : 4;
+  for (std::size_t i = 0; i < sides; ++i) {
+    if (i > 0) ui.same_line(4);
+    const std::string label = i18n::tr(kSideLabels[i]);
+    if (ui.selectable(label, set.sides[i], dialogs::fitted_width(ui, label))) toggle_side(set, static_cast<Side>(i));
+  }
+}
+
+}  // namespace
+
+bool draw_borders_dialog(App& app, toolkit::Ui& ui, BordersDialog& dialog) {
+  BordersForm& form = dialog.form;
+  constexpr std::array<std::string_view, 3> kTabs{"Borders", "Page Border", "Shading"};
+  for (std::uint32_t i = 0; i < kTabs.size(); ++i) {
+    if (i > 0) ui.same_line();
+    const std::string label = i18n::tr(kTabs[i]);
+    if (ui.selectable(label, form.tab == i, dialogs::fitted_width(ui, label))) form.tab = i;
+  }
+  ui.separator();
+  const std::optional<doc::Rgb> fill = doc::parse_hex_color(form.fill);
+  if (form.tab == 0) {
+    border_page(app, ui, form.para, "para", form.to_text ? SampleMode::Text : SampleMode::Paragraph, fill);
+    apply_to_row(ui, "Paragraph", "Text", form.to_text);
+  } else if (form.tab == 1) {
+    border_page(app, ui, form.page, "page", SampleMode::Page, std::nullopt);
+    bool this_section = !form.whole_doc;
+    apply_to_row(ui, "Whole document", "This section", this_section);
+    form.whole_doc = !this_section;
+  } else {
+    dialogs::section_heading(ui, "Fill");
+    dialogs::colour_button(ui, "shading_fill", fill, form.fill, dialogs::grid_colours(app.session.doc.settings.themeColors));
+    ui.add_space(6);
+    const toolkit::Rect area = ui.allocate(kSampleWidth, kSampleHeight);
+    (void)draw_border_preview(ui.context(), area, BorderSetForm{}, doc::parse_hex_color(form.fill),
+                              form.fill_to_text ? SampleMode::Text : SampleMode::Paragraph);
+    apply_to_row(ui, "Paragraph", "Text", form.fill_to_text);
+  }
+  const dialogs::Confirmation answer = dialogs::ok_cancel_buttons(ui, i18n::tr("OK"));
+  if (!answer.ok) return answer.cancel;
+  for (auto& [id, params] : form.commands(dialog.opening)) (void)app.run_command(id, std::move(params));
+  return true;
+}
 
 }  // namespace ui::dialogs_para
+
+namespace ui::dialogs {
+
+bool draw_page(App& app, toolkit::Ui& ui, BordersDialog& dialog) { return dialogs_para::draw_borders_dialog(app, ui, dialog); }
+
+}  // namespace ui::dialogs

@@ -8,7 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "ui/dialog_forms.h"
+#include "ui/dialog.h"
+#include "ui/dialog_ui.h"
 #include "ui/toolkit.h"
 
 namespace ui {
@@ -16,15 +17,6 @@ class App;
 }
 
 namespace ui::dialogs_para {
-
-// The open dialog: the edited form and the copy taken at opening.
-struct BordersDialog {
-  BordersForm form;
-  BordersForm opening;
-
-  // {"form": ...}; the opening copy is not reported.
-  base::Json to_json() const;
-};
 
 // The form for the paragraph at the caret, opened on `tab` (at most 2); none when the caret
 // is not in a paragraph.
@@ -61,6 +53,6 @@ void toggle_side(BorderSetForm& set, Side side);
 float side_width(const BorderSetForm& set, Side side);
 
 // Draws the page; true when the dialog is to close. OK runs the form's commands.
-bool draw_borders_dialog(App& app, toolkit::Context& ctx, BordersDialog& dialog);
+bool draw_borders_dialog(App& app, toolkit::Ui& ui, BordersDialog& dialog);
 
 }  // namespace ui::dialogs_para

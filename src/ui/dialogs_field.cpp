@@ -4,6 +4,7 @@
 
 #include "doc/inline_object.h"
 #include "ui/app.h"
+#include "ui/dialogs_insert.h"
 #include "ui/i18n.h"
 
 namespace ui {
@@ -163,6 +164,8 @@ FieldForm field_form(const App& app) {
   form.select_name("DATE");
   return form;
 }
+
+std::optional<FieldForm> open_field_form(App& app) { return field_form(app); }
 
 std::string shown_instruction(const FieldForm& form) {
   return form.codes ? std::string(trim(form.code)) : form.instruction();

@@ -90,7 +90,4 @@ FieldForm field_form(const App& app);
 // The instruction the dialog shows and sends: the trimmed code in the field-codes view.
 std::string shown_instruction(const FieldForm& form);
 
-// The Field dialog's page: OK inserts the field and closes; true when it is to close.
-bool draw_field_page(App& app, toolkit::Ui& ui, FieldForm& form);
-
 }  // namespace ui::dialogs_insert

@@ -8,10 +8,33 @@
 #include <utility>
 
 #include "ui/dialog_forms.h"
+#include "ui/dialog_ui.h"
 #include "ui/toolkit.h"
 #include "ui/widgets_kit.h"
 
+namespace ui {
+class App;
+}
+
 namespace ui::dialogs_insert {
+
+// Draws the open Insert dialog's body for one frame; true when the dialog is to close.
+bool draw_insert_dialog(App& app, toolkit::Ui& ui, InsertDialog& dialog);
+
+// The closing row: the translated secondary label at the right (pressed when clicked or on
+// Escape), the accent primary button to its left (pressed when clicked or, while enabled, on
+// Enter wherever the keyboard is). Returns (primary pressed, secondary pressed).
+std::pair<bool, bool> button_row(toolkit::Ui& ui, std::string_view primary, std::string_view secondary,
+                                 bool primary_enabled);
+
+// The Columns page; true when the dialog is to close.
+bool draw_columns_page(App& app, toolkit::Ui& ui, ColumnsForm& form);
+
+// The Symbol and Field forms and pages.
+std::optional<SymbolForm> open_symbol_form(App& app, std::uint32_t tab);
+std::optional<FieldForm> open_field_form(App& app);
+bool draw_symbol_page(App& app, toolkit::Ui& ui, SymbolForm& form);
+bool draw_field_page(App& app, toolkit::Ui& ui, FieldForm& form);
 
 // A columns preset: key, label, columns and the weights its thumbnail draws.
 struct ColumnsPreset {

@@ -140,27 +140,3 @@ std::optional<Json> paste_special_params(const PasteSpecialDialog& dialog) {
 }
 
 }  // namespace ui::dialogs
-
-namespace ui::dialogs {
-
-base::Json PageSetupDialog::to_json() const {
-  return base::Json{{"top", base::json_f32(top)},
-                    {"bottom", base::json_f32(bottom)},
-                    {"left", base::json_f32(left)},
-                    {"right", base::json_f32(right)},
-                    {"landscape", landscape}};
-}
-
-base::Json WordCountDialog::to_json() const { return base::Json{{"stats", stats}}; }
-
-base::Json ZoomDialog::to_json() const { return base::Json{{"percent", base::json_f32(percent)}}; }
-
-base::Json WatermarkDialog::to_json() const { return base::Json{{"text", text}, {"diagonal", diagonal}}; }
-
-base::Json CommandsDialog::to_json() const { return base::Json{{"query", query}}; }
-
-base::Json PasteSpecialDialog::to_json() const {
-  return base::Json{{"formats", formats}, {"choice", static_cast<std::uint64_t>(choice)}};
-}
-
-}  // namespace ui::dialogs

@@ -12,32 +12,17 @@
 
 #include "base/json.h"
 #include "engine/session.h"
+#include "ui/dialog.h"
 
 namespace ui::dialogs {
 
 // ---- Page Setup (inches) ----
-struct PageSetupDialog {
-  float top = 1;
-  float bottom = 1;
-  float left = 1;
-  float right = 1;
-  bool landscape = false;
-
-  // The members of the control channel's form.
-  base::Json to_json() const;
-};
 
 PageSetupDialog open_page_setup(const engine::session::Session& session);
 // "layout.orientation" then "layout.margins" (points), sent on every OK.
 std::vector<std::pair<std::string, base::Json>> page_setup_commands(const PageSetupDialog& dialog);
 
 // ---- Word Count ----
-struct WordCountDialog {
-  base::Json stats;  // the last "review.wordCount" reply, or null
-
-  // The members of the control channel's form.
-  base::Json to_json() const;
-};
 
 // A statistic row: its label, the member of the reply it shows.
 struct StatisticRow {
@@ -60,12 +45,6 @@ std::string statistic_text(const base::Json& stats, std::string_view member);
 bool counts_text_boxes(const base::Json& stats);
 
 // ---- Zoom ----
-struct ZoomDialog {
-  float percent = 100;
-
-  // The members of the control channel's form.
-  base::Json to_json() const;
-};
 inline constexpr std::array<float, 3> kZoomRadios{200, 100, 75};
 // The fit buttons: label, "view.zoom" value.
 inline constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kZoomFits{{
@@ -80,22 +59,9 @@ std::optional<float> selected_zoom_radio(const ZoomDialog& dialog);
 base::Json zoom_params(const ZoomDialog& dialog);
 
 // ---- Custom Watermark ----
-struct WatermarkDialog {
-  std::string text = "CONFIDENTIAL";
-  bool diagonal = true;
-
-  // The members of the control channel's form.
-  base::Json to_json() const;
-};
 base::Json watermark_params(const WatermarkDialog& dialog);
 
 // ---- Search Commands ----
-struct CommandsDialog {
-  std::string query;
-
-  // The members of the control channel's form.
-  base::Json to_json() const;
-};
 inline constexpr std::size_t kMaxCommandResults = 14;
 // The commands the query finds, in registry order, at most 14: the lower-cased query within
 // the lower-cased label, translated label, identifier, ribbon location or translated location.
@@ -105,14 +71,6 @@ std::vector<const engine::session::CommandSpec*> search_commands(const engine::s
 std::string command_result_text(const engine::session::CommandSpec& spec);
 
 // ---- Paste Special ----
-struct PasteSpecialDialog {
-  std::vector<std::string> formats;
-  std::uint32_t choice = 0;
-  base::Json params = base::Json::object();  // "text", "html", "rtf" as given at opening
-
-  // The members of the control channel's form.
-  base::Json to_json() const;
-};
 
 // The forms on offer for the opening parameters (an object with the content, or null).
 PasteSpecialDialog open_paste_special(const engine::session::Session& session, const base::Json& opening);

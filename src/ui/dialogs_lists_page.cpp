@@ -153,15 +153,16 @@ std::vector<widgets::Rgb> session_theme_colours(const App& app) {
 void colour_choice(toolkit::Ui& ui, std::string_view id, const std::vector<widgets::Rgb>& theme_colours,
                    std::string& value, std::string_view empty_label, std::optional<toolkit::Color> default_swatch) {
   toolkit::Context& ctx = ui.context();
+  dialogs::colour_button(ui, id, doc::parse_hex_color(value), value, theme_colours, empty_label);
+  // The empty value's swatch: a colour of its own, or three stripes, over the button's own. While
+  // the drop-down is open the last rectangle is the drop-down's, and the button's swatch stays.
+  const bool open =
+      ctx.memory().get<bool>(toolkit::memory_id(std::string("colour_button.") + std::string(id))).value_or(false);
+  if (doc::parse_hex_color(value) || open) return;
+  const toolkit::Rect row = ui.last_rect();
+  const float top = (row.top + row.bottom - kSwatchSide) / 2;
+  const toolkit::Rect swatch{row.left, top, row.left + kSwatchSide, top + kSwatchSide};
   toolkit::Painter& painter = ui.painter();
-  const std::string shown = doc::parse_hex_color(value) ? value : i18n::tr(empty_label);
-  const float width = kSwatchSide + 6 + painter.text_width(shown, 12.5F, toolkit::FontFamily::Proportional) + 30;
-  const toolkit::Rect row = ui.allocate(width, 22);
-  (void)dialogs::colour_button(ctx, toolkit::Point{row.left, row.top}, id, doc::parse_hex_color(value), value,
-                               theme_colours, empty_label);
-  // The swatch for the empty value: a colour of its own, or three stripes.
-  if (doc::parse_hex_color(value)) return;
-  const toolkit::Rect swatch{row.left, row.top + 3, row.left + kSwatchSide, row.top + 3 + kSwatchSide};
   if (default_swatch) {
     painter.rounded_rect(swatch, 2, *default_swatch, toolkit::Stroke{});
   } else {

@@ -163,20 +163,3 @@ NewStyleDialog new_style_from_entry(const Json& entry) {
 }
 
 }  // namespace ui::dialogs
-
-namespace ui::dialogs {
-
-base::Json NewStyleDialog::to_json() const { return base::Json{{"name", name}, {"based_on", based_on}}; }
-
-base::Json ModifyStyleDialog::to_json() const {
-  return base::Json{{"id", id},         {"name", name},     {"font", font},
-                    {"size", base::json_f32(size)},         {"bold", bold},
-                    {"italic", italic}, {"color", color},   {"before", base::json_f32(before)},
-                    {"after", base::json_f32(after)}};
-}
-
-base::Json ManageStylesDialog::to_json() const {
-  return base::Json{{"alphabetical", alphabetical}, {"selected", selected}};
-}
-
-}  // namespace ui::dialogs

@@ -10,41 +10,9 @@
 
 #include "base/json.h"
 #include "engine/session.h"
+#include "ui/dialog.h"
 
 namespace ui::dialogs {
-
-struct NewStyleDialog {
-  std::string name = "Style1";
-  std::string based_on = "Normal";
-  bool back_to_manage = false;  // confirming or cancelling reopens Manage Styles
-
-  // The members of the control channel's form.
-  base::Json to_json() const;
-};
-
-struct ModifyStyleDialog {
-  std::string id;
-  std::string name;
-  std::string font;
-  std::string color;  // "RRGGBB" or "auto"
-  float size = 11;
-  float before = 0;
-  float after = 0;
-  bool back_to_manage = false;
-  bool bold = false;
-  bool italic = false;
-
-  // The members of the control channel's form.
-  base::Json to_json() const;
-};
-
-struct ManageStylesDialog {
-  std::string selected;  // a style identifier; empty for none
-  bool alphabetical = false;
-
-  // The members of the control channel's form.
-  base::Json to_json() const;
-};
 
 // The Modify Style state of the style `id` (exact identifier); none when there is none.
 std::optional<ModifyStyleDialog> modify_style_state(const engine::session::Session& session, std::string_view id,

@@ -8,6 +8,7 @@
 #include "fonts/face.h"
 #include "fonts/fontdb.h"
 #include "ui/app.h"
+#include "ui/dialogs_insert.h"
 
 namespace ui {
 
@@ -181,6 +182,8 @@ std::string caret_font(const App& app) {
 SymbolForm symbol_form(const App& app, std::uint32_t tab) {
   return SymbolForm::initial(tab, caret_font(app), app.ui.recent_symbols);
 }
+
+std::optional<SymbolForm> open_symbol_form(App& app, std::uint32_t tab) { return symbol_form(app, tab); }
 
 std::optional<SpecialInsert> special_insert(std::size_t row) {
   if (row >= std::size(kSpecialCharacters)) return std::nullopt;

@@ -161,7 +161,4 @@ CellClick symbol_glyph_cell(App& app, toolkit::Context& ctx, const toolkit::Rect
                             char32_t c, bool selected, const theme::InterfacePalette& palette, std::uint64_t id,
                             std::string_view kind = "symbolCell");
 
-// The Symbol dialog's page: inserting leaves it open; true when it is to close.
-bool draw_symbol_page(App& app, toolkit::Ui& ui, SymbolForm& form);
-
 }  // namespace ui::dialogs_insert

@@ -9,7 +9,7 @@
 #include "ui/dialogs.h"
 #include "ui/dialogs_symbol.h"
 #include "ui/i18n.h"
-#include "ui/insert_dialog_frame.h"
+#include "ui/dialogs_insert.h"
 #include "ui/palette.h"
 #include "ui/previews.h"
 #include "ui/ui_memory.h"
@@ -266,7 +266,6 @@ void special_tab(App& app, toolkit::Ui& ui, SymbolForm& form, bool& insert) {
 }  // namespace
 
 bool draw_symbol_page(App& app, toolkit::Ui& ui, SymbolForm& form) {
-  ui.set_width(504);
   constexpr std::string_view kTabs[] = {"Symbols", "Special Characters"};
   for (std::uint32_t i = 0; i < std::size(kTabs); ++i) {
     if (i > 0) ui.same_line();

@@ -14,6 +14,7 @@
 #include "doc/styles.h"
 #include "doc/table_props.h"
 #include "engine/session.h"
+#include "ui/dialog.h"
 #include "ui/toolkit.h"
 
 namespace ui {
@@ -23,17 +24,6 @@ class App;
 namespace ui::dialogs {
 
 // ---- Table Style ----
-
-// One region of a table style as the dialog edits it.
-struct RegionForm {
-  std::string fill;   // "RRGGBB", empty for none
-  std::string color;  // font colour, "RRGGBB", empty for none
-  bool borders = false;
-  bool bold = false;
-
-  base::Json to_json() const;
-  friend bool operator==(const RegionForm&, const RegionForm&) = default;
-};
 
 inline constexpr std::size_t kRegionCount = 7;
 using RegionForms = std::array<RegionForm, kRegionCount>;
@@ -52,18 +42,6 @@ inline constexpr std::array<TableRegion, kRegionCount> kTableRegions{{
     {"Banded Rows", "bandedRows"},
     {"Banded Columns", "bandedColumns"},
 }};
-
-struct TableStyleDialog {
-  std::string name;
-  std::string based_on;
-  std::optional<std::string> id;  // the style being modified; none for a new one
-  RegionForms regions;
-  RegionForms baseline;  // as loaded: what "changed" is measured against
-  std::size_t region = 0;
-
-  // The members of the control channel's form; the baseline is not reported.
-  base::Json to_json() const;
-};
 
 // The seven region forms of the table style `id`; all empty when there is no such style.
 RegionForms table_style_regions(const doc::StyleSheet& styles, std::string_view id);
@@ -103,33 +81,6 @@ SampleCell sample_cell(const doc::ResolvedTableStyle& style, const doc::TableLoo
 void draw_table_style_preview(App& app, toolkit::Context& ctx, toolkit::Point origin, const TableStyleDialog& dialog);
 
 // ---- Table Properties ----
-
-struct TablePropsForm {
-  std::string align = "left";
-  std::string valign = "top";
-  float width = 0;  // inches, as every length here
-  float indent = 0;
-  float row_height = 0.25F;
-  float column_width = 1;
-  float cell_width = 1;
-  bool width_on = false;
-  bool row_height_on = false;
-  bool row_exact = false;
-  bool allow_break = true;
-  bool header_row = false;
-  bool cell_width_on = false;
-
-  base::Json to_json() const;
-  friend bool operator==(const TablePropsForm&, const TablePropsForm&) = default;
-};
-
-struct TablePropertiesDialog {
-  TablePropsForm form;
-  TablePropsForm baseline;
-
-  // The members of the control channel's form; the baseline is not reported.
-  base::Json to_json() const;
-};
 
 // The caret's table, row, column and cell; none when the caret is not in a table cell.
 std::optional<TablePropertiesDialog> open_table_properties(const engine::session::Session& session);

@@ -31,22 +31,6 @@ bool differ(float a, float b) { return std::fabs(a - b) > kLengthTolerance; }
 
 }  // namespace
 
-Json TablePropsForm::to_json() const {
-  return Json{{"widthOn", width_on},
-              {"width", base::json_f32(width)},
-              {"align", align},
-              {"indent", base::json_f32(indent)},
-              {"rowHeightOn", row_height_on},
-              {"rowHeight", base::json_f32(row_height)},
-              {"rowExact", row_exact},
-              {"allowBreak", allow_break},
-              {"headerRow", header_row},
-              {"columnWidth", base::json_f32(column_width)},
-              {"cellWidthOn", cell_width_on},
-              {"cellWidth", base::json_f32(cell_width)},
-              {"valign", valign}};
-}
-
 std::optional<TablePropertiesDialog> open_table_properties(const engine::session::Session& session) {
   const doc::Pos& caret = session.selection.focus;
   if (caret.path.size() <= 3) return std::nullopt;
@@ -129,11 +113,5 @@ std::optional<Json> table_properties_params(const TablePropertiesDialog& dialog)
   if (params.empty()) return std::nullopt;
   return params;
 }
-
-}  // namespace ui::dialogs
-
-namespace ui::dialogs {
-
-base::Json TablePropertiesDialog::to_json() const { return base::Json{{"form", form.to_json()}}; }
 
 }  // namespace ui::dialogs

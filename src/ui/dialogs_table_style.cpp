@@ -17,7 +17,6 @@ namespace {
 
 using base::Json;
 
-constexpr int kMaxProposedNumber = 999;
 constexpr std::string_view kDefaultBase = "TableGrid";
 
 std::string hex_or_empty(const std::optional<doc::Rgb>& rgb) {
@@ -60,10 +59,6 @@ std::optional<std::string> caret_table_style(const engine::session::Session& ses
 Json colour_member(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
 
 }  // namespace
-
-Json RegionForm::to_json() const {
-  return Json{{"fill", fill}, {"color", color}, {"borders", borders}, {"bold", bold}};
-}
 
 RegionForms table_style_regions(const doc::StyleSheet& styles, std::string_view id) {
   const std::optional<doc::ResolvedTableStyle> resolved = styles.resolve_table_style(id);
@@ -261,20 +256,6 @@ void draw_table_style_preview(App& app, toolkit::Context& ctx, toolkit::Point or
       }
     }
   }
-}
-
-}  // namespace ui::dialogs
-
-namespace ui::dialogs {
-
-base::Json TableStyleDialog::to_json() const {
-  base::Json listed = base::Json::array();
-  for (const RegionForm& r : regions) listed.push_back(r.to_json());
-  return base::Json{{"id", id ? base::Json(*id) : base::Json(nullptr)},
-                    {"name", name},
-                    {"based_on", based_on},
-                    {"region", static_cast<std::uint64_t>(region)},
-                    {"regions", std::move(listed)}};
 }
 
 }  // namespace ui::dialogs

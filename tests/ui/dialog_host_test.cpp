@@ -212,10 +212,10 @@ TEST_F(DialogHost, BodyWidthsAndUnbuiltPages) {
 
   // A kind whose page is not built answers none, and "ui.dialog" then closes what was open.
   ASSERT_TRUE(app.run_command("ui.dialog", Json{{"name", "goto"}}).has_value());
-  for (const char* name : {"pageSetup", "zoom", "noSuchName"}) {
+  for (const char* name : {"noSuchName", "Zoom"}) {
     EXPECT_FALSE(Dialog::open(name, app).has_value()) << name;
   }
-  EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", "zoom"}}).value(), (Json{{"dialog", nullptr}}));
+  EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", "noSuchName"}}).value(), (Json{{"dialog", nullptr}}));
   EXPECT_FALSE(app.dialog.has_value());
 }
 

@@ -100,7 +100,7 @@ TEST(DialogCommands, StylesAndTablesApply) {
   EXPECT_FLOAT_EQ(again.size, 20);
   EXPECT_FLOAT_EQ(again.after, 9);
 
-  const auto created = s.execute("styles.create", ui::dialogs::new_style_params(ui::dialogs::NewStyleDialog{}));
+  const auto created = s.execute("styles.create", ui::dialogs::new_style_params(ui::NewStyleDialog{}));
   ASSERT_TRUE(created);
   EXPECT_EQ(ui::dialogs::created_style_id(*created), "Style1");
 
@@ -132,8 +132,8 @@ TEST(DialogCommands, StylesAndTablesApply) {
 
 TEST(DialogCommands, ZoomAndWatermarkApply) {
   engine::session::Session s(doc::Document::from_text("alpha"));
-  run_all(s, {{"view.zoom", ui::dialogs::zoom_params(ui::dialogs::ZoomDialog{200})},
-              {"design.watermark", ui::dialogs::watermark_params(ui::dialogs::WatermarkDialog{"DRAFT", false})}});
+  run_all(s, {{"view.zoom", ui::dialogs::zoom_params(ui::ZoomDialog{200})},
+              {"design.watermark", ui::dialogs::watermark_params(ui::WatermarkDialog{"DRAFT", false})}});
   EXPECT_FLOAT_EQ(s.view.zoom, 2);
   EXPECT_EQ(ui::dialogs::open_zoom(s).percent, 200);
 }

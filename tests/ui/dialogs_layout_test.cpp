@@ -8,6 +8,7 @@ namespace {
 
 using base::Json;
 using namespace ui::dialogs;
+using namespace ui;
 
 TEST(PageSetup, OpensInInchesAndSendsPoints) {
   engine::session::Session s(doc::Document::from_text("alpha"));

@@ -1,212 +1,245 @@
-// The About, Symbol, Field, list, track-changes and mail-merge pages on the headless back end:
-// what they show and the commands their buttons run.
+// The dialog pages driven through the headless window: clicks, typing and keys as a user gives
+// them, and the document afterwards.
 #include <gtest/gtest.h>
 
-#include "base/json_text.h"
 #include "codecs/codecs.h"
+#include "engine/cmd/layout.h"
 #include "ui/app.h"
-#include "ui/dialogs_symbol.h"
+#include "ui/dialogs.h"
 #include "ui/headless.h"
 
 namespace {
 
 using base::Json;
 using ui::App;
+namespace ev = ui::toolkit::event;
 
 class DialogPages : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { codecs::install_engine_services(); }
 
-  App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  App app{engine::session::Session(doc::Document::from_text("alpha beta gamma")), ui::AppHost{}};
   ui::toolkit::HeadlessContext ctx;
 
-  void SetUp() override {
-    ASSERT_TRUE(app.run_command("document.setText", Json{{"text", "Hello"}}).has_value());
-    frames(2);  // the first two frames draw nothing
-  }
-  void open(std::string_view name) {
-    const auto opened = app.run_command("ui.dialog", Json{{"name", std::string(name)}});
-    ASSERT_TRUE(opened.has_value());
-    ASSERT_TRUE(app.dialog.has_value()) << name;
-  }
-  void frames(int n) {
+  void frames(int n = 3) {
     for (int i = 0; i < n; ++i) ctx.run_frame(app);
   }
-  void press(const char* key) { ctx.next_input.events.emplace_back(ui::toolkit::event::Key{key, true}); }
-  std::vector<ui::toolkit::Widget> dialog_widgets(std::string_view kind = {}) const {
-    std::vector<ui::toolkit::Widget> out;
-    for (const ui::toolkit::Widget& w : ctx.widgets()) {
-      if (w.area == "dialog" && (kind.empty() || w.kind == kind)) out.push_back(w);
-    }
-    return out;
+  void open(const char* name) {
+    ASSERT_EQ(app.run_command("ui.dialog", Json{{"name", name}}).value()["dialog"].is_string(), true) << name;
+    frames(5);  // the window settles where its size centres it
   }
-  const ui::toolkit::Widget* widget(std::string_view label) const {
-    static std::vector<ui::toolkit::Widget> last;
-    last = ctx.widgets();
-    for (const ui::toolkit::Widget& w : last) {
-      if (w.area == "dialog" && w.label == label) return &w;
+  void press(const char* key) { ctx.next_input.events.emplace_back(ev::Key{key, true}); }
+  std::optional<ui::toolkit::Widget> widget(std::string_view kind, std::string_view label) const {
+    for (const auto& w : ctx.widgets()) {
+      if (w.kind == kind && w.label == label) return w;
     }
-    return nullptr;
+    return std::nullopt;
   }
-  Json form() const { return app.dialog ? app.dialog->to_json().value() : Json(nullptr); }
+  std::size_t count(std::string_view kind) const {
+    std::size_t n = 0;
+    for (const auto& w : ctx.widgets()) n += w.kind == kind && w.area == "dialog";
+    return n;
+  }
+  // A primary click in the middle of a widget the page paints itself.
+  void click(const ui::toolkit::Widget& w) {
+    const ui::toolkit::Point p{(w.rect.left + w.rect.right) / 2, (w.rect.top + w.rect.bottom) / 2};
+    ctx.next_input.events = {ev::PointerMoved{p}, ev::PointerButton{p, ev::Button::Primary, true},
+                             ev::PointerButton{p, ev::Button::Primary, false}};
+  }
 };
 
-TEST_F(DialogPages, AboutShowsTheCardAndTheFourNotices) {
-  open("models");
-  EXPECT_EQ(form(), (Json{{"dialog", "about"}, {"tab", 2}}));
+TEST_F(DialogPages, PageSetupLandscapeKeepsTheMargins) {
+  open("pageSetup");
+  EXPECT_EQ(app.dialog->to_json().value(),
+            (Json{{"dialog", "pageSetup"}, {"top", 1.0}, {"bottom", 1.0}, {"left", 1.0}, {"right", 1.0},
+                  {"landscape", false}}));
+  ctx.dialog_clicks.insert("Landscape");
   frames(1);
-  EXPECT_EQ(form(), (Json{{"dialog", "about"}, {"tab", 1}})) << "two tabs in this build";
-  for (const char* title :
-       {"Upstream and third-party notices", "MIT License", "Apache License 2.0", "Artwork and font attribution"}) {
-    const ui::toolkit::Widget* notice = widget(title);
-    ASSERT_NE(notice, nullptr) << title;
-    EXPECT_FALSE(notice->selected) << "closed at first";
-  }
-  EXPECT_EQ(widget("Permission is hereby granted, free of charge, to any person obtaining a copy"), nullptr);
-  ctx.dialog_clicks.insert("MIT License");
-  frames(2);
-  EXPECT_NE(widget("Permission is hereby granted, free of charge, to any person obtaining a copy"), nullptr);
-  EXPECT_TRUE(widget("Credits & Licenses")->selected);
-
-  ctx.dialog_clicks.insert("About");
-  frames(1);
-  for (const char* text : {"Halcyon Dovud", "Write. Create. Communicate.", "An Ameliant Application",
-                           "Version 0.5.0.7 (development build)",
-                           "Based on Scrivano by the Velmora team and contributors."}) {
-    EXPECT_NE(widget(text), nullptr) << text;
-  }
-  for (const ui::toolkit::Widget& w : dialog_widgets()) EXPECT_EQ(w.label.find("Dovud."), std::string::npos) << w.label;
   press("Enter");
   frames(1);
-  EXPECT_FALSE(app.dialog.has_value());
+  EXPECT_FALSE(app.dialog);
+  const doc::SectionProps section = engine::cmd::layout::section_at_caret(app.session);
+  EXPECT_TRUE(section.landscape);
+  EXPECT_FLOAT_EQ(section.pageW, 792);
+  EXPECT_FLOAT_EQ(section.marginLeft, 72);
+  EXPECT_FLOAT_EQ(section.marginTop, 72);
 }
 
-TEST_F(DialogPages, SymbolGridRecentRowAndSpecialCharacters) {
-  for (int i = 0; i < 20; ++i) ui::dialogs_insert::remember_recent_symbol(app, ui::dialogs_insert::char_text(0x41 + i), "");
-  open("symbol");
-  std::get<ui::SymbolForm>(std::get<ui::InsertDialog>(app.dialog->kind).form).font = "DejaVu Sans";
-  frames(2);
-  const auto cells = dialog_widgets("symbolCell");
-  ASSERT_FALSE(cells.empty()) << "the grid shows the font's characters";
-  EXPECT_LE(cells.size(), 16u * 8u) << "only the rows inside the viewport are built";
-  EXPECT_EQ(cells.front().label, "@") << "scrolled to the row above the selection's";
-  EXPECT_EQ(dialog_widgets("recentSymbol").size(), 16u);
-  EXPECT_EQ(form()["selected"], "T") << "the newest recent symbol";
-
-  std::get<ui::SymbolForm>(std::get<ui::InsertDialog>(app.dialog->kind).form).code.clear();
-  ctx.dialog_typing["symbol_code"] = "2014";
+TEST_F(DialogPages, ZoomAndWatermark) {
+  open("zoom");
+  ASSERT_TRUE(widget("radio", "100%"));
+  EXPECT_TRUE(widget("radio", "100%")->selected);
+  ctx.dialog_clicks.insert("200%");
   frames(1);
-  EXPECT_EQ(form()["selected"], "—");
-  ctx.dialog_clicks.insert("Insert");
-  frames(1);
-  ASSERT_TRUE(app.dialog.has_value()) << "inserting keeps the dialog open";
-  EXPECT_EQ(app.ui.recent_symbols.front(), (ui::RecentSymbol{"—", "DejaVu Sans"}));
-  EXPECT_EQ(app.ui.recent_symbols.size(), 20u);
-
-  ctx.dialog_clicks.insert("Special Characters");
-  frames(2);
-  for (const char* shortcut : {"Ctrl+Shift+-", "Ctrl+-", "Ctrl+Shift+Space"}) EXPECT_NE(widget(shortcut), nullptr) << shortcut;
-  ctx.dialog_clicks.insert("Nonbreaking Hyphen");
-  frames(1);
-  EXPECT_EQ(form()["special"], 2);
   press("Enter");
   frames(1);
-  EXPECT_EQ(app.ui.recent_symbols.front(), (ui::RecentSymbol{"\u2011", ""}));
+  EXPECT_FLOAT_EQ(app.session.view.zoom, 2);
+
+  open("watermark");
+  EXPECT_EQ(widget("textbox", "watermark_text")->value, "CONFIDENTIAL");
+  ctx.dialog_clicks.insert("Horizontal");
+  frames(1);
+  press("Enter");
+  frames(1);
+  ASSERT_TRUE(app.session.doc.settings.watermark);
+  EXPECT_EQ(app.session.doc.settings.watermark->text, "CONFIDENTIAL");
+  EXPECT_FALSE(app.session.doc.settings.watermark->diagonal);
+}
+
+TEST_F(DialogPages, WordCountShowsSixRowsAndEscapeCloses) {
+  open("wordCount");
+  for (const char* label : {"Pages", "Words", "Characters (no spaces)", "Characters (with spaces)", "Paragraphs",
+                            "Lines"}) {
+    EXPECT_TRUE(widget("label", label)) << label;
+  }
+  EXPECT_EQ(app.dialog->to_json().value()["stats"]["words"], 3);
   press("Escape");
   frames(1);
-  EXPECT_FALSE(app.dialog.has_value());
-  const std::string text = app.session.doc.story_text(doc::StoryRef::body());
-  EXPECT_NE(text.find("—"), std::string::npos) << text;
+  EXPECT_FALSE(app.dialog);
 }
 
-TEST_F(DialogPages, FieldDialogInsertsItsInstruction) {
-  open("field");
+TEST_F(DialogPages, ColumnsPresetTileAndOk) {
+  open("columns");
+  const Json form = app.dialog->to_json().value();
+  EXPECT_EQ(form["dialog"], "insert");
+  EXPECT_EQ(form["form"], "columns");
+  EXPECT_EQ(form["count"], 1);
+  const auto three = widget("button", "Three");
+  ASSERT_TRUE(three);
+  click(*three);
   frames(1);
-  EXPECT_NE(widget(R"(DATE \@ "M/d/yyyy" \* MERGEFORMAT)"), nullptr);
-  ctx.dialog_clicks.insert("PAGE");
-  frames(1);
-  EXPECT_NE(widget(R"(PAGE \* MERGEFORMAT)"), nullptr);
-  ctx.dialog_clicks.insert("AUTHOR");
-  frames(1);
-  EXPECT_NE(widget("This field has no options."), nullptr);
-  ctx.dialog_clicks.insert("Field Codes");
-  frames(1);
-  ctx.dialog_typing["field_code"] = std::string(4100, 'A');
-  frames(1);
-  ctx.dialog_clicks.insert("OK");
+  EXPECT_EQ(app.dialog->to_json().value()["count"], 3);
   press("Enter");
   frames(1);
-  ASSERT_TRUE(app.dialog.has_value()) << "an over-long instruction disables OK";
-  ctx.dialog_clicks.insert("Hide Codes");
-  frames(1);
-  press("Enter");
-  frames(1);
-  EXPECT_FALSE(app.dialog.has_value());
-  const Json inspected = app.session.execute("document.inspect", Json::object()).value_or(Json());
-  EXPECT_EQ(inspected["blocks"][0]["objects"][0]["instr"], R"(AUTHOR \* MERGEFORMAT)") << base::to_compact(inspected);
+  EXPECT_FALSE(app.dialog);
+  EXPECT_EQ(engine::cmd::layout::section_at_caret(app.session).columns.count, 3U);
 }
 
-TEST_F(DialogPages, TrackChangesOptionsOpenOnlyWithoutParameters) {
-  EXPECT_EQ(app.run_command("review.trackingOptions", Json::object()).value(), (Json{{"pending", "trackChangesOptions"}}));
-  ASSERT_TRUE(app.dialog.has_value());
-  EXPECT_EQ(form()["dialog"], "trackOptions");
-  app.dialog.reset();
-  ASSERT_TRUE(app.run_command("review.trackingOptions", Json{{"balloons", "inline"}}).has_value());
-  EXPECT_FALSE(app.dialog.has_value());
-  EXPECT_EQ(app.session.markup.balloons, "inline");
-
-  open("trackChangesOptions");
-  frames(1);
-  EXPECT_NE(widget("Show all revisions inline"), nullptr);
-  ctx.dialog_clicks.insert("Show revisions in balloons");
+TEST_F(DialogPages, BordersOpenOnTheirPageAndApply) {
+  for (const auto& [name, tab] : {std::pair{"pageBorders", 1}, std::pair{"shading", 2}, std::pair{"borders", 0}}) {
+    EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", name}}).value(), (Json{{"dialog", "borders"}}));
+    EXPECT_EQ(app.dialog->to_json().value()["form"]["tab"], tab);
+  }
+  frames();
+  ctx.dialog_clicks.insert("Box");
   frames(1);
   press("Enter");
   frames(1);
-  EXPECT_FALSE(app.dialog.has_value());
-  EXPECT_EQ(app.session.markup.balloons, "revisions");
+  EXPECT_FALSE(app.dialog);
+  const doc::Paragraph& p = *app.session.doc.para_at(app.session.selection.focus.story, app.session.selection.focus.path);
+  ASSERT_TRUE(p.props.borders);
+  EXPECT_TRUE(p.props.borders->top && p.props.borders->top->is_visible());
 }
 
-TEST_F(DialogPages, DefineListSendsTheNineLevels) {
-  open("defineList");
-  frames(1);
-  EXPECT_NE(widget("Click level to modify:"), nullptr);
-  EXPECT_EQ(widget("Include level number from:"), nullptr) << "not on level 1";
-  ctx.dialog_clicks.insert("3");
-  frames(1);
-  EXPECT_EQ(form()["form"]["level"], 2);
-  EXPECT_NE(widget("Include level number from:"), nullptr);
+TEST_F(DialogPages, SearchCommandsListsAndRunsOnlyOnAClick) {
+  open("commands");
+  ctx.dialog_typing["commands_query"] = "TABLE";
+  frames(2);
+  EXPECT_EQ(count("button"), 14U);
+  const std::uint64_t revision = app.session.revision;
   press("Enter");
   frames(1);
-  EXPECT_FALSE(app.dialog.has_value());
-  EXPECT_FALSE(app.notice.has_value()) << (app.notice ? app.notice->text : "");
+  EXPECT_TRUE(app.dialog);  // Enter runs nothing
+  EXPECT_EQ(app.session.revision, revision);
+  press("Escape");
+  frames(1);
+  EXPECT_FALSE(app.dialog);
 }
 
-TEST_F(DialogPages, MergeDialogsCheckBeforeSending) {
-  open("recipientList");
-  frames(1);
-  EXPECT_EQ(form()["fields"].size(), 5u);
+TEST_F(DialogPages, PasteSpecialWithAnEmptyClipboard) {
+  open("pasteSpecial");
+  EXPECT_TRUE(widget("label", "The clipboard is empty."));
+  EXPECT_EQ(count("radio"), 0U);
+  EXPECT_FALSE(widget("label", "Result"));
+  const std::uint64_t revision = app.session.revision;
   press("Enter");
   frames(1);
-  EXPECT_EQ(form()["message"], "Type at least one recipient.");
-  ctx.dialog_typing["cell_0_0"] = "Ada";
-  frames(1);
-  press("Enter");
-  frames(1);
-  EXPECT_FALSE(app.dialog.has_value());
-  EXPECT_EQ(app.session.merge.columns.size(), 5u);
+  EXPECT_FALSE(app.dialog);
+  EXPECT_EQ(app.session.revision, revision);
+}
 
-  EXPECT_EQ(app.run_command("mailings.rules", Json{{"rule", "SKIPIF"}}).value(), (Json{{"pending", "ruleSkipIf"}}));
+TEST_F(DialogPages, ManageStylesHandsOverAndBack) {
+  open("manageStyles");
+  const std::string first = app.dialog->to_json().value()["selected"];
+  EXPECT_FALSE(first.empty());
+  ctx.dialog_clicks.insert("New Style…");
   frames(1);
-  EXPECT_EQ(widget("Then insert:"), nullptr);
-  app.dialog.reset();
+  ASSERT_TRUE(app.dialog);
+  const Json created = app.dialog->to_json().value();
+  EXPECT_EQ(created["dialog"], "newStyle");
+  EXPECT_EQ(created["name"], "Style1");
+  press("Escape");
+  frames(1);
+  ASSERT_TRUE(app.dialog);
+  EXPECT_EQ(app.dialog->to_json().value()["dialog"], "manageStyles");
+  EXPECT_EQ(app.dialog->to_json().value()["selected"], "");  // nothing created: the first entry next
+  frames(1);
+  EXPECT_EQ(app.dialog->to_json().value()["selected"], first);
 
-  open("findRecipient");
-  ctx.dialog_typing["find_recipient"] = "nobody";
+  ctx.dialog_clicks.insert("Modify…");
+  frames(1);
+  ASSERT_EQ(app.dialog->to_json().value()["dialog"], "modifyStyle");
+  press("Escape");
+  frames(1);
+  EXPECT_EQ(app.dialog->to_json().value(), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", first}}));
+  frames(1);
+  const auto del = widget("button", "Delete");
+  ASSERT_TRUE(del);
+  EXPECT_FALSE(del->enabled);  // a built-in style
+}
+
+TEST_F(DialogPages, TablePropertiesAndStyleOpenOnlyInATable) {
+  EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", "tableProperties"}}).value(), (Json{{"dialog", nullptr}}));
+  EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", "modifyTableStyle"}}).value(), (Json{{"dialog", nullptr}}));
+  ASSERT_TRUE(app.run_command("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+  open("tableProperties");
+  const std::uint64_t revision = app.session.revision;
+  press("Enter");
+  frames(1);
+  EXPECT_FALSE(app.dialog);
+  EXPECT_EQ(app.session.revision, revision);  // nothing changed, nothing sent
+
+  open("newTableStyle");
+  EXPECT_EQ(app.dialog->to_json().value()["id"], nullptr);
+  EXPECT_EQ(app.dialog->to_json().value()["name"], "Table Style 1");
+  ctx.dialog_clicks.insert("Bold");
   frames(1);
   press("Enter");
   frames(1);
-  ASSERT_TRUE(app.dialog.has_value());
-  EXPECT_EQ(form()["message"], "no matching recipient");
+  EXPECT_FALSE(app.dialog);
+  EXPECT_TRUE(app.session.doc.styles.find("Table Style 1"));
+}
+
+TEST_F(DialogPages, CommandRoadsOpenTheirDialogs) {
+  // "edit.pasteSpecial" without a form offers what its content allows; OK pastes it.
+  ASSERT_TRUE(app.run_command("edit.pasteSpecial", Json{{"text", " delta"}}));
+  ASSERT_TRUE(app.dialog);
+  EXPECT_EQ(app.dialog->to_json().value(), (Json{{"dialog", "pasteSpecial"}, {"formats", {"text"}}, {"choice", 0}}));
+  frames(5);
+  EXPECT_TRUE(widget("radio", "Unformatted Text"));
+  EXPECT_TRUE(widget("label", "Drops all formatting and pastes plain text."));
+  press("Enter");
+  frames(1);
+  EXPECT_FALSE(app.dialog);
+  ASSERT_TRUE(app.run_command("select.all", Json::object()));
+  EXPECT_NE(app.session.selected_text().find("delta"), std::string::npos);
+
+  EXPECT_EQ(app.run_command("para.borders", Json::object()).value(), (Json{{"pending", "borders"}}));
+  EXPECT_EQ(app.dialog->to_json().value()["dialog"], "borders");
+  ASSERT_TRUE(app.run_command("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+  EXPECT_EQ(app.run_command("table.properties", Json::object()).value(), (Json{{"pending", "tableProperties"}}));
+  EXPECT_EQ(app.dialog->to_json().value()["form"]["widthOn"], false);
+
+  // A style's context menu opens Modify Style without the hand-back.
+  auto modify = ui::Dialog::modify_style_for(app, "Heading1");
+  ASSERT_TRUE(modify);
+  EXPECT_EQ(modify->to_json().value()["id"], "Heading1");
+  EXPECT_FALSE(ui::Dialog::modify_style_for(app, "NoSuchStyle"));
+  app.dialog = std::move(*modify);
+  frames(5);
+  press("Escape");
+  frames(1);
+  EXPECT_FALSE(app.dialog);
 }
 
 }  // namespace

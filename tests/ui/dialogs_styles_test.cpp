@@ -8,10 +8,18 @@
 namespace {
 
 using base::Json;
-using ui::dialogs::ModifyStyleDialog;
+using ui::ModifyStyleDialog;
 
 TEST(ModifyStyle, ParamsAlwaysCarryTheFormattingAndOnlyAValidColour) {
-  ModifyStyleDialog dialog{"Heading1", "Heading 1", "Aptos Display", "#1f4e79", 16, 12, 6, false, true, false};
+  ModifyStyleDialog dialog;
+  dialog.id = "Heading1";
+  dialog.name = "Heading 1";
+  dialog.font = "Aptos Display";
+  dialog.color = "#1f4e79";
+  dialog.size = 16;
+  dialog.before = 12;
+  dialog.after = 6;
+  dialog.bold = true;
   const Json params = ui::dialogs::modify_style_params(dialog);
   EXPECT_EQ(params, (Json{{"style", "Heading1"},
                           {"name", "Heading 1"},
@@ -97,7 +105,7 @@ TEST(ManageStyles, RowsAndSummaries) {
 }
 
 TEST(CreateStyle, ParamsAndReply) {
-  ui::dialogs::NewStyleDialog dialog;
+  ui::NewStyleDialog dialog;
   EXPECT_EQ(ui::dialogs::new_style_params(dialog), (Json{{"name", "Style1"}, {"basedOn", "Normal"}}));
   EXPECT_EQ(ui::dialogs::created_style_id(Json{{"id", "Style1"}}), "Style1");
   EXPECT_EQ(ui::dialogs::created_style_id(Json{{"id", 3}}), "");

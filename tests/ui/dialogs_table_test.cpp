@@ -9,8 +9,8 @@
 namespace {
 
 using base::Json;
-using ui::dialogs::TablePropertiesDialog;
-using ui::dialogs::TableStyleDialog;
+using ui::TablePropertiesDialog;
+using ui::TableStyleDialog;
 
 engine::session::Session table_session() {
   engine::session::Session s(doc::Document::from_text("alpha"));
@@ -142,7 +142,7 @@ TEST(TableProperties, ChangedSettings) {
   base.baseline = base.form;
   struct Case {
     const char* name;
-    void (*change)(ui::dialogs::TablePropsForm&);
+    void (*change)(ui::TablePropsForm&);
     Json expected;
   };
   const std::vector<Case> cases = {
