@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "doc/para.h"
 #include "fonts/face.h"
@@ -13,14 +14,6 @@
 namespace ui {
 
 namespace {
-
-constexpr std::string_view kSpace = " \t\r\n\v\f";
-
-std::string_view trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
 
 // The index of `c` in the sorted list, if it is there.
 std::optional<std::size_t> index_of(const std::vector<char32_t>& chars, char32_t c) {
@@ -127,7 +120,7 @@ std::vector<const UnicodeBlock*> covered_blocks(const std::vector<char32_t>& cha
 }
 
 std::optional<char32_t> parse_code(std::string_view text) {
-  text = trim(text);
+  text = base::trim_ascii_space(text);
   while (text.starts_with("U+")) text.remove_prefix(2);
   while (text.starts_with("u+")) text.remove_prefix(2);
   if (text.starts_with('+')) text.remove_prefix(1);
