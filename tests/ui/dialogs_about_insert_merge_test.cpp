@@ -81,6 +81,22 @@ TEST_F(AboutInsertMergePages, AboutShowsTheCardAndTheFourNotices) {
   EXPECT_FALSE(app.dialog.has_value());
 }
 
+TEST_F(AboutInsertMergePages, UpstreamBrandingShowsContributorsAndModels) {
+  app.host.product.upstream_edition = true;
+  open("models");
+  frames(1);
+  EXPECT_EQ(form(), (Json{{"dialog", "about"}, {"tab", 2}}));
+  for (const char* header : {"Company", "Model", "% of all commits", "Lines +/−"}) EXPECT_NE(widget(header), nullptr);
+  ctx.dialog_clicks.insert("Contributors");
+  frames(2);
+  EXPECT_NE(widget("No contributor data was built into this copy."), nullptr);
+  EXPECT_NE(widget("0 contributors · 0 commits"), nullptr);
+  ctx.dialog_clicks.insert("About");
+  frames(1);
+  EXPECT_EQ(widget("An Ameliant Application"), nullptr) << "the card is this build's own";
+  EXPECT_NE(widget("Write. Create. Communicate."), nullptr);
+}
+
 TEST_F(AboutInsertMergePages, SymbolGridRecentRowAndSpecialCharacters) {
   for (int i = 0; i < 20; ++i) ui::dialogs_insert::remember_recent_symbol(app, ui::dialogs_insert::char_text(0x41 + i), "");
   open("symbol");
