@@ -24,8 +24,11 @@
 #include "ui/control.h"
 #include "ui/dialog.h"
 #include "ui/file_dialogs.h"
+#include "ui/ink.h"
 #include "ui/objects.h"
 #include "ui/previews.h"
+#include "ui/print_preview.h"
+#include "ui/table_pen.h"
 #include "ui/template_gallery.h"
 #include "ui/toolkit.h"
 #include "ui/ui_state.h"
@@ -168,6 +171,10 @@ struct CanvasState {
   std::optional<float> scrollbar_grab;  // where the pointer holds the scroll bar's thumb
   std::optional<objects::ObjectDrag> object_drag;  // a floating object being dragged
   bool object_drag_cancelled = false;  // this frame's Escape ended a drag and is spent
+  std::optional<ink::InkStroke> ink_stroke;  // the ink stroke being drawn
+  ink::EraseGesture erase_gesture = ink::EraseGesture::Idle;
+  table_pen::TableTool table_tool = table_pen::TableTool::Off;
+  table_pen::TablePenDrag table_drag;
   // Whether the document had tracked changes at (document generation, revision).
   std::optional<std::pair<std::pair<std::uint64_t, std::uint64_t>, bool>> revisions_seen;
 };
@@ -203,7 +210,14 @@ class App {
   std::optional<Notice> notice;
   AppHost host;
   std::vector<toolkit::Event> input_queue;
-  template_gallery::TemplateStore templates;
+  template_gallery::TemplateGallery templates;
+  // The Print page of the file view and its print layout.
+  print_preview::PrintPreview preview;
+  // The file view's Info page: the property field edited last and the revision right after
+  // that edit, and the "file.info" reply for a (document generation, revision).
+  std::optional<std::string> last_property_field;
+  std::uint64_t last_property_revision = 0;
+  std::optional<std::pair<std::pair<std::uint64_t, std::uint64_t>, base::Json>> info_reply;
   bool close_window = false;
   bool autosave_on = true;
   std::optional<std::filesystem::path> last_saved_path;
@@ -219,6 +233,16 @@ class App {
   bool fonts_force_cjk = false;
   std::shared_ptr<toolkit::Waker> ctx;
   std::uint32_t frames_started = 0;
+  // The ribbon's key tips in this frame: the tab badges the tab strip adds, the control badges
+  // the ribbon adds, the active tab's tips, and whether the tips took the frame's keys (the
+  // page view then leaves them alone).
+  struct KeyTipFrame {
+    std::vector<std::pair<toolkit::Rect, std::string>> tab_badges;
+    std::vector<std::pair<toolkit::Rect, std::string>> control_badges;
+    std::vector<std::string> letters;
+    bool took_keys = false;
+  };
+  KeyTipFrame keytip_frame;
   // The ribbon tab that was active when equation editing began; only in memory.
   std::optional<std::string> saved_tab;
   // Whether a citation-manager job is running: its ribbon commands wait meanwhile.

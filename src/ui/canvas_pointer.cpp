@@ -9,11 +9,14 @@
 #include "layout/page_objects.h"
 #include "layout/selection_rects.h"
 #include "ui/app.h"
+#include "ui/widgets_kit.h"
 #include "ui/balloons.h"
 #include "ui/context_menu.h"
 #include "ui/canvas.h"
 #include "ui/i18n.h"
+#include "ui/ink.h"
 #include "ui/objects.h"
+#include "ui/table_pen.h"
 #include "ui/widgets_kit.h"
 
 namespace ui::canvas {
@@ -294,7 +297,8 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   }
   const bool focus_press = primary_press != nullptr && canvas.canvas_rect &&
                            contains(*canvas.canvas_rect, primary_press->pos) && !ctx.pointer_on_widgets() &&
-                           !widgets::covered(ctx, primary_press->pos) && !on_balloon(app, primary_press->pos);
+                           !widgets::covered(ctx, primary_press->pos) &&
+                           !widgets::on_popup(ctx, primary_press->pos) && !on_balloon(app, primary_press->pos);
   const bool pressed_here = focus_press && over && !(canvas.context_menu_at && on_context_menu(app, primary_press->pos)) &&
                             !on_balloon(app, primary_press->pos);
 
@@ -318,12 +322,15 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   }
   if (ctx.widget_has_keyboard()) canvas.canvas_focused = false;
 
-  // Floating objects take the pointer first: their handles, presses and drags.
-  const bool objects_took =
-      layout != nullptr && objects::handle_drag(app, ctx, *layout, pressed_here || (over && primary_press == nullptr));
+  // 3. The table pen and eraser, then 5. ink, then floating objects take the pointer before
+  // the text: their handles, presses and drags.
+  const bool tool_took = layout != nullptr && (table_pen::handle_input(app, ctx, pressed_here) ||
+                                               ink::handle_input(app, ctx, pressed_here));
+  const bool objects_took = !tool_took && layout != nullptr &&
+                            objects::handle_drag(app, ctx, *layout, pressed_here || (over && primary_press == nullptr));
 
   // 4. The end of a selection drag, and the format painter's paste.
-  if (canvas.drag_selecting && !canvas.primary_down) {
+  if (canvas.drag_selecting && !canvas.primary_down && !tool_took) {
     canvas.drag_selecting = false;
     canvas.column_drag.reset();
     if (primary_release != nullptr && app.session.format_painter && !app.session.selection.is_collapsed()) {
@@ -333,7 +340,9 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
 
   // 6. The pointer position.
   std::optional<Point> at;
-  if (over) {
+  if (tool_took) {
+    // The pen tools have the pointer this frame.
+  } else if (over) {
     at = canvas.pointer;
   } else if (canvas.drag_selecting) {
     at = canvas.pointer;
@@ -388,7 +397,9 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   canvas.context_menu_open = context_menu_popup(app, ctx);
 
   // 12. The cursor.
-  if (app.session.view.draw.mode != engine::session::DrawMode::Select && over) {
+  const bool table_stroke = canvas.table_tool != table_pen::TableTool::Off && (over || canvas.table_drag.active);
+  const bool ink_stroke = app.session.view.draw.mode != engine::session::DrawMode::Select && (over || canvas.ink_stroke);
+  if (table_stroke || ink_stroke) {
     ctx.set_cursor(toolkit::Cursor::Crosshair);
   } else if (over) {
     std::optional<toolkit::Cursor> object_cursor;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/toolkit.h"
@@ -52,6 +53,7 @@ class RecordingPainter : public Painter {
  public:
   void fill_rect(const Rect& rect, Color color) override;
   void image(const TextureHandle& texture, const Rect& rect) override;
+  void image_part(const TextureHandle& texture, const Rect& rect, const Rect& uv, Color tint) override;
   void push_clip(const Rect& rect) override;
   void pop_clip() override;
   void path(std::span<const Point> points, bool closed, Color fill, Stroke stroke) override;
@@ -115,6 +117,8 @@ class HeadlessContext : public Context {
     painter_.calls.clear();
     ++frame_;
   }
+  // Ends a bare frame: what it recorded becomes the widgets of the last frame.
+  void end_bare_frame() { last_widgets_ = std::exchange(widgets_, {}); }
 
   const RawInput& input() const override { return input_; }
   std::uint64_t frame_number() const override { return frame_; }

@@ -7,10 +7,12 @@
 #include "engine/cmd/objects.h"
 #include "engine/session.h"
 #include "ui/app.h"
+#include "ui/equation_gallery.h"
 #include "ui/i18n.h"
 #include "ui/icons.h"
 #include "ui/palette.h"
 #include "ui/ribbon_fields.h"
+#include "ui/ribbon_items.h"
 
 namespace ui::ribbon {
 namespace {
@@ -236,8 +238,10 @@ void tab_groups(Row& row) {
     format_state = reply ? *reply : base::Json(nullptr);
   }
   const std::string_view row_tab = groups.data() == tab_row("Home").data() ? std::string_view("Home") : tab;
+  const FrameValues values = frame_values(row.app, row_tab, format_state ? &*format_state : nullptr);
   for (const GroupDef& group : groups) {
-    const GroupContent content = group_content(row_tab, group.caption, format_state ? &*format_state : nullptr);
+    const GroupContent content =
+        row_tab == "Equation" ? equation_group_content(group.caption) : group_content(row_tab, group.caption, values);
     group_frame(row, group.caption, group.launcher, content ? content : GroupContent(empty_content));
   }
 }
@@ -329,7 +333,7 @@ void paint_button_state(toolkit::Context& ctx, const widgets::Response& response
 }
 
 widgets::Response large_button(toolkit::Context& ctx, App& app, Point at, std::string_view icon, std::string_view label,
-                               std::string_view command, base::Json params, bool selected) {
+                               std::string_view command, base::Json params, bool selected, std::string_view hover) {
   const InterfacePalette palette = interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();
   const std::string text = i18n::tr(label);
@@ -338,7 +342,7 @@ widgets::Response large_button(toolkit::Context& ctx, App& app, Point at, std::s
   for (const std::string& line : lines) widest = std::max(widest, painter.text_width(line, kTextSize, FontFamily::Proportional));
   const Rect rect{at.x, at.y, at.x + std::max(widest + 12, 44.0F), at.y + 66};
   const widgets::Response r = widgets::interact(ctx, rect, toolkit::memory_id(command) ^ toolkit::memory_id(label));
-  const std::string flat = one_line(text);
+  const std::string flat = hover.empty() ? one_line(text) : i18n::tr(hover);
   keytips::register_control(app, rect, command, flat);
   const bool enabled = command_enabled(app, command);
   paint_button_state(ctx, r, selected, palette);
@@ -521,17 +525,6 @@ std::string number_label(double value, std::string_view unit) {
 }
 
 }  // namespace ui::ribbon
-
-namespace ui::keytips {
-void register_control(App& app, const toolkit::Rect& rect, std::string_view command, std::string_view label) {
-  // Controls are labelled only in the phase that shows the active tab's key tips; that phase
-  // and its letters come with the key-tip layer.
-  if (app.ui.keytip_mode != 2) return;
-  (void)rect;
-  (void)command;
-  (void)label;
-}
-}  // namespace ui::keytips
 
 namespace ui::read_aloud {
 std::string speed_value_text(double speed) {

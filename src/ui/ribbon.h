@@ -136,8 +136,10 @@ void paint_button_state(toolkit::Context& ctx, const widgets::Response& response
 toolkit::Color half_accent(toolkit::Color accent);
 
 // Controls are placed at a given top-left corner and return their response.
+// A large button's tooltip is titled by `hover`, or by its label on one line when empty.
 widgets::Response large_button(toolkit::Context& ctx, App& app, toolkit::Point at, std::string_view icon,
-                               std::string_view label, std::string_view command, base::Json params, bool selected);
+                               std::string_view label, std::string_view command, base::Json params, bool selected,
+                               std::string_view hover = {});
 widgets::Response small_button(toolkit::Context& ctx, App& app, toolkit::Point at, std::string_view icon,
                                std::optional<std::string_view> label, std::string_view tooltip_label,
                                std::string_view command, base::Json params, bool selected);

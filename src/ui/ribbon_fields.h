@@ -114,11 +114,6 @@ struct Crop {
 // "picture.crop" with all four sides.
 float picture_crop_fields(toolkit::Context& ctx, App& app, toolkit::Point at, const Crop& crop);
 
-// The built contents of a group of a tab's row; empty for a group still without any.
-using GroupContent = std::function<float(toolkit::Context&, App&, toolkit::Point)>;
-// `format_state` is the Home row's "format.state" reply of this frame (null when not taken);
-// it must outlive the content.
-GroupContent group_content(std::string_view tab, std::string_view caption, const base::Json* format_state);
 
 // ---- The Home tab's Font group ----
 

@@ -8,6 +8,7 @@
 #include "ui/previews.h"
 #include "ui/ribbon.h"
 #include "ui/ribbon_fields.h"
+#include "ui/ribbon_items.h"
 #include "ui/widgets.h"
 
 namespace ui::ribbon {
@@ -54,8 +55,6 @@ const std::vector<std::string>& size_texts() {
   return texts;
 }
 
-toolkit::Point empty_menu(toolkit::Context&, App&, Point) { return Point{0, 0}; }
-
 }  // namespace
 
 std::string size_text(double points) {
@@ -100,7 +99,7 @@ float font_name_size_row(toolkit::Context& ctx, App& app, Point at, const base::
                    base::Json::object(), false).rect.right + 1;
   x = small_button(ctx, app, Point{x, at.y}, "shrink", std::nullopt, "Decrease Font Size", "format.shrinkFont",
                    base::Json::object(), false).rect.right + 1;
-  x = dropdown_button(ctx, app, Point{x, at.y}, "case", std::nullopt, "Change Case", false, empty_menu).rect.right + 1;
+  x = dropdown_button(ctx, app, Point{x, at.y}, "case", std::nullopt, "Change Case", false, menu("Change Case")).rect.right + 1;
   x = small_button(ctx, app, Point{x, at.y}, "clear", std::nullopt, "Clear All Formatting", "format.clear",
                    base::Json::object(), false).rect.right;
   return x - at.x;
@@ -116,7 +115,7 @@ float font_style_row(toolkit::Context& ctx, App& app, Point at, const base::Json
   toggle("bold", "Bold", "format.bold", "bold");
   toggle("italic", "Italic", "format.italic", "italic");
   x = split_colour_button(ctx, app, Point{x, at.y}, "underline", "Underline", "format.underline",
-                          base::Json::object(), state_flag(state, "underline"), std::nullopt, empty_menu)
+                          base::Json::object(), state_flag(state, "underline"), std::nullopt, menu("Underline"))
           .second.rect.right + 1;
   toggle("strike", "Strikethrough", "format.strikethrough", "strike");
   toggle("subscript", "Subscript", "format.subscript", "subscript");
@@ -124,13 +123,14 @@ float font_style_row(toolkit::Context& ctx, App& app, Point at, const base::Json
   toggle("charborder", "Character Border", "format.border", "border");
   x += 4;
   x = dropdown_button(ctx, app, Point{x, at.y}, "effects", std::nullopt, "Text Effects and Typography", false,
-                      empty_menu).rect.right + 1;
+                      menu("Text Effects and Typography")).rect.right + 1;
   x = split_colour_button(ctx, app, Point{x, at.y}, "highlight", "Text Highlight Color", "format.highlight",
-                          base::Json{{"color", app.canvas.highlight_color}}, false, std::nullopt, empty_menu)
+                          base::Json{{"color", app.canvas.highlight_color}}, false, std::nullopt,
+                          menu("Text Highlight Color"))
           .second.rect.right + 1;
   const std::optional<toolkit::Color> bar = hex_colour(app.canvas.font_color);
   x = split_colour_button(ctx, app, Point{x, at.y}, "fontcolor", "Font Color", "format.color",
-                          base::Json{{"color", app.canvas.font_color}}, false, bar, empty_menu)
+                          base::Json{{"color", app.canvas.font_color}}, false, bar, menu("Font Color"))
           .second.rect.right;
   return x - at.x;
 }

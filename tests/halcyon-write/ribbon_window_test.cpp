@@ -142,12 +142,12 @@ TEST_F(ControlWindowRibbon, TabsGroupsContextualTabsCollapseAndScrolling) {
   EXPECT_EQ(ui_state()["tab"], "Home");
   ASSERT_EQ(ask("ui.backstage", Json{{"value", false}})["ok"], true);
 
-  // The narrowest window (its minimum width) still fits the longest standard row while the
-  // groups hold no controls: no scroll buttons.
+  // The narrowest window (its minimum width) is narrower than the Review row: the row scrolls,
+  // starting at its left end.
   ASSERT_EQ(ask("ui.tab", Json{{"tab", "Review"}})["ok"], true);
   ASSERT_EQ(ask("ui.resize", Json{{"width", 640}, {"height", 600}})["ok"], true);
   EXPECT_TRUE(eventually([&] { return ask("ui.inspect")["result"]["window"][1] == 600.0; }));
-  EXPECT_TRUE(find("button", "\u203A").is_null());
+  EXPECT_TRUE(eventually([&] { return !find("button", "\u203A").is_null(); }));
   EXPECT_TRUE(find("button", "\u2039").is_null());
 }
 

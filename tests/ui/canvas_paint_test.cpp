@@ -49,6 +49,7 @@ TEST(PagePainter, ThirtyPagesFillInOverFramesFourAtATime) {
   PageView v(paged(30));
   v.app.session.view.zoom = 0.3F;
   v.app.ui.ribbon_collapsed = true;  // the counts below are the page painter's alone
+  v.app.session.view.ruler = false;
   v.frame();
   const std::size_t visible = near_pages(v.app);
   ASSERT_GT(visible, 8u);
@@ -72,6 +73,7 @@ TEST(PagePainter, ThirtyPagesFillInOverFramesFourAtATime) {
 TEST(PagePainter, ZoomReplacesStretchedPicturesTwoAFrame) {
   PageView v(paged(3));
   v.app.session.view.zoom = 0.5F;
+  v.app.ui.ribbon_collapsed = true;  // the counts below are the page painter's alone
   v.frame();
   ASSERT_EQ(v.ctx.texture_uploads, 3);
   v.app.session.view.zoom = 0.55F;
@@ -91,6 +93,7 @@ TEST(PagePainter, APageAboveTheTextureLimitRendersOnceAtTheLargestFittingScale) 
   PageView v(paged(1));
   v.ctx.max_texture = 1000;
   v.app.session.view.zoom = 2;
+  v.app.ui.ribbon_collapsed = true;  // the counts below are the page painter's alone
   v.frame();
   ASSERT_EQ(v.ctx.texture_uploads, 1);
   const ui::toolkit::Image& picture = v.ctx.textures.at("page0")->image();
@@ -127,6 +130,7 @@ TEST(PagePainter, PicturesOfPagesThatLeftTheLayoutGoInTheSameFrame) {
 TEST(PagePainter, EditingOneParagraphRendersOnlyItsPage) {
   PageView v(paged(4));
   v.app.session.view.zoom = 0.3F;
+  v.app.ui.ribbon_collapsed = true;  // the counts below are the page painter's alone
   v.settle();
   ASSERT_EQ(v.ctx.texture_uploads, 4);
   const ui::toolkit::Image before = v.ctx.textures.at("page0")->image();
@@ -150,6 +154,7 @@ TEST(PagePainter, EditingOneParagraphRendersOnlyItsPage) {
 TEST(PagePainter, HeaderMarkersGridlinesAndTheDarkPage) {
   PageView v(paged(2));
   v.ctx.screen.bottom = 1600;  // both pages in view below the ribbon
+  v.app.ui.ribbon_collapsed = true;  // the ribbon's selected buttons share the marker colour
   const ui::theme::InterfacePalette palette = ui::theme::InterfacePalette::light();
   v.frame();
   EXPECT_EQ(count_with(v, "text ", "Header"), 0u);

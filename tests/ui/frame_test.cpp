@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,7 +49,11 @@ TEST(Frames, WarmUpThenPagesInOneColumn) {
   EXPECT_NEAR(pages[1].top - pages[0].bottom, 18, 0.5);
   // The pages in view and within 200 points of it are rendered, each once, drawn 1:1: below
   // the ribbon, the second page starts more than 200 points under the window.
-  EXPECT_EQ(ctx.texture_uploads, 1);
+  // The ribbon's previews have pictures of their own; pages are counted apart from them.
+  const int ribbon_pictures = static_cast<int>(std::count_if(ctx.textures.begin(), ctx.textures.end(), [](const auto& t) {
+    return !t.first.starts_with("page");
+  }));
+  EXPECT_EQ(ctx.texture_uploads - ribbon_pictures, 1);
   const auto& page0 = ctx.textures.at("page0")->image();
   EXPECT_GE(page0.width, 816u);
   EXPECT_LE(page0.width, 817u);
@@ -58,7 +63,7 @@ TEST(Frames, WarmUpThenPagesInOneColumn) {
 
   // Nothing changed: no new pictures, no new title.
   ctx.run_frame(app);
-  EXPECT_EQ(ctx.texture_uploads, 1);
+  EXPECT_EQ(ctx.texture_uploads - ribbon_pictures, 1);
   EXPECT_EQ(ctx.titles.size(), 1u);
 
   // Scrolling (a touchpad's fraction of lines, applied at once) brings the second page into
@@ -69,7 +74,7 @@ TEST(Frames, WarmUpThenPagesInOneColumn) {
   EXPECT_FLOAT_EQ(app.canvas.scroll_offset.y, 20.5F * 56);
   EXPECT_GT(app.canvas.scroll_offset.y, 0);
   EXPECT_LT(app.canvas.page_rects[1].top, 920);
-  EXPECT_EQ(ctx.texture_uploads, 2);
+  EXPECT_EQ(ctx.texture_uploads - ribbon_pictures, 2);
   app.session.view.zoom = 1.5F;
   ctx.run_frame(app);
   EXPECT_FLOAT_EQ(app.canvas.view_scale, 2.0F);

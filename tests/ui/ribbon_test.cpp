@@ -278,12 +278,9 @@ TEST(RibbonGroups, FrameGeometry) {
   for (std::size_t i = 0; i < groups.size(); ++i) {
     const Widget& g = groups[i];
     const bool with_launcher = i < 4;
-    // A group without contents is as wide as its minimum; built contents are wider.
-    if (g.label == "Font" || g.label == "Clipboard") {
-      EXPECT_GT(g.rect.width(), caption_width(g.label) + 22);
-    } else {
-      EXPECT_FLOAT_EQ(g.rect.width(), caption_width(g.label) + (with_launcher ? 22 : 10)) << g.label;
-    }
+    // A group is as wide as its contents, at least its caption and launcher.
+    EXPECT_GE(g.rect.width(), caption_width(g.label) + (with_launcher ? 22 : 10)) << g.label;
+    if (g.label == "Font" || g.label == "Clipboard") EXPECT_GT(g.rect.width(), caption_width(g.label) + 22);
     EXPECT_EQ(g.rect.top, 38 + 34);  // below the title bar and the tab strip
     // The next group starts after the item spacing, 5, the separator and 6.
     if (i + 1 < groups.size()) EXPECT_FLOAT_EQ(groups[i + 1].rect.left, g.rect.right + 8 + 5 + 6);
