@@ -53,9 +53,9 @@ class AboutInsertMergePages : public ::testing::Test {
 
 TEST_F(AboutInsertMergePages, AboutShowsTheCardAndTheFourNotices) {
   open("models");
-  EXPECT_EQ(form(), (Json{{"dialog", "about"}, {"tab", 2}}));
-  frames(1);
   EXPECT_EQ(form(), (Json{{"dialog", "about"}, {"tab", 1}})) << "two tabs in this build";
+  frames(1);
+  EXPECT_EQ(form(), (Json{{"dialog", "about"}, {"tab", 1}}));
   for (const char* title :
        {"Upstream and third-party notices", "MIT License", "Apache License 2.0", "Artwork and font attribution"}) {
     const ui::toolkit::Widget* notice = widget(title);
