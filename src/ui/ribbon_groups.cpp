@@ -9,6 +9,7 @@
 #include "ui/app.h"
 #include "ui/galleries.h"
 #include "ui/i18n.h"
+#include "ui/icons.h"
 #include "ui/palette.h"
 #include "ui/ribbon_fields.h"
 #include "ui/ribbon_items.h"
@@ -152,8 +153,8 @@ std::optional<bool> check_box(toolkit::Context& ctx, Point at, std::string_view 
   painter.rounded_rect(box, 3, value ? palette.accent : palette.field,
                        {1, value ? palette.accent : (r.hovered ? palette.text_secondary : palette.field_border)});
   if (value) {
-    painter.text(Point{(box.left + box.right) / 2, (box.top + box.bottom) / 2}, toolkit::Align::Center,
-                 toolkit::Align::Center, "\u2713", 11, toolkit::FontFamily::Proportional, palette.on_accent);
+    icons::paint_icon(painter, Rect{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}, "check",
+                      palette.on_accent, palette.on_accent);
   }
   painter.text(Point{box.right + 5, at.y + 9}, toolkit::Align::Min, toolkit::Align::Center, caption, kTextSize,
                toolkit::FontFamily::Proportional, palette.text);

@@ -124,7 +124,11 @@ Point draw_item(toolkit::Context& ctx, App& app, Point at, const Item& item, con
       }
       return Point{width, 22};
     }
-    case ItemKind::Body: return Point{body_width(ctx, app, at, item.command, values), 66};
+    case ItemKind::Body: {
+      // The record navigation is one row of a column; the other bodies fill the band.
+      const float height = item.command == "recordNavigation" ? 22.0F : 66.0F;
+      return Point{body_width(ctx, app, at, item.command, values), height};
+    }
   }
   return Point{0, 0};
 }
