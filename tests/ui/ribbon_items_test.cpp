@@ -101,7 +101,7 @@ std::pair<std::string, std::string> drawn_as(const Item& item, const ui::App& ap
   switch (item.kind) {
     case ItemKind::LargeButton: return {"button", label};
     case ItemKind::SmallButton: return {"button", label.empty() ? item.hover_label() : label};
-    case ItemKind::LargeDropdown: return {"dropdown", label + " \u25BE"};
+    case ItemKind::LargeDropdown: return {"dropdown", label};
     case ItemKind::SmallDropdown: return {"dropdown", label.empty() ? item.hover_label() : label};
     case ItemKind::Split: return {"split", item.hover_label()};
     case ItemKind::Check: return {"checkbox", label};
