@@ -156,6 +156,25 @@ TEST_F(ControlWindowRibbonItems, EveryTabShowsItsItemsAndClicksReachTheDocument)
   EXPECT_TRUE(eventually([&] { return !(tracking = find("Tracking", "button", "Track\nChanges \u2713")).is_null(); }));
   EXPECT_EQ(tracking["selected"], false);
   (void)ask("ui.screenshot", Json{{"path", (fs::current_path() / "ribbon-review.png").string()}});
+
+  // In a table: the look check boxes and the style tiles, then the cell size fields.
+  run("caret.docEnd");
+  run("insert.table", Json{{"rows", 2}, {"cols", 3}});
+  show_tab("Table Design");
+  EXPECT_TRUE(eventually([&] { return !find("Table Style Options", "checkbox", "Banded Columns").is_null(); }));
+  std::size_t tiles = 0;
+  for (const Json& w : widgets()) tiles += w["kind"] == "tile" && w["group"] == "Table Styles" ? 1 : 0;
+  EXPECT_GT(tiles, 0u);
+  (void)ask("ui.screenshot", Json{{"path", (fs::current_path() / "ribbon-table-design.png").string()}});
+  show_tab("Table Layout");
+  Json height;
+  EXPECT_TRUE(eventually([&] {
+    for (const Json& w : widgets()) {
+      if (w["kind"] == "numberField" && w["label"] == "Height:") height = w;
+    }
+    return !height.is_null();
+  }));
+  (void)ask("ui.screenshot", Json{{"path", (fs::current_path() / "ribbon-table-layout.png").string()}});
 }
 
 }  // namespace
