@@ -13,6 +13,7 @@
 #include "ui/app.h"
 #include "ui/headless.h"
 #include "ui/i18n.h"
+#include "ui/icons.h"
 #include "ui/ribbon.h"
 #include "ui/widgets_kit.h"
 
@@ -166,6 +167,19 @@ TEST(RibbonItems, EveryItemIsDrawnInItsGroupAndRunsItsCommandOnce) {
       EXPECT_EQ(r.ran[0].second, expected) << where;
       r.app.dialog.reset();
     }
+  }
+}
+
+TEST(RibbonItems, EveryIconTheTablesAndBodiesNameIsInTheCatalogue) {
+  for (std::string_view tab : kItemTabs) {
+    for (const Item& item : ui::ribbon::tab_items(tab)) {
+      if (!item.icon.empty()) EXPECT_TRUE(ui::icons::is_known_icon(item.icon)) << tab << " " << item.icon;
+    }
+  }
+  for (std::string_view icon : {"bullets", "numbering", "multilevel", "outdent", "indent", "sort", "pilcrow",
+                                "alignLeft", "alignCenter", "alignRight", "justify", "textLtr", "textRtl",
+                                "lineSpacing", "shading", "borders", "cellAlign", "check", "previous", "next"}) {
+    EXPECT_TRUE(ui::icons::is_known_icon(icon)) << icon;
   }
 }
 
