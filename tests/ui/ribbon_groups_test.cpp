@@ -331,3 +331,37 @@ TEST(PictureAltText, ATextTypedForAnotherPictureIsNotSent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole window: typing into the field goes to the picture's text, not into the page.
+TEST(PictureAltText, TypingInTheWindowChangesThePictureAndNotTheText) {
+  Groups g;
+  HeadlessContext window;
+  ASSERT_TRUE(g.app.run_command("insert.picture", Json{{"data", kDotPng}}));
+  g.app.ui.tab = "Picture Format";
+  for (int i = 0; i < 3; ++i) window.run_frame(g.app);
+  std::optional<Widget> field;
+  for (const Widget& w : window.widgets()) {
+    if (w.kind == "textField" && w.label == "Alt:") field = w;
+  }
+  ASSERT_TRUE(field);
+  const std::string text_before = g.app.session.doc.para_at(doc::StoryRef::body(), doc::Path{0})->text;
+  const Point at = Groups::centre(*field);
+  window.next_input.events = {ev::PointerMoved{at}, ev::PointerButton{at, ev::Button::Primary, true, 1, {}},
+                              ev::PointerButton{at, ev::Button::Primary, false, 1, {}}};
+  window.run_frame(g.app);
+  window.next_input.events = {ev::Text{"Dots"}, ev::Key{"Backspace", true, false, {}}};
+  window.run_frame(g.app);
+  window.next_input.events = {ev::Key{"Enter", true, false, {}}};
+  window.run_frame(g.app);
+  window.run_frame(g.app);
+  EXPECT_EQ(g.app.session.doc.para_at(doc::StoryRef::body(), doc::Path{0})->text, text_before);
+  const auto selected = engine::cmd::objects::selected_objects(g.app.session, 1);
+  ASSERT_EQ(selected.size(), 1u);
+  const auto* image = selected[0].object.get_if<doc::InlineObject::Image>();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->alt, "Dot");
+}
+
+}  // namespace
