@@ -24,8 +24,10 @@
 #include "ui/control.h"
 #include "ui/dialog.h"
 #include "ui/file_dialogs.h"
+#include "ui/ink.h"
 #include "ui/objects.h"
 #include "ui/previews.h"
+#include "ui/table_pen.h"
 #include "ui/template_gallery.h"
 #include "ui/toolkit.h"
 #include "ui/ui_state.h"
@@ -164,6 +166,10 @@ struct CanvasState {
   std::optional<float> scrollbar_grab;  // where the pointer holds the scroll bar's thumb
   std::optional<objects::ObjectDrag> object_drag;  // a floating object being dragged
   bool object_drag_cancelled = false;  // this frame's Escape ended a drag and is spent
+  std::optional<ink::InkStroke> ink_stroke;  // the ink stroke being drawn
+  ink::EraseGesture erase_gesture = ink::EraseGesture::Idle;
+  table_pen::TableTool table_tool = table_pen::TableTool::Off;
+  table_pen::TablePenDrag table_drag;
   // Whether the document had tracked changes at (document generation, revision).
   std::optional<std::pair<std::pair<std::uint64_t, std::uint64_t>, bool>> revisions_seen;
 };

@@ -179,6 +179,7 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   if (id != "picture.change" && id != "insert.picture" && id != "ui.changePicture") picture_to_change.reset();
   if (std::optional<UiResult> answered = zotero::handle_request(*this, id, params, ctx)) return std::move(*answered);
   if (std::optional<UiResult> answered = answer_ui_query(id, params)) return std::move(*answered);
+  if (std::optional<base::Json> tool = table_pen::toggle(*this, id, params)) return std::move(*tool);
 
   if (id == "file.autosave") {
     const base::Json* value = member(params, "value");

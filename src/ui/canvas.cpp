@@ -12,6 +12,7 @@
 #include "layout/page_objects.h"
 #include "ui/app.h"
 #include "ui/keys.h"
+#include "ui/rulers.h"
 
 namespace ui::canvas {
 namespace {
@@ -442,6 +443,8 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   handle_pointer(app, ctx, shared ? shared.get() : nullptr, over && !on_bar);
   const bool modal = app.dialog.has_value();
   if (canvas.canvas_focused && !modal) keys::handle_canvas_keys(app, ctx);
+  // 13. The rulers, over the band the canvas left free.
+  if (rect.left != free.left) rulers::draw(app, ctx, free, layout, palette);
 }
 
 }  // namespace ui::canvas

@@ -19,6 +19,8 @@
 #include "ui/canvas.h"
 #include "ui/diagnostic_text.h"
 #include "ui/i18n.h"
+#include "ui/ink.h"
+#include "ui/table_pen.h"
 
 namespace ui::canvas {
 namespace {
@@ -372,7 +374,8 @@ void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
 
   paint_balloons(app, ctx, in.clip, canvas.page_rects, layout, in.strip->scale);
   objects::paint_handles(app, painter, palette, layout, canvas.page_rects, in.strip->scale);
-  // Ink and the table pen's preview are drawn by later stages.
+  ink::paint_stroke(app, painter, canvas.page_rects);
+  table_pen::paint_preview(app, painter, palette, layout, canvas.page_rects);
   paint_overlays(app, ctx, layout, palette, in.caret_colour, canvas.canvas_focused);
 }
 

@@ -13,7 +13,9 @@
 #include "ui/context_menu.h"
 #include "ui/canvas.h"
 #include "ui/i18n.h"
+#include "ui/ink.h"
 #include "ui/objects.h"
+#include "ui/table_pen.h"
 
 namespace ui::canvas {
 namespace {
@@ -317,12 +319,15 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   }
   if (ctx.widget_has_keyboard()) canvas.canvas_focused = false;
 
-  // Floating objects take the pointer first: their handles, presses and drags.
-  const bool objects_took =
-      layout != nullptr && objects::handle_drag(app, ctx, *layout, pressed_here || (over && primary_press == nullptr));
+  // 3. The table pen and eraser, then 5. ink, then floating objects take the pointer before
+  // the text: their handles, presses and drags.
+  const bool tool_took = layout != nullptr && (table_pen::handle_input(app, ctx, pressed_here) ||
+                                               ink::handle_input(app, ctx, pressed_here));
+  const bool objects_took = !tool_took && layout != nullptr &&
+                            objects::handle_drag(app, ctx, *layout, pressed_here || (over && primary_press == nullptr));
 
   // 4. The end of a selection drag, and the format painter's paste.
-  if (canvas.drag_selecting && !canvas.primary_down) {
+  if (canvas.drag_selecting && !canvas.primary_down && !tool_took) {
     canvas.drag_selecting = false;
     canvas.column_drag.reset();
     if (primary_release != nullptr && app.session.format_painter && !app.session.selection.is_collapsed()) {
@@ -332,7 +337,9 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
 
   // 6. The pointer position.
   std::optional<Point> at;
-  if (over) {
+  if (tool_took) {
+    // The pen tools have the pointer this frame.
+  } else if (over) {
     at = canvas.pointer;
   } else if (canvas.drag_selecting) {
     at = canvas.pointer;
@@ -387,7 +394,9 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   canvas.context_menu_open = context_menu_popup(app, ctx);
 
   // 12. The cursor.
-  if (app.session.view.draw.mode != engine::session::DrawMode::Select && over) {
+  const bool table_stroke = canvas.table_tool != table_pen::TableTool::Off && (over || canvas.table_drag.active);
+  const bool ink_stroke = app.session.view.draw.mode != engine::session::DrawMode::Select && (over || canvas.ink_stroke);
+  if (table_stroke || ink_stroke) {
     ctx.set_cursor(toolkit::Cursor::Crosshair);
   } else if (over) {
     std::optional<toolkit::Cursor> object_cursor;

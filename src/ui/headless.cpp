@@ -20,6 +20,12 @@ void RecordingPainter::image(const TextureHandle& texture, const Rect& rect) {
   calls.push_back(fmt::format("image {} {}", it == names.end() ? "?" : it->second, rect_text(rect)));
 }
 
+void RecordingPainter::image_part(const TextureHandle& texture, const Rect& rect, const Rect& uv, Color tint) {
+  const auto it = names.find(texture.get());
+  calls.push_back(fmt::format("image-part {} {} uv {} tint #{:02X}{:02X}{:02X}{:02X}", it == names.end() ? "?" : it->second,
+                              rect_text(rect), rect_text(uv), tint.r, tint.g, tint.b, tint.a));
+}
+
 void RecordingPainter::push_clip(const Rect& rect) { calls.push_back("clip " + rect_text(rect)); }
 
 void RecordingPainter::pop_clip() { calls.push_back("unclip"); }

@@ -51,6 +51,7 @@ class RecordingPainter : public Painter {
  public:
   void fill_rect(const Rect& rect, Color color) override;
   void image(const TextureHandle& texture, const Rect& rect) override;
+  void image_part(const TextureHandle& texture, const Rect& rect, const Rect& uv, Color tint) override;
   void push_clip(const Rect& rect) override;
   void pop_clip() override;
   void path(std::span<const Point> points, bool closed, Color fill, Stroke stroke) override;

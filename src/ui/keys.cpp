@@ -101,7 +101,7 @@ void copy_or_cut(App& app, toolkit::Context& ctx, std::string_view command) {
   }
 }
 
-// Escape: the format painter, then a Draw tool; the table pen comes with a later stage.
+// Escape: the format painter, then a Draw tool, then the table pen or eraser.
 bool escape_tools(App& app) {
   if (app.session.format_painter) {
     app.session.format_painter.reset();
@@ -109,6 +109,11 @@ bool escape_tools(App& app) {
   }
   if (app.session.view.draw.mode != engine::session::DrawMode::Select) {
     (void)app.run_command("draw.select", Json::object());
+    return true;
+  }
+  if (app.canvas.table_tool != table_pen::TableTool::Off) {
+    app.canvas.table_tool = table_pen::TableTool::Off;
+    app.canvas.table_drag.active = false;
     return true;
   }
   return false;

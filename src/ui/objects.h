@@ -146,6 +146,7 @@ struct ObjectDrag {
   bool moved = false;  // false until the pointer has travelled kDragThreshold
   float min_size = kMinSide;
   bool keep_aspect_default = false;  // pictures keep their proportions unless Shift is held
+  bool picture = false;
 
   // The move and resize step for the pointer at `pointer` over pages at `page_rects`.
   void update(toolkit::Point pointer, std::span<const toolkit::Rect> page_rects, float scale, bool keep_aspect);
@@ -158,6 +159,11 @@ struct ObjectDrag {
 bool handle_drag(App& app, toolkit::Context& ctx, const layout::DocumentLayout& layout, bool over);
 
 // ---- Painting ----
+
+// A closed dashed outline through the points: dashes of `dash` and gaps of `gap` points,
+// the pattern carried round the corners.
+void paint_dashed_loop(toolkit::Painter& painter, std::span<const toolkit::Point> points, toolkit::Color colour,
+                       float dash, float gap, float width);
 
 // The selection outline of a screen rectangle turned by `rotation`: dashed while its text is
 // edited, with the resize handles (by the 40-point rule) and the rotation knob on request.

@@ -172,7 +172,8 @@ bool handle_drag(App& app, toolkit::Context& ctx, const layout::DocumentLayout& 
   const doc::InlineObject* object = selected->second;
   const auto* shape = object != nullptr ? object->get_if<doc::InlineObject::Shape>() : nullptr;
   drag.min_size = shape != nullptr && shape->story ? kTextBoxMinSide : kMinSide;
-  drag.keep_aspect_default = object != nullptr && object->get_if<doc::InlineObject::Image>() != nullptr;
+  drag.picture = object != nullptr && object->get_if<doc::InlineObject::Image>() != nullptr;
+  drag.keep_aspect_default = drag.picture;
   canvas.object_drag = std::move(drag);
   return true;
 }

@@ -21,6 +21,7 @@ using toolkit::Stroke;
 
 constexpr float kLine = 1.25F;
 constexpr Color kNone{0, 0, 0, 0};
+constexpr Color kGhostTint{170, 170, 170, 170};  // white at two-thirds opacity, premultiplied
 
 Color handle_fill(const theme::InterfacePalette& p) {
   return p.dark ? Color{242, 242, 242, 255} : Color{255, 255, 255, 255};
@@ -35,29 +36,6 @@ std::array<Point, 4> corners(const ItemRect& r, float rotation) {
           rotated_point(r, rotation, 0, 1)};
 }
 
-void dashed_loop(toolkit::Painter& painter, std::span<const Point> pts, Color colour) {
-  constexpr float kDash = 4;
-  constexpr float kGap = 3;
-  float phase = 0;  // carried round the corners
-  for (std::size_t i = 0; i < pts.size(); ++i) {
-    const Point a = pts[i];
-    const Point b = pts[(i + 1) % pts.size()];
-    const float length = std::hypot(b.x - a.x, b.y - a.y);
-    if (!(length > 0)) continue;
-    float t = 0;
-    while (t < length) {
-      const float period = phase < kDash ? kDash - phase : kDash + kGap - phase;
-      const float end = std::min(length, t + period);
-      if (phase < kDash) {
-        const std::array<Point, 2> seg{Point{a.x + (b.x - a.x) * t / length, a.y + (b.y - a.y) * t / length},
-                                       Point{a.x + (b.x - a.x) * end / length, a.y + (b.y - a.y) * end / length}};
-        painter.path(seg, false, kNone, Stroke{kLine, colour});
-      }
-      phase = std::fmod(phase + (end - t), kDash + kGap);
-      t = end;
-    }
-  }
-}
 
 Point screen_point(const Rect& page, float s, float x, float y) { return Point{page.left + x * s, page.top + y * s}; }
 
@@ -74,14 +52,66 @@ float page_scale_of(const layout::DocumentLayout& layout, std::span<const Rect> 
   return scale;
 }
 
+// The moved or resized object as the page's picture shows it, at two-thirds opacity: its
+// turned bounds cut from the texture of the page it came from, filling the current rectangle,
+// or moved by the drag at their first size when the object is turned or flipped. Nothing
+// while that page has no picture.
+void paint_ghost(App& app, toolkit::Painter& painter, const layout::DocumentLayout& layout,
+                 std::span<const Rect> page_rects, float s, const ObjectDrag& drag, bool unturned) {
+  const std::size_t from = drag.start_page;
+  if (from >= layout.pages.size() || drag.page >= page_rects.size()) return;
+  const auto texture = app.canvas.page_textures.find(from);
+  if (texture == app.canvas.page_textures.end() || !texture->second.texture) return;
+  const float page_w = layout.pages[from].width;
+  const float page_h = layout.pages[from].height;
+  if (!(page_w > 0) || !(page_h > 0)) return;
+  const ItemRect bounds = drag.frame.rotated_bounds();
+  const float w = std::max(bounds.w, 1.0F);
+  const float h = std::max(bounds.h, 1.0F);
+  const Rect uv{bounds.x / page_w, bounds.y / page_h, (bounds.x + w) / page_w, (bounds.y + h) / page_h};
+  const ItemRect target = unturned ? drag.rect
+                                   : ItemRect{bounds.x + drag.rect.x - drag.start_rect.x,
+                                              bounds.y + drag.rect.y - drag.start_rect.y, w, h};
+  const ItemRect screen = on_screen(page_rects[drag.page], s, target);
+  if (!std::isfinite(screen.x) || !std::isfinite(screen.y) || !std::isfinite(screen.w) || !std::isfinite(screen.h)) {
+    return;
+  }
+  painter.image_part(texture->second.texture, Rect{screen.x, screen.y, screen.x + screen.w, screen.y + screen.h}, uv,
+                     kGhostTint);
+}
+
 }  // namespace
+
+void paint_dashed_loop(toolkit::Painter& painter, std::span<const Point> pts, Color colour, float dash, float gap,
+                       float width) {
+  if (!(dash > 0) || !(gap >= 0)) return;
+  float phase = 0;  // carried round the corners
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const Point a = pts[i];
+    const Point b = pts[(i + 1) % pts.size()];
+    const float length = std::hypot(b.x - a.x, b.y - a.y);
+    if (!(length > 0)) continue;
+    float t = 0;
+    while (t < length) {
+      const float period = phase < dash ? dash - phase : dash + gap - phase;
+      const float end = std::min(length, t + period);
+      if (phase < dash) {
+        const std::array<Point, 2> seg{Point{a.x + (b.x - a.x) * t / length, a.y + (b.y - a.y) * t / length},
+                                       Point{a.x + (b.x - a.x) * end / length, a.y + (b.y - a.y) * end / length}};
+        painter.path(seg, false, kNone, Stroke{width, colour});
+      }
+      phase = std::fmod(phase + (end - t), dash + gap);
+      t = end;
+    }
+  }
+}
 
 void paint_selection_box(toolkit::Painter& painter, const theme::InterfacePalette& palette, const ItemRect& rect,
                          float rotation, bool dashed, bool handles, bool rotation_handle) {
   const Color accent = palette.accent;
   const std::array<Point, 4> c = corners(rect, rotation);
   if (dashed) {
-    dashed_loop(painter, c, accent);
+    paint_dashed_loop(painter, c, accent, 4, 3, kLine);
   } else {
     // Unturned, the four corners are the plain rectangle.
     painter.path(c, true, kNone, Stroke{kLine, accent});
@@ -141,7 +171,13 @@ void paint_handles(App& app, toolkit::Painter& painter, const theme::InterfacePa
     if (drag->page >= page_rects.size()) return;
     const float s = page_scale_of(layout, page_rects, drag->page, scale);
     const ItemRect now = on_screen(page_rects[drag->page], s, drag->rect);
-    if (drag->kind == HandleKind::Resize) paint_drag_outline(painter, palette, now, drag->rotation);
+    const layout::ItemTransform& turn = drag->frame.transform;
+    const bool unturned = normalize_degrees(turn.rotation) == 0 && turn.flip_h == 0 && turn.flip_v == 0;
+    if (drag->kind == HandleKind::Body || (drag->picture && unturned)) {
+      paint_ghost(app, painter, layout, page_rects, s, *drag, unturned);
+    } else {
+      paint_drag_outline(painter, palette, now, drag->rotation);
+    }
     paint_selection_box(painter, palette, now, drag->rotation, false, false, false);
     return;
   }

@@ -186,6 +186,11 @@ class Painter {
   virtual void fill_rect(const Rect& rect, Color color) = 0;
   // The texture stretched over `rect`.
   virtual void image(const TextureHandle& texture, const Rect& rect) = 0;
+  // The part `uv` of the texture (fractions of its width and height) stretched over `rect`,
+  // every texel multiplied by the premultiplied `tint`. A painter without textures draws nothing.
+  virtual void image_part(const TextureHandle& texture, const Rect& rect, const Rect& uv, Color tint) {
+    (void)texture, (void)rect, (void)uv, (void)tint;
+  }
   virtual void push_clip(const Rect& rect) = 0;
   virtual void pop_clip() = 0;
 

@@ -106,6 +106,12 @@ class DrawListPainter : public Painter {
     if (gl == nullptr) return;
     ImGui::GetBackgroundDrawList()->AddImage(gl->id(), {r.left, r.top}, {r.right, r.bottom});
   }
+  void image_part(const TextureHandle& texture, const Rect& r, const Rect& uv, Color tint) override {
+    const auto* gl = dynamic_cast<const GlTexture*>(texture.get());
+    if (gl == nullptr) return;
+    ImGui::GetBackgroundDrawList()->AddImage(gl->id(), {r.left, r.top}, {r.right, r.bottom}, {uv.left, uv.top},
+                                             {uv.right, uv.bottom}, im_color(tint));
+  }
   void push_clip(const Rect& r) override {
     ImGui::GetBackgroundDrawList()->PushClipRect({r.left, r.top}, {r.right, r.bottom}, true);
   }

@@ -49,6 +49,7 @@ TEST(PagePainter, ThirtyPagesFillInOverFramesFourAtATime) {
   PageView v(paged(30));
   v.app.session.view.zoom = 0.3F;
   v.app.ui.ribbon_collapsed = true;  // the counts below are the page painter's alone
+  v.app.session.view.ruler = false;
   v.frame();
   const std::size_t visible = near_pages(v.app);
   ASSERT_GT(visible, 8u);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/json/pos.h"
 #include "page_view_fixture.h"
 #include "ui/objects.h"
@@ -138,6 +140,53 @@ TEST(ObjectDrag, CornerResizeAndShiftRotation) {
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back().id, "arrange.rotation");
   EXPECT_EQ(sent.back().params["degrees"].get<double>(), 15);
+}
+
+std::vector<std::string> calls_starting(PageView& v, std::string_view prefix) {
+  std::vector<std::string> out;
+  for (const std::string& c : v.ctx.recorded().calls) {
+    if (c.starts_with(prefix)) out.push_back(c);
+  }
+  return out;
+}
+
+TEST(ObjectDrag, MoveShowsTheGhostFromThePagePictureAndAResizeTheOutline) {
+  WithShape v;
+  const layout::ObjectFrame f = v.object();
+  const Point centre = v.at(0, f.rect.x + f.rect.w / 2, f.rect.y + f.rect.h / 2);
+  const float s = v.scale();
+  v.frame({ev::PointerMoved{centre}, ev::PointerButton{centre, ev::Button::Primary, true, 1, {}}});
+  v.frame({ev::PointerMoved{{centre.x + 30, centre.y + 15}}});
+  v.frame();
+  // The ghost: the object's part of page 0's picture at its new place, white at two-thirds.
+  std::vector<std::string> ghosts = calls_starting(v, "image-part");
+  ASSERT_EQ(ghosts.size(), 1U);
+  const ui::toolkit::Rect page = v.app.canvas.page_rects[0];
+  const float left = page.left + f.rect.x * s + 30;
+  const float top = page.top + f.rect.y * s + 15;
+  EXPECT_EQ(ghosts[0], fmt::format("image-part page0 {} {} {} {} uv {} {} {} {} tint #AAAAAAAA", left, top,
+                                   left + f.rect.w * s, top + f.rect.h * s, f.rect.x / 612, f.rect.y / 792,
+                                   (f.rect.x + f.rect.w) / 612, (f.rect.y + f.rect.h) / 792));
+  // Without the page's picture only the outline shows.
+  v.app.canvas.page_textures.erase(0);
+  v.ctx.recorded().calls.clear();
+  ui::objects::paint_handles(v.app, v.ctx.recorded(), ui::theme::InterfacePalette::light(), *v.app.session.layout(),
+                             v.app.canvas.page_rects, s);
+  EXPECT_TRUE(calls_starting(v, "image-part").empty());
+  EXPECT_FALSE(calls_starting(v, "path closed").empty());
+  v.frame({ev::PointerButton{{centre.x + 30, centre.y + 15}, ev::Button::Primary, false, 1, {}}});
+  v.take_sent();
+
+  // A shape's resize: the translucent outline, no ghost.
+  v.frame();
+  const layout::ObjectFrame g = v.object();
+  const Point corner = v.at(0, g.rect.x + g.rect.w, g.rect.y + g.rect.h);
+  v.frame({ev::PointerMoved{corner}, ev::PointerButton{corner, ev::Button::Primary, true, 1, {}}});
+  v.frame({ev::PointerMoved{{corner.x + 40, corner.y}}});
+  v.frame();
+  EXPECT_TRUE(calls_starting(v, "image-part").empty());
+  EXPECT_EQ(calls_starting(v, "path closed").size() >= 2, true) << "the filled outline and the plain box";
+  v.frame({ev::PointerButton{{corner.x + 40, corner.y}, ev::Button::Primary, false, 1, {}}});
 }
 
 TEST(ObjectDrag, LeftToTheTextWhileAHeaderIsEdited) {
