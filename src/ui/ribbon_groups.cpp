@@ -276,12 +276,6 @@ TableStyleFacts table_style_facts(const engine::session::Session& session) {
   return TableStyleFacts{true, !engine::cmd::table_style::is_builtin(*style)};
 }
 
-TablePenMode table_pen_mode(const App&) {
-  // The table pen keeps its tool with the page view's pen input; until that exists the pen is
-  // never on.
-  return TablePenMode::Off;
-}
-
 // ---- Picture Format › Size: alternative text ----
 
 namespace {

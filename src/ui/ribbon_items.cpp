@@ -41,8 +41,8 @@ bool selected_by(const Item& item, const App& app, const FrameValues& values) {
     case ItemRule::MultiPage: return values.view.multiPage;
     case ItemRule::FitPageWidth: return values.view.fit == "pageWidth";
     case ItemRule::TableGridlines: return values.view.tableGridlines;
-    case ItemRule::TablePenDraw: return table_pen_mode(app) == TablePenMode::Draw;
-    case ItemRule::TablePenErase: return table_pen_mode(app) == TablePenMode::Erase;
+    case ItemRule::TablePenDraw: return app.canvas.table_tool == table_pen::TableTool::Pen;
+    case ItemRule::TablePenErase: return app.canvas.table_tool == table_pen::TableTool::Eraser;
     case ItemRule::Ruler: return values.view.ruler;
     case ItemRule::Gridlines: return values.view.gridlines;
     case ItemRule::NavPane: return values.view.navPane;

@@ -214,6 +214,13 @@ TEST(RibbonItems, StatesAndLabelsFollowTheSessionEachFrame) {
       {"style changed", [](ui::App& a) { a.session.citation_style = "Chicago"; }, "References",
        "Citations & Bibliography", "dropdown", "Style: Chicago", false},
       {"table gridlines", [](ui::App&) {}, "Table Layout", "Table", "button", "View Gridlines", true},
+      {"table pen", [](ui::App& a) { a.canvas.table_tool = ui::table_pen::TableTool::Pen; }, "Table Layout", "Draw",
+       "button", "Draw\nTable", true},
+      {"table eraser", [](ui::App& a) { a.canvas.table_tool = ui::table_pen::TableTool::Eraser; }, "Table Layout",
+       "Draw", "button", "Eraser", true},
+      {"table pen off", [](ui::App&) {}, "Table Layout", "Draw", "button", "Draw\nTable", false},
+      {"format painter", [](ui::App& a) { a.session.format_painter = engine::session::FormatPainter{}; }, "Home",
+       "Clipboard", "button", "Format", true},
       {"marks shown", [](ui::App& a) { a.session.view.marks = true; }, "Home", "Paragraph", "button",
        "Show/Hide \u00B6", true},
   };
