@@ -17,6 +17,7 @@
 #include "ui/ribbon.h"
 #include "ui/ribbon_items.h"
 #include "ui/widgets_kit.h"
+#include "ribbon_row_fixture.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ using ui::toolkit::HeadlessContext;
 using ui::toolkit::Point;
 using ui::toolkit::Widget;
 namespace ev = ui::toolkit::event;
-
-struct Window : HeadlessContext {
-  std::vector<Widget> seen;
-  void record_widget(Widget widget) override { seen.push_back(std::move(widget)); }
-};
 
 // An application on a one-paragraph document running its real commands, each recorded; one
 // tab's groups are drawn in bare frames.
@@ -43,20 +39,7 @@ struct Groups {
     return ui::App(engine::session::Session(doc::Document::from_text("a")), ui::AppHost{});
   }
   void frame(std::string_view tab, std::vector<ui::toolkit::Event> events = {}) {
-    window.seen.clear();
-    window.next_input.events = std::move(events);
-    window.begin_bare_frame();
-    const engine::session::Reply state = app.session.execute("format.state", Json::object());
-    const Json format_state = state ? *state : Json();
-    const ui::ribbon::FrameValues values = ui::ribbon::frame_values(app, tab, &format_state);
-    float x = 10;
-    for (const ui::ribbon::GroupDef& group : ui::ribbon::tab_row(tab)) {
-      const ui::widgets::Scope scope("ribbon", std::string(group.caption));
-      if (const ui::ribbon::GroupContent content = ui::ribbon::group_content(tab, group.caption, values)) {
-        x += content(window, app, Point{x, 40}) + 20;
-      }
-    }
-    ui::widgets::finish_frame(window);
+    window.draw_row(app, tab, std::move(events));
   }
   std::optional<Widget> find(std::string_view kind, std::string_view label) const {
     for (const Widget& w : window.seen) {
@@ -71,12 +54,8 @@ struct Groups {
     }
     return out;
   }
-  static Point centre(const Widget& w) { return Point{(w.rect.left + w.rect.right) / 2, (w.rect.top + w.rect.bottom) / 2}; }
-  void click(std::string_view tab, const Widget& w) {
-    const Point at = centre(w);
-    frame(tab, {ev::PointerMoved{at}, ev::PointerButton{at, ev::Button::Primary, true, 1, {}},
-                ev::PointerButton{at, ev::Button::Primary, false, 1, {}}});
-  }
+  static Point centre(const Widget& w) { return ribbon_test::centre(w); }
+  void click(std::string_view tab, const Widget& w) { frame(tab, ribbon_test::click_on(w)); }
   doc::Paragraph& paragraph() {
     return **app.session.doc.para_mut(doc::StoryRef::body(), doc::Path{0});
   }
@@ -86,7 +65,7 @@ struct Groups {
     ASSERT_GE(app.session.selection.focus.path.size(), 4u);
     ran.clear();
   }
-  Window window;
+  ribbon_test::RowWindow window;
   ui::App app;
   std::vector<std::pair<std::string, Json>> ran;
 };

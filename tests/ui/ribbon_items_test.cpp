@@ -16,6 +16,7 @@
 #include "ui/icons.h"
 #include "ui/ribbon.h"
 #include "ui/widgets_kit.h"
+#include "ribbon_row_fixture.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ using base::Json;
 using ui::ribbon::Item;
 using ui::ribbon::ItemKind;
 using ui::ribbon::ItemRule;
-using ui::toolkit::HeadlessContext;
 using ui::toolkit::Point;
 using ui::toolkit::Widget;
 namespace ev = ui::toolkit::event;
@@ -32,12 +32,6 @@ constexpr std::string_view kItemTabs[] = {"Home",     "Insert", "Draw",   "Desig
                                           "References", "Mailings", "Review", "View",   "Zotero",
                                           "Help",     "Table Design", "Table Layout", "Picture Format",
                                           "Shape Format"};
-
-// A headless window that keeps the widgets of its current bare frame.
-struct Window : HeadlessContext {
-  std::vector<Widget> seen;
-  void record_widget(Widget widget) override { seen.push_back(std::move(widget)); }
-};
 
 // The program's commands, every one available, each only noting that it ran.
 engine::session::SharedRegistry recording_registry() {
@@ -63,34 +57,17 @@ struct Ribbon {
     codecs::install_engine_services();
     return ui::App(engine::session::Session(doc::Document::from_text("a")), ui::AppHost{});
   }
-  // One frame of `tab`'s groups with the given input.
   void frame(std::string_view tab, std::vector<ui::toolkit::Event> events = {}) {
-    window.seen.clear();
-    window.next_input.events = std::move(events);
-    window.begin_bare_frame();
-    const engine::session::Reply state = app.session.execute("format.state", Json::object());
-    const Json format_state = state ? *state : Json();
-    const ui::ribbon::FrameValues values = ui::ribbon::frame_values(app, tab, &format_state);
-    float x = 10;
-    for (const ui::ribbon::GroupDef& group : ui::ribbon::tab_row(tab)) {
-      const ui::widgets::Scope scope("ribbon", std::string(group.caption));
-      const ui::ribbon::GroupContent content = ui::ribbon::group_content(tab, group.caption, values);
-      if (content) x += content(window, app, Point{x, 40}) + 20;
-    }
-    ui::widgets::finish_frame(window);
+    window.draw_row(app, tab, std::move(events));
   }
-  void click(std::string_view tab, const Widget& w) {
-    const Point at{(w.rect.left + w.rect.right) / 2, (w.rect.top + w.rect.bottom) / 2};
-    frame(tab, {ev::PointerMoved{at}, ev::PointerButton{at, ev::Button::Primary, true, 1, {}},
-                ev::PointerButton{at, ev::Button::Primary, false, 1, {}}});
-  }
+  void click(std::string_view tab, const Widget& w) { frame(tab, ribbon_test::click_on(w)); }
   std::optional<Widget> find(std::string_view group, std::string_view kind, std::string_view label) const {
     for (const Widget& w : window.seen) {
       if (w.area == "ribbon" && w.group == group && w.kind == kind && w.label == label) return w;
     }
     return std::nullopt;
   }
-  Window window;
+  ribbon_test::RowWindow window;
   ui::App app;
   std::vector<std::pair<std::string, Json>> ran;
 };
