@@ -27,26 +27,8 @@ using ui::toolkit::Point;
 using ui::toolkit::Widget;
 namespace ev = ui::toolkit::event;
 
-// An application on a one-paragraph document running its real commands, each recorded; one
-// tab's groups are drawn in bare frames.
-struct Groups {
-  Groups() : app(make_app()) {
-    app.host.command_hook = [this](std::string_view id, const Json& params) { ran.emplace_back(id, params); };
-    ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
-  }
-  static ui::App make_app() {
-    codecs::install_engine_services();
-    return ui::App(engine::session::Session(doc::Document::from_text("a")), ui::AppHost{});
-  }
-  void frame(std::string_view tab, std::vector<ui::toolkit::Event> events = {}) {
-    window.draw_row(app, tab, std::move(events));
-  }
-  std::optional<Widget> find(std::string_view kind, std::string_view label) const {
-    for (const Widget& w : window.seen) {
-      if (w.kind == kind && w.label == label) return w;
-    }
-    return std::nullopt;
-  }
+// The program's own commands, each recorded, and what the group tests read.
+struct Groups : ribbon_test::RowApp {
   std::vector<std::string> selected(std::string_view group) const {
     std::vector<std::string> out;
     for (const Widget& w : window.seen) {
@@ -55,7 +37,6 @@ struct Groups {
     return out;
   }
   static Point centre(const Widget& w) { return ribbon_test::centre(w); }
-  void click(std::string_view tab, const Widget& w) { frame(tab, ribbon_test::click_on(w)); }
   doc::Paragraph& paragraph() {
     return **app.session.doc.para_mut(doc::StoryRef::body(), doc::Path{0});
   }
@@ -65,9 +46,6 @@ struct Groups {
     ASSERT_GE(app.session.selection.focus.path.size(), 4u);
     ran.clear();
   }
-  ribbon_test::RowWindow window;
-  ui::App app;
-  std::vector<std::pair<std::string, Json>> ran;
 };
 
 TEST(HomeParagraph, AlignmentAndDirectionShowTheParagraphAtTheFocus) {

@@ -45,31 +45,9 @@ engine::session::SharedRegistry recording_registry() {
       engine::session::CommandRegistry::from_specs(std::move(specs)));
 }
 
-// An application whose commands are recorded as the interface runs them; groups are drawn
-// in bare frames, one tab's row at a time.
-struct Ribbon {
-  explicit Ribbon(bool recording = true) : app(make_app()) {
-    app.host.command_hook = [this](std::string_view id, const Json& params) { ran.emplace_back(id, params); };
-    if (recording) app.session.registry = recording_registry();
-    ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
-  }
-  static ui::App make_app() {
-    codecs::install_engine_services();
-    return ui::App(engine::session::Session(doc::Document::from_text("a")), ui::AppHost{});
-  }
-  void frame(std::string_view tab, std::vector<ui::toolkit::Event> events = {}) {
-    window.draw_row(app, tab, std::move(events));
-  }
-  void click(std::string_view tab, const Widget& w) { frame(tab, ribbon_test::click_on(w)); }
-  std::optional<Widget> find(std::string_view group, std::string_view kind, std::string_view label) const {
-    for (const Widget& w : window.seen) {
-      if (w.area == "ribbon" && w.group == group && w.kind == kind && w.label == label) return w;
-    }
-    return std::nullopt;
-  }
-  ribbon_test::RowWindow window;
-  ui::App app;
-  std::vector<std::pair<std::string, Json>> ran;
+// The recording registry in place of the program's commands.
+struct Ribbon : ribbon_test::RowApp {
+  Ribbon() { app.session.registry = recording_registry(); }
 };
 
 // The widget an item records: its kind and label as drawn.

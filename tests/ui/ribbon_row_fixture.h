@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "base/json.h"
+#include "codecs/codecs.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/headless.h"
+#include "ui/i18n.h"
 #include "ui/ribbon.h"
 #include "ui/ribbon_items.h"
 #include "ui/widgets_kit.h"
@@ -52,5 +54,37 @@ inline std::vector<ui::toolkit::Event> click_on(const ui::toolkit::Widget& w) {
   return {ev::PointerMoved{at}, ev::PointerButton{at, ev::Button::Primary, true, 1, {}},
           ev::PointerButton{at, ev::Button::Primary, false, 1, {}}};
 }
+
+// An application on a one-paragraph document whose commands are recorded as the interface
+// runs them, and the window its rows are drawn in.
+struct RowApp {
+  RowApp() : app(make_app()) {
+    app.host.command_hook = [this](std::string_view id, const base::Json& params) { ran.emplace_back(id, params); };
+    ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
+  }
+  static ui::App make_app() {
+    codecs::install_engine_services();
+    return ui::App(engine::session::Session(doc::Document::from_text("a")), ui::AppHost{});
+  }
+  void frame(std::string_view tab, std::vector<ui::toolkit::Event> events = {}) {
+    window.draw_row(app, tab, std::move(events));
+  }
+  void click(std::string_view tab, const ui::toolkit::Widget& w) { frame(tab, click_on(w)); }
+  std::optional<ui::toolkit::Widget> find(std::string_view kind, std::string_view label) const {
+    for (const ui::toolkit::Widget& w : window.seen) {
+      if (w.kind == kind && w.label == label) return w;
+    }
+    return std::nullopt;
+  }
+  std::optional<ui::toolkit::Widget> find(std::string_view group, std::string_view kind, std::string_view label) const {
+    for (const ui::toolkit::Widget& w : window.seen) {
+      if (w.area == "ribbon" && w.group == group && w.kind == kind && w.label == label) return w;
+    }
+    return std::nullopt;
+  }
+  RowWindow window;
+  ui::App app;
+  std::vector<std::pair<std::string, base::Json>> ran;
+};
 
 }  // namespace ribbon_test
