@@ -255,13 +255,13 @@ float table_style_gallery(toolkit::Context& ctx, App& app, Point at) {
     const widgets::Response r = widgets::interact(ctx, rect, toolkit::memory_id("table_style_scroll") ^ toolkit::memory_id(glyph));
     if (r.hovered && enabled) ctx.painter().rounded_rect(rect, 3, palette.hover, {});
     ctx.painter().text(Point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, toolkit::Align::Center,
-                       toolkit::Align::Center, glyph, 12, toolkit::FontFamily::Proportional,
+                       toolkit::Align::Center, glyph, 10, toolkit::FontFamily::Proportional,
                        enabled ? palette.text : palette.text_disabled);
     widgets::record(ctx, "button", std::string(glyph), rect, i18n::tr(tip), enabled);
     return r.clicked && enabled;
   };
-  if (arrow(at.y + 10, "\u25B4", "Previous table styles", start > 0)) --start;
-  if (arrow(at.y + 34, "\u25BE", "More table styles", start < last_start)) ++start;
+  if (arrow(at.y + 10, "\u25B2", "Previous table styles", start > 0)) --start;
+  if (arrow(at.y + 34, "\u25BC", "More table styles", start < last_start)) ++start;
   ctx.memory().set(start_id, start);
   return x + 14 - at.x;
 }

@@ -45,6 +45,12 @@ class ControlWindowRibbonItems : public control_test::ControlledProgram {
     const double y = rect[1].get<double>() + rect[3].get<double>() / 2;
     ASSERT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}})["ok"], true);
   }
+  // The widget once a frame has drawn it.
+  Json await(std::string_view group, std::string_view kind, std::string_view label) {
+    Json w;
+    EXPECT_TRUE(eventually([&] { return !(w = find(group, kind, label)).is_null(); })) << group << " " << label;
+    return w;
+  }
   void run(std::string_view command, Json params = Json::object()) {
     const Json reply = ask("engine.execute", Json{{"command", std::string(command)}, {"params", std::move(params)}});
     ASSERT_EQ(reply["ok"], true) << base::to_compact(reply);
@@ -100,12 +106,13 @@ TEST_F(ControlWindowRibbonItems, EveryTabShowsItsItemsAndClicksReachTheDocument)
     }
   }
   show_tab("Insert");
-  EXPECT_FALSE(find("Header & Footer", "dropdown", "Page\nNumber").is_null());
+  EXPECT_FALSE(await("Header & Footer", "dropdown", "Page\nNumber").is_null());
   show_tab("Mailings");
-  EXPECT_FALSE(find("Write & Insert Fields", "button", "Highlight\nMerge Fields").is_null());
+  EXPECT_FALSE(await("Write & Insert Fields", "button", "Highlight\nMerge Fields").is_null());
   show_tab("References");
-  EXPECT_FALSE(find("Citations & Bibliography", "dropdown", "Style: APA").is_null());
+  EXPECT_FALSE(await("Citations & Bibliography", "dropdown", "Style: APA").is_null());
   show_tab("Zotero");
+  (void)await("Citations", "button", "Add/Edit\nCitation");
   std::size_t zotero = 0;
   for (const Json& w : widgets()) {
     if (w["area"] == "ribbon" && w["kind"] == "button") {
@@ -137,21 +144,21 @@ TEST_F(ControlWindowRibbonItems, EveryTabShowsItsItemsAndClicksReachTheDocument)
   run("caret.docEnd");
   const std::size_t pages = ask("ui.inspect")["result"]["pages"].size();
   show_tab("Insert");
-  click(find("Pages", "button", "Page Break"));
+  click(await("Pages", "button", "Page Break"));
   EXPECT_TRUE(eventually([&] { return ask("ui.inspect")["result"]["pages"].size() == pages + 1; }));
 
   // View › Gridlines flips with a click, and the view state follows.
   show_tab("View");
   const auto gridlines = [&] { return ask("engine.execute", Json{{"command", "view.state"}, {"params", Json::object()}})["result"]["gridlines"]; };
   EXPECT_EQ(gridlines(), false);
-  click(find("Show", "checkbox", "Gridlines"));
+  click(await("Show", "checkbox", "Gridlines"));
   EXPECT_TRUE(eventually([&] { return gridlines() == true && find("Show", "checkbox", "Gridlines")["selected"] == true; }));
   click(find("Show", "checkbox", "Gridlines"));
   EXPECT_TRUE(eventually([&] { return gridlines() == false; }));
 
   // Review › Track Changes turns tracking on; the label then carries the mark, never selected.
   show_tab("Review");
-  click(find("Tracking", "button", "Track\nChanges"));
+  click(await("Tracking", "button", "Track\nChanges"));
   Json tracking;
   EXPECT_TRUE(eventually([&] { return !(tracking = find("Tracking", "button", "Track\nChanges \u2713")).is_null(); }));
   EXPECT_EQ(tracking["selected"], false);
