@@ -182,6 +182,13 @@ TEST_F(ControlWindowRibbonItems, EveryTabShowsItsItemsAndClicksReachTheDocument)
     return !height.is_null();
   }));
   (void)ask("ui.screenshot", Json{{"path", (fs::current_path() / "ribbon-table-layout.png").string()}});
+
+  // A selected picture: its size, crop and alternative-text rows.
+  run("caret.docEnd");
+  run("insert.picture", Json{{"data", "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=="}});
+  show_tab("Picture Format");
+  (void)await("Size", "textField", "Alt:");
+  (void)ask("ui.screenshot", Json{{"path", (fs::current_path() / "ribbon-picture-format.png").string()}});
 }
 
 }  // namespace
