@@ -40,7 +40,7 @@ constexpr Range kInterfaceRanges[] = {
     {0x2190, 0x21FF},  // arrows
     {0x2200, 0x22FF},  // mathematical operators
     {0x25A0, 0x25FF},  // geometric shapes
-    {0x2713, 0x2713},  // the check mark of checked labels and menu entries
+    {0x2600, 0x27BF},  // symbols and dingbats: the menus' check mark, star and heart
 };
 
 std::span<const std::uint8_t> builtin_bytes(std::string_view file_name) {
