@@ -16,6 +16,7 @@
 #include "ui/ink.h"
 #include "ui/objects.h"
 #include "ui/table_pen.h"
+#include "ui/widgets_kit.h"
 
 namespace ui::canvas {
 namespace {
@@ -295,7 +296,7 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   }
   const bool focus_press = primary_press != nullptr && canvas.canvas_rect &&
                            contains(*canvas.canvas_rect, primary_press->pos) && !ctx.pointer_on_widgets() &&
-                           !on_balloon(app, primary_press->pos);
+                           !widgets::covered(ctx, primary_press->pos) && !on_balloon(app, primary_press->pos);
   const bool pressed_here = focus_press && over && !(canvas.context_menu_at && on_context_menu(app, primary_press->pos)) &&
                             !on_balloon(app, primary_press->pos);
 
