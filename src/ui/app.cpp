@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "ui/i18n.h"
+#include "ui/menus.h"
 #include "ui/paths.h"
 
 namespace ui {
@@ -91,6 +92,7 @@ std::optional<SaveAnswer> parse_save_answer(std::string_view text) {
 
 App::App(engine::session::Session s, AppHost h) : session(std::move(s)), host(std::move(h)) {
   templates.folder = host.templates_folder;
+  menus::install_ribbon_menus();
 }
 
 void App::restore_ui_state(UiState state) {

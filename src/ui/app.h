@@ -221,6 +221,16 @@ class App {
   bool fonts_force_cjk = false;
   std::shared_ptr<toolkit::Waker> ctx;
   std::uint32_t frames_started = 0;
+  // The ribbon's key tips in this frame: the tab badges the tab strip adds, the control badges
+  // the ribbon adds, the active tab's tips, and whether the tips took the frame's keys (the
+  // page view then leaves them alone).
+  struct KeyTipFrame {
+    std::vector<std::pair<toolkit::Rect, std::string>> tab_badges;
+    std::vector<std::pair<toolkit::Rect, std::string>> control_badges;
+    std::vector<std::string> letters;
+    bool took_keys = false;
+  };
+  KeyTipFrame keytip_frame;
   // The ribbon tab that was active when equation editing began; only in memory.
   std::optional<std::string> saved_tab;
   // Whether a citation-manager job is running: its ribbon commands wait meanwhile.

@@ -12,6 +12,7 @@
 #include "layout/page_objects.h"
 #include "ui/app.h"
 #include "ui/keys.h"
+#include "ui/mini_toolbar.h"
 #include "ui/rulers.h"
 #include "ui/widgets_kit.h"
 
@@ -268,7 +269,8 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   // 2. The canvas rectangle, less the rulers' band when they show.
   toolkit::Rect free{round_32nd(area.left), round_32nd(area.top), round_32nd(area.right), round_32nd(area.bottom)};
   toolkit::Rect rect = free;
-  if (view.ruler && !view.readMode && view.mode == ViewMode::Print) {
+  const bool rulers_shown = view.ruler && !view.readMode && view.mode == ViewMode::Print;
+  if (rulers_shown) {
     rect.left += kRulerBand;
     rect.top += kRulerBand;
   }
@@ -276,7 +278,8 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   const toolkit::Rect visible{std::max(rect.left, free.left), std::max(rect.top, free.top),
                               std::min(rect.right, free.right), std::min(rect.bottom, free.bottom)};
   const bool over = canvas.pointer && contains(visible, *canvas.pointer) && !ctx.pointer_on_widgets() &&
-                    !widgets::covered(ctx, *canvas.pointer);
+                    !widgets::covered(ctx, *canvas.pointer) &&
+                    !widgets::on_popup(ctx, *canvas.pointer);
 
   // 3. A pinch or Ctrl+wheel over the canvas zooms around the previous frame's scale.
   float zoom_factor = 1;
@@ -439,6 +442,10 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
                          canvas.scrollbar_grab ? palette.text_secondary : palette.text_disabled, toolkit::Stroke{});
   }
   painter.pop_clip();
+  // 10. The mini toolbar above the selection the painter recorded.
+  if (canvas.selection_top_rect) {
+    (void)mini_toolbar::show(app, ctx, toolkit::Point{canvas.selection_top_rect->left, canvas.selection_top_rect->top}, rect);
+  }
 
   // 11. Pointer input, then 12. the keyboard.
   // The scroll bar's strip is not the pages'.
@@ -446,7 +453,7 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   const bool modal = app.dialog.has_value();
   if (canvas.canvas_focused && !modal) keys::handle_canvas_keys(app, ctx);
   // 13. The rulers, over the band the canvas left free.
-  if (rect.left != free.left) rulers::draw(app, ctx, free, layout, palette);
+  if (rulers_shown) rulers::draw(app, ctx, free, layout, palette);
 }
 
 }  // namespace ui::canvas

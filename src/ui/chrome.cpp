@@ -6,6 +6,7 @@
 #include "ui/app.h"
 #include "ui/i18n.h"
 #include "ui/icons.h"
+#include "ui/key_tips.h"
 #include "ui/palette.h"
 #include "ui/ribbon.h"
 
@@ -50,6 +51,7 @@ void tab_strip(App& app, toolkit::Context& ctx, const Rect& rect) {
       painter.rounded_rect(Rect{r.left + 8, r.bottom - 5, r.right - 8, r.bottom - 2}, 2, palette.accent, {});
     }
     widgets::record(ctx, "tab", shown, r, "", true, active);
+    if (app.ui.keytip_mode == 1) keytips::push_tab_badge(r, tab, app.keytip_frame.tab_badges);
     if (response.clicked) clicked = tab;
     if (response.double_clicked && tab != "File") collapse = true;
     x = r.right + 2;

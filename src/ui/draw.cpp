@@ -6,6 +6,7 @@
 #include "ui/chrome.h"
 #include "ui/dialogs.h"
 #include "ui/i18n.h"
+#include "ui/key_tips.h"
 #include "ui/keys.h"
 #include "ui/palette.h"
 #include "ui/panes.h"
@@ -22,6 +23,8 @@ void App::draw(toolkit::Context& context) {
     context.request_repaint();
     return;
   }
+  // The ribbon's key tips see the frame's keys first.
+  keytips::handle_alt_key(*this, context);
   // The title bar, the ribbon, the status bar and the docked panes take their room in that
   // order; the page view gets what is left. The file view, not built yet, would replace them.
   toolkit::Rect area = context.screen_rect();
@@ -38,6 +41,7 @@ void App::draw(toolkit::Context& context) {
   read_aloud::draw_player(*this, context);
   keys::handle_global_shortcuts(*this, context);
   widgets::finish_frame(context);
+  keytips::paint_badges(*this, context);
 
   if (canvas.pending_link) context.open_url(*std::exchange(canvas.pending_link, std::nullopt));
   std::string title = window_title_of(*this);

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/toolkit.h"
@@ -101,6 +102,8 @@ class HeadlessContext : public Context {
     painter_.calls.clear();
     ++frame_;
   }
+  // Ends a bare frame: what it recorded becomes the widgets of the last frame.
+  void end_bare_frame() { last_widgets_ = std::exchange(widgets_, {}); }
 
   const RawInput& input() const override { return input_; }
   std::uint64_t frame_number() const override { return frame_; }

@@ -188,9 +188,14 @@ bool run_shortcut(App& app, std::string_view key, const toolkit::Modifiers& modi
 }
 
 void handle_canvas_keys(App& app, toolkit::Context& ctx) {
-  // The key tips of the ribbon take the keys while they show: they come with the ribbon.
+  // The key tips of the ribbon take the keys while they show.
   CanvasState& canvas = app.canvas;
-  const std::vector<toolkit::Event> events = ctx.input().events;
+  std::vector<toolkit::Event> events = ctx.input().events;
+  if (app.keytip_frame.took_keys) {
+    std::erase_if(events, [](const toolkit::Event& e) {
+      return std::holds_alternative<ev::Key>(e) || std::holds_alternative<ev::Text>(e);
+    });
+  }
   toolkit::Modifiers current = canvas.modifiers;
   for (const toolkit::Event& e : events) {
     if (const auto* key = std::get_if<ev::Key>(&e)) current = key->modifiers;
@@ -246,7 +251,7 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
 
 void handle_global_shortcuts(App& app, toolkit::Context& ctx) {
   // A modal prompt holds the keys too: nothing behind it changes while it asks.
-  if (app.canvas.canvas_focused || ctx.widget_has_keyboard() || app.dialog) return;
+  if (app.canvas.canvas_focused || ctx.widget_has_keyboard() || app.dialog || app.keytip_frame.took_keys) return;
   for (const toolkit::Event& e : ctx.input().events) {
     const auto* key = std::get_if<ev::Key>(&e);
     if (key == nullptr || !key->pressed) continue;

@@ -7,6 +7,7 @@
 #include "engine/cmd/objects.h"
 #include "engine/session.h"
 #include "ui/app.h"
+#include "ui/equation_gallery.h"
 #include "ui/i18n.h"
 #include "ui/icons.h"
 #include "ui/palette.h"
@@ -239,7 +240,8 @@ void tab_groups(Row& row) {
   const std::string_view row_tab = groups.data() == tab_row("Home").data() ? std::string_view("Home") : tab;
   const FrameValues values = frame_values(row.app, row_tab, format_state ? &*format_state : nullptr);
   for (const GroupDef& group : groups) {
-    const GroupContent content = group_content(row_tab, group.caption, values);
+    const GroupContent content =
+        row_tab == "Equation" ? equation_group_content(group.caption) : group_content(row_tab, group.caption, values);
     group_frame(row, group.caption, group.launcher, content ? content : GroupContent(empty_content));
   }
 }
@@ -524,17 +526,6 @@ std::string number_label(double value, std::string_view unit) {
 }
 
 }  // namespace ui::ribbon
-
-namespace ui::keytips {
-void register_control(App& app, const toolkit::Rect& rect, std::string_view command, std::string_view label) {
-  // Controls are labelled only in the phase that shows the active tab's key tips; that phase
-  // and its letters come with the key-tip layer.
-  if (app.ui.keytip_mode != 2) return;
-  (void)rect;
-  (void)command;
-  (void)label;
-}
-}  // namespace ui::keytips
 
 namespace ui::read_aloud {
 std::string speed_value_text(double speed) {

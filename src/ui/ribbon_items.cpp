@@ -9,6 +9,7 @@
 #include "engine/cmd/objects.h"
 #include "engine/session.h"
 #include "ui/app.h"
+#include "ui/equation_gallery.h"
 #include "ui/galleries.h"
 #include "ui/i18n.h"
 #include "ui/ribbon_fields.h"
@@ -205,6 +206,7 @@ float body_width(toolkit::Context& ctx, App& app, Point at, std::string_view nam
     return 48 + 1 + 72;
   }
   if (name == "cellAlign") return cell_alignment_body(ctx, app, at);
+  if (name == "insertEquation") return insert_equation_button(ctx, app, at).x;
   if (name == "pictureSize") return picture_size_body(ctx, app, at);
   if (name == "shapeSize") return shape_size_body(ctx, app, at);
   return 0;

@@ -51,7 +51,7 @@ constexpr Item kInsert[] = {
     {"Text", 2, K::SmallButton, "signature", "", "Signature Line", "insert.signatureLine"},
     {"Text", 2, K::SmallButton, "dateTime", "", "Date & Time", "insert.dateTime"},
     {"Text", 2, K::SmallButton, "object", "", "Object", "insert.object"},
-    {"Symbols", 0, K::LargeButton, "equation", "Equation", "Insert a new equation (Alt+=)", "insert.equation"},
+    {"Symbols", 0, K::Body, "", "", "", "insertEquation"},
     {"Symbols", 0, K::LargeDropdown, "symbol", "Symbol", "", ""},
 };
 

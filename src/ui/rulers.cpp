@@ -107,10 +107,24 @@ void follow_drag(App& app, toolkit::Context& ctx, const widgets::Response& respo
   memory.set(kActiveDragId, *active);
 }
 
-// The section properties of the page's section, or the defaults.
-doc::SectionProps section_of(const App& app, std::size_t index) {
-  const std::vector<doc::SectionEntry> sections = app.session.doc.sections();
-  return index < sections.size() ? sections[index].props : doc::SectionProps{};
+// The document's sections as of one revision: finding them walks the whole body, so the
+// rulers do it once a revision rather than every frame.
+struct SectionsSeen {
+  std::uint64_t generation = 0;
+  std::uint64_t revision = 0;
+  std::vector<doc::SectionProps> sections;
+};
+const std::uint64_t kSectionsId = toolkit::memory_id("ruler_sections");
+
+// The properties of the page's section, or the defaults.
+doc::SectionProps section_of(const App& app, toolkit::Context& ctx, std::size_t index) {
+  std::optional<SectionsSeen> seen = ctx.memory().get<SectionsSeen>(kSectionsId);
+  if (!seen || seen->generation != app.session.doc_generation || seen->revision != app.session.revision) {
+    seen = SectionsSeen{app.session.doc_generation, app.session.revision, {}};
+    for (const doc::SectionEntry& entry : app.session.doc.sections()) seen->sections.push_back(entry.props);
+    ctx.memory().set(kSectionsId, *seen);
+  }
+  return index < seen->sections.size() ? seen->sections[index] : doc::SectionProps{};
 }
 
 // The page's geometry on screen.
@@ -355,7 +369,7 @@ void draw(App& app, toolkit::Context& ctx, const Rect& area, const layout::Docum
       const layout::PageLayout& page = layout.pages[index];
       const OnScreen on{app.canvas.page_rects[index], canvas::page_scale(app, index)};
       if (on.scale > 0 && std::isfinite(on.scale)) {
-        const doc::SectionProps section = section_of(app, page.section);
+        const doc::SectionProps section = section_of(app, ctx, page.section);
         draw_horizontal(app, ctx, area, page, on, section, colours);
         draw_vertical(app, ctx, area, page, on, section, colours);
       }

@@ -59,6 +59,7 @@ struct FrameLists {
   Point tooltip_at;
   bool in_popup = false;
   std::vector<std::pair<std::string, std::function<void()>>> overlays;  // (owner, drawing)
+  std::vector<Rect> floating;  // bars that take the pointer this frame
 };
 
 thread_local std::string g_area;
@@ -291,6 +292,34 @@ void close_innermost(toolkit::Context& ctx) {
   // that led to it.
   stack.open.clear();
   store(ctx, std::move(stack));
+}
+
+// The floating bars of the last frame that placed any, for what is asked before they are
+// placed again.
+struct FloatingAreas {
+  std::uint64_t frame = 0;
+  std::vector<Rect> rects;
+};
+const std::uint64_t kFloatingId = toolkit::memory_id("widgets.floating");
+
+void floating_area(toolkit::Context& ctx, const Rect& rect) {
+  frame_lists(ctx).floating.push_back(rect);
+  FloatingAreas stored = ctx.memory().get<FloatingAreas>(kFloatingId).value_or(FloatingAreas{});
+  if (stored.frame != ctx.frame_number()) stored = FloatingAreas{ctx.frame_number(), {}};
+  stored.rects.push_back(rect);
+  ctx.memory().set(kFloatingId, std::move(stored));
+}
+
+bool on_popup(toolkit::Context& ctx, Point p) {
+  const auto hit = [p](const Rect& r) { return contains(r, p); };
+  const std::vector<Rect>& floating = frame_lists(ctx).floating;
+  if (std::any_of(floating.begin(), floating.end(), hit)) return true;
+  if (const std::optional<FloatingAreas> last = ctx.memory().get<FloatingAreas>(kFloatingId);
+      last && last->frame + 1 == ctx.frame_number() && std::any_of(last->rects.begin(), last->rects.end(), hit)) {
+    return true;
+  }
+  const std::vector<Rect> open = blocking_popups(ctx);
+  return std::any_of(open.begin(), open.end(), hit);
 }
 
 void overlay(toolkit::Context& ctx, std::string owner, std::function<void()> draw) {
@@ -546,6 +575,12 @@ using toolkit::Point;
 using toolkit::Rect;
 namespace ev = toolkit::event;
 
+// The frame in which one of the interface's own text fields last held the keyboard.
+struct FieldFocus {
+  std::uint64_t frame = 0;
+};
+const std::uint64_t kFieldFocusId = toolkit::memory_id("widgets.field_focus");
+
 // What a combo keeps between frames while the user works in it.
 struct ComboState {
   std::string text;
@@ -718,6 +753,7 @@ std::optional<std::string> search_combo(toolkit::Context& ctx, Point origin, std
     chosen = state.text;
   }
   if (enter) state.focused = false;
+  if (state.focused) ctx.memory().set<FieldFocus>(kFieldFocusId, FieldFocus{ctx.frame_number()});
 
   // The field and its arrow.
   painter.rounded_rect(field, 2, palette.field, {1, state.focused ? palette.accent : palette.field_border});
@@ -882,6 +918,11 @@ Response icon_text_button(toolkit::Context& ctx, Point at, std::string_view icon
   painter.text(Point{rect.left + px + 20, cy}, toolkit::Align::Min, toolkit::Align::Center, text, text_size,
                toolkit::FontFamily::Proportional, v.text);
   return r;
+}
+
+bool own_field_has_keyboard(toolkit::Context& ctx) {
+  const std::optional<FieldFocus> focus = ctx.memory().get<FieldFocus>(kFieldFocusId);
+  return focus && focus->frame + 1 >= ctx.frame_number();
 }
 
 std::vector<std::string> wrap_lines(toolkit::Painter& painter, std::string_view text, float size, toolkit::FontFamily family,

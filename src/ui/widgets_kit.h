@@ -36,6 +36,9 @@ bool contains(const toolkit::Rect& rect, toolkit::Point p);
 // own controls.
 Response interact(toolkit::Context& ctx, const toolkit::Rect& rect, std::uint64_t id);
 
+// Whether one of the interface's own text fields (a combo box) held the keyboard in this frame
+// or the one before.
+bool own_field_has_keyboard(toolkit::Context& ctx);
 // A window of the interface's own drawn over the page view (the read-aloud player): presses
 // inside `rect` are its own. Claimed every frame it is drawn.
 void claim_area(toolkit::Context& ctx, const toolkit::Rect& rect);
@@ -86,6 +89,12 @@ void close_innermost(toolkit::Context& ctx);
 // Draws `draw` over everything else at the end of the frame, its widgets in the pop-up area
 // under `owner`.
 void overlay(toolkit::Context& ctx, std::string owner, std::function<void()> draw);
+// A floating bar of this frame (the mini toolbar) whose rectangle takes the pointer from what
+// lies under it.
+void floating_area(toolkit::Context& ctx, const toolkit::Rect& rect);
+// Whether `p` lies on an open pop-up (as the last frame drew it) or on a floating bar of this
+// frame or the last: a press or the wheel there is not the page's.
+bool on_popup(toolkit::Context& ctx, toolkit::Point p);
 // Runs the pop-up bodies and paints the hover text of the frame; the last drawing of a frame.
 void finish_frame(toolkit::Context& ctx);
 

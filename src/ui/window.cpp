@@ -95,7 +95,12 @@ class GlTexture : public Texture {
   std::array<std::uint32_t, 2> size_{};
 };
 
-ImU32 im_color(Color c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+// The painter's colours are premultiplied; the draw list blends straight colours.
+ImU32 im_color(Color c) {
+  if (c.a == 0 || c.a == 255) return IM_COL32(c.r, c.g, c.b, c.a);
+  const auto straight = [a = c.a](std::uint8_t v) { return std::min(255, (v * 255 + a / 2) / a); };
+  return IM_COL32(straight(c.r), straight(c.g), straight(c.b), c.a);
+}
 
 class DrawListPainter : public Painter {
  public:
@@ -698,7 +703,12 @@ void translate(const SDL_Event& e, RawInput& input, bool& close_requested, float
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const bool pressed = e.type == SDL_KEYDOWN;
-      const Modifiers mods = modifiers_of(e.key.keysym.mod);
+      // A modifier key's own event does not count it as held: a lone Alt press reads as a
+      // press without modifiers, as its release does.
+      std::uint16_t held = e.key.keysym.mod;
+      if (e.key.keysym.sym == SDLK_LALT) held &= static_cast<std::uint16_t>(~KMOD_LALT);
+      if (e.key.keysym.sym == SDLK_RALT) held &= static_cast<std::uint16_t>(~KMOD_RALT);
+      const Modifiers mods = modifiers_of(held);
       if (pressed && mods.ctrl && !mods.alt) {
         if (e.key.keysym.sym == SDLK_c) input.events.emplace_back(ev::Copy{});
         if (e.key.keysym.sym == SDLK_x) input.events.emplace_back(ev::Cut{});

@@ -110,6 +110,28 @@ TEST_F(PageToolsWindow, PenClickAddsOneInkFreeformWithOnePoint) {
   EXPECT_EQ(inks[0]["paths"][0]["pts"].size(), 1U) << base::to_compact(inks[0]);
 }
 
+TEST_F(PageToolsWindow, HighlighterStrokeShowsTranslucentWhileDrawn) {
+  open();
+  const Json page = painted()["pages"][0];
+  EXPECT_EQ(command("draw.highlighter")["ok"], true);
+  const double x = page[0].get<double>() + 150;
+  const double y = page[1].get<double>() + 400;
+  ask("ui.press", Json{{"x", x}, {"y", y}});
+  for (int i = 1; i <= 10; ++i) ask("ui.move", Json{{"x", x + i * 20}, {"y", y}});
+  std::this_thread::sleep_for(500ms);
+  const fs::path shot = config_ / "highlighter.png";
+  ASSERT_EQ(ask("ui.screenshot", Json{{"path", shot.string()}})["ok"], true);
+  // Yellow at half strength over the white page (the window is drawn at one pixel a point).
+  const std::string pixel = control_test::shell("convert '" + shot.string() + "' -crop 1x1+" +
+                                                std::to_string(static_cast<int>(x + 100)) + "+" +
+                                                std::to_string(static_cast<int>(y)) + " -format '%[hex:p{0,0}]' info:");
+  ASSERT_GE(pixel.size(), 6U) << pixel;
+  EXPECT_EQ(pixel.substr(0, 4), "FFFF") << pixel;
+  const int blue = std::stoi(pixel.substr(4, 2), nullptr, 16);
+  EXPECT_NEAR(blue, 127, 3) << pixel;
+  ask("ui.release", Json{{"x", x + 200}, {"y", y}});
+}
+
 TEST_F(PageToolsWindow, PenRectangleDrawsOneTable) {
   open();
   const Json page = painted()["pages"][0];

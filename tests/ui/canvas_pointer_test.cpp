@@ -170,6 +170,9 @@ TEST(PagePointer, DoubleAndTripleClicksHeadersAndFooters) {
   ASSERT_TRUE(page.header_story.has_value());
   ASSERT_TRUE(page.footer_story.has_value());
   const Point above = v.at(0, page.text_area.x + 10, page.text_area.y / 2);
+  // The selected paragraph's mini toolbar stands over the header; a click collapses it first.
+  v.click(word);
+  v.frame();
   v.click(above);
   v.click(above, {}, 2);
   ids = v.take_ids();

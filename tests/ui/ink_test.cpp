@@ -77,7 +77,8 @@ TEST(InkOnPage, AClickSendsOnePointAndPaintsADot) {
   v.frame();  // the painter runs before the pointer: the dot shows from the next frame
   // The live dot: the pen's 1.5 points at the page's scale, centred on the pointer.
   const float s = ui::canvas::page_scale(v.app, 0);
-  EXPECT_EQ(count_with(v, "circle", fmt::format(" {:.3f} fill", 1.5F * s / 2)), 1U);  // the radius, not a stroke
+  // (Counted at the pointer: the window's icons hold circles of their own.)
+  EXPECT_EQ(count_with(v, "circle", fmt::format("{:.3f},{:.3f} {:.3f}", at.x, at.y, 1.5F * s / 2)), 1U);
   release(v, at);
   const std::vector<Sent> sent = v.take_sent();
   const std::vector<Json> strokes = params_of(sent, "draw.stroke");

@@ -50,9 +50,9 @@ inline ui::toolkit::Modifiers mods(bool shift, bool ctrl, bool alt) {
 inline engine::session::SharedRegistry recording_registry(std::shared_ptr<SentLog> log) {
   std::vector<engine::session::CommandSpec> specs = engine::session::CommandRegistry::build().specs;
   for (engine::session::CommandSpec& spec : specs) {
-    // The ribbon asks for the formatting at the caret every frame; that query is not a
-    // command the page view sends.
-    if (!spec.handler || spec.id == "format.state") continue;
+    // The ribbon asks for the formatting at the caret, and on the Equation tab for the
+    // equation there, every frame; those queries are not commands the page view sends.
+    if (!spec.handler || spec.id == "format.state" || spec.id == "equation.get") continue;
     spec.handler = [log, handler = std::move(spec.handler), id = spec.id](engine::session::Session& s, const Json& p) {
       log->push_back(Sent{id, p});
       return handler(s, p);

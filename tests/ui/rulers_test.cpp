@@ -266,6 +266,26 @@ TEST(RulersOnPage, RightToLeftParagraphMirrorsTheMarkers) {
   EXPECT_EQ(sent.back(), (Json{{"left", 54.0}}));
 }
 
+TEST(RulersOnPage, NumbersAndMarksFollowTheZoom) {
+  const auto count = [](PageView& v, std::string_view prefix, std::string_view part) {
+    std::size_t n = 0;
+    for (const std::string& c : v.ctx.recorded().calls) n += c.starts_with(prefix) && c.find(part) != std::string::npos;
+    return n;
+  };
+  PageView v(page_view_test::paged(1));
+  v.frame();
+  // 1 left of the margin and 1 to 7 right of it above; 1 above the top margin and 1 to 10
+  // below it at the left; size 9.5 in the marks' colour.
+  EXPECT_EQ(count(v, "text", "9.500 0 #707070FF"), 19U);
+  // Lines: 9 halves, 17 quarters and 34 eighths above; 12 half-inch lines at the left.
+  const std::size_t at_full = count(v, "path open", "stroke 1.000 #707070FF");
+  EXPECT_EQ(at_full, 72U);
+  v.app.session.view.zoom = 0.3F;
+  v.frame();
+  v.frame();
+  EXPECT_EQ(count(v, "path open", "stroke 1.000 #707070FF"), at_full - 34);
+}
+
 TEST(RulersOnPage, HiddenRulersLeaveTheCanvasWhole) {
   PageView v(page_view_test::paged(1));
   v.app.session.view.ruler = false;
