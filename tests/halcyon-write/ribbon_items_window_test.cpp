@@ -23,20 +23,11 @@ using ui::ribbon::ItemKind;
 
 class ControlWindowRibbonItems : public control_test::ControlledProgram {
  protected:
-  Json widgets() { return ask("ui.widgets")["result"]["widgets"]; }
   Json find(std::string_view group, std::string_view kind, std::string_view label) {
     for (const Json& w : widgets()) {
       if (w["area"] == "ribbon" && w["group"] == group && w["kind"] == kind && w["label"] == label) return w;
     }
     return Json();
-  }
-  template <class F>
-  bool eventually(F done) {
-    for (int i = 0; i < 100; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
   }
   void click(const Json& widget) {
     ASSERT_TRUE(widget.is_object());
