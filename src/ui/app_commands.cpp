@@ -9,6 +9,7 @@
 #include "engine/cmd/objects.h"
 #include "engine/json/pos.h"
 #include "ui/app.h"
+#include "ui/dialog_pages.h"
 #include "ui/paste_picture.h"
 #include "ui/i18n.h"
 #include "ui/paths.h"
@@ -158,7 +159,12 @@ UiResult App::run_command(std::string_view id, base::Json params) {
   if (id == "edit.paste" && !(params.is_object() && params.contains("text"))) {
     if (std::optional<UiResult> pasted = paste_picture::paste_clipboard_picture(*this)) return std::move(*pasted);
   }
-  return run_with_password_prompt(id, std::move(params));
+  UiResult result = run_with_password_prompt(id, std::move(params));
+  // The mail-merge checks show their report in a dialog; the reply goes back unchanged.
+  if (result) {
+    if (std::optional<Dialog> report = Dialog::open_merge_dialog(id, *result)) dialog = std::move(report);
+  }
+  return result;
 }
 
 UiResult App::run_with_password_prompt(std::string_view id, base::Json params) {
@@ -271,8 +277,11 @@ void App::apply_ui_request(const base::Json& request) {
     file_dialogs::choose_picture(*this);
   } else if (name == "editTemplate") {
     (void)file_dialogs::request(*this, file_dialogs::OpenRequest{"template"}, file_dialogs::EditTemplate{});
+  } else if (name == "pasteSpecial") {
+    // The forms on offer for the content the command was given.
+    dialog = dialogs::paste_special_state(*this, request);
   } else {
-    // Paste Special and the dialogs not built yet give none, which closes the open one.
+    // The dialogs not built yet give none, which closes the open one.
     dialog = Dialog::open(name, *this);
   }
 }
