@@ -421,11 +421,12 @@ widgets::Response dropdown_button(toolkit::Context& ctx, App& app, Point at, std
     const float cx = (rect.left + rect.right) / 2;
     icons::paint_icon(painter, Rect{cx - 16, rect.top + 4, cx + 16, rect.top + 36}, icon, palette.icon, palette.accent);
     std::vector<std::string> lines = text ? split_lines(*text) : std::vector<std::string>{""};
+    // The read-out has the label as given; the arrow is only drawn.
+    shown = text.value_or(hover);
     lines.back() += " \u25BE";
     for (std::size_t i = 0; i < lines.size(); ++i) {
       painter.text(Point{cx, rect.top + 43 + 13 * static_cast<float>(i)}, Align::Center, Align::Min, lines[i], kTextSize,
                    FontFamily::Proportional, palette.text);
-      shown += (i > 0 ? "\n" : "") + lines[i];
     }
   } else {
     const float cy = (rect.top + rect.bottom) / 2;

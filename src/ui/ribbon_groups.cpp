@@ -9,6 +9,7 @@
 #include "ui/app.h"
 #include "ui/galleries.h"
 #include "ui/i18n.h"
+#include "ui/icons.h"
 #include "ui/palette.h"
 #include "ui/ribbon_fields.h"
 #include "ui/ribbon_items.h"
@@ -152,8 +153,8 @@ std::optional<bool> check_box(toolkit::Context& ctx, Point at, std::string_view 
   painter.rounded_rect(box, 3, value ? palette.accent : palette.field,
                        {1, value ? palette.accent : (r.hovered ? palette.text_secondary : palette.field_border)});
   if (value) {
-    painter.text(Point{(box.left + box.right) / 2, (box.top + box.bottom) / 2}, toolkit::Align::Center,
-                 toolkit::Align::Center, "\u2713", 11, toolkit::FontFamily::Proportional, palette.on_accent);
+    icons::paint_icon(painter, Rect{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}, "check",
+                      palette.on_accent, palette.on_accent);
   }
   painter.text(Point{box.right + 5, at.y + 9}, toolkit::Align::Min, toolkit::Align::Center, caption, kTextSize,
                toolkit::FontFamily::Proportional, palette.text);
@@ -254,13 +255,13 @@ float table_style_gallery(toolkit::Context& ctx, App& app, Point at) {
     const widgets::Response r = widgets::interact(ctx, rect, toolkit::memory_id("table_style_scroll") ^ toolkit::memory_id(glyph));
     if (r.hovered && enabled) ctx.painter().rounded_rect(rect, 3, palette.hover, {});
     ctx.painter().text(Point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, toolkit::Align::Center,
-                       toolkit::Align::Center, glyph, 12, toolkit::FontFamily::Proportional,
+                       toolkit::Align::Center, glyph, 10, toolkit::FontFamily::Proportional,
                        enabled ? palette.text : palette.text_disabled);
     widgets::record(ctx, "button", std::string(glyph), rect, i18n::tr(tip), enabled);
     return r.clicked && enabled;
   };
-  if (arrow(at.y + 10, "\u25B4", "Previous table styles", start > 0)) --start;
-  if (arrow(at.y + 34, "\u25BE", "More table styles", start < last_start)) ++start;
+  if (arrow(at.y + 10, "\u25B2", "Previous table styles", start > 0)) --start;
+  if (arrow(at.y + 34, "\u25BC", "More table styles", start < last_start)) ++start;
   ctx.memory().set(start_id, start);
   return x + 14 - at.x;
 }
@@ -273,12 +274,6 @@ TableStyleFacts table_style_facts(const engine::session::Session& session) {
   const doc::Style* style = session.doc.styles.get(*table->props.style);
   if (style == nullptr || style->kind != doc::StyleKind::Table) return {};
   return TableStyleFacts{true, !engine::cmd::table_style::is_builtin(*style)};
-}
-
-TablePenMode table_pen_mode(const App&) {
-  // The table pen keeps its tool with the page view's pen input; until that exists the pen is
-  // never on.
-  return TablePenMode::Off;
 }
 
 // ---- Picture Format › Size: alternative text ----

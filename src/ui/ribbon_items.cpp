@@ -42,8 +42,8 @@ bool selected_by(const Item& item, const App& app, const FrameValues& values) {
     case ItemRule::MultiPage: return values.view.multiPage;
     case ItemRule::FitPageWidth: return values.view.fit == "pageWidth";
     case ItemRule::TableGridlines: return values.view.tableGridlines;
-    case ItemRule::TablePenDraw: return table_pen_mode(app) == TablePenMode::Draw;
-    case ItemRule::TablePenErase: return table_pen_mode(app) == TablePenMode::Erase;
+    case ItemRule::TablePenDraw: return app.canvas.table_tool == table_pen::TableTool::Pen;
+    case ItemRule::TablePenErase: return app.canvas.table_tool == table_pen::TableTool::Eraser;
     case ItemRule::Ruler: return values.view.ruler;
     case ItemRule::Gridlines: return values.view.gridlines;
     case ItemRule::NavPane: return values.view.navPane;
@@ -125,7 +125,11 @@ Point draw_item(toolkit::Context& ctx, App& app, Point at, const Item& item, con
       }
       return Point{width, 22};
     }
-    case ItemKind::Body: return Point{body_width(ctx, app, at, item.command, values), 66};
+    case ItemKind::Body: {
+      // The record navigation is one row of a column; the other bodies fill the band.
+      const float height = item.command == "recordNavigation" ? 22.0F : 66.0F;
+      return Point{body_width(ctx, app, at, item.command, values), height};
+    }
   }
   return Point{0, 0};
 }

@@ -128,10 +128,6 @@ std::span<const Item> group_items(std::string_view tab, std::string_view caption
 // items. `values` must outlive the content.
 GroupContent group_content(std::string_view tab, std::string_view caption, const FrameValues& values);
 
-// The table pen's tool as the Table Layout tab shows it.
-enum class TablePenMode : std::uint8_t { Draw, Erase, Off };
-TablePenMode table_pen_mode(const App& app);
-
 // ---- Bodies of their own ----
 
 // The Home Paragraph group's two rows (lists, indents, sort, marks; alignment, direction,

@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 class ControlWindowChrome : public control_test::ControlledProgram {
  protected:
-  Json widgets() { return ask("ui.widgets")["result"]["widgets"]; }
   Json find(std::string_view area, std::string_view kind, std::string_view label) {
     for (const Json& w : widgets()) {
       if (w["area"] == area && w["kind"] == kind && w["label"] == label) return w;
@@ -31,14 +30,6 @@ class ControlWindowChrome : public control_test::ControlledProgram {
       if (w["area"] == area && w["hover"] == hover) return w;
     }
     return Json();
-  }
-  template <class F>
-  bool eventually(F done) {
-    for (int i = 0; i < 100; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
   }
   void click(const Json& rect) {
     ASSERT_TRUE(rect.is_array());

@@ -2,12 +2,14 @@
 // and the inspection once the page view has painted.
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "base/json_parse.h"
@@ -60,6 +62,18 @@ class ControlledProgram : public DesktopProgram {
     }
     ADD_FAILURE() << "the page view never painted";
     return Json();
+  }
+
+  // Every widget of the last frame.
+  Json widgets() { return ask("ui.widgets")["result"]["widgets"]; }
+  // Waits until `done` holds, asking again every 50 ms for up to 5 seconds.
+  template <class F>
+  bool eventually(F done) {
+    for (int i = 0; i < 100; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
   }
 
   // Sends a close request, as the window manager does, and waits until the prompt that it

@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 class ControlWindowMenus : public control_test::ControlledProgram {
  protected:
-  Json widgets() { return ask("ui.widgets")["result"]["widgets"]; }
   std::vector<Json> all(std::string_view kind, std::string_view area) {
     std::vector<Json> out;
     for (const Json& w : widgets()) {
@@ -31,14 +30,6 @@ class ControlWindowMenus : public control_test::ControlledProgram {
       if (w["kind"] == kind && (w["label"] == label || w["hover"] == label) && w["area"] == area) return w;
     }
     return Json();
-  }
-  template <class F>
-  bool eventually(F done) {
-    for (int i = 0; i < 100; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
   }
   static std::pair<double, double> centre(const Json& rect) {
     return {rect[0].get<double>() + rect[2].get<double>() / 2, rect[1].get<double>() + rect[3].get<double>() / 2};

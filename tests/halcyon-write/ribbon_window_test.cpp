@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 
 class ControlWindowRibbon : public control_test::ControlledProgram {
  protected:
-  Json widgets() { return ask("ui.widgets")["result"]["widgets"]; }
   std::vector<std::string> labels(std::string_view kind, std::string_view area = {}) {
     std::vector<std::string> out;
     for (const Json& w : widgets()) {
@@ -33,15 +32,6 @@ class ControlWindowRibbon : public control_test::ControlledProgram {
       if (w["kind"] == kind && w["label"] == label) return w;
     }
     return Json();
-  }
-  // Waits until `done` holds, asking again every 50 ms for up to 5 seconds.
-  template <class F>
-  bool eventually(F done) {
-    for (int i = 0; i < 100; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
   }
   void click(const Json& rect, int count = 1) {
     ASSERT_TRUE(rect.is_array());

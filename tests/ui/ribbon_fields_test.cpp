@@ -433,7 +433,7 @@ TEST(RibbonSizeGroups, CellSizeGroupShowsTheCaretsRowAndColumn) {
   for (const Widget& w : window.widgets()) {
     if (w.area == "ribbon" && w.group == "Cell Size") labels.push_back(w.kind + " " + w.label);
   }
-  EXPECT_EQ(labels, (std::vector<std::string>{"dropdown AutoFit ▾", "label Height:", "numberField Height:",
+  EXPECT_EQ(labels, (std::vector<std::string>{"dropdown AutoFit", "label Height:", "numberField Height:",
                                                "label Width:", "numberField Width:", "button Distribute Rows",
                                                "button Distribute Columns"}));
   EXPECT_EQ(find_widget(window.widgets(), "numberField", "Height:")->value, "0.5\"");
