@@ -419,11 +419,14 @@ TEST(StylesPane, ListedStylesAndActions) {
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent[0], (std::pair<std::string, Json>{"para.style", Json{{"style", "MyList"}}}));
 
-  // Manage Styles… runs the command that asks for the Manage Styles dialog.
+  // Manage Styles… runs the command that asks for the Manage Styles dialog, which opens.
   p.click(p.find("Styles", "button", "Manage Styles\u2026")->rect);
   sent = p.take();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent[0].first, "styles.manage");
+  ASSERT_TRUE(p.app.dialog);
+  EXPECT_EQ(p.app.dialog->name(), "manageStyles");
+  p.app.dialog.reset();
   // The inspector button toggles the inspector pane and shows its state.
   p.click(p.find("Styles", "item", "Style Inspector")->rect);
   EXPECT_TRUE(p.app.session.view.styleInspector);
