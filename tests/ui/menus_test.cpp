@@ -14,6 +14,7 @@
 #include "ui/i18n.h"
 #include "ui/menus_bodies.h"
 #include "ui/recent_symbols.h"
+#include "ui/table_pen.h"
 #include "ui/widgets_kit.h"
 
 namespace {
@@ -687,6 +688,24 @@ TEST(MenuRenderer, DisabledEntriesIgnoreClicksWhileCellsAndInterfaceEntriesAlway
   d.frame(DropDown::click_at(DropDown::centre(d.item("Yellow")->rect)));
   EXPECT_FALSE(d.is_open());
   EXPECT_EQ(d.r.app.canvas.highlight_color, "yellow");
+}
+
+TEST(MenuRenderer, DrawTableFollowsTheTablePen) {
+  DropDown d("Table", "Table");
+  d.r.app.canvas.table_tool = ui::table_pen::TableTool::Eraser;
+  d.open();
+  std::optional<Widget> draw = d.item("Draw Table");
+  ASSERT_TRUE(draw);
+  EXPECT_FALSE(draw->selected);
+  d.frame(DropDown::click_at(DropDown::centre(draw->rect)));
+  EXPECT_FALSE(d.is_open());
+  EXPECT_EQ(d.r.app.canvas.table_tool, ui::table_pen::TableTool::Pen);
+  d.open();
+  draw = d.item("Draw Table");
+  ASSERT_TRUE(draw);
+  EXPECT_TRUE(draw->selected);
+  d.frame(DropDown::click_at(DropDown::centre(draw->rect)));
+  EXPECT_EQ(d.r.app.canvas.table_tool, ui::table_pen::TableTool::Off);
 }
 
 TEST(MenuRenderer, APickInASubmenuClosesTheWholeChain) {
