@@ -862,3 +862,26 @@ TEST(RibbonMenus, InsertTableDropDownOpensThePicker) {
   EXPECT_EQ(table->rows.size(), 2U);
   EXPECT_EQ(table->rows.front().cells.size(), 3U);
 }
+
+TEST(RibbonMenus, OneShadingColourForTheParagraphAndTableShadingButtons) {
+  Window w;
+  ASSERT_TRUE(w.app.run_command("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+  ASSERT_GE(w.app.session.selection.focus.path.size(), 4U) << "the caret is in a cell";
+  w.frame();
+  w.click("arrow", "Shading", "ribbon");
+  ASSERT_TRUE(w.find("menuItem", "#00B0F0", "popup"));
+  w.ran.clear();
+  w.click("menuItem", "#00B0F0", "popup");
+  EXPECT_EQ(w.ran, (std::vector<std::pair<std::string, Json>>{{"para.shading", {{"color", "00B0F0"}}}}));
+  w.tab("Table Design");
+  w.ran.clear();
+  w.click("split", "Shading", "ribbon");
+  EXPECT_EQ(w.ran, (std::vector<std::pair<std::string, Json>>{{"table.shading", {{"color", "00B0F0"}}}}));
+  // And back: a pick in the table's menu is what the paragraph's button applies.
+  w.click("arrow", "Shading", "ribbon");
+  w.click("menuItem", "#92D050", "popup");
+  w.tab("Home");
+  w.ran.clear();
+  w.click("split", "Shading", "ribbon");
+  EXPECT_EQ(w.ran, (std::vector<std::pair<std::string, Json>>{{"para.shading", {{"color", "92D050"}}}}));
+}
