@@ -9,6 +9,7 @@
 
 #include "codecs/codecs.h"
 #include "engine/session.h"
+#include "recording_window.h"
 #include "ui/app.h"
 #include "ui/headless.h"
 #include "ui/i18n.h"
@@ -742,51 +743,19 @@ TEST(MenuRenderer, EntriesAreTwoHundredWideAndTranslatedWhenDrawn) {
   EXPECT_EQ(d.r.ran.back(), (std::pair<std::string, Json>{"para.lineSpacing", {{"value", 1.15}}}));
 }
 
-}  // namespace
-
 // ---- The menus in the ribbon of a whole window ----
 
-struct Window {
-  Window() : app(make_app()) {
-    app.host.command_hook = [this](std::string_view id, const Json& params) { ran.emplace_back(id, params); };
-    ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
-    for (int i = 0; i < 3; ++i) frame();
-  }
-  static ui::App make_app() {
-    codecs::install_engine_services();
+// One paragraph of text in a headless window.
+struct Window : window_test::RecordingWindow {
+  Window() : RecordingWindow(document()) {}
+  static doc::Document document() {
     doc::Document d = doc::Document::create();
     d.body =
         doc::Blocks{doc::share_block(doc::Paragraph::from_text("Menus pick colours and symbols.", doc::CharProps{}))};
-    return ui::App(engine::session::Session(std::move(d)), ui::AppHost{});
+    return d;
   }
-  void frame(std::vector<ui::toolkit::Event> events = {}) {
-    ctx.next_input.events = std::move(events);
-    ctx.run_frame(app);
-  }
-  std::optional<Widget> find(std::string_view kind, std::string_view label, std::string_view area = {}) const {
-    for (const Widget& w : ctx.widgets()) {
-      if (w.kind == kind && (w.label == label || w.hover == label) && (area.empty() || w.area == area)) return w;
-    }
-    return std::nullopt;
-  }
-  std::vector<Widget> popup_items() const {
-    std::vector<Widget> out;
-    for (const Widget& w : ctx.widgets()) {
-      if (w.area == "popup" && w.kind == "menuItem") out.push_back(w);
-    }
-    return out;
-  }
-  void click(std::string_view kind, std::string_view label, std::string_view area = {}) {
-    const std::optional<Widget> w = find(kind, label, area);
-    ASSERT_TRUE(w) << kind << " " << label;
-    frame(DropDown::click_at(DropDown::centre(w->rect)));
-    frame();
-  }
+  std::vector<Widget> popup_items() const { return in_area("popup", "menuItem"); }
   void tab(std::string_view name) { click("tab", name); }
-
-  ui::App app;
-  ui::toolkit::HeadlessContext ctx;
-  std::vector<std::pair<std::string, Json>> ran;
 };
 
 TEST(RibbonMenus, HighlightSwatchesPickTealAndTheButtonAppliesItAgain) {
@@ -885,3 +854,5 @@ TEST(RibbonMenus, OneShadingColourForTheParagraphAndTableShadingButtons) {
   w.click("split", "Shading", "ribbon");
   EXPECT_EQ(w.ran, (std::vector<std::pair<std::string, Json>>{{"para.shading", {{"color", "92D050"}}}}));
 }
+
+}  // namespace

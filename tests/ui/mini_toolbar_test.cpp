@@ -11,6 +11,7 @@
 #include "codecs/codecs.h"
 #include "engine/sample.h"
 #include "engine/session.h"
+#include "recording_window.h"
 #include "ui/app.h"
 #include "ui/headless.h"
 #include "ui/i18n.h"
@@ -58,49 +59,20 @@ TEST(MiniToolbarPlace, AboveTheSelectionInsideTheArea) {
   }
 }
 
-// The handbook sample in a headless window, with a recorder of the commands its interface runs.
-struct Window {
-  Window() : app(make_app()) {
-    app.host.command_hook = [this](std::string_view id, const Json& params) { ran.emplace_back(id, params); };
-    ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
-    for (int i = 0; i < 3; ++i) frame();
-  }
-  static ui::App make_app() {
-    codecs::install_engine_services();
-    return ui::App(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
-  }
-  void frame(std::vector<ui::toolkit::Event> events = {}) {
-    ctx.next_input.events = std::move(events);
-    ctx.run_frame(app);
-  }
-  std::vector<Widget> bar() const {
-    std::vector<Widget> out;
-    for (const Widget& w : ctx.widgets()) {
-      if (w.area == "miniToolbar") out.push_back(w);
-    }
-    return out;
-  }
+// The handbook sample in a headless window.
+struct Window : window_test::RecordingWindow {
+  Window() : RecordingWindow(engine::sample::handbook()) {}
+  std::vector<Widget> bar() const { return in_area("miniToolbar"); }
   std::optional<Widget> find(std::string_view kind, std::string_view label) const {
-    for (const Widget& w : bar()) {
-      if (w.kind == kind && w.label == label) return w;
-    }
-    return std::nullopt;
+    return RecordingWindow::find(kind, label, "miniToolbar");
   }
-  static std::vector<ui::toolkit::Event> click(const Rect& r) {
-    const Point at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    return {ev::PointerMoved{at}, ev::PointerButton{at, ev::Button::Primary, true, 1, {}},
-            ev::PointerButton{at, ev::Button::Primary, false, 1, {}}};
-  }
+  static std::vector<ui::toolkit::Event> click(const Rect& r) { return click_at(r); }
   void select_some_text() {
     ASSERT_TRUE(app.run_command("select.paragraph", Json::object()));
     frame();
     frame();
     ran.clear();
   }
-
-  ui::App app;
-  ui::toolkit::HeadlessContext ctx;
-  std::vector<std::pair<std::string, Json>> ran;
 };
 
 TEST(MiniToolbar, ShowsOverASelectionAndHidesForDialogsMenusDragsAndACaret) {
