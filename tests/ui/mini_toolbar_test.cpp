@@ -182,6 +182,25 @@ TEST(MiniToolbar, ANarrowViewGetsABarAsWideAsTheViewWithAScrollingRow) {
   EXPECT_FALSE(ui::widgets::on_popup(w.ctx, Point{bar->rect.left + 20, bar->rect.bottom + 40}));
 }
 
+TEST(MiniToolbar, ItsColourArrowsOpenTheirOwnMenusBelowTheBar) {
+  Window w;
+  w.select_some_text();
+  for (const char* name : {"Font Color", "Text Highlight Color"}) {
+    SCOPED_TRACE(name);
+    const std::optional<Widget> arrow = w.find("arrow", name);
+    ASSERT_TRUE(arrow);
+    w.frame(Window::click(arrow->rect));
+    w.frame();
+    ASSERT_TRUE(w.find("arrow", name)->selected) << "the bar's arrow shows its menu open";
+    EXPECT_FALSE(w.RecordingWindow::find("arrow", name, "ribbon")->selected) << "the ribbon's stays shut";
+    const std::vector<Widget> items = w.in_area("popup", "menuItem");
+    ASSERT_FALSE(items.empty());
+    for (const Widget& item : items) EXPECT_GE(item.rect.top, arrow->rect.bottom) << item.label;
+    w.frame({ui::toolkit::event::Key{"Escape", true, false, {}}});
+    w.frame();
+  }
+}
+
 TEST(MiniToolbar, ColourMenusKeepTheirEntriesUntranslated) {
   Window w;
   const ui::menus::Menu highlight = mini::highlight_menu(w.app);
