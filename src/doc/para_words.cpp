@@ -227,6 +227,17 @@ std::size_t word_count(std::string_view text) {
   std::size_t count = 0;
   bool has_alnum = false;
   for (std::size_t i = 0; i < text.size();) {
+    // ASCII, most of most documents, without the character database: the same classes.
+    if (const auto b = static_cast<unsigned char>(text[i]); b < 0x80) {
+      ++i;
+      if (b == ' ' || (b >= '\t' && b <= '\r')) {
+        if (has_alnum) ++count;
+        has_alnum = false;
+      } else if ((b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z')) {
+        has_alnum = true;
+      }
+      continue;
+    }
     const auto [c, next] = char_at(text, i);
     i = next;
     if (c == 0xFFFC || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE)) {

@@ -237,6 +237,13 @@ class App {
   bool zotero_job_running = false;
   double last_draw_ms = 0;
   std::string window_title;
+  // The status bar's total word count, kept for (document generation, revision x 2 + whether
+  // every story counts).
+  using WordCountKey = std::pair<std::uint64_t, std::uint64_t>;
+  std::optional<std::pair<WordCountKey, std::size_t>> word_count_cache;
+  // Read aloud: the sentence start the caret was last moved to, and the last error noticed.
+  std::optional<doc::Pos> read_aloud_caret;
+  std::optional<std::string> read_aloud_last_error;
   // The control channel: its queue's receiving end and the screenshots waiting for a frame.
   std::optional<control::RequestReceiver> control_rx;
   std::vector<control::FrameShot> frame_shots;

@@ -13,6 +13,7 @@
 #include "ui/helpers.h"
 #include "ui/i18n.h"
 #include "ui/palette.h"
+#include "ui/widgets_kit.h"
 #include "ui/previews.h"
 
 namespace ui::canvas {
@@ -45,36 +46,6 @@ std::uint8_t to_byte(float l) {
 Color scaled(Color c, float factor, bool alpha) {
   return Color{to_byte(to_linear(c.r) * factor), to_byte(to_linear(c.g) * factor), to_byte(to_linear(c.b) * factor),
                alpha ? static_cast<std::uint8_t>(std::lround(c.a * factor)) : c.a};
-}
-
-// Lines of `text` wrapped at `width` by words (a word too long for a line gets its own).
-std::vector<std::string> wrap(toolkit::Painter& painter, std::string_view text, float size, toolkit::FontFamily family,
-                              float width) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t nl = text.find('\n', start);
-    const std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    std::string line;
-    std::size_t i = 0;
-    while (i < para.size()) {
-      std::size_t j = para.find(' ', i);
-      if (j == std::string_view::npos) j = para.size();
-      const std::string word(para.substr(i, j - i));
-      const std::string candidate = line.empty() ? word : line + " " + word;
-      if (!line.empty() && painter.text_width(candidate, size, family) > width) {
-        lines.push_back(std::move(line));
-        line = word;
-      } else {
-        line = candidate;
-      }
-      i = j + 1;
-    }
-    lines.push_back(std::move(line));
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
-  return lines;
 }
 
 struct TextBlock {
@@ -192,14 +163,14 @@ void close_active_balloon(App& app, toolkit::Context& ctx) {
   const std::uint32_t id = *canvas.active_comment;
   canvas.active_comment.reset();
   canvas.balloon_focus_request = false;
-  canvas.reply_open = false;
+  const bool reply_open = std::exchange(canvas.reply_open, false);
   panes::release_comment_box_focus(ctx);
   std::vector<std::uint32_t> thread{id};
   for (const auto& [other, c] : app.session.doc.comments) {
     if (c.parent == id) thread.push_back(other);
   }
   for (const std::uint32_t c : thread) panes::save_comment_edit(app, ctx, c);
-  panes::send_reply(app, ctx, id);
+  if (reply_open) panes::send_reply(app, ctx, id);
 }
 
 bool on_balloon(const App& app, Point p) {
@@ -302,9 +273,9 @@ void paint_balloons(App& app, toolkit::Context& ctx, const Rect& visible, const 
       };
       if (!e.comment) {
         const Color colour = colour_of(display_name(e.author));
-        const TextBlock author{wrap(painter, display_name(e.author), f, toolkit::FontFamily::Semibold, w - 16), f,
+        const TextBlock author{widgets::wrap_lines(painter, display_name(e.author), f, toolkit::FontFamily::Semibold, w - 16), f,
                                toolkit::FontFamily::Semibold, card_text.text};
-        const TextBlock desc{wrap(painter, e.description, f, toolkit::FontFamily::Proportional, w - 16), f,
+        const TextBlock desc{widgets::wrap_lines(painter, e.description, f, toolkit::FontFamily::Proportional, w - 16), f,
                              toolkit::FontFamily::Proportional, card_text.text_muted};
         const float bottom = top + author.height() + desc.height() + 16;
         if (visible_box(bottom)) {
@@ -323,15 +294,15 @@ void paint_balloons(App& app, toolkit::Context& ctx, const Rect& visible, const 
       const Color colour = colour_of(display_name(c.author));
       const Color body_colour = c.resolved ? card_text.text_muted : card_text.text;
       std::vector<TextBlock> blocks;
-      blocks.push_back(TextBlock{wrap(painter, display_name(c.author), f, toolkit::FontFamily::Semibold, w - 16), f,
+      blocks.push_back(TextBlock{widgets::wrap_lines(painter, display_name(c.author), f, toolkit::FontFamily::Semibold, w - 16), f,
                                  toolkit::FontFamily::Semibold, card_text.text, 0});
-      blocks.push_back(TextBlock{wrap(painter, panes::comment_plain_text(d, c), f, toolkit::FontFamily::Proportional, w - 16), f,
+      blocks.push_back(TextBlock{widgets::wrap_lines(painter, panes::comment_plain_text(d, c), f, toolkit::FontFamily::Proportional, w - 16), f,
                                  toolkit::FontFamily::Proportional, body_colour, 4});
       for (const std::uint32_t reply : replies[id]) {
         const doc::Comment& rc = d.comments.at(reply);
-        blocks.push_back(TextBlock{wrap(painter, display_name(rc.author), f, toolkit::FontFamily::Semibold, w - 16), f,
+        blocks.push_back(TextBlock{widgets::wrap_lines(painter, display_name(rc.author), f, toolkit::FontFamily::Semibold, w - 16), f,
                                    toolkit::FontFamily::Semibold, card_text.text, 9, true});
-        blocks.push_back(TextBlock{wrap(painter, panes::comment_plain_text(d, rc), f, toolkit::FontFamily::Proportional, w - 16), f,
+        blocks.push_back(TextBlock{widgets::wrap_lines(painter, panes::comment_plain_text(d, rc), f, toolkit::FontFamily::Proportional, w - 16), f,
                                    toolkit::FontFamily::Proportional, body_colour, 4});
       }
       const bool active = canvas.active_comment == id;

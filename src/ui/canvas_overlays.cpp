@@ -11,6 +11,7 @@
 #include "layout/selection_rects.h"
 #include "ui/app.h"
 #include "ui/canvas.h"
+#include "ui/read_aloud.h"
 
 namespace ui::canvas {
 namespace {
@@ -75,6 +76,17 @@ void paint_overlays(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   for (std::size_t i = 0; i < shown; ++i) {
     for (const layout::SelectionRect& r : layout.selection_rects(session.doc, matches[i].first, matches[i].second, hint)) {
       if (const std::optional<Rect> mapped = map_rect(app, layout, r)) painter.fill_rect(*mapped, palette.highlight_yellow);
+    }
+  }
+
+  // The sentence being read aloud: a tint and a line under it.
+  if (const std::optional<std::pair<doc::Pos, doc::Pos>> sentence = read_aloud::paint_highlight(app)) {
+    for (const layout::SelectionRect& r : layout.selection_rects(session.doc, sentence->first, sentence->second, hint)) {
+      const std::optional<Rect> mapped = map_rect(app, layout, r);
+      if (!mapped) continue;
+      painter.fill_rect(*mapped, theme::scaled(palette.accent, 0.16F));
+      const toolkit::Point line[] = {{mapped->left, mapped->bottom - 0.5F}, {mapped->right, mapped->bottom - 0.5F}};
+      painter.path(line, false, Color{0, 0, 0, 0}, toolkit::Stroke{1.5F, palette.accent});
     }
   }
 

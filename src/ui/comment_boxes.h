@@ -30,21 +30,23 @@ std::string kept_comment_text(App& app, toolkit::Context& ctx, std::uint32_t id)
 std::string kept_reply_text(App& app, toolkit::Context& ctx, std::uint32_t id);
 
 // The edit box at `at`, `width` points wide, text at `size`; takes the keyboard when
-// `request_focus`. Returns its height.
+// `request_focus`, and saves the comment when it loses the keyboard. Returns its height (0
+// and nothing drawn when the document has no such comment).
 float comment_edit_box(App& app, toolkit::Context& ctx, toolkit::Point at, float width, std::uint32_t id, float size,
                        bool request_focus);
 
 struct ReplyBox {
   float height = 0;
-  bool sent = false;
+  bool sent = false;  // it lost the keyboard (Enter or a press elsewhere) and sent its text
 };
-// The reply box with the hint "Write a reply"; Enter sends the reply.
+// The reply box with the hint "Write a reply"; losing the keyboard sends the reply.
 ReplyBox comment_reply_box(App& app, toolkit::Context& ctx, toolkit::Point at, float width, std::uint32_t id,
                            float size, bool request_focus);
 
 // Runs "review.editComment" when the edit box's text differs from the comment's.
 void save_comment_edit(App& app, toolkit::Context& ctx, std::uint32_t id);
-// Runs "review.reply" when the reply box holds text, then empties it.
+// Runs "review.reply" with the reply box's text less trailing blanks, unless it is blank, to
+// the thread's first comment; the text stays in the box.
 void send_reply(App& app, toolkit::Context& ctx, std::uint32_t id);
 
 // Whether one of the boxes holds the keyboard.

@@ -3,11 +3,14 @@
 
 #include "ui/app.h"
 #include "ui/canvas.h"
+#include "ui/chrome.h"
 #include "ui/dialogs.h"
 #include "ui/i18n.h"
 #include "ui/key_tips.h"
 #include "ui/keys.h"
 #include "ui/palette.h"
+#include "ui/panes.h"
+#include "ui/read_aloud.h"
 #include "ui/ribbon.h"
 #include "ui/widgets_kit.h"
 
@@ -20,17 +23,21 @@ void App::draw(toolkit::Context& context) {
     context.request_repaint();
     return;
   }
-  // The title bar, status bar and panes are not built yet: the ribbon and below it the page
-  // view have the whole window, unless the file view (not built yet either) is open.
   keytips::handle_alt_key(*this, context);
+  // The title bar, the ribbon, the status bar and the docked panes take their room in that
+  // order; the page view gets what is left. The file view, not built yet, would replace them.
   toolkit::Rect area = context.screen_rect();
   if (!ui.backstage) {
+    area.top += chrome::title_bar(*this, context, area);
     area.top += ribbon::draw_ribbon(*this, context, area);
+    area.bottom -= chrome::status_bar(*this, context, area);
+    area = panes::draw_panes(*this, context, area);
     context.painter().fill_rect(area, theme::interface_palette(context).canvas_bg);
     canvas::handle_input(*this, context, area);
   }
   dialogs::show_dialog(*this, context);
   zotero::draw_window(*this, context);
+  read_aloud::draw_player(*this, context);
   keys::handle_global_shortcuts(*this, context);
   widgets::finish_frame(context);
   keytips::paint_badges(*this, context);

@@ -10,6 +10,7 @@
 #include "ui/i18n.h"
 #include "ui/interface_fonts.h"
 #include "ui/palette.h"
+#include "ui/read_aloud.h"
 #include "ui/ui_memory.h"
 
 namespace ui {
@@ -143,6 +144,7 @@ void App::frame(toolkit::Context& context) {
 
   control::pump_deferred(*this, context);
   zotero::poll(*this, context);
+  read_aloud::poll(*this, context);
 
   if (!input_queue.empty()) context.request_repaint();
 

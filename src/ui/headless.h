@@ -148,6 +148,10 @@ class HeadlessContext : public Context {
   std::optional<Rect> text_input_rect;
   std::vector<std::string> copied;
   void record_widget(Widget widget) override { widgets_.push_back(std::move(widget)); }
+  void start_window_move() override { ++window_moves; }
+  void toggle_maximized() override { ++maximize_toggles; }
+  int window_moves = 0;
+  int maximize_toggles = 0;
 
   RecordingPainter& recorded() { return painter_; }
   HeadlessWaker& repaints() { return *waker_; }

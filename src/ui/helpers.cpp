@@ -116,6 +116,14 @@ constexpr Label kLabels[] = {
     {"pageBreakBefore", "Page break before"},
     {"spacing", "Character spacing"},
     {"suppressHyphens", "Don't hyphenate"},
+    {"outline", "Outline"},
+    {"contextualSpacing", "Don't add space between paragraphs of the same style"},
+    {"engrave", "Engrave"},
+    {"suppressLineNumbers", "Suppress line numbers"},
+    {"borders", "Borders"},
+    {"dropCap", "Drop cap"},
+    {"position", "Raised/lowered"},
+    {"keepNext", "Keep with next"},
 };
 
 std::string label_of(std::string_view prop) {
@@ -205,6 +213,9 @@ std::string describe_property(std::string_view prop, const base::Json& value) {
                                              : s == "distribute" ? "Distributed" : "Left");
     } else if (prop == "color") {
       text = i18n::tr("Automatic");
+    } else if (prop == "font" || prop == "fontCs" || prop == "lang" || prop == "langBidi" || prop == "style" ||
+               prop == "link") {
+      text = s;  // a name (a font family, a language tag, a style, a link), not a keyword
     } else {
       text = i18n::tr(humanise(s));
     }

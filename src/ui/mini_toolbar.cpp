@@ -162,7 +162,7 @@ std::optional<Rect> show(App& app, toolkit::Context& ctx, Point anchor, const Re
   const std::optional<Rect> placed = place(anchor, area);
   if (!placed) return std::nullopt;
   const Rect rect = *placed;
-  widgets::floating_area(ctx, rect);
+  widgets::claim_area(ctx, rect);
 
   const theme::InterfacePalette palette = theme::interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();

@@ -1,5 +1,8 @@
 #include "ui/palette.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/ui_memory.h"
 
 namespace ui::theme {
@@ -288,6 +291,13 @@ void apply_effect_preferences(toolkit::Context& ctx, bool reduce_transparency, b
       style->visuals.popup_shadow = {};
     }
   }
+}
+
+toolkit::Color scaled(toolkit::Color colour, float factor) {
+  const auto channel = [factor](std::uint8_t v) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(static_cast<float>(v) * factor), 0L, 255L));
+  };
+  return toolkit::Color{channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)};
 }
 
 }  // namespace ui::theme

@@ -30,6 +30,9 @@ struct InterfacePalette {
   toolkit::Color at(std::size_t index) const;
 };
 
+// Every channel of a colour, alpha included, times `factor`, rounded and kept within 0 to 255.
+toolkit::Color scaled(toolkit::Color colour, float factor);
+
 // Whether the toolkit style in force for `choice` is dark: Dark and Frost Night are, System
 // follows the system's mode (an unknown mode counts as light), the others are light.
 bool style_is_dark(ThemeChoice choice, std::optional<bool> system_dark);

@@ -401,6 +401,11 @@ class Context : public Waker {
   virtual void copy_text(const std::string&) {}
   // Adds a widget to this frame's list; published when the frame ends.
   virtual void record_widget(Widget widget) { (void)widget; }
+  // Hands the held primary button to the system, which moves the window with the pointer
+  // until it is released (a drag on the interface's own title bar).
+  virtual void start_window_move() {}
+  // Maximises a restored window and restores a maximised one.
+  virtual void toggle_maximized() {}
 };
 
 }  // namespace ui::toolkit

@@ -59,7 +59,6 @@ struct FrameLists {
   Point tooltip_at;
   bool in_popup = false;
   std::vector<std::pair<std::string, std::function<void()>>> overlays;  // (owner, drawing)
-  std::vector<Rect> floating;  // bars that take the pointer this frame
 };
 
 thread_local std::string g_area;
@@ -116,7 +115,41 @@ std::vector<Rect> blocking_popups(toolkit::Context& ctx) {
 
 toolkit::Color weak(const InterfacePalette& p) { return p.text_secondary; }
 
+// The areas windows of the interface's own claimed, by frame.
+struct Claims {
+  std::uint64_t frame = 0;
+  std::vector<Rect> current;
+  std::uint64_t previous_frame = 0;
+  std::vector<Rect> previous;
+};
+const std::uint64_t kClaimsId = toolkit::memory_id("widgets.claims");
+
 }  // namespace
+
+void claim_area(toolkit::Context& ctx, const Rect& rect) {
+  Claims claims = ctx.memory().get<Claims>(kClaimsId).value_or(Claims{});
+  if (claims.frame != ctx.frame_number()) {
+    claims.previous_frame = claims.frame;
+    claims.previous = std::move(claims.current);
+    claims.current.clear();
+    claims.frame = ctx.frame_number();
+  }
+  claims.current.push_back(rect);
+  ctx.memory().set(kClaimsId, std::move(claims));
+}
+
+bool covered(toolkit::Context& ctx, Point p) {
+  const std::vector<Rect> popups = blocking_popups(ctx);
+  if (std::any_of(popups.begin(), popups.end(), [p](const Rect& r) { return contains(r, p); })) return true;
+  const std::optional<Claims> claims = ctx.memory().get<Claims>(kClaimsId);
+  if (!claims) return false;
+  const std::uint64_t now = ctx.frame_number();
+  // What the last frame drew: this frame has not drawn its windows yet when input is read.
+  const std::vector<Rect>* last = claims->frame + 1 == now                                  ? &claims->current
+                                  : claims->frame == now && claims->previous_frame + 1 == now ? &claims->previous
+                                                                                             : nullptr;
+  return last != nullptr && std::any_of(last->begin(), last->end(), [p](const Rect& r) { return contains(r, p); });
+}
 
 bool contains(const Rect& rect, Point p) {
   return p.x >= rect.left && p.x < rect.right && p.y >= rect.top && p.y < rect.bottom;
@@ -160,6 +193,8 @@ Response interact(toolkit::Context& ctx, const Rect& rect, std::uint64_t id) {
   }
   r.hovered = pos && reaches(*pos);
   r.held = press && reaches(*press);
+  r.pointer = pos;
+  if (r.held) r.press = press;
   return r;
 }
 
@@ -256,34 +291,6 @@ void close_innermost(toolkit::Context& ctx) {
   // that led to it.
   stack.open.clear();
   store(ctx, std::move(stack));
-}
-
-// The floating bars of the last frame that placed any, for what is asked before they are
-// placed again.
-struct FloatingAreas {
-  std::uint64_t frame = 0;
-  std::vector<Rect> rects;
-};
-const std::uint64_t kFloatingId = toolkit::memory_id("widgets.floating");
-
-void floating_area(toolkit::Context& ctx, const Rect& rect) {
-  frame_lists(ctx).floating.push_back(rect);
-  FloatingAreas stored = ctx.memory().get<FloatingAreas>(kFloatingId).value_or(FloatingAreas{});
-  if (stored.frame != ctx.frame_number()) stored = FloatingAreas{ctx.frame_number(), {}};
-  stored.rects.push_back(rect);
-  ctx.memory().set(kFloatingId, std::move(stored));
-}
-
-bool on_popup(toolkit::Context& ctx, Point p) {
-  const auto hit = [p](const Rect& r) { return contains(r, p); };
-  const std::vector<Rect>& floating = frame_lists(ctx).floating;
-  if (std::any_of(floating.begin(), floating.end(), hit)) return true;
-  if (const std::optional<FloatingAreas> last = ctx.memory().get<FloatingAreas>(kFloatingId);
-      last && last->frame + 1 == ctx.frame_number() && std::any_of(last->rects.begin(), last->rects.end(), hit)) {
-    return true;
-  }
-  const std::vector<Rect> open = blocking_popups(ctx);
-  return std::any_of(open.begin(), open.end(), hit);
 }
 
 void overlay(toolkit::Context& ctx, std::string owner, std::function<void()> draw) {
@@ -875,6 +882,35 @@ Response icon_text_button(toolkit::Context& ctx, Point at, std::string_view icon
   painter.text(Point{rect.left + px + 20, cy}, toolkit::Align::Min, toolkit::Align::Center, text, text_size,
                toolkit::FontFamily::Proportional, v.text);
   return r;
+}
+
+std::vector<std::string> wrap_lines(toolkit::Painter& painter, std::string_view text, float size, toolkit::FontFamily family,
+                              float width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t nl = text.find('\n', start);
+    const std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    std::string line;
+    std::size_t i = 0;
+    while (i < para.size()) {
+      std::size_t j = para.find(' ', i);
+      if (j == std::string_view::npos) j = para.size();
+      const std::string word(para.substr(i, j - i));
+      const std::string candidate = line.empty() ? word : line + " " + word;
+      if (!line.empty() && painter.text_width(candidate, size, family) > width) {
+        lines.push_back(std::move(line));
+        line = word;
+      } else {
+        line = candidate;
+      }
+      i = j + 1;
+    }
+    lines.push_back(std::move(line));
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return lines;
 }
 
 }  // namespace ui::widgets

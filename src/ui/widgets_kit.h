@@ -26,6 +26,8 @@ struct Response {
   bool secondary_clicked = false;
   bool middle_clicked = false;
   bool double_clicked = false;   // a primary press with a click count of two or more
+  std::optional<toolkit::Point> pointer;  // where the pointer is, when known
+  std::optional<toolkit::Point> press;    // where the held primary button went down
 };
 
 bool contains(const toolkit::Rect& rect, toolkit::Point p);
@@ -33,6 +35,13 @@ bool contains(const toolkit::Rect& rect, toolkit::Point p);
 // Senses the pointer on `rect`. Pointer positions inside an open pop-up reach only the pop-up's
 // own controls.
 Response interact(toolkit::Context& ctx, const toolkit::Rect& rect, std::uint64_t id);
+
+// A window of the interface's own drawn over the page view (the read-aloud player): presses
+// inside `rect` are its own. Claimed every frame it is drawn.
+void claim_area(toolkit::Context& ctx, const toolkit::Rect& rect);
+// Whether a point lies in an open pop-up or in an area claimed in the last frame, where the
+// page view leaves the pointer alone.
+bool covered(toolkit::Context& ctx, toolkit::Point p);
 
 // Whether a key was pressed in this frame.
 bool key_pressed(toolkit::Context& ctx, std::string_view name);
@@ -77,12 +86,6 @@ void close_innermost(toolkit::Context& ctx);
 // Draws `draw` over everything else at the end of the frame, its widgets in the pop-up area
 // under `owner`.
 void overlay(toolkit::Context& ctx, std::string owner, std::function<void()> draw);
-// A floating bar of this frame (the mini toolbar) whose rectangle takes the pointer from what
-// lies under it.
-void floating_area(toolkit::Context& ctx, const toolkit::Rect& rect);
-// Whether `p` lies on an open pop-up (as the last frame drew it) or on a floating bar of this
-// frame or the last: a press or the wheel there is not the page's.
-bool on_popup(toolkit::Context& ctx, toolkit::Point p);
 // Runs the pop-up bodies and paints the hover text of the frame; the last drawing of a frame.
 void finish_frame(toolkit::Context& ctx);
 
@@ -197,5 +200,10 @@ Response icon_text_button(toolkit::Context& ctx, toolkit::Point at, std::string_
                           float text_size);
 // Its width for a text.
 float icon_text_button_width(toolkit::Painter& painter, std::string_view text, float text_size);
+
+// The lines of `text` wrapped at `width` by words, line feeds kept (a word too long for a
+// line gets a line of its own).
+std::vector<std::string> wrap_lines(toolkit::Painter& painter, std::string_view text, float size,
+                                    toolkit::FontFamily family, float width);
 
 }  // namespace ui::widgets

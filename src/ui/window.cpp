@@ -30,6 +30,7 @@ namespace ui::toolkit {
 
 // In a file of its own: the X11 headers' macros clash with our names.
 std::optional<std::uint64_t> x11_window_id(SDL_Window* window);
+bool x11_start_window_move(SDL_Window* window, int root_x, int root_y);
 
 namespace {
 
@@ -435,6 +436,19 @@ class SdlContext : public Context {
   bool close_requested() const override { return close_requested_; }
   void set_title(const std::string& title) override { title_ = title; }
   void focus() override { SDL_RaiseWindow(window_); }
+  void start_window_move() override {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_CaptureMouse(SDL_FALSE);
+    if (!x11_start_window_move(window_, x, y)) base::target_logger("scrivano::ui")->debug("the window system cannot move the window");
+  }
+  void toggle_maximized() override {
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0) {
+      SDL_RestoreWindow(window_);
+    } else {
+      SDL_MaximizeWindow(window_);
+    }
+  }
   void set_inner_size(float width, float height) override {
     SDL_SetWindowSize(window_, static_cast<int>(width), static_cast<int>(height));
   }

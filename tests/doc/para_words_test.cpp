@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <string>
 #include <utility>
@@ -151,6 +152,19 @@ TEST(WordCount, Cases) {
       {"x-ray", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(word_count(c.text), c.want) << c.text;
+}
+
+TEST(WordCount, AsciiAgreesWithTheCharacterDatabase) {
+  // Every ASCII character between two letters and alone: a separator splits "a?b" in two, a
+  // letter or digit counts alone as one word, anything else joins or counts nothing.
+  for (int b = 1; b < 0x80; ++b) {
+    const auto c = static_cast<UChar32>(b);
+    const bool space = u_hasBinaryProperty(c, UCHAR_WHITE_SPACE) != 0;
+    const bool alnum = u_hasBinaryProperty(c, UCHAR_ALPHABETIC) != 0 || u_charType(c) == U_DECIMAL_DIGIT_NUMBER;
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(word_count("a" + one + "b"), space ? 2u : 1u) << b;
+    EXPECT_EQ(word_count(one), alnum ? 1u : 0u) << b;
+  }
 }
 
 }  // namespace

@@ -85,8 +85,9 @@ TEST_F(Window, ShowsTheFirstPageAndSavesSettingsOnTerminate) {
   std::this_thread::sleep_for(1s);
 
   // The window's page against the command line's rendering of the same page: the sheet stands
-  // 18 points below the canvas under the ribbon (30 + 92 high) and the rulers' band (22),
-  // centred in the canvas width less 14 points, 816 pixels wide.
+  // 18 points below the canvas under the title bar (38), the ribbon (30 + 92 high) and the
+  // rulers' band (22), centred in the canvas width less 14 points, 816 pixels wide, and seen
+  // down to the status bar (26 high).
   const fs::path shot = config_ / "shot.png";
   const fs::path page = config_ / "page.png";
   ASSERT_EQ(shell("import -window " + id + " '" + shot.string() + "'; echo $?"), "0");
@@ -97,8 +98,8 @@ TEST_F(Window, ShowsTheFirstPageAndSavesSettingsOnTerminate) {
   EXPECT_TRUE(width == "816" || width == "817") << width;
   const fs::path window_crop = config_ / "window_page.png";
   const fs::path render_crop = config_ / "render_page.png";
-  ASSERT_EQ(shell("convert '" + shot.string() + "' -crop 816x758+316+162 +repage '" + window_crop.string() + "'; echo $?"), "0");
-  ASSERT_EQ(shell("convert '" + page.string() + "' -background white -flatten -crop 816x758+0+0 +repage '" +
+  ASSERT_EQ(shell("convert '" + shot.string() + "' -crop 816x694+316+200 +repage '" + window_crop.string() + "'; echo $?"), "0");
+  ASSERT_EQ(shell("convert '" + page.string() + "' -background white -flatten -crop 816x694+0+0 +repage '" +
                   render_crop.string() + "'; echo $?"),
             "0");
   const std::string rmse =

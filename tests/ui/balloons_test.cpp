@@ -233,7 +233,7 @@ TEST(CommentBoxes, TypedTextIsSavedOnClosingAndRepliesAreSent) {
   EXPECT_NE(std::find(ids.begin(), ids.end(), "review.reply"), ids.end());
   EXPECT_EQ(comment_text_of(view, id), "first!");
   ASSERT_EQ(view.app.session.doc.comments.size(), 2U);
-  EXPECT_EQ(ui::panes::kept_reply_text(view.app, view.ctx, id), "");
+  EXPECT_EQ(ui::panes::kept_reply_text(view.app, view.ctx, id), "ok");  // kept for the next reply
 }
 
 TEST(CommentBoxes, KeptTextStaysWithItsDocument) {

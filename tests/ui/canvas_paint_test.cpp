@@ -55,7 +55,8 @@ TEST(PagePainter, ThirtyPagesFillInOverFramesFourAtATime) {
   ASSERT_GT(visible, 8u);
   ASSERT_EQ(v.app.canvas.page_rects.size(), 30u);
   // Shadow and paper for every page near the view, pictures for four of them.
-  EXPECT_EQ(count_with(v, "rrect", "radius 1.000"), visible);
+  const ui::theme::InterfacePalette palette = ui::theme::InterfacePalette::light();
+  EXPECT_EQ(count_with(v, "rrect", "radius 1.000 fill " + colour(palette.shadow_soft)), visible);
   EXPECT_EQ(count_with(v, "rect ", "#FFFFFFFF"), visible);
   EXPECT_EQ(v.ctx.texture_uploads, 4);
   EXPECT_EQ(v.app.canvas.page_textures.size(), 4u);
@@ -162,7 +163,7 @@ TEST(PagePainter, HeaderMarkersGridlinesAndTheDarkPage) {
   // Both pages share the header: each shows both lines and both tabs.
   EXPECT_EQ(count_with(v, "text ", " Header"), 2u);
   EXPECT_EQ(count_with(v, "text ", " Footer"), 2u);
-  EXPECT_EQ(count_with(v, "rrect", "fill " + colour(palette.accent_soft)), 4u);
+  EXPECT_EQ(count_with(v, "rrect", "radius 2.000 fill " + colour(palette.accent_soft)), 4u);
   EXPECT_GT(count_with(v, "path open", colour(palette.accent)), 100u);  // dashes 7 points apart
   ASSERT_TRUE(v.app.run_command("insert.closeHeader", base::Json::object()));
 
@@ -175,7 +176,7 @@ TEST(PagePainter, HeaderMarkersGridlinesAndTheDarkPage) {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     // Vertical lines on the first page (the ribbon above draws separators of its own).
     if (std::sscanf(c.c_str(), "path open %f,%f %f,%f", &x0, &y0, &x1, &y1) == 4 && x0 == x1 && y1 > y0 &&
-        y0 >= v.app.canvas.page_rects[0].top && xs.size() < 3) {
+        y0 >= v.app.canvas.page_rects[0].top && y1 <= v.app.canvas.canvas_rect->bottom && xs.size() < 3) {
       xs.push_back(x0);
     }
   }

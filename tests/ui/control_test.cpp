@@ -313,7 +313,7 @@ TEST(ControlInspect, MembersViewKeysAndNewDocument) {
   EXPECT_EQ(r["dirty"], false);
   EXPECT_TRUE(r["dialog"].is_null());
   EXPECT_EQ(r["window"], Json::array({1440.0, 920.0}));
-  EXPECT_EQ(r["canvasRect"], Json::array({22.0, 144.0, 1418.0, 776.0}));  // below the ribbon and the rulers' band
+  EXPECT_EQ(r["canvasRect"], Json::array({22.0, 182.0, 1418.0, 712.0}));  // between the chrome, past the rulers' band
   ASSERT_EQ(r["pages"].size(), 1u);
   EXPECT_EQ(r["pages"][0][2], base::json_f32(f.app.canvas.page_rects[0].width()));
   // The caret of an empty first paragraph lies inside the first page.

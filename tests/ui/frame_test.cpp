@@ -38,14 +38,14 @@ TEST(Frames, WarmUpThenPagesInOneColumn) {
   EXPECT_EQ(ctx.titles, std::vector<std::string>{"The Open Studio Handbook - Halcyon Dovud"});  // its title property
   const std::vector<ui::toolkit::Rect>& pages = app.canvas.page_rects;
   ASSERT_GT(pages.size(), 1u);
-  // The page view lies below the tab strip (30) and the group row (92); the rulers' band of
-  // 22 points takes its left and top.
-  EXPECT_EQ(app.canvas.canvas_rect, (ui::toolkit::Rect{22, 144, 1440, 920}));
+  // The page view lies below the title bar (38), the tab strip (30) and the group row (92) and
+  // above the status bar (26); the rulers' band of 22 points takes its left and top.
+  EXPECT_EQ(app.canvas.canvas_rect, (ui::toolkit::Rect{22, 182, 1440, 894}));
   EXPECT_FLOAT_EQ(app.canvas.view_scale, 4.0F / 3.0F);
   // Letter pages at 4/3: 816 wide, centred in the canvas width less 14 points, 18 points apart.
   EXPECT_NEAR(pages[0].width(), 816, 0.01);
   EXPECT_EQ(pages[0].left, 22 + (1418 - 14 - 816) / 2);
-  EXPECT_EQ(pages[0].top, 144 + 18);
+  EXPECT_EQ(pages[0].top, 182 + 18);
   EXPECT_NEAR(pages[1].top - pages[0].bottom, 18, 0.5);
   // The pages in view and within 200 points of it are rendered, each once, drawn 1:1: below
   // the ribbon, the second page starts more than 200 points under the window.
@@ -57,8 +57,8 @@ TEST(Frames, WarmUpThenPagesInOneColumn) {
   const auto& page0 = ctx.textures.at("page0")->image();
   EXPECT_GE(page0.width, 816u);
   EXPECT_LE(page0.width, 817u);
-  EXPECT_EQ(count_prefix(ctx.recorded().calls, "image page0 316 162 " + std::to_string(316 + page0.width)), 1u);
-  EXPECT_EQ(count_prefix(ctx.recorded().calls, "rect 0 122 1440 920 #E6E6E6FF"), 1u);
+  EXPECT_EQ(count_prefix(ctx.recorded().calls, "image page0 316 200 " + std::to_string(316 + page0.width)), 1u);
+  EXPECT_EQ(count_prefix(ctx.recorded().calls, "rect 0 160 1440 894 #E6E6E6FF"), 1u);
   EXPECT_GT(app.canvas.render_ms, 0);
 
   // Nothing changed: no new pictures, no new title.

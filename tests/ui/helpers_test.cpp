@@ -39,7 +39,11 @@ TEST(Helpers, DescribeProperties) {
       {"size", 12.5, "Size: 12.5 pt"},
       {"spaceAfter", 0.333, "Space after: 0.33 pt"},
       {"scale", 90, "Scale: 90%"},
-      {"dropCap", 3u, "dropCap: 3 lines"},
+      {"dropCap", 3u, "Drop cap: 3 lines"},
+      {"keepNext", false, "Not Keep with next"},
+      {"position", -3, "Raised/lowered: -3 pt"},
+      {"font", "Times New Roman", "Font: Times New Roman"},  // names are shown as stored
+      {"lang", "en-US", "Language: en-US"},
       {"outlineLevel", 0u, "Outline level: Level 1"},
       {"outlineLevel", 9u, "Outline level: Body Text"},
       {"align", "center", "Alignment: Centered"},

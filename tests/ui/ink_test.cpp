@@ -77,7 +77,7 @@ TEST(InkOnPage, AClickSendsOnePointAndPaintsADot) {
   v.frame();  // the painter runs before the pointer: the dot shows from the next frame
   // The live dot: the pen's 1.5 points at the page's scale, centred on the pointer.
   const float s = ui::canvas::page_scale(v.app, 0);
-  EXPECT_EQ(count_with(v, "circle", fmt::format("{:.3f}", 1.5F * s / 2)), 1U);
+  EXPECT_EQ(count_with(v, "circle", fmt::format(" {:.3f} fill", 1.5F * s / 2)), 1U);
   release(v, at);
   const std::vector<Sent> sent = v.take_sent();
   const std::vector<Json> strokes = params_of(sent, "draw.stroke");

@@ -178,8 +178,8 @@ TEST(MiniToolbar, ANarrowViewGetsABarAsWideAsTheViewWithAScrollingRow) {
   w.frame();
   EXPECT_LE(w.find("button", "Justify")->rect.right, bar->rect.right);
   // The bar keeps the pointer from the page under it in this frame and the next.
-  EXPECT_TRUE(ui::widgets::on_popup(w.ctx, over));
-  EXPECT_FALSE(ui::widgets::on_popup(w.ctx, Point{bar->rect.left + 20, bar->rect.bottom + 40}));
+  EXPECT_TRUE(ui::widgets::covered(w.ctx, over));
+  EXPECT_FALSE(ui::widgets::covered(w.ctx, Point{bar->rect.left + 20, bar->rect.bottom + 40}));
 }
 
 TEST(MiniToolbar, ItsColourArrowsOpenTheirOwnMenusBelowTheBar) {

@@ -106,7 +106,7 @@ TEST(RibbonTabs, StripListsTheTwelveTabsAndHomeShowsItsSevenGroups) {
   const Rect home = tabs[1].rect;
   const auto& calls = f.ctx.recorded().calls;
   char underline[96];
-  std::snprintf(underline, sizeof underline, "rrect %.3f 25.000 %.3f 28.000 radius 2.000 ", home.left + 8, home.right - 8);
+  std::snprintf(underline, sizeof underline, "rrect %.3f 63.000 %.3f 66.000 radius 2.000 ", home.left + 8, home.right - 8);
   EXPECT_NE(std::find_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.starts_with(underline); }),
             calls.end())
       << underline;
@@ -193,13 +193,13 @@ TEST(RibbonTabs, DoubleClickCollapsesAndRestoresTheGroupRow) {
   f.click_widget("tab", "Home", 2);
   EXPECT_TRUE(f.app.ui.ribbon_collapsed);
   EXPECT_TRUE(f.widgets("group").empty());
-  EXPECT_EQ(f.app.canvas.canvas_rect->top, 30 + 22);  // the rulers' band below the tab strip
+  EXPECT_EQ(f.app.canvas.canvas_rect->top, 38 + 30 + 22);  // the rulers' band below the title bar and tab strip
   const auto& calls = f.ctx.recorded().calls;
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.ends_with("#F9F9F9FF"); }), 0);
   f.click_widget("tab", "Home", 2);
   EXPECT_FALSE(f.app.ui.ribbon_collapsed);
   EXPECT_EQ(f.widgets("group").size(), 7u);
-  EXPECT_EQ(f.app.canvas.canvas_rect->top, 122 + 22);
+  EXPECT_EQ(f.app.canvas.canvas_rect->top, 38 + 122 + 22);
 }
 
 TEST(RibbonScroll, NarrowWindowScrollsTheRowBy160AndClampsAtBothEnds) {
@@ -219,7 +219,7 @@ TEST(RibbonScroll, NarrowWindowScrollsTheRowBy160AndClampsAtBothEnds) {
   f.frame();
   const std::optional<Widget> right = f.find("button", "\u203A");
   ASSERT_TRUE(right);
-  EXPECT_EQ(right->rect, (Rect{400 - 8 - 18, 34, 400 - 8, 118}));
+  EXPECT_EQ(right->rect, (Rect{400 - 8 - 18, 38 + 34, 400 - 8, 38 + 118}));
   EXPECT_EQ(right->hover, "Scroll ribbon right");
   EXPECT_FALSE(f.find("button", "\u2039"));
   const float first = f.widgets("group").front().rect.left;
@@ -281,7 +281,7 @@ TEST(RibbonGroups, FrameGeometry) {
     // A group is as wide as its contents, at least its caption and launcher.
     EXPECT_GE(g.rect.width(), caption_width(g.label) + (with_launcher ? 22 : 10)) << g.label;
     if (g.label == "Font" || g.label == "Clipboard") EXPECT_GT(g.rect.width(), caption_width(g.label) + 22);
-    EXPECT_EQ(g.rect.top, 34);
+    EXPECT_EQ(g.rect.top, 38 + 34);  // below the title bar and the tab strip
     // The next group starts after the item spacing, 5, the separator and 6.
     if (i + 1 < groups.size()) EXPECT_FLOAT_EQ(groups[i + 1].rect.left, g.rect.right + 8 + 5 + 6);
   }
@@ -291,14 +291,14 @@ TEST(RibbonGroups, FrameGeometry) {
     return std::any_of(calls.begin(), calls.end(), [&](const std::string& c) { return c.starts_with(prefix); });
   };
   char text[128];
-  std::snprintf(text, sizeof text, "text %.3f,%.3f 1 1 11.000 ", (font.rect.left + font.rect.right) / 2, 34.0 + 74);
+  std::snprintf(text, sizeof text, "text %.3f,%.3f 1 1 11.000 ", (font.rect.left + font.rect.right) / 2, 38 + 34.0 + 74);
   EXPECT_TRUE(has(text)) << text;
   const float sep = font.rect.right + 8 + 5;
-  std::snprintf(text, sizeof text, "path open %.3f,38.000 %.3f,112.000 ", sep, sep);
+  std::snprintf(text, sizeof text, "path open %.3f,76.000 %.3f,150.000 ", sep, sep);
   EXPECT_TRUE(has(text)) << text;
   const std::optional<Widget> launcher = f.find("launcher", "Font settings");
   ASSERT_TRUE(launcher);
-  EXPECT_EQ(launcher->rect, (Rect{font.rect.right - 11.5F, 34 + 68.5F, font.rect.right - 0.5F, 34 + 79.5F}));
+  EXPECT_EQ(launcher->rect, (Rect{font.rect.right - 11.5F, 38 + 34 + 68.5F, font.rect.right - 0.5F, 38 + 34 + 79.5F}));
 }
 
 TEST(RibbonGroups, BodyIsAsWideAsItsContentOrItsMinimum) {

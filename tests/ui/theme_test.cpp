@@ -166,7 +166,7 @@ TEST(Theme, CanvasTakesThePaletteBackground) {
     ui::toolkit::HeadlessContext ctx;
     for (int i = 0; i < 3; ++i) ctx.run_frame(app);
     const std::vector<std::string>& calls = ctx.recorded().calls;
-    EXPECT_NE(std::find(calls.begin(), calls.end(), std::string("rect 0 122 1440 920 ") + colour), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), std::string("rect 0 160 1440 894 ") + colour), calls.end());
   }
 }
 
