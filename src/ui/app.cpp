@@ -7,7 +7,6 @@
 #include "base/ascii.h"
 #include "ui/i18n.h"
 #include "ui/menus.h"
-#include "ui/menus_tabs.h"
 #include "ui/paths.h"
 
 namespace ui {
@@ -94,7 +93,6 @@ std::optional<SaveAnswer> parse_save_answer(std::string_view text) {
 App::App(engine::session::Session s, AppHost h) : session(std::move(s)), host(std::move(h)) {
   templates.folder = host.templates_folder;
   menus::install_ribbon_menus();
-  ribbon::install_tab_menus();
 }
 
 void App::restore_ui_state(UiState state) {

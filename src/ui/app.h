@@ -27,6 +27,7 @@
 #include "ui/ink.h"
 #include "ui/objects.h"
 #include "ui/previews.h"
+#include "ui/print_preview.h"
 #include "ui/table_pen.h"
 #include "ui/template_gallery.h"
 #include "ui/toolkit.h"
@@ -205,7 +206,14 @@ class App {
   std::optional<Notice> notice;
   AppHost host;
   std::vector<toolkit::Event> input_queue;
-  template_gallery::TemplateStore templates;
+  template_gallery::TemplateGallery templates;
+  // The Print page of the file view and its print layout.
+  print_preview::PrintPreview preview;
+  // The file view's Info page: the property field edited last and the revision right after
+  // that edit, and the "file.info" reply for a (document generation, revision).
+  std::optional<std::string> last_property_field;
+  std::uint64_t last_property_revision = 0;
+  std::optional<std::pair<std::pair<std::uint64_t, std::uint64_t>, base::Json>> info_reply;
   bool close_window = false;
   bool autosave_on = true;
   std::optional<std::filesystem::path> last_saved_path;

@@ -252,6 +252,14 @@ std::optional<toolkit::Point> page_to_screen(App& app, std::size_t page, float x
   return toolkit::Point{rect.left + x * scale, rect.top + y * scale};
 }
 
+std::optional<toolkit::Point> screen_to_page(App& app, std::size_t page, toolkit::Point at) {
+  if (page >= app.canvas.page_rects.size()) return std::nullopt;
+  const float s = page_scale(app, page);
+  if (!(s > 0) || !std::isfinite(s)) return std::nullopt;
+  const toolkit::Rect& r = app.canvas.page_rects[page];
+  return toolkit::Point{(at.x - r.left) / s, (at.y - r.top) / s};
+}
+
 void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   CanvasState& canvas = app.canvas;
   ViewState& view = app.session.view;

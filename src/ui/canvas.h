@@ -80,6 +80,9 @@ bool is_followable_link(std::string_view target);
 std::optional<toolkit::Point> page_to_screen(App& app, std::size_t page, float x, float y);
 // The page's width on screen over its width in the layout, or the view's scale.
 float page_scale(App& app, std::size_t page);
+// A window point in the coordinates of the page (also outside it); none when the page has no
+// rectangle from the last paint or no usable scale.
+std::optional<toolkit::Point> screen_to_page(App& app, std::size_t page, toolkit::Point at);
 
 // The page view of one frame in the central area `area` (window points).
 void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area);

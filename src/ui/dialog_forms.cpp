@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/utf8.h"
 #include "doc/enum_names.h"
 #include "doc/numbering.h"
 #include "engine/cmd/lists.h"
@@ -133,7 +134,9 @@ void InsertDialog::add_to_json(Json& object) const {
     object["form"] = "symbol";
     object["tab"] = symbol->tab;
     object["font"] = symbol->font;
-    object["selected"] = symbol->selected ? Json(*symbol->selected) : Json(nullptr);
+    std::string selected;
+    if (symbol->selected) base::utf8::append(selected, *symbol->selected);
+    object["selected"] = symbol->selected ? Json(selected) : Json(nullptr);
     object["code"] = symbol->code;
     object["special"] = symbol->special;
     object["textFont"] = symbol->text_font;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "doc/char_props.h"
 #include "doc/para_props.h"
 #include "engine/session.h"
+#include "ui/ui_state.h"
 
 namespace ui {
 
@@ -76,11 +78,30 @@ struct ColumnsForm {
 
 struct SymbolForm {
   std::uint32_t tab = 0;  // 0 Symbols, 1 Special Characters
-  std::string font;
-  std::optional<std::string> selected;  // one character
-  std::string code;                     // upper-case hexadecimal, at least four digits; empty without a selection
+  std::string font;       // empty: the text font
+  std::optional<char32_t> selected;
+  std::string code;  // as typed, or the selection's code text
   std::uint32_t special = 0;
   std::string text_font = "Aptos";
+  // The effective font's characters, the family they were computed for, and a pending
+  // request to scroll the grid to a row; none of them written.
+  std::vector<char32_t> chars;
+  std::optional<std::string> chars_font;
+  std::optional<std::size_t> scroll_to;
+
+  // The form a dialog opens with: the newest recent symbol selected in its font.
+  static SymbolForm initial(std::uint32_t tab, std::string text_font, const std::vector<RecentSymbol>& recent);
+  const std::string& effective_font() const { return font.empty() ? text_font : font; }
+  // Recomputes the characters when the effective font changed; `covered` gives a family's
+  // code points, sorted.
+  void refresh_chars(const std::function<std::vector<char32_t>(std::string_view)>& covered);
+  // Selects the code point typed into the code field; nothing changes unless it is valid and
+  // drawn by the font.
+  void enter_code(std::string_view text);
+  // Selects the first character of the named Unicode block.
+  void jump_to_block(std::string_view name);
+  // {"char", "font"?} for "insert.symbol"; none without a selection.
+  std::optional<base::Json> insert_params() const;
 };
 
 struct FieldForm {
@@ -92,6 +113,16 @@ struct FieldForm {
   bool preserve = true;
   bool codes = false;
   std::string code;
+  // The document's bookmark names (sorted, unique) and the recipient list's columns; not written.
+  std::vector<std::string> bookmarks;
+  std::vector<std::string> merge_fields;
+
+  // Picks a field type: resets the target, the number format and (for dates) the pattern.
+  void select_name(std::string_view picked);
+  // The instruction the options give.
+  std::string instruction() const;
+  // {"instr", "result"?} for "insert.field"; none for an empty instruction or one over 4096 bytes.
+  std::optional<base::Json> insert_params() const;
 };
 
 // The state of the three Insert dialogs.

@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "ui/app.h"
+#include "ui/backstage.h"
 #include "ui/canvas.h"
 #include "ui/chrome.h"
 #include "ui/dialogs.h"
@@ -23,11 +24,14 @@ void App::draw(toolkit::Context& context) {
     context.request_repaint();
     return;
   }
+  // The ribbon's key tips see the frame's keys first.
   keytips::handle_alt_key(*this, context);
   // The title bar, the ribbon, the status bar and the docked panes take their room in that
-  // order; the page view gets what is left. The file view, not built yet, would replace them.
+  // order; the page view gets what is left. The file view replaces them all while it is open.
   toolkit::Rect area = context.screen_rect();
-  if (!ui.backstage) {
+  if (ui.backstage) {
+    backstage::draw_nav(*this, context);
+  } else {
     area.top += chrome::title_bar(*this, context, area);
     area.top += ribbon::draw_ribbon(*this, context, area);
     area.bottom -= chrome::status_bar(*this, context, area);

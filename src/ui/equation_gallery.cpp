@@ -129,6 +129,15 @@ Point presets(toolkit::Context& ctx, App& app, Point origin) {
   return Point{360, y - origin.y};
 }
 
+// Gives every large operator of `nodes`, at any depth below 64, the limit placement.
+void place_limits(doc::MList& nodes, doc::LimLoc placement, int depth) {
+  if (depth >= 64) return;
+  for (doc::MNode& node : nodes) {
+    if (auto* nary = std::get_if<doc::MNary>(&node)) nary->lim_loc = placement;
+    node.for_each_arg([&](doc::MList& list) { place_limits(list, placement, depth + 1); });
+  }
+}
+
 // A popup body at least `min_width` wide.
 Point at_least(Point size, float min_width) { return Point{std::max(size.x, min_width), size.y}; }
 
@@ -309,11 +318,7 @@ Point structure_gallery_popup(toolkit::Context& ctx, App& app, Point origin, std
               y += tile.y + 4;
             }
             doc::MList nodes = doc::MNode::parse_linear(item.linear);
-            if (item.lim_loc) {
-              for (doc::MNode& node : nodes) {
-                if (auto* nary = std::get_if<doc::MNary>(&node)) nary->lim_loc = item.lim_loc;
-              }
-            }
+            if (item.lim_loc) place_limits(nodes, *item.lim_loc, 0);
             const Rect rect{x, y, x + tile.x, y + tile.y};
             if (equation_button(app, ctx, rect, visible, "tpl:" + std::string(item.id), item.linear, &nodes,
                                 tile.x <= 120 ? 14.0F : 13.0F, i18n::tr(item.label))) {

@@ -19,15 +19,6 @@ namespace ev = toolkit::event;
 
 Json number(float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
-// The pointer in the coordinates of `page`; none when the page has no rectangle or no scale.
-std::optional<Point> on_page(App& app, std::size_t page, Point pointer) {
-  if (page >= app.canvas.page_rects.size()) return std::nullopt;
-  const float s = canvas::page_scale(app, page);
-  if (!(s > 0) || !std::isfinite(s)) return std::nullopt;
-  const Rect& r = app.canvas.page_rects[page];
-  return Point{(pointer.x - r.left) / s, (pointer.y - r.top) / s};
-}
-
 bool released_this_frame(const toolkit::RawInput& input) {
   return std::any_of(input.events.begin(), input.events.end(), [](const toolkit::Event& e) {
     const auto* b = std::get_if<ev::PointerButton>(&e);
@@ -48,13 +39,13 @@ void pen_step(App& app, const toolkit::RawInput& input, bool pressed_over, DrawM
   if (pressed_over && canvas.pointer) {
     canvas.ink_stroke.reset();
     if (const std::optional<std::size_t> page = canvas::nearest_page(canvas.page_rects, canvas.pointer->x, canvas.pointer->y)) {
-      if (const std::optional<Point> p = on_page(app, *page, *canvas.pointer)) {
+      if (const std::optional<Point> p = canvas::screen_to_page(app, *page, *canvas.pointer)) {
         canvas.ink_stroke = InkStroke{{*p}, *page, tool};
       }
     }
   } else if (canvas.primary_down && canvas.pointer && canvas.ink_stroke) {
     InkStroke& stroke = *canvas.ink_stroke;
-    if (const std::optional<Point> p = on_page(app, stroke.page, *canvas.pointer);
+    if (const std::optional<Point> p = canvas::screen_to_page(app, stroke.page, *canvas.pointer);
         p && keeps_point(stroke.points, *p, canvas.view_scale)) {
       stroke.points.push_back(*p);
     }
@@ -72,7 +63,7 @@ void eraser_step(App& app, const toolkit::RawInput& input, bool pressed_over) {
   if (canvas.erase_gesture != EraseGesture::Idle && canvas.pointer) {
     const std::optional<std::size_t> page =
         canvas::nearest_page(canvas.page_rects, canvas.pointer->x, canvas.pointer->y);
-    const std::optional<Point> p = page ? on_page(app, *page, *canvas.pointer) : std::nullopt;
+    const std::optional<Point> p = page ? canvas::screen_to_page(app, *page, *canvas.pointer) : std::nullopt;
     if (p && engine::cmd::draw::hit_test(app.session, *page, p->x, p->y)) {
       if (canvas.erase_gesture == EraseGesture::Erased) app.session.skip_next_undo = true;
       if (app.run_command("draw.erase", Json{{"page", *page}, {"x", number(p->x)}, {"y", number(p->y)}})) {

@@ -197,7 +197,7 @@ std::vector<std::string> build_tips(const App& app, std::string_view tab) {
 }
 
 bool gate_open(const App& app, toolkit::Context& ctx) {
-  return !app.ui.backstage && !app.dialog && !ctx.widget_has_keyboard();
+  return !app.ui.backstage && !app.dialog && !ctx.widget_has_keyboard() && !widgets::own_field_has_keyboard(ctx);
 }
 
 bool handle_key(App& app, std::string_view key) {

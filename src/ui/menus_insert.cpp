@@ -5,7 +5,7 @@
 
 #include "ui/app.h"
 #include "ui/menus_bodies.h"
-#include "ui/recent_symbols.h"
+#include "ui/dialogs_symbol.h"
 #include "ui/table_pen.h"
 
 namespace ui::ribbon {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/cmd/citations.h"
+#include "engine/cmd/layout.h"
 #include "ui/app.h"
 #include "ui/menus_tabs.h"
 
@@ -14,15 +15,6 @@ namespace {
 
 using base::Json;
 using menus::Entry;
-
-Menu with_width(std::vector<Entry> entries) {
-  Menu menu;
-  menu.min_width = menus::kMenuWidth;
-  menu.entries = std::move(entries);
-  return menu;
-}
-
-Json one(std::string_view key, Json value) { return Json{{std::string(key), std::move(value)}}; }
 
 struct Preset {
   std::string_view label;
@@ -53,24 +45,12 @@ constexpr Preset kMergeKinds[] = {{"Letters", "letters"},     {"E-mail Messages"
 
 std::vector<Entry> preset_entries(std::span<const Preset> presets, std::string_view command, std::string_view key) {
   std::vector<Entry> entries;
-  for (const Preset& p : presets) entries.push_back(menus::command(p.label, command, one(key, std::string(p.value))));
+  for (const Preset& p : presets) entries.push_back(menus::command(p.label, command, one_member(key, std::string(p.value))));
   return entries;
 }
 
 }  // namespace
 
-const std::array<PaperSize, 12> kPaperSizes = {{{"Letter", 612, 792},
-                                                {"Legal", 612, 1008},
-                                                {"Executive", 522, 756},
-                                                {"A3", 841.89F, 1190.55F},
-                                                {"A4", 595.28F, 841.89F},
-                                                {"A5", 419.53F, 595.28F},
-                                                {"B4 (JIS)", 728.5F, 1031.8F},
-                                                {"B5 (JIS)", 515.9F, 728.5F},
-                                                {"Tabloid", 792, 1224},
-                                                {"Statement", 396, 612},
-                                                {"Envelope #10", 297, 684},
-                                                {"Envelope DL", 311.8F, 623.6F}}};
 
 std::string inches_text(float points) {
   // The quotient in single precision; printf rounds its exact value, an exact tie to even.
@@ -80,36 +60,36 @@ std::string inches_text(float points) {
   return buffer;
 }
 
-std::string paper_size_label(const PaperSize& size) {
+std::string paper_size_label(const engine::cmd::layout::Paper& size) {
   return std::string(size.name) + "   " + inches_text(size.width) + "\" \u00D7 " + inches_text(size.height) + "\"";
 }
 
 Menu margins_menu(const App&, const Json&) {
   std::vector<Entry> entries = preset_entries(kMargins, "layout.margins", "preset");
-  entries.push_back(menus::command("Custom Margins…", "ui.dialog", one("name", "pageSetup")));
-  return with_width(std::move(entries));
+  entries.push_back(menus::command("Custom Margins…", "ui.dialog", one_member("name", "pageSetup")));
+  return menu_of(std::move(entries));
 }
 
 Menu orientation_menu(const App&, const Json&) {
-  return with_width({menus::command("Portrait", "layout.orientation", one("value", "portrait")),
-                     menus::command("Landscape", "layout.orientation", one("value", "landscape"))});
+  return menu_of({menus::command("Portrait", "layout.orientation", one_member("value", "portrait")),
+                     menus::command("Landscape", "layout.orientation", one_member("value", "landscape"))});
 }
 
 Menu size_menu(const App&, const Json&) {
   std::vector<Entry> entries;
-  for (const PaperSize& size : kPaperSizes) {
-    entries.push_back(menus::command(paper_size_label(size), "layout.size", one("name", std::string(size.name))));
+  for (const engine::cmd::layout::Paper& size : engine::cmd::layout::paper_sizes()) {
+    entries.push_back(menus::command(paper_size_label(size), "layout.size", one_member("name", std::string(size.name))));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu columns_menu(const App&, const Json&) {
-  return with_width({menus::command("One", "layout.columns", one("count", 1)),
-                     menus::command("Two", "layout.columns", one("count", 2)),
-                     menus::command("Three", "layout.columns", one("count", 3)),
-                     menus::command("Left", "layout.columns", one("preset", "left")),
-                     menus::command("Right", "layout.columns", one("preset", "right")), menus::separator(),
-                     menus::command("More Columns…", "ui.dialog", one("name", "columns"))});
+  return menu_of({menus::command("One", "layout.columns", one_member("count", 1)),
+                     menus::command("Two", "layout.columns", one_member("count", 2)),
+                     menus::command("Three", "layout.columns", one_member("count", 3)),
+                     menus::command("Left", "layout.columns", one_member("preset", "left")),
+                     menus::command("Right", "layout.columns", one_member("preset", "right")), menus::separator(),
+                     menus::command("More Columns…", "ui.dialog", one_member("name", "columns"))});
 }
 
 Menu breaks_menu(const App&, const Json&) {
@@ -118,33 +98,33 @@ Menu breaks_menu(const App&, const Json&) {
   entries.insert(entries.end(), kinds.begin(), kinds.begin() + 3);
   entries.push_back(menus::heading("Section Breaks"));
   entries.insert(entries.end(), kinds.begin() + 3, kinds.end());
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu line_numbers_menu(const App&, const Json&) {
-  return with_width(preset_entries(kLineNumbers, "layout.lineNumbers", "value"));
+  return menu_of(preset_entries(kLineNumbers, "layout.lineNumbers", "value"));
 }
 
 Menu hyphenation_menu(const App& app, const Json&) {
   // The check mark is part of each state's catalog text.
   const bool automatic = app.session.doc.settings.autoHyphenation;
-  return with_width({menus::command(automatic ? "\u2713 Automatic" : "Automatic", "layout.hyphenation", one("value", true)),
-                     menus::command(automatic ? "None" : "\u2713 None", "layout.hyphenation", one("value", false))});
+  return menu_of({menus::command(automatic ? "\u2713 Automatic" : "Automatic", "layout.hyphenation", one_member("value", true)),
+                     menus::command(automatic ? "None" : "\u2713 None", "layout.hyphenation", one_member("value", false))});
 }
 
 Menu toc_menu(const App&, const Json&) {
-  return with_width({menus::command("Automatic Table 1 (3 levels)", "references.toc", one("levels", 3)),
+  return menu_of({menus::command("Automatic Table 1 (3 levels)", "references.toc", one_member("levels", 3)),
                      menus::command("Automatic Table 2 (2 levels)", "references.toc",
                                     Json{{"levels", 2}, {"title", "Table of Contents"}}),
                      menus::command("Remove Table of Contents", "references.removeToc")});
 }
 
 Menu toc_add_text_menu(const App&, const Json&) {
-  std::vector<Entry> entries = {menus::command("Do Not Show in TOC", "references.addText", one("level", 0))};
+  std::vector<Entry> entries = {menus::command("Do Not Show in TOC", "references.addText", one_member("level", 0))};
   for (int level = 1; level <= 3; ++level) {
-    entries.push_back(menus::command("Level " + std::to_string(level), "references.addText", one("level", level)));
+    entries.push_back(menus::command("Level " + std::to_string(level), "references.addText", one_member("level", level)));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu citation_style_menu(const App& app, const Json&) {
@@ -152,40 +132,40 @@ Menu citation_style_menu(const App& app, const Json&) {
   for (const engine::cmd::citations::CitationStyle& style : engine::cmd::citations::styles()) {
     const std::string name(style.name);
     entries.push_back(menus::check(name, name == app.session.citation_style, "references.citationStyle",
-                                   one("style", name)));
+                                   one_member("style", name)));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
-Menu rules_menu(const App&, const Json&) { return with_width(preset_entries(kRules, "mailings.rules", "rule")); }
+Menu rules_menu(const App&, const Json&) { return menu_of(preset_entries(kRules, "mailings.rules", "rule")); }
 
 Menu start_mail_merge_menu(const App& app, const Json&) {
   const std::string& kind = app.session.merge.kind;
   std::vector<Entry> entries;
   for (const Preset& p : kMergeKinds) {
     const bool checked = kind == p.value || (kind.empty() && p.value == "normal");
-    entries.push_back(menus::check(p.label, checked, "mailings.start", one("kind", std::string(p.value))));
+    entries.push_back(menus::check(p.label, checked, "mailings.start", one_member("kind", std::string(p.value))));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu markup_menu(const App&, const Json&) {
-  return with_width({menus::command("All Markup", "review.markup", one("value", "all")),
-                     menus::command("No Markup", "review.markup", one("value", "noMarkup"))});
+  return menu_of({menus::command("All Markup", "review.markup", one_member("value", "all")),
+                     menus::command("No Markup", "review.markup", one_member("value", "noMarkup"))});
 }
 
 Menu accept_menu(const App&, const Json&) {
-  return with_width({menus::command("Accept This Change", "review.accept"),
+  return menu_of({menus::command("Accept This Change", "review.accept"),
                      menus::command("Accept All Changes", "review.acceptAll")});
 }
 
 Menu reject_menu(const App&, const Json&) {
-  return with_width({menus::command("Reject Change", "review.reject"),
+  return menu_of({menus::command("Reject Change", "review.reject"),
                      menus::command("Reject All Changes", "review.rejectAll")});
 }
 
 Menu paste_menu(const App&, const Json&) {
-  return with_width({menus::command("Paste", "edit.paste"), menus::command("Keep Text Only", "edit.pasteText"),
+  return menu_of({menus::command("Paste", "edit.paste"), menus::command("Keep Text Only", "edit.pasteText"),
                      menus::command("Merge Formatting", "edit.pasteMerge"),
                      menus::command("Paste Special…", "edit.pasteSpecial")});
 }
@@ -196,25 +176,25 @@ namespace ui::menus {
 
 std::span<const MenuDef> layout_menus() {
   static constexpr MenuDef kMenus[] = {
-      {"margins", ribbon::margins_menu},         {"orientation", ribbon::orientation_menu},
-      {"size", ribbon::size_menu},               {"columns", ribbon::columns_menu},
-      {"breaks", ribbon::breaks_menu},           {"line_numbers", ribbon::line_numbers_menu},
-      {"hyphenation", ribbon::hyphenation_menu},
+      {"Margins", ribbon::margins_menu},         {"Orientation", ribbon::orientation_menu},
+      {"Size", ribbon::size_menu},               {"Columns", ribbon::columns_menu},
+      {"Breaks", ribbon::breaks_menu},           {"Line Numbers", ribbon::line_numbers_menu},
+      {"Hyphenation", ribbon::hyphenation_menu},
   };
   return kMenus;
 }
 
 std::span<const MenuDef> references_menus() {
   static constexpr MenuDef kMenus[] = {
-      {"toc", ribbon::toc_menu},
-      {"toc_add_text", ribbon::toc_add_text_menu},
-      {"citation_style", ribbon::citation_style_menu},
-      {"rules", ribbon::rules_menu},
-      {"start_mail_merge", ribbon::start_mail_merge_menu},
-      {"markup", ribbon::markup_menu},
-      {"accept", ribbon::accept_menu},
-      {"reject", ribbon::reject_menu},
-      {"paste", ribbon::paste_menu},
+      {"Table of Contents", ribbon::toc_menu},
+      {"Add Text", ribbon::toc_add_text_menu},
+      {"Citation Style", ribbon::citation_style_menu},
+      {"Rules", ribbon::rules_menu},
+      {"Start Mail Merge", ribbon::start_mail_merge_menu},
+      {"Display for Review", ribbon::markup_menu},
+      {"Accept", ribbon::accept_menu},
+      {"Reject", ribbon::reject_menu},
+      {"Paste", ribbon::paste_menu},
   };
   return kMenus;
 }

@@ -11,28 +11,12 @@
 #include "ui/i18n.h"
 #include "ui/menus_bodies.h"
 #include "ui/menus_tabs.h"
-#include "ui/ribbon_items.h"
 
 namespace ui::ribbon {
 namespace {
 
 using base::Json;
 using menus::Entry;
-
-Menu with_width(std::vector<Entry> entries) {
-  Menu menu;
-  menu.min_width = menus::kMenuWidth;
-  menu.entries = std::move(entries);
-  return menu;
-}
-
-Menu plain(std::vector<Entry> entries) {
-  Menu menu;
-  menu.entries = std::move(entries);
-  return menu;
-}
-
-Json one(std::string_view key, Json value) { return Json{{std::string(key), std::move(value)}}; }
 
 // The shortest decimal form of a number ("0.5", "1", "12").
 std::string shortest(double value) {
@@ -113,9 +97,9 @@ Menu picture_corrections_menu(const App&, const Json&) {
                                      Json{{"brightness", a.first}, {"contrast", a.second}}));
   }
   entries.push_back(menus::separator());
-  entries.push_back(menus::command("Sharpen", "picture.corrections", one("sharpen", 40.0)));
-  entries.push_back(menus::command("Soften", "picture.corrections", one("sharpen", -40.0)));
-  return with_width(std::move(entries));
+  entries.push_back(menus::command("Sharpen", "picture.corrections", one_member("sharpen", 40.0)));
+  entries.push_back(menus::command("Soften", "picture.corrections", one_member("sharpen", -40.0)));
+  return menu_of(std::move(entries));
 }
 
 Menu picture_color_menu(const App&, const Json&) {
@@ -126,48 +110,48 @@ Menu picture_color_menu(const App&, const Json&) {
   entries.push_back(menus::separator());
   for (const std::string_view mode : {"grayscale", "sepia", "washout"}) {
     const std::string_view label = mode == "grayscale" ? "Grayscale" : mode == "sepia" ? "Sepia" : "Washout";
-    entries.push_back(menus::command(label, "picture.color", one("mode", std::string(mode))));
+    entries.push_back(menus::command(label, "picture.color", one_member("mode", std::string(mode))));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu picture_transparency_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const double p : kTransparencies) {
-    entries.push_back(menus::command(shortest(p) + "%", "picture.transparency", one("percent", p)));
+    entries.push_back(menus::command(shortest(p) + "%", "picture.transparency", one_member("percent", p)));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu picture_styles_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const auto& [label, style] : kPictureStyles) {
-    entries.push_back(menus::command(label, "picture.style", one("style", std::string(style))));
+    entries.push_back(menus::command(label, "picture.style", one_member("style", std::string(style))));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu picture_border_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const auto& [label, width] : kPictureBorders) {
-    entries.push_back(menus::command(label, "picture.border", one("width", width)));
+    entries.push_back(menus::command(label, "picture.border", one_member("width", width)));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 Menu shape_fill_menu(const App& app, const Json&) {
-  return with_width({menus::command("No Color", "shape.fill", one("color", nullptr)),
+  return menu_of({menus::command("No Color", "shape.fill", one_member("color", nullptr)),
                      menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
-                       (void)a.run_command("shape.fill", one("color", rgb));
+                       (void)a.run_command("shape.fill", one_member("color", rgb));
                      })});
 }
 
 Menu shape_outline_menu(const App& app, const Json&) {
-  return with_width({menus::command("No Color", "shape.outline", one("color", nullptr)),
+  return menu_of({menus::command("No Color", "shape.outline", one_member("color", nullptr)),
                      menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
-                       (void)a.run_command("shape.outline", one("color", rgb));
+                       (void)a.run_command("shape.outline", one_member("color", rgb));
                      }),
-                     menus::separator(), menus::submenu("Weight", "outline_weight")});
+                     menus::separator(), menus::submenu("Weight", "Weight")});
 }
 
 Menu outline_weight_menu(const App& app, const Json&) {
@@ -176,43 +160,44 @@ Menu outline_weight_menu(const App& app, const Json&) {
   for (const double w : kOutlineWeights) {
     entries.push_back(menus::command(points_label(w), "shape.outline", Json{{"color", colour}, {"width", w}}));
   }
-  return plain(std::move(entries));
+  return menu_of(std::move(entries), 0);
 }
 
 Menu shape_effects_menu(const App&, const Json&) {
-  return with_width({menus::submenu("Shadow", "shadow"), menus::submenu("Glow", "glow"),
-                     menus::submenu("Soft Edges", "soft_edges")});
+  return menu_of({menus::submenu("Shadow", "Shadow"), menus::submenu("Glow", "Glow"),
+                     menus::submenu("Soft Edges", "Soft Edges")});
 }
 
 Menu shadow_menu(const App&, const Json&) {
-  std::vector<Entry> entries = {menus::command("No Shadow", "shape.effects", one("shadow", nullptr)),
+  std::vector<Entry> entries = {menus::command("No Shadow", "shape.effects", one_member("shadow", nullptr)),
                                 menus::separator()};
   for (const auto& [value, label] : kShadows) {
-    entries.push_back(menus::command(label, "shape.effects", one("shadow", std::string(value))));
+    entries.push_back(menus::command(label, "shape.effects", one_member("shadow", std::string(value))));
   }
-  return plain(std::move(entries));
+  return menu_of(std::move(entries), 0);
 }
 
 Menu glow_menu(const App&, const Json&) {
-  std::vector<Entry> entries = {menus::command("No Glow", "shape.effects", one("glow", nullptr)), menus::separator()};
-  for (const double s : kGlowSizes) entries.push_back(menus::command(points_label(s), "shape.effects", one("glow", s)));
+  std::vector<Entry> entries = {menus::command("No Glow", "shape.effects", one_member("glow", nullptr)), menus::separator()};
+  for (const double s : kGlowSizes) entries.push_back(menus::command(points_label(s), "shape.effects", one_member("glow", s)));
   entries.push_back(menus::separator());
-  entries.push_back(menus::submenu("Glow Colors", "glow_colors"));
-  return plain(std::move(entries));
+  entries.push_back(menus::submenu("Glow Colors", "Glow Colors"));
+  return menu_of(std::move(entries), 0);
 }
 
 Menu glow_colors_menu(const App& app, const Json&) {
-  return plain({menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
+  return menu_of({menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
     const double size = selected_glow_size(a).value_or(kDefaultGlowSize);
-    (void)a.run_command("shape.effects", one("glow", Json{{"color", rgb}, {"size", size}}));
-  })});
+    (void)a.run_command("shape.effects", one_member("glow", Json{{"color", rgb}, {"size", size}}));
+  })},
+                 0);
 }
 
 Menu soft_edges_menu(const App&, const Json&) {
-  std::vector<Entry> entries = {menus::command("No Soft Edges", "shape.effects", one("softEdge", nullptr)),
+  std::vector<Entry> entries = {menus::command("No Soft Edges", "shape.effects", one_member("softEdge", nullptr)),
                                 menus::separator()};
-  for (const double n : kSoftEdges) entries.push_back(menus::command(points_label(n), "shape.effects", one("softEdge", n)));
-  return plain(std::move(entries));
+  for (const double n : kSoftEdges) entries.push_back(menus::command(points_label(n), "shape.effects", one_member("softEdge", n)));
+  return menu_of(std::move(entries), 0);
 }
 
 Menu pen_thickness_menu(const App& app, const Json&) {
@@ -232,11 +217,11 @@ Menu pen_thickness_menu(const App& app, const Json&) {
   for (const double w : widths) {
     // The template is translated first, then the number filled in.
     Entry e = menus::check(i18n::fill(i18n::tr("{n} pt"), {{"n", shortest(w)}}), std::abs(current - w) < 0.01,
-                           command, one("width", w));
+                           command, one_member("width", w));
     e.translate = false;
     entries.push_back(std::move(e));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 }  // namespace ui::ribbon
@@ -245,63 +230,22 @@ namespace ui::menus {
 
 std::span<const MenuDef> object_menus() {
   static constexpr MenuDef kMenus[] = {
-      {"picture_corrections", ribbon::picture_corrections_menu},
-      {"picture_color", ribbon::picture_color_menu},
-      {"picture_transparency", ribbon::picture_transparency_menu},
-      {"picture_styles", ribbon::picture_styles_menu},
-      {"picture_border", ribbon::picture_border_menu},
-      {"shape_fill", ribbon::shape_fill_menu},
-      {"shape_outline", ribbon::shape_outline_menu},
-      {"outline_weight", ribbon::outline_weight_menu},
-      {"shape_effects", ribbon::shape_effects_menu},
-      {"shadow", ribbon::shadow_menu},
-      {"glow", ribbon::glow_menu},
-      {"glow_colors", ribbon::glow_colors_menu},
-      {"soft_edges", ribbon::soft_edges_menu},
-      {"pen_thickness", ribbon::pen_thickness_menu},
+      {"Brightness, contrast and sharpness", ribbon::picture_corrections_menu},
+      {"Saturation and recolor", ribbon::picture_color_menu},
+      {"Picture transparency", ribbon::picture_transparency_menu},
+      {"Frames and effects", ribbon::picture_styles_menu},
+      {"Picture border", ribbon::picture_border_menu},
+      {"Shape Fill", ribbon::shape_fill_menu},
+      {"Shape Outline", ribbon::shape_outline_menu},
+      {"Weight", ribbon::outline_weight_menu},
+      {"Shadow, glow and soft edges", ribbon::shape_effects_menu},
+      {"Shadow", ribbon::shadow_menu},
+      {"Glow", ribbon::glow_menu},
+      {"Glow Colors", ribbon::glow_colors_menu},
+      {"Soft Edges", ribbon::soft_edges_menu},
+      {"Thickness", ribbon::pen_thickness_menu},
   };
   return kMenus;
 }
 
 }  // namespace ui::menus
-
-namespace ui::ribbon {
-
-void install_tab_menus() {
-  // The ids the item tables give the drop-downs (their hover labels unless named).
-  static constexpr std::pair<std::string_view, std::string_view> kInstalled[] = {
-      {"Margins", "margins"},
-      {"Orientation", "orientation"},
-      {"Size", "size"},
-      {"Columns", "columns"},
-      {"Breaks", "breaks"},
-      {"Line Numbers", "line_numbers"},
-      {"Hyphenation", "hyphenation"},
-      {"Table of Contents", "toc"},
-      {"Add Text", "toc_add_text"},
-      {"Citation Style", "citation_style"},
-      {"Rules", "rules"},
-      {"Start Mail Merge", "start_mail_merge"},
-      {"Display for Review", "markup"},
-      {"Accept", "accept"},
-      {"Reject", "reject"},
-      {"Paste", "paste"},
-      {"Table Styles", "table_styles"},
-      {"Table Borders", "table_borders"},
-      {"Table Select", "table_select"},
-      {"Delete", "table_delete"},
-      {"AutoFit", "autofit"},
-      {"Brightness, contrast and sharpness", "picture_corrections"},
-      {"Saturation and recolor", "picture_color"},
-      {"Picture transparency", "picture_transparency"},
-      {"Frames and effects", "picture_styles"},
-      {"Picture border", "picture_border"},
-      {"Shape Fill", "shape_fill"},
-      {"Shape Outline", "shape_outline"},
-      {"Shadow, glow and soft edges", "shape_effects"},
-      {"Thickness", "pen_thickness"},
-  };
-  for (const auto& [item, id] : kInstalled) install_menu(item, menus::body(id));
-}
-
-}  // namespace ui::ribbon

@@ -13,13 +13,6 @@ namespace {
 using base::Json;
 using menus::Entry;
 
-Menu with_width(std::vector<Entry> entries) {
-  Menu menu;
-  menu.min_width = menus::kMenuWidth;
-  menu.entries = std::move(entries);
-  return menu;
-}
-
 struct Choice {
   std::string_view label;
   std::string_view command;
@@ -53,7 +46,7 @@ Menu choices(std::span<const Choice> list) {
     Json params = c.key.empty() ? Json::object() : Json{{std::string(c.key), std::string(c.value)}};
     entries.push_back(menus::command(c.label, c.command, std::move(params)));
   }
-  return with_width(std::move(entries));
+  return menu_of(std::move(entries));
 }
 
 // An entry enabled by a rule of the menu's own rather than by the command's availability.
@@ -89,7 +82,7 @@ Menu table_styles_menu(const App& app, const Json&) {
   const TableStyleRights rights = table_style_rights(app);
   Entry remove = by_rule(menus::command("Delete Table Style", "table.deleteStyle"), rights.can_delete);
   remove.action = delete_table_style;
-  return with_width({menus::command("New Table Style…", "ui.dialog", Json{{"name", "newTableStyle"}}),
+  return menu_of({menus::command("New Table Style…", "ui.dialog", Json{{"name", "newTableStyle"}}),
                      by_rule(menus::command("Modify Table Style…", "ui.dialog", Json{{"name", "modifyTableStyle"}}),
                              rights.can_modify),
                      std::move(remove)});
@@ -106,9 +99,9 @@ namespace ui::menus {
 
 std::span<const MenuDef> table_menus() {
   static constexpr MenuDef kMenus[] = {
-      {"table_styles", ribbon::table_styles_menu}, {"table_borders", ribbon::table_borders_menu},
-      {"table_select", ribbon::table_select_menu}, {"table_delete", ribbon::table_delete_menu},
-      {"autofit", ribbon::autofit_menu},
+      {"Table Styles", ribbon::table_styles_menu}, {"Table Borders", ribbon::table_borders_menu},
+      {"Table Select", ribbon::table_select_menu}, {"Delete", ribbon::table_delete_menu},
+      {"AutoFit", ribbon::autofit_menu},
   };
   return kMenus;
 }

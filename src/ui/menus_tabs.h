@@ -1,7 +1,8 @@
 // The drop-down menus of the Layout, References, Mailings and Review tabs, of the table,
 // picture and shape tabs, of the Draw tab's Thickness and of the Home tab's Paste: each body
-// builds its entries from the `App` of this frame and `menus::draw` draws them. The ribbon's
-// drop-downs find them through `install_tab_menus`. Interface thread only.
+// builds its entries from the `App` of this frame and `menus::draw` draws them. Each is found
+// by the id the ribbon's item table gives its drop-down (its hover label unless named).
+// Interface thread only.
 #pragma once
 
 #include <array>
@@ -9,6 +10,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/json.h"
 #include "ui/menus.h"
@@ -16,21 +19,27 @@
 namespace ui {
 class App;
 }
+namespace engine::cmd::layout {
+struct Paper;
+}
 
 namespace ui::ribbon {
 
 using menus::Menu;
 
+// A menu of `entries` that is at least `min_width` wide (0: no minimum).
+inline Menu menu_of(std::vector<menus::Entry> entries, float min_width = menus::kMenuWidth) {
+  return menus::with_width(min_width, std::move(entries));
+}
+// The parameters {key: value}.
+inline base::Json one_member(std::string_view key, base::Json value) {
+  return base::Json{{std::string(key), std::move(value)}};
+}
+
 // ---- Layout ----
-struct PaperSize {
-  std::string_view name;
-  float width = 0;   // points
-  float height = 0;  // points
-};
-extern const std::array<PaperSize, 12> kPaperSizes;
 // "A4   8.27\" × 11.69\"": the name, three blanks, and the width and height in inches with two
 // decimals (an exact tie goes to the even digit).
-std::string paper_size_label(const PaperSize& size);
+std::string paper_size_label(const engine::cmd::layout::Paper& size);
 // Points shown as inches with two decimals.
 std::string inches_text(float points);
 
@@ -87,9 +96,6 @@ Menu pen_thickness_menu(const App& app, const base::Json& given = nullptr);
 // The first selected shape's outline colour and glow size, when it has them.
 std::optional<std::string> selected_outline_colour(const App& app);
 std::optional<float> selected_glow_size(const App& app);
-
-// Installs these menus under the ids the ribbon's item tables give their drop-downs.
-void install_tab_menus();
 
 }  // namespace ui::ribbon
 

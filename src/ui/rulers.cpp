@@ -135,6 +135,24 @@ struct OnScreen {
   float sy(float p) const { return page.top + p * scale; }
 };
 
+// The marks of a ruler whose strip has its middle at `mid` (a y for the horizontal ruler, an
+// x for the vertical one): numbers centred on their place, lines across the middle.
+void paint_marks(toolkit::Painter& painter, const std::vector<Mark>& marks, const OnScreen& on, float mid,
+                 bool horizontal, Color colour) {
+  for (const Mark& m : marks) {
+    const float at = horizontal ? on.sx(m.pos) : on.sy(m.pos);
+    const Point centre = horizontal ? Point{at, mid} : Point{mid, at};
+    if (m.number) {
+      painter.text(centre, toolkit::Align::Center, toolkit::Align::Center, std::to_string(*m.number), kNumberSize,
+                   toolkit::FontFamily::Proportional, colour);
+    } else if (horizontal) {
+      line(painter, Point{at, mid - m.half_length}, Point{at, mid + m.half_length}, 1, colour);
+    } else {
+      line(painter, Point{mid - m.half_length, at}, Point{mid + m.half_length, at}, 1, colour);
+    }
+  }
+}
+
 void margin_handle(App& app, toolkit::Context& ctx, const Rect& rect, MarginKind kind, const OnScreen& on,
                    const doc::SectionProps& section) {
   static constexpr std::array<std::string_view, 4> kTips{"Left Margin", "Right Margin", "Top Margin", "Bottom Margin"};
@@ -169,15 +187,7 @@ void draw_horizontal(App& app, toolkit::Context& ctx, const Rect& area, const la
   margin_handle(app, ctx, Rect{on.sx(text_right) - 3, y0 + 4, on.sx(text_right) + 10, y0 + 19}, MarginKind::Right,
                 on, section);
 
-  for (const Mark& m : horizontal_marks(text_left, page.width, on.scale)) {
-    const float x = on.sx(m.pos);
-    if (m.number) {
-      painter.text(Point{x, mid}, toolkit::Align::Center, toolkit::Align::Center, std::to_string(*m.number),
-                   kNumberSize, toolkit::FontFamily::Proportional, colours.marks);
-    } else {
-      line(painter, Point{x, mid - m.half_length}, Point{x, mid + m.half_length}, 1, colours.marks);
-    }
-  }
+  paint_marks(painter, horizontal_marks(text_left, page.width, on.scale), on, mid, true, colours.marks);
 
   // The caret paragraph's indents and tab stops.
   const engine::session::Selection& selection = app.session.selection;
@@ -241,15 +251,7 @@ void draw_vertical(App& app, toolkit::Context& ctx, const Rect& area, const layo
                 section);
   margin_handle(app, ctx, Rect{x0 + 4, on.sy(text_bottom) - 4, x0 + 19, on.sy(text_bottom) + 4}, MarginKind::Bottom,
                 on, section);
-  for (const Mark& m : vertical_marks(text_top, page.height)) {
-    const float y = on.sy(m.pos);
-    if (m.number) {
-      painter.text(Point{mid, y}, toolkit::Align::Center, toolkit::Align::Center, std::to_string(*m.number),
-                   kNumberSize, toolkit::FontFamily::Proportional, colours.marks);
-    } else {
-      line(painter, Point{mid - m.half_length, y}, Point{mid + m.half_length, y}, 1, colours.marks);
-    }
-  }
+  paint_marks(painter, vertical_marks(text_top, page.height), on, mid, false, colours.marks);
 }
 
 }  // namespace

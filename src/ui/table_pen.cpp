@@ -28,14 +28,6 @@ Json number(float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 bool inside(const Rect& r, Point p) { return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom; }
 
-std::optional<Point> on_page(App& app, std::size_t page, Point pointer) {
-  if (page >= app.canvas.page_rects.size()) return std::nullopt;
-  const float s = canvas::page_scale(app, page);
-  if (!(s > 0) || !std::isfinite(s)) return std::nullopt;
-  const Rect& r = app.canvas.page_rects[page];
-  return Point{(pointer.x - r.left) / s, (pointer.y - r.top) / s};
-}
-
 void switch_off(App& app) {
   app.canvas.table_tool = TableTool::Off;
   app.canvas.table_drag.active = false;
@@ -122,11 +114,11 @@ bool handle_input(App& app, toolkit::Context& ctx, bool pressed_over) {
   TablePenDrag& drag = canvas.table_drag;
   if (pressed_over && canvas.pointer) {
     const std::optional<std::size_t> page = canvas::nearest_page(canvas.page_rects, canvas.pointer->x, canvas.pointer->y);
-    const std::optional<Point> p = page ? on_page(app, *page, *canvas.pointer) : std::nullopt;
+    const std::optional<Point> p = page ? canvas::screen_to_page(app, *page, *canvas.pointer) : std::nullopt;
     if (p) drag = TablePenDrag{true, *page, *p, *p};
   } else if (drag.active) {
     if (canvas.pointer) {
-      if (const std::optional<Point> p = on_page(app, drag.page, *canvas.pointer)) drag.current = *p;
+      if (const std::optional<Point> p = canvas::screen_to_page(app, drag.page, *canvas.pointer)) drag.current = *p;
     }
     if (!canvas.primary_down) {
       const TablePenDrag ended = drag;
@@ -148,7 +140,7 @@ void paint_preview(App& app, toolkit::Painter& painter, const theme::InterfacePa
   if (canvas.table_tool == TableTool::Eraser) {
     if (canvas.pointer) {
       const std::optional<std::size_t> page = canvas::nearest_page(page_rects, canvas.pointer->x, canvas.pointer->y);
-      const std::optional<Point> p = page ? on_page(app, *page, *canvas.pointer) : std::nullopt;
+      const std::optional<Point> p = page ? canvas::screen_to_page(app, *page, *canvas.pointer) : std::nullopt;
       if (p && *page < layout.pages.size()) {
         if (const std::optional<draw::BorderHit> hit = draw::border_at(layout, *page, p->x, p->y)) {
           segment(painter, to_screen(*page, hit->x0, hit->y0), to_screen(*page, hit->x1, hit->y1), 3,

@@ -97,11 +97,7 @@ std::optional<std::uint16_t> interface_size_of(const Json& value) {
 
 std::optional<UiResult> App::answer_ui_query(std::string_view id, const base::Json& params) {
   // The template gallery answers its own family.
-  if (id.starts_with("ui.templates.")) {
-    std::string error = std::string(id) + ": the template gallery is not built yet";
-    set_notice(error);
-    return base::fail(std::move(error));
-  }
+  if (std::optional<UiResult> answered = template_gallery::handle_command(*this, id, params)) return answered;
 
   if (id == "ui.tab") {
     const std::string tab = string_member(params, "tab").value_or("Home");
@@ -188,7 +184,7 @@ std::optional<UiResult> App::answer_ui_query(std::string_view id, const base::Js
     if (!host.print_hook) {
       return base::fail("printing to the system print dialog isn't available here; export a PDF instead");
     }
-    base::Result<std::vector<std::uint8_t>> pdf = print_preview::write_pdf(session);
+    base::Result<std::vector<std::uint8_t>> pdf = print_preview::write_pdf(preview, session);
     base::Status printed = pdf ? host.print_hook(*pdf) : base::Status(base::fail(pdf.error()));
     if (!printed) {
       const std::string error = printed.error().text;
@@ -199,7 +195,7 @@ std::optional<UiResult> App::answer_ui_query(std::string_view id, const base::Js
     set_notice(i18n::tr("Opening print dialog\xE2\x80\xA6"));
     return Json{{"printing", true}, {"bytes", pdf->size()}};
   }
-  if (id == "ui.printPreview") return base::fail("ui.printPreview: the print preview is not built yet");
+  if (id == "ui.printPreview") return print_preview::check_args(*this, params);
   if (id == "ui.openFileDialog") {
     file_dialogs::open_document(*this);
     return Json::object();

@@ -546,6 +546,12 @@ using toolkit::Point;
 using toolkit::Rect;
 namespace ev = toolkit::event;
 
+// The frame in which one of the interface's own text fields last held the keyboard.
+struct FieldFocus {
+  std::uint64_t frame = 0;
+};
+const std::uint64_t kFieldFocusId = toolkit::memory_id("widgets.field_focus");
+
 // What a combo keeps between frames while the user works in it.
 struct ComboState {
   std::string text;
@@ -718,6 +724,7 @@ std::optional<std::string> search_combo(toolkit::Context& ctx, Point origin, std
     chosen = state.text;
   }
   if (enter) state.focused = false;
+  if (state.focused) ctx.memory().set<FieldFocus>(kFieldFocusId, FieldFocus{ctx.frame_number()});
 
   // The field and its arrow.
   painter.rounded_rect(field, 2, palette.field, {1, state.focused ? palette.accent : palette.field_border});
@@ -882,6 +889,11 @@ Response icon_text_button(toolkit::Context& ctx, Point at, std::string_view icon
   painter.text(Point{rect.left + px + 20, cy}, toolkit::Align::Min, toolkit::Align::Center, text, text_size,
                toolkit::FontFamily::Proportional, v.text);
   return r;
+}
+
+bool own_field_has_keyboard(toolkit::Context& ctx) {
+  const std::optional<FieldFocus> focus = ctx.memory().get<FieldFocus>(kFieldFocusId);
+  return focus && focus->frame + 1 >= ctx.frame_number();
 }
 
 std::vector<std::string> wrap_lines(toolkit::Painter& painter, std::string_view text, float size, toolkit::FontFamily family,

@@ -36,6 +36,9 @@ bool contains(const toolkit::Rect& rect, toolkit::Point p);
 // own controls.
 Response interact(toolkit::Context& ctx, const toolkit::Rect& rect, std::uint64_t id);
 
+// Whether one of the interface's own text fields (a combo box) held the keyboard in this frame
+// or the one before.
+bool own_field_has_keyboard(toolkit::Context& ctx);
 // A window of the interface's own drawn over the page view (the read-aloud player): presses
 // inside `rect` are its own. Claimed every frame it is drawn.
 void claim_area(toolkit::Context& ctx, const toolkit::Rect& rect);

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/json_parse.h"
 #include "desktop_program.h"
+#include "render/picture.h"
 
 namespace control_test {
 
@@ -73,6 +75,14 @@ class ControlledProgram : public DesktopProgram {
       if (buttons.size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return buttons;
+  }
+
+  // A screenshot of the window written to `path`, decoded.
+  std::optional<render::PicturePixmap> screenshot(const fs::path& path) {
+    const Json taken = ask("ui.screenshot", Json{{"path", path.string()}});
+    EXPECT_TRUE(taken["result"].is_object()) << base::to_compact(taken);
+    const std::string png = read_file(path);
+    return render::decode_png_straight(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
   }
 
   std::string key_;

@@ -20,13 +20,6 @@ using namespace std::chrono_literals;
 
 class ControlWindowLook : public control_test::ControlledProgram {
  protected:
-  // A screenshot of the window, decoded.
-  std::optional<render::PicturePixmap> screenshot(const fs::path& path) {
-    const Json taken = ask("ui.screenshot", Json{{"path", path.string()}});
-    EXPECT_TRUE(taken["result"].is_object()) << base::to_compact(taken);
-    const std::string png = read_file(path);
-    return render::decode_png_straight(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
-  }
   std::string quit_and_read_log() {
     EXPECT_EQ(ask("app.quit")["ok"], true);
     EXPECT_EQ(wait_exit(), 0);

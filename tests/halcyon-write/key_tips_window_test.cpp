@@ -3,6 +3,7 @@
 // entries whose effect is read back from the saved document, and the Layout tab's Size menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -73,7 +74,9 @@ TEST_F(ControlWindowKeyTips, AltTapLettersAndF10) {
   EXPECT_EQ(badges_become("tabs", kTabBadges), kTabBadges);
   key("N");
   EXPECT_TRUE(badges("tabs").empty());
-  for (const std::string& tip : badges("ribbon")) EXPECT_EQ(tip.size(), 1u) << tip;
+  const std::vector<std::string> controls = badges("ribbon");
+  EXPECT_NE(std::find(controls.begin(), controls.end(), "P"), controls.end());
+  for (const std::string& tip : controls) EXPECT_EQ(tip.size(), 1u) << tip;
   key("P");
   EXPECT_TRUE(badges_become("ribbon", {}).empty());
   const fs::path saved = config_ / "breaks.docx";

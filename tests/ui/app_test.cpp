@@ -399,18 +399,20 @@ TEST_F(AppTest, TemplateStoreIds) {
   std::ofstream(store / "Memo.dotx") << "not a package";
   Fixture f;
   f.app.templates.folder = store;
-  EXPECT_EQ(error_of(f.app.run_command("ui.templates.use", Json{{"id", "../Memo.dotx"}})), "invalid template ID");
-  EXPECT_EQ(error_of(f.app.run_command("ui.templates.use", Json{{"id", "CON.dotx"}})), "invalid template ID");
-  EXPECT_EQ(error_of(f.app.run_command("ui.templates.use", Json::object())), "invalid template ID");
+  EXPECT_EQ(error_of(f.app.run_command("ui.templates.use", Json{{"id", "../Memo.dotx"}})),
+            "My Templates: invalid template ID");
+  EXPECT_EQ(error_of(f.app.run_command("ui.templates.use", Json{{"id", "CON.dotx"}})),
+            "My Templates: invalid template ID");
+  EXPECT_EQ(error_of(f.app.run_command("ui.templates.use", Json::object())), "My Templates: invalid template ID");
   EXPECT_EQ(error_of(f.app.run_command("ui.templates.use", Json{{"id", "Folder.dotx"}})),
-            "template must be a regular file");
+            "My Templates: template must be a regular file");
   // A stored file goes on to the engine, which reports what is wrong with its content.
   const ui::UiResult used = f.app.run_command("ui.templates.use", Json{{"id", "Memo.dotx"}});
   EXPECT_FALSE(used.has_value());
-  EXPECT_NE(error_of(used), "invalid template ID");
+  EXPECT_NE(error_of(used), "My Templates: invalid template ID");
   Fixture none;
   EXPECT_EQ(error_of(none.app.run_command("ui.templates.use", Json{{"id", "Memo.dotx"}})),
-            "persistent storage is unavailable on this host");
+            "My Templates: persistent storage is unavailable on this host");
 }
 
 TEST_F(AppTest, InjectInputSplitsFrames) {

@@ -165,10 +165,34 @@ TEST(EquationTab, ToolColumnsGalleriesAndClose) {
   EXPECT_FALSE(f.find("button", "\u25BC")->enabled);
   EXPECT_FALSE(f.find("button", "\u25B2")->enabled);
 
+  // "…" opens all the sets; a name shows that set from its first symbol and closes the popup.
+  ui::ui_memory::set_index(f.ctx, ribbon::kSymbolStartId, 10);
+  f.click("button", "…");
+  ASSERT_TRUE(f.find("menuItem", "Greek Letters"));
+  EXPECT_TRUE(f.find("menuItem", "Geometry")->selected);
+  f.click("menuItem", "Greek Letters");
+  EXPECT_EQ(ui::ui_memory::get_index(f.ctx, ribbon::kSymbolSetId), 1u);
+  EXPECT_EQ(ui::ui_memory::get_index(f.ctx, ribbon::kSymbolStartId), 0u);
+  EXPECT_FALSE(f.find("menuItem", "Geometry"));
+  EXPECT_TRUE(f.find("symbol", "α"));
+
   // A pick in a gallery pop-up does not reach the page under it: the new equation of the
-  // empty paragraph is still a display equation.
+  // empty paragraph is still a display equation. Inline makes it one of the line.
   EXPECT_TRUE(f.selected("Display"));
   EXPECT_FALSE(f.selected("Inline"));
+  f.click("button", "Inline");
+  EXPECT_FALSE(dialogs::equation_placement_state(f.app).display);
+  EXPECT_FALSE(f.selected("Display"));
+  EXPECT_TRUE(f.selected("Inline"));
+  // Convert gives the page the keyboard back; Justification does not.
+  f.app.canvas.canvas_focus_request = false;
+  ui::menus::pick(f.app, ribbon::equation_justify_menu(f.app).entries[0]);
+  EXPECT_FALSE(f.app.canvas.canvas_focus_request);
+  ui::menus::pick(f.app, ribbon::equation_convert_menu(f.app).entries[1]);
+  EXPECT_TRUE(f.app.canvas.canvas_focus_request);
+  EXPECT_EQ(f.ran.back().first, "equation.convert");
+  f.frame();
+
   f.ran.clear();
   f.click("button", "Close Equation");
   ASSERT_FALSE(f.ran.empty());

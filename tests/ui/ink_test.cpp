@@ -18,27 +18,10 @@ namespace {
 using base::Json;
 using engine::session::DrawMode;
 using page_view_test::PageView;
+using page_view_test::params_of;
 using page_view_test::Sent;
 using ui::toolkit::Point;
 namespace ev = ui::toolkit::event;
-
-std::vector<Json> params_of(const std::vector<Sent>& sent, std::string_view id) {
-  std::vector<Json> out;
-  for (const Sent& s : sent) {
-    if (s.id == id) out.push_back(s.params);
-  }
-  return out;
-}
-
-std::size_t count_with(PageView& v, std::string_view prefix, std::string_view part) {
-  std::size_t n = 0;
-  for (const std::string& c : v.ctx.recorded().calls) n += c.starts_with(prefix) && c.find(part) != std::string::npos;
-  return n;
-}
-
-void press(PageView& v, Point p) { v.frame({ev::PointerMoved{p}, ev::PointerButton{p, ev::Button::Primary, true, 1, {}}}); }
-void move(PageView& v, Point p) { v.frame({ev::PointerMoved{p}}); }
-void release(PageView& v, Point p) { v.frame({ev::PointerButton{p, ev::Button::Primary, false, 1, {}}}); }
 
 TEST(InkInput, KeptPointsToolNamesAndColours) {
   std::vector<Point> points;
@@ -73,12 +56,13 @@ TEST(InkOnPage, AClickSendsOnePointAndPaintsADot) {
   v.frame();
   v.take_sent();
   const Point at = v.at(0, 100, 200);
-  press(v, at);
+  v.press(at);
   v.frame();  // the painter runs before the pointer: the dot shows from the next frame
   // The live dot: the pen's 1.5 points at the page's scale, centred on the pointer.
   const float s = ui::canvas::page_scale(v.app, 0);
-  EXPECT_EQ(count_with(v, "circle", fmt::format(" {:.3f} fill", 1.5F * s / 2)), 1U);
-  release(v, at);
+  // (Counted at the pointer: the window's icons hold circles of their own.)
+  EXPECT_EQ(v.count_calls_with("circle", fmt::format("{:.3f},{:.3f} {:.3f}", at.x, at.y, 1.5F * s / 2)), 1U);
+  v.release(at);
   const std::vector<Sent> sent = v.take_sent();
   const std::vector<Json> strokes = params_of(sent, "draw.stroke");
   ASSERT_EQ(strokes.size(), 1U);
@@ -102,17 +86,17 @@ TEST(InkOnPage, PointsEveryOneAndAHalfScreenPointsOnTheFirstPage) {
   ASSERT_FLOAT_EQ(v.app.canvas.view_scale, 2);
   v.take_sent();
   Point p = v.at(0, 100, 100);
-  press(v, p);
+  v.press(p);
   // Half a screen point a frame: a point kept every third frame.
   for (int i = 0; i < 12; ++i) {
     p.x += 0.5F;
-    move(v, p);
+    v.move(p);
   }
-  move(v, p);  // holding still adds nothing
+  v.move(p);  // holding still adds nothing
   // Down onto the next page: the stroke stays on the first.
   const Point below = v.at(1, 100, 50);
-  move(v, below);
-  release(v, below);
+  v.move(below);
+  v.release(below);
   const std::vector<Json> strokes = params_of(v.take_sent(), "draw.stroke");
   ASSERT_EQ(strokes.size(), 1U);
   EXPECT_EQ(strokes[0]["page"], 0);
@@ -134,12 +118,12 @@ TEST(InkOnPage, HighlighterAndPencilPaintTranslucently) {
     v.app.session.view.draw.mode = c.tool;
     v.frame();
     Point p = v.at(0, 100, 100);
-    press(v, p);
+    v.press(p);
     p.x += 20;
-    move(v, p);
+    v.move(p);
     v.frame();
-    EXPECT_GE(count_with(v, "path open", c.colour), 1U) << c.colour;
-    release(v, p);
+    EXPECT_GE(v.count_calls_with("path open", c.colour), 1U) << c.colour;
+    v.release(p);
     EXPECT_EQ(params_of(v.take_sent(), "draw.stroke").at(0)["tool"], ui::ink::tool_name(c.tool));
   }
 }
@@ -156,12 +140,12 @@ TEST(InkOnPage, OneEraserDragOverThreeStrokesIsOneUndoStep) {
   ASSERT_EQ(strokes(), 3U);
   v.take_sent();
   Point p = v.at(0, 200, 280);
-  press(v, p);
+  v.press(p);
   for (int i = 0; i < 60; ++i) {
     p.y += 4;
-    move(v, p);
+    v.move(p);
   }
-  release(v, p);
+  v.release(p);
   EXPECT_EQ(params_of(v.take_sent(), "draw.erase").size(), 3U);
   EXPECT_EQ(strokes(), 0U);
   ASSERT_TRUE(v.app.run_command("edit.undo", Json::object()));

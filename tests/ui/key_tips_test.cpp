@@ -178,7 +178,11 @@ TEST(KeyTipMode, AltTapShowsTabBadgesAndLettersOpenTabsAndRunEntries) {
   EXPECT_EQ(f.app.ui.tab, "Insert");
   EXPECT_EQ(f.phase(), KeyTipPhase::Commands);
   EXPECT_TRUE(f.badges("tabs").empty());
-  for (const std::string& tip : f.badges("ribbon")) EXPECT_EQ(tip.size(), 1u) << tip;
+  const std::vector<std::string> controls = f.badges("ribbon");
+  for (const std::string& tip : controls) EXPECT_EQ(tip.size(), 1u) << tip;
+  for (const std::string_view tip : {"C", "B", "P", "I", "V", "Y"}) {
+    EXPECT_NE(std::find(controls.begin(), controls.end(), tip), controls.end()) << tip;
+  }
   EXPECT_EQ(ui::keytips::active_tab(f.ctx.memory()), "Insert");
   EXPECT_EQ(ui::keytips::letters(f.ctx.memory())->size(), 25u);
   EXPECT_EQ(ui::keytips::rects(f.ctx.memory())->size(), f.badges("ribbon").size());
@@ -286,6 +290,28 @@ TEST(KeyTipMode, UnmatchedKeysEndTheModeAndTheGateClosesIt) {
   f.tap("AltLeft");
   EXPECT_EQ(f.phase(), KeyTipPhase::Off);
   f.ctx.field_has_keyboard = false;
+
+  // So does a click into the ribbon's font box.
+  f.tap("AltLeft");
+  ASSERT_EQ(f.phase(), KeyTipPhase::Tabs);
+  std::optional<Widget> font;
+  for (const Widget& w : f.ctx.widgets()) {
+    if (w.kind == "combo" && w.label == "font") font = w;
+  }
+  ASSERT_TRUE(font);
+  const ui::toolkit::Point in_box{font->rect.left + 20, (font->rect.top + font->rect.bottom) / 2};
+  f.ctx.next_input.events.emplace_back(ev::PointerMoved{in_box});
+  f.ctx.next_input.events.emplace_back(ev::PointerButton{in_box, ev::Button::Primary, true, 1, {}});
+  f.ctx.next_input.events.emplace_back(ev::PointerButton{in_box, ev::Button::Primary, false, 1, {}});
+  f.frame();
+  f.frame();
+  EXPECT_EQ(f.phase(), KeyTipPhase::Off);
+  EXPECT_TRUE(f.badges("tabs").empty());
+  f.tap("Escape");  // the box lets go of the keyboard
+  f.ctx.next_input.events.emplace_back(ev::PointerButton{{700, 700}, ev::Button::Primary, true, 1, {}});
+  f.ctx.next_input.events.emplace_back(ev::PointerButton{{700, 700}, ev::Button::Primary, false, 1, {}});
+  f.frame();
+  f.frame();
 
   // The typed letters never reach the page.
   const std::uint64_t revision = f.app.session.revision;

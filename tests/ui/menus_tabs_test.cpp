@@ -8,9 +8,11 @@
 
 #include "codecs/codecs.h"
 #include "base/json_text.h"
+#include "engine/cmd/layout.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
+#include "ui/ribbon_items.h"
 
 namespace {
 
@@ -168,8 +170,12 @@ TEST(TabMenus, PaperSizesShowInchesWithTwoDecimalsTiesToEven) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].label, labels[i]);
     EXPECT_EQ(rows[i].command, "layout.size");
-    EXPECT_EQ(rows[i].params, base::to_compact(Json{{"name", std::string(ribbon::kPaperSizes[i].name)}}));
+    EXPECT_EQ(rows[i].params, base::to_compact(Json{{"name", std::string(engine::cmd::layout::paper_sizes()[i].name)}}));
   }
+  // A4 sets the page to its size in points.
+  ui::menus::pick(r.app, ribbon::size_menu(r.app).entries[4]);
+  EXPECT_FLOAT_EQ(r.app.session.doc.lastSection.pageW, 595.28F);
+  EXPECT_FLOAT_EQ(r.app.session.doc.lastSection.pageH, 841.89F);
   EXPECT_EQ(ribbon::inches_text(297), "4.12");  // 4.125 exactly
   EXPECT_EQ(ribbon::inches_text(306), "4.25");
   EXPECT_EQ(ribbon::inches_text(315), "4.38");  // 4.375 exactly: the even digit is 8
@@ -367,7 +373,7 @@ TEST(TabMenus, PictureShapeAndInkMenus) {
        ribbon::shape_outline_menu(app),
        200,
        {cmd("No Color", "shape.outline", R"({"color":null})"), kColours, kSeparator,
-        submenu("Weight", "outline_weight")}},
+        submenu("Weight", "Weight")}},
       {"weight without an outline colour",
        ribbon::outline_weight_menu(app),
        0,
@@ -383,7 +389,7 @@ TEST(TabMenus, PictureShapeAndInkMenus) {
       {"effects",
        ribbon::shape_effects_menu(app),
        200,
-       {submenu("Shadow", "shadow"), submenu("Glow", "glow"), submenu("Soft Edges", "soft_edges")}},
+       {submenu("Shadow", "Shadow"), submenu("Glow", "Glow"), submenu("Soft Edges", "Soft Edges")}},
       {"shadow",
        ribbon::shadow_menu(app),
        0,
@@ -403,7 +409,7 @@ TEST(TabMenus, PictureShapeAndInkMenus) {
        {cmd("No Glow", "shape.effects", R"({"glow":null})"), kSeparator,
         cmd("5 pt", "shape.effects", R"({"glow":5.0})"), cmd("8 pt", "shape.effects", R"({"glow":8.0})"),
         cmd("11 pt", "shape.effects", R"({"glow":11.0})"), cmd("18 pt", "shape.effects", R"({"glow":18.0})"),
-        kSeparator, submenu("Glow Colors", "glow_colors")}},
+        kSeparator, submenu("Glow Colors", "Glow Colors")}},
       {"soft edges",
        ribbon::soft_edges_menu(app),
        0,
@@ -417,6 +423,7 @@ TEST(TabMenus, PictureShapeAndInkMenus) {
   // A glow colour for a shape without a glow sends the size 8 with the colour.
   const Menu colours = ribbon::glow_colors_menu(app);
   ASSERT_EQ(colours.entries.size(), 1u);
+  EXPECT_EQ(colours.min_width, 0);  // a submenu sets no width of its own
   colours.entries[0].pick_colour(app, "C00000");
   ASSERT_FALSE(r.ran.empty());
   EXPECT_EQ(r.ran.back().first, "shape.effects");
@@ -444,10 +451,18 @@ TEST(TabMenus, PictureShapeAndInkMenus) {
   EXPECT_EQ(rows[1], check("1 pt", true, "draw.pencil", R"({"width":1.0})"));
 }
 
-TEST(TabMenus, EveryMenuIsFoundByItsIdAndInstalled) {
-  for (const std::string_view id : {"margins", "size", "hyphenation", "citation_style", "start_mail_merge",
-                                    "table_styles", "picture_border", "outline_weight", "glow_colors",
-                                    "pen_thickness", "paste"}) {
+TEST(TabMenus, EveryDropDownOfTheTabsFindsItsMenu) {
+  // The drop-downs of these tabs open a menu found by the id their item gives.
+  for (const std::string_view tab : {"Home", "Draw", "Layout", "References", "Mailings", "Review", "Table Design",
+                                     "Table Layout", "Picture Format", "Shape Format"}) {
+    for (const ribbon::Item& item : ribbon::tab_items(tab)) {
+      const bool opens = item.kind == ribbon::ItemKind::LargeDropdown || item.kind == ribbon::ItemKind::SmallDropdown ||
+                         item.kind == ribbon::ItemKind::Split;
+      if (opens) EXPECT_NE(ui::menus::find(item.menu_id()), nullptr) << tab << " " << item.menu_id();
+    }
+  }
+  // Submenus are found by the ids their entries name.
+  for (const std::string_view id : {"Weight", "Shadow", "Glow", "Glow Colors", "Soft Edges"}) {
     EXPECT_NE(ui::menus::find(id), nullptr) << id;
   }
 }

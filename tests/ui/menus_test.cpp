@@ -14,7 +14,7 @@
 #include "ui/headless.h"
 #include "ui/i18n.h"
 #include "ui/menus_bodies.h"
-#include "ui/recent_symbols.h"
+#include "ui/dialogs_symbol.h"
 #include "ui/table_pen.h"
 #include "ui/widgets_kit.h"
 
@@ -507,7 +507,7 @@ TEST(SymbolGrid, OnlyASuccessfulInsertionBecomesTheMostRecentSymbol) {
   // At most twenty, newest first.
   std::vector<ui::RecentSymbol> list;
   for (int i = 0; i < 25; ++i)
-    ui::dialogs_insert::push_recent_symbol(list, std::string(1, static_cast<char>('A' + i)), "");
+    ui::dialogs_insert::remember_recent_symbol(list, std::string(1, static_cast<char>('A' + i)), "");
   ASSERT_EQ(list.size(), 20U);
   EXPECT_EQ(list.front().ch, "Y");
   EXPECT_EQ(list.back().ch, "F");

@@ -36,6 +36,15 @@ inline std::vector<std::string> ids_of(const SentLog& sent) {
   return ids;
 }
 
+// The parameters of every command `id` sent, in order.
+inline std::vector<Json> params_of(const SentLog& sent, std::string_view id) {
+  std::vector<Json> out;
+  for (const Sent& s : sent) {
+    if (s.id == id) out.push_back(s.params);
+  }
+  return out;
+}
+
 // Modifiers as a key or button event carries them; Ctrl is the command key here.
 inline ui::toolkit::Modifiers mods(bool shift, bool ctrl, bool alt) {
   ui::toolkit::Modifiers m;
@@ -119,6 +128,18 @@ class PageView {
   void click(ui::toolkit::Point p, ui::toolkit::Modifiers mods = {}, std::uint8_t clicks = 1) {
     frame({ev::PointerMoved{p}, ev::PointerButton{p, ev::Button::Primary, true, clicks, mods}});
     frame({ev::PointerButton{p, ev::Button::Primary, false, clicks, mods}});
+  }
+
+  // A primary press, a pointer move and a primary release, a frame each.
+  void press(ui::toolkit::Point p) { frame({ev::PointerMoved{p}, ev::PointerButton{p, ev::Button::Primary, true, 1, {}}}); }
+  void move(ui::toolkit::Point p) { frame({ev::PointerMoved{p}}); }
+  void release(ui::toolkit::Point p) { frame({ev::PointerButton{p, ev::Button::Primary, false, 1, {}}}); }
+
+  // The painter calls of the last frame that start with `prefix` and contain `part`.
+  std::size_t count_calls_with(std::string_view prefix, std::string_view part) {
+    std::size_t n = 0;
+    for (const std::string& c : ctx.recorded().calls) n += c.starts_with(prefix) && c.find(part) != std::string::npos;
+    return n;
   }
 
   std::size_t count_calls(std::string_view prefix) const {

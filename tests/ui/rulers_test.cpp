@@ -15,7 +15,7 @@ namespace {
 
 using base::Json;
 using page_view_test::PageView;
-using page_view_test::Sent;
+using page_view_test::params_of;
 using ui::rulers::MarginKind;
 using ui::rulers::Mark;
 using ui::toolkit::Point;
@@ -164,14 +164,6 @@ void drag(PageView& v, Point from, Point to, int steps = 8) {
   v.frame({ev::PointerButton{to, ev::Button::Primary, false, 1, {}}});
 }
 
-std::vector<Json> params_of(const std::vector<Sent>& sent, std::string_view id) {
-  std::vector<Json> out;
-  for (const Sent& s : sent) {
-    if (s.id == id) out.push_back(s.params);
-  }
-  return out;
-}
-
 float left_margin(const PageView& v) { return v.app.session.doc.sections().front().props.marginLeft; }
 
 TEST(RulersOnPage, MarginDragSnapsStopsAndUndoesInOneStep) {
@@ -267,23 +259,18 @@ TEST(RulersOnPage, RightToLeftParagraphMirrorsTheMarkers) {
 }
 
 TEST(RulersOnPage, NumbersAndMarksFollowTheZoom) {
-  const auto count = [](PageView& v, std::string_view prefix, std::string_view part) {
-    std::size_t n = 0;
-    for (const std::string& c : v.ctx.recorded().calls) n += c.starts_with(prefix) && c.find(part) != std::string::npos;
-    return n;
-  };
   PageView v(page_view_test::paged(1));
   v.frame();
   // 1 left of the margin and 1 to 7 right of it above; 1 above the top margin and 1 to 10
   // below it at the left; size 9.5 in the marks' colour.
-  EXPECT_EQ(count(v, "text", "9.500 0 #707070FF"), 19U);
+  EXPECT_EQ(v.count_calls_with("text", "9.500 0 #707070FF"), 19U);
   // Lines: 9 halves, 17 quarters and 34 eighths above; 12 half-inch lines at the left.
-  const std::size_t at_full = count(v, "path open", "stroke 1.000 #707070FF");
+  const std::size_t at_full = v.count_calls_with("path open", "stroke 1.000 #707070FF");
   EXPECT_EQ(at_full, 72U);
   v.app.session.view.zoom = 0.3F;
   v.frame();
   v.frame();
-  EXPECT_EQ(count(v, "path open", "stroke 1.000 #707070FF"), at_full - 34);
+  EXPECT_EQ(v.count_calls_with("path open", "stroke 1.000 #707070FF"), at_full - 34);
 }
 
 TEST(RulersOnPage, HiddenRulersLeaveTheCanvasWhole) {

@@ -16,34 +16,17 @@ namespace {
 
 using base::Json;
 using page_view_test::PageView;
+using page_view_test::params_of;
 using page_view_test::Sent;
 using ui::table_pen::TableTool;
 using ui::toolkit::Point;
 namespace ev = ui::toolkit::event;
-
-std::vector<Json> params_of(const std::vector<Sent>& sent, std::string_view id) {
-  std::vector<Json> out;
-  for (const Sent& s : sent) {
-    if (s.id == id) out.push_back(s.params);
-  }
-  return out;
-}
-
-std::size_t count_with(PageView& v, std::string_view prefix, std::string_view part) {
-  std::size_t n = 0;
-  for (const std::string& c : v.ctx.recorded().calls) n += c.starts_with(prefix) && c.find(part) != std::string::npos;
-  return n;
-}
 
 std::size_t tables(const PageView& v) {
   std::size_t n = 0;
   for (const auto& block : v.app.session.doc.body) n += block->table() != nullptr ? 1 : 0;
   return n;
 }
-
-void press(PageView& v, Point p) { v.frame({ev::PointerMoved{p}, ev::PointerButton{p, ev::Button::Primary, true, 1, {}}}); }
-void move(PageView& v, Point p) { v.frame({ev::PointerMoved{p}}); }
-void release(PageView& v, Point p) { v.frame({ev::PointerButton{p, ev::Button::Primary, false, 1, {}}}); }
 
 TEST(TablePenTool, NextTool) {
   struct Case {
@@ -102,22 +85,22 @@ TEST(TablePenOnPage, ClicksDrawNothingAndADragDrawsATable) {
   v.frame();
   v.take_sent();
   const Point a = v.at(0, 100, 300);
-  press(v, a);
+  v.press(a);
   const Point near = v.at(0, 101.5F, 301.5F);
-  move(v, near);
-  release(v, near);
+  v.move(near);
+  v.release(near);
   std::vector<Sent> sent = v.take_sent();
   EXPECT_TRUE(params_of(sent, "table.draw").empty());
   EXPECT_TRUE(params_of(sent, "caret.set").empty()) << "the text does not see the pointer";
 
-  press(v, a);
+  v.press(a);
   const Point b = v.at(0, 350, 420);
-  move(v, v.at(0, 200, 350));
+  v.move(v.at(0, 200, 350));
   v.frame();  // the painter runs before the pointer: the preview follows from the next frame
   // The preview: the new table's outline in the accent colour, and the pencil by the pointer.
-  EXPECT_EQ(count_with(v, "path closed", "stroke 1.500 #3B5BDBFF"), 1U);
-  move(v, b);
-  release(v, b);
+  EXPECT_EQ(v.count_calls_with("path closed", "stroke 1.500 #3B5BDBFF"), 1U);
+  v.move(b);
+  v.release(b);
   sent = v.take_sent();
   const std::vector<Json> drawn = params_of(sent, "table.draw");
   ASSERT_EQ(drawn.size(), 1U);
@@ -129,11 +112,11 @@ TEST(TablePenOnPage, ClicksDrawNothingAndADragDrawsATable) {
   EXPECT_EQ(tables(v), 1U);
 
   // A stroke too small to mean anything shows dashed.
-  press(v, a);
-  move(v, v.at(0, 105, 305));
+  v.press(a);
+  v.move(v.at(0, 105, 305));
   v.frame();
-  EXPECT_GE(count_with(v, "path open", "stroke 1.000 #616161FF"), 4U);
-  release(v, v.at(0, 105, 305));
+  EXPECT_GE(v.count_calls_with("path open", "stroke 1.000 #616161FF"), 4U);
+  v.release(v.at(0, 105, 305));
 
   // Escape, with the page view holding the keyboard, puts the pen away.
   ASSERT_TRUE(v.app.canvas.canvas_focused);
@@ -172,18 +155,18 @@ TEST(TablePenOnPage, EraserHighlightsANearBorderAndMergesAtTheRelease) {
   ASSERT_TRUE(v.app.run_command("table.eraser", Json::object()));
   v.take_sent();
   // Within 4 points of the border: drawn in red; far from it: nothing.
-  move(v, v.at(0, border->x0 + 3, row_y));
+  v.move(v.at(0, border->x0 + 3, row_y));
   v.frame();
-  EXPECT_EQ(count_with(v, "path open", "stroke 3.000 #D13B3BFF"), 1U);
-  move(v, v.at(0, border->x0 + 30, row_y));
+  EXPECT_EQ(v.count_calls_with("path open", "stroke 3.000 #D13B3BFF"), 1U);
+  v.move(v.at(0, border->x0 + 30, row_y));
   v.frame();
-  EXPECT_EQ(count_with(v, "path open", "stroke 3.000 #D13B3BFF"), 0U);
+  EXPECT_EQ(v.count_calls_with("path open", "stroke 3.000 #D13B3BFF"), 0U);
 
   // Pressed far from the border, released on it: the merge happens where it was released.
-  press(v, v.at(0, boxes[0].x + 5, row_y));
+  v.press(v.at(0, boxes[0].x + 5, row_y));
   const Point on_border = v.at(0, border->x0 + 1, row_y + 1);
-  move(v, on_border);
-  release(v, on_border);
+  v.move(on_border);
+  v.release(on_border);
   const std::vector<Json> erased = params_of(v.take_sent(), "table.eraser");
   ASSERT_EQ(erased.size(), 1U);
   EXPECT_NEAR(erased[0]["x"].get<double>(), border->x0 + 1, 0.01);

@@ -176,15 +176,14 @@ TEST_F(UiQueries, Printing) {
   EXPECT_EQ(*printed, (Json{{"bytes", handed.size()}, {"printing", true}}));
   EXPECT_EQ(app.notice->text, "Opening print dialog\xE2\x80\xA6");
 
-  EXPECT_EQ(error_of(query("ui.printPreview", Json{{"page", 0}})), "ui.printPreview: the print preview is not built yet");
 }
 
 TEST_F(UiQueries, PicturesAndTemplates) {
   EXPECT_EQ(error_of(query("ui.changePicture")), "select a picture first");
   EXPECT_FALSE(app.picture_to_change.has_value());
-  EXPECT_EQ(error_of(query("ui.templates.add", Json{{"path", "/x.dotx"}})),
-            "ui.templates.add: the template gallery is not built yet");
-  EXPECT_EQ(app.notice->text, "ui.templates.add: the template gallery is not built yet");
+  // Without a settings folder the store has nowhere to keep a template.
+  EXPECT_EQ(error_of(query("ui.templates.list")), "My Templates: persistent storage is unavailable on this host");
+  EXPECT_EQ(error_of(query("ui.addTemplateDialog")), "My Templates: persistent storage is unavailable on this host");
 
   // A host that picks recipient lists itself.
   std::vector<std::string> asked;

@@ -20,12 +20,6 @@ namespace {
 
 // ---- Tables ----
 
-struct Paper {
-  std::string_view name;
-  float width;   // portrait
-  float height;
-};
-
 constexpr std::array<Paper, 12> kPapers{{
     {"Letter", 612, 792},
     {"Legal", 612, 1008},
@@ -40,6 +34,7 @@ constexpr std::array<Paper, 12> kPapers{{
     {"Envelope #10", 297, 684},
     {"Envelope DL", 311.8F, 623.6F},
 }};
+
 
 struct MarginPreset {
   std::string_view name;
@@ -204,6 +199,8 @@ CommandResult<doc::Columns> unequal_columns(const base::Json& widths, float spac
 }
 
 }  // namespace
+
+std::span<const Paper> paper_sizes() { return kPapers; }
 
 std::vector<CommandSpec> commands() { return specs_of(kRows); }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,16 @@
 #include "engine/cmd/mod.h"
 
 namespace engine::cmd::layout {
+
+// A paper size of "layout.size": its name and its portrait width and height in points.
+struct Paper {
+  std::string_view name;
+  float width;   // portrait
+  float height;
+};
+
+// The paper sizes, in menu order.
+std::span<const Paper> paper_sizes();
 
 // The thirteen "layout." rows in table order.
 std::vector<CommandSpec> commands();

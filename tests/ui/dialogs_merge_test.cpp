@@ -1,0 +1,95 @@
+#include "ui/dialogs_merge.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using base::Json;
+namespace dialogs = ui::dialogs;
+using Rows = dialogs::RecipientRows;
+
+TEST(RecipientListDialog, ValidationMessagesInOrder) {
+  struct Case {
+    std::vector<std::string> fields;
+    Rows rows;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, {{"x"}}, "Add at least one field."},
+      {{"Name", "  "}, {{"x", "y"}}, "Every field needs a name."},
+      {{"Name", " name "}, {{"x", "y"}}, "Field names must be different."},
+      {{"Name", "City"}, {{" ", ""}, {}}, "Type at least one recipient."},
+      {{"Name", "City"}, {}, "Type at least one recipient."},
+  };
+  for (const Case& c : cases) {
+    const auto params = dialogs::recipient_list_params(c.fields, c.rows);
+    ASSERT_FALSE(params.has_value());
+    EXPECT_EQ(params.error().text, c.message);
+  }
+  const auto params = dialogs::recipient_list_params({" Name ", "City"}, {{"", " "}, {" Ada ", ""}, {"Bo"}});
+  ASSERT_TRUE(params.has_value());
+  EXPECT_EQ(*params, (Json{{"fields", {"Name", "City"}}, {"rows", {{" Ada ", ""}, {"Bo"}}}}));
+}
+
+TEST(RecipientListDialog, TableEdits) {
+  std::vector<std::string> fields{"A", "B", "C"};
+  Rows rows{{"a1", "b1", "c1"}, {"a2"}, {"a3", "b3"}};
+  dialogs::remove_recipient_field(fields, rows, 1);
+  EXPECT_EQ(fields, (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(rows, (Rows{{"a1", "c1"}, {"a2"}, {"a3"}}));
+  dialogs::remove_recipient_field(fields, rows, 5);
+  dialogs::remove_recipient(rows, 7);
+  EXPECT_EQ(rows.size(), 3u);
+  dialogs::remove_recipient(rows, 1);
+  EXPECT_EQ(rows, (Rows{{"a1", "c1"}, {"a3"}}));
+  dialogs::add_recipient_field(fields, rows);
+  EXPECT_EQ(fields.back(), "");
+  EXPECT_EQ(rows, (Rows{{"a1", "c1", ""}, {"a3", ""}}));
+  dialogs::add_recipient(fields, rows);
+  EXPECT_EQ(rows.back(), (std::vector<std::string>(3)));
+  std::vector<std::string> single{"Only"};
+  Rows one{{"x"}};
+  dialogs::remove_recipient_field(single, one, 0);
+  EXPECT_EQ(single.size(), 1u) << "the last field stays";
+  EXPECT_EQ(dialogs::recipient_page_width(1, 8), 340);
+  EXPECT_EQ(dialogs::recipient_page_width(3, 8), 16 + 3 * 154 + 18);
+  EXPECT_EQ(dialogs::recipient_page_width(20, 8), 720);
+}
+
+TEST(MergeDialogs, ParamsTrimOnlyTheKeyText) {
+  EXPECT_EQ(dialogs::insert_merge_field_params("  City "), (Json{{"field", "City"}}));
+  EXPECT_FALSE(dialogs::insert_merge_field_params("   ").has_value());
+  EXPECT_EQ(dialogs::find_recipient_params(" ada "), (Json{{"text", "ada"}}));
+  EXPECT_FALSE(dialogs::find_recipient_params(" \t").has_value());
+  EXPECT_EQ(dialogs::merge_rule_params("SKIPIF", " City ", " Paris ", "x", "y"),
+            (Json{{"rule", "SKIPIF"}, {"field", "City"}, {"value", " Paris "}}));
+  EXPECT_EQ(dialogs::merge_rule_params("IF", "City", "Paris", " yes", ""),
+            (Json{{"rule", "IF"}, {"field", "City"}, {"value", "Paris"}, {"then", " yes"}, {"else", ""}}));
+  EXPECT_FALSE(dialogs::merge_rule_params("IF", "", "Paris", "", "").has_value());
+
+  struct Case {
+    Json params;
+    std::optional<std::string_view> dialog;
+  };
+  const Case cases[] = {
+      {Json::object(), "ruleIf"},          {Json{{"rule", "IF"}}, "ruleIf"},
+      {Json{{"rule", "skipif"}}, "ruleSkipIf"}, {Json{{"rule", "NEXT"}}, std::nullopt},
+      {Json{{"rule", "if"}}, std::nullopt}, {Json{{"rule", 3}}, "ruleIf"}, {Json(nullptr), "ruleIf"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dialogs::merge_rule_dialog(c.params), c.dialog) << c.params.dump();
+}
+
+TEST(MergeDialogs, ReportsReadOnlyValuesOfTheRightKind) {
+  const Json reply{{"fields", {"Name", 3, "City", nullptr}}, {"records", -2}, {"unknownFields", "x"},
+                   {"address", {{"firstName", "Name"}, {"city", 4}}}};
+  EXPECT_EQ(dialogs::string_list(reply, "fields"), (std::vector<std::string>{"Name", "City"}));
+  EXPECT_TRUE(dialogs::string_list(reply, "unknownFields").empty());
+  EXPECT_EQ(dialogs::record_count(reply, "records"), 0u);
+  EXPECT_EQ(dialogs::record_count(Json{{"records", 12}}, "records"), 12u);
+  EXPECT_EQ(dialogs::record_count(Json::object(), "records"), 0u);
+  EXPECT_EQ(dialogs::matched_column(reply["address"], "firstName"), "Name");
+  EXPECT_FALSE(dialogs::matched_column(reply["address"], "city").has_value());
+  EXPECT_FALSE(dialogs::matched_column(Json::array(), "city").has_value());
+}
+
+}  // namespace
