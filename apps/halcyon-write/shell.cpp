@@ -77,7 +77,7 @@ std::vector<std::filesystem::path> parse_uri_list(std::string_view list) {
 std::string_view build_id() { return HALCYON_BUILD_ID; }
 
 std::string version_line() {
-  const ui::ProductInfo product;
+  const ui::BrandInfo product;
   return std::string(product.name) + " " + std::string(product.version) + " (" + std::string(build_id().substr(0, 8)) +
          ")";
 }
@@ -279,7 +279,7 @@ int run(const std::vector<std::string>& args) {
     if (no_prefs || !folder) {
       logger->disable_file();
     } else if (base::Result<std::filesystem::path> opened = logger->open_file(*folder / "logs"); opened) {
-      const ui::ProductInfo product;
+      const ui::BrandInfo product;
       try {
         base::target_logger("halcyon_write")
             ->info("{} {} ({}), log file {}", product.name, product.version, build_id(), opened->string());

@@ -36,13 +36,15 @@
 
 namespace ui {
 
-// The product texts.
-struct ProductInfo {
+// The branding record the program shell hands over: the product texts, and whether this is
+// the upstream edition (which chooses the About dialog's tabs and one Options label).
+struct BrandInfo {
   std::string_view name = "Halcyon Dovud";
   std::string_view version = "0.5.0.7";
   std::string_view about_title = "About Halcyon Dovud";
   std::string_view description = "Native document creation for Halcyon/2.";
   std::string_view tagline = "Write. Create. Communicate.";
+  bool upstream_edition = false;
 };
 
 // What the clipboard holds besides text.
@@ -74,7 +76,7 @@ struct SystemVisuals {
 // The program shell's hand-over record.
 struct AppHost {
   std::optional<std::filesystem::path> templates_folder;
-  ProductInfo product;
+  BrandInfo product;
   // Hands the print PDF to the system's viewer; none where printing is not available.
   std::function<base::Status(std::span<const std::uint8_t>)> print_hook;
   // Where file dialogs are shown.

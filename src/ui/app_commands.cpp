@@ -158,7 +158,12 @@ UiResult App::run_command(std::string_view id, base::Json params) {
   if (id == "edit.paste" && !(params.is_object() && params.contains("text"))) {
     if (std::optional<UiResult> pasted = paste_picture::paste_clipboard_picture(*this)) return std::move(*pasted);
   }
-  return run_with_password_prompt(id, std::move(params));
+  UiResult result = run_with_password_prompt(id, std::move(params));
+  // The mail-merge checks show their report in a dialog; the reply goes back unchanged.
+  if (result) {
+    if (std::optional<Dialog> report = Dialog::open_merge_dialog(id, *result)) dialog = std::move(report);
+  }
+  return result;
 }
 
 UiResult App::run_with_password_prompt(std::string_view id, base::Json params) {

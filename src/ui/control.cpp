@@ -292,7 +292,12 @@ Json inspect_ui(App& app, const toolkit::Context& ctx) {
   } else {
     out["caret"] = nullptr;
   }
-  out["dialog"] = app.dialog ? app.dialog->to_json() : Json(nullptr);
+  if (app.dialog) {
+    base::Result<Json> form = app.dialog->to_json();
+    out["dialog"] = form ? std::move(*form) : Json(nullptr);
+  } else {
+    out["dialog"] = nullptr;
+  }
   out["dirty"] = app.session.dirty;
   out["focused"] = canvas.canvas_focused;
   Json pages = Json::array();

@@ -10,29 +10,21 @@
 
 namespace ui {
 
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-
-// The selection's plain text without its single final line break.
-std::string selected_fragment(const engine::session::Session& session) {
-  std::string text = session.selected_text();
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
-}  // namespace
-
 void wipe(std::string& secret) {
   if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
   secret.clear();
 }
 
 PasswordDialog::PasswordDialog(std::string file, std::string typed, std::string shown, base::Json params)
-    : file_name(std::move(file)), password(std::move(typed)), message(std::move(shown)), open_params(std::move(params)) {}
+    : file_name(std::move(file)), password(std::move(typed)), message(std::move(shown)), open_params(std::move(params)) {
+  // Room enough that typing never moves the secret to a new buffer and leaves the old one.
+  password.reserve(kSecretCapacity);
+}
+
+EncryptPasswordDialog::EncryptPasswordDialog() {
+  password.reserve(kSecretCapacity);
+  confirm.reserve(kSecretCapacity);
+}
 
 PasswordDialog::~PasswordDialog() { wipe(password); }
 
@@ -41,88 +33,18 @@ EncryptPasswordDialog::~EncryptPasswordDialog() {
   wipe(confirm);
 }
 
-std::optional<Dialog> Dialog::open(std::string_view name, const App& app) {
-  const engine::session::Session& session = app.session;
-  if (name == "find" || name == "replace") {
-    FindDialog find;
-    find.query = session.selection.is_collapsed() ? session.find.find_text : selected_fragment(session);
-    find.replace = session.find.replace_text;
-    find.match_case = session.find.match_case;
-    find.whole_word = session.find.whole_word;
-    find.regex = session.find.use_regex;
-    find.replace_mode = name == "replace";
-    return Dialog{std::move(find)};
-  }
-  if (name == "encryptPassword") return Dialog{EncryptPasswordDialog{}};
-  if (name == "goto") return Dialog{GotoDialog{}};
-  if (name == "bookmark") return Dialog{BookmarkDialog{}};
-  if (name == "insertTable") return Dialog{InsertTableDialog{}};
-  if (name == "link") return Dialog{LinkDialog{"https://", selected_fragment(session)}};
-  return std::nullopt;
-}
-
-std::string_view Dialog::name() const {
-  return std::visit(Overloaded{
-                        [](const SaveChangesDialog&) { return std::string_view("saveChanges"); },
-                        [](const PasswordDialog&) { return std::string_view("password"); },
-                        [](const EncryptPasswordDialog&) { return std::string_view("encryptPassword"); },
-                        [](const FindDialog& d) { return std::string_view(d.replace_mode ? "replace" : "find"); },
-                        [](const GotoDialog&) { return std::string_view("goto"); },
-                        [](const InsertTableDialog&) { return std::string_view("insertTable"); },
-                        [](const LinkDialog&) { return std::string_view("link"); },
-                        [](const BookmarkDialog&) { return std::string_view("bookmark"); },
-                    },
-                    kind);
-}
-
-std::string_view Dialog::title() const {
-  return std::visit(Overloaded{
-                        // The shell's product name.
-                        [](const SaveChangesDialog&) { return std::string_view("Halcyon Dovud"); },
-                        [](const PasswordDialog&) { return std::string_view("Password"); },
-                        [](const EncryptPasswordDialog&) { return std::string_view("Encrypt with Password"); },
-                        [](const FindDialog& d) {
-                          return std::string_view(d.replace_mode ? "Find and Replace" : "Find");
-                        },
-                        [](const GotoDialog&) { return std::string_view("Go To"); },
-                        [](const InsertTableDialog&) { return std::string_view("Insert Table"); },
-                        [](const LinkDialog&) { return std::string_view("Insert Hyperlink"); },
-                        [](const BookmarkDialog&) { return std::string_view("Bookmark"); },
-                    },
-                    kind);
-}
-
-base::Json Dialog::to_json() const {
-  using base::Json;
-  return std::visit(
-      Overloaded{
-          [](const SaveChangesDialog& d) { return Json{{"dialog", "saveChanges"}, {"name", d.document_name}}; },
-          [](const PasswordDialog& d) {
-            return Json{{"dialog", "password"}, {"name", d.file_name}, {"message", d.message}};
-          },
-          [](const EncryptPasswordDialog& d) { return Json{{"dialog", "encryptPassword"}, {"message", d.message}}; },
-          [](const FindDialog& d) {
-            return Json{{"dialog", "find"},          {"query", d.query},       {"replace", d.replace},
-                        {"match_case", d.match_case}, {"whole_word", d.whole_word}, {"regex", d.regex},
-                        {"replace_mode", d.replace_mode}, {"message", d.message}};
-          },
-          [](const GotoDialog& d) { return Json{{"dialog", "goto"}, {"page", d.page}}; },
-          [](const InsertTableDialog& d) {
-            return Json{{"dialog", "insertTable"}, {"rows", base::json_u64(d.rows)}, {"cols", base::json_u64(d.cols)}};
-          },
-          [](const LinkDialog& d) { return Json{{"dialog", "link"}, {"url", d.url}, {"text", d.text}}; },
-          [](const BookmarkDialog& d) { return Json{{"dialog", "bookmark"}, {"name", d.name}}; },
-      },
-      kind);
-}
-
 namespace dialogs {
 
-std::optional<std::uint64_t> parse_page_number(std::string_view text) {
+std::string_view trimmed(std::string_view text) {
   constexpr std::string_view kSpace = " \t\r\n\v\f";
   const std::size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+std::optional<std::uint64_t> parse_page_number(std::string_view text) {
+  text = trimmed(text);
+  if (text.empty()) return std::nullopt;
   if (text.front() == '+') text.remove_prefix(1);
   if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;

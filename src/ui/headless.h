@@ -1,14 +1,16 @@
 // The toolkit without a window or a graphics context, for tests: frames run with injected
-// input, textures stay in memory, painting and viewport commands are recorded, and modals
-// answer from a script; a modal's buttons are listed as widgets of the frame, at a made-up
-// place (one 80 x 20 rectangle after another from the top-left corner). Interface thread,
-// apart from the waker.
+// input, textures stay in memory, painting and viewport commands are recorded, and modals and
+// dialog windows answer from a script; a modal's buttons are listed as widgets of the frame, at
+// a made-up place (one 80 x 20 rectangle after another from the top-left corner), and a dialog
+// window's widgets on made-up rows inside it (dialog_ui_headless.cpp). Interface thread, apart
+// from the waker.
 #pragma once
 
 #include <atomic>
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,7 +80,21 @@ class HeadlessContext : public Context {
   std::string masked_typing;                      // appended to the first masked box shown
   std::vector<std::string> field_typing;          // entry i appended to plain box i when shown
 
+  // Dialog windows lay their widgets out one row of 20 points after another and answer from
+  // these, each answer taken the next time its widget is drawn.
+  std::map<std::string, std::string> dialog_typing;     // appended to the text box with this id
+  std::multiset<std::string> dialog_clicks;             // buttons, boxes, radios, list rows by label
+  std::map<std::string, std::size_t> dialog_choices;    // drop-down id -> chosen index
+  std::map<std::string, float> dialog_values;           // draggable number or spin id -> value
+  bool dialog_close_button = false;                     // the next dialog window's close button
+
   // ---- What the frames did ----
+  struct ShownDialog {
+    std::string title;
+    std::string id;
+    Rect rect;
+  };
+  std::vector<ShownDialog> dialog_windows;  // every dialog window shown, frame after frame
   std::vector<std::string> titles;
   std::vector<std::string> urls;
   std::vector<std::uint64_t> screenshots;
@@ -129,6 +145,7 @@ class HeadlessContext : public Context {
   void set_fonts(FontDefinitions definitions) override { fonts.push_back(std::move(definitions)); }
   std::shared_ptr<Waker> waker() override { return waker_; }
   std::optional<std::size_t> modal(const Modal& modal) override;
+  bool dialog_window(const DialogWindow& window, const std::function<void(Ui&)>& body) override;
   void request_repaint() override { waker_->request_repaint(); }
   void request_repaint_after(double ms) override { waker_->request_repaint_after(ms); }
 
@@ -168,6 +185,7 @@ class HeadlessContext : public Context {
   std::vector<Widget> widgets_;
   std::vector<Widget> last_widgets_;
   Styles styles_{default_style(false), default_style(true), ThemePreference::System};
+  std::map<std::string, Point> dialog_sizes_;  // each dialog window's size in its last frame
   std::shared_ptr<HeadlessWaker> waker_;
 };
 

@@ -345,6 +345,9 @@ struct FontDefinitions {
   const std::vector<std::string>& family(FontFamily f) const { return families[static_cast<std::size_t>(f)]; }
 };
 
+class Ui;
+struct DialogWindow;
+
 // The toolkit context during one frame.
 class Context : public Waker {
  public:
@@ -383,6 +386,9 @@ class Context : public Waker {
   virtual void set_fonts(FontDefinitions definitions) = 0;
   // Shows the modal for this frame; the index of the button answered in this frame, if any.
   virtual std::optional<std::size_t> modal(const Modal& modal) = 0;
+  // Shows a dialog window for this frame with `body` laid out inside (ui/dialog_ui.h); true
+  // when its title bar's close button was pressed.
+  virtual bool dialog_window(const DialogWindow& window, const std::function<void(Ui&)>& body) = 0;
   virtual std::shared_ptr<Waker> waker() = 0;
   // The widgets drawn in the last finished frame, in drawing order.
   virtual std::vector<Widget> widgets() const { return {}; }

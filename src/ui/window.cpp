@@ -22,6 +22,7 @@
 
 #include "base/log_target.h"
 #include "render/picture.h"
+#include "ui/dialog_ui_imgui.h"
 #include "ui/font_atlas.h"
 #include "ui/program_icon.h"
 #include "ui/system_appearance.h"
@@ -105,12 +106,12 @@ ImU32 im_color(Color c) {
 class DrawListPainter : public Painter {
  public:
   void fill_rect(const Rect& r, Color c) override {
-    ImGui::GetBackgroundDrawList()->AddRectFilled({r.left, r.top}, {r.right, r.bottom}, im_color(c));
+    list()->AddRectFilled({r.left, r.top}, {r.right, r.bottom}, im_color(c));
   }
   void image(const TextureHandle& texture, const Rect& r) override {
     const auto* gl = dynamic_cast<const GlTexture*>(texture.get());
     if (gl == nullptr) return;
-    ImGui::GetBackgroundDrawList()->AddImage(gl->id(), {r.left, r.top}, {r.right, r.bottom});
+    list()->AddImage(gl->id(), {r.left, r.top}, {r.right, r.bottom});
   }
   void image_part(const TextureHandle& texture, const Rect& r, const Rect& uv, Color tint) override {
     const auto* gl = dynamic_cast<const GlTexture*>(texture.get());
@@ -119,12 +120,12 @@ class DrawListPainter : public Painter {
                                              {uv.right, uv.bottom}, im_color(tint));
   }
   void push_clip(const Rect& r) override {
-    ImGui::GetBackgroundDrawList()->PushClipRect({r.left, r.top}, {r.right, r.bottom}, true);
+    list()->PushClipRect({r.left, r.top}, {r.right, r.bottom}, true);
   }
-  void pop_clip() override { ImGui::GetBackgroundDrawList()->PopClipRect(); }
+  void pop_clip() override { list()->PopClipRect(); }
 
   void path(std::span<const Point> points, bool closed, Color fill, Stroke stroke) override {
-    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    ImDrawList* list = this->list();
     std::vector<ImVec2> pts;
     pts.reserve(points.size());
     for (const Point& p : points) pts.push_back({p.x, p.y});
@@ -136,14 +137,14 @@ class DrawListPainter : public Painter {
     }
   }
   void rounded_rect(const Rect& r, float radius, Color fill, Stroke stroke) override {
-    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    ImDrawList* list = this->list();
     if (fill.a != 0) list->AddRectFilled({r.left, r.top}, {r.right, r.bottom}, im_color(fill), radius);
     if (stroke.width > 0 && stroke.color.a != 0) {
       list->AddRect({r.left, r.top}, {r.right, r.bottom}, im_color(stroke.color), radius, 0, stroke.width);
     }
   }
   void circle(Point c, float radius, Color fill, Stroke stroke) override {
-    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    ImDrawList* list = this->list();
     if (fill.a != 0) list->AddCircleFilled({c.x, c.y}, radius, im_color(fill));
     if (stroke.width > 0 && stroke.color.a != 0) list->AddCircle({c.x, c.y}, radius, im_color(stroke.color), 0, stroke.width);
   }
@@ -156,7 +157,7 @@ class DrawListPainter : public Painter {
     const auto place = [](float at, float length, Align align) {
       return align == Align::Min ? at : align == Align::Center ? at - length / 2 : at - length;
     };
-    ImGui::GetBackgroundDrawList()->AddText(font, size, {place(anchor.x, extent.x, horizontal), place(anchor.y, extent.y, vertical)},
+    list()->AddText(font, size, {place(anchor.x, extent.x, horizontal), place(anchor.y, extent.y, vertical)},
                                             im_color(color), text.data(), text.data() + text.size());
   }
 
@@ -169,9 +170,14 @@ class DrawListPainter : public Painter {
 
   // The fonts of the four families; none until the interface fonts are baked.
   void set_families(const std::array<ImFont*, 4>& families) { families_ = families; }
+  // Paints into a window's list instead of under every window; null goes back.
+  void set_target(ImDrawList* target) { target_ = target; }
 
  private:
   std::array<ImFont*, 4> families_{};
+  ImDrawList* target_ = nullptr;
+
+  ImDrawList* list() const { return target_ != nullptr ? target_ : ImGui::GetBackgroundDrawList(); }
 
   // Fills any simple polygon, convex or not, by ear clipping.
   static void fill_polygon(ImDrawList* list, const std::vector<ImVec2>& pts, ImU32 colour) {
@@ -569,6 +575,11 @@ class SdlContext : public Context {
     }
     return answer;
   }
+  bool dialog_window(const DialogWindow& window, const std::function<void(Ui&)>& body) override {
+    return imgui_dialog_window(*this, window, body, [this](bool into_window) {
+      painter_.set_target(into_window ? ImGui::GetWindowDrawList() : nullptr);
+    });
+  }
   void request_repaint() override { waker_->request_repaint(); }
   void request_repaint_after(double ms) override { waker_->request_repaint_after(ms); }
   std::vector<Widget> widgets() const override { return last_widgets_; }
@@ -916,6 +927,7 @@ base::Status run_window(const WindowOptions& options,
     app->logic(ctx);
     apply_style(ctx.styles(), ctx.system_dark());
     app->draw(ctx);
+    forget_password_edits();
     draw_window_shadows(style_in_force(ctx.styles(), ctx.system_dark()).visuals);
     ImGui::Render();
 

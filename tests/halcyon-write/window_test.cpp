@@ -151,13 +151,13 @@ TEST_F(Window, CloseWithUnsavedChangesAsksFirst) {
   std::this_thread::sleep_for(1500ms);
   int status = 0;
   ASSERT_EQ(::waitpid(program_, &status, WNOHANG), 0) << "a close with unsaved changes must not end the program";
-  // The prompt dims the window behind it.
+  // The prompt paints no backdrop: the window around it stays as it was.
   const fs::path after = config_ / "after.png";
   ASSERT_EQ(shell("import -window " + id + " '" + after.string() + "'; echo $?"), "0");
   const std::string corner_before = shell("convert '" + before.string() + "' -crop 1x1+100+400 -format '%[hex:p{0,0}]' info:");
   const std::string corner_after = shell("convert '" + after.string() + "' -crop 1x1+100+400 -format '%[hex:p{0,0}]' info:");
   EXPECT_EQ(corner_before, "E6E6E6");
-  EXPECT_NE(corner_after, corner_before);
+  EXPECT_EQ(corner_after, corner_before);
   EXPECT_FALSE(fs::exists(ui_json()));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/app.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -239,13 +240,17 @@ TEST_F(AppTest, PasswordPromptForProtectedFiles) {
 
   // Answering the prompt on the headless toolkit opens the document.
   ui::toolkit::HeadlessContext ctx;
-  ctx.masked_typing = "pw";
-  ctx.modal_answers = {std::nullopt, std::nullopt, 0};
-  for (int i = 0; i < 5; ++i) ctx.run_frame(f.app);  // two warm-up frames draw nothing
+  ctx.dialog_typing["password"] = "pw";
+  for (int i = 0; i < 3; ++i) ctx.run_frame(f.app);  // two warm-up frames draw nothing
+  ASSERT_TRUE(f.app.dialog.has_value());
+  const auto shown = ctx.widgets();
+  EXPECT_TRUE(std::ranges::any_of(shown, [](const ui::toolkit::Widget& w) {
+    return w.area == "dialog" && w.label == "Locked.docx is protected with a password.";
+  }));
+  ctx.dialog_clicks.insert("OK");
+  for (int i = 0; i < 2; ++i) ctx.run_frame(f.app);
   EXPECT_FALSE(f.app.dialog.has_value());
   EXPECT_EQ(f.app.session.path, path);
-  ASSERT_FALSE(ctx.modals.empty());
-  EXPECT_EQ(ctx.modals.front().lines.front(), "Locked.docx is protected with a password.");
 }
 
 TEST_F(AppTest, AutosaveSwitchAndBlockers) {

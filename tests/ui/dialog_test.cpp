@@ -12,6 +12,7 @@
 #include "doc/block.h"
 #include "ui/dialogs.h"
 #include "ui/headless.h"
+#include "base/json_text.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(DialogTest, OpenGivesTheInitialStateNameAndTitle) {
     const Dialog d = opened(c.name);
     EXPECT_EQ(d.name(), c.kind) << c.name;
     EXPECT_EQ(d.title(), c.title) << c.name;
-    EXPECT_EQ(d.to_json(), c.form) << c.name;
+    EXPECT_EQ(d.to_json().value(), c.form) << c.name;
   }
   for (const char* unknown : {"", "Goto", "noSuchDialog", "saveChanges", "password"}) {
     EXPECT_FALSE(Dialog::open(unknown, app).has_value()) << unknown;
@@ -74,12 +75,12 @@ TEST_F(DialogTest, OpenGivesTheInitialStateNameAndTitle) {
 TEST_F(DialogTest, FormMembersAreWrittenInKeyOrderWithoutThePassword) {
   const Dialog find{ui::FindDialog{"a", "b", true, false, true, true, ""}};
   std::string keys;
-  const Json form_of_find = find.to_json();
+  const Json form_of_find = find.to_json().value();
   for (const auto& [key, value] : form_of_find.items()) keys += key + ",";
   EXPECT_EQ(keys, "dialog,match_case,message,query,regex,replace,replace_mode,whole_word,");
 
   const Dialog password{ui::PasswordDialog{"a.docx", "secret", "", Json{{"path", "a.docx"}}}};
-  const Json form = password.to_json();
+  const Json form = password.to_json().value();
   EXPECT_EQ(form, (Json{{"dialog", "password"}, {"name", "a.docx"}, {"message", ""}}));
 }
 
@@ -89,22 +90,22 @@ TEST_F(DialogTest, FindProposesTheSelectionElseTheRememberedSearch) {
   app.session.find.replace_text = "later";
   app.session.find.whole_word = true;
   select(3, 3);
-  Json form = opened("replace").to_json();
+  Json form = opened("replace").to_json().value();
   EXPECT_EQ(form["query"], "earlier");
   EXPECT_EQ(form["replace"], "later");
   EXPECT_EQ(form["whole_word"], true);
   EXPECT_EQ(form["replace_mode"], true);
 
   select(6, 11);
-  EXPECT_EQ(opened("find").to_json()["query"], "world");
+  EXPECT_EQ(opened("find").to_json().value()["query"], "world");
 }
 
 TEST_F(DialogTest, LinkTextIsTheSelectedTextWithoutAFinalBreak) {
   set_text("hello world");
   select(2, 2);
-  EXPECT_EQ(opened("link").to_json()["text"], "");
+  EXPECT_EQ(opened("link").to_json().value()["text"], "");
   select(0, 5);
-  EXPECT_EQ(opened("link").to_json()["text"], "hello");
+  EXPECT_EQ(opened("link").to_json().value()["text"], "hello");
 }
 
 TEST(DialogParams, GotoReadsAPageNumber) {
@@ -181,7 +182,7 @@ TEST_F(DialogTest, ConfirmedInsertTableInsertsTwoRowsByFiveColumns) {
 TEST_F(DialogTest, OpeningRoadsUseTheDialogNames) {
   EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", "replace"}}).value(), (Json{{"dialog", "replace"}}));
   ASSERT_TRUE(app.dialog.has_value());
-  EXPECT_EQ(app.dialog->to_json()["dialog"], "find");
+  EXPECT_EQ(app.dialog->to_json().value()["dialog"], "find");
   EXPECT_EQ(app.dialog->title(), "Find and Replace");
   EXPECT_EQ(app.run_command("ui.dialog", Json::object()).value(), (Json{{"dialog", nullptr}}));
   EXPECT_FALSE(app.dialog.has_value());
@@ -202,12 +203,14 @@ TEST_F(DialogTest, WindowPagesRunTheirCommandOnConfirm) {
   {
     ASSERT_TRUE(app.run_command("ui.dialog", Json{{"name", "insertTable"}}).has_value());
     ui::toolkit::HeadlessContext ctx;
-    ctx.field_typing = {"", "0"};  // rows "2" becomes "20"
-    ctx.modal_answers = {std::nullopt, std::nullopt, 0};
-    run_frames(ctx, app);
+    ctx.run_frame(app);
+    ctx.dialog_values["rows"] = 20;
+    ctx.run_frame(app);
+    ctx.dialog_clicks.insert("OK");
+    run_frames(ctx, app, 2);
     EXPECT_FALSE(app.dialog.has_value());
-    ASSERT_FALSE(ctx.modals.empty());
-    EXPECT_EQ(ctx.modals.front().title, "Insert Table");
+    ASSERT_FALSE(ctx.dialog_windows.empty());
+    EXPECT_EQ(ctx.dialog_windows.front().title, "Insert Table");
     std::size_t rows = 0;
     for (const doc::BlockPtr& block : app.session.doc.body) {
       if (const auto* t = std::get_if<doc::Table>(&block->value)) rows = t->rows.size();
@@ -217,21 +220,23 @@ TEST_F(DialogTest, WindowPagesRunTheirCommandOnConfirm) {
   {
     ASSERT_TRUE(app.run_command("ui.dialog", Json{{"name", "bookmark"}}).has_value());
     ui::toolkit::HeadlessContext ctx;
-    ctx.field_typing = {"Here"};
-    ctx.modal_answers = {std::nullopt, std::nullopt, 0};
-    run_frames(ctx, app);
+    ctx.dialog_typing["name"] = "Here";
+    ctx.run_frame(app);
+    ctx.dialog_clicks.insert("Add");
+    run_frames(ctx, app, 2);
     EXPECT_FALSE(app.dialog.has_value());
     ASSERT_EQ(app.session.doc.bookmarks().size(), 1u);
     EXPECT_EQ(app.session.doc.bookmarks().front().first, "Here");
   }
   {
-    // Cancel runs nothing; Go To with letters closes without moving.
+    // Go To with letters closes without moving.
     ASSERT_TRUE(app.run_command("ui.dialog", Json{{"name", "goto"}}).has_value());
     ui::toolkit::HeadlessContext ctx;
-    ctx.field_typing = {"abc"};
-    ctx.modal_answers = {std::nullopt, std::nullopt, 0};
+    ctx.dialog_typing["page"] = "abc";
+    ctx.run_frame(app);
+    ctx.dialog_clicks.insert("Go To");
     const auto before = app.session.selection;
-    run_frames(ctx, app);
+    run_frames(ctx, app, 2);
     EXPECT_FALSE(app.dialog.has_value());
     EXPECT_EQ(app.session.selection.focus, before.focus);
   }
@@ -252,22 +257,27 @@ TEST_F(DialogTest, FindStaysOpenAndReportsInItsStatusLine) {
   EXPECT_FALSE(find.message.empty());
   EXPECT_EQ(find.message.find("Match"), std::string::npos) << find.message;
 
-  // In the window Close (the last button) ends it; Find Next keeps it open.
+  // In the window Find Next keeps it open; Close ends it.
   ui::toolkit::HeadlessContext ctx;
-  ctx.modal_answers = {std::nullopt, std::nullopt, 0, 3};
-  for (int i = 0; i < 3; ++i) ctx.run_frame(app);
+  ctx.run_frame(app);
+  ctx.dialog_clicks.insert("Find Next");
+  run_frames(ctx, app, 2);
   EXPECT_TRUE(app.dialog.has_value());
-  run_frames(ctx, app, 3);
+  std::vector<std::string> buttons;
+  for (const ui::toolkit::Widget& w : ctx.widgets()) {
+    if (w.kind == "button" && w.area == "dialog") buttons.push_back(w.label);
+  }
+  EXPECT_EQ(buttons, (std::vector<std::string>{"Replace All", "Replace", "Find Next", "Close"}));
+  ctx.dialog_clicks.insert("Close");
+  run_frames(ctx, app, 2);
   EXPECT_FALSE(app.dialog.has_value());
-  ASSERT_FALSE(ctx.modals.empty());
-  EXPECT_EQ(ctx.modals.front().buttons, (std::vector<std::string>{"Find Next", "Replace", "Replace All", "Close"}));
 }
 
 TEST_F(DialogTest, EncryptWithPasswordChecksBothBoxes) {
   set_text("secret");
   EXPECT_EQ(app.run_command("file.encrypt", Json::object()).value(), (Json{{"pending", "encryptPassword"}}));
   ASSERT_TRUE(app.dialog.has_value());
-  EXPECT_EQ(app.dialog->to_json(), (Json{{"dialog", "encryptPassword"}, {"message", ""}}));
+  EXPECT_EQ(app.dialog->to_json().value(), (Json{{"dialog", "encryptPassword"}, {"message", ""}}));
   auto& encrypt = std::get<ui::EncryptPasswordDialog>(app.dialog->kind);
 
   encrypt.password = "one";
@@ -276,7 +286,7 @@ TEST_F(DialogTest, EncryptWithPasswordChecksBothBoxes) {
   EXPECT_EQ(encrypt.message, "The passwords don't match.");
   EXPECT_EQ(encrypt.confirm, "");
   EXPECT_EQ(encrypt.password, "one");
-  EXPECT_EQ(app.dialog->to_json(), (Json{{"dialog", "encryptPassword"}, {"message", "The passwords don't match."}}));
+  EXPECT_EQ(app.dialog->to_json().value(), (Json{{"dialog", "encryptPassword"}, {"message", "The passwords don't match."}}));
 
   // Both boxes empty removes the password.
   std::vector<Json> sent;
@@ -303,24 +313,118 @@ TEST_F(DialogTest, PasswordRetriesTheOpenAndExplainsAWrongPassword) {
   EXPECT_EQ(app.run_command("file.open", Json{{"path", path}}).value(), (Json{{"pending", "password"}}));
   ASSERT_TRUE(app.dialog.has_value());
 
+  // The host takes the dialog out of the slot while its page runs.
+  const auto confirm = [&] {
+    Dialog taken = std::move(*app.dialog);
+    app.dialog.reset();
+    const bool closed = ui::dialogs::confirm_password(app, std::get<ui::PasswordDialog>(taken.kind));
+    if (!closed) app.dialog = std::move(taken);
+    return closed;
+  };
   // Nothing typed: nothing happens.
-  EXPECT_FALSE(ui::dialogs::confirm_password(app));
+  EXPECT_FALSE(confirm());
   ASSERT_TRUE(app.dialog.has_value());
-  EXPECT_EQ(app.dialog->to_json()["message"], "");
+  EXPECT_EQ(app.dialog->to_json().value()["message"], "");
 
   std::get<ui::PasswordDialog>(app.dialog->kind).password = "right";  // letter case matters
-  EXPECT_FALSE(ui::dialogs::confirm_password(app));
+  EXPECT_FALSE(confirm());
   ASSERT_TRUE(app.dialog.has_value());
   const auto& again = std::get<ui::PasswordDialog>(app.dialog->kind);
   EXPECT_EQ(again.password, "");
   EXPECT_EQ(again.message, "That password isn't right. Check it (passwords are case-sensitive) and try again.");
-  EXPECT_EQ(app.dialog->to_json().dump().find("right\""), std::string::npos);
+  EXPECT_EQ(base::to_compact(app.dialog->to_json().value()).find("right\""), std::string::npos);
 
   std::get<ui::PasswordDialog>(app.dialog->kind).password = "Right";
-  EXPECT_TRUE(ui::dialogs::confirm_password(app));
+  EXPECT_TRUE(confirm());
   EXPECT_FALSE(app.dialog.has_value());
   EXPECT_EQ(app.session.path, std::filesystem::path(path));
   std::filesystem::remove(path);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, SaveChangesPromptAnswersThroughItsButtons) {
+  set_text("edited");
+  app.session.dirty = true;
+  EXPECT_EQ(app.run_command("file.new", Json::object()).value(), (Json{{"pending", "saveChanges"}}));
+  ASSERT_TRUE(app.dialog.has_value());
+  EXPECT_EQ(app.dialog->to_json().value()["then"], "file.new");
+  ui::toolkit::HeadlessContext ctx;
+  ctx.run_frame(app);
+  ctx.dialog_clicks.insert("Cancel");
+  run_frames(ctx, app, 3);
+  EXPECT_FALSE(app.dialog.has_value());
+  EXPECT_TRUE(app.session.dirty);
+
+  ASSERT_EQ(app.run_command("file.close", Json::object()).value(), (Json{{"pending", "saveChanges"}}));
+  ctx.run_frame(app);
+  ctx.dialog_clicks.insert("Don't Save");
+  run_frames(ctx, app, 3);
+  EXPECT_FALSE(app.dialog.has_value());
+  EXPECT_TRUE(app.close_window);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, DontSaveToAHeldBackOpenOfAProtectedFileLeavesThePasswordDialog) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("dialog_test_" + std::to_string(::getpid()) + "_Held.docx")).string();
+  {
+    App maker{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+    ASSERT_TRUE(maker.run_command("document.setText", Json{{"text", "secret"}}).has_value());
+    ASSERT_TRUE(maker.run_command("file.encrypt", Json{{"password", "Right"}}).has_value());
+    ASSERT_TRUE(maker.run_command("file.saveAs", Json{{"path", path}}).has_value());
+  }
+  set_text("edited");
+  app.session.dirty = true;
+  EXPECT_EQ(app.run_command("file.open", Json{{"path", path}}).value(), (Json{{"pending", "saveChanges"}}));
+  ui::toolkit::HeadlessContext ctx;
+  run_frames(ctx, app, 2);
+  ctx.dialog_clicks.insert("Don't Save");
+  run_frames(ctx, app, 2);
+  ASSERT_TRUE(app.dialog.has_value());
+  EXPECT_EQ(app.dialog->to_json().value(),
+            (Json{{"dialog", "password"}, {"name", std::filesystem::path(path).filename().string()}, {"message", ""}}));
+  // A wrong password says so and empties the box; the right one opens the file.
+  ctx.dialog_typing["password"] = "wrong";
+  run_frames(ctx, app, 1);
+  ctx.dialog_clicks.insert("OK");
+  run_frames(ctx, app, 1);
+  ASSERT_TRUE(app.dialog.has_value());
+  const auto& asked = std::get<ui::PasswordDialog>(app.dialog->kind);
+  EXPECT_EQ(asked.message, "That password isn't right. Check it (passwords are case-sensitive) and try again.");
+  EXPECT_EQ(asked.password, "");
+  ctx.dialog_typing["password"] = "Right";
+  run_frames(ctx, app, 1);
+  ctx.next_input.events.emplace_back(ui::toolkit::event::Key{"Enter", true});
+  run_frames(ctx, app, 1);
+  EXPECT_FALSE(app.dialog.has_value());
+  EXPECT_EQ(app.session.path, std::filesystem::path(path));
+  std::filesystem::remove(path);
+}
+
+TEST_F(DialogTest, EncryptThroughTheWindowChecksTheBoxes) {
+  set_text("x");
+  ASSERT_EQ(app.run_command("file.encrypt", Json::object()).value(), (Json{{"pending", "encryptPassword"}}));
+  ui::toolkit::HeadlessContext ctx;
+  ctx.dialog_typing["password"] = "one";
+  ctx.dialog_typing["confirm"] = "two";
+  run_frames(ctx, app, 3);
+  ctx.dialog_clicks.insert("OK");
+  run_frames(ctx, app, 1);
+  ASSERT_TRUE(app.dialog.has_value());
+  EXPECT_EQ(app.dialog->to_json().value()["message"], "The passwords don't match.");
+  // The masked boxes never show their text in the read-out.
+  for (const ui::toolkit::Widget& w : ctx.widgets()) {
+    if (w.kind == "textbox") {
+      EXPECT_EQ(w.state, "masked");
+      EXPECT_FALSE(w.value.has_value());
+    }
+  }
 }
 
 }  // namespace
