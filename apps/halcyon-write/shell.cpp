@@ -239,6 +239,7 @@ std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::tool
   doc::Document document = args.sample ? engine::sample::handbook() : doc::Document::create();
   engine::session::Session session(std::move(document));
   ui::AppHost host;
+  host.product.build_id = build_id();
   if (folder) host.templates_folder = *folder / "Templates";
   host.clipboard_hook = read_clipboard;
   host.print_hook = print::setup();

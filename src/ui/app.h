@@ -45,6 +45,8 @@ struct BrandInfo {
   std::string_view description = "Native document creation for Halcyon/2.";
   std::string_view tagline = "Write. Create. Communicate.";
   bool upstream_edition = false;
+  // The source revision the program was built from; empty or all zeros outside a checkout.
+  std::string_view build_id;
 };
 
 // What the clipboard holds besides text.

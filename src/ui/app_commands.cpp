@@ -9,6 +9,7 @@
 #include "engine/cmd/objects.h"
 #include "engine/json/pos.h"
 #include "ui/app.h"
+#include "ui/dialog_pages.h"
 #include "ui/paste_picture.h"
 #include "ui/i18n.h"
 #include "ui/paths.h"
@@ -276,8 +277,11 @@ void App::apply_ui_request(const base::Json& request) {
     file_dialogs::choose_picture(*this);
   } else if (name == "editTemplate") {
     (void)file_dialogs::request(*this, file_dialogs::OpenRequest{"template"}, file_dialogs::EditTemplate{});
+  } else if (name == "pasteSpecial") {
+    // The forms on offer for the content the command was given.
+    dialog = dialogs::paste_special_state(*this, request);
   } else {
-    // Paste Special and the dialogs not built yet give none, which closes the open one.
+    // The dialogs not built yet give none, which closes the open one.
     dialog = Dialog::open(name, *this);
   }
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/dialog_ui.h"
 #include "ui/helpers.h"
 #include "ui/toolkit.h"
 
@@ -101,6 +102,12 @@ struct Notice {
   std::string_view text;
 };
 std::span<const Notice> notices();
+
+// The views of the About dialog's second and third tabs: the credits and notices, the
+// contributors (sortable, as a flow of names or a table) and the AI-assistance table.
+void draw_licenses(toolkit::Ui& ui);
+void draw_credits_view(toolkit::Ui& ui);
+void draw_models_view(toolkit::Ui& ui);
 
 }  // namespace ui::credits
 

@@ -315,6 +315,9 @@ struct Dialog {
   // The mail-merge report a command's reply opens ("mailings.matchFields",
   // "mailings.checkErrors"); none for any other command.
   static std::optional<Dialog> open_merge_dialog(std::string_view command, const base::Json& reply);
+  // Modify Style for the style `style_id` (exact identifier), as a style's context menu opens
+  // it; none when there is no such style.
+  static std::optional<Dialog> modify_style_for(App& app, std::string_view style_id);
 
   // The kind's tag ("font", "paragraph" ... "trackOptions").
   std::string_view tag() const;
@@ -368,8 +371,8 @@ std::string json_text(const base::Json& value, std::string_view key);
 // A number as the shortest decimal text that reads back the same ("11", "10.5"); empty when
 // it is not finite.
 std::string number_text(double value);
-// "Table Style n" for the first n in 1..999 that no style of the sheet is named; none when all
-// are taken.
+// "Table Style n" for the first n in 1..999 that no style of the sheet has as its identifier or
+// its name, in any letter case; none when all are taken.
 std::optional<std::string> next_table_style_name(const doc::StyleSheet& styles);
 // "mailings.rules" parameters of a merge rule; none when the field name is blank.
 std::optional<base::Json> merge_rule_params(const MergeRuleDialog& dialog);

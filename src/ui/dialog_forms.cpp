@@ -99,7 +99,7 @@ Json TabsForm::to_json() const {
   };
 }
 
-Json BorderSideForm::to_json() const {
+Json BorderSetForm::to_json() const {
   Json edges = Json::array();
   for (const bool side : sides) edges.push_back(side);
   return Json{

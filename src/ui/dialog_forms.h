@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -40,26 +41,39 @@ enum class BorderSetting : std::uint8_t { None, Box, Shadow, ThreeD, Custom };
 // "none", "box", "shadow", "threeD", "custom".
 std::string_view border_setting_name(BorderSetting setting);
 
-struct BorderSideForm {
+// One set of borders as the Borders and Shading dialog edits it.
+struct BorderSetForm {
   BorderSetting setting = BorderSetting::None;
   doc::BorderStyle style = doc::BorderStyle::Single;
-  std::string color = "auto";  // six hexadecimal digits; any other text means automatic
-  float width = 0.5F;          // points
+  std::string color;            // six hexadecimal digits; any other text means automatic
+  float width = 0.5F;           // points
   std::array<bool, 5> sides{};  // top, bottom, left, right, between
 
+  // The set a model record opens as: its preset, the first visible side's line and which
+  // sides are on; no record counts as no side.
+  static BorderSetForm from_borders(const std::optional<doc::Borders>& borders);
+  // The "sides" parameter of the border commands: one member per side that is on.
+  base::Json sides_param() const;
+
   base::Json to_json() const;
+  friend bool operator==(const BorderSetForm&, const BorderSetForm&) = default;
 };
 
 struct BordersForm {
   std::uint32_t tab = 0;  // 0 Borders, 1 Page Border, 2 Shading
-  BorderSideForm para;
+  BorderSetForm para;
   bool to_text = false;
-  BorderSideForm page;
+  BorderSetForm page;
   bool whole_doc = true;
   std::string fill;
   bool fill_to_text = false;
 
+  // The commands OK runs, in order, for the parts that differ from `opening`: paragraph or
+  // text borders, page borders, shading.
+  std::vector<std::pair<std::string, base::Json>> commands(const BordersForm& opening) const;
+
   base::Json to_json() const;
+  friend bool operator==(const BordersForm&, const BordersForm&) = default;
 };
 
 enum class ColumnsApply : std::uint8_t { Document, Forward, Section };
@@ -74,6 +88,19 @@ struct ColumnsForm {
   ColumnsApply apply = ColumnsApply::Document;
   float text_width = 6.5F;  // inches
   bool sections = false;
+
+  // The columns of the section at the caret.
+  static ColumnsForm from_session(const engine::session::Session& session);
+  // Makes every column equal with the first pair's spacing, no column under 0.25 inch.
+  void distribute();
+  // "one", "two", "three", "left" or "right"; any other key counts as "one".
+  void apply_preset(std::string_view key);
+  // The preset the columns match, if any.
+  std::optional<std::string_view> current_preset() const;
+  // Settles the other columns after column `index`'s width or spacing was edited.
+  void edit_column(std::size_t index);
+  // The parameters of "layout.columns" (points).
+  base::Json to_params() const;
 };
 
 struct SymbolForm {
@@ -125,9 +152,15 @@ struct FieldForm {
   std::optional<base::Json> insert_params() const;
 };
 
+class App;
+
 // The state of the three Insert dialogs.
 struct InsertDialog {
   std::variant<ColumnsForm, SymbolForm, FieldForm> form;
+
+  // The dialog called `name` ("columns", "symbol", "specialCharacters", "field", compared
+  // exactly), filled from the document; none for any other name.
+  static std::optional<InsertDialog> open(std::string_view name, App& app);
 
   // Adds the "form" tag ("columns", "symbol" or "field") and the form's fields to an object
   // that already holds the dialog's own tag.

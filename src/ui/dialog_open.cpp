@@ -253,7 +253,11 @@ std::string number_text(double value) {
 std::optional<std::string> next_table_style_name(const doc::StyleSheet& styles) {
   for (int n = 1; n <= 999; ++n) {
     std::string name = "Table Style " + std::to_string(n);
-    if (styles.find(name) == nullptr) return name;  // neither an identifier nor a name
+    // Taken by any style whose identifier or name it is, in any letter case.
+    const bool taken = std::ranges::any_of(styles.styles, [&](const doc::Style& style) {
+      return base::ascii_iequals(style.id, name) || base::ascii_iequals(style.name, name);
+    });
+    if (!taken) return name;
   }
   return std::nullopt;
 }

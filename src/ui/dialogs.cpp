@@ -8,6 +8,7 @@
 #include "ui/crystal.h"
 #include "ui/dialog_pages.h"
 #include "ui/i18n.h"
+#include "ui/widgets_kit.h"
 #include "ui/palette.h"
 #include "ui/ui_memory.h"
 
@@ -43,6 +44,8 @@ void show_dialog(App& app, toolkit::Context& ctx) {
   window.title = i18n::tr(english);
   window.id = "dialog/" + english;
   bool close = false;
+  // What the pages paint themselves is listed in the read-out as part of the dialog too.
+  const widgets::Scope scope("dialog", window.title);
   const bool close_button_pressed =
       ctx.dialog_window(window, [&](toolkit::Ui& ui) { close = dialog_body(app, ui, drawn); });
   if (close || close_button_pressed) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ui/dialog_forms.h"
+#include "ui/dialog_ui.h"
 
 namespace ui {
 class App;
@@ -88,5 +89,8 @@ std::vector<std::string_view> field_names_in(std::string_view category);
 FieldForm field_form(const App& app);
 // The instruction the dialog shows and sends: the trimmed code in the field-codes view.
 std::string shown_instruction(const FieldForm& form);
+
+// The Field dialog's page: OK inserts the field and closes; true when it is to close.
+bool draw_field_page(App& app, toolkit::Ui& ui, FieldForm& form);
 
 }  // namespace ui::dialogs_insert

@@ -10,6 +10,12 @@
 
 #include "base/json.h"
 #include "ui/dialog_forms.h"
+#include "ui/dialog_ui.h"
+#include "ui/widgets_kit.h"
+
+namespace ui {
+class App;
+}
 
 namespace ui::dialogs_lists {
 
@@ -78,5 +84,20 @@ std::string hex_colour(std::string_view text);
 base::Json track_options_params(const TrackOptionsForm& form);
 // The translated label of the entry whose value is `value`; empty when no entry has it.
 std::string mark_label(std::span<const Choice> table, std::string_view value);
+
+// ---- Pages ----
+
+// Each draws its page for a frame, edits the form in place, runs the command on OK (an error
+// becomes the application's notice) and returns true when the dialog is to close.
+bool define_list_page(App& app, toolkit::Ui& ui, DefineListForm& form);
+bool track_options_page(App& app, toolkit::Ui& ui, TrackOptionsForm& form);
+// The 300 × 179 preview of the nine levels.
+void paint_preview(toolkit::Ui& ui, const DefineListForm& form);
+// A 150-wide drop-down over a mark table.
+void mark_combo(toolkit::Ui& ui, std::string_view id, std::string& value, std::span<const Choice> table);
+// A colour swatch and a menu button: "By author" or "Automatic" (`empty_label`) empties the
+// value, the theme grid sets "RRGGBB". The empty value shows `default_swatch`, or three stripes.
+void colour_choice(toolkit::Ui& ui, std::string_view id, const std::vector<widgets::Rgb>& theme_colours,
+                   std::string& value, std::string_view empty_label, std::optional<toolkit::Color> default_swatch);
 
 }  // namespace ui::dialogs_lists

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ui/dialog_forms.h"
+#include "ui/dialog_ui.h"
+#include "ui/palette.h"
 #include "ui/toolkit.h"
 #include "ui/ui_state.h"
 
@@ -146,5 +148,20 @@ struct SpecialInsert {
   std::string ch;
 };
 std::optional<SpecialInsert> special_insert(std::size_t row);
+
+// What a click on a glyph cell asked for: the character, and with a double click its insertion.
+struct CellClick {
+  bool picked = false;
+  bool insert = false;
+};
+// One 30 × 30 clickable cell showing `c` in `font` from the glyph cache (only its background
+// until the picture exists), in the accent colour when selected; listed in the widget read-out
+// as `kind` with the character as its label.
+CellClick symbol_glyph_cell(App& app, toolkit::Context& ctx, const toolkit::Rect& cell, const std::string& font,
+                            char32_t c, bool selected, const theme::InterfacePalette& palette, std::uint64_t id,
+                            std::string_view kind = "symbolCell");
+
+// The Symbol dialog's page: inserting leaves it open; true when it is to close.
+bool draw_symbol_page(App& app, toolkit::Ui& ui, SymbolForm& form);
 
 }  // namespace ui::dialogs_insert

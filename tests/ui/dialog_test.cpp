@@ -188,8 +188,8 @@ TEST_F(DialogTest, OpeningRoadsUseTheDialogNames) {
   EXPECT_FALSE(app.dialog.has_value());
 
   EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", "insertTable"}}).value(), (Json{{"dialog", "insertTable"}}));
-  // A name whose dialog is not built yet closes the open one.
-  EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", "pageSetup"}}).value(), (Json{{"dialog", nullptr}}));
+  // A name no dialog answers to closes the open one.
+  EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", "pageSetupX"}}).value(), (Json{{"dialog", nullptr}}));
   EXPECT_FALSE(app.dialog.has_value());
 }
 

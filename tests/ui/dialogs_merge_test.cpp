@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/dialog.h"
+
 namespace {
 
 using base::Json;
@@ -61,34 +63,19 @@ TEST(MergeDialogs, ParamsTrimOnlyTheKeyText) {
   EXPECT_FALSE(dialogs::insert_merge_field_params("   ").has_value());
   EXPECT_EQ(dialogs::find_recipient_params(" ada "), (Json{{"text", "ada"}}));
   EXPECT_FALSE(dialogs::find_recipient_params(" \t").has_value());
-  EXPECT_EQ(dialogs::merge_rule_params("SKIPIF", " City ", " Paris ", "x", "y"),
-            (Json{{"rule", "SKIPIF"}, {"field", "City"}, {"value", " Paris "}}));
-  EXPECT_EQ(dialogs::merge_rule_params("IF", "City", "Paris", " yes", ""),
-            (Json{{"rule", "IF"}, {"field", "City"}, {"value", "Paris"}, {"then", " yes"}, {"else", ""}}));
-  EXPECT_FALSE(dialogs::merge_rule_params("IF", "", "Paris", "", "").has_value());
-
-  struct Case {
-    Json params;
-    std::optional<std::string_view> dialog;
-  };
-  const Case cases[] = {
-      {Json::object(), "ruleIf"},          {Json{{"rule", "IF"}}, "ruleIf"},
-      {Json{{"rule", "skipif"}}, "ruleSkipIf"}, {Json{{"rule", "NEXT"}}, std::nullopt},
-      {Json{{"rule", "if"}}, std::nullopt}, {Json{{"rule", 3}}, "ruleIf"}, {Json(nullptr), "ruleIf"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(dialogs::merge_rule_dialog(c.params), c.dialog) << c.params.dump();
+  ui::MergeRuleDialog rule{"SKIPIF", {}, " City ", " Paris ", "x", "y"};
+  EXPECT_EQ(dialogs::merge_rule_params(rule), (Json{{"rule", "SKIPIF"}, {"field", "City"}, {"value", " Paris "}}));
+  rule.rule = "IF";
+  EXPECT_EQ(dialogs::merge_rule_params(rule),
+            (Json{{"rule", "IF"}, {"field", "City"}, {"value", " Paris "}, {"then", "x"}, {"else", "y"}}));
+  rule.field = " ";
+  EXPECT_FALSE(dialogs::merge_rule_params(rule).has_value());
 }
 
 TEST(MergeDialogs, ReportsReadOnlyValuesOfTheRightKind) {
-  const Json reply{{"fields", {"Name", 3, "City", nullptr}}, {"records", -2}, {"unknownFields", "x"},
-                   {"address", {{"firstName", "Name"}, {"city", 4}}}};
-  EXPECT_EQ(dialogs::string_list(reply, "fields"), (std::vector<std::string>{"Name", "City"}));
-  EXPECT_TRUE(dialogs::string_list(reply, "unknownFields").empty());
-  EXPECT_EQ(dialogs::record_count(reply, "records"), 0u);
-  EXPECT_EQ(dialogs::record_count(Json{{"records", 12}}, "records"), 12u);
-  EXPECT_EQ(dialogs::record_count(Json::object(), "records"), 0u);
-  EXPECT_EQ(dialogs::matched_column(reply["address"], "firstName"), "Name");
-  EXPECT_FALSE(dialogs::matched_column(reply["address"], "city").has_value());
+  const Json address{{"firstName", "Name"}, {"city", 4}};
+  EXPECT_EQ(dialogs::matched_column(address, "firstName"), "Name");
+  EXPECT_FALSE(dialogs::matched_column(address, "city").has_value());
   EXPECT_FALSE(dialogs::matched_column(Json::array(), "city").has_value());
 }
 

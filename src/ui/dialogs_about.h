@@ -1,0 +1,27 @@
+// The About dialog: the texts of its About tab (version and build, source link, licence line),
+// the tab a dialog name opens on, and its page. Interface thread for the page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ui {
+struct BrandInfo;
+}
+
+namespace ui::dialogs_about {
+
+// The first eight characters of the build identifier, or the translated "development build"
+// when there is none or it is all zeros.
+std::string build_text(std::string_view build_id);
+// "Version {version} ({build})", translated.
+std::string version_line(const BrandInfo& product);
+// "Source code: " and the address without its scheme, translated.
+std::string source_line(std::string_view url);
+// The licence and copyright line: what the repository declares, translated.
+std::string licence_line();
+// The tab a dialog name opens: "contributors" 1, "models" 2, anything else 0.
+std::uint8_t tab_for(std::string_view name);
+
+}  // namespace ui::dialogs_about

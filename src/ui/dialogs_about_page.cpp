@@ -1,0 +1,108 @@
+// The About dialog's page: the tab row, the About card with the version, tagline, origin line,
+// source link and licence line, and the credits views of the other tabs.
+#include "ui/app.h"
+#include "ui/credits.h"
+#include "ui/credits_data.h"
+#include "ui/crystal.h"
+#include "ui/dialog_pages.h"
+#include "ui/dialogs.h"
+#include "ui/dialogs_about.h"
+#include "ui/i18n.h"
+#include "ui/palette.h"
+#include "ui/ui_memory.h"
+
+namespace ui::dialogs {
+
+namespace {
+
+constexpr float kCardRadius = 12;
+constexpr float kCardMargin = 16;
+
+// A text painted by the page itself, listed in the frame's widget read-out like a label.
+void record_label(toolkit::Context& ctx, std::string text, const toolkit::Rect& rect, std::string_view group) {
+  toolkit::Widget widget;
+  widget.kind = "label";
+  widget.label = std::move(text);
+  widget.rect = rect;
+  widget.area = "dialog";
+  widget.group = std::string(group);
+  ctx.record_widget(std::move(widget));
+}
+
+// The heading card: emblem, product name, motto and maker line, none of them translated.
+void about_card(App& app, toolkit::Ui& ui, float width) {
+  toolkit::Context& ctx = ui.context();
+  const theme::InterfacePalette palette = theme::interface_palette(ctx);
+  const toolkit::Rect card = ui.allocate(width, crystal::kAboutEmblemSide + 2 * kCardMargin);
+  toolkit::Painter& painter = ui.painter();
+  painter.rounded_rect(card, kCardRadius, palette.card, toolkit::Stroke{1, palette.border});
+  crystal::top_edge_highlight(ctx, card);
+  const toolkit::Point emblem{card.left + kCardMargin, card.top + kCardMargin};
+  crystal::about_emblem(ctx, emblem);
+  const float left = emblem.x + crystal::kAboutEmblemSide + 12;
+  const BrandInfo& brand = app.host.product;
+  struct Line {
+    std::string_view text;
+    float size;
+    toolkit::FontFamily family;
+    toolkit::Color color;
+    float top;
+  };
+  const Line lines[] = {
+      {brand.name, 25, toolkit::FontFamily::Semibold, palette.text, emblem.y + 2},
+      {brand.tagline, 12.5F, toolkit::FontFamily::Proportional, palette.accent_text, emblem.y + 38},
+      {"An Ameliant Application", 12.5F, toolkit::FontFamily::Proportional, palette.text_secondary, emblem.y + 57},
+  };
+  for (const Line& line : lines) {
+    painter.text(toolkit::Point{left, line.top}, toolkit::Align::Min, toolkit::Align::Min, line.text, line.size,
+                 line.family, line.color);
+    const float w = painter.text_width(line.text, line.size, line.family);
+    record_label(ctx, std::string(line.text), toolkit::Rect{left, line.top, left + w, line.top + line.size * 1.3F},
+                 i18n::tr(brand.about_title));
+  }
+}
+
+void about_tab(App& app, toolkit::Ui& ui, float width) {
+  const BrandInfo& brand = app.host.product;
+  about_card(app, ui, width - 2 * kCardMargin);
+  ui.add_space(10);
+  ui.label(dialogs_about::version_line(brand));
+  ui.label(i18n::tr(brand.description));
+  ui.add_space(6);
+  ui.label("Based on Scrivano by the Velmora team and contributors.");
+  const std::string_view url = credits::source_url();
+  if (url.empty()) {
+    ui.label(i18n::tr("Source code: no address was recorded in this build."), 0, toolkit::FontFamily::Proportional,
+             true);
+  } else if (ui.selectable(dialogs_about::source_line(url), false)) {
+    ui.context().open_url(std::string(url));
+  }
+  ui.add_space(6);
+  ui.wrapped_label(dialogs_about::licence_line(), true);
+}
+
+}  // namespace
+
+bool draw_page(App& app, toolkit::Ui& ui, AboutDialog& about) {
+  // This build's branding has two tabs; the credits tab stands for the contributors and models.
+  if (about.tab != 0) about.tab = 1;
+  const float width = about.tab == 0 ? 656 : 660;
+  ui.set_width(width);
+  constexpr std::string_view kTabs[] = {"About", "Credits & Licenses"};
+  for (std::size_t i = 0; i < std::size(kTabs); ++i) {
+    if (i > 0) ui.same_line();
+    const std::string label = i18n::tr(kTabs[i]);
+    const float tab_width = ui.painter().text_width(label, 12.5F, toolkit::FontFamily::Proportional) + 16;
+    if (ui.selectable(label, about.tab == i, tab_width)) about.tab = static_cast<std::uint8_t>(i);
+  }
+  ui.separator();
+  if (about.tab == 0) {
+    about_tab(app, ui, width);
+  } else {
+    credits::draw_licenses(ui);
+  }
+  const bool closed = close_row(ui);
+  return closed || ui_input::enter_pressed(ui.context());
+}
+
+}  // namespace ui::dialogs
