@@ -150,7 +150,11 @@ const std::vector<NamedDialog>& named_dialogs() {
       {"pasteSpecial", [](Opening& o) { return dialogs::paste_special_state(o.app, Json::object()); }},
       {"about", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{0}}); }},
       {"contributors", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{1}}); }},
-      {"models", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{2}}); }},
+      // Without the upstream branding there is no third tab: the credits tab stands for it.
+      {"models",
+       [](Opening& o) {
+         return std::optional<Dialog>(Dialog{AboutDialog{o.app.host.product.upstream_edition ? std::uint8_t{2} : std::uint8_t{1}}});
+       }},
       {"recipientList",
        [](Opening& o) {
          const engine::session::MailMergeState& merge = o.app.session.merge;

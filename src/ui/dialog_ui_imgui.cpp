@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace ui::toolkit {
 
@@ -118,12 +119,15 @@ class ImGuiUi final : public Ui {
     cell();
     const std::string name(id);
     ImGui::BeginChild(name.c_str(), ImVec2(width, max_height), true);
-    // Inside the area widgets stack; the grid goes on after it.
-    grid_outside_scroll_ = std::exchange(in_grid_, false);
+    // Inside the area widgets stack; the grid goes on after it. Areas nest.
+    grids_outside_scroll_.push_back(std::exchange(in_grid_, false));
   }
   void end_scroll() override {
     ImGui::EndChild();
-    in_grid_ = std::exchange(grid_outside_scroll_, false);
+    if (!grids_outside_scroll_.empty()) {
+      in_grid_ = grids_outside_scroll_.back();
+      grids_outside_scroll_.pop_back();
+    }
   }
 
   Rect allocate(float width, float height) override {
@@ -316,7 +320,7 @@ class ImGuiUi final : public Ui {
   float width_ = 0;
   bool focus_next_ = false;
   bool in_grid_ = false;
-  bool grid_outside_scroll_ = false;
+  std::vector<bool> grids_outside_scroll_;  // whether a grid held each open area
   std::size_t grid_columns_ = 1;
   std::size_t grid_cells_ = 0;
   bool rtl_ = false;

@@ -29,10 +29,4 @@ std::string licence_line() {
       "it uses keep their own, listed under Credits & Licenses.");
 }
 
-std::uint8_t tab_for(std::string_view name) {
-  if (name == "contributors") return 1;
-  if (name == "models") return 2;
-  return 0;
-}
-
 }  // namespace ui::dialogs_about

@@ -1,5 +1,5 @@
 // The About dialog: the texts of its About tab (version and build, source link, licence line),
-// the tab a dialog name opens on, and its page. Interface thread for the page.
+// and its page. Interface thread for the page.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,5 @@ std::string version_line(const BrandInfo& product);
 std::string source_line(std::string_view url);
 // The licence and copyright line: what the repository declares, translated.
 std::string licence_line();
-// The tab a dialog name opens: "contributors" 1, "models" 2, anything else 0.
-std::uint8_t tab_for(std::string_view name);
 
 }  // namespace ui::dialogs_about

@@ -1,5 +1,7 @@
 // The About dialog's page: the tab row, the About card with the version, tagline, origin line,
 // source link and licence line, and the credits views of the other tabs.
+#include <span>
+
 #include "ui/app.h"
 #include "ui/credits.h"
 #include "ui/credits_data.h"
@@ -62,14 +64,25 @@ void about_card(App& app, toolkit::Ui& ui, float width) {
   }
 }
 
+bool frost_theme(toolkit::Context& ctx) {
+  const std::optional<theme::ThemeChoice> choice = ui_memory::theme_choice(ctx);
+  return choice == theme::ThemeChoice::FrostDay || choice == theme::ThemeChoice::FrostNight;
+}
+
 void about_tab(App& app, toolkit::Ui& ui, float width) {
   const BrandInfo& brand = app.host.product;
-  about_card(app, ui, width - 2 * kCardMargin);
+  if (brand.upstream_edition) {
+    ui.label(brand.name, 22, toolkit::FontFamily::Semibold);
+  } else {
+    about_card(app, ui, width - 2 * kCardMargin);
+  }
   ui.add_space(10);
   ui.label(dialogs_about::version_line(brand));
   ui.label(i18n::tr(brand.description));
+  if (brand.upstream_edition && !brand.tagline.empty() && !frost_theme(ui.context())) ui.label(brand.tagline);
   ui.add_space(6);
-  ui.label("Based on Scrivano by the Velmora team and contributors.");
+  // The upstream edition names no maker's page in this build, so it shows no link there.
+  if (!brand.upstream_edition) ui.label("Based on Scrivano by the Velmora team and contributors.");
   const std::string_view url = credits::source_url();
   if (url.empty()) {
     ui.label(i18n::tr("Source code: no address was recorded in this build."), 0, toolkit::FontFamily::Proportional,
@@ -84,22 +97,31 @@ void about_tab(App& app, toolkit::Ui& ui, float width) {
 }  // namespace
 
 bool draw_page(App& app, toolkit::Ui& ui, AboutDialog& about) {
-  // This build's branding has two tabs; the credits tab stands for the contributors and models.
-  if (about.tab != 0) about.tab = 1;
+  const bool upstream = app.host.product.upstream_edition;
+  // Without the upstream branding there are two tabs, the second the credits and licences.
+  if (!upstream && about.tab != 0) about.tab = 1;
+  if (upstream && about.tab > 2) about.tab = 2;
   const float width = about.tab == 0 ? 656 : 660;
   ui.set_width(width);
-  constexpr std::string_view kTabs[] = {"About", "Credits & Licenses"};
-  for (std::size_t i = 0; i < std::size(kTabs); ++i) {
+  static constexpr std::string_view kOwnTabs[] = {"About", "Credits & Licenses"};
+  static constexpr std::string_view kUpstreamTabs[] = {"About", "Contributors", "Models"};
+  const std::span<const std::string_view> tabs = upstream ? std::span<const std::string_view>(kUpstreamTabs)
+                                                          : std::span<const std::string_view>(kOwnTabs);
+  for (std::size_t i = 0; i < tabs.size(); ++i) {
     if (i > 0) ui.same_line();
-    const std::string label = i18n::tr(kTabs[i]);
+    const std::string label = i18n::tr(tabs[i]);
     const float tab_width = ui.painter().text_width(label, 12.5F, toolkit::FontFamily::Proportional) + 16;
     if (ui.selectable(label, about.tab == i, tab_width)) about.tab = static_cast<std::uint8_t>(i);
   }
   ui.separator();
   if (about.tab == 0) {
     about_tab(app, ui, width);
-  } else {
+  } else if (!upstream) {
     credits::draw_licenses(ui);
+  } else if (about.tab == 1) {
+    credits::draw_credits_view(ui);
+  } else {
+    credits::draw_models_view(ui);
   }
   const bool closed = close_row(ui);
   return closed || ui_input::enter_pressed(ui.context());

@@ -2,32 +2,24 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "doc/inline_object.h"
 #include "ui/app.h"
+#include "ui/dialogs_insert.h"
 #include "ui/i18n.h"
 
 namespace ui {
 
 namespace {
 
-constexpr std::string_view kSpace = " \t\r\n\v\f";
-
-std::string_view trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
-
-bool is_space(char c) { return kSpace.find(c) != std::string_view::npos; }
-
 // The white-space-separated words of the text joined with `glue`.
 std::string joined_words(std::string_view text, std::string_view glue) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && is_space(text[i])) ++i;
+    while (i < text.size() && base::is_ascii_space(text[i])) ++i;
     const std::size_t start = i;
-    while (i < text.size() && !is_space(text[i])) ++i;
+    while (i < text.size() && !base::is_ascii_space(text[i])) ++i;
     if (i == start) break;
     if (!out.empty()) out += glue;
     out += text.substr(start, i - start);
@@ -46,17 +38,17 @@ std::string without_quotes(std::string_view text) {
 // The merge field name an instruction refers to: the quoted text after the keyword, or its
 // first word.
 std::string merge_field_name(std::string_view instr) {
-  const auto space = std::find_if(instr.begin(), instr.end(), is_space);
+  const auto space = std::find_if(instr.begin(), instr.end(), base::is_ascii_space);
   if (space == instr.end()) return {};
   std::string_view rest = instr.substr(static_cast<std::size_t>(space - instr.begin()) + 1);
   if (rest.starts_with('"')) {
     rest.remove_prefix(1);
     return std::string(rest.substr(0, rest.find('"')));
   }
-  const std::size_t first = rest.find_first_not_of(kSpace);
+  const std::size_t first = rest.find_first_not_of(base::kAsciiSpace);
   if (first == std::string_view::npos) return {};
   rest.remove_prefix(first);
-  const auto end = std::find_if(rest.begin(), rest.end(), is_space);
+  const auto end = std::find_if(rest.begin(), rest.end(), base::is_ascii_space);
   return std::string(rest.substr(0, static_cast<std::size_t>(end - rest.begin())));
 }
 
@@ -80,11 +72,11 @@ void FieldForm::select_name(std::string_view picked) {
 std::string FieldForm::instruction() const {
   using dialogs_insert::FieldKind;
   std::string out = name;
-  const std::string_view t = trim(target);
+  const std::string_view t = base::trim_ascii_space(target);
   const FieldKind kind = dialogs_insert::field_kind(name);
   switch (kind) {
     case FieldKind::Date:
-      if (const std::string_view pattern = trim(date_format); !pattern.empty()) {
+      if (const std::string_view pattern = base::trim_ascii_space(date_format); !pattern.empty()) {
         out += " \\@ \"" + without_quotes(pattern) + "\"";
       }
       break;
@@ -93,7 +85,7 @@ std::string FieldForm::instruction() const {
       break;
     case FieldKind::MergeField:
       if (!t.empty()) {
-        if (std::any_of(t.begin(), t.end(), is_space)) {
+        if (std::any_of(t.begin(), t.end(), base::is_ascii_space)) {
           out += " \"" + without_quotes(t) + "\"";
         } else {
           out += " " + std::string(t);
@@ -164,8 +156,9 @@ FieldForm field_form(const App& app) {
   return form;
 }
 
+
 std::string shown_instruction(const FieldForm& form) {
-  return form.codes ? std::string(trim(form.code)) : form.instruction();
+  return form.codes ? std::string(base::trim_ascii_space(form.code)) : form.instruction();
 }
 
 }  // namespace dialogs_insert

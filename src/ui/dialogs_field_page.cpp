@@ -89,7 +89,6 @@ void properties(toolkit::Ui& ui, FieldForm& form) {
 }  // namespace
 
 bool draw_field_page(App& app, toolkit::Ui& ui, FieldForm& form) {
-  ui.set_width(620);
   ui.begin_grid("field_columns", 2, toolkit::Point{14, 0});
   // The left column: the categories and the names.
   ui.begin_scroll("field_left", kLeftColumn, 400);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ascii.h"
 #include "doc/char_props.h"
 #include "doc/numbering.h"
 #include "engine/cmd/para_handlers.h"
@@ -21,12 +22,6 @@ Json points_or_null(float inches) {
   return std::isfinite(points) ? base::json_f32(points) : Json(nullptr);
 }
 
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
-  const std::size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
 
 }  // namespace
 
@@ -49,7 +44,7 @@ Json level_params(const ListLevelForm& level, std::size_t index) {
   } else {
     restart_after = nullptr;
   }
-  const std::string_view font = trim(level.font);
+  const std::string_view font = base::trim_ascii_space(level.font);
   return Json{
       {"format", level.format},
       {"text", level.text},

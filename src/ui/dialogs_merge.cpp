@@ -2,19 +2,9 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
+
 namespace ui::dialogs {
-
-namespace {
-
-constexpr std::string_view kSpace = " \t\r\n\v\f";
-
-std::string trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(kSpace) - first + 1));
-}
-
-}  // namespace
 
 void remove_recipient_field(std::vector<std::string>& fields, RecipientRows& rows, std::size_t field) {
   if (fields.size() < 2 || field >= fields.size()) return;
@@ -41,13 +31,13 @@ float recipient_page_width(std::size_t count, float spacing) {
 }
 
 std::optional<base::Json> insert_merge_field_params(std::string_view field) {
-  std::string name = trimmed(field);
+  std::string name = std::string(base::trim_ascii_space(field));
   if (name.empty()) return std::nullopt;
   return base::Json{{"field", std::move(name)}};
 }
 
 std::optional<base::Json> find_recipient_params(std::string_view text) {
-  std::string find = trimmed(text);
+  std::string find = std::string(base::trim_ascii_space(text));
   if (find.empty()) return std::nullopt;
   return base::Json{{"text", std::move(find)}};
 }

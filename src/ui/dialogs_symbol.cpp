@@ -3,23 +3,17 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "doc/para.h"
 #include "fonts/face.h"
 #include "fonts/fontdb.h"
 #include "ui/app.h"
+#include "ui/dialogs_insert.h"
 
 namespace ui {
 
 namespace {
-
-constexpr std::string_view kSpace = " \t\r\n\v\f";
-
-std::string_view trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
 
 // The index of `c` in the sorted list, if it is there.
 std::optional<std::size_t> index_of(const std::vector<char32_t>& chars, char32_t c) {
@@ -126,7 +120,7 @@ std::vector<const UnicodeBlock*> covered_blocks(const std::vector<char32_t>& cha
 }
 
 std::optional<char32_t> parse_code(std::string_view text) {
-  text = trim(text);
+  text = base::trim_ascii_space(text);
   while (text.starts_with("U+")) text.remove_prefix(2);
   while (text.starts_with("u+")) text.remove_prefix(2);
   if (text.starts_with('+')) text.remove_prefix(1);
@@ -181,6 +175,7 @@ std::string caret_font(const App& app) {
 SymbolForm symbol_form(const App& app, std::uint32_t tab) {
   return SymbolForm::initial(tab, caret_font(app), app.ui.recent_symbols);
 }
+
 
 std::optional<SpecialInsert> special_insert(std::size_t row) {
   if (row >= std::size(kSpecialCharacters)) return std::nullopt;

@@ -266,7 +266,6 @@ void special_tab(App& app, toolkit::Ui& ui, SymbolForm& form, bool& insert) {
 }  // namespace
 
 bool draw_symbol_page(App& app, toolkit::Ui& ui, SymbolForm& form) {
-  ui.set_width(504);
   constexpr std::string_view kTabs[] = {"Symbols", "Special Characters"};
   for (std::uint32_t i = 0; i < std::size(kTabs); ++i) {
     if (i > 0) ui.same_line();

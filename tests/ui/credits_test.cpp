@@ -113,3 +113,42 @@ TEST(Credits, AboutEntryPaintsItsLabelAndIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Credits, AboutEntryClickOpensTheAboutDialog) {
+  codecs::install_engine_services();
+  ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  app.dialog = ui::Dialog{ui::GotoDialog{}};
+  ui::toolkit::HeadlessContext ctx;
+  using ui::toolkit::event::PointerButton;
+  ctx.next_input.events.emplace_back(ui::toolkit::event::PointerMoved{{100, 416}});
+  ctx.next_input.events.emplace_back(PointerButton{{100, 416}, ui::toolkit::event::Button::Primary, true});
+  ctx.next_input.events.emplace_back(PointerButton{{100, 416}, ui::toolkit::event::Button::Primary, false});
+  ctx.begin_bare_frame();
+  ui::backstage::draw_about_entry(ctx, {0, 400}, false, {240, 245, 250, 255}, {153, 215, 255, 255}, app);
+  ASSERT_TRUE(app.dialog.has_value());
+  EXPECT_EQ(app.dialog->to_json().value(), (base::Json{{"dialog", "about"}, {"tab", 0}}));
+}
+
+TEST(Credits, CreditsViewKeepsItsChoicesInMemory) {
+  ui::toolkit::HeadlessContext ctx;
+  const auto frame = [&] {
+    ctx.begin_bare_frame();
+    (void)ctx.dialog_window(ui::toolkit::DialogWindow{"About", "about"},
+                            [](ui::toolkit::Ui& ui) { credits::draw_credits_view(ui); });
+  };
+  frame();
+  const std::uint64_t id = ui::toolkit::memory_id("credits_view");
+  ASSERT_TRUE(ctx.memory().get<credits::CreditsViewState>(id).has_value());
+  EXPECT_EQ(ctx.memory().get<credits::CreditsViewState>(id)->sort_key, 8);
+  ctx.dialog_choices["credits_sort"] = 2;
+  ctx.dialog_clicks.insert("Table");
+  frame();
+  const credits::CreditsViewState state = *ctx.memory().get<credits::CreditsViewState>(id);
+  EXPECT_EQ(state.sort_key, 2);
+  EXPECT_FALSE(state.ascending);
+  EXPECT_EQ(state.view, 1);
+}
+
+}  // namespace

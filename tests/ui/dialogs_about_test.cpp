@@ -26,12 +26,9 @@ TEST(AboutDialog, VersionLineShowsTheBuildOrADevelopmentBuild) {
   }
 }
 
-TEST(AboutDialog, SourceLineAndTabs) {
+TEST(AboutDialog, SourceAndLicenceLines) {
   EXPECT_EQ(about::source_line("https://code.example/halcyon"), "Source code: code.example/halcyon");
   EXPECT_EQ(about::source_line("code.example/halcyon"), "Source code: code.example/halcyon");
-  EXPECT_EQ(about::tab_for("about"), 0);
-  EXPECT_EQ(about::tab_for("contributors"), 1);
-  EXPECT_EQ(about::tab_for("models"), 2);
   EXPECT_EQ(about::licence_line().find("Dovud."), std::string::npos) << "no placeholder verb";
   const ui::BrandInfo product;
   EXPECT_EQ(product.tagline, "Write. Create. Communicate.");

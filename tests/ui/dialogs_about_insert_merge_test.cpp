@@ -13,7 +13,7 @@ namespace {
 using base::Json;
 using ui::App;
 
-class DialogPages : public ::testing::Test {
+class AboutInsertMergePages : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { codecs::install_engine_services(); }
 
@@ -51,11 +51,11 @@ class DialogPages : public ::testing::Test {
   Json form() const { return app.dialog ? app.dialog->to_json().value() : Json(nullptr); }
 };
 
-TEST_F(DialogPages, AboutShowsTheCardAndTheFourNotices) {
+TEST_F(AboutInsertMergePages, AboutShowsTheCardAndTheFourNotices) {
   open("models");
-  EXPECT_EQ(form(), (Json{{"dialog", "about"}, {"tab", 2}}));
-  frames(1);
   EXPECT_EQ(form(), (Json{{"dialog", "about"}, {"tab", 1}})) << "two tabs in this build";
+  frames(1);
+  EXPECT_EQ(form(), (Json{{"dialog", "about"}, {"tab", 1}}));
   for (const char* title :
        {"Upstream and third-party notices", "MIT License", "Apache License 2.0", "Artwork and font attribution"}) {
     const ui::toolkit::Widget* notice = widget(title);
@@ -81,7 +81,23 @@ TEST_F(DialogPages, AboutShowsTheCardAndTheFourNotices) {
   EXPECT_FALSE(app.dialog.has_value());
 }
 
-TEST_F(DialogPages, SymbolGridRecentRowAndSpecialCharacters) {
+TEST_F(AboutInsertMergePages, UpstreamBrandingShowsContributorsAndModels) {
+  app.host.product.upstream_edition = true;
+  open("models");
+  frames(1);
+  EXPECT_EQ(form(), (Json{{"dialog", "about"}, {"tab", 2}}));
+  for (const char* header : {"Company", "Model", "% of all commits", "Lines +/−"}) EXPECT_NE(widget(header), nullptr);
+  ctx.dialog_clicks.insert("Contributors");
+  frames(2);
+  EXPECT_NE(widget("No contributor data was built into this copy."), nullptr);
+  EXPECT_NE(widget("0 contributors · 0 commits"), nullptr);
+  ctx.dialog_clicks.insert("About");
+  frames(1);
+  EXPECT_EQ(widget("An Ameliant Application"), nullptr) << "the card is this build's own";
+  EXPECT_NE(widget("Write. Create. Communicate."), nullptr);
+}
+
+TEST_F(AboutInsertMergePages, SymbolGridRecentRowAndSpecialCharacters) {
   for (int i = 0; i < 20; ++i) ui::dialogs_insert::remember_recent_symbol(app, ui::dialogs_insert::char_text(0x41 + i), "");
   open("symbol");
   std::get<ui::SymbolForm>(std::get<ui::InsertDialog>(app.dialog->kind).form).font = "DejaVu Sans";
@@ -119,7 +135,7 @@ TEST_F(DialogPages, SymbolGridRecentRowAndSpecialCharacters) {
   EXPECT_NE(text.find("—"), std::string::npos) << text;
 }
 
-TEST_F(DialogPages, FieldDialogInsertsItsInstruction) {
+TEST_F(AboutInsertMergePages, FieldDialogInsertsItsInstruction) {
   open("field");
   frames(1);
   EXPECT_NE(widget(R"(DATE \@ "M/d/yyyy" \* MERGEFORMAT)"), nullptr);
@@ -146,7 +162,7 @@ TEST_F(DialogPages, FieldDialogInsertsItsInstruction) {
   EXPECT_EQ(inspected["blocks"][0]["objects"][0]["instr"], R"(AUTHOR \* MERGEFORMAT)") << base::to_compact(inspected);
 }
 
-TEST_F(DialogPages, TrackChangesOptionsOpenOnlyWithoutParameters) {
+TEST_F(AboutInsertMergePages, TrackChangesOptionsOpenOnlyWithoutParameters) {
   EXPECT_EQ(app.run_command("review.trackingOptions", Json::object()).value(), (Json{{"pending", "trackChangesOptions"}}));
   ASSERT_TRUE(app.dialog.has_value());
   EXPECT_EQ(form()["dialog"], "trackOptions");
@@ -166,7 +182,7 @@ TEST_F(DialogPages, TrackChangesOptionsOpenOnlyWithoutParameters) {
   EXPECT_EQ(app.session.markup.balloons, "revisions");
 }
 
-TEST_F(DialogPages, DefineListSendsTheNineLevels) {
+TEST_F(AboutInsertMergePages, DefineListSendsTheNineLevels) {
   open("defineList");
   frames(1);
   EXPECT_NE(widget("Click level to modify:"), nullptr);
@@ -181,7 +197,7 @@ TEST_F(DialogPages, DefineListSendsTheNineLevels) {
   EXPECT_FALSE(app.notice.has_value()) << (app.notice ? app.notice->text : "");
 }
 
-TEST_F(DialogPages, MergeDialogsCheckBeforeSending) {
+TEST_F(AboutInsertMergePages, MergeDialogsCheckBeforeSending) {
   open("recipientList");
   frames(1);
   EXPECT_EQ(form()["fields"].size(), 5u);
