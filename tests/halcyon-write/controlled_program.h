@@ -62,6 +62,16 @@ class ControlledProgram : public DesktopProgram {
     return Json();
   }
 
+  // Waits until `done` holds, asking again every 50 ms for up to 5 seconds.
+  template <class F>
+  bool eventually(F done) {
+    for (int i = 0; i < 100; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
   // Sends a close request, as the window manager does, and waits until the prompt that it
   // raises has drawn its three buttons; their rectangles by label.
   std::map<std::string, Json> close_prompt_buttons() {

@@ -32,14 +32,6 @@ class ControlWindowMenus : public control_test::ControlledProgram {
     }
     return Json();
   }
-  template <class F>
-  bool eventually(F done) {
-    for (int i = 0; i < 100; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
   static std::pair<double, double> centre(const Json& rect) {
     return {rect[0].get<double>() + rect[2].get<double>() / 2, rect[1].get<double>() + rect[3].get<double>() / 2};
   }
