@@ -286,8 +286,7 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   const toolkit::Rect visible{std::max(rect.left, free.left), std::max(rect.top, free.top),
                               std::min(rect.right, free.right), std::min(rect.bottom, free.bottom)};
   const bool over = canvas.pointer && contains(visible, *canvas.pointer) && !ctx.pointer_on_widgets() &&
-                    !widgets::covered(ctx, *canvas.pointer) &&
-                    !widgets::on_popup(ctx, *canvas.pointer);
+                    !widgets::covered(ctx, *canvas.pointer);
 
   // 3. A pinch or Ctrl+wheel over the canvas zooms around the previous frame's scale.
   float zoom_factor = 1;

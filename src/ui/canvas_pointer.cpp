@@ -9,7 +9,6 @@
 #include "layout/page_objects.h"
 #include "layout/selection_rects.h"
 #include "ui/app.h"
-#include "ui/widgets_kit.h"
 #include "ui/balloons.h"
 #include "ui/context_menu.h"
 #include "ui/canvas.h"
@@ -297,8 +296,7 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   }
   const bool focus_press = primary_press != nullptr && canvas.canvas_rect &&
                            contains(*canvas.canvas_rect, primary_press->pos) && !ctx.pointer_on_widgets() &&
-                           !widgets::covered(ctx, primary_press->pos) &&
-                           !widgets::on_popup(ctx, primary_press->pos) && !on_balloon(app, primary_press->pos);
+                           !widgets::covered(ctx, primary_press->pos) && !on_balloon(app, primary_press->pos);
   const bool pressed_here = focus_press && over && !(canvas.context_menu_at && on_context_menu(app, primary_press->pos)) &&
                             !on_balloon(app, primary_press->pos);
 

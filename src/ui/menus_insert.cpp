@@ -5,7 +5,8 @@
 
 #include "ui/app.h"
 #include "ui/menus_bodies.h"
-#include "ui/recent_symbols.h"
+#include "ui/dialogs_symbol.h"
+#include "ui/table_pen.h"
 
 namespace ui::ribbon {
 namespace {
@@ -78,10 +79,7 @@ void pick_table_size(App& app, std::uint32_t rows, std::uint32_t cols) {
   (void)app.run_command("insert.table", Json{{"rows", rows}, {"cols", cols}});
 }
 
-bool table_pen_active(const App&) {
-  // The page view has no table tool of its own yet, so the pen is never the active one.
-  return false;
-}
+bool table_pen_active(const App& app) { return app.canvas.table_tool == table_pen::TableTool::Pen; }
 
 Menu table_menu(const App& app, const Json&) {
   return menus::with_width(menus::kMenuWidth,

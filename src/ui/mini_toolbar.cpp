@@ -108,12 +108,12 @@ float row(App& app, toolkit::Context& ctx, Point at, const theme::InterfacePalet
 
   x = ribbon::split_colour_button(ctx, app, Point{x, at.y}, "highlight", "Text Highlight Color", "format.highlight",
                                   Json{{"color", app.canvas.highlight_color}}, false, std::nullopt,
-                                  menus::body(kHighlightMenuId))
+                                  menus::body(kHighlightMenuId), "miniToolbar")
           .second.rect.right +
       kSpacing;
-  x = ribbon::split_colour_button(ctx, app, Point{x, at.y}, "fontcolor", "Font Color", "format.color",
-                                  Json{{"color", app.canvas.font_color}}, false,
-                                  ribbon::hex_colour(app.canvas.font_color), menus::body(kFontColorMenuId))
+  x = ribbon::split_colour_button(
+          ctx, app, Point{x, at.y}, "fontcolor", "Font Color", "format.color", Json{{"color", app.canvas.font_color}},
+          false, ribbon::hex_colour(app.canvas.font_color), menus::body(kFontColorMenuId), "miniToolbar")
           .second.rect.right +
       kSpacing;
   x = separator(ctx, x, at.y, palette);
@@ -162,7 +162,7 @@ std::optional<Rect> show(App& app, toolkit::Context& ctx, Point anchor, const Re
   const std::optional<Rect> placed = place(anchor, area);
   if (!placed) return std::nullopt;
   const Rect rect = *placed;
-  widgets::floating_area(ctx, rect);
+  widgets::claim_area(ctx, rect);
 
   const theme::InterfacePalette palette = theme::interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();

@@ -452,13 +452,14 @@ std::pair<widgets::Response, widgets::Response> split_colour_button(toolkit::Con
                                                                     std::string_view icon, std::string_view label,
                                                                     std::string_view command, base::Json params,
                                                                     bool selected, std::optional<Color> bar,
-                                                                    MenuBody content) {
+                                                                    MenuBody content, std::string_view place) {
   const InterfacePalette palette = interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();
   const std::string text = i18n::tr(label);
   const Rect main{at.x, at.y, at.x + 24, at.y + 22};
   const Rect arrow{main.right, at.y, main.right + 11, at.y + 22};
-  const std::uint64_t id = toolkit::memory_id(command) ^ toolkit::memory_id(label);
+  const std::uint64_t id =
+      toolkit::memory_id(command) ^ toolkit::memory_id(label) ^ (place.empty() ? 0 : toolkit::memory_id(place));
   const widgets::Response m = widgets::interact(ctx, main, id);
   const widgets::Response a = widgets::interact(ctx, arrow, id ^ toolkit::memory_id("arrow"));
   keytips::register_control(app, main, command, text);

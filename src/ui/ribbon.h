@@ -156,10 +156,13 @@ widgets::Response dropdown_button(toolkit::Context& ctx, App& app, toolkit::Poin
 toolkit::Point dropdown_size(toolkit::Painter& painter, std::optional<std::string_view> label, bool large);
 
 // The split colour button: a 24 by 22 main part that runs `command`, and an 11 by 22 arrow part
-// right after it that toggles the colour menu. Returns the two responses.
+// right after it that toggles the colour menu. Returns the two responses. `place` tells apart
+// two buttons of one command and label (the ribbon's and the mini toolbar's), so that each
+// opens its own menu.
 std::pair<widgets::Response, widgets::Response> split_colour_button(
     toolkit::Context& ctx, App& app, toolkit::Point at, std::string_view icon, std::string_view label,
-    std::string_view command, base::Json params, bool selected, std::optional<toolkit::Color> bar, MenuBody content);
+    std::string_view command, base::Json params, bool selected, std::optional<toolkit::Color> bar, MenuBody content,
+    std::string_view place = {});
 
 // Menu entries at least 200 wide; a pick runs the command and closes the menu. Each returns the
 // height it took.

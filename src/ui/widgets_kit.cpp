@@ -59,7 +59,6 @@ struct FrameLists {
   Point tooltip_at;
   bool in_popup = false;
   std::vector<std::pair<std::string, std::function<void()>>> overlays;  // (owner, drawing)
-  std::vector<Rect> floating;  // bars that take the pointer this frame
 };
 
 thread_local std::string g_area;
@@ -292,34 +291,6 @@ void close_innermost(toolkit::Context& ctx) {
   // that led to it.
   stack.open.clear();
   store(ctx, std::move(stack));
-}
-
-// The floating bars of the last frame that placed any, for what is asked before they are
-// placed again.
-struct FloatingAreas {
-  std::uint64_t frame = 0;
-  std::vector<Rect> rects;
-};
-const std::uint64_t kFloatingId = toolkit::memory_id("widgets.floating");
-
-void floating_area(toolkit::Context& ctx, const Rect& rect) {
-  frame_lists(ctx).floating.push_back(rect);
-  FloatingAreas stored = ctx.memory().get<FloatingAreas>(kFloatingId).value_or(FloatingAreas{});
-  if (stored.frame != ctx.frame_number()) stored = FloatingAreas{ctx.frame_number(), {}};
-  stored.rects.push_back(rect);
-  ctx.memory().set(kFloatingId, std::move(stored));
-}
-
-bool on_popup(toolkit::Context& ctx, Point p) {
-  const auto hit = [p](const Rect& r) { return contains(r, p); };
-  const std::vector<Rect>& floating = frame_lists(ctx).floating;
-  if (std::any_of(floating.begin(), floating.end(), hit)) return true;
-  if (const std::optional<FloatingAreas> last = ctx.memory().get<FloatingAreas>(kFloatingId);
-      last && last->frame + 1 == ctx.frame_number() && std::any_of(last->rects.begin(), last->rects.end(), hit)) {
-    return true;
-  }
-  const std::vector<Rect> open = blocking_popups(ctx);
-  return std::any_of(open.begin(), open.end(), hit);
 }
 
 void overlay(toolkit::Context& ctx, std::string owner, std::function<void()> draw) {

@@ -89,12 +89,6 @@ void close_innermost(toolkit::Context& ctx);
 // Draws `draw` over everything else at the end of the frame, its widgets in the pop-up area
 // under `owner`.
 void overlay(toolkit::Context& ctx, std::string owner, std::function<void()> draw);
-// A floating bar of this frame (the mini toolbar) whose rectangle takes the pointer from what
-// lies under it.
-void floating_area(toolkit::Context& ctx, const toolkit::Rect& rect);
-// Whether `p` lies on an open pop-up (as the last frame drew it) or on a floating bar of this
-// frame or the last: a press or the wheel there is not the page's.
-bool on_popup(toolkit::Context& ctx, toolkit::Point p);
 // Runs the pop-up bodies and paints the hover text of the frame; the last drawing of a frame.
 void finish_frame(toolkit::Context& ctx);
 

@@ -9,11 +9,13 @@
 
 #include "codecs/codecs.h"
 #include "engine/session.h"
+#include "recording_window.h"
 #include "ui/app.h"
 #include "ui/headless.h"
 #include "ui/i18n.h"
 #include "ui/menus_bodies.h"
-#include "ui/recent_symbols.h"
+#include "ui/dialogs_symbol.h"
+#include "ui/table_pen.h"
 #include "ui/widgets_kit.h"
 
 namespace {
@@ -505,7 +507,7 @@ TEST(SymbolGrid, OnlyASuccessfulInsertionBecomesTheMostRecentSymbol) {
   // At most twenty, newest first.
   std::vector<ui::RecentSymbol> list;
   for (int i = 0; i < 25; ++i)
-    ui::dialogs_insert::push_recent_symbol(list, std::string(1, static_cast<char>('A' + i)), "");
+    ui::dialogs_insert::remember_recent_symbol(list, std::string(1, static_cast<char>('A' + i)), "");
   ASSERT_EQ(list.size(), 20U);
   EXPECT_EQ(list.front().ch, "Y");
   EXPECT_EQ(list.back().ch, "F");
@@ -689,6 +691,24 @@ TEST(MenuRenderer, DisabledEntriesIgnoreClicksWhileCellsAndInterfaceEntriesAlway
   EXPECT_EQ(d.r.app.canvas.highlight_color, "yellow");
 }
 
+TEST(MenuRenderer, DrawTableFollowsTheTablePen) {
+  DropDown d("Table", "Table");
+  d.r.app.canvas.table_tool = ui::table_pen::TableTool::Eraser;
+  d.open();
+  std::optional<Widget> draw = d.item("Draw Table");
+  ASSERT_TRUE(draw);
+  EXPECT_FALSE(draw->selected);
+  d.frame(DropDown::click_at(DropDown::centre(draw->rect)));
+  EXPECT_FALSE(d.is_open());
+  EXPECT_EQ(d.r.app.canvas.table_tool, ui::table_pen::TableTool::Pen);
+  d.open();
+  draw = d.item("Draw Table");
+  ASSERT_TRUE(draw);
+  EXPECT_TRUE(draw->selected);
+  d.frame(DropDown::click_at(DropDown::centre(draw->rect)));
+  EXPECT_EQ(d.r.app.canvas.table_tool, ui::table_pen::TableTool::Off);
+}
+
 TEST(MenuRenderer, APickInASubmenuClosesTheWholeChain) {
   DropDown d("Table", "Table");
   d.open();
@@ -723,51 +743,19 @@ TEST(MenuRenderer, EntriesAreTwoHundredWideAndTranslatedWhenDrawn) {
   EXPECT_EQ(d.r.ran.back(), (std::pair<std::string, Json>{"para.lineSpacing", {{"value", 1.15}}}));
 }
 
-}  // namespace
-
 // ---- The menus in the ribbon of a whole window ----
 
-struct Window {
-  Window() : app(make_app()) {
-    app.host.command_hook = [this](std::string_view id, const Json& params) { ran.emplace_back(id, params); };
-    ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
-    for (int i = 0; i < 3; ++i) frame();
-  }
-  static ui::App make_app() {
-    codecs::install_engine_services();
+// One paragraph of text in a headless window.
+struct Window : window_test::RecordingWindow {
+  Window() : RecordingWindow(document()) {}
+  static doc::Document document() {
     doc::Document d = doc::Document::create();
     d.body =
         doc::Blocks{doc::share_block(doc::Paragraph::from_text("Menus pick colours and symbols.", doc::CharProps{}))};
-    return ui::App(engine::session::Session(std::move(d)), ui::AppHost{});
+    return d;
   }
-  void frame(std::vector<ui::toolkit::Event> events = {}) {
-    ctx.next_input.events = std::move(events);
-    ctx.run_frame(app);
-  }
-  std::optional<Widget> find(std::string_view kind, std::string_view label, std::string_view area = {}) const {
-    for (const Widget& w : ctx.widgets()) {
-      if (w.kind == kind && (w.label == label || w.hover == label) && (area.empty() || w.area == area)) return w;
-    }
-    return std::nullopt;
-  }
-  std::vector<Widget> popup_items() const {
-    std::vector<Widget> out;
-    for (const Widget& w : ctx.widgets()) {
-      if (w.area == "popup" && w.kind == "menuItem") out.push_back(w);
-    }
-    return out;
-  }
-  void click(std::string_view kind, std::string_view label, std::string_view area = {}) {
-    const std::optional<Widget> w = find(kind, label, area);
-    ASSERT_TRUE(w) << kind << " " << label;
-    frame(DropDown::click_at(DropDown::centre(w->rect)));
-    frame();
-  }
+  std::vector<Widget> popup_items() const { return in_area("popup", "menuItem"); }
   void tab(std::string_view name) { click("tab", name); }
-
-  ui::App app;
-  ui::toolkit::HeadlessContext ctx;
-  std::vector<std::pair<std::string, Json>> ran;
 };
 
 TEST(RibbonMenus, HighlightSwatchesPickTealAndTheButtonAppliesItAgain) {
@@ -843,3 +831,28 @@ TEST(RibbonMenus, InsertTableDropDownOpensThePicker) {
   EXPECT_EQ(table->rows.size(), 2U);
   EXPECT_EQ(table->rows.front().cells.size(), 3U);
 }
+
+TEST(RibbonMenus, OneShadingColourForTheParagraphAndTableShadingButtons) {
+  Window w;
+  ASSERT_TRUE(w.app.run_command("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+  ASSERT_GE(w.app.session.selection.focus.path.size(), 4U) << "the caret is in a cell";
+  w.frame();
+  w.click("arrow", "Shading", "ribbon");
+  ASSERT_TRUE(w.find("menuItem", "#00B0F0", "popup"));
+  w.ran.clear();
+  w.click("menuItem", "#00B0F0", "popup");
+  EXPECT_EQ(w.ran, (std::vector<std::pair<std::string, Json>>{{"para.shading", {{"color", "00B0F0"}}}}));
+  w.tab("Table Design");
+  w.ran.clear();
+  w.click("split", "Shading", "ribbon");
+  EXPECT_EQ(w.ran, (std::vector<std::pair<std::string, Json>>{{"table.shading", {{"color", "00B0F0"}}}}));
+  // And back: a pick in the table's menu is what the paragraph's button applies.
+  w.click("arrow", "Shading", "ribbon");
+  w.click("menuItem", "#92D050", "popup");
+  w.tab("Home");
+  w.ran.clear();
+  w.click("split", "Shading", "ribbon");
+  EXPECT_EQ(w.ran, (std::vector<std::pair<std::string, Json>>{{"para.shading", {{"color", "92D050"}}}}));
+}
+
+}  // namespace

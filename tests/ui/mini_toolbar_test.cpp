@@ -11,6 +11,7 @@
 #include "codecs/codecs.h"
 #include "engine/sample.h"
 #include "engine/session.h"
+#include "recording_window.h"
 #include "ui/app.h"
 #include "ui/headless.h"
 #include "ui/i18n.h"
@@ -58,49 +59,20 @@ TEST(MiniToolbarPlace, AboveTheSelectionInsideTheArea) {
   }
 }
 
-// The handbook sample in a headless window, with a recorder of the commands its interface runs.
-struct Window {
-  Window() : app(make_app()) {
-    app.host.command_hook = [this](std::string_view id, const Json& params) { ran.emplace_back(id, params); };
-    ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
-    for (int i = 0; i < 3; ++i) frame();
-  }
-  static ui::App make_app() {
-    codecs::install_engine_services();
-    return ui::App(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
-  }
-  void frame(std::vector<ui::toolkit::Event> events = {}) {
-    ctx.next_input.events = std::move(events);
-    ctx.run_frame(app);
-  }
-  std::vector<Widget> bar() const {
-    std::vector<Widget> out;
-    for (const Widget& w : ctx.widgets()) {
-      if (w.area == "miniToolbar") out.push_back(w);
-    }
-    return out;
-  }
+// The handbook sample in a headless window.
+struct Window : window_test::RecordingWindow {
+  Window() : RecordingWindow(engine::sample::handbook()) {}
+  std::vector<Widget> bar() const { return in_area("miniToolbar"); }
   std::optional<Widget> find(std::string_view kind, std::string_view label) const {
-    for (const Widget& w : bar()) {
-      if (w.kind == kind && w.label == label) return w;
-    }
-    return std::nullopt;
+    return RecordingWindow::find(kind, label, "miniToolbar");
   }
-  static std::vector<ui::toolkit::Event> click(const Rect& r) {
-    const Point at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    return {ev::PointerMoved{at}, ev::PointerButton{at, ev::Button::Primary, true, 1, {}},
-            ev::PointerButton{at, ev::Button::Primary, false, 1, {}}};
-  }
+  static std::vector<ui::toolkit::Event> click(const Rect& r) { return click_at(r); }
   void select_some_text() {
     ASSERT_TRUE(app.run_command("select.paragraph", Json::object()));
     frame();
     frame();
     ran.clear();
   }
-
-  ui::App app;
-  ui::toolkit::HeadlessContext ctx;
-  std::vector<std::pair<std::string, Json>> ran;
 };
 
 TEST(MiniToolbar, ShowsOverASelectionAndHidesForDialogsMenusDragsAndACaret) {
@@ -206,8 +178,27 @@ TEST(MiniToolbar, ANarrowViewGetsABarAsWideAsTheViewWithAScrollingRow) {
   w.frame();
   EXPECT_LE(w.find("button", "Justify")->rect.right, bar->rect.right);
   // The bar keeps the pointer from the page under it in this frame and the next.
-  EXPECT_TRUE(ui::widgets::on_popup(w.ctx, over));
-  EXPECT_FALSE(ui::widgets::on_popup(w.ctx, Point{bar->rect.left + 20, bar->rect.bottom + 40}));
+  EXPECT_TRUE(ui::widgets::covered(w.ctx, over));
+  EXPECT_FALSE(ui::widgets::covered(w.ctx, Point{bar->rect.left + 20, bar->rect.bottom + 40}));
+}
+
+TEST(MiniToolbar, ItsColourArrowsOpenTheirOwnMenusBelowTheBar) {
+  Window w;
+  w.select_some_text();
+  for (const char* name : {"Font Color", "Text Highlight Color"}) {
+    SCOPED_TRACE(name);
+    const std::optional<Widget> arrow = w.find("arrow", name);
+    ASSERT_TRUE(arrow);
+    w.frame(Window::click(arrow->rect));
+    w.frame();
+    ASSERT_TRUE(w.find("arrow", name)->selected) << "the bar's arrow shows its menu open";
+    EXPECT_FALSE(w.RecordingWindow::find("arrow", name, "ribbon")->selected) << "the ribbon's stays shut";
+    const std::vector<Widget> items = w.in_area("popup", "menuItem");
+    ASSERT_FALSE(items.empty());
+    for (const Widget& item : items) EXPECT_GE(item.rect.top, arrow->rect.bottom) << item.label;
+    w.frame({ui::toolkit::event::Key{"Escape", true, false, {}}});
+    w.frame();
+  }
 }
 
 TEST(MiniToolbar, ColourMenusKeepTheirEntriesUntranslated) {
