@@ -10,6 +10,7 @@
 #include "base/json_text.h"
 #include "engine/cmd/layout.h"
 #include "engine/session.h"
+#include "recording_window.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
 #include "ui/ribbon_items.h"
@@ -21,18 +22,7 @@ using ui::menus::EntryKind;
 using ui::menus::Menu;
 namespace ribbon = ui::ribbon;
 
-struct Recorder {
-  Recorder() : app(make_app()) {
-    app.host.command_hook = [this](std::string_view id, const Json& params) { ran.emplace_back(id, params); };
-    ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
-  }
-  static ui::App make_app() {
-    codecs::install_engine_services();
-    return ui::App(engine::session::Session(doc::Document::create()), ui::AppHost{});
-  }
-  ui::App app;
-  std::vector<std::pair<std::string, Json>> ran;
-};
+using window_test::Recorder;
 
 // An entry as a row: its kind, its catalog label, its command (a submenu's menu id) and its
 // parameters in compact text, so that 2 and 2.0 differ.

@@ -29,19 +29,7 @@ using ui::toolkit::Widget;
 namespace ev = ui::toolkit::event;
 namespace ribbon = ui::ribbon;
 
-// An application on a new document that records every command its interface runs.
-struct Recorder {
-  Recorder() : app(make_app()) {
-    app.host.command_hook = [this](std::string_view id, const Json& params) { ran.emplace_back(id, params); };
-    ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
-  }
-  static ui::App make_app() {
-    codecs::install_engine_services();
-    return ui::App(engine::session::Session(doc::Document::create()), ui::AppHost{});
-  }
-  ui::App app;
-  std::vector<std::pair<std::string, Json>> ran;
-};
+using window_test::Recorder;
 
 // One entry as a table row: kind, label as the catalog key, command and parameters.
 struct Row {

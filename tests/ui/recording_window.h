@@ -23,6 +23,21 @@ namespace window_test {
 using base::Json;
 using Ran = std::vector<std::pair<std::string, Json>>;
 
+// An application on a new document that records every command its interface runs, without a
+// window.
+struct Recorder {
+  Recorder() : app(make_app()) {
+    app.host.command_hook = [this](std::string_view id, const Json& params) { ran.emplace_back(id, params); };
+    ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
+  }
+  static ui::App make_app() {
+    codecs::install_engine_services();
+    return ui::App(engine::session::Session(doc::Document::create()), ui::AppHost{});
+  }
+  ui::App app;
+  Ran ran;
+};
+
 struct RecordingWindow {
   explicit RecordingWindow(doc::Document document) : app(make_app(std::move(document))) {
     app.host.command_hook = [this](std::string_view id, const Json& params) { ran.emplace_back(id, params); };
