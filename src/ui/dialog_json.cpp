@@ -16,6 +16,8 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // The kinds' tags and English window titles, in the union's order. Titles that depend on the
 // state or the branding are chosen in `Dialog::title`.
@@ -49,7 +51,7 @@ constexpr KindText kKinds[] = {
     {"recipientList", "Recipient List"},
     {"insertMergeField", "Insert Merge Field"},
     {"findRecipient", "Find Recipient"},
-    {"mergeRule", "If\xE2\x80\xA6Then\xE2\x80\xA6Else"},
+    {"mergeRule", "If…Then…Else"},
     {"matchFields", "Match Fields"},
     {"checkErrors", "Check for Errors"},
     {"tableProperties", "Table Properties"},

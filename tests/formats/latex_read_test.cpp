@@ -275,7 +275,7 @@ TEST(LatexRead, Environments) {
 // no longer UTF-8, so the whole input is decoded as Windows-1252.
 TEST(LatexRead, InputIsCutAt32MiB) {
   std::string input(kMaxLatexInput - 2, ' ');
-  input += "A\xC3\xA9B";  // the cut falls inside "é"
+  input += "A\xC3\xA9" "B";  // the cut falls inside "é"
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
   const doc::Document d = read_latex(bytes);
   ASSERT_FALSE(d.body.empty());

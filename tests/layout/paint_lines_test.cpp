@@ -326,7 +326,7 @@ TEST(PaintLinesSources, FieldResultCharactersTheFontLacksUseTheFallbackFace) {
   // has it, and the extracted text keeps the whole result in order of the runs.
   doc::Paragraph p = para("x");
   doc::obj::Field date;
-  date.instr = "DATE \\@ \"yyyy\xE5\xB9\xB4M\xE6\x9C\x88d\xE6\x97\xA5\"";
+  date.instr = "DATE \\@ \"yyyy年M月d日\"";
   date.result = "2026\xE5\xB9\xB4" "12\xE6\x9C\x88" "17\xE6\x97\xA5";
   ASSERT_TRUE(p.insert_object(1, doc::InlineObject(date), font()).has_value());
   const auto d = body_document({p});

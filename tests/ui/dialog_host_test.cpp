@@ -69,9 +69,9 @@ TEST(DialogKinds, TagsNamesAndTitles) {
   cases.push_back({Dialog{ui::RecipientListDialog{}}, "recipientList", "recipientList", "Recipient List"});
   cases.push_back({Dialog{ui::InsertMergeFieldDialog{}}, "insertMergeField", "insertMergeField", "Insert Merge Field"});
   cases.push_back({Dialog{ui::FindRecipientDialog{}}, "findRecipient", "findRecipient", "Find Recipient"});
-  cases.push_back({Dialog{ui::MergeRuleDialog{}}, "mergeRule", "ruleIf", "If\xE2\x80\xA6Then\xE2\x80\xA6Else"});
+  cases.push_back({Dialog{ui::MergeRuleDialog{}}, "mergeRule", "ruleIf", "If…Then…Else"});
   cases.push_back({Dialog{std::move(skip)}, "mergeRule", "ruleSkipIf", "Skip Record If"});
-  cases.push_back({Dialog{std::move(lower_skip)}, "mergeRule", "ruleIf", "If\xE2\x80\xA6Then\xE2\x80\xA6Else"});
+  cases.push_back({Dialog{std::move(lower_skip)}, "mergeRule", "ruleIf", "If…Then…Else"});
   cases.push_back({Dialog{ui::MatchFieldsDialog{}}, "matchFields", "matchFields", "Match Fields"});
   cases.push_back({Dialog{ui::CheckErrorsDialog{}}, "checkErrors", "checkErrors", "Check for Errors"});
   cases.push_back({Dialog{ui::TablePropertiesDialog{}}, "tableProperties", "tableProperties", "Table Properties"});
