@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 #include "engine/session.h"
@@ -11,7 +12,6 @@
 #include "ui/i18n.h"
 #include "ui/icons.h"
 #include "ui/palette.h"
-#include "ui/ribbon.h"
 #include "ui/ui_memory.h"
 #include "ui/widgets_kit.h"
 
@@ -82,6 +82,12 @@ std::string status_text(int state, std::uint64_t index, std::size_t count) {
     case ReadAloudState::Stopped: break;
   }
   return i18n::tr(count > 0 && index >= count ? "Finished" : "Stopped");
+}
+
+std::string speed_value_text(double speed) {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.2f\u00D7", speed);
+  return buffer;
 }
 
 std::optional<double> parse_speed(std::string_view text) {

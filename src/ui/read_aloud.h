@@ -31,6 +31,8 @@ std::optional<std::pair<doc::Pos, doc::Pos>> paint_highlight(const App& app);
 
 // The status line: "Stopped", "Finished", "Sentence 3 / 12" or "Paused".
 std::string status_text(int state, std::uint64_t index, std::size_t count);
+// The speed slider's value text: two decimals and "×" ("1.00×").
+std::string speed_value_text(double speed);
 // A typed speed: blanks, then trailing "x" and "×" removed; none when not a number.
 std::optional<double> parse_speed(std::string_view text);
 

@@ -528,13 +528,6 @@ std::string number_label(double value, std::string_view unit) {
 
 }  // namespace ui::ribbon
 
-namespace ui::read_aloud {
-std::string speed_value_text(double speed) {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.2f\u00D7", speed);
-  return buffer;
-}
-}  // namespace ui::read_aloud
 
 namespace ui::canvas {
 float context_menu_command(toolkit::Context& ctx, App& app, toolkit::Point at, std::string_view label,

@@ -182,11 +182,6 @@ namespace ui::keytips {
 void register_control(App& app, const toolkit::Rect& rect, std::string_view command, std::string_view label);
 }  // namespace ui::keytips
 
-namespace ui::read_aloud {
-// The speed slider's value text: two decimals and "×" ("1.00×").
-std::string speed_value_text(double speed);
-}  // namespace ui::read_aloud
-
 namespace ui::chrome {
 // The tab strip's content in `rect`: the tabs, Share, the editing-mode button and Comments.
 void tab_strip(App& app, toolkit::Context& ctx, const toolkit::Rect& rect);

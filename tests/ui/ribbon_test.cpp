@@ -16,6 +16,7 @@
 #include "ui/i18n.h"
 #include "ui/icons.h"
 #include "ui/palette.h"
+#include "ui/read_aloud.h"
 #include "ui/widgets_kit.h"
 
 namespace {
