@@ -23,6 +23,7 @@
 #include "ui/canvas.h"
 #include "ui/control.h"
 #include "ui/dialog.h"
+#include "ui/i18n.h"
 #include "ui/file_dialogs.h"
 #include "ui/ink.h"
 #include "ui/objects.h"
@@ -41,8 +42,9 @@ namespace ui {
 struct BrandInfo {
   std::string_view name = "Halcyon Dovud";
   std::string_view version = "0.5.0.7";
-  std::string_view about_title = "About Halcyon Dovud";
-  std::string_view description = "Native document creation for Halcyon/2.";
+  // The title and the description are translated where they are shown.
+  std::string_view about_title = i18n::key("About Halcyon Dovud");
+  std::string_view description = i18n::key("Native document creation for Halcyon/2.");
   std::string_view tagline = "Write. Create. Communicate.";
   bool upstream_edition = false;
   // The source revision the program was built from; empty or all zeros outside a checkout.

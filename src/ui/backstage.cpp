@@ -62,9 +62,9 @@ std::string_view greeting_for(std::string_view iso_time) {
     const char b = iso_time[t + 2];
     if (a >= '0' && a <= '9' && b >= '0' && b <= '9') hour = (a - '0') * 10 + (b - '0');
   }
-  if (hour < 12) return "Good morning";
-  if (hour < 18) return "Good afternoon";
-  return "Good evening";
+  if (hour < 12) return i18n::key("Good morning");
+  if (hour < 18) return i18n::key("Good afternoon");
+  return i18n::key("Good evening");
 }
 
 CardGrid card_grid_for(float width) {

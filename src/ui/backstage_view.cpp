@@ -536,17 +536,17 @@ void draw_options(App& app, toolkit::Context& ctx, Flow& flow) {
                            "scaling. Document zoom is separate."));
 
   flow.space(10);
-  heading(flow, "Crystal accessibility", 15);
+  heading(flow, i18n::tr("Crystal accessibility"), 15);
   CrystalPreferences crystal = app.ui.crystal;
   bool crystal_changed = false;
-  if (checkbox(ctx, Point{flow.left, flow.y}, "Reduce transparency", crystal.reduce_transparency,
-               "Use opaque surfaces and remove decorative reflection edges and soft shadows.")) {
+  if (checkbox(ctx, Point{flow.left, flow.y}, i18n::tr("Reduce transparency"), crystal.reduce_transparency,
+               i18n::tr("Use opaque surfaces and remove decorative reflection edges and soft shadows."))) {
     crystal.reduce_transparency = !crystal.reduce_transparency;
     crystal_changed = true;
   }
   flow.y += 24;
-  if (checkbox(ctx, Point{flow.left, flow.y}, "Reduce motion", crystal.reduce_motion,
-               "Switch control states immediately, without interface transitions.")) {
+  if (checkbox(ctx, Point{flow.left, flow.y}, i18n::tr("Reduce motion"), crystal.reduce_motion,
+               i18n::tr("Switch control states immediately, without interface transitions."))) {
     crystal.reduce_motion = !crystal.reduce_motion;
     crystal_changed = true;
   }
@@ -555,7 +555,7 @@ void draw_options(App& app, toolkit::Context& ctx, Flow& flow) {
     (void)app.run_command("ui.crystal", Json{{"reduceTransparency", crystal.reduce_transparency},
                                              {"reduceMotion", crystal.reduce_motion}});
   }
-  weak_text(flow, "Crystal surfaces are opaque in this release. Native backdrop blur is not enabled.");
+  weak_text(flow, i18n::tr("Crystal surfaces are opaque in this release. Native backdrop blur is not enabled."));
 
   flow.space(10);
   const std::string autosave = "AutoSave documents you have saved in " + std::string(app.host.product.name);

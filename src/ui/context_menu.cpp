@@ -74,11 +74,11 @@ void equation_menu(App& app, MenuArea& menu) {
     if (last_level) menu.separator();
   }
   bool display_value = true;
-  std::string display_label = "Change to Display";
+  std::string display_label = i18n::key("Change to Display");
   if (engine::session::Reply r = app.session.execute("equation.get", Json::object());
       r && r->is_object() && r->contains("display") && (*r)["display"].is_boolean()) {
     const bool display = (*r)["display"].get<bool>();
-    display_label = display ? "Change to Inline" : "Change to Display";
+    display_label = display ? i18n::key("Change to Inline") : i18n::key("Change to Display");
     display_value = !display;
   }
   struct Fixed {
@@ -88,10 +88,10 @@ void equation_menu(App& app, MenuArea& menu) {
   };
   const Fixed fixed[] = {
       {display_label, "equation.display", Json{{"value", display_value}}},
-      {"Professional", "equation.convert", Json{{"to", "professional"}}},
-      {"Linear", "equation.convert", Json{{"to", "linear"}}},
-      {"Equation Number", "equation.number", Json::object()},
-      {"Close Equation", "equation.exit", Json::object()},
+      {i18n::key("Professional"), "equation.convert", Json{{"to", "professional"}}},
+      {i18n::key("Linear"), "equation.convert", Json{{"to", "linear"}}},
+      {i18n::key("Equation Number"), "equation.number", Json::object()},
+      {i18n::key("Close Equation"), "equation.exit", Json::object()},
   };
   for (const Fixed& f : fixed) {
     if (menu.row(MenuRow::Kind::Button, i18n::tr(f.label))) pick(f.id, f.params);

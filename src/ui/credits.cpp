@@ -111,9 +111,11 @@ std::string commit_share(std::uint64_t commits, std::uint64_t total, std::uint64
 std::span<const Notice> notices() {
   static const std::array<Notice, 4> list = [] {
     const NoticeTexts texts = notice_texts();
-    return std::array<Notice, 4>{Notice{"Upstream and third-party notices", texts.third_party},
-                                 Notice{"MIT License", texts.mit}, Notice{"Apache License 2.0", texts.apache},
-                                 Notice{"Artwork and font attribution", texts.artwork}};
+    // The titles are translated where they are shown.
+    return std::array<Notice, 4>{Notice{i18n::key("Upstream and third-party notices"), texts.third_party},
+                                 Notice{i18n::key("MIT License"), texts.mit},
+                                 Notice{i18n::key("Apache License 2.0"), texts.apache},
+                                 Notice{i18n::key("Artwork and font attribution"), texts.artwork}};
   }();
   return list;
 }

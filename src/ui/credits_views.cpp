@@ -18,7 +18,7 @@ bool collapsible(toolkit::Ui& ui, std::string_view title) {
   toolkit::Memory& memory = ui.context().memory();
   const std::uint64_t id = toolkit::memory_id("credits_notice/" + std::string(title));
   bool open = memory.get<bool>(id).value_or(false);
-  if (ui.selectable(title, open)) {
+  if (ui.selectable(i18n::tr(title), open)) {
     open = !open;
     memory.set(id, open);
   }
@@ -50,11 +50,11 @@ CreditsViewState read_state(toolkit::Context& ctx) {
 void draw_licenses(toolkit::Ui& ui) {
   const CreditsData& data = built_in();
   ui.begin_scroll("halcyon_credits_licenses", ui.available_width(), 400);
-  ui.label("Upstream development credits", kHeadingText);
-  ui.label("Scrivano by the Velmora team and contributors.");
+  ui.label(i18n::tr("Upstream development credits"), kHeadingText);
+  ui.label(i18n::tr("Scrivano by the Velmora team and contributors."));
   ui.add_space(8);
-  ui.label("Contributors", 0, toolkit::FontFamily::Semibold);
-  if (data.contributors.empty()) ui.label("No contributor data was built into this copy.", 0,
+  ui.label(i18n::tr("Contributors"), 0, toolkit::FontFamily::Semibold);
+  if (data.contributors.empty()) ui.label(i18n::tr("No contributor data was built into this copy."), 0,
                                           toolkit::FontFamily::Proportional, true);
   for (const ContributorRecord& record : sorted(data.contributors, NameForm::DisplayName, 0, true)) {
     const std::string text = record.display_name ? *record.display_name + " (@" + record.username + ")"
@@ -62,16 +62,16 @@ void draw_licenses(toolkit::Ui& ui) {
     contributor_link(ui, record, text);
   }
   ui.add_space(10);
-  ui.label("AI development acknowledgments — upstream Scrivano", 0, toolkit::FontFamily::Semibold);
+  ui.label(i18n::tr("AI development acknowledgments — upstream Scrivano"), 0, toolkit::FontFamily::Semibold);
   ui.wrapped_label(
-      "These acknowledgments credit AI assistance used during upstream development. They do not describe AI "
-      "features or services built into Halcyon Dovud.");
+      i18n::tr("These acknowledgments credit AI assistance used during upstream development. They do not describe AI "
+               "features or services built into Halcyon Dovud."));
   for (const AiCreditRecord& model : data.models) ui.label(model.company + " — " + model.model + " " + model.version);
   ui.add_space(10);
-  ui.label("Licenses and notices", kHeadingText);
+  ui.label(i18n::tr("Licenses and notices"), kHeadingText);
   ui.wrapped_label(
-      "Additional dependency and font notices, corresponding source materials and artwork attribution are included "
-      "in the package's licenses folder.");
+      i18n::tr("Additional dependency and font notices, corresponding source materials and artwork attribution are "
+               "included in the package's licenses folder."));
   for (const Notice& notice : notices()) {
     if (collapsible(ui, notice.title)) text_block(ui, notice.text);
   }
@@ -150,7 +150,8 @@ void draw_models_view(toolkit::Ui& ui) {
   const CreditsData& data = built_in();
   ui.begin_scroll("credits_models_scroll", ui.available_width(), 360);
   ui.begin_grid("credits_models", 6, toolkit::Point{8, 4});
-  for (const std::string_view header : {"Company", "Model", "Version", "Commits", "% of all commits", "Lines +/−"}) {
+  for (const std::string_view header : {i18n::key("Company"), i18n::key("Model"), i18n::key("Version"), i18n::key("Commits"),
+                                         i18n::key("% of all commits"), i18n::key("Lines +/−")}) {
     ui.label(i18n::tr(header), 0, toolkit::FontFamily::Semibold);
   }
   ui.end_grid_row();

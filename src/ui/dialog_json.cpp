@@ -3,6 +3,7 @@
 
 #include "base/utf8.h"
 #include "ui/dialog.h"
+#include "ui/i18n.h"
 
 namespace ui {
 
@@ -272,16 +273,16 @@ std::string_view Dialog::name() const {
 
 std::string Dialog::title(std::string_view brand_name, std::string_view about_title) const {
   return std::visit(Overloaded{
-                        [](const FindDialog& d) { return std::string(d.replace_mode ? "Find and Replace" : "Find"); },
+                        [](const FindDialog& d) { return std::string(d.replace_mode ? i18n::key("Find and Replace") : i18n::key("Find")); },
                         [](const TableStyleDialog& d) {
-                          return std::string(d.id ? "Modify Table Style" : "New Table Style");
+                          return std::string(d.id ? i18n::key("Modify Table Style") : i18n::key("New Table Style"));
                         },
                         [](const InsertDialog& d) {
-                          constexpr std::string_view kForms[] = {"Columns", "Symbol", "Field"};
+                          constexpr std::string_view kForms[] = {i18n::key("Columns"), i18n::key("Symbol"), i18n::key("Field")};
                           return std::string(kForms[d.form.index()]);
                         },
                         [](const MergeRuleDialog& d) {
-                          return std::string(d.rule == "SKIPIF" ? "Skip Record If" : kKinds[25].title);
+                          return std::string(d.rule == "SKIPIF" ? i18n::key("Skip Record If") : kKinds[25].title);
                         },
                         [&](const AboutDialog&) { return std::string(about_title); },
                         [&](const SaveChangesDialog&) { return std::string(brand_name); },

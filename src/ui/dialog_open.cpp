@@ -10,6 +10,7 @@
 #include "ui/app.h"
 #include "ui/dialog.h"
 #include "ui/dialog_pages.h"
+#include "ui/i18n.h"
 
 namespace ui {
 
@@ -279,9 +280,9 @@ base::Result<base::Json> recipient_list_params(const std::vector<std::string>& f
   std::vector<std::string> names;
   names.reserve(fields.size());
   for (const std::string& field : fields) names.push_back(trim(field));
-  if (names.empty()) return base::fail("Add at least one field.");
+  if (names.empty()) return base::fail(i18n::key("Add at least one field."));
   if (std::ranges::any_of(names, [](const std::string& n) { return n.empty(); })) {
-    return base::fail("Every field needs a name.");
+    return base::fail(i18n::key("Every field needs a name."));
   }
   std::vector<std::string> folded;
   folded.reserve(names.size());
@@ -291,7 +292,7 @@ base::Result<base::Json> recipient_list_params(const std::vector<std::string>& f
     folded.push_back(std::move(lower));
   }
   std::ranges::sort(folded);
-  if (std::ranges::adjacent_find(folded) != folded.end()) return base::fail("Field names must be different.");
+  if (std::ranges::adjacent_find(folded) != folded.end()) return base::fail(i18n::key("Field names must be different."));
   Json kept = Json::array();
   for (const std::vector<std::string>& row : rows) {
     if (std::ranges::none_of(row, [&](const std::string& cell) { return !trim(cell).empty(); })) continue;
@@ -299,7 +300,7 @@ base::Result<base::Json> recipient_list_params(const std::vector<std::string>& f
     for (const std::string& cell : row) cells.push_back(cell);
     kept.push_back(std::move(cells));
   }
-  if (kept.empty()) return base::fail("Type at least one recipient.");
+  if (kept.empty()) return base::fail(i18n::key("Type at least one recipient."));
   Json field_names = Json::array();
   for (std::string& n : names) field_names.push_back(std::move(n));
   return Json{{"fields", std::move(field_names)}, {"rows", std::move(kept)}};

@@ -43,6 +43,7 @@ void about_card(App& app, toolkit::Ui& ui, float width) {
   crystal::about_emblem(ctx, emblem);
   const float left = emblem.x + crystal::kAboutEmblemSide + 12;
   const BrandInfo& brand = app.host.product;
+  const std::string maker = i18n::tr("An Ameliant Application");
   struct Line {
     std::string_view text;
     float size;
@@ -53,7 +54,7 @@ void about_card(App& app, toolkit::Ui& ui, float width) {
   const Line lines[] = {
       {brand.name, 25, toolkit::FontFamily::Semibold, palette.text, emblem.y + 2},
       {brand.tagline, 12.5F, toolkit::FontFamily::Proportional, palette.accent_text, emblem.y + 38},
-      {"An Ameliant Application", 12.5F, toolkit::FontFamily::Proportional, palette.text_secondary, emblem.y + 57},
+      {maker, 12.5F, toolkit::FontFamily::Proportional, palette.text_secondary, emblem.y + 57},
   };
   for (const Line& line : lines) {
     painter.text(toolkit::Point{left, line.top}, toolkit::Align::Min, toolkit::Align::Min, line.text, line.size,
@@ -82,7 +83,7 @@ void about_tab(App& app, toolkit::Ui& ui, float width) {
   if (brand.upstream_edition && !brand.tagline.empty() && !frost_theme(ui.context())) ui.label(brand.tagline);
   ui.add_space(6);
   // The upstream edition names no maker's page in this build, so it shows no link there.
-  if (!brand.upstream_edition) ui.label("Based on Scrivano by the Velmora team and contributors.");
+  if (!brand.upstream_edition) ui.label(i18n::tr("Based on Scrivano by the Velmora team and contributors."));
   const std::string_view url = credits::source_url();
   if (url.empty()) {
     ui.label(i18n::tr("Source code: no address was recorded in this build."), 0, toolkit::FontFamily::Proportional,

@@ -31,9 +31,9 @@ constexpr float kTileRowHeight = 52 + 16;  // the tile and its label
 // The apply-to choices: ("section", "This section") only with two or more sections.
 std::vector<std::pair<ColumnsApply, std::string_view>> apply_choices(bool sections) {
   std::vector<std::pair<ColumnsApply, std::string_view>> out;
-  if (sections) out.emplace_back(ColumnsApply::Section, "This section");
-  out.emplace_back(ColumnsApply::Document, "Whole document");
-  out.emplace_back(ColumnsApply::Forward, "This point forward");
+  if (sections) out.emplace_back(ColumnsApply::Section, i18n::key("This section"));
+  out.emplace_back(ColumnsApply::Document, i18n::key("Whole document"));
+  out.emplace_back(ColumnsApply::Forward, i18n::key("This point forward"));
   return out;
 }
 

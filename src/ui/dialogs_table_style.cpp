@@ -202,12 +202,13 @@ SampleCell sample_cell(const doc::ResolvedTableStyle& style, const doc::TableLoo
 void draw_table_style_preview(App& app, toolkit::Context& ctx, toolkit::Point origin, const TableStyleDialog& dialog) {
   constexpr float kWidth = 300;
   constexpr float kHeight = 120;
+  // The first row and column hold words, translated when drawn; the other cells hold numbers.
   static constexpr std::array<std::array<std::string_view, 5>, 5> kCells{{
-      {"", "Mon", "Tue", "Wed", "Sum"},
-      {"North", "4", "7", "2", "13"},
-      {"South", "6", "1", "5", "12"},
-      {"West", "3", "8", "4", "15"},
-      {"Total", "13", "16", "11", "40"},
+      {"", i18n::key("Mon"), i18n::key("Tue"), i18n::key("Wed"), i18n::key("Sum")},
+      {i18n::key("North"), "4", "7", "2", "13"},
+      {i18n::key("South"), "6", "1", "5", "12"},
+      {i18n::key("West"), "3", "8", "4", "15"},
+      {i18n::key("Total"), "13", "16", "11", "40"},
   }};
   const toolkit::Rect area{origin.x, origin.y, origin.x + kWidth, origin.y + kHeight};
   toolkit::Painter& painter = ctx.painter();
@@ -245,7 +246,7 @@ void draw_table_style_preview(App& app, toolkit::Context& ctx, toolkit::Point or
         painter.path(points, false, toolkit::Color{0, 0, 0, 0},
                      toolkit::Stroke{width, edge->color ? colour(*edge->color) : black});
       }
-      const std::string text = kCells[r][c].empty() ? std::string() : i18n::tr(kCells[r][c]);
+      const std::string text = r == 0 || c == 0 ? i18n::tr(kCells[r][c]) : std::string(kCells[r][c]);
       if (text.empty()) continue;
       const toolkit::Color ink = cell.chr.color && cell.chr.color->rgb ? colour(*cell.chr.color->rgb) : black;
       const toolkit::Point at{box.left + 4, (box.top + box.bottom) / 2};

@@ -33,6 +33,8 @@ constexpr std::string_view kPathSeparator = " \xE2\x80\xBA ";
 constexpr std::size_t kMaxPreferred = 16;
 
 thread_local const LanguageInfo* active = &LANGUAGES[0];
+thread_local LookupObserver observer = nullptr;
+thread_local void* observer_data = nullptr;
 
 struct CatalogSlot {
   std::once_flag once;
@@ -82,6 +84,7 @@ std::string quoted(std::string_view text) {
 bool ends_with_ellipsis(std::string_view text) { return text.ends_with(kEllipsis); }
 
 std::string lookup(std::string_view text) {
+  if (observer != nullptr) observer(text, observer_data);
   const LanguageInfo& language = *active;
   if (language.catalog_text.empty()) return std::string(text);
   const CatalogMap& map = language.catalog();
@@ -104,6 +107,11 @@ const CatalogMap& LanguageInfo::catalog() const {
 const LanguageInfo& active_language() { return *active; }
 
 void set_active_language(const LanguageInfo& language) { active = &language; }
+
+void set_lookup_observer(LookupObserver watcher, void* data) {
+  observer = watcher;
+  observer_data = data;
+}
 
 std::string tr(std::string_view text) { return lookup(text); }
 

@@ -49,9 +49,22 @@ extern const std::array<LanguageInfo, kLanguageCount> LANGUAGES;
 const LanguageInfo& active_language();
 void set_active_language(const LanguageInfo& language);
 
+// Hands every text the calling thread looks up (each part of a path) to `watcher` with
+// `data`, until it is set again; null stops it. For checks that every shown text has a
+// catalog entry.
+using LookupObserver = void (*)(std::string_view text, void* data);
+void set_lookup_observer(LookupObserver watcher, void* data);
+
 // The text in the active interface language: the catalog's translation, or the text itself
 // for English or a text the catalog lacks.
 std::string tr(std::string_view text);
+
+// Marks an English interface text that is kept in a variable and translated where it is
+// shown, so the catalog tools find it; returns the text unchanged.
+template <class Text>
+constexpr Text key(Text english) {
+  return english;
+}
 
 // `text` with every "{name}" whose name has a pair replaced by that pair's value (the first
 // pair of that name). Other braces stay as written; inserted values are not scanned again.

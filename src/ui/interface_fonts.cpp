@@ -35,6 +35,7 @@ constexpr Range kInterfaceRanges[] = {
     {0x0370, 0x03FF},  // Greek
     {0x0400, 0x052F},  // Cyrillic
     {0x2000, 0x206F},  // punctuation
+    {0x2070, 0x209F},  // superscripts and subscripts: the equation gallery's xⁿ
     {0x20A0, 0x20CF},  // currency signs
     {0x2100, 0x214F},  // letter-like symbols
     {0x2190, 0x21FF},  // arrows

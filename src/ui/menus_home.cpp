@@ -79,9 +79,9 @@ Menu text_effects_menu(const App&, const Json&) {
 Menu line_spacing_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const double multiple : kSpacingMultiples) {
-    // The label is the multiple's shortest form, translated as a whole.
+    // The label is the multiple's shortest form.
     Entry e = menus::command(number_label(multiple, ""), "para.lineSpacing", Json{{"value", multiple}});
-    e.translate = false;  // number_label has translated it
+    e.translate = false;
     entries.push_back(std::move(e));
   }
   entries.push_back(menus::separator());
@@ -157,8 +157,10 @@ Menu multilevel_menu(const App&, const Json&) {
       menus::separator(),
   };
   for (int n = 1; n <= 5; ++n) {
-    // The whole formatted text is the catalog key.
-    entries.push_back(menus::command("Change to Level " + std::to_string(n), "para.listLevel", Json{{"level", n - 1}}));
+    Entry e = menus::command(i18n::fill(i18n::tr("Change to Level {n}"), {{"n", std::to_string(n)}}),
+                             "para.listLevel", Json{{"level", n - 1}});
+    e.translate = false;
+    entries.push_back(std::move(e));
   }
   return menus::with_width(menus::kSmallMenuWidth, std::move(entries));
 }

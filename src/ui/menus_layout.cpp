@@ -78,7 +78,9 @@ Menu orientation_menu(const App&, const Json&) {
 Menu size_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const engine::cmd::layout::Paper& size : engine::cmd::layout::paper_sizes()) {
-    entries.push_back(menus::command(paper_size_label(size), "layout.size", one_member("name", std::string(size.name))));
+    Entry e = menus::command(paper_size_label(size), "layout.size", one_member("name", std::string(size.name)));
+    e.translate = false;  // the paper's name and its size
+    entries.push_back(std::move(e));
   }
   return menu_of(std::move(entries));
 }
@@ -122,7 +124,10 @@ Menu toc_menu(const App&, const Json&) {
 Menu toc_add_text_menu(const App&, const Json&) {
   std::vector<Entry> entries = {menus::command("Do Not Show in TOC", "references.addText", one_member("level", 0))};
   for (int level = 1; level <= 3; ++level) {
-    entries.push_back(menus::command("Level " + std::to_string(level), "references.addText", one_member("level", level)));
+    Entry e = menus::command(i18n::fill(i18n::tr("Level {n}"), {{"n", std::to_string(level)}}), "references.addText",
+                             one_member("level", level));
+    e.translate = false;
+    entries.push_back(std::move(e));
   }
   return menu_of(std::move(entries));
 }
@@ -131,8 +136,10 @@ Menu citation_style_menu(const App& app, const Json&) {
   std::vector<Entry> entries;
   for (const engine::cmd::citations::CitationStyle& style : engine::cmd::citations::styles()) {
     const std::string name(style.name);
-    entries.push_back(menus::check(name, name == app.session.citation_style, "references.citationStyle",
-                                   one_member("style", name)));
+    Entry e = menus::check(name, name == app.session.citation_style, "references.citationStyle",
+                           one_member("style", name));
+    e.translate = false;  // a style's name
+    entries.push_back(std::move(e));
   }
   return menu_of(std::move(entries));
 }

@@ -59,8 +59,12 @@ constexpr std::pair<std::string_view, std::string_view> kShadows[] = {
 constexpr double kPenWidths[] = {0.5, 1, 1.5, 2.5, 3.5, 5};
 constexpr double kHighlighterWidths[] = {4, 8, 12, 18, 24};
 
-// A number label such as "0.25 pt", formatted first and translated as a whole.
-std::string points_label(double value) { return shortest(value) + " pt"; }
+// An entry whose label is a number of points such as "0.25 pt".
+Entry points_entry(double value, std::string_view command, Json params) {
+  Entry e = menus::command(i18n::fill(i18n::tr("{n} pt"), {{"n", shortest(value)}}), command, std::move(params));
+  e.translate = false;
+  return e;
+}
 
 std::optional<doc::obj::Shape> selected_shape(const App& app) {
   std::vector<engine::cmd::objects::SelectedObject> objects = engine::cmd::objects::selected_objects(app.session, 1);
@@ -109,7 +113,9 @@ Menu picture_color_menu(const App&, const Json&) {
   }
   entries.push_back(menus::separator());
   for (const std::string_view mode : {"grayscale", "sepia", "washout"}) {
-    const std::string_view label = mode == "grayscale" ? "Grayscale" : mode == "sepia" ? "Sepia" : "Washout";
+    const std::string_view label = mode == "grayscale" ? i18n::key("Grayscale")
+                                   : mode == "sepia"   ? i18n::key("Sepia")
+                                                       : i18n::key("Washout");
     entries.push_back(menus::command(label, "picture.color", one_member("mode", std::string(mode))));
   }
   return menu_of(std::move(entries));
@@ -118,7 +124,9 @@ Menu picture_color_menu(const App&, const Json&) {
 Menu picture_transparency_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const double p : kTransparencies) {
-    entries.push_back(menus::command(shortest(p) + "%", "picture.transparency", one_member("percent", p)));
+    Entry e = menus::command(shortest(p) + "%", "picture.transparency", one_member("percent", p));
+    e.translate = false;  // a number
+    entries.push_back(std::move(e));
   }
   return menu_of(std::move(entries));
 }
@@ -158,7 +166,7 @@ Menu outline_weight_menu(const App& app, const Json&) {
   const std::string colour = selected_outline_colour(app).value_or("000000");
   std::vector<Entry> entries;
   for (const double w : kOutlineWeights) {
-    entries.push_back(menus::command(points_label(w), "shape.outline", Json{{"color", colour}, {"width", w}}));
+    entries.push_back(points_entry(w, "shape.outline", Json{{"color", colour}, {"width", w}}));
   }
   return menu_of(std::move(entries), 0);
 }
@@ -179,7 +187,7 @@ Menu shadow_menu(const App&, const Json&) {
 
 Menu glow_menu(const App&, const Json&) {
   std::vector<Entry> entries = {menus::command("No Glow", "shape.effects", one_member("glow", nullptr)), menus::separator()};
-  for (const double s : kGlowSizes) entries.push_back(menus::command(points_label(s), "shape.effects", one_member("glow", s)));
+  for (const double s : kGlowSizes) entries.push_back(points_entry(s, "shape.effects", one_member("glow", s)));
   entries.push_back(menus::separator());
   entries.push_back(menus::submenu("Glow Colors", "Glow Colors"));
   return menu_of(std::move(entries), 0);
@@ -196,7 +204,7 @@ Menu glow_colors_menu(const App& app, const Json&) {
 Menu soft_edges_menu(const App&, const Json&) {
   std::vector<Entry> entries = {menus::command("No Soft Edges", "shape.effects", one_member("softEdge", nullptr)),
                                 menus::separator()};
-  for (const double n : kSoftEdges) entries.push_back(menus::command(points_label(n), "shape.effects", one_member("softEdge", n)));
+  for (const double n : kSoftEdges) entries.push_back(points_entry(n, "shape.effects", one_member("softEdge", n)));
   return menu_of(std::move(entries), 0);
 }
 

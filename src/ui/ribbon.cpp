@@ -402,10 +402,11 @@ Point dropdown_size(toolkit::Painter& painter, std::optional<std::string_view> l
 
 widgets::Response dropdown_button(toolkit::Context& ctx, App& app, Point at, std::string_view icon,
                                   std::optional<std::string_view> label, std::string_view hover_text, bool large,
-                                  MenuBody content) {
+                                  MenuBody content, bool translate) {
   const InterfacePalette palette = interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();
-  const std::optional<std::string> text = label ? std::optional(i18n::tr(*label)) : std::nullopt;
+  const std::optional<std::string> text =
+      !label ? std::nullopt : std::optional(translate ? i18n::tr(*label) : std::string(*label));
   const std::string hover = i18n::tr(hover_text);
   const Point size = dropdown_size(painter, text, large);
   const Rect rect{at.x, at.y, at.x + size.x, at.y + size.y};
@@ -522,8 +523,8 @@ std::string number_label(double value, std::string_view unit) {
   char buffer[64];
   const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);  // the shortest form
   std::string text(buffer, r.ptr);
-  if (!unit.empty()) text += " " + std::string(unit);
-  return i18n::tr(text);
+  if (!unit.empty()) text += " " + i18n::tr(unit);
+  return text;
 }
 
 }  // namespace ui::ribbon

@@ -149,9 +149,10 @@ using MenuBody = std::function<toolkit::Point(toolkit::Context&, App&, toolkit::
 
 // The drop-down button: the large form (icon above one or two label lines and " ▾") or the
 // small form (icon, optional label, the "dropdown" icon); a click toggles its menu below it.
+// `translate` off shows a label translated already as it stands.
 widgets::Response dropdown_button(toolkit::Context& ctx, App& app, toolkit::Point at, std::string_view icon,
                                   std::optional<std::string_view> label, std::string_view hover_text, bool large,
-                                  MenuBody content);
+                                  MenuBody content, bool translate = true);
 // The sizes of the two forms for a translated label.
 toolkit::Point dropdown_size(toolkit::Painter& painter, std::optional<std::string_view> label, bool large);
 
@@ -171,7 +172,7 @@ float menu_command(toolkit::Context& ctx, App& app, toolkit::Point at, std::stri
 float menu_check_command(toolkit::Context& ctx, App& app, toolkit::Point at, std::string_view label, bool checked,
                          std::string_view command, base::Json params);
 
-// A label built from a number: its shortest decimal form and the unit ("0.5 pt", "6 pt").
+// A label built from a number: its shortest decimal form and the translated unit ("0.5 pt").
 std::string number_label(double value, std::string_view unit);
 
 }  // namespace ui::ribbon

@@ -58,7 +58,7 @@ std::string label_of(const Item& item, const App& app, const FrameValues& values
       return i18n::fill(i18n::tr(item.label), {{"style", app.session.citation_style}});
     case ItemRule::Markup: return values.view.showMarkup ? "All Markup" : "No Markup";
     case ItemRule::TrackChanges:
-      return app.session.doc.settings.trackChanges ? "Track\nChanges \u2713" : std::string(item.label);
+      return app.session.doc.settings.trackChanges ? i18n::key("Track\nChanges \u2713") : std::string(item.label);
     default: return std::string(item.label);
   }
 }
@@ -99,8 +99,10 @@ Point draw_item(toolkit::Context& ctx, App& app, Point at, const Item& item, con
     }
     case ItemKind::LargeDropdown:
     case ItemKind::SmallDropdown: {
-      const widgets::Response r = dropdown_button(ctx, app, at, item.icon, shown, hover,
-                                                  item.kind == ItemKind::LargeDropdown, menu(item.menu_id()));
+      // The citation style's label holds the style's name, filled in after translation.
+      const widgets::Response r =
+          dropdown_button(ctx, app, at, item.icon, shown, hover, item.kind == ItemKind::LargeDropdown,
+                          menu(item.menu_id()), item.rule != ItemRule::CitationStyle);
       return Point{r.rect.width(), r.rect.height()};
     }
     case ItemKind::Split: {

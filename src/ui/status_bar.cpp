@@ -125,7 +125,8 @@ float status_bar(App& app, toolkit::Context& ctx, const Rect& area) {
     x = r.rect.right + kItemSpacing;
     return r;
   };
-  if (item(page_text(app), "page", palette.text_secondary, i18n::tr("Go To (\u2318\u2325G)")).clicked) dialog = "goto";
+  const std::string go_to = i18n::fill(i18n::tr("Go To ({key})"), {{"key", app.shortcut_text("edit.goto")}});
+  if (item(page_text(app), "page", palette.text_secondary, go_to).clicked) dialog = "goto";
   if (item(words_text(app), "words", palette.text_secondary).clicked) dialog = "wordCount";
   if (editing_header_footer(s)) item(i18n::tr("Editing header/footer"), "headerFooter", palette.text_secondary);
   item(i18n::tr("English (United States)"), "language", palette.text_secondary);

@@ -18,8 +18,8 @@ using toolkit::FontFamily;
 using toolkit::Point;
 using toolkit::Rect;
 
-constexpr std::string_view kEmptyText = "Add a .dotx template to reuse it here. Your original file stays unchanged.";
-constexpr std::string_view kRemovalNote = "Removes only Halcyon Dovud\xE2\x80\x99s imported copy.";
+constexpr std::string_view kEmptyText = i18n::key("Add a .dotx template to reuse it here. Your original file stays unchanged.");
+constexpr std::string_view kRemovalNote = i18n::key("Removes only Halcyon Dovud\xE2\x80\x99s imported copy.");
 
 widgets::Response flow_button(backstage::Flow& flow, float x, std::string_view text) {
   const float width = backstage::button_width(flow.ctx.painter(), text, 12.5F, FontFamily::Proportional);
@@ -51,7 +51,7 @@ void draw_user_templates(App& app, backstage::Flow& flow, std::string_view searc
     return;
   }
   if (listed->empty()) {
-    backstage::label(flow, kEmptyText, 12.5F, palette.text_secondary);
+    backstage::label(flow, i18n::tr(kEmptyText), 12.5F, palette.text_secondary);
     return;
   }
   const std::vector<TemplateEntry> kept = filter_templates(*listed, search);
@@ -129,7 +129,7 @@ Point card_menu(toolkit::Context& ctx, App& app, Point origin, const TemplateEnt
   flow.y = rename_r.rect.bottom + 8;
   ctx.painter().fill_rect(Rect{flow.left, flow.y, flow.right, flow.y + 1}, palette.separator);
   flow.y += 8;
-  backstage::label(flow, kRemovalNote, 12, palette.text_secondary);
+  backstage::label(flow, i18n::tr(kRemovalNote), 12, palette.text_secondary);
 
   const std::uint64_t confirm_id = menu_id ^ toolkit::memory_id("confirmRemove");
   bool confirmed = ui_memory::get_bool(ctx, confirm_id).value_or(false);

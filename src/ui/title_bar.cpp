@@ -111,8 +111,8 @@ std::string initials(std::string_view name) {
 }
 
 std::string title_text(const App& app) {
-  const char* state = app.session.dirty ? "Edited" : !app.session.path ? "Not saved" : "Saved";
-  return app.document_title() + " \u2014 " + i18n::tr(state);
+  return app.document_title() + " \u2014 " +
+         i18n::tr(app.session.dirty ? "Edited" : !app.session.path ? "Not saved" : "Saved");
 }
 
 bool title_fits(float left, float right, float left_edge, float right_edge) {

@@ -180,13 +180,13 @@ ZoteroJob::~ZoteroJob() { drop_channels(); }
 std::vector<std::pair<std::string_view, std::int64_t>> question_buttons(std::int64_t buttons) {
   switch (buttons) {
     case 1:
-      return {{"OK", 1}, {"Cancel", 0}};
+      return {{i18n::key("OK"), 1}, {i18n::key("Cancel"), 0}};
     case 2:
-      return {{"Yes", 1}, {"No", 0}};
+      return {{i18n::key("Yes"), 1}, {i18n::key("No"), 0}};
     case 3:
-      return {{"Yes", 2}, {"No", 1}, {"Cancel", 0}};
+      return {{i18n::key("Yes"), 2}, {i18n::key("No"), 1}, {i18n::key("Cancel"), 0}};
     default:
-      return {{"OK", 1}};
+      return {{i18n::key("OK"), 1}};
   }
 }
 

@@ -3,6 +3,7 @@
 // inspection, the settings file written at exit and the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <span>
@@ -10,6 +11,7 @@
 #include "base/json_parse.h"
 #include "controlled_program.h"
 #include "render/picture.h"
+#include "ui/i18n.h"
 
 namespace {
 
@@ -63,28 +65,70 @@ TEST_F(ControlWindowLook, ThemeFromTheSettingsColoursTheCanvasAndIsWrittenBackBy
   }
 }
 
+// The translation of `english` in the language with `code`, as the compiled-in catalog has it.
+std::string translated(std::string_view code, std::string_view english) {
+  const ui::i18n::LanguageInfo* language = ui::i18n::language_by_code(code);
+  if (language == nullptr) return std::string(english);
+  const ui::i18n::CatalogMap& catalog = language->catalog();
+  const auto it = catalog.find(english);
+  return it == catalog.end() ? std::string(english) : it->second;
+}
+
+// The first start in each language, chosen from the environment, titles the new document in
+// that language and logs no complaint about the catalog.
 TEST_F(ControlWindowLook, EachLanguageTitlesTheNewDocument) {
   const struct {
     const char* tag;
-    const char* title;
+    const char* code;
   } cases[] = {
-      {"zh_CN.UTF-8", "\xE6\x96\x87\xE6\xA1\xA3" "1"},                    // 文档1
-      {"zh_TW.UTF-8", "\xE6\x96\x87\xE4\xBB\xB6" "1"},                    // 文件1
-      {"ja_JP.UTF-8", "\xE6\x96\x87\xE6\x9B\xB8 1"},                      // 文書 1
-      {"uk_UA.UTF-8", "\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82" "1"},  // Документ1
-      {"es_ES.UTF-8", "Documento1"},
-      {"pt_BR.UTF-8", "Documento1"},
-      {"sr_RS.UTF-8", "\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82" "1"},  // Документ1
-      {"sr-Latn-RS", "Dokument1"},
-      {"et_EE.UTF-8", "Dokument1"},
+      {"zh_CN.UTF-8", "zh-hans"}, {"zh_TW.UTF-8", "zh-hant"}, {"ja_JP.UTF-8", "ja"},
+      {"uk_UA.UTF-8", "uk"},      {"es_ES.UTF-8", "es"},      {"pt_BR.UTF-8", "pt-br"},
+      {"sr_RS.UTF-8", "sr"},      {"sr-Latn-RS", "sr-latn"},  {"et_EE.UTF-8", "et"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tag);
+    const std::string title = translated(c.code, "Document1");
+    ASSERT_NE(title, "Document1");
     open({{"SCRIVANO_LANGUAGE", c.tag}});
-    EXPECT_EQ(painted()["title"], c.title);
+    EXPECT_EQ(painted()["title"], title);
     const std::string log = quit_and_read_log();
     EXPECT_EQ(log.find("interface catalog:"), std::string::npos) << log;
   }
+}
+
+// The language setting switches the running interface: the title, the ribbon's tabs, the
+// status bar and an open dialog follow each language in turn. A screenshot per language is
+// kept beside the test program for review by eye.
+TEST_F(ControlWindowLook, LanguageSettingTranslatesTheRunningInterface) {
+  open({{"SCRIVANO_LANGUAGE", "C"}});
+  EXPECT_EQ(painted()["title"], "Document1");
+  // The labels of the widgets whose `field` ("area" or "kind") is `value`.
+  const auto labels = [&](const char* field, std::string_view value) {
+    std::vector<std::string> out;
+    for (const Json& w : widgets()) {
+      if (w[field] == value) out.push_back(w["label"].get<std::string>());
+    }
+    return out;
+  };
+  const auto has = [](const std::vector<std::string>& list, const std::string& text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+  };
+  for (std::size_t row = 1; row < ui::i18n::kLanguageCount; ++row) {
+    const std::string_view code = ui::i18n::LANGUAGES[row].code;
+    SCOPED_TRACE(code);
+    EXPECT_EQ(ask("ui.language", Json{{"value", std::string(code)}})["result"]["language"], std::string(code));
+    const std::string title = translated(code, "Document1");
+    EXPECT_TRUE(eventually([&] { return ask("ui.inspect")["result"]["title"] == title; })) << title;
+    EXPECT_TRUE(has(labels("kind", "tab"), translated(code, "Insert"))) << base::to_compact(widgets());
+    EXPECT_EQ(ask("ui.dialog", Json{{"name", "font"}})["result"], (Json{{"dialog", "font"}}));
+    const std::string bold = translated(code, "Bold");
+    EXPECT_TRUE(eventually([&] { return has(labels("area", "dialog"), bold); })) << bold;
+    const auto image = screenshot(fs::current_path() / ("language-" + std::string(code) + ".png"));
+    EXPECT_TRUE(image.has_value());
+    EXPECT_EQ(ask("ui.dialog", Json::object())["result"], (Json{{"dialog", nullptr}}));
+  }
+  const std::string log = quit_and_read_log();
+  EXPECT_EQ(log.find("interface catalog:"), std::string::npos) << log;
 }
 
 // A close request on an edited document raises the Save Changes prompt in Japanese; the

@@ -222,7 +222,7 @@ TEST(StatusBar, PageWordsIndicatorsAndNotice) {
   c.frame();
   EXPECT_TRUE(c.find("statusBar", "text", "Page 1 of 1"));
   EXPECT_TRUE(c.find("statusBar", "text", "3 words"));
-  EXPECT_EQ(c.find("statusBar", "text", "Page 1 of 1")->hover, "Go To (\u2318\u2325G)");
+  EXPECT_EQ(c.find("statusBar", "text", "Page 1 of 1")->hover, "Go To (Ctrl+Alt+G)");
   EXPECT_TRUE(c.find("statusBar", "text", "English (United States)"));
   EXPECT_FALSE(c.find("statusBar", "text", "Editing header/footer"));
   EXPECT_FALSE(c.find("statusBar", "text", "Track Changes: On"));

@@ -152,8 +152,11 @@ TEST(Catalog, ShippedCatalogsParseCleanAndAgree) {
     const ParsedCatalog parsed = parse_catalog(LANGUAGES[i].catalog_text);
     EXPECT_TRUE(parsed.errors.empty()) << LANGUAGES[i].code << ": " << parsed.errors.front();
     std::set<std::string> keys = keys_of(parsed.entries);
-    if (LANGUAGES[i].code == "es" || LANGUAGES[i].code == "et") {
-      for (const std::string& k : track) keys.erase(k);
+    // Spanish and Estonian may carry the two Track Changes labels where the others lack them.
+    if (i > 1 && (LANGUAGES[i].code == "es" || LANGUAGES[i].code == "et")) {
+      for (const std::string& k : track) {
+        if (!reference.contains(k)) keys.erase(k);
+      }
     }
     if (i == 1) reference = keys;
     EXPECT_EQ(keys, reference) << LANGUAGES[i].code;
@@ -215,7 +218,7 @@ TEST(Lookup, PathsAndActions) {
   EXPECT_EQ(tr_path("Font"), "Fuente");
   EXPECT_EQ(tr_path("Font \xE2\x80\xBA"), "Font \xE2\x80\xBA");
   EXPECT_EQ(tr_with_action("Save", ""), tr("Save"));
-  EXPECT_EQ(tr_with_action("Undo", "Bold"), "Undo Negrita");
+  EXPECT_EQ(tr_with_action("Undo", "Bold"), "Deshacer Negrita");
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+// Every text the interface looks up while it is walked through (the ribbon tabs with their
+// groups, every menu, every dialog, the panes and the pages of the file view) is a key of the
+// catalogs, so no shown text falls back to English for want of an entry.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json.h"
+#include "ui/backstage.h"
+#include "ui/dialog.h"
+#include "ui/headless.h"
+#include "ui/i18n.h"
+#include "ui/menus.h"
+#include "ui/panes.h"
+#include "ui/ribbon.h"
+#include "ui/widgets.h"
+#include "ui/recording_window.h"
+
+namespace {
+
+using base::Json;
+
+void note(std::string_view text, void* data) { static_cast<std::set<std::string>*>(data)->emplace(text); }
+
+// Looks up texts into `seen` while it lives.
+struct Watch {
+  explicit Watch(std::set<std::string>& seen) { ui::i18n::set_lookup_observer(&note, &seen); }
+  ~Watch() { ui::i18n::set_lookup_observer(nullptr, nullptr); }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+};
+
+constexpr std::string_view kDialogs[] = {
+    "font",        "paragraph",       "asianTypography", "tabs",          "borders",       "pageBorders",
+    "shading",     "find",            "replace",         "goto",          "insertTable",   "link",
+    "pageSetup",   "bookmark",        "wordCount",       "zoom",          "watermark",     "newStyle",
+    "manageStyles", "newTableStyle",  "modifyTableStyle", "commands",     "pasteSpecial",  "about",
+    "contributors", "models",         "recipientList",   "newRecipientList", "insertMergeField",
+    "findRecipient", "ruleIf",        "ruleSkipIf",      "matchFields",   "columns",       "symbol",
+    "field",       "defineList",      "trackChangesOptions"};
+
+std::vector<std::string> missing_keys(const std::set<std::string>& seen) {
+  const ui::i18n::CatalogMap& catalog = ui::i18n::LANGUAGES[1].catalog();
+  std::vector<std::string> missing;
+  for (const std::string& text : seen) {
+    // An empty text (a control without a label) needs no entry.
+    if (!text.empty() && !catalog.contains(text)) missing.push_back(text);
+  }
+  return missing;
+}
+
+std::string listed(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& t : texts) out += "\n  \"" + t + "\"";
+  return out;
+}
+
+TEST(InterfaceTexts, EveryTextTheInterfaceLooksUpIsACatalogKey) {
+  std::set<std::string> seen;
+  window_test::RecordingWindow w(doc::Document::create());
+  ui::App& app = w.app;
+  {
+    Watch watch(seen);
+    ASSERT_TRUE(app.run_command("text.insert", Json{{"text", "A heading to find"}}));
+    w.frame();
+    for (const std::string_view tab : ui::ribbon::kFixedTabs) {
+      app.ui.tab = std::string(tab);
+      w.frame();
+    }
+    // The contextual tabs: a table, then an equation.
+    ASSERT_TRUE(app.run_command("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    for (const char* tab : {"Table Design", "Layout"}) {
+      app.ui.tab = tab;
+      w.frame();
+      w.frame();
+    }
+    ASSERT_TRUE(app.run_command("insert.equation", Json::object()));
+    app.ui.tab = "Equation";
+    w.frame();
+    w.frame();
+    app.ui.tab = "Home";
+
+    for (const ui::panes::PaneSpec& pane : ui::panes::kPanes) {
+      ASSERT_TRUE(app.run_command(pane.close_command, Json{{"value", true}})) << pane.close_command;
+      w.frame();
+      w.frame();
+      ASSERT_TRUE(app.run_command(pane.close_command, Json{{"value", false}})) << pane.close_command;
+    }
+
+    for (const std::string_view name : kDialogs) {
+      std::optional<ui::Dialog> dialog = ui::Dialog::open(name, app);
+      if (!dialog) continue;  // a dialog that needs a state this document lacks
+      app.dialog = std::move(*dialog);
+      w.frame();
+      w.frame();
+      app.dialog.reset();
+    }
+
+    // Dialogs that commands open when they are run without their parameters.
+    for (const char* command : {"para.tabs", "para.borders", "design.pageBorders", "review.trackingOptions",
+                                "list.define", "file.encrypt", "insert.field", "insert.symbol", "layout.columns",
+                                "mailings.insertField", "mailings.findRecipient", "mailings.rules"}) {
+      (void)app.run_command(command, Json::object());
+      w.frame();
+      w.frame();
+      app.dialog.reset();
+    }
+
+    app.ui.backstage = true;
+    for (const std::string_view page : ui::backstage::kPages) {
+      app.ui.backstage_page = std::string(page);
+      w.frame();
+      w.frame();
+    }
+    app.ui.backstage = false;
+
+    ui::toolkit::HeadlessContext menu_ctx;
+    for (const std::string_view id : ui::menus::menu_ids()) {
+      menu_ctx.begin_bare_frame();
+      (void)ui::menus::body(id)(menu_ctx, app, ui::toolkit::Point{10, 10});
+      ui::widgets::finish_frame(menu_ctx);
+      menu_ctx.end_bare_frame();
+    }
+  }
+  // The walk reached the interface's parts at all.
+  for (const char* text : {"Clipboard", "Paragraph", "Table Style Options", "Font", "Info", "Navigation"}) {
+    EXPECT_TRUE(seen.contains(text)) << text;
+  }
+  const std::vector<std::string> missing = missing_keys(seen);
+  EXPECT_TRUE(missing.empty()) << missing.size() << " looked-up texts have no catalog entry:" << listed(missing);
+}
+
+}  // namespace
