@@ -10,6 +10,7 @@
 
 #include "base/json.h"
 #include "ui/backstage.h"
+#include "ui/context_menu.h"
 #include "ui/dialog.h"
 #include "ui/headless.h"
 #include "ui/i18n.h"
@@ -42,6 +43,46 @@ constexpr std::string_view kDialogs[] = {
     "findRecipient", "ruleIf",        "ruleSkipIf",      "matchFields",   "columns",       "symbol",
     "field",       "defineList",      "trackChangesOptions"};
 
+// The page's context menu as the current selection shows it, each submenu opened in turn.
+void context_menus(ui::App& app) {
+  ui::toolkit::HeadlessContext ctx;
+  std::string submenu;
+  const auto frame = [&](std::vector<ui::toolkit::Event> events) {
+    ctx.next_input.events = std::move(events);
+    ctx.begin_bare_frame();
+    ui::canvas::MenuArea area(ctx, {100, 100}, 0, &submenu);
+    ui::canvas::context_menu(app, area);
+    std::vector<ui::canvas::MenuRow> rows = area.rows;
+    ctx.end_bare_frame();
+    return rows;
+  };
+  for (const ui::canvas::MenuRow& row : frame({})) {
+    if (row.kind != ui::canvas::MenuRow::Kind::Submenu) continue;
+    const ui::toolkit::Point inside{row.rect.left + 10, (row.rect.top + row.rect.bottom) / 2};
+    (void)frame({ui::toolkit::event::PointerMoved{inside}});
+  }
+}
+
+// A one-pixel PNG picture, inline at the start of the first paragraph and selected.
+void select_a_picture(ui::App& app) {
+  const std::vector<std::uint8_t> png{
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+      0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49,
+      0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D,
+      0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  doc::obj::Image image;
+  image.media = app.session.doc.add_media(png, "png");
+  image.w = 10;
+  image.h = 10;
+  std::size_t block = 0;
+  while (block < app.session.doc.body.size() && app.session.doc.body[block]->para() == nullptr) ++block;
+  ASSERT_LT(block, app.session.doc.body.size());
+  doc::Paragraph& para = *app.session.doc.body.make_mut(block).para();
+  ASSERT_TRUE(para.insert_object(0, doc::InlineObject(image), doc::CharProps{}));
+  const doc::Pos at{app.session.selection.focus.story, {block}, 0};
+  app.session.selection = engine::session::Selection{at, doc::Pos{at.story, at.path, 1}};
+}
+
 std::vector<std::string> missing_keys(const std::set<std::string>& seen) {
   const ui::i18n::CatalogMap& catalog = ui::i18n::LANGUAGES[1].catalog();
   std::vector<std::string> missing;
@@ -66,18 +107,29 @@ TEST(InterfaceTexts, EveryTextTheInterfaceLooksUpIsACatalogKey) {
     Watch watch(seen);
     ASSERT_TRUE(app.run_command("text.insert", Json{{"text", "A heading to find"}}));
     w.frame();
+    ASSERT_TRUE(app.run_command("select.all", Json::object()));
+    context_menus(app);
     for (const std::string_view tab : ui::ribbon::kFixedTabs) {
       app.ui.tab = std::string(tab);
       w.frame();
     }
     // The contextual tabs: a table, then an equation.
     ASSERT_TRUE(app.run_command("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    context_menus(app);
     for (const char* tab : {"Table Design", "Layout"}) {
       app.ui.tab = tab;
       w.frame();
       w.frame();
     }
+    // A selected picture: its context menu and its Picture Format tab.
+    select_a_picture(app);
+    context_menus(app);
+    app.ui.tab = "Picture Format";
+    w.frame();
+    w.frame();
+    ASSERT_TRUE(app.run_command("caret.docEnd", Json::object()));
     ASSERT_TRUE(app.run_command("insert.equation", Json::object()));
+    context_menus(app);
     app.ui.tab = "Equation";
     w.frame();
     w.frame();
@@ -126,7 +178,8 @@ TEST(InterfaceTexts, EveryTextTheInterfaceLooksUpIsACatalogKey) {
     }
   }
   // The walk reached the interface's parts at all.
-  for (const char* text : {"Clipboard", "Paragraph", "Table Style Options", "Font", "Info", "Navigation"}) {
+  for (const char* text : {"Clipboard", "Paragraph", "Table Style Options", "Font", "Info", "Navigation",
+                           "Change Picture\u2026", "Insert Rows Above", "Professional"}) {
     EXPECT_TRUE(seen.contains(text)) << text;
   }
   const std::vector<std::string> missing = missing_keys(seen);
