@@ -29,60 +29,6 @@ using toolkit::Rect;
 constexpr float kTextSize = 11.5F;
 constexpr float kCaptionSize = 11;
 
-// The tab rows, one per tab, in strip order; the contextual tabs' rows after them.
-constexpr GroupDef kHome[] = {{"Clipboard", "edit.clipboardPane"}, {"Font", "format.fontDialog"},
-                              {"Paragraph", "para.dialog"},        {"Styles", "styles.pane"},
-                              {"Editing", ""},                     {"Voice", ""},
-                              {"Editor", ""}};
-constexpr GroupDef kInsert[] = {{"Pages", ""},    {"Tables", ""},          {"Illustrations", ""}, {"Links", ""},
-                                {"Comments", ""}, {"Header & Footer", ""}, {"Text", ""},          {"Symbols", ""}};
-constexpr GroupDef kDraw[] = {{"Drawing Tools", ""}, {"Convert", ""}, {"Insert", ""}, {"Replay", ""}};
-constexpr GroupDef kDesign[] = {{"Themes", ""}, {"Document Formatting", ""}, {"Page Background", ""}};
-// The Page Setup launcher opens the Page Setup dialog: the command, run without a section,
-// asks the window for it.
-constexpr GroupDef kLayout[] = {{"Page Setup", "layout.pageSetup"}, {"Paragraph", "para.dialog"}, {"Arrange", ""}};
-constexpr GroupDef kReferences[] = {{"Table of Contents", ""}, {"Footnotes", ""}, {"Research", ""},
-                                    {"Citations & Bibliography", ""}, {"Captions", ""}, {"Index", ""},
-                                    {"Table of Authorities", ""}};
-constexpr GroupDef kMailings[] = {{"Create", ""}, {"Start Mail Merge", ""}, {"Write & Insert Fields", ""},
-                                  {"Preview Results", ""}, {"Finish", ""}};
-constexpr GroupDef kReview[] = {{"Proofing", ""}, {"Speech", ""},   {"Accessibility", ""},
-                                {"Language", ""}, {"Comments", ""}, {"Tracking", "review.trackingOptions"},
-                                {"Changes", ""},  {"Compare", ""},  {"Protect", ""},
-                                {"Ink", ""}};
-constexpr GroupDef kView[] = {{"Views", ""}, {"Immersive", ""}, {"Page Movement", ""}, {"Show", ""},
-                              {"Zoom", ""},  {"Dark Mode", ""}, {"Window", ""},        {"Macros", ""}};
-constexpr GroupDef kZotero[] = {{"Citations", ""}, {"Bibliography", ""}, {"Document", ""}};
-constexpr GroupDef kHelp[] = {{"Help", ""}, {"Agents", ""}};
-constexpr GroupDef kTableDesign[] = {{"Table Style Options", ""}, {"Table Styles", ""}, {"Borders", ""}};
-constexpr GroupDef kTableLayout[] = {{"Table", ""}, {"Draw", ""},      {"Rows & Columns", ""}, {"Merge", ""},
-                                     {"Cell Size", ""}, {"Alignment", ""}, {"Data", ""}};
-constexpr GroupDef kPictureFormat[] = {{"Adjust", ""}, {"Picture Styles", ""}, {"Arrange", ""}, {"Size", ""}};
-constexpr GroupDef kShapeFormat[] = {{"Shape Styles", ""}, {"Arrange", ""}, {"Size", ""}};
-constexpr GroupDef kEquation[] = {{"Tools", ""}, {"Symbols", ""}, {"Structures", ""}, {"Equation Options", ""}};
-
-struct TabRow {
-  std::string_view tab;
-  std::span<const GroupDef> groups;
-};
-constexpr TabRow kRows[] = {{"Home", kHome},
-                            {"Insert", kInsert},
-                            {"Draw", kDraw},
-                            {"Design", kDesign},
-                            {"Layout", kLayout},
-                            {"References", kReferences},
-                            {"Mailings", kMailings},
-                            {"Review", kReview},
-                            {"View", kView},
-                            {"Zotero", kZotero},
-                            {"Help", kHelp},
-                            {"Table Design", kTableDesign},
-                            {"Table Layout", kTableLayout},
-                            {"Picture Format", kPictureFormat},
-                            {"Shape Format", kShapeFormat},
-                            {"Equation", kEquation}};
-
-
 // A group's contents come with the group bodies; until then a frame holds no controls.
 float empty_content(toolkit::Context&, App&, Point) { return 0; }
 
@@ -110,13 +56,6 @@ void run(App& app, std::string_view command, base::Json params) {
 }
 
 }  // namespace
-
-std::span<const GroupDef> tab_row(std::string_view tab) {
-  for (const TabRow& row : kRows) {
-    if (row.tab == tab) return row.groups;
-  }
-  return {};
-}
 
 std::vector<std::string> contextual_tabs(const engine::session::Session& session) {
   std::vector<std::string> tabs;

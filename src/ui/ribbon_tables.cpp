@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "ui/ribbon.h"
 #include "ui/ribbon_items.h"
 
 namespace ui::ribbon {
@@ -280,31 +281,76 @@ constexpr Item kShapeFormat[] = {
     {"Size", 0, K::Body, "", "", "", "shapeSize"},
 };
 
-struct TabItems {
+// The groups of each tab's row, in row order, with the command each group's launcher runs.
+constexpr GroupDef kHomeGroups[] = {{"Clipboard", "edit.clipboardPane"}, {"Font", "format.fontDialog"},
+                              {"Paragraph", "para.dialog"},        {"Styles", "styles.pane"},
+                              {"Editing", ""},                     {"Voice", ""},
+                              {"Editor", ""}};
+constexpr GroupDef kInsertGroups[] = {{"Pages", ""},    {"Tables", ""},          {"Illustrations", ""}, {"Links", ""},
+                                {"Comments", ""}, {"Header & Footer", ""}, {"Text", ""},          {"Symbols", ""}};
+constexpr GroupDef kDrawGroups[] = {{"Drawing Tools", ""}, {"Convert", ""}, {"Insert", ""}, {"Replay", ""}};
+constexpr GroupDef kDesignGroups[] = {{"Themes", ""}, {"Document Formatting", ""}, {"Page Background", ""}};
+// The Page Setup launcher opens the Page Setup dialog: the command, run without a section,
+// asks the window for it.
+constexpr GroupDef kLayoutGroups[] = {{"Page Setup", "layout.pageSetup"}, {"Paragraph", "para.dialog"}, {"Arrange", ""}};
+constexpr GroupDef kReferencesGroups[] = {{"Table of Contents", ""}, {"Footnotes", ""}, {"Research", ""},
+                                    {"Citations & Bibliography", ""}, {"Captions", ""}, {"Index", ""},
+                                    {"Table of Authorities", ""}};
+constexpr GroupDef kMailingsGroups[] = {{"Create", ""}, {"Start Mail Merge", ""}, {"Write & Insert Fields", ""},
+                                  {"Preview Results", ""}, {"Finish", ""}};
+constexpr GroupDef kReviewGroups[] = {{"Proofing", ""}, {"Speech", ""},   {"Accessibility", ""},
+                                {"Language", ""}, {"Comments", ""}, {"Tracking", "review.trackingOptions"},
+                                {"Changes", ""},  {"Compare", ""},  {"Protect", ""},
+                                {"Ink", ""}};
+constexpr GroupDef kViewGroups[] = {{"Views", ""}, {"Immersive", ""}, {"Page Movement", ""}, {"Show", ""},
+                              {"Zoom", ""},  {"Dark Mode", ""}, {"Window", ""},        {"Macros", ""}};
+constexpr GroupDef kZoteroGroups[] = {{"Citations", ""}, {"Bibliography", ""}, {"Document", ""}};
+constexpr GroupDef kHelpGroups[] = {{"Help", ""}, {"Agents", ""}};
+constexpr GroupDef kTableDesignGroups[] = {{"Table Style Options", ""}, {"Table Styles", ""}, {"Borders", ""}};
+constexpr GroupDef kTableLayoutGroups[] = {{"Table", ""}, {"Draw", ""},      {"Rows & Columns", ""}, {"Merge", ""},
+                                     {"Cell Size", ""}, {"Alignment", ""}, {"Data", ""}};
+constexpr GroupDef kPictureFormatGroups[] = {{"Adjust", ""}, {"Picture Styles", ""}, {"Arrange", ""}, {"Size", ""}};
+constexpr GroupDef kShapeFormatGroups[] = {{"Shape Styles", ""}, {"Arrange", ""}, {"Size", ""}};
+constexpr GroupDef kEquationGroups[] = {{"Tools", ""}, {"Symbols", ""}, {"Structures", ""}, {"Equation Options", ""}};
+
+// One row per tab, in strip order, the contextual tabs after the others: its groups and the
+// controls of its groups. The Equation tab draws its own controls.
+struct TabRow {
   std::string_view tab;
+  std::span<const GroupDef> groups;
   std::span<const Item> items;
 };
-constexpr TabItems kTabs[] = {{"Home", kHome},
-                              {"Insert", kInsert},
-                              {"Draw", kDraw},
-                              {"Design", kDesign},
-                              {"Layout", kLayout},
-                              {"References", kReferences},
-                              {"Mailings", kMailings},
-                              {"Review", kReview},
-                              {"View", kView},
-                              {"Zotero", kZotero},
-                              {"Help", kHelp},
-                              {"Table Design", kTableDesign},
-                              {"Table Layout", kTableLayout},
-                              {"Picture Format", kPictureFormat},
-                              {"Shape Format", kShapeFormat}};
+constexpr TabRow kTabs[] = {
+    {"Home", kHomeGroups, kHome},
+    {"Insert", kInsertGroups, kInsert},
+    {"Draw", kDrawGroups, kDraw},
+    {"Design", kDesignGroups, kDesign},
+    {"Layout", kLayoutGroups, kLayout},
+    {"References", kReferencesGroups, kReferences},
+    {"Mailings", kMailingsGroups, kMailings},
+    {"Review", kReviewGroups, kReview},
+    {"View", kViewGroups, kView},
+    {"Zotero", kZoteroGroups, kZotero},
+    {"Help", kHelpGroups, kHelp},
+    {"Table Design", kTableDesignGroups, kTableDesign},
+    {"Table Layout", kTableLayoutGroups, kTableLayout},
+    {"Picture Format", kPictureFormatGroups, kPictureFormat},
+    {"Shape Format", kShapeFormatGroups, kShapeFormat},
+    {"Equation", kEquationGroups, {}},
+};
 
 }  // namespace
 
+std::span<const GroupDef> tab_row(std::string_view tab) {
+  for (const TabRow& row : kTabs) {
+    if (row.tab == tab) return row.groups;
+  }
+  return {};
+}
+
 std::span<const Item> tab_items(std::string_view tab) {
-  for (const TabItems& t : kTabs) {
-    if (t.tab == tab) return t.items;
+  for (const TabRow& row : kTabs) {
+    if (row.tab == tab) return row.items;
   }
   return {};
 }
