@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "codecs/codecs.h"
+#include "base/json_parse.h"
 #include "base/json_text.h"
 #include "engine/cmd/layout.h"
 #include "engine/session.h"
+#include "menu_rows.h"
 #include "recording_window.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
@@ -24,70 +26,25 @@ namespace ribbon = ui::ribbon;
 
 using window_test::Recorder;
 
-// An entry as a row: its kind, its catalog label, its command (a submenu's menu id) and its
-// parameters in compact text, so that 2 and 2.0 differ.
-struct Row {
-  std::string kind;
-  std::string label;
-  std::string command;
-  std::string params;
-  friend bool operator==(const Row&, const Row&) = default;
-};
+using menu_rows::kColours;
+using menu_rows::kSeparator;
+using menu_rows::Row;
+using menu_rows::rows_of;
 
-std::ostream& operator<<(std::ostream& os, const Row& r) {
-  return os << "{" << r.kind << " '" << r.label << "' " << r.command << " " << r.params << "}";
-}
-
-std::string kind_name(EntryKind kind) {
-  switch (kind) {
-    case EntryKind::Command: return "command";
-    case EntryKind::Check: return "check";
-    case EntryKind::Heading: return "heading";
-    case EntryKind::Separator: return "---";
-    case EntryKind::Submenu: return "submenu";
-    case EntryKind::ColourGrid: return "colours";
-    default: return "other";
-  }
-}
-
-std::vector<Row> rows_of(const Menu& menu) {
-  std::vector<Row> rows;
-  for (const ui::menus::Entry& e : menu.entries) {
-    Row r{kind_name(e.kind), e.label, e.kind == EntryKind::Submenu ? e.submenu : e.command, ""};
-    const bool plain = e.kind == EntryKind::Separator || e.kind == EntryKind::ColourGrid ||
-                       e.kind == EntryKind::Heading || e.kind == EntryKind::Submenu;
-    if (!plain) r.params = base::to_compact(e.params);
-    if (e.kind == EntryKind::Check && e.checked) r.kind = "checked";
-    rows.push_back(std::move(r));
-  }
-  return rows;
-}
+// Parameters written as compact text in the tables below.
+Json params_of(const std::string& text) { return base::parse_json(text).value(); }
 
 Row cmd(std::string label, std::string command, std::string params = "{}") {
-  return Row{"command", std::move(label), std::move(command), std::move(params)};
+  return Row{"command", std::move(label), std::move(command), params_of(params)};
 }
 Row check(std::string label, bool on, std::string command, std::string params) {
-  return Row{on ? "checked" : "check", std::move(label), std::move(command), std::move(params)};
+  return Row{on ? "checked" : "check", std::move(label), std::move(command), params_of(params)};
 }
-Row heading(std::string label) { return Row{"heading", std::move(label), "", ""}; }
-Row submenu(std::string label, std::string id) { return Row{"submenu", std::move(label), std::move(id), ""}; }
-const Row kSeparator{"---", "", "", ""};
-const Row kColours{"colours", "", "", ""};
+Row heading(std::string label) { return Row{"heading", std::move(label), ""}; }
+Row submenu(std::string label, std::string id) { return Row{"submenu", std::move(label), std::move(id)}; }
 
-struct Case {
-  std::string name;
-  Menu menu;
-  float min_width;
-  std::vector<Row> rows;
-};
-
-void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.menu.min_width, c.min_width);
-    EXPECT_EQ(rows_of(c.menu), c.rows);
-  }
-}
+using Case = menu_rows::MenuCase;
+using menu_rows::expect_menus;
 
 TEST(TabMenus, LayoutMenus) {
   Recorder r;
@@ -95,7 +52,7 @@ TEST(TabMenus, LayoutMenus) {
   r.app.session.doc.settings.autoHyphenation = true;
   const Menu hyphenation_on = ribbon::hyphenation_menu(app);
   r.app.session.doc.settings.autoHyphenation = false;
-  expect_cases({
+  expect_menus({
       {"margins",
        ribbon::margins_menu(app),
        200,
@@ -160,7 +117,7 @@ TEST(TabMenus, PaperSizesShowInchesWithTwoDecimalsTiesToEven) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].label, labels[i]);
     EXPECT_EQ(rows[i].command, "layout.size");
-    EXPECT_EQ(rows[i].params, base::to_compact(Json{{"name", std::string(engine::cmd::layout::paper_sizes()[i].name)}}));
+    EXPECT_EQ(rows[i].params, (Json{{"name", std::string(engine::cmd::layout::paper_sizes()[i].name)}}));
   }
   // A4 sets the page to its size in points.
   ui::menus::pick(r.app, ribbon::size_menu(r.app).entries[4]);
@@ -187,7 +144,7 @@ TEST(TabMenus, ReferencesMailingsReviewAndPasteMenus) {
       check("Labels", false, "mailings.start", R"({"kind":"labels"})"),
       check("Directory", false, "mailings.start", R"({"kind":"directory"})"),
       check("Normal Word Document", true, "mailings.start", R"({"kind":"normal"})")};
-  expect_cases({
+  expect_menus({
       {"toc",
        ribbon::toc_menu(app),
        200,
@@ -243,7 +200,7 @@ TEST(TabMenus, ReferencesMailingsReviewAndPasteMenus) {
 TEST(TabMenus, TableMenusAndTheStyleRights) {
   Recorder r;
   ui::App& app = r.app;
-  expect_cases({
+  expect_menus({
       {"borders",
        ribbon::table_borders_menu(app),
        200,
@@ -312,7 +269,7 @@ TEST(TabMenus, TableMenusAndTheStyleRights) {
 TEST(TabMenus, PictureShapeAndInkMenus) {
   Recorder r;
   ui::App& app = r.app;
-  expect_cases({
+  expect_menus({
       {"corrections",
        ribbon::picture_corrections_menu(app),
        200,

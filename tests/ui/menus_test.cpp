@@ -9,6 +9,7 @@
 
 #include "codecs/codecs.h"
 #include "engine/session.h"
+#include "menu_rows.h"
 #include "recording_window.h"
 #include "ui/app.h"
 #include "ui/headless.h"
@@ -31,80 +32,15 @@ namespace ribbon = ui::ribbon;
 
 using window_test::Recorder;
 
-// One entry as a table row: kind, label as the catalog key, command and parameters.
-struct Row {
-  std::string kind;
-  std::string label;
-  std::string command;
-  Json params = Json::object();
-  friend bool operator==(const Row&, const Row&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Row& r) {
-  return os << "{" << r.kind << " '" << r.label << "' " << r.command << " " << r.params.dump() << "}";
-}
-
-std::string kind_name(EntryKind kind) {
-  switch (kind) {
-    case EntryKind::Command:
-      return "command";
-    case EntryKind::Check:
-      return "check";
-    case EntryKind::ContextCommand:
-      return "context";
-    case EntryKind::Button:
-      return "button";
-    case EntryKind::Selectable:
-      return "row";
-    case EntryKind::Heading:
-      return "heading";
-    case EntryKind::Separator:
-      return "---";
-    case EntryKind::Submenu:
-      return "submenu";
-    case EntryKind::Cell:
-      return "cell";
-    case EntryKind::ColourGrid:
-      return "colours";
-    case EntryKind::SizePicker:
-      return "picker";
-  }
-  return "?";
-}
-
-std::vector<Row> rows_of(const Menu& menu) {
-  std::vector<Row> rows;
-  for (const ui::menus::Entry& e : menu.entries) {
-    Row r{kind_name(e.kind), e.label, e.command, e.params};
-    if (e.kind == EntryKind::Separator || e.kind == EntryKind::ColourGrid || e.kind == EntryKind::SizePicker) {
-      r.params = Json::object();
-    }
-    if (e.kind == EntryKind::Submenu) r.command = e.submenu;
-    rows.push_back(std::move(r));
-  }
-  return rows;
-}
+using menu_rows::expect_menus;
+using menu_rows::kSeparator;
+using menu_rows::MenuCase;
+using menu_rows::Row;
+using menu_rows::rows_of;
 
 Row cmd(std::string label, std::string command, Json params = Json::object()) {
   return Row{"command", std::move(label), std::move(command), std::move(params)};
 }
-const Row kSeparator{"---", "", "", Json::object()};
-
-struct MenuCase {
-  std::string name;
-  Menu menu;
-  float width;
-  std::vector<Row> want;
-};
-
-void expect_menus(const std::vector<MenuCase>& cases) {
-  for (const MenuCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_FLOAT_EQ(c.menu.min_width, c.width);
-    EXPECT_EQ(rows_of(c.menu), c.want);
-  }
-}
-
 TEST(MenuBodies, HomeFontParagraphAndEditingMenusMatchTheirTables) {
   Recorder r;
   const ui::App& app = r.app;
