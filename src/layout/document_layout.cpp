@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "doc/block.h"
@@ -402,6 +403,10 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
     pb.section_index = s;
     const float T = web ? P.marginTop : header_top(ctx, P, P.headers.default_);
     const float T1 = web ? P.marginTop : (P.titlePage ? header_top(ctx, P, P.headers.first) : T);
+    const float none = std::numeric_limits<float>::infinity();
+    const float B = web ? none : footer_top(ctx, P, P.footers.default_);
+    const float B1 = web ? none : (P.titlePage ? footer_top(ctx, P, P.footers.first) : B);
+    pb.footer_top = B;
     const bool resumed_here = old != nullptr && s == first_section;
     if (resumed_here) {
       // The section started before the page the run resumes on.
@@ -418,7 +423,9 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
       pb.column_top = pb.y;
     } else {
       if (P.pageNumStart) pb.page_number = *P.pageNumStart == 0 ? 0 : *P.pageNumStart - 1;
+      pb.footer_top = B1;
       pb.new_page(next_block, T1);
+      pb.footer_top = B;
       if (!web) {
         const bool odd = pb.page_number % 2 == 1;
         if ((P.start == doc::SectionStart::EvenPage && odd) || (P.start == doc::SectionStart::OddPage && !odd)) {

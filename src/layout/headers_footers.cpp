@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -133,6 +134,24 @@ float header_top(LayoutContext& ctx, const doc::SectionProps& S, std::optional<s
   const float bottom = S.header + flow.content_height;
   if (!std::isfinite(bottom) || std::isnan(S.marginTop)) return S.marginTop;
   return std::max(S.marginTop, bottom);
+}
+
+float footer_top(LayoutContext& ctx, const doc::SectionProps& S, std::optional<std::uint32_t> footer) {
+  constexpr float kNone = std::numeric_limits<float>::infinity();
+  const doc::Part* part = part_of(ctx.document, footer);
+  if (part == nullptr) return kNone;
+  // Measured as the footer pass measures it, leaving the running counters as they were.
+  const doc::NumberingCounters counters = ctx.numbering;
+  const std::uint32_t equations = ctx.equation_number;
+  const float width = section_text_width(S);
+  const FloatFrame measure{nullptr, 0, 0, 0, width, nullptr, 0};
+  const float H = layout_blocks(ctx, doc::StoryRef::of_part(*footer), part->blocks, doc::Path{}, width, nullptr, 0,
+                                measure)
+                      .content_height;
+  ctx.numbering = counters;
+  ctx.equation_number = equations;
+  const float top = S.pageH - S.footer - H;
+  return std::isfinite(top) ? top : kNone;
 }
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> note_pairs(const NoteNumbers& numbers) {

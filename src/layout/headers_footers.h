@@ -18,6 +18,10 @@ namespace layout {
 // when the header reaches further down.
 float header_top(LayoutContext& ctx, const doc::SectionProps& section, std::optional<std::uint32_t> header);
 
+// The top of the footer part on pages that show it, where the text area of those pages ends
+// when the footer reaches above the bottom margin; infinity without a footer part.
+float footer_top(LayoutContext& ctx, const doc::SectionProps& section, std::optional<std::uint32_t> footer);
+
 // The endnote part ids in the order of their numbers.
 std::vector<std::uint32_t> endnote_order(const doc::Document& document, const NoteNumbers& numbers);
 

@@ -147,6 +147,11 @@ bool PageBuilder::new_page(std::size_t block_index, float body_top) {
   const float H = web ? kWebPageHeight : S.pageH;
   columns = S.column_layout();
 
+  // A footer taller than the bottom margin raises the text area's bottom to its top, leaving
+  // the text area at least 36 points.
+  const float margin_bottom = S.pageH - S.marginBottom;
+  const float bottom = footer_top < margin_bottom ? std::max(footer_top, std::min(body_top + 36.0f, margin_bottom))
+                                                  : margin_bottom;
   PageLayout page;
   if (!web) {
     if (S.pageBorders) {
@@ -167,11 +172,11 @@ bool PageBuilder::new_page(std::size_t block_index, float body_top) {
     if (S.columns.separator && columns.size() >= 2) {
       for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
         const float x = (columns[i].first + columns[i].second + columns[i + 1].first) / 2 + mL + g;
-        page.body.emplace_back(PageItem::Rule{thin_rule(), x, body_top, x, S.pageH - S.marginBottom});
+        page.body.emplace_back(PageItem::Rule{thin_rule(), x, body_top, x, bottom});
       }
     }
   }
-  ItemRect area{mL + g, body_top, section_text_width(S), std::max(S.pageH - S.marginBottom - body_top, 36.0f)};
+  ItemRect area{mL + g, body_top, section_text_width(S), std::max(bottom - body_top, 36.0f)};
   if (!std::isfinite(area.x) || !std::isfinite(area.y) || !std::isfinite(area.w) || !std::isfinite(area.h)) {
     area = ItemRect{};
   }
@@ -186,7 +191,7 @@ bool PageBuilder::new_page(std::size_t block_index, float body_top) {
 
   column = 0;
   column_top = y = body_top;
-  content_bottom = page_bottom = web ? kWebContentBottom : S.pageH - S.marginBottom;
+  content_bottom = page_bottom = web ? kWebContentBottom : bottom;
   if (!pending_notes.empty() && !web) {
     notes = std::move(pending_notes);
     pending_notes.clear();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -65,6 +66,9 @@ struct PageBuilder : FlowState {
   std::vector<PageLayout> pages;
   const doc::SectionProps* section = nullptr;  // outlives the builder
   bool web = false;
+  // Where the text area of the pages new_page opens ends at the latest: the top of a footer
+  // that reaches above the bottom margin (infinity when none does).
+  float footer_top = std::numeric_limits<float>::infinity();
   // Pages whose items already placed moved or were joined by items placed before them;
   // ascending, each once. A later run may not resume from such a page.
   std::vector<std::size_t> reshaped;

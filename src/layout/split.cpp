@@ -78,6 +78,21 @@ std::pair<float, float> item_extent(const PageItem& item) {
       item.value);
 }
 
+std::pair<float, float> item_origin(const PageItem& item) {
+  return std::visit(
+      [](const auto& v) -> std::pair<float, float> {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, PageItem::LineFragment>) {
+          return {v.x, v.y};
+        } else if constexpr (std::is_same_v<T, PageItem::Rule>) {
+          return {v.x0, v.y0};
+        } else {
+          return {v.rect.x, v.rect.y};
+        }
+      },
+      item.value);
+}
+
 std::optional<ItemSplit> split_items(const ItemBlock& block, float h) {
   if (!(h > 0) || h >= block.height || block.items.empty()) return std::nullopt;
   const float d = h + kTol;
@@ -143,6 +158,7 @@ std::optional<ItemSplit> split_items(const ItemBlock& block, float h) {
   ItemSplit out;
   out.head_height = h;
   out.tail_height = std::max(block.height - g, 4.0f);
+  out.shift = g;
   out.head.reserve(block.items.size());
   out.tail.reserve(block.items.size());
 

@@ -24,6 +24,7 @@ struct ItemSplit {
   float head_height = 0;       // the requested height
   std::vector<PageItem> tail;  // the continuation, moved up
   float tail_height = 0;       // at least 4
+  float shift = 0;             // how far the tail's items moved up
 };
 
 // The rectangle of a turned line fragment (orientation 1 or 2); none for any other item or
@@ -38,6 +39,9 @@ std::pair<float, float> item_extent(const PageItem& item);
 
 // The block cut at height h, never through a text line; none when no cut is possible.
 std::optional<ItemSplit> split_items(const ItemBlock& block, float h);
+
+// Where an item stands: a fragment's origin, a rule's first end, a rectangle's corner.
+std::pair<float, float> item_origin(const PageItem& item);
 
 // The extents of the items other than the note's own top-level upright line fragments.
 std::vector<std::pair<float, float>> non_text_extents(std::span<const PageItem> items, std::uint32_t note);

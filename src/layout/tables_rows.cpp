@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "doc/document.h"
 #include "layout/block_flow.h"
+#include "layout/split.h"
 #include "layout/tables_style.h"
 
 namespace layout {
@@ -148,6 +151,42 @@ class RowPass {
       frame.origin_y = at->row_tops[r] + w.m[0] + w.bt;
     }
     return layout_blocks(ctx_, in_.story, w.cell->blocks, path, width, w.text, in_.depth, frame);
+  }
+
+  // The page place of row r, when known.
+  const TablePagePlacement* placed_row(std::size_t r) const {
+    const TablePagePlacement* at = in_.placed;
+    return at && r < at->row_tops.size() && std::isfinite(at->row_tops[r]) ? at : nullptr;
+  }
+
+  // The items of a turned cell's content laid out again against the page, in row coordinates
+  // and upright, by index into `items`, for those that stand elsewhere than in `items` (floats
+  // anchored to the page or the margins); empty when the row's place is not known.
+  std::vector<std::pair<std::size_t, PageItem>> upright_page_floats(const CellWork& w, std::size_t r, std::size_t k,
+                                                                    float length, const std::vector<PageItem>& items) {
+    std::vector<std::pair<std::size_t, PageItem>> out;
+    const TablePagePlacement* at = placed_row(r);
+    if (at == nullptr || !w.before) return out;
+    doc::Path path = *in_.path;
+    path.push_back(static_cast<std::uint32_t>(r));
+    path.push_back(static_cast<std::uint32_t>(k));
+    const float dx = w.x + w.m[1];
+    const float dy = w.m[0] + w.bt;
+    const FloatFrame frame{at->section, at->x + dx, at->row_tops[r] + dy, 0, length, w.text, 0};
+    Snapshot now = take(ctx_);
+    restore(ctx_, *w.before);
+    BlockFlow again = layout_blocks(ctx_, in_.story, w.cell->blocks, path, length, w.text, in_.depth, frame);
+    restore(ctx_, std::move(now));
+    if (again.items.size() != items.size()) return out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const auto [ax, ay] = item_origin(items[i]);
+      const auto [bx, by] = item_origin(again.items[i]);
+      if (std::fabs(ax - bx) <= 0.01f && std::fabs(ay - by) <= 0.01f) continue;
+      PageItem item = std::move(again.items[i]);
+      item.translate(dx, dy);
+      out.emplace_back(i, std::move(item));
+    }
+    return out;
   }
 
   static float extent_of(const BlockFlow& f) { return std::max(f.content_height, f.float_bottom); }
@@ -305,7 +344,15 @@ class RowPass {
     const bool down = w.cell->props.textDirection == doc::TextDirection::Down;
     const float dx = down ? w.x + w.m[1] + F - shift : w.x + w.m[1] + shift;
     const float dy = down ? w.m[0] + w.bt : w.m[0] + w.bt + L2;
-    for (PageItem& item : w.items) {
+    // Floats placed against the page stand there upright; the rest turns with the cell.
+    auto upright = upright_page_floats(w, r, k, std::fabs(L2 - w.length) > 0.01f ? L2 : w.length, w.items);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < w.items.size(); ++i) {
+      if (next < upright.size() && upright[next].first == i) {
+        items.push_back(std::move(upright[next++].second));
+        continue;
+      }
+      PageItem& item = w.items[i];
       item.transform(down ? 1 : 2, dx, dy);
       items.push_back(std::move(item));
     }

@@ -229,6 +229,24 @@ TEST(DocxReadTables, RowAndCellProperties) {
   EXPECT_EQ(c.valign, doc::VAlign::Center);
 }
 
+TEST(DocxReadTables, APartialCellMarginKeepsTheTablesOtherSides) {
+  const std::string top = "<w:tcMar><w:top w:w=\"360\"/></w:tcMar>";
+  const std::string all = "<w:tcMar><w:top w:w=\"20\"/><w:left w:w=\"40\"/><w:bottom w:w=\"60\"/><w:end w:w=\"80\"/></w:tcMar>";
+  const std::string table_margins = "<w:tblCellMar><w:left w:w=\"720\"/><w:right w:w=\"720\"/></w:tblCellMar>";
+  struct Case {
+    std::string tbl_pr, tc_pr;
+    doc::CellMargins margins;
+  };
+  for (const Case& c : {Case{"", top, {18, 5.4f, 0, 5.4f}},                   // the layout's defaults
+                        Case{table_margins, top, {18, 36, 0, 36}},            // the table's own
+                        Case{table_margins, all, {1, 2, 3, 4}}}) {            // every side named
+    const doc::Table t = one_table(tbl(tr(tc(p("a"), c.tc_pr)), c.tbl_pr));
+    ASSERT_EQ(t.rows.size(), 1u);
+    ASSERT_TRUE(t.rows[0].cells[0].props.margins) << c.tbl_pr << c.tc_pr;
+    EXPECT_EQ(*t.rows[0].cells[0].props.margins, c.margins) << c.tbl_pr << c.tc_pr;
+  }
+}
+
 TEST(DocxReadTables, TextDirectionNames) {
   using D = doc::TextDirection;
   for (const auto& [name, want] : std::vector<std::pair<std::string, D>>{

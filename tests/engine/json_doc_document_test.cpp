@@ -255,6 +255,21 @@ TEST(JsonDocDocument, AbsentMembersTakeTheirDefaults) {
   EXPECT_EQ(member_text(document_text(d), "settings").find("\"math\""), std::string::npos);
 }
 
+TEST(JsonDocDocument, ParagraphSpacingFlagOpensAgain) {
+  // Off, the flag is not written, so documents without it keep their bytes.
+  doc::Document d = doc::Document::create();
+  EXPECT_EQ(member_text(document_text(d), "settings").find("doNotUseHTMLParagraphAutoSpacing"),
+            std::string::npos);
+  d.settings.doNotUseHTMLParagraphAutoSpacing = true;
+  const std::string text = document_text(d);
+  EXPECT_NE(member_text(text, "settings").find("\"doNotUseHTMLParagraphAutoSpacing\": true"), std::string::npos);
+  const doc::Document back = read_document(text);
+  EXPECT_TRUE(back.settings.doNotUseHTMLParagraphAutoSpacing);
+  EXPECT_EQ(back, d);
+  EXPECT_FALSE(read_document("{\"settings\": {\"doNotUseHTMLParagraphAutoSpacing\": false}}")
+                   .settings.doNotUseHTMLParagraphAutoSpacing);
+}
+
 TEST(JsonDocDocument, EveryRecordOpensAgainUnchanged) {
   const doc::Document d = json_doc_fixture::rich_document();
   const std::string text = document_text(d);

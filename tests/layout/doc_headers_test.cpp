@@ -131,6 +131,34 @@ TEST(Headers, HeaderAndFooterPlaces) {
   EXPECT_NEAR(fragment_bottom(*foot[0]), 792 - 40, 1e-3);
 }
 
+TEST(Footers, AFooterTallerThanTheMarginRaisesTheTextBottom) {
+  const float lh = line_height();
+  auto d = document();
+  d.lastSection.footer = 36;
+  d.lastSection.footers.default_ = add_part(d, doc::PartKind::Footer, {lines(12)});
+  const auto note = add_part(d, doc::PartKind::Footnote, {text("note")});
+  auto body = lines(120);
+  doc::obj::NoteRef ref;
+  ref.id = note;
+  ASSERT_TRUE(body.insert_object(0, doc::InlineObject(ref), layout_test::font()).has_value());
+  add(d, body);
+  const auto l = lay_out(d);
+  ASSERT_GE(l.pages.size(), 2u);
+  const float footer_top = 792 - 36 - 12 * lh;
+  ASSERT_LT(footer_top, 720);
+  for (const auto& page : l.pages) {
+    EXPECT_NEAR(page.text_area.y + page.text_area.h, footer_top, 1e-3);
+    // Neither the text nor the note reaches into the footer.
+    for (const auto* f : items_of<PageItem::LineFragment>(page.body)) EXPECT_LE(fragment_bottom(*f), footer_top + 0.01f);
+  }
+  const auto first = fragments(l, 0);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first[0].second->end_line, static_cast<std::size_t>(lines_in(footer_top - 72 - 12 - lh, lh)));
+  // A footer within the margin leaves the text area as it was.
+  d.lastSection.footers.default_ = add_part(d, doc::PartKind::Footer, {lines(2)});
+  EXPECT_FLOAT_EQ(lay_out(d).pages[0].text_area.h, 648);
+}
+
 TEST(Headers, PageFieldsShowEachPagesValues) {
   auto d = document();
   doc::SectionProps first;

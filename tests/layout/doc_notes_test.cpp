@@ -2,6 +2,8 @@
 // break positions, vertical alignment and the endnotes after the body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "doc_fixture.h"
 #include "layout/block_flow.h"
 #include "layout/headers_footers.h"
@@ -69,6 +71,75 @@ TEST(Footnotes, ALineMovesWithItsNoteWhenBothDoNotFit) {
   EXPECT_EQ(fragments(l, 1)[0].first, 1u);
   EXPECT_TRUE(note_fragments(l.pages[0], note).empty());
   EXPECT_EQ(note_fragments(l.pages[1], note).size(), 1u);
+}
+
+// The lowest bottom of the table cell frames on a page.
+float cells_bottom(const layout::PageLayout& page) {
+  float bottom = 0;
+  for (const auto* c : items_of<PageItem::TableCellFrame>(page.body)) bottom = std::max(bottom, c->rect.y + c->rect.h);
+  return bottom;
+}
+
+TEST(Footnotes, TableRowsBringTheNotesOfTheirCellsToTheirPage) {
+  const float lh = line_height();
+  auto d = document();
+  const auto first = add_part(d, doc::PartKind::Footnote, {text("first note")});
+  const auto second = add_part(d, doc::PartKind::Footnote, {text("second note")});
+  auto t = table(2, {200, 200});
+  set_text(t.rows[0].cells[1], with_note("cell", first));
+  set_text(t.rows[1].cells[0], with_note("cell", second));
+  add(d, t);
+  const auto l = lay_out(d);
+  ASSERT_EQ(l.pages.size(), 1u);
+  const auto a = note_fragments(l.pages[0], first);
+  const auto b = note_fragments(l.pages[0], second);
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  // In row order at the bottom of the text area, under the separator.
+  EXPECT_NEAR(b[0]->y, 720 - lh, 1e-3);
+  EXPECT_NEAR(a[0]->y, 720 - 2 * lh, 1e-3);
+  EXPECT_GT(a[0]->y, cells_bottom(l.pages[0]) + 12);
+}
+
+TEST(Footnotes, ARowThatFitsOnlyWithoutItsNoteMovesOnAndASplitRowShareItsNotesByPage) {
+  const float lh = line_height();
+  const int per_page = lines_in(648, lh);
+  {
+    // One line of room: the row fits, its note does not.
+    auto d = document();
+    const auto note = add_part(d, doc::PartKind::Footnote, {text("note")});
+    add(d, lines(per_page - 1));
+    auto t = table(1, {200});
+    set_text(t.rows[0].cells[0], with_note("ref", note));
+    t.rows[0].props.cantSplit = true;
+    add(d, t);
+    const auto l = lay_out(d);
+    ASSERT_EQ(l.pages.size(), 2u);
+    EXPECT_TRUE(note_fragments(l.pages[0], note).empty());
+    ASSERT_EQ(note_fragments(l.pages[1], note).size(), 1u);
+    EXPECT_GT(note_fragments(l.pages[1], note)[0]->y, cells_bottom(l.pages[1]));
+  }
+  {
+    // A row of two pages' lines with a note near its top and one at its end.
+    auto d = document();
+    const auto top = add_part(d, doc::PartKind::Footnote, {text("top note")});
+    const auto end = add_part(d, doc::PartKind::Footnote, {text("end note")});
+    auto t = table(1, {200});
+    doc::Cell& cell = t.rows[0].cells[0];
+    cell.blocks.clear();
+    cell.blocks.push_back(doc::share_block(with_note("start", top)));
+    cell.blocks.push_back(doc::share_block(lines(per_page)));
+    cell.blocks.push_back(doc::share_block(with_note("end", end)));
+    add(d, t);
+    const auto l = lay_out(d);
+    ASSERT_EQ(l.pages.size(), 2u);
+    ASSERT_EQ(note_fragments(l.pages[0], top).size(), 1u);
+    EXPECT_TRUE(note_fragments(l.pages[0], end).empty());
+    EXPECT_TRUE(note_fragments(l.pages[1], top).empty());
+    ASSERT_EQ(note_fragments(l.pages[1], end).size(), 1u);
+    // The part on the first page stops above its note area.
+    EXPECT_LE(cells_bottom(l.pages[0]), note_fragments(l.pages[0], top)[0]->y - 12 + 0.01f);
+  }
 }
 
 TEST(Footnotes, ALongNoteIsCutAndContinuesUnderAFullWidthSeparator) {

@@ -145,4 +145,93 @@ TEST(TableFlow, InlineTableStartsBelowAFloatBesideIt) {
   EXPECT_FLOAT_EQ(f.begin()->second->rect.y, 72 + 80);
 }
 
+// A paragraph holding a picture placed at (x, y) of the page, wrapped by nothing.
+doc::Paragraph with_page_picture(const std::string& s, float x, float y) {
+  auto p = text(s);
+  doc::obj::Image img;
+  img.media = "image1.png";
+  img.w = 40;
+  img.h = 30;
+  img.float_.wrap = doc::Wrap::InFrontOfText;
+  img.float_.hRel = doc::RelativeTo::Page;
+  img.float_.vRel = doc::RelativeTo::Page;
+  img.float_.x = x;
+  img.float_.y = y;
+  EXPECT_TRUE(p.insert_object(p.text.size(), doc::InlineObject(img), layout_test::font()).has_value());
+  return p;
+}
+
+// The places of the pictures on each page.
+std::vector<std::vector<layout::ItemRect>> picture_places(const layout::DocumentLayout& l) {
+  std::vector<std::vector<layout::ItemRect>> out;
+  for (const auto& page : l.pages) {
+    out.emplace_back();
+    for (const auto* pic : items_of<PageItem::Picture>(page.body)) out.back().push_back(pic->rect);
+  }
+  return out;
+}
+
+TEST(TableFlow, PageAnchoredPicturesInAFloatingTableStandAtTheirPagePlace) {
+  auto d = document();
+  add(d, text("before"));
+  auto t = table(1, {150, 150});
+  set_text(t.rows[0].cells[1], with_page_picture("anchor", 360, 504));
+  doc::TableFloat f;
+  f.hRel = doc::RelativeTo::Page;
+  f.vRel = doc::RelativeTo::Page;
+  f.x = 144;
+  f.y = 216;
+  t.props.float_ = f;
+  add(d, t);
+  add(d, text("after"));
+  const auto places = picture_places(lay_out(d));
+  ASSERT_EQ(places.size(), 1u);
+  ASSERT_EQ(places[0].size(), 1u);
+  EXPECT_EQ(places[0][0], (layout::ItemRect{360, 504, 40, 30}));
+}
+
+TEST(TableFlow, PageAnchoredPicturesInRepeatedSplitAndTurnedCellsStandAtTheirPagePlace) {
+  const layout::ItemRect at{400, 600, 40, 30};
+  {
+    // A header row repeated on every page shows its picture at the same place on each.
+    auto d = document();
+    auto t = rows_of(58, 30);
+    t.rows[0].props.header = true;
+    set_text(t.rows[0].cells[0], with_page_picture("head", 400, 600));
+    add(d, t);
+    const auto places = picture_places(lay_out(d));
+    ASSERT_EQ(places.size(), 3u);
+    for (const auto& page : places) EXPECT_EQ(page, std::vector<layout::ItemRect>{at});
+  }
+  {
+    // A row split across pages: each picture on the page of the part holding its anchor.
+    const int per_page = lines_in(648, line_height());
+    auto d = document();
+    auto t = table(1, {200});
+    doc::Cell& cell = t.rows[0].cells[0];
+    cell.blocks.clear();
+    cell.blocks.push_back(doc::share_block(with_page_picture("first", 300, 100)));
+    cell.blocks.push_back(doc::share_block(lines(per_page)));
+    cell.blocks.push_back(doc::share_block(with_page_picture("second", 400, 600)));
+    add(d, t);
+    const auto places = picture_places(lay_out(d));
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0], (std::vector<layout::ItemRect>{{300, 100, 40, 30}}));
+    EXPECT_EQ(places[1], std::vector<layout::ItemRect>{at});
+  }
+  {
+    // A turned cell: the picture stands upright at its place.
+    auto d = document();
+    add(d, text("before"));
+    auto t = table(1, {100, 100});
+    t.rows[0].cells[1].props.textDirection = doc::TextDirection::Down;
+    set_text(t.rows[0].cells[1], with_page_picture("turned", 400, 600));
+    add(d, t);
+    const auto l = lay_out(d);
+    ASSERT_EQ(picture_places(l).size(), 1u);
+    EXPECT_EQ(picture_places(l)[0], std::vector<layout::ItemRect>{at});
+    EXPECT_EQ(items_of<PageItem::Picture>(l.pages[0].body)[0]->transform, layout::ItemTransform{});
+  }
+}
+
 }  // namespace

@@ -94,15 +94,15 @@ std::optional<doc::TabStop> read_tab_stop(const XmlElement& e) {
   return tab;
 }
 
-doc::CellMargins read_cell_margins(const XmlElement& e) {
-  auto side = [&](std::string_view name, std::string_view alternative) {
+doc::CellMargins read_cell_margins(const XmlElement& e, const doc::CellMargins& missing) {
+  auto side = [&](std::string_view name, std::string_view alternative, std::size_t index) {
     const XmlElement* c = e.child(name);
     if (!c && !alternative.empty()) c = e.child(alternative);
-    const float v = c ? length_or(*c, "w:w", 20, 0.f) : 0.f;
+    const float v = c ? length_or(*c, "w:w", 20, 0.f) : missing[index];
     return std::clamp(v, 0.f, kMaxCellMargin);
   };
-  return {side("w:top", {}), side("w:left", "w:start"), side("w:bottom", {}),
-          side("w:right", "w:end")};
+  return {side("w:top", {}, 0), side("w:left", "w:start", 1), side("w:bottom", {}, 2),
+          side("w:right", "w:end", 3)};
 }
 
 doc::Align align_from_jc(std::string_view value) {

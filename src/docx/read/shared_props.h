@@ -25,8 +25,9 @@ doc::Borders read_borders(const XmlElement& e);
 std::optional<doc::Rgb> read_shading(const XmlElement& e);
 // A w:tab; none without a readable position.
 std::optional<doc::TabStop> read_tab_stop(const XmlElement& e);
-// w:tblCellMar / w:tcMar: top, left, bottom, right in points, each 0 to 1584.
-doc::CellMargins read_cell_margins(const XmlElement& e);
+// w:tblCellMar / w:tcMar: top, left, bottom, right in points, each 0 to 1584. A side the
+// element does not name takes that side of `missing`.
+doc::CellMargins read_cell_margins(const XmlElement& e, const doc::CellMargins& missing = {0, 0, 0, 0});
 // The w:val of a w:jc (also w:lvlJc and table w:jc).
 doc::Align align_from_jc(std::string_view value);
 // w:tblpXSpec or w:tblpYSpec of a floating table.

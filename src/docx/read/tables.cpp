@@ -145,7 +145,7 @@ void collect_into(const XmlElement& e, std::string_view name, std::size_t limit,
 std::uint32_t span_of(const doc::CellProps& p) { return p.span == 0 ? 1 : p.span; }
 
 std::optional<doc::Row> read_row(ReadContext& ctx, StoryState& state, const XmlElement& tr,
-                                 Rels rels, std::uint32_t depth) {
+                                 Rels rels, std::uint32_t depth, const doc::CellMargins& margins) {
   doc::Row row;
   if (const XmlElement* tr_pr = tr.child("w:trPr")) {
     row.props = read_tr_pr(*tr_pr);
@@ -159,7 +159,7 @@ std::optional<doc::Row> read_row(ReadContext& ctx, StoryState& state, const XmlE
   for (const XmlElement* tc : collect_named(tr, "w:tc", doc::Table::kMaxColumns)) {
     CellRead read;
     const XmlElement* tc_pr = tc->child("w:tcPr");
-    if (tc_pr) read = read_tc_pr(*tc_pr);
+    if (tc_pr) read = read_tc_pr(*tc_pr, margins);
     if (read.hmerge_continue && !row.cells.empty()) {
       doc::CellProps& before = row.cells.back().props;
       before.span = std::min<std::uint32_t>(span_of(before) + span_of(read.props),
@@ -168,7 +168,7 @@ std::optional<doc::Row> read_row(ReadContext& ctx, StoryState& state, const XmlE
     }
     if (const XmlElement* change = tc_pr ? tc_pr->child("w:tcPrChange") : nullptr) {
       const XmlElement* old = change->child("w:tcPr");
-      doc::PropChange<doc::CellProps> pc{0, old ? read_tc_pr(*old).props : doc::CellProps{}};
+      doc::PropChange<doc::CellProps> pc{0, old ? read_tc_pr(*old, margins).props : doc::CellProps{}};
       pc.rev = register_revision(ctx, doc::RevisionKind::Format, *change);
       read.props.fmtChange = std::move(pc);
     }
@@ -261,7 +261,7 @@ doc::RowProps read_tr_pr(const XmlElement& tr_pr) {
   return p;
 }
 
-CellRead read_tc_pr(const XmlElement& tc_pr) {
+CellRead read_tc_pr(const XmlElement& tc_pr, const doc::CellMargins& table_margins) {
   CellRead out;
   doc::CellProps& p = out.props;
   for (const XmlNode& n : tc_pr.children) {
@@ -297,7 +297,7 @@ CellRead read_tc_pr(const XmlElement& tc_pr) {
     } else if (name == "w:tcBorders") {
       p.borders = read_borders(*c);
     } else if (name == "w:tcMar") {
-      p.margins = read_cell_margins(*c);
+      p.margins = read_cell_margins(*c, table_margins);
     } else if (name == "w:textDirection") {
       p.textDirection = doc::text_direction_from_ooxml(c->attr("w:val").value_or(""));
     }
@@ -339,8 +339,18 @@ std::optional<doc::Table> read_table(ReadContext& ctx, StoryState& state, const 
   }
   if (const XmlElement* grid = tbl.child("w:tblGrid")) table.grid = read_grid_cols(*grid);
 
+  // The margins a cell's partial w:tcMar keeps for the sides it does not name: the table's,
+  // else its style's, else the layout's defaults.
+  doc::CellMargins margins{0, 5.4f, 0, 5.4f};
+  if (table.props.cellMargins) {
+    margins = *table.props.cellMargins;
+  } else if (table.props.style) {
+    if (const auto style = ctx.doc.styles.resolve_table_style(*table.props.style); style && style->parts.cellMargins) {
+      margins = *style->parts.cellMargins;
+    }
+  }
   for (const XmlElement* tr : collect_named(tbl, "w:tr", doc::Table::kMaxRows)) {
-    if (auto row = read_row(ctx, state, *tr, rels, depth)) table.rows.push_back(std::move(*row));
+    if (auto row = read_row(ctx, state, *tr, rels, depth, margins)) table.rows.push_back(std::move(*row));
   }
   if (table.rows.empty()) return std::nullopt;
 

@@ -35,7 +35,9 @@ struct CellRead {
   doc::CellProps props;
   bool hmerge_continue = false;  // a w:hMerge that continues the cell before
 };
-CellRead read_tc_pr(const XmlElement& tc_pr);
+// `table_margins` are the margins of the cell's table: a w:tcMar keeps them for the sides it
+// does not name.
+CellRead read_tc_pr(const XmlElement& tc_pr, const doc::CellMargins& table_margins = {0, 0, 0, 0});
 
 // The w:gridCol widths of a w:tblGrid, at most 63, each 0 to 14,400 points.
 std::vector<float> read_grid_cols(const XmlElement& grid);

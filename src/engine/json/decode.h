@@ -62,7 +62,8 @@
 // What a writer needs beyond the decoder's table:
 // - `Omit`, the field's last argument: `Never` writes every member (an unset optional member
 //   as null), `WhenUnset` leaves out an unset optional or boxed member, `WhenEmpty` leaves out
-//   an empty list.
+//   an empty list, `WhenFalse` leaves out a false flag (a flag added to a record later, so that
+//   texts without it stay as they were).
 // - Content variants name how to find their content again: a fourth argument
 //   `take(const E&) -> const V*` (null when the value is another variant). Plain variants
 //   are recognised by equality; a named enumeration by its index.
@@ -101,7 +102,7 @@ namespace json {
 enum class Presence : std::uint8_t { Required, Optional, Defaulted, OptionalDefaulted };
 
 // When a writer leaves a member out (see the header comment).
-enum class Omit : std::uint8_t { Never, WhenUnset, WhenEmpty };
+enum class Omit : std::uint8_t { Never, WhenUnset, WhenEmpty, WhenFalse };
 
 // A kind of value: decodes the value at a source's cursor into a `value_type`.
 template <class K>
@@ -251,6 +252,8 @@ bool omitted(const M& m, Omit omit) {
     if constexpr (requires { m.has_value(); }) return !m.has_value();
   } else if (omit == Omit::WhenEmpty) {
     if constexpr (requires { m.empty(); }) return m.empty();
+  } else if (omit == Omit::WhenFalse) {
+    if constexpr (std::is_same_v<M, bool>) return !m;
   }
   return false;
 }

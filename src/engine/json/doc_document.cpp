@@ -148,6 +148,8 @@ const Record<doc::Settings>& settings_record() {
           {"gridH", &S::gridH, f32, kDef},
           {"gridV", &S::gridV, f32, kDef},
           {"math", &S::math, record(math_props_record), kOpt, Omit::WhenUnset},
+          {"doNotUseHTMLParagraphAutoSpacing", &S::doNotUseHTMLParagraphAutoSpacing, boolean, kDef,
+           Omit::WhenFalse},
       }};
   return r;
 }
