@@ -203,9 +203,15 @@ void flow_inline(PageBuilder& pb, RowNotes& notes, const doc::Table& table, Tabl
         split = split_items(piece, pb.content_bottom - pb.y);
         if (split && !(head_notes = notes.of(split->head)).empty()) {
           // Cut higher to leave room for the notes of the part that stays; that part then
-          // brings no more notes than before, so they fit.
-          split = split_items(piece, pb.content_bottom - notes.room(head_notes) - pb.y);
-          head_notes = split ? notes.of(split->head) : std::vector<const PageNote*>{};
+          // brings no more notes than before, so they fit. When nothing fits above them, the
+          // first cut still stands where the row would otherwise be placed whole.
+          if (auto higher = split_items(piece, pb.content_bottom - notes.room(head_notes) - pb.y)) {
+            split = std::move(higher);
+            head_notes = notes.of(split->head);
+          } else if (round == 0 && !pb.at_column_top()) {
+            split.reset();
+            head_notes.clear();
+          }
         }
       }
       if (split) {
@@ -319,10 +325,12 @@ void place_page_floats(LayoutContext& ctx, PageBuilder& pb, const doc::Table& ta
   for (const PlacedPiece& p : pieces) {
     if (p.row >= tops.size() || !std::isfinite(p.top)) continue;
     auto& t = tops[p.row];
-    if (std::none_of(t.begin(), t.end(), [&](float v) { return std::fabs(v - p.top) <= kTol; })) t.push_back(p.top);
+    if (t.size() < kMaxFloatPasses &&
+        std::none_of(t.begin(), t.end(), [&](float v) { return std::fabs(v - p.top) <= kTol; })) {
+      t.push_back(p.top);
+    }
     passes = std::max(passes, t.size());
   }
-  passes = std::min(passes, kMaxFloatPasses);
 
   struct Change {
     std::size_t page = 0;
@@ -466,7 +474,7 @@ void place_table(LayoutContext& ctx, PageBuilder& pb, const doc::Table& table, c
   }
   if (has_page_floats(table)) {
     // Now that the table's place is known, floats in its cells anchored to the page or the
-    // margins are placed against it; a row whose height that changes keeps its first layout.
+    // margins are placed against it; a row whose height changes keeps its first layout.
     TablePagePlacement at{pb.section, x, {}};
     at.row_tops.reserve(tl.rows.size());
     float top_of_row = y;
