@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::size_t kLoggedDrops = 10;
 constexpr std::uint32_t kNoPiece = 0xFFFFFFFFu;
+// Fields nested in a field result that are tracked one by one; deeper ones count as text.
+constexpr std::size_t kMaxNestedResultFields = 64;
 
 // Piece modifiers that name one character property by bits 1 to 7 of the modifier.
 struct PieceSprm {
@@ -88,6 +90,11 @@ struct FieldBuilder {
   std::string instruction;
   bool has_result = false;
   ParagraphBuilder result;  // text and runs only
+  // Nested fields begun inside the result that have not reached their separator: their
+  // instruction text (a table of contents' HYPERLINK and PAGEREF codes) is not result text.
+  std::uint32_t nested_codes = 0;
+  // Per nesting level inside the result, whether that field has passed its separator.
+  std::vector<bool> nested_in_result;
 };
 
 void log_dropped_picture(std::uint32_t cp) {
@@ -256,7 +263,7 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
       para.push_char(c, props, props_at.key());
     } else if (!field->has_result) {
       append_utf8(field->instruction, c);
-    } else {
+    } else if (field->nested_codes == 0) {
       field->result.push_char(c, props);
     }
   };
@@ -329,17 +336,33 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
       case 0x1E: push_text(U'\u2011', cp); break;
       case 0x1F: push_text(U'\u00AD', cp); break;
       case 0x13:
-        if (!field)
+        if (!field) {
           field.emplace();
-        else if (field->depth < 0xFFFFFFFFu)
+        } else if (field->depth < 0xFFFFFFFFu) {
           ++field->depth;
+          if (field->has_result && field->nested_in_result.size() < kMaxNestedResultFields) {
+            field->nested_in_result.push_back(false);
+            ++field->nested_codes;
+          }
+        }
         break;
       case 0x14:
-        if (field && field->depth == 1 && !field->has_result) field->has_result = true;
+        if (field && field->depth == 1 && !field->has_result) {
+          field->has_result = true;
+        } else if (field && field->has_result && !field->nested_in_result.empty() &&
+                   field->nested_in_result.size() + 1 == field->depth && !field->nested_in_result.back()) {
+          field->nested_in_result.back() = true;
+          --field->nested_codes;
+        }
         break;
       case 0x15:
         if (!field) break;
         if (field->depth > 1) {
+          if (field->has_result && !field->nested_in_result.empty() &&
+              field->nested_in_result.size() + 1 == field->depth) {
+            if (!field->nested_in_result.back()) --field->nested_codes;
+            field->nested_in_result.pop_back();
+          }
           --field->depth;
         } else {
           close_field(*field, para);
