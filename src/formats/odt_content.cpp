@@ -149,10 +149,13 @@ class ContentReader {
       std::uint32_t count = parse_count(xml_attr(attributes, "text:c")).value_or(1);
       count = count == 0 ? 1 : std::min(count, kMaxRepeatedSpaces);
       push_text(std::string(count, ' '));
+      after_element_space_ = true;
     } else if (local == "tab") {
       push_text("\t");
+      after_element_space_ = true;
     } else if (local == "line-break") {
       push_text("\n");
+      after_element_space_ = true;
     } else if (local == "list") {
       finish_paragraph();
       if (lists_.lists.size() < kMaxListDepth) {
@@ -259,9 +262,12 @@ class ContentReader {
     bool after_space = true;
     if (!paragraph_->inlines.empty()) {
       const auto* last = paragraph_->inlines.back().get_if<ModelInline::Text>();
-      after_space = last && !last->text.empty() &&
+      // The spaces of text:s, a tab and a line break are not collapsed into: white space
+      // right after them counts once, as other programs read it.
+      after_space = last && !last->text.empty() && !after_element_space_ &&
                     (last->text.back() == ' ' || last->text.back() == '\t' || last->text.back() == '\n');
     }
+    after_element_space_ = false;
     std::string collapsed;
     collapsed.reserve(text.size());
     for (const char c : text) {
@@ -482,6 +488,7 @@ class ContentReader {
   std::optional<Frame> frame_;
   std::size_t skip_ = 0;
   std::size_t depth_ = 0;
+  bool after_element_space_ = false;  // the last text came from text:s, a tab or a line break
   bool continuation_ = false;
   bool in_body_ = false;
   bool alt_mode_ = false;
