@@ -474,7 +474,9 @@ TEST(FromDocument, ParagraphStyleFormattingForFixedStylesheets) {
   ASSERT_TRUE(styled.insert_text(1, "b", italic));
   ASSERT_TRUE(styled.insert_text(2, "c", plain_bold));
   doc::Document d = with_body({styled, para("n"), para("h", "Heading1")});
-  doc::Style strong{.id = "Strong", .name = "Strong"};
+  doc::Style strong;
+  strong.id = "Strong";
+  strong.name = "Strong";
   strong.basedOn = "Normal";
   strong.chr.bold = true;
   strong.chr.size = 14;
