@@ -95,6 +95,10 @@ struct FieldBuilder {
   std::uint32_t nested_codes = 0;
   // Per nesting level inside the result, whether that field has passed its separator.
   std::vector<bool> nested_in_result;
+  // Set once a paragraph mark fell inside the result (a table of contents): the field is
+  // then a start mark in its first paragraph, its result stays in the paragraphs it spans
+  // and an end mark closes it.
+  bool spanning = false;
 };
 
 void log_dropped_picture(std::uint32_t cp) {
@@ -264,8 +268,26 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
     } else if (!field->has_result) {
       append_utf8(field->instruction, c);
     } else if (field->nested_codes == 0) {
-      field->result.push_char(c, props);
+      if (field->spanning) {
+        para.push_char(c, props, props_at.key());
+      } else {
+        field->result.push_char(c, props);
+      }
     }
+  };
+
+  // A paragraph mark in a field's result: the field becomes a start mark with what its
+  // result held so far, and the rest of the result goes to the paragraphs as it comes.
+  auto span_field = [&] {
+    if (!field->has_result || field->spanning) return;
+    field->spanning = true;
+    para.push_object(doc::obj::FieldStart{std::string(trim_white_space(field->instruction)), false});
+    std::size_t at = 0;
+    for (const doc::Run& run : field->result.runs) {
+      para.push_utf8(std::string_view(field->result.text).substr(at, run.len), run.props);
+      at += run.len;
+    }
+    field->result = ParagraphBuilder{};
   };
 
   std::uint32_t cp = start;
@@ -322,8 +344,14 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
         if (it != ctx.notes.end() && it->ref_cp == cp) para.push_object(doc::obj::NoteRef{it->kind, it->part, {}});
         break;
       }
-      case 0x07: end_paragraph(cp, true); break;
-      case 0x0D: end_paragraph(cp, false); break;
+      case 0x07:
+        if (field) span_field();
+        end_paragraph(cp, true);
+        break;
+      case 0x0D:
+        if (field) span_field();
+        end_paragraph(cp, false);
+        break;
       case 0x09: push_text(U'\t', cp); break;
       case 0x0B: push_text(U'\n', cp); break;
       case 0x0C:
@@ -365,7 +393,11 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
           }
           --field->depth;
         } else {
-          close_field(*field, para);
+          if (field->spanning) {
+            para.push_object(doc::obj::FieldEnd{});
+          } else {
+            close_field(*field, para);
+          }
           field.reset();
         }
         break;
