@@ -2,6 +2,8 @@
 // plain-text export, and their structure comes through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
