@@ -92,14 +92,28 @@ ByteDecoder::~ByteDecoder() = default;
 void ByteDecoder::select(std::uint32_t codepage) {
   if (codepage == 0) codepage = 1252;
   if (codepage == codepage_) return;
+  if (converter_) ucnv_reset(converter_->handle.get());
   codepage_ = codepage;
-  converter_.reset();
+  converter_ = nullptr;
   if (codepage == 1252) return;
-  if (ConverterPtr c = open_codepage(codepage)) {
-    converter_ = std::make_unique<Converter>(Converter{std::move(c)});
+  const auto known = std::ranges::find(opened_, codepage, &std::pair<std::uint32_t, std::unique_ptr<Converter>>::first);
+  if (known != opened_.end()) {
+    converter_ = known->second.get();
   } else {
-    codepage_ = 1252;
+    // Past a handful of code pages the oldest converter is closed first; a file that keeps
+    // naming new ones gets Windows-1252 for them once it has had its share of opens.
+    constexpr std::size_t kKept = 16;
+    constexpr std::size_t kMaxOpens = 64;
+    if (opened_.size() >= kKept) opened_.erase(opened_.begin());
+    std::unique_ptr<Converter> made;
+    if (opens_ < kMaxOpens) {
+      ++opens_;
+      if (ConverterPtr c = open_codepage(codepage)) made = std::make_unique<Converter>(Converter{std::move(c)});
+    }
+    converter_ = made.get();
+    opened_.emplace_back(codepage, std::move(made));
   }
+  if (!converter_) codepage_ = 1252;
 }
 
 bool ByteDecoder::pending() const {

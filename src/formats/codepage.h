@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace formats::codepage {
 
@@ -28,6 +30,7 @@ class ByteDecoder {
 
   // Switches to a code page (1252 and 0 mean Windows-1252); a code page no converter serves
   // falls back to Windows-1252. A held lead byte is dropped when the code page changes.
+  // Converters opened once are kept (a few at most), so switching back and forth is cheap.
   void select(std::uint32_t codepage);
   std::uint32_t selected() const { return codepage_; }
   // True while a lead byte waits for its trail byte.
@@ -38,7 +41,10 @@ class ByteDecoder {
  private:
   struct Converter;
   std::uint32_t codepage_ = 1252;
-  std::unique_ptr<Converter> converter_;  // null for Windows-1252
+  Converter* converter_ = nullptr;  // null for Windows-1252; owned by `opened_`
+  // The code pages asked for so far with their converters (null: none serves it).
+  std::vector<std::pair<std::uint32_t, std::unique_ptr<Converter>>> opened_;
+  std::size_t opens_ = 0;  // converters asked of ICU so far
 };
 
 // The labels that name Windows-1252 (the WHATWG encoding that ISO-8859-1 and US-ASCII

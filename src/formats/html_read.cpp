@@ -4,6 +4,7 @@
 // element name, so hostile nesting costs no more than ordinary text.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
@@ -929,21 +930,31 @@ std::optional<std::string> link_target(std::string_view href) {
 
 namespace {
 
-// The charset an HTML head declares: `<meta charset=...>` or a `charset=` inside the content
-// of `<meta http-equiv="Content-Type">`, in lower case; empty when none.
+// The label after `key` and "=" at `at` (quotes and blanks skipped); empty when none.
+std::string label_at(std::string_view head, std::size_t at, std::size_t key_size) {
+  std::size_t i = at + key_size;
+  while (i < head.size() && is_html_space(head[i])) ++i;
+  if (i >= head.size() || head[i] != '=') return {};
+  ++i;
+  while (i < head.size() && (is_html_space(head[i]) || head[i] == '"' || head[i] == '\'')) ++i;
+  std::size_t end = i;
+  while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '-' ||
+                               head[end] == '_' || head[end] == '.' || head[end] == ':')) {
+    ++end;
+  }
+  return std::string(head.substr(i, end - i));
+}
+
+// The charset a lower-cased HTML head declares: `<meta charset=...>`, a `charset=` inside the
+// content of `<meta http-equiv="Content-Type">`, or the encoding of an XML declaration that
+// opens the page; empty when none.
 std::string declared_charset(std::string_view head) {
   for (std::size_t at = head.find("charset"); at != std::string_view::npos; at = head.find("charset", at + 7)) {
-    std::size_t i = at + 7;
-    while (i < head.size() && is_html_space(head[i])) ++i;
-    if (i >= head.size() || head[i] != '=') continue;
-    ++i;
-    while (i < head.size() && (is_html_space(head[i]) || head[i] == '"' || head[i] == '\'')) ++i;
-    std::size_t end = i;
-    while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '-' ||
-                                 head[end] == '_' || head[end] == '.' || head[end] == ':')) {
-      ++end;
-    }
-    if (end > i) return std::string(head.substr(i, end - i));
+    if (std::string label = label_at(head, at, 7); !label.empty()) return label;
+  }
+  if (head.starts_with("<?xml")) {
+    const std::string_view prolog = head.substr(0, head.find("?>"));
+    if (const std::size_t at = prolog.find("encoding"); at != std::string_view::npos) return label_at(prolog, at, 8);
   }
   return {};
 }

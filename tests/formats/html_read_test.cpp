@@ -276,6 +276,7 @@ TEST(HtmlReadStructure, DeclaredCharsets) {
       {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Windows-1251\"><p>\xe4\xe0", "<p>\u0434\u0430"},
       {"<meta http-equiv='content-type' content='text/html;charset=iso-8859-6'><p>\xc7\xe4", "<p>\u0627\u0644"},
       {"<meta charset=koi8-r><p>\xf0\xd2", "<p>\u041f\u0440"},
+      {"<?xml version=\"1.0\" encoding=\"windows-1251\"?><html><p>\xe4\xe0", "<p>\u0434\u0430"},
       // A charset nobody knows: valid UTF-8 stays, anything else is Windows-1252.
       {"<meta charset=x-unknown-42><p>\xC3\xA9", "<p>\u00e9"},
       {"<meta charset=x-unknown-42><p>\xe9", "<p>\u00e9"},

@@ -143,6 +143,18 @@ TEST(RtfCodePages, DeclaredCodePagesDecodeEightBitText) {
       {"{\\rtf1\\ansi\\ansicpg932\\uc2 \\u26085\\'93\\'fa!}", "\u65e5!"},
   };
   for (const auto& [doc, want] : cases) EXPECT_EQ(blocks(doc), want) << doc;
+  // Fonts that keep naming code pages nobody knows read as Windows-1252, switch after switch.
+  std::string many = "{\\rtf1\\ansi{\\fonttbl";
+  for (int f = 0; f < 200; ++f) many += "{\\f" + std::to_string(f) + "\\cpg" + std::to_string(90000 + f) + " F;}";
+  many += "}";
+  std::string want;
+  for (int round = 0; round < 3; ++round) {
+    for (int f = 0; f < 200; ++f) {
+      many += "{\\f" + std::to_string(f) + " \\'e9}";
+      want += "\u00e9";
+    }
+  }
+  EXPECT_EQ(blocks(many + "}"), want);
   // Font names are read in their own character set.
   EXPECT_EQ(styled("{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset204 \\'d2\\'e5\\'ea\\'f1\\'f2;}}\\f1 x}"),
             "x@\u0422\u0435\u043a\u0441\u0442");
