@@ -18,8 +18,12 @@ struct CloseConverter {
 };
 using ConverterPtr = std::unique_ptr<UConverter, CloseConverter>;
 
+// Only names of ICU's alias table are opened: a name it does not list is never looked up as
+// a converter file.
 ConverterPtr open_named(const char* name) {
   UErrorCode err = U_ZERO_ERROR;
+  if (ucnv_countAliases(name, &err) == 0 || U_FAILURE(err)) return nullptr;
+  err = U_ZERO_ERROR;
   ConverterPtr c(ucnv_open(name, &err));
   if (U_FAILURE(err)) return nullptr;
   return c;
