@@ -67,6 +67,8 @@ std::string error_text(const GError* error, std::string_view fallback) {
   return std::string(fallback);
 }
 
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // The child of that name, asked of the storage's own class so that a damaged child gives no
 // message of its own (the caller reports it).
 GsfInput* child_by_name(GsfInfile* dir, const char* name) {
@@ -75,7 +77,25 @@ GsfInput* child_by_name(GsfInfile* dir, const char* name) {
   GError* error = nullptr;
   GsfInput* child = cls->child_by_name(dir, name, &error);
   if (error) g_error_free(error);
-  return child;
+  if (child) return child;
+  // Entry names compare without regard to case in the format; the library compares exactly.
+  const std::string_view wanted(name);
+  const int count = gsf_infile_num_children(dir);
+  for (int i = 0; i < count; ++i) {
+    const char* candidate = gsf_infile_name_by_index(dir, i);
+    if (!candidate) continue;
+    const std::string_view have(candidate);
+    if (have.size() != wanted.size() ||
+        !std::ranges::equal(have, wanted, [](char a, char b) { return ascii_upper(a) == ascii_upper(b); })) {
+      continue;
+    }
+    if (!cls || !cls->child_by_index) return gsf_infile_child_by_index(dir, i);
+    GError* index_error = nullptr;
+    GsfInput* found = cls->child_by_index(dir, i, &index_error);
+    if (index_error) g_error_free(index_error);
+    return found;
+  }
+  return nullptr;
 }
 
 std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {

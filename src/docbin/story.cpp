@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::size_t kLoggedDrops = 10;
 constexpr std::uint32_t kNoPiece = 0xFFFFFFFFu;
+// Fields nested in a field result that are tracked one by one; deeper ones count as text.
+constexpr std::size_t kMaxNestedResultFields = 64;
 
 // Piece modifiers that name one character property by bits 1 to 7 of the modifier.
 struct PieceSprm {
@@ -88,6 +90,15 @@ struct FieldBuilder {
   std::string instruction;
   bool has_result = false;
   ParagraphBuilder result;  // text and runs only
+  // Nested fields begun inside the result that have not reached their separator: their
+  // instruction text (a table of contents' HYPERLINK and PAGEREF codes) is not result text.
+  std::uint32_t nested_codes = 0;
+  // Per nesting level inside the result, whether that field has passed its separator.
+  std::vector<bool> nested_in_result;
+  // Set once a paragraph mark fell inside the result (a table of contents): the field is
+  // then a start mark in its first paragraph, its result stays in the paragraphs it spans
+  // and an end mark closes it.
+  bool spanning = false;
 };
 
 void log_dropped_picture(std::uint32_t cp) {
@@ -256,9 +267,27 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
       para.push_char(c, props, props_at.key());
     } else if (!field->has_result) {
       append_utf8(field->instruction, c);
-    } else {
-      field->result.push_char(c, props);
+    } else if (field->nested_codes == 0) {
+      if (field->spanning) {
+        para.push_char(c, props, props_at.key());
+      } else {
+        field->result.push_char(c, props);
+      }
     }
+  };
+
+  // A paragraph mark in a field's result: the field becomes a start mark with what its
+  // result held so far, and the rest of the result goes to the paragraphs as it comes.
+  auto span_field = [&] {
+    if (!field->has_result || field->spanning) return;
+    field->spanning = true;
+    para.push_object(doc::obj::FieldStart{std::string(trim_white_space(field->instruction)), false});
+    std::size_t at = 0;
+    for (const doc::Run& run : field->result.runs) {
+      para.push_utf8(std::string_view(field->result.text).substr(at, run.len), run.props);
+      at += run.len;
+    }
+    field->result = ParagraphBuilder{};
   };
 
   std::uint32_t cp = start;
@@ -315,8 +344,14 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
         if (it != ctx.notes.end() && it->ref_cp == cp) para.push_object(doc::obj::NoteRef{it->kind, it->part, {}});
         break;
       }
-      case 0x07: end_paragraph(cp, true); break;
-      case 0x0D: end_paragraph(cp, false); break;
+      case 0x07:
+        if (field) span_field();
+        end_paragraph(cp, true);
+        break;
+      case 0x0D:
+        if (field) span_field();
+        end_paragraph(cp, false);
+        break;
       case 0x09: push_text(U'\t', cp); break;
       case 0x0B: push_text(U'\n', cp); break;
       case 0x0C:
@@ -329,20 +364,40 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
       case 0x1E: push_text(U'\u2011', cp); break;
       case 0x1F: push_text(U'\u00AD', cp); break;
       case 0x13:
-        if (!field)
+        if (!field) {
           field.emplace();
-        else if (field->depth < 0xFFFFFFFFu)
+        } else if (field->depth < 0xFFFFFFFFu) {
           ++field->depth;
+          if (field->has_result && field->nested_in_result.size() < kMaxNestedResultFields) {
+            field->nested_in_result.push_back(false);
+            ++field->nested_codes;
+          }
+        }
         break;
       case 0x14:
-        if (field && field->depth == 1 && !field->has_result) field->has_result = true;
+        if (field && field->depth == 1 && !field->has_result) {
+          field->has_result = true;
+        } else if (field && field->has_result && !field->nested_in_result.empty() &&
+                   field->nested_in_result.size() + 1 == field->depth && !field->nested_in_result.back()) {
+          field->nested_in_result.back() = true;
+          --field->nested_codes;
+        }
         break;
       case 0x15:
         if (!field) break;
         if (field->depth > 1) {
+          if (field->has_result && !field->nested_in_result.empty() &&
+              field->nested_in_result.size() + 1 == field->depth) {
+            if (!field->nested_in_result.back()) --field->nested_codes;
+            field->nested_in_result.pop_back();
+          }
           --field->depth;
         } else {
-          close_field(*field, para);
+          if (field->spanning) {
+            para.push_object(doc::obj::FieldEnd{});
+          } else {
+            close_field(*field, para);
+          }
           field.reset();
         }
         break;

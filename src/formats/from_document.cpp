@@ -169,23 +169,72 @@ Classification classify_with(const doc::Paragraph& paragraph, const StyleClass& 
   return c;
 }
 
+// The character formatting a body paragraph's own style chain gives, leaving out the
+// default paragraph style and its ancestors (whose formatting is the writer's default):
+// bold, italic, underline, strike, size, colour and vertical position.
+std::optional<doc::CharProps> paragraph_style_layer(const doc::Document& document, const doc::ParaProps& props) {
+  if (!props.style || *props.style == "Normal") return std::nullopt;
+  const std::vector<const doc::Style*> chain = document.styles.style_chain(*props.style);
+  const std::vector<const doc::Style*> base = document.styles.style_chain("Normal");
+  doc::CharProps layer;
+  bool any = false;
+  for (const doc::Style* s : chain) {
+    if (s->kind != doc::StyleKind::Paragraph || std::ranges::find(base, s) != base.end()) continue;
+    const doc::CharProps& c = s->chr;
+    doc::CharProps picked;
+    picked.bold = c.bold;
+    picked.italic = c.italic;
+    picked.underline = c.underline;
+    picked.strike = c.strike;
+    picked.size = c.size;
+    picked.color = c.color;
+    picked.vertAlign = c.vertAlign;
+    layer.overlay(picked);
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return layer;
+}
+
 // Paragraphs in a row mostly share their properties: the last answer is kept.
 class ClassifyCache {
  public:
+  explicit ClassifyCache(FromDocumentOptions options) : options_(options) {}
+
   Classification classify(const doc::Document& document, const doc::Paragraph& paragraph) {
-    if (!last_ || !(last_->first == paragraph.props)) last_.emplace(paragraph.props, classify_props(document, paragraph.props));
-    return classify_with(paragraph, last_->second);
+    refresh(document, paragraph);
+    return classify_with(paragraph, last_->style);
   }
 
+  // The style layer of the paragraph last classified, when the options ask for one.
+  const doc::CharProps* style_layer() const { return last_ && last_->layer ? &*last_->layer : nullptr; }
+
  private:
-  std::optional<std::pair<doc::ParaProps, StyleClass>> last_;
+  struct Entry {
+    doc::ParaProps props;
+    StyleClass style;
+    std::optional<doc::CharProps> layer;
+  };
+
+  void refresh(const doc::Document& document, const doc::Paragraph& paragraph) {
+    if (last_ && last_->props == paragraph.props) return;
+    Entry e{paragraph.props, classify_props(document, paragraph.props), std::nullopt};
+    if (options_.paragraph_style_formatting && e.style.c.kind == ModelParaKind::body) {
+      e.layer = paragraph_style_layer(document, paragraph.props);
+    }
+    last_ = std::move(e);
+  }
+
+  FromDocumentOptions options_;
+  std::optional<Entry> last_;
 };
 
 // Builds the model paragraphs of one document paragraph.
 class ParagraphBuilder {
  public:
-  ParagraphBuilder(const doc::Document& document, const doc::Paragraph& paragraph, const Classification& c)
-      : document_(document), paragraph_(paragraph) {
+  ParagraphBuilder(const doc::Document& document, const doc::Paragraph& paragraph, const Classification& c,
+                   const doc::CharProps* style_layer = nullptr)
+      : document_(document), paragraph_(paragraph), style_layer_(style_layer) {
     current_.kind = c.kind;
     current_.heading_level = c.heading_level;
     current_.list_kind = c.list_kind;
@@ -207,8 +256,14 @@ class ParagraphBuilder {
       const bool skipped = props && (props->hidden.value_or(false) || props->del.has_value());
       SpanStyle style;
       if (!skipped && props) {
-        style = props->style ? span_style_of(effective_run_props(document_.styles, *props), code_)
-                             : span_style_of(*props, code_);
+        if (style_layer_) {
+          doc::CharProps layered = *style_layer_;
+          layered.overlay(props->style ? effective_run_props(document_.styles, *props) : *props);
+          style = span_style_of(layered, code_);
+        } else {
+          style = props->style ? span_style_of(effective_run_props(document_.styles, *props), code_)
+                               : span_style_of(*props, code_);
+        }
       }
       std::size_t next_break = find_byte(text, '\f', offset, end);
       while (offset < end) {
@@ -310,6 +365,7 @@ class ParagraphBuilder {
 
   const doc::Document& document_;
   const doc::Paragraph& paragraph_;
+  const doc::CharProps* style_layer_ = nullptr;
   bool code_ = false;
   ModelParagraph current_;
   std::string buffer_;
@@ -317,7 +373,7 @@ class ParagraphBuilder {
 };
 
 std::optional<ModelTable> table_from_document(const doc::Document& document, const doc::Table& table,
-                                              std::size_t depth) {
+                                              std::size_t depth, FromDocumentOptions options) {
   ModelTable out;
   out.widths = table.grid;
   out.rows.reserve(table.rows.size());
@@ -330,7 +386,7 @@ std::optional<ModelTable> table_from_document(const doc::Document& document, con
     std::uint64_t column = 0;
     for (const doc::Cell& cell : row.cells) {
       ModelCell m;
-      m.blocks = blocks_from_document(document, cell.blocks, depth + 1);
+      m.blocks = blocks_from_document(document, cell.blocks, depth + 1, options);
       m.shading = cell.props.shading;
       m.colspan = cell.props.effective_span();
       m.continuation = cell.props.vmerge == doc::VMerge::Continue;
@@ -358,10 +414,11 @@ std::optional<ModelTable> table_from_document(const doc::Document& document, con
   return out;
 }
 
-void flatten_table(const doc::Document& document, const doc::Table& table, std::vector<ModelBlock>& out) {
+void flatten_table(const doc::Document& document, const doc::Table& table, FromDocumentOptions options,
+                   std::vector<ModelBlock>& out) {
   for (const doc::Row& row : table.rows) {
     for (const doc::Cell& cell : row.cells) {
-      std::vector<ModelBlock> inner = blocks_from_document(document, cell.blocks, kFlattenDepth);
+      std::vector<ModelBlock> inner = blocks_from_document(document, cell.blocks, kFlattenDepth, options);
       for (ModelBlock& b : inner) out.push_back(std::move(b));
     }
   }
@@ -393,17 +450,18 @@ namespace {
 // Converts blocks [first, last) of a list; no state carries from one block to the next
 // beyond the classification cache.
 void convert_blocks(const doc::Document& document, const doc::Blocks& blocks, std::size_t first, std::size_t last,
-                    std::size_t depth, std::vector<ModelBlock>& out) {
-  ClassifyCache cache;
+                    std::size_t depth, FromDocumentOptions options, std::vector<ModelBlock>& out) {
+  ClassifyCache cache(options);
   for (std::size_t i = first; i < last; ++i) {
     const doc::BlockPtr& ptr = blocks[i];
     if (!ptr) continue;
     if (const doc::Paragraph* p = ptr->para()) {
-      ParagraphBuilder(document, *p, cache.classify(document, *p)).build(out);
+      const Classification c = cache.classify(document, *p);
+      ParagraphBuilder(document, *p, c, cache.style_layer()).build(out);
     } else if (const doc::Table* t = ptr->table()) {
       if (depth > 7) {
-        flatten_table(document, *t, out);
-      } else if (auto m = table_from_document(document, *t, depth)) {
+        flatten_table(document, *t, options, out);
+      } else if (auto m = table_from_document(document, *t, depth, options)) {
         out.emplace_back(std::move(*m));
       }
     }
@@ -413,13 +471,13 @@ void convert_blocks(const doc::Document& document, const doc::Blocks& blocks, st
 }  // namespace
 
 std::vector<ModelBlock> blocks_from_document(const doc::Document& document, const doc::Blocks& blocks,
-                                             std::size_t depth) {
+                                             std::size_t depth, FromDocumentOptions options) {
   std::vector<ModelBlock> out;
   const std::size_t n = blocks.size();
   const std::size_t piece = parallel::piece_blocks();
   if (n < 2 * piece) {
     out.reserve(n);
-    convert_blocks(document, blocks, 0, n, depth, out);
+    convert_blocks(document, blocks, 0, n, depth, options, out);
     return out;
   }
   const std::size_t count = (n + piece - 1) / piece;
@@ -428,7 +486,7 @@ std::vector<ModelBlock> blocks_from_document(const doc::Document& document, cons
     const std::size_t first = k * piece;
     const std::size_t last = std::min(n, first + piece);
     pieces[k].reserve(last - first);
-    convert_blocks(document, blocks, first, last, depth, pieces[k]);
+    convert_blocks(document, blocks, first, last, depth, options, pieces[k]);
   });
   std::size_t total = 0;
   for (const auto& piece : pieces) total += piece.size();
@@ -437,9 +495,9 @@ std::vector<ModelBlock> blocks_from_document(const doc::Document& document, cons
   return out;
 }
 
-ModelDoc from_document(const doc::Document& document) {
+ModelDoc from_document(const doc::Document& document, FromDocumentOptions options) {
   ModelDoc m;
-  m.blocks = blocks_from_document(document, document.body, 0);
+  m.blocks = blocks_from_document(document, document.body, 0, options);
   m.title = document.core.title;
   m.author = document.core.creator;
   m.subject = document.core.subject;

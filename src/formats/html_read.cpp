@@ -4,11 +4,13 @@
 // element name, so hostile nesting costs no more than ordinary text.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
 
 #include "base/utf8.h"
+#include "formats/codepage.h"
 #include "formats/html_read.h"
 #include "formats/text.h"
 #include "formats/xml_attr.h"
@@ -926,16 +928,57 @@ std::optional<std::string> link_target(std::string_view href) {
   return std::string(href);
 }
 
+namespace {
+
+// The label after `key` and "=" at `at` (quotes and blanks skipped); empty when none.
+std::string label_at(std::string_view head, std::size_t at, std::size_t key_size) {
+  std::size_t i = at + key_size;
+  while (i < head.size() && is_html_space(head[i])) ++i;
+  if (i >= head.size() || head[i] != '=') return {};
+  ++i;
+  while (i < head.size() && (is_html_space(head[i]) || head[i] == '"' || head[i] == '\'')) ++i;
+  std::size_t end = i;
+  while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '-' ||
+                               head[end] == '_' || head[end] == '.' || head[end] == ':')) {
+    ++end;
+  }
+  return std::string(head.substr(i, end - i));
+}
+
+// The charset a lower-cased HTML head declares: `<meta charset=...>`, a `charset=` inside the
+// content of `<meta http-equiv="Content-Type">`, or the encoding of an XML declaration that
+// opens the page; empty when none.
+std::string declared_charset(std::string_view head) {
+  for (std::size_t at = head.find("charset"); at != std::string_view::npos; at = head.find("charset", at + 7)) {
+    if (std::string label = label_at(head, at, 7); !label.empty()) return label;
+  }
+  if (head.starts_with("<?xml")) {
+    const std::string_view prolog = head.substr(0, head.find("?>"));
+    if (const std::size_t at = prolog.find("encoding"); at != std::string_view::npos) return label_at(prolog, at, 8);
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string decode_html_bytes(std::span<const std::uint8_t> bytes) {
   const bool bom = (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) ||
                    (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF);
   if (bom) return text::decode_text_bytes(bytes);
   const std::string_view whole(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const std::string head = lower_copy(whole.substr(0, 2048));
-  const bool declared = head.find("charset=windows-1252") != std::string::npos ||
-                        head.find("charset=iso-8859-1") != std::string::npos ||
-                        head.find("charset=\"windows-1252\"") != std::string::npos;
-  if (!declared && base::utf8::is_valid(whole)) return std::string(whole);
+  const std::string charset = declared_charset(lower_copy(whole.substr(0, 2048)));
+  // A page that says UTF-8 (or names no charset) and is valid UTF-8 is read as it stands; a
+  // page that names another charset ICU knows is read with it;
+  // UTF-16 labels in a page that has no byte-order mark mean UTF-8 as well.
+  const bool utf8 = charset.empty() || charset == "utf-8" || charset == "utf8" || charset.starts_with("utf-16");
+  if (utf8) {
+    if (base::utf8::is_valid(whole)) return std::string(whole);
+  } else if (codepage::is_windows_1252_label(charset)) {
+    // Valid UTF-8 still reads as UTF-8 then; anything else as Windows-1252.
+    return text::decode_text_bytes(bytes);
+  } else if (auto decoded = codepage::decode_labelled(bytes, charset)) {
+    return std::move(*decoded);
+  }
   return text::decode_text_bytes(bytes);
 }
 

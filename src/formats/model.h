@@ -270,9 +270,17 @@ struct Classification {
   std::uint8_t list_level = 0;
 };
 
-ModelDoc from_document(const doc::Document& document);
+// How a writer takes the document. A writer whose stylesheet is fixed cannot name the
+// document's own paragraph styles, so it asks for the character formatting those styles
+// give body paragraphs (bold, italic, underline, strike, size, colour, raised or lowered)
+// to be carried on the text as if it were direct.
+struct FromDocumentOptions {
+  bool paragraph_style_formatting = false;
+};
+
+ModelDoc from_document(const doc::Document& document, FromDocumentOptions options = {});
 std::vector<ModelBlock> blocks_from_document(const doc::Document& document, const doc::Blocks& blocks,
-                                             std::size_t depth);
+                                             std::size_t depth, FromDocumentOptions options = {});
 // At least one model paragraph; a page break starts another.
 std::vector<ModelParagraph> paragraph_from_document(const doc::Document& document, const doc::Paragraph& paragraph);
 Classification classify_paragraph(const doc::Document& document, const doc::Paragraph& paragraph);

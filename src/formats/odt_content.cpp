@@ -1,6 +1,7 @@
 // The content pass over the text body of content.xml: paragraphs, lists, spans, links,
 // bookmarks, pictures and tables into the blocks of the model. Notes, comments, text boxes
 // and tracked changes are dropped whole; elements it does not know are read through.
+#include <algorithm>
 #include <charconv>
 
 #include "formats/odt.h"
@@ -148,10 +149,13 @@ class ContentReader {
       std::uint32_t count = parse_count(xml_attr(attributes, "text:c")).value_or(1);
       count = count == 0 ? 1 : std::min(count, kMaxRepeatedSpaces);
       push_text(std::string(count, ' '));
+      after_element_space_ = true;
     } else if (local == "tab") {
       push_text("\t");
+      after_element_space_ = true;
     } else if (local == "line-break") {
       push_text("\n");
+      after_element_space_ = true;
     } else if (local == "list") {
       finish_paragraph();
       if (lists_.lists.size() < kMaxListDepth) {
@@ -195,7 +199,7 @@ class ContentReader {
     } else if (local == "table-cell") {
       start_cell(attributes);
     } else if (local == "covered-table-cell") {
-      covered_cell();
+      for (std::uint32_t k = repeat_count(attributes); k > 0; --k) covered_cell();
     } else if (is_dropped(local)) {
       skip_ = 1;
     }
@@ -258,9 +262,12 @@ class ContentReader {
     bool after_space = true;
     if (!paragraph_->inlines.empty()) {
       const auto* last = paragraph_->inlines.back().get_if<ModelInline::Text>();
-      after_space = last && !last->text.empty() &&
+      // The spaces of text:s, a tab and a line break are not collapsed into: white space
+      // right after them counts once, as other programs read it.
+      after_space = last && !last->text.empty() && !after_element_space_ &&
                     (last->text.back() == ' ' || last->text.back() == '\t' || last->text.back() == '\n');
     }
+    after_element_space_ = false;
     std::string collapsed;
     collapsed.reserve(text.size());
     for (const char c : text) {
@@ -403,6 +410,7 @@ class ContentReader {
       if (const OdtStyle* style = styles_.get(*style_name)) cell.shading = style->background;
     if (!tables_.empty()) tables_.back().covered = cell.colspan - 1;
     pending_.push_back(std::move(cell));
+    pending_repeats_.push_back(repeat_count(attributes));
     current_blocks();  // the root list stays at the bottom
     blocks_.emplace_back();
     saved_lists_.push_back(std::move(lists_));
@@ -427,9 +435,31 @@ class ContentReader {
       cell = std::move(pending_.back());
       pending_.pop_back();
     }
+    std::uint32_t repeats = 1;
+    if (!pending_repeats_.empty()) {
+      repeats = pending_repeats_.back();
+      pending_repeats_.pop_back();
+    }
     cell.blocks = std::move(blocks);
-    if (!tables_.empty() && tables_.back().current.size() < kMaxCellsPerRow)
-      tables_.back().current.push_back(std::move(cell));
+    if (tables_.empty()) return;
+    ModelRow& row = tables_.back().current;
+    // A cell written once with a repeat count stands for that many equal cells in a row. Only
+    // cells without tables are copied, and the copied text has a budget, so that nested
+    // repeats cannot multiply a small file into a large model.
+    if (repeats > 1 && std::ranges::none_of(cell.blocks, [](const ModelBlock& b) { return b.table() != nullptr; })) {
+      const std::uint64_t cost = model::cell_plain_text(cell).size() + cell.blocks.size() + 1;
+      for (; repeats > 1 && row.size() + 1 < kMaxCellsPerRow && repeat_budget_ >= cost; --repeats) {
+        repeat_budget_ -= cost;
+        row.push_back(cell);
+      }
+    }
+    if (row.size() < kMaxCellsPerRow) row.push_back(std::move(cell));
+  }
+
+  // table:number-columns-repeated: 1 when absent or 0, at most a row's cell limit.
+  static std::uint32_t repeat_count(const Attributes& attributes) {
+    return parse_span(xml_attr(attributes, "table:number-columns-repeated"),
+                      static_cast<std::uint32_t>(kMaxCellsPerRow));
   }
 
   void covered_cell() {
@@ -452,10 +482,13 @@ class ContentReader {
   std::vector<ListContext> saved_lists_;
   std::vector<OdtTable> tables_;
   std::vector<ModelCell> pending_;
+  std::vector<std::uint32_t> pending_repeats_;  // the repeat count of each pending cell
+  std::uint64_t repeat_budget_ = 16u << 20;       // what repeated cells may still copy
   std::optional<ModelParagraph> paragraph_;
   std::optional<Frame> frame_;
   std::size_t skip_ = 0;
   std::size_t depth_ = 0;
+  bool after_element_space_ = false;  // the last text came from text:s, a tab or a line break
   bool continuation_ = false;
   bool in_body_ = false;
   bool alt_mode_ = false;

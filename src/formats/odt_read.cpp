@@ -1,5 +1,6 @@
 // Reading a package: its parts in order, the events of the passes, the metadata and the
 // errors of the reader.
+#include <algorithm>
 #include <cstring>
 
 #include "base/utf8.h"
@@ -227,8 +228,13 @@ base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes) {
   if (auto mimetype = read_part("mimetype")) {
     const std::string decoded = base::utf8::lossy(as_text(*mimetype));
     const std::string_view type = trim(decoded);
-    if (!type.starts_with("application/vnd.oasis.opendocument.text"))
-      return base::fail("ODT: not a text document (" + std::string(type) + ")");
+    if (!type.starts_with("application/vnd.oasis.opendocument.text")) {
+      // The entry's bytes are shown only when they read as a media type.
+      const bool printable = !type.empty() && type.size() <= 100 &&
+                             std::ranges::all_of(type, [](char c) { return c > 0x20 && c < 0x7F; });
+      return base::fail("ODT: not a text document (" +
+                        (printable ? std::string(type) : std::string("its mimetype entry names no media type")) + ")");
+    }
   }
   if (auto manifest = read_part("META-INF/manifest.xml"); manifest && content_encrypted(*manifest))
     return base::fail("ODT: encrypted or password-protected documents are not supported");

@@ -246,7 +246,7 @@ std::string manifest_xml(const OdtWriter& writer) {
 }
 
 base::Result<std::vector<std::uint8_t>> write_odt(const doc::Document& document) {
-  const ModelDoc model = model::from_document(document);
+  const ModelDoc model = model::from_document(document, {.paragraph_style_formatting = true});
   OdtWriter writer;
   std::string body;
   write_blocks(writer, model.blocks, 0, body);

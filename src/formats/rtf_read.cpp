@@ -12,7 +12,7 @@
 
 #include "base/ascii.h"
 #include "base/utf8.h"
-#include "base/windows_1252.h"
+#include "formats/codepage.h"
 #include "formats/rtf.h"
 
 namespace formats::rtf {
@@ -112,7 +112,7 @@ constexpr std::array<std::string_view, 63> kSkipWords{
 enum class W : std::uint8_t {
   b, i, ul, ulnone, strike, super, sub, nosupersub, v, plain, f, fs, cf, cb,
   ch_tab, ch_line, ch_page, ch_emdash, ch_endash, ch_bullet, ch_lquote, ch_rquote, ch_ldblquote,
-  ch_rdblquote, ch_emspace, ch_enspace, ch_qmspace, ch_zwj, ch_zwnj,
+  ch_rdblquote, ch_emspace, ch_enspace, ch_qmspace, ch_zwj, ch_zwnj, ch_column,
   par, pard, s, ql, qc, qr, qj, pagebb, outlinelevel, brdrb, ls, ilvl, intbl,
   trowd, trhdr, clcbpat, clvmgf, clvmrg, clmgf, clmrg, cellx, cell, nestcell, row,
   u, uc, field, fldrslt,
@@ -130,7 +130,7 @@ const std::unordered_map<std::string_view, W>& body_words() {
       {"endash", W::ch_endash}, {"bullet", W::ch_bullet}, {"lquote", W::ch_lquote},
       {"rquote", W::ch_rquote}, {"ldblquote", W::ch_ldblquote}, {"rdblquote", W::ch_rdblquote},
       {"emspace", W::ch_emspace}, {"enspace", W::ch_enspace}, {"qmspace", W::ch_qmspace},
-      {"zwj", W::ch_zwj}, {"zwnj", W::ch_zwnj},
+      {"zwj", W::ch_zwj}, {"zwnj", W::ch_zwnj}, {"column", W::ch_column},
       {"par", W::par}, {"sect", W::par}, {"pard", W::pard}, {"s", W::s}, {"ql", W::ql}, {"qc", W::qc},
       {"qr", W::qr}, {"qj", W::qj}, {"qd", W::qj}, {"pagebb", W::pagebb}, {"outlinelevel", W::outlinelevel},
       {"brdrb", W::brdrb}, {"ls", W::ls}, {"ilvl", W::ilvl}, {"intbl", W::intbl},
@@ -142,12 +142,12 @@ const std::unordered_map<std::string_view, W>& body_words() {
   return table;
 }
 
-constexpr std::array<std::pair<W, char32_t>, 15> kCharWords{{
+constexpr std::array<std::pair<W, char32_t>, 16> kCharWords{{
     {W::ch_tab, U'\t'}, {W::ch_line, U'\n'}, {W::ch_page, U'\f'}, {W::ch_emdash, U'\u2014'},
     {W::ch_endash, U'\u2013'}, {W::ch_bullet, U'\u2022'}, {W::ch_lquote, U'\u2018'},
     {W::ch_rquote, U'\u2019'}, {W::ch_ldblquote, U'\u201C'}, {W::ch_rdblquote, U'\u201D'},
     {W::ch_emspace, U'\u2003'}, {W::ch_enspace, U'\u2002'}, {W::ch_qmspace, U'\u2005'},
-    {W::ch_zwj, U'\u200D'}, {W::ch_zwnj, U'\u200C'},
+    {W::ch_zwj, U'\u200D'}, {W::ch_zwnj, U'\u200C'}, {W::ch_column, U'\x0E'},
 }};
 
 struct GroupState {
@@ -164,6 +164,9 @@ struct GroupState {
   bool page_break_before = false;
   std::optional<doc::Align> align;
   std::uint8_t list_level = 0;
+  // The code page of the chosen font's character set: none while no font is chosen (the
+  // default font's counts), 0 for the document's.
+  std::optional<std::uint32_t> font_codepage;
 };
 
 struct CellDef {
@@ -260,6 +263,11 @@ class RtfReader {
         if (w.name == "f") {
           font_number_ = param_or_zero(w);
           font_name_.clear();
+          pending_font_codepage_.reset();
+        } else if (w.name == "fcharset") {
+          pending_font_codepage_ = codepage::charset_codepage(param_or_zero(w));
+        } else if (w.name == "cpg" && w.has_param && w.param > 0) {
+          pending_font_codepage_ = static_cast<std::uint32_t>(w.param);
         }
         break;
       case Dest::ColorTable:
@@ -338,7 +346,7 @@ class RtfReader {
       picture_digit(static_cast<std::uint8_t>(digits[value & 15]));
       return;
     }
-    emit_char(base::windows_1252_char(value));
+    text_byte(value);
   }
 
   void binary(std::span<const std::uint8_t> bytes) {
@@ -462,8 +470,76 @@ class RtfReader {
     if (!name.empty() && (fonts_.size() < kMaxTableEntries || fonts_.contains(font_number_))) {
       fonts_[font_number_] = std::string(name);
     }
+    if (pending_font_codepage_ &&
+        (font_codepages_.size() < kMaxTableEntries || font_codepages_.contains(font_number_))) {
+      font_codepages_[font_number_] = *pending_font_codepage_;
+    }
     font_name_.clear();
   }
+
+  // ---- Code pages ----
+
+  // The code page 8-bit text is read with: the current font's character set, else the
+  // default font's, else the document's \ansicpg (Windows-1252 when none is declared).
+  std::uint32_t codepage() const {
+    std::uint32_t font = 0;
+    if (state_.dest == Dest::FontTable) {
+      font = pending_font_codepage_.value_or(0);
+    } else if (state_.font_codepage) {
+      font = *state_.font_codepage;
+    } else if (default_font_) {
+      font = font_codepage(*default_font_);
+    }
+    return font != 0 ? font : document_codepage_;
+  }
+
+  std::uint32_t font_codepage(std::int32_t font) const {
+    const auto found = font_codepages_.find(font);
+    return found == font_codepages_.end() ? 0 : found->second;
+  }
+
+  // The header words that name the document's character set.
+  bool charset_word(const Word& w) {
+    const std::string_view n = w.name;
+    if (n == "ansicpg") {
+      if (w.has_param && w.param > 0) document_codepage_ = static_cast<std::uint32_t>(w.param);
+    } else if (n == "mac") {
+      document_codepage_ = 10000;
+    } else if (n == "pc") {
+      document_codepage_ = 437;
+    } else if (n == "pca") {
+      document_codepage_ = 850;
+    } else if (n == "deff") {
+      default_font_ = param_or_zero(w);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+ public:
+  // A held lead byte of a double-byte code page waits for its trail byte.
+  bool byte_pending() const { return decoder_.pending(); }
+
+  // One 8-bit byte of text (from a text run or a hexadecimal escape), subject to fallback
+  // skipping, decoded with the code page in force.
+  void text_byte(std::uint8_t value) {
+    if (skip_ > 0) {
+      --skip_;
+      return;
+    }
+    if (value < 0x80 && !decoder_.pending()) {
+      const char c = static_cast<char>(value);
+      emit_text(std::string_view(&c, 1));
+      return;
+    }
+    decoder_.select(codepage());
+    decoded_.clear();
+    decoder_.feed(value, decoded_);
+    if (!decoded_.empty()) emit_text(decoded_);
+  }
+
+ private:
 
   void finish_colour() {
     if (colours_.size() < kMaxTableEntries) {
@@ -503,6 +579,7 @@ class RtfReader {
   // ---- Body ----
 
   void body_word(const Word& w) {
+    if (charset_word(w)) return;
     const auto& table = body_words();
     const auto found = table.find(w.name);
     if (found == table.end()) return;
@@ -524,6 +601,7 @@ class RtfReader {
       case W::nosupersub: st.superscript = st.subscript = false; break;
       case W::v: state_.hidden = switch_on(w); break;
       case W::plain: {
+        state_.font_codepage.reset();
         std::optional<std::string> link = std::move(st.link);
         st = SpanStyle{};
         st.link = std::move(link);
@@ -531,6 +609,7 @@ class RtfReader {
         break;
       }
       case W::f: {
+        state_.font_codepage = font_codepage(param_or_zero(w));
         const auto font = fonts_.find(param_or_zero(w));
         if (font == fonts_.end()) break;
         if (model::is_monospace_family(font->second)) {
@@ -852,6 +931,12 @@ class RtfReader {
   std::map<std::int32_t, std::string> fonts_;
   std::int32_t font_number_ = 0;
   std::string font_name_;
+  std::map<std::int32_t, std::uint32_t> font_codepages_;
+  std::optional<std::uint32_t> pending_font_codepage_;
+  std::uint32_t document_codepage_ = 1252;
+  std::optional<std::int32_t> default_font_;
+  codepage::ByteDecoder decoder_;
+  std::string decoded_;
   std::vector<std::optional<doc::Rgb>> colours_;
   doc::Rgb pending_rgb_{};
   bool colour_given_ = false;
@@ -1044,16 +1129,10 @@ base::Result<model::ModelDoc> read_model(std::span<const std::uint8_t> bytes) {
       ++end;
     }
     group_start = false;
-    if (skip == 0 && ascii) {
+    if (skip == 0 && ascii && !reader.byte_pending()) {
       reader.emit_text(text_at(pos, end));
     } else {
-      for (std::size_t i = pos; i < end; ++i) {
-        if (skip > 0) {
-          --skip;
-          continue;
-        }
-        reader.emit_char(base::windows_1252_char(bytes[i]));
-      }
+      for (std::size_t i = pos; i < end; ++i) reader.text_byte(bytes[i]);
     }
     pos = end;
   }

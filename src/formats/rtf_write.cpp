@@ -444,6 +444,7 @@ std::string escape_text(std::string_view text) {
       case U'\t': out += "\\tab "; continue;
       case U'\n': out += "\\line "; continue;
       case U'\f': out += "\\page "; continue;
+      case U'\x0E': out += "\\column "; continue;
       case U'\\': out += "\\\\"; continue;
       case U'{': out += "\\{"; continue;
       case U'}': out += "\\}"; continue;
@@ -465,12 +466,21 @@ std::string escape_text(std::string_view text) {
     } else {
       unit(c);
     }
+    // Before plain text the fallback is set off by the control word's delimiter space, so
+    // that readers which take the character after "?" as part of the fallback (pandoc
+    // does) keep it; for every other reader "\u233 ?" and "\u233?" are the same.
+    if (i < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i]);
+      if (next >= 0x20 && next < 0x7F && next != '\\' && next != '{' && next != '}') {
+        out.insert(out.size() - 1, 1, ' ');
+      }
+    }
   }
   return out;
 }
 
 std::string write_rtf(const doc::Document& document) {
-  const model::ModelDoc m = model::from_document(document);
+  const model::ModelDoc m = model::from_document(document, {.paragraph_style_formatting = true});
   RtfWriter w;
   w.fonts.push_back(document.styles.defaultChr.font.value_or("Aptos"));
   std::string body;

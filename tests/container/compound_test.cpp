@@ -20,6 +20,20 @@ TEST(CompoundFile, WrittenStreamsReadBack) {
   EXPECT_FALSE(file->read("Missing", 10).has_value());
 }
 
+TEST(CompoundFile, StreamNamesMatchWithoutCase) {
+  const std::vector<std::uint8_t> body = {7, 8, 9};
+  const StreamToWrite streams[] = {{"worddocument", body}, {"OBJECTPOOL/Inner", body}};
+  auto bytes = write_compound(streams);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error();
+  auto file = CompoundFile::open(*bytes);
+  ASSERT_TRUE(file.has_value()) << file.error();
+  EXPECT_TRUE(file->has_stream("WordDocument"));
+  EXPECT_EQ(file->read("WordDocument", 10).value(), body);
+  EXPECT_EQ(file->read("ObjectPool/inner", 10).value(), body);
+  EXPECT_EQ(file->stream_size("WORDDOCUMENT").value(), 3u);
+  EXPECT_FALSE(file->has_stream("WordDocumen"));
+}
+
 TEST(CompoundFile, DamagedFilesGiveAMessage) {
   for (const std::vector<std::uint8_t>& bytes :
        {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>(512, 0xD0), std::vector<std::uint8_t>(3, 'x')}) {

@@ -2,6 +2,8 @@
 // plain-text export, and their structure comes through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -186,6 +188,24 @@ TEST(DocbinFixtures, ListsNotesLinksAndPictures) {
   ASSERT_TRUE(d.media.contains(image->media));
   const std::vector<std::uint8_t> png = read_bytes(fs::path(HALCYON_TEST_DATA) / "pixel.png");
   EXPECT_EQ(*d.media.at(image->media), png);
+}
+
+TEST(DocbinFixtures, TableOfContentsShowsItsEntriesInTheirParagraphs) {
+  const doc::Document d = open_fixture("toc.doc");
+  // The entries' nested HYPERLINK and PAGEREF codes stay out of the text.
+  EXPECT_EQ(body_lines(d), oracle_lines(fs::path(HALCYON_TEST_DATA) / "toc.txt"));
+  const doc::Paragraph* first = find_para(d.body, "Introduction\t1");
+  ASSERT_NE(first, nullptr);
+  const auto* start = first->objects.at(0).get_if<doc::obj::FieldStart>();
+  ASSERT_NE(start, nullptr);
+  EXPECT_TRUE(start->instr.starts_with("TOC")) << start->instr;
+  ASSERT_NE(find_para(d.body, "Methods used\t2"), nullptr);
+  // The field ends where the file ends it (here at the start of the next heading).
+  std::size_t ends = 0;
+  for (const doc::BlockPtr& b : d.body)
+    if (const doc::Paragraph* p = b->para())
+      ends += std::ranges::count_if(p->objects, [](const doc::InlineObject& o) { return o.is<doc::obj::FieldEnd>(); });
+  EXPECT_EQ(ends, 1u);
 }
 
 }  // namespace

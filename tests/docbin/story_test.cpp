@@ -115,7 +115,11 @@ TEST(DocbinStory, Fields) {
       {"keyword alone", u"\x13HYPERLINK\x14go\x15\r", "\uFFFC", "HYPERLINK", "go", ""},
       {"other spelling", u"\x13Hyperlink \"x\"\x14go\x15\r", "\uFFFC", "Hyperlink \"x\"", "go", ""},
       {"hyperlink without result", u"\x13HYPERLINK \"x\"\x15\r", "", "", "", ""},
-      {"unfinished", u"a\x13PAGE\x14" u"3\r", "a", "", "", ""},
+      {"unfinished", u"a\x13PAGE\x14" u"3", "a", "", "", ""},
+      // Fields nested in a result give their results, never their codes.
+      {"nested in the result", u"\x13REF x\x14" u"a\x13 PAGEREF y \\h \x14" u"5\x15" u"b\x15\r", "\uFFFC", "REF x", "a5b",
+       ""},
+      {"link around a nested field", u"\x13HYPERLINK \\l \"t\"\x14see \x13PAGE\x14" u"4\x15\x15\r", "see 4", "", "", "#t"},
   };
   for (const Case& c : cases) {
     Story s(c.text);
@@ -136,6 +140,24 @@ TEST(DocbinStory, Fields) {
       ASSERT_FALSE(p.runs.empty()) << c.what;
       EXPECT_EQ(p.runs[0].props.link, c.link) << c.what;
     }
+  }
+
+  // A table of contents: a field whose result runs over paragraphs becomes a start mark in
+  // its first paragraph and an end mark in its last, with the entries' text in between.
+  {
+    Story toc(u"\x13 TOC \\o \x14\x13 HYPERLINK \\l \"_Toc1\" \x14Intro\t\x13 PAGEREF _Toc1 \\h \x14" u"1\x15\x15\r"
+              u"\x13 HYPERLINK \\l \"_Toc2\" \x14Methods\t\x13 PAGEREF _Toc2 \\h \x14" u"2\x15\x15\x15\rafter\r");
+    const auto out = toc.convert();
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].para.text, "\uFFFCIntro\t1");
+    ASSERT_EQ(out[0].para.objects.size(), 1u);
+    const auto* start = out[0].para.objects[0].get_if<doc::obj::FieldStart>();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->instr, "TOC \\o");
+    EXPECT_EQ(out[1].para.text, "Methods\t2\uFFFC");
+    ASSERT_EQ(out[1].para.objects.size(), 1u);
+    EXPECT_TRUE(out[1].para.objects[0].is<doc::obj::FieldEnd>());
+    EXPECT_EQ(out[2].para.text, "after");
   }
 
   // A paragraph mark inside a field: the field lands where it ends.

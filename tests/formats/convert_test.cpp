@@ -5,6 +5,8 @@
 
 #include "doc/block.h"
 #include "formats/model.h"
+#include "formats/odt.h"
+#include "formats/rtf.h"
 
 namespace {
 
@@ -454,6 +456,72 @@ TEST(ToDocument, EqualPicturesStoredOnce) {
   EXPECT_EQ(std::get<doc::InlineObject::Image>(objects[0].value).media,
             std::get<doc::InlineObject::Image>(objects[1].value).media);
   EXPECT_TRUE(std::get<doc::InlineObject::Image>(objects[2].value).media.ends_with(".gif"));
+}
+
+}  // namespace
+
+namespace {
+
+// A writer with a fixed stylesheet asks for the formatting of the document's own paragraph
+// styles as direct formatting; the others keep it out of the text.
+TEST(FromDocument, ParagraphStyleFormattingForFixedStylesheets) {
+  doc::Paragraph styled = para("", "Strong");
+  doc::CharProps italic;
+  italic.italic = true;
+  doc::CharProps plain_bold;
+  plain_bold.bold = false;
+  ASSERT_TRUE(styled.insert_text(0, "a", {}));
+  ASSERT_TRUE(styled.insert_text(1, "b", italic));
+  ASSERT_TRUE(styled.insert_text(2, "c", plain_bold));
+  doc::Document d = with_body({styled, para("n"), para("h", "Heading1")});
+  doc::Style strong;
+  strong.id = "Strong";
+  strong.name = "Strong";
+  strong.basedOn = "Normal";
+  strong.chr.bold = true;
+  strong.chr.size = 14;
+  strong.chr.color = doc::TextColor::of(Rgb{0xC0, 0, 0});
+  strong.chr.underline = doc::Underline::Single;
+  strong.chr.font = "Georgia";  // not carried: the font stays the writer's
+  d.styles.set_style(strong);
+
+  const ModelDoc plain = from_document(d);
+  EXPECT_FALSE(mpara(plain, 0).inlines[0].get_if<ModelInline::Text>()->style.bold);
+
+  const ModelDoc m = from_document(d, {.paragraph_style_formatting = true});
+  const Inlines& items = mpara(m, 0).inlines;
+  ASSERT_EQ(items.size(), 3u);
+  const auto style = [&](std::size_t i) { return items[i].get_if<ModelInline::Text>()->style; };
+  SpanStyle want;
+  want.bold = true;
+  want.underline = true;
+  want.size = 14;
+  want.color = Rgb{0xC0, 0, 0};
+  EXPECT_EQ(style(0), want);
+  want.italic = true;
+  EXPECT_EQ(style(1), want);
+  want.italic = false;
+  want.bold = false;  // direct formatting wins over the style
+  EXPECT_EQ(style(2), want);
+  EXPECT_EQ(mpara(m, 1).inlines[0].get_if<ModelInline::Text>()->style, SpanStyle{});
+  EXPECT_EQ(mpara(m, 2).kind, ModelParaKind::heading);
+  EXPECT_FALSE(mpara(m, 2).inlines[0].get_if<ModelInline::Text>()->style.bold);
+
+  // Both fixed-stylesheet writers carry it through their own reader.
+  const auto bold_of_first = [](const ModelDoc& back) {
+    const auto* text = back.blocks.at(0).para()->inlines.at(0).get_if<ModelInline::Text>();
+    return text && text->style.bold && text->style.size == 14.0f && text->style.color == Rgb{0xC0, 0, 0};
+  };
+  const auto odt = formats::odt::write_odt(d);
+  ASSERT_TRUE(odt);
+  const auto from_odt = formats::odt::read_model(*odt);
+  ASSERT_TRUE(from_odt);
+  EXPECT_TRUE(bold_of_first(*from_odt));
+  const std::string rtf = formats::rtf::write_rtf(d);
+  const auto from_rtf =
+      formats::rtf::read_model({reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()});
+  ASSERT_TRUE(from_rtf);
+  EXPECT_TRUE(bold_of_first(*from_rtf));
 }
 
 }  // namespace

@@ -265,6 +265,33 @@ TEST(HtmlReadStructure, DecodeBytes) {
   EXPECT_EQ(html::decode_html_bytes(bytes("<p>\xC3\xA9")), "<p>\xC3\xA9");
   EXPECT_EQ(html::decode_html_bytes(bytes("<p>\xE9")), "<p>\xC3\xA9");
   EXPECT_EQ(html::decode_html_bytes(bytes("<meta charset=ISO-8859-1><p>\x80")), "<meta charset=ISO-8859-1><p>\xE2\x82\xAC");
+  // A declared windows-1252 page that is valid UTF-8 still reads as UTF-8.
+  EXPECT_EQ(html::decode_html_bytes(bytes("<meta charset=windows-1252><p>\xC3\xA9")), "<meta charset=windows-1252><p>\xC3\xA9");
+}
+
+TEST(HtmlReadStructure, DeclaredCharsets) {
+  const auto bytes = [](std::string_view s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"<meta charset=\"windows-1251\"><p>\xcf\xf0\xe8\xe2\xe5\xf2", "<p>\u041f\u0440\u0438\u0432\u0435\u0442"},
+      {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Windows-1251\"><p>\xe4\xe0", "<p>\u0434\u0430"},
+      {"<meta http-equiv='content-type' content='text/html;charset=iso-8859-6'><p>\xc7\xe4", "<p>\u0627\u0644"},
+      {"<meta charset=koi8-r><p>\xf0\xd2", "<p>\u041f\u0440"},
+      {"<?xml version=\"1.0\" encoding=\"windows-1251\"?><html><p>\xe4\xe0", "<p>\u0434\u0430"},
+      // A charset nobody knows: valid UTF-8 stays, anything else is Windows-1252.
+      {"<meta charset=x-unknown-42><p>\xC3\xA9", "<p>\u00e9"},
+      {"<meta charset=x-unknown-42><p>\xe9", "<p>\u00e9"},
+  };
+  for (const auto& [page, body] : cases) {
+    const std::string text = html::decode_html_bytes(bytes(page));
+    EXPECT_TRUE(text.ends_with(body)) << page << " gave " << text;
+  }
+  // A byte-order mark wins over the declaration.
+  EXPECT_EQ(html::decode_html_bytes(bytes("\xEF\xBB\xBF<meta charset=windows-1251><p>\xC3\xA9")),
+            "<meta charset=windows-1251><p>\xC3\xA9");
+  // The whole path: a windows-1251 page opens as Cyrillic.
+  const auto opened = formats::import_by_extension("html", bytes("<html><head><meta charset=windows-1251></head><body><p>\xcf\xf0\xe8</p></body></html>"));
+  ASSERT_TRUE(opened && *opened);
+  EXPECT_EQ((*opened)->body.front()->para()->plain_text(), "\u041f\u0440\u0438");
 }
 
 // ---- Tables ----

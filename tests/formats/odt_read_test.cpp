@@ -45,6 +45,9 @@ TEST(OdtPackage, ErrorsComeFromThePackage) {
        package({{"mimetype", bytes_of("application/vnd.oasis.opendocument.spreadsheet")},
                 {"content.xml", bytes_of(content)}}),
        "ODT: not a text document (application/vnd.oasis.opendocument.spreadsheet)"},
+      {"binary mimetype",
+       package({{"mimetype", bytes_of(std::string("PK\x03\x04\x00\x01\xff\xfe", 8))}, {"content.xml", bytes_of(content)}}),
+       "ODT: not a text document (its mimetype entry names no media type)"},
       {"no content",
        package({{"mimetype", bytes_of("application/vnd.oasis.opendocument.text")},
                 {"styles.xml", bytes_of("<office:document-styles/>")},
@@ -309,8 +312,11 @@ TEST(OdtContent, WhiteSpace) {
       {"<text:p>two  words</text:p>", "two words"},
       {"<text:p>a<text:s text:c=\"3\"/>b</text:p>", "a   b"},
       {"<text:p>   x   </text:p>", "x"},
-      {"<text:p>a<text:tab/>   b</text:p>", "a\tb"},
-      {"<text:p>a<text:line-break/> b</text:p>", "a\nb"},
+      // White space after a tab, a line break or text:s counts once, as in other programs.
+      {"<text:p>a<text:tab/>   b</text:p>", "a\t b"},
+      {"<text:p>a<text:line-break/> b</text:p>", "a\n b"},
+      {"<text:p>a<text:s/>  <text:span> b</text:span></text:p>", "a  b"},
+      {"<text:p>a<text:tab/><text:span> b</text:span></text:p>", "a\t b"},
       {"<text:p>a<text:s text:c=\"5000\"/>b</text:p>", "a" + std::string(1000, ' ') + "b"},
       {"<text:p>a <text:span> b</text:span></text:p>", "a b"},
       {"<text:p>x<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>note</text:p>"
@@ -457,6 +463,45 @@ TEST(OdtTables, SpansCoveredCellsHeadersAndLimits) {
   EXPECT_FALSE(head.list_kind);
   EXPECT_EQ(text_of(model.blocks[2]), "still");
   EXPECT_EQ(model.blocks[2].para()->list_kind, ModelListKind::bullet);
+}
+
+TEST(OdtTables, RepeatedCellsStandForThatManyCells) {
+  const ModelDoc model = read(
+      R"(<table:table><table:table-row><table:table-cell table:number-columns-repeated="3"><text:p>r</text:p>)"
+      R"(</table:table-cell><table:table-cell><text:p>last</text:p></table:table-cell></table:table-row>)"
+      R"(<table:table-row><table:table-cell table:number-columns-spanned="2"><text:p>wide</text:p></table:table-cell>)"
+      R"(<table:covered-table-cell table:number-columns-repeated="1"/><table:table-cell table:number-columns-repeated="2"/>)"
+      R"(</table:table-row><table:table-row><table:covered-table-cell table:number-columns-repeated="2"/>)"
+      R"(<table:table-cell table:number-columns-repeated="1000"/></table:table-row></table:table>)");
+  ASSERT_EQ(model.blocks.size(), 1u);
+  const ModelTable& table = *model.blocks[0].table();
+  ASSERT_EQ(table.rows.size(), 3u);
+  ASSERT_EQ(table.rows[0].size(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(cell_plain_text(table.rows[0][i]), "r");
+  EXPECT_EQ(cell_plain_text(table.rows[0][3]), "last");
+  ASSERT_EQ(table.rows[1].size(), 3u);
+  EXPECT_EQ(table.rows[1][0].colspan, 2u);
+  ASSERT_EQ(table.rows[2].size(), 63u);  // a row's cell limit holds
+  EXPECT_TRUE(table.rows[2][0].continuation && table.rows[2][1].continuation);
+}
+
+TEST(OdtTables, RepeatedCellsCannotMultiplyNestedTables) {
+  // Each level repeats its only cell 60 times: copying tables would give 60^4 cells.
+  std::string body = "<text:p>core</text:p>";
+  for (int level = 0; level < 4; ++level) {
+    body = R"(<table:table><table:table-row><table:table-cell table:number-columns-repeated="60">)" + body +
+           "</table:table-cell></table:table-row></table:table>";
+  }
+  const ModelDoc model = read(body);
+  ASSERT_EQ(model.blocks.size(), 1u);
+  const ModelTable* table = model.blocks[0].table();
+  for (int level = 0; level < 3; ++level) {
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows[0].size(), 1u);  // a cell holding a table appears once
+    table = table->rows[0][0].blocks[0].table();
+  }
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rows[0].size(), 60u);
 }
 
 TEST(OdtTables, NestingStopsAtEightTables) {

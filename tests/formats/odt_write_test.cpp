@@ -330,3 +330,34 @@ TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blanks next to tabs, line breaks and spans: each save of what was read gives the same
+// package, and the text survives the first pass whole.
+TEST(OdtRoundTrip, SpacesAfterTabsAndBreaksAreStable) {
+  ModelDoc model;
+  ModelParagraph mixed;
+  push_text(mixed.inlines, "tabs\t ", {});
+  push_text(mixed.inlines, " bold ", fixtures::styled(true, false));
+  push_text(mixed.inlines, "  after", {});
+  ModelParagraph breaks;
+  push_text(breaks.inlines, "a\t  b\n c", {});
+  model.blocks = {mixed, breaks};
+  const Bytes first = *odt::write_odt(to_document(model));
+  const auto read = odt::read_model(first);
+  ASSERT_TRUE(read) << read.error().text;
+  ASSERT_EQ(read->blocks.size(), 2u);
+  EXPECT_EQ(inline_plain_text(read->blocks[0].para()->inlines), "tabs\t  bold   after");
+  EXPECT_EQ(inline_plain_text(read->blocks[1].para()->inlines), "a\t  b\n c");
+  Bytes previous = first;
+  for (int pass = 0; pass < 2; ++pass) {
+    const auto reopened = formats::import_by_extension("odt", previous);
+    ASSERT_TRUE(reopened && reopened->has_value());
+    const Bytes next = *odt::write_odt(**reopened);
+    EXPECT_EQ(next, previous) << "pass " << pass;
+    previous = next;
+  }
+}
+
+}  // namespace

@@ -50,7 +50,8 @@ std::multiset<std::string> words_of(std::string text) {
     if (text.compare(i, 2, "\xC2\xA0") == 0) {
       end_word();
       ++i;
-    } else if (text[i] == ' ' || text[i] == '\n' || text[i] == '\t' || text[i] == '\r' || text[i] == '\f') {
+    } else if (text[i] == ' ' || text[i] == '\n' || text[i] == '\t' || text[i] == '\r' || text[i] == '\f' ||
+               text[i] == '\x0E') {  // a column break ends a word too
       end_word();
     } else {
       word += text[i];

@@ -121,6 +121,45 @@ TEST(RtfLexer, Cases) {
   EXPECT_EQ(blocks(std::string("{\\rtf1 a\0b}", 11)), "ab");
 }
 
+TEST(RtfCodePages, DeclaredCodePagesDecodeEightBitText) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      // No declaration and an undeclared font: Windows-1252.
+      {"{\\rtf1\\ansi \\'e9\\'80}", "\u00e9\u20ac"},
+      {"{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 \xe4\xe0}", "\u041f\u0440\u0438\u0432\u0435\u0442 \u0434\u0430"},
+      {"{\\rtf1\\ansi\\ansicpg1250 \\'9a\\'e8}", "\u0161\u010d"},
+      // A code page nobody knows stays Windows-1252.
+      {"{\\rtf1\\ansi\\ansicpg4242 \\'e9}", "\u00e9"},
+      // The font's character set wins over the document's, inside the font's group only.
+      {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}{\\f2\\fcharset161 Greek;}}"
+       "\\f0 \\'e9{\\f1 \\'e9}{\\f2 \\'e1}\\'e9}",
+       "\u00e9\u0439\u03b1\u00e9"},
+      // The default font's character set counts until another font is chosen.
+      {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset238 Times CE;}{\\f1\\fcharset0 Times;}}\\'b9{\\f1 \\'b9}}",
+       "\u0105\u00b9"},
+      // Shift-JIS: a lead byte waits for its trail byte, written as an escape or as text.
+      {"{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'96\\'7b\\'83A}", "\u65e5\u672c\u30a2"},
+      {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'82\\'a0x}", "\u3042x"},
+      // The Unicode fallback of a double-byte character is two bytes.
+      {"{\\rtf1\\ansi\\ansicpg932\\uc2 \\u26085\\'93\\'fa!}", "\u65e5!"},
+  };
+  for (const auto& [doc, want] : cases) EXPECT_EQ(blocks(doc), want) << doc;
+  // Fonts that keep naming code pages nobody knows read as Windows-1252, switch after switch.
+  std::string many = "{\\rtf1\\ansi{\\fonttbl";
+  for (int f = 0; f < 200; ++f) many += "{\\f" + std::to_string(f) + "\\cpg" + std::to_string(90000 + f) + " F;}";
+  many += "}";
+  std::string want;
+  for (int round = 0; round < 3; ++round) {
+    for (int f = 0; f < 200; ++f) {
+      many += "{\\f" + std::to_string(f) + " \\'e9}";
+      want += "\u00e9";
+    }
+  }
+  EXPECT_EQ(blocks(many + "}"), want);
+  // Font names are read in their own character set.
+  EXPECT_EQ(styled("{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset204 \\'d2\\'e5\\'ea\\'f1\\'f2;}}\\f1 x}"),
+            "x@\u0422\u0435\u043a\u0441\u0442");
+}
+
 TEST(RtfGroups, DestinationsAndState) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"{\\rtf1 {\\*\\unknownthing text}After}", "After"},

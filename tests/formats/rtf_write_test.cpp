@@ -34,6 +34,12 @@ TEST(RtfEscape, Characters) {
       {"\u20ac", "\\u8364?"},
       {"\uFFFD", "\\u-3?"},
       {"\U0001F600", "\\u-10179?\\u-8704?"},
+      // Before plain text the delimiter space sets the fallback apart.
+      {"caf\u00e9 au", "caf\\u233 ? au"},
+      {"\U0001F600x", "\\u-10179?\\u-8704 ?x"},
+      {"\u00e9\u00e9{", "\\u233?\\u233?\\{"},
+      // A column break is kept.
+      {"two\x0Ethree", "two\\column three"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(rtf::escape_text(in), want) << in;
 }
@@ -285,7 +291,7 @@ TEST(RtfRoundTrip, WriteThenReadGivesTheSameModel) {
   push_text(linked.inlines, "see ", {});
   push_text(linked.inlines, "here", link);
   linked.inlines.push_back(ModelInline::Anchor{"mark"});
-  push_text(linked.inlines, " caf\u00e9 \U0001F600 {x}\\", styled(true, false, true));
+  push_text(linked.inlines, " caf\u00e9 \U0001F600 {x}\\ two\x0E" "three", styled(true, false, true));
   ModelParagraph pic;
   pic.inlines.push_back(*formats::model::load_picture(reader_fixtures::png(10, 10), 72, 36, ""));
   ModelTable t;

@@ -31,12 +31,12 @@ using peer::Outline;
 using peer::pandoc_blocks;
 using peer::Quotes;
 
-void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outline& out) {
+void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outline& out, bool breaks_split = false) {
   using formats::model::ModelParaKind;
   for (const auto& block : blocks) {
     if (const auto* p = block.para()) {
       const std::string text = formats::model::inline_plain_text(p->inlines);
-      add_words(text, out.words);
+      add_words(text, out.words, breaks_split);
       if (p->list_kind) {
         ++out.list_items;
       } else if (p->kind == ModelParaKind::heading || p->kind == ModelParaKind::title) {
@@ -49,7 +49,7 @@ void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outli
       for (const auto& row : t->rows) {
         for (const auto& cell : row) {
           // Cells hold plain text in pipe tables: count their words, not their structure.
-          if (!cell.continuation) add_words(formats::model::cell_plain_text(cell), out.words);
+          if (!cell.continuation) add_words(formats::model::cell_plain_text(cell), out.words, breaks_split);
         }
       }
     }
@@ -65,12 +65,12 @@ Outline pandoc_outline(const fs::path& file, std::string_view from) {
   return out;
 }
 
-Outline source_outline(const fs::path& docx_file) {
+Outline source_outline(const fs::path& docx_file, bool breaks_split = false) {
   const std::string bytes = read_text_file(docx_file);
   const auto read = docx::read_bytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   EXPECT_TRUE(read.has_value()) << docx_file;
   Outline out;
-  if (read) outline_blocks(formats::model::from_document(*read).blocks, out);
+  if (read) outline_blocks(formats::model::from_document(*read).blocks, out, breaks_split);
   return out;
 }
 
@@ -81,15 +81,16 @@ std::pair<int, std::string> soffice(const fs::path& dir, const std::string& args
 }
 
 // LibreOffice's plain text of each converted file (named after its source) holds the
-// source's words in order.
-void expect_lo_text_keeps_words(const fs::path& dir, const std::vector<fs::path>& sources, const std::string& files) {
+// source's words in order (with `breaks_split`, a column break the format keeps ends a word).
+void expect_lo_text_keeps_words(const fs::path& dir, const std::vector<fs::path>& sources, const std::string& files,
+                                bool breaks_split = false) {
   ASSERT_EQ(run("command -v soffice").first, 0) << "LibreOffice (soffice) is missing: install libreoffice-writer-nogui";
   const auto [status, output] = soffice(dir, "--convert-to txt:Text --outdir " + (dir / "lo").string() + files);
   ASSERT_EQ(status, 0) << output;
   for (const fs::path& source : sources) {
     std::vector<std::string> words;
     add_words(read_text_file(dir / "lo" / (source.stem().string() + ".txt")), words);
-    const Outline want = source_outline(source);
+    const Outline want = source_outline(source, breaks_split);
     EXPECT_TRUE(in_order(want.words, words)) << source << "\nwant: " << join(want.words) << "\ngot: " << join(words);
   }
 }
@@ -282,7 +283,21 @@ TEST_F(InterchangePeers, RtfWrittenIsSevenBitStableAndReadByPeers) {
     EXPECT_TRUE(in_order(want.words, got.words)) << rtf << "\nwant: " << join(want.words) << "\ngot: " << join(got.words);
     rtf_list += " " + rtf.string();
   }
-  expect_lo_text_keeps_words(dir_.path, sources, rtf_list);
+  // RTF keeps column breaks (pandoc passes over them, LibreOffice shows them).
+  expect_lo_text_keeps_words(dir_.path, sources, rtf_list, true);
+}
+
+TEST_F(InterchangePeers, PandocReadsEveryWordOfRtfInOtherScripts) {
+  const std::string text =
+      "Caf\u00e9 au lait, tr\u00e8s appr\u00e9ci\u00e9 \u00e0 Paris.\n"
+      "Gr\u00fc\u00dfe aus M\u00fcnchen und \u00fcber Stra\u00dfen.\n"
+      "\u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440 and \u65e5\u672c\u8a9e and \u20ac 5.\n";
+  std::ofstream(dir_.path / "scripts.txt", std::ios::binary) << text;
+  ASSERT_EQ(cli("convert scripts.txt scripts.rtf").first, 0);
+  std::vector<std::string> want;
+  add_words(text, want);
+  const Outline got = pandoc_outline(dir_.path / "scripts.rtf", "rtf");
+  EXPECT_EQ(join(got.words), join(want));
 }
 
 TEST_F(InterchangePeers, RtfFromPeersOpensWithTheirText) {

@@ -156,11 +156,12 @@ TEST_F(OdtPeers, OurPackagesOpenInLibreOfficeAndPassXmllint) {
 }
 
 TEST_F(OdtPeers, SavingOurPackageAgainIsStable) {
-  const fs::path source = fs::path(HALCYON_SOURCE_DIR) / "tests/formats/data/odt/rich_sample.docx";
-  ASSERT_EQ(cli("convert " + source.string() + " first.odt").first, 0);
-  ASSERT_EQ(cli("convert first.odt second.odt").first, 0);
-  ASSERT_EQ(cli("convert second.odt third.odt").first, 0);
-  EXPECT_EQ(read_text_file(dir_.path / "second.odt"), read_text_file(dir_.path / "third.odt"));
+  for (const fs::path& source : sources(dir_.path)) {
+    ASSERT_EQ(cli("convert " + source.string() + " first.odt").first, 0) << source;
+    ASSERT_EQ(cli("convert first.odt second.odt").first, 0) << source;
+    ASSERT_EQ(cli("convert second.odt third.odt").first, 0) << source;
+    EXPECT_EQ(read_text_file(dir_.path / "second.odt"), read_text_file(dir_.path / "third.odt")) << source;
+  }
 }
 
 TEST_F(OdtPeers, PackagesOfOtherProgramsOpenWithTheirText) {

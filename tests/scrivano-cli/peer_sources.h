@@ -58,10 +58,16 @@ inline std::vector<fs::path> make_sources(const fs::path& dir) {
 }
 
 // Splits at ASCII white space and no-break spaces. Byte-order marks, page and column breaks
-// (which the text formats drop) are left out.
-inline void add_words(std::string_view text, std::vector<std::string>& out) {
+// (which the text formats drop) are left out; with `breaks_split` a column break ends a word
+// (for formats that keep it, read by a program that shows it).
+inline void add_words(std::string_view text, std::vector<std::string>& out, bool breaks_split = false) {
   std::string word;
   for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] == '\x0E' && breaks_split) {
+      if (!word.empty()) out.push_back(word);
+      word.clear();
+      continue;
+    }
     if (i < text.size() && (text[i] == '\f' || text[i] == '\x0E')) continue;
     if (text.substr(i, 3) == "\xEF\xBB\xBF") {
       i += 2;

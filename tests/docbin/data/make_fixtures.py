@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Builds the .docx sources of the legacy-reader fixtures (sections.docx, lists_notes.docx,
-tables.docx and the picture they hold) in the folder given. The .doc files and their plain-text exports were
+tables.docx, toc.docx and the picture they hold) in the folder given. The .doc files and their plain-text exports were
 then made from them, once, with LibreOffice in headless mode:
-    soffice --headless --convert-to doc sections.docx lists_notes.docx tables.docx
-    soffice --headless --convert-to "txt:Text (encoded):UTF8" sections.doc lists_notes.doc tables.doc
+    soffice --headless --convert-to doc sections.docx lists_notes.docx tables.docx toc.docx
+    soffice --headless --convert-to "txt:Text (encoded):UTF8" sections.doc lists_notes.doc tables.doc toc.doc
+(toc.docx itself is not kept.)
 """
 import struct, subprocess, sys, zlib, os
 from docx import Document
@@ -121,6 +122,33 @@ Closing paragraph with *emphasis* and **strong** text.
 """
     subprocess.run(['pandoc', '-f', 'markdown', '-o', path], input=md.encode(), check=True)
 
+def toc_doc(path):
+    """A table of contents field over two paragraphs whose entries are nested HYPERLINK and
+    PAGEREF fields, followed by the headings it lists."""
+    def fld(p, kind):
+        r = OxmlElement('w:r'); c = OxmlElement('w:fldChar'); c.set(qn('w:fldCharType'), kind); r.append(c); p._p.append(r)
+    def instr(p, text):
+        r = OxmlElement('w:r'); t = OxmlElement('w:instrText'); t.set(qn('xml:space'), 'preserve'); t.text = text
+        r.append(t); p._p.append(r)
+    d = Document()
+    entries = [('Introduction', '_Toc100', '1'), ('Methods used', '_Toc101', '2')]
+    for i, (title, mark, page) in enumerate(entries):
+        p = d.add_paragraph()
+        if i == 0:
+            fld(p, 'begin'); instr(p, ' TOC \\o "1-3" \\h \\z \\u '); fld(p, 'separate')
+        fld(p, 'begin'); instr(p, ' HYPERLINK \\l "%s" ' % mark); fld(p, 'separate')
+        p.add_run(title + '\t')
+        fld(p, 'begin'); instr(p, ' PAGEREF %s \\h ' % mark); fld(p, 'separate'); p.add_run(page); fld(p, 'end')
+        fld(p, 'end')
+        if i == len(entries) - 1:
+            fld(p, 'end')
+    for title, mark, page in entries:
+        h = d.add_heading(title, 1)
+        s = OxmlElement('w:bookmarkStart'); s.set(qn('w:id'), mark[-1]); s.set(qn('w:name'), mark); h._p.insert(1, s)
+        e = OxmlElement('w:bookmarkEnd'); e.set(qn('w:id'), mark[-1]); h._p.append(e)
+        d.add_paragraph('Body of ' + title)
+    d.save(path)
+
 if __name__ == '__main__':
     out = sys.argv[1]
     with open(os.path.join(out, 'pixel.png'), 'wb') as f:
@@ -128,3 +156,4 @@ if __name__ == '__main__':
     sections_doc(os.path.join(out, 'sections.docx'))
     markdown_doc(os.path.join(out, 'lists_notes.docx'), os.path.join(out, 'pixel.png'))
     tables_doc(os.path.join(out, 'tables.docx'))
+    toc_doc(os.path.join(out, 'toc.docx'))
