@@ -1,5 +1,5 @@
 // The real program in a window on its own virtual X server: title, first page, close handling
-// and the settings file. One X server for the whole file; one program at a time.
+// and the settings file. One X server per fixture; one program at a time.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
