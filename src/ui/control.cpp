@@ -244,7 +244,11 @@ Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method,
                              {"area", w.area},
                              {"group", w.group}});
     }
-    return success(Json{{"widgets", std::move(widgets)}});
+    // With the count of frames drawn so far and the injected input not yet handed to a frame,
+    // so that a client can wait until its input has been taken and drawn.
+    return success(Json{{"frame", base::json_u64(ctx.frame_number())},
+                        {"pendingInput", base::json_u64(app.input_queue.size())},
+                        {"widgets", std::move(widgets)}});
   }
   if (method == "document.inspect") return from_reply(app.session.execute("document.inspect", params));
   if (method == "command" || method == "engine.execute") {

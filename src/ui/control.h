@@ -42,7 +42,8 @@ base::Json success(base::Json result);
 base::Json failure(std::string_view error);
 
 // Carries out one request. Besides the automation requests, "ui.widgets" lists the widgets
-// of the last frame (kind, label, state, rectangle), for tests.
+// of the last frame (kind, label, state, rectangle), for tests, with "frame" (the frames
+// drawn so far) and "pendingInput" (injected events not yet handed to a frame).
 Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method, const base::Json& params);
 
 // Writes the window picture (premultiplied RGBA) as a PNG file, replacing the target whole,

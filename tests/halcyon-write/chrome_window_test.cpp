@@ -19,11 +19,9 @@ namespace fs = std::filesystem;
 
 class ControlWindowChrome : public control_test::ControlledProgram {
  protected:
+  // The widget once it stands still; null when it is not drawn.
   Json find(std::string_view area, std::string_view kind, std::string_view label) {
-    for (const Json& w : widgets()) {
-      if (w["area"] == area && w["kind"] == kind && w["label"] == label) return w;
-    }
-    return Json();
+    return steady_widget([&](const Json& w) { return w["area"] == area && w["kind"] == kind && w["label"] == label; });
   }
   Json by_hover(std::string_view area, std::string_view hover) {
     for (const Json& w : widgets()) {
@@ -116,7 +114,7 @@ TEST_F(ControlWindowChrome, CommentBoxesBelongToTheirDocument) {
   }));
   click(box["rect"]);
   ASSERT_EQ(ask("ui.text", Json{{"text", "XYZ"}})["ok"], true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  settled();
   // Leaving the box writes the text into the comment.
   ASSERT_EQ(ask("ui.click", Json{{"x", 700}, {"y", 500}})["ok"], true);
   EXPECT_TRUE(eventually([&] {
@@ -138,9 +136,9 @@ TEST_F(ControlWindowChrome, CommentBoxesBelongToTheirDocument) {
     return box.is_object() && box["value"] == "two";
   }));
   click(box["rect"]);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  settled();
   ASSERT_EQ(ask("ui.click", Json{{"x", 700}, {"y", 500}})["ok"], true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  settled();
   const Json comments = run("review.comments");
   ASSERT_EQ(comments.size(), 1u);
   EXPECT_EQ(comments[0]["text"], "two");

@@ -61,9 +61,9 @@ class Client {
       pending_.append(buffer, static_cast<std::size_t>(n));
     }
   }
-  std::string call(const Json& request) {
+  std::string call(const Json& request, std::chrono::milliseconds wait = 3000ms) {
     send(base::to_compact(request) + "\n");
-    return line();
+    return line(wait);
   }
 
  private:

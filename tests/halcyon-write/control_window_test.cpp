@@ -61,11 +61,8 @@ TEST_F(ControlWindow, InputWindowAndPictureRequests) {
   // The window takes the new size.
   EXPECT_EQ(ask("ui.resize", Json{{"width", 1000}, {"height", 700}})["result"], Json::object());
   Json window;
-  for (int i = 0; i < 100 && window != Json::array({1000.0, 700.0}); ++i) {
-    std::this_thread::sleep_for(50ms);
-    window = ask("ui.inspect")["result"]["window"];
-  }
-  EXPECT_EQ(window, Json::array({1000.0, 700.0}));
+  EXPECT_TRUE(eventually([&] { return (window = ask("ui.inspect")["result"]["window"]) == Json::array({1000.0, 700.0}); }))
+      << base::to_compact(window);
 
   // Page picture with the defaults, and a screenshot of the window's content.
   const Json rendered = ask("ui.render");
@@ -122,12 +119,7 @@ TEST_F(ControlWindow, InjectedKeysAndClicksAnswerThePrompt) {
   ASSERT_EQ(prompt().size(), 3u);
   EXPECT_EQ(ask("ui.inspect")["result"]["dialog"]["dialog"], "saveChanges");
   EXPECT_EQ(ask("ui.key", Json{{"key", "esc"}})["result"], kQueued);  // the last button: Cancel
-  Json dialog = Json::object();
-  for (int i = 0; i < 100 && !dialog.is_null(); ++i) {
-    std::this_thread::sleep_for(50ms);
-    dialog = ask("ui.inspect")["result"]["dialog"];
-  }
-  EXPECT_TRUE(dialog.is_null());
+  EXPECT_TRUE(eventually([&] { return ask("ui.inspect")["result"]["dialog"].is_null(); })) << "the prompt stays open";
   EXPECT_EQ(ask("ui.inspect")["result"]["dirty"], true);
 
   const Json dont_save = prompt()["Don't Save"];
@@ -136,8 +128,7 @@ TEST_F(ControlWindow, InjectedKeysAndClicksAnswerThePrompt) {
   const double y = dont_save[1].get<double>() + dont_save[3].get<double>() / 2;
   // As a user does: the pointer rests on the button for a frame, then clicks.
   EXPECT_EQ(ask("ui.move", Json{{"x", x}, {"y", y}})["result"], kQueued);
-  (void)ask("ui.inspect");
-  (void)ask("ui.inspect");
+  settled();
   EXPECT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}})["result"], kQueued);
   const int status = wait_exit();
   EXPECT_EQ(status, 0) << "clicked at " << x << ", " << y << "; now " << (status < 0 ? raw("ui.widgets") : "")
@@ -192,21 +183,14 @@ TEST_F(ControlWindow, ClickTypeAndSaveOnTheFirstPage) {
   EXPECT_EQ(ask("ui.clickText", Json{{"x", 100}, {"y", 80}})["result"]["queued"], true);
   EXPECT_EQ(ask("ui.text", Json{{"text", "Hello world"}})["result"], kQueued);
   Json state;
-  for (int i = 0; i < 200; ++i) {
-    state = ask("ui.inspect")["result"];
-    if (state["dirty"] == true) break;
-    std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_EQ(state["dirty"], true);
+  EXPECT_TRUE(eventually([&] { return (state = ask("ui.inspect")["result"])["dirty"] == true; })) << "nothing typed";
   EXPECT_TRUE(state["caret"].is_object());
   EXPECT_EQ(ask("ui.key", Json{{"key", "Backspace"}})["result"], kQueued);
   std::string text;
-  for (int i = 0; i < 200; ++i) {
+  EXPECT_TRUE(eventually([&] {
     text = base::to_compact(ask("document.inspect"));
-    if (text.find("Hello worl\"") != std::string::npos) break;
-    std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_NE(text.find("Hello worl\""), std::string::npos) << text;
+    return text.find("Hello worl\"") != std::string::npos;
+  })) << text;
 
   const fs::path saved = config_ / "typed.docx";
   EXPECT_EQ(ask("engine.execute", Json{{"command", "file.save"}, {"params", Json{{"path", saved.string()}}}})["ok"], true);
@@ -216,7 +200,7 @@ TEST_F(ControlWindow, ClickTypeAndSaveOnTheFirstPage) {
 
   // The screenshot: dark text in the first line's band of the white page, the canvas grey beside it.
   const fs::path shot = config_ / "typed.png";
-  ASSERT_EQ(ask("ui.screenshot", Json{{"path", shot.string()}})["ok"], true);
+  ASSERT_TRUE(screenshot(shot).has_value());
   const int left = static_cast<int>(page[0].get<double>());
   const int top = static_cast<int>(page[1].get<double>());
   const std::string band = control_test::shell("convert '" + shot.string() + "' -crop 300x" + std::to_string(20) + "+" +

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,26 @@
 namespace control_test {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The one limit of every wait in the window tests: generous, because the machine may be busy
+// with other work and the window drawn by a software renderer.
+inline constexpr std::chrono::seconds kPatience{60};
+
+// Asks `done` again until it holds, for at most kPatience; when it never held, a failure that
+// names `what` was waited for.
+template <class F>
+bool wait_for(std::string_view what, F done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ADD_FAILURE() << "waited " << kPatience.count() << " s for " << what;
+      return false;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+}
 
 inline std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -70,7 +91,7 @@ class DesktopProgram : public ::testing::Test {
   }
 
   // Starts the program with a control port and waits for its key file; the key, empty when
-  // the file did not appear within 20 s or was not waited for.
+  // the file did not appear within the wait or was not waited for.
   std::string start(const std::vector<std::string>& args = {}, bool wait_for_key = true) {
     port_ = free_port();
     program_ = ::fork();
@@ -88,7 +109,7 @@ class DesktopProgram : public ::testing::Test {
       ::execv(HALCYON_WRITE_PATH, argv.data());
       ::_exit(127);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (wait_for_key && std::chrono::steady_clock::now() < deadline) {
       const std::string key = read_file(key_path());
       if (key.size() == 64) return key;
@@ -100,9 +121,9 @@ class DesktopProgram : public ::testing::Test {
   fs::path settings() const { return config_ / "Halcyon Dovud"; }
   fs::path key_path() const { return settings() / ("control-key.local-" + std::to_string(port_)); }
 
-  // Waits for the program to end; its exit status, or -1 when it still runs after 10 s.
+  // Waits for the program to end; its exit status, or -1 when it still runs after the wait.
   int wait_exit() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < deadline) {
       int status = 0;
       if (::waitpid(program_, &status, WNOHANG) == program_) {

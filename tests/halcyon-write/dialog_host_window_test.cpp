@@ -17,20 +17,11 @@ namespace fs = std::filesystem;
 
 class DialogHostWindow : public control_test::ControlledProgram {
  protected:
-  Json widgets() { return ask("ui.widgets")["result"]["widgets"]; }
+  // The widget once it stands still; null when it is not drawn.
   Json find(std::string_view kind, std::string_view label, std::string_view area = {}) {
-    for (const Json& w : widgets()) {
-      if (w["kind"] == kind && w["label"] == label && (area.empty() || w["area"] == area)) return w;
-    }
-    return Json();
-  }
-  template <class F>
-  bool eventually(F done) {
-    for (int i = 0; i < 100; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return steady_widget([&](const Json& w) {
+      return w["kind"] == kind && w["label"] == label && (area.empty() || w["area"] == area);
+    });
   }
   void click(const Json& rect) {
     ASSERT_TRUE(rect.is_array()) << base::to_compact(rect);
@@ -38,7 +29,7 @@ class DialogHostWindow : public control_test::ControlledProgram {
     const double y = rect[1].get<double>() + rect[3].get<double>() / 2;
     // The pointer rests on the control for a frame, then clicks.
     ASSERT_EQ(ask("ui.move", Json{{"x", x}, {"y", y}})["ok"], true);
-    (void)ask("ui.inspect");
+    settled();
     ASSERT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}})["ok"], true);
   }
   void run(std::string_view command, Json params = Json::object()) {
@@ -81,7 +72,7 @@ TEST_F(DialogHostWindow, FontLauncherOpensTheFontDialogAndOkFormatsTheSelection)
   ASSERT_EQ(ask("ui.key", Json{{"key", "Backspace"}})["ok"], true);
   ASSERT_EQ(ask("ui.text", Json{{"text", "#1f4e79"}})["ok"], true);
   ASSERT_TRUE(eventually([&] { return dialog()["color"] == "#1f4e79"; })) << base::to_compact(dialog());
-  EXPECT_EQ(ask("ui.screenshot", Json{{"path", (fs::current_path() / "font-dialog.png").string()}})["ok"], true);
+  EXPECT_TRUE(screenshot(config_ / "font-dialog.png").has_value());
   click(find("button", "OK", "dialog")["rect"]);
   ASSERT_TRUE(eventually([&] { return dialog().is_null(); }));
 
@@ -103,7 +94,7 @@ TEST_F(DialogHostWindow, ReplaceAndInsertTableOpenByNameAndEnterConfirms) {
             std::string::npos)
       << inspected;
   EXPECT_TRUE(eventually([&] { return !find("dialog", "Find and Replace").is_null(); }));
-  EXPECT_EQ(ask("ui.screenshot", Json{{"path", (fs::current_path() / "replace-dialog.png").string()}})["ok"], true);
+  EXPECT_TRUE(screenshot(config_ / "replace-dialog.png").has_value());
   EXPECT_EQ(ask("ui.dialog", Json::object())["result"], (Json{{"dialog", nullptr}}));
   EXPECT_TRUE(eventually([&] { return find("dialog", "Find and Replace").is_null(); }));
 
@@ -125,13 +116,13 @@ TEST_F(DialogHostWindow, ReplaceAndInsertTableOpenByNameAndEnterConfirms) {
   // Its alignment list drops down over the dialog and takes a choice.
   click(find("combo", "para_align", "dialog")["rect"]);
   ASSERT_TRUE(eventually([&] { return !find("option", "Center", "dialog").is_null(); }));
-  EXPECT_EQ(ask("ui.screenshot", Json{{"path", (fs::current_path() / "paragraph-dialog.png").string()}})["ok"], true);
+  EXPECT_TRUE(screenshot(config_ / "paragraph-dialog.png").has_value());
   click(find("option", "Center", "dialog")["rect"]);
   ASSERT_TRUE(eventually([&] { return dialog()["align"] == "center"; })) << base::to_compact(dialog());
   click(find("button", "Tabs\u2026", "dialog")["rect"]);
   ASSERT_TRUE(eventually([&] { return dialog()["dialog"] == "tabs"; }));
   ASSERT_TRUE(eventually([&] { return !find("dialog", "Tabs").is_null(); }));
-  EXPECT_EQ(ask("ui.screenshot", Json{{"path", (fs::current_path() / "tabs-dialog.png").string()}})["ok"], true);
+  EXPECT_TRUE(screenshot(config_ / "tabs-dialog.png").has_value());
   ASSERT_EQ(ask("ui.key", Json{{"key", "Escape"}})["ok"], true);
   ASSERT_TRUE(eventually([&] { return dialog().is_null(); }));
 
@@ -160,7 +151,7 @@ TEST_F(DialogHostWindow, SavePromptHoldsNewBackAndStaysCentredWhenResized) {
   EXPECT_FALSE(find("dialog", "Halcyon Dovud").is_null());
   EXPECT_FALSE(find("button", "Save", "dialog").is_null());
   EXPECT_FALSE(find("button", "Cancel", "dialog").is_null());
-  EXPECT_EQ(ask("ui.screenshot", Json{{"path", (fs::current_path() / "save-prompt.png").string()}})["ok"], true);
+  EXPECT_TRUE(screenshot(config_ / "save-prompt.png").has_value());
 
   // The window is held 40 points above the screen's centre, also after a resize.
   const auto centred = [&](double width, double height) {

@@ -32,30 +32,32 @@ class DialogPagesWindow : public control_test::ControlledProgram {
   template <class Pred>
   Json wait_dialog(Pred ok) {
     Json form;
-    for (int i = 0; i < 200; ++i) {
-      form = dialog_form();
-      if (ok(form)) break;
-      std::this_thread::sleep_for(25ms);
-    }
+    eventually([&] { return ok(form = dialog_form()); });
     return form;
   }
 
   // The rectangle [x, y, w, h] of a dialog widget, once the window has drawn it in the same
   // place twice (a new window settles where its size centres it).
+  // The last one drawn counts: the dialog stands over the window.
   Json dialog_widget(std::string_view kind, std::string_view label) {
-    Json last;
-    for (int i = 0; i < 200; ++i) {
-      const Json widgets = ask("ui.widgets")["result"]["widgets"];
+    const auto last_drawn = [&] {
       Json found;
-      for (const Json& w : widgets) {
+      for (const Json& w : widgets()) {
         if (w["kind"] == kind && w["label"] == label) found = w["rect"];
       }
-      if (!found.is_null() && found == last) return found;
-      last = found;
-      std::this_thread::sleep_for(50ms);
+      return found;
+    };
+    Json last;
+    Json found;
+    if (!eventually([&] {
+          found = last_drawn();
+          const bool still = !found.is_null() && found == last;
+          last = found;
+          return still;
+        })) {
+      ADD_FAILURE() << "no " << kind << " " << label << ": " << raw("ui.widgets");
     }
-    ADD_FAILURE() << "no " << kind << " " << label << ": " << raw("ui.widgets");
-    return Json();
+    return found;
   }
 
   // Moves the pointer onto the widget, lets a frame pass, and clicks it.
@@ -65,11 +67,9 @@ class DialogPagesWindow : public control_test::ControlledProgram {
     const double x = rect[0].get<double>() + rect[2].get<double>() / 2;
     const double y = rect[1].get<double>() + rect[3].get<double>() / 2;
     (void)ask("ui.move", Json{{"x", x}, {"y", y}});
-    (void)ask("ui.inspect");
-    (void)ask("ui.inspect");
+    settled();
     (void)ask("ui.click", Json{{"x", x}, {"y", y}});
-    (void)ask("ui.inspect");
-    (void)ask("ui.inspect");
+    settled();
   }
 
   void key(std::string_view name, Json extra = Json::object()) {

@@ -37,23 +37,25 @@ class DialogWindow : public control_test::ControlledProgram {
  protected:
   // Starts the program with extra environment and authorizes one connection.
 
-  // The inspected title once it reads `title`; the last one read after 15 s.
+  // The inspected title once it reads `title`; the last one read when the wait ran out.
   std::string wait_for_title(const std::string& title) {
     std::string seen;
-    for (int i = 0; i < 300; ++i) {
-      seen = ask("ui.inspect")["result"]["title"].get<std::string>();
-      if (seen == title) break;
-      std::this_thread::sleep_for(50ms);
-    }
+    control_test::wait_for("the title " + title, [&] {
+      const Json read = ask("ui.inspect")["result"]["title"];
+      seen = read.is_string() ? read.get<std::string>() : "";
+      return seen == title;
+    });
     return seen;
   }
-  std::string window_name() {
-    for (int i = 0; i < 100; ++i) {
+  // The name of the program's X window once it reads `name`; the last one read otherwise.
+  std::string window_name(const std::string& name) {
+    std::string seen;
+    control_test::wait_for("the window name " + name, [&] {
       const std::string id = shell("xdotool search --pid " + std::to_string(program_) + " 2>/dev/null | head -1");
-      if (!id.empty()) return shell("xdotool getwindowname " + id + " 2>/dev/null");
-      std::this_thread::sleep_for(100ms);
-    }
-    return {};
+      seen = id.empty() ? "" : shell("xdotool getwindowname " + id + " 2>/dev/null");
+      return seen == name;
+    });
+    return seen;
   }
 };
 
@@ -72,17 +74,12 @@ TEST_F(DialogWindow, OpenFileDialogOpensTheAnsweredDocument) {
   const Json asked = ask("ui.openFileDialog");
   EXPECT_EQ(asked, (Json{{"id", id_}, {"ok", true}, {"result", Json::object()}}));
   EXPECT_EQ(wait_for_title("Quarterly.report"), "Quarterly.report");
-  std::string name;
-  for (int i = 0; i < 50 && name != "Quarterly.report - Halcyon Dovud"; ++i) {
-    name = window_name();
-    std::this_thread::sleep_for(100ms);
-  }
-  EXPECT_EQ(name, "Quarterly.report - Halcyon Dovud");
+  EXPECT_EQ(window_name("Quarterly.report - Halcyon Dovud"), "Quarterly.report - Halcyon Dovud");
   EXPECT_NE(base::to_compact(ask("document.inspect")).find("Quarterly figures"), std::string::npos);
 
   // The empty answer is a cancel: nothing changes.
   EXPECT_EQ(ask("ui.openFileDialog")["ok"], true);
-  std::this_thread::sleep_for(500ms);
+  settled();
   const Json after = ask("ui.inspect")["result"];
   EXPECT_EQ(after["title"], "Quarterly.report");
   EXPECT_EQ(after["dirty"], false);
@@ -114,11 +111,10 @@ TEST_F(DialogWindow, QueriesAndPrintingOverTheChannel) {
   ASSERT_EQ(printed["ok"], true) << base::to_compact(printed);
   EXPECT_EQ(printed["result"]["printing"], true);
   std::string handed;
-  for (int i = 0; i < 50 && handed.empty(); ++i) {
+  ASSERT_TRUE(control_test::wait_for("the file handed to the viewer", [&] {
     handed = read_file(config_ / "viewer.txt");
-    std::this_thread::sleep_for(50ms);
-  }
-  ASSERT_FALSE(handed.empty());
+    return handed.find('\n') != std::string::npos;
+  }));
   const fs::path file = handed.substr(0, handed.find('\n'));
   EXPECT_EQ(file.parent_path(), config_ / "tmp");
   EXPECT_TRUE(file.filename().string().starts_with("halcyon-write-print-" + std::to_string(program_) + "-"));

@@ -30,18 +30,18 @@ std::uint32_t rgb_at(const render::PicturePixmap& image, int x, int y) {
 
 class FileViewWindow : public control_test::ControlledProgram {
  protected:
-  // The file view's widgets of the last frame, once one of `kind` and `label` is among them.
+  // Whether the file view draws a widget of `kind` and `label`, waiting for it.
   bool shows(std::string_view kind, std::string_view label) {
-    Json widgets;
-    for (int i = 0; i < 300; ++i) {
-      widgets = ask("ui.widgets")["result"]["widgets"];
-      for (const Json& w : widgets) {
+    Json drawn;
+    const bool shown = eventually([&] {
+      drawn = widgets();
+      for (const Json& w : drawn) {
         if (w["area"] == "backstage" && w["kind"] == kind && w["label"] == label) return true;
       }
-      std::this_thread::sleep_for(50ms);
-    }
-    ADD_FAILURE() << kind << " " << label << " not among " << base::to_compact(widgets).substr(0, 3000);
-    return false;
+      return false;
+    });
+    if (!shown) ADD_FAILURE() << kind << " " << label << " not among " << base::to_compact(drawn).substr(0, 3000);
+    return shown;
   }
   // Clicks the file view's widget of `kind` and `label` once it is drawn.
   void click(std::string_view kind, std::string_view label) {
@@ -57,10 +57,9 @@ class FileViewWindow : public control_test::ControlledProgram {
     }
     ADD_FAILURE() << kind << " " << label << " went away";
   }
-  // Whether `path` appears within 10 s.
+  // Whether `path` appears, waiting for it.
   static bool appears(const fs::path& path) {
-    for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(50ms);
-    return fs::exists(path);
+    return control_test::wait_for(path.string(), [&] { return fs::exists(path); });
   }
   Json result(std::string_view method, const Json& params = Json::object()) {
     const Json reply = ask(method, params);
@@ -75,13 +74,15 @@ class FileViewWindow : public control_test::ControlledProgram {
 };
 
 TEST_F(FileViewWindow, PrintPreviewAndPrinting) {
-  // A viewer that keeps a copy of every file it is handed.
+  // A viewer that keeps a copy of every file it is handed, each under a name of its own and
+  // whole once it is there (viewers may run at once, and slowly).
   fs::create_directories(config_ / "bin");
   fs::create_directories(config_ / "tmp");
   fs::create_directories(config_ / "copies");
   const fs::path viewer = config_ / "bin" / "xdg-open";
-  std::ofstream(viewer) << "#!/bin/sh\nn=$(ls '" << (config_ / "copies").string() << "' | wc -l)\ncp \"$1\" '"
-                        << (config_ / "copies").string() << "'/copy-$n.pdf\n";
+  const std::string copies_dir = (config_ / "copies").string();
+  std::ofstream(viewer) << "#!/bin/sh\ncp \"$1\" '" << copies_dir << "'/.part-$$ && mv '" << copies_dir
+                        << "'/.part-$$ '" << copies_dir << "'/copy-$$.pdf\n";
   fs::permissions(viewer, fs::perms::owner_all);
   const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
   open({{"PATH", (config_ / "bin").string() + ":" + path}, {"TMPDIR", (config_ / "tmp").string()}});
@@ -106,11 +107,13 @@ TEST_F(FileViewWindow, PrintPreviewAndPrinting) {
   const Json second = result("ui.print");
   EXPECT_EQ(first, second);
   std::vector<fs::path> copies;
-  for (int i = 0; i < 100 && copies.size() < 2; ++i) {
+  control_test::wait_for("two copies handed to the viewer", [&] {
     copies.clear();
-    for (const fs::directory_entry& e : fs::directory_iterator(config_ / "copies")) copies.push_back(e.path());
-    std::this_thread::sleep_for(50ms);
-  }
+    for (const fs::directory_entry& e : fs::directory_iterator(config_ / "copies")) {
+      if (e.path().extension() == ".pdf") copies.push_back(e.path());
+    }
+    return copies.size() >= 2;
+  });
   ASSERT_EQ(copies.size(), 2u);
   EXPECT_EQ(read_file(copies[0]), read_file(copies[1]));
   EXPECT_EQ(first["bytes"], fs::file_size(copies[0]));
@@ -119,12 +122,7 @@ TEST_F(FileViewWindow, PrintPreviewAndPrinting) {
             std::string::npos);
 
   ASSERT_EQ(ask("ui.key", Json{{"key", "Escape"}})["ok"], true);
-  bool closed = false;
-  for (int i = 0; i < 100 && !closed; ++i) {
-    closed = result("ui.inspect")["ui"]["backstage"] == false;
-    if (!closed) std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_TRUE(closed);
+  EXPECT_TRUE(eventually([&] { return result("ui.inspect")["ui"]["backstage"] == false; })) << "the view stays open";
 }
 
 TEST_F(FileViewWindow, TemplateStoreCommands) {
@@ -191,9 +189,8 @@ TEST_F(FileViewWindow, ColumnColoursByTheme) {
     SCOPED_TRACE(c.theme);
     result("ui.theme", Json{{"value", c.theme}});
     result("ui.crystal", Json{{"reduceTransparency", c.reduce}});
-    std::this_thread::sleep_for(300ms);  // a frame or two in the new look
-    // Kept beside the test program for review by eye.
-    std::optional<render::PicturePixmap> image = screenshot(fs::current_path() / c.file);
+    // Taken once frames in the new look have been drawn.
+    std::optional<render::PicturePixmap> image = screenshot(config_ / c.file);
     ASSERT_TRUE(image.has_value());
     shots[c.theme] = std::move(*image);
   }
@@ -239,11 +236,10 @@ TEST_F(FileViewWindow, TitleTypedOnTheInfoPage) {
   result("ui.backstage", Json{{"value", true}, {"page", "info"}});
   ASSERT_TRUE(shows("textField", "Title"));
   Json field;
-  const Json widgets = result("ui.widgets")["widgets"];
-  for (const Json& w : widgets) {
-    if (w["kind"] == "textField" && w["label"] == "Title") field = w["rect"];
-  }
-  ASSERT_TRUE(field.is_array()) << base::to_compact(widgets).substr(0, 2000);
+  ASSERT_TRUE(eventually([&] {
+    field = steady_widget([](const Json& w) { return w["kind"] == "textField" && w["label"] == "Title"; })["rect"];
+    return field.is_array();
+  })) << base::to_compact(widgets()).substr(0, 2000);
   // [left, top, width, height]
   const float x = field[0].get<float>() + field[2].get<float>() / 2;
   const float y = field[1].get<float>() + field[3].get<float>() / 2;
@@ -251,14 +247,12 @@ TEST_F(FileViewWindow, TitleTypedOnTheInfoPage) {
   for (const char* key : {"Q", "3"}) ASSERT_EQ(ask("ui.text", Json{{"text", key}})["ok"], true);
   // The field shows the document's title again every frame.
   std::string title;
-  for (int i = 0; i < 100 && title != "Q3"; ++i) {
-    const Json widgets = result("ui.widgets")["widgets"];
-    for (const Json& w : widgets) {
+  EXPECT_TRUE(eventually([&] {
+    for (const Json& w : widgets()) {
       if (w["kind"] == "textField" && w["label"] == "Title" && w["value"].is_string()) title = w["value"];
     }
-    if (title != "Q3") std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_EQ(title, "Q3");
+    return title == "Q3";
+  })) << title;
 }
 
 TEST_F(FileViewWindow, EveryPageDraws) {
@@ -273,8 +267,7 @@ TEST_F(FileViewWindow, EveryPageDraws) {
     SCOPED_TRACE(page);
     result("ui.backstage", Json{{"value", true}, {"page", page}});
     EXPECT_TRUE(shows("heading", heading));
-    // Kept beside the test program for review by eye.
-    EXPECT_TRUE(screenshot(fs::current_path() / ("file-view-" + std::string(page) + ".png")).has_value());
+    EXPECT_TRUE(screenshot(config_ / ("file-view-" + std::string(page) + ".png")).has_value());
   }
 }
 

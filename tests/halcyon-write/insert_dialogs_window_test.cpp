@@ -19,19 +19,16 @@ class InsertDialogWindow : public control_test::ControlledProgram {
   // The dialog's widgets once one labelled `label` has been drawn.
   Json dialog_widgets(const std::string& label) {
     Json found = Json::array();
-    for (int i = 0; i < 200; ++i) {
+    control_test::wait_for("the dialog widget " + label, [&] {
       found = Json::array();
       bool seen = false;
-      const Json reply = ask("ui.widgets");
-      for (const Json& w : reply["result"]["widgets"]) {
+      for (const Json& w : widgets()) {
         if (w["area"] != "dialog") continue;
         found.push_back(w);
         seen = seen || w["label"] == label;
       }
-      if (seen) return found;
-      std::this_thread::sleep_for(50ms);
-    }
-    ADD_FAILURE() << "no dialog widget " << label;
+      return seen;
+    });
     return found;
   }
   static const Json* find(const Json& widgets, const std::string& label) {
@@ -45,11 +42,7 @@ class InsertDialogWindow : public control_test::ControlledProgram {
   template <class Done>
   Json wait_for_dialog(Done done) {
     Json dialog;
-    for (int i = 0; i < 200; ++i) {
-      dialog = open_dialog();
-      if (done(dialog)) break;
-      std::this_thread::sleep_for(50ms);
-    }
+    eventually([&] { return done(dialog = open_dialog()); });
     return dialog;
   }
 };
@@ -88,12 +81,8 @@ TEST_F(InsertDialogWindow, SpecialCharacterInsertsAndIsRemembered) {
   for (const char* name : {"Nonbreaking Hyphen", "Optional Hyphen"}) EXPECT_NE(find(widgets, name), nullptr) << name;
   ask("ui.key", Json{{"key", "Enter"}});
   Json symbols;
-  for (int i = 0; i < 200; ++i) {
-    symbols = ask("ui.inspect")["result"]["ui"]["recentSymbols"];
-    if (!symbols.empty()) break;
-    std::this_thread::sleep_for(50ms);
-  }
-  ASSERT_FALSE(symbols.empty());
+  ASSERT_TRUE(eventually([&] { return !(symbols = ask("ui.inspect")["result"]["ui"]["recentSymbols"]).empty(); }))
+      << "no symbol remembered";
   EXPECT_EQ(symbols[0], (Json{{"ch", "—"}, {"font", ""}}));
   EXPECT_NE(base::to_compact(ask("document.inspect")).find("—"), std::string::npos);
   EXPECT_EQ(open_dialog()["form"], "symbol") << "inserting keeps the dialog open";

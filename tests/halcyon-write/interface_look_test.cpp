@@ -97,8 +97,7 @@ TEST_F(ControlWindowLook, EachLanguageTitlesTheNewDocument) {
 }
 
 // The language setting switches the running interface: the title, the ribbon's tabs, the
-// status bar and an open dialog follow each language in turn. A screenshot per language is
-// kept beside the test program for review by eye.
+// status bar and an open dialog follow each language in turn, and each is drawn.
 TEST_F(ControlWindowLook, LanguageSettingTranslatesTheRunningInterface) {
   open({{"SCRIVANO_LANGUAGE", "C"}});
   EXPECT_EQ(painted()["title"], "Document1");
@@ -119,11 +118,12 @@ TEST_F(ControlWindowLook, LanguageSettingTranslatesTheRunningInterface) {
     EXPECT_EQ(ask("ui.language", Json{{"value", std::string(code)}})["result"]["language"], std::string(code));
     const std::string title = translated(code, "Document1");
     EXPECT_TRUE(eventually([&] { return ask("ui.inspect")["result"]["title"] == title; })) << title;
-    EXPECT_TRUE(has(labels("kind", "tab"), translated(code, "Insert"))) << base::to_compact(widgets());
+    EXPECT_TRUE(eventually([&] { return has(labels("kind", "tab"), translated(code, "Insert")); }))
+        << base::to_compact(widgets());
     EXPECT_EQ(ask("ui.dialog", Json{{"name", "font"}})["result"], (Json{{"dialog", "font"}}));
     const std::string bold = translated(code, "Bold");
     EXPECT_TRUE(eventually([&] { return has(labels("area", "dialog"), bold); })) << bold;
-    const auto image = screenshot(fs::current_path() / ("language-" + std::string(code) + ".png"));
+    const auto image = screenshot(config_ / ("language-" + std::string(code) + ".png"));
     EXPECT_TRUE(image.has_value());
     EXPECT_EQ(ask("ui.dialog", Json::object())["result"], (Json{{"dialog", nullptr}}));
   }
@@ -131,8 +131,8 @@ TEST_F(ControlWindowLook, LanguageSettingTranslatesTheRunningInterface) {
   EXPECT_EQ(log.find("interface catalog:"), std::string::npos) << log;
 }
 
-// A close request on an edited document raises the Save Changes prompt in Japanese; the
-// screenshot is kept beside the test program for review by eye.
+// A close request on an edited document raises the Save Changes prompt in Japanese, drawn
+// with the face that has its glyphs.
 TEST_F(ControlWindowLook, JapanesePromptIsDrawnWithTheCjkFace) {
   open({{"SCRIVANO_LANGUAGE", "ja_JP.UTF-8"}});
   (void)painted();
@@ -144,7 +144,7 @@ TEST_F(ControlWindowLook, JapanesePromptIsDrawnWithTheCjkFace) {
                             "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB"}) {  // 保存, 保存しない, キャンセル
     EXPECT_TRUE(buttons.contains(label)) << label;
   }
-  const auto image = screenshot(fs::current_path() / "japanese-save-prompt.png");
+  const auto image = screenshot(config_ / "japanese-save-prompt.png");
   ASSERT_TRUE(image.has_value());
   // The glyphs of "キャンセル" show: its button holds pixels of the text colour, not only the fill.
   const Json cancel = buttons["\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB"];

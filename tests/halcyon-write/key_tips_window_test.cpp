@@ -27,24 +27,17 @@ class ControlWindowKeyTips : public control_test::ControlledProgram {
     }
     return out;
   }
-  // The badges of `area` once they equal `expected`, or the last ones seen after 5 seconds.
+  // The badges of `area` once they equal `expected`, or the last ones seen when the wait ran out.
   std::vector<std::string> badges_become(std::string_view area, const std::vector<std::string>& expected) {
     std::vector<std::string> seen;
-    for (int i = 0; i < 100; ++i) {
-      seen = badges(area);
-      if (seen == expected) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    eventually([&] { return (seen = badges(area)) == expected; });
     return seen;
   }
+  // Presses and releases `name`, and waits until the frames after it have been drawn.
   void key(std::string_view name, Json mods = Json::object()) {
     mods["key"] = std::string(name);
     ASSERT_EQ(ask("ui.key", mods)["ok"], true);
-    // Each key gets frames of its own: the next requests are answered in later frames.
-    for (int i = 0; i < 3; ++i) {
-      (void)ask("ui.inspect");
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
+    settled();
   }
   std::string tab() { return ask("ui.inspect")["result"]["ui"]["tab"].get<std::string>(); }
   void run(std::string_view command, Json params = Json::object()) {
@@ -102,9 +95,7 @@ TEST_F(ControlWindowKeyTips, FontColourAndShadingEntriesUseTheRememberedColours)
   painted();
   ASSERT_EQ(ask("ui.clickText", Json{{"x", 100}, {"y", 80}})["ok"], true);
   ASSERT_EQ(ask("ui.text", Json{{"text", "Key tips"}})["ok"], true);
-  for (int i = 0; i < 100 && ask("ui.inspect")["result"]["dirty"] != true; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  ASSERT_TRUE(eventually([&] { return ask("ui.inspect")["result"]["dirty"] == true; })) << "nothing typed";
   run("select.all");
   key("alt");
   key("H");
@@ -123,19 +114,17 @@ TEST_F(ControlWindowKeyTips, FontColourAndShadingEntriesUseTheRememberedColours)
             "Key tips C00000 FFF2CC");
 }
 
-// The first widget of `kind` with that hover text and label (either empty: any), waiting up
-// to 5 seconds for it; null when none came.
+// The first widget of `kind` with that hover text and label (either empty: any), once it is
+// drawn and stands still; null when the wait ran out.
 Json ControlWindowKeyTips::widget(std::string_view kind, std::string_view hover, std::string_view label) {
-    for (int i = 0; i < 100; ++i) {
-      const Json reply = ask("ui.widgets");
-      for (const Json& w : reply["result"]["widgets"]) {
-        if (w["kind"] == kind && (hover.empty() || w["hover"] == hover) && (label.empty() || w["label"] == label)) {
-          return w;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return Json();
+  Json found;
+  eventually([&] {
+    found = steady_widget([&](const Json& w) {
+      return w["kind"] == kind && (hover.empty() || w["hover"] == hover) && (label.empty() || w["label"] == label);
+    });
+    return !found.is_null();
+  });
+  return found;
 }
 
 void ControlWindowKeyTips::click(const Json& w) {
@@ -163,9 +152,7 @@ TEST_F(ControlWindowKeyTips, LayoutSizeMenuListsThePaperSizesAndSetsThePage) {
   EXPECT_EQ(sizes.back(), "Envelope DL   4.33\" \u00D7 8.66\"");
   click(widget("menuItem", "", "A4   8.27\" \u00D7 11.69\""));
   const fs::path saved = config_ / "a4.docx";
-  for (int i = 0; i < 100 && ask("ui.inspect")["result"]["dirty"] != true; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  ASSERT_TRUE(eventually([&] { return ask("ui.inspect")["result"]["dirty"] == true; })) << "no paper size set";
   run("file.save", Json{{"path", saved.string()}});
   EXPECT_EQ(python("import docx,sys; s=docx.Document(sys.argv[1]).sections[-1]; "
                    "print(round(s.page_width.pt, 2), round(s.page_height.pt, 2))",
@@ -181,22 +168,16 @@ TEST_F(ControlWindowKeyTips, EquationTabInputFormatAndClose) {
   ASSERT_TRUE(widget("button", "", "LaTeX").is_object());
   EXPECT_EQ(tab(), "Equation");
   click(widget("button", "", "LaTeX"));
-  for (int i = 0; i < 100 && !selected("LaTeX"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_TRUE(selected("LaTeX"));
+  EXPECT_TRUE(eventually([&] { return selected("LaTeX"); }));
   EXPECT_FALSE(selected("Unicode"));
-  (void)ask("ui.screenshot", Json{{"path", (config_ / "equation.png").string()}});
+  EXPECT_TRUE(screenshot(config_ / "equation.png").has_value());
   click(widget("button", "", "Close Equation"));
-  for (int i = 0; i < 100 && tab() != "Insert"; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(tab(), "Insert");
+  EXPECT_TRUE(eventually([&] { return tab() == "Insert"; })) << tab();
   // The next key goes to the page.
   ASSERT_EQ(ask("ui.text", Json{{"text", "z"}})["ok"], true);
   std::string text;
-  for (int i = 0; i < 100; ++i) {
-    text = base::to_compact(ask("document.inspect"));
-    if (text.find("z") != std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_NE(text.find("z"), std::string::npos);
+  EXPECT_TRUE(eventually([&] { return (text = base::to_compact(ask("document.inspect"))).find("z") != std::string::npos; }))
+      << text;
   if (const char* keep = std::getenv("HALCYON_KEEP_SHOT")) fs::copy_file(config_ / "equation.png", keep, fs::copy_options::overwrite_existing);
 }
 

@@ -25,11 +25,11 @@ class ControlWindowMenus : public control_test::ControlledProgram {
     }
     return out;
   }
+  // The widget once it stands still; null when it is not drawn.
   Json find(std::string_view kind, std::string_view label, std::string_view area) {
-    for (const Json& w : widgets()) {
-      if (w["kind"] == kind && (w["label"] == label || w["hover"] == label) && w["area"] == area) return w;
-    }
-    return Json();
+    return steady_widget([&](const Json& w) {
+      return w["kind"] == kind && (w["label"] == label || w["hover"] == label) && w["area"] == area;
+    });
   }
   static std::pair<double, double> centre(const Json& rect) {
     return {rect[0].get<double>() + rect[2].get<double>() / 2, rect[1].get<double>() + rect[3].get<double>() / 2};

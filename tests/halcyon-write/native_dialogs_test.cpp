@@ -105,7 +105,7 @@ TEST_F(NativeDialogs, EachRequestGetsAThreadAndTheAnswerWakesTheWindow) {
 
   std::optional<std::optional<std::string>> first;
   std::optional<std::optional<std::string>> second;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while ((!first || !second) && std::chrono::steady_clock::now() < deadline) {
     if (!first) first = opened.poll();
     if (!second) second = saved.poll();
@@ -114,7 +114,7 @@ TEST_F(NativeDialogs, EachRequestGetsAThreadAndTheAnswerWakesTheWindow) {
   ASSERT_TRUE(first && second);
   EXPECT_EQ(*first, std::optional<std::string>("/opened/file.docx"));
   EXPECT_EQ(*second, std::optional<std::string>("/saved/Plan.docx"));
-  const auto repaint_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto repaint_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (waker->repaints.load() < 2 && std::chrono::steady_clock::now() < repaint_deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -133,7 +133,7 @@ TEST_F(NativeDialogs, ScriptedAnswersAndAGoneRunner) {
   runner.pump(ctx);
   std::vector<std::optional<std::string>> got(4);
   std::vector<bool> done(4, false);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::count(done.begin(), done.end(), true) < 4 && std::chrono::steady_clock::now() < deadline) {
     for (std::size_t i = 0; i < 4; ++i) {
       if (done[i]) continue;

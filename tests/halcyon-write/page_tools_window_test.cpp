@@ -22,15 +22,13 @@ class PageToolsWindow : public control_test::ControlledProgram {
   Json command(std::string_view id, const Json& params = Json::object()) {
     return ask("command", Json{{"command", std::string(id)}, {"params", params}});
   }
-  // Polls the document's inspection until `done` holds, at most 10 s; the last inspection.
-  Json inspect_until(const std::function<bool(const Json&)>& done) {
+  // Polls the document's inspection until `done` (named `what`) holds; the last inspection.
+  Json inspect_until(std::string_view what, const std::function<bool(const Json&)>& done) {
     Json state;
-    for (int i = 0; i < 200; ++i) {
+    control_test::wait_for(what, [&] {
       state = ask("document.inspect")["result"];
-      if (done(state)) return state;
-      std::this_thread::sleep_for(50ms);
-    }
-    ADD_FAILURE() << "the document never reached the expected state";
+      return done(state);
+    });
     return state;
   }
   std::string python_docx(const std::string& expression, const fs::path& path) {
@@ -59,19 +57,18 @@ TEST_F(PageToolsWindow, LeftMarginDraggedToTheEdgeSavesZeroAndUndoesInOneStep) {
   open();
   painted();
   Json handle;
-  for (int i = 0; i < 100 && !handle.is_array(); ++i) {
-    const Json widgets = ask("ui.widgets")["result"]["widgets"];
-    for (const Json& w : widgets) {
+  control_test::wait_for("the left margin handle on the ruler", [&] {
+    for (const Json& w : widgets()) {
       if (w["area"] == "rulers" && w["label"] == "Left Margin") handle = w["rect"];
     }
-    if (!handle.is_array()) std::this_thread::sleep_for(50ms);
-  }
-  ASSERT_TRUE(handle.is_array()) << "no left margin handle on the ruler";
+    return handle.is_array();
+  });
+  ASSERT_TRUE(handle.is_array());
   const double x = handle[0].get<double>() + 2;  // left of the indent markers that stand over it
   const double y = handle[1].get<double>() + handle[3].get<double>() / 2;
   ASSERT_EQ(ask("ui.drag", Json{{"x", x}, {"y", y}, {"toX", 2}, {"toY", y}, {"steps", 12}})["ok"], true);
-  inspect_until([](const Json& s) { return left_margin(s) == 0; });
-  std::this_thread::sleep_for(500ms);  // the release's frame
+  inspect_until("a left margin of 0", [](const Json& s) { return left_margin(s) == 0; });
+  settled();  // the release's frame
 
   const fs::path saved = config_ / "margin.docx";
   ASSERT_TRUE(save(saved));
@@ -88,8 +85,8 @@ TEST_F(PageToolsWindow, PenClickAddsOneInkFreeformWithOnePoint) {
   const double x = page[0].get<double>() + 200;
   const double y = page[1].get<double>() + 300;
   ASSERT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}})["ok"], true);
-  inspect_until([](const Json& s) { return s["canUndo"] == true; });
-  std::this_thread::sleep_for(300ms);
+  inspect_until("an ink stroke to undo", [](const Json& s) { return s["canUndo"] == true; });
+  settled();
 
   const fs::path saved = config_ / "ink.json";
   ASSERT_TRUE(save(saved));
@@ -118,9 +115,8 @@ TEST_F(PageToolsWindow, HighlighterStrokeShowsTranslucentWhileDrawn) {
   const double y = page[1].get<double>() + 400;
   ask("ui.press", Json{{"x", x}, {"y", y}});
   for (int i = 1; i <= 10; ++i) ask("ui.move", Json{{"x", x + i * 20}, {"y", y}});
-  std::this_thread::sleep_for(500ms);
   const fs::path shot = config_ / "highlighter.png";
-  ASSERT_EQ(ask("ui.screenshot", Json{{"path", shot.string()}})["ok"], true);
+  ASSERT_TRUE(screenshot(shot).has_value());  // once every move has been drawn
   // Yellow at half strength over the white page (the window is drawn at one pixel a point).
   const std::string pixel = control_test::shell("convert '" + shot.string() + "' -crop 1x1+" +
                                                 std::to_string(static_cast<int>(x + 100)) + "+" +
@@ -139,8 +135,8 @@ TEST_F(PageToolsWindow, PenRectangleDrawsOneTable) {
   const double x = page[0].get<double>() + 150;
   const double y = page[1].get<double>() + 250;
   ASSERT_EQ(ask("ui.drag", Json{{"x", x}, {"y", y}, {"toX", x + 400}, {"toY", y + 160}, {"steps", 8}})["ok"], true);
-  inspect_until([](const Json& s) { return s["canUndo"] == true; });
-  std::this_thread::sleep_for(300ms);
+  inspect_until("a drawn table to undo", [](const Json& s) { return s["canUndo"] == true; });
+  settled();
 
   const fs::path saved = config_ / "table.docx";
   ASSERT_TRUE(save(saved));

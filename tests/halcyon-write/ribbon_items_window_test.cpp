@@ -23,11 +23,11 @@ using ui::ribbon::ItemKind;
 
 class ControlWindowRibbonItems : public control_test::ControlledProgram {
  protected:
+  // The widget once it stands still; null when it is not drawn.
   Json find(std::string_view group, std::string_view kind, std::string_view label) {
-    for (const Json& w : widgets()) {
-      if (w["area"] == "ribbon" && w["group"] == group && w["kind"] == kind && w["label"] == label) return w;
-    }
-    return Json();
+    return steady_widget([&](const Json& w) {
+      return w["area"] == "ribbon" && w["group"] == group && w["kind"] == kind && w["label"] == label;
+    });
   }
   void click(const Json& widget) {
     ASSERT_TRUE(widget.is_object());
@@ -79,6 +79,7 @@ TEST_F(ControlWindowRibbonItems, EveryTabShowsItsItemsAndClicksReachTheDocument)
   open();
   (void)painted();
   ASSERT_EQ(ask("ui.resize", Json{{"width", 2400}, {"height", 900}})["ok"], true);
+  ASSERT_TRUE(eventually([&] { return ask("ui.inspect")["result"]["window"][0] == 2400.0; })) << "the window keeps its width";
   for (std::string_view tab : {"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings", "Review",
                                "View", "Zotero", "Help"}) {
     show_tab(tab);
@@ -153,7 +154,7 @@ TEST_F(ControlWindowRibbonItems, EveryTabShowsItsItemsAndClicksReachTheDocument)
   Json tracking;
   EXPECT_TRUE(eventually([&] { return !(tracking = find("Tracking", "button", "Track\nChanges \u2713")).is_null(); }));
   EXPECT_EQ(tracking["selected"], false);
-  (void)ask("ui.screenshot", Json{{"path", (fs::current_path() / "ribbon-review.png").string()}});
+  EXPECT_TRUE(screenshot(config_ / "ribbon-review.png").has_value());
 
   // In a table: the look check boxes and the style tiles, then the cell size fields.
   run("caret.docEnd");
@@ -163,7 +164,7 @@ TEST_F(ControlWindowRibbonItems, EveryTabShowsItsItemsAndClicksReachTheDocument)
   std::size_t tiles = 0;
   for (const Json& w : widgets()) tiles += w["kind"] == "tile" && w["group"] == "Table Styles" ? 1 : 0;
   EXPECT_GT(tiles, 0u);
-  (void)ask("ui.screenshot", Json{{"path", (fs::current_path() / "ribbon-table-design.png").string()}});
+  EXPECT_TRUE(screenshot(config_ / "ribbon-table-design.png").has_value());
   show_tab("Table Layout");
   Json height;
   EXPECT_TRUE(eventually([&] {
@@ -172,14 +173,14 @@ TEST_F(ControlWindowRibbonItems, EveryTabShowsItsItemsAndClicksReachTheDocument)
     }
     return !height.is_null();
   }));
-  (void)ask("ui.screenshot", Json{{"path", (fs::current_path() / "ribbon-table-layout.png").string()}});
+  EXPECT_TRUE(screenshot(config_ / "ribbon-table-layout.png").has_value());
 
   // A selected picture: its size, crop and alternative-text rows.
   run("caret.docEnd");
   run("insert.picture", Json{{"data", "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=="}});
   show_tab("Picture Format");
   (void)await("Size", "textField", "Alt:");
-  (void)ask("ui.screenshot", Json{{"path", (fs::current_path() / "ribbon-picture-format.png").string()}});
+  EXPECT_TRUE(screenshot(config_ / "ribbon-picture-format.png").has_value());
 }
 
 }  // namespace

@@ -27,11 +27,15 @@ class ControlWindowRibbon : public control_test::ControlledProgram {
     }
     return out;
   }
+  // The widget once it stands still; null when it is not drawn.
   Json find(std::string_view kind, std::string_view label) {
-    for (const Json& w : widgets()) {
-      if (w["kind"] == kind && w["label"] == label) return w;
-    }
-    return Json();
+    return steady_widget([&](const Json& w) { return w["kind"] == kind && w["label"] == label; });
+  }
+  // The widget's rectangle once it is drawn and stands still.
+  Json rect_of(std::string_view kind, std::string_view label) {
+    Json w;
+    EXPECT_TRUE(eventually([&] { return !(w = find(kind, label)).is_null(); })) << kind << " " << label;
+    return w["rect"];
   }
   void click(const Json& rect, int count = 1) {
     ASSERT_TRUE(rect.is_array());
@@ -43,12 +47,6 @@ class ControlWindowRibbon : public control_test::ControlledProgram {
   void run(std::string_view command, Json params = Json::object()) {
     const Json reply = ask("engine.execute", Json{{"command", std::string(command)}, {"params", std::move(params)}});
     ASSERT_EQ(reply["ok"], true) << base::to_compact(reply);
-  }
-  std::optional<render::PicturePixmap> screenshot(const fs::path& path) {
-    const Json taken = ask("ui.screenshot", Json{{"path", path.string()}});
-    EXPECT_TRUE(taken["result"].is_object()) << base::to_compact(taken);
-    const std::string png = control_test::read_file(path);
-    return render::decode_png_straight(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
   }
 };
 
@@ -69,7 +67,7 @@ TEST_F(ControlWindowRibbon, TabsGroupsContextualTabsCollapseAndScrolling) {
             (std::vector<std::string>{"Clipboard", "Font", "Paragraph", "Styles", "Editing", "Voice", "Editor"}));
 
   // A click on the Insert tab.
-  click(find("tab", "Insert")["rect"]);
+  click(rect_of("tab", "Insert"));
   EXPECT_TRUE(eventually([&] { return ui_state()["tab"] == "Insert"; }));
   EXPECT_TRUE(eventually([&] { return labels("group", "ribbon").size() == 8; }));
 
@@ -99,30 +97,30 @@ TEST_F(ControlWindowRibbon, TabsGroupsContextualTabsCollapseAndScrolling) {
   EXPECT_TRUE(eventually([&] { return ui_state()["tab"] == "Equation"; }));
   ASSERT_EQ(ask("ui.tab", Json{{"tab", "View"}})["ok"], true);
   run("equation.exit");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  settled();
   EXPECT_EQ(ui_state()["tab"], "View");
 
   // A double click on Home collapses the group row, another restores it.
   ASSERT_EQ(ask("ui.tab", Json{{"tab", "Home"}})["ok"], true);
   EXPECT_TRUE(eventually([&] { return !find("launcher", "Font settings").is_null(); }));
-  const Json font = find("group", "Font")["rect"];
-  click(find("tab", "Home")["rect"], 2);
+  const Json font = rect_of("group", "Font");
+  click(rect_of("tab", "Home"), 2);
   EXPECT_TRUE(eventually([&] { return ui_state()["ribbonCollapsed"] == true && labels("group").empty(); }));
   const auto collapsed = screenshot(config_ / "ribbon-collapsed.png");
   ASSERT_TRUE(collapsed.has_value());
   const int fx = static_cast<int>(font[0].get<double>() + 4);
   const int fy = static_cast<int>(font[1].get<double>() + 58);  // below the Font group's two rows
   EXPECT_NE(rgb_at(*collapsed, fx, fy), 0xF9F9F9u);
-  click(find("tab", "Home")["rect"], 2);
+  click(rect_of("tab", "Home"), 2);
   EXPECT_TRUE(eventually([&] { return ui_state()["ribbonCollapsed"] == false && labels("group").size() == 7; }));
-  const auto shown = screenshot(fs::current_path() / "ribbon-window.png");
+  const auto shown = screenshot(config_ / "ribbon-window.png");
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(rgb_at(*shown, fx, fy), 0xF9F9F9u) << std::hex << rgb_at(*shown, fx, fy);
 
   // The editing-mode button opens its two-entry menu; Escape closes it.
-  click(find("dropdown", "Editing \u25BE")["rect"]);
+  click(rect_of("dropdown", "Editing \u25BE"));
   EXPECT_TRUE(eventually([&] { return labels("menuItem", "popup").size() == 2; }));
-  (void)screenshot(fs::current_path() / "ribbon-menu.png");
+  EXPECT_TRUE(screenshot(config_ / "ribbon-menu.png").has_value());
   ASSERT_EQ(ask("ui.key", Json{{"key", "Escape"}})["ok"], true);
   EXPECT_TRUE(eventually([&] { return labels("menuItem", "popup").empty(); }));
 

@@ -1,5 +1,5 @@
 // The real program in a window on its own virtual X server: title, first page, close handling
-// and the settings file. One X server for the whole file; one program at a time.
+// and the settings file. One X server per fixture; one program at a time.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,9 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "controlled_program.h"
+#include "desktop_program.h"
 #include "ui/ui_memory.h"
 #include "ui/window.h"
-#include "desktop_program.h"
 
 namespace {
 
@@ -60,15 +61,14 @@ class Window : public control_test::DesktopProgram {
     }
   }
 
-  // The program's window, once its title reads `title`; empty after 20 s.
+  // The program's window, once its title reads `title`; empty when the wait ran out.
   std::string wait_for_window(const std::string& title) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const std::string id = shell("xdotool search --pid " + std::to_string(program_) + " 2>/dev/null | head -1");
-      if (!id.empty() && shell("xdotool getwindowname " + id + " 2>/dev/null") == title) return id;
-      std::this_thread::sleep_for(100ms);
-    }
-    return {};
+    std::string id;
+    control_test::wait_for("a window titled " + title, [&] {
+      id = shell("xdotool search --pid " + std::to_string(program_) + " 2>/dev/null | head -1");
+      return !id.empty() && shell("xdotool getwindowname " + id + " 2>/dev/null") == title;
+    });
+    return shell("xdotool getwindowname " + id + " 2>/dev/null") == title ? id : "";
   }
 
   fs::path ui_json() const { return config_ / "Halcyon Dovud" / "ui.json"; }
@@ -82,7 +82,6 @@ TEST_F(Window, ShowsTheFirstPageAndSavesSettingsOnTerminate) {
   const std::string id = wait_for_window("Report - Halcyon Dovud");
   ASSERT_FALSE(id.empty()) << read_file(config_ / "stderr.txt");
   EXPECT_NE(shell("xdotool getwindowgeometry " + id).find("Geometry: 1440x920"), std::string::npos);
-  std::this_thread::sleep_for(1s);
 
   // The window's page against the command line's rendering of the same page: the sheet stands
   // 18 points below the canvas under the title bar (38), the ribbon (30 + 92 high) and the
@@ -90,7 +89,6 @@ TEST_F(Window, ShowsTheFirstPageAndSavesSettingsOnTerminate) {
   // down to the status bar (26 high).
   const fs::path shot = config_ / "shot.png";
   const fs::path page = config_ / "page.png";
-  ASSERT_EQ(shell("import -window " + id + " '" + shot.string() + "'; echo $?"), "0");
   ASSERT_EQ(shell(std::string(SCRIVANO_CLI_PATH) + " render '" + report_.string() + "' '" + page.string() +
                   "' --page 1 --scale 1.3333334 >/dev/null; echo $?"),
             "0");
@@ -98,15 +96,23 @@ TEST_F(Window, ShowsTheFirstPageAndSavesSettingsOnTerminate) {
   EXPECT_TRUE(width == "816" || width == "817") << width;
   const fs::path window_crop = config_ / "window_page.png";
   const fs::path render_crop = config_ / "render_page.png";
-  ASSERT_EQ(shell("convert '" + shot.string() + "' -crop 816x694+316+200 +repage '" + window_crop.string() + "'; echo $?"), "0");
   ASSERT_EQ(shell("convert '" + page.string() + "' -background white -flatten -crop 816x694+0+0 +repage '" +
                   render_crop.string() + "'; echo $?"),
             "0");
-  const std::string rmse =
-      shell("compare -metric RMSE '" + window_crop.string() + "' '" + render_crop.string() + "' null: 2>&1");
+  // The window draws the page in frames of its own: screenshots until one shows it. The window
+  // adds what only the screen shows: spelling marks and the table gridlines.
+  std::string rmse;
+  control_test::wait_for("the window to show the page as the command line renders it", [&] {
+    if (shell("import -window " + id + " '" + shot.string() + "'; echo $?") != "0") return false;
+    if (shell("convert '" + shot.string() + "' -crop 816x694+316+200 +repage '" + window_crop.string() + "'; echo $?") != "0") {
+      return false;
+    }
+    rmse = shell("compare -metric RMSE '" + window_crop.string() + "' '" + render_crop.string() + "' null: 2>&1");
+    const std::size_t open = rmse.find('(');
+    return open != std::string::npos && std::stod(rmse.substr(open + 1)) < 0.035;
+  });
   const std::size_t open = rmse.find('(');
   ASSERT_NE(open, std::string::npos) << rmse;
-  // The window adds what only the screen shows: spelling marks and the table gridlines.
   EXPECT_LT(std::stod(rmse.substr(open + 1)), 0.035) << rmse;
   // Grey around the sheet.
   EXPECT_EQ(shell("convert '" + shot.string() + "' -crop 1x1+100+400 -format '%[hex:p{0,0}]' info:"), "E6E6E6");
@@ -135,30 +141,38 @@ TEST_F(Window, NewDocumentAndNoPrefs) {
   EXPECT_NE(read_file(config_ / "stderr.txt").find("--bogus-option: "), std::string::npos);
 }
 
-TEST_F(Window, CloseWithUnsavedChangesAsksFirst) {
+// The program with a control port, so that a test can wait for what its window shows.
+class ControlledWindow : public control_test::ControlledProgram {};
+
+TEST_F(ControlledWindow, CloseWithUnsavedChangesAsksFirst) {
   // A template opens as a new, unsaved document.
   const fs::path dotx = config_ / "Form.dotx";
   ASSERT_EQ(shell(std::string(SCRIVANO_CLI_PATH) + " run --template sample --save '" + dotx.string() +
                   "' >/dev/null; echo $?"),
             "0");
-  start({dotx.string()});
-  const std::string id = wait_for_window("The Open Studio Handbook \xE2\x80\x94 Copy \xE2\x80\xA2 - Halcyon Dovud");
-  ASSERT_FALSE(id.empty()) << shell("xdotool search --pid " + std::to_string(program_) +
-                                    " | head -1 | xargs -r xdotool getwindowname");
+  open({}, {dotx.string()});
+  (void)painted();
+  const std::string title = "The Open Studio Handbook \xE2\x80\x94 Copy \xE2\x80\xA2 - Halcyon Dovud";
+  std::string id;
+  ASSERT_TRUE(control_test::wait_for("a window titled " + title, [&] {
+    id = shell("xdotool search --pid " + std::to_string(program_) + " 2>/dev/null | head -1");
+    return !id.empty() && shell("xdotool getwindowname " + id + " 2>/dev/null") == title;
+  })) << shell("xdotool getwindowname " + id);
+  settled();
   const fs::path before = config_ / "before.png";
   ASSERT_EQ(shell("import -window " + id + " '" + before.string() + "'; echo $?"), "0");
-  ::kill(program_, SIGTERM);
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_EQ(close_prompt_buttons().size(), 3u) << "a close with unsaved changes asks first";
   int status = 0;
   ASSERT_EQ(::waitpid(program_, &status, WNOHANG), 0) << "a close with unsaved changes must not end the program";
   // The prompt paints no backdrop: the window around it stays as it was.
+  settled();
   const fs::path after = config_ / "after.png";
   ASSERT_EQ(shell("import -window " + id + " '" + after.string() + "'; echo $?"), "0");
   const std::string corner_before = shell("convert '" + before.string() + "' -crop 1x1+100+400 -format '%[hex:p{0,0}]' info:");
   const std::string corner_after = shell("convert '" + after.string() + "' -crop 1x1+100+400 -format '%[hex:p{0,0}]' info:");
   EXPECT_EQ(corner_before, "E6E6E6");
   EXPECT_EQ(corner_after, corner_before);
-  EXPECT_FALSE(fs::exists(ui_json()));
+  EXPECT_FALSE(fs::exists(settings() / "ui.json"));
 }
 
 // Clicks sent through the X server reach the frame's input with their click counts, so a
@@ -193,11 +207,18 @@ class ClickRecorder : public ui::toolkit::WindowApp {
       started = std::chrono::steady_clock::now();
       ctx.screenshot(7);
     }
-    if ((counts_.triples > 0 && counts_.shot_tag != 0) || std::chrono::steady_clock::now() - *started > 15s) ctx.close();
+    ++frames_;
+    if ((counts_.triples > 0 && counts_.shot_tag != 0) || std::chrono::steady_clock::now() - *started > control_test::kPatience) {
+      ctx.close();
+    }
     ctx.request_repaint_after(100);
   }
+  // The title tells the clicker what the window has seen: "ready" once frames have been
+  // presented (a window that has just been mapped may not take pointer input for a few frames
+  // yet), then the presses counted.
   void draw(ui::toolkit::Context& ctx) override {
-    ctx.set_title("Click test");
+    const bool ready = counts_.shot_tag != 0 && frames_ > 5;
+    ctx.set_title(ready ? "Click test ready, " + std::to_string(counts_.presses) + " presses" : "Click test");
     ctx.painter().fill_rect(ctx.screen_rect(), {40, 80, 120, 255});
   }
   void exit() override {}
@@ -206,6 +227,7 @@ class ClickRecorder : public ui::toolkit::WindowApp {
 
  private:
   ClickCounts& counts_;
+  int frames_ = 0;
 };
 
 TEST_F(Window, DoubleAndTripleClicksCount) {
@@ -231,18 +253,23 @@ TEST_F(Window, DoubleAndTripleClicksCount) {
     ::_exit(0);
   }
   ::close(fds[1]);
-  std::thread clicker([child] {
+  // Waits for the window's title to read `title`; its id, empty when the wait ran out.
+  const auto window_titled = [child](const std::string& title) {
     std::string id;
-    for (int i = 0; i < 100 && id.empty(); ++i) {
+    const bool seen = control_test::wait_for("the click window titled " + title, [&] {
       id = shell("xdotool search --onlyvisible --pid " + std::to_string(child) + " 2>/dev/null | head -1");
-      if (id.empty()) std::this_thread::sleep_for(100ms);
-    }
+      return !id.empty() && shell("xdotool getwindowname " + id + " 2>/dev/null") == title;
+    });
+    return seen ? id : "";
+  };
+  std::thread clicker([&] {
+    const std::string id = window_titled("Click test ready, 0 presses");
     if (id.empty()) return;
-    // A window that has just been mapped may not take pointer input for a few frames yet.
-    std::this_thread::sleep_for(500ms);
     shell("xdotool mousemove --window " + id + " 200 200 click --delay 80 --repeat 2 1");
-    std::this_thread::sleep_for(800ms);  // longer than a double-click interval
-    shell("xdotool mousemove --window " + id + " 220 220 click --delay 80 --repeat 3 1");
+    // The triple click far from the double one (beyond the double-click radius), so that it
+    // counts from one however late its clicks are taken.
+    if (window_titled("Click test ready, 2 presses").empty()) return;
+    shell("xdotool mousemove --window " + id + " 400 400 click --delay 80 --repeat 3 1");
   });
   bool ran = false;
   const bool got = ::read(fds[0], &ran, sizeof ran) == sizeof ran && ::read(fds[0], &counts, sizeof counts) == sizeof counts;

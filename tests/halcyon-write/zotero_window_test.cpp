@@ -23,16 +23,13 @@ using namespace std::chrono_literals;
 
 class ZoteroWindow : public control_test::ControlledProgram {
  protected:
-  // "ui.zotero.status" once the condition holds on it (at most about 15 s).
+  // "ui.zotero.status" once the condition holds on it; the last one read otherwise.
   template <class Condition>
   Json status_when(Condition condition) {
     Json status;
-    for (int i = 0; i < 300; ++i) {
-      status = ask("ui.zotero.status")["result"];
-      if (condition(status)) return status;
-      std::this_thread::sleep_for(50ms);
+    if (!eventually([&] { return condition(status = ask("ui.zotero.status")["result"]); })) {
+      ADD_FAILURE() << "status stayed " << base::to_compact(status);
     }
-    ADD_FAILURE() << "status stayed " << base::to_compact(status);
     return status;
   }
 };
@@ -69,13 +66,12 @@ TEST_F(ZoteroWindow, CitationJobOverTheControlChannel) {
   // The question window's buttons, beside the ribbon's.
   const std::set<std::string> wanted{"Yes", "No", "Cancel"};
   std::set<std::string> found;
-  for (int i = 0; i < 100 && found != wanted; ++i) {
-    const Json widgets = ask("ui.widgets")["result"]["widgets"];
-    for (const Json& w : widgets) {
+  EXPECT_TRUE(eventually([&] {
+    for (const Json& w : widgets()) {
       if (w["kind"] == "button" && wanted.contains(w["label"].get<std::string>())) found.insert(w["label"].get<std::string>());
     }
-    if (found != wanted) std::this_thread::sleep_for(50ms);
-  }
+    return found == wanted;
+  }));
   EXPECT_EQ(found, wanted);
   EXPECT_EQ(ask("ui.zotero.answer", Json{{"button", 3}})["error"], "button must be 0\u20132 for this question: Replace?");
   EXPECT_EQ(ask("ui.zotero.answer", Json{{"button", 2}})["result"], (Json{{"answered", 2}}));

@@ -350,8 +350,9 @@ TEST(ControlInspect, DialogIsItsJsonFormAndItsButtonsAreWidgets) {
   (void)f.app.run_command("file.close", Json::object());
   ASSERT_TRUE(f.app.dialog);
   EXPECT_EQ(f.call("ui.inspect")["result"]["dialog"], f.app.dialog->to_json().value());
-  EXPECT_EQ(f.call("ui.widgets"), ok(Json{{"widgets", Json::array()}}));
+  EXPECT_EQ(f.call("ui.widgets"), ok(Json{{"frame", 0}, {"pendingInput", 0}, {"widgets", Json::array()}}));
   f.paint();
+  EXPECT_EQ(f.call("ui.widgets")["result"]["frame"], 3);
   const Json widgets = f.call("ui.widgets")["result"]["widgets"];
   ASSERT_FALSE(widgets.empty());
   Json button;
@@ -380,9 +381,11 @@ TEST(ControlChannel, RequestsArePumpedInOrderAndInputTakesEffectLater) {
   f.ctx.run_frame(f.app);
   for (auto& answer : answers) EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(0)), kQueued);
   ASSERT_EQ(f.app.input_queue.size(), 3u);
+  EXPECT_EQ(f.call("ui.widgets")["result"]["pendingInput"], 3);
   EXPECT_GT(f.ctx.repaints().repaints.load(), 0);
   f.ctx.run_frame(f.app);  // the key press and release go into this frame's input
   EXPECT_EQ(f.ctx.input().events.size(), 2u);
+  EXPECT_EQ(f.call("ui.widgets")["result"]["pendingInput"], 1);
   // Once the App is gone the sender finds no receiver.
   { ui::App gone = std::move(f.app); }
   auto [reply, answer] = ui::control::make_reply_channel();
