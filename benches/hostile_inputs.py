@@ -33,6 +33,7 @@ def package(path, body, rels=(), parts=(), sect=""):
                    '<Default Extension="xml" ContentType="application/xml"/>'
                    '<Default Extension="png" ContentType="image/png"/>'
                    '<Default Extension="emf" ContentType="image/x-emf"/>'
+                   '<Default Extension="gif" ContentType="image/gif"/>'
                    '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>'
                    '</Types>')
         z.writestr("_rels/.rels",
@@ -71,6 +72,26 @@ def emf(points, pen_width=0, polyline=False):
     return bytes(data)
 
 
+def bowtie_emf(points):
+    """An EMF of one polygon of `points` 32-bit points going round a bow tie in a 0..100 frame
+    again and again: every edge crosses the whole height."""
+    corners = [(0, 0), (100, 100), (0, 100), (100, 0)]
+    head = struct.pack("<II4i4iIIIIHHIII2i2i", 1, 88, 0, 0, 100, 100, 0, 0, 2540, 2540,
+                       0x464D4520, 0x10000, 0, 0, 0, 0, 0, 0, 0, 100, 100, 26, 26)
+    pts = b"".join(struct.pack("<ii", *corners[i % 4]) for i in range(points))
+    body = struct.pack("<II4iI", 3, 28 + len(pts), 0, 0, 100, 100, points) + pts
+    body += struct.pack("<IIIII", 14, 20, 0, 0, 20)
+    data = bytearray(head + body)
+    struct.pack_into("<II", data, 48, len(data), 3)
+    return bytes(data)
+
+
+def sparse_gif():
+    """A GIF of a few bytes whose 11,308 x 11,496 screen holds one pixel's frame."""
+    return (b"GIF89a" + struct.pack("<HHBBB", 11308, 11496, 0x80, 0, 0) + b"\xff\0\0\xff\xff\xff" +
+            b"," + struct.pack("<HHHHB", 6000, 600, 1, 1, 0) + b"\x02\x02\x44\x01\x00;")
+
+
 def png(width, height):
     """A grey PNG of the given size: rows of zeros compress to almost nothing."""
     raw = zlib.compressobj(9)
@@ -91,6 +112,17 @@ def make(folder):
         package(path, picture("rId9", 5486400, 5486400), [("rId9", "image", "media/p.emf")],
                 [("word/media/p.emf", emf(points, pen, line))])
         cases[name] = path
+
+    for name, points in [("emf-bowtie-200k", 200_000), ("emf-bowtie-2m", 2_000_000)]:
+        path = os.path.join(folder, name + ".docx")
+        package(path, picture("rId9", 914400, 914400), [("rId9", "image", "media/p.emf")],
+                [("word/media/p.emf", bowtie_emf(points))])
+        cases[name] = path
+
+    path = os.path.join(folder, "gif-sparse.docx")
+    package(path, picture("rId9", 5486400, 5486400), [("rId9", "image", "media/p.gif")],
+            [("word/media/p.gif", sparse_gif())])
+    cases["gif-sparse"] = path
 
     words = " ".join(["word"] * 10_000)
     header = f'<w:hdr {W}><w:p><w:r><w:t>{words}</w:t></w:r></w:p></w:hdr>'

@@ -85,6 +85,13 @@ std::expected<void, ReplaceFailure> replace_with(const std::filesystem::path& ta
     return std::unexpected(ReplaceFailure{stage, temp, std::move(error)});
   };
 
+  // A file that may not be written is not replaced either, as the system's own tools refuse
+  // it: also for root, whom access(2) lets write whatever the permission bits say.
+  if (struct stat st {}; ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    const int denied = (st.st_mode & 0222) == 0 ? EACCES : ::access(target.c_str(), W_OK) != 0 ? errno : 0;
+    if (denied != 0) return failed(Stage::Temporary, {}, errno_text(denied));
+  }
+
   std::filesystem::path temp;
   int fd = -1;
   for (int attempt = 0; attempt < kMaxTemporaryNames && fd < 0; ++attempt) {
@@ -161,7 +168,9 @@ Status write_file_atomic_streamed(const std::filesystem::path& target, const Con
         }};
     Status made = source(writer);
     if (!made) {
-      failure = std::move(made.error());
+      // A source that stopped because the file refused its bytes answers with the file's
+      // reason under the target's name.
+      if (err == 0) failure = std::move(made.error());
       return false;
     }
     return err == 0;

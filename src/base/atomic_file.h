@@ -7,7 +7,9 @@
 // any name is never written through (when the whole would pass 255 bytes the target's name
 // is cut short at a character boundary); a name that exists is retried with a new one, at most
 // 16 times. When the target exists the temporary file takes its permission bits before the
-// rename. On any failure the temporary file is removed and the target is left as it was.
+// rename. An existing file that may not be written (no write permission bit, or access(2)
+// says so) is refused with "Permission denied" before anything is made. On any failure the
+// temporary file is removed and the target is left as it was.
 #pragma once
 
 #include <cstdint>

@@ -35,6 +35,10 @@ class Archive {
   // `limit` bytes whatever the headers claim.
   std::optional<std::vector<std::uint8_t>> read(std::string_view name, std::uint64_t limit) const;
 
+  // The decompressed size the headers record for the entry of exactly that name; none when
+  // there is no such entry or it records none.
+  std::optional<std::uint64_t> recorded_size(std::string_view name) const;
+
  private:
   struct Handle;
   explicit Archive(std::unique_ptr<Handle> handle);

@@ -115,6 +115,17 @@ base::Result<Archive> Archive::open(std::span<const std::uint8_t> bytes) {
   return Archive(std::move(handle));
 }
 
+std::optional<std::uint64_t> Archive::recorded_size(std::string_view name) const {
+  const std::string key(name);
+  const zip_int64_t index = zip_name_locate(handle_->archive, key.c_str(), ZIP_FL_ENC_RAW);
+  if (index < 0) return std::nullopt;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(handle_->archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return std::nullopt;
+  if ((st.valid & ZIP_STAT_SIZE) == 0) return std::nullopt;
+  return st.size;
+}
+
 std::optional<std::vector<std::uint8_t>> Archive::read(std::string_view name, std::uint64_t limit) const {
   const std::string key(name);
   const zip_int64_t index = zip_name_locate(handle_->archive, key.c_str(), ZIP_FL_ENC_RAW);

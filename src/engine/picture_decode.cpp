@@ -11,6 +11,7 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -328,6 +329,19 @@ base::Result<Image> gif_failure(const GifFileType* gif) {
   return base::fail(std::string("damaged GIF data: ") + (text != nullptr ? text : "unknown error"));
 }
 
+// One LZW code of at least 2 bits gives at most 4,096 pixels, so a frame of more pixels
+// than this many for each byte of the file cannot be whole.
+constexpr std::uint64_t kMaxGifPixelsPerByte = 4096 * 8 / 2;
+// A logical screen of more pixels than this whose frame covers less than a quarter of it is
+// mostly transparent: it is kept reduced by a whole factor to about this size, so that a
+// few bytes cannot ask for a canvas of gigabytes.
+constexpr std::uint64_t kSparseScreenPixels = 4'194'304;
+
+// The length of the overlap of [at, at + length) with [0, limit).
+std::uint64_t overlap(std::uint64_t at, std::uint64_t length, std::uint64_t limit) {
+  return at >= limit ? 0 : std::min(length, limit - at);
+}
+
 base::Result<Image> decode_gif(Bytes bytes) {
   GifSource src{bytes};
   int err = 0;
@@ -362,9 +376,20 @@ base::Result<Image> decode_gif(Bytes bytes) {
     const bool screen = gif->SWidth > 0 && gif->SHeight > 0;
     const std::uint64_t width = screen ? std::uint64_t(gif->SWidth) : std::uint64_t(desc.Left) + frame_w;
     const std::uint64_t height = screen ? std::uint64_t(gif->SHeight) : std::uint64_t(desc.Top) + frame_h;
+    if (frame_w * frame_h > bytes.size() * kMaxGifPixelsPerByte) return base::fail("damaged GIF data: frame cut short");
+    if (!fits_decode_limit(width, height, PixelFormat::Rgba8)) return base::fail(std::string(kTooLarge));
+    const std::uint64_t covered = overlap(desc.Left, frame_w, width) * overlap(desc.Top, frame_h, height);
+    std::uint64_t factor = 1;
+    if (width * height > kSparseScreenPixels && covered * 4 < width * height) {
+      factor = static_cast<std::uint64_t>(
+          std::ceil(std::sqrt(static_cast<double>(width * height) / static_cast<double>(kSparseScreenPixels))));
+    }
+    const std::uint64_t out_w = (width + factor - 1) / factor, out_h = (height + factor - 1) / factor;
     Image out;
-    if (!allocate(out, width, height, PixelFormat::Rgba8)) return base::fail(std::string(kTooLarge));
+    if (!allocate(out, out_w, out_h, PixelFormat::Rgba8)) return base::fail(std::string(kTooLarge));
 
+    // Each frame pixel on the screen goes to the canvas pixel its block of the reduced canvas
+    // maps to, the later one of a block winning.
     std::vector<GifPixelType> line(static_cast<std::size_t>(frame_w));
     auto put_row = [&](std::uint64_t row) {
       const std::uint64_t y = std::uint64_t(desc.Top) + row;
@@ -372,7 +397,7 @@ base::Result<Image> decode_gif(Bytes bytes) {
       for (std::uint64_t x = 0; x < frame_w && std::uint64_t(desc.Left) + x < width; ++x) {
         const int index = line[x];
         if (index == transparent || index >= colors->ColorCount) continue;
-        std::uint8_t* dst = out.data.data() + (y * width + std::uint64_t(desc.Left) + x) * 4;
+        std::uint8_t* dst = out.data.data() + ((y / factor) * out_w + (std::uint64_t(desc.Left) + x) / factor) * 4;
         const GifColorType& c = colors->Colors[index];
         dst[0] = c.Red;
         dst[1] = c.Green;

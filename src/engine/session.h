@@ -55,6 +55,9 @@ inline constexpr std::string_view kTypingLabel = "Typing";
 class Session {
  public:
   static constexpr std::size_t kMaxUndoSteps = 500;
+  // What the undo steps' own lists of blocks may hold together; the oldest steps go past it
+  // (the newest always stays). A 100,000-paragraph document keeps about 160 steps.
+  static constexpr std::size_t kMaxUndoBytes = 256u << 20;
   static constexpr std::size_t kMaxVersions = 50;
 
   // A session over the document with the program's registry (CommandRegistry::build).
@@ -186,7 +189,7 @@ class Session {
     SharedLayout layout;
   };
 
-  // Pushes a step, dropping the oldest past kMaxUndoSteps.
+  // Pushes a step, dropping the oldest past kMaxUndoSteps or kMaxUndoBytes.
   void push_step(SharedStep step);
 
   std::optional<CachedLayout> cached_layout_;

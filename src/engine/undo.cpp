@@ -19,11 +19,22 @@ UndoStep take_step(SharedStep step) {
   return *step;
 }
 
+// The memory a step holds on its own: its documents' lists of blocks. The blocks themselves
+// are shared with the live document and the other steps until one of them changes.
+std::size_t held_bytes(const UndoStep& step) {
+  std::size_t blocks = step.doc.body.size();
+  for (const auto& [id, part] : step.doc.parts) blocks += part.blocks.size();
+  return blocks * sizeof(doc::BlockPtr);
+}
+
 }  // namespace
 
 void Session::push_step(SharedStep step) {
   undo_stack.push_back(std::move(step));
-  if (undo_stack.size() > kMaxUndoSteps) {
+  std::size_t held = 0;
+  for (const SharedStep& kept : undo_stack) held += held_bytes(*kept);
+  while (undo_stack.size() > kMaxUndoSteps || (undo_stack.size() > 1 && held > kMaxUndoBytes)) {
+    held -= held_bytes(*undo_stack.front());
     undo_stack.pop_front();
     ++undo_trimmed;
   }

@@ -239,7 +239,12 @@ base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes) {
   if (auto manifest = read_part("META-INF/manifest.xml"); manifest && content_encrypted(*manifest))
     return base::fail("ODT: encrypted or password-protected documents are not supported");
   const auto content = read_part("content.xml");
-  if (!content) return base::fail("ODT: content.xml is missing");
+  if (!content) {
+    if (const auto size = archive->recorded_size("content.xml"); size && *size > kMaxEntryBytes) {
+      return base::fail("ODT: limit exceeded: part content.xml declares " + std::to_string(*size) + " bytes");
+    }
+    return base::fail("ODT: content.xml is missing");
+  }
 
   OdtStyles styles;
   if (auto part = read_part("styles.xml")) read_styles(styles, *part, false);

@@ -210,26 +210,45 @@ std::optional<std::string> handle_line(McpServer& server, std::string_view line)
   return base::to_compact(*reply);
 }
 
-base::Status serve(McpServer& server, int input, int output) {
+base::Status serve(McpServer& server, int input, int output, std::size_t max_line) {
+  const auto too_long = [&] {
+    const std::string message = "parse error: a line is longer than " + std::to_string(max_line) + " bytes";
+    return write_all(output, base::to_compact(error_reply(nullptr, -32700, message)) + "\n");
+  };
   std::string pending;
+  bool skipping = false;  // the rest of a line past the limit is dropped up to its end
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(input, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return base::fail(std::strerror(errno));
     if (n == 0) break;
+    std::string_view chunk(buffer, static_cast<std::size_t>(n));
+    if (skipping) {
+      const std::size_t end = chunk.find('\n');
+      if (end == std::string_view::npos) continue;
+      chunk.remove_prefix(end + 1);
+      skipping = false;
+    }
     // Only the new bytes are searched for line ends, so a long line costs linear time.
     const std::size_t searched = pending.size();
-    pending.append(buffer, static_cast<std::size_t>(n));
+    pending.append(chunk);
     std::size_t start = 0;
     for (std::size_t end = pending.find('\n', searched); end != std::string::npos; end = pending.find('\n', start)) {
-      if (base::Status ok = serve_line(server, std::string_view(pending).substr(start, end - start), output); !ok) {
+      const std::string_view line = std::string_view(pending).substr(start, end - start);
+      if (base::Status ok = line.size() > max_line ? too_long() : serve_line(server, line, output); !ok) {
         return ok;
       }
       start = end + 1;
     }
     pending.erase(0, start);
+    if (pending.size() > max_line) {
+      std::string().swap(pending);
+      skipping = true;
+      if (base::Status ok = too_long(); !ok) return ok;
+    }
   }
+  if (skipping) return {};
   if (!pending.empty()) return serve_line(server, pending, output);
   return {};
 }

@@ -3,6 +3,7 @@
 // threaded: each line is handled and its reply flushed before the next line is read.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,10 +24,15 @@ struct McpServer {
   std::unique_ptr<backend::Backend> backend;
 };
 
+// The longest input line served: well above the largest message a client sends (a 90 MiB
+// Base64 template in a tool call), and a line without an end cannot take all memory.
+inline constexpr std::size_t kMaxLineBytes = 134'217'728;
+
 // Reads lines from `input` until it ends, writing one reply line to `output` per line that
-// has a reply. A line ends at "\n" (a "\r" before it is dropped). Input that is not UTF-8 and
-// any read or write failure end the loop with its error text.
-base::Status serve(McpServer& server, int input, int output);
+// has a reply. A line ends at "\n" (a "\r" before it is dropped). A line longer than
+// `max_line` bytes is answered with a parse error (-32700) and skipped to its end. Input that
+// is not UTF-8 and any read or write failure end the loop with its error text.
+base::Status serve(McpServer& server, int input, int output, std::size_t max_line = kMaxLineBytes);
 
 // One input line (without its end) in, at most one reply line (without its end) out.
 std::optional<std::string> handle_line(McpServer& server, std::string_view line);

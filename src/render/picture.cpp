@@ -146,6 +146,8 @@ std::shared_ptr<const PreparedMetafile> resolve_metafile(const std::string& name
       }
     }
     if (prepared->picture.cut_short) {
+      // The one warning of a picture cut short: leaving out more for the budget adds none.
+      prepared->over_budget_logged = true;
       log::warn(fmt::format("picture `{}` is a metafile with more points than are drawn; the rest is left out", name));
     }
     result = std::move(prepared);
@@ -323,8 +325,10 @@ std::size_t elements_within(const metafile::BezPath& path, double y0, double y1,
 // drawn in, and with the device rows its edges cross. A metafile's paths are drawn while their
 // work fits the budget, counted over the whole picture so that every band draws the same
 // paths: a picture of a few kilobytes with long crossing edges stops there instead of costing
-// minutes, and ordinary pictures stay far below it.
-constexpr double kMetafileWork = 40e6;
+// seconds, and ordinary pictures stay far below it. One unit costs the rasteriser about 70 to
+// 150 ns (an edge's row is sampled many times over for its coverage), so a picture takes at
+// most a few tenths of a second.
+constexpr double kMetafileWork = 4e6;
 constexpr double kBandRowsHint = 64;
 
 void draw_metafile(cairo_t* cr, const PreparedMetafile& mf, const Picture& item, const Transform& t) {

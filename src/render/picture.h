@@ -55,7 +55,8 @@ struct SurfacePixels {
 struct PreparedMetafile {
   metafile::Metafile picture;
   std::vector<std::optional<SurfacePixels>> images;  // by item index
-  // Set by the first drawing that left paths out for the rasteriser's budget (logged once).
+  // Set by the first drawing that left paths out for the rasteriser's budget (logged once),
+  // or from the start when the picture was already cut short with its own warning.
   mutable std::atomic<bool> over_budget_logged{false};
 };
 

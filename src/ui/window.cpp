@@ -456,7 +456,16 @@ class SdlContext : public Context {
     }
   }
   void set_inner_size(float width, float height) override {
-    SDL_SetWindowSize(window_, static_cast<int>(width), static_cast<int>(height));
+    // The window system refuses a window past what it can show (and ends the program over
+    // it): the size is held to the screen the window is on.
+    SDL_Rect screen{0, 0, 32'767, 32'767};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayBounds(display, &screen) != 0) screen = SDL_Rect{0, 0, 32'767, 32'767};
+    if (std::isnan(width) || std::isnan(height)) return;
+    const auto side = [](float v, int most) {
+      return static_cast<int>(std::clamp(v, 1.0f, static_cast<float>(std::max(most, 1))));
+    };
+    SDL_SetWindowSize(window_, side(width, screen.w), side(height, screen.h));
   }
   void set_outer_position(float x, float y) override {
     int top = 0, left = 0, bottom = 0, right = 0;

@@ -1,8 +1,12 @@
 #include "base/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -110,6 +114,59 @@ TEST_F(AtomicFile, StreamedContentIsSavedPieceByPiece) {
   });
   ASSERT_FALSE(no_folder.has_value());
   EXPECT_EQ(no_folder.error().text.rfind(missing.string() + ": ", 0), 0u) << no_folder.error().text;
+}
+
+// A file that may not be written is refused with the system's own words, for whole content
+// and for content made while it is saved alike, whoever runs it; nothing is made or changed.
+TEST_F(AtomicFile, ReadOnlyTargetIsRefused) {
+  const fs::path target = dir_ / "locked.pdf";
+  ASSERT_TRUE(base::write_file_atomic(target, bytes("old")).has_value());
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  const auto whole = base::write_file_atomic(target, bytes("new"));
+  ASSERT_FALSE(whole.has_value());
+  EXPECT_EQ(whole.error().text, target.string() + ": Permission denied");
+  const auto streamed = base::write_file_atomic_streamed(target, [](const base::ContentWriter&) -> base::Status {
+    ADD_FAILURE() << "no content is made for a file that may not be written";
+    return {};
+  });
+  ASSERT_FALSE(streamed.has_value());
+  EXPECT_EQ(streamed.error().text, target.string() + ": Permission denied");
+  EXPECT_EQ(read(target), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"locked.pdf"});
+}
+
+// A source that stops because the file refuses its bytes (the file size limit standing in
+// for a full disk) is answered with the target and the system's reason, not its own words.
+TEST_F(AtomicFile, StreamedWriteFailureNamesTheTargetAndTheReason) {
+  const fs::path target = dir_ / "full.pdf";
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    const auto r = base::write_file_atomic_streamed(target, [](const base::ContentWriter& w) -> base::Status {
+      const std::string page(1000, 'p');
+      for (int i = 0; i < 10; ++i) {
+        if (!w.write(bytes(page))) return base::fail("the output could not be written");
+      }
+      return {};
+    });
+    const std::string msg = r ? std::string("saved") : r.error().text;
+    (void)!::write(pipe_fds[1], msg.data(), msg.size());
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  std::string msg;
+  char buf[512];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) msg.append(buf, static_cast<std::size_t>(n));
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(msg, target.string() + ": File too large");
+  EXPECT_TRUE(names().empty());
 }
 
 }  // namespace

@@ -167,6 +167,19 @@ TEST_F(IoSavePath, LongTargetNamesSaveAndTooLongOnesNameTheTarget) {
   EXPECT_TRUE(dir.names().empty());
 }
 
+// A file that may not be written is refused as the system's tools refuse it, root included;
+// it and its folder stay as they were.
+TEST_F(IoSavePath, ReadOnlyTargetIsRefusedAndKept) {
+  const auto target = dir / "locked.txt";
+  write_file(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  auto r = engine::io::save_path(target, doc, std::nullopt);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text, target.string() + ": Permission denied");
+  EXPECT_EQ(read_file(target), "old");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"locked.txt"});
+}
+
 // A write that fails part way (the file size limit) leaves the old target and no temporary.
 TEST_F(IoSavePath, WriteFailurePartWayLeavesTargetAndFolderUnchanged) {
   const auto target = dir / "big.txt";

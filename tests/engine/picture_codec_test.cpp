@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -149,6 +150,11 @@ TEST(PictureCodec, RefusesDamagedAndOversizedPictures) {
       {"png header only", png_header(2, 2, 8, PNG_COLOR_TYPE_RGB), "damaged PNG data: "},
       {"jpeg start only", {0xFF, 0xD8, 0xFF, 0xE0, 0, 2}, "damaged JPEG data: "},
       {"gif signature only", {'G', 'I', 'F', '8', '9', 'a'}, "damaged GIF data: "},
+      // A 4,000 × 4,000 frame in 35 bytes: refused before its screen is made.
+      {"gif frame past its data",
+       {'G', 'I', 'F', '8', '9', 'a', 0xA0, 0x0F, 0xA0, 0x0F, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, ',', 0, 0, 0, 0,
+        0xA0, 0x0F, 0xA0, 0x0F, 0, 2, 2, 0x44, 0x01, 0, ';'},
+       "damaged GIF data: frame cut short"},
       {"tiff signature only", {'I', 'I', 42, 0, 8, 0, 0, 0}, "damaged TIFF data: "},
       {"riff without webp", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'}, "damaged WebP data"},
       {"bmp signature only", {'B', 'M', 0, 0}, "damaged BMP data: "},
@@ -158,6 +164,31 @@ TEST(PictureCodec, RefusesDamagedAndOversizedPictures) {
     ASSERT_FALSE(image) << c.name;
     EXPECT_EQ(image.error().text.substr(0, c.error_start.size()), c.error_start) << c.name << ": " << image.error().text;
   }
+}
+
+// A few bytes may claim a screen of 11,308 × 11,496 pixels around a frame of one: the screen
+// is kept reduced by a whole factor (6 here) with the frame's pixel in its place, and a
+// frame off the screen leaves it transparent.
+TEST(PictureCodec, GifScreensFarLargerThanTheirFrameAreKeptReduced) {
+  const auto gif = [](std::uint8_t left_lo, std::uint8_t left_hi, std::uint8_t top_lo, std::uint8_t top_hi) {
+    return Bytes{'G', 'I', 'F', '8', '9', 'a', 0x2C, 0x2C, 0xE8, 0x2C, 0x80, 0, 0, 255, 0, 0, 255, 255, 255, ',',
+                 left_lo, left_hi, top_lo, top_hi, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, ';'};
+  };
+  const auto on_screen = decode(gif(0x70, 0x17, 0x58, 0x02));  // at (6000, 600)
+  ASSERT_TRUE(on_screen) << on_screen.error().text;
+  EXPECT_EQ(on_screen->width, 1885u);
+  EXPECT_EQ(on_screen->height, 1916u);
+  ASSERT_EQ(on_screen->data.size(), std::size_t{1885} * 1916 * 4);
+  const std::size_t red = (std::size_t{100} * 1885 + 1000) * 4;
+  EXPECT_EQ(Bytes(on_screen->data.begin() + red, on_screen->data.begin() + red + 4), (Bytes{255, 0, 0, 255}));
+  std::size_t opaque = 0;
+  for (std::size_t i = 3; i < on_screen->data.size(); i += 4) opaque += on_screen->data[i] != 0 ? 1 : 0;
+  EXPECT_EQ(opaque, 1u);
+
+  const auto off_screen = decode(gif(0x2C, 0x48, 0x10, 0x01));  // at (18476, 272), right of the screen
+  ASSERT_TRUE(off_screen) << off_screen.error().text;
+  EXPECT_EQ(off_screen->width, 1885u);
+  EXPECT_EQ(std::count(off_screen->data.begin(), off_screen->data.end(), 0), static_cast<std::ptrdiff_t>(off_screen->data.size()));
 }
 
 TEST(PictureCodec, RgbaViewSpreadsGreyAndRoundsWideSamples) {

@@ -128,6 +128,32 @@ TEST(Undo, FiveHundredAndOneEditsKeepFiveHundredSteps) {
   EXPECT_EQ(s.undo_trimmed, 1u);
 }
 
+// A step shares every block its edit left alone; the lists of blocks are the steps' own
+// memory, and in a large document the oldest steps go once those lists pass the budget.
+TEST(Undo, StepsShareUnchangedBlocksAndLargeDocumentsKeepFewerSteps) {
+  constexpr std::size_t kParagraphs = 100'000;
+  doc::Document large = doc::Document::create();
+  large.body.clear();
+  for (std::size_t i = 0; i < kParagraphs; ++i) large.body.push_back(doc::share_block(para("p")));
+  Session s = test_session(std::move(large));
+  constexpr int kEdits = 200;
+  for (int i = 0; i < kEdits; ++i) ASSERT_TRUE(s.execute("para.alignLeft", text_param("x")));
+
+  const doc::Blocks& before = s.undo_stack.back()->doc.body;
+  ASSERT_EQ(before.size(), s.doc.body.size());
+  std::size_t shared = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) shared += before[i] == s.doc.body[i] ? 1 : 0;
+  EXPECT_EQ(shared, before.size() - 1);
+
+  const std::size_t per_step = before.size() * sizeof(doc::BlockPtr);
+  EXPECT_EQ(s.undo_stack.size(), Session::kMaxUndoBytes / per_step);
+  EXPECT_LT(s.undo_stack.size(), static_cast<std::size_t>(kEdits));
+  EXPECT_EQ(s.undo_trimmed, kEdits - s.undo_stack.size());
+  while (s.undo()) {
+  }
+  EXPECT_EQ(text_of(s), std::string(s.undo_trimmed, 'x') + "p");  // the oldest edits stay
+}
+
 TEST(Undo, PushUndoStateRecordsAGivenStateAndEndsTheTypingRun) {
   // As an automatic correction does: the text as typed, then the corrected text.
   Session s = test_session(doc_of({""}));

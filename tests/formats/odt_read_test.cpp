@@ -31,6 +31,17 @@ Bytes png(std::uint32_t w, std::uint32_t h) {
   return b;
 }
 
+// The package with the size recorded for content.xml in its central directory replaced.
+Bytes with_recorded_content_size(Bytes zip, std::uint32_t size) {
+  static constexpr std::string_view kName = "content.xml";
+  for (std::size_t at = 0; at + 46 + kName.size() <= zip.size(); ++at) {
+    if (zip[at] != 'P' || zip[at + 1] != 'K' || zip[at + 2] != 1 || zip[at + 3] != 2) continue;
+    if (std::string_view(reinterpret_cast<const char*>(zip.data() + at + 46), kName.size()) != kName) continue;
+    for (int i = 0; i < 4; ++i) zip[at + 24 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  }
+  return zip;
+}
+
 TEST(OdtPackage, ErrorsComeFromThePackage) {
   const std::string content = content_xml("<text:p>x</text:p>");
   struct Case {
@@ -53,6 +64,9 @@ TEST(OdtPackage, ErrorsComeFromThePackage) {
                 {"styles.xml", bytes_of("<office:document-styles/>")},
                 {"meta.xml", bytes_of("<office:document-meta/>")}}),
        "ODT: content.xml is missing"},
+      {"content over the entry limit",
+       with_recorded_content_size(text_package("<text:p>x</text:p>"), static_cast<std::uint32_t>(odt::kMaxEntryBytes + 1)),
+       "ODT: limit exceeded: part content.xml declares 268435457 bytes"},
       {"encrypted",
        package({{"mimetype", bytes_of("application/vnd.oasis.opendocument.text")},
                 {"META-INF/manifest.xml",

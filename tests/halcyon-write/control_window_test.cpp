@@ -58,11 +58,15 @@ TEST_F(ControlWindow, InputWindowAndPictureRequests) {
   EXPECT_EQ(ask("ui.clickText", Json{{"page", 5}, {"x", 1}, {"y", 1}})["error"], "page not on screen");
   EXPECT_EQ(ask("ui.focus")["result"], Json::object());
 
-  // The window takes the new size.
-  EXPECT_EQ(ask("ui.resize", Json{{"width", 1000}, {"height", 700}})["result"], Json::object());
+  // The window takes the new size, held to the screen's (1920 by 1080): a larger one would
+  // end the program with the window system's refusal.
   Json window;
-  EXPECT_TRUE(eventually([&] { return (window = ask("ui.inspect")["result"]["window"]) == Json::array({1000.0, 700.0}); }))
-      << base::to_compact(window);
+  for (const auto& [asked, taken] : {std::pair{Json::array({40000, 40000}), Json::array({1920.0, 1080.0})},
+                                     std::pair{Json::array({1000, 700}), Json::array({1000.0, 700.0})}}) {
+    EXPECT_EQ(ask("ui.resize", Json{{"width", asked[0]}, {"height", asked[1]}})["result"], Json::object());
+    EXPECT_TRUE(eventually([&] { return (window = ask("ui.inspect")["result"]["window"]) == taken; }))
+        << base::to_compact(window);
+  }
 
   // Page picture with the defaults, and a screenshot of the window's content.
   const Json rendered = ask("ui.render");

@@ -177,15 +177,17 @@ TEST(McpServer, ToolListHasTheSixteenTools) {
 }
 
 // Runs serve over pipes with the given input; returns its status and what it wrote.
-std::pair<base::Status, std::string> serve_bytes(mcp::server::McpServer& server, const std::string& input) {
+std::pair<base::Status, std::string> serve_bytes(mcp::server::McpServer& server, const std::string& input,
+                                                 std::size_t max_line = mcp::server::kMaxLineBytes) {
   int in[2];
   int out[2];
   EXPECT_EQ(::pipe(in), 0);
   EXPECT_EQ(::pipe(out), 0);
+  ::fcntl(in[1], F_SETPIPE_SZ, 1 << 20);
   EXPECT_EQ(::write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
   ::close(in[1]);
   ::fcntl(out[1], F_SETPIPE_SZ, 1 << 20);
-  base::Status status = mcp::server::serve(server, in[0], out[1]);
+  base::Status status = mcp::server::serve(server, in[0], out[1], max_line);
   ::close(in[0]);
   ::close(out[1]);
   std::string written;
@@ -209,6 +211,35 @@ TEST(McpServer, ServeReadsLinesAndFlushesEachReply) {
   ASSERT_FALSE(status);
   EXPECT_EQ(status.error().text, "stream did not contain valid UTF-8");
   EXPECT_EQ(written, "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+}
+
+// A line past the limit is answered with a parse error and skipped to its end, whether it
+// arrives whole or in many reads; the lines after it are served, and one that never ends
+// leaves the server cleanly.
+TEST(McpServer, OverlongLinesAreRefusedAndSkipped) {
+  ServerFixture f;
+  const std::string ping1 = "{\"id\":1,\"method\":\"ping\"}\n", ping2 = "{\"id\":2,\"method\":\"ping\"}\n";
+  const std::string pong1 = "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n";
+  const std::string pong2 = "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n";
+  const std::string refused =
+      "{\"error\":{\"code\":-32700,\"message\":\"parse error: a line is longer than 100 bytes\"},\"id\":null,"
+      "\"jsonrpc\":\"2.0\"}\n";
+  struct Case {
+    std::string name;
+    std::string input;
+    std::string replies;
+  };
+  const std::vector<Case> cases{
+      {"whole", ping1 + std::string(101, ' ') + "\n" + ping2, pong1 + refused + pong2},
+      {"at the limit", ping1 + std::string(100, ' ') + "\n" + ping2, pong1 + pong2},
+      {"over many reads", ping1 + std::string(300'000, 'x') + "\n" + ping2, pong1 + refused + pong2},
+      {"never ended", ping1 + std::string(300'000, 'x'), pong1 + refused},
+  };
+  for (const Case& c : cases) {
+    auto [status, written] = serve_bytes(f.server, c.input, 100);
+    EXPECT_TRUE(status) << c.name;
+    EXPECT_EQ(written, c.replies) << c.name;
+  }
 }
 
 TEST(McpServer, ClosedOutputIsAnError) {

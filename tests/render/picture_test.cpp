@@ -374,11 +374,20 @@ TEST(PaintPicture, MetafileDrawsWhatFitsTheRasterisersBudget) {
   const doc::Document d = with_media("zigzag.emf", zigzag_emf(60'000));
   for (int frame = 0; frame < 2; ++frame) {
     const PagePixmap p = draw({picture("zigzag.emf", 0, 0, 400, 400)}, 400, 400, 1, {}, d);
-    EXPECT_LT(px(p, 40, 200)[0], 160);   // the start is drawn
+    EXPECT_LT(px(p, 10, 200)[0], 160);   // the start is drawn
     EXPECT_EQ(px(p, 380, 200), kWhite);  // the end is not
   }
   EXPECT_EQ(log.lines(), std::vector<std::string>{
                              "picture `zigzag.emf` asks more of the rasteriser than a picture may; the rest is left out\n"});
+
+  // A picture already cut short to the points a path may have gives that one warning only.
+  const LogCapture cut;
+  const doc::Document longer = with_media("longer.emf", zigzag_emf(70'000));
+  for (int frame = 0; frame < 2; ++frame) {
+    EXPECT_EQ(px(draw({picture("longer.emf", 0, 0, 400, 400)}, 400, 400, 1, {}, longer), 380, 200), kWhite);
+  }
+  EXPECT_EQ(cut.lines(), std::vector<std::string>{"picture `longer.emf` is a metafile with more points than are "
+                                                  "drawn; the rest is left out\n"});
 
   // A small picture of the same kind is drawn whole, without a warning.
   const LogCapture quiet;
