@@ -97,7 +97,26 @@ std::string anchor_name(std::string_view name) {
   return out;
 }
 
-std::string write_inlines(const model::Inlines& inlines) {
+namespace {
+
+// Where a picture's reference points: a file named in `links`, a data URI of the bytes, or
+// nowhere for a picture without bytes.
+std::string picture_target(const model::ModelImage& image, const PictureLinks* links) {
+  if (!image.data) return {};
+  if (links) {
+    const auto found = links->find(image.data.get());
+    return found == links->end() ? std::string() : link_destination(found->second);
+  }
+  std::string uri = "data:";
+  uri += model::picture_media_type(image.format);
+  uri += ";base64,";
+  uri += model::base64_encode(*image.data);
+  return uri;
+}
+
+}  // namespace
+
+std::string write_inlines(const model::Inlines& inlines, const PictureLinks* links) {
   const model::CoalescedInlines items = model::coalesce_inlines(inlines);
   std::vector<Piece> pieces;
   pieces.reserve(items->size());
@@ -121,7 +140,7 @@ std::string write_inlines(const model::Inlines& inlines) {
         pieces.push_back(Piece{t->text, s});
       }
     } else if (const auto* image = item.get_if<ModelInline::Image>()) {
-      pieces.push_back(Piece{"![" + escape_text(image->alt) + "](image." + image->format + ")", {}, true});
+      pieces.push_back(Piece{"![" + escape_text(image->alt) + "](" + picture_target(*image, links) + ")", {}, true});
     } else if (const auto* anchor = item.get_if<ModelInline::Anchor>()) {
       pieces.push_back(Piece{"<a id=\"" + anchor_name(anchor->name) + "\"></a>", {}, true});
     } else if (const auto* drawing = item.get_if<ModelInline::Drawing>()) {

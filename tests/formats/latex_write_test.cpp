@@ -86,9 +86,10 @@ TEST(LatexWrite, Lists) {
   EXPECT_EQ(body_of({para("text"), item("a", ModelListKind::ordered, 1), item("b", ModelListKind::bullet, 1),
                      item("deep", ModelListKind::bullet, 5), item("", ModelListKind::bullet, 0), para("after")}),
             "text\n\n"
-            "\\begin{enumerate}\n  \\begin{enumerate}\n    \\item a\n  \\end{enumerate}\n"
+            // A level opened on the way to a deeper one holds an unlabelled item around it.
+            "\\begin{enumerate}\n  \\item[]\n  \\begin{enumerate}\n    \\item a\n  \\end{enumerate}\n"
             "  \\begin{itemize}\n    \\item b\n"
-            "    \\begin{itemize}\n      \\begin{itemize}\n        \\item deep\n      \\end{itemize}\n"
+            "    \\begin{itemize}\n      \\item[]\n      \\begin{itemize}\n        \\item deep\n      \\end{itemize}\n"
             "    \\end{itemize}\n  \\end{itemize}\n\\end{enumerate}\n\n"
             "\\begin{itemize}\n  \\item \n\\end{itemize}\n\nafter\n\n");
 }
