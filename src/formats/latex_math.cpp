@@ -172,6 +172,9 @@ std::string equation_to_latex(std::string_view linear, unsigned depth) {
   };
   std::string out;
   out.reserve(linear.size() + 8);
+  // The scripts written on the current base (superscript, subscript) and where they end.
+  std::pair<bool, bool> scripts{false, false};
+  std::size_t scripts_end = std::string::npos;
   std::size_t i = 0;
   while (i < n) {
     const char32_t c = text[i];
@@ -204,19 +207,40 @@ std::string equation_to_latex(std::string_view linear, unsigned depth) {
         next = i + 1 + name.size();
       }
     } else if (c == '^' || c == '_') {
-      if (c == '^' && out.ends_with('^')) out += "{}";
+      // LaTeX takes one superscript and one subscript per base: a second one of a kind on
+      // the same base gets an empty base of its own.
+      if (out.size() != scripts_end) scripts = {false, false};
+      bool& taken = c == '^' ? scripts.first : scripts.second;
+      if ((c == '^' && out.ends_with('^')) || taken) {
+        out += "{}";
+        scripts = {false, false};
+      }
       out += static_cast<char>(c);
+      std::size_t end = bare_operand_end(text, i + 1);
+      // The last letter of a word that carries a script of its own is that script's base:
+      // in x^ka^(n-k) the k is raised and a carries the second script.
+      if (end > i + 2 && end < n && (text[end] == '^' || text[end] == '_')) --end;
       if (const auto k = opener_match(i + 1)) {
         out += '{';
         out += convert_part(text, i + 2, *k, depth);
         out += '}';
         next = *k + 1;
-      } else if (const std::size_t end = bare_operand_end(text, i + 1); end > i + 2) {
+      } else if (end > i + 2) {
         // A script of more than one character is braced, or only its first one would be raised.
         out += '{';
         out += convert_part(text, i + 1, end, depth);
         out += '}';
         next = end;
+      } else if (end == i + 2) {
+        const std::string one = convert_part(text, i + 1, end, depth);
+        out += one;
+        // A command name must not run into a letter after it (x^\alpha e).
+        if (one.starts_with('\\') && end < n && is_ascii_letter(text[end])) out += ' ';
+        next = end;
+      }
+      if (next > i + 1) {
+        (c == '^' ? scripts.first : scripts.second) = true;
+        scripts_end = out.size();
       }
     } else if (c == '{') {
       out += "\\{";

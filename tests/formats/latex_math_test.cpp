@@ -23,6 +23,13 @@ TEST(LatexMathWrite, LinearTextCases) {
       {"x^2n", "x^{2n}"},
       {"x^-1+y_ij", "x^{-1}+y_{ij}"},
       {"x^2+1", "x^2+1"},
+      // One script of a kind per base: a second gets an empty base; a word before a script
+      // gives its last letter to that script as base.
+      {"x^2^3", "x^2{}^3"},
+      {"x_1^2_3", "x_1^2{}_3"},
+      {"(f(x))^ka^(n-k)", "(f(x))^ka^{n-k}"},
+      {"x^ab_c", "x^ab_c"},
+      {"x^\u03B1e^(\u03B2x)", "x^\\alpha e^{\\beta x}"},
       {"e^\u03B1\u03B2", "e^{\\alpha\\beta}"},
       {"\u221A2n", "\\sqrt{2n}"},
       {"\u221Ax", "\\surd x"},

@@ -153,7 +153,8 @@ TEST_F(InterchangePeers, PandocAndLibreOfficeReadConvertedDocuments) {
 // and as Markdown: pandoc finds the same headings, list items and tables in both.
 TEST_F(InterchangePeers, HtmlAndMarkdownOfOneDocumentHaveOneStructure) {
   std::vector<fs::path> sources;
-  for (const char* folder : {"tests/docx/data", "tests/docbin/data", "tests/formats/data/odt"}) {
+  for (const char* folder :
+       {"tests/docx/data", "tests/docbin/data", "tests/formats/data/odt", "tests/formats/data/interchange"}) {
     for (const auto& entry : fs::directory_iterator(fs::path(HALCYON_SOURCE_DIR) / folder)) {
       if (entry.path().extension() == ".docx") sources.push_back(entry.path());
     }

@@ -314,7 +314,8 @@ TEST_F(LatexPeers, LineBreaksAndBracketsKeepTheirPlace) {
 // pdflatex compiles without a single error, stopping at the first one.
 TEST_F(LatexPeers, EverySampleCompilesWithHaltOnError) {
   std::vector<fs::path> sources;
-  for (const char* folder : {"tests/docx/data", "tests/docbin/data", "tests/formats/data/odt"}) {
+  for (const char* folder :
+       {"tests/docx/data", "tests/docbin/data", "tests/formats/data/odt", "tests/formats/data/interchange"}) {
     for (const auto& entry : fs::directory_iterator(fs::path(HALCYON_SOURCE_DIR) / folder)) {
       if (entry.path().extension() == ".docx") sources.push_back(entry.path());
     }
@@ -395,6 +396,25 @@ TEST_F(LatexPeers, GroupedExponentIsRaisedWhole) {
     EXPECT_LT(boxes["n"].first, boxes["x"].first) << xml;
     EXPECT_LT(boxes["n"].second, boxes["x"].second) << xml;
   }
+}
+
+// Linear forms whose scripts stack on one base, or run into the next base, give math that
+// pdflatex sets without an error.
+TEST_F(LatexPeers, StackedAndAdjacentScriptsCompile) {
+  using namespace formats::model;
+  ModelDoc doc;
+  for (const char* linear :
+       {"(x+a)^n=\u2211_(k=1)^n\u2592(\u222B_(t_1)^(t_2)\u2592((n\u00A6k)(f(x))^ka^(n-k)))\u25A1dx",
+        "x^\u03B1e^(\u03B2x^\u03B3e^(\u03B4x^\u03F5))", "x^2^3", "x_1^2_3", "\u221A2n", "e^-i\u03C0"}) {
+    ModelParagraph p;
+    p.inlines.push_back(ModelInline::Equation{linear, true});
+    doc.blocks.push_back(p);
+  }
+  const fs::path tex = dir_.path / "scripts.tex";
+  std::ofstream(tex) << formats::latex::write_latex_model(doc);
+  const auto [status, output] =
+      run("cd " + dir_.path.string() + " && timeout 120 pdflatex -interaction=nonstopmode -halt-on-error scripts.tex");
+  EXPECT_EQ(status, 0) << read_text_file(tex) << join(latex_errors(read_text_file(dir_.path / "scripts.log")));
 }
 
 // Equations read from LaTeX carry only their linear text; saved as .docx they become equation
