@@ -71,7 +71,8 @@ base::Status save_markdown(const std::filesystem::path& path, const Codecs& c, c
   std::error_code ec;
   const bool made_folder = fs::create_directory(folder, ec);
   if (ec) return base::fail(base::Failure(ec.message()).with_prefix(path_text(folder)));
-  if (!fs::is_directory(folder, ec)) {
+  // The folder itself, not a link to one elsewhere.
+  if (fs::symlink_status(folder, ec).type() != fs::file_type::directory) {
     return base::fail(base::Failure("is not a folder").with_prefix(path_text(folder)));
   }
   std::vector<fs::path> created;
