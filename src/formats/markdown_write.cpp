@@ -195,8 +195,8 @@ class Writer {
     }
     // A nested list stands inside an item of the level above: levels skipped on the way down
     // (a list that starts at level 2, an item two levels below the last) get an empty item,
-    // or the deeper lines would read as code or as part of the text above.
-    // An empty item may not interrupt the text of the item above it: a blank line comes first.
+    // or the deeper lines would read as code or as part of the text above. An empty item
+    // may not interrupt the text of the item before it, so a blank line comes first.
     const std::size_t first_missing = in_list_ ? last_level_ + 1 : 0;
     if (first_missing < s && in_list_ && !lines_.empty() && !lines_.back().empty()) blank();
     for (std::size_t t = first_missing; t < s; ++t) lines_.push_back(advance(t, k));
