@@ -274,15 +274,21 @@ void write_table(LatexWriter& writer, const ModelTable& table) {
 
 // Whether the text may hold a character that pdflatex's T1 set-up has no definition for
 // (Greek, Cyrillic, combining marks, symbols, private-use characters ...): anything past
-// Latin-1 and Latin Extended-A but the punctuation and symbols that LaTeX defines.
+// Latin-1 and Latin Extended-A but the punctuation and symbols that LaTeX defines, and the
+// few letters of Latin Extended-A that it does not.
 bool may_hold_undefined_characters(std::string_view text) {
   static constexpr char32_t kDefined[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2020,
                                           0x2021, 0x2022, 0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122};
+  static constexpr char32_t kUndefinedLatin[] = {0x126, 0x127, 0x138, 0x13F, 0x140, 0x149, 0x166, 0x167, 0x17F};
   for (std::size_t i = 0; i < text.size();) {
     const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
     i += d.length;
-    if (d.scalar < 0x180) continue;
-    if (std::find(std::begin(kDefined), std::end(kDefined), d.scalar) == std::end(kDefined)) return true;
+    if (d.scalar < 0x100) continue;
+    if (d.scalar < 0x180) {
+      if (std::ranges::find(kUndefinedLatin, d.scalar) != std::end(kUndefinedLatin)) return true;
+      continue;
+    }
+    if (std::ranges::find(kDefined, d.scalar) == std::end(kDefined)) return true;
   }
   return false;
 }
