@@ -196,9 +196,10 @@ class Writer {
     // A nested list stands inside an item of the level above: levels skipped on the way down
     // (a list that starts at level 2, an item two levels below the last) get an empty item,
     // or the deeper lines would read as code or as part of the text above. An empty item
-    // may not interrupt the text of the item before it, so a blank line comes first.
+    // may not interrupt the text of the item before it, so a blank line comes first; after
+    // an item without text (only a marker) it follows directly, or that item would end.
     const std::size_t first_missing = in_list_ ? last_level_ + 1 : 0;
-    if (first_missing < s && in_list_ && !lines_.empty() && !lines_.back().empty()) blank();
+    if (first_missing < s && in_list_ && !last_item_empty_) blank();
     for (std::size_t t = first_missing; t < s; ++t) lines_.push_back(advance(t, k));
     std::string line = advance(s, k);
     last_level_ = s;
@@ -210,6 +211,7 @@ class Writer {
       text = replaced(write_inlines(p.inlines, links_), kHardBreak,
                       std::string(kHardBreak) + std::string(content_columns_[s], ' '));
     }
+    last_item_empty_ = text_util::trim(text).empty();
     line += text;
     line.resize(text_util::trim_end(line).size());
     lines_.push_back(std::move(line));
@@ -233,6 +235,7 @@ class Writer {
 
   const PictureLinks* links_ = nullptr;
   std::size_t last_level_ = 0;
+  bool last_item_empty_ = false;  // the last item written had no text: a nested list may follow it directly
   std::vector<std::string> lines_;
   std::array<std::uint32_t, 9> counters_{};
   std::array<std::size_t, 9> content_columns_{};  // of the last item written at each level

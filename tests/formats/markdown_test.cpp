@@ -110,6 +110,7 @@ TEST(MarkdownBlocks, ListsAndNumbering) {
                                                 "                            -\n" + std::string(32, ' ') + "- deep\n");
   EXPECT_EQ(markdown_of({item("top", O, 0), item("c", O, 2), item("d", O, 1)}),
             "1. top\n\n    1.\n        1. c\n    2. d\n");
+  EXPECT_EQ(markdown_of({item("", B, 0), item("", B, 0), item("skills", B, 2)}), "-\n-\n    -\n        - skills\n");
   ModelParagraph broken = item("a\nb", B, 0);
   EXPECT_EQ(markdown_of({broken}), "- a\\\n  b\n");
   ModelParagraph code = item("x`y", O, 0);
