@@ -30,8 +30,9 @@ struct MarkdownFiles {
   std::vector<PictureFile> pictures;
 };
 
-// The body as Markdown, ending with exactly one line feed; pictures are written into the
-// text as data URIs, so nothing else needs to be stored.
+// The body as Markdown, ending with exactly one line feed. A picture is referenced as
+// "image." and its format ("image.png"); no picture file is made: saving to a file goes
+// through write_markdown_files.
 std::string write_markdown(const doc::Document& document);
 // The body as Markdown whose pictures link to files in `folder` (a relative folder name):
 // one file for each distinct picture, named "image1.png", "image2.jpeg" ... in order of
@@ -47,7 +48,7 @@ std::string protect_block_start(std::string_view text);
 // The inline items of one paragraph as Markdown; line breaks become hard breaks
 // (backslash, line feed).
 // With `links`, a picture links to the text given for its bytes (none there: no link);
-// without, to a data URI of its bytes.
+// without, to "image." and its format.
 std::string write_inlines(const model::Inlines& inlines, const PictureLinks* links = nullptr);
 std::string escape_text(std::string_view text);
 std::string code_span(std::string_view text);

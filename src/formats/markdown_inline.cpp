@@ -99,19 +99,13 @@ std::string anchor_name(std::string_view name) {
 
 namespace {
 
-// Where a picture's reference points: a file named in `links`, a data URI of the bytes, or
-// nowhere for a picture without bytes.
+// Where a picture's reference points: the file named for its bytes in `links` (nowhere for a
+// picture without one); without links, a file named after its format alone, which whoever
+// stores the text has to supply.
 std::string picture_target(const model::ModelImage& image, const PictureLinks* links) {
-  if (!image.data) return {};
-  if (links) {
-    const auto found = links->find(image.data.get());
-    return found == links->end() ? std::string() : link_destination(found->second);
-  }
-  std::string uri = "data:";
-  uri += model::picture_media_type(image.format);
-  uri += ";base64,";
-  uri += model::base64_encode(*image.data);
-  return uri;
+  if (!links) return "image." + image.format;
+  const auto found = image.data ? links->find(image.data.get()) : links->end();
+  return found == links->end() ? std::string() : link_destination(found->second);
 }
 
 }  // namespace

@@ -47,8 +47,7 @@ TEST(MarkdownInlines, EscapingEmphasisAndLinks) {
       {{text("here", linked)}, "[here](<a b.html>)"},
       {{text("plain ", u), text("bold", bold_u)}, "[plain **bold**](u)"},
       {{text("x", styled(true)), text("y", bold_u)}, "**x**[**y**](u)"},
-      // Written alone, a picture's bytes go into the text as a data URI.
-      {{text("a", u), picture, text("b", u)}, "[a](u)![a\\_b](data:image/png;base64,iVBORw0KGgo=)[b](u)"},
+      {{text("a", u), picture, text("b", u)}, "[a](u)![a\\_b](image.png)[b](u)"},
       {{text("a`b", code)}, "``a`b``"},
       {{text("`a", code)}, "`` `a ``"},
       {{text(" a ", code)}, "`  a  `"},
