@@ -18,6 +18,7 @@
 #include "engine/session_layout.h"
 #include "formats/dispatch.h"
 #include "formats/html_read.h"
+#include "formats/markdown.h"
 #include "formats/model.h"
 #include "formats/rtf.h"
 #include "layout/caret.h"
@@ -202,6 +203,15 @@ engine::io::Codecs make_codecs() {
   };
   c.export_formats = [](std::string_view extension, const doc::Document& d) {
     return formats::export_by_extension(extension, d);
+  };
+  c.export_markdown_files = [](const doc::Document& d, std::string_view folder) {
+    formats::markdown::MarkdownFiles made = formats::markdown::write_markdown_files(d, folder);
+    engine::io::MarkdownWithPictures out;
+    out.text.assign(made.text.begin(), made.text.end());
+    for (formats::markdown::PictureFile& picture : made.pictures) {
+      out.pictures.emplace_back(std::move(picture.name), std::move(picture.bytes));
+    }
+    return out;
   };
   c.decode_html_bytes = [](engine::io::ByteView bytes) { return formats::html::decode_html_bytes(bytes); };
   c.read_html_clipboard = [](std::string_view html) { return formats::html::read_html(html); };

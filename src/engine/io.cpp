@@ -139,7 +139,7 @@ base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::
     if (!read) return base::fail(std::move(read.error()));
     opened = OpenedFile{std::move(*read), true};
   } else if (is_one_of(ext, {"", "txt", "text"})) {
-    opened.doc = doc::Document::from_text(decode_text(bytes));
+    opened.doc = doc::Document::from_text(text_file_lines(decode_text(bytes)));
   } else if (ext == "json") {
     base::Result<doc::Document> read = detail::read_json_document(bytes);
     if (!read) return base::fail(read.error().with_prefix(name));

@@ -72,6 +72,9 @@ base::Result<std::optional<doc::Document>> import_by_extension(std::string_view 
 // UTF-8 (byte-order mark dropped), UTF-16 by its byte-order mark, else valid UTF-8 as it is,
 // else ISO 8859-1.
 std::string decode_text(ByteView bytes);
+// The lines of a decoded text file joined with LF: CR LF and a lone CR end a line as LF does,
+// and a final line end ends the last line rather than starting an empty one.
+std::string text_file_lines(std::string text);
 
 // ---- Saving ----
 
@@ -88,7 +91,8 @@ base::Result<std::optional<Bytes>> export_by_extension(std::string_view extensio
 // serialize, then encryption with a password for the package family (other formats ignore it).
 base::Result<Bytes> save_bytes(std::string_view name, const doc::Document& doc,
                                std::optional<std::string_view> password);
-// save_bytes, then write_path.
+// save_bytes, then write_path. Markdown links its pictures as files in a folder named after
+// the file ("notes.md": "notes_files"), written before the text.
 base::Status save_path(const std::filesystem::path& path, const doc::Document& doc,
                        std::optional<std::string_view> password);
 // The bytes to a unique temporary file beside the target, synced and renamed over it, so the

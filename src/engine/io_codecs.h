@@ -164,6 +164,12 @@ struct TableQueries {
       page_cell_boxes;
 };
 
+// Markdown text and the picture files it links to, by name inside their folder.
+struct MarkdownWithPictures {
+  Bytes text;
+  std::vector<std::pair<std::string, doc::SharedBytes>> pictures;
+};
+
 struct Codecs {
   // ---- Word-processing packages ----
   // Compound file holding "EncryptionInfo" and "EncryptedPackage".
@@ -189,6 +195,9 @@ struct Codecs {
   std::function<base::Result<std::optional<doc::Document>>(std::string_view extension, ByteView)> import_formats;
   std::function<base::Result<std::optional<Bytes>>(std::string_view extension, const doc::Document&)>
       export_formats;
+  // Markdown whose pictures link to files in the folder named (relative to the Markdown
+  // file), with those files by name; none when there is no Markdown writer.
+  std::function<MarkdownWithPictures(const doc::Document&, std::string_view folder)> export_markdown_files;
   // HTML bytes to text (byte-order mark, UTF-8, else the declared character set).
   std::function<std::string(ByteView)> decode_html_bytes;
   // An HTML file's document, pictures asked of the source. Never fails.

@@ -56,6 +56,48 @@ std::uint64_t text_bytes(const doc::Blocks& blocks) {
   return total;
 }
 
+bool is_markdown(std::string_view ext) { return ext == "md" || ext == "markdown"; }
+
+// Markdown with its pictures in a folder named after the file ("notes.md": "notes_files"
+// beside it). The pictures go first, each replaced safely, then the text; on a failure the
+// picture files this save created (and the folder, when it made it) are removed again, and
+// the Markdown file is left as it was.
+base::Status save_markdown(const std::filesystem::path& path, const Codecs& c, const doc::Document& doc) {
+  namespace fs = std::filesystem;
+  const std::string folder_name = path.stem().string() + "_files";
+  MarkdownWithPictures made = c.export_markdown_files(doc, folder_name);
+  if (made.pictures.empty()) return write_path(path, made.text);
+  const fs::path folder = path.parent_path() / folder_name;
+  std::error_code ec;
+  const bool made_folder = fs::create_directory(folder, ec);
+  if (ec) return base::fail(base::Failure(ec.message()).with_prefix(path_text(folder)));
+  // The folder itself, not a link to one elsewhere.
+  if (fs::symlink_status(folder, ec).type() != fs::file_type::directory) {
+    return base::fail(base::Failure("is not a folder").with_prefix(path_text(folder)));
+  }
+  std::vector<fs::path> created;
+  const auto undo = [&] {
+    std::error_code ignored;
+    for (const fs::path& file : created) fs::remove(file, ignored);
+    if (made_folder) fs::remove(folder, ignored);
+  };
+  for (const auto& [name, bytes] : made.pictures) {
+    const fs::path file = folder / name;
+    const bool existed = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
+    const ByteView view = bytes ? ByteView(*bytes) : ByteView();
+    if (base::Status written = write_path(file, view); !written) {
+      undo();
+      return written;
+    }
+    if (!existed) created.push_back(file);
+  }
+  if (base::Status written = write_path(path, made.text); !written) {
+    undo();
+    return written;
+  }
+  return {};
+}
+
 }  // namespace
 
 base::Status check_layout_size(std::string_view name, const doc::Document& doc) {
@@ -71,7 +113,10 @@ base::Result<Bytes> serialize(std::string_view name, const doc::Document& doc) {
   if (ext == "txt" || ext == "text") {
     std::string plain;
     doc::write_text(doc.body, plain, 0);
-    if (!plain.empty() && plain.back() == '\n') plain.pop_back();
+    // Every paragraph ends with a line feed; the last one's goes, unless the last paragraph
+    // is empty and follows another (a reader takes a final line end as ending the line
+    // before it, so the empty paragraph needs a line end of its own).
+    if (plain.ends_with('\n') && !plain.ends_with("\n\n")) plain.pop_back();
     Bytes out;
     out.reserve(plain.size() + plain.size() / 16);
     for (char ch : plain) {
@@ -127,6 +172,9 @@ base::Status save_path(const std::filesystem::path& path, const doc::Document& d
         path, [&](const base::ContentWriter& writer) { return c->stream_pdf(doc, writer); });
     if (!written) return base::fail(std::move(written.error()));
     return {};
+  }
+  if (const std::shared_ptr<const Codecs> c = codecs(); c->export_markdown_files && is_markdown(extension_of(shown))) {
+    return save_markdown(path, *c, doc);
   }
   base::Result<Bytes> bytes = save_bytes(shown, doc, password);
   if (!bytes) return base::fail(std::move(bytes.error()));

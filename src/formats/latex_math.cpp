@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 
+#include <unicode/uchar.h>
+
 #include "formats/latex.h"
 #include "formats/text_util.h"
 
@@ -135,6 +137,24 @@ std::string plain_math_text(std::string_view text) {
 
 namespace {
 
+bool is_word_char(char32_t c) {
+  return c == U'.' || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) ||
+         (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0;
+}
+
+// The end of the bare operand that starts at `from`, as the linear form reads one after a
+// script mark or a radical sign: an optional sign, then a word of letters, digits and full
+// stops (x^2n raises 2n, x^-1 lowers by -1).
+std::size_t bare_operand_end(std::u32string_view text, std::size_t from) {
+  std::size_t at = from;
+  if (at + 1 < text.size() && (text[at] == U'-' || text[at] == U'+' || text[at] == U'\u2212') &&
+      is_word_char(text[at + 1])) {
+    ++at;
+  }
+  while (at < text.size() && is_word_char(text[at])) ++at;
+  return at;
+}
+
 std::string convert_part(std::u32string_view text, std::size_t from, std::size_t to, unsigned depth) {
   const std::string part = text_util::to_utf8(text.substr(from, to > from ? to - from : 0));
   return depth <= 31 ? equation_to_latex(part, depth + 1) : plain_math_text(part);
@@ -152,6 +172,9 @@ std::string equation_to_latex(std::string_view linear, unsigned depth) {
   };
   std::string out;
   out.reserve(linear.size() + 8);
+  // The scripts written on the current base (superscript, subscript) and where they end.
+  std::pair<bool, bool> scripts{false, false};
+  std::size_t scripts_end = std::string::npos;
   std::size_t i = 0;
   while (i < n) {
     const char32_t c = text[i];
@@ -184,13 +207,40 @@ std::string equation_to_latex(std::string_view linear, unsigned depth) {
         next = i + 1 + name.size();
       }
     } else if (c == '^' || c == '_') {
-      if (c == '^' && out.ends_with('^')) out += "{}";
+      // LaTeX takes one superscript and one subscript per base: a second one of a kind on
+      // the same base gets an empty base of its own.
+      if (out.size() != scripts_end) scripts = {false, false};
+      bool& taken = c == '^' ? scripts.first : scripts.second;
+      if ((c == '^' && out.ends_with('^')) || taken) {
+        out += "{}";
+        scripts = {false, false};
+      }
       out += static_cast<char>(c);
+      std::size_t end = bare_operand_end(text, i + 1);
+      // The last letter of a word that carries a script of its own is that script's base:
+      // in x^ka^(n-k) the k is raised and a carries the second script.
+      if (end > i + 2 && end < n && (text[end] == '^' || text[end] == '_')) --end;
       if (const auto k = opener_match(i + 1)) {
         out += '{';
         out += convert_part(text, i + 2, *k, depth);
         out += '}';
         next = *k + 1;
+      } else if (end > i + 2) {
+        // A script of more than one character is braced, or only its first one would be raised.
+        out += '{';
+        out += convert_part(text, i + 1, end, depth);
+        out += '}';
+        next = end;
+      } else if (end == i + 2) {
+        const std::string one = convert_part(text, i + 1, end, depth);
+        out += one;
+        // A command name must not run into a letter after it (x^\alpha e).
+        if (one.starts_with('\\') && end < n && is_ascii_letter(text[end])) out += ' ';
+        next = end;
+      }
+      if (next > i + 1) {
+        (c == '^' ? scripts.first : scripts.second) = true;
+        scripts_end = out.size();
       }
     } else if (c == '{') {
       out += "\\{";
@@ -214,6 +264,11 @@ std::string equation_to_latex(std::string_view linear, unsigned depth) {
           out += '}';
         }
         next = *k + 1;
+      } else if (const std::size_t end = bare_operand_end(text, i + 1); end > i + 2) {
+        out += "\\sqrt{";
+        out += convert_part(text, i + 1, end, depth);
+        out += '}';
+        next = end;
       } else {
         out += "\\surd ";
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf8.h"
 #include "formats/latex.h"
 #include "formats/text_util.h"
 
@@ -64,6 +65,12 @@ void sync_lists(LatexWriter& writer, const ModelBlock& block) {
     writer.output += list_environment(*p->list_kind);
     writer.output += "}\n";
     writer.open_lists.push_back(*p->list_kind);
+    // A list may hold a nested list only inside an item: a level opened on the way to a
+    // deeper one gets an item without label (or number) of its own.
+    if (writer.open_lists.size() < wanted) {
+      indent(writer.output, writer.open_lists.size());
+      writer.output += "\\item[]\n";
+    }
   }
 }
 
@@ -265,6 +272,27 @@ void write_table(LatexWriter& writer, const ModelTable& table) {
   writer.output += out;
 }
 
+// Whether the text may hold a character that pdflatex's T1 set-up has no definition for
+// (Greek, Cyrillic, combining marks, symbols, private-use characters ...): anything past
+// Latin-1 and Latin Extended-A but the punctuation and symbols that LaTeX defines, and the
+// few letters of Latin Extended-A that it does not.
+bool may_hold_undefined_characters(std::string_view text) {
+  static constexpr char32_t kDefined[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2020,
+                                          0x2021, 0x2022, 0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122};
+  static constexpr char32_t kUndefinedLatin[] = {0x126, 0x127, 0x138, 0x13F, 0x140, 0x149, 0x166, 0x167, 0x17F};
+  for (std::size_t i = 0; i < text.size();) {
+    const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
+    i += d.length;
+    if (d.scalar < 0x100) continue;
+    if (d.scalar < 0x180) {
+      if (std::ranges::find(kUndefinedLatin, d.scalar) != std::end(kUndefinedLatin)) return true;
+      continue;
+    }
+    if (std::ranges::find(kDefined, d.scalar) == std::end(kDefined)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string column_spec(std::span<const double> widths) {
@@ -338,6 +366,10 @@ std::string write_latex_model(const model::ModelDoc& model) {
   if (writer.needs_multirow) out += "\\usepackage{multirow}\n";
   if (writer.needs_maths) out += "\\usepackage{amsmath}\n\\usepackage{amssymb}\n";
   out += "\\usepackage{hyperref}\n";
+  // A character the fonts cannot show is set as a question mark rather than stopping the run.
+  if (may_hold_undefined_characters(writer.output) || may_hold_undefined_characters(title)) {
+    out += "\\makeatletter\\def\\UTFviii@undefined@err#1{?}\\makeatother\n";
+  }
   const std::pair<std::string_view, const std::string*> metadata[] = {
       {"pdftitle", &model.title},
       {"pdfauthor", &model.author},

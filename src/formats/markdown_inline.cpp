@@ -97,7 +97,20 @@ std::string anchor_name(std::string_view name) {
   return out;
 }
 
-std::string write_inlines(const model::Inlines& inlines) {
+namespace {
+
+// Where a picture's reference points: the file named for its bytes in `links` (nowhere for a
+// picture without one); without links, a file named after its format alone, which whoever
+// stores the text has to supply.
+std::string picture_target(const model::ModelImage& image, const PictureLinks* links) {
+  if (!links) return "image." + image.format;
+  const auto found = image.data ? links->find(image.data.get()) : links->end();
+  return found == links->end() ? std::string() : link_destination(found->second);
+}
+
+}  // namespace
+
+std::string write_inlines(const model::Inlines& inlines, const PictureLinks* links) {
   const model::CoalescedInlines items = model::coalesce_inlines(inlines);
   std::vector<Piece> pieces;
   pieces.reserve(items->size());
@@ -121,7 +134,7 @@ std::string write_inlines(const model::Inlines& inlines) {
         pieces.push_back(Piece{t->text, s});
       }
     } else if (const auto* image = item.get_if<ModelInline::Image>()) {
-      pieces.push_back(Piece{"![" + escape_text(image->alt) + "](image." + image->format + ")", {}, true});
+      pieces.push_back(Piece{"![" + escape_text(image->alt) + "](" + picture_target(*image, links) + ")", {}, true});
     } else if (const auto* anchor = item.get_if<ModelInline::Anchor>()) {
       pieces.push_back(Piece{"<a id=\"" + anchor_name(anchor->name) + "\"></a>", {}, true});
     } else if (const auto* drawing = item.get_if<ModelInline::Drawing>()) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "base/utf8.h"
 #include "formats/markdown.h"
@@ -93,6 +94,8 @@ void nested_table_text(const ModelTable& table, std::string& out) {
 // State of one Markdown writing pass.
 class Writer {
  public:
+  void set_links(const PictureLinks* links) { links_ = links; }
+
   // Writes blocks [first, last); `first` is 0 or a block after which no state carries over.
   void write(const std::vector<ModelBlock>& blocks, std::size_t first, std::size_t last) {
     std::size_t i = first;
@@ -126,7 +129,7 @@ class Writer {
       return;
     }
     const std::size_t n = column_count(t);
-    lines_.push_back(pipe_line(table_row_cells(n, t.rows.front())));
+    lines_.push_back(pipe_line(table_row_cells(n, t.rows.front(), links_)));
     std::vector<std::string> delimiters;
     for (const ModelCell& cell : t.rows.front()) {
       delimiters.emplace_back(delimiter_of(cell));
@@ -135,7 +138,9 @@ class Writer {
     delimiters.resize(std::max(n, delimiters.size()), "---");
     delimiters.resize(n);
     lines_.push_back(pipe_line(delimiters));
-    for (std::size_t r = 1; r < t.rows.size(); ++r) lines_.push_back(pipe_line(table_row_cells(n, t.rows[r])));
+    for (std::size_t r = 1; r < t.rows.size(); ++r) {
+      lines_.push_back(pipe_line(table_row_cells(n, t.rows[r], links_)));
+    }
     blank();
   }
 
@@ -156,7 +161,7 @@ class Writer {
   }
 
   void paragraph(const ModelParagraph& p) {
-    const std::string t = write_inlines(p.inlines);
+    const std::string t = write_inlines(p.inlines, links_);
     std::string line;
     switch (p.kind) {
       case ModelParaKind::heading:
@@ -188,8 +193,36 @@ class Writer {
       counters_.fill(0);
       top_kind_ = k;
     }
+    // A nested list stands inside an item of the level above: levels skipped on the way down
+    // (a list that starts at level 2, an item two levels below the last) get an empty item,
+    // or the deeper lines would read as code or as part of the text above. An empty item
+    // may not interrupt the text of the item before it, so a blank line comes first; after
+    // an item without text (only a marker) it follows directly, or that item would end.
+    const std::size_t first_missing = in_list_ ? last_level_ + 1 : 0;
+    if (first_missing < s && in_list_ && !last_item_empty_) blank();
+    for (std::size_t t = first_missing; t < s; ++t) lines_.push_back(advance(t, k));
+    std::string line = advance(s, k);
+    last_level_ = s;
+    line += ' ';
+    std::string text;
+    if (p.kind == ModelParaKind::code) {
+      text = code_span(model::inline_plain_text(p.inlines));
+    } else {
+      text = replaced(write_inlines(p.inlines, links_), kHardBreak,
+                      std::string(kHardBreak) + std::string(content_columns_[s], ' '));
+    }
+    last_item_empty_ = text_util::trim(text).empty();
+    line += text;
+    line.resize(text_util::trim_end(line).size());
+    lines_.push_back(std::move(line));
+    if (!next_is_item) blank();
+    in_list_ = true;
+  }
+
+  // Counts an item at level s and answers the start of its line: indent and marker.
+  std::string advance(std::size_t s, ModelListKind k) {
     if (counters_[s] < UINT32_MAX) ++counters_[s];
-    if (g <= 7) std::fill(counters_.begin() + static_cast<std::ptrdiff_t>(s) + 1, counters_.end(), 0);
+    std::fill(counters_.begin() + static_cast<std::ptrdiff_t>(s) + 1, counters_.end(), 0);
     const std::string marker = k == ModelListKind::ordered ? std::to_string(counters_[s]) + "." : "-";
     // A nested item starts at least at its parent's content column, so that it stays inside
     // the parent when the parent's marker is four or more characters long ("100.").
@@ -197,20 +230,12 @@ class Writer {
     if (s > 0) indent = std::max(indent, content_columns_[s - 1]);
     content_columns_[s] = indent + marker.size() + 1;
     std::fill(content_columns_.begin() + static_cast<std::ptrdiff_t>(s) + 1, content_columns_.end(), 0);
-    std::string text;
-    if (p.kind == ModelParaKind::code) {
-      text = code_span(model::inline_plain_text(p.inlines));
-    } else {
-      text = replaced(write_inlines(p.inlines), kHardBreak,
-                      std::string(kHardBreak) + std::string(content_columns_[s], ' '));
-    }
-    std::string line = std::string(indent, ' ') + marker + " " + text;
-    line.resize(text_util::trim_end(line).size());
-    lines_.push_back(std::move(line));
-    if (!next_is_item) blank();
-    in_list_ = true;
+    return std::string(indent, ' ') + marker;
   }
 
+  const PictureLinks* links_ = nullptr;
+  std::size_t last_level_ = 0;
+  bool last_item_empty_ = false;  // the last item written had no text: a nested list may follow it directly
   std::vector<std::string> lines_;
   std::array<std::uint32_t, 9> counters_{};
   std::array<std::size_t, 9> content_columns_{};  // of the last item written at each level
@@ -220,7 +245,8 @@ class Writer {
 
 }  // namespace
 
-std::vector<std::string> table_row_cells(std::size_t columns, const model::ModelRow& cells) {
+std::vector<std::string> table_row_cells(std::size_t columns, const model::ModelRow& cells,
+                                         const PictureLinks* links) {
   std::vector<std::string> out;
   for (const ModelCell& cell : cells) {
     std::string text;
@@ -230,7 +256,7 @@ std::vector<std::string> table_row_cells(std::size_t columns, const model::Model
         if (!first) text += "<br>";
         first = false;
         if (const ModelParagraph* p = block.para()) {
-          text += replaced(write_inlines(p->inlines), kHardBreak, "<br>");
+          text += replaced(write_inlines(p->inlines, links), kHardBreak, "<br>");
         } else if (const ModelTable* t = block.table()) {
           std::string plain;
           nested_table_text(*t, plain);
@@ -279,7 +305,7 @@ bool ends_state(const ModelBlock& b) {
                           p.kind == ModelParaKind::quote || p.kind == ModelParaKind::rule);
 }
 
-std::string write_model(const model::ModelDoc& model) {
+std::string write_model(const model::ModelDoc& model, const PictureLinks* links) {
   const std::vector<ModelBlock>& blocks = model.blocks;
   const std::size_t n = blocks.size();
   // Pieces of at least kPieceBlocks blocks, cut after blocks that leave no state behind.
@@ -291,6 +317,7 @@ std::string write_model(const model::ModelDoc& model) {
   }
   cuts.push_back(n);
   std::vector<Writer> writers(cuts.size() - 1);
+  for (Writer& w : writers) w.set_links(links);
   parallel::run(writers.size(), [&](std::size_t k) { writers[k].write(blocks, cuts[k], cuts[k + 1]); });
   std::size_t total = 0;
   for (Writer& w : writers) {
@@ -311,8 +338,56 @@ std::string write_model(const model::ModelDoc& model) {
   return out;
 }
 
+// Every distinct picture with bytes, in order of appearance, table cells included.
+void collect_pictures(const std::vector<ModelBlock>& blocks, std::vector<doc::SharedBytes>& out,
+                      std::unordered_set<const std::vector<std::uint8_t>*>& seen, std::vector<std::string>& formats) {
+  for (const ModelBlock& block : blocks) {
+    if (const ModelParagraph* p = block.para()) {
+      for (const model::ModelInline& item : p->inlines) {
+        const auto* image = item.get_if<model::ModelInline::Image>();
+        if (!image || !image->data || !seen.insert(image->data.get()).second) continue;
+        out.push_back(image->data);
+        formats.push_back(image->format);
+      }
+    } else if (const ModelTable* t = block.table()) {
+      for (const model::ModelRow& row : t->rows) {
+        for (const ModelCell& cell : row) collect_pictures(cell.blocks, out, seen, formats);
+      }
+    }
+  }
+}
+
+// A picture format as a file extension: lower-case ASCII letters and digits only.
+std::string file_extension(std::string_view format) {
+  std::string out;
+  for (char c : format) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || is_digit(c)) out.push_back(c);
+  }
+  return out.empty() ? std::string("bin") : out;
+}
+
 }  // namespace
 
-std::string write_markdown(const doc::Document& document) { return write_model(model::from_document(document)); }
+std::string write_markdown(const doc::Document& document) {
+  return write_model(model::from_document(document), nullptr);
+}
+
+MarkdownFiles write_markdown_files(const doc::Document& document, std::string_view folder) {
+  const model::ModelDoc model = model::from_document(document);
+  std::vector<doc::SharedBytes> pictures;
+  std::vector<std::string> formats;
+  std::unordered_set<const std::vector<std::uint8_t>*> seen;
+  collect_pictures(model.blocks, pictures, seen, formats);
+  MarkdownFiles out;
+  PictureLinks links;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    std::string name = "image" + std::to_string(i + 1) + "." + file_extension(formats[i]);
+    links.emplace(pictures[i].get(), std::string(folder) + "/" + name);
+    out.pictures.push_back(PictureFile{std::move(name), pictures[i]});
+  }
+  out.text = write_model(model, &links);
+  return out;
+}
 
 }  // namespace formats::markdown

@@ -133,6 +133,9 @@ std::string write_text(const doc::Document& document) {
     if (i > 0) out += "\r\n";
     out += lines[i];
   }
+  // A final line end ends the last line when read back, so an empty last line needs one of
+  // its own to survive.
+  if (lines.size() > 1 && lines.back().empty()) out += "\r\n";
   return out;
 }
 
@@ -151,6 +154,8 @@ doc::Document read_text(std::span<const std::uint8_t> bytes) {
     }
     i += d.length;
   }
+  // A final line end ends the last line; it does not start another one.
+  if (text.ends_with('\n')) text.pop_back();
   return doc::Document::from_text(text);
 }
 

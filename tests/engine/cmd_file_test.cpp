@@ -81,7 +81,8 @@ TEST(FileOpen, PathDataAndFailures) {
   const auto notes = dir / "notes.txt";
   write_file(notes, "two words\nthird\n");
   const Json reply = run_ok(s, "file.open", Json{{"path", notes.string()}});
-  EXPECT_EQ(base::to_compact(reply), "{\"encrypted\":false,\"paragraphs\":3,\"path\":\"" + notes.string() +
+  // Two lines, the last one ended by its line end: two paragraphs.
+  EXPECT_EQ(base::to_compact(reply), "{\"encrypted\":false,\"paragraphs\":2,\"path\":\"" + notes.string() +
                                          "\",\"words\":3}");
   EXPECT_EQ(s.path, notes);
   EXPECT_FALSE(s.dirty);

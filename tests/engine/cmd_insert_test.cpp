@@ -479,9 +479,10 @@ TEST_F(TempFiles, TextFromFile) {
   s.selection = Selection::caret(at({0}, 1));
   const std::string path = write("lines.txt", "one\ntwo\n");
   run_ok(s, "insert.textFromFile", Json{{"path", path}});
+  // The file's final line end ends its last line and adds no empty paragraph.
   EXPECT_EQ(text_of(s, {0}), "[one");
-  EXPECT_EQ(text_of(s, {1}), "two");
-  EXPECT_EQ(text_of(s, {2}), "]");
+  EXPECT_EQ(text_of(s, {1}), "two]");
+  EXPECT_EQ(text_of(s, {2}), "<none>");
   const std::string missing = (folder_ / "gone.txt").string();
   EXPECT_EQ(run_error(s, "insert.textFromFile", Json{{"path", missing}}).rfind(missing, 0), 0u);
   EXPECT_EQ(run_error(s, "insert.textFromFile", Json::object()), "bad parameters: `path` (string) is required");

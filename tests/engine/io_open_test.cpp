@@ -122,8 +122,9 @@ TEST(IoOpenPath, ExtensionsWithoutReaderAndPlainText) {
   auto text = engine::io::open_path(dotted, std::nullopt);
   ASSERT_TRUE(text) << text.error().text;
   EXPECT_FALSE(text->encrypted);
-  EXPECT_EQ(body_text(text->doc), "first\nsecond\n");
-  EXPECT_EQ(text->doc.body.size(), 3u);
+  // The final line end ends the second line; it starts no third paragraph.
+  EXPECT_EQ(body_text(text->doc), "first\nsecond");
+  EXPECT_EQ(text->doc.body.size(), 2u);
 }
 
 TEST(IoOpenBytes, RoutesByExtensionToTheInstalledReaders) {

@@ -26,7 +26,41 @@ TEST(IoSerialize, PlainTextUsesCrLfWithoutFinalLineEnd) {
   auto bytes = engine::io::serialize("x.TXT", doc::Document::from_text("a\nb"));
   ASSERT_TRUE(bytes);
   EXPECT_EQ(as_text(*bytes), "a\r\nb");
-  EXPECT_EQ(as_text(*engine::io::serialize("x.text", doc::Document::from_text("a\n"))), "a\r\n");
+  // An empty last paragraph keeps a line end of its own, as a final line end ends the line.
+  EXPECT_EQ(as_text(*engine::io::serialize("x.text", doc::Document::from_text("a\n"))), "a\r\n\r\n");
+  EXPECT_EQ(as_text(*engine::io::serialize("x.txt", doc::Document::from_text(""))), "");
+}
+
+// Open, save as text, open: the same paragraphs every time, whatever ends the file's lines.
+TEST(IoSerialize, PlainTextRoundTripIsStable) {
+  const auto paragraphs = [](const doc::Document& d) {
+    std::vector<std::string> out;
+    for (const auto& b : d.body) out.push_back(b->para() ? b->para()->text : "<table>");
+    return out;
+  };
+  struct Case {
+    std::string_view file;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"A\nB\n", {"A", "B"}},       {"A\r\nB\rC\n", {"A", "B", "C"}}, {"A\n\n", {"A", ""}},
+      {"", {""}},                   {"\r\n", {""}},                   {"A", {"A"}},
+  };
+  for (const Case& c : cases) {
+    auto opened = engine::io::open_bytes("in.txt", ByteView(reinterpret_cast<const std::uint8_t*>(c.file.data()),
+                                                            c.file.size()), std::nullopt);
+    ASSERT_TRUE(opened) << c.file;
+    EXPECT_EQ(paragraphs(opened->doc), c.want) << c.file;
+    doc::Document current = std::move(opened->doc);
+    for (int pass = 0; pass < 3; ++pass) {
+      auto bytes = engine::io::serialize("out.txt", current);
+      ASSERT_TRUE(bytes);
+      auto again = engine::io::open_bytes("out.txt", *bytes, std::nullopt);
+      ASSERT_TRUE(again);
+      EXPECT_EQ(paragraphs(again->doc), c.want) << c.file << " pass " << pass;
+      current = std::move(again->doc);
+    }
+  }
 }
 
 TEST(IoSerialize, FormatsWithoutWriterCannotBeSaved) {

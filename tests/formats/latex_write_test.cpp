@@ -54,6 +54,22 @@ TEST(LatexWrite, PreambleMetadataAndTitle) {
             "\n\n\\end{document}\n");
 }
 
+// Characters the T1 set-up has no definition for are set as "?" instead of stopping pdflatex;
+// the line is written only when the text holds one.
+TEST(LatexWrite, UndefinedCharactersGetAFallback) {
+  const std::string_view fallback = "\\makeatletter\\def\\UTFviii@undefined@err#1{?}\\makeatother\n";
+  for (const char* text : {"\u0394 delta", "\u0127bar", "\uF0E0", "ok\u0302", "\u4E2D"}) {
+    ModelDoc doc;
+    doc.blocks = {para(text)};
+    EXPECT_NE(write_latex_model(doc).find(fallback), std::string::npos) << text;
+  }
+  for (const char* text : {"caf\u00E9 \u2014 \u201Cquoted\u201D \u20AC", "\u0141\u00F3d\u017A"}) {
+    ModelDoc doc;
+    doc.blocks = {para(text)};
+    EXPECT_EQ(write_latex_model(doc).find("UTFviii"), std::string::npos) << text;
+  }
+}
+
 TEST(LatexWrite, ParagraphKinds) {
   ModelParagraph heading = para("Head", ModelParaKind::heading);
   heading.heading_level = 9;
@@ -86,9 +102,10 @@ TEST(LatexWrite, Lists) {
   EXPECT_EQ(body_of({para("text"), item("a", ModelListKind::ordered, 1), item("b", ModelListKind::bullet, 1),
                      item("deep", ModelListKind::bullet, 5), item("", ModelListKind::bullet, 0), para("after")}),
             "text\n\n"
-            "\\begin{enumerate}\n  \\begin{enumerate}\n    \\item a\n  \\end{enumerate}\n"
+            // A level opened on the way to a deeper one holds an unlabelled item around it.
+            "\\begin{enumerate}\n  \\item[]\n  \\begin{enumerate}\n    \\item a\n  \\end{enumerate}\n"
             "  \\begin{itemize}\n    \\item b\n"
-            "    \\begin{itemize}\n      \\begin{itemize}\n        \\item deep\n      \\end{itemize}\n"
+            "    \\begin{itemize}\n      \\item[]\n      \\begin{itemize}\n        \\item deep\n      \\end{itemize}\n"
             "    \\end{itemize}\n  \\end{itemize}\n\\end{enumerate}\n\n"
             "\\begin{itemize}\n  \\item \n\\end{itemize}\n\nafter\n\n");
 }

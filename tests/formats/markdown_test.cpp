@@ -102,7 +102,14 @@ TEST(MarkdownBlocks, ListsAndNumbering) {
   EXPECT_EQ(markdown_of({item("a", O, 0), item("b", O, 0), item("c", B, 0), item("d", O, 0)}),
             "1. a\n2. b\n- c\n1. d\n");
   EXPECT_EQ(markdown_of({item("a", O, 0), para("p"), item("b", O, 0)}), "1. a\n\np\n\n1. b\n");
-  EXPECT_EQ(markdown_of({item("deep", B, 11)}), std::string(32, ' ') + "- deep\n");
+  // Levels skipped on the way down get an empty item each, so the deep item nests in them
+  // instead of reading as indented code.
+  EXPECT_EQ(markdown_of({item("deep", B, 11)}), "-\n    -\n        -\n            -\n                -\n"
+                                                "                    -\n                        -\n"
+                                                "                            -\n" + std::string(32, ' ') + "- deep\n");
+  EXPECT_EQ(markdown_of({item("top", O, 0), item("c", O, 2), item("d", O, 1)}),
+            "1. top\n\n    1.\n        1. c\n    2. d\n");
+  EXPECT_EQ(markdown_of({item("", B, 0), item("", B, 0), item("skills", B, 2)}), "-\n-\n    -\n        - skills\n");
   ModelParagraph broken = item("a\nb", B, 0);
   EXPECT_EQ(markdown_of({broken}), "- a\\\n  b\n");
   ModelParagraph code = item("x`y", O, 0);
@@ -155,6 +162,42 @@ TEST(MarkdownBlocks, PipeTables) {
             (std::vector<std::string>{"x<br>y\\|z", "p q\\*", ""}));
 
   EXPECT_EQ(markdown_of({para("a"), ModelTable{}, para("b")}), "a\n\nb\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures saved beside the Markdown: one file per distinct picture, in order of
+// appearance, table cells included; the links name the folder, with spaces bracketed.
+TEST(MarkdownPictures, FilesInAFolderNamedByTheCaller) {
+  const auto bytes = [](std::uint8_t tag) {
+    return std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', tag});
+  };
+  const doc::SharedBytes first = bytes(1);
+  const doc::SharedBytes second = bytes(2);
+  ModelParagraph a;
+  a.inlines = {ModelImage{"png", "one", first, 1, 1}, ModelImage{"JPEG", "two", second, 1, 1},
+               ModelImage{"png", "again", first, 1, 1}};
+  ModelParagraph in_cell;
+  in_cell.inlines = {ModelImage{"wmf", "cell", bytes(3), 1, 1}};
+  ModelCell cell;
+  cell.blocks = {in_cell};
+  ModelTable table;
+  table.rows = {{cell}};
+  ModelDoc m;
+  m.blocks = {a, table};
+  const formats::markdown::MarkdownFiles files =
+      formats::markdown::write_markdown_files(to_document(m), "my notes_files");
+  ASSERT_EQ(files.pictures.size(), 3u) << files.text;
+  EXPECT_EQ(files.pictures[0].name, "image1.png");
+  EXPECT_EQ(files.pictures[1].name, "image2.jpeg");
+  EXPECT_EQ(files.pictures[2].name, "image3.wmf");
+  EXPECT_EQ(*files.pictures[1].bytes, *second);
+  EXPECT_EQ(files.text,
+            "![one](<my notes_files/image1.png>)![two](<my notes_files/image2.jpeg>)"
+            "![again](<my notes_files/image1.png>)\n\n"
+            "| ![cell](<my notes_files/image3.wmf>) |\n| --- |\n");
 }
 
 }  // namespace

@@ -59,9 +59,13 @@ TEST(Windows1252, EveryByteMatchesIcu) {
 }
 
 TEST(ReadText, LinesBecomeParagraphs) {
+  // A final line end ends the last line; it starts no empty paragraph.
   EXPECT_EQ(paragraph_texts(formats::text::read_text(bytes_of("A\r\nB\rC\n"))),
-            (std::vector<std::string>{"A", "B", "C", ""}));
-  EXPECT_EQ(paragraph_texts(formats::text::read_text(bytes_of("A\n"))), (std::vector<std::string>{"A", ""}));
+            (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(paragraph_texts(formats::text::read_text(bytes_of("A\nB\n"))), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(paragraph_texts(formats::text::read_text(bytes_of("A\n"))), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(paragraph_texts(formats::text::read_text(bytes_of("A\n\n"))), (std::vector<std::string>{"A", ""}));
+  EXPECT_EQ(paragraph_texts(formats::text::read_text(bytes_of("\r\n"))), (std::vector<std::string>{""}));
   EXPECT_EQ(paragraph_texts(formats::text::read_text({})), (std::vector<std::string>{""}));
   // Controls go, tab and form feed stay; C1 controls from Windows-1252 go too.
   EXPECT_EQ(paragraph_texts(formats::text::read_text(bytes_of("a\x01\tb\x7F\x0C" "c\x81"))),
@@ -109,6 +113,18 @@ TEST(WriteText, LinesListsAndTables) {
   eq.inlines.push_back(ModelInline::Equation{"x^2", false});
   eq.inlines.push_back(ModelInline::Anchor{"a"});
   EXPECT_EQ(text_of_model({eq}), "x^2");
+}
+
+// Reading what the writer wrote gives the same lines again, however often, an empty last
+// line included.
+TEST(WriteText, RoundTripIsStable) {
+  for (const std::string_view file : {"A\nB\n", "A\r\nB", "A\n\n", "\n\n\n", "", "x\r\n\r\ny\r\n"}) {
+    const doc::Document first = formats::text::read_text(bytes_of(file));
+    const std::string written = formats::text::write_text(first);
+    const doc::Document second = formats::text::read_text(bytes_of(written));
+    EXPECT_EQ(paragraph_texts(second), paragraph_texts(first)) << file;
+    EXPECT_EQ(formats::text::write_text(second), written) << file;
+  }
 }
 
 }  // namespace

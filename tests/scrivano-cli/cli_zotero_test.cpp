@@ -27,7 +27,8 @@ class CliZotero : public ::testing::Test {
     fs::create_directories(dir_ / ".io");
     {
       std::ofstream text(dir_ / "d.txt");
-      text << "A claim that needs a source.\n";
+      // The claim and an empty paragraph after it, where the citation goes.
+      text << "A claim that needs a source.\n\n";
     }
     ASSERT_EQ(cli({"convert", "d.txt", "d.docx"}).status, 0);
   }

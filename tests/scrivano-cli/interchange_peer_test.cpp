@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,66 @@ TEST_F(InterchangePeers, PandocAndLibreOfficeReadConvertedDocuments) {
   }
 
   expect_lo_text_keeps_words(dir_.path, sources, html_list);
+}
+
+// The sample documents (every .docx fixture and the program's templates) written as HTML
+// and as Markdown: pandoc finds the same headings, list items and tables in both.
+TEST_F(InterchangePeers, HtmlAndMarkdownOfOneDocumentHaveOneStructure) {
+  std::vector<fs::path> sources;
+  for (const char* folder :
+       {"tests/docx/data", "tests/docbin/data", "tests/formats/data/odt", "tests/formats/data/interchange"}) {
+    for (const auto& entry : fs::directory_iterator(fs::path(HALCYON_SOURCE_DIR) / folder)) {
+      if (entry.path().extension() == ".docx") sources.push_back(entry.path());
+    }
+  }
+  for (const char* name : {"sample", "letter", "resume", "report"}) {
+    ASSERT_EQ(cli(std::string("run --template ") + name + " --save " + name + ".docx").first, 0) << name;
+    sources.push_back(dir_.path / (std::string(name) + ".docx"));
+  }
+  for (const fs::path& source : sources) {
+    const std::string stem = source.stem().string() + "_both";
+    ASSERT_EQ(cli("convert " + source.string() + " " + stem + ".html").first, 0) << source;
+    ASSERT_EQ(cli("convert " + source.string() + " " + stem + ".md").first, 0) << source;
+    const Outline html = pandoc_outline(dir_.path / (stem + ".html"), "html");
+    const Outline md = pandoc_outline(dir_.path / (stem + ".md"), "gfm");
+    EXPECT_EQ(md.headings, html.headings) << source;
+    EXPECT_EQ(md.list_items, html.list_items) << source;
+    EXPECT_EQ(md.tables, html.tables) << source;
+    EXPECT_EQ(md.table_rows, html.table_rows) << source;
+  }
+}
+
+// Every picture of a Markdown file is a file in the folder named after it, and pandoc finds
+// it there; saving again over the folder gives the same files.
+TEST_F(InterchangePeers, MarkdownPicturesAreFilesBesideIt) {
+  for (const char* fixture : {"tests/formats/data/odt/rich_sample.docx", "tests/docbin/data/lists_notes.docx"}) {
+    const fs::path source = fs::path(HALCYON_SOURCE_DIR) / fixture;
+    const std::string stem = source.stem().string();
+    for (int pass = 0; pass < 2; ++pass) {
+      ASSERT_EQ(cli("convert " + source.string() + " " + stem + ".md").first, 0) << source;
+      const auto [status, output] = run("pandoc -f gfm -t json " + (dir_.path / (stem + ".md")).string());
+      ASSERT_EQ(status, 0) << output;
+      std::vector<std::string> targets;
+      std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+        if (node.is_object() && node.value("t", "") == "Image") targets.push_back(node["c"][2][0].get<std::string>());
+        if (node.is_object() || node.is_array()) {
+          for (const auto& child : node) walk(child);
+        }
+      };
+      walk(nlohmann::json::parse(output)["blocks"]);
+      ASSERT_FALSE(targets.empty()) << source;
+      for (const std::string& target : targets) {
+        EXPECT_TRUE(target.starts_with(stem + "_files/")) << target;
+        EXPECT_TRUE(fs::is_regular_file(dir_.path / target)) << target;
+        EXPECT_GT(fs::file_size(dir_.path / target), 0u) << target;
+      }
+    }
+  }
+  // A file where the picture folder belongs: the save fails and writes no Markdown.
+  std::ofstream(dir_.path / "blocked_files") << "x";
+  const fs::path source = fs::path(HALCYON_SOURCE_DIR) / "tests/formats/data/odt/rich_sample.docx";
+  EXPECT_NE(cli("convert " + source.string() + " blocked.md").first, 0);
+  EXPECT_FALSE(fs::exists(dir_.path / "blocked.md"));
 }
 
 TEST_F(InterchangePeers, SubItemsAfterItemHundredStayNested) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -107,9 +108,10 @@ std::vector<std::string> latex_errors(const std::string& log) {
 }
 
 // A word as pdftotext can give it back: the f-ligatures of the bold T1 fonts come out as a
-// control character, so ligatures and control characters are left out on both sides.
+// control character, and a character the fonts lack as a question mark, so ligatures,
+// control characters and question marks are left out on both sides.
 std::string without_ligatures(std::string word) {
-  std::erase_if(word, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  std::erase_if(word, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '?'; });
   for (const std::string_view ligature : {"ffi", "ffl", "ff", "fi", "fl"}) {
     for (std::size_t at = word.find(ligature); at != std::string::npos; at = word.find(ligature)) {
       word.erase(at, ligature.size());
@@ -128,7 +130,7 @@ std::vector<std::string> printable_words(const std::vector<std::string>& words) 
       const unsigned char c = static_cast<unsigned char>(w[i]);
       if (c >= 0xC4 || (c == 0xC2 && i + 1 < w.size() && static_cast<unsigned char>(w[i + 1]) == 0xAD)) printable = false;
     }
-    if (printable) out.push_back(without_ligatures(w));
+    if (printable && !without_ligatures(w).empty()) out.push_back(without_ligatures(w));
   }
   return out;
 }
@@ -155,6 +157,7 @@ std::vector<std::string> pdf_words(const fs::path& pdf) {
   std::vector<std::string> words;
   add_words(joined, words);
   for (std::string& w : words) w = without_ligatures(w);
+  std::erase_if(words, [](const std::string& w) { return w.empty(); });
   return words;
 }
 
@@ -305,6 +308,113 @@ TEST_F(LatexPeers, LineBreaksAndBracketsKeepTheirPlace) {
   const Outline ours = model_outline(formats::latex::read_model(latex));
   EXPECT_EQ(ours.table_rows, 2u);
   EXPECT_EQ(join(ours.words), "a b c c c a [1] b [TODO] fix");
+}
+
+// Every sample document (the .docx fixtures and the program's templates) gives LaTeX that
+// pdflatex compiles without a single error, stopping at the first one.
+TEST_F(LatexPeers, EverySampleCompilesWithHaltOnError) {
+  std::vector<fs::path> sources;
+  for (const char* folder :
+       {"tests/docx/data", "tests/docbin/data", "tests/formats/data/odt", "tests/formats/data/interchange"}) {
+    for (const auto& entry : fs::directory_iterator(fs::path(HALCYON_SOURCE_DIR) / folder)) {
+      if (entry.path().extension() == ".docx") sources.push_back(entry.path());
+    }
+  }
+  for (const char* name : {"sample", "letter", "resume", "report"}) {
+    ASSERT_EQ(cli(std::string("run --template ") + name + " --save " + name + ".docx").first, 0) << name;
+    sources.push_back(dir_.path / (std::string(name) + ".docx"));
+  }
+  for (const fs::path& source : sources) {
+    const std::string stem = source.stem().string() + "_strict";
+    ASSERT_EQ(cli("convert " + source.string() + " " + stem + ".tex").first, 0) << source;
+    const auto [status, output] =
+        run("cd " + dir_.path.string() + " && timeout 120 pdflatex -interaction=nonstopmode -halt-on-error " + stem +
+            ".tex");
+    EXPECT_EQ(status, 0) << source << "\n" << join(latex_errors(read_text_file(dir_.path / (stem + ".log"))));
+  }
+}
+
+// Lists that start two levels down, or step down more than one level, nest every level in an
+// item of the one above: pdflatex compiles them and pandoc finds an item for each level.
+TEST_F(LatexPeers, ListsStartingDeepCompile) {
+  using namespace formats::model;
+  const auto item = [](std::string text, ModelListKind kind, std::uint8_t level) {
+    ModelParagraph p;
+    push_text(p.inlines, text, {});
+    p.list_kind = kind;
+    p.list_level = level;
+    return p;
+  };
+  ModelParagraph body;
+  push_text(body.inlines, "Body", {});
+  ModelDoc doc;
+  doc.blocks = {body, item("deep", ModelListKind::ordered, 2), item("top", ModelListKind::bullet, 0),
+                item("down", ModelListKind::bullet, 3), item("mid", ModelListKind::ordered, 1)};
+  const fs::path tex = dir_.path / "deep.tex";
+  std::ofstream(tex) << formats::latex::write_latex_model(doc);
+  const auto [status, output] =
+      run("cd " + dir_.path.string() + " && timeout 120 pdflatex -interaction=nonstopmode -halt-on-error deep.tex");
+  EXPECT_EQ(status, 0) << read_text_file(tex) << join(latex_errors(read_text_file(dir_.path / "deep.log")));
+  EXPECT_TRUE(in_order({"Body", "deep", "top", "down", "mid"}, pdf_words(dir_.path / "deep.pdf")));
+  // deep: 2 levels above it; down: 2 levels between it and top; mid.
+  EXPECT_EQ(pandoc_outline(tex, "latex").list_items, 8u);
+}
+
+// A script of two characters, written bare in the linear form as the equation tree gives it
+// (x^2n) or grouped (x^(2n)), is raised whole: both characters stand higher and smaller than
+// the base in the PDF.
+TEST_F(LatexPeers, GroupedExponentIsRaisedWhole) {
+  using namespace formats::model;
+  for (const std::string& linear :
+       {std::string("x^(2n)"), doc::MNode::to_linear(doc::MNode::parse_linear("x^(2n)"))}) {
+    ModelParagraph p;
+    p.inlines.push_back(ModelInline::Equation{linear, true});
+    ModelDoc doc;
+    doc.blocks = {p};
+    const std::string latex = formats::latex::write_latex_model(doc);
+    EXPECT_NE(latex.find("x^{2n}"), std::string::npos) << linear << "\n" << latex;
+    const fs::path tex = dir_.path / "power.tex";
+    std::ofstream(tex) << latex;
+    ASSERT_EQ(run("cd " + dir_.path.string() + " && timeout 120 pdflatex -interaction=nonstopmode -halt-on-error power.tex")
+                  .first,
+              0)
+        << latex;
+    // Each glyph run of the PDF with its top and height: x in the text font, 2 and n in the
+    // script fonts.
+    const auto [status, xml] = run("pdftohtml -xml -i -stdout " + (dir_.path / "power.pdf").string());
+    ASSERT_EQ(status, 0) << xml;
+    std::map<std::string, std::pair<int, int>> boxes;
+    for (std::size_t at = xml.find("<text "); at != std::string::npos; at = xml.find("<text ", at + 1)) {
+      const auto number = [&](const std::string& key) {
+        const std::size_t k = xml.find(key + "=\"", at);
+        return std::stoi(xml.substr(k + key.size() + 2));
+      };
+      const std::size_t open = xml.find('>', at) + 1;
+      boxes[xml.substr(open, xml.find('<', open) - open)] = {number("top"), number("height")};
+    }
+    ASSERT_TRUE(boxes.contains("x") && boxes.contains("n")) << xml;
+    EXPECT_LT(boxes["n"].first, boxes["x"].first) << xml;
+    EXPECT_LT(boxes["n"].second, boxes["x"].second) << xml;
+  }
+}
+
+// Linear forms whose scripts stack on one base, or run into the next base, give math that
+// pdflatex sets without an error.
+TEST_F(LatexPeers, StackedAndAdjacentScriptsCompile) {
+  using namespace formats::model;
+  ModelDoc doc;
+  for (const char* linear :
+       {"(x+a)^n=\u2211_(k=1)^n\u2592(\u222B_(t_1)^(t_2)\u2592((n\u00A6k)(f(x))^ka^(n-k)))\u25A1dx",
+        "x^\u03B1e^(\u03B2x^\u03B3e^(\u03B4x^\u03F5))", "x^2^3", "x_1^2_3", "\u221A2n", "e^-i\u03C0"}) {
+    ModelParagraph p;
+    p.inlines.push_back(ModelInline::Equation{linear, true});
+    doc.blocks.push_back(p);
+  }
+  const fs::path tex = dir_.path / "scripts.tex";
+  std::ofstream(tex) << formats::latex::write_latex_model(doc);
+  const auto [status, output] =
+      run("cd " + dir_.path.string() + " && timeout 120 pdflatex -interaction=nonstopmode -halt-on-error scripts.tex");
+  EXPECT_EQ(status, 0) << read_text_file(tex) << join(latex_errors(read_text_file(dir_.path / "scripts.log")));
 }
 
 // Equations read from LaTeX carry only their linear text; saved as .docx they become equation
