@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "base/utf8.h"
 #include "formats/latex.h"
@@ -293,6 +294,49 @@ bool may_hold_undefined_characters(std::string_view text) {
   return false;
 }
 
+// The Greek letters that LaTeX's maths fonts carry, as the commands that set them; the capitals
+// that look like Latin ones are those letters.
+std::string_view greek_letter_command(char32_t c) {
+  static constexpr std::string_view kSmall[] = {
+      "\\alpha", "\\beta", "\\gamma", "\\delta", "\\varepsilon", "\\zeta", "\\eta", "\\theta",
+      "\\iota", "\\kappa", "\\lambda", "\\mu", "\\nu", "\\xi", "o", "\\pi", "\\rho", "\\varsigma",
+      "\\sigma", "\\tau", "\\upsilon", "\\phi", "\\chi", "\\psi", "\\omega"};
+  static constexpr std::string_view kCapital[] = {
+      "A", "B", "\\Gamma", "\\Delta", "E", "Z", "H", "\\Theta", "I", "K", "\\Lambda", "M", "N",
+      "\\Xi", "O", "\\Pi", "P", "", "\\Sigma", "T", "\\Upsilon", "\\Phi", "X", "\\Psi", "\\Omega"};
+  // The small letters with an acute accent (tonos) are set without it.
+  static constexpr std::pair<char32_t, char32_t> kTonos[] = {{0x3AC, 0x3B1}, {0x3AD, 0x3B5}, {0x3AE, 0x3B7},
+                                                             {0x3AF, 0x3B9}, {0x3CC, 0x3BF}, {0x3CD, 0x3C5},
+                                                             {0x3CE, 0x3C9}};
+  for (const auto& [accented, plain] : kTonos) {
+    if (c == accented) c = plain;
+  }
+  if (c >= 0x3B1 && c <= 0x3C9) return kSmall[c - 0x3B1];
+  if (c >= 0x391 && c <= 0x3A9) return kCapital[c - 0x391];
+  return {};
+}
+
+// Declarations that set the Greek letters of `text` in maths type, in code point order, so
+// Greek words and symbols keep their letters instead of the question mark.
+std::string greek_declarations(std::string_view text, std::string_view title) {
+  std::set<char32_t> found;
+  for (const std::string_view part : {text, title}) {
+    for (std::size_t i = 0; i < part.size();) {
+      const base::utf8::Decoded d = base::utf8::decode_lossy(part, i);
+      i += d.length;
+      if (!greek_letter_command(d.scalar).empty()) found.insert(d.scalar);
+    }
+  }
+  std::string out;
+  for (const char32_t c : found) {
+    const std::string_view command = greek_letter_command(c);
+    out += command.starts_with('\\')
+               ? fmt::format("\\DeclareUnicodeCharacter{{{:04X}}}{{\\ensuremath{{{}}}}}\n", static_cast<unsigned>(c), command)
+               : fmt::format("\\DeclareUnicodeCharacter{{{:04X}}}{{{}}}\n", static_cast<unsigned>(c), command);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string column_spec(std::span<const double> widths) {
@@ -369,6 +413,7 @@ std::string write_latex_model(const model::ModelDoc& model) {
   // A character the fonts cannot show is set as a question mark rather than stopping the run.
   if (may_hold_undefined_characters(writer.output) || may_hold_undefined_characters(title)) {
     out += "\\makeatletter\\def\\UTFviii@undefined@err#1{?}\\makeatother\n";
+    out += greek_declarations(writer.output, title);
   }
   const std::pair<std::string_view, const std::string*> metadata[] = {
       {"pdftitle", &model.title},

@@ -70,6 +70,22 @@ TEST(LatexWrite, UndefinedCharactersGetAFallback) {
   }
 }
 
+// Greek letters keep their letters: each one the text holds is declared once, in maths type, or
+// as the Latin capital it looks like.
+TEST(LatexWrite, GreekLettersAreDeclaredNotReplaced) {
+  ModelDoc doc;
+  doc.blocks = {para("\u03BC-law \u03B1\u03B1 \u0391\u03A9")};
+  const std::string file = write_latex_model(doc);
+  EXPECT_NE(file.find("\\DeclareUnicodeCharacter{0391}{A}\n"
+                      "\\DeclareUnicodeCharacter{03A9}{\\ensuremath{\\Omega}}\n"
+                      "\\DeclareUnicodeCharacter{03B1}{\\ensuremath{\\alpha}}\n"
+                      "\\DeclareUnicodeCharacter{03BC}{\\ensuremath{\\mu}}\n"),
+            std::string::npos)
+      << file;
+  EXPECT_EQ(file.find("DeclareUnicodeCharacter{03B1}", file.find("DeclareUnicodeCharacter{03B1}") + 1),
+            std::string::npos);
+}
+
 TEST(LatexWrite, ParagraphKinds) {
   ModelParagraph heading = para("Head", ModelParaKind::heading);
   heading.heading_level = 9;
