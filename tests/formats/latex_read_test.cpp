@@ -367,7 +367,7 @@ TEST(LatexRead, SymbolsLengthsAndColours) {
   for (const auto& c : lengths) {
     const auto got = length_points(c.text);
     ASSERT_EQ(got.has_value(), c.want.has_value()) << c.text;
-    if (got) EXPECT_NEAR(*got, *c.want, 1e-9) << c.text;
+    if (got) { EXPECT_NEAR(*got, *c.want, 1e-9) << c.text; }
   }
   EXPECT_EQ(points_or_number(std::nullopt, " 12 "), 12.0);
   EXPECT_EQ(points_or_number(std::nullopt, "abc"), std::nullopt);

@@ -97,7 +97,7 @@ TEST(LatexRoundTrip, SampleDocumentKeepsItsFeatures) {
     }
     const ModelParagraph& p = *b.para();
     const std::string text = inline_plain_text(p.inlines);
-    if (p.kind == ModelParaKind::title) EXPECT_EQ(text, "The Title");
+    if (p.kind == ModelParaKind::title) { EXPECT_EQ(text, "The Title"); }
     if (p.kind == ModelParaKind::heading) headings.push_back(text + "/" + std::to_string(p.heading_level));
     if (p.list_kind) items.emplace_back(*p.list_kind, p.list_level);
     if (p.kind == ModelParaKind::quote) quotes.push_back(text);

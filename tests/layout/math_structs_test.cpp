@@ -388,7 +388,7 @@ TEST(MathCarets, PositionFindsTheExactOrNearestStopOfItsPath) {
   for (const auto& c : cases) {
     const auto stop = box.caret_for_position(c.path, c.off);
     ASSERT_EQ(stop.has_value(), c.x.has_value()) << c.off;
-    if (stop) EXPECT_FLOAT_EQ(stop->x, *c.x) << c.off;
+    if (stop) { EXPECT_FLOAT_EQ(stop->x, *c.x) << c.off; }
   }
   // A point above the top row goes to the stop whose top is nearest, vertical distance
   // counting three times; between two stops of a line, to the nearer one.
