@@ -52,6 +52,17 @@ function(halcyon_test_paths target)
   endforeach()
 endfunction()
 
+# halcyon_test_program(TARGET)
+#
+# A test program's own files are compiled with -Og: they call into the libraries (compiled
+# with -O2) and check results, and the optimiser's later passes cost a quarter to a third of their compile
+# time for no gain in what they find.
+function(halcyon_test_program target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Og>)
+  endif()
+endfunction()
+
 # halcyon_module(NAME [DEPS lib ...] [TEST_DEPS lib ...])
 #
 # One static library per module folder: every .cpp below src/NAME is compiled into the
@@ -76,6 +87,7 @@ function(halcyon_module name)
     file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${test_dir}/*.cpp)
     if(test_sources)
       add_executable(test_${name} ${test_sources})
+      halcyon_test_program(test_${name})
       target_link_libraries(test_${name} PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
       target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
       halcyon_test_paths(test_${name}
