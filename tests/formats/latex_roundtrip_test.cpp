@@ -10,13 +10,6 @@ namespace {
 
 using namespace fixtures;
 
-const ModelInline::Text* first_text(const ModelParagraph& p) {
-  for (const ModelInline& i : p.inlines) {
-    if (const auto* t = i.get_if<ModelInline::Text>()) return t;
-  }
-  return nullptr;
-}
-
 // A document with every feature the LaTeX form keeps, written and read back.
 TEST(LatexRoundTrip, SampleDocumentKeepsItsFeatures) {
   ModelDoc doc;
