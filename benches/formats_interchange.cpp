@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "doc/block.h"
 #include "formats/html.h"
@@ -44,7 +45,13 @@ doc::Paragraph prose(int i, std::uint32_t list, const std::string& media) {
                                      "line break the end of the paragraph arrives at last.", italic);
   if (i % 10 == 0) (void)p.insert_text(p.text.size(), " a link", link);
   if (i % 40 == 0) (void)p.insert_object(0, doc::InlineObject::BookmarkStart{"b" + std::to_string(i)}, {});
-  if (i % 80 == 0) (void)p.insert_object(p.text.size(), doc::InlineObject::Image{.media = media, .w = 200, .h = 100}, {});
+  if (i % 80 == 0) {
+    doc::InlineObject::Image image{};
+    image.media = media;
+    image.w = 200;
+    image.h = 100;
+    (void)p.insert_object(p.text.size(), std::move(image), {});
+  }
   if (i % 16 < 4) p.props.numbering = doc::NumRef{list, static_cast<std::uint8_t>(i % 2)};
   return p;
 }

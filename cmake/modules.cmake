@@ -1,3 +1,68 @@
+# halcyon_test_paths(TARGET NAME=VALUE ...)
+#
+# Gives the definitions (paths of this checkout and its build) only to the target's sources
+# that name one of them, directly or through a header under tests/ that does. Every other
+# file then compiles with the same command in every checkout, so the shared compiler cache
+# serves it to the next clone too. The sources are read when configuring: a file that starts
+# using one of the names needs a new configure (cmake -S . -B build).
+function(halcyon_test_paths target)
+  set(names "")
+  foreach(definition ${ARGN})
+    string(REGEX REPLACE "=.*" "" definition_name "${definition}")
+    list(APPEND names "${definition_name}")
+  endforeach()
+  list(JOIN names "|" pattern)
+  # The headers that use a name, then those that include one of them, and so on.
+  file(GLOB_RECURSE headers ${PROJECT_SOURCE_DIR}/tests/*.h)
+  set(header_names "")
+  set(header_count -1)
+  list(LENGTH header_names count)
+  while(NOT count EQUAL header_count)
+    set(header_count ${count})
+    set(header_pattern "${pattern}")
+    if(header_names)
+      list(JOIN header_names "|" included)
+      string(APPEND header_pattern "|#include \"([^\"]*/)?(${included})\"")
+    endif()
+    foreach(header ${headers})
+      file(STRINGS "${header}" hits REGEX "${header_pattern}")
+      if(hits)
+        get_filename_component(header_name "${header}" NAME)
+        string(REPLACE "." "[.]" header_name "${header_name}")
+        list(APPEND header_names "${header_name}")
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES header_names)
+    list(LENGTH header_names count)
+  endwhile()
+  if(header_names)
+    list(JOIN header_names "|" included)
+    string(APPEND pattern "|#include \"([^\"]*/)?(${included})\"")
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source ${sources})
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${source_dir}/${source}")
+    endif()
+    file(STRINGS "${source}" hits REGEX "${pattern}")
+    if(hits)
+      set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS ${ARGN})
+    endif()
+  endforeach()
+endfunction()
+
+# halcyon_test_program(TARGET)
+#
+# A test program's own files are compiled with -Og: they call into the libraries (compiled
+# with -O2) and check results, and the optimiser's later passes cost a quarter to a third of their compile
+# time for no gain in what they find.
+function(halcyon_test_program target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Og>)
+  endif()
+endfunction()
+
 # halcyon_module(NAME [DEPS lib ...] [TEST_DEPS lib ...])
 #
 # One static library per module folder: every .cpp below src/NAME is compiled into the
@@ -22,9 +87,10 @@ function(halcyon_module name)
     file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${test_dir}/*.cpp)
     if(test_sources)
       add_executable(test_${name} ${test_sources})
+      halcyon_test_program(test_${name})
       target_link_libraries(test_${name} PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
       target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-      target_compile_definitions(test_${name} PRIVATE
+      halcyon_test_paths(test_${name}
         HALCYON_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/${name}/data"
         HALCYON_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
       # Read Aloud stays silent in the tests unless a test asks for speech itself.

@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -40,6 +42,21 @@ void log_error(const std::string& text) {
   try {
     base::target_logger("halcyon_write::file_dialogs")->error("{}", text);
   } catch (...) {
+  }
+}
+
+// True when PATH names an executable file of that name (what the dialog runner looks up).
+bool on_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::string_view rest(path);
+  while (true) {
+    const std::size_t colon = rest.find(':');
+    std::string folder(rest.substr(0, colon));
+    if (folder.empty()) folder = ".";
+    if (::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
   }
 }
 
@@ -96,6 +113,11 @@ std::optional<std::optional<std::string>> scripted_answer() {
 
 void run_dialog(std::vector<std::string> arguments, AnswerSender reply, std::shared_ptr<ui::toolkit::Waker> waker) {
   std::optional<std::optional<std::string>> scripted = scripted_answer();
+  if (!scripted && !arguments.empty() && !on_path(arguments.front())) {
+    // Without it every dialog would look cancelled: say what is missing.
+    log_error("file dialogs need " + arguments.front() + ", which is not installed (Debian package " +
+              arguments.front() + "; scripts/setup installs it)");
+  }
   std::optional<std::string> path = scripted ? std::move(*scripted) : show_dialog(arguments);
   (void)reply.send(std::move(path));
   if (waker) waker->request_repaint();

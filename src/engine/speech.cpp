@@ -180,9 +180,12 @@ SpeakResult speak(ReadAloudShared& st, const std::string& text, std::uint64_t ge
     return {Outcome::Interrupted, {}};
   }
 
-  auto child = spawn(command_for(speech_rate(speed)));
+  const std::vector<std::string> command = command_for(speech_rate(speed));
+  auto child = spawn(command);
   if (!child) {
-    return {Outcome::Failed, "Read Aloud couldn't start the speech program: " + child.error()};
+    // Named, so a machine without it says what to install.
+    const std::string name = command.empty() ? std::string() : command.front();
+    return {Outcome::Failed, "Read Aloud couldn't start the speech program " + name + ": " + child.error()};
   }
   int input = child->input;
   std::size_t written = 0;

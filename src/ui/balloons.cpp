@@ -29,10 +29,6 @@ constexpr Color kColumnFill{243, 243, 243, 255};
 constexpr Color kColumnEdge{224, 224, 224, 255};
 constexpr Color kWhite{255, 255, 255, 255};
 
-bool meets(const Rect& a, const Rect& b) {
-  return a.top <= b.bottom && b.top <= a.bottom && a.left <= b.right && b.left <= a.right;
-}
-
 float to_linear(std::uint8_t v) {
   const float s = static_cast<float>(v) / 255.0F;
   return s <= 0.04045F ? s / 12.92F : std::pow((s + 0.055F) / 1.055F, 2.4F);

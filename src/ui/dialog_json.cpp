@@ -97,7 +97,8 @@ const std::string* invalid_text(const Json& value, std::string& key_seen) {
     }
   }
   if (value.is_object()) {
-    for (const auto& [key, item] : value.items()) {
+    // The object's own map: its keys outlive the loop, unlike the names items() hands out.
+    for (const auto& [key, item] : value.get_ref<const Json::object_t&>()) {
       if (!base::utf8::is_valid(key)) return &key;
       if (const std::string* bad = invalid_text(item, key_seen)) {
         if (key_seen.empty()) key_seen = key;

@@ -45,8 +45,6 @@ Json stop_json(const doc::TabStop& stop) {
               {"leader", std::string(doc::enum_name(stop.leader))}};
 }
 
-void heading(toolkit::Ui& ui, std::string_view text) { ui.label(i18n::tr(text), 12.5F, toolkit::FontFamily::Semibold); }
-
 }  // namespace
 
 // ---- Paragraph ----

@@ -70,9 +70,9 @@ struct Item {
   std::string_view label;    // "\n" between two lines; empty: icon only
   std::string_view hover;    // the hover label; empty: the label on one line
   std::string_view command;  // for a body: its name
-  std::string_view params;   // JSON text; empty: {}
+  std::string_view params{};  // JSON text; empty: {}
   ItemRule rule = ItemRule::None;
-  std::string_view menu;     // drop-downs and split buttons: the menu's id; empty: the hover label
+  std::string_view menu{};   // drop-downs and split buttons: the menu's id; empty: the hover label
 
   // The hover label as drawn: the hover text, else the label with its break as a blank.
   std::string hover_label() const;

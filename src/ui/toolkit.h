@@ -89,7 +89,7 @@ struct PointerButton {
   Button button = Button::Primary;
   bool pressed = true;
   std::uint8_t clicks = 1;  // 2 for a double click, 3 for a triple click
-  Modifiers modifiers;
+  Modifiers modifiers{};
 };
 enum class WheelUnit : std::uint8_t { Point, Line, Page };
 struct Wheel {
@@ -237,12 +237,12 @@ struct Widget {
   std::string label;
   std::string state;
   Rect rect;
-  std::string hover;
-  std::optional<std::string> value;
+  std::string hover{};
+  std::optional<std::string> value{};
   bool enabled = true;
   bool selected = false;
-  std::string area;
-  std::string group;
+  std::string area{};
+  std::string group{};
 };
 
 // The look of the toolkit's own widgets for one brightness.

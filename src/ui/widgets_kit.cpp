@@ -559,10 +559,10 @@ struct ComboState {
   bool all_selected = false;  // a click into the field selects its text: typing replaces it
   bool open = false;  // the match list
   std::size_t highlight = 0;
-  std::string query;
+  std::string query{};
   std::size_t count = 0;
-  std::vector<std::size_t> matches;
-  std::optional<ListScroll> scroll;
+  std::vector<std::size_t> matches{};
+  std::optional<ListScroll> scroll{};
 };
 
 // Removes the last UTF-8 character.

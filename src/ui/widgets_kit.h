@@ -26,8 +26,8 @@ struct Response {
   bool secondary_clicked = false;
   bool middle_clicked = false;
   bool double_clicked = false;   // a primary press with a click count of two or more
-  std::optional<toolkit::Point> pointer;  // where the pointer is, when known
-  std::optional<toolkit::Point> press;    // where the held primary button went down
+  std::optional<toolkit::Point> pointer{};  // where the pointer is, when known
+  std::optional<toolkit::Point> press{};    // where the held primary button went down
 };
 
 bool contains(const toolkit::Rect& rect, toolkit::Point p);

@@ -20,7 +20,7 @@ const Json kSmith{{"author", "Smith, John"}, {"year", "2020"}, {"title", "Clouds
 const Json kJones{{"tag", "Jones"}, {"author", "Jones, Kate; Brown, Lee"}, {"year", "2019"}, {"title", "Rain"}};
 
 const doc::Paragraph& body_para(const Session& s, std::size_t k) {
-  const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{k});
+  const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(k)});
   EXPECT_NE(p, nullptr) << k;
   static const doc::Paragraph none;
   return p != nullptr ? *p : none;

@@ -18,7 +18,7 @@ constexpr std::int64_t kMarch4th2027 = 1804169229;  // 14:07:09 UTC
 
 Fields fields_of(const Session& s, std::size_t k) {
   Fields out;
-  for (const doc::InlineObject& o : s.doc.para_at(doc::StoryRef::body(), doc::Path{k})->objects) {
+  for (const doc::InlineObject& o : s.doc.para_at(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(k)})->objects) {
     if (const auto* f = o.get_if<doc::InlineObject::Field>()) out.emplace_back(f->instr, f->result);
   }
   return out;
@@ -36,7 +36,9 @@ TEST(Captions, NumberByLabelAndRenumberOnUpdate) {
   run_ok(s, "references.caption", Json::object());
   const doc::Paragraph* cap = s.doc.para_at(doc::StoryRef::body(), doc::Path{2});
   ASSERT_NE(cap, nullptr);
-  EXPECT_EQ(cap->props, (doc::ParaProps{.style = "Caption"}));
+  doc::ParaProps caption{};
+  caption.style = "Caption";
+  EXPECT_EQ(cap->props, caption);
   EXPECT_EQ(cap->text, "Figure " + std::string(doc::kObjectPlaceholder));
   EXPECT_EQ(fields_of(s, 2), (Fields{{"SEQ Figure \\* ARABIC", "1"}}));
   EXPECT_EQ(s.selection, Selection::caret(at({2}, cap->text.size())));

@@ -81,7 +81,7 @@ TEST(TableStyleUse, NestedTablesAreSearchedTo32Levels) {
     const doc::Table t = nested_chain(depth, "Fancy");
     EXPECT_EQ(cmd::table_style::table_uses_style(t, "Fancy", 0), found) << depth;
     EXPECT_FALSE(cmd::table_style::table_uses_style(t, "fancy", 0)) << depth;
-    if (depth > 0) EXPECT_EQ(cmd::table_style::any_nested_uses_style(t.rows, "Fancy", 0), found) << depth;
+    if (depth > 0) { EXPECT_EQ(cmd::table_style::any_nested_uses_style(t.rows, "Fancy", 0), found) << depth; }
   }
   EXPECT_FALSE(cmd::table_style::any_nested_uses_style(nested_chain(0, "Fancy").rows, "Fancy", 0));
 }

@@ -60,7 +60,7 @@ Image stored_pixels(const Session& s) {
 Bytes run(Session& s, std::string_view id, const char* params) {
   const auto reply = s.execute(id, Json::parse(params));
   EXPECT_TRUE(reply) << id << " " << params << ": " << (reply ? "" : reply.error().fmt());
-  if (reply) EXPECT_TRUE(reply->contains("object")) << id;
+  if (reply) { EXPECT_TRUE(reply->contains("object")) << id; }
   return stored_pixels(s).data;
 }
 

@@ -215,7 +215,7 @@ TEST(InsertExtras, SignatureLineHasOneToThreeNoSpacingLines) {
     run_ok(s, "insert.signatureLine", c.params);
     EXPECT_EQ(body_texts(s), c.lines);
     for (const auto& block : s.doc.body) EXPECT_EQ(block->para()->props.style, "NoSpacing");
-    EXPECT_EQ(s.selection.focus.path, doc::Path{c.lines.size() - 1});
+    EXPECT_EQ(s.selection.focus.path, doc::Path{static_cast<std::uint32_t>(c.lines.size() - 1)});
   }
 }
 

@@ -105,7 +105,7 @@ TEST(ToolsTable, EveryRowOfTheReviewAndToolsAreasIsBuilt) {
     Session s = blank();
     run_ok(s, "text.insert", Json{{"text", "Some text."}});
     auto reply = s.execute(row.id, Json::object());
-    if (!reply) EXPECT_EQ(reply.error().fmt().find("not built yet"), std::string::npos) << row.id;
+    if (!reply) { EXPECT_EQ(reply.error().fmt().find("not built yet"), std::string::npos) << row.id; }
   }
 }
 

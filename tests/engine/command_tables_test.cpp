@@ -110,7 +110,7 @@ TEST(CommandTables, RowsMatchTheGoldenFileAtTheirPlacesInTheRegistry) {
       ASSERT_LT(end, specs.size());
       EXPECT_EQ(specs[end].id, t.before);
     }
-    if (t.last) EXPECT_EQ(end, specs.size());
+    if (t.last) { EXPECT_EQ(end, specs.size()); }
   }
 }
 

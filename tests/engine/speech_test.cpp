@@ -299,7 +299,8 @@ TEST_F(ReadAloudProcess, AMissingProgramStopsWithItsMessage) {
   ASSERT_TRUE(eventually([&] { return !worker_running(r.shared()); }));
   const base::Json st = r.status();
   EXPECT_EQ(st["state"], "stopped");
-  EXPECT_EQ(st["error"], "Read Aloud couldn't start the speech program: No such file or directory");
+  EXPECT_EQ(st["error"], "Read Aloud couldn't start the speech program " + (dir_ / "no-such-speaker").string() +
+                            ": No such file or directory");
   EXPECT_EQ(r.last_error(), st["error"].get<std::string>());
   EXPECT_EQ(st["index"], 0);
 

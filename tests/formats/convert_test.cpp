@@ -87,7 +87,10 @@ TEST(FromDocument, RunsToSpanStyles) {
   doc::Paragraph code = p;
   code.props.style = "Code";
   d = with_body({p, code});
-  d.styles.set_style(doc::Style{.id = "Code", .name = "Code"});
+  doc::Style code_style{};
+  code_style.id = "Code";
+  code_style.name = "Code";
+  d.styles.set_style(code_style);
   const ModelDoc m = from_document(d);
   const Inlines& items = mpara(m, 0).inlines;
   ASSERT_EQ(items.size(), 4u);
@@ -140,8 +143,8 @@ TEST(FromDocument, ObjectsPicturesAndTables) {
   const std::vector<std::uint8_t> bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   const std::string media = d.add_media(bytes, "png");
   doc::Paragraph p;
-  ASSERT_TRUE(p.insert_object(0, doc::InlineObject::Image{.media = media, .w = 50, .h = 40, .alt = "pic"}, {}));
-  ASSERT_TRUE(p.insert_object(p.text.size(), doc::InlineObject::Image{.media = "missing.png", .alt = "lost"}, {}));
+  ASSERT_TRUE(p.insert_object(0, doc::InlineObject::Image{.media = media, .w = 50, .h = 40, .alt = "pic", .float_ = {}, .embed = {}}, {}));
+  ASSERT_TRUE(p.insert_object(p.text.size(), doc::InlineObject::Image{.media = "missing.png", .alt = "lost", .float_ = {}, .embed = {}}, {}));
   ASSERT_TRUE(p.insert_object(p.text.size(), doc::InlineObject::BookmarkStart{"_GoBack"}, {}));
   ASSERT_TRUE(p.insert_object(p.text.size(), doc::InlineObject::BookmarkStart{"top"}, {}));
   doc::InlineObject::Equation eq;
@@ -390,7 +393,7 @@ TEST(RoundTrip, DocumentThroughModelAndBack) {
   borders.bottom = doc::Border{doc::BorderStyle::Single, 1, {}, 0};
   rule.props.borders = borders;
   doc::Paragraph objects = paragraph("x");
-  ASSERT_TRUE(objects.insert_object(1, doc::InlineObject::Image{.media = media, .w = 30, .h = 20, .alt = "p"}, {}));
+  ASSERT_TRUE(objects.insert_object(1, doc::InlineObject::Image{.media = media, .w = 30, .h = 20, .alt = "p", .float_ = {}, .embed = {}}, {}));
   ASSERT_TRUE(objects.insert_object(0, doc::InlineObject::BookmarkStart{"here"}, {}));
   doc::InlineObject::Equation eq;
   eq.linear = "a^2";
@@ -405,7 +408,11 @@ TEST(RoundTrip, DocumentThroughModelAndBack) {
                                               paragraph("between"), item("again"), objects, table}) {
     d.body.push_back(doc::share_block(std::move(b)));
   }
-  d.styles.set_style(doc::Style{.id = "HTMLPreformatted", .name = "HTML Preformatted", .basedOn = "Normal"});
+  doc::Style preformatted{};
+  preformatted.id = "HTMLPreformatted";
+  preformatted.name = "HTML Preformatted";
+  preformatted.basedOn = "Normal";
+  d.styles.set_style(preformatted);
 
   const doc::Document back = to_document(from_document(d));
   const auto style_of = [&](std::size_t i) { return back.body.at(i)->para()->props.style.value_or(""); };

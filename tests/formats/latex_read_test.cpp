@@ -59,14 +59,14 @@ TEST(LatexTokenize, TokensOfTheSource) {
     const char* source;
     std::vector<LatexToken> want;
   } cases[] = {
-      {"\\section*{X}", {{Kind::command, "section*"}, {Kind::group_open}, {Kind::text, "X"}, {Kind::group_close}}},
+      {"\\section*{X}", {{Kind::command, "section*"}, {Kind::group_open, {}}, {Kind::text, "X"}, {Kind::group_close, {}}}},
       {"\\\\*", {{Kind::command, "\\"}, {Kind::text, "*"}}},
       {"a  b\n c", {{Kind::text, "a b c"}}},
-      {"a\n\n\nb", {{Kind::text, "a"}, {Kind::par_break}, {Kind::text, "b"}}},
+      {"a\n\n\nb", {{Kind::text, "a"}, {Kind::par_break, {}}, {Kind::text, "b"}}},
       {"a % note\nb", {{Kind::text, "a b"}}},
       {"a%\n  b", {{Kind::text, "ab"}}},
       {"\\noindent\n\nx", {{Kind::command, "noindent"}, {Kind::text, " x"}}},
-      {"\\noindent\r\n\r\nx", {{Kind::command, "noindent"}, {Kind::par_break}, {Kind::text, "x"}}},
+      {"\\noindent\r\n\r\nx", {{Kind::command, "noindent"}, {Kind::par_break, {}}, {Kind::text, "x"}}},
       {"\\verb|a{b}|", {{Kind::verb, "a{b}"}}},
       {"\\verb ab", {{Kind::text, "ab"}}},
       {"\\verb|", {{Kind::verb, ""}}},
@@ -79,10 +79,10 @@ TEST(LatexTokenize, TokensOfTheSource) {
       {"\\begin{verbatim}[opts]\nx\n\\end{verbatim}", {{Kind::verbatim, "x\n"}}},
       {"\\begin{comment}gone\\end{comment}", {}},
       {"\\begin {itemize}", {{Kind::begin, "itemize"}}},
-      {"\\begin\n{itemize}", {{Kind::command, "begin"}, {Kind::text, " "}, {Kind::group_open},
-                               {Kind::text, "itemize"}, {Kind::group_close}}},
+      {"\\begin\n{itemize}", {{Kind::command, "begin"}, {Kind::text, " "}, {Kind::group_open, {}},
+                               {Kind::text, "itemize"}, {Kind::group_close, {}}}},
       {"\\end{ x }", {{Kind::end, "x"}}},
-      {"a~b&c", {{Kind::text, "a"}, {Kind::tie}, {Kind::text, "b"}, {Kind::align_tab}, {Kind::text, "c"}}},
+      {"a~b&c", {{Kind::text, "a"}, {Kind::tie, {}}, {Kind::text, "b"}, {Kind::align_tab, {}}, {Kind::text, "c"}}},
       {"\\'e\\%", {{Kind::command, "'"}, {Kind::text, "e"}, {Kind::command, "%"}}},
       {"x\\", {{Kind::text, "x"}}},
   };
@@ -367,7 +367,7 @@ TEST(LatexRead, SymbolsLengthsAndColours) {
   for (const auto& c : lengths) {
     const auto got = length_points(c.text);
     ASSERT_EQ(got.has_value(), c.want.has_value()) << c.text;
-    if (got) EXPECT_NEAR(*got, *c.want, 1e-9) << c.text;
+    if (got) { EXPECT_NEAR(*got, *c.want, 1e-9) << c.text; }
   }
   EXPECT_EQ(points_or_number(std::nullopt, " 12 "), 12.0);
   EXPECT_EQ(points_or_number(std::nullopt, "abc"), std::nullopt);

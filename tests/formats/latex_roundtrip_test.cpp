@@ -10,13 +10,6 @@ namespace {
 
 using namespace fixtures;
 
-const ModelInline::Text* first_text(const ModelParagraph& p) {
-  for (const ModelInline& i : p.inlines) {
-    if (const auto* t = i.get_if<ModelInline::Text>()) return t;
-  }
-  return nullptr;
-}
-
 // A document with every feature the LaTeX form keeps, written and read back.
 TEST(LatexRoundTrip, SampleDocumentKeepsItsFeatures) {
   ModelDoc doc;
@@ -97,7 +90,7 @@ TEST(LatexRoundTrip, SampleDocumentKeepsItsFeatures) {
     }
     const ModelParagraph& p = *b.para();
     const std::string text = inline_plain_text(p.inlines);
-    if (p.kind == ModelParaKind::title) EXPECT_EQ(text, "The Title");
+    if (p.kind == ModelParaKind::title) { EXPECT_EQ(text, "The Title"); }
     if (p.kind == ModelParaKind::heading) headings.push_back(text + "/" + std::to_string(p.heading_level));
     if (p.list_kind) items.emplace_back(*p.list_kind, p.list_level);
     if (p.kind == ModelParaKind::quote) quotes.push_back(text);

@@ -295,7 +295,7 @@ TEST(OdtStyles, LengthsNamesAndLookups) {
   for (const auto& [text, points] : lengths) {
     const auto parsed = odt::parse_length(text);
     ASSERT_EQ(parsed.has_value(), points.has_value()) << text;
-    if (points) EXPECT_FLOAT_EQ(*parsed, *points) << text;
+    if (points) { EXPECT_FLOAT_EQ(*parsed, *points) << text; }
   }
   EXPECT_EQ(odt::readable_style_name("Heading_20_1_20_x"), "Heading 1 x");
 

@@ -197,8 +197,11 @@ TEST(OdtWrite, InlineContent) {
 
   // Equal properties share one style across items and paragraphs.
   SpanStyle bold_italic = fixtures::styled(true, true);
-  const Written w = write({ModelParagraph{.inlines = {fixtures::text("a", bold), fixtures::text("b"), fixtures::text("c", bold)}},
-                           ModelParagraph{.inlines = {fixtures::text("d", bold_italic)}}});
+  ModelParagraph first{};
+  first.inlines = {fixtures::text("a", bold), fixtures::text("b"), fixtures::text("c", bold)};
+  ModelParagraph second{};
+  second.inlines = {fixtures::text("d", bold_italic)};
+  const Written w = write({first, second});
   ASSERT_EQ(w.writer.text_styles.size(), 2u);
   EXPECT_EQ(w.writer.text_styles[1].name, "T2");
 }
@@ -296,7 +299,11 @@ TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
   header.blocks.emplace_back(fixtures::para("h"));
   header.header = true;
   header.shading = Rgb{0xff, 0xcc, 0};
-  table.rows = {{header, header}, {ModelCell{.blocks = {fixtures::para("x")}}, ModelCell{.blocks = {fixtures::para("y")}}}};
+  ModelCell x{};
+  x.blocks = {fixtures::para("x")};
+  ModelCell y{};
+  y.blocks = {fixtures::para("y")};
+  table.rows = {{header, header}, {x, y}};
   model.blocks = {heading, styled, item, nested, table, fixtures::para("end", ModelParaKind::quote)};
   const doc::Document document = to_document(model);
 

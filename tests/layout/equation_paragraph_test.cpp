@@ -32,7 +32,7 @@ doc::Paragraph with_equation(doc::MList nodes, bool display, std::string before 
   return p;
 }
 
-doc::Pos object_pos(std::size_t block, std::size_t off) { return {doc::StoryRef::body(), doc::Path{block}, off}; }
+doc::Pos object_pos(std::size_t block, std::size_t off) { return {doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(block)}, off}; }
 
 std::vector<const MathItem::GlyphRun*> glyph_runs(const MathBox& box) {
   std::vector<const MathItem::GlyphRun*> out;

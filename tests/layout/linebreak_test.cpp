@@ -326,7 +326,7 @@ TEST(Alignment, OnlyLinesOfAdvancesOneAfterAnotherKeepJustTheirFirstPosition) {
       EXPECT_EQ(positions.front(), line.positions.front());
       double sum = positions.front();
       for (std::uint64_t k = line.cluster_start; k < line.cluster_end; ++k) sum += l.clusters[k].advance;
-      if (line.replayed) EXPECT_NEAR(positions.back(), sum, 1e-3);
+      if (line.replayed) { EXPECT_NEAR(positions.back(), sum, 1e-3); }
       EXPECT_LE(trimmed_end(l, line), 150.01f);
     }
   }

@@ -510,8 +510,8 @@ TEST(MathScripts, ShiftsGapsAndSpaceAfterScript) {
     const MathBox out = layout::attach_scripts(ctx, c.base, c.sub, c.sup, c.style, c.simple);
     EXPECT_NEAR(out.width, c.width, 1e-4) << c.name;
     std::size_t i = 1;
-    if (has_sup) EXPECT_NEAR(corner(out, i++).second, c.sup_y - c.sup->descent, 1e-4) << c.name;
-    if (has_sub) EXPECT_NEAR(corner(out, i).second, c.sub_y - c.sub->descent, 1e-4) << c.name;
+    if (has_sup) { EXPECT_NEAR(corner(out, i++).second, c.sup_y - c.sup->descent, 1e-4) << c.name; }
+    if (has_sub) { EXPECT_NEAR(corner(out, i).second, c.sub_y - c.sub->descent, 1e-4) << c.name; }
   }
 
   // The superscript starts after the base's italic correction, the subscript does not.

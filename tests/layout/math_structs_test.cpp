@@ -245,6 +245,8 @@ TEST(MathMatrices, ColumnsJustifyAndRowsAreBounded) {
   const auto* aaa = run_of(box, std::string(kA) + kA + kA);
   const float wa = lay(ctx, run("a")).width, waaa = lay(ctx, run("aaa")).width;
   EXPECT_NEAR(a->glyphs[0].x, waaa - wa, 1e-4);  // right-justified
+  ASSERT_NE(aaa, nullptr);
+  EXPECT_NEAR(aaa->glyphs[0].x, 0, 1e-4);  // the widest entry fills the column
   const float wb = lay(ctx, run("b")).width, wbbb = lay(ctx, run("bbb")).width;
   EXPECT_NEAR(run_of(box, kB)->glyphs[0].x, waaa + 8 + (wbbb - wb) / 2, 1e-4);  // centred after a 0.8 em gap
   EXPECT_NEAR(box.width, waaa + 8 + wbbb, 1e-4);
@@ -388,7 +390,7 @@ TEST(MathCarets, PositionFindsTheExactOrNearestStopOfItsPath) {
   for (const auto& c : cases) {
     const auto stop = box.caret_for_position(c.path, c.off);
     ASSERT_EQ(stop.has_value(), c.x.has_value()) << c.off;
-    if (stop) EXPECT_FLOAT_EQ(stop->x, *c.x) << c.off;
+    if (stop) { EXPECT_FLOAT_EQ(stop->x, *c.x) << c.off; }
   }
   // A point above the top row goes to the stop whose top is nearest, vertical distance
   // counting three times; between two stops of a line, to the nearer one.

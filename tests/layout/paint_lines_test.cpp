@@ -297,19 +297,19 @@ TEST(PaintLinesSources, DisplayTextKeepsEveryCharacter) {
   h.layout.glyphs.push_back({4, 5, 0});  // three glyphs
   h.layout.glyphs.push_back({5, 10, 0});
   move_glyph_end(h, unit, 2);
-  h.layout.text_units.push_back({"a\xC3\xA9z", unit, {}});
+  h.layout.text_units.push_back({"a\xC3\xA9z", unit, {}, {}});
   const std::size_t ligature = h.add(ClusterKind::Text, 0, 10);
   h.layout.glyphs.push_back({6, 0, 0});
   move_glyph_end(h, ligature, 1);
-  h.layout.text_units.push_back({"fi", ligature, {}});  // one source per glyph would be needed
+  h.layout.text_units.push_back({"fi", ligature, {}, {}});  // one source per glyph would be needed
   const std::size_t mapped = h.add(ClusterKind::Text, 0, 10);
   h.layout.glyphs.push_back({7, 0, 0});
   move_glyph_end(h, mapped, 1);
-  h.layout.text_units.push_back({"xy", mapped, {{1, 2}, {0, 1}}});
+  h.layout.text_units.push_back({"xy", mapped, {{1, 2}, {0, 1}}, {}});
   const std::size_t empty = h.add(ClusterKind::Text, 0, 10, 0);
   h.layout.glyphs.resize(h.layout.glyphs.size() - 1);
   move_glyph_end(h, empty, -1);
-  h.layout.text_units.push_back({"!", empty, {}});
+  h.layout.text_units.push_back({"!", empty, {}, {}});
 
   const auto d = body_document({});
   const auto runs = items_of<Glyphs>(paint(d, h.layout));

@@ -119,7 +119,7 @@ TEST_F(ColumnOnPages, RealCommandsOverTheBlock) {
   EXPECT_EQ(r["rows"], (Json{"BCD", "BCD", "BCD"}));
 
   EXPECT_EQ(ok(s, "edit.cut", Json::object()), (Json{{"text", "BCD\nBCD\nBCD"}}));
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(s.doc.para_at(doc::StoryRef::body(), doc::Path{i})->text, "aefgh");
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(s.doc.para_at(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(i)})->text, "aefgh");
   EXPECT_FALSE(s.column_selection);
 
   ok(s, "select.column", Json{{"anchor", body_pos(0, 1)}, {"focus", body_pos(1, 3)}});

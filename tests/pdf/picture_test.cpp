@@ -180,7 +180,7 @@ TEST(PdfPicture, PngRowsAreKeptWhenAReaderCanShowThem) {
     } else {
       EXPECT_NE(w.all.find(c.dictionary), std::string::npos) << c.name;
     }
-    if (!c.pixels.empty()) EXPECT_NE(w.expanded.find(c.pixels), std::string::npos) << c.name;
+    if (!c.pixels.empty()) { EXPECT_NE(w.expanded.find(c.pixels), std::string::npos) << c.name; }
   }
 
   // A row with a filter type past 4 is not kept: the decoder refuses it too.

@@ -47,7 +47,7 @@ TEST(BuiltinData, DictionaryMatchesTheBuildReportAndIsSortedAndUnique) {
   EXPECT_EQ(dict.words, loaded->words);
   std::size_t without_points = 0;
   for (std::size_t i = 0; i < dict.count(); ++i) {
-    if (i > 0) ASSERT_LT(dict.word_at(i - 1), dict.word_at(i)) << "entry " << i;
+    if (i > 0) { ASSERT_LT(dict.word_at(i - 1), dict.word_at(i)) << "entry " << i; }
     without_points += dict.masks[i] == 0;
   }
   EXPECT_EQ(without_points, report.at("entries_without_points"));

@@ -78,7 +78,7 @@ TEST_F(DocImport, TextAndConversionMatchTheOtherProgram) {
     const Ran text = run("'" + kCli + "' text '" + doc.string() + "' 2>/dev/null");
     ASSERT_EQ(text.status, 0) << text.out;
     const std::vector<std::string> oracle = normalised_lines(read_text(kData / (std::string(name) + ".txt")));
-    if (std::string(name) != "lists_notes") EXPECT_EQ(normalised_lines(text.out), oracle) << name;
+    if (std::string(name) != "lists_notes") { EXPECT_EQ(normalised_lines(text.out), oracle) << name; }
 
     const fs::path docx = dir_ / (std::string(name) + ".docx");
     const Ran convert = run("'" + kCli + "' convert '" + doc.string() + "' '" + docx.string() + "'");

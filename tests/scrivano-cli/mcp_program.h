@@ -20,7 +20,7 @@ namespace cli_test {
 struct McpRun {
   std::vector<std::string> args = {"mcp"};
   std::string input;
-  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::pair<std::string, std::string>> environment{};
   bool close_output = false;  // standard output is a pipe nobody reads
   unsigned seconds = 120;
 };

@@ -25,7 +25,7 @@ doc::Document lines(std::initializer_list<std::string_view> texts) {
 // Puts the caret at `off` of paragraph `block` and adds a comment there.
 void comment_at(PageView& view, std::size_t block, std::uint64_t off, std::string text) {
   const doc::StoryRef story = view.app.session.selection.focus.story;
-  view.app.session.selection = engine::session::Selection::caret(doc::Pos{story, doc::Path{block}, off});
+  view.app.session.selection = engine::session::Selection::caret(doc::Pos{story, doc::Path{static_cast<std::uint32_t>(block)}, off});
   ASSERT_TRUE(view.app.session.execute("review.newComment", Json{{"text", std::move(text)}}));
   // A new comment opens the Comments pane, which shows comments instead of balloons.
   ASSERT_TRUE(view.app.session.execute("view.commentsPane", Json{{"value", false}}));

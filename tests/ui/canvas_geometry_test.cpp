@@ -176,7 +176,7 @@ TEST(SmoothScroll, NotchEndsExactlyAtItsTarget) {
     const ui::toolkit::Point step = ui::canvas::take_smooth_step(state, 1.0 / 60);
     applied += step.y;
     ++frames;
-    if (frames == 1) EXPECT_NEAR(step.y, -168 * (1 - std::pow(0.1, (1.0 / 60) / 0.1)), 1e-3);
+    if (frames == 1) { EXPECT_NEAR(step.y, -168 * (1 - std::pow(0.1, (1.0 / 60) / 0.1)), 1e-3); }
   }
   EXPECT_GT(frames, 3);
   EXPECT_FLOAT_EQ(applied, -168);

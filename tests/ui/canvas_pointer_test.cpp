@@ -137,7 +137,7 @@ TEST(PagePointer, CtrlClickOnLinks) {
     v.click(over(v, body(c.para, 6)), mods(false, true, false));
     std::vector<Sent> sent = v.take_sent();
     EXPECT_EQ(page_view_test::ids_of(sent), c.ids);
-    if (!sent.empty()) EXPECT_EQ(sent[0].params, (Json{{"bookmark", "mark"}}));
+    if (!sent.empty()) { EXPECT_EQ(sent[0].params, (Json{{"bookmark", "mark"}})); }
     EXPECT_EQ(v.ctx.urls, c.opened ? std::vector<std::string>{*c.opened} : std::vector<std::string>{});
     const std::string notice = v.app.notice ? v.app.notice->text : "";
     EXPECT_EQ(notice == "Only web (http, https) and email (mailto) links can be followed", c.notice) << notice;

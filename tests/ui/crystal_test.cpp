@@ -109,7 +109,7 @@ TEST(AboutEmblem, GlassHighlightInFrostUnlessTransparencyIsReduced) {
     ui::crystal::about_emblem_from(ctx, {0, 0}, {});
     const std::vector<std::string>& calls = ctx.recorded().calls;
     EXPECT_EQ(calls.size(), c.glass ? 10u : 9u) << ui::theme::theme_name(c.theme);
-    if (c.glass) EXPECT_TRUE(calls.back().starts_with("path open 10.000,3.000 66.000,3.000 ")) << calls.back();
+    if (c.glass) { EXPECT_TRUE(calls.back().starts_with("path open 10.000,3.000 66.000,3.000 ")) << calls.back(); }
   }
 }
 

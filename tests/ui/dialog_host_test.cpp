@@ -149,7 +149,7 @@ class DialogHost : public ::testing::Test {
   ui::toolkit::HeadlessContext ctx;
 
   void press(std::initializer_list<const char*> keys) {
-    for (const char* key : keys) ctx.next_input.events.emplace_back(ui::toolkit::event::Key{key, true});
+    for (const char* key : keys) ctx.next_input.events.emplace_back(ui::toolkit::event::Key{key, true, false, {}});
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) ctx.run_frame(app);

@@ -400,7 +400,7 @@ TEST_F(DialogTest, DontSaveToAHeldBackOpenOfAProtectedFileLeavesThePasswordDialo
   EXPECT_EQ(asked.password, "");
   ctx.dialog_typing["password"] = "Right";
   run_frames(ctx, app, 1);
-  ctx.next_input.events.emplace_back(ui::toolkit::event::Key{"Enter", true});
+  ctx.next_input.events.emplace_back(ui::toolkit::event::Key{"Enter", true, false, {}});
   run_frames(ctx, app, 1);
   EXPECT_FALSE(app.dialog.has_value());
   EXPECT_EQ(app.session.path, std::filesystem::path(path));

@@ -32,7 +32,7 @@ class AboutInsertMergePages : public ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i) ctx.run_frame(app);
   }
-  void press(const char* key) { ctx.next_input.events.emplace_back(ui::toolkit::event::Key{key, true}); }
+  void press(const char* key) { ctx.next_input.events.emplace_back(ui::toolkit::event::Key{key, true, false, {}}); }
   std::vector<ui::toolkit::Widget> dialog_widgets(std::string_view kind = {}) const {
     std::vector<ui::toolkit::Widget> out;
     for (const ui::toolkit::Widget& w : ctx.widgets()) {

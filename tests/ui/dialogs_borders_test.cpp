@@ -18,6 +18,19 @@ doc::Border line(float width, std::optional<doc::Rgb> color = std::nullopt,
   return doc::Border{style, width, color, 0};
 }
 
+// Borders from their sides in the model's order: top, left, bottom, right, then between.
+doc::Borders sides(std::optional<doc::Border> top, std::optional<doc::Border> left = std::nullopt,
+                   std::optional<doc::Border> bottom = std::nullopt, std::optional<doc::Border> right = std::nullopt,
+                   std::optional<doc::Border> between = std::nullopt) {
+  doc::Borders b{};
+  b.top = top;
+  b.left = left;
+  b.bottom = bottom;
+  b.right = right;
+  b.between = between;
+  return b;
+}
+
 engine::session::Session session_with(std::optional<doc::Borders> borders, std::optional<doc::Rgb> shading = {}) {
   engine::session::Session s(doc::Document::from_text("alpha"));
   doc::Paragraph* p = *s.doc.para_mut(s.selection.focus.story, s.selection.focus.path);
@@ -38,19 +51,19 @@ TEST(BorderSets, OpenFromModelRecords) {
   const doc::Rgb red{0xC0, 0x00, 0x1f};
   const std::vector<Case> cases = {
       {"none", std::nullopt, BorderSetting::None, 0.5F, "", {}},
-      {"invisible sides", doc::Borders{line(0), std::nullopt, line(1, {}, doc::BorderStyle::None)},
+      {"invisible sides", sides(line(0), std::nullopt, line(1, {}, doc::BorderStyle::None)),
        BorderSetting::None, 0.5F, "", {}},
-      {"box", doc::Borders{line(1.5F, red), line(1.5F), line(1.5F), line(1.5F)}, BorderSetting::Box, 1.5F, "C0001F",
+      {"box", sides(line(1.5F, red), line(1.5F), line(1.5F), line(1.5F)), BorderSetting::Box, 1.5F, "C0001F",
        {true, true, true, true, false}},
-      {"shadow", doc::Borders{line(1), line(1), line(2), line(2)}, BorderSetting::Shadow, 1, "",
+      {"shadow", sides(line(1), line(1), line(2), line(2)), BorderSetting::Shadow, 1, "",
        {true, true, true, true, false}},
-      {"three-d", doc::Borders{line(4), line(4), line(1), line(1)}, BorderSetting::ThreeD, 1, "",
+      {"three-d", sides(line(4), line(4), line(1), line(1)), BorderSetting::ThreeD, 1, "",
        {true, true, true, true, false}},
-      {"uneven", doc::Borders{line(1), line(2), line(3), line(1)}, BorderSetting::Custom, 1, "",
+      {"uneven", sides(line(1), line(2), line(3), line(1)), BorderSetting::Custom, 1, "",
        {true, true, true, true, false}},
-      {"between", doc::Borders{line(1), line(1), line(1), line(1), line(1)}, BorderSetting::Custom, 1, "",
+      {"between", sides(line(1), line(1), line(1), line(1), line(1)), BorderSetting::Custom, 1, "",
        {true, true, true, true, true}},
-      {"bottom only", doc::Borders{std::nullopt, std::nullopt, line(3, red)}, BorderSetting::Custom, 3, "C0001F",
+      {"bottom only", sides(std::nullopt, std::nullopt, line(3, red)), BorderSetting::Custom, 3, "C0001F",
        {false, true, false, false, false}},
   };
   for (const Case& c : cases) {
@@ -76,7 +89,7 @@ TEST(BordersDialog, UnchangedOkSendsNothing) {
 }
 
 TEST(BordersDialog, ShadowKeepsItsHeavySidesWhenOnlyTheColourChanges) {
-  const auto s = session_with(doc::Borders{line(1), line(1), line(2), line(2)});
+  const auto s = session_with(sides(line(1), line(1), line(2), line(2)));
   auto dialog = *ui::dialogs_para::borders_form_from_document(s, 0);
   EXPECT_EQ(dialog.form.para.setting, BorderSetting::Shadow);
   EXPECT_FLOAT_EQ(dialog.form.para.width, 1);

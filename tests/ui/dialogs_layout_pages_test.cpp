@@ -28,7 +28,7 @@ class LayoutDialogPages : public ::testing::Test {
     ASSERT_EQ(app.run_command("ui.dialog", Json{{"name", name}}).value()["dialog"].is_string(), true) << name;
     frames(5);  // the window settles where its size centres it
   }
-  void press(const char* key) { ctx.next_input.events.emplace_back(ev::Key{key, true}); }
+  void press(const char* key) { ctx.next_input.events.emplace_back(ev::Key{key, true, false, {}}); }
   std::optional<ui::toolkit::Widget> widget(std::string_view kind, std::string_view label) const {
     for (const auto& w : ctx.widgets()) {
       if (w.kind == kind && w.label == label) return w;

@@ -63,9 +63,9 @@ TEST(FontProps, FlagsSizeAndColour) {
     const Json props = ui::dialogs::font_props(font);
     EXPECT_EQ(props["vertAlign"], c.vert) << c.size;
     EXPECT_EQ(props.contains("size"), !c.size_sent.is_null()) << c.size;
-    if (!c.size_sent.is_null()) EXPECT_EQ(props["size"], c.size_sent);
+    if (!c.size_sent.is_null()) { EXPECT_EQ(props["size"], c.size_sent); }
     EXPECT_EQ(props.contains("color"), !c.color_sent.is_null()) << c.color;
-    if (!c.color_sent.is_null()) EXPECT_EQ(props["color"], c.color_sent);
+    if (!c.color_sent.is_null()) { EXPECT_EQ(props["color"], c.color_sent); }
     EXPECT_FALSE(props.contains("font"));
     // Every flag and the spacing go out each time.
     for (const char* key : {"bold", "italic", "strike", "smallCaps", "caps", "hidden"}) EXPECT_EQ(props[key], false);

@@ -79,7 +79,7 @@ void select_a_picture(ui::App& app) {
   ASSERT_LT(block, app.session.doc.body.size());
   doc::Paragraph& para = *app.session.doc.body.make_mut(block).para();
   ASSERT_TRUE(para.insert_object(0, doc::InlineObject(image), doc::CharProps{}));
-  const doc::Pos at{app.session.selection.focus.story, {block}, 0};
+  const doc::Pos at{app.session.selection.focus.story, {static_cast<std::uint32_t>(block)}, 0};
   app.session.selection = engine::session::Selection{at, doc::Pos{at.story, at.path, 1}};
 }
 

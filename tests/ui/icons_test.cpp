@@ -129,7 +129,7 @@ TEST(Icons, UnknownNamesPaintAPlaceholder) {
     const std::vector<std::string> calls = paint(c.name, {0, 0, 40, 20});
     ASSERT_EQ(calls.size(), c.letter ? 2u : 1u) << c.name;
     EXPECT_EQ(calls[0], "rrect 4.800 4.800 35.200 15.200 radius 3.000 fill #00000000 stroke 1.000 #424242FF");
-    if (c.letter) EXPECT_EQ(calls[1], std::string("text 20.000,10.000 1 1 9.000 0 #3B5BDBFF ") + c.letter);
+    if (c.letter) { EXPECT_EQ(calls[1], std::string("text 20.000,10.000 1 1 9.000 0 #3B5BDBFF ") + c.letter); }
     EXPECT_FALSE(ui::icons::is_known_icon(c.name));
   }
 }

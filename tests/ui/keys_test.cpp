@@ -86,7 +86,7 @@ TEST(CanvasKeys, ShortcutsAndTheShiftFallback) {
     v.frame({press(c.key, c.m), release(c.key, c.m)});
     const std::vector<Sent> sent = v.take_sent();
     EXPECT_EQ(page_view_test::ids_of(sent), c.ids);
-    if (!sent.empty()) EXPECT_EQ(sent[0].params, c.params);
+    if (!sent.empty()) { EXPECT_EQ(sent[0].params, c.params); }
   }
 }
 

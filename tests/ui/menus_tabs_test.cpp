@@ -405,7 +405,7 @@ TEST(TabMenus, EveryDropDownOfTheTabsFindsItsMenu) {
     for (const ribbon::Item& item : ribbon::tab_items(tab)) {
       const bool opens = item.kind == ribbon::ItemKind::LargeDropdown || item.kind == ribbon::ItemKind::SmallDropdown ||
                          item.kind == ribbon::ItemKind::Split;
-      if (opens) EXPECT_NE(ui::menus::find(item.menu_id()), nullptr) << tab << " " << item.menu_id();
+      if (opens) { EXPECT_NE(ui::menus::find(item.menu_id()), nullptr) << tab << " " << item.menu_id(); }
     }
   }
   // Submenus are found by the ids their entries name.

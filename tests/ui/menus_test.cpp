@@ -213,7 +213,7 @@ TEST(MenuBodies, InsertMenusMatchTheirTables) {
                   Row{"button", "\u00C4rger", "insert.quickParts", {{"insert", "\u00C4rger"}}},
                   cmd("Field\u2026", "ui.dialog", {{"name", "field"}})}}});
   for (const ui::menus::Entry& e : ribbon::quick_parts_menu(app).entries) {
-    if (e.kind == EntryKind::Button) EXPECT_FALSE(e.translate) << e.label;  // "Bold" is an interface text too
+    if (e.kind == EntryKind::Button) { EXPECT_FALSE(e.translate) << e.label; }  // "Bold" is an interface text too
   }
 }
 
@@ -585,7 +585,7 @@ TEST(MenuRenderer, SwatchesAndSymbolsStandInTheirRows) {
     EXPECT_EQ(std::count_if(cells.begin(), cells.end(), [](const Widget& w) { return w.label == "\u03C0"; }), 1);
     for (std::size_t i = 0; i < cells.size(); ++i) {
       EXPECT_FLOAT_EQ(cells[i].rect.top, cells[i / 6 * 6].rect.top) << i;
-      if (i % 6 != 0) EXPECT_GT(cells[i].rect.left, cells[i - 1].rect.left);
+      if (i % 6 != 0) { EXPECT_GT(cells[i].rect.left, cells[i - 1].rect.left); }
     }
     EXPECT_GT(cells[6].rect.top, cells[5].rect.top);
   }

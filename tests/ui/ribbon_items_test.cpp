@@ -128,7 +128,7 @@ TEST(RibbonItems, EveryItemIsDrawnInItsGroupAndRunsItsCommandOnce) {
 TEST(RibbonItems, EveryIconTheTablesAndBodiesNameIsInTheCatalogue) {
   for (std::string_view tab : kItemTabs) {
     for (const Item& item : ui::ribbon::tab_items(tab)) {
-      if (!item.icon.empty()) EXPECT_TRUE(ui::icons::is_known_icon(item.icon)) << tab << " " << item.icon;
+      if (!item.icon.empty()) { EXPECT_TRUE(ui::icons::is_known_icon(item.icon)) << tab << " " << item.icon; }
     }
   }
   for (std::string_view icon : {"bullets", "numbering", "multilevel", "outdent", "indent", "sort", "pilcrow",

@@ -101,7 +101,7 @@ TEST(RibbonTabs, StripListsTheTwelveTabsAndHomeShowsItsSevenGroups) {
     // Label width + 18 wide, 30 high, 2 apart.
     EXPECT_FLOAT_EQ(tabs[i].rect.width(), static_cast<float>(tabs[i].label.size()) * 12.5F / 2 + 18);
     EXPECT_FLOAT_EQ(tabs[i].rect.height(), 30);
-    if (i > 0) EXPECT_FLOAT_EQ(tabs[i].rect.left - tabs[i - 1].rect.right, 2);
+    if (i > 0) { EXPECT_FLOAT_EQ(tabs[i].rect.left - tabs[i - 1].rect.right, 2); }
   }
   // The active tab's underline: as wide as the tab less 16, 3 high, 2 above its bottom edge.
   const Rect home = tabs[1].rect;
@@ -281,10 +281,10 @@ TEST(RibbonGroups, FrameGeometry) {
     const bool with_launcher = i < 4;
     // A group is as wide as its contents, at least its caption and launcher.
     EXPECT_GE(g.rect.width(), caption_width(g.label) + (with_launcher ? 22 : 10)) << g.label;
-    if (g.label == "Font" || g.label == "Clipboard") EXPECT_GT(g.rect.width(), caption_width(g.label) + 22);
+    if (g.label == "Font" || g.label == "Clipboard") { EXPECT_GT(g.rect.width(), caption_width(g.label) + 22); }
     EXPECT_EQ(g.rect.top, 38 + 34);  // below the title bar and the tab strip
     // The next group starts after the item spacing, 5, the separator and 6.
-    if (i + 1 < groups.size()) EXPECT_FLOAT_EQ(groups[i + 1].rect.left, g.rect.right + 8 + 5 + 6);
+    if (i + 1 < groups.size()) { EXPECT_FLOAT_EQ(groups[i + 1].rect.left, g.rect.right + 8 + 5 + 6); }
   }
   const Widget& font = groups[1];
   const auto& calls = f.ctx.recorded().calls;

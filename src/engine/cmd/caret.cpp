@@ -369,7 +369,16 @@ Reply set(Session& s, const base::Json& params) {
     to = std::move(*read);
   } else {
     const base::Json* page_value = param(params, "page");
+    // GCC 12 loses track of the check below across the early returns and reports `page` as
+    // maybe read uninitialized; it is only read once known to hold a number.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     const std::optional<std::size_t> page = page_value != nullptr ? page_number(*page_value) : std::nullopt;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     const std::optional<float> x = finite_f32(param(params, "x"));
     const std::optional<float> y = finite_f32(param(params, "y"));
     if (!page || !x || !y) return fail(CommandError::bad_params("`pos` or `page`/`x`/`y` required"));

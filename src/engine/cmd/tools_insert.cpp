@@ -51,7 +51,7 @@ std::optional<double> finite_param(const base::Json& params, std::string_view ke
 // Where a document property lives and the field instruction that shows it.
 struct DocProperty {
   std::string_view name;
-  std::string (doc::CoreProps::*field);
+  std::string doc::CoreProps::*field;
   std::string_view instruction;  // empty: "DOCPROPERTY " and the name
 };
 
