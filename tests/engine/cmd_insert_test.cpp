@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/json_text.h"
 #include "engine/cmd/insert.h"
 #include "picture_bytes_util.h"
 #include "session_run_util.h"
@@ -154,8 +155,9 @@ TEST(InsertPicture, SizesToTheTextWidth) {
     Json params = picture_params(png_of(1000, 500));
     if (!c.width.is_null()) params["width"] = c.width;
     const Json r = run_ok(s, "insert.picture", params);
-    EXPECT_FLOAT_EQ(r["width"].get<float>(), c.w) << c.width.dump();
-    EXPECT_FLOAT_EQ(r["height"].get<float>(), c.h) << c.width.dump();
+    // The size asked for is stored and answered as given, without single-precision noise.
+    EXPECT_EQ(base::to_compact(r["width"]), base::to_compact(base::json_f32(c.w))) << c.width.dump();
+    EXPECT_EQ(base::to_compact(r["height"]), base::to_compact(base::json_f32(c.h))) << c.width.dump();
     EXPECT_EQ(s.selection, (Selection{at({0}, 0), at({0}, 3)}));
   }
   Session small(doc::Document::create());

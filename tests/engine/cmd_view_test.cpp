@@ -263,7 +263,7 @@ TEST(ViewZoom, StepsSnapToTheNearestTenthWithinTheLimits) {
 
   // The reply widens the single-precision factor.
   Session s = two_paragraphs();
-  EXPECT_EQ(run_ok(s, "view.zoomIn", Json::object())["zoom"].get<double>(), 1.100000023841858);
+  EXPECT_EQ(run_ok(s, "view.zoomIn", Json::object())["zoom"].get<double>(), 1.1);
 }
 
 TEST(ViewZoom, AStepFromANonFiniteFactorFails) {

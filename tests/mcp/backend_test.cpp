@@ -46,7 +46,7 @@ TEST(HeadlessBackend, CommandsRunInItsSession) {
 TEST(HeadlessBackend, InterfaceMethodsNeedTheDesktopApp) {
   HeadlessBackend b;
   EXPECT_EQ(error_of(b, "ui.click", Json::object()),
-            "`ui.click` needs the desktop app: start `scrivano --control 7981` and run `scrivano-cli mcp --connect "
+            "`ui.click` needs the desktop app: start `halcyon-write --control 7981` and run `scrivano-cli mcp --connect "
             "127.0.0.1:7981`");
   const Json commands = *b.call("engine.commands", nullptr);
   ASSERT_TRUE(commands.is_array());
