@@ -53,7 +53,7 @@ TEST(HeadlessBackend, InterfaceMethodsNeedTheDesktopApp) {
   const Json& first_file = *std::find_if(commands.begin(), commands.end(),
                                          [](const Json& c) { return c["id"] == "file.new"; });
   EXPECT_EQ(base::to_compact(first_file),
-            R"({"id":"file.new","label":"New","location":"File","mutates":false,"params":"{\"template\"?: \"blank|sample|letter|resume|report\"}","shortcut":"Mod+N"})");
+            R"({"enabled":true,"id":"file.new","label":"New","location":"File","mutates":false,"params":"{\"template\"?: \"blank|sample|letter|resume|report\"}","shortcut":"Mod+N"})");
   EXPECT_EQ((*b.call("ui.parity", Json::object()))["total"], 434u);
 }
 

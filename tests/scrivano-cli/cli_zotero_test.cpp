@@ -81,7 +81,7 @@ TEST_F(CliZotero, CitationSessionFromCommandToSavedDocument) {
       {2, R"([1,"",0])"},
       {3, "null"},
       {4, "null"},
-      {5, R"([[1],["ITEM CSL_CITATION {\"citationID\":\"a1\"}"],[0]])"},
+      {5, R"([[1],["ITEM CSL_CITATION {\"citationID\":\"a1\"}"],[0],[false]])"},
       {6, R"("Smith, 2020")"},
       {7, "null"},
       {8, data_json},
