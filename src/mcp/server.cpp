@@ -50,7 +50,8 @@ constexpr std::string_view kDescription =
     "block) and a byte offset \"off\". A typical session: new_document; type_text with a word; execute "
     "\"text.newParagraph\"; execute \"para.style\" with {\"style\": \"Heading 1\"}; select_text of the word; "
     "execute \"format.bold\"; inspect_document to verify; render_page to look at the result; save_document to "
-    "a path ending in \".docx\".";
+    "a path ending in \".docx\". Every reply stays under 8 MiB: get_text and inspect_document hand a long "
+    "document out in pages (`offset`, `limit`; follow `next` or `nextBlock` while `more` is true).";
 
 // A method's outcome: a result value or a protocol error.
 struct MethodError {

@@ -90,7 +90,7 @@ TEST(InsertTable, CountsAndStyles) {
     std::size_t rows, cols;
   } cases[] = {
       {Json{{"rows", 5000}}, 1000, 2}, {Json{{"cols", 100}}, 2, 63}, {Json{{"rows", -3}}, 2, 2},
-      {Json{{"rows", "4"}}, 2, 2},     {Json{{"cols", 2.9}}, 2, 2},  {Json{{"rows", 0}, {"cols", 0}}, 1, 1},
+      {Json{{"cols", 2.9}}, 2, 2},  {Json{{"rows", 0}, {"cols", 0}}, 1, 1},
   };
   for (const auto& c : cases) {
     Session s(doc::Document::create());
@@ -106,6 +106,8 @@ TEST(InsertTable, CountsAndStyles) {
   Session u(doc::Document::create());
   const doc::Document before = u.doc;
   EXPECT_EQ(run_error(u, "insert.table", Json{{"style", "Nope"}}), "bad parameters: no table style `Nope`");
+  EXPECT_EQ(run_error(u, "insert.table", Json{{"rows", "3"}}), "bad parameters: `rows` must be a number");
+  EXPECT_EQ(run_error(u, "insert.table", Json{{"cols", true}}), "bad parameters: `cols` must be a number");
   EXPECT_EQ(u.doc, before);
 }
 

@@ -173,7 +173,7 @@ TEST(ViewCommands, MarksAndViewModesDropTheLayoutOtherFlagsDoNot) {
 
 // ---- Zoom ----
 
-Json zoom_reply(double zoom, const char* fit) { return Json{{"zoom", zoom}, {"fit", fit}}; }
+Json zoom_reply(float zoom, const char* fit) { return Json{{"zoom", base::json_f32(zoom)}, {"fit", fit}}; }
 
 TEST(ViewZoom, PercentagesAndFitModes) {
   struct Case {

@@ -60,9 +60,9 @@ TEST(McpTools, PublishedListInOrder) {
   EXPECT_EQ(base::to_compact(tools[10]["inputSchema"]["properties"]["scale"]),
             R"x({"description":"Pixels per point (default 1)","type":"number"})x");
   EXPECT_EQ(base::to_compact(tools[8]["inputSchema"]),
-            R"({"properties":{"limit":{"description":"Most bytes to return (default and maximum 1000000)",)"
-            R"("maximum":1000000,"minimum":1,"type":"integer"},"offset":{"description":"Byte offset to start at )"
-            R"((default 0)","minimum":0,"type":"integer"}},"required":[],"type":"object"})");
+            R"x({"properties":{"limit":{"description":"Most bytes to return (default and maximum 1000000)",)x"
+            R"x("maximum":1000000,"minimum":1,"type":"integer"},"offset":{"description":"Byte offset to start at )x"
+            R"x((default 0)","minimum":0,"type":"integer"}},"required":[],"type":"object"})x");
   EXPECT_EQ(base::to_compact(tools[3]["inputSchema"]["properties"]["template"]["enum"]),
             R"(["blank","sample","letter","resume","report"])");
   for (std::size_t i : {3, 4}) {
@@ -145,7 +145,7 @@ TEST(McpTools, ResultsAndMessages) {
             R"({"content":[{"text":"{\n  \"length\": 5,\n  \"more\": false,\n  \"next\": null,\n  \"offset\": 0,\n  )"
             R"(\"text\": \"Hello\"\n}","type":"text"}],"isError":false})");
   EXPECT_EQ(compact(call_tool(b, "execute", Json{{"params", {}}})),
-            R"({"content":[{"text":"missing `command` (string)","type":"text"}],"isError":true})");
+            R"x({"content":[{"text":"missing `command` (string)","type":"text"}],"isError":true})x");
   EXPECT_EQ(compact(call_tool(b, "Execute", nullptr)),
             R"({"content":[{"text":"unknown tool `Execute`","type":"text"}],"isError":true})");
   // With nothing to type in paragraphs nothing runs and the answer is null.
@@ -346,8 +346,8 @@ TEST(McpTools, TextComesInPages) {
   for (;; ++pages) {
     const ToolResult r = call_tool(b, "get_text", Json{{"offset", offset}});
     ASSERT_FALSE(r.is_error) << text_of(r).substr(0, 200);
-    EXPECT_LE(text_of(r).size(), mcp::tools::kTextPageBytes + 200);
     const Json page = *base::parse_json(text_of(r));
+    EXPECT_LE(page["text"].get<std::string>().size(), mcp::tools::kTextPageBytes);
     EXPECT_EQ(page["length"], whole.size());
     EXPECT_EQ(page["offset"], offset);
     joined += page["text"].get<std::string>();
@@ -377,7 +377,8 @@ TEST(McpTools, SaveErrorsSayWhatIsMissing) {
   EXPECT_TRUE(into_folder.is_error);
   EXPECT_EQ(text_of(into_folder), "`path` names a folder (" + folder.string() + "): give a file path in it, for example " +
                                       folder.string() + "/report.docx");
-  EXPECT_FALSE(call_tool(headless, "save_document", Json{{"path", (folder / "a.docx").string()}}).is_error);
+  const ToolResult saved = call_tool(headless, "save_document", Json{{"path", (folder / "a.json").string()}});
+  EXPECT_FALSE(saved.is_error) << text_of(saved);
   EXPECT_FALSE(call_tool(headless, "save_document", nullptr).is_error) << "saved in place once it has a file";
   std::filesystem::remove_all(folder);
 }

@@ -48,7 +48,8 @@ TEST_F(McpBinary, ProtocolLinesThroughTheProgram) {
       {R"({"jsonrpc":"2.0","id":9,"method":"notifications/initialized"})",
        R"({"error":{"code":-32601,"message":"method not found: notifications/initialized"},"id":9,"jsonrpc":"2.0"})"},
       {R"({"jsonrpc":"2.0","id":10,"method":"tools/call","params":{"name":"get_text"}})",
-       R"({"id":10,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"text\": \"\"\n}","type":"text"}],"isError":false}})"},
+       R"({"id":10,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"length\": 0,\n  \"more\": false,\n  \"next\": null,\n  )"
+       R"(\"offset\": 0,\n  \"text\": \"\"\n}","type":"text"}],"isError":false}})"},
       {"{\"jsonrpc\":\"2.0\",\"id\":11,\"method\":\"tools/call\",\"params\":{\"name\":\"type_text\",\"arguments\":{\"text\":\"Hi\"}}}\r",
        R"({"id":11,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"anchor\": {\n    \"off\": 2,\n    \"path\": [\n      0\n    ],\n    \"story\": \"body\"\n  },\n  \"focus\": {\n    \"off\": 2,\n    \"path\": [\n      0\n    ],\n    \"story\": \"body\"\n  }\n}","type":"text"}],"isError":false}})"},
       {R"({"jsonrpc":"2.0","id":12,"method":"resources/read","params":{"uri":"scrivano://Document"}})",

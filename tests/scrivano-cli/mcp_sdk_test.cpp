@@ -157,9 +157,9 @@ TEST(McpSdkSession, ReadsAVeryLongDocumentInPages) {
   EXPECT_EQ(base::to_compact(seen["errors"]), "[]");
   EXPECT_GT(seen["pagesOfText"].get<std::uint64_t>(), 10u);
   EXPECT_LT(seen["longestReply"].get<std::uint64_t>(), std::uint64_t{8} << 20);
-  // The body text has no final line feed.
-  EXPECT_EQ(seen["textBytes"].get<std::uint64_t>(), text.size() - 1);
+  EXPECT_EQ(seen["textBytes"].get<std::uint64_t>(), text.size());
   EXPECT_EQ(seen["length"], seen["textBytes"]);
+  EXPECT_EQ(seen["matches"], true) << "the pages add up to the file's text";
   EXPECT_TRUE(seen["lastLine"].get<std::string>().starts_with("Paragraph 36000. The committee")) << seen["lastLine"];
   EXPECT_GE(seen["layoutPages"].get<std::uint64_t>(), 3300u);
   EXPECT_EQ(seen["nextBlock"], 3u);

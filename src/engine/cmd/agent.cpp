@@ -112,7 +112,7 @@ std::uint64_t whole_member(const base::Json& params, std::string_view key, std::
   const base::Json* v = param(params, key);
   if (v == nullptr) return fallback;
   if (v->is_number_unsigned()) return v->get<std::uint64_t>();
-  if (v->is_number_integer()) return 0;
+  if (v->is_number_integer()) return static_cast<std::uint64_t>(std::max<std::int64_t>(v->get<std::int64_t>(), 0));
   if (v->is_number_float() && v->get<double>() >= 0 && v->get<double>() < 1e18) {
     return static_cast<std::uint64_t>(v->get<double>());
   }

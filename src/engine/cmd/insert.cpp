@@ -356,6 +356,12 @@ Reply blank_page(Session& s, const base::Json&) {
 }
 
 Reply table(Session& s, const base::Json& params) {
+  for (std::string_view key : {"rows", "cols"}) {
+    const base::Json* given = param(params, key);
+    if (given != nullptr && !given->is_null() && !given->is_number()) {
+      return fail(CommandError::bad_params("`" + std::string(key) + "` must be a number"));
+    }
+  }
   const std::uint64_t rows = std::clamp<std::uint64_t>(optional_count(params, "rows").value_or(2), 1, 1000);
   const std::uint64_t cols = std::clamp<std::uint64_t>(optional_count(params, "cols").value_or(2), 1, 63);
   doc::Table made = doc::Table::create(rows, cols, available_width(s.doc));

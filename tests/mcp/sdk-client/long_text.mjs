@@ -44,7 +44,9 @@ for (;;) {
 const whole = parts.join("");
 seen.pagesOfText = parts.length;
 seen.textBytes = Buffer.byteLength(whole, "utf8");
-seen.lastLine = whole.slice(whole.lastIndexOf("\n") + 1);
+const trimmed = whole.trimEnd();
+seen.lastLine = trimmed.slice(trimmed.lastIndexOf("\n") + 1);
+seen.matches = whole === (await import("node:fs")).readFileSync(document, "utf8");
 // The structure in windows of blocks, and the session still answers afterwards.
 const first = JSON.parse(text(await tool("inspect_document", { limit: 3 })));
 seen.blockCount = first.blockCount;
