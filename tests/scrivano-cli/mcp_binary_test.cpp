@@ -88,7 +88,7 @@ TEST_F(McpBinary, ProtocolLinesThroughTheProgram) {
     const base::Json init = *base::parse_json(got[i]);
     EXPECT_TRUE(got[i].starts_with(R"({"id":14,"jsonrpc":"2.0","result":{"capabilities":{"resources":{},"tools":{}},"instructions":")"));
     EXPECT_EQ(init["result"]["protocolVersion"], want[i].substr(11));
-    EXPECT_NE(init["result"]["instructions"].get<std::string>().find(" Backend: headless session (no window). "),
+    EXPECT_NE(init["result"]["instructions"].get<std::string>().find(" Backend: headless session (no window)."),
               std::string::npos);
   }
 }
