@@ -212,7 +212,9 @@ std::optional<std::string> handle_line(McpServer& server, std::string_view line)
   line = trim_white_space(line);
   if (line.empty()) return std::nullopt;
   base::Result<Json> parsed = base::parse_json(line);
-  if (!parsed) return base::to_compact(error_reply(nullptr, -32700, "parse error: " + parsed.error().text));
+  if (!parsed) {
+    return base::to_compact(error_reply(nullptr, -32700, tools::short_quotes("parse error: " + parsed.error().text)));
+  }
   if (parsed->is_array()) {
     if (parsed->empty()) return base::to_compact(invalid_request(nullptr, "empty batch"));
     Json replies = Json::array();
