@@ -95,7 +95,7 @@ const std::vector<ToolRow>& tool_rows() {
        true},
       {"inspect_document", "Inspect document",
        "Structure: blocks with text, styles, formatting runs, lists, tables, sections, parts, selection, pages. "
-       "At most 2000 blocks a call: `blockCount` is the body's total; while `more` is true, ask again with "
+       "At most 2000 blocks a call: `totalBlocks` is the body's total; while `more` is true, ask again with "
        "`offset` set to `nextBlock`.",
        {{"offset", Integer, "Index of the first block (default 0)", {}, 0},
         {"limit", Integer, "Most blocks to list (default and maximum 2000)", {}, 1, 2000}},

@@ -128,7 +128,7 @@ TEST(DocumentInspect, ListsTheFirst2000BlocksAndCountsAllWords) {
   ASSERT_EQ(r["blocks"].size(), 2000u);
   EXPECT_EQ(r["blocks"][1999]["index"], 1999u);
   EXPECT_EQ(r["words"], 2500u);
-  EXPECT_EQ(r["blockCount"], 2500u);
+  EXPECT_EQ(r["totalBlocks"], 2500u);
   EXPECT_EQ(r["more"], true);
   EXPECT_EQ(r["nextBlock"], 2000u);
 

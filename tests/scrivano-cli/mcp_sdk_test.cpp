@@ -162,6 +162,7 @@ TEST(McpSdkSession, ReadsAVeryLongDocumentInPages) {
   EXPECT_EQ(seen["matches"], true) << "the pages add up to the file's text";
   EXPECT_TRUE(seen["lastLine"].get<std::string>().starts_with("Paragraph 36000. The committee")) << seen["lastLine"];
   EXPECT_GE(seen["layoutPages"].get<std::uint64_t>(), 3300u);
+  EXPECT_EQ(seen["totalBlocks"], 36'001u) << "a paragraph a line, and the empty one after the last line feed";
   EXPECT_EQ(seen["nextBlock"], 3u);
   EXPECT_FALSE(seen["more"].get<bool>());
   ASSERT_EQ(seen["lastBlock"].size(), 1u);

@@ -166,7 +166,7 @@ Reply inspect(Session& s, const base::Json& params) {
   selection["text"] = selection_text(s);
 
   base::Json reply = base::Json::object();
-  reply["blockCount"] = base::json_u64(total);
+  reply["totalBlocks"] = base::json_u64(total);
   reply["blocks"] = std::move(blocks);
   reply["more"] = listed < total;
   reply["nextBlock"] = listed < total ? base::json_u64(listed) : base::Json(nullptr);

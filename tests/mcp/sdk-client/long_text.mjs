@@ -49,10 +49,10 @@ seen.lastLine = trimmed.slice(trimmed.lastIndexOf("\n") + 1);
 seen.matches = whole === (await import("node:fs")).readFileSync(document, "utf8");
 // The structure in windows of blocks, and the session still answers afterwards.
 const first = JSON.parse(text(await tool("inspect_document", { limit: 3 })));
-seen.blockCount = first.blockCount;
+seen.totalBlocks = first.totalBlocks;
 seen.layoutPages = first.pages;
 seen.nextBlock = first.nextBlock;
-const last = JSON.parse(text(await tool("inspect_document", { offset: first.blockCount - 1 })));
+const last = JSON.parse(text(await tool("inspect_document", { offset: first.totalBlocks - 1 })));
 seen.lastBlock = last.blocks.map((b) => b.text);
 seen.more = last.more;
 seen.ping = await client.ping();
