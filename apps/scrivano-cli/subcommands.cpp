@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -246,6 +250,44 @@ base::Status parity(Rest rest, std::ostream& out, std::ostream&) {
   return {};
 }
 
+// How long `mcp --connect` waits for the desktop program to listen: 60 s, or the whole
+// seconds of $SCRIVANO_CONNECT_WAIT.
+std::chrono::milliseconds connect_wait() {
+  const char* given = std::getenv("SCRIVANO_CONNECT_WAIT");
+  if (given != nullptr && *given != '\0') {
+    char* end = nullptr;
+    const long seconds = std::strtol(given, &end, 10);
+    if (*end == '\0' && seconds >= 0 && seconds <= 86'400) return std::chrono::seconds(seconds);
+  }
+  return std::chrono::seconds(60);
+}
+
+// The bridge to the desktop program; while nothing listens at the address yet, tries again
+// until the wait is over, saying once on standard error what it waits for.
+base::Result<std::unique_ptr<mcp::backend::BridgeBackend>> open_waiting(const std::string& address, std::ostream& err) {
+  const auto wait = connect_wait();
+  const auto give_up = std::chrono::steady_clock::now() + wait;
+  bool told = false;
+  for (;;) {
+    auto bridge = mcp::backend::open(address);
+    if (bridge) return bridge;
+    // An address that does not resolve is not worth waiting for.
+    base::Result<std::vector<mcp::backend::SocketAddress>> resolved = mcp::backend::resolve(address);
+    if (!resolved || std::chrono::steady_clock::now() >= give_up) {
+      std::string text = "can't reach the Scrivano app at " + address + ": " + bridge.error().text;
+      if (told) text += " (waited " + std::to_string(wait.count() / 1000) + " s)";
+      return base::fail(std::move(text));
+    }
+    if (!told) {
+      const std::size_t colon = address.rfind(':');
+      err << "scrivano-cli: waiting up to " << wait.count() / 1000 << " s for the Scrivano app at " << address
+          << " (start it with `halcyon-write --control " << address.substr(colon + 1) << "`)" << std::endl;
+      told = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
 base::Status mcp(Rest rest, std::ostream&, std::ostream& err) {
   if (base::Status ok = check_options(rest, "mcp", kMcpOptions); !ok) return ok;
   if (base::Status ok = check_positional_count(rest, "mcp", kMcpOptions, 0); !ok) return ok;
@@ -254,8 +296,8 @@ base::Status mcp(Rest rest, std::ostream&, std::ostream& err) {
   mcp::server::McpServer server;
   if (connect) {
     if (author) return base::fail("mcp: --author applies to the headless server; with --connect, run file.setAuthor");
-    auto bridge = mcp::backend::open(*connect);
-    if (!bridge) return base::fail("can't reach the Scrivano app at " + *connect + ": " + bridge.error().text);
+    auto bridge = open_waiting(*connect, err);
+    if (!bridge) return base::fail(std::move(bridge.error()));
     if (!(*bridge)->key_allowed()) err << "scrivano-cli: " << mcp::backend::loopback_message(*connect) << std::endl;
     server.backend = std::move(*bridge);
   } else {

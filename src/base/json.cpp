@@ -1,5 +1,6 @@
 #include "base/json.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "base/float_text.h"
@@ -15,7 +16,20 @@ Json json_f64(double v) {
 
 Json json_f32(float v) {
   if (!std::isfinite(v)) return Json(nullptr);
-  return Json(static_cast<double>(v));
+  // The double nearest the shortest decimal that reads back as v, so the 64-bit writer prints
+  // that decimal; where reading it back as a double would not give v again, v itself.
+  const ShortestDigits d = shortest_digits(v);
+  std::string text;
+  if (d.negative) text.push_back('-');
+  text.append(d.digits());
+  text.push_back('e');
+  text.append(std::to_string(d.exponent - (d.count - 1)));
+  double near = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), near);
+  if (error != std::errc() || end != text.data() + text.size() || static_cast<float>(near) != v) {
+    near = static_cast<double>(v);
+  }
+  return Json(near);
 }
 
 namespace {

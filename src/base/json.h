@@ -19,8 +19,8 @@ using Json = nlohmann::json;
 
 // A float value equal to v; NaN and infinities become null.
 Json json_f64(double v);
-// A float value exactly equal to v (widened without rounding: 0.1f -> 0.10000000149011612);
-// NaN and infinities become null.
+// A float value holding the shortest decimal that reads back as the 32-bit v (0.1f -> 0.1,
+// written "0.1" and read back as 0.1f); NaN and infinities become null.
 Json json_f32(float v);
 // Integers of a definite kind (Json(5) from an int would be signed; the model's integer
 // fields are unsigned).

@@ -1,6 +1,7 @@
 // The style sheet of a new document, built in the order of its style list.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "doc/styles.h"
 
@@ -367,6 +368,25 @@ StyleSheet StyleSheet::builtin() {
     }
   }
   return sheet;
+}
+
+const Style* StyleSheet::find_or_add_builtin(std::string_view key) {
+  if (const Style* present = find(key)) return present;
+  static const StyleSheet table = builtin();
+  const Style* wanted = table.find(key);
+  if (wanted == nullptr) return nullptr;
+  // The sheet may hold the same style under the built-in id or the built-in name.
+  if (const Style* present = get(wanted->id)) return present;
+  if (const Style* present = find(wanted->name)) return present;
+  std::vector<const Style*> missing;
+  for (const Style* s = wanted; s != nullptr && missing.size() < kMaxChain;) {
+    missing.push_back(s);
+    if (!s->basedOn || get(*s->basedOn) != nullptr) break;
+    s = table.get(*s->basedOn);
+  }
+  // Ancestors first, so every added style's parent is already in the sheet.
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) set_style(**it);
+  return get(wanted->id);
 }
 
 }  // namespace doc

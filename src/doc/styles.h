@@ -106,6 +106,10 @@ struct StyleSheet {
   const Style* get(std::string_view id) const;
   // By id, else by display name ignoring the case of ASCII letters.
   const Style* find(std::string_view key) const;
+  // The style `find` gives for the key; else, when the key names a built-in style of a new
+  // document (by id or name), that style added to this sheet with any of its ancestors the
+  // sheet lacks. Null when the key is neither here nor built in.
+  const Style* find_or_add_builtin(std::string_view key);
   // The style and its ancestors, root first, at most 32; empty for an unknown id. Missing
   // parents and cycles end the walk.
   std::vector<const Style*> style_chain(std::string_view id) const;

@@ -27,10 +27,11 @@ std::uint32_t pixel_side(double points, float scale) {
 
 }  // namespace
 
-base::Json registry_json(const engine::session::CommandRegistry& registry) {
+base::Json registry_json(const engine::session::CommandRegistry& registry, const engine::session::Session* session) {
   base::Json out = base::Json::array();
   for (const engine::session::CommandSpec& spec : registry.specs) {
     base::Json entry = base::Json::object();
+    if (session != nullptr) entry["enabled"] = !spec.available || !spec.available(*session).has_value();
     entry["id"] = spec.id;
     entry["label"] = spec.label;
     entry["location"] = spec.group;
@@ -63,12 +64,12 @@ base::Result<base::Json> HeadlessBackend::call(std::string_view method, base::Js
     return execute(command->get_ref<const std::string&>(), args);
   }
   if (method == "ui.parity") return engine::catalog::parity_report(*session_.registry);
-  if (method == "engine.commands") return registry_json(*session_.registry);
+  if (method == "engine.commands") return registry_json(*session_.registry, &session_);
   if (method == "document.inspect") return execute("document.inspect", params);
   if (method == "ui.render" || method == "render.page") return render(params);
   if (method.starts_with("ui.")) {
     return base::fail("`" + std::string(method) +
-                      "` needs the desktop app: start `scrivano --control 7981` and run `scrivano-cli mcp "
+                      "` needs the desktop app: start `halcyon-write --control 7981` and run `scrivano-cli mcp "
                       "--connect 127.0.0.1:7981`");
   }
   return execute(method, params);

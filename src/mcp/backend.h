@@ -44,7 +44,9 @@ class HeadlessBackend : public Backend {
 };
 
 // The command list: one {"id", "label", "location", "mutates", "params", "shortcut"} per
-// command, in registry order.
-base::Json registry_json(const engine::session::CommandRegistry& registry);
+// command, in registry order, with "enabled" (available in that session now) when a session
+// is given.
+base::Json registry_json(const engine::session::CommandRegistry& registry,
+                         const engine::session::Session* session = nullptr);
 
 }  // namespace mcp::backend

@@ -50,7 +50,8 @@ constexpr std::string_view kDescription =
     "block) and a byte offset \"off\". A typical session: new_document; type_text with a word; execute "
     "\"text.newParagraph\"; execute \"para.style\" with {\"style\": \"Heading 1\"}; select_text of the word; "
     "execute \"format.bold\"; inspect_document to verify; render_page to look at the result; save_document to "
-    "a path ending in \".docx\".";
+    "a path ending in \".docx\". Every reply stays under 8 MiB: get_text and inspect_document hand a long "
+    "document out in pages (`offset`, `limit`; follow `next` or `nextBlock` while `more` is true).";
 
 // A method's outcome: a result value or a protocol error.
 struct MethodError {
@@ -80,11 +81,10 @@ Json initialize(const McpServer& server, const Json& params) {
     }
   }
   std::string instructions(kDescription);
-  instructions.append(" Backend: ").append(server.backend->describe()).append(". ");
-  instructions.append(kWebsiteUrl).append(" \u00b7 ").append(kSourceUrl);
+  instructions.append(" Backend: ").append(server.backend->describe()).append(".");
   return Json{{"protocolVersion", version},
               {"capabilities", {{"tools", Json::object()}, {"resources", Json::object()}}},
-              {"serverInfo", {{"name", "scrivano"}, {"title", "Scrivano"}, {"version", "0.5.0"}, {"websiteUrl", kWebsiteUrl}}},
+              {"serverInfo", {{"name", "scrivano"}, {"title", "Scrivano"}, {"version", "0.5.0"}}},
               {"instructions", instructions}};
 }
 
@@ -137,6 +137,22 @@ MethodResult dispatch(McpServer& server, const std::string& method, const Json& 
   return method_error(-32601, "method not found: " + method);
 }
 
+// The reply when its line fits; else a tool error (for a tool call) or a protocol error that
+// says how to ask for less.
+Json fit_reply(const McpServer& server, Json reply, std::string_view method) {
+  const std::size_t size = base::to_compact(reply).size();
+  if (size <= server.max_reply_bytes) return reply;
+  const std::string message = "the reply would be " + std::to_string(size) + " bytes, over the limit of " +
+                              std::to_string(server.max_reply_bytes) +
+                              "; ask for less: get_text and inspect_document take `offset` and `limit`, "
+                              "render_page a smaller `scale`, batch fewer commands";
+  if (method == "tools/call") {
+    reply["result"] = tools::ToolResult::error(message).to_json();
+    return reply;
+  }
+  return error_reply(reply["id"], -32603, message);
+}
+
 base::Status write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -187,15 +203,18 @@ std::optional<Json> handle_message(McpServer& server, const Json& message) {
   if (!id->is_string() && !id->is_number()) return invalid_request(nullptr, "`id` must be a string or number");
 
   MethodResult result = dispatch(server, method, params);
-  if (!result) return error_reply(*id, result.error().code, std::move(result.error().message));
-  return Json{{"jsonrpc", "2.0"}, {"id", *id}, {"result", std::move(*result)}};
+  if (!result) return error_reply(*id, result.error().code, tools::short_quotes(result.error().message));
+  Json reply{{"jsonrpc", "2.0"}, {"id", *id}, {"result", std::move(*result)}};
+  return fit_reply(server, std::move(reply), method);
 }
 
 std::optional<std::string> handle_line(McpServer& server, std::string_view line) {
   line = trim_white_space(line);
   if (line.empty()) return std::nullopt;
   base::Result<Json> parsed = base::parse_json(line);
-  if (!parsed) return base::to_compact(error_reply(nullptr, -32700, "parse error: " + parsed.error().text));
+  if (!parsed) {
+    return base::to_compact(error_reply(nullptr, -32700, tools::short_quotes("parse error: " + parsed.error().text)));
+  }
   if (parsed->is_array()) {
     if (parsed->empty()) return base::to_compact(invalid_request(nullptr, "empty batch"));
     Json replies = Json::array();

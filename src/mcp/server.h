@@ -12,16 +12,15 @@
 #include "base/failure.h"
 #include "base/json.h"
 #include "mcp/backend.h"
+#include "mcp/tools.h"
 
 namespace mcp::server {
 
-// The address of the product's web page and of its source repository, as the server names
-// them to clients.
-inline constexpr std::string_view kWebsiteUrl = "https://scrivano.example.org";
-inline constexpr std::string_view kSourceUrl = "https://scrivano.example.org/source";
-
 struct McpServer {
   std::unique_ptr<backend::Backend> backend;
+  // The longest reply line; a tool reply past it becomes a tool error that says how to ask
+  // for less, any other reply a protocol error.
+  std::size_t max_reply_bytes = tools::kMaxReplyBytes;
 };
 
 // The longest input line served: well above the largest message a client sends (a 90 MiB

@@ -1,17 +1,16 @@
 #include "mcp/tools.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
-#include <span>
+#include <limits>
+#include <optional>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include "base/ascii.h"
+#include "base/float_text.h"
 #include "base/json_text.h"
 #include "engine/cmd/insert_util.h"
 
@@ -23,13 +22,17 @@ using base::Json;
 // ---------------------------------------------------------------------------------------
 // The published tools, in order.
 
-enum class PropKind { Text, Number, Flag, Object, CommandList };
+enum class PropKind { Text, Number, Integer, Flag, Object, CommandList };
 
 struct Property {
   std::string_view name;
   PropKind kind;
   std::string_view description;  // empty for flags and the command list
+  std::vector<std::string_view> choices = {};  // the only texts allowed, when not empty
+  std::optional<double> minimum = std::nullopt;
+  std::optional<double> maximum = std::nullopt;
 };
+
 
 struct ToolRow {
   std::string_view name;
@@ -57,11 +60,15 @@ const std::vector<ToolRow>& tool_rows() {
        {{"commands", CommandList, ""}, {"keepGoing", Flag, ""}},
        {"commands"},
        false},
-      {"new_document", "New document", "Start a document: blank, sample, letter, resume or report.",
-       {{"template", Text, "blank|sample|letter|resume|report"}},
+      {"new_document", "New document",
+       "Start a document: blank, sample, letter, resume or report. With the desktop app, refused while its "
+       "document has unsaved changes: save it first.",
+       {{"template", Text, "blank|sample|letter|resume|report", {"blank", "sample", "letter", "resume", "report"}}},
        {},
        false},
-      {"open_document", "Open", "Open a .docx, .odt, .rtf, .md, .tex, .html, .txt or .json file.",
+      {"open_document", "Open",
+       "Open a .docx, .odt, .rtf, .md, .tex, .html, .txt or .json file. With the desktop app, refused while its "
+       "document has unsaved changes: save it first.",
        {{"path", Text, "File path"}},
        {"path"},
        false},
@@ -76,23 +83,36 @@ const std::vector<ToolRow>& tool_rows() {
        {"text"},
        false},
       {"select_text", "Select text", "Select the n-th occurrence of some text.",
-       {{"text", Text, "Text to find"}, {"occurrence", Number, "1-based"}},
+       {{"text", Text, "Text to find"}, {"occurrence", Integer, "1-based", {}, 1}},
        {"text"},
        false},
-      {"get_text", "Document text", "Plain text of the document body.", {}, {}, true},
-      {"inspect_document", "Inspect document",
-       "Structure: blocks with text, styles, formatting runs, lists, tables, sections, parts, selection, pages.",
+      {"get_text", "Document text",
+       "Plain text of the document body, at most 1000000 bytes a call: the reply's `length` is the whole text's "
+       "size in bytes; while `more` is true, ask again with `offset` set to the reply's `next`.",
+       {{"offset", Integer, "Byte offset to start at (default 0)", {}, 0},
+        {"limit", Integer, "Most bytes to return (default and maximum 1000000)", {}, 1, 1000000}},
        {},
+       true},
+      {"inspect_document", "Inspect document",
+       "Structure: blocks with text, styles, formatting runs, lists, tables, sections, parts, selection, pages. "
+       "At most 2000 blocks a call: `totalBlocks` is the body's total; while `more` is true, ask again with "
+       "`offset` set to `nextBlock`.",
+       {{"offset", Integer, "Index of the first block (default 0)", {}, 0},
+        {"limit", Integer, "Most blocks to list (default and maximum 2000)", {}, 1, 2000}},
        {},
        true},
       {"render_page", "Render page", "Render a page to PNG to look at the result.",
-       {{"page", Number, "1-based page"}, {"scale", Number, "Pixels per point (default 1)"}},
+       {{"page", Integer, "1-based page", {}, 1}, {"scale", Number, "Pixels per point (default 1)"}},
        {},
        true},
       {"parity", "Feature parity", "Scrivano's command coverage of the word-processor feature catalog.", {}, {}, true},
       {"screenshot", "Screenshot app", "Screenshot of the whole Scrivano window (desktop app only).", {}, {}, true},
       {"click", "Click", "Click at window coordinates (desktop app only).",
-       {{"x", Number, "x"}, {"y", Number, "y"}, {"count", Number, "1-3 clicks"}, {"shift", Flag, ""}, {"cmd", Flag, ""}},
+       {{"x", Number, "x"},
+        {"y", Number, "y"},
+        {"count", Integer, "1-3 clicks", {}, 1, 3},
+        {"shift", Flag, ""},
+        {"cmd", Flag, ""}},
        {"x", "y"},
        false},
       {"key", "Press key", R"(Press a key with modifiers (desktop app only), e.g. {key:"B", cmd:true}.)",
@@ -109,10 +129,23 @@ const std::vector<ToolRow>& tool_rows() {
 
 Json property_schema(const Property& p) {
   switch (p.kind) {
-    case PropKind::Text:
-      return string_param(p.description);
+    case PropKind::Text: {
+      Json schema = string_param(p.description);
+      if (!p.choices.empty()) {
+        Json choices = Json::array();
+        for (std::string_view c : p.choices) choices.push_back(c);
+        schema["enum"] = std::move(choices);
+      }
+      return schema;
+    }
     case PropKind::Number:
       return number_param(p.description);
+    case PropKind::Integer: {
+      Json schema{{"type", "integer"}, {"description", p.description}};
+      if (p.minimum) schema["minimum"] = base::json_u64(static_cast<std::uint64_t>(*p.minimum));
+      if (p.maximum) schema["maximum"] = base::json_u64(static_cast<std::uint64_t>(*p.maximum));
+      return schema;
+    }
     case PropKind::Flag:
       return Json{{"type", "boolean"}};
     case PropKind::Object: {
@@ -128,6 +161,106 @@ Json property_schema(const Property& p) {
     }
   }
   return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Argument checks against the tool's own schema, before anything runs.
+
+bool is_integral(const Json& v) {
+  if (v.is_number_integer() || v.is_number_unsigned()) return true;
+  if (!v.is_number_float()) return false;
+  const double d = v.get<double>();
+  return std::isfinite(d) && std::trunc(d) == d;
+}
+
+std::string number_text(double v) {
+  std::string out = base::f64_text(v);
+  if (out.ends_with(".0")) out.resize(out.size() - 2);
+  return out;
+}
+
+// The problem with one argument's value, or none.
+std::optional<std::string> value_problem(const Property& p, const Json& v, const std::string& shown) {
+  switch (p.kind) {
+    case PropKind::Text:
+      if (!v.is_string()) return "`" + shown + "` must be a string";
+      if (!p.choices.empty()) {
+        for (std::string_view c : p.choices) {
+          if (v.get_ref<const std::string&>() == c) return std::nullopt;
+        }
+        std::string list;
+        for (std::string_view c : p.choices) list.append(list.empty() ? "" : ", ").append(c);
+        return "`" + shown + "` must be one of " + list;
+      }
+      return std::nullopt;
+    case PropKind::Number:
+    case PropKind::Integer: {
+      if (!v.is_number()) return "`" + shown + "` must be a number";
+      if (p.kind == PropKind::Integer && !is_integral(v)) return "`" + shown + "` must be a whole number";
+      const double d = v.get<double>();
+      if ((p.minimum && d < *p.minimum) || (p.maximum && d > *p.maximum)) {
+        if (p.maximum) {
+          return "`" + shown + "` must be from " + number_text(p.minimum.value_or(0)) + " to " + number_text(*p.maximum);
+        }
+        return "`" + shown + "` must be at least " + number_text(*p.minimum);
+      }
+      return std::nullopt;
+    }
+    case PropKind::Flag:
+      if (!v.is_boolean()) return "`" + shown + "` must be true or false";
+      return std::nullopt;
+    case PropKind::Object:
+      if (!v.is_object()) return "`" + shown + "` must be an object";
+      return std::nullopt;
+    case PropKind::CommandList: {
+      if (!v.is_array()) return "`" + shown + "` must be an array of {command, params}";
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::string at = shown + "[" + std::to_string(i) + "]";
+        const Json& element = v[i];
+        if (!element.is_object()) return "`" + at + "` must be an object {command, params}";
+        const auto command = element.find("command");
+        if (command == element.end()) return "missing `" + at + ".command` (string)";
+        if (!command->is_string()) return "`" + at + ".command` must be a string";
+        const auto params = element.find("params");
+        if (params != element.end() && !params->is_object()) return "`" + at + ".params` must be an object";
+      }
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string_view kind_word(PropKind kind) {
+  switch (kind) {
+    case PropKind::Text: return "string";
+    case PropKind::Number: return "number";
+    case PropKind::Integer: return "whole number";
+    case PropKind::Flag: return "boolean";
+    case PropKind::Object: return "object";
+    case PropKind::CommandList: return "array";
+  }
+  return "value";
+}
+
+// The first problem with the arguments, naming the argument; none when they fit the schema.
+// Members the schema does not name are let through.
+std::optional<std::string> argument_problem(const ToolRow& row, const Json& args) {
+  if (!args.is_null() && !args.is_object()) return std::string("the arguments must be an object");
+  for (const std::string& name : row.required) {
+    if (args.is_null() || !args.contains(name)) {
+      for (const Property& p : row.properties) {
+        if (p.name == name) return "missing `" + name + "` (" + std::string(kind_word(p.kind)) + ")";
+      }
+      return "missing `" + name + "`";
+    }
+  }
+  if (args.is_null()) return std::nullopt;
+  for (const Property& p : row.properties) {
+    const auto it = args.find(p.name);
+    if (it == args.end()) continue;
+    if (std::optional<std::string> problem = value_problem(p, *it, std::string(p.name))) return problem;
+  }
+  return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -158,60 +291,42 @@ std::string lower_unicode(std::string_view text) {
   return out;
 }
 
-std::filesystem::path temp_folder() {
-  std::error_code ec;
-  std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-  return ec ? std::filesystem::path("/tmp") : folder;
-}
-
-// The whole file, or the system's error text.
-base::Result<std::string> read_whole_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return base::fail(std::strerror(errno));
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int code = errno;
-      ::close(fd);
-      return base::fail(std::strerror(code));
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+// A picture the desktop program sends back in its reply ("png", Base64), with the rest of
+// the reply as info.
+ToolResult picture_from_reply(const base::Result<Json>& reply) {
+  if (!reply) return ToolResult::error(reply.error().text);
+  const Json* png = arg(*reply, "png");
+  if (png == nullptr || !png->is_string() || png->get_ref<const std::string&>().empty()) {
+    return ToolResult::error("the app sent no picture");
   }
-  ::close(fd);
-  return bytes;
+  Json info = *reply;
+  info.erase("png");
+  return ToolResult::image(png->get<std::string>(), info);
 }
 
-// The desktop program writes the picture to `file_name` in the temporary folder; the tool
-// answers with its bytes and the method's reply as info.
-ToolResult picture_from_file(backend::Backend& backend, std::string_view method, std::string_view file_name,
-                             Json params) {
-  const std::filesystem::path path = temp_folder() / file_name;
-  params["path"] = path.string();
-  base::Result<Json> reply = backend.call(method, std::move(params));
-  if (!reply) return ToolResult::error(std::move(reply.error().text));
-  base::Result<std::string> bytes = read_whole_file(path);
-  if (!bytes) return ToolResult::error(std::move(bytes.error().text));
-  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
-  return ToolResult::image(engine::cmd::insert::base64_encode(data), *reply);
+// The start of a UTF-8 character at or before `at`.
+std::size_t char_start(std::string_view text, std::size_t at) {
+  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+std::uint64_t whole_arg(const Json& args, std::string_view name, std::uint64_t fallback) {
+  const Json* v = arg(args, name);
+  if (v == nullptr || !is_integral(*v)) return fallback;
+  const double d = v->get<double>();
+  return d <= 0 ? 0 : d >= 1e18 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(d);
 }
 
 // ---------------------------------------------------------------------------------------
 // The tools.
 
 ToolResult execute(backend::Backend& b, const Json& args) {
-  const Json* command = arg(args, "command");
-  if (command == nullptr || !command->is_string()) return ToolResult::error("missing `command`");
-  return ToolResult::from_reply(engine_command(b, command->get<std::string>(), value_or(args, "params", Json::object())));
+  return ToolResult::from_reply(engine_command(b, string_arg(args, "command"), value_or(args, "params", Json::object())));
 }
 
 ToolResult new_document(backend::Backend& b, const Json& args) {
   const Json* t = arg(args, "template");
-  return ToolResult::from_reply(
-      engine_command(b, "file.new", Json{{"template", t != nullptr && t->is_string() ? *t : Json("blank")}}));
+  return ToolResult::from_reply(engine_command(b, "file.new", Json{{"template", t != nullptr ? *t : Json("blank")}}));
 }
 
 ToolResult open_document(backend::Backend& b, const Json& args) {
@@ -223,12 +338,39 @@ ToolResult select_text(backend::Backend& b, const Json& args) {
       b, "select.text", Json{{"text", string_arg(args, "text")}, {"occurrence", value_or(args, "occurrence", base::json_u64(1))}}));
 }
 
-ToolResult get_text(backend::Backend& b, const Json&) {
-  return ToolResult::from_reply(engine_command(b, "document.text", Json::object()));
+// One page of the body text: {"length", "more", "next", "offset", "text"}, offsets in bytes
+// of the UTF-8 text and on character boundaries.
+ToolResult get_text(backend::Backend& b, const Json& args) {
+  base::Result<Json> reply = engine_command(b, "document.text", Json::object());
+  if (!reply) return ToolResult::error(std::move(reply.error().text));
+  const Json* whole = arg(*reply, "text");
+  if (whole == nullptr || !whole->is_string()) return ToolResult::json(*reply);
+  const std::string_view text = whole->get_ref<const std::string&>();
+  const std::uint64_t limit = std::min<std::uint64_t>(whole_arg(args, "limit", kTextPageBytes), kTextPageBytes);
+  const std::size_t start = char_start(text, static_cast<std::size_t>(std::min<std::uint64_t>(whole_arg(args, "offset", 0), text.size())));
+  std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(start + limit, text.size()));
+  end = char_start(text, end);
+  if (end == start && start < text.size()) {
+    // A limit shorter than the character there still returns that character.
+    end = start + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  }
+  const bool more = end < text.size();
+  Json page = Json::object();
+  page["length"] = base::json_u64(text.size());
+  page["more"] = more;
+  page["next"] = more ? base::json_u64(end) : Json(nullptr);
+  page["offset"] = base::json_u64(start);
+  page["text"] = std::string(text.substr(start, end - start));
+  return ToolResult::json(page);
 }
 
-ToolResult inspect_document(backend::Backend& b, const Json&) {
-  return ToolResult::from_reply(b.call("document.inspect", Json::object()));
+ToolResult inspect_document(backend::Backend& b, const Json& args) {
+  Json params = Json::object();
+  for (std::string_view name : {"offset", "limit"}) {
+    if (const Json* v = arg(args, name)) params[std::string(name)] = *v;
+  }
+  return ToolResult::from_reply(b.call("document.inspect", std::move(params)));
 }
 
 ToolResult parity(backend::Backend& b, const Json&) { return ToolResult::from_reply(b.call("ui.parity", Json::object())); }
@@ -276,7 +418,7 @@ ToolResult batch(backend::Backend& b, const Json& args) {
       if (reply) {
         outcome["result"] = std::move(*reply);
       } else {
-        outcome["error"] = std::move(reply.error().text);
+        outcome["error"] = short_quotes(reply.error().text);
       }
       outcomes.push_back(std::move(outcome));
       if (!reply && !keep_going) {
@@ -290,16 +432,26 @@ ToolResult batch(backend::Backend& b, const Json& args) {
 
 ToolResult save_document(backend::Backend& b, const Json& args) {
   const Json* path = arg(args, "path");
-  const bool has_path = path != nullptr && path->is_string();
-  std::string extension;
-  if (has_path) {
-    const std::string& p = path->get_ref<const std::string&>();
-    const std::size_t dot = p.rfind('.');
-    extension = dot == std::string::npos ? p : p.substr(dot + 1);
-    for (char& c : extension) c = base::ascii_lower(c);
+  if (path == nullptr) {
+    base::Result<Json> reply = engine_command(b, "file.save", Json::object());
+    const Json* saved = reply ? arg(*reply, "saved") : nullptr;
+    if (saved != nullptr && saved->is_boolean() && !saved->get<bool>()) {
+      return ToolResult::error("the document has no file yet: give `path`, for example report.docx");
+    }
+    return ToolResult::from_reply(reply);
   }
+  const std::string& p = path->get_ref<const std::string&>();
+  if (p.empty()) return ToolResult::error("`path` is empty: give a file path, for example report.docx");
+  std::error_code ec;
+  if (!b.is_desktop() && std::filesystem::is_directory(p, ec)) {
+    return ToolResult::error("`path` names a folder (" + short_prefix(p) +
+                             "): give a file path in it, for example " + short_prefix(p) + "/report.docx");
+  }
+  std::string extension = std::filesystem::path(p).extension().string();
+  if (!extension.empty()) extension.erase(0, 1);
+  for (char& c : extension) c = base::ascii_lower(c);
   if (extension == "png") return ToolResult::from_reply(engine_command(b, "file.exportPng", Json{{"path", *path}}));
-  return ToolResult::from_reply(engine_command(b, "file.save", has_path ? Json{{"path", *path}} : Json::object()));
+  return ToolResult::from_reply(engine_command(b, "file.save", Json{{"path", *path}}));
 }
 
 ToolResult type_text(backend::Backend& b, const Json& args) {
@@ -324,9 +476,9 @@ ToolResult type_text(backend::Backend& b, const Json& args) {
 
 ToolResult render_page(backend::Backend& b, const Json& args) {
   if (b.is_desktop()) {
-    return picture_from_file(b, "ui.render", "scrivano-mcp-page.png",
-                             Json{{"page", value_or(args, "page", base::json_u64(1))},
-                                  {"scale", value_or(args, "scale", base::json_f64(1.0))}});
+    return picture_from_reply(b.call("ui.render", Json{{"inline", true},
+                                                       {"page", value_or(args, "page", base::json_u64(1))},
+                                                       {"scale", value_or(args, "scale", base::json_f64(1.0))}}));
   }
   base::Result<Json> reply = b.call("ui.render", args);
   if (!reply) return ToolResult::error(std::move(reply.error().text));
@@ -337,7 +489,7 @@ ToolResult render_page(backend::Backend& b, const Json& args) {
 }
 
 ToolResult screenshot(backend::Backend& b, const Json&) {
-  return picture_from_file(b, "ui.screenshot", "scrivano-mcp-shot.png", Json::object());
+  return picture_from_reply(b.call("ui.screenshot", Json{{"inline", true}}));
 }
 
 using ToolFunction = ToolResult (*)(backend::Backend&, const Json&);
@@ -380,7 +532,7 @@ ToolResult ToolResult::image(std::string data, const Json& info) {
 }
 
 ToolResult ToolResult::from_reply(const base::Result<Json>& reply) {
-  return reply ? json(*reply) : error(reply.error().text);
+  return reply ? json(*reply) : error(short_quotes(reply.error().text));
 }
 
 Json ToolResult::to_json() const {
@@ -423,10 +575,43 @@ const std::vector<McpTool>& list_tools() {
 }
 
 ToolResult call_tool(backend::Backend& backend, std::string_view name, const Json& arguments) {
-  for (const ToolHandler& handler : kHandlers) {
-    if (handler.name == name) return handler.run(backend, arguments);
+  for (std::size_t i = 0; i < std::size(kHandlers); ++i) {
+    if (kHandlers[i].name != name) continue;
+    if (std::optional<std::string> problem = argument_problem(tool_rows()[i], arguments)) {
+      return ToolResult::error(short_quotes(*problem));
+    }
+    return kHandlers[i].run(backend, arguments);
   }
-  return ToolResult::error("unknown tool `" + std::string(name) + "`");
+  return ToolResult::error(short_quotes("unknown tool `" + std::string(name) + "`"));
+}
+
+std::string short_prefix(std::string_view text) {
+  if (text.size() <= kQuoteBytes) return std::string(text);
+  std::size_t end = kQuoteBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + "\u2026";
+}
+
+std::string short_quotes(std::string_view text) {
+  std::string out;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t open = text.find('`', at);
+    const std::size_t close = open == std::string_view::npos ? open : text.find('`', open + 1);
+    if (close == std::string_view::npos) break;
+    out.append(text.substr(at, open + 1 - at));
+    out.append(short_prefix(text.substr(open + 1, close - open - 1)));
+    out.push_back('`');
+    at = close + 1;
+  }
+  out.append(text.substr(at));
+  if (out.size() > kMaxErrorBytes) {
+    std::size_t end = kMaxErrorBytes;
+    while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80) --end;
+    out.resize(end);
+    out.append("\u2026");
+  }
+  return out;
 }
 
 base::Result<Json> engine_command(backend::Backend& backend, std::string_view command, Json params) {

@@ -34,6 +34,19 @@ struct ToolResult {
   base::Json to_json() const;
 };
 
+// Sizes that keep replies within what clients read: a page of get_text, a quoted argument in
+// an error, a whole error text, and a whole reply line (documented in the tool descriptions).
+inline constexpr std::size_t kTextPageBytes = 1'000'000;
+inline constexpr std::size_t kQuoteBytes = 64;
+inline constexpr std::size_t kMaxErrorBytes = 4096;
+inline constexpr std::size_t kMaxReplyBytes = std::size_t{8} << 20;
+
+// At most kQuoteBytes of the text (cut at a character boundary), with "…" when cut.
+std::string short_prefix(std::string_view text);
+// The text with every `quoted` part cut to its short prefix, and the whole cut to
+// kMaxErrorBytes: an error never echoes a long argument.
+std::string short_quotes(std::string_view text);
+
 // The sixteen tools, always in the same order.
 const std::vector<McpTool>& list_tools();
 

@@ -190,6 +190,10 @@ struct AutosaveProblem {
 enum class SaveAnswer : std::uint8_t { Save, DontSave, Cancel };
 std::optional<SaveAnswer> parse_save_answer(std::string_view text);
 
+// Whether the command with these parameters replaces or closes the document, so that unsaved
+// changes are asked about first.
+bool replaces_document(std::string_view id, const base::Json& params);
+
 // An interface operation's answer: a JSON value or the error's text.
 using UiResult = base::Result<base::Json>;
 

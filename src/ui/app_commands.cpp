@@ -134,6 +134,8 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 }  // namespace
 
+bool replaces_document(std::string_view id, const base::Json& params) { return asks_first(id, params); }
+
 UiResult App::run_command(std::string_view id, base::Json params) {
   if (host.command_hook) host.command_hook(id, params);
   if (id == "ui.templates.use") {

@@ -1,10 +1,18 @@
 #include "ui/control.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "engine/catalog.h"
+#include "engine/cmd/insert_util.h"
 #include "engine/json/doc_drawings.h"
 #include "layout/caret.h"
 #include "layout/result.h"
@@ -171,16 +179,52 @@ Outcome click_text(App& app, const Json& params) {
   return success(Json{{"queued", true}, {"screen", Json::array({base::json_f32(at->x), base::json_f32(at->y)})}});
 }
 
+// The page picture; with "inline" its bytes come back in the reply ("png", Base64) through a
+// private folder of this request's own that is removed at once.
 Outcome render(App& app, const Json& params) {
   Json args = Json::object();
   args["path"] = text(params, "path").value_or(std::string(kDefaultRenderPath));
   args["page"] = base::json_u64(count(params, "page").value_or(1));
   const std::optional<float> scale = number(params, "scale");
   args["scale"] = base::json_f32(scale.value_or(2.0F));
-  return from_reply(app.session.execute("file.exportPng", args));
+  if (!flag(params, "inline")) return from_reply(app.session.execute("file.exportPng", args));
+
+  std::error_code ec;
+  std::filesystem::path base_folder = std::filesystem::temp_directory_path(ec);
+  if (ec) base_folder = "/tmp";
+  std::string pattern = (base_folder / "halcyon-page-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return failure(pattern + ": " + std::strerror(errno));
+  const std::filesystem::path folder = pattern;
+  args["path"] = (folder / "page.png").string();
+  engine::session::Reply reply = app.session.execute("file.exportPng", args);
+  Outcome answer = failure("page picture not written");
+  if (!reply) {
+    answer = failure(reply.error().fmt());
+  } else if (std::ifstream in{folder / "page.png", std::ios::binary}) {
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    Json result = std::move(*reply);
+    if (result.is_object()) result.erase("path");
+    result["png"] = engine::cmd::insert::base64_encode(bytes);
+    answer = success(std::move(result));
+  }
+  std::filesystem::remove_all(folder, ec);
+  return answer;
+}
+
+// A command from the channel; one that would replace or close a document with unsaved changes
+// is refused, since no one is there to answer the save prompt.
+Outcome run_command(App& app, std::string_view id, const Json& params) {
+  if (app.session.dirty && replaces_document(id, params)) return failure(unsaved_refusal(id));
+  return from_ui(app.run_app_command(id, params));
 }
 
 }  // namespace
+
+std::string unsaved_refusal(std::string_view id) {
+  return "`" + std::string(id) +
+         "` refused: the document open in the app has unsaved changes; save it first (file.save or "
+         "save_document) or close it in the app";
+}
 
 Json success(Json result) { return Json{{"ok", true}, {"result", std::move(result)}}; }
 
@@ -224,7 +268,7 @@ Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method,
     return success(Json::object());
   }
   if (method == "ui.render") return render(app, params);
-  if (method == "ui.screenshot") return PendingScreenshot{text(params, "path")};
+  if (method == "ui.screenshot") return PendingScreenshot{text(params, "path"), flag(params, "inline")};
   if (method == "ui.inspect") return success(inspect_ui(app, ctx));
   if (method == "ui.parity") {
     if (!app.session.registry) return failure("no command registry");
@@ -256,15 +300,19 @@ Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method,
     if (!id) id = text(params, "id");
     if (!id) return failure("missing `command`");
     const Json* given = member(params, "params");
-    return from_ui(app.run_app_command(*id, given != nullptr ? *given : Json::object()));
+    return run_command(app, *id, given != nullptr ? *given : Json::object());
   }
-  return from_ui(app.run_app_command(method, params));
+  return run_command(app, method, params);
 }
 
-Json screenshot(const toolkit::Image& image, const std::optional<std::string>& path) {
+Json screenshot(const toolkit::Image& image, const std::optional<std::string>& path, bool inline_bytes) {
   const std::string target = path.value_or(std::string(kDefaultScreenshotPath));
   render::PagePixmap pixmap{image.rgba, image.width, image.height};
   const std::vector<std::uint8_t> png = render::encode_page_png(pixmap);
+  if (inline_bytes) {
+    if (png.empty()) return failure("the picture could not be encoded");
+    return success(Json{{"height", image.height}, {"png", engine::cmd::insert::base64_encode(png)}, {"width", image.width}});
+  }
   if (png.empty()) return failure(target + ": the picture could not be encoded");
   if (const base::Status written = base::write_file_atomic(target, png); !written) {
     return failure(written.error().text);
@@ -335,7 +383,8 @@ void pump_requests(App& app, toolkit::Context& ctx) {
     const std::uint64_t id = ++app.next_request_id;
     app.frame_shots.push_back(FrameShot{id, now + kScreenshotDelayMs, 0});
     app.deferred_replies.push_back(
-        DeferredReply{reply, std::move(std::get<PendingScreenshot>(outcome).path), id, now + kDeferredDeadlineMs});
+        DeferredReply{reply, std::move(std::get<PendingScreenshot>(outcome).path), id, now + kDeferredDeadlineMs,
+                      std::get<PendingScreenshot>(outcome).inline_bytes});
   }
   app.control_rx = std::move(receiver);
 }
@@ -350,7 +399,7 @@ void pump_deferred(App& app, toolkit::Context& ctx) {
     if (it == app.deferred_replies.end()) continue;
     const DeferredReply done = std::move(*it);
     app.deferred_replies.erase(it);
-    (void)done.reply.send(screenshot(*shot->image, done.path));
+    (void)done.reply.send(screenshot(*shot->image, done.path, done.inline_bytes));
   }
   const double now = app.now_ms();
   std::erase_if(app.deferred_replies, [&](const DeferredReply& d) {

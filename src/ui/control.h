@@ -33,6 +33,7 @@ inline constexpr std::string_view kNoFrameError = "no frame was presented (windo
 // A screenshot answered in a later frame, once one was presented.
 struct PendingScreenshot {
   std::optional<std::string> path;
+  bool inline_bytes = false;  // answer the PNG's bytes instead of writing a file
 };
 
 // {"ok": true, "result": value} or {"ok": false, "error": text}, or a pending screenshot.
@@ -40,6 +41,8 @@ using Outcome = std::variant<base::Json, PendingScreenshot>;
 
 base::Json success(base::Json result);
 base::Json failure(std::string_view error);
+// The refusal of a command that would replace or close a document with unsaved changes.
+std::string unsaved_refusal(std::string_view id);
 
 // Carries out one request. Besides the automation requests, "ui.widgets" lists the widgets
 // of the last frame (kind, label, state, rectangle), for tests, with "frame" (the frames
@@ -47,8 +50,9 @@ base::Json failure(std::string_view error);
 Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method, const base::Json& params);
 
 // Writes the window picture (premultiplied RGBA) as a PNG file, replacing the target whole,
-// and answers {"height", "path", "width"}; the failure is "{path}: {error}".
-base::Json screenshot(const toolkit::Image& image, const std::optional<std::string>& path);
+// and answers {"height", "path", "width"}; the failure is "{path}: {error}". With
+// `inline_bytes` no file is written and the answer is {"height", "png" (Base64), "width"}.
+base::Json screenshot(const toolkit::Image& image, const std::optional<std::string>& path, bool inline_bytes = false);
 
 // The interface state after the last frame (the "ui.inspect" reply).
 base::Json inspect_ui(App& app, const toolkit::Context& ctx);
@@ -68,6 +72,7 @@ struct DeferredReply {
   std::optional<std::string> path;
   std::uint64_t id = 0;
   double deadline_ms = 0;
+  bool inline_bytes = false;
 };
 // A screenshot to ask the window for once it is due and enough frames have passed.
 struct FrameShot {

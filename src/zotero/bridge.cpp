@@ -216,9 +216,28 @@ base::Json field_lists(const std::vector<std::uint64_t>& ids,
   return base::Json::array({std::move(id_list), std::move(codes), std::move(notes)});
 }
 
+// Whether the next field follows this one in the same paragraph with nothing but spaces
+// between them, so that Zotero may merge the two citations.
+bool adjacent(const doc::Document& document, const ZoteroField& field, const ZoteroField& next) {
+  if (!(field.end.story == next.start.story) || field.end.path != next.start.path) return false;
+  const doc::Paragraph* para = document.para_at(field.end.story, field.end.path);
+  const std::uint64_t from = field.after_end().off;
+  if (para == nullptr || next.start.off < from || next.start.off > para->text.size()) return false;
+  const std::string_view between = std::string_view(para->text).substr(from, next.start.off - from);
+  return std::all_of(between.begin(), between.end(), [](char c) { return c == ' '; });
+}
+
+// [ids, codes, note indices, adjacency]: the fourth list tells for each field whether the
+// next one follows it directly.
 base::Result<base::Json> get_fields(BridgeState& state, Session& session, BridgeHost&, const ZoteroCall&) {
   const std::vector<ZoteroField> fields = snapshot_fields(state, session.doc);
-  return field_lists(state.field_ids, [&](std::size_t i) { return &fields[i]; });
+  base::Json lists = field_lists(state.field_ids, [&](std::size_t i) { return &fields[i]; });
+  base::Json adjacency = base::Json::array();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    adjacency.push_back(i + 1 < fields.size() && adjacent(session.doc, fields[i], fields[i + 1]));
+  }
+  lists.push_back(std::move(adjacency));
+  return lists;
 }
 
 base::Result<base::Json> convert(BridgeState& state, Session& session, BridgeHost&, const ZoteroCall& call) {

@@ -17,6 +17,8 @@ constexpr std::string_view kCodePrefix = "ADDIN ZOTERO_";
 constexpr std::string_view kPrefPrefix = "ZOTERO_PREF_";
 constexpr std::string_view kStoredFieldType = R"(name="fieldType" value="Field")";
 constexpr std::string_view kShownFieldType = R"(name="fieldType" value="ReferenceMark")";
+constexpr std::string_view kStoredJsonFieldType = R"("fieldType":"Field")";
+constexpr std::string_view kShownJsonFieldType = R"("fieldType":"ReferenceMark")";
 constexpr std::size_t kMaxPieces = 10000;
 constexpr std::size_t kPieceChars = 255;
 
@@ -129,11 +131,13 @@ std::string read_document_data(const doc::Document& document) {
     if (it == pieces.end()) break;
     data += *it->second;
   }
-  return replace_all(data, kStoredFieldType, kShownFieldType);
+  // Document data in Zotero's older JSON form carries the field type as a JSON member.
+  return replace_all(replace_all(data, kStoredFieldType, kShownFieldType), kStoredJsonFieldType, kShownJsonFieldType);
 }
 
 void write_document_data(doc::Document& document, std::string_view data) {
-  const std::string stored = replace_all(data, kShownFieldType, kStoredFieldType);
+  const std::string stored =
+      replace_all(replace_all(data, kShownFieldType, kStoredFieldType), kShownJsonFieldType, kStoredJsonFieldType);
   std::erase_if(document.customProps,
                 [](const doc::CustomProp& prop) { return is_pref_property(prop.name); });
   std::string_view rest = stored;

@@ -72,7 +72,11 @@ TEST(JsonText, Compact) {
       {Json::object(), "{}"},
       {Json::array(), "[]"},
       {Json{{"b", {1u, 2.5, nullptr, false}}, {"a", "x\"y"}}, "{\"a\":\"x\\\"y\",\"b\":[1,2.5,null,false]}"},
-      {base::json_f32(0.1f), "0.10000000149011612"},
+      {base::json_f32(0.1f), "0.1"},
+      {base::json_f32(100.00000762939453f), "100.00001"},
+      {base::json_f32(1.2f), "1.2"},
+      {base::json_f32(3.4028235e38f), "3.4028235e+38"},
+      {base::json_f32(-0.0f), "-0.0"},
       {Json(1e16), "1e+16"},
       {Json(0.00001), "0.00001"},
       {Json(-0.0), "-0.0"},
@@ -135,7 +139,11 @@ TEST(Json, Builders) {
   EXPECT_TRUE(base::json_f32(std::numeric_limits<float>::infinity()).is_null());
   const Json f = base::json_f32(0.1f);
   ASSERT_TRUE(f.is_number_float());
-  EXPECT_EQ(f.get<double>(), 0.100000001490116119384765625);
+  EXPECT_EQ(f.get<double>(), 0.1);
+  // Every value reads back as the same float.
+  for (const float v : {0.1f, 1e-45f, 1.17549435e-38f, 16777217.0f, 0.3f, 123456.789f, -2.5e-7f}) {
+    EXPECT_EQ(static_cast<float>(base::json_f32(v).get<double>()), v) << v;
+  }
   EXPECT_TRUE(base::json_u64(5).is_number_unsigned());
   EXPECT_TRUE(base::json_i64(-5).is_number_integer());
   EXPECT_FALSE(base::json_i64(-5).is_number_unsigned());

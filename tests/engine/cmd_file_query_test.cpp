@@ -128,6 +128,22 @@ TEST(DocumentInspect, ListsTheFirst2000BlocksAndCountsAllWords) {
   ASSERT_EQ(r["blocks"].size(), 2000u);
   EXPECT_EQ(r["blocks"][1999]["index"], 1999u);
   EXPECT_EQ(r["words"], 2500u);
+  EXPECT_EQ(r["totalBlocks"], 2500u);
+  EXPECT_EQ(r["more"], true);
+  EXPECT_EQ(r["nextBlock"], 2000u);
+
+  // The rest, window by window.
+  const Json rest = run_ok(s, "document.inspect", Json{{"offset", 2000}});
+  ASSERT_EQ(rest["blocks"].size(), 500u);
+  EXPECT_EQ(rest["blocks"][0]["index"], 2000u);
+  EXPECT_EQ(rest["more"], false);
+  EXPECT_TRUE(rest["nextBlock"].is_null());
+  const Json window = run_ok(s, "document.inspect", Json{{"offset", 10}, {"limit", 3}});
+  ASSERT_EQ(window["blocks"].size(), 3u);
+  EXPECT_EQ(window["blocks"][2]["index"], 12u);
+  EXPECT_EQ(window["nextBlock"], 13u);
+  EXPECT_EQ(run_ok(s, "document.inspect", Json{{"offset", 9999}})["blocks"].size(), 0u);
+  EXPECT_EQ(run_ok(s, "document.inspect", Json{{"limit", 99999}})["blocks"].size(), 2000u);
 }
 
 TEST(DocumentQueries, TextParagraphSetText) {

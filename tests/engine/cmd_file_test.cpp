@@ -300,7 +300,7 @@ TEST(FileExportPng, PageAndScaleRules) {
   for (Json page : {Json(0), Json(2.9), Json(-3), Json("2")}) run_ok(s, "file.exportPng", Json{{"path", out}, {"page", page}});
   for (Json scale : {Json(100), Json(0), Json(1e39)}) run_ok(s, "file.exportPng", Json{{"path", out}, {"scale", scale}});
   const std::vector<std::string> want = {"0 1224x1584 2.0", "0 1224x1584 2.0", "1 1224x1584 2.0", "0 1224x1584 2.0",
-                                         "0 1224x1584 2.0", "0 4896x6336 8.0", "0 62x80 0.10000000149011612",
+                                         "0 1224x1584 2.0", "0 4896x6336 8.0", "0 62x80 0.1",
                                          "0 1224x1584 2.0"};
   EXPECT_EQ(calls, want);
   EXPECT_EQ(run_error(s, "file.exportPng", Json{{"path", out}, {"page", 5}}), "bad parameters: no page 5");

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/json_text.h"
 #include "engine/cmd/insert.h"
 #include "picture_bytes_util.h"
 #include "session_run_util.h"
@@ -89,7 +90,7 @@ TEST(InsertTable, CountsAndStyles) {
     std::size_t rows, cols;
   } cases[] = {
       {Json{{"rows", 5000}}, 1000, 2}, {Json{{"cols", 100}}, 2, 63}, {Json{{"rows", -3}}, 2, 2},
-      {Json{{"rows", "4"}}, 2, 2},     {Json{{"cols", 2.9}}, 2, 2},  {Json{{"rows", 0}, {"cols", 0}}, 1, 1},
+      {Json{{"cols", 2.9}}, 2, 2},  {Json{{"rows", 0}, {"cols", 0}}, 1, 1},
   };
   for (const auto& c : cases) {
     Session s(doc::Document::create());
@@ -105,6 +106,8 @@ TEST(InsertTable, CountsAndStyles) {
   Session u(doc::Document::create());
   const doc::Document before = u.doc;
   EXPECT_EQ(run_error(u, "insert.table", Json{{"style", "Nope"}}), "bad parameters: no table style `Nope`");
+  EXPECT_EQ(run_error(u, "insert.table", Json{{"rows", "3"}}), "bad parameters: `rows` must be a number");
+  EXPECT_EQ(run_error(u, "insert.table", Json{{"cols", true}}), "bad parameters: `cols` must be a number");
   EXPECT_EQ(u.doc, before);
 }
 
@@ -154,8 +157,9 @@ TEST(InsertPicture, SizesToTheTextWidth) {
     Json params = picture_params(png_of(1000, 500));
     if (!c.width.is_null()) params["width"] = c.width;
     const Json r = run_ok(s, "insert.picture", params);
-    EXPECT_FLOAT_EQ(r["width"].get<float>(), c.w) << c.width.dump();
-    EXPECT_FLOAT_EQ(r["height"].get<float>(), c.h) << c.width.dump();
+    // The size asked for is stored and answered as given, without single-precision noise.
+    EXPECT_EQ(base::to_compact(r["width"]), base::to_compact(base::json_f32(c.w))) << c.width.dump();
+    EXPECT_EQ(base::to_compact(r["height"]), base::to_compact(base::json_f32(c.h))) << c.width.dump();
     EXPECT_EQ(s.selection, (Selection{at({0}, 0), at({0}, 3)}));
   }
   Session small(doc::Document::create());

@@ -338,7 +338,7 @@ TEST(MailingsEnvelopes, SizesReturnLinesAndRecipients) {
   }
   Session dl(doc::Document::create());
   EXPECT_EQ(run_ok(dl, "mailings.envelopes", Json{{"size", "Envelope DL"}, {"delivery", "x"}}),
-            (Json{{"height", 311.8f}, {"width", 623.6f}}));
+            (Json{{"height", base::json_f32(311.8f)}, {"width", base::json_f32(623.6f)}}));
   EXPECT_FLOAT_EQ(indent_of(mailings_test::body_para(dl.doc, 9)), 0.42f * 623.6f);
   Session other_case(doc::Document::create());
   EXPECT_EQ(run_ok(other_case, "mailings.envelopes", Json{{"size", "envelope dl"}})["width"], 684);

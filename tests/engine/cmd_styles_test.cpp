@@ -90,6 +90,64 @@ TEST(ParaStyle, ShortcutsAndErrors) {
   EXPECT_EQ(error_of(s, "para.style", {{"style", "Nope Style"}}), "bad parameters: no style `Nope Style`");
 }
 
+// A document whose sheet holds only "Normal" (as many files do) gets the built-in style it
+// asks for, with its ancestors, in the same undo step as the change of style.
+TEST(ParaStyle, BuiltInStylesAreAddedWhenMissing) {
+  const auto bare = [] {
+    Session s = session_of({"a", "b"});
+    std::erase_if(s.doc.styles.styles, [](const doc::Style& st) { return st.id != "Normal"; });
+    s.undo_stack.clear();
+    return s;
+  };
+  const doc::StyleSheet builtin = doc::StyleSheet::builtin();
+  struct Case {
+    const char* command;
+    base::Json params;
+    const char* id;
+  };
+  const Case cases[] = {{"para.heading1", base::Json::object(), "Heading1"},
+                        {"para.heading3", base::Json::object(), "Heading3"},
+                        {"para.style", {{"style", "Heading 9"}}, "Heading9"},
+                        {"para.style", {{"style", "title"}}, "Title"},
+                        {"para.style", {{"style", "Subtitle"}}, "Subtitle"},
+                        {"para.style", {{"style", "List Paragraph"}}, "ListParagraph"},
+                        {"para.style", {{"style", "Quote"}}, "Quote"},
+                        {"styles.apply", {{"style", "Heading 2"}}, "Heading2"}};
+  for (const Case& c : cases) {
+    Session s = bare();
+    run(s, c.command, c.params);
+    EXPECT_EQ(props(s, 0).style, c.id) << c.command;
+    ASSERT_NE(s.doc.styles.get(c.id), nullptr) << c.command;
+    EXPECT_EQ(*s.doc.styles.get(c.id), *builtin.get(c.id)) << c.command;
+    EXPECT_EQ(s.doc.styles.styles.size(), 2u) << c.command;
+    run(s, "edit.undo");
+    EXPECT_EQ(s.doc.styles.get(c.id), nullptr) << "one undo step takes both back: " << c.command;
+    EXPECT_EQ(props(s, 0).style, std::nullopt) << c.command;
+  }
+  // A missing parent comes along; a character style goes onto the runs.
+  Session s = session_of({"one two"});
+  s.doc.styles = doc::StyleSheet::empty();
+  run(s, "para.style", {{"style", "Heading 1"}});
+  ASSERT_EQ(s.doc.styles.styles.size(), 2u);
+  EXPECT_EQ(s.doc.styles.styles[0].id, "Normal");
+  EXPECT_EQ(s.doc.styles.styles[1].id, "Heading1");
+  select_blocks(s, 0, 0);
+  run(s, "format.charStyle", {{"style", "Strong"}});
+  EXPECT_NE(s.doc.styles.get("Strong"), nullptr);
+  // The document's own style of that name wins over the built-in one.
+  Session own = bare();
+  doc::Style mine = custom("Kop1");
+  mine.name = "Heading 1";
+  own.doc.styles.set_style(mine);
+  run(own, "para.heading1");
+  EXPECT_EQ(props(own, 0).style, "Kop1");
+  EXPECT_EQ(own.doc.styles.get("Heading1"), nullptr);
+  // A name that is neither in the document nor built in still fails and adds nothing.
+  Session none = bare();
+  EXPECT_EQ(error_of(none, "para.style", {{"style", "Heading 10"}}), "bad parameters: no style `Heading 10`");
+  EXPECT_EQ(none.doc.styles.styles.size(), 1u);
+}
+
 TEST(ParaStyle, CharacterStylesActLikeTheCharacterCommands) {
   Session s = session_of({"one two"});
   s.selection = Selection::caret(at({0}, 5));  // inside "two": the whole word

@@ -173,7 +173,7 @@ TEST(ViewCommands, MarksAndViewModesDropTheLayoutOtherFlagsDoNot) {
 
 // ---- Zoom ----
 
-Json zoom_reply(double zoom, const char* fit) { return Json{{"zoom", zoom}, {"fit", fit}}; }
+Json zoom_reply(float zoom, const char* fit) { return Json{{"zoom", base::json_f32(zoom)}, {"fit", fit}}; }
 
 TEST(ViewZoom, PercentagesAndFitModes) {
   struct Case {
@@ -263,7 +263,7 @@ TEST(ViewZoom, StepsSnapToTheNearestTenthWithinTheLimits) {
 
   // The reply widens the single-precision factor.
   Session s = two_paragraphs();
-  EXPECT_EQ(run_ok(s, "view.zoomIn", Json::object())["zoom"].get<double>(), 1.100000023841858);
+  EXPECT_EQ(run_ok(s, "view.zoomIn", Json::object())["zoom"].get<double>(), 1.1);
 }
 
 TEST(ViewZoom, AStepFromANonFiniteFactorFails) {

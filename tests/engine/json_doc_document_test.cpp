@@ -442,7 +442,7 @@ TEST(JsonDocDocument, ReplyHelpers) {
   Json obj = Json::object();
   json::value_field_f32(obj, "x", 0.1F);
   json::value_field_f32(obj, "y", -std::numeric_limits<float>::infinity());
-  EXPECT_EQ(obj["x"].get<double>(), static_cast<double>(0.1F));
+  EXPECT_EQ(obj["x"].get<double>(), 0.1);  // the shortest decimal that reads back as 0.1F
   EXPECT_TRUE(obj["y"].is_null());
   EXPECT_EQ(json::to_value_string_table(std::vector<std::vector<std::string>>{{"a", "b"}, {}}),
             Json::parse(R"([["a", "b"], []])"));

@@ -176,8 +176,9 @@ TEST(JsonPropsChar, ValueFormRoundTrips) {
   Json v = json::to_value_char_props(p);
   EXPECT_EQ(v.size(), 38u);
   EXPECT_EQ(json::from_value_char_props(v), p);
-  // The value form holds the float widened, not its shortest decimal.
-  EXPECT_EQ(v["scale"].get<double>(), static_cast<double>(0.1f));
+  // The value form holds the float's shortest decimal, which reads back as the same float.
+  EXPECT_EQ(v["scale"].get<double>(), 0.1);
+  EXPECT_EQ(static_cast<float>(v["scale"].get<double>()), 0.1f);
 
   EXPECT_EQ(json::to_value_char_props(CharProps{}), Json::object());
   CharProps off;

@@ -125,6 +125,8 @@ TEST_F(ControlWindowChrome, CommentBoxesBelongToTheirDocument) {
   // A second document with a comment of the same id: its box shows its own text, and leaving
   // it changes nothing.
   const fs::path second = config_ / "second.docx";
+  // The control channel replaces no document with unsaved changes: the first is saved.
+  run("file.saveAs", Json{{"path", (config_ / "first.docx").string()}});
   run("file.new");
   run("text.insert", Json{{"text", "Second document"}});
   run("select.all");

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 class McpBridgeWindow : public control_test::DesktopProgram {
  protected:
   // Runs the bridge over the lines; its reply lines by id.
-  std::map<int, Json> bridge(const std::vector<Json>& lines) {
+  std::map<int, Json> bridge(const std::vector<Json>& lines, const fs::path& temp_folder = {}) {
     std::string input;
     for (const Json& line : lines) input += base::to_compact(line) + "\n";
     const fs::path in = config_ / "mcp-in";
@@ -28,7 +28,7 @@ class McpBridgeWindow : public control_test::DesktopProgram {
     const pid_t child = ::fork();
     if (child == 0) {
       ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-      ::setenv("TMPDIR", config_.c_str(), 1);
+      ::setenv("TMPDIR", temp_folder.empty() ? config_.c_str() : temp_folder.c_str(), 1);
       ::dup2(::open(in.c_str(), O_RDONLY), 0);
       ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
       ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
@@ -118,6 +118,63 @@ TEST_F(McpBridgeWindow, AgentTypesLooksAndSaves) {
     EXPECT_EQ(::pclose(pipe), 0);
   }
   EXPECT_NE(text.find("Typed by an agent"), std::string::npos) << text;
+}
+
+// The text of a reply's first text item.
+std::string reply_text(const Json& reply) {
+  for (const Json& item : reply["result"]["content"]) {
+    if (item["type"] == "text") return item["text"];
+  }
+  return "";
+}
+
+bool has_png(const Json& reply) {
+  for (const Json& item : reply["result"]["content"]) {
+    if (item["type"] == "image" && item["data"].get<std::string>().starts_with("iVBORw0KGgo")) return true;
+  }
+  return false;
+}
+
+// The bridge neither replaces nor closes a document with unsaved changes, and pictures come
+// back in the replies, so the two programs need no folder in common.
+TEST_F(McpBridgeWindow, UnsavedWorkStaysAndPicturesNeedNoSharedFolder) {
+  ASSERT_EQ(start().size(), 64u) << read_file(config_ / "stderr.txt");
+  const fs::path apart = config_ / "bridge-temp";
+  fs::create_directories(apart);
+  const fs::path other = config_ / "other.txt";
+  std::ofstream(other) << "Another file\n";
+  const fs::path saved = config_ / "kept.docx";
+  std::map<int, Json> replies = bridge(
+      {
+          call(1, "type_text", Json{{"text", "Unsaved words"}}),
+          call(2, "open_document", Json{{"path", other.string()}}),
+          call(3, "new_document"),
+          call(4, "get_text"),
+          call(5, "render_page", Json{{"page", 1}, {"scale", 0.5}}),
+          call(6, "screenshot"),
+          call(7, "save_document", Json{{"path", saved.string()}}),
+          call(8, "open_document", Json{{"path", other.string()}}),
+          call(9, "get_text"),
+      },
+      apart);
+  for (int id : {2, 3}) {
+    ASSERT_TRUE(replies.contains(id));
+    EXPECT_EQ(replies[id]["result"]["isError"], true) << base::to_compact(replies[id]);
+    EXPECT_NE(reply_text(replies[id]).find("unsaved changes"), std::string::npos) << reply_text(replies[id]);
+  }
+  ASSERT_TRUE(replies.contains(4));
+  EXPECT_NE(reply_text(replies[4]).find("Unsaved words"), std::string::npos) << reply_text(replies[4]);
+  ASSERT_TRUE(replies.contains(5));
+  EXPECT_TRUE(has_png(replies[5])) << base::to_compact(replies[5]).substr(0, 400);
+  ASSERT_TRUE(replies.contains(6));
+  EXPECT_TRUE(has_png(replies[6])) << base::to_compact(replies[6]).substr(0, 400);
+  EXPECT_TRUE(fs::is_empty(apart)) << "nothing passes through the bridge's temporary folder";
+  // Once saved, opening another file goes ahead.
+  ASSERT_TRUE(replies.contains(8));
+  EXPECT_NE(replies[8]["result"]["isError"], true) << base::to_compact(replies[8]);
+  ASSERT_TRUE(replies.contains(9));
+  EXPECT_NE(reply_text(replies[9]).find("Another file"), std::string::npos) << reply_text(replies[9]);
+  EXPECT_TRUE(fs::exists(saved));
 }
 
 }  // namespace

@@ -46,14 +46,14 @@ TEST(HeadlessBackend, CommandsRunInItsSession) {
 TEST(HeadlessBackend, InterfaceMethodsNeedTheDesktopApp) {
   HeadlessBackend b;
   EXPECT_EQ(error_of(b, "ui.click", Json::object()),
-            "`ui.click` needs the desktop app: start `scrivano --control 7981` and run `scrivano-cli mcp --connect "
+            "`ui.click` needs the desktop app: start `halcyon-write --control 7981` and run `scrivano-cli mcp --connect "
             "127.0.0.1:7981`");
   const Json commands = *b.call("engine.commands", nullptr);
   ASSERT_TRUE(commands.is_array());
   const Json& first_file = *std::find_if(commands.begin(), commands.end(),
                                          [](const Json& c) { return c["id"] == "file.new"; });
   EXPECT_EQ(base::to_compact(first_file),
-            R"({"id":"file.new","label":"New","location":"File","mutates":false,"params":"{\"template\"?: \"blank|sample|letter|resume|report\"}","shortcut":"Mod+N"})");
+            R"({"enabled":true,"id":"file.new","label":"New","location":"File","mutates":false,"params":"{\"template\"?: \"blank|sample|letter|resume|report\"}","shortcut":"Mod+N"})");
   EXPECT_EQ((*b.call("ui.parity", Json::object()))["total"], 434u);
 }
 

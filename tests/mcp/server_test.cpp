@@ -155,12 +155,11 @@ TEST(McpServer, InitializeChoosesTheProtocolVersion) {
   EXPECT_TRUE(text.starts_with(R"({"id":"init","jsonrpc":"2.0","result":)" + kInitializeResult)) << text;
   EXPECT_EQ(text.find('\n'), std::string::npos);
   const Json& result = reply["result"];
-  EXPECT_EQ(base::to_compact(result["serverInfo"]),
-            R"({"name":"scrivano","title":"Scrivano","version":"0.5.0","websiteUrl":")" + std::string(mcp::server::kWebsiteUrl) + "\"}");
+  // No made-up address is published.
+  EXPECT_EQ(base::to_compact(result["serverInfo"]), R"({"name":"scrivano","title":"Scrivano","version":"0.5.0"})");
   const std::string instructions = result["instructions"];
-  EXPECT_TRUE(instructions.ends_with(" Backend: fake back end. " + std::string(mcp::server::kWebsiteUrl) + " \u00b7 " +
-                                     std::string(mcp::server::kSourceUrl)))
-      << instructions;
+  EXPECT_TRUE(instructions.ends_with(" Backend: fake back end.")) << instructions;
+  EXPECT_EQ(instructions.find("example"), std::string::npos) << instructions;
   for (std::string_view point : {"list_commands", "execute", "batch", "\"body\"", "\"off\"", "new_document", "type_text",
                                  "text.newParagraph", "para.style", "Heading 1", "select_text", "format.bold",
                                  "inspect_document", "render_page", ".docx"}) {
@@ -174,6 +173,47 @@ TEST(McpServer, ToolListHasTheSixteenTools) {
   const Json reply = *base::parse_json(f.line(R"({"id":1,"method":"tools/list","params":{"cursor":"x"}})"));
   ASSERT_EQ(reply["result"]["tools"].size(), 16u);
   EXPECT_EQ(reply["result"]["tools"][15]["name"], "ui_inspect");
+}
+
+// A reply line never grows past the limit: a tool reply becomes a tool error saying how to
+// ask for less, and the session goes on.
+TEST(McpServer, RepliesStayUnderTheLimit) {
+  ServerFixture f;
+  f.server.max_reply_bytes = 4096;
+  const std::string big(10'000, 'w');
+  f.backend->answer = [&](std::string_view, const Json&) -> base::Result<Json> { return Json{{"blocks", big}}; };
+  const std::string text = f.line(R"({"id":5,"method":"tools/call","params":{"name":"inspect_document"}})");
+  EXPECT_LE(text.size(), 4096u);
+  const Json reply = *base::parse_json(text);
+  EXPECT_EQ(reply["id"], 5);
+  EXPECT_EQ(reply["result"]["isError"], true);
+  const std::string message = reply["result"]["content"][0]["text"];
+  EXPECT_TRUE(message.starts_with("the reply would be ")) << message;
+  EXPECT_NE(message.find("`offset` and `limit`"), std::string::npos) << message;
+  // A resource too large is a protocol error.
+  const Json resource = *base::parse_json(f.line(R"({"id":6,"method":"resources/read","params":{"uri":"scrivano://document"}})"));
+  EXPECT_EQ(resource["error"]["code"], -32603);
+  EXPECT_EQ(resource["id"], 6);
+  // Small replies pass, and protocol errors quote a short prefix of what was sent.
+  EXPECT_EQ(f.line(R"({"id":7,"method":"ping"})"), R"({"id":7,"jsonrpc":"2.0","result":{}})");
+  const Json unknown = *base::parse_json(f.line(R"({"id":8,"method":"x)" + std::string(100'000, 'y') + "\"}"));
+  EXPECT_LE(unknown["error"]["message"].get<std::string>().size(), mcp::tools::kMaxErrorBytes + 3);
+}
+
+// The command list carries "enabled", as the resource describes.
+TEST(McpServer, CommandsResourceCarriesEnabled) {
+  mcp::server::McpServer server;
+  server.backend = std::make_unique<mcp::backend::HeadlessBackend>();
+  const Json reply =
+      *base::parse_json(*mcp::server::handle_line(server, R"({"id":1,"method":"resources/read","params":{"uri":"scrivano://commands"}})"));
+  const Json commands = *base::parse_json(reply["result"]["contents"][0]["text"].get<std::string>());
+  ASSERT_GT(commands.size(), 100u);
+  bool some_disabled = false;
+  for (const Json& c : commands) {
+    ASSERT_TRUE(c["enabled"].is_boolean()) << c["id"];
+    some_disabled = some_disabled || !c["enabled"].get<bool>();
+  }
+  EXPECT_TRUE(some_disabled) << "edit.undo is not available in a new document";
 }
 
 // Runs serve over pipes with the given input; returns its status and what it wrote.

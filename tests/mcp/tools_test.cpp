@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "base/json_parse.h"
 #include "base/json_text.h"
@@ -37,7 +38,7 @@ TEST(McpTools, PublishedListInOrder) {
     EXPECT_EQ(t["inputSchema"]["type"], "object");
     ASSERT_TRUE(t["inputSchema"]["required"].is_array()) << t["name"];
   }
-  for (std::size_t i : {8, 9, 11, 12, 15}) {
+  for (std::size_t i : {11, 12, 15}) {
     EXPECT_EQ(base::to_compact(tools[i]["inputSchema"]), R"({"properties":{},"required":[],"type":"object"})")
         << tools[i]["name"];
     EXPECT_EQ(tools[i]["annotations"]["readOnlyHint"], true);
@@ -58,6 +59,16 @@ TEST(McpTools, PublishedListInOrder) {
   EXPECT_EQ(base::to_compact(tools[13]["inputSchema"]["required"]), R"(["x","y"])");
   EXPECT_EQ(base::to_compact(tools[10]["inputSchema"]["properties"]["scale"]),
             R"x({"description":"Pixels per point (default 1)","type":"number"})x");
+  EXPECT_EQ(base::to_compact(tools[8]["inputSchema"]),
+            R"x({"properties":{"limit":{"description":"Most bytes to return (default and maximum 1000000)",)x"
+            R"x("maximum":1000000,"minimum":1,"type":"integer"},"offset":{"description":"Byte offset to start at )x"
+            R"x((default 0)","minimum":0,"type":"integer"}},"required":[],"type":"object"})x");
+  EXPECT_EQ(base::to_compact(tools[3]["inputSchema"]["properties"]["template"]["enum"]),
+            R"(["blank","sample","letter","resume","report"])");
+  for (std::size_t i : {3, 4}) {
+    EXPECT_NE(tools[i]["description"].get<std::string>().find("refused while its document has unsaved changes"),
+              std::string::npos);
+  }
   EXPECT_EQ(tools[0]["annotations"]["readOnlyHint"], true);
   EXPECT_EQ(tools[14]["annotations"]["readOnlyHint"], false);
 }
@@ -71,21 +82,28 @@ TEST(McpTools, ArgumentsBecomeBackEndCalls) {
   };
   const Case cases[] = {
       {"execute", Json{{"command", "format.bold"}}, {R"(engine.execute {"command":"format.bold","params":{}})"}},
-      {"execute", Json{{"command", "x"}, {"params", 3}}, {R"(engine.execute {"command":"x","params":3})"}},
+      {"execute", Json{{"command", "x"}, {"params", 3}}, {}},
       {"execute", Json{{"params", {}}}, {}},
       {"execute", Json{{"command", 1}}, {}},
       {"new_document", nullptr, {R"(engine.execute {"command":"file.new","params":{"template":"blank"}})"}},
-      {"new_document", Json{{"template", ""}}, {R"(engine.execute {"command":"file.new","params":{"template":""}})"}},
-      {"new_document", Json{{"template", 4}}, {R"(engine.execute {"command":"file.new","params":{"template":"blank"}})"}},
-      {"open_document", Json::array(), {R"(engine.execute {"command":"file.open","params":{"path":""}})"}},
+      {"new_document", Json{{"template", "report"}}, {R"(engine.execute {"command":"file.new","params":{"template":"report"}})"}},
+      {"new_document", Json{{"template", ""}}, {}},
+      {"new_document", Json{{"template", 4}}, {}},
+      {"open_document", Json::array(), {}},
+      {"open_document", Json::object(), {}},
       {"select_text", Json{{"text", "w"}}, {R"(engine.execute {"command":"select.text","params":{"occurrence":1,"text":"w"}})"}},
-      {"select_text", Json{{"occurrence", "2"}}, {R"(engine.execute {"command":"select.text","params":{"occurrence":"2","text":""}})"}},
+      {"select_text", Json{{"text", "w"}, {"occurrence", 2.0}}, {R"(engine.execute {"command":"select.text","params":{"occurrence":2.0,"text":"w"}})"}},
+      {"select_text", Json{{"text", "w"}, {"occurrence", "2"}}, {}},
+      {"select_text", Json{{"occurrence", 2}}, {}},
       {"get_text", Json{{"x", 1}}, {R"(engine.execute {"command":"document.text","params":{}})"}},
       {"inspect_document", nullptr, {"document.inspect {}"}},
+      {"inspect_document", Json{{"offset", 2000}, {"limit", 5}}, {R"(document.inspect {"limit":5,"offset":2000})"}},
+      {"inspect_document", Json{{"limit", 0}}, {}},
       {"parity", nullptr, {"ui.parity {}"}},
       {"ui_inspect", nullptr, {"ui.inspect {}"}},
       {"click", Json{{"x", 1}, {"y", 2}}, {R"(ui.click {"x":1,"y":2})"}},
-      {"click", nullptr, {"ui.click null"}},
+      {"click", nullptr, {}},
+      {"click", Json{{"x", 1}, {"y", 2}, {"count", 4}}, {}},
       {"key", Json{{"key", "B"}, {"cmd", true}}, {R"(ui.key {"cmd":true,"key":"B"})"}},
       {"list_commands", nullptr, {"engine.commands {}"}},
       {"render_page", Json{{"page", 2}}, {R"(ui.render {"page":2})"}},
@@ -100,12 +118,13 @@ TEST(McpTools, ArgumentsBecomeBackEndCalls) {
        {R"(engine.execute {"command":"text.insert","params":{"raw":true,"text":"a\r"}})",
         R"(engine.execute {"command":"text.newParagraph","params":{}})"}},
       {"type_text", Json{{"text", ""}, {"paragraphs", true}}, {}},
-      {"type_text", Json{{"text", "a"}, {"paragraphs", "yes"}},
-       {R"(engine.execute {"command":"text.insert","params":{"raw":true,"text":"a"}})"}},
+      {"type_text", Json{{"text", "a"}, {"paragraphs", "yes"}}, {}},
+      {"type_text", Json::object(), {}},
+      {"type_text", Json{{"text", 42}}, {}},
       {"save_document", Json{{"path", "OUT.PNG"}}, {R"(engine.execute {"command":"file.exportPng","params":{"path":"OUT.PNG"}})"}},
       {"save_document", Json{{"path", "a.png.docx"}}, {R"(engine.execute {"command":"file.save","params":{"path":"a.png.docx"}})"}},
-      {"save_document", Json{{"path", "png"}}, {R"(engine.execute {"command":"file.exportPng","params":{"path":"png"}})"}},
-      {"save_document", Json{{"path", 7}}, {R"(engine.execute {"command":"file.save","params":{}})"}},
+      {"save_document", Json{{"path", "png"}}, {R"(engine.execute {"command":"file.save","params":{"path":"png"}})"}},
+      {"save_document", Json{{"path", 7}}, {}},
       {"save_document", nullptr, {R"(engine.execute {"command":"file.save","params":{}})"}},
       {"Execute", Json{{"command", "format.bold"}}, {}},
   };
@@ -123,9 +142,10 @@ TEST(McpTools, ResultsAndMessages) {
     return Json(nullptr);
   };
   EXPECT_EQ(compact(call_tool(b, "get_text", nullptr)),
-            R"({"content":[{"text":"{\n  \"text\": \"Hello\"\n}","type":"text"}],"isError":false})");
+            R"({"content":[{"text":"{\n  \"length\": 5,\n  \"more\": false,\n  \"next\": null,\n  \"offset\": 0,\n  )"
+            R"(\"text\": \"Hello\"\n}","type":"text"}],"isError":false})");
   EXPECT_EQ(compact(call_tool(b, "execute", Json{{"params", {}}})),
-            R"({"content":[{"text":"missing `command`","type":"text"}],"isError":true})");
+            R"x({"content":[{"text":"missing `command` (string)","type":"text"}],"isError":true})x");
   EXPECT_EQ(compact(call_tool(b, "Execute", nullptr)),
             R"({"content":[{"text":"unknown tool `Execute`","type":"text"}],"isError":true})");
   // With nothing to type in paragraphs nothing runs and the answer is null.
@@ -161,9 +181,14 @@ TEST(McpTools, Batch) {
   const ToolResult empty = call_tool(b, "batch", Json{{"commands", Json::array()}});
   EXPECT_FALSE(empty.is_error);
   EXPECT_EQ(text_of(empty), "[]");
-  EXPECT_EQ(text_of(call_tool(b, "batch", Json{{"commands", "x"}})), "[]");
+  EXPECT_EQ(text_of(call_tool(b, "batch", Json{{"commands", "x"}})), "`commands` must be an array of {command, params}");
+  EXPECT_EQ(text_of(call_tool(b, "batch", Json{{"commands", Json::array({Json{{"command", "a"}}, 5})}})),
+            "`commands[1]` must be an object {command, params}");
+  EXPECT_EQ(text_of(call_tool(b, "batch", Json{{"commands", Json::array({Json{{"params", Json::object()}}})}})),
+            "missing `commands[0].command` (string)");
+  EXPECT_TRUE(b.calls.empty());
 
-  const Json three = Json::array({Json{{"command", "a"}}, Json{{"command", "bad"}, {"params", {{"x", 1}}}}, 5});
+  const Json three = Json::array({Json{{"command", "a"}}, Json{{"command", "bad"}, {"params", {{"x", 1}}}}, Json{{"command", ""}}});
   b.calls.clear();
   const ToolResult stopped = call_tool(b, "batch", Json{{"commands", three}});
   EXPECT_TRUE(stopped.is_error);
@@ -175,7 +200,6 @@ TEST(McpTools, Batch) {
   const ToolResult all = call_tool(b, "batch", Json{{"commands", three}, {"keepGoing", true}});
   EXPECT_FALSE(all.is_error);
   ASSERT_EQ(b.calls.size(), 3u);
-  // A non-object element runs the empty command with empty params.
   EXPECT_EQ(b.calls[2], R"(engine.execute {"command":"","params":{}})");
   const Json outcomes = *base::parse_json(text_of(all));
   EXPECT_EQ(outcomes.size(), 3u);
@@ -217,7 +241,7 @@ TEST(McpTools, RenderAndScreenshot) {
   const ToolResult shot = call_tool(headless, "screenshot", nullptr);
   EXPECT_TRUE(shot.is_error);
   EXPECT_EQ(text_of(shot),
-            "`ui.screenshot` needs the desktop app: start `scrivano --control 7981` and run `scrivano-cli mcp "
+            "`ui.screenshot` needs the desktop app: start `halcyon-write --control 7981` and run `scrivano-cli mcp "
             "--connect 127.0.0.1:7981`");
 
   FakeBackend b;
@@ -228,35 +252,135 @@ TEST(McpTools, RenderAndScreenshot) {
   b.answer = [](std::string_view, const Json&) -> base::Result<Json> { return Json{{"png", 1}}; };
   EXPECT_EQ(call_tool(b, "render_page", nullptr).content[0]["data"], "");
 
-  // The desktop program writes the picture into the temporary folder.
-  char pattern[] = "/tmp/mcp-tools-XXXXXX";
-  const std::filesystem::path tmp = ::mkdtemp(pattern);
-  ::setenv("TMPDIR", tmp.c_str(), 1);
+  // The desktop program sends the picture's bytes in its reply: no file passes between them.
   FakeBackend desktop(true);
   desktop.answer = [](std::string_view method, const Json& p) -> base::Result<Json> {
-    std::ofstream(p["path"].get<std::string>(), std::ios::binary) << "PNG";
-    return Json{{"wrote", method}};
+    if (p.contains("path")) return base::fail("a path was sent");
+    return Json{{"png", "UE5H"}, {"wrote", method}};
   };
   const ToolResult page = call_tool(desktop, "render_page", Json{{"scale", 2}});
-  EXPECT_EQ(desktop.calls.at(0),
-            R"(ui.render {"page":1,"path":")" + (tmp / "scrivano-mcp-page.png").string() + R"(","scale":2})");
+  EXPECT_EQ(desktop.calls.at(0), R"(ui.render {"inline":true,"page":1,"scale":2})");
   EXPECT_EQ(compact(page), R"({"content":[{"data":"UE5H","mimeType":"image/png","type":"image"},)"
                            R"({"text":"{\"wrote\":\"ui.render\"}","type":"text"}],"isError":false})");
-  call_tool(desktop, "render_page", nullptr);
-  EXPECT_EQ(desktop.calls.at(1),
-            R"(ui.render {"page":1,"path":")" + (tmp / "scrivano-mcp-page.png").string() + R"(","scale":1.0})");
   const ToolResult screen = call_tool(desktop, "screenshot", Json{{"ignored", 1}});
-  EXPECT_EQ(desktop.calls.at(2), R"(ui.screenshot {"path":")" + (tmp / "scrivano-mcp-shot.png").string() + R"("})");
+  EXPECT_EQ(desktop.calls.at(1), R"(ui.screenshot {"inline":true})");
   EXPECT_FALSE(screen.is_error);
 
-  // A reply without the file: the system's text.
-  desktop.answer = [](std::string_view, const Json&) -> base::Result<Json> { return Json::object(); };
-  std::filesystem::remove(tmp / "scrivano-mcp-shot.png");
-  EXPECT_EQ(text_of(call_tool(desktop, "screenshot", nullptr)), "No such file or directory");
+  // A reply without the picture is an error, never a stale file.
+  desktop.answer = [](std::string_view, const Json&) -> base::Result<Json> { return Json{{"path", "/tmp/x.png"}}; };
+  EXPECT_EQ(text_of(call_tool(desktop, "screenshot", nullptr)), "the app sent no picture");
   desktop.answer = [](std::string_view, const Json&) -> base::Result<Json> { return base::fail("no window"); };
   EXPECT_EQ(text_of(call_tool(desktop, "render_page", nullptr)), "no window");
-  ::unsetenv("TMPDIR");
-  std::filesystem::remove_all(tmp);
+}
+
+// Every tool checks its arguments against its own schema and names the argument at fault.
+TEST(McpTools, ArgumentErrorsNameTheArgument) {
+  const std::pair<std::string_view, Json> cases[] = {
+      {"type_text", Json::object()},
+      {"type_text", Json{{"text", 42}}},
+      {"open_document", Json::object()},
+      {"new_document", Json{{"template", "memo"}}},
+      {"render_page", Json{{"page", 0}}},
+      {"render_page", Json{{"page", 1.5}}},
+      {"click", Json{{"x", 1}, {"y", "2"}}},
+      {"click", Json{{"x", 1}, {"y", 2}, {"count", 9}}},
+      {"key", Json{{"key", "B"}, {"cmd", "yes"}}},
+      {"get_text", Json{{"offset", -1}}},
+      {"execute", Json{{"command", "x"}, {"params", Json::array()}}},
+      {"list_commands", Json{{"query", 1}}},
+      {"save_document", Json{{"path", nullptr}}},
+      {"ui_inspect", Json("x")},
+  };
+  const std::string_view want[] = {
+      "missing `text` (string)",
+      "`text` must be a string",
+      "missing `path` (string)",
+      "`template` must be one of blank, sample, letter, resume, report",
+      "`page` must be at least 1",
+      "`page` must be a whole number",
+      "`y` must be a number",
+      "`count` must be from 1 to 3",
+      "`cmd` must be true or false",
+      "`offset` must be at least 0",
+      "`params` must be an object",
+      "`query` must be a string",
+      "`path` must be a string",
+      "the arguments must be an object",
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    FakeBackend b;
+    const ToolResult r = call_tool(b, cases[i].first, cases[i].second);
+    EXPECT_TRUE(r.is_error) << cases[i].first;
+    EXPECT_EQ(text_of(r), want[i]) << cases[i].first << " " << base::to_compact(cases[i].second);
+    EXPECT_TRUE(b.calls.empty()) << cases[i].first;
+  }
+}
+
+// Errors quote at most a short prefix of an argument, however long it is.
+TEST(McpTools, ErrorsQuoteShortPrefixes) {
+  const std::string huge(5'000'000, 'x');
+  mcp::backend::HeadlessBackend headless;
+  const std::string unknown = text_of(call_tool(headless, "execute", Json{{"command", huge}}));
+  EXPECT_EQ(unknown.find("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx`"), std::string::npos);
+  EXPECT_NE(unknown.find(std::string(mcp::tools::kQuoteBytes, 'x') + "\u2026`"), std::string::npos) << unknown.substr(0, 200);
+  EXPECT_LT(unknown.size(), 200u);
+  const std::string style = text_of(call_tool(headless, "execute", Json{{"command", "para.style"}, {"params", {{"style", huge}}}}));
+  EXPECT_LT(style.size(), 200u) << style.substr(0, 200);
+  EXPECT_LT(text_of(call_tool(headless, huge, nullptr)).size(), 200u);
+  // A quote cut inside a character keeps whole characters.
+  EXPECT_EQ(mcp::tools::short_prefix(std::string(63, 'a') + "\u00e9\u00e9"), std::string(63, 'a') + "\u2026");
+  EXPECT_EQ(mcp::tools::short_quotes("no `a` b `" + std::string(70, 'c') + "` d"),
+            "no `a` b `" + std::string(64, 'c') + "\u2026` d");
+  EXPECT_EQ(mcp::tools::short_quotes(std::string(10'000, 'z')).size(), mcp::tools::kMaxErrorBytes + 3);
+}
+
+// get_text answers in pages that fit and add up to the whole text.
+TEST(McpTools, TextComesInPages) {
+  std::string whole;
+  for (int i = 0; whole.size() < 2'500'000; ++i) whole += "Paragraph " + std::to_string(i) + " \u00e9\u20ac\n";
+  FakeBackend b;
+  b.answer = [&](std::string_view, const Json&) -> base::Result<Json> { return Json{{"text", whole}}; };
+  std::string joined;
+  std::uint64_t offset = 0;
+  int pages = 0;
+  for (;; ++pages) {
+    const ToolResult r = call_tool(b, "get_text", Json{{"offset", offset}});
+    ASSERT_FALSE(r.is_error) << text_of(r).substr(0, 200);
+    const Json page = *base::parse_json(text_of(r));
+    EXPECT_LE(page["text"].get<std::string>().size(), mcp::tools::kTextPageBytes);
+    EXPECT_EQ(page["length"], whole.size());
+    EXPECT_EQ(page["offset"], offset);
+    joined += page["text"].get<std::string>();
+    if (!page["more"].get<bool>()) {
+      EXPECT_TRUE(page["next"].is_null());
+      break;
+    }
+    offset = page["next"].get<std::uint64_t>();
+  }
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(joined, whole);
+  // Offsets and limits inside a character keep whole characters.
+  b.answer = [](std::string_view, const Json&) -> base::Result<Json> { return Json{{"text", "a\u00e9b"}}; };
+  EXPECT_EQ((*base::parse_json(text_of(call_tool(b, "get_text", Json{{"limit", 2}}))))["text"], "a");
+  EXPECT_EQ((*base::parse_json(text_of(call_tool(b, "get_text", Json{{"offset", 2}, {"limit", 1}}))))["text"], "\u00e9");
+  EXPECT_EQ((*base::parse_json(text_of(call_tool(b, "get_text", Json{{"offset", 99}}))))["text"], "");
+}
+
+TEST(McpTools, SaveErrorsSayWhatIsMissing) {
+  mcp::backend::HeadlessBackend headless;
+  const ToolResult unsaved = call_tool(headless, "save_document", nullptr);
+  EXPECT_TRUE(unsaved.is_error);
+  EXPECT_EQ(text_of(unsaved), "the document has no file yet: give `path`, for example report.docx");
+  char pattern[] = "/tmp/mcp-save-XXXXXX";
+  const std::filesystem::path folder = ::mkdtemp(pattern);
+  const ToolResult into_folder = call_tool(headless, "save_document", Json{{"path", folder.string()}});
+  EXPECT_TRUE(into_folder.is_error);
+  EXPECT_EQ(text_of(into_folder), "`path` names a folder (" + folder.string() + "): give a file path in it, for example " +
+                                      folder.string() + "/report.docx");
+  const ToolResult saved = call_tool(headless, "save_document", Json{{"path", (folder / "a.json").string()}});
+  EXPECT_FALSE(saved.is_error) << text_of(saved);
+  EXPECT_FALSE(call_tool(headless, "save_document", nullptr).is_error) << "saved in place once it has a file";
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -102,4 +102,56 @@ TEST(ParagraphScripts, FormattingListsBordersTabsSortingAndStylesReachThePackage
                                    }));
 }
 
+// A package whose style part defines "Normal" alone, as many files do.
+constexpr const char* kMakeWithoutHeadings = R"(import sys, zipfile
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+parts = {
+  "[Content_Types].xml": '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/><Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/></Types>',
+  "_rels/.rels": '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>',
+  "word/_rels/document.xml.rels": '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>',
+  "word/document.xml": '<?xml version="1.0" encoding="UTF-8"?><w:document ' + W + '><w:body><w:p><w:r><w:t>Annual Review</w:t></w:r></w:p><w:p><w:r><w:t>Body text.</w:t></w:r></w:p></w:body></w:document>',
+  "word/styles.xml": '<?xml version="1.0" encoding="UTF-8"?><w:styles ' + W + '><w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style></w:styles>',
+}
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    for name, text in parts.items():
+        z.writestr(name, text)
+)";
+
+constexpr const char* kReadStyles = R"(import sys, docx
+d = docx.Document(sys.argv[1])
+for p in d.paragraphs:
+    print(p.style.name, "|", p.text)
+)";
+
+// The built-in headings are there for every document: applied to one whose style part has
+// none, the style is added and written, and LibreOffice reads a heading.
+TEST(ParagraphScripts, HeadingOnADocumentWithoutHeadingStyles) {
+  peer::TempDir dir("para-heading");
+  ASSERT_FALSE(dir.path.empty());
+  const std::string input = (dir.path / "in.docx").string();
+  const std::string out = (dir.path / "out.docx").string();
+  const auto made = peer::run_python(dir.path / "make.py", kMakeWithoutHeadings, input);
+  ASSERT_EQ(made.first, 0) << made.second;
+  const auto ran = peer::run(std::string(SCRIVANO_CLI_PATH) + " run --file " + input +
+                             script_of({at_block(0), "para.heading1", at_block(1), R"(para.style={"style":"Quote"})"}) +
+                             " --save " + out);
+  ASSERT_EQ(ran.first, 0) << ran.second;
+  const auto read = peer::run_python(dir.path / "read.py", kReadStyles, out);
+  ASSERT_EQ(read.first, 0) << read.second;
+  EXPECT_EQ(lines_of(read.second), (std::vector<std::string>{"Heading 1 | Annual Review", "Quote | Body text."}));
+
+  ASSERT_EQ(peer::run("command -v soffice").first, 0) << "LibreOffice is missing: install libreoffice-writer-nogui";
+  const auto converted = peer::run("cd " + dir.path.string() + " && HOME=" + dir.path.string() +
+                                   " timeout 300 soffice -env:UserInstallation=file://" + (dir.path / "profile").string() +
+                                   " --headless --norestore --convert-to fodt --outdir " + (dir.path / "lo").string() +
+                                   " " + out);
+  ASSERT_EQ(converted.first, 0) << converted.second;
+  const auto fodt = peer::run("cat " + (dir.path / "lo" / "out.fodt").string());
+  const std::size_t heading = fodt.second.find("<text:h ");
+  ASSERT_NE(heading, std::string::npos) << "LibreOffice reads no heading";
+  const std::string element = fodt.second.substr(heading, fodt.second.find("</text:h>", heading) - heading);
+  EXPECT_NE(element.find("text:outline-level=\"1\""), std::string::npos) << element;
+  EXPECT_NE(element.find("Annual Review"), std::string::npos) << element;
+}
+
 }  // namespace

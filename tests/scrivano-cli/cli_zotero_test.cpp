@@ -82,7 +82,7 @@ TEST_F(CliZotero, CitationSessionFromCommandToSavedDocument) {
       {2, R"([1,"",0])"},
       {3, "null"},
       {4, "null"},
-      {5, R"([[1],["ITEM CSL_CITATION {\"citationID\":\"a1\"}"],[0]])"},
+      {5, R"([[1],["ITEM CSL_CITATION {\"citationID\":\"a1\"}"],[0],[false]])"},
       {6, R"("Smith, 2020")"},
       {7, "null"},
       {8, data_json},
@@ -127,6 +127,36 @@ TEST_F(CliZotero, CitationSessionFromCommandToSavedDocument) {
   const auto converted = peer::convert_with_libreoffice(dir_, "txt:Text", "out.docx", dir_ / "lo");
   ASSERT_EQ(converted.first, 0) << converted.second;
   EXPECT_NE(peer::read_text_file(dir_ / "lo" / "out.txt").find("Smith, 2020"), std::string::npos);
+}
+
+// A document whose data Zotero stored in its older JSON form, and two citations side by side:
+// Zotero reads the field type it expects and learns that the citations are adjacent.
+TEST_F(CliZotero, OlderDocumentDataAndAdjacentCitations) {
+  const std::string older = R"({"prefs":{"fieldType":"Field","noteType":0},"dataVersion":3})";
+  std::string older_json;
+  base::append_json_string(older_json, older);
+  ASSERT_EQ(cli({"run", "--file", "d.docx", "--cmd", R"(file.properties={"custom":{"ZOTERO_PREF_1":)" + older_json + "}}",
+                 "--save", "old.docx"})
+                .status,
+            0);
+  StandIn stand_in({
+      Step::call(1, R"(["Application_getActiveDocument",[3]])"),
+      Step::call(2, R"(["Document_getDocumentData",[1]])"),
+      Step::call(3, R"(["Document_insertField",[1,"Field",0]])"),
+      Step::call(4, R"(["Document_insertField",[1,"Field",0]])"),
+      Step::call(5, R"(["Document_getFields",[1,"Field"]])"),
+      Step::call(6, R"(["Document_complete",[1]])"),
+  });
+  ASSERT_TRUE(stand_in.listening());
+  const auto o = cli({"zotero", "refresh", "old.docx", "--cmd", "caret.docEnd", "--port", std::to_string(stand_in.port())});
+  EXPECT_EQ(o.status, 0) << o.err;
+  ASSERT_TRUE(stand_in.wait());
+  const auto replies = stand_in.replies();
+  ASSERT_EQ(replies.size(), 6u);
+  std::string shown_json;
+  base::append_json_string(shown_json, R"({"prefs":{"fieldType":"ReferenceMark","noteType":0},"dataVersion":3})");
+  EXPECT_EQ(replies[1].payload, shown_json);
+  EXPECT_EQ(replies[4].payload, R"([[1,2],["",""],[0,0],[true,false]])");
 }
 
 TEST_F(CliZotero, SessionClosedWithoutCompletingStillSaves) {

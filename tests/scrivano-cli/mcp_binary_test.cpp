@@ -48,7 +48,8 @@ TEST_F(McpBinary, ProtocolLinesThroughTheProgram) {
       {R"({"jsonrpc":"2.0","id":9,"method":"notifications/initialized"})",
        R"({"error":{"code":-32601,"message":"method not found: notifications/initialized"},"id":9,"jsonrpc":"2.0"})"},
       {R"({"jsonrpc":"2.0","id":10,"method":"tools/call","params":{"name":"get_text"}})",
-       R"({"id":10,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"text\": \"\"\n}","type":"text"}],"isError":false}})"},
+       R"({"id":10,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"length\": 0,\n  \"more\": false,\n  \"next\": null,\n  )"
+       R"(\"offset\": 0,\n  \"text\": \"\"\n}","type":"text"}],"isError":false}})"},
       {"{\"jsonrpc\":\"2.0\",\"id\":11,\"method\":\"tools/call\",\"params\":{\"name\":\"type_text\",\"arguments\":{\"text\":\"Hi\"}}}\r",
        R"({"id":11,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"anchor\": {\n    \"off\": 2,\n    \"path\": [\n      0\n    ],\n    \"story\": \"body\"\n  },\n  \"focus\": {\n    \"off\": 2,\n    \"path\": [\n      0\n    ],\n    \"story\": \"body\"\n  }\n}","type":"text"}],"isError":false}})"},
       {R"({"jsonrpc":"2.0","id":12,"method":"resources/read","params":{"uri":"scrivano://Document"}})",
@@ -56,7 +57,7 @@ TEST_F(McpBinary, ProtocolLinesThroughTheProgram) {
       {R"({"jsonrpc":"2.0","id":12,"method":"resources/read","params":{"uri":" scrivano://document"}})",
        R"({"error":{"code":-32002,"message":"resource not found:  scrivano://document"},"id":12,"jsonrpc":"2.0"})"},
       {R"({"jsonrpc":"2.0","id":13,"method":"tools/call","params":{"name":"screenshot"}})",
-       R"({"id":13,"jsonrpc":"2.0","result":{"content":[{"text":"`ui.screenshot` needs the desktop app: start `scrivano --control 7981` and run `scrivano-cli mcp --connect 127.0.0.1:7981`","type":"text"}],"isError":true}})"},
+       R"({"id":13,"jsonrpc":"2.0","result":{"content":[{"text":"`ui.screenshot` needs the desktop app: start `halcyon-write --control 7981` and run `scrivano-cli mcp --connect 127.0.0.1:7981`","type":"text"}],"isError":true}})"},
       // The versions a client may ask for come back; any other, or none, gets the newest.
       {R"({"jsonrpc":"2.0","id":14,"method":"initialize","params":{"protocolVersion":"2025-11-25"}})", "initialize 2025-06-18"},
       {R"({"jsonrpc":"2.0","id":14,"method":"initialize","params":{"protocolVersion":"2025-03-26"}})", "initialize 2025-03-26"},
@@ -87,7 +88,7 @@ TEST_F(McpBinary, ProtocolLinesThroughTheProgram) {
     const base::Json init = *base::parse_json(got[i]);
     EXPECT_TRUE(got[i].starts_with(R"({"id":14,"jsonrpc":"2.0","result":{"capabilities":{"resources":{},"tools":{}},"instructions":")"));
     EXPECT_EQ(init["result"]["protocolVersion"], want[i].substr(11));
-    EXPECT_NE(init["result"]["instructions"].get<std::string>().find(" Backend: headless session (no window). "),
+    EXPECT_NE(init["result"]["instructions"].get<std::string>().find(" Backend: headless session (no window)."),
               std::string::npos);
   }
 }
@@ -135,20 +136,31 @@ TEST_F(McpBinary, BridgedToTheDesktopProgram) {
   const std::size_t third = r.out.find("{\"id\":3");
   ASSERT_NE(third, std::string::npos);
   EXPECT_EQ(r.out.substr(0, third),
-            R"({"id":1,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"text\": \"from the app\"\n}","type":"text"}],"isError":false}})" "\n"
+            R"({"id":1,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"length\": 12,\n  \"more\": false,\n  \"next\": null,\n  )"
+            R"(\"offset\": 0,\n  \"text\": \"from the app\"\n}","type":"text"}],"isError":false}})" "\n"
             R"({"id":2,"jsonrpc":"2.0","result":{"content":[{"text":"not here","type":"text"}],"isError":true}})" "\n");
-  EXPECT_NE(r.out.find("Backend: connected to the Scrivano app at " + address + ". "), std::string::npos);
+  EXPECT_NE(r.out.find("Backend: connected to the Scrivano app at " + address + "."), std::string::npos);
   const std::vector<control_test::Received> got = app.received();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(base::to_compact(got[0].message),
             R"({"id":1,"key":")" + key + R"(","method":"engine.execute","params":{"command":"document.text","params":{}}})");
 
-  // Nobody listening: the first connection fails before anything is read.
+  // Nobody listening and no time to wait: the first connection fails before anything is read.
   app.stop();
-  const cli_test::Outcome gone = mcp({.args = {"mcp", "--connect", address}, .input = input});
+  const cli_test::Outcome gone =
+      mcp({.args = {"mcp", "--connect", address}, .input = input, .environment = {{"SCRIVANO_CONNECT_WAIT", "0"}}});
   EXPECT_EQ(gone.status, 1);
   EXPECT_EQ(gone.out, "");
   EXPECT_EQ(gone.err, "scrivano-cli: can't reach the Scrivano app at " + address + ": Connection refused\n");
+  // With time to wait it says what it waits for, and gives up after that time.
+  const cli_test::Outcome waited =
+      mcp({.args = {"mcp", "--connect", address}, .input = input, .environment = {{"SCRIVANO_CONNECT_WAIT", "1"}}});
+  EXPECT_EQ(waited.status, 1);
+  EXPECT_EQ(waited.out, "");
+  EXPECT_EQ(waited.err, "scrivano-cli: waiting up to 1 s for the Scrivano app at " + address +
+                            " (start it with `halcyon-write --control " + address.substr(address.rfind(':') + 1) +
+                            "`)\nscrivano-cli: can't reach the Scrivano app at " + address +
+                            ": Connection refused (waited 1 s)\n");
 }
 
 }  // namespace

@@ -120,4 +120,54 @@ TEST(McpSdkSession, BuildsEditsAndSavesADocument) {
   fs::remove_all(dir);
 }
 
+// A document of more than 3,300 pages, whose text is larger than what the SDK reads in one
+// line: get_text hands it out in pages and the session lives on.
+TEST(McpSdkSession, ReadsAVeryLongDocumentInPages) {
+  const fs::path dir = fs::temp_directory_path() / ("mcp_sdk_long_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path err = dir / "stderr";
+  ASSERT_TRUE(fs::exists(kClientFolder / "node_modules" / "@modelcontextprotocol" / "sdk" / "package.json"))
+      << "the MCP client SDK is missing: run scripts/setup";
+
+  const std::string sentence = "The committee met again and the minutes record each decision with care. ";
+  std::string text;
+  constexpr int kParagraphs = 36'000;
+  for (int i = 0; i < kParagraphs; ++i) {
+    text += "Paragraph " + std::to_string(i + 1) + ". ";
+    for (int j = 0; j < 4; ++j) text += sentence;
+    text += "\n";
+  }
+  const fs::path document = dir / "long.txt";
+  {
+    FILE* f = std::fopen(document.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+    std::fclose(f);
+  }
+  ASSERT_GT(text.size(), std::size_t{10'485'760}) << "larger than one line the SDK reads";
+
+  const auto [status, out] = run("cd " + quoted(kClientFolder.string()) + " && node long_text.mjs " +
+                                     quoted(SCRIVANO_CLI_PATH) + " " + quoted(document.string()),
+                                 err);
+  ASSERT_EQ(status, 0) << read_all(err);
+  const base::Result<Json> parsed = base::parse_json(out);
+  ASSERT_TRUE(parsed) << out;
+  const Json& seen = *parsed;
+  EXPECT_EQ(base::to_compact(seen["errors"]), "[]");
+  EXPECT_GT(seen["pagesOfText"].get<std::uint64_t>(), 10u);
+  EXPECT_LT(seen["longestReply"].get<std::uint64_t>(), std::uint64_t{8} << 20);
+  EXPECT_EQ(seen["textBytes"].get<std::uint64_t>(), text.size());
+  EXPECT_EQ(seen["length"], seen["textBytes"]);
+  EXPECT_EQ(seen["matches"], true) << "the pages add up to the file's text";
+  EXPECT_TRUE(seen["lastLine"].get<std::string>().starts_with("Paragraph 36000. The committee")) << seen["lastLine"];
+  EXPECT_GE(seen["layoutPages"].get<std::uint64_t>(), 3300u);
+  EXPECT_EQ(seen["totalBlocks"], 36'001u) << "a paragraph a line, and the empty one after the last line feed";
+  EXPECT_EQ(seen["nextBlock"], 3u);
+  EXPECT_FALSE(seen["more"].get<bool>());
+  ASSERT_EQ(seen["lastBlock"].size(), 1u);
+  EXPECT_TRUE(seen["ping"].is_object());
+  fs::remove_all(dir);
+}
+
 }  // namespace

@@ -238,6 +238,51 @@ TEST(ControlRequests, RenderDefaultsToPageOneAtScaleTwo) {
   EXPECT_EQ(f.call("ui.render", Json{{"path", out.string()}, {"page", 9}})["ok"], false);
 }
 
+// Pictures asked for "inline" come back in the reply; no file is left anywhere.
+TEST(ControlRequests, InlinePicturesTravelInTheReply) {
+  Fixture f;
+  const Json page = f.call("ui.render", Json{{"inline", true}, {"scale", 0.5}});
+  ASSERT_EQ(page["ok"], true) << base::to_compact(page).substr(0, 300);
+  EXPECT_EQ(page["result"]["width"], 306);
+  EXPECT_TRUE(page["result"]["png"].get<std::string>().starts_with("iVBORw0KGgo"));
+  EXPECT_FALSE(page["result"].contains("path"));
+  EXPECT_EQ(f.call("ui.render", Json{{"inline", true}, {"page", 9}})["ok"], false);
+  ui::toolkit::Image image{1, 1, {0, 0, 0, 255}};
+  const Json shot = ui::control::screenshot(image, std::nullopt, true);
+  EXPECT_EQ(shot["result"]["width"], 1);
+  EXPECT_TRUE(shot["result"]["png"].get<std::string>().starts_with("iVBORw0KGgo"));
+}
+
+// A request that would replace or close a document with unsaved changes is refused, whichever
+// way it names the command; the work stays.
+TEST(ControlRequests, UnsavedWorkIsNeverReplaced) {
+  const fs::path other = fs::temp_directory_path() / ("control_other_" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(other) << "Other\n";
+  Fixture f;
+  ASSERT_EQ(f.call("text.insert", Json{{"text", "Unsaved"}})["ok"], true);
+  const std::pair<std::string_view, Json> requests[] = {
+      {"engine.execute", Json{{"command", "file.new"}}},
+      {"engine.execute", Json{{"command", "file.open"}, {"params", Json{{"path", other.string()}}}}},
+      {"command", Json{{"command", "file.close"}}},
+      {"file.new", Json{{"template", "letter"}}},
+  };
+  for (const auto& [method, params] : requests) {
+    const Json reply = f.call(method, params);
+    EXPECT_EQ(reply["ok"], false) << base::to_compact(params);
+    EXPECT_NE(reply["error"].get<std::string>().find("has unsaved changes; save it first"), std::string::npos)
+        << reply["error"];
+  }
+  EXPECT_EQ(f.app.session.doc.story_text(doc::StoryRef::body()), "Unsaved");
+  EXPECT_FALSE(f.app.dialog.has_value()) << "no prompt waits for an answer nobody gives";
+  // Saved, the same requests go ahead.
+  const fs::path saved = fs::temp_directory_path() / ("control_saved_" + std::to_string(::getpid()) + ".docx");
+  ASSERT_EQ(f.call("file.saveAs", Json{{"path", saved.string()}})["ok"], true);
+  EXPECT_EQ(f.call("engine.execute", Json{{"command", "file.open"}, {"params", Json{{"path", other.string()}}}})["ok"], true);
+  EXPECT_EQ(f.app.session.doc.story_text(doc::StoryRef::body()), "Other\n");
+  fs::remove(other);
+  fs::remove(saved);
+}
+
 TEST(ControlScreenshot, AnsweredAfterThreeFramesAnd120Ms) {
   Fixture f;
   auto [sender, receiver] = ui::control::make_request_queue();

@@ -200,7 +200,7 @@ TEST_F(CharacterDialogs, TabsSendOnlyTheDifference) {
           para::set_stop(d.form);
           EXPECT_EQ(d.form.stops.size(), 1u);
         },
-        Json{{"set", Json::array({stop(static_cast<double>(72.3F / 72 * 72), "center")})}}}},
+        Json{{"set", Json::array({stop(base::json_f32(72.3F / 72 * 72).get<double>(), "center")})}}}},
       // Clear All then Set.
       {at72,
        {[](ui::TabsDialog& d) {

@@ -191,7 +191,7 @@ TEST(UiStateValue, SortedKeysAndWidenedFloats) {
   UiState s;
   s.read_aloud_rate = 1.2F;
   const std::string compact = base::to_compact(s.to_value());
-  EXPECT_NE(compact.find("\"readAloudRate\":1.2000000476837158"), std::string::npos);
+  EXPECT_NE(compact.find("\"readAloudRate\":1.2"), std::string::npos);
   EXPECT_EQ(compact.substr(0, 12), "{\"author\":\"\"");
   EXPECT_NE(compact.find("\"crystal\":{\"reduceMotion\":false,\"reduceTransparency\":false}"), std::string::npos);
 }

@@ -46,6 +46,21 @@ TEST(ZoteroDocumentData, FieldTypeIsStoredTheWayWordKeepsIt) {
   EXPECT_EQ(read_document_data(d), shown);
 }
 
+// Zotero's older JSON form of the document data names the field type as a JSON member.
+TEST(ZoteroDocumentData, OlderJsonFormShowsTheFieldTypeToo) {
+  doc::Document d = doc_of({"x"});
+  d.customProps = {{"ZOTERO_PREF_1", "lpwstr", R"({"prefs":{"fieldType":"Field","noteType)"},
+                   {"ZOTERO_PREF_2", "lpwstr", R"(":0},"dataVersion":3})"}};
+  const std::string shown = R"({"prefs":{"fieldType":"ReferenceMark","noteType":0},"dataVersion":3})";
+  EXPECT_EQ(read_document_data(d), shown);
+  Bridge b(std::move(d));
+  b.ok(R"(["Application_getActiveDocument",[3]])");
+  EXPECT_EQ(b.ok(R"(["Document_getDocumentData",[1]])"), base::to_compact(base::Json(shown)));
+  // Written back, it is stored as it was found.
+  write_document_data(b.session.doc, shown);
+  EXPECT_EQ(b.session.doc.customProps[0].value, R"({"prefs":{"fieldType":"Field","noteType":0},"dataVersion":3})");
+}
+
 TEST(ZoteroDocumentData, ReadsPiecesInOrderUntilAGap) {
   doc::Document d = doc_of({"x"});
   d.customProps = {{"zotero_pref_2", "lpwstr", "cd"}, {"zotero_pref_1", "lpwstr", "ab"},
@@ -88,11 +103,31 @@ TEST(ZoteroFields, NoteFieldsCountWhereTheirMarkStands) {
   for (int id = 1; id <= 4; ++id) {
     b.ok(R"(["Field_setCode",[1,)" + std::to_string(id) + R"(,"C)" + std::to_string(id) + R"("]])");
   }
-  EXPECT_EQ(b.ok(R"(["Document_getFields",1,"Field"])"), R"([[1,2,3,4],["C1","C2","C3","C4"],[0,1,0,1]])");
+  EXPECT_EQ(b.ok(R"(["Document_getFields",1,"Field"])"), R"([[1,2,3,4],["C1","C2","C3","C4"],[0,1,0,1],[false,false,false,false]])");
   const auto fields = b.fields();
   ASSERT_EQ(fields.size(), 4u);
   EXPECT_EQ(fields[1].start.story, doc::StoryRef::of_part(b.session.doc.parts.begin()->first));
   EXPECT_EQ(fields[3].start.story, doc::StoryRef::of_part(b.session.doc.parts.rbegin()->first));
+}
+
+// The fourth list of Document_getFields tells Zotero which citations follow each other
+// directly (nothing but spaces between), so that it can merge them.
+TEST(ZoteroFields, AdjacencyOfNeighbouringFields) {
+  Bridge b(doc_of({"ab cd"}));
+  b.ok(R"(["Application_getActiveDocument",[3]])");
+  b.session.selection = Selection::caret(zotero_test::body_at({0}, 2));
+  b.ok(R"(["Document_insertField",[1,"Field",0]])");
+  b.ok(R"(["Document_insertField",[1,"Field",0]])");
+  doc::Pos after_space = b.session.selection.focus;
+  after_space.off += 1;
+  b.session.selection = Selection::caret(after_space);
+  b.ok(R"(["Document_insertField",[1,"Field",0]])");
+  b.session.selection = Selection::caret(b.session.doc.story_end(doc::StoryRef::body()));
+  b.ok(R"(["Document_insertField",[1,"Field",0]])");
+  const base::Json lists = *base::parse_json(b.ok(R"(["Document_getFields",[1,"Field"]])"));
+  ASSERT_EQ(lists.size(), 4u);
+  EXPECT_EQ(base::to_compact(lists[0]), "[1,2,3,4]");
+  EXPECT_EQ(base::to_compact(lists[3]), "[true,true,false,false]");
 }
 
 }  // namespace

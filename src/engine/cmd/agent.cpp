@@ -107,15 +107,32 @@ base::Json optional_id(const std::optional<std::uint32_t>& id) {
   return id ? base::json_u64(*id) : base::Json(nullptr);
 }
 
+// A whole number member not below 0, or the fallback.
+std::uint64_t whole_member(const base::Json& params, std::string_view key, std::uint64_t fallback) {
+  const base::Json* v = param(params, key);
+  if (v == nullptr) return fallback;
+  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+  if (v->is_number_integer()) return static_cast<std::uint64_t>(std::max<std::int64_t>(v->get<std::int64_t>(), 0));
+  if (v->is_number_float() && v->get<double>() >= 0 && v->get<double>() < 1e18) {
+    return static_cast<std::uint64_t>(v->get<double>());
+  }
+  return fallback;
+}
+
 }  // namespace
 
 Reply inspect(Session& s, const base::Json& params) {
   const base::Json* text_param = param(params, "text");
   const bool with_text = !(text_param != nullptr && text_param->is_boolean() && !text_param->get<bool>());
 
+  // A window of at most kMaxBlocks body blocks: "offset" is the first, "limit" the count.
+  const std::size_t total = s.doc.body.size();
+  const std::size_t first = static_cast<std::size_t>(std::min<std::uint64_t>(whole_member(params, "offset", 0), total));
+  const std::size_t count =
+      static_cast<std::size_t>(std::clamp<std::uint64_t>(whole_member(params, "limit", kMaxBlocks), 1, kMaxBlocks));
+  const std::size_t listed = std::min(total, first + count);
   base::Json blocks = base::Json::array();
-  const std::size_t listed = std::min(s.doc.body.size(), kMaxBlocks);
-  for (std::size_t i = 0; i < listed; ++i) {
+  for (std::size_t i = first; i < listed; ++i) {
     const doc::BlockPtr& b = s.doc.body[i];
     if (!b) continue;
     if (const doc::Paragraph* p = b->para()) {
@@ -149,7 +166,10 @@ Reply inspect(Session& s, const base::Json& params) {
   selection["text"] = selection_text(s);
 
   base::Json reply = base::Json::object();
+  reply["totalBlocks"] = base::json_u64(total);
   reply["blocks"] = std::move(blocks);
+  reply["more"] = listed < total;
+  reply["nextBlock"] = listed < total ? base::json_u64(listed) : base::Json(nullptr);
   reply["canRedo"] = !s.redo_stack.empty();
   reply["canUndo"] = !s.undo_stack.empty();
   reply["comments"] = base::json_u64(s.doc.comments.size());

@@ -61,7 +61,7 @@ Reply highlight(Session& s, const base::Json& params) {
 Reply char_style(Session& s, const base::Json& params) {
   auto text = require_str(params, "style");
   if (!text) return fail(text.error());
-  const doc::Style* style = s.doc.styles.find(*text);
+  const doc::Style* style = s.doc.styles.find_or_add_builtin(*text);
   if (style == nullptr) return fail(CommandError::bad_params("no style `" + *text + "`"));
   return apply_to_selection(s, [id = style->id](CharProps& c) { c.style = id; });
 }

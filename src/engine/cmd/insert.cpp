@@ -356,6 +356,12 @@ Reply blank_page(Session& s, const base::Json&) {
 }
 
 Reply table(Session& s, const base::Json& params) {
+  for (std::string_view key : {"rows", "cols"}) {
+    const base::Json* given = param(params, key);
+    if (given != nullptr && !given->is_null() && !given->is_number()) {
+      return fail(CommandError::bad_params("`" + std::string(key) + "` must be a number"));
+    }
+  }
   const std::uint64_t rows = std::clamp<std::uint64_t>(optional_count(params, "rows").value_or(2), 1, 1000);
   const std::uint64_t cols = std::clamp<std::uint64_t>(optional_count(params, "cols").value_or(2), 1, 63);
   doc::Table made = doc::Table::create(rows, cols, available_width(s.doc));
@@ -415,13 +421,15 @@ Reply picture(Session& s, const base::Json& params) {
 
   float width = static_cast<float>(pixels->width) * kPixelToPoint;
   float height = static_cast<float>(pixels->height) * kPixelToPoint;
+  // The width asked for is stored as given; the height follows in double precision.
   if (std::optional<float> wanted = optional_f32(params, "width")) {
-    const float factor = std::max(*wanted, 4.0F) / std::max(width, 1.0F);
-    width *= factor;
-    height *= factor;
+    const float target = std::max(*wanted, 4.0F);
+    const double factor = static_cast<double>(target) / static_cast<double>(std::max(width, 1.0F));
+    height = static_cast<float>(static_cast<double>(height) * factor);
+    width = width >= 1.0F ? target : static_cast<float>(static_cast<double>(width) * factor);
   }
   if (const float room = available_width(s.doc); width > room) {
-    height *= room / width;
+    height = static_cast<float>(static_cast<double>(height) * room / width);
     width = room;
   }
   doc::obj::Image image;
@@ -432,7 +440,7 @@ Reply picture(Session& s, const base::Json& params) {
   CommandResult<doc::Pos> at = insert_object_at_selection(s, std::move(image));
   if (!at) return fail(std::move(at.error()));
   select_object_at(s, *at);
-  return base::Json{{"media", media}, {"width", width}, {"height", height}};
+  return base::Json{{"media", media}, {"width", base::json_f32(width)}, {"height", base::json_f32(height)}};
 }
 
 Reply shape(Session& s, const base::Json& params) {

@@ -78,10 +78,18 @@ Reply apply_char_style(Session& s, const std::string& id) {
   return format::apply_to_selection(s, [&id](doc::CharProps& c) { c.style = id; });
 }
 
+// Like resolve_style_param, but a built-in style the document lacks is added to its sheet.
+CommandResult<std::string> resolve_or_add_style(Session& s, const base::Json& params) {
+  if (const std::optional<std::string> text = optional_str(params, "style")) {
+    if (const doc::Style* style = s.doc.styles.find_or_add_builtin(*text)) return style->id;
+  }
+  return resolve_style_param(s, params);
+}
+
 }  // namespace
 
 Reply apply_style(Session& s, const base::Json& params) {
-  CommandResult<std::string> id = resolve_style_param(s, params);
+  CommandResult<std::string> id = resolve_or_add_style(s, params);
   if (!id) return fail(id.error());
   if (s.doc.styles.get(*id)->kind == doc::StyleKind::Character) return apply_char_style(s, *id);
 
