@@ -78,8 +78,8 @@ std::string expected_control(const Item& item) {
 TEST_F(ControlWindowRibbonItems, EveryTabShowsItsItemsAndClicksReachTheDocument) {
   open();
   (void)painted();
-  ASSERT_EQ(ask("ui.resize", Json{{"width", 2400}, {"height", 900}})["ok"], true);
-  ASSERT_TRUE(eventually([&] { return ask("ui.inspect")["result"]["window"][0] == 2400.0; })) << "the window keeps its width";
+  ASSERT_EQ(ask("ui.resize", Json{{"width", 1920}, {"height", 900}})["ok"], true);
+  ASSERT_TRUE(eventually([&] { return ask("ui.inspect")["result"]["window"][0] == 1920.0; })) << "the window keeps its width";
   for (std::string_view tab : {"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings", "Review",
                                "View", "Zotero", "Help"}) {
     show_tab(tab);
