@@ -13,7 +13,9 @@ and italic runs, a heading every 30 paragraphs and a 6 by 4 table every 45). Eac
 LibreOffice (`soffice --headless --convert-to pdf`, with a profile folder of its own) runs
 once per size; the last column is its time over ours for the same conversion. The documents
 are written with python-docx (a test peer set up by scripts/setup) into a temporary folder,
-or into --keep DIR to look at them afterwards.
+or into --keep DIR to look at them afterwards. Each document is calibrated: its amount of
+content is scaled until scrivano-cli lays it out to the page count it is named for (within
+half a per cent), and the table prints the laid-out count beside the figures.
 """
 import argparse
 import os
@@ -72,15 +74,15 @@ def add_table(d, prose, rows, cols):
             cell.text = prose.sentence(20)
 
 
-def make_document(pages, path, picture):
-    """About one page of US Letter per page: prose, a bulleted and a numbered list; a table
-    every third page and a picture every fifth."""
+def make_document(units, path, picture):
+    """Units of about one page of US Letter: prose, a bulleted and a numbered list; a table
+    every third unit and a picture every fifth."""
     import docx
     from docx.shared import Inches
     prose = Prose()
     d = docx.Document()
-    d.add_heading("Generated document of %d pages" % pages, 0)
-    for page in range(pages):
+    d.add_heading("Generated document of %d units" % units, 0)
+    for page in range(units):
         if page % 10 == 0:
             d.add_heading("Chapter %d" % (page // 10 + 1), 1)
         for _ in range(4):
@@ -96,14 +98,14 @@ def make_document(pages, path, picture):
     d.save(path)
 
 
-def make_prose_document(pages, path, picture):
-    """Long prose: three paragraphs of about 150 words per page, some words bold or italic, a
+def make_prose_document(units, path, picture):
+    """Long prose: three paragraphs of about 150 words per unit, some words bold or italic, a
     heading every 30 paragraphs and a 6 by 4 table every 45."""
     import docx
     prose = Prose()
     d = docx.Document()
-    d.add_heading("Generated document of %d pages" % pages, 0)
-    for i in range(3 * pages):
+    d.add_heading("Generated document of %d units" % units, 0)
+    for i in range(3 * units):
         if i % 30 == 0:
             d.add_heading("Chapter %d" % (i // 30 + 1), 1)
         paragraph = d.add_paragraph()
@@ -131,6 +133,20 @@ def page_count(cli, name, cwd):
     out = subprocess.run([cli, "info", name], cwd=cwd, capture_output=True, check=True, text=True).stdout
     import json
     return json.loads(out).get("pages")
+
+
+def calibrated_document(cli, mix, pages, folder, name, picture):
+    """Writes the document of the mix that lays out to `pages` pages (within half a per cent,
+    at least one page), scaling its units by the pages it gave; answers (pages, units)."""
+    units = pages
+    path = os.path.join(folder, name)
+    for _ in range(6):
+        MIXES[mix](units, path, picture)
+        laid_out = page_count(cli, name, folder)
+        if abs(laid_out - pages) <= max(1, pages // 200) or units == 1:
+            break
+        units = max(1, round(units * pages / laid_out))
+    return laid_out, units
 
 
 JOBS = [
@@ -194,8 +210,7 @@ def main():
         jobs.append((LIBREOFFICE_JOB, None))
     for pages in sizes:
         name = "%s_%d.docx" % (args.mix, pages)
-        MIXES[args.mix](pages, os.path.join(folder, name), picture)
-        laid_out[pages] = page_count(cli, name, folder)
+        laid_out[pages] = calibrated_document(cli, args.mix, pages, folder, name, picture)
         for job, make_args in JOBS:
             times, peaks = [], []
             for _ in range(args.runs):
@@ -208,7 +223,7 @@ def main():
             if measured:
                 results[(LIBREOFFICE_JOB, pages)] = measured
 
-    header = ["job"] + ["%d pages (%s laid out)" % (p, laid_out[p]) for p in sizes] + ["growth", "budget"]
+    header = ["job"] + ["%d pages (%d laid out, %d units)" % ((p,) + laid_out[p]) for p in sizes] + ["growth", "budget"]
     rows = []
     for job, _ in jobs:
         cells = ["%.3f s, %.0f MB" % results[(job, p)] if (job, p) in results else "-" for p in sizes]

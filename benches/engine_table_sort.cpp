@@ -46,6 +46,6 @@ void BM_TableSort(benchmark::State& state) {
   }
   state.SetComplexityN(static_cast<std::int64_t>(rows));
 }
-BENCHMARK(BM_TableSort)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_TableSort)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
 }  // namespace

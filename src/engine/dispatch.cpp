@@ -147,12 +147,20 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
   // 9-10: snapshot and undo step of an editing command; typing runs.
   std::optional<SessionSnapshot> snapshot;
   if (edits) {
-    snapshot = SessionSnapshot{doc,        selection.anchor, selection.focus, undo_stack,
-                               redo_stack, typing_run,       undo_trimmed,    column_selection};
+    const bool deferred = defer_history;
+    if (!deferred) {
+      snapshot = SessionSnapshot{doc,        selection.anchor, selection.focus, undo_stack,
+                                 redo_stack, typing_run,       undo_trimmed,    column_selection};
+    }
     const bool typing = id == "text.insert" || id == "equation.type";
     if (!typing) typing_run = false;
     if (!(skip_undo && !undo_stack.empty())) {
-      push_undo(typing ? kTypingLabel : std::string_view(spec->label));
+      const std::string_view label = typing ? kTypingLabel : std::string_view(spec->label);
+      if (deferred) {
+        push_undo_trimmed(label);
+      } else {
+        push_undo(label);
+      }
     }
   } else if (starts_with(id, "caret.")) {
     typing_run = false;
@@ -178,10 +186,12 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
   }
 
   // 14: success.
+  if (snapshot) cmd::fmt_revisions::record_format_changes(*this, id, snapshot->doc);
   if (edits) {
-    cmd::fmt_revisions::record_format_changes(*this, id, snapshot->doc);
     ++revision;
     dirty = true;
+  }
+  if (snapshot) {
     doc::ensure_trailing_paragraphs(doc);
     doc.prune_parts();
   }

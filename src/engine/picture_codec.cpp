@@ -154,11 +154,32 @@ base::Result<Image> to_rgba8(Image image) {
   if (!fits_decode_limit(image.width, image.height, PixelFormat::Rgba8)) {
     return base::fail("the picture needs more than 512 MiB");
   }
+  const auto pixels = static_cast<std::size_t>(image.pixel_count());
+  if (sample_bytes(image.format) == 1 && image.data.capacity() >= pixels * 4) {
+    // Widened in place from the last pixel back: a pixel's four bytes only cover samples of
+    // itself and of pixels after it, which are done.
+    const unsigned channels = channel_count(image.format);
+    image.data.resize(pixels * 4);
+    std::uint8_t* px = image.data.data();
+    for (std::size_t i = pixels; i-- > 0;) {
+      const std::uint8_t* src = px + i * channels;
+      std::uint8_t rgba[4];
+      switch (channels) {
+        case 1: rgba[0] = rgba[1] = rgba[2] = src[0]; rgba[3] = 255; break;
+        case 2: rgba[0] = rgba[1] = rgba[2] = src[0]; rgba[3] = src[1]; break;
+        case 3: rgba[0] = src[0]; rgba[1] = src[1]; rgba[2] = src[2]; rgba[3] = 255; break;
+        default: std::memcpy(rgba, src, 4); break;
+      }
+      std::memcpy(px + i * 4, rgba, 4);
+    }
+    image.format = PixelFormat::Rgba8;
+    return image;
+  }
   Image out;
   out.width = image.width;
   out.height = image.height;
   out.format = PixelFormat::Rgba8;
-  out.data.resize(static_cast<std::size_t>(image.pixel_count() * 4));
+  out.data.resize(pixels * 4);
   switch (sample_bytes(image.format)) {
     case 1: spread_to_rgba<std::uint8_t>(image, out.data.data(), [](std::uint8_t v) { return v; }); break;
     case 2: spread_to_rgba<std::uint16_t>(image, out.data.data(), from16); break;

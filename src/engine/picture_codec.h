@@ -64,6 +64,9 @@ base::Result<Image> blank_image(std::uint32_t width, std::uint32_t height, Pixel
 // frame. The failure text says why ("unknown picture format", "the picture needs more than
 // 512 MiB", "damaged PNG data", ...).
 base::Result<Image> decode(std::span<const std::uint8_t> bytes);
+// As `decode`, with capacity reserved (not touched) behind 8-bit PNG and JPEG pixels for
+// `to_rgba8` to widen them in place, so that the two forms are never held at once.
+base::Result<Image> decode_with_rgba_room(std::span<const std::uint8_t> bytes);
 
 // Whether JPEG data may be embedded in a page description as it is: Keep for grey or YCbCr
 // and RGB data of 8-bit precision, Huffman-coded, that decodes without the decoder having to

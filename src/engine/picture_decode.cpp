@@ -34,11 +34,16 @@ bool starts_with(Bytes b, std::initializer_list<std::uint8_t> magic) {
 }
 
 // Sizes the image's pixels; false past the decoding limit or a zero side.
-bool allocate(Image& image, std::uint64_t width, std::uint64_t height, PixelFormat format) {
+// With `rgba_room`, 8-bit pictures get capacity for four samples a pixel, reserved but not
+// touched, so that `to_rgba8` widens them in place.
+bool allocate(Image& image, std::uint64_t width, std::uint64_t height, PixelFormat format, bool rgba_room = false) {
   if (width == 0 || height == 0 || !fits_decode_limit(width, height, format)) return false;
   image.width = static_cast<std::uint32_t>(width);
   image.height = static_cast<std::uint32_t>(height);
   image.format = format;
+  if (rgba_room && sample_bytes(format) == 1 && fits_decode_limit(width, height, PixelFormat::Rgba8)) {
+    image.data.reserve(static_cast<std::size_t>(image.pixel_count() * 4));
+  }
   image.data.assign(static_cast<std::size_t>(image.pixel_count() * image.bytes_per_pixel()), 0);
   return true;
 }
@@ -50,6 +55,7 @@ struct PngRead {
   std::size_t pos = 0;
   std::string error;
   Image image;
+  bool rgba_room = false;
   std::vector<png_bytep> rows;
 };
 
@@ -103,7 +109,8 @@ bool decode_png_into(PngRead& read) {
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const PixelFormat format = png_format(png_get_channels(png, info), png_get_bit_depth(png, info));
-  if (!allocate(read.image, png_get_image_width(png, info), png_get_image_height(png, info), format)) {
+  if (!allocate(read.image, png_get_image_width(png, info), png_get_image_height(png, info), format,
+                read.rgba_room)) {
     read.error = kTooLarge;
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
@@ -116,9 +123,10 @@ bool decode_png_into(PngRead& read) {
   return true;
 }
 
-base::Result<Image> decode_png(Bytes bytes) {
+base::Result<Image> decode_png(Bytes bytes, bool rgba_room) {
   PngRead read;
   read.bytes = bytes;
+  read.rgba_room = rgba_room;
   if (!decode_png_into(read)) return base::fail(std::move(read.error));
   return std::move(read.image);
 }
@@ -176,6 +184,7 @@ struct JpegRead {
   std::string error;
   Image image;
   std::vector<std::uint8_t> row;
+  bool rgba_room = false;
 };
 
 // Grey pictures stay grey; colour and CMYK pictures become RGB.
@@ -215,7 +224,7 @@ bool decode_jpeg_into(JpegRead& read) {
   jpeg_start_decompress(&info);
   const int components = cmyk ? 4 : grey ? 1 : 3;
   if (info.output_components != components ||
-      !allocate(read.image, info.output_width, info.output_height, format)) {
+      !allocate(read.image, info.output_width, info.output_height, format, read.rgba_room)) {
     read.error = "damaged JPEG data: unexpected output size";
     jpeg_destroy_decompress(&info);
     return false;
@@ -294,8 +303,9 @@ void inspect_jpeg_into(JpegInspection& read) {
   read.result.kind = errors.warned ? JpegCheck::Kind::Convert : JpegCheck::Kind::Keep;
 }
 
-base::Result<Image> decode_jpeg(Bytes bytes) {
+base::Result<Image> decode_jpeg(Bytes bytes, bool rgba_room) {
   JpegRead read;
+  read.rgba_room = rgba_room;
   read.bytes = bytes;
   if (!decode_jpeg_into(read)) return base::fail(std::move(read.error));
   return std::move(read.image);
@@ -679,12 +689,14 @@ JpegCheck check_jpeg(std::span<const std::uint8_t> bytes) {
   }
 }
 
-base::Result<Image> decode(std::span<const std::uint8_t> bytes) {
+namespace {
+
+base::Result<Image> decode_any(std::span<const std::uint8_t> bytes, bool rgba_room) {
   try {
     if (const std::optional<Format> format = sniff_format(bytes)) {
       switch (*format) {
-        case Format::Png: return decode_png(bytes);
-        case Format::Jpeg: return decode_jpeg(bytes);
+        case Format::Png: return decode_png(bytes, rgba_room);
+        case Format::Jpeg: return decode_jpeg(bytes, rgba_room);
         case Format::Gif: return decode_gif(bytes);
         case Format::Webp: return decode_webp(bytes);
         case Format::Bmp: return decode_bmp(bytes);
@@ -696,5 +708,11 @@ base::Result<Image> decode(std::span<const std::uint8_t> bytes) {
   }
   return base::fail("unknown picture format");
 }
+
+}  // namespace
+
+base::Result<Image> decode(std::span<const std::uint8_t> bytes) { return decode_any(bytes, false); }
+
+base::Result<Image> decode_with_rgba_room(std::span<const std::uint8_t> bytes) { return decode_any(bytes, true); }
 
 }  // namespace engine::picture

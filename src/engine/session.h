@@ -77,6 +77,9 @@ class Session {
 
   // Records the current state before an edit. A "Typing" step joins an open typing run.
   void push_undo(std::string_view label);
+  // As push_undo for a step that later ones are known to push off the stack: it is counted
+  // as trimmed at once and the document is not copied.
+  void push_undo_trimmed(std::string_view label);
   // Records a given state and ends the typing run; leaves the redo stack alone.
   void push_undo_state(std::string label, doc::Document state, Selection selection);
   // Swap the newest step with the current state; false when there is none.
@@ -177,6 +180,11 @@ class Session {
   bool dirty = false;
   bool typing_run = false;
   bool skip_next_undo = false;
+  // While set, editing commands keep no copy of the document: their undo steps are counted as
+  // trimmed (push_undo_trimmed), a failure is not put back, and the trailing-paragraph and
+  // text-box checks wait for the caller. Only for runs whose last commands push every step
+  // made under it off the stack, and which start over on a failure (text::type_paragraphs).
+  bool defer_history = false;
   bool autocorrect_on = true;
   bool autosave = true;
   bool equation_latex = false;
@@ -189,6 +197,8 @@ class Session {
     SharedLayout layout;
   };
 
+  // Whether a step with the label opens (false when it joins the open typing run).
+  bool opens_step(std::string_view label);
   // Pushes a step, dropping the oldest past kMaxUndoSteps or kMaxUndoBytes.
   void push_step(SharedStep step);
 

@@ -40,14 +40,25 @@ void Session::push_step(SharedStep step) {
   }
 }
 
-void Session::push_undo(std::string_view label) {
+bool Session::opens_step(std::string_view label) {
   if (label == kTypingLabel) {
-    if (typing_run) return;
+    if (typing_run) return false;
     typing_run = true;
   } else {
     typing_run = false;
   }
+  return true;
+}
+
+void Session::push_undo(std::string_view label) {
+  if (!opens_step(label)) return;
   push_step(std::make_shared<UndoStep>(UndoStep{std::string(label), doc, selection}));
+  redo_stack.clear();
+}
+
+void Session::push_undo_trimmed(std::string_view label) {
+  if (!opens_step(label)) return;
+  ++undo_trimmed;
   redo_stack.clear();
 }
 

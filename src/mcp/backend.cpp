@@ -6,6 +6,7 @@
 
 #include "engine/catalog.h"
 #include "engine/cmd/insert_util.h"
+#include "engine/cmd/text.h"
 #include "engine/io_codecs.h"
 
 namespace mcp::backend {
@@ -47,6 +48,28 @@ HeadlessBackend::HeadlessBackend() : session_(doc::Document::create()) {}
 
 base::Result<base::Json> HeadlessBackend::execute(std::string_view id, const base::Json& params) {
   engine::session::Reply reply = session_.execute(id, params);
+  if (!reply) return base::fail(reply.error().fmt());
+  return std::move(*reply);
+}
+
+base::Result<base::Json> Backend::type_paragraphs(std::string_view text) {
+  base::Result<base::Json> last = base::Json(nullptr);
+  std::size_t start = 0;
+  for (bool first = true;; first = false) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view piece = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!first) last = call("engine.execute", base::Json{{"command", "text.newParagraph"}, {"params", base::Json::object()}});
+    if (!piece.empty()) {
+      last = call("engine.execute", base::Json{{"command", "text.insert"}, {"params", base::Json{{"text", piece}, {"raw", true}}}});
+    }
+    if (!last || end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return last;
+}
+
+base::Result<base::Json> HeadlessBackend::type_paragraphs(std::string_view text) {
+  engine::session::Reply reply = engine::cmd::text::type_paragraphs(session_, text);
   if (!reply) return base::fail(reply.error().fmt());
   return std::move(*reply);
 }

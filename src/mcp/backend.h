@@ -18,6 +18,9 @@ class Backend {
   virtual ~Backend() = default;
   // The method's result, or an error text shown as it is. Blocks until answered.
   virtual base::Result<base::Json> call(std::string_view method, base::Json params) = 0;
+  // Types the text with every line feed starting a new paragraph ("text.newParagraph", then
+  // "text.insert" raw of each non-empty line); the last reply, null when nothing ran.
+  virtual base::Result<base::Json> type_paragraphs(std::string_view text);
   // True when a desktop program answers.
   virtual bool is_desktop() const = 0;
   // One line naming the back end.
@@ -31,6 +34,7 @@ class HeadlessBackend : public Backend {
   HeadlessBackend();
 
   base::Result<base::Json> call(std::string_view method, base::Json params) override;
+  base::Result<base::Json> type_paragraphs(std::string_view text) override;
   bool is_desktop() const override { return false; }
   std::string describe() const override { return "headless session (no window)"; }
 

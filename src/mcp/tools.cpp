@@ -460,18 +460,7 @@ ToolResult type_text(backend::Backend& b, const Json& args) {
   if (paragraphs == nullptr || !paragraphs->is_boolean() || !paragraphs->get<bool>()) {
     return ToolResult::from_reply(engine_command(b, "text.insert", Json{{"text", text}, {"raw", true}}));
   }
-  base::Result<Json> last = Json(nullptr);
-  std::size_t start = 0;
-  for (bool first = true;; first = false) {
-    const std::size_t end = text.find('\n', start);
-    const std::string_view piece =
-        std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!first) last = engine_command(b, "text.newParagraph", Json::object());
-    if (!piece.empty()) last = engine_command(b, "text.insert", Json{{"text", piece}, {"raw", true}});
-    if (!last || end == std::string::npos) break;
-    start = end + 1;
-  }
-  return ToolResult::from_reply(last);
+  return ToolResult::from_reply(b.type_paragraphs(text));
 }
 
 ToolResult render_page(backend::Backend& b, const Json& args) {

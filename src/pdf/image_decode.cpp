@@ -33,6 +33,7 @@ bool rows_inflate(std::span<const std::uint8_t> data, std::uint64_t row_bytes, s
   const std::uint64_t stride = row_bytes + 1;
   const std::uint64_t total = stride * height;
   std::uint64_t at = 0;
+  std::uint64_t next_row = 0;  // where the next row's filter byte lies
   std::uint8_t chunk[1 << 16];
   std::size_t fed = 0;
   int status = Z_OK;
@@ -48,8 +49,8 @@ bool rows_inflate(std::span<const std::uint8_t> data, std::uint64_t row_bytes, s
     zs.avail_out = static_cast<uInt>(std::min<std::uint64_t>(sizeof chunk, total - at));
     status = inflate(&zs, Z_NO_FLUSH);
     const std::size_t produced = static_cast<std::size_t>(zs.next_out - chunk);
-    for (std::size_t i = 0; i < produced; ++i) {
-      if ((at + i) % stride == 0 && chunk[i] > 4) ok = false;
+    for (; next_row < at + produced; next_row += stride) {
+      if (chunk[next_row - at] > 4) ok = false;
     }
     at += produced;
     if (status == Z_STREAM_END) break;

@@ -10,6 +10,7 @@
 #include "doc/table.h"
 #include "engine/cmd/lists.h"
 #include "engine/cmd/para.h"
+#include "engine/cmd/text.h"
 #include "engine/cmd/mod.h"
 #include "engine/session.h"
 #include "session_test_util.h"
@@ -376,6 +377,61 @@ TEST(TypingCommands, ConsecutiveTypingIsOneUndoStep) {
   EXPECT_EQ(texts(s), std::vector<std::string>{""});
   run(s, "edit.redo");
   EXPECT_EQ(texts(s), std::vector<std::string>{"abc"});
+}
+
+// Typing lines as paragraphs leaves the session exactly as running "text.newParagraph" and
+// raw "text.insert" line by line does: document, caret, every undo step kept and the count of
+// those trimmed, whether the text is short or pushes the whole history off the stack.
+TEST(TypingCommands, TypingParagraphsMatchesTheCommandsRunOneByOne) {
+  const auto lines_text = [](std::size_t lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) {
+      if (i > 0) text += '\n';
+      if (i % 7 != 3) text += "line " + std::to_string(i);
+    }
+    return text;
+  };
+  for (const std::size_t lines : {std::size_t{1}, std::size_t{5}, std::size_t{300}, std::size_t{900}}) {
+    SCOPED_TRACE(lines);
+    const std::string text = lines_text(lines);
+    Session fast(doc_of({"start", "end"}));
+    Session slow(doc_of({"start", "end"}));
+    for (Session* s : {&fast, &slow}) {
+      s->selection = Selection::caret(at({0}, 5));
+      run(*s, "text.insert", Json{{"text", "!"}});
+      run(*s, "text.newParagraph");
+    }
+    const Reply fast_reply = engine::cmd::text::type_paragraphs(fast, text);
+    Reply slow_reply = Json(nullptr);
+    std::size_t start = 0;
+    for (bool first = true;; first = false) {
+      const std::size_t end = text.find('\n', start);
+      const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (!first) slow_reply = slow.execute("text.newParagraph", Json::object());
+      if (!line.empty()) slow_reply = slow.execute("text.insert", Json{{"text", line}, {"raw", true}});
+      if (!slow_reply || end == std::string::npos) break;
+      start = end + 1;
+    }
+    ASSERT_TRUE(fast_reply.has_value());
+    ASSERT_TRUE(slow_reply.has_value());
+    EXPECT_EQ(*fast_reply, *slow_reply);
+    EXPECT_EQ(texts(fast), texts(slow));
+    EXPECT_EQ(fast.selection, slow.selection);
+    EXPECT_EQ(fast.undo_trimmed, slow.undo_trimmed);
+    EXPECT_EQ(fast.revision, slow.revision);
+    EXPECT_EQ(fast.typing_run, slow.typing_run);
+    ASSERT_EQ(fast.undo_stack.size(), slow.undo_stack.size());
+    for (std::size_t i = 0; i < fast.undo_stack.size(); ++i) {
+      const engine::session::UndoStep& a = *fast.undo_stack[i];
+      const engine::session::UndoStep& b = *slow.undo_stack[i];
+      ASSERT_EQ(a.label, b.label) << i;
+      ASSERT_EQ(a.selection, b.selection) << i;
+      ASSERT_EQ(a.doc.body.size(), b.doc.body.size()) << i;
+    }
+    run(fast, "edit.undo");
+    run(slow, "edit.undo");
+    EXPECT_EQ(texts(fast), texts(slow));
+  }
 }
 
 TEST(IndentSteps, MoveToTheDefaultTabGridOrChangeTheListLevel) {

@@ -213,6 +213,29 @@ TEST(PictureCodec, RgbaViewSpreadsGreyAndRoundsWideSamples) {
   }
 }
 
+// Decoding with room for RGBA gives the same picture, and widening it in place gives the same
+// RGBA samples as widening a copy, pixel after pixel.
+TEST(PictureCodec, RgbaRoomWidensInPlaceToTheSameSamples) {
+  const Image cases[] = {
+      image_of(3, 2, PixelFormat::Grey8, {0, 9, 255, 17, 33, 65}),
+      image_of(3, 1, PixelFormat::GreyAlpha8, {1, 2, 3, 4, 5, 6}),
+      image_of(2, 2, PixelFormat::Rgb8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+      image_of(1, 2, PixelFormat::Rgba8, {1, 2, 3, 4, 5, 6, 7, 8}),
+  };
+  for (const Image& image : cases) {
+    const auto png = encode_png(image);
+    ASSERT_TRUE(png);
+    auto roomy = engine::picture::decode_with_rgba_room(*png);
+    ASSERT_TRUE(roomy) << roomy.error().text;
+    EXPECT_EQ(*roomy, image) << static_cast<int>(image.format);
+    const auto widened = to_rgba8(std::move(*roomy));
+    const auto copied = to_rgba8(image);
+    ASSERT_TRUE(widened);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(*widened, *copied) << static_cast<int>(image.format);
+  }
+}
+
 TEST(PictureCodec, PngRoundTripKeepsEveryIntegerFormat) {
   const Image cases[] = {
       image_of(2, 1, PixelFormat::Grey8, {0, 255}),

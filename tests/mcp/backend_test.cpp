@@ -43,6 +43,30 @@ TEST(HeadlessBackend, CommandsRunInItsSession) {
   EXPECT_TRUE(b.call("document.inspect", nullptr));
 }
 
+// Lines typed as paragraphs land in the session, short or long, and the reply is the last
+// command's; a refusal stops the typing with its message and changes nothing.
+TEST(HeadlessBackend, TypingParagraphs) {
+  HeadlessBackend b;
+  EXPECT_EQ(*b.type_paragraphs(""), Json(nullptr));
+  ASSERT_TRUE(b.type_paragraphs("A\n\nb"));
+  EXPECT_EQ(b.session().doc.story_text(doc::StoryRef::body()), "A\n\nb");
+
+  std::string long_text;
+  for (int i = 0; i < 2000; ++i) long_text += "Line " + std::to_string(i) + "\n";
+  HeadlessBackend many;
+  const auto reply = many.type_paragraphs(long_text);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(many.session().doc.story_text(doc::StoryRef::body()), long_text);
+  EXPECT_EQ(many.session().undo_stack.size(), engine::session::Session::kMaxUndoSteps);
+
+  HeadlessBackend locked;
+  locked.session().doc.settings.protection = "readOnly";
+  const auto refused = locked.type_paragraphs(long_text);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().text.find("protected"), std::string::npos);
+  EXPECT_EQ(locked.session().doc.story_text(doc::StoryRef::body()), "");
+}
+
 TEST(HeadlessBackend, InterfaceMethodsNeedTheDesktopApp) {
   HeadlessBackend b;
   EXPECT_EQ(error_of(b, "ui.click", Json::object()),

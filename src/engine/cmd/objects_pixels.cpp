@@ -232,7 +232,7 @@ Reply edit_picture_pixels(Session& s, const PixelTransform& transform) {
   const std::string before = image->media;
   const auto stored = s.doc.media.find(before);
   if (stored == s.doc.media.end() || !stored->second) return fail(CommandError::failed("picture data missing"));
-  base::Result<Image> pixels = picture::decode(*stored->second);
+  base::Result<Image> pixels = picture::decode_with_rgba_room(*stored->second);
   if (!pixels) return fail(CommandError::failed("can't decode the picture: " + pixels.error().text));
   if (pixels->pixel_count() > kMaxEditPixels) return fail(CommandError::failed("picture is too large to edit"));
   if (base::Status done = transform(*pixels); !done) return fail(CommandError::failed(done.error().text));

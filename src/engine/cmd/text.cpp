@@ -8,6 +8,7 @@
 #include "doc/table.h"
 #include "engine/cmd/autocorrect.h"
 #include "engine/cmd/para.h"
+#include "engine/session.h"
 
 namespace engine::cmd::text {
 
@@ -279,6 +280,82 @@ Reply change_level(Session& s, const doc::Pos& at, int delta) {
   return selection_reply(s);
 }
 
+// The text's lines, split at every line feed, empty ones included.
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return lines;
+    start = end + 1;
+  }
+}
+
+// Runs lines [from, to) as type_paragraphs does; false after a line whose last reply failed.
+bool run_lines(Session& s, const std::vector<std::string_view>& lines, std::size_t from, std::size_t to,
+               Reply& last) {
+  for (std::size_t i = from; i < to; ++i) {
+    if (i > 0) last = s.execute("text.newParagraph", base::Json::object());
+    if (!lines[i].empty()) last = s.execute("text.insert", base::Json{{"text", lines[i]}, {"raw", true}});
+    if (!last) return false;
+  }
+  return true;
+}
+
+// The first line of the shortest tail whose commands open a full undo stack of steps (each line
+// after the first opens "New Paragraph", then "Typing" when it holds text); 0 when none does.
+std::size_t full_history_from(const std::vector<std::string_view>& lines) {
+  std::size_t steps = 0;
+  for (std::size_t i = lines.size(); i > 1; --i) {
+    steps += lines[i - 1].empty() ? 1 : 2;
+    if (steps >= Session::kMaxUndoSteps) return i - 1;
+  }
+  return 0;
+}
+
+// What typing lines changes in the session, kept to start over from.
+struct TypingStart {
+  doc::Document doc;
+  Selection selection;
+  session::UndoStack undo_stack;
+  session::UndoStack redo_stack;
+  std::optional<session::ColumnSelection> column_selection;
+  std::optional<session::MacroStep> last_edit;
+  std::optional<doc::CharProps> caret_props;
+  std::optional<float> goal_x;
+  std::vector<doc::Pos> added_objects;
+  std::string status;
+  std::uint64_t undo_trimmed;
+  std::uint64_t revision;
+  std::size_t caret_hint;
+  bool typing_run;
+  bool dirty;
+};
+
+TypingStart typing_start(const Session& s) {
+  return TypingStart{s.doc,           s.selection, s.undo_stack,   s.redo_stack,    s.column_selection,
+                     s.last_edit,     s.caret_props, s.goal_x,     s.added_objects, s.status,
+                     s.undo_trimmed,  s.revision,  s.caret_hint,   s.typing_run,    s.dirty};
+}
+
+void restore(Session& s, TypingStart start) {
+  s.doc = std::move(start.doc);
+  s.selection = std::move(start.selection);
+  s.undo_stack = std::move(start.undo_stack);
+  s.redo_stack = std::move(start.redo_stack);
+  s.column_selection = std::move(start.column_selection);
+  s.last_edit = std::move(start.last_edit);
+  s.caret_props = std::move(start.caret_props);
+  s.goal_x = start.goal_x;
+  s.added_objects = std::move(start.added_objects);
+  s.status = std::move(start.status);
+  s.undo_trimmed = start.undo_trimmed;
+  s.revision = start.revision;
+  s.caret_hint = start.caret_hint;
+  s.typing_run = start.typing_run;
+  s.dirty = start.dirty;
+}
+
 }  // namespace
 
 std::vector<CommandSpec> commands() { return specs_of(kTextRows); }
@@ -362,6 +439,37 @@ Reply delete_word_forward(Session& s, const base::Json& params) {
   doc::Pos to = caret;
   to.off = doc::para::word_end_after(p->text, caret.off);
   return remove_range(s, caret, to);
+}
+
+Reply type_paragraphs(Session& s, std::string_view text) {
+  const std::vector<std::string_view> lines = lines_of(text);
+  Reply last = base::Json(nullptr);
+  // Every undo step opened before the tail is pushed off the stack by the tail's own steps, so
+  // the lines between the first and the tail run without copying the document. A failure there,
+  // or a tail that did not open the steps counted on, starts over with every command kept whole.
+  const std::size_t tail = full_history_from(lines);
+  if (tail <= 1 || s.recording || s.equation_edit || s.doc.settings.trackChanges) {
+    run_lines(s, lines, 0, lines.size(), last);
+    return last;
+  }
+  TypingStart start = typing_start(s);
+  if (!run_lines(s, lines, 0, 1, last)) return last;
+  s.defer_history = true;
+  const bool middle_ran = run_lines(s, lines, 1, tail, last);
+  s.defer_history = false;
+  if (middle_ran) {
+    doc::ensure_trailing_paragraphs(s.doc);
+    s.doc.prune_parts();
+    const std::uint64_t trimmed = s.undo_trimmed;
+    const std::size_t kept = s.undo_stack.size();
+    run_lines(s, lines, tail, lines.size(), last);
+    const std::uint64_t opened = s.undo_trimmed - trimmed + s.undo_stack.size() - kept;
+    if (opened >= Session::kMaxUndoSteps) return last;
+  }
+  restore(s, std::move(start));
+  last = base::Json(nullptr);
+  run_lines(s, lines, 0, lines.size(), last);
+  return last;
 }
 
 }  // namespace engine::cmd::text

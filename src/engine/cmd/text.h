@@ -29,6 +29,12 @@ Reply nbsp(Session& s, const base::Json& params);
 Reply nb_hyphen(Session& s, const base::Json& params);
 Reply optional_hyphen(Session& s, const base::Json& params);
 
+// Types the text with every line feed starting a new paragraph: for each line, "text.newParagraph"
+// (all but the first) and then "text.insert" with "raw" true when the line is not empty, each run
+// by the dispatcher; stops after a line whose last reply failed. Answers the last reply, null
+// when nothing ran. A long text copies the document only for the undo steps that remain.
+Reply type_paragraphs(Session& s, std::string_view text);
+
 // ---- Automatic formatting while typing ----
 
 // The curly quote for a typed `"` or `'` at the focus; any other text unchanged.
