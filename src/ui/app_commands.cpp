@@ -135,6 +135,7 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 }  // namespace
 
 UiResult App::run_command(std::string_view id, base::Json params) {
+  ++commands_asked;
   if (host.command_hook) host.command_hook(id, params);
   if (id == "ui.templates.use") {
     const base::Json* given = member(params, "id");

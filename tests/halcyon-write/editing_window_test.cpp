@@ -1,0 +1,108 @@
+// What a user meets in the first minutes of editing, in the real program under a virtual X
+// server, driven and read through the control channel: where the keyboard goes after a click
+// on the window's controls, commands that only open a dialog, and the control channel's keys.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/json_parse.h"
+#include "base/json_text.h"
+#include "controlled_program.h"
+
+namespace {
+
+using base::Json;
+namespace fs = std::filesystem;
+
+class ControlWindowEditing : public control_test::ControlledProgram {
+ protected:
+  std::vector<Json> all(std::string_view kind, std::string_view area) {
+    std::vector<Json> out;
+    for (const Json& w : widgets()) {
+      if (w["kind"] == kind && w["area"] == area) out.push_back(w);
+    }
+    return out;
+  }
+  Json find(std::string_view kind, std::string_view label, std::string_view area = {}) {
+    for (const Json& w : widgets()) {
+      if (w["kind"] == kind && (w["label"] == label || w["hover"] == label) && (area.empty() || w["area"] == area)) {
+        return w;
+      }
+    }
+    return Json();
+  }
+  static std::pair<double, double> centre(const Json& rect) {
+    return {rect[0].get<double>() + rect[2].get<double>() / 2, rect[1].get<double>() + rect[3].get<double>() / 2};
+  }
+  void click(const Json& widget) {
+    ASSERT_TRUE(widget.is_object()) << "no such widget";
+    const auto [x, y] = centre(widget["rect"]);
+    ASSERT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}})["ok"], true);
+  }
+  // Clicks the widget once it is drawn, then waits until `after` holds.
+  template <class F>
+  void click_then(std::string_view kind, std::string_view label, std::string_view area, F after) {
+    Json w;
+    ASSERT_TRUE(eventually([&] { return (w = find(kind, label, area)).is_object(); })) << kind << " " << label;
+    click(w);
+    ASSERT_TRUE(eventually(after)) << "after clicking " << label;
+  }
+  void run(std::string_view command, Json params = Json::object()) {
+    const Json reply = ask("engine.execute", Json{{"command", std::string(command)}, {"params", std::move(params)}});
+    ASSERT_EQ(reply["ok"], true) << base::to_compact(reply);
+  }
+  Json state() { return ask("ui.inspect")["result"]; }
+  void tab(std::string_view name) {
+    click_then("tab", name, "tabs", [&] { return state()["ui"]["tab"] == name; });
+  }
+  bool document_has(std::string_view text) {
+    return base::to_compact(ask("document.inspect")).find(text) != std::string::npos;
+  }
+  // The document saved to `name` and read back by python-docx through `expression` (on `d`).
+  std::string saved(std::string_view name, std::string_view expression) {
+    const fs::path path = config_ / std::string(name);
+    EXPECT_EQ(ask("engine.execute", Json{{"command", "file.save"}, {"params", Json{{"path", path.string()}}}})["ok"],
+              true);
+    return control_test::shell("/usr/bin/python3 -c \"import docx,sys; d=docx.Document(sys.argv[1]); print(" +
+                               std::string(expression) + ")\" '" + path.string() + "'");
+  }
+};
+
+TEST_F(ControlWindowEditing, ClicksOnTheWindowsControlsGiveTheKeysBackToThePage) {
+  open();
+  (void)painted();
+  ASSERT_TRUE(eventually([&] { return state()["focused"] == true; }));
+
+  // Bold, then typing: the words land in the document, in bold.
+  click_then("button", "Bold", "ribbon", [&] { return find("button", "Bold", "ribbon")["selected"] == true; });
+  ASSERT_EQ(ask("ui.text", Json{{"text", "strong words"}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return document_has("strong words"); })) << base::to_compact(ask("document.inspect"));
+  EXPECT_EQ(state()["focused"], true);
+  EXPECT_EQ(saved("bold.docx", "[(r.text, r.bold) for r in d.paragraphs[0].runs]"), "[('strong words', True)]");
+
+  // A zoom step in the status bar, then typing.
+  const double scale = state()["scale"].get<double>();
+  click_then("button", "Zoom In", "statusBar", [&] { return state()["scale"].get<double>() > scale; });
+  ASSERT_EQ(ask("ui.text", Json{{"text", " more"}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return document_has("strong words more"); }));
+
+  // A table from the grid of Insert › Table: typing goes into its first cell.
+  run("text.insert", Json{{"text", "\n"}});
+  tab("Insert");
+  click_then("dropdown", "Add a Table", "ribbon", [&] { return find("text", "Insert Table", "popup").is_object(); });
+  std::vector<Json> cells;
+  for (const Json& c : all("menuItem", "popup")) {
+    if (c["label"] == "") cells.push_back(c);
+  }
+  ASSERT_EQ(cells.size(), 80u);
+  click(cells[1]);  // one row, two columns
+  ASSERT_TRUE(eventually([&] { return all("menuItem", "popup").empty(); }));
+  ASSERT_EQ(ask("ui.text", Json{{"text", "first cell"}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return document_has("first cell"); }));
+  EXPECT_EQ(saved("table.docx", "[c.text for c in d.tables[0].rows[0].cells]"), "['first cell', '']");
+}
+
+}  // namespace
