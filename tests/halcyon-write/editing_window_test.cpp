@@ -106,3 +106,57 @@ TEST_F(ControlWindowEditing, ClicksOnTheWindowsControlsGiveTheKeysBackToThePage)
 }
 
 }  // namespace
+
+class ControlWindowDialogCommands : public ControlWindowEditing {
+ protected:
+  Json open_dialog() { return state()["dialog"]; }
+  // Whether the document is as it was opened: not edited and nothing to undo.
+  void expect_untouched(std::string_view after) {
+    const Json now = state();
+    EXPECT_EQ(now["dirty"], false) << after;
+    EXPECT_EQ(now["title"].get<std::string>().find("Edited"), std::string::npos) << after;
+    Json undo;
+    for (const Json& w : widgets()) {
+      if (w["kind"] == "button" && w["hover"].get<std::string>().starts_with("Undo")) undo = w;
+    }
+    ASSERT_TRUE(undo.is_object()) << "no Undo button";
+    EXPECT_EQ(undo["enabled"], false) << after << ": an undo step was taken (" << undo["hover"] << ")";
+  }
+  void close_with(std::string_view button) {
+    click_then("button", button, "dialog", [&] { return open_dialog().is_null(); });
+  }
+};
+
+TEST_F(ControlWindowDialogCommands, OpeningAndCancellingDialogsLeavesTheDocumentClean) {
+  open();
+  (void)painted();
+
+  // Ctrl+H: the Find dialog on its Replace tab.
+  ASSERT_EQ(ask("ui.key", Json{{"key", "H"}, {"ctrl", true}})["ok"], true);
+  ASSERT_TRUE(eventually([&] { return open_dialog().is_object(); }));
+  EXPECT_EQ(open_dialog()["dialog"], "find");
+  EXPECT_EQ(open_dialog()["replace_mode"], true);
+  expect_untouched("Ctrl+H");
+  close_with("Close");
+
+  // Ctrl+F: the Navigation pane's search, and no dialog over it.
+  ASSERT_EQ(ask("ui.key", Json{{"key", "F"}, {"ctrl", true}})["ok"], true);
+  ASSERT_TRUE(eventually([&] { return state()["view"]["navPane"] == true; }));
+  EXPECT_TRUE(open_dialog().is_null()) << base::to_compact(open_dialog());
+  expect_untouched("Ctrl+F");
+
+  // Layout › Page Setup, cancelled.
+  tab("Layout");
+  Json launcher;
+  ASSERT_TRUE(eventually([&] {
+    for (const Json& w : widgets()) {
+      if (w["kind"] == "launcher" && w["group"] == "Page Setup") launcher = w;
+    }
+    return launcher.is_object();
+  }));
+  click(launcher);
+  ASSERT_TRUE(eventually([&] { return open_dialog().is_object(); }));
+  EXPECT_EQ(open_dialog()["dialog"], "pageSetup");
+  close_with("Cancel");
+  expect_untouched("Page Setup cancelled");
+}
