@@ -160,3 +160,32 @@ TEST_F(ControlWindowDialogCommands, OpeningAndCancellingDialogsLeavesTheDocument
   close_with("Cancel");
   expect_untouched("Page Setup cancelled");
 }
+
+namespace {
+
+// A key sent with Ctrl through the control channel lets Ctrl go afterwards: text sent next
+// reaches the page and the dialogs' text boxes.
+TEST_F(ControlWindowEditing, TextAfterAControlKeyIsTyped) {
+  open();
+  (void)painted();
+  ASSERT_TRUE(eventually([&] { return state()["focused"] == true; }));
+  ASSERT_EQ(ask("ui.key", Json{{"key", "B"}, {"ctrl", true}})["ok"], true);
+  ASSERT_EQ(ask("ui.text", Json{{"text", "after bold"}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return document_has("after bold"); })) << base::to_compact(ask("document.inspect"));
+
+  ASSERT_EQ(ask("ui.key", Json{{"key", "H"}, {"ctrl", true}})["ok"], true);
+  ASSERT_TRUE(eventually([&] { return state()["dialog"].is_object(); }));
+  Json box;
+  ASSERT_TRUE(eventually([&] {
+    for (const Json& w : widgets()) {
+      if (w["kind"] == "textbox" && w["area"] == "dialog") return (box = w).is_object();
+    }
+    return false;
+  }));
+  click(box);
+  ASSERT_EQ(ask("ui.key", Json{{"key", "A"}, {"ctrl", true}})["ok"], true);
+  ASSERT_EQ(ask("ui.text", Json{{"text", "sought"}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return state()["dialog"]["query"] == "sought"; })) << base::to_compact(state()["dialog"]);
+}
+
+}  // namespace
