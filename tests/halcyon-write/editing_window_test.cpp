@@ -189,3 +189,42 @@ TEST_F(ControlWindowEditing, TextAfterAControlKeyIsTyped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drop-down's button keeps its tooltip off its open menu; a plain button still shows one.
+TEST_F(ControlWindowEditing, TooltipsStayOffTheirOpenMenu) {
+  open();
+  (void)painted();
+  const Json bold = [&] {
+    Json w;
+    EXPECT_TRUE(eventually([&] { return (w = find("button", "Bold", "ribbon")).is_object(); }));
+    return w;
+  }();
+  const auto [bx, by] = centre(bold["rect"]);
+  ASSERT_EQ(ask("ui.move", Json{{"x", bx}, {"y", by}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return !all("tooltip", "tooltip").empty(); })) << "no tooltip over Bold";
+
+  tab("Insert");
+  click_then("dropdown", "Add a Table", "ribbon", [&] { return find("text", "Insert Table", "popup").is_object(); });
+  // The pointer rests on the button past the tooltip's delay; the menu is never covered.
+  const auto covered = [&] {
+    const std::vector<Json> tips = all("tooltip", "tooltip");
+    if (tips.empty()) return false;
+    const Json tip = tips.front()["rect"];
+    for (const Json& item : widgets()) {
+      if (item["area"] != "popup") continue;
+      const Json r = item["rect"];
+      const bool meets = tip[0].get<double>() < r[0].get<double>() + r[2].get<double>() &&
+                         r[0].get<double>() < tip[0].get<double>() + tip[2].get<double>() &&
+                         tip[1].get<double>() < r[1].get<double>() + r[3].get<double>() &&
+                         r[1].get<double>() < tip[1].get<double>() + tip[3].get<double>();
+      if (meets) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(eventually(covered)) << base::to_compact(all("tooltip", "tooltip")) << base::to_compact(all("text", "popup"));
+  EXPECT_TRUE(find("text", "Insert Table", "popup").is_object());
+}
+
+}  // namespace
