@@ -228,3 +228,40 @@ TEST_F(ControlWindowEditing, TooltipsStayOffTheirOpenMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// Table gridlines show where a cell edge has no border, and never over a border.
+TEST_F(ControlWindowEditing, GridlinesOnlyWhereCellsHaveNoBorder) {
+  open();
+  (void)painted();
+  // The bluish pixels on the first page: the gridlines' colour, over white or over a border.
+  const auto bluish = [&](std::string_view name) {
+    const Json page = state()["pages"][0];
+    const auto shot = screenshot(config_ / std::string(name));
+    if (!shot) return -1;
+    int count = 0;
+    for (int y = static_cast<int>(page[1].get<double>()); y < static_cast<int>(page[1].get<double>() + page[3].get<double>()) &&
+                                                            y < static_cast<int>(shot->height);
+         ++y) {
+      for (int x = static_cast<int>(page[0].get<double>());
+           x < static_cast<int>(page[0].get<double>() + page[2].get<double>()) && x < static_cast<int>(shot->width); ++x) {
+        const std::size_t at = (static_cast<std::size_t>(y) * shot->width + static_cast<std::size_t>(x)) * 4;
+        const int r = shot->data[at], g = shot->data[at + 1], b = shot->data[at + 2];
+        if (b >= r + 40 && b >= g + 20) ++count;
+      }
+    }
+    return count;
+  };
+  ASSERT_EQ(state()["view"]["tableGridlines"], true);
+  run("insert.table", Json{{"rows", 2}, {"cols", 3}});  // every edge has a border
+  run("caret.docEnd");
+  EXPECT_TRUE(eventually([&] { return bluish("bordered.png") < 60; })) << bluish("bordered.png");
+
+  run("caret.docStart");
+  run("table.borders", Json{{"kind", "none"}});
+  run("caret.docEnd");
+  EXPECT_TRUE(eventually([&] { return bluish("borderless.png") > 300; })) << bluish("borderless.png");
+}
+
+}  // namespace
