@@ -265,3 +265,39 @@ TEST_F(ControlWindowEditing, GridlinesOnlyWhereCellsHaveNoBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The right-click menu of a correctly spelled word starts with the clipboard entries; that of a
+// misspelled one with its suggestions.
+TEST_F(ControlWindowEditing, RightClickOnAWordSpelledRight) {
+  open();
+  (void)painted();
+  run("text.insert", Json{{"text", "The house qzxwvk."}});
+  const auto rows = [&] {
+    std::vector<std::string> out;
+    for (const Json& w : widgets()) {
+      if (w["area"] == "contextMenu") out.push_back(w["label"].get<std::string>());
+    }
+    return out;
+  };
+  const auto right_click = [&](double x) {
+    const Json at = ask("ui.clickText", Json{{"x", x}, {"y", 80}});
+    ASSERT_EQ(at["ok"], true) << base::to_compact(at);
+    const Json screen = at["result"]["screen"];
+    ASSERT_EQ(ask("ui.click", Json{{"x", screen[0]}, {"y", screen[1]}, {"button", "right"}})["ok"], true);
+  };
+  right_click(100);  // inside "house"
+  std::vector<std::string> shown;
+  ASSERT_TRUE(eventually([&] { return (shown = rows()).size() > 3; }));
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3), (std::vector<std::string>{"Cut", "Copy", "Paste"}))
+      << shown.front();
+  ASSERT_EQ(ask("ui.key", Json{{"key", "Escape"}})["ok"], true);
+  ASSERT_TRUE(eventually([&] { return rows().empty(); }));
+
+  right_click(145);  // inside the misspelled word
+  ASSERT_TRUE(eventually([&] { return (shown = rows()).size() > 3; }));
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Ignore All"), shown.end());
+}
+
+}  // namespace
