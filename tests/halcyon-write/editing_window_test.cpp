@@ -301,3 +301,26 @@ TEST_F(ControlWindowEditing, RightClickOnAWordSpelledRight) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture on the system clipboard (as an image, not a file) pastes into the document.
+TEST_F(ControlWindowEditing, PastesAPictureFromTheClipboard) {
+  open();
+  (void)painted();
+  const fs::path png = config_ / "red.png";
+  ASSERT_EQ(control_test::shell("convert -size 40x30 xc:'#ff0000' '" + png.string() + "' && echo made"), "made");
+  // xclip keeps serving the picture in the background; it ends by itself.
+  (void)control_test::shell("(timeout 30 xclip -selection clipboard -t image/png -i '" + png.string() +
+                            "' >/dev/null 2>&1 &)");
+  ASSERT_TRUE(eventually([&] {
+    return control_test::shell("xclip -selection clipboard -t TARGETS -o 2>/dev/null").find("image/png") !=
+           std::string::npos;
+  }));
+  ASSERT_TRUE(eventually([&] { return state()["focused"] == true; }));
+  ASSERT_EQ(ask("ui.key", Json{{"key", "V"}, {"ctrl", true}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return state()["dirty"] == true; }));
+  EXPECT_EQ(saved("pasted.docx", "[(s.width.pt, s.height.pt) for s in d.inline_shapes]"), "[(30.0, 22.5)]");
+}
+
+}  // namespace
