@@ -324,3 +324,32 @@ TEST_F(ControlWindowEditing, PastesAPictureFromTheClipboard) {
 }
 
 }  // namespace
+
+namespace {
+
+// The icon-only buttons of the title bar and the status bar are listed with their names, and
+// the view buttons are named as users know them.
+TEST_F(ControlWindowEditing, IconButtonsAreNamed) {
+  open();
+  (void)painted();
+  std::vector<std::string> status;
+  ASSERT_TRUE(eventually([&] {
+    status.clear();
+    for (const Json& w : widgets()) {
+      if (w["kind"] != "button" || (w["area"] != "titleBar" && w["area"] != "statusBar")) continue;
+      if (w["label"] == "") return false;
+      if (w["area"] == "statusBar") status.push_back(w["label"].get<std::string>());
+    }
+    return !status.empty();
+  }));
+  for (const char* name : {"Zoom In", "Zoom Out", "Web Layout", "Print Layout", "Read Mode"}) {
+    EXPECT_NE(std::find(status.begin(), status.end(), name), status.end()) << name;
+  }
+  EXPECT_TRUE(find("button", "Save").is_object());
+
+  // In Japanese, a launcher's name joins the group's name without a space.
+  ASSERT_EQ(ask("ui.language", Json{{"value", "ja"}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return find("launcher", "クリップボードの設定", "ribbon").is_object(); }));
+}
+
+}  // namespace
