@@ -353,3 +353,35 @@ TEST_F(ControlWindowEditing, IconButtonsAreNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Recipient List names its boxes and buttons, and builds only the rows in view.
+TEST_F(ControlWindowEditing, RecipientListBuildsTheRowsInView) {
+  open();
+  (void)painted();
+  std::string csv = "Name,City\n";
+  for (int i = 0; i < 300; ++i) csv += "Person " + std::to_string(i) + ",Town " + std::to_string(i) + "\n";
+  run("mailings.recipients", Json{{"csv", csv}});
+  ASSERT_EQ(ask("ui.dialog", Json{{"name", "recipientList"}})["ok"], true);
+  std::size_t field_boxes = 0, remove_fields = 0, remove_rows = 0, cells = 0;
+  ASSERT_TRUE(eventually([&] {
+    field_boxes = remove_fields = remove_rows = cells = 0;
+    for (const Json& w : widgets()) {
+      if (w["area"] != "dialog") continue;
+      const std::string label = w["label"].get<std::string>();
+      if (w["kind"] == "textbox" && label.starts_with("field_name_") && w["hover"] == "Field name") ++field_boxes;
+      if (w["kind"] == "textbox" && label.starts_with("cell_")) ++cells;
+      if (w["kind"] == "button" && w["hover"] == "Remove field") ++remove_fields;
+      if (w["kind"] == "button" && w["hover"] == "Remove recipient") ++remove_rows;
+    }
+    return cells > 0;
+  }));
+  EXPECT_EQ(field_boxes, 2u);
+  EXPECT_EQ(remove_fields, 2u);
+  EXPECT_GT(remove_rows, 5u);
+  EXPECT_LT(remove_rows, 30u) << "rows out of view were built";
+  EXPECT_EQ(cells, 2 * remove_rows);
+}
+
+}  // namespace
