@@ -408,7 +408,7 @@ void finish_frame(toolkit::Context& ctx) {
 }
 
 bool menu_entry(toolkit::Context& ctx, Point origin, float width, std::string_view label, std::string_view right,
-                bool enabled, bool selected) {
+                bool enabled, bool selected, float lead) {
   const InterfacePalette palette = interface_palette(ctx);
   const Rect rect{origin.x, origin.y, origin.x + width, origin.y + 22};
   const Response r = interact(ctx, rect, toolkit::memory_id(label));
@@ -416,8 +416,8 @@ bool menu_entry(toolkit::Context& ctx, Point origin, float width, std::string_vi
   if (selected) painter.rounded_rect(rect, 4, palette.accent_soft, {});
   else if (r.hovered && enabled) painter.rounded_rect(rect, 4, palette.hover, {});
   const toolkit::Color colour = enabled ? palette.text : palette.text_disabled;
-  painter.text(Point{rect.left + 6, (rect.top + rect.bottom) / 2}, toolkit::Align::Min, toolkit::Align::Center, label,
-               12.5F, toolkit::FontFamily::Proportional, colour);
+  painter.text(Point{rect.left + 6 + lead, (rect.top + rect.bottom) / 2}, toolkit::Align::Min, toolkit::Align::Center,
+               label, 12.5F, toolkit::FontFamily::Proportional, colour);
   if (!right.empty()) {
     painter.text(Point{rect.right - 6, (rect.top + rect.bottom) / 2}, toolkit::Align::Max, toolkit::Align::Center, right,
                  12.5F, toolkit::FontFamily::Proportional, palette.text_secondary);

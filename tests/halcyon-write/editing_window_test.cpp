@@ -385,3 +385,20 @@ TEST_F(ControlWindowEditing, RecipientListBuildsTheRowsInView) {
 }
 
 }  // namespace
+
+namespace {
+
+// A check entry of a menu starts where its neighbours start; its mark sits inside its row.
+TEST_F(ControlWindowEditing, CheckEntriesLineUpWithTheirNeighbours) {
+  open();
+  (void)painted();
+  tab("Insert");
+  click_then("dropdown", "Add a Table", "ribbon", [&] { return find("menuItem", "Draw Table", "popup").is_object(); });
+  const Json draw = find("menuItem", "Draw Table", "popup");
+  const Json insert = find("menuItem", "Insert Table\u2026", "popup");
+  ASSERT_TRUE(insert.is_object());
+  EXPECT_EQ(draw["rect"][0], insert["rect"][0]);
+  EXPECT_EQ(draw["rect"][2], insert["rect"][2]);
+}
+
+}  // namespace
