@@ -9,6 +9,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -143,6 +144,7 @@ Json error_reply(std::string_view error) { return Json{{"error", std::string(err
 
 void accept_loop(int listener, const ui::control::RequestSender& requests,
                  const std::shared_ptr<ui::toolkit::Waker>& waker, const std::string& key, const Limits& limits) {
+  const auto serving = std::make_shared<std::atomic<std::size_t>>(0);
   for (;;) {
     const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (socket < 0) {
@@ -151,11 +153,18 @@ void accept_loop(int listener, const ui::control::RequestSender& requests,
       if (errno != EINTR && errno != ECONNABORTED) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       continue;
     }
+    if (serving->load() >= limits.most_connections) {
+      ::close(socket);  // over the limit: the client sees the connection closed
+      continue;
+    }
+    serving->fetch_add(1);
     try {
-      base::start_thread("", [socket, requests, waker, key, limits] {
+      base::start_thread("", [socket, requests, waker, key, limits, serving] {
         serve_connection(socket, requests, waker, key, limits);
+        serving->fetch_sub(1);
       }).detach();
     } catch (const std::system_error&) {
+      serving->fetch_sub(1);
       ::close(socket);  // no thread for it: the client sees the connection closed
     }
   }

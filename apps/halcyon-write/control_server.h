@@ -29,6 +29,9 @@ struct Limits {
   std::chrono::milliseconds discard_wait{2'000};
   std::size_t longest_line = 1'048'576;  // line end included
   std::size_t longest_discard = 67'108'864;
+  // Connections served at once; one more is closed as soon as it is accepted, so idle
+  // clients cannot take a thread each without end.
+  std::size_t most_connections = 64;
 };
 
 inline constexpr std::size_t kKeyBytes = 32;

@@ -2,12 +2,15 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <span>
+#include <string_view>
 
 #include "base/atomic_file.h"
 #include "base/log_target.h"
@@ -19,6 +22,7 @@
 #include "print.h"
 #include "process.h"
 #include "engine/sample.h"
+#include "render/picture.h"
 
 #ifndef HALCYON_BUILD_ID
 #define HALCYON_BUILD_ID "0000000000000000000000000000000000000000"
@@ -184,7 +188,37 @@ ui::ClipboardContent read_clipboard() {
       if (!files.empty()) return ui::ClipboardFiles{std::move(files)};
     }
   }
-  // Clipboard pictures need the picture codec, which is not built yet.
+  // A picture: PNG first, as it keeps transparency as it is; then the other raster formats.
+  const auto offered = [&](std::string_view target) {
+    for (std::size_t at = targets->find(target); at != std::string::npos; at = targets->find(target, at + 1)) {
+      const std::size_t end = at + target.size();
+      if ((at == 0 || (*targets)[at - 1] == '\n') && (end == targets->size() || (*targets)[end] == '\n' || (*targets)[end] == '\r')) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (const char* target : {"image/png", "image/bmp", "image/jpeg", "image/gif", "image/webp", "image/tiff"}) {
+    if (!offered(target)) continue;
+    const std::optional<std::string> bytes =
+        process::capture_output({"xclip", "-selection", "clipboard", "-t", target, "-o"}, kTimeout);
+    if (!bytes || bytes->empty()) continue;
+    const std::span data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    const bool png = std::string_view(target) == "image/png";
+    std::optional<render::PicturePixmap> picture = png ? render::decode_png_straight(data) : render::decode_picture(data);
+    if (!picture) continue;
+    if (!png) {
+      // The other decoders give premultiplied colours; the clipboard's picture is straight.
+      for (std::size_t i = 0; i + 3 < picture->data.size(); i += 4) {
+        const std::uint32_t alpha = picture->data[i + 3];
+        if (alpha == 0 || alpha == 255) continue;
+        for (std::size_t c = 0; c < 3; ++c) {
+          picture->data[i + c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (picture->data[i + c] * 255 + alpha / 2) / alpha));
+        }
+      }
+    }
+    return ui::ClipboardPicture{picture->width, picture->height, std::move(picture->data)};
+  }
   return ui::ClipboardNothing{};
 }
 

@@ -286,6 +286,9 @@ class App {
   std::string default_save_name() const;
 
   // ---- Commands ----
+  // Counts the commands asked for through `run_command`; the frame compares it across the
+  // window's controls to hand the keyboard back to the page after one of them ran a command.
+  std::uint64_t commands_asked = 0;
   UiResult run_command(std::string_view id, base::Json params);
   UiResult run_with_password_prompt(std::string_view id, base::Json params);
   UiResult run_app_command(std::string_view id, const base::Json& params);

@@ -28,7 +28,7 @@ struct DialogRow {
   std::string_view member;
 };
 
-constexpr std::array<DialogRow, 14> kDialogCommands{{
+constexpr std::array<DialogRow, 17> kDialogCommands{{
     {"para.tabs", "tabs", DialogRule::AnyMember, ""},
     {"para.borders", "borders", DialogRule::AnyMember, ""},
     {"table.properties", "tableProperties", DialogRule::AnyMember, ""},
@@ -43,6 +43,11 @@ constexpr std::array<DialogRow, 14> kDialogCommands{{
     {"mailings.editRecipients", "recipientList", DialogRule::NotNullMember, "rows"},
     {"mailings.recipients", "recipientList", DialogRule::AnyNotNullOf, ""},
     {"mailings.rules", "ruleIf", DialogRule::MergeRule, "field"},
+    // Editing commands that only open their dialog without parameters: opened here, they take
+    // no undo step and leave the document as it was.
+    {"edit.replace", "replace", DialogRule::NotNullMember, "text"},
+    {"layout.pageSetup", "pageSetup", DialogRule::HasMember, "section"},
+    {"insert.link", "link", DialogRule::NotNullMember, "url"},
 }};
 
 // Identifiers that first ask about unsaved changes.
@@ -137,6 +142,7 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 bool replaces_document(std::string_view id, const base::Json& params) { return asks_first(id, params); }
 
 UiResult App::run_command(std::string_view id, base::Json params) {
+  ++commands_asked;
   if (host.command_hook) host.command_hook(id, params);
   if (id == "ui.templates.use") {
     const base::Json* given = member(params, "id");
@@ -254,6 +260,9 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   std::vector<base::Json> requests = std::exchange(session.ui_requests, {});
   for (const base::Json& request : requests) {
     if (!request.is_object()) continue;
+    // "edit.find" without text opens the Navigation pane's search, which is its find box: the
+    // Find dialog stays closed.
+    if (id == "edit.find" && session.view.navPane && request == base::Json{{"open", "find"}}) continue;
     apply_ui_request(request);
     if (request.contains("close")) close_window = true;
   }

@@ -273,16 +273,75 @@ void drawing_gridlines(const App& app, toolkit::Painter& painter, const theme::I
   }
 }
 
+// The page's straight rules along one axis, by position: horizontal ones by their height, each
+// with its extent along the other axis; sorted so that the rules on one line are found at once.
+struct RuleSpan {
+  float at = 0;
+  float from = 0;
+  float to = 0;
+  friend bool operator<(const RuleSpan& a, const RuleSpan& b) { return a.at < b.at || (a.at == b.at && a.from < b.from); }
+};
+
+// Whether the spans at `at` (within a quarter point) cover `from`..`to` with no gap wider than
+// a point.
+bool covered(const std::vector<RuleSpan>& spans, float at, float from, float to) {
+  constexpr float kSame = 0.25F, kGap = 1.0F;
+  auto it = std::lower_bound(spans.begin(), spans.end(), RuleSpan{at - kSame, -INFINITY, 0});
+  std::vector<std::pair<float, float>> here;
+  for (; it != spans.end() && it->at <= at + kSame; ++it) here.emplace_back(it->from, it->to);
+  std::sort(here.begin(), here.end());
+  float reached = from;
+  for (const auto& [a, b] : here) {
+    if (a > reached + kGap) break;
+    reached = std::max(reached, b);
+  }
+  return reached >= to - kGap;
+}
+
+// Gridlines show the edges of the cells that no border draws: each cell's four edges, less those
+// lying on a border rule and the edges inside a vertically merged cell.
 void table_gridlines(const App& app, toolkit::Painter& painter, const theme::InterfacePalette& palette,
                      const layout::PageLayout& page, const Rect& d, float s) {
   if (!app.session.view.tableGridlines) return;
-  const toolkit::Stroke stroke{0.5F, fade_linear(palette.blue, 0.6F)};
+  std::vector<RuleSpan> across, down;  // horizontal rules by y, vertical ones by x
+  bool any_cell = false;
+  for (const layout::PageItem& item : page.body) {
+    any_cell = any_cell || std::holds_alternative<layout::PageItem::TableCellFrame>(item.value);
+    const auto* rule = std::get_if<layout::PageItem::Rule>(&item.value);
+    if (rule == nullptr) continue;
+    if (rule->y0 == rule->y1) across.push_back({rule->y0, std::min(rule->x0, rule->x1), std::max(rule->x0, rule->x1)});
+    if (rule->x0 == rule->x1) down.push_back({rule->x0, std::min(rule->y0, rule->y1), std::max(rule->y0, rule->y1)});
+  }
+  if (!any_cell) return;
+  // The tops of continuing cells lie inside a merged cell: no line there, from either side.
+  std::vector<RuleSpan> merged;
   for (const layout::PageItem& item : page.body) {
     const auto* cell = std::get_if<layout::PageItem::TableCellFrame>(&item.value);
     if (cell == nullptr) continue;
-    const Rect r{d.left + s * cell->rect.x, d.top + s * cell->rect.y, d.left + s * (cell->rect.x + cell->rect.w),
-                 d.top + s * (cell->rect.y + cell->rect.h)};
-    painter.rounded_rect(r, 0, Color{0, 0, 0, 0}, stroke);
+    const doc::Table* table = app.session.doc.table_at(cell->story, cell->path);
+    if (table == nullptr || cell->row >= table->rows.size() || cell->cell >= table->rows[cell->row].cells.size()) continue;
+    if (table->rows[cell->row].cells[cell->cell].props.vmerge == doc::VMerge::Continue) {
+      merged.push_back({cell->rect.y, cell->rect.x, cell->rect.x + cell->rect.w});
+    }
+  }
+  std::sort(across.begin(), across.end());
+  std::sort(down.begin(), down.end());
+  std::sort(merged.begin(), merged.end());
+
+  const toolkit::Stroke stroke{0.5F, fade_linear(palette.blue, 0.6F)};
+  const auto line = [&](float x0, float y0, float x1, float y1) {
+    const std::array<Point, 2> ends{Point{d.left + s * x0, d.top + s * y0}, Point{d.left + s * x1, d.top + s * y1}};
+    painter.path(ends, false, Color{0, 0, 0, 0}, stroke);
+  };
+  for (const layout::PageItem& item : page.body) {
+    const auto* cell = std::get_if<layout::PageItem::TableCellFrame>(&item.value);
+    if (cell == nullptr) continue;
+    const float left = cell->rect.x, top = cell->rect.y;
+    const float right = left + cell->rect.w, bottom = top + cell->rect.h;
+    if (!covered(across, top, left, right) && !covered(merged, top, left, right)) line(left, top, right, top);
+    if (!covered(across, bottom, left, right) && !covered(merged, bottom, left, right)) line(left, bottom, right, bottom);
+    if (!covered(down, left, top, bottom)) line(left, top, left, bottom);
+    if (!covered(down, right, top, bottom)) line(right, top, right, bottom);
   }
 }
 

@@ -202,7 +202,8 @@ void right_click(App& app, const layout::DocumentLayout& layout, const PageHit& 
   if (!inside) set_caret(app, *pos);
   app.canvas.suggestions_reply.reset();
   app.canvas.synonyms_reply.reset();
-  if (engine::session::Reply r = app.session.execute("review.suggestions", Json::object())) {
+  // A null reply: no proofing issue at the position, so the menu has no suggestion rows.
+  if (engine::session::Reply r = app.session.execute("review.suggestions", Json::object()); r && !r->is_null()) {
     app.canvas.suggestions_reply = std::move(*r);
   }
   if (engine::session::Reply r = app.session.execute("review.thesaurus", Json::object())) {

@@ -9,6 +9,7 @@
 #include "ui/palette.h"
 #include "ui/previews.h"
 #include "ui/ui_memory.h"
+#include "ui/widgets_kit.h"
 
 namespace ui::canvas {
 
@@ -219,6 +220,7 @@ bool MenuArea::row(MenuRow::Kind kind, std::string label, std::string shortcut, 
                    toolkit::Align::Center, "›", kTextSize, family, colour);
     }
   }
+  widgets::record(ctx, separator ? "separator" : clickable ? "menuItem" : "text", label, rect, "", enabled);
   rows.push_back(MenuRow{kind, std::move(label), std::move(shortcut), enabled, rect});
   return clickable && enabled && response.clicked;
 }
@@ -317,6 +319,7 @@ bool context_menu_popup(App& app, toolkit::Context& ctx) {
     ctx.painter().rounded_rect(Rect{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4}, 6, palette.window,
                                toolkit::Stroke{1, palette.border});
   }
+  const widgets::Scope scope("contextMenu", "");
   MenuArea menu(ctx, at, 0, &canvas.context_submenu);
   context_menu(app, menu);
   canvas.context_menu_rects = menu.popups;

@@ -238,6 +238,18 @@ Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method,
     const toolkit::Modifiers mods = modifiers(params);
     app.input_queue.emplace_back(ev::Key{*key, true, false, mods});
     app.input_queue.emplace_back(ev::Key{*key, false, false, mods});
+    // Then the modifiers are let go, each release without itself as a keyboard sends it, so
+    // that neither the page nor the text fields see them held for what comes next.
+    toolkit::Modifiers held = mods;
+    const auto let_go = [&](bool toolkit::Modifiers::*flag, const char* name) {
+      if (!(held.*flag)) return;
+      held.*flag = false;
+      if (flag == &toolkit::Modifiers::ctrl) held.command = false;
+      app.input_queue.emplace_back(ev::Key{name, false, false, held});
+    };
+    let_go(&toolkit::Modifiers::ctrl, "ControlLeft");
+    let_go(&toolkit::Modifiers::shift, "ShiftLeft");
+    let_go(&toolkit::Modifiers::alt, "AltLeft");
     return queued();
   }
   if (method == "ui.text") {

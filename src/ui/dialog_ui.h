@@ -95,6 +95,10 @@ class Ui {
                          float width = 0) = 0;
   // Gives the keyboard to the next text box laid out.
   virtual void focus_next_field() = 0;
+  // The hover text of the next widget laid out; for a text box, the hint it shows while empty.
+  virtual void describe_next(std::string_view text) { (void)text; }
+  // How far the innermost scrolled area is scrolled down, in points.
+  virtual float scroll_offset() const { return 0; }
 };
 
 // A dialog window: the title bar with a close button, not collapsible, not resizable (it takes

@@ -232,7 +232,10 @@ class ImGuiUi final : public Ui {
     ImGui::SetNextItemWidth(field_width(width));
     const std::string name = visible_id("", id);
     FieldResponse response;
-    response.changed = ImGui::InputText(name.c_str(), &text, masked ? ImGuiInputTextFlags_Password : 0);
+    const ImGuiInputTextFlags flags = masked ? ImGuiInputTextFlags_Password : 0;
+    response.changed = next_description_.empty()
+                           ? ImGui::InputText(name.c_str(), &text, flags)
+                           : ImGui::InputTextWithHint(name.c_str(), next_description_.c_str(), &text, flags);
     if (masked && ImGui::IsItemActive()) masked_field = ImGui::GetItemID();
     response.lost_focus = ImGui::IsItemDeactivated();
     response.submitted = response.lost_focus && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
@@ -316,6 +319,7 @@ class ImGuiUi final : public Ui {
   Context& ctx_;
   std::string group_;
   bool listing_ = true;
+  std::string next_description_;  // for the next widget: its hover text or hint
   ImVec2 start_;
   float width_ = 0;
   bool focus_next_ = false;
@@ -354,10 +358,18 @@ class ImGuiUi final : public Ui {
     return hidden == std::string::npos ? label : label.substr(0, hidden);
   }
 
+  void describe_next(std::string_view text) override { next_description_ = std::string(text); }
+  float scroll_offset() const override { return ImGui::GetScrollY(); }
+
   void record(std::string kind, std::string label, std::optional<std::string> value, bool enabled = true,
               bool selected = false, std::string state = {}) {
+    std::string description = std::exchange(next_description_, {});
+    if (!description.empty() && kind != "textbox" && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+      ImGui::SetTooltip("%s", description.c_str());
+    }
     if (!listing_) return;
     Widget w;
+    w.hover = std::move(description);
     w.kind = std::move(kind);
     w.label = std::move(label);
     w.state = state.empty() ? (enabled ? "enabled" : "disabled") : std::move(state);

@@ -8,6 +8,7 @@
 #include "ui/dialogs_merge.h"
 #include "ui/i18n.h"
 #include "ui/palette.h"
+#include "ui/widgets_kit.h"
 
 namespace ui::dialogs {
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr float kCellHeight = 18;
 constexpr float kRowPitch = 24;
+constexpr float kListHeight = 260;
 
 }  // namespace
 
@@ -35,21 +37,35 @@ bool draw_page(App& app, toolkit::Ui& ui, RecipientListDialog& list) {
   ui.begin_scroll("recipients_h", 720, 320);
   for (std::size_t i = 0; i < list.fields.size(); ++i) {
     if (i > 0) ui.same_line();
+    ui.describe_next(i18n::tr("Field name"));
     (void)ui.text_field("field_name_" + std::to_string(i), list.fields[i], 138);
     cell_width = ui.last_rect().width();
     ui.same_line();
+    ui.describe_next(i18n::tr("Remove field"));
     if (ui.button("×##field" + std::to_string(i), list.fields.size() >= 2)) remove_field = i;
   }
   ui.separator();
-  ui.begin_scroll("recipients_v", 720, 260);
-  for (std::size_t r = 0; r < list.rows.size(); ++r) {
+  ui.begin_scroll("recipients_v", 720, kListHeight);
+  // Only the rows in view are built; the space of the others is kept, so the scroll bar and
+  // the offset stay as they would be with every row there.
+  const float gap = ctx.styles().light.spacing.item_spacing.y;
+  const float stride = kRowPitch + gap;
+  const widgets::RowRange shown = widgets::visible_rows(ui.scroll_offset(), kListHeight, stride, list.rows.size());
+  if (shown.first > 0) (void)ui.allocate(1, static_cast<float>(shown.first) * stride - gap);
+  for (std::size_t r = shown.first; r < shown.last; ++r) {
     std::vector<std::string>& row = list.rows[r];
     for (std::size_t c = 0; c < row.size(); ++c) {
       if (c > 0) ui.same_line();
       (void)ui.text_field("cell_" + std::to_string(r) + "_" + std::to_string(c), row[c], cell_width);
     }
     if (!row.empty()) ui.same_line();
+    ui.describe_next(i18n::tr("Remove recipient"));
     if (ui.button("×##row" + std::to_string(r))) remove_row = r;
+    ui.same_line();
+    (void)ui.allocate(0, kRowPitch);  // every row is one pitch high
+  }
+  if (shown.last < list.rows.size()) {
+    (void)ui.allocate(1, static_cast<float>(list.rows.size() - shown.last) * stride - gap);
   }
   ui.end_scroll();
   ui.end_scroll();

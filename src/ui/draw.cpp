@@ -29,12 +29,15 @@ void App::draw(toolkit::Context& context) {
   // The title bar, the ribbon, the status bar and the docked panes take their room in that
   // order; the page view gets what is left. The file view replaces them all while it is open.
   toolkit::Rect area = context.screen_rect();
+  std::uint64_t control_commands = 0;  // commands run by the window's bars and drop-downs
   if (ui.backstage) {
     backstage::draw_nav(*this, context);
   } else {
+    const std::uint64_t before = commands_asked;
     area.top += chrome::title_bar(*this, context, area);
     area.top += ribbon::draw_ribbon(*this, context, area);
     area.bottom -= chrome::status_bar(*this, context, area);
+    control_commands += commands_asked - before;
     area = panes::draw_panes(*this, context, area);
     context.painter().fill_rect(area, theme::interface_palette(context).canvas_bg);
     canvas::handle_input(*this, context, area);
@@ -43,7 +46,12 @@ void App::draw(toolkit::Context& context) {
   zotero::draw_window(*this, context);
   read_aloud::draw_player(*this, context);
   keys::handle_global_shortcuts(*this, context);
+  const std::uint64_t before_popups = commands_asked;
   widgets::finish_frame(context);
+  control_commands += commands_asked - before_popups;
+  // A command from the title bar, the ribbon, the status bar or one of their drop-downs gives
+  // the keyboard back to the page, unless it opened a dialog or a text field still holds it.
+  if (control_commands != 0 && !dialog && !context.widget_has_keyboard()) canvas.canvas_focus_request = true;
   keytips::paint_badges(*this, context);
 
   if (canvas.pending_link) context.open_url(*std::exchange(canvas.pending_link, std::nullopt));

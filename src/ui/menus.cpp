@@ -78,28 +78,33 @@ float row_width(toolkit::Context& ctx, const App& app, const Entry& entry) {
   }
 }
 
+// An entry's row; `lead` is room before the label inside the row (a check entry's mark).
 bool entry_row(Layout& layout, const Entry& entry, float min_width, std::string_view right, bool selected,
-               float indent = 0) {
+               float lead = 0) {
   const std::string label = shown_label(entry);
   toolkit::Painter& painter = layout.ctx.painter();
-  const float width = std::max({min_width - indent, layout.column - indent,
-                                painter.text_width(label, kTextSize, FontFamily::Proportional) +
+  const float width = std::max({min_width, layout.column,
+                                lead + painter.text_width(label, kTextSize, FontFamily::Proportional) +
                                     painter.text_width(right, kTextSize, FontFamily::Proportional) + 36});
-  const Point at{layout.origin.x + indent, layout.y};
-  const bool chosen = widgets::menu_entry(layout.ctx, at, width, label, right, is_enabled(layout.app, entry), selected);
+  const Point at{layout.origin.x, layout.y};
+  const bool chosen =
+      widgets::menu_entry(layout.ctx, at, width, label, right, is_enabled(layout.app, entry), selected, lead);
   layout.y += kEntryHeight;
-  layout.width = std::max(layout.width, width + indent);
+  layout.width = std::max(layout.width, width);
   return chosen;
 }
 
 void check_row(Layout& layout, const Entry& entry) {
   const theme::InterfacePalette palette = theme::interface_palette(layout.ctx);
   toolkit::Painter& painter = layout.ctx.painter();
-  // The mark is painted transparent when off, so every label starts at the same x.
-  painter.text(Point{layout.origin.x + 6, layout.y + kEntryHeight / 2}, Align::Min, Align::Center, "\u2713", kTextSize,
-               FontFamily::Proportional, entry.checked ? palette.text : toolkit::Color{0, 0, 0, 0});
+  // The row starts where its neighbours do; the mark leads its label inside it, painted
+  // transparent when off, so every label starts at the same x.
+  const float top = layout.y;
   const float mark = painter.text_width("\u2713 ", kTextSize, FontFamily::Proportional);
-  if (entry_row(layout, entry, kMenuWidth, "", entry.checked, mark)) {
+  const bool chosen = entry_row(layout, entry, kMenuWidth, "", entry.checked, mark);
+  painter.text(Point{layout.origin.x + 6, top + kEntryHeight / 2}, Align::Min, Align::Center, "\u2713", kTextSize,
+               FontFamily::Proportional, entry.checked ? palette.text : toolkit::Color{0, 0, 0, 0});
+  if (chosen) {
     pick(layout.app, entry);
     layout.picked = true;
   }

@@ -445,13 +445,14 @@ float menu_check_command(toolkit::Context& ctx, App& app, Point at, std::string_
                          std::string_view command, base::Json params) {
   const bool enabled = command_enabled(app, command);
   const InterfacePalette palette = interface_palette(ctx);
-  // The mark is painted transparent when off, so every label starts at the same x.
-  ctx.painter().text(Point{at.x + 6, at.y + 11}, Align::Min, Align::Center, "\u2713", 12.5F, FontFamily::Proportional,
-                     checked ? palette.text : Color{0, 0, 0, 0});
+  // The row starts where its neighbours do; the mark leads its label inside it, painted
+  // transparent when off, so every label starts at the same x.
   const std::string text = i18n::tr(label);
   const float mark = ctx.painter().text_width("\u2713 ", 12.5F, FontFamily::Proportional);
-  const Point entry{at.x + mark, at.y};
-  if (widgets::menu_entry(ctx, entry, std::max(200.0F - mark, 0.0F), text, "", enabled, checked)) {
+  const bool chosen = widgets::menu_entry(ctx, at, 200, text, "", enabled, checked, mark);
+  ctx.painter().text(Point{at.x + 6, at.y + 11}, Align::Min, Align::Center, "\u2713", 12.5F, FontFamily::Proportional,
+                     checked ? palette.text : Color{0, 0, 0, 0});
+  if (chosen) {
     run(app, command, std::move(params));
     widgets::close_innermost(ctx);
   }

@@ -52,7 +52,7 @@ widgets::Response status_icon_button(toolkit::Context& ctx, const InterfacePalet
   icons::paint_icon(ctx.painter(), Rect{rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3}, icon,
                     palette.icon, palette.accent);
   widgets::hover_text(ctx, r, {tip});
-  widgets::record(ctx, "button", "", rect, tip);
+  widgets::record(ctx, "button", tip, rect, tip);
   return r;
 }
 
@@ -179,10 +179,11 @@ float status_bar(App& app, toolkit::Context& ctx, const Rect& area) {
     std::string_view icon;
     std::string_view command;
     bool active;
+    const char* name;
   };
-  const ViewButton views[] = {{"webLayout", "view.webLayout", web},
-                              {"printLayout", "view.printLayout", !web && !read},
-                              {"readMode", "view.readMode", read}};
+  const ViewButton views[] = {{"webLayout", "view.webLayout", web, "Web Layout"},
+                              {"printLayout", "view.printLayout", !web && !read, "Print Layout"},
+                              {"readMode", "view.readMode", read, "Read Mode"}};
   for (const ViewButton& v : views) {
     const Rect rect{right - 22, cy - 10, right, cy + 10};
     const widgets::Response r = widgets::interact(ctx, rect, toolkit::memory_id("status.view") ^ toolkit::memory_id(v.icon));
@@ -193,9 +194,9 @@ float status_bar(App& app, toolkit::Context& ctx, const Rect& area) {
     }
     icons::paint_icon(painter, Rect{rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3}, v.icon, palette.icon,
                       palette.accent);
-    const std::string tip(v.command.substr(5));
+    const std::string tip = i18n::tr(v.name);
     widgets::hover_text(ctx, r, {tip});
-    widgets::record(ctx, "button", "", rect, tip, true, v.active);
+    widgets::record(ctx, "button", tip, rect, tip, true, v.active);
     if (r.clicked) command.emplace(v.command, base::Json::object());
     right = rect.left - 4;
   }

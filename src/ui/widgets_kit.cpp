@@ -57,6 +57,7 @@ struct FrameLists {
   std::vector<PendingPopup> popups;
   std::vector<std::string> tooltip;
   Point tooltip_at;
+  bool tooltip_in_popup = false;  // asked for by a control inside a pop-up
   bool in_popup = false;
   std::vector<std::pair<std::string, std::function<void()>>> overlays;  // (owner, drawing)
 };
@@ -64,6 +65,11 @@ struct FrameLists {
 thread_local std::string g_area;
 thread_local std::string g_group;
 thread_local FrameLists g_frame;
+
+// Whether two rectangles share some area.
+bool meets(const Rect& a, const Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
 const std::uint64_t kPointerId = toolkit::memory_id("widgets.pointer");
 const std::uint64_t kPopupId = toolkit::memory_id("widgets.popup");
@@ -251,6 +257,7 @@ void hover_text(toolkit::Context& ctx, const Response& response, std::vector<std
   FrameLists& lists = frame_lists(ctx);
   lists.tooltip = std::move(lines);
   lists.tooltip_at = Point{response.rect.left, response.rect.bottom + 4};
+  lists.tooltip_in_popup = lists.in_popup;
 }
 
 bool popup_open(toolkit::Context& ctx, std::uint64_t id) {
@@ -379,12 +386,21 @@ void finish_frame(toolkit::Context& ctx) {
     }
     width = std::min(width + 16, 260.0F);
     const float height = 8 + 18 * static_cast<float>(lists.tooltip.size());
-    painter.rounded_rect(Rect{at.x, at.y, at.x + width, at.y + height}, 4, palette.window, {1, palette.border});
-    for (std::size_t i = 0; i < lists.tooltip.size(); ++i) {
-      painter.text(Point{at.x + 8, at.y + 4 + 18 * static_cast<float>(i)}, toolkit::Align::Min, toolkit::Align::Min,
-                   lists.tooltip[i], i == 0 ? 12.0F : 11.5F,
-                   i == 0 ? toolkit::FontFamily::Semibold : toolkit::FontFamily::Proportional,
-                   i == 0 ? palette.text : weak(palette));
+    const Rect tip{at.x, at.y, at.x + width, at.y + height};
+    // A control outside the pop-ups, such as the button that opened one, keeps its text to
+    // itself while it would cover an open pop-up.
+    const auto covers = [&](const OpenPopup& p) { return p.rect && meets(*p.rect, tip); };
+    const PopupStack shown = popup_stack(ctx);
+    if (lists.tooltip_in_popup || std::none_of(shown.open.begin(), shown.open.end(), covers)) {
+      painter.rounded_rect(tip, 4, palette.window, {1, palette.border});
+      for (std::size_t i = 0; i < lists.tooltip.size(); ++i) {
+        painter.text(Point{at.x + 8, at.y + 4 + 18 * static_cast<float>(i)}, toolkit::Align::Min, toolkit::Align::Min,
+                     lists.tooltip[i], i == 0 ? 12.0F : 11.5F,
+                     i == 0 ? toolkit::FontFamily::Semibold : toolkit::FontFamily::Proportional,
+                     i == 0 ? palette.text : weak(palette));
+      }
+      const Scope scope("tooltip", "");
+      record(ctx, "tooltip", lists.tooltip.front(), tip);
     }
   }
   g_frame = FrameLists{};
@@ -392,7 +408,7 @@ void finish_frame(toolkit::Context& ctx) {
 }
 
 bool menu_entry(toolkit::Context& ctx, Point origin, float width, std::string_view label, std::string_view right,
-                bool enabled, bool selected) {
+                bool enabled, bool selected, float lead) {
   const InterfacePalette palette = interface_palette(ctx);
   const Rect rect{origin.x, origin.y, origin.x + width, origin.y + 22};
   const Response r = interact(ctx, rect, toolkit::memory_id(label));
@@ -400,8 +416,8 @@ bool menu_entry(toolkit::Context& ctx, Point origin, float width, std::string_vi
   if (selected) painter.rounded_rect(rect, 4, palette.accent_soft, {});
   else if (r.hovered && enabled) painter.rounded_rect(rect, 4, palette.hover, {});
   const toolkit::Color colour = enabled ? palette.text : palette.text_disabled;
-  painter.text(Point{rect.left + 6, (rect.top + rect.bottom) / 2}, toolkit::Align::Min, toolkit::Align::Center, label,
-               12.5F, toolkit::FontFamily::Proportional, colour);
+  painter.text(Point{rect.left + 6 + lead, (rect.top + rect.bottom) / 2}, toolkit::Align::Min, toolkit::Align::Center,
+               label, 12.5F, toolkit::FontFamily::Proportional, colour);
   if (!right.empty()) {
     painter.text(Point{rect.right - 6, (rect.top + rect.bottom) / 2}, toolkit::Align::Max, toolkit::Align::Center, right,
                  12.5F, toolkit::FontFamily::Proportional, palette.text_secondary);

@@ -92,10 +92,11 @@ void overlay(toolkit::Context& ctx, std::string owner, std::function<void()> dra
 // Runs the pop-up bodies and paints the hover text of the frame; the last drawing of a frame.
 void finish_frame(toolkit::Context& ctx);
 
-// One entry of a pop-up: a row `width` wide and 22 high at `origin`, the label on the left and
-// `right` on the right. Returns whether it was chosen.
+// One entry of a pop-up: a row `width` wide and 22 high at `origin`, the label on the left (after
+// `lead` points left for a mark the caller paints) and `right` on the right. Returns whether it
+// was chosen.
 bool menu_entry(toolkit::Context& ctx, toolkit::Point origin, float width, std::string_view label,
-                std::string_view right, bool enabled, bool selected);
+                std::string_view right, bool enabled, bool selected, float lead = 0);
 
 // A submenu entry of a pop-up: the label and "›"; a click opens `body` beside it, or closes
 // it again. Returns the height it took.

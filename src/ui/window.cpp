@@ -455,17 +455,27 @@ class SdlContext : public Context {
       SDL_MaximizeWindow(window_);
     }
   }
+  // The new size stays inside the screen's usable area, the window moved into it as needed.
   void set_inner_size(float width, float height) override {
-    // The window system refuses a window past what it can show (and ends the program over
-    // it): the size is held to the screen the window is on.
-    SDL_Rect screen{0, 0, 32'767, 32'767};
+    int x = 0, y = 0, least_width = 0, least_height = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowMinimumSize(window_, &least_width, &least_height);
+    SDL_Rect usable{};
     const int display = SDL_GetWindowDisplayIndex(window_);
-    if (display >= 0 && SDL_GetDisplayBounds(display, &screen) != 0) screen = SDL_Rect{0, 0, 32'767, 32'767};
-    if (std::isnan(width) || std::isnan(height)) return;
-    const auto side = [](float v, int most) {
-      return static_cast<int>(std::clamp(v, 1.0f, static_cast<float>(std::max(most, 1))));
-    };
-    SDL_SetWindowSize(window_, side(width, screen.w), side(height, screen.h));
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+      // The window system refuses a window past what it can show (and ends the program over
+      // it): without the screen's bounds the size is still held to its largest.
+      const auto side = [](float v) {
+        return std::isfinite(v) ? static_cast<int>(std::clamp(v, 1.0f, 32'767.0f)) : 1;
+      };
+      SDL_SetWindowSize(window_, side(width), side(height));
+      return;
+    }
+    const WindowPlace place = fit_window(WindowPlace{usable.x, usable.y, usable.w, usable.h}, {width, height},
+                                         std::array<float, 2>{float(x), float(y)},
+                                         {float(least_width), float(least_height)});
+    SDL_SetWindowSize(window_, place.width, place.height);
+    if (place.x != x || place.y != y) SDL_SetWindowPosition(window_, place.x, place.y);
   }
   void set_outer_position(float x, float y) override {
     int top = 0, left = 0, bottom = 0, right = 0;
@@ -812,7 +822,40 @@ std::shared_ptr<const Image> read_back(int width, int height) {
   return image;
 }
 
+// The usable area of the display holding `position` (the first display without one).
+std::optional<WindowPlace> usable_area(std::optional<std::array<float, 2>> position) {
+  int display = 0;
+  if (position) {
+    const SDL_Point point{static_cast<int>((*position)[0]), static_cast<int>((*position)[1])};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect bounds{};
+      if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&point, &bounds)) display = i;
+    }
+  }
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return std::nullopt;
+  return WindowPlace{usable.x, usable.y, usable.w, usable.h};
+}
+
 }  // namespace
+
+WindowPlace fit_window(const WindowPlace& usable, std::array<float, 2> size,
+                       std::optional<std::array<float, 2>> position, std::array<float, 2> min_size) {
+  const auto side = [](float wanted, int room, float least) {
+    const float bounded = std::isfinite(wanted) ? std::min(wanted, static_cast<float>(room)) : static_cast<float>(room);
+    return static_cast<int>(std::max(bounded, std::isfinite(least) ? least : 0.0F));
+  };
+  WindowPlace place{0, 0, side(size[0], usable.width, min_size[0]), side(size[1], usable.height, min_size[1])};
+  const auto along = [](std::optional<float> wanted, int start, int room, int length) {
+    const int last = start + std::max(room - length, 0);
+    if (!wanted || !std::isfinite(*wanted)) return start + std::max(room - length, 0) / 2;
+    return std::clamp(static_cast<int>(*wanted), start, last);
+  };
+  place.x = along(position ? std::optional<float>((*position)[0]) : std::nullopt, usable.x, usable.width, place.width);
+  place.y = along(position ? std::optional<float>((*position)[1]) : std::nullopt, usable.y, usable.height, place.height);
+  return place;
+}
+
 
 base::Status run_window(const WindowOptions& options,
                         const std::function<std::unique_ptr<WindowApp>(Context&)>& create) {
@@ -835,10 +878,19 @@ base::Status run_window(const WindowOptions& options,
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   std::uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.maximized) flags |= SDL_WINDOW_MAXIMIZED;
-  const int x = options.position ? static_cast<int>((*options.position)[0]) : SDL_WINDOWPOS_CENTERED;
-  const int y = options.position ? static_cast<int>((*options.position)[1]) : SDL_WINDOWPOS_CENTERED;
-  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), x, y, static_cast<int>(options.inner_size[0]),
-                                        static_cast<int>(options.inner_size[1]), flags);
+  // The first window lies inside the usable area of the screen it opens on.
+  int x = options.position ? static_cast<int>((*options.position)[0]) : SDL_WINDOWPOS_CENTERED;
+  int y = options.position ? static_cast<int>((*options.position)[1]) : SDL_WINDOWPOS_CENTERED;
+  int width = static_cast<int>(options.inner_size[0]);
+  int height = static_cast<int>(options.inner_size[1]);
+  if (const std::optional<WindowPlace> usable = usable_area(options.position)) {
+    const WindowPlace place = fit_window(*usable, options.inner_size, options.position, options.min_inner_size);
+    x = place.x;
+    y = place.y;
+    width = place.width;
+    height = place.height;
+  }
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
   if (window == nullptr) return base::fail(SDL_GetError());
   SDL_SetWindowMinimumSize(window, static_cast<int>(options.min_inner_size[0]),
                            static_cast<int>(options.min_inner_size[1]));

@@ -38,6 +38,21 @@ class WindowApp {
   virtual void exit() = 0;
 };
 
+// A window's inner rectangle: left, top, width and height in screen pixels.
+struct WindowPlace {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+
+// Where a window of `size` (at `position`, or centred without one) goes so that it lies inside
+// `usable`, the screen's usable area: shrunk to it, though never below `min_size`, and moved
+// into it, its top-left corner first when it cannot fit.
+WindowPlace fit_window(const WindowPlace& usable, std::array<float, 2> size,
+                       std::optional<std::array<float, 2>> position, std::array<float, 2> min_size);
+
 // Opens the window, builds the app with `create` and runs frames until the window closes.
 // Fails with SDL's or OpenGL's error text when the window or its context cannot be made.
 base::Status run_window(const WindowOptions& options,

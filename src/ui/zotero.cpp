@@ -8,7 +8,9 @@
 #include "base/log_target.h"
 #include "base/thread.h"
 #include "ui/app.h"
+#include "ui/dialog_ui.h"
 #include "ui/i18n.h"
+#include "ui/widgets_kit.h"
 
 namespace ui::zotero {
 
@@ -296,14 +298,27 @@ void poll(App& app, toolkit::Context& context) {
 void draw_window(App& app, toolkit::Context& context) {
   ZoteroJob& job = app.zotero_job;
   if (!job.question) return;
-  toolkit::Modal modal;
-  modal.title = "Zotero";
-  modal.lines = {job.question->text};
+  toolkit::DialogWindow window;
+  window.title = "Zotero";
+  window.id = "zotero/question";
+  window.offset = toolkit::Point{0, -40};
+  const std::string text = job.question->text;
   const auto buttons = question_buttons(job.question->buttons);
-  for (const auto& [label, number] : buttons) modal.buttons.push_back(i18n::tr(label));
-  const std::optional<std::size_t> clicked = context.modal(modal);
-  if (!clicked || *clicked >= buttons.size()) return;
-  (void)answer(app, buttons[*clicked].second);
+  std::optional<std::int64_t> chosen;
+  const widgets::Scope scope("dialog", window.title);
+  const bool closed = context.dialog_window(window, [&](toolkit::Ui& ui) {
+    ui.set_width(460);
+    ui.wrapped_label(text);
+    ui.add_space(8);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      if (i > 0) ui.same_line();
+      if (ui.button(i18n::tr(buttons[i].first))) chosen = buttons[i].second;
+    }
+  });
+  // The window's close button answers as the last button does (Cancel, No or the lone OK).
+  if (!chosen && closed && !buttons.empty()) chosen = buttons.back().second;
+  if (!chosen) return;
+  (void)answer(app, *chosen);
   context.request_repaint();
 }
 

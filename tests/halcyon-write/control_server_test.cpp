@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,9 +54,9 @@ class ControlServerTest : public ::testing::Test {
     fs::remove_all(root_);
   }
 
-  void start(bool with_folder = true) {
+  void start(bool with_folder = true, cs::Limits limits = short_limits()) {
     std::optional<cs::ControlServer> server =
-        cs::start(0, with_folder ? std::optional<fs::path>(folder_) : std::nullopt, nullptr, short_limits());
+        cs::start(0, with_folder ? std::optional<fs::path>(folder_) : std::nullopt, nullptr, limits);
     ASSERT_TRUE(server);
     port_ = server->port;
     key_path_ = server->key_path;
@@ -253,6 +254,31 @@ TEST(ControlKeyCompare, EveryByteCounts) {
   EXPECT_FALSE(cs::key_matches("bbcd", "abcd"));
   EXPECT_FALSE(cs::key_matches("abc", "abcd"));
   EXPECT_FALSE(cs::key_matches("", "abcd"));
+}
+
+TEST_F(ControlServerTest, ConnectionsBeyondTheLimitAreClosedAtOnce) {
+  cs::Limits limits = short_limits();
+  limits.before_authorization = 20s;
+  limits.most_connections = 3;
+  start(true, limits);
+  std::vector<std::unique_ptr<Client>> idle;
+  for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<Client>(port_));
+  {
+    // The three idle ones hold every place: the next is closed before it can ask anything.
+    Client over(port_);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(over.line(5000ms), "<closed>");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  }
+  // A place is free again once one of them has gone.
+  idle.pop_back();
+  bool served = false;
+  for (int i = 0; i < 100 && !served; ++i) {
+    Client next(port_);
+    served = next.call(request("after")) == R"({"id":1,"ok":true,"result":{"method":"after","params":{}}})";
+    if (!served) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(served);
 }
 
 }  // namespace

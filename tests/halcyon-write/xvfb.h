@@ -12,8 +12,9 @@
 
 namespace xvfb_test {
 
-// Starts Xvfb and points DISPLAY at it; its process id, or 0 when it did not start.
-inline pid_t start_xvfb() {
+// Starts Xvfb with one screen of `screen` ("WIDTHxHEIGHTxDEPTH") and points DISPLAY at it;
+// its process id, or 0 when it did not start.
+inline pid_t start_xvfb(const char* screen = "1920x1080x24") {
   int fds[2];
   if (::pipe(fds) != 0) return 0;
   const pid_t server = ::fork();
@@ -22,7 +23,7 @@ inline pid_t start_xvfb() {
     const std::string fd = std::to_string(fds[1]);
     std::freopen("/dev/null", "w", stderr);
     std::freopen("/dev/null", "w", stdout);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
              static_cast<char*>(nullptr));
     ::_exit(127);
   }

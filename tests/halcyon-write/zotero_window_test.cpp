@@ -111,3 +111,43 @@ TEST_F(ZoteroWindow, NothingListening) {
 }
 
 }  // namespace
+
+namespace {
+
+// Zotero's question is a window of its own titled "Zotero", its text and buttons inside it; a
+// click on a button answers.
+TEST_F(ZoteroWindow, QuestionWindowHoldsItsTextAndButtons) {
+  StandIn stand_in({Step::call(1, R"(["Application_getActiveDocument",[3]])"),
+                    Step::call(2, R"(["Document_displayAlert",[1,"Keep going?",0,2]])"),
+                    Step::call(3, R"(["Document_complete",[1]])")},
+                   23116);
+  ASSERT_TRUE(stand_in.listening()) << "port 23116 is taken";
+  open();
+  EXPECT_EQ(ask("ui.zotero.refresh")["result"], (Json{{"started", "refresh"}}));
+  status_when([](const Json& s) { return s["waitingForAnswer"] == "Keep going?"; });
+  Json window, no;
+  bool text = false;
+  for (int i = 0; i < 100 && !(window.is_object() && no.is_object() && text); ++i) {
+    const Json widgets = ask("ui.widgets")["result"]["widgets"];
+    for (const Json& w : widgets) {
+      if (w["kind"] == "dialog" && w["label"] == "Zotero") window = w;
+      if (w["area"] == "dialog" && w["group"] == "Zotero" && w["kind"] == "button" && w["label"] == "No") no = w;
+      if (w["area"] == "dialog" && w["group"] == "Zotero" && w["label"] == "Keep going?") text = true;
+    }
+    if (!(window.is_object() && no.is_object() && text)) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(window.is_object()) << "no window titled Zotero";
+  ASSERT_TRUE(no.is_object()) << "no No button in the Zotero window";
+  EXPECT_TRUE(text) << "the question is not in the Zotero window";
+  const Json r = no["rect"];
+  ASSERT_EQ(ask("ui.click", Json{{"x", r[0].get<double>() + r[2].get<double>() / 2},
+                                 {"y", r[1].get<double>() + r[3].get<double>() / 2}})["ok"],
+            true);
+  (void)status_when([](const Json& s) { return !s["last"].is_null(); });
+  ASSERT_TRUE(stand_in.wait());
+  const auto replies = stand_in.replies();
+  ASSERT_GE(replies.size(), 2u);
+  EXPECT_EQ(replies[1].payload, "0");
+}
+
+}  // namespace

@@ -324,14 +324,14 @@ TEST(StatusBar, ZoomSliderAndViewButtons) {
     }
     return out;
   };
-  EXPECT_EQ(selected_views(), std::vector<std::string>{"printLayout"});
+  EXPECT_EQ(selected_views(), std::vector<std::string>{"Print Layout"});
   ASSERT_TRUE(c.app.run_command("view.webLayout", Json::object()));
   c.frame();
-  EXPECT_EQ(selected_views(), std::vector<std::string>{"webLayout"});
+  EXPECT_EQ(selected_views(), std::vector<std::string>{"Web Layout"});
   ASSERT_TRUE(c.app.run_command("view.printLayout", Json::object()));
   ASSERT_TRUE(c.app.run_command("view.readMode", Json::object()));
   c.frame();
-  EXPECT_EQ(selected_views(), std::vector<std::string>{"readMode"});
+  EXPECT_EQ(selected_views(), std::vector<std::string>{"Read Mode"});
 }
 
 }  // namespace

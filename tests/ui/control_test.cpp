@@ -83,12 +83,18 @@ TEST(ControlKeys, AliasesAndToolkitNames) {
       continue;
     }
     EXPECT_EQ(reply, kQueued) << base::to_compact(c.key);
-    ASSERT_EQ(f.app.input_queue.size(), 2u);
+    // The key goes down and up with Ctrl held, then Ctrl is let go.
+    ASSERT_EQ(f.app.input_queue.size(), 3u);
     const auto& down = std::get<ev::Key>(f.app.input_queue[0]);
     const auto& up = std::get<ev::Key>(f.app.input_queue[1]);
+    const auto& ctrl_up = std::get<ev::Key>(f.app.input_queue[2]);
     EXPECT_EQ(down.name, c.expected);
     EXPECT_TRUE(down.pressed);
     EXPECT_FALSE(up.pressed);
+    EXPECT_TRUE(up.modifiers.ctrl);
+    EXPECT_EQ(ctrl_up.name, "ControlLeft");
+    EXPECT_FALSE(ctrl_up.pressed);
+    EXPECT_EQ(ctrl_up.modifiers, ui::toolkit::Modifiers{});
     EXPECT_FALSE(down.repeat);
     EXPECT_TRUE(down.modifiers.ctrl && down.modifiers.command && !down.modifiers.shift && !down.modifiers.alt);
   }

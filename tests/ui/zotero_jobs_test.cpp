@@ -61,10 +61,14 @@ TEST(ZoteroJobs, CitationJobWithAQuestion) {
   ASSERT_TRUE(frames_until(app, ctx, [&] { return app.zotero_job.question.has_value(); }));
   EXPECT_EQ(status(app)["waitingForAnswer"], "Replace?");
   ctx.run_frame(app);
-  ASSERT_FALSE(ctx.modals.empty());
-  EXPECT_EQ(ctx.modals.back().title, "Zotero");
-  EXPECT_EQ(ctx.modals.back().lines, std::vector<std::string>{"Replace?"});
-  EXPECT_EQ(ctx.modals.back().buttons, (std::vector<std::string>{"Yes", "No", "Cancel"}));
+  // A window of its own, titled "Zotero", holds the question and its buttons.
+  ASSERT_FALSE(ctx.dialog_windows.empty());
+  EXPECT_EQ(ctx.dialog_windows.back().title, "Zotero");
+  std::vector<std::string> inside;
+  for (const ui::toolkit::Widget& w : ctx.widgets()) {
+    if (w.area == "dialog" && w.group == "Zotero" && (w.kind == "label" || w.kind == "button")) inside.push_back(w.label);
+  }
+  EXPECT_EQ(inside, (std::vector<std::string>{"Replace?", "Yes", "No", "Cancel"}));
   for (const Json& bad : {Json::object(), Json{{"button", 1.5}}, Json{{"button", "2"}}}) {
     EXPECT_EQ(app.run_command("ui.zotero.answer", bad).error().text,
               "give `button`: Zotero's number for it (OK/Yes 1, No/Cancel 0; with Yes/No/Cancel: Yes 2, No 1, Cancel 0)");
@@ -74,7 +78,7 @@ TEST(ZoteroJobs, CitationJobWithAQuestion) {
   EXPECT_EQ(app.run_command("ui.zotero.answer", Json{{"button", -1}}).error().text,
             "button must be 0\u20132 for this question: Replace?");
   // The window's "No" button answers 1.
-  ctx.modal_answers.push_back(1);
+  ctx.dialog_clicks.insert("No");
   ctx.run_frame(app);
   EXPECT_FALSE(app.zotero_job.question.has_value());
 
