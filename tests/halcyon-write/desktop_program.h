@@ -91,8 +91,29 @@ class DesktopProgram : public ::testing::Test {
   }
 
   // Starts the program with a control port and waits for its key file; the key, empty when
-  // the file did not appear within the wait or was not waited for.
+  // the file did not appear within the wait or was not waited for. A port that another test
+  // took between choosing it and the program binding it is given up for a new one.
   std::string start(const std::vector<std::string>& args = {}, bool wait_for_key = true) {
+    for (int attempt = 0;; ++attempt) {
+      launch(args);
+      const auto deadline = std::chrono::steady_clock::now() + kPatience;
+      while (wait_for_key && std::chrono::steady_clock::now() < deadline) {
+        const std::string key = read_file(key_path());
+        if (key.size() == 64) return key;
+        if (attempt < 8 && read_file(config_ / "stderr.txt").find("failed to bind") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (!wait_for_key || std::chrono::steady_clock::now() >= deadline) return {};
+      ::kill(program_, SIGKILL);
+      ::waitpid(program_, nullptr, 0);
+      program_ = 0;
+    }
+  }
+
+  // Runs the program with a newly chosen control port and the arguments.
+  void launch(const std::vector<std::string>& args) {
+    std::error_code ignored;
+    fs::remove(config_ / "stderr.txt", ignored);
     port_ = free_port();
     program_ = ::fork();
     if (program_ == 0) {
@@ -109,13 +130,6 @@ class DesktopProgram : public ::testing::Test {
       ::execv(HALCYON_WRITE_PATH, argv.data());
       ::_exit(127);
     }
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (wait_for_key && std::chrono::steady_clock::now() < deadline) {
-      const std::string key = read_file(key_path());
-      if (key.size() == 64) return key;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return {};
   }
 
   fs::path settings() const { return config_ / "Halcyon Dovud"; }

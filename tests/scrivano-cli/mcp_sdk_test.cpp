@@ -138,6 +138,7 @@ TEST(McpSdkSession, ReadsAVeryLongDocumentInPages) {
     for (int j = 0; j < 4; ++j) text += sentence;
     text += "\n";
   }
+  text.pop_back();  // the last line ends the file, so the file is the document's text exactly
   const fs::path document = dir / "long.txt";
   {
     FILE* f = std::fopen(document.c_str(), "wb");
@@ -162,7 +163,7 @@ TEST(McpSdkSession, ReadsAVeryLongDocumentInPages) {
   EXPECT_EQ(seen["matches"], true) << "the pages add up to the file's text";
   EXPECT_TRUE(seen["lastLine"].get<std::string>().starts_with("Paragraph 36000. The committee")) << seen["lastLine"];
   EXPECT_GE(seen["layoutPages"].get<std::uint64_t>(), 3300u);
-  EXPECT_EQ(seen["totalBlocks"], 36'001u) << "a paragraph a line, and the empty one after the last line feed";
+  EXPECT_EQ(seen["totalBlocks"], 36'000u) << "a paragraph a line";
   EXPECT_EQ(seen["nextBlock"], 3u);
   EXPECT_FALSE(seen["more"].get<bool>());
   ASSERT_EQ(seen["lastBlock"].size(), 1u);

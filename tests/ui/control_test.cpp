@@ -284,7 +284,7 @@ TEST(ControlRequests, UnsavedWorkIsNeverReplaced) {
   const fs::path saved = fs::temp_directory_path() / ("control_saved_" + std::to_string(::getpid()) + ".docx");
   ASSERT_EQ(f.call("file.saveAs", Json{{"path", saved.string()}})["ok"], true);
   EXPECT_EQ(f.call("engine.execute", Json{{"command", "file.open"}, {"params", Json{{"path", other.string()}}}})["ok"], true);
-  EXPECT_EQ(f.app.session.doc.story_text(doc::StoryRef::body()), "Other\n");
+  EXPECT_EQ(f.app.session.doc.story_text(doc::StoryRef::body()), "Other");
   fs::remove(other);
   fs::remove(saved);
 }
