@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include <spdlog/spdlog.h>
 
@@ -321,7 +322,14 @@ std::string parity_report(const base::Json& report) {
 }
 
 int run(const Args& args, std::ostream& out, std::ostream& err) {
-  base::Status status = main(args, out, err);
+  base::Status status;
+  try {
+    status = main(args, out, err);
+  } catch (const std::bad_alloc&) {
+    // Opening answers its own failed allocations; this catches those of laying out, painting
+    // and writing, whose memory is given back by the time the message is written.
+    status = base::fail("not enough memory to run " + (args.empty() ? std::string("the command") : args.front()));
+  }
   out.flush();
   if (!status) {
     err << "scrivano-cli: " << status.error().text << '\n';

@@ -247,6 +247,7 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
     rec.para.objects = std::move(para.objects);
     rec.end_cp = sat_add(cp, 1);
     out.push_back(std::move(rec));
+    if (ctx.paragraphs_left && *ctx.paragraphs_left > 0) --*ctx.paragraphs_left;
     para = ParagraphBuilder{};
   };
 
@@ -274,6 +275,7 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
       if (*ctx.steps_left == 0) break;
       --*ctx.steps_left;
     }
+    if (ctx.paragraphs_left && *ctx.paragraphs_left == 0) break;
     const CharAt at = char_at(ctx.pieces, ctx.word_document, cp, walk);
     if (at.kind == CharAt::Kind::End) break;
     if (at.kind == CharAt::Kind::Continue) {
