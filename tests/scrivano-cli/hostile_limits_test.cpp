@@ -256,7 +256,8 @@ TEST_F(HostileLimits, ReaderBudgets) {
         body + "</office:text></office:body></office:document-content>";
     const Bytes mimetype = bytes_of("application/vnd.oasis.opendocument.text");
     const Bytes content_bytes = bytes_of(content);
-    auto zip = docx::package::write_package({{"mimetype", mimetype}, {"content.xml", content_bytes}});
+    const std::vector<docx::package::PartToWrite> parts{{"mimetype", mimetype}, {"content.xml", content_bytes}};
+    auto zip = docx::package::write_package(parts);
     EXPECT_TRUE(zip.has_value());
     return zip ? std::move(*zip) : Bytes{};
   };
