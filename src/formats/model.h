@@ -175,7 +175,7 @@ struct ModelDoc {
 // nesting. A `ReadBudget` opens a budget for the readers on its thread while it lives; the
 // readers spend from it as they build, stop building once it is spent, and the one who opened
 // it answers the limit as a failure. Without an open budget nothing is counted.
-inline constexpr std::uint64_t kMaxReadBlocks = 1'000'000;
+inline constexpr std::uint64_t kMaxReadBlocks = 500'000;
 inline constexpr std::uint64_t kMaxReadTextBytes = 134'217'728;  // 128 MiB
 
 class ReadBudget {

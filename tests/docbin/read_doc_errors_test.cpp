@@ -103,7 +103,7 @@ TEST(DocbinReadErrors, StreamLimitsCountTheBytesRead) {
 // The paragraphs of all stories are counted against one limit: a document at it opens, one
 // past it is refused.
 TEST(DocbinReadErrors, ParagraphLimit) {
-  EXPECT_EQ(Limits{}.paragraphs, 1'000'000u);
+  EXPECT_EQ(Limits{}.paragraphs, 500'000u);
   DocBuilder b;
   b.set_text(u"one\rtwo\rthree\r", 14);
   Limits at;

@@ -241,7 +241,7 @@ TEST_F(HostileLimits, HugePictureHeaderStillConverts) {
 // Every reader of outside bytes builds within one budget of paragraphs and text, far above
 // any real document, and answers a file past it with its limit message at once.
 TEST_F(HostileLimits, ReaderBudgets) {
-  constexpr int kPast = 1'000'001;  // one more paragraph than a read may build
+  constexpr int kPast = 500'001;  // one more paragraph than a read may build
   const auto repeated = [](std::string_view piece, int n) {
     std::string out;
     out.reserve(piece.size() * static_cast<std::size_t>(n));
@@ -281,8 +281,8 @@ TEST_F(HostileLimits, ReaderBudgets) {
 // not fit a small address space.
 TEST_F(HostileLimits, OpeningPastTheMemoryGivesAMessage) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the guard allows";
-  write("big.txt", Bytes(999'999, '\n'));
-  const Outcome o = cli_test::run_program(dir_, {"text", "big.txt"}, {.address_bytes = 512 * kMiB, .seconds = kSecondsGuard});
+  write("big.txt", Bytes(499'999, '\n'));  // within the paragraph limit, about 450 MB of model
+  const Outcome o = cli_test::run_program(dir_, {"text", "big.txt"}, {.address_bytes = 256 * kMiB, .seconds = kSecondsGuard});
   EXPECT_EQ(o.signal, 0);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "scrivano-cli: not enough memory to open big.txt\n");

@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::string_view kDefaultMainPart = "word/document.xml";
 // The most paragraphs and tables a body may hold, far above any real document.
-constexpr std::size_t kMaxBodyBlocks = 1'000'000;
+constexpr std::size_t kMaxBodyBlocks = 500'000;
 constexpr std::string_view kDefaultCoreProps = "docProps/core.xml";
 // Where a document without a compatibility setting stands.
 constexpr std::uint32_t kCompatModeWithoutSettings = 12;
