@@ -90,10 +90,9 @@ void append_cell_text(const ModelCell& cell, std::string& out, std::size_t depth
   }
 }
 
-}  // namespace
-
-namespace {
+// The budget that the reads on this thread spend from; null when none is open.
 thread_local ReadBudget* open_budget = nullptr;
+
 }  // namespace
 
 ReadBudget::ReadBudget() : outer_(open_budget) { open_budget = this; }

@@ -171,8 +171,8 @@ struct ModelDoc {
 // ---- The budget of one read ----
 //
 // What one reading of outside bytes may build, far above any real document (the largest run
-// to a few thousand pages): blocks (paragraphs, tables and table cells), bytes of text and
-// nesting. A `ReadBudget` opens a budget for the readers on its thread while it lives; the
+// to a few thousand pages): blocks (paragraphs, tables and table cells) and bytes of text;
+// nesting is bounded by each reader's own depth limits. A `ReadBudget` opens a budget for the readers on its thread while it lives; the
 // readers spend from it as they build, stop building once it is spent, and the one who opened
 // it answers the limit as a failure. Without an open budget nothing is counted.
 inline constexpr std::uint64_t kMaxReadBlocks = 500'000;
