@@ -349,7 +349,8 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
         }
         break;
       default:
-        if (c >= 0x20) push_text(c, cp);
+        // U+FFFC in the model stands for an inline object: one in the text itself is dropped.
+        if (c >= 0x20 && c != 0xFFFC) push_text(c, cp);
         break;
     }
     cp = sat_add(cp, at.cps);
