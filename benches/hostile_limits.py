@@ -2,8 +2,12 @@
 """Times scrivano-cli on hostile files and reports each one's outcome, wall time and peak
 memory: deflate bombs at the real package allowances (one part past 256 MiB declared
 honestly, the same declaring 10 bytes, three parts of 200 MiB), 20,001 entries, 100,000
-nested and 8,100,000 XML elements, 5,000 nested JSON arrays, and a PNG header claiming
-100,000 x 100,000 pixels inside a package.
+nested and 8,100,000 XML elements, 5,000 nested JSON arrays, a PNG header claiming
+100,000 x 100,000 pixels inside a package, and size and nesting bombs for the other readers:
+10 million short Markdown lines, a Markdown list 10,000 levels deep, 20 million RTF
+paragraphs, 1,000,000 text lines, 10 million repeated-space elements in an .odt, 5 million
+HTML table cells, LaTeX past 32 MiB, and the shared hostile fixtures when present (an .odt of
+27 million and a .docx of 7.9 million empty paragraphs).
 
     benches/hostile_limits.py [--cli PATH] [--keep DIR]
 """
@@ -129,6 +133,78 @@ def make_files(folder):
     return cases
 
 
+FIXTURES = os.path.join(os.path.dirname(ROOT), "..", "shared", "fixtures", "hostile")
+
+ODT_OPEN = ('<?xml version="1.0" encoding="UTF-8"?><office:document-content'
+            ' xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"'
+            ' xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:text>')
+ODT_CLOSE = '</office:text></office:body></office:document-content>'
+
+
+def odt(path, body_pieces):
+    """An .odt whose content.xml holds the pieces, streamed so that they never sit whole in memory."""
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+        z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.text")
+        with z.open("content.xml", "w", force_zip64=True) as out:
+            out.write(ODT_OPEN.encode())
+            for piece in body_pieces:
+                out.write(piece)
+            out.write(ODT_CLOSE.encode())
+
+
+def chunks(piece, count, per_chunk=100000):
+    data = piece.encode() if isinstance(piece, str) else piece
+    while count > 0:
+        n = min(count, per_chunk)
+        yield data * n
+        count -= n
+
+
+def write_chunks(path, head, pieces, tail):
+    with open(path, "wb") as f:
+        f.write(head.encode())
+        for piece in pieces:
+            f.write(piece)
+        f.write(tail.encode())
+
+
+def make_reader_bombs(folder):
+    """The size and nesting bombs of the readers other than .docx."""
+    cases = []
+    p = os.path.join(folder, "lines.md")
+    write_chunks(p, "", chunks("a\n\n", 5000000), "")
+    cases.append(("Markdown, 10 million short lines", p, ["text"]))
+    p = os.path.join(folder, "deep.md")
+    with open(p, "w") as f:
+        for level in range(10000):
+            f.write("  " * level + "- x\n")
+    cases.append(("Markdown list 10,000 levels deep", p, ["text"]))
+    p = os.path.join(folder, "pars.rtf")
+    write_chunks(p, "{\\rtf1 ", chunks("\\par ", 20000000), "}")
+    cases.append(("RTF, 20 million \\par", p, ["text"]))
+    p = os.path.join(folder, "lines.txt")
+    write_chunks(p, "", chunks("\n", 1000000), "")
+    cases.append(("text, 1,000,000 line ends", p, ["text"]))
+    p = os.path.join(folder, "spaces.odt")
+    odt(p, [b"<text:p>"] + list(chunks('<text:s text:c="1000"/>', 10000000)) + [b"</text:p>"])
+    cases.append(("ODT, text:s text:c=1000 x 10 million", p, ["text"]))
+    p = os.path.join(folder, "cells.html")
+    write_chunks(p, "<table><tr>", chunks("<td>a</td>", 5000000), "</tr></table>")
+    cases.append(("HTML, 5 million table cells", p, ["text"]))
+    p = os.path.join(folder, "big.tex")
+    write_chunks(p, "\\begin{document}\n", chunks("a\n\n", 12000000), "\\end{document}\n")
+    cases.append(("LaTeX, 36 MB of paragraphs", p, ["text"]))
+    for name, label in (("odt-27m-empty-paragraphs.odt", "ODT, 27 million empty paragraphs"),
+                        ("docx-7.9m-empty-paragraphs.docx", "DOCX, 7.9 million empty paragraphs")):
+        source = os.path.join(FIXTURES, name)
+        if os.path.exists(source):
+            p = os.path.join(folder, name)
+            with open(source, "rb") as f, open(p, "wb") as out:
+                out.write(f.read())
+            cases.append((label, p, ["text"]))
+    return cases
+
+
 run = measure
 
 
@@ -144,7 +220,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
 
     rows = []
-    for label, path, job in make_files(folder):
+    for label, path, job in make_files(folder) + make_reader_bombs(folder):
         name = os.path.basename(path)
         argv = [a if a != "@" else name for a in job]
         if "@" not in job:

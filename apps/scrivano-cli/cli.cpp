@@ -5,8 +5,10 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include <spdlog/spdlog.h>
 
@@ -321,7 +323,17 @@ std::string parity_report(const base::Json& report) {
 }
 
 int run(const Args& args, std::ostream& out, std::ostream& err) {
-  base::Status status = main(args, out, err);
+  base::Status status;
+  try {
+    status = main(args, out, err);
+  } catch (const std::bad_alloc&) {
+    // Opening answers its own failed allocations; this catches those of laying out, painting
+    // and writing, whose memory is given back by the time the message is written.
+    status = base::fail("not enough memory to run " + (args.empty() ? std::string("the command") : args.front()));
+  } catch (const std::exception& e) {
+    // A resource the system refused on the way (a worker thread that could not be started).
+    status = base::fail((args.empty() ? std::string("the command") : args.front()) + ": " + e.what());
+  }
   out.flush();
   if (!status) {
     err << "scrivano-cli: " << status.error().text << '\n';

@@ -219,9 +219,12 @@ engine::io::Codecs make_codecs() {
     return formats::rtf::read_rtf(
         std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
   };
-  c.read_html_file = [](std::string_view html, engine::io::LocalPictures& pictures) {
+  c.read_html_file = [](std::string_view html, engine::io::LocalPictures& pictures) -> base::Result<doc::Document> {
     const formats::html::PictureSource source = [&pictures](std::string_view src) { return pictures.load(src); };
-    return formats::html::read_html_file(html, source);
+    const formats::model::ReadBudget budget;
+    doc::Document document = formats::html::read_html_file(html, source);
+    if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
+    return document;
   };
   add_page_codecs(c);
   return c;

@@ -87,8 +87,17 @@ Document Document::create() {
 Document Document::from_text(std::string_view text) {
   Document doc = create();
   doc.body.clear();
-  Fragment lines = paragraphs_from_text(text);
-  for (Block& b : lines.blocks) doc.body.push_back(share_block(std::move(b)));
+  // Each line goes straight into its shared block: no list of all the paragraphs in between.
+  doc.body.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t lf = text.find('\n', start);
+    std::string_view line = text.substr(start, lf == text.npos ? text.npos : lf - start);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    doc.body.push_back(share_block(Paragraph::from_text(line, CharProps{})));
+    if (lf == text.npos) break;
+    start = lf + 1;
+  }
   ensure_trailing_paragraphs(doc);
   return doc;
 }

@@ -20,6 +20,7 @@ struct Limits {
   std::uint64_t pieces = 1'000'000;         // pieces of the piece table
   std::uint64_t bin_entries = 100'000;      // entries of one bin table
   std::uint32_t parts = 50'000;             // parts of the document
+  std::uint64_t paragraphs = 500'000;       // paragraphs of all stories together
 };
 
 struct Fib {

@@ -124,8 +124,11 @@ DocbinResult<doc::Document> read_doc(std::span<const std::uint8_t> bytes, const 
   // A character is stored once in the stream, so a sound file converts at most about as
   // many characters as the stream has bytes, whatever its stories claim.
   std::uint64_t steps_left = wd.size() + 2 * std::uint64_t{pieces->pieces.size()} + 65536;
-  const ConvertContext story_ctx{wd,       data_bytes, *pieces, *chpx_bins, *papx_bins, fonts, *styles,
-                                 style_ids, {},        {},      pictures,   {},         &steps_left};
+  // One more than the limit, so that reaching 0 tells a document past it.
+  std::uint64_t paragraphs_left = limits.paragraphs + 1;
+  const ConvertContext story_ctx{wd,       data_bytes, *pieces,  *chpx_bins, *papx_bins,  fonts,
+                                 *styles,  style_ids,  {},       {},         pictures,    {},
+                                 &steps_left, &paragraphs_left};
 
   // A side story's part: [base + start, base + min(end, length)) converted and added as a
   // part of that kind, when the range is not empty, lies in the CP space, gives blocks and the
@@ -183,8 +186,9 @@ DocbinResult<doc::Document> read_doc(std::span<const std::uint8_t> bytes, const 
   std::sort(section_ends.begin(), section_ends.end());
   const ConvertContext body_ctx{wd,      data_bytes, *pieces,  *chpx_bins, *papx_bins, fonts,
                                 *styles, style_ids,  note_refs, bookmarks,  pictures, section_ends,
-                                &steps_left};
+                                &steps_left, &paragraphs_left};
   std::vector<StoryParagraph> body = convert_range(body_ctx, 0, fib.ccp_text);
+  if (paragraphs_left == 0) return docbin_fail(DocbinError::limit_exceeded("too many paragraphs"));
 
   // Section breaks go on the paragraph whose mark ends the section.
   if (!sections.empty()) {

@@ -258,6 +258,7 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
     rec.para.objects = std::move(para.objects);
     rec.end_cp = sat_add(cp, 1);
     out.push_back(std::move(rec));
+    if (ctx.paragraphs_left && *ctx.paragraphs_left > 0) --*ctx.paragraphs_left;
     para = ParagraphBuilder{};
   };
 
@@ -303,6 +304,7 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
       if (*ctx.steps_left == 0) break;
       --*ctx.steps_left;
     }
+    if (ctx.paragraphs_left && *ctx.paragraphs_left == 0) break;
     const CharAt at = char_at(ctx.pieces, ctx.word_document, cp, walk);
     if (at.kind == CharAt::Kind::End) break;
     if (at.kind == CharAt::Kind::Continue) {
@@ -402,7 +404,8 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
         }
         break;
       default:
-        if (c >= 0x20) push_text(c, cp);
+        // U+FFFC in the model stands for an inline object: one in the text itself is dropped.
+        if (c >= 0x20 && c != 0xFFFC) push_text(c, cp);
         break;
     }
     cp = sat_add(cp, at.cps);

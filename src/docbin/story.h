@@ -48,6 +48,9 @@ struct ConvertContext {
   // none: no bound. A file whose stories overlap cannot make the import repeat its text
   // without end: once it is spent, the rest is skipped.
   std::uint64_t* steps_left = nullptr;
+  // Paragraphs left for all the conversions of one import; none: no bound. Once it reaches
+  // 0 the conversion stops, and the import fails with "too many paragraphs".
+  std::uint64_t* paragraphs_left = nullptr;
 };
 
 struct StoryParagraph {

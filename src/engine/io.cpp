@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 #include "base/utf8.h"
@@ -101,8 +102,16 @@ bool is_docx_family(std::string_view name) {
   return is_one_of(extension_of(name), {"docx", "docm", "dotx", "dotm"});
 }
 
-base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password) {
-  const std::string shown = path_text(path);
+namespace {
+
+// What opening answers when an allocation fails on the way: the readers and the model give
+// up the memory they held, and the caller gets a failure instead of an abort.
+base::Failure out_of_memory(std::string_view name) { return base::Failure("not enough memory to open " + std::string(name)); }
+
+base::Result<OpenedFile> read_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password);
+
+base::Result<OpenedFile> read_path(const std::filesystem::path& path, std::string_view shown,
+                                   std::optional<std::string_view> password) {
   base::Result<BoundedRead> read = read_bounded(path, shown, kMaxFileBytes);
   if (!read) return base::fail(std::move(read.error()));
   if (read->too_large) return base::fail(base::Failure("file is larger than 2 GB").with_prefix(shown));
@@ -120,14 +129,16 @@ base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optio
     std::filesystem::path canonical = std::filesystem::canonical(folder, ec);
     if (!ec) base_folder = std::move(canonical);
     LocalPictures pictures(std::move(base_folder), c->percent_decode);
-    OpenedFile opened{c->read_html_file(html, pictures), false};
+    base::Result<doc::Document> read = c->read_html_file(html, pictures);
+    if (!read) return base::fail(std::move(read.error()));
+    OpenedFile opened{std::move(*read), false};
     doc::ensure_trailing_paragraphs(opened.doc);
     return opened;
   }
-  return open_bytes(shown, *bytes, password);
+  return read_bytes(shown, *bytes, password);
 }
 
-base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password) {
+base::Result<OpenedFile> read_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password) {
   const std::string ext = extension_of(name);
   const std::shared_ptr<const Codecs> c = codecs();
   OpenedFile opened;
@@ -139,7 +150,10 @@ base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::
     if (!read) return base::fail(std::move(read.error()));
     opened = OpenedFile{std::move(*read), true};
   } else if (is_one_of(ext, {"", "txt", "text"})) {
-    opened.doc = doc::Document::from_text(text_file_lines(decode_text(bytes)));
+    const std::string text = text_file_lines(decode_text(bytes));
+    if (static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) >= kMaxTextParagraphs)
+      return base::fail("limit exceeded: too many paragraphs");
+    opened.doc = doc::Document::from_text(text);
   } else if (ext == "json") {
     base::Result<doc::Document> read = detail::read_json_document(bytes);
     if (!read) return base::fail(read.error().with_prefix(name));
@@ -152,6 +166,25 @@ base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::
   }
   doc::ensure_trailing_paragraphs(opened.doc);
   return opened;
+}
+
+}  // namespace
+
+base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password) {
+  const std::string shown = path_text(path);
+  try {
+    return read_path(path, shown, password);
+  } catch (const std::bad_alloc&) {
+    return base::fail(out_of_memory(shown));
+  }
+}
+
+base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password) {
+  try {
+    return read_bytes(name, bytes, password);
+  } catch (const std::bad_alloc&) {
+    return base::fail(out_of_memory(name));
+  }
 }
 
 base::Result<std::optional<doc::Document>> import_by_extension(std::string_view extension, ByteView bytes) {

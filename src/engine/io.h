@@ -65,6 +65,11 @@ base::Result<BoundedRead> read_bounded(const std::filesystem::path& path, std::s
 
 // ---- Opening ----
 
+// The most paragraphs a plain text file opens to (one a line), far above any real document;
+// past it opening fails with "limit exceeded: too many paragraphs".
+inline constexpr std::uint64_t kMaxTextParagraphs = 500'000;
+
+// A failed allocation while reading gives "not enough memory to open {name}".
 base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password);
 base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password);
 // The readers other than plain text and JSON; none when no reader takes the extension.

@@ -200,8 +200,8 @@ struct Codecs {
   std::function<MarkdownWithPictures(const doc::Document&, std::string_view folder)> export_markdown_files;
   // HTML bytes to text (byte-order mark, UTF-8, else the declared character set).
   std::function<std::string(ByteView)> decode_html_bytes;
-  // An HTML file's document, pictures asked of the source. Never fails.
-  std::function<doc::Document(std::string_view html, LocalPictures& pictures)> read_html_file;
+  // An HTML file's document, pictures asked of the source; fails only past the read's limits.
+  std::function<base::Result<doc::Document>(std::string_view html, LocalPictures& pictures)> read_html_file;
   // Clipboard content read for pasting; an RTF failure carries the reader's message.
   std::function<doc::Document(std::string_view html)> read_html_clipboard;
   std::function<base::Result<doc::Document>(std::string_view rtf)> read_rtf_clipboard;

@@ -78,11 +78,10 @@ base::Result<std::optional<std::vector<std::uint8_t>>> export_by_extension(std::
   return std::nullopt;
 }
 
-base::Result<std::optional<doc::Document>> import_by_extension(std::string_view extension,
-                                                               std::span<const std::uint8_t> bytes) {
-  const std::optional<Format> format = format_of(extension);
-  if (!format) return std::nullopt;
-  switch (*format) {
+namespace {
+
+base::Result<std::optional<doc::Document>> import_format(Format format, std::span<const std::uint8_t> bytes) {
+  switch (format) {
     case Format::text: {
       doc::Document document = text::read_text(bytes);
       doc::ensure_trailing_paragraphs(document);
@@ -114,6 +113,18 @@ base::Result<std::optional<doc::Document>> import_by_extension(std::string_view 
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+base::Result<std::optional<doc::Document>> import_by_extension(std::string_view extension,
+                                                               std::span<const std::uint8_t> bytes) {
+  const std::optional<Format> format = format_of(extension);
+  if (!format) return std::nullopt;
+  const model::ReadBudget budget;
+  base::Result<std::optional<doc::Document>> read = import_format(*format, bytes);
+  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
+  return read;
 }
 
 }  // namespace formats

@@ -479,6 +479,10 @@ Inlines& HtmlReader::current_paragraph() {
 
 void HtmlReader::flush_paragraph() {
   if (!paragraph_) return;
+  if (!model::spend_blocks()) {
+    paragraph_.reset();
+    return;
+  }
   ModelParagraph paragraph = std::move(*paragraph_);
   paragraph_.reset();
   if (paragraph.kind != ModelParaKind::code) model::trim_inlines(paragraph.inlines);
@@ -614,7 +618,7 @@ void HtmlReader::start_element(const std::string& name, const Attributes& attrib
     flush_paragraph();
     ModelParagraph rule;
     rule.kind = ModelParaKind::rule;
-    blocks().emplace_back(std::move(rule));
+    if (model::spend_blocks()) blocks().emplace_back(std::move(rule));
     return;
   }
   if (name == "img") {
@@ -688,6 +692,7 @@ void HtmlReader::start_table_part(Kind kind, const Attributes& attributes, SpanS
   cell.colspan = span_value(attributes, "colspan", 63);
   cell.rowspan = span_value(attributes, "rowspan", 1000);
   cell.header = header;
+  model::spend_blocks();
   pending_cells_.push_back(std::move(cell));
   block_lists_.emplace_back();
 }
@@ -822,7 +827,7 @@ ModelDoc HtmlReader::read(std::string_view text) {
   std::uint64_t steps = 0;
   while (!tokenizer.at_end()) {
     std::optional<HtmlToken> token = tokenizer.next();
-    if (++steps > kMaxSteps) break;
+    if (++steps > kMaxSteps || model::budget_spent()) break;
     if (!token) continue;
     switch (token->kind) {
       case HtmlToken::Kind::text:

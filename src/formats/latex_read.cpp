@@ -208,7 +208,7 @@ class LatexReader {
       p.page_break_before = true;
       page_break_pending_ = false;
     }
-    blocks_.push_back(std::move(p));
+    if (model::spend_blocks()) blocks_.push_back(std::move(p));
   }
 
   void add_anchor(std::string name) {
@@ -393,6 +393,7 @@ class LatexReader {
       model::push_text(p.inlines, line, {});
       // A blank line keeps an empty item so that the line is not trimmed away.
       if (text_util::trim(line).empty()) p.inlines.push_back(ModelInline::Text{"", {}});
+      if (!model::spend_blocks()) break;
       blocks_.push_back(std::move(p));
       if (end == std::string_view::npos || end + 1 == content.size()) break;
       start = end + 1;
@@ -409,7 +410,7 @@ class LatexReader {
     finish_paragraph();
     ModelParagraph rule;
     rule.kind = ModelParaKind::rule;
-    blocks_.push_back(std::move(rule));
+    if (model::spend_blocks()) blocks_.push_back(std::move(rule));
   }
 
   // ---- Environments and tables ----
@@ -438,7 +439,7 @@ class LatexReader {
 void LatexReader::read_until_end(std::optional<std::string_view> name) {
   while (true) {
     flush_pending();
-    if (pos_ >= tokens_.size()) return;
+    if (pos_ >= tokens_.size() || model::budget_spent()) return;
     const LatexToken& t = tokens_[pos_++];
     switch (t.kind) {
       case Kind::command: command(t.text); break;
@@ -658,13 +659,13 @@ void LatexReader::command(const std::string& name) {
       ModelParagraph p;
       p.kind = ModelParaKind::title;
       model::push_text(p.inlines, title_, {});
-      blocks_.push_back(std::move(p));
+      if (model::spend_blocks()) blocks_.push_back(std::move(p));
     }
     if (!author_.empty()) {
       ModelParagraph p;
       p.align = doc::Align::Center;
       model::push_text(p.inlines, author_, {});
-      blocks_.push_back(std::move(p));
+      if (model::spend_blocks()) blocks_.push_back(std::move(p));
     }
     return;
   }
@@ -896,7 +897,7 @@ void LatexReader::environment(const std::string& name) {
       SpanStyle bold;
       bold.bold = true;
       model::push_text(label.inlines, "Abstract", bold);
-      blocks_.push_back(std::move(label));
+      if (model::spend_blocks()) blocks_.push_back(std::move(label));
       quotation();
       break;
     }
@@ -907,7 +908,7 @@ void LatexReader::environment(const std::string& name) {
       references.kind = ModelParaKind::heading;
       references.heading_level = static_cast<std::uint8_t>(std::clamp(heading_offset_ + 1, 1u, 6u));
       model::push_text(references.inlines, "References", {});
-      blocks_.push_back(std::move(references));
+      if (model::spend_blocks()) blocks_.push_back(std::move(references));
       read_until_end(name);
       finish_paragraph();
       break;
@@ -1074,6 +1075,7 @@ void LatexReader::read_table(const std::string& name) {
     model::ModelRow row;
     std::size_t column = 0;
     for (const Slice cell_tokens : cells) {
+      if (!model::spend_blocks()) break;
       const bool continuation = column < covered.size() && covered[column] > 0;
       std::uint32_t colspan = 1;
       ModelCell cell = build_cell(cell_tokens, !continuation, colspan);
@@ -1100,7 +1102,7 @@ void LatexReader::read_table(const std::string& name) {
     columns = std::max(columns, sum);
   }
   if (widths.widths && widths.count <= kMaxWidths && widths.count == columns) table.widths = *widths.widths;
-  blocks_.push_back(std::move(table));
+  if (model::spend_blocks()) blocks_.push_back(std::move(table));
 }
 
 }  // namespace

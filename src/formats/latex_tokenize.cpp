@@ -1,5 +1,7 @@
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 #include "formats/latex.h"
 #include "formats/text_util.h"
 #include "formats/text.h"
@@ -24,14 +26,22 @@ bool listed(std::span<const std::string_view> names, std::string_view name) {
   return false;
 }
 
+// The most tokens one input gives, far above any real document: past it the read's budget
+// is spent ("too much text").
+constexpr std::size_t kMaxTokens = 8'000'000;
+
 // One pass over the text; the position is a byte offset.
 class Tokenizer {
  public:
   explicit Tokenizer(std::string_view text) : text_(text) {}
 
   LatexTokens run() {
-    tokens_.reserve(text_.size() / 8 + 4);
+    tokens_.reserve(std::min(text_.size() / 8 + 4, kMaxTokens));
     while (pos_ < text_.size()) {
+      if (tokens_.size() >= kMaxTokens) {
+        model::exceed_budget("too much text");
+        break;
+      }
       const char c = text_[pos_];
       switch (c) {
         case '\\':

@@ -56,13 +56,19 @@ struct BlockParser {
 
   void flush() {
     if (buffer.empty()) return;
+    if (!model::spend_blocks()) {
+      buffer.clear();
+      return;
+    }
     ModelParagraph paragraph;
     paragraph.inlines = parse_inlines(join_paragraph_lines(buffer), SpanStyle{}, depth);
     out.emplace_back(std::move(paragraph));
     buffer.clear();
   }
 
-  void code_line(std::string_view text) { out.emplace_back(text_paragraph(text, ModelParaKind::code)); }
+  void code_line(std::string_view text) {
+    if (model::spend_blocks()) out.emplace_back(text_paragraph(text, ModelParaKind::code));
+  }
 
   std::size_t fenced(std::size_t i, char fence, std::size_t run) {
     const std::size_t strip = indentation(lines[i]);
@@ -97,7 +103,7 @@ struct BlockParser {
   std::size_t quote(std::size_t i) {
     std::vector<std::string> collected;
     std::size_t j = i;
-    for (; j < lines.size(); ++j) {
+    for (; j < lines.size() && model::spend_text(lines[j].size()); ++j) {
       const std::string& line = lines[j];
       const std::string_view t = trim_leading_white_space(line);
       if (indentation(line) <= 3 && t.starts_with('>')) {
@@ -121,14 +127,14 @@ struct BlockParser {
         if (k > 0) joined += ' ';
         joined += collected[k];
       }
-      out.emplace_back(text_paragraph(joined, ModelParaKind::quote));
+      if (model::spend_blocks()) out.emplace_back(text_paragraph(joined, ModelParaKind::quote));
     }
     return j;
   }
 
   void run() {
     std::size_t i = 0;
-    while (i < lines.size()) {
+    while (i < lines.size() && !model::budget_spent()) {
       const std::string& line = lines[i];
       if (is_blank(line)) {
         flush();
@@ -152,7 +158,7 @@ struct BlockParser {
         heading.heading_level = underline == '=' ? 1 : 2;
         heading.inlines = parse_inlines(join_paragraph_lines(buffer), SpanStyle{}, depth);
         buffer.clear();
-        out.emplace_back(std::move(heading));
+        if (model::spend_blocks()) out.emplace_back(std::move(heading));
         ++i;
         continue;
       }
@@ -162,7 +168,7 @@ struct BlockParser {
         heading.kind = ModelParaKind::heading;
         heading.heading_level = static_cast<std::uint8_t>(atx->first);
         heading.inlines = parse_inlines(atx->second, SpanStyle{}, depth);
-        out.emplace_back(std::move(heading));
+        if (model::spend_blocks()) out.emplace_back(std::move(heading));
         ++i;
         continue;
       }
@@ -170,7 +176,7 @@ struct BlockParser {
         flush();
         ModelParagraph rule;
         rule.kind = ModelParaKind::rule;
-        out.emplace_back(std::move(rule));
+        if (model::spend_blocks()) out.emplace_back(std::move(rule));
         ++i;
         continue;
       }
@@ -208,7 +214,7 @@ model::ModelCell table_cell(std::string_view text, bool header, std::optional<do
   paragraph.inlines = parse_inlines(text, SpanStyle{}, depth);
   paragraph.align = align;
   model::ModelCell cell;
-  cell.blocks.emplace_back(std::move(paragraph));
+  if (model::spend_blocks()) cell.blocks.emplace_back(std::move(paragraph));
   cell.header = header;
   return cell;
 }
@@ -341,7 +347,7 @@ std::size_t parse_list(const std::vector<std::string>& lines, std::size_t first,
     return p;
   };
   std::size_t i = first;
-  while (i < lines.size()) {
+  while (i < lines.size() && !model::budget_spent()) {
     const std::string& line = lines[i];
     if (indentation(line) > 3) break;
     const std::string_view t = trim_leading_white_space(line);
@@ -360,7 +366,9 @@ std::size_t parse_list(const std::vector<std::string>& lines, std::size_t first,
     else item.emplace_back(rest.substr(m));
     const std::size_t w = (m < 5 && !rest_blank) ? d + marker->length + m : d + marker->length + 1;
     ++i;
-    for (; i < lines.size(); ++i) {
+    // The item's lines are copied for the nested pass: each copy is text the read builds, so
+    // that deep nesting cannot copy the input once per level without bound.
+    for (; i < lines.size() && model::spend_text(lines[i].size()); ++i) {
       const std::string& next = lines[i];
       if (is_blank(next)) {
         item.emplace_back();
@@ -385,9 +393,9 @@ std::size_t parse_list(const std::vector<std::string>& lines, std::size_t first,
       }
       ModelParagraph p;
       model::push_text(p.inlines, joined, SpanStyle{});
-      blocks.emplace_back(std::move(p));
+      if (model::spend_blocks()) blocks.emplace_back(std::move(p));
     }
-    if (blocks.empty()) out.emplace_back(list_paragraph());
+    if (blocks.empty() && model::spend_blocks()) out.emplace_back(list_paragraph());
     for (std::size_t b = 0; b < blocks.size(); ++b) {
       ModelParagraph* p = blocks[b].para();
       if (!p) {
@@ -395,7 +403,7 @@ std::size_t parse_list(const std::vector<std::string>& lines, std::size_t first,
         continue;
       }
       if (p->list_kind) {
-        if (b == 0) out.emplace_back(list_paragraph());
+        if (b == 0 && model::spend_blocks()) out.emplace_back(list_paragraph());
         out.push_back(std::move(blocks[b]));
         continue;
       }
@@ -470,7 +478,7 @@ std::optional<std::pair<ModelBlock, std::size_t>> try_table(const std::vector<st
     header_row.push_back(table_cell(header_cells[c], true, aligns[c], depth));
   table.rows.push_back(std::move(header_row));
   std::size_t i = index + 2;
-  for (; i < lines.size(); ++i) {
+  for (; i < lines.size() && !model::budget_spent(); ++i) {
     const std::string& line = lines[i];
     if (is_blank(line) || line.find('|') == std::string::npos || starts_block(line)) break;
     std::vector<std::string> cells = split_table_row(line);

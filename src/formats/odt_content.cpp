@@ -409,6 +409,7 @@ class ContentReader {
     if (auto style_name = xml_attr(attributes, "table:style-name"))
       if (const OdtStyle* style = styles_.get(*style_name)) cell.shading = style->background;
     if (!tables_.empty()) tables_.back().covered = cell.colspan - 1;
+    model::spend_blocks();
     pending_.push_back(std::move(cell));
     pending_repeats_.push_back(repeat_count(attributes));
     current_blocks();  // the root list stays at the bottom

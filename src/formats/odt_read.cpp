@@ -157,7 +157,7 @@ void for_each_event(std::span<const std::uint8_t> part, const std::function<void
   Attributes attributes;
   std::string name;
   std::string text;
-  for (;;) {
+  while (!model::budget_spent()) {
     const xml::Item item = reader.next();
     OdtEvent event;
     switch (item.kind) {

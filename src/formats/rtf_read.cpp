@@ -747,6 +747,10 @@ class RtfReader {
   }
 
   void finish_paragraph(bool in_cell) {
+    if (!model::spend_blocks()) {
+      para_.clear();
+      return;
+    }
     ModelParagraph p;
     p.inlines = std::exchange(para_, {});
     classify(p);
@@ -1006,7 +1010,7 @@ base::Result<model::ModelDoc> read_model(std::span<const std::uint8_t> bytes) {
     return std::string_view(reinterpret_cast<const char*>(bytes.data() + from), to - from);
   };
 
-  while (pos < n) {
+  while (pos < n && !model::budget_spent()) {
     const std::uint8_t c = bytes[pos];
     if (c == 0 || c == '\n' || c == '\r') {
       ++pos;

@@ -156,6 +156,9 @@ doc::Document read_text(std::span<const std::uint8_t> bytes) {
   }
   // A final line end ends the last line; it does not start another one.
   if (text.ends_with('\n')) text.pop_back();
+  // One paragraph a line: within the read's budget, or nothing built (the budget tells why).
+  const std::uint64_t lines = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  if (!model::spend_blocks(lines) || !model::spend_text(text.size())) return doc::Document::from_text("");
   return doc::Document::from_text(text);
 }
 

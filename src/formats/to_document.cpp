@@ -303,6 +303,8 @@ doc::Document to_document(const ModelDoc& model) {
   doc::Document document = doc::Document::create();
   document.numbering.abstracts.clear();
   document.numbering.nums.clear();
+  // A read past its budget is answered by the one who opened it: nothing is built for it.
+  if (budget_spent()) return document;
   if (has_code_paragraph(model.blocks)) document.styles.set_style(code_style());
   document.body = blocks_to_document(document, model.blocks, 0);
   document.core.title = model.title;

@@ -75,25 +75,28 @@ bool page_independent(const doc::Blocks& blocks) {
 }
 
 // Keeps the lines of upright line fragments that meet the page's rows 0..height: a header or
-// footer taller than the page paints only what the page shows.
+// footer taller than the page paints only what the page shows, and a fragment none of whose
+// lines meets the page (a footer pushed above the top edge, a header below the bottom) is
+// dropped, so that every fragment left holds at least one line of its paragraph.
 void keep_page_lines(std::vector<PageItem>& items, float height) {
-  for (PageItem& item : items) {
+  std::erase_if(items, [height](PageItem& item) {
     auto* fragment = std::get_if<PageItem::LineFragment>(&item.value);
-    if (fragment == nullptr || fragment->orientation != 0 || !fragment->paragraph) continue;
+    if (fragment == nullptr || fragment->orientation != 0 || !fragment->paragraph) return false;
     const std::vector<LineLayout>& lines = fragment->paragraph->lines;
     const std::size_t end = std::min(fragment->end_line, lines.size());
-    if (fragment->first_line >= end) continue;
+    if (fragment->first_line >= end) return true;
     const float origin = fragment->y - lines[fragment->first_line].top;
     std::size_t first = fragment->first_line;
     while (first < end && origin + lines[first].top + lines[first].height < 0) ++first;
     std::size_t last = first;
     while (last < end && origin + lines[last].top <= height) ++last;
-    if (first == fragment->first_line && last == end) continue;
-    if (first == last) last = std::min(first + 1, end);  // an empty fragment stays a valid one
+    if (first == last) return true;
+    if (first == fragment->first_line && last == fragment->end_line) return false;
     fragment->y = origin + lines[first].top;
     fragment->first_line = first;
     fragment->end_line = last;
-  }
+    return false;
+  });
 }
 
 // The header and footer stories laid out once per state and reused on every page that

@@ -100,6 +100,22 @@ TEST(DocbinReadErrors, StreamLimitsCountTheBytesRead) {
             "limit exceeded: Data stream is " + std::to_string(wd_size + 1) + " bytes");
 }
 
+// The paragraphs of all stories are counted against one limit: a document at it opens, one
+// past it is refused.
+TEST(DocbinReadErrors, ParagraphLimit) {
+  EXPECT_EQ(Limits{}.paragraphs, 500'000u);
+  DocBuilder b;
+  b.set_text(u"one\rtwo\rthree\r", 14);
+  Limits at;
+  at.paragraphs = 3;
+  const auto opened = read_doc(b.build(), at);
+  ASSERT_TRUE(opened.has_value()) << opened.error().text();
+  EXPECT_GE(opened->body.size(), 3u);
+  Limits below;
+  below.paragraphs = 2;
+  EXPECT_EQ(error_of(b.build(), below), "limit exceeded: too many paragraphs");
+}
+
 // The checks of the information block in their order, with their exact details.
 TEST(DocbinReadErrors, FibChecks) {
   struct Case {

@@ -169,6 +169,17 @@ TEST(DocbinStory, Fields) {
   EXPECT_EQ(field_of(out[1].para)->result, "7");
 }
 
+// U+FFFC stands for an inline object in the model: one that is a character of the text is
+// dropped, so that every placeholder keeps its object.
+TEST(DocbinStory, ObjectCharacterInTheTextIsDropped) {
+  Story s(u"a\uFFFCb\x02\r");
+  s.notes = {{3, doc::NoteKind::Footnote, 4}};
+  const auto out = s.convert();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].para.text, "ab\uFFFC");
+  EXPECT_EQ(out[0].para.objects.size(), 1u);
+}
+
 TEST(DocbinStory, NotesBookmarksAndSurrogates) {
   Story s(u"a\x02" u"b\x02\xD83D\xDE00\r");
   s.notes = {{1, doc::NoteKind::Endnote, 7}};

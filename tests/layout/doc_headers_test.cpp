@@ -203,6 +203,36 @@ TEST(Headers, HeaderTallerThanThePageKeepsTheLinesThePageShows) {
   }
 }
 
+// A footer pushed above the page's top edge (its distance past the page height, or a page a
+// few points tall) shows nothing, and every fragment a header or footer keeps holds lines of
+// its paragraph.
+TEST(Headers, StoriesOffThePageKeepOnlyWhatThePageShows) {
+  struct Case {
+    float footer;
+    float page_height;
+    bool footer_shown;
+  };
+  for (const Case c : {Case{100000, 792, false}, Case{36, 11.2f, false}, Case{36, 792, true}}) {
+    SCOPED_TRACE(c.page_height);
+    auto d = document();
+    d.lastSection.footer = c.footer;
+    d.lastSection.pageH = c.page_height;
+    d.lastSection.footers.default_ = add_part(d, doc::PartKind::Footer, {lines(3)});
+    d.lastSection.headers.default_ = add_part(d, doc::PartKind::Header, {lines(3)});
+    add(d, text("body"));
+    const auto l = lay_out(d);
+    ASSERT_FALSE(l.pages.empty());
+    const auto& page = l.pages[0];
+    EXPECT_EQ(items_of<PageItem::LineFragment>(page.footer).empty(), !c.footer_shown);
+    for (const auto* story : {&page.header, &page.footer}) {
+      for (const auto* f : items_of<PageItem::LineFragment>(*story)) {
+        EXPECT_LT(f->first_line, f->end_line);
+        EXPECT_LE(f->end_line, f->paragraph->lines.size());
+      }
+    }
+  }
+}
+
 // A numbered paragraph in a header counts on from page to page, so its layout is not shared.
 TEST(Headers, ListsInAHeaderCountOnFromPageToPage) {
   auto d = document();

@@ -238,4 +238,71 @@ TEST_F(HostileLimits, HugePictureHeaderStillConverts) {
   }
 }
 
+// Every reader of outside bytes builds within one budget of paragraphs and text, far above
+// any real document, and answers a file past it with its limit message at once.
+TEST_F(HostileLimits, ReaderBudgets) {
+  constexpr int kPast = 500'001;  // one more paragraph than a read may build
+  const auto repeated = [](std::string_view piece, int n) {
+    std::string out;
+    out.reserve(piece.size() * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) out.append(piece);
+    return out;
+  };
+  const auto odt = [](const std::string& body) {
+    const std::string content =
+        R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content)"
+        R"( xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
+        R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:text>)" +
+        body + "</office:text></office:body></office:document-content>";
+    const Bytes mimetype = bytes_of("application/vnd.oasis.opendocument.text");
+    const Bytes content_bytes = bytes_of(content);
+    const std::vector<docx::package::PartToWrite> parts{{"mimetype", mimetype}, {"content.xml", content_bytes}};
+    auto zip = docx::package::write_package(parts);
+    EXPECT_TRUE(zip.has_value());
+    return zip ? std::move(*zip) : Bytes{};
+  };
+  write("lines.txt", Bytes(kPast - 1, '\n'));
+  write("lines.md", bytes_of(repeated("a\n\n", kPast)));
+  write("pars.rtf", bytes_of("{\\rtf1 " + repeated("a\\par ", kPast) + "}"));
+  write("pars.html", bytes_of("<html><body>" + repeated("<p>a</p>", kPast) + "</body></html>"));
+  write("cells.html", bytes_of("<table><tr>" + repeated("<td></td>", kPast) + "</tr></table>"));
+  write("pars.tex", bytes_of("\\begin{document}\n" + repeated("a\n\n", kPast) + "\\end{document}\n"));
+  write("pars.odt", odt(repeated("<text:p/>", kPast)));
+  write("spaces.odt", odt("<text:p>" + repeated(R"(<text:s text:c="1000"/>)", 140'000) + "</text:p>"));
+
+  for (const char* name : {"lines.txt", "lines.md", "pars.rtf", "pars.html", "cells.html", "pars.tex", "pars.odt"}) {
+    SCOPED_TRACE(name);
+    expect_refused({"text", name}, "limit exceeded: too many paragraphs");
+  }
+  expect_refused({"text", "spaces.odt"}, "limit exceeded: too much text");
+}
+
+// A failed allocation while opening is a message, not an abort: a text file whose model does
+// not fit a small address space.
+TEST_F(HostileLimits, OpeningPastTheMemoryGivesAMessage) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the guard allows";
+  write("big.txt", Bytes(499'999, '\n'));  // within the paragraph limit, about 450 MB of model
+  const Outcome o = cli_test::run_program(dir_, {"text", "big.txt"}, {.address_bytes = 256 * kMiB, .seconds = kSecondsGuard});
+  EXPECT_EQ(o.signal, 0);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "scrivano-cli: not enough memory to open big.txt\n");
+  EXPECT_EQ(o.out, "");
+}
+
+// Headers and footers that fall entirely off the page convert and render: a mutated .doc
+// whose page is a few points tall and a package whose footer distance is the page height.
+TEST_F(HostileLimits, StoriesOffThePageConvert) {
+  const fs::path data = fs::path(HALCYON_SOURCE_DIR) / "tests";
+  for (const fs::path& source : {data / "docbin" / "data" / "page-lines-overflow.doc",
+                                 data / "docx" / "data" / "footer-off-page.docx"}) {
+    SCOPED_TRACE(source.filename().string());
+    fs::copy_file(source, dir_ / source.filename());
+    for (const std::string target : {"out.pdf", "out.png"}) {
+      const Outcome o = guarded({"convert", source.filename().string(), target});
+      EXPECT_EQ(o.status, 0) << o.err;
+      EXPECT_EQ(o.err, "wrote " + target + "\n");
+    }
+  }
+}
+
 }  // namespace

@@ -23,6 +23,8 @@ namespace docx {
 namespace {
 
 constexpr std::string_view kDefaultMainPart = "word/document.xml";
+// The most paragraphs and tables a body may hold, far above any real document.
+constexpr std::size_t kMaxBodyBlocks = 500'000;
 constexpr std::string_view kDefaultCoreProps = "docProps/core.xml";
 // Where a document without a compatibility setting stands.
 constexpr std::uint32_t kCompatModeWithoutSettings = 12;
@@ -126,6 +128,12 @@ DocxResult<doc::Document> read_docx(std::span<const std::uint8_t> bytes) {
   const XmlElement& root = tree->root();
   if (root.name != "w:document")
     return docx_fail(DocxError::NotWord{"root element is " + std::string(root.name)});
+  // A body of more blocks than any real document holds is refused before its model is built.
+  if (const XmlElement* body = root.child("w:body")) {
+    std::size_t blocks = 0;
+    for (const XmlNode& node : body->children) blocks += node.is_element() ? 1 : 0;
+    if (blocks > kMaxBodyBlocks) return docx_fail(DocxError::Limit{"too many paragraphs"});
+  }
 
   const std::vector<Relationship> main_rels = pkg->relationships(main_part);
   doc::Document fresh = doc::Document::create();
