@@ -184,10 +184,10 @@ void tab_groups(Row& row) {
   }
   const std::string_view row_tab = groups.data() == tab_row("Home").data() ? std::string_view("Home") : tab;
   FrameValues values = frame_values(row.app, row_tab, format_state ? &*format_state : nullptr);
-  // When the row is too wide for the window, the Styles gallery gives up whole tiles first;
-  // only what is still too wide after that scrolls.
-  // Then the small controls of every group drop their labels and the groups close up.
-  // The gallery keeps the tiles that what these save leaves room for.
+  // A row too wide for its window gives way in steps: the Styles gallery gives up whole
+  // tiles; when that is not enough, the small controls of every group drop their labels, the
+  // groups close up, and the gallery keeps the tiles that this leaves room for. Only what is
+  // still too wide after that scrolls.
   const float full = previews::style_gallery_width(6);
   const float gallery_room = row_tab == "Home" ? full - previews::style_gallery_width(1) : 0;
   values.compact = row.squeeze > gallery_room;
