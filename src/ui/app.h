@@ -135,6 +135,10 @@ struct CanvasState {
   std::size_t caret_page_hint = 0;
   std::size_t pages_per_row = 1;
   bool reveal_caret = true;
+  // The caret's top in the view (from the view's top) as the last frame drew it, and where a
+  // page motion asks the next frame to keep it, the view scrolling with the caret.
+  std::optional<float> caret_view_top;
+  std::optional<float> keep_caret_at;
   toolkit::Point scroll_offset;
   toolkit::Point max_scroll_offset;
   canvas::SmoothScroll smooth_scroll;

@@ -558,7 +558,8 @@ void draw_options(App& app, toolkit::Context& ctx, Flow& flow) {
   weak_text(flow, i18n::tr("Crystal surfaces are opaque in this release. Native backdrop blur is not enabled."));
 
   flow.space(10);
-  const std::string autosave = "AutoSave documents you have saved in " + std::string(app.host.product.name);
+  const std::string autosave =
+      i18n::fill(i18n::tr("AutoSave documents you have saved in {product}"), {{"product", app.host.product.name}});
   if (checkbox(ctx, Point{flow.left, flow.y}, autosave, app.autosave_on)) {
     app.autosave_on = !app.autosave_on;
     app.session.autosave = app.autosave_on;

@@ -319,19 +319,30 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
     canvas.reveal_caret = true;
   }
 
-  // 5. The caret, and the rectangle to reveal.
+  // 5. The caret, and the rectangle to reveal; after a page motion, the offset that keeps the
+  // caret where it stood in the view.
   std::optional<toolkit::Rect> reveal;
+  std::optional<float> pinned_offset;
+  std::optional<float> caret_top;
   if (const std::optional<layout::CaretRect> caret = layout.caret_at(app.session.selection.focus, canvas.caret_page_hint)) {
     canvas.caret_page_hint = static_cast<std::size_t>(caret->page);
-    if (canvas.reveal_caret && !canvas.drag_selecting && caret->page < strip.rects.size()) {
+    if (caret->page < strip.rects.size()) {
       const toolkit::Rect& r = strip.rects[static_cast<std::size_t>(caret->page)];
       const float x = r.left + caret->x * strip.scale;
       const float y = r.top + caret->y * strip.scale;
-      reveal = toolkit::Rect{x - 40, y - 60, x + std::max(caret->width * strip.scale, 2.0F) + 40,
-                             y + caret->height * strip.scale + 60};
+      caret_top = y;
+      if (canvas.reveal_caret && !canvas.drag_selecting) {
+        reveal = toolkit::Rect{x - 40, y - 60, x + std::max(caret->width * strip.scale, 2.0F) + 40,
+                               y + caret->height * strip.scale + 60};
+        if (canvas.keep_caret_at) {
+          const float room = std::max(60.0F, rect.height() - 60 - caret->height * strip.scale);
+          pinned_offset = y - std::clamp(*canvas.keep_caret_at, std::min(60.0F, room), room);
+        }
+      }
     }
   }
   canvas.reveal_caret = false;
+  canvas.keep_caret_at.reset();
 
   // 6. Header and footer editing.
   const bool header_footer = editing_header_footer(app, layout);
@@ -427,9 +438,11 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   // 9. The pages, from the content's origin; the reveal rectangle moves the offset first.
   if (reveal) {
     offset.x = clampf(reveal_axis(offset.x, viewport_w, reveal->left, reveal->right), 0, canvas.max_scroll_offset.x);
-    offset.y = clampf(reveal_axis(offset.y, viewport_h, reveal->top, reveal->bottom), 0, canvas.max_scroll_offset.y);
+    offset.y = clampf(pinned_offset ? *pinned_offset : reveal_axis(offset.y, viewport_h, reveal->top, reveal->bottom), 0,
+                      canvas.max_scroll_offset.y);
   }
   canvas.scroll_offset = offset;
+  canvas.caret_view_top = caret_top ? std::optional<float>(*caret_top - offset.y) : std::nullopt;
   PaintInputs inputs;
   inputs.strip = &strip;
   inputs.origin = {rect.left - offset.x, rect.top - offset.y};

@@ -91,6 +91,11 @@ CellClick symbol_glyph_cell(App& app, toolkit::Context& ctx, const toolkit::Rect
     const float left = (cell.left + cell.right - width) / 2;
     const float top = (cell.top + cell.bottom - height) / 2;
     painter.image(*texture, toolkit::Rect{left, top, left + width, top + height});
+  } else {
+    // The glyph pictures are rendered a few a frame; until this one is, the character stands
+    // in the interface's type, so a grid is full from the frame that opens it.
+    painter.text(toolkit::Point{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}, toolkit::Align::Center,
+                 toolkit::Align::Center, char_text(c), 14, toolkit::FontFamily::Proportional, ink);
   }
   record_cell(ctx, kind, char_text(c), cell, selected);
   return CellClick{response.clicked || response.double_clicked, response.double_clicked};

@@ -121,7 +121,8 @@ std::optional<std::size_t> gallery_start(toolkit::Context& ctx) {
   return ui_memory::get_index(ctx, toolkit::memory_id("gallery_start"));
 }
 
-void style_gallery(App& app, toolkit::Context& ctx, const Rect& area, const base::Json& format_state) {
+float style_gallery(App& app, toolkit::Context& ctx, const Rect& area, const base::Json& format_state) {
+  const std::size_t tiles = style_gallery_tiles(area.width());
   std::string current = "Normal";
   if (format_state.is_object() && format_state.contains("style") && format_state["style"].is_string()) {
     current = format_state["style"].get<std::string>();
@@ -135,11 +136,11 @@ void style_gallery(App& app, toolkit::Context& ctx, const Rect& area, const base
 
   const theme::InterfacePalette palette = theme::interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();
-  const Rect box{area.left, area.top, area.left + 474, area.top + 66};
+  const Rect box{area.left, area.top, area.left + style_gallery_width(tiles), area.top + 66};
   painter.rounded_rect(Rect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, 4, palette.field,
                        toolkit::Stroke{1, palette.border});
 
-  for (std::size_t i = 0; i < 6 && first + i < items.size(); ++i) {
+  for (std::size_t i = 0; i < tiles && first + i < items.size(); ++i) {
     const auto& [id, name] = items[first + i];
     const float left = box.left + 3 + 76 * static_cast<float>(i);
     const Rect tile{left, box.top + 3, left + 74, box.bottom - 3};
@@ -181,10 +182,11 @@ void style_gallery(App& app, toolkit::Context& ctx, const Rect& area, const base
                       palette.accent);
     if (!r.clicked) continue;
     const std::uint64_t start_id = toolkit::memory_id("gallery_start");
-    if (c == 0) ui_memory::set_index(ctx, start_id, first >= 6 ? first - 6 : 0);
-    if (c == 1) ui_memory::set_index(ctx, start_id, std::min(first + 6, last));
+    if (c == 0) ui_memory::set_index(ctx, start_id, first >= tiles ? first - tiles : 0);
+    if (c == 1) ui_memory::set_index(ctx, start_id, std::min(first + tiles, last));
     if (c == 2) (void)app.run_command("view.stylesPane", base::Json{{"value", true}});
   }
+  return box.width();
 }
 
 void style_set_gallery(App& app, toolkit::Context& ctx, const Rect& area) {

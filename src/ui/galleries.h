@@ -33,9 +33,20 @@ std::vector<std::pair<std::string, std::string>> gallery_items(const doc::StyleS
 // The first visible item as stored under "gallery_start" (none when nothing is stored).
 std::optional<std::size_t> gallery_start(toolkit::Context& ctx);
 
-// The Styles strip in a 474 × 66-point area at the top-left of `area`; runs "para.style" and
-// "view.stylesPane" for its clicks. `format_state` is the reply of "format.state".
-void style_gallery(App& app, toolkit::Context& ctx, const toolkit::Rect& area, const base::Json& format_state);
+// The Styles strip, 66 points high, at the top-left of `area`: as many whole 76-point tiles
+// (six at most, one at least) as the width of `area` holds beside the three arrows, so six in
+// 474 points; its up and down arrows page by that many. Runs "para.style" and
+// "view.stylesPane" for its clicks. `format_state` is the reply of "format.state". Returns
+// the width it took.
+float style_gallery(App& app, toolkit::Context& ctx, const toolkit::Rect& area, const base::Json& format_state);
+
+// The width of the Styles strip that shows `tiles` tiles, and the tiles a width holds.
+constexpr float style_gallery_width(std::size_t tiles) { return 18.0F + 76.0F * static_cast<float>(tiles); }
+constexpr std::size_t style_gallery_tiles(float width) {
+  const float room = width - style_gallery_width(0);
+  const std::size_t tiles = room > 0 ? static_cast<std::size_t>(room / 76.0F) : 0;
+  return tiles < 1 ? 1 : tiles > 6 ? 6 : tiles;
+}
 
 // The seven style-set buttons, 56 × 66 points each, left to right from the top-left of `area`.
 void style_set_gallery(App& app, toolkit::Context& ctx, const toolkit::Rect& area);

@@ -83,13 +83,13 @@ std::string quoted(std::string_view text) {
 
 bool ends_with_ellipsis(std::string_view text) { return text.ends_with(kEllipsis); }
 
-std::string lookup(std::string_view text) {
+std::string_view lookup(std::string_view text) {
   if (observer != nullptr) observer(text, observer_data);
   const LanguageInfo& language = *active;
-  if (language.catalog_text.empty()) return std::string(text);
+  if (language.catalog_text.empty()) return text;
   const CatalogMap& map = language.catalog();
   if (auto it = map.find(text); it != map.end()) return it->second;
-  return std::string(text);
+  return text;
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ void set_lookup_observer(LookupObserver watcher, void* data) {
   observer_data = data;
 }
 
-std::string tr(std::string_view text) { return lookup(text); }
+Text tr(std::string_view text) { return Text(lookup(text)); }
 
 std::string fill(std::string_view text, const std::vector<std::pair<std::string_view, std::string_view>>& values) {
   std::string out;
@@ -152,10 +152,10 @@ std::string tr_path(std::string_view path) {
 }
 
 std::string tr_with_action(std::string_view label, std::string_view action) {
-  if (action.empty()) return lookup(label);
+  if (action.empty()) return std::string(lookup(label));
   std::string key(label);
   key += " {action}";
-  const std::string translated_action = lookup(action);
+  const std::string_view translated_action = lookup(action);
   return fill(lookup(key), {{"action", translated_action}});
 }
 

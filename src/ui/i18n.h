@@ -55,9 +55,38 @@ void set_active_language(const LanguageInfo& language);
 using LookupObserver = void (*)(std::string_view text, void* data);
 void set_lookup_observer(LookupObserver watcher, void* data);
 
+// A translated text, borrowed: it points into a catalog (kept for the process) or into the
+// text that was looked up, and lives as long as that. It reads as a string_view, converts to
+// a std::string where one is needed, and joins with `+` into a new string.
+class Text : public std::string_view {
+ public:
+  using std::string_view::string_view;
+  constexpr explicit Text(std::string_view text) : std::string_view(text) {}
+  operator std::string() const { return std::string(data(), size()); }
+
+  friend std::string operator+(Text a, Text b) { return join(a, b); }
+  friend std::string operator+(Text a, std::string_view b) { return join(a, b); }
+  friend std::string operator+(std::string_view a, Text b) { return join(a, b); }
+  friend std::string operator+(Text a, const char* b) { return join(a, b); }
+  friend std::string operator+(const char* a, Text b) { return join(a, b); }
+  friend std::string operator+(Text a, const std::string& b) { return join(a, b); }
+  friend std::string operator+(const std::string& a, Text b) { return join(a, b); }
+  friend std::string operator+(std::string&& a, Text b) { return std::move(a.append(b)); }
+  friend std::string operator+(Text a, char b) { return join(a, std::string_view(&b, 1)); }
+  friend std::string operator+(char a, Text b) { return join(std::string_view(&a, 1), b); }
+
+ private:
+  static std::string join(std::string_view a, std::string_view b) {
+    std::string out;
+    out.reserve(a.size() + b.size());
+    out.append(a).append(b);
+    return out;
+  }
+};
+
 // The text in the active interface language: the catalog's translation, or the text itself
-// for English or a text the catalog lacks.
-std::string tr(std::string_view text);
+// for English or a text the catalog lacks. Nothing is copied.
+Text tr(std::string_view text);
 
 // Marks an English interface text that is kept in a variable and translated where it is
 // shown, so the catalog tools find it; returns the text unchanged.

@@ -187,6 +187,22 @@ bool run_shortcut(App& app, std::string_view key, const toolkit::Modifiers& modi
   return true;
 }
 
+namespace {
+
+// Page Down and Page Up move the caret a page and scroll the view with it, so the caret keeps
+// its place in the view; on the last (first) page, where a page motion cannot move it, the
+// caret goes to the end (start) of the story, so pressing on always reaches it.
+void page_motion(App& app, bool down, bool extend) {
+  const Json params = extend ? Json{{"extend", true}} : Json::object();
+  const std::optional<float> keep = app.canvas.caret_view_top;
+  const doc::Pos before = app.session.selection.focus;
+  (void)app.run_command(down ? "caret.pageDown" : "caret.pageUp", params);
+  if (app.session.selection.focus == before) (void)app.run_command(down ? "caret.docEnd" : "caret.docStart", params);
+  if (keep) app.canvas.keep_caret_at = keep;
+}
+
+}  // namespace
+
 void handle_canvas_keys(App& app, toolkit::Context& ctx) {
   // The key tips of the ribbon take the keys while they show.
   CanvasState& canvas = app.canvas;
@@ -243,6 +259,10 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
       // A selected floating object takes the arrows and Enter first.
       if (!escape && objects::nudge(app, key->name, key->modifiers)) continue;
       if (escape && escape_part(app)) continue;
+      if ((key->name == "PageDown" || key->name == "PageUp") && !command_held(m) && !m.alt) {
+        page_motion(app, key->name == "PageDown", m.shift);
+        continue;
+      }
       (void)run_shortcut(app, key->name, key->modifiers);
     }
   }

@@ -8,6 +8,7 @@
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/equation_gallery.h"
+#include "ui/galleries.h"
 #include "ui/i18n.h"
 #include "ui/icons.h"
 #include "ui/palette.h"
@@ -31,6 +32,9 @@ constexpr float kCaptionSize = 11;
 
 // A group's contents come with the group bodies; until then a frame holds no controls.
 float empty_content(toolkit::Context&, App&, Point) { return 0; }
+
+// The room on each side of the line between two groups when the row is squeezed.
+constexpr float kTightGap = 4;
 
 std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> lines;
@@ -160,10 +164,12 @@ void group_frame(Row& row, std::string_view caption, std::string_view launcher, 
     }
     if (seen.clicked) run(row.app, launcher, base::Json::object());
   }
-  row.x = right + toolkit::default_style(false).spacing.item_spacing.x + 5;
+  const float before = toolkit::default_style(false).spacing.item_spacing.x + 5;
+  row.x = right + (row.tight ? kTightGap : before);
   painter.path(std::vector<Point>{{row.x, top + 4}, {row.x, top + 78}}, false, Color{0, 0, 0, 0},
                {1, palette.separator});
-  row.x += 6;
+  row.x += row.tight ? kTightGap : 6;
+  if (row.tight) row.saved += before + 6 - 2 * kTightGap;
 }
 
 void tab_groups(Row& row) {
@@ -177,11 +183,36 @@ void tab_groups(Row& row) {
     format_state = reply ? *reply : base::Json(nullptr);
   }
   const std::string_view row_tab = groups.data() == tab_row("Home").data() ? std::string_view("Home") : tab;
-  const FrameValues values = frame_values(row.app, row_tab, format_state ? &*format_state : nullptr);
+  FrameValues values = frame_values(row.app, row_tab, format_state ? &*format_state : nullptr);
+  // A row too wide for its window gives way in steps: the Styles gallery gives up whole
+  // tiles; when that is not enough, the small controls of every group drop their labels, the
+  // groups close up, and the gallery keeps the tiles that this leaves room for. Only what is
+  // still too wide after that scrolls.
+  const float full = previews::style_gallery_width(6);
+  const float gallery_room = row_tab == "Home" ? full - previews::style_gallery_width(1) : 0;
+  values.compact = row.squeeze > gallery_room;
+  row.tight = values.compact;
+  if (row_tab == "Home") {
+    const float squeeze = values.compact ? std::max(0.0F, row.squeeze - row.compact_room) : row.squeeze;
+    values.styles_width = std::max(previews::style_gallery_width(1), full - squeeze);
+    row.gallery_saved = full - previews::style_gallery_width(previews::style_gallery_tiles(values.styles_width));
+    row.saved += row.gallery_saved;
+  }
+  toolkit::Painter& painter = row.ctx.painter();
   for (const GroupDef& group : groups) {
     const GroupContent content =
         row_tab == "Equation" ? equation_group_content(group.caption) : group_content(row_tab, group.caption, values);
-    group_frame(row, group.caption, group.launcher, content ? content : GroupContent(empty_content));
+    float used = 0;
+    values.unlabelled = 0;
+    const GroupContent body = content ? content : GroupContent(empty_content);
+    group_frame(row, group.caption, group.launcher, [&](toolkit::Context& c, App& a, Point origin) {
+      used = body(c, a, origin);
+      return used;
+    });
+    // What the labels would have added to the group, beyond the room its caption keeps.
+    const float minimum =
+        group_caption_width(painter, i18n::tr(group.caption)) + (group.launcher.empty() ? 10.0F : 22.0F);
+    row.saved += std::max(minimum, used + values.unlabelled) - std::max(minimum, used);
   }
 }
 
@@ -205,9 +236,19 @@ void group_row_scroller(App& app, toolkit::Context& ctx, const Rect& visible) {
   RowScroll state = ctx.memory().get<RowScroll>(kRowScrollId).value_or(RowScroll{});
   painter.push_clip(visible);
   Row row{ctx, app, visible.left - state.offset, visible.top, visible};
+  row.squeeze = std::max(0.0F, state.natural - visible.width());
+  row.compact_room = state.compact_room;
   tab_groups(row);
   painter.pop_clip();
   const float content_width = row.x - (visible.left - state.offset);
+  // The next frame fits the row to what this one measured; draw it soon when that changed.
+  const float natural = content_width + row.saved;
+  const float compact_room = row.tight ? row.saved - row.gallery_saved : state.compact_room;
+  if (std::abs(natural - state.natural) > 0.5F || std::abs(compact_room - state.compact_room) > 0.5F) {
+    ctx.request_repaint();
+  }
+  state.natural = natural;
+  state.compact_room = compact_room;
   const float m = content_width - visible.width();
   // A narrower row after a tab switch or a wider window pulls the offset back in range.
   const float x = clamp_scroll(state.offset, m);

@@ -75,6 +75,11 @@ struct Row {
   float x = 0;       // where the next group starts
   float top = 0;     // the top of the groups
   toolkit::Rect clip;  // the visible part of the row
+  float squeeze = 0;   // how much narrower than its natural width the row should be drawn
+  float saved = 0;     // how much narrower it was drawn (filled in by the groups that gave way)
+  bool tight = false;  // the groups stand closer together
+  float compact_room = 0;  // what dropped labels and closer groups saved the last time
+  float gallery_saved = 0;  // of `saved`, what the Styles gallery gave up
 };
 
 // Draws a group's controls in the 66-high content band whose top-left corner is given; returns
@@ -109,6 +114,8 @@ void group_row_scroller(App& app, toolkit::Context& ctx, const toolkit::Rect& vi
 // The group row's horizontal offset, kept in the per-id memory under `kRowScrollId`.
 struct RowScroll {
   float offset = 0;
+  float natural = 0;  // the last drawn row's width with every group at its full width
+  float compact_room = 0;  // what dropped labels and closer groups saved when last drawn so
 };
 inline const std::uint64_t kRowScrollId = toolkit::memory_id("ribbon.scroll");
 

@@ -19,6 +19,9 @@ namespace {
 
 using toolkit::Point;
 
+// The size of the small controls' labels.
+constexpr float kTextSize = 11.5F;
+
 std::map<std::string, MenuBody, std::less<>>& installed_menus() {
   static std::map<std::string, MenuBody, std::less<>> menus;
   return menus;
@@ -75,8 +78,21 @@ std::pair<std::string_view, const engine::session::PenStyle*> pen_kind(const Fra
 float body_width(toolkit::Context& ctx, App& app, Point at, std::string_view name, const FrameValues& values);
 
 // Draws one item at `at`; the size it took.
-Point draw_item(toolkit::Context& ctx, App& app, Point at, const Item& item, const FrameValues& values) {
+// The width a small button or drop-down of a column takes with its label.
+float labelled_width(toolkit::Context& ctx, const App& app, const Item& item, const FrameValues& values) {
   const std::string label = label_of(item, app, values);
+  if (label.empty()) return 0;
+  const bool translate = item.rule != ItemRule::CitationStyle;
+  const float text = ctx.painter().text_width(translate ? std::string_view(i18n::tr(label)) : std::string_view(label),
+                                              kTextSize, toolkit::FontFamily::Proportional);
+  if (item.kind == ItemKind::SmallButton) return text + 30;
+  if (item.kind == ItemKind::SmallDropdown) return text + 40;
+  return 0;
+}
+
+Point draw_item(toolkit::Context& ctx, App& app, Point at, const Item& item, const FrameValues& values,
+                bool bare = false) {
+  const std::string label = bare ? std::string() : label_of(item, app, values);
   const std::optional<std::string_view> shown =
       label.empty() ? std::nullopt : std::optional<std::string_view>(label);
   const std::string hover = item.hover_label();
@@ -191,9 +207,8 @@ float body_width(toolkit::Context& ctx, App& app, Point at, std::string_view nam
     return std::max(upper, lower);
   }
   if (name == "styles") {
-    previews::style_gallery(app, ctx, toolkit::Rect{at.x, at.y, at.x + 474, at.y + 66},
-                            values.format_state != nullptr ? *values.format_state : kNoState);
-    return 474;
+    return previews::style_gallery(app, ctx, toolkit::Rect{at.x, at.y, at.x + values.styles_width, at.y + 66},
+                                   values.format_state != nullptr ? *values.format_state : kNoState);
   }
   if (name == "styleSets") {
     previews::style_set_gallery(app, ctx, toolkit::Rect{at.x, at.y, at.x + 392, at.y + 66});
@@ -304,11 +319,16 @@ float draw_items(toolkit::Context& ctx, App& app, Point origin, std::span<const 
     const std::uint8_t column = items[i].column;
     float y = origin.y;
     float widest = 0;
+    float labelled = 0;
     for (; i < items.size() && items[i].column == column; ++i) {
-      const Point size = draw_item(ctx, app, Point{x, y}, items[i], values);
+      const Item& item = items[i];
+      const bool bare = values.compact && (item.kind == ItemKind::SmallButton || item.kind == ItemKind::SmallDropdown);
+      const Point size = draw_item(ctx, app, Point{x, y}, item, values, bare);
       widest = std::max(widest, size.x);
+      labelled = std::max(labelled, bare ? std::max(size.x, labelled_width(ctx, app, item, values)) : size.x);
       y += size.y;
     }
+    values.unlabelled += labelled - widest;
     right = std::max(right, x + widest);
     x += widest + 1;
   }

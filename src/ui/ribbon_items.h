@@ -113,6 +113,12 @@ struct FrameValues {
   ParagraphView paragraph;                   // Home and Layout
   std::optional<doc::TableLook> look;        // Table Design: the focus table's look
   engine::session::ViewState view;           // a copy of the session's view settings
+  float styles_width = 474;                  // Home: the width the Styles gallery may take
+  // A row too wide for its window: the small controls of the columns show their icons only
+  // (their names stay in their tooltips), and `unlabelled` adds up what that saved in the
+  // group being drawn.
+  bool compact = false;
+  mutable float unlabelled = 0;
 };
 FrameValues frame_values(App& app, std::string_view tab, const base::Json* format_state);
 

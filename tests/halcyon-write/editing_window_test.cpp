@@ -401,4 +401,40 @@ TEST_F(ControlWindowEditing, CheckEntriesLineUpWithTheirNeighbours) {
   EXPECT_EQ(draw["rect"][2], insert["rect"][2]);
 }
 
+// Page Down moves the caret a page and the view with it, so the caret keeps its place near
+// the top of the view; pressed on, it reaches the end of the last page.
+TEST_F(ControlWindowEditing, PageDownKeepsTheCaretInViewAndReachesTheEnd) {
+  open();
+  (void)painted();
+  ASSERT_TRUE(eventually([&] { return state()["focused"] == true; }));
+  for (int page = 1; page <= 4; ++page) {
+    run("text.insert", Json{{"text", "Page " + std::to_string(page) + " top"}});
+    run("insert.pageBreak");
+  }
+  run("text.insert", Json{{"text", "Page 5 top\nlast words"}});
+  run("caret.docStart");
+  ASSERT_TRUE(eventually([&] { return state()["pages"].size() == 5; })) << base::to_compact(state()["pages"]);
+  settled();
+  const Json view = state()["canvasRect"];
+  const double top = view[1].get<double>();
+  const double height = view[3].get<double>();
+  for (int press = 1; press <= 4; ++press) {
+    ASSERT_EQ(ask("ui.key", Json{{"key", "PageDown"}})["ok"], true);
+    settled();
+    const Json caret = state()["caret"];
+    ASSERT_TRUE(caret.is_object());
+    const double y = caret["y"].get<double>() - top;
+    EXPECT_GT(y, 0) << "press " << press;
+    EXPECT_LT(y, height / 2) << "press " << press << ": the caret went to the bottom of the view";
+  }
+  // On the last page, Page Down goes to the end of the document.
+  ASSERT_EQ(ask("ui.key", Json{{"key", "PageDown"}})["ok"], true);
+  ASSERT_EQ(ask("ui.text", Json{{"text", "Z"}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return document_has("last wordsZ"); })) << base::to_compact(ask("document.inspect"));
+  // Page Up from there comes back to the start.
+  for (int press = 0; press < 6; ++press) ASSERT_EQ(ask("ui.key", Json{{"key", "PageUp"}})["ok"], true);
+  ASSERT_EQ(ask("ui.text", Json{{"text", "A"}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return document_has("APage 1 top"); })) << base::to_compact(ask("document.inspect"));
+}
+
 }  // namespace

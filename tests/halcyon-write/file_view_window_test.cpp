@@ -2,6 +2,8 @@
 // the print preview's arguments and printing through a stub viewer, the template store's
 // commands on the settings folder, and the navigation column's colours in screenshots.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <chrono>
@@ -269,6 +271,26 @@ TEST_F(FileViewWindow, EveryPageDraws) {
     EXPECT_TRUE(shows("heading", heading));
     EXPECT_TRUE(screenshot(config_ / ("file-view-" + std::string(page) + ".png")).has_value());
   }
+}
+
+// In Japanese every check box of the Options page is translated, the AutoSave one with the
+// product's name filled in.
+TEST_F(FileViewWindow, JapaneseOptionsAreTranslated) {
+  open({{"SCRIVANO_LANGUAGE", "ja"}});
+  painted();
+  result("ui.backstage", Json{{"value", true}, {"page", "options"}});
+  EXPECT_TRUE(shows("checkbox", "Halcyon Dovud \u3067\u4FDD\u5B58\u3057\u305F\u6587\u66F8\u3092\u81EA\u52D5\u4FDD\u5B58\u3059\u308B"));
+  std::size_t boxes = 0;
+  const Json drawn = result("ui.widgets")["widgets"];
+  for (const Json& w : drawn) {
+    if (w["area"] != "backstage" || w["kind"] != "checkbox") continue;
+    ++boxes;
+    const std::string label = w["label"].get<std::string>();
+    EXPECT_TRUE(std::any_of(label.begin(), label.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        << "untranslated: " << label;
+  }
+  EXPECT_GE(boxes, 6u);
+  EXPECT_TRUE(screenshot(config_ / "file-view-options-ja.png").has_value());
 }
 
 }  // namespace

@@ -139,4 +139,46 @@ TEST_F(ControlWindowRibbon, TabsGroupsContextualTabsCollapseAndScrolling) {
   EXPECT_TRUE(find("button", "\u2039").is_null());
 }
 
+// At every width down to 1024 the Home row fits: the Styles gallery gives up whole tiles
+// until every group stands wholly inside the window, with no scroll button; in Japanese too,
+// whose captions and labels are wider.
+class ControlWindowRibbonWidths : public ControlWindowRibbon {
+ protected:
+  // Waits for a Home row that fits `width`, then checks the gallery shows only whole tiles.
+  void expect_home_row_fits(double width, std::size_t groups) {
+    ASSERT_EQ(ask("ui.resize", Json{{"width", width}, {"height", 700}})["ok"], true);
+    std::string seen;
+    const bool fits = eventually([&] {
+      const Json all = widgets();
+      std::size_t count = 0;
+      bool scroll = false;
+      seen.clear();
+      for (const Json& w : all) {
+        if (w["area"] != "ribbon") continue;
+        if (w["kind"] == "button" && (w["label"] == "\u203A" || w["label"] == "\u2039")) scroll = true;
+        if (w["kind"] != "group") continue;
+        const double left = w["rect"][0].get<double>();
+        const double right = left + w["rect"][2].get<double>();
+        seen += w["label"].get<std::string>() + " " + std::to_string(left) + ".." + std::to_string(right) + "; ";
+        if (left >= 0 && right <= width - 8) ++count;
+      }
+      return ask("ui.inspect")["result"]["window"][0] == width && !scroll && count == groups;
+    });
+    EXPECT_TRUE(fits) << "at " << width << ": " << seen;
+    EXPECT_TRUE(screenshot(config_ / ("ribbon-" + std::to_string(static_cast<int>(width)) + ".png")).has_value());
+  }
+};
+
+TEST_F(ControlWindowRibbonWidths, HomeRowFitsDownTo1024Wide) {
+  open();
+  (void)painted();
+  for (const double width : {1440.0, 1366.0, 1024.0, 1280.0}) expect_home_row_fits(width, 7);
+}
+
+TEST_F(ControlWindowRibbonWidths, JapaneseHomeRowFitsAt1024Wide) {
+  open({{"SCRIVANO_LANGUAGE", "ja"}});
+  (void)painted();
+  for (const double width : {1366.0, 1024.0}) expect_home_row_fits(width, 7);
+}
+
 }  // namespace

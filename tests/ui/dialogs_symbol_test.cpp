@@ -8,6 +8,8 @@
 #include "fonts/face.h"
 #include "fonts/fontdb.h"
 #include "ui/app.h"
+#include "ui/headless.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -174,6 +176,35 @@ TEST(SymbolDialog, TextFontComesFromTheCaret) {
   app.session.selection.focus = doc::Pos{{}, doc::Path{7}, 0};  // no paragraph there
   app.session.selection.anchor = app.session.selection.focus;
   EXPECT_EQ(insert::caret_font(app), "Aptos");
+}
+
+}  // namespace
+
+namespace {
+
+// The glyph pictures are rendered a few a frame; a grid is still full in the frame that
+// opens it, each cell without its picture showing its character as text.
+TEST(SymbolDialog, EveryCellShowsItsCharacterInTheFirstFrame) {
+  ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  ui::toolkit::HeadlessContext ctx;
+  ctx.begin_bare_frame();
+  const ui::theme::InterfacePalette palette = ui::theme::interface_palette(ctx);
+  constexpr std::size_t kCells = 64;
+  for (std::size_t i = 0; i < kCells; ++i) {
+    const float left = 30.0F * static_cast<float>(i % 16);
+    const float top = 30.0F * static_cast<float>(i / 16);
+    (void)insert::symbol_glyph_cell(app, ctx, ui::toolkit::Rect{left, top, left + 30, top + 30}, "",
+                                    static_cast<char32_t>('A' + i % 26), false, palette, i);
+  }
+  std::size_t pictures = 0;
+  std::size_t texts = 0;
+  for (const std::string& call : ctx.recorded().calls) {
+    if (call.starts_with("image ")) ++pictures;
+    if (call.starts_with("text ")) ++texts;
+  }
+  EXPECT_LT(pictures, kCells) << "the render budget of a frame holds fewer";
+  EXPECT_EQ(pictures + texts, kCells);
+  ctx.end_bare_frame();
 }
 
 }  // namespace

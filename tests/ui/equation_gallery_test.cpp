@@ -125,6 +125,7 @@ TEST(EquationTab, ToolColumnsGalleriesAndClose) {
   Fixture f;
   ASSERT_TRUE(f.app.run_command("ui.tab", Json{{"tab", "Insert"}}));
   f.frame();
+  f.frame();  // the row fits itself to the window from what the first frame measured
   ASSERT_TRUE(f.find("button", "Equation"));  // the Insert tab's split button
   f.click("button", "Equation");
   ASSERT_TRUE(f.app.session.equation_edit);

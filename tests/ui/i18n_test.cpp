@@ -187,6 +187,21 @@ TEST(Lookup, EnglishIsUnchangedAndCatalogsTranslate) {
   EXPECT_EQ(fill(tr("Level {n}"), {{"n", "2"}}), "Рівень 2");
 }
 
+// The lookup copies nothing: English hands back the looked-up text itself, a catalog its own
+// entry, the same one each time; the result still becomes a string where one is wanted.
+TEST(Lookup, ResultIsBorrowed) {
+  const std::string asked = "Cancel";
+  EXPECT_EQ(tr(asked).data(), asked.data());
+  ActiveLanguage ja("ja");
+  const std::string_view first = tr("Document1");
+  EXPECT_EQ(tr(std::string("Document1")).data(), first.data());
+  EXPECT_NE(first.data(), asked.data());
+  const std::string owned = tr("Document1");
+  EXPECT_EQ(owned, "文書 1");
+  EXPECT_EQ(tr("Document1") + "!", "文書 1!");
+  EXPECT_EQ(std::string("> ") + tr("Document1"), "> 文書 1");
+}
+
 TEST(Lookup, Fill) {
   struct Case {
     const char* text;

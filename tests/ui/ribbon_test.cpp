@@ -229,8 +229,9 @@ TEST(RibbonScroll, NarrowWindowScrollsTheRowBy160AndClampsAtBothEnds) {
   ASSERT_TRUE(f.find("button", "\u2039"));
   for (int i = 0; i < 20; ++i) f.click(f.find("button", "\u203A") ? f.find("button", "\u203A")->rect : Rect{});
   EXPECT_FALSE(f.find("button", "\u203A"));  // clamped at the end
+  // A row too wide for its window closes its groups up: 4 on each side of their lines.
   const Widget last = f.widgets("group").back();
-  EXPECT_NEAR(last.rect.right + 8 + 5 + 6, 400 - 8, 0.01);
+  EXPECT_NEAR(last.rect.right + 4 + 4, 400 - 8, 0.01);
   f.click(f.find("button", "\u2039")->rect);
   f.click(f.find("button", "\u2039")->rect);
   EXPECT_TRUE(f.find("button", "\u203A"));
@@ -253,6 +254,7 @@ TEST(RibbonScroll, LeftButtonFromOneHundredGoesToZero) {
 
 TEST(RibbonGroups, LauncherRunsItsCommandOnPrimaryClicksOnly) {
   Fixture f;
+  f.frame();  // the row fits itself to the window from what the first frame measured
   const std::optional<Widget> launcher = f.find("launcher", "Font settings");
   ASSERT_TRUE(launcher);
   EXPECT_EQ(launcher->group, "Font");
@@ -265,6 +267,7 @@ TEST(RibbonGroups, LauncherRunsItsCommandOnPrimaryClicksOnly) {
   EXPECT_EQ(f.ran[0], (std::pair<std::string, Json>{"format.fontDialog", Json::object()}));
 
   f.execute("ui.tab", Json{{"tab", "Layout"}});
+  f.frame();
   f.ran.clear();
   f.click(f.find("launcher", "Page Setup settings")->rect);
   ASSERT_EQ(f.ran.size(), 1u);
