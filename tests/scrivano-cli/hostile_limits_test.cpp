@@ -261,7 +261,7 @@ TEST_F(HostileLimits, ReaderBudgets) {
     EXPECT_TRUE(zip.has_value());
     return zip ? std::move(*zip) : Bytes{};
   };
-  write("lines.txt", Bytes(kPast - 1, '\n'));
+  write("lines.txt", Bytes(kPast, '\n'));  // each line end ends an empty line
   write("lines.md", bytes_of(repeated("a\n\n", kPast)));
   write("pars.rtf", bytes_of("{\\rtf1 " + repeated("a\\par ", kPast) + "}"));
   write("pars.html", bytes_of("<html><body>" + repeated("<p>a</p>", kPast) + "</body></html>"));
