@@ -115,28 +115,35 @@ base::Result<Archive> Archive::open(std::span<const std::uint8_t> bytes) {
   return Archive(std::move(handle));
 }
 
-std::optional<std::uint64_t> Archive::recorded_size(std::string_view name) const {
+namespace {
+
+// The entry's directory record (its index, size and method), when the archive has the name.
+std::optional<zip_stat_t> entry_record(zip_t* archive, std::string_view name) {
   const std::string key(name);
-  const zip_int64_t index = zip_name_locate(handle_->archive, key.c_str(), ZIP_FL_ENC_RAW);
+  const zip_int64_t index = zip_name_locate(archive, key.c_str(), ZIP_FL_ENC_RAW);
   if (index < 0) return std::nullopt;
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(handle_->archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return std::nullopt;
-  if ((st.valid & ZIP_STAT_SIZE) == 0) return std::nullopt;
-  return st.size;
+  if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return std::nullopt;
+  return st;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> Archive::recorded_size(std::string_view name) const {
+  const std::optional<zip_stat_t> st = entry_record(handle_->archive, name);
+  if (!st || (st->valid & ZIP_STAT_SIZE) == 0) return std::nullopt;
+  return st->size;
 }
 
 std::optional<std::vector<std::uint8_t>> Archive::read(std::string_view name, std::uint64_t limit) const {
-  const std::string key(name);
-  const zip_int64_t index = zip_name_locate(handle_->archive, key.c_str(), ZIP_FL_ENC_RAW);
-  if (index < 0) return std::nullopt;
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(handle_->archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return std::nullopt;
+  const std::optional<zip_stat_t> record = entry_record(handle_->archive, name);
+  if (!record) return std::nullopt;
+  const zip_stat_t& st = *record;
   const std::uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
   if (declared > limit) return std::nullopt;
   std::unique_ptr<zip_file_t, FileCloser> zf(
-      zip_fopen_index(handle_->archive, static_cast<zip_uint64_t>(index), 0));
+      zip_fopen_index(handle_->archive, st.index, 0));
   if (!zf) return std::nullopt;
   auto data = read_open_entry(zf.get(), declared, limit, std::uint64_t{16} << 20);
   if (!data) return std::nullopt;

@@ -1,4 +1,5 @@
 #include "base/atomic_file.h"
+#include "file_size_limit.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -139,14 +140,7 @@ TEST_F(AtomicFile, ReadOnlyTargetIsRefused) {
 // for a full disk) is answered with the target and the system's reason, not its own words.
 TEST_F(AtomicFile, StreamedWriteFailureNamesTheTargetAndTheReason) {
   const fs::path target = dir_ / "full.pdf";
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim {4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &lim);
+  const std::string msg = test_support::with_file_size_limit(4096, [&] {
     const auto r = base::write_file_atomic_streamed(target, [](const base::ContentWriter& w) -> base::Status {
       const std::string page(1000, 'p');
       for (int i = 0; i < 10; ++i) {
@@ -154,17 +148,8 @@ TEST_F(AtomicFile, StreamedWriteFailureNamesTheTargetAndTheReason) {
       }
       return {};
     });
-    const std::string msg = r ? std::string("saved") : r.error().text;
-    (void)!::write(pipe_fds[1], msg.data(), msg.size());
-    ::_exit(0);
-  }
-  ::close(pipe_fds[1]);
-  std::string msg;
-  char buf[512];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) msg.append(buf, static_cast<std::size_t>(n));
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+    return r ? std::string("saved") : r.error().text;
+  });
   EXPECT_EQ(msg, target.string() + ": File too large");
   EXPECT_TRUE(names().empty());
 }

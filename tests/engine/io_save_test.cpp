@@ -11,6 +11,7 @@
 #include "doc/block.h"
 #include "engine/io.h"
 #include "engine/session_layout.h"
+#include "file_size_limit.h"
 #include "io_test_util.h"
 
 namespace {
@@ -219,26 +220,10 @@ TEST_F(IoSavePath, WriteFailurePartWayLeavesTargetAndFolderUnchanged) {
   const auto target = dir / "big.txt";
   write_file(target, "old");
   const doc::Document large = doc::Document::from_text(std::string(100000, 'x'));
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim {4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &lim);
+  const std::string msg = test_support::with_file_size_limit(4096, [&] {
     auto r = engine::io::save_path(target, large, std::nullopt);
-    const std::string msg = r ? std::string("saved") : r.error().text;
-    (void)!::write(pipe_fds[1], msg.data(), msg.size());
-    ::_exit(0);
-  }
-  ::close(pipe_fds[1]);
-  std::string msg;
-  char buf[512];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) msg.append(buf, static_cast<std::size_t>(n));
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+    return r ? std::string("saved") : r.error().text;
+  });
   EXPECT_EQ(msg, (dir / "big.txt").string() + ": File too large");
   EXPECT_EQ(read_file(target), "old");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"big.txt"});

@@ -116,6 +116,43 @@ class ControlledProgram : public DesktopProgram {
     return !after.is_null() && after["rect"] == before["rect"] ? after : Json();
   }
 
+  // Every widget of that kind in that area, in drawing order.
+  std::vector<Json> all(std::string_view kind, std::string_view area) {
+    std::vector<Json> out;
+    for (const Json& w : widgets()) {
+      if (w["kind"] == kind && w["area"] == area) out.push_back(w);
+    }
+    return out;
+  }
+  // The widget of that kind whose label or hover text is `label` (in `area`, when one is
+  // named), once it stands still; null when it is not drawn.
+  Json find(std::string_view kind, std::string_view label, std::string_view area = {}) {
+    return steady_widget([&](const Json& w) {
+      return w["kind"] == kind && (w["label"] == label || w["hover"] == label) && (area.empty() || w["area"] == area);
+    });
+  }
+  static std::pair<double, double> centre(const Json& rect) {
+    return {rect[0].get<double>() + rect[2].get<double>() / 2, rect[1].get<double>() + rect[3].get<double>() / 2};
+  }
+  void click(const Json& widget) {
+    ASSERT_TRUE(widget.is_object()) << "no such widget";
+    const auto [x, y] = centre(widget["rect"]);
+    ASSERT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}})["ok"], true);
+  }
+  // Clicks the widget once it is drawn, then waits until `after` holds.
+  template <class F>
+  void click_then(std::string_view kind, std::string_view label, std::string_view area, F after) {
+    Json w;
+    ASSERT_TRUE(eventually([&] { return (w = find(kind, label, area)).is_object(); })) << kind << " " << label;
+    click(w);
+    ASSERT_TRUE(eventually(after)) << "after clicking " << label;
+  }
+  // Runs an engine command, which must succeed.
+  void run(std::string_view command, Json params = Json::object()) {
+    const Json reply = ask("engine.execute", Json{{"command", std::string(command)}, {"params", std::move(params)}});
+    ASSERT_EQ(reply["ok"], true) << base::to_compact(reply);
+  }
+
   // Waits until the program has handed every injected key, text and pointer event to a frame
   // and then drawn three frames more, so that what the input did is on the screen and among
   // the widgets. Injected input is taken a pointer event a frame.

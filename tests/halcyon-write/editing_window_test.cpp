@@ -19,41 +19,6 @@ namespace fs = std::filesystem;
 
 class ControlWindowEditing : public control_test::ControlledProgram {
  protected:
-  std::vector<Json> all(std::string_view kind, std::string_view area) {
-    std::vector<Json> out;
-    for (const Json& w : widgets()) {
-      if (w["kind"] == kind && w["area"] == area) out.push_back(w);
-    }
-    return out;
-  }
-  Json find(std::string_view kind, std::string_view label, std::string_view area = {}) {
-    for (const Json& w : widgets()) {
-      if (w["kind"] == kind && (w["label"] == label || w["hover"] == label) && (area.empty() || w["area"] == area)) {
-        return w;
-      }
-    }
-    return Json();
-  }
-  static std::pair<double, double> centre(const Json& rect) {
-    return {rect[0].get<double>() + rect[2].get<double>() / 2, rect[1].get<double>() + rect[3].get<double>() / 2};
-  }
-  void click(const Json& widget) {
-    ASSERT_TRUE(widget.is_object()) << "no such widget";
-    const auto [x, y] = centre(widget["rect"]);
-    ASSERT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}})["ok"], true);
-  }
-  // Clicks the widget once it is drawn, then waits until `after` holds.
-  template <class F>
-  void click_then(std::string_view kind, std::string_view label, std::string_view area, F after) {
-    Json w;
-    ASSERT_TRUE(eventually([&] { return (w = find(kind, label, area)).is_object(); })) << kind << " " << label;
-    click(w);
-    ASSERT_TRUE(eventually(after)) << "after clicking " << label;
-  }
-  void run(std::string_view command, Json params = Json::object()) {
-    const Json reply = ask("engine.execute", Json{{"command", std::string(command)}, {"params", std::move(params)}});
-    ASSERT_EQ(reply["ok"], true) << base::to_compact(reply);
-  }
   Json state() { return ask("ui.inspect")["result"]; }
   void tab(std::string_view name) {
     click_then("tab", name, "tabs", [&] { return state()["ui"]["tab"] == name; });

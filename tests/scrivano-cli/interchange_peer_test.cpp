@@ -153,13 +153,7 @@ TEST_F(InterchangePeers, PandocAndLibreOfficeReadConvertedDocuments) {
 // The sample documents (every .docx fixture and the program's templates) written as HTML
 // and as Markdown: pandoc finds the same headings, list items and tables in both.
 TEST_F(InterchangePeers, HtmlAndMarkdownOfOneDocumentHaveOneStructure) {
-  std::vector<fs::path> sources;
-  for (const char* folder :
-       {"tests/docx/data", "tests/docbin/data", "tests/formats/data/odt", "tests/formats/data/interchange"}) {
-    for (const auto& entry : fs::directory_iterator(fs::path(HALCYON_SOURCE_DIR) / folder)) {
-      if (entry.path().extension() == ".docx") sources.push_back(entry.path());
-    }
-  }
+  std::vector<fs::path> sources = peer::docx_fixtures();
   for (const char* name : {"sample", "letter", "resume", "report"}) {
     ASSERT_EQ(cli(std::string("run --template ") + name + " --save " + name + ".docx").first, 0) << name;
     sources.push_back(dir_.path / (std::string(name) + ".docx"));

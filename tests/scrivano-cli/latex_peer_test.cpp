@@ -313,13 +313,7 @@ TEST_F(LatexPeers, LineBreaksAndBracketsKeepTheirPlace) {
 // Every sample document (the .docx fixtures and the program's templates) gives LaTeX that
 // pdflatex compiles without a single error, stopping at the first one.
 TEST_F(LatexPeers, EverySampleCompilesWithHaltOnError) {
-  std::vector<fs::path> sources;
-  for (const char* folder :
-       {"tests/docx/data", "tests/docbin/data", "tests/formats/data/odt", "tests/formats/data/interchange"}) {
-    for (const auto& entry : fs::directory_iterator(fs::path(HALCYON_SOURCE_DIR) / folder)) {
-      if (entry.path().extension() == ".docx") sources.push_back(entry.path());
-    }
-  }
+  std::vector<fs::path> sources = peer::docx_fixtures();
   for (const char* name : {"sample", "letter", "resume", "report"}) {
     ASSERT_EQ(cli(std::string("run --template ") + name + " --save " + name + ".docx").first, 0) << name;
     sources.push_back(dir_.path / (std::string(name) + ".docx"));

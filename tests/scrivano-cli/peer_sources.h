@@ -15,6 +15,18 @@ namespace peer {
 namespace fs = std::filesystem;
 using docx::peer::run;
 
+// Every committed .docx fixture of the readers' and writers' tests, folder by folder.
+inline std::vector<fs::path> docx_fixtures() {
+  std::vector<fs::path> out;
+  for (const char* folder :
+       {"tests/docx/data", "tests/docbin/data", "tests/formats/data/odt", "tests/formats/data/interchange"}) {
+    for (const auto& entry : fs::directory_iterator(fs::path(HALCYON_SOURCE_DIR) / folder)) {
+      if (entry.path().extension() == ".docx") out.push_back(entry.path());
+    }
+  }
+  return out;
+}
+
 // Documents made by three other producers, beside the committed fixtures.
 inline std::vector<fs::path> make_sources(const fs::path& dir) {
   std::vector<fs::path> out;
