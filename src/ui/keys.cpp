@@ -189,10 +189,11 @@ bool run_shortcut(App& app, std::string_view key, const toolkit::Modifiers& modi
 }
 
 void handle_canvas_keys(App& app, toolkit::Context& ctx) {
-  // The key tips of the ribbon take the keys while they show, an open menu while it is open.
+  // The key tips of the ribbon take the keys while they show, an open menu (a context menu too)
+  // while it is open.
   CanvasState& canvas = app.canvas;
   std::vector<toolkit::Event> events = ctx.input().events;
-  if (app.keytip_frame.took_keys || widgets::popup_takes_keys(ctx)) {
+  if (app.keytip_frame.took_keys || widgets::popup_takes_keys(ctx) || canvas.context_menu_at) {
     std::erase_if(events, [](const toolkit::Event& e) {
       return std::holds_alternative<ev::Key>(e) || std::holds_alternative<ev::Text>(e);
     });

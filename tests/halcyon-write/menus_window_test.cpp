@@ -220,4 +220,24 @@ TEST_F(ControlWindowMenus, TableMenuRowsLineUp) {
   }
 }
 
+// The page's context menu answers Down and Enter too: over a selection its first row is Cut.
+TEST_F(ControlWindowMenus, ContextMenuTakesDownAndEnter) {
+  open();
+  (void)painted();
+  run("text.insert", Json{{"text", "alpha beta gamma"}});
+  run("select.all");
+  Json caret;
+  ASSERT_TRUE(eventually([&] { return (caret = ask("ui.inspect")["result"]["caret"]).is_object(); }));
+  const double x = caret["x"].get<double>() - 20, y = caret["y"].get<double>() + caret["h"].get<double>() / 2;
+  ASSERT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}, {"button", "right"}})["ok"], true);
+  settled();
+  for (const char* k : {"down", "enter"}) {
+    ASSERT_EQ(ask("ui.key", Json{{"key", k}})["ok"], true);
+    settled();
+  }
+  EXPECT_TRUE(eventually([&] {
+    return base::to_compact(ask("document.inspect")).find("alpha") == std::string::npos;
+  })) << "Cut was not chosen: " << base::to_compact(ask("document.inspect"));
+}
+
 }  // namespace
