@@ -52,7 +52,6 @@ struct Layout {
   float width = 0;
   float column = 0;  // the width every row of entries stretches to
   bool picked = false;
-  bool mixed = false;  // check entries stand among other rows: their labels line up with them
 };
 
 // The width a row entry needs on its own: its label, its right-hand text and the padding, at
@@ -94,14 +93,6 @@ bool entry_row(Layout& layout, const Entry& entry, float min_width, std::string_
 }
 
 void check_row(Layout& layout, const Entry& entry) {
-  // Among other rows the label starts where theirs do and the mark stands at the right.
-  if (layout.mixed) {
-    if (entry_row(layout, entry, kMenuWidth, entry.checked ? "\u2713" : "", entry.checked)) {
-      pick(layout.app, entry);
-      layout.picked = true;
-    }
-    return;
-  }
   const theme::InterfacePalette palette = theme::interface_palette(layout.ctx);
   toolkit::Painter& painter = layout.ctx.painter();
   // The mark is painted transparent when off, so every label starts at the same x.
@@ -238,12 +229,6 @@ void size_picker_rows(Layout& layout, const Entry& entry) {
 
 void draw_entries(Layout& layout, const Menu& menu) {
   const std::vector<Entry>& entries = menu.entries;
-  const auto is_row = [](const Entry& e) {
-    return e.kind == EntryKind::Command || e.kind == EntryKind::ContextCommand || e.kind == EntryKind::Selectable ||
-           e.kind == EntryKind::Button || e.kind == EntryKind::Submenu;
-  };
-  layout.mixed = std::any_of(entries.begin(), entries.end(), is_row) &&
-                 std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.kind == EntryKind::Check; });
   for (std::size_t i = 0; i < entries.size();) {
     const Entry& entry = entries[i];
     switch (entry.kind) {

@@ -206,20 +206,6 @@ TEST_F(ControlWindowMenus, ArrowsEnterAndEscapeWorkTheOpenMenu) {
   EXPECT_EQ(base::to_compact(ask("document.inspect")["result"]), before);
 }
 
-// The Table menu's rows line up: Draw Table, a check entry, starts where its neighbours do.
-TEST_F(ControlWindowMenus, TableMenuRowsLineUp) {
-  open();
-  (void)painted();
-  tab("Insert");
-  click_then("dropdown", "Add a Table", "ribbon", [&] { return find("menuItem", "Draw Table", "popup").is_object(); });
-  const double draw = find("menuItem", "Draw Table", "popup")["rect"][0].get<double>();
-  for (const char* neighbour : {"Insert Table\u2026", "Convert Text to Table\u2026", "Quick Tables"}) {
-    const Json row = find("menuItem", neighbour, "popup");
-    ASSERT_TRUE(row.is_object()) << neighbour;
-    EXPECT_EQ(row["rect"][0].get<double>(), draw) << neighbour;
-  }
-}
-
 // The page's context menu answers Down and Enter too: over a selection its first row is Cut.
 TEST_F(ControlWindowMenus, ContextMenuTakesDownAndEnter) {
   open();
