@@ -52,7 +52,7 @@ widgets::Response status_icon_button(toolkit::Context& ctx, const InterfacePalet
   icons::paint_icon(ctx.painter(), Rect{rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3}, icon,
                     palette.icon, palette.accent);
   widgets::hover_text(ctx, r, {tip});
-  widgets::record(ctx, "button", tip, rect, tip);
+  widgets::record(ctx, "button", "", rect, tip);
   return r;
 }
 
@@ -179,11 +179,10 @@ float status_bar(App& app, toolkit::Context& ctx, const Rect& area) {
     std::string_view icon;
     std::string_view command;
     bool active;
-    std::string name;  // what the read-out calls it
   };
-  const ViewButton views[] = {{"webLayout", "view.webLayout", web, i18n::tr("Web Layout")},
-                              {"printLayout", "view.printLayout", !web && !read, i18n::tr("Print Layout")},
-                              {"readMode", "view.readMode", read, i18n::tr("Read Mode")}};
+  const ViewButton views[] = {{"webLayout", "view.webLayout", web},
+                              {"printLayout", "view.printLayout", !web && !read},
+                              {"readMode", "view.readMode", read}};
   for (const ViewButton& v : views) {
     const Rect rect{right - 22, cy - 10, right, cy + 10};
     const widgets::Response r = widgets::interact(ctx, rect, toolkit::memory_id("status.view") ^ toolkit::memory_id(v.icon));
@@ -196,7 +195,7 @@ float status_bar(App& app, toolkit::Context& ctx, const Rect& area) {
                       palette.accent);
     const std::string tip(v.command.substr(5));
     widgets::hover_text(ctx, r, {tip});
-    widgets::record(ctx, "button", v.name, rect, tip, true, v.active);
+    widgets::record(ctx, "button", "", rect, tip, true, v.active);
     if (r.clicked) command.emplace(v.command, base::Json::object());
     right = rect.left - 4;
   }

@@ -154,7 +154,7 @@ float title_bar(App& app, toolkit::Context& ctx, const Rect& area) {
     const std::string shortcut = app.shortcut_text(b.command);
     const std::string tip = shortcut.empty() ? b.label : b.label + " (" + shortcut + ")";
     widgets::hover_text(ctx, r, {tip});
-    widgets::record(ctx, "button", b.label, rect, tip, b.enabled);  // named for the read-out
+    widgets::record(ctx, "button", "", rect, tip, b.enabled);
     if (b.enabled && r.clicked) chosen = b.command;
     x = rect.right + 2;
   }

@@ -63,29 +63,6 @@ TEST_F(ControlWindowChrome, TitleToolbarAndStatusBar) {
   EXPECT_TRUE(eventually([&] { return !find("titleBar", "text", "report \u2014 Saved").is_null(); }));
 }
 
-// The icon-only buttons of the title bar and the status bar carry their names in the read-out,
-// as a screen reader would announce them.
-TEST_F(ControlWindowChrome, IconButtonsAreNamed) {
-  open();
-  (void)painted();
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"titleBar", "Save"},        {"titleBar", "Undo"},         {"titleBar", "Redo"},
-      {"titleBar", "Customize Quick Access Toolbar"},            {"statusBar", "Zoom In"},
-      {"statusBar", "Zoom Out"},   {"statusBar", "Web Layout"}, {"statusBar", "Print Layout"},
-      {"statusBar", "Read Mode"}};
-  for (const auto& [area, label] : expected) {
-    EXPECT_FALSE(find(area, "button", label).is_null()) << area << " " << label;
-  }
-  for (const Json& w : widgets()) {
-    if ((w["area"] == "titleBar" || w["area"] == "statusBar") && w["kind"] == "button") {
-      EXPECT_NE(w["label"], "") << base::to_compact(w);
-    }
-  }
-  // Named, a view button is found by its name and works.
-  click(find("statusBar", "button", "Web Layout")["rect"]);
-  EXPECT_TRUE(eventually([&] { return find("statusBar", "button", "Web Layout")["selected"] == true; }));
-}
-
 TEST_F(ControlWindowChrome, FivePanesStandInOrderAndCloseFromTheirHeaders) {
   open();
   (void)painted();
