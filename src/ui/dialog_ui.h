@@ -95,18 +95,6 @@ class Ui {
                          float width = 0) = 0;
   // Gives the keyboard to the next text box laid out.
   virtual void focus_next_field() = 0;
-  // The hint the next text box laid out shows while it is empty.
-  virtual void hint_next_field(std::string_view hint) = 0;
-  // The hover text of the next button laid out.
-  virtual void tooltip_next(std::string_view text) = 0;
-
-  // ---- Long lists in a scroll area ----
-  // The scroll area being laid out: how far its content is scrolled (x) and how high its
-  // viewport is (y).
-  virtual Point scroll_view() const = 0;
-  // The next line starts `y` below the top of the scroll area's content; rows that are not
-  // built are skipped this way and the content keeps its full height.
-  virtual void skip_to(float y) = 0;
 };
 
 // A dialog window: the title bar with a close button, not collapsible, not resizable (it takes

@@ -2,7 +2,6 @@
 // test's script.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "base/float_text.h"
@@ -174,11 +173,6 @@ class HeadlessUi final : public Ui {
     return value != before;
   }
   void focus_next_field() override {}
-  void hint_next_field(std::string_view hint) override { hover_next_ = std::string(hint); }
-  void tooltip_next(std::string_view text) override { hover_next_ = std::string(text); }
-  // Without a window every row is in view.
-  Point scroll_view() const override { return Point{0, std::numeric_limits<float>::max()}; }
-  void skip_to(float) override {}
 
   float widest() const { return std::max(width_, right_ - origin_.x); }
   float bottom() const { return bottom_; }
@@ -200,7 +194,6 @@ class HeadlessUi final : public Ui {
   std::size_t columns_ = 1;
   Point grid_spacing_;
   std::size_t grid_cell_ = 0;
-  std::string hover_next_;  // the hint or hover text of the next text box or button
 
   float cell_width() const {
     return (width_ - grid_spacing_.x * static_cast<float>(columns_ - 1)) / static_cast<float>(columns_);
@@ -255,7 +248,6 @@ class HeadlessUi final : public Ui {
       w.kind = std::move(kind);
       w.label = std::string(shown(label));
       w.state = state.empty() ? (enabled ? "enabled" : "disabled") : std::move(state);
-      if (w.kind == "button" || w.kind == "textbox") w.hover = std::exchange(hover_next_, {});
       w.rect = r;
       w.value = std::move(value);
       w.enabled = enabled;

@@ -193,11 +193,9 @@ class ImGuiUi final : public Ui {
     }
     if (!enabled) ImGui::BeginDisabled();
     const bool clicked = ImGui::Button(shown.c_str());
-    const std::string tip = std::exchange(tooltip_next_, {});
-    if (!tip.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", tip.c_str());
     if (!enabled) ImGui::EndDisabled();
     ImGui::PopStyleColor(colours);
-    record("button", visible_label(shown), std::nullopt, enabled, false, {}, tip);
+    record("button", visible_label(shown), std::nullopt, enabled);
     after_row_item();
     return clicked && enabled;
   }
@@ -234,15 +232,12 @@ class ImGuiUi final : public Ui {
     ImGui::SetNextItemWidth(field_width(width));
     const std::string name = visible_id("", id);
     FieldResponse response;
-    const std::string hint = std::exchange(hint_next_, {});
-    const ImGuiInputTextFlags flags = masked ? ImGuiInputTextFlags_Password : 0;
-    response.changed = hint.empty() ? ImGui::InputText(name.c_str(), &text, flags)
-                                    : ImGui::InputTextWithHint(name.c_str(), hint.c_str(), &text, flags);
+    response.changed = ImGui::InputText(name.c_str(), &text, masked ? ImGuiInputTextFlags_Password : 0);
     if (masked && ImGui::IsItemActive()) masked_field = ImGui::GetItemID();
     response.lost_focus = ImGui::IsItemDeactivated();
     response.submitted = response.lost_focus && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
     record("textbox", std::string(id), masked ? std::optional<std::string>() : std::optional<std::string>(text), true,
-           false, masked ? "masked" : "", hint);
+           false, masked ? "masked" : "");
     return response;
   }
 
@@ -305,21 +300,6 @@ class ImGuiUi final : public Ui {
   }
 
   void focus_next_field() override { focus_next_ = true; }
-  void hint_next_field(std::string_view hint) override { hint_next_ = std::string(hint); }
-  void tooltip_next(std::string_view text) override { tooltip_next_ = std::string(text); }
-  Point scroll_view() const override { return Point{ImGui::GetScrollY(), ImGui::GetWindowHeight()}; }
-  void skip_to(float y) override {
-    // An empty item just above keeps the content as tall as the skip, and its spacing puts
-    // the next line at `y`.
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float top = style.WindowPadding.y + std::max(0.0F, y);
-    if (y > style.ItemSpacing.y) {
-      ImGui::SetCursorPosY(top - style.ItemSpacing.y);
-      ImGui::Dummy(ImVec2(0, 0));
-    } else {
-      ImGui::SetCursorPosY(top);
-    }
-  }
 
   // The width of a field laid out without one: the rest of the line, or in a grid its share of
   // the body beside a label.
@@ -339,7 +319,6 @@ class ImGuiUi final : public Ui {
   ImVec2 start_;
   float width_ = 0;
   bool focus_next_ = false;
-  std::string hint_next_, tooltip_next_;  // for the next text box and button
   bool in_grid_ = false;
   std::vector<bool> grids_outside_scroll_;  // whether a grid held each open area
   std::size_t grid_columns_ = 1;
@@ -376,10 +355,9 @@ class ImGuiUi final : public Ui {
   }
 
   void record(std::string kind, std::string label, std::optional<std::string> value, bool enabled = true,
-              bool selected = false, std::string state = {}, std::string hover = {}) {
+              bool selected = false, std::string state = {}) {
     if (!listing_) return;
     Widget w;
-    w.hover = std::move(hover);
     w.kind = std::move(kind);
     w.label = std::move(label);
     w.state = state.empty() ? (enabled ? "enabled" : "disabled") : std::move(state);

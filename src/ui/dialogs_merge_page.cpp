@@ -8,7 +8,6 @@
 #include "ui/dialogs_merge.h"
 #include "ui/i18n.h"
 #include "ui/palette.h"
-#include "ui/widgets_kit.h"
 
 namespace ui::dialogs {
 
@@ -34,36 +33,24 @@ bool draw_page(App& app, toolkit::Ui& ui, RecipientListDialog& list) {
   std::optional<std::size_t> remove_row;
   float cell_width = 138;
   ui.begin_scroll("recipients_h", 720, 320);
-  const std::string field_hint = i18n::tr("Field name");
-  const std::string remove_field_tip = i18n::tr("Remove field");
-  const std::string remove_row_tip = i18n::tr("Remove recipient");
   for (std::size_t i = 0; i < list.fields.size(); ++i) {
     if (i > 0) ui.same_line();
-    ui.hint_next_field(field_hint);
     (void)ui.text_field("field_name_" + std::to_string(i), list.fields[i], 138);
     cell_width = ui.last_rect().width();
     ui.same_line();
-    ui.tooltip_next(remove_field_tip);
     if (ui.button("×##field" + std::to_string(i), list.fields.size() >= 2)) remove_field = i;
   }
   ui.separator();
   ui.begin_scroll("recipients_v", 720, 260);
-  // Only the rows in view are built; the others keep their room.
-  const float pitch = kRowPitch + ctx.styles().light.spacing.item_spacing.y;
-  const toolkit::Point view = ui.scroll_view();
-  const widgets::RowRange shown = widgets::visible_rows(view.x, view.y, pitch, list.rows.size());
-  for (std::size_t r = shown.first; r < shown.last; ++r) {
-    ui.skip_to(static_cast<float>(r) * pitch);
+  for (std::size_t r = 0; r < list.rows.size(); ++r) {
     std::vector<std::string>& row = list.rows[r];
     for (std::size_t c = 0; c < row.size(); ++c) {
       if (c > 0) ui.same_line();
       (void)ui.text_field("cell_" + std::to_string(r) + "_" + std::to_string(c), row[c], cell_width);
     }
     if (!row.empty()) ui.same_line();
-    ui.tooltip_next(remove_row_tip);
     if (ui.button("×##row" + std::to_string(r))) remove_row = r;
   }
-  if (shown.last < list.rows.size()) ui.skip_to(static_cast<float>(list.rows.size()) * pitch);
   ui.end_scroll();
   ui.end_scroll();
   if (remove_field) remove_recipient_field(list.fields, list.rows, *remove_field);

@@ -168,49 +168,4 @@ TEST_F(DialogPagesWindow, WatermarkZoomAndWordCount) {
   EXPECT_TRUE(closed());
 }
 
-// The Recipient List names what its boxes and buttons are for, and of a long list builds only
-// the rows in view; scrolled to the end, the last rows are built in their place.
-TEST_F(DialogPagesWindow, RecipientListHintsAndOnlyVisibleRows) {
-  std::string csv = "Name,City\n";
-  for (int i = 0; i < 60; ++i) csv += "Person " + std::to_string(i) + ",Town " + std::to_string(i) + "\n";
-  ASSERT_EQ(ask("engine.execute", Json{{"command", "mailings.recipients"}, {"params", Json{{"csv", csv}}}})["ok"], true);
-  ASSERT_EQ(ask("ui.dialog", Json{{"name", "recipientList"}})["result"], (Json{{"dialog", "recipientList"}}));
-  const Json field = dialog_widget("textbox", "field_name_0");
-  ASSERT_TRUE(field.is_array());
-  std::size_t cells = 0;
-  bool first_row = false, last_row = false;
-  std::vector<std::string> hints, tips;
-  for (const Json& w : widgets()) {
-    if (w["area"] != "dialog") continue;
-    const std::string label = w["label"].get<std::string>();
-    if (w["kind"] == "textbox" && label.starts_with("field_name_")) hints.push_back(w["hover"].get<std::string>());
-    if (w["kind"] == "button" && label == "\u00D7") tips.push_back(w["hover"].get<std::string>());
-    if (w["kind"] == "textbox" && label.starts_with("cell_")) ++cells;
-    first_row = first_row || label == "cell_0_0";
-    last_row = last_row || label == "cell_59_0";
-  }
-  EXPECT_EQ(hints, (std::vector<std::string>{"Field name", "Field name"}));
-  ASSERT_GE(tips.size(), 3u);
-  EXPECT_EQ(tips[0], "Remove field");
-  EXPECT_EQ(tips[1], "Remove field");
-  EXPECT_EQ(tips[2], "Remove recipient");
-  EXPECT_TRUE(first_row);
-  EXPECT_FALSE(last_row) << "a row out of view was built";
-  EXPECT_GT(cells, 0u);
-  EXPECT_LT(cells, 40u) << "only the rows in view are built";
-  // The wheel over the list brings the last rows into view.
-  const Json row = dialog_widget("textbox", "cell_0_0");
-  ASSERT_TRUE(row.is_array());
-  const std::string window = control_test::shell("xdotool search --pid " + std::to_string(program_) + " 2>/dev/null | head -1");
-  ASSERT_FALSE(window.empty());
-  control_test::shell("xdotool mousemove --window " + window + " " + std::to_string(row[0].get<int>() + 20) + " " +
-                      std::to_string(row[1].get<int>() + 40) + " click --repeat 40 --delay 10 5");
-  EXPECT_TRUE(eventually([&] {
-    for (const Json& w : widgets()) {
-      if (w["kind"] == "textbox" && w["label"] == "cell_59_1") return w["value"] == "Town 59";
-    }
-    return false;
-  })) << "the last row after scrolling";
-}
-
 }  // namespace
