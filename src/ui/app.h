@@ -153,6 +153,9 @@ struct CanvasState {
   std::uint64_t context_menu_frame = 0;
   std::string context_submenu;
   std::vector<toolkit::Rect> context_menu_rects;
+  // Its rows that can be chosen, as last drawn, and the one the arrow keys stand on.
+  std::vector<toolkit::Rect> context_menu_rows;
+  std::optional<std::size_t> context_menu_key;
   // Markup balloons: the active comment and its balloon's last height, the one-shot focus
   // request, whether its reply box shows, and the comment balloons drawn this frame.
   std::optional<std::uint32_t> active_comment;

@@ -1,6 +1,7 @@
 #include "ui/context_menu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/utf8.h"
 #include "engine/cmd/objects.h"
@@ -200,7 +201,9 @@ bool MenuArea::row(MenuRow::Kind kind, std::string label, std::string shortcut, 
   const bool clickable = kind == MenuRow::Kind::Button || kind == MenuRow::Kind::StrongButton ||
                          kind == MenuRow::Kind::Submenu;
   const previews::RowResponse response = previews::sense(ctx, rect);
-  const bool hovered = clickable && enabled && response.hovered;
+  const bool keyed = key_cursor && std::abs(key_cursor->left - rect.left) < 0.5F &&
+                     std::abs(key_cursor->top - rect.top) < 0.5F;
+  const bool hovered = clickable && enabled && (response.hovered || keyed);
   if (separator) {
     painter.fill_rect(Rect{rect.left + 4, rect.top + 3, rect.left + std::max(w, width()) - 4, rect.top + 4},
                       palette.separator);
@@ -222,7 +225,7 @@ bool MenuArea::row(MenuRow::Kind kind, std::string label, std::string shortcut, 
   }
   widgets::record(ctx, separator ? "separator" : clickable ? "menuItem" : "text", label, rect, "", enabled);
   rows.push_back(MenuRow{kind, std::move(label), std::move(shortcut), enabled, rect});
-  return clickable && enabled && response.clicked;
+  return clickable && enabled && (response.clicked || (keyed && key_choose));
 }
 
 std::optional<MenuArea> MenuArea::submenu_row(const std::string& label) {
@@ -308,8 +311,22 @@ bool context_menu_popup(App& app, toolkit::Context& ctx) {
       canvas.context_menu_at.reset();
       canvas.context_menu_rects.clear();
       canvas.context_submenu.clear();
+      canvas.context_menu_rows.clear();
+      canvas.context_menu_key.reset();
       return false;
     }
+  }
+  // Down and Up step through the rows that can be chosen, Enter or Space chooses one.
+  const std::size_t count = canvas.context_menu_rows.size();
+  bool choose = false;
+  for (const toolkit::Event& e : ctx.input().events) {
+    if (std::holds_alternative<toolkit::event::PointerMoved>(e)) canvas.context_menu_key.reset();
+    const auto* key = std::get_if<toolkit::event::Key>(&e);
+    if (key == nullptr || !key->pressed || count == 0) continue;
+    std::optional<std::size_t>& at_row = canvas.context_menu_key;
+    if (key->name == "ArrowDown") at_row = at_row ? (*at_row + 1) % count : 0;
+    else if (key->name == "ArrowUp") at_row = at_row ? (*at_row + count - 1) % count : count - 1;
+    else if ((key->name == "Enter" || key->name == "Space") && at_row) choose = true;
   }
   const Point at = *canvas.context_menu_at;
   // The panels go under the rows at the size the rows took in the last frame: measuring first
@@ -321,12 +338,24 @@ bool context_menu_popup(App& app, toolkit::Context& ctx) {
   }
   const widgets::Scope scope("contextMenu", "");
   MenuArea menu(ctx, at, 0, &canvas.context_submenu);
+  if (canvas.context_menu_key && *canvas.context_menu_key < count) {
+    menu.key_cursor = canvas.context_menu_rows[*canvas.context_menu_key];
+    menu.key_choose = choose;
+  }
   context_menu(app, menu);
   canvas.context_menu_rects = menu.popups;
+  canvas.context_menu_rows.clear();
+  for (const MenuRow& row : menu.rows) {
+    const bool clickable = row.kind == MenuRow::Kind::Button || row.kind == MenuRow::Kind::StrongButton ||
+                           row.kind == MenuRow::Kind::Submenu;
+    if (clickable && row.enabled) canvas.context_menu_rows.push_back(row.rect);
+  }
   if (menu.close) {
     canvas.context_menu_at.reset();
     canvas.context_menu_rects.clear();
     canvas.context_submenu.clear();
+    canvas.context_menu_rows.clear();
+    canvas.context_menu_key.reset();
     return false;
   }
   return true;

@@ -40,6 +40,8 @@ struct MenuArea {
   std::vector<toolkit::Rect> popups;  // this menu's rectangle and its open submenus'
   bool close = false;                 // a pick asks the host to close the whole menu
   float next_y = 0;
+  std::optional<toolkit::Rect> key_cursor;  // the row the arrow keys stand on, lit as if hovered
+  bool key_choose = false;                  // Enter chose that row
 
   MenuArea(toolkit::Context& context, toolkit::Point at, float width, std::string* open_submenu)
       : ctx(context), origin(at), min_width(width), submenu(open_submenu), next_y(at.y) {}

@@ -60,7 +60,8 @@ void draw_launcher(const IconGrid& g) {
   g.stroke({{11, 15}, {15, 15}, {15, 11}});
 }
 void draw_fontdialog(const IconGrid& g) { g.stroke({{13, 13}, {17, 17}, {17, 13}}); }
-void draw_dropdown(const IconGrid& g) { g.caret(g.icon); }
+// The arrow of a drop-down, drawn in a box of about 9: wide enough to read as an arrow there.
+void draw_dropdown(const IconGrid& g) { g.fill_polygon({{2.5F, 6.5F}, {17.5F, 6.5F}, {10, 14}}, g.icon); }
 
 void draw_cut(const IconGrid& g) {
   g.circle(6, 15, 2.5F, g.icon);

@@ -276,11 +276,13 @@ struct TabTip {
   std::string_view tip;
 };
 
-// The tabs' own tips; "File" and "Help" have an empty one, the rest none.
+// The tabs' own tips; "File" and "Help" have an empty one, the rest none. The two table tabs
+// are typeable while the caret is in a table.
 constexpr TabTip kTabTips[] = {{"Home", "H"},       {"Insert", "N"},   {"Draw", "D"},
                                {"Design", "L"},     {"Layout", "P"},   {"References", "R"},
                                {"Mailings", "M"},   {"Review", "S"},   {"View", "V"},
-                               {"File", ""},        {"Help", ""}};
+                               {"File", ""},        {"Help", ""},      {"Table Design", "T"},
+                               {"Table Layout", "Y"}};
 
 }  // namespace
 

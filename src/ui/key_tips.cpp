@@ -335,7 +335,8 @@ void paint_badges(App& app, toolkit::Context& ctx) {
   for (const Badge& badge : frame.control_badges) paint_badge(ctx, palette, badge);
 }
 
-void register_control(App& app, const Rect& rect, std::string_view command, std::string_view label) {
+void register_control(App& app, const Rect& rect, std::string_view command, std::string_view label,
+                      std::string_view shown) {
   if (current_phase(app) != KeyTipPhase::Commands) return;
   const std::vector<std::pair<std::string, std::string>> targets = tab_targets(app.ui.tab);
   std::optional<std::size_t> index;
@@ -346,6 +347,9 @@ void register_control(App& app, const Rect& rect, std::string_view command, std:
   }
   for (std::size_t i = 0; i < targets.size() && !index; ++i) {
     if (targets[i].first == label) index = i;
+  }
+  for (std::size_t i = 0; i < targets.size() && !index && !shown.empty(); ++i) {
+    if (targets[i].first == shown) index = i;
   }
   for (std::size_t i = 0; i < targets.size() && !index; ++i) {
     if (label.starts_with(targets[i].first)) index = i;

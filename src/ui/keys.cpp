@@ -7,6 +7,7 @@
 #include "ui/app.h"
 #include "ui/objects.h"
 #include "ui/paste_picture.h"
+#include "ui/widgets_kit.h"
 
 namespace ui::keys {
 namespace {
@@ -204,10 +205,11 @@ void page_motion(App& app, bool down, bool extend) {
 }  // namespace
 
 void handle_canvas_keys(App& app, toolkit::Context& ctx) {
-  // The key tips of the ribbon take the keys while they show.
+  // The key tips of the ribbon take the keys while they show, an open menu (a context menu too)
+  // while it is open.
   CanvasState& canvas = app.canvas;
   std::vector<toolkit::Event> events = ctx.input().events;
-  if (app.keytip_frame.took_keys) {
+  if (app.keytip_frame.took_keys || widgets::popup_takes_keys(ctx) || canvas.context_menu_at) {
     std::erase_if(events, [](const toolkit::Event& e) {
       return std::holds_alternative<ev::Key>(e) || std::holds_alternative<ev::Text>(e);
     });

@@ -392,7 +392,8 @@ widgets::Response dropdown_button(toolkit::Context& ctx, App& app, Point at, std
   const Rect rect{at.x, at.y, at.x + size.x, at.y + size.y};
   const std::uint64_t id = toolkit::memory_id("menu") ^ toolkit::memory_id(hover_text) ^ toolkit::memory_id(icon);
   const widgets::Response r = widgets::interact(ctx, rect, id);
-  keytips::register_control(app, rect, "menu", hover);
+  // Found by its hover text, or by its label where that names the entry ("Table").
+  keytips::register_control(app, rect, "menu", hover, text.value_or(""));
   const bool open = widgets::popup_open(ctx, id);
   if (r.held) painter.rounded_rect(rect, 4, palette.pressed, {});
   else if (open) painter.rounded_rect(rect, 4, palette.accent_soft, {});

@@ -187,7 +187,9 @@ std::string number_label(double value, std::string_view unit);
 namespace ui::keytips {
 // Records a control's rectangle for the key tips of the active tab; nothing while the key
 // tips of the controls are not showing.
-void register_control(App& app, const toolkit::Rect& rect, std::string_view command, std::string_view label);
+// `shown`, when given, is the control's drawn label, tried after an exact match of `label`.
+void register_control(App& app, const toolkit::Rect& rect, std::string_view command, std::string_view label,
+                      std::string_view shown = {});
 }  // namespace ui::keytips
 
 namespace ui::chrome {

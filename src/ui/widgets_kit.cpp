@@ -60,7 +60,23 @@ struct FrameLists {
   bool tooltip_in_popup = false;  // asked for by a control inside a pop-up
   bool in_popup = false;
   std::vector<std::pair<std::string, std::function<void()>>> overlays;  // (owner, drawing)
+  // The keyboard in the innermost pop-up: whether its body is running, the entries it drew
+  // (submenu entries marked), the entry the arrows stand on and whether Enter chose it.
+  bool in_innermost = false;
+  std::vector<Rect> entries;
+  std::vector<bool> submenus;
+  std::optional<Rect> key_cursor;
+  bool key_choose = false;
 };
+
+// The entries the innermost pop-up drew in the last frame and the one the arrow keys reached.
+struct MenuKeys {
+  std::uint64_t popup = 0;
+  std::vector<Rect> entries;
+  std::vector<bool> submenus;
+  std::optional<std::size_t> cursor;
+};
+const std::uint64_t kMenuKeysId = toolkit::memory_id("widgets.menuKeys");
 
 thread_local std::string g_area;
 thread_local std::string g_group;
@@ -120,6 +136,54 @@ std::vector<Rect> blocking_popups(toolkit::Context& ctx) {
 }
 
 toolkit::Color weak(const InterfacePalette& p) { return p.text_secondary; }
+
+bool same_rect(const Rect& a, const Rect& b) {
+  return std::abs(a.left - b.left) < 0.5F && std::abs(a.top - b.top) < 0.5F && std::abs(a.right - b.right) < 0.5F &&
+         std::abs(a.bottom - b.bottom) < 0.5F;
+}
+
+// The entry an arrow key moves to from `from`: Down and Up to the nearest entry in the next row
+// below or above (wrapping round), Right and Left to the neighbour in the same row, going on
+// into the next or previous row of a grid. Nothing when the arrow leads nowhere.
+std::optional<std::size_t> arrow_step(const std::vector<Rect>& entries, std::optional<std::size_t> from,
+                                      std::string_view key) {
+  if (entries.empty()) return std::nullopt;
+  if (!from || *from >= entries.size()) {
+    if (key == "ArrowDown" || key == "ArrowRight") return 0;
+    return entries.size() - 1;
+  }
+  const Rect& c = entries[*from];
+  const float cx = (c.left + c.right) / 2, cy = (c.top + c.bottom) / 2;
+  const bool down = key == "ArrowDown", up = key == "ArrowUp", right = key == "ArrowRight";
+  std::optional<std::size_t> best;
+  float best_score = 0;
+  bool row_has_others = false;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i == *from) continue;
+    const Rect& r = entries[i];
+    const float dx = (r.left + r.right) / 2 - cx, dy = (r.top + r.bottom) / 2 - cy;
+    const bool same_row = r.top < c.bottom - 1 && r.bottom > c.top + 1;
+    if (same_row) row_has_others = true;
+    float score = 0;
+    if (down || up) {
+      if (same_row || (down ? dy <= 0 : dy >= 0)) continue;
+      score = std::abs(dy) * 10000 + std::abs(dx);
+    } else {
+      if (!same_row || (right ? dx <= 0 : dx >= 0)) continue;
+      score = std::abs(dx);
+    }
+    if (!best || score < best_score) {
+      best = i;
+      best_score = score;
+    }
+  }
+  if (best) return best;
+  if (down) return 0;
+  if (up) return entries.size() - 1;
+  if (!row_has_others) return std::nullopt;  // a list: Right and Left lead out of it
+  if (right) return *from + 1 < entries.size() ? *from + 1 : 0;
+  return *from > 0 ? *from - 1 : entries.size() - 1;
+}
 
 // The areas windows of the interface's own claimed, by frame.
 struct Claims {
@@ -198,6 +262,11 @@ Response interact(toolkit::Context& ctx, const Rect& rect, std::uint64_t id) {
     }
   }
   r.hovered = pos && reaches(*pos);
+  FrameLists& lists = frame_lists(ctx);
+  if (lists.in_innermost && lists.key_cursor && same_rect(*lists.key_cursor, rect)) {
+    r.hovered = true;
+    if (std::exchange(lists.key_choose, false)) r.clicked = true;
+  }
   r.held = press && reaches(*press);
   r.pointer = pos;
   if (r.held) r.press = press;
@@ -232,6 +301,11 @@ void record(toolkit::Context& ctx, std::string kind, std::string label, const Re
   w.selected = selected;
   w.area = g_area;
   w.group = g_group;
+  FrameLists& lists = frame_lists(ctx);
+  if (lists.in_innermost && w.enabled && (w.kind == "menuItem" || w.kind == "listRow")) {
+    lists.entries.push_back(rect);
+    lists.submenus.push_back(false);
+  }
   ctx.record_widget(std::move(w));
 }
 
@@ -304,8 +378,38 @@ void overlay(toolkit::Context& ctx, std::string owner, std::function<void()> dra
   frame_lists(ctx).overlays.emplace_back(std::move(owner), std::move(draw));
 }
 
+bool popup_takes_keys(toolkit::Context& ctx) { return !popup_stack(ctx).open.empty(); }
+
 void finish_frame(toolkit::Context& ctx) {
   FrameLists& lists = frame_lists(ctx);
+  // The arrows, Enter and Space work the innermost pop-up; Left leaves a submenu.
+  MenuKeys keys;
+  bool leave_submenu = false;
+  if (const PopupStack before = popup_stack(ctx); !before.open.empty()) {
+    keys = ctx.memory().get<MenuKeys>(kMenuKeysId).value_or(MenuKeys{});
+    if (keys.popup != before.open.back().id) keys = MenuKeys{before.open.back().id, {}, {}, std::nullopt};
+    for (const toolkit::Event& e : ctx.input().events) {
+      if (std::holds_alternative<ev::PointerMoved>(e)) keys.cursor.reset();
+      const auto* key = std::get_if<ev::Key>(&e);
+      if (key == nullptr || !key->pressed) continue;
+      const std::string& k = key->name;
+      if (k == "ArrowDown" || k == "ArrowUp" || k == "ArrowLeft" || k == "ArrowRight") {
+        const bool on_submenu = keys.cursor && *keys.cursor < keys.submenus.size() && keys.submenus[*keys.cursor];
+        if (k == "ArrowRight" && on_submenu) {
+          lists.key_choose = true;
+          continue;
+        }
+        const std::optional<std::size_t> next = arrow_step(keys.entries, keys.cursor, k);
+        if (next) keys.cursor = next;
+        else if (k == "ArrowLeft" && before.open.size() > 1) leave_submenu = true;
+      } else if ((k == "Enter" || k == "Space") && keys.cursor) {
+        lists.key_choose = true;
+      }
+    }
+    if (keys.cursor && *keys.cursor < keys.entries.size()) lists.key_cursor = keys.entries[*keys.cursor];
+    else lists.key_choose = false;
+  }
+  const std::uint64_t innermost = keys.popup;
   for (std::size_t i = 0; i < lists.overlays.size(); ++i) {
     const Scope scope("popup", lists.overlays[i].first);
     lists.in_popup = true;
@@ -332,12 +436,14 @@ void finish_frame(toolkit::Context& ctx) {
                            origin.y + (open.rect ? open.rect->height() : 100.0F)};
     painter.rounded_rect(last, 6, palette.window, {1, palette.border});
     lists.in_popup = true;
+    lists.in_innermost = open.id == innermost;
     Point size;
     {
       const Scope scope("popup", popup.owner);
       size = popup.body(ctx, Point{origin.x + 6, origin.y + 6});
     }
     lists.in_popup = false;
+    lists.in_innermost = false;
     PopupStack stack = popup_stack(ctx);
     const auto it = std::find_if(stack.open.begin(), stack.open.end(), [&](const OpenPopup& p) { return p.id == open.id; });
     if (it == stack.open.end()) continue;
@@ -358,7 +464,7 @@ void finish_frame(toolkit::Context& ctx) {
       }
     }
     // Escape closes the innermost.
-    if (!stack.open.empty() && key_pressed(ctx, "Escape")) stack.open.pop_back();
+    if (!stack.open.empty() && (key_pressed(ctx, "Escape") || leave_submenu)) stack.open.pop_back();
     // A press closes the pop-ups above the one it lands in (or on whose opener it lands), and
     // all of them when it lands outside every one; never in the frame a pop-up opened.
     for (const toolkit::Event& e : ctx.input().events) {
@@ -376,6 +482,15 @@ void finish_frame(toolkit::Context& ctx) {
       stack.open.resize(keep);
     }
     store(ctx, std::move(stack));
+  }
+  // What the innermost pop-up drew is where the arrows move next frame.
+  if (const PopupStack after = popup_stack(ctx); !after.open.empty() && after.open.back().id == innermost) {
+    keys.entries = std::move(lists.entries);
+    keys.submenus = std::move(lists.submenus);
+    if (keys.cursor && *keys.cursor >= keys.entries.size()) keys.cursor.reset();
+    ctx.memory().set(kMenuKeysId, std::move(keys));
+  } else {
+    ctx.memory().remove<MenuKeys>(kMenuKeysId);
   }
   if (!lists.tooltip.empty()) {
     const Point at = lists.tooltip_at;
@@ -431,6 +546,7 @@ float submenu_entry(toolkit::Context& ctx, Point origin, float width, std::strin
   const Rect rect{origin.x, origin.y, origin.x + width, origin.y + 22};
   const bool open = popup_open(ctx, id);
   if (menu_entry(ctx, origin, width, label, "\u203A", true, open)) toggle_popup(ctx, id);
+  if (FrameLists& lists = frame_lists(ctx); lists.in_innermost && !lists.submenus.empty()) lists.submenus.back() = true;
   show_popup(ctx, id, rect, std::string(label), std::move(body));
   return 22;
 }

@@ -84,6 +84,10 @@ void toggle_popup(toolkit::Context& ctx, std::uint64_t id);
 // and returns the pop-up's size.
 using PopupBody = std::function<toolkit::Point(toolkit::Context&, toolkit::Point origin)>;
 void show_popup(toolkit::Context& ctx, std::uint64_t id, const toolkit::Rect& anchor, std::string owner, PopupBody body);
+// Whether a pop-up is open: its arrows, Enter, Space and Escape are then the pop-up's, not the
+// page's. Down or Up steps onto the first or last entry, Right and Left move along a grid's
+// row or into and out of a submenu, and Enter or Space chooses the entry stepped on.
+bool popup_takes_keys(toolkit::Context& ctx);
 // Closes the innermost open pop-up; with none open it changes nothing and logs a warning.
 void close_innermost(toolkit::Context& ctx);
 // Draws `draw` over everything else at the end of the frame, its widgets in the pop-up area

@@ -162,4 +162,38 @@ TEST_F(ControlWindowLook, JapanesePromptIsDrawnWithTheCjkFace) {
   EXPECT_LT(grey(edge + 8), grey(edge + 80)) << "no shadow under the dialog";
 }
 
+// The arrow of a small drop-down reads as an arrow: a triangle some pixels wide and high, not
+// a dash.
+TEST_F(ControlWindowLook, DropDownArrowIsATriangle) {
+  open();
+  (void)painted();
+  const Json find = steady_widget([](const Json& w) {
+    return w["kind"] == "dropdown" && w["label"] == "Find" && w["area"] == "ribbon";
+  });
+  ASSERT_TRUE(find.is_object());
+  const auto image = screenshot(config_ / "dropdown.png");
+  ASSERT_TRUE(image.has_value());
+  // The arrow's box at the right end of the control.
+  const Json& r = find["rect"];
+  const int right = static_cast<int>(r[0].get<double>() + r[2].get<double>());
+  const int cy = static_cast<int>(r[1].get<double>() + r[3].get<double>() / 2);
+  const std::uint32_t background = rgb_at(*image, right - 12, r[1].get<int>() + 1);
+  int left = 1 << 20, top = 1 << 20, rightmost = -1, bottom = -1;
+  for (int y = cy - 5; y <= cy + 5; ++y) {
+    for (int x = right - 11; x <= right; ++x) {
+      const std::uint32_t c = rgb_at(*image, x, y);
+      const int diff = std::abs(int(c >> 16) - int(background >> 16)) + std::abs(int((c >> 8) & 0xFF) - int((background >> 8) & 0xFF)) +
+                       std::abs(int(c & 0xFF) - int(background & 0xFF));
+      if (diff < 60) continue;
+      left = std::min(left, x);
+      rightmost = std::max(rightmost, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GE(rightmost, 0) << "no arrow drawn";
+  EXPECT_GE(rightmost - left + 1, 5) << "arrow width";
+  EXPECT_GE(bottom - top + 1, 3) << "arrow height";
+}
+
 }  // namespace

@@ -181,4 +181,46 @@ TEST_F(ControlWindowKeyTips, EquationTabInputFormatAndClose) {
   if (const char* keep = std::getenv("HALCYON_KEEP_SHOT")) fs::copy_file(config_ / "equation.png", keep, fs::copy_options::overwrite_existing);
 }
 
+// The table tabs have letters while the caret is in a table, and the Insert tab's Table
+// drop-down shows the Table entry's letter.
+TEST_F(ControlWindowKeyTips, TableTabsAndTheTableButtonHaveLetters) {
+  open();
+  painted();
+  key("alt");
+  key("N");
+  Json table;
+  ASSERT_TRUE(eventually([&] {
+    table = steady_widget([](const Json& w) {
+      return w["kind"] == "dropdown" && (w["label"] == "Add a Table" || w["hover"] == "Add a Table");
+    });
+    return table.is_object();
+  }));
+  const auto inside = [](const Json& rect, const Json& w) {
+    const double x = w["rect"][0].get<double>(), y = w["rect"][1].get<double>();
+    return x >= rect[0].get<double>() && x < rect[0].get<double>() + rect[2].get<double>() &&
+           y >= rect[1].get<double>() && y < rect[1].get<double>() + rect[3].get<double>();
+  };
+  EXPECT_TRUE(eventually([&] {
+    for (const Json& w : widgets()) {
+      if (w["kind"] == "keytip" && w["area"] == "ribbon" && inside(table["rect"], w)) return true;
+    }
+    return false;
+  })) << "no badge on the Table button";
+  key("escape");
+  key("escape");
+  run("insert.table", Json{{"rows", 2}, {"cols", 2}});
+  std::vector<std::string> expected = kTabBadges;
+  expected.push_back("T");
+  expected.push_back("Y");
+  key("alt");
+  EXPECT_EQ(badges_become("tabs", expected), expected);
+  key("Y");
+  EXPECT_TRUE(eventually([&] { return tab() == "Table Layout"; })) << tab();
+  key("escape");
+  key("alt");
+  EXPECT_EQ(badges_become("tabs", expected), expected);
+  key("T");
+  EXPECT_TRUE(eventually([&] { return tab() == "Table Design"; })) << tab();
+}
+
 }  // namespace

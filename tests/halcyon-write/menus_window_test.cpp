@@ -136,4 +136,61 @@ TEST_F(ControlWindowMenus, MiniToolbarFollowsTheSelectionAndAppliesTheFontColour
   EXPECT_TRUE(eventually([&] { return all("split", "miniToolbar").empty(); })) << "collapsed selection";
 }
 
+// The open menu takes the arrows, Enter and Escape; the page behind it gets none of them.
+TEST_F(ControlWindowMenus, ArrowsEnterAndEscapeWorkTheOpenMenu) {
+  open();
+  (void)painted();
+  run("text.insert", Json{{"text", "Body"}});
+  const auto key = [&](std::string_view name) {
+    ASSERT_EQ(ask("ui.key", Json{{"key", std::string(name)}})["ok"], true);
+    settled();
+  };
+  tab("Insert");
+  // The table grid: Down steps onto the first cell, then the arrows walk the grid.
+  click_then("dropdown", "Add a Table", "ribbon", [&] { return find("text", "Insert Table", "popup").is_object(); });
+  for (const char* k : {"down", "right", "right", "down"}) key(k);
+  EXPECT_TRUE(eventually([&] { return find("text", "3\u00D72 Table", "popup").is_object(); }));
+  key("enter");
+  EXPECT_TRUE(eventually([&] { return all("menuItem", "popup").empty(); })) << "Enter chooses and closes";
+  (void)saved_xml("keys-table.docx");
+  EXPECT_EQ(control_test::shell("/usr/bin/python3 -c \"import docx,sys; t=docx.Document(sys.argv[1]).tables[0]; "
+                                "print(len(t.rows), len(t.columns))\" '" +
+                                (config_ / "keys-table.docx").string() + "'"),
+            "2 3");
+  // The Symbol grid: Down, Right, Right lands on the third symbol; Left and Right in a row.
+  click_then("dropdown", "Symbol", "ribbon", [&] { return all("menuItem", "popup").size() == 31; });
+  const std::string third = all("menuItem", "popup")[2]["label"].get<std::string>();
+  for (const char* k : {"down", "right", "right", "right", "left"}) key(k);
+  key("enter");
+  EXPECT_TRUE(eventually([&] { return all("menuItem", "popup").empty(); }));
+  EXPECT_NE(base::to_compact(ask("document.inspect")).find(third), std::string::npos) << third;
+  // Escape closes the menu and leaves the document as it was.
+  const std::string before = base::to_compact(ask("document.inspect")["result"]);
+  click_then("dropdown", "Symbol", "ribbon", [&] { return all("menuItem", "popup").size() == 31; });
+  key("down");
+  key("esc");
+  EXPECT_TRUE(eventually([&] { return all("menuItem", "popup").empty(); })) << "Escape closes the menu";
+  EXPECT_EQ(base::to_compact(ask("document.inspect")["result"]), before);
+}
+
+// The page's context menu answers Down and Enter too: over a selection its first row is Cut.
+TEST_F(ControlWindowMenus, ContextMenuTakesDownAndEnter) {
+  open();
+  (void)painted();
+  run("text.insert", Json{{"text", "alpha beta gamma"}});
+  run("select.all");
+  Json caret;
+  ASSERT_TRUE(eventually([&] { return (caret = ask("ui.inspect")["result"]["caret"]).is_object(); }));
+  const double x = caret["x"].get<double>() - 20, y = caret["y"].get<double>() + caret["h"].get<double>() / 2;
+  ASSERT_EQ(ask("ui.click", Json{{"x", x}, {"y", y}, {"button", "right"}})["ok"], true);
+  settled();
+  for (const char* k : {"down", "enter"}) {
+    ASSERT_EQ(ask("ui.key", Json{{"key", k}})["ok"], true);
+    settled();
+  }
+  EXPECT_TRUE(eventually([&] {
+    return base::to_compact(ask("document.inspect")).find("alpha") == std::string::npos;
+  })) << "Cut was not chosen: " << base::to_compact(ask("document.inspect"));
+}
+
 }  // namespace

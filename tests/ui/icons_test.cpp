@@ -48,7 +48,7 @@ TEST(Icons, ExactGeometryOnTheGrid) {
                     std::string("path open 8.000,8.000 15.000,15.000") + kLine,
                     std::string("path open 11.000,15.000 15.000,15.000 15.000,11.000") + kLine}},
       {"fontdialog", {std::string("path open 13.000,13.000 17.000,17.000 17.000,13.000") + kLine}},
-      {"dropdown", {"path closed 7.500,8.800 12.500,8.800 10.000,11.500 fill #424242FF stroke 0.000 #00000000"}},
+      {"dropdown", {"path closed 2.500,6.500 17.500,6.500 10.000,14.000 fill #424242FF stroke 0.000 #00000000"}},
       {"cut", {std::string("circle 6.000,15.000 2.500") + kLine, std::string("circle 14.000,15.000 2.500") + kLine,
                std::string("path open 7.500,13.000 14.000,3.000") + kLine,
                std::string("path open 12.500,13.000 6.000,3.000") + kLine}},

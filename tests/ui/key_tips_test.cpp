@@ -80,7 +80,7 @@ TEST(KeyTipTables, ActionsTargetsAndTabLetters) {
   const std::vector<std::pair<std::string_view, std::string_view>> letters = {
       {"Home", "H"},     {"Insert", "N"},   {"Draw", "D"},   {"Design", "L"}, {"Layout", "P"},
       {"References", "R"}, {"Mailings", "M"}, {"Review", "S"}, {"View", "V"},   {"File", ""},
-      {"Help", ""},      {"Zotero", ""},    {"Table Design", ""}};
+      {"Help", ""},      {"Zotero", ""},    {"Table Design", "T"}, {"Table Layout", "Y"}};
   for (const auto& [tab, tip] : letters) EXPECT_EQ(ui::keytips::tab_letter(tab), tip) << tab;
 }
 
