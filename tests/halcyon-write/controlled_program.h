@@ -99,9 +99,10 @@ class ControlledProgram : public DesktopProgram {
   // Every widget of the last frame.
   Json widgets() { return ask("ui.widgets")["result"]["widgets"]; }
 
-  // The first widget for which `match` holds, once two frames in a row have drawn it in the
-  // same place (a new window or menu settles where its size puts it); null when it is not
-  // there or still moving.
+  // The first widget for which `match` holds, once two different frames in a row have drawn it
+  // in the same place (a new window or menu settles where its size puts it, the ribbon fits
+  // its groups to the window a frame after measuring them); null when it is not there or
+  // still moving.
   template <class Match>
   Json steady_widget(Match match) {
     const auto first = [&](const Json& all) {
@@ -110,9 +111,15 @@ class ControlledProgram : public DesktopProgram {
       }
       return Json();
     };
-    Json before = first(widgets());
+    const auto frame_of = [](const Json& result) {
+      return result["frame"].is_number() ? result["frame"].get<double>() : -1.0;
+    };
+    Json result = ask("ui.widgets")["result"];
+    const Json before = first(result["widgets"]);
     if (before.is_null()) return before;
-    Json after = first(widgets());
+    const double seen = frame_of(result);
+    if (!eventually([&] { return frame_of(result = ask("ui.widgets")["result"]) > seen; })) return Json();
+    const Json after = first(result["widgets"]);
     return !after.is_null() && after["rect"] == before["rect"] ? after : Json();
   }
 

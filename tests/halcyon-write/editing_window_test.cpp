@@ -114,10 +114,9 @@ TEST_F(ControlWindowDialogCommands, OpeningAndCancellingDialogsLeavesTheDocument
   tab("Layout");
   Json launcher;
   ASSERT_TRUE(eventually([&] {
-    for (const Json& w : widgets()) {
-      if (w["kind"] == "launcher" && w["group"] == "Page Setup") launcher = w;
-    }
-    return launcher.is_object();
+    return (launcher = steady_widget([](const Json& w) {
+              return w["kind"] == "launcher" && w["group"] == "Page Setup";
+            })).is_object();
   }));
   click(launcher);
   ASSERT_TRUE(eventually([&] { return open_dialog().is_object(); }));
@@ -359,9 +358,12 @@ TEST_F(ControlWindowEditing, CheckEntriesLineUpWithTheirNeighbours) {
   (void)painted();
   tab("Insert");
   click_then("dropdown", "Add a Table", "ribbon", [&] { return find("menuItem", "Draw Table", "popup").is_object(); });
-  const Json draw = find("menuItem", "Draw Table", "popup");
-  const Json insert = find("menuItem", "Insert Table\u2026", "popup");
-  ASSERT_TRUE(insert.is_object());
+  Json draw, insert;
+  ASSERT_TRUE(eventually([&] {
+    draw = find("menuItem", "Draw Table", "popup");
+    insert = find("menuItem", "Insert Table\u2026", "popup");
+    return draw.is_object() && insert.is_object();
+  }));
   EXPECT_EQ(draw["rect"][0], insert["rect"][0]);
   EXPECT_EQ(draw["rect"][2], insert["rect"][2]);
 }

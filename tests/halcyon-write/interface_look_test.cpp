@@ -167,10 +167,12 @@ TEST_F(ControlWindowLook, JapanesePromptIsDrawnWithTheCjkFace) {
 TEST_F(ControlWindowLook, DropDownArrowIsATriangle) {
   open();
   (void)painted();
-  const Json find = steady_widget([](const Json& w) {
-    return w["kind"] == "dropdown" && w["label"] == "Find" && w["area"] == "ribbon";
-  });
-  ASSERT_TRUE(find.is_object());
+  Json find;
+  ASSERT_TRUE(eventually([&] {
+    return (find = steady_widget([](const Json& w) {
+              return w["kind"] == "dropdown" && w["label"] == "Find" && w["area"] == "ribbon";
+            })).is_object();
+  }));
   const auto image = screenshot(config_ / "dropdown.png");
   ASSERT_TRUE(image.has_value());
   // The arrow's box at the right end of the control.
