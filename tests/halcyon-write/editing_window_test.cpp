@@ -187,7 +187,16 @@ TEST_F(ControlWindowEditing, TooltipsStayOffTheirOpenMenu) {
     }
     return false;
   };
-  EXPECT_FALSE(eventually(covered)) << base::to_compact(all("tooltip", "tooltip")) << base::to_compact(all("text", "popup"));
+  // Watched for at least a second and thirty frames, twice the tooltip's delay.
+  const auto frame = [&] { return ask("ui.widgets")["result"]["frame"].get<double>(); };
+  const double first_frame = frame();
+  const auto since = std::chrono::steady_clock::now();
+  bool ever = false;
+  ASSERT_TRUE(eventually([&] {
+    ever = ever || covered();
+    return std::chrono::steady_clock::now() - since > std::chrono::seconds(1) && frame() >= first_frame + 30;
+  }));
+  EXPECT_FALSE(ever) << base::to_compact(all("tooltip", "tooltip")) << base::to_compact(all("text", "popup"));
   EXPECT_TRUE(find("text", "Insert Table", "popup").is_object());
 }
 
