@@ -6,7 +6,7 @@
 #include <string>
 
 #include "doc/document.h"
-#include "layout/cache.h"
+#include "layout/cache/paragraph_cache.h"
 #include "layout/result.h"
 
 namespace layout_bench {

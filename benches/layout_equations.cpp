@@ -11,7 +11,7 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "doc/math.h"
-#include "layout/cache.h"
+#include "layout/cache/paragraph_cache.h"
 #include "layout/result.h"
 #include "layout_bench_util.h"
 

@@ -11,8 +11,8 @@
 #include "bench_documents.h"
 #include "doc/document.h"
 #include "doc/para.h"
-#include "layout/para_layout.h"
-#include "layout/paragraph.h"
+#include "layout/inline/para_layout.h"
+#include "layout/inline/paragraph.h"
 
 namespace {
 

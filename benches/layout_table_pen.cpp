@@ -10,10 +10,10 @@
 #include "doc/table.h"
 #include "engine/cmd/table_draw.h"
 #include "engine/io_codecs.h"
-#include "layout/cache.h"
+#include "layout/cache/paragraph_cache.h"
 #include "layout/document_layout.h"
 #include "layout/result.h"
-#include "layout/table_queries.h"
+#include "layout/tables/queries.h"
 
 namespace {
 

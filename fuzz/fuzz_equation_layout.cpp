@@ -7,7 +7,7 @@
 
 #include "doc/char_props.h"
 #include "doc/math.h"
-#include "layout/equation_inline.h"
+#include "layout/math/equation_inline.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,15 +9,15 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "doc/walk.h"
-#include "layout/block_flow.h"
-#include "layout/body_flow.h"
 #include "layout/engine_adapter.h"
-#include "layout/fields.h"
-#include "layout/headers_footers.h"
-#include "layout/layout_ahead.h"
-#include "layout/page_start.h"
-#include "layout/pagination_record.h"
-#include "layout/tables_flow.h"
+#include "layout/flow/block_flow.h"
+#include "layout/flow/body_flow.h"
+#include "layout/flow/headers_footers.h"
+#include "layout/flow/layout_ahead.h"
+#include "layout/flow/page_start.h"
+#include "layout/flow/pagination_record.h"
+#include "layout/inline/fields.h"
+#include "layout/tables/flow.h"
 
 namespace layout {
 

@@ -2,7 +2,7 @@
 // endnotes and the notes left over, headers and footers, and the index of body fragments.
 #pragma once
 
-#include "layout/cache.h"
+#include "layout/cache/paragraph_cache.h"
 #include "layout/result.h"
 
 namespace doc {

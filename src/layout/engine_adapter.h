@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/session_layout.h"
-#include "layout/cache.h"
+#include "layout/cache/paragraph_cache.h"
 #include "layout/result.h"
 
 namespace layout {

@@ -29,8 +29,8 @@
 #include "doc/numbering.h"
 #include "doc/paths.h"
 #include "doc/story_ref.h"
-#include "layout/paragraph.h"
-#include "layout/paragraph_table.h"
+#include "layout/cache/paragraph_table.h"
+#include "layout/inline/paragraph.h"
 
 namespace doc {
 struct Document;
@@ -38,8 +38,8 @@ struct Document;
 
 namespace layout {
 
-// Results of the read-only queries below, defined with them: caret.h, caret_move.h,
-// selection_rects.h, page_objects.h.
+// Results of the read-only queries below, defined with them: query/caret.h, query/caret_move.h,
+// query/selection_rects.h, query/page_objects.h.
 struct CaretRect;
 struct LineBox;
 struct VisualStep;
@@ -261,7 +261,7 @@ struct ParagraphRef {
   friend bool operator==(const ParagraphRef&, const ParagraphRef&) = default;
 };
 
-// What a run keeps for resuming the next one (pagination_record.h).
+// What a run keeps for resuming the next one (flow/pagination_record.h).
 struct PaginationRecord;
 
 struct ParagraphRefHash {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fonts/fontdb.h"
-#include "layout/paint_page.h"
+#include "layout/paint/page.h"
 #include "render/cairo_util.h"
 #include "render/glyphs.h"
 #include "render/log.h"

@@ -6,15 +6,15 @@
 #include <utility>
 
 #include "doc/walk.h"
-#include "layout/caret.h"
+#include "layout/query/caret.h"
 #include "ui/app.h"
 #include "ui/canvas.h"
 #include "ui/comment_boxes.h"
 #include "ui/helpers.h"
 #include "ui/i18n.h"
 #include "ui/palette.h"
-#include "ui/widgets_kit.h"
 #include "ui/previews.h"
+#include "ui/widgets_kit.h"
 
 namespace ui::canvas {
 

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "base/ascii.h"
-#include "layout/caret.h"
-#include "layout/page_objects.h"
+#include "layout/query/caret.h"
+#include "layout/query/page_objects.h"
 #include "ui/app.h"
 #include "ui/keys.h"
 #include "ui/mini_toolbar.h"

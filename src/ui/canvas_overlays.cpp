@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "layout/caret.h"
-#include "layout/math_box.h"
-#include "layout/page_objects.h"
-#include "layout/selection_rects.h"
+#include "layout/math/box.h"
+#include "layout/query/caret.h"
+#include "layout/query/page_objects.h"
+#include "layout/query/selection_rects.h"
 #include "ui/app.h"
 #include "ui/canvas.h"
 #include "ui/read_aloud.h"

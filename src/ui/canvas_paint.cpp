@@ -7,19 +7,19 @@
 #include <cmath>
 
 #include "base/siphash.h"
-#include "layout/caret.h"
-#include "layout/math_box.h"
-#include "layout/page_objects.h"
-#include "layout/paragraph.h"
-#include "layout/selection_rects.h"
+#include "layout/inline/paragraph.h"
+#include "layout/math/box.h"
+#include "layout/query/caret.h"
+#include "layout/query/page_objects.h"
+#include "layout/query/selection_rects.h"
 #include "render/page.h"
 #include "ui/app.h"
-#include "ui/objects.h"
 #include "ui/balloons.h"
 #include "ui/canvas.h"
 #include "ui/diagnostic_text.h"
 #include "ui/i18n.h"
 #include "ui/ink.h"
+#include "ui/objects.h"
 #include "ui/table_pen.h"
 
 namespace ui::canvas {

@@ -14,7 +14,7 @@
 #include "engine/catalog.h"
 #include "engine/cmd/insert_util.h"
 #include "engine/json/doc_drawings.h"
-#include "layout/caret.h"
+#include "layout/query/caret.h"
 #include "layout/result.h"
 #include "render/png.h"
 #include "ui/app.h"

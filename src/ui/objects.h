@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "layout/page_objects.h"
+#include "layout/query/page_objects.h"
 #include "layout/result.h"
 #include "ui/palette.h"
 #include "ui/toolkit.h"

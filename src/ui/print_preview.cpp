@@ -6,7 +6,7 @@
 
 #include "engine/cmd/lookup.h"
 #include "layout/document_layout.h"
-#include "layout/paint_page.h"
+#include "layout/paint/page.h"
 #include "layout/result.h"
 #include "pdf/export.h"
 #include "ui/app.h"

@@ -5,7 +5,7 @@
 
 #include "doc/para.h"
 #include "engine/session.h"
-#include "layout/caret.h"
+#include "layout/query/caret.h"
 #include "layout/result.h"
 #include "ui/app.h"
 #include "ui/chrome.h"

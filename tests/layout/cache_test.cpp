@@ -1,5 +1,5 @@
 // The layout key, the cache maintenance of a run and the paragraph lookup.
-#include "layout/cache.h"
+#include "layout/cache/paragraph_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/siphash.h"
-#include "layout/debug_text.h"
+#include "layout/cache/debug_text.h"
 #include "layout_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "engine/io_codecs.h"
 #include "engine/session.h"
-#include "layout/caret_queries.h"
 #include "layout/engine_adapter.h"
+#include "layout/query/caret_queries.h"
 
 namespace layout_test {
 

@@ -7,7 +7,7 @@
 
 #include "doc_fixture.h"
 #include "engine/io_codecs.h"
-#include "layout/caret_queries.h"
+#include "layout/query/caret_queries.h"
 
 namespace {
 

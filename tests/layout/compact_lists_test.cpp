@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "layout/paragraph.h"
-#include "layout/shape.h"
+#include "layout/inline/paragraph.h"
+#include "layout/inline/shape.h"
 #include "layout_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doc_fixture.h"
-#include "layout/block_flow.h"
+#include "layout/flow/block_flow.h"
 
 namespace {
 

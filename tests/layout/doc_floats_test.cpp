@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "doc_fixture.h"
-#include "layout/floats.h"
+#include "layout/flow/floats.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doc_fixture.h"
-#include "layout/headers_footers.h"
+#include "layout/flow/headers_footers.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "doc_fixture.h"
-#include "layout/block_flow.h"
-#include "layout/headers_footers.h"
-#include "layout/page_start.h"
-#include "layout/split.h"
+#include "layout/flow/block_flow.h"
+#include "layout/flow/headers_footers.h"
+#include "layout/flow/page_start.h"
+#include "layout/flow/split.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "doc_fixture.h"
-#include "layout/objects.h"
+#include "layout/flow/objects.h"
 
 namespace {
 

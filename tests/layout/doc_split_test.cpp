@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "layout/split.h"
+#include "layout/flow/split.h"
 
 namespace {
 

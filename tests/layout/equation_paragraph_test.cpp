@@ -9,10 +9,10 @@
 
 #include "doc_fixture.h"
 #include "fonts/fontdb.h"
-#include "layout/equation_inline.h"
-#include "layout/math_layout.h"
-#include "layout/page_objects.h"
-#include "layout/paint_page.h"
+#include "layout/math/equation_inline.h"
+#include "layout/math/layout.h"
+#include "layout/paint/page.h"
+#include "layout/query/page_objects.h"
 
 namespace {
 

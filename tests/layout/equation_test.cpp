@@ -1,6 +1,6 @@
 // The equation helpers a paragraph uses: number splitting and counting, atom classes, glyph
 // assemblies and the boxes of equation objects.
-#include "layout/equation_inline.h"
+#include "layout/math/equation_inline.h"
 
 #include <gtest/gtest.h>
 

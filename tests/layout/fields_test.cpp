@@ -1,4 +1,4 @@
-#include "layout/fields.h"
+#include "layout/inline/fields.h"
 
 #include <gtest/gtest.h>
 

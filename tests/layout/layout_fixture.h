@@ -12,8 +12,8 @@
 #include "doc/document.h"
 #include "doc/para.h"
 #include "fonts/fontdb.h"
-#include "layout/para_layout.h"
-#include "layout/paragraph.h"
+#include "layout/inline/para_layout.h"
+#include "layout/inline/paragraph.h"
 
 namespace layout_test {
 

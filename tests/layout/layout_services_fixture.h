@@ -10,7 +10,7 @@
 #include "engine/io_codecs.h"
 #include "engine/session.h"
 #include "layout/engine_adapter.h"
-#include "layout/page_objects.h"
+#include "layout/query/page_objects.h"
 
 class WithLayoutServices : public ::testing::Test {
  protected:

@@ -1,7 +1,7 @@
 // Line breaking: break opportunities, hyphenation, tabs, line heights, alignment,
 // exclusions and right-to-left lines.
-#include "layout/linebreak.h"
-#include "layout/unicode.h"
+#include "layout/inline/linebreak.h"
+#include "layout/inline/unicode.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fonts/fontdb.h"
-#include "layout/math_layout.h"
+#include "layout/math/layout.h"
 
 namespace math_test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/equation_inline.h"
+#include "layout/math/equation_inline.h"
 #include "math_fixture.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "layout/display_list.h"
-#include "layout/paint_page.h"
-#include "layout/paragraph.h"
+#include "layout/inline/paragraph.h"
+#include "layout/paint/page.h"
 #include "layout/result.h"
 #include "layout_fixture.h"
 

@@ -1,7 +1,7 @@
 // Text line painting: runs of one style, glyph sources, colours, backgrounds and borders,
 // underlines and strikethroughs, proofing marks, tab leaders, list labels, tracked changes,
 // comment shading and inline objects.
-#include "layout/paint_lines.h"
+#include "layout/paint/lines.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "doc/para.h"
-#include "layout/paint_markup.h"
-#include "layout/paint_objects.h"
+#include "layout/paint/markup.h"
+#include "layout/paint/objects.h"
 #include "paint_fixture.h"
 
 namespace {

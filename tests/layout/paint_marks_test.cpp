@@ -1,6 +1,6 @@
 // Formatting marks: space dots, tab arrows, break symbols, the pilcrow and section-break
 // labels, drawn only when marks are shown.
-#include "layout/paint_marks.h"
+#include "layout/paint/marks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "doc/table.h"
-#include "layout/paint_lines.h"
+#include "layout/paint/lines.h"
 #include "paint_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Review markup: author colours, how inserted and deleted runs are marked, the paragraph-mark
 // colour and the commented ranges of a paragraph.
-#include "layout/paint_markup.h"
+#include "layout/paint/markup.h"
 
 #include <gtest/gtest.h>
 

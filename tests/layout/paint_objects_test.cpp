@@ -1,6 +1,6 @@
 // Object, chart and equation painting: transforms, shadow compensation, freeform and ink
 // drawing, drawing groups, chart scaling and equation items.
-#include "layout/paint_objects.h"
+#include "layout/paint/objects.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "doc/graphic.h"
-#include "layout/shape.h"
+#include "layout/inline/shape.h"
 #include "paint_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The page painter: painting order, dimming, each kind of page item, turned text and the
 // change bars in the margin.
-#include "layout/paint_page.h"
+#include "layout/paint/page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Paragraph layout as a whole: content (hidden text, objects, fields, notes, equations),
 // list labels, dropped capitals and the lines of empty and broken paragraphs.
-#include "layout/para_layout.h"
+#include "layout/inline/para_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/equation_inline.h"
+#include "layout/math/equation_inline.h"
 #include "layout_fixture.h"
 
 namespace {

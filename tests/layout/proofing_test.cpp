@@ -1,4 +1,4 @@
-#include "layout/proofing_marks.h"
+#include "layout/inline/proofing_marks.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "layout/caret.h"
+#include "layout/query/caret.h"
 #include "query_fixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <set>
 
 #include "doc_fixture.h"
-#include "layout/caret.h"
-#include "layout/caret_move.h"
-#include "layout/selection_rects.h"
+#include "layout/query/caret.h"
+#include "layout/query/caret_move.h"
+#include "layout/query/selection_rects.h"
 #include "query_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <vector>
 
-#include "layout/paragraph.h"
+#include "layout/inline/paragraph.h"
 #include "layout/result.h"
 #include "layout_fixture.h"
 

@@ -2,8 +2,8 @@
 // up and down at a goal x, caret left and right in visual order, Home and End.
 #include <gtest/gtest.h>
 
-#include "layout/caret.h"
-#include "layout/caret_move.h"
+#include "layout/query/caret.h"
+#include "layout/query/caret_move.h"
 #include "query_fixture.h"
 
 namespace {

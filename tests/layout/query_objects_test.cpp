@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "layout/page_objects.h"
+#include "layout/query/page_objects.h"
 #include "query_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "doc/document.h"
-#include "layout/selection_rects.h"
+#include "layout/query/selection_rects.h"
 #include "query_fixture.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "doc/numbering.h"
-#include "layout/cache.h"
+#include "doc_fixture.h"
+#include "layout/cache/paragraph_cache.h"
 #include "layout/document_layout.h"
 #include "layout/engine_adapter.h"
-#include "doc_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "layout/debug_text.h"
+#include "layout/cache/debug_text.h"
 
 namespace {
 

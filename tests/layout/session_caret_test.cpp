@@ -13,8 +13,8 @@
 #include "doc_fixture.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
-#include "layout/caret_queries.h"
 #include "layout/engine_adapter.h"
+#include "layout/query/caret_queries.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "doc_fixture.h"
-#include "layout_services_fixture.h"
 #include "engine/io_codecs.h"
 #include "engine/json/pos.h"
 #include "engine/session.h"
 #include "layout/engine_adapter.h"
-#include "layout/page_objects.h"
+#include "layout/query/page_objects.h"
+#include "layout_services_fixture.h"
 
 namespace {
 

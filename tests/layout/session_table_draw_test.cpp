@@ -13,8 +13,8 @@
 #include "engine/cmd/table_text.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
-#include "layout/table_queries.h"
-#include "layout/tables_autofit.h"
+#include "layout/tables/autofit.h"
+#include "layout/tables/queries.h"
 
 namespace {
 

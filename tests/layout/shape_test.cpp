@@ -1,6 +1,6 @@
 // Shaped runs: clusters, run styles, caps and small caps, vertical alignment, spacing and
 // scale, substituted text, font fallback and the line metrics of a face.
-#include "layout/shape.h"
+#include "layout/inline/shape.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "doc_fixture.h"
-#include "layout/tables_autofit.h"
-#include "layout/tables_grid.h"
+#include "layout/tables/autofit.h"
+#include "layout/tables/grid.h"
 
 namespace {
 

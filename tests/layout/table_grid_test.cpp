@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "doc_fixture.h"
-#include "layout/tables_grid.h"
+#include "layout/tables/grid.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "doc_fixture.h"
-#include "layout/tables_style.h"
+#include "layout/tables/style.h"
 
 namespace {
 

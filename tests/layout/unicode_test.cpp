@@ -1,4 +1,4 @@
-#include "layout/unicode.h"
+#include "layout/inline/unicode.h"
 
 #include <gtest/gtest.h>
 #include <unicode/ubrk.h>

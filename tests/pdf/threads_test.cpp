@@ -12,7 +12,7 @@
 #include "doc/document.h"
 #include "engine/cmd/lookup.h"
 #include "layout/document_layout.h"
-#include "layout/paint_page.h"
+#include "layout/paint/page.h"
 #include "pdf/export.h"
 #include "render/page.h"
 #include "render/png.h"

@@ -10,7 +10,7 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "doc/para.h"
-#include "layout/para_layout.h"
+#include "layout/inline/para_layout.h"
 #include "layout/result.h"
 #include "render/page.h"
 #include "render/png.h"

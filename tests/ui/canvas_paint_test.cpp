@@ -9,7 +9,7 @@
 #include <set>
 
 #include "engine/cmd/insert_util.h"
-#include "layout/paragraph.h"
+#include "layout/inline/paragraph.h"
 #include "page_view_fixture.h"
 #include "ui/canvas.h"
 #include "ui/palette.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/json/pos.h"
-#include "layout/caret.h"
-#include "layout/page_objects.h"
+#include "layout/query/caret.h"
+#include "layout/query/page_objects.h"
 #include "page_view_fixture.h"
 #include "ui/canvas.h"
 #include "ui/control.h"

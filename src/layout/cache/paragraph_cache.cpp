@@ -1,0 +1,255 @@
+#include "layout/cache/paragraph_cache.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
+#include "base/float_text.h"
+#include "base/siphash.h"
+#include "doc/document.h"
+#include "doc/enum_names.h"
+#include "layout/cache/debug_text.h"
+#include "layout/inline/fields.h"
+#include "layout/inline/para_layout.h"
+#include "layout/inline/proof_services.h"
+#include "layout/length.h"
+#include "layout/math/equation_inline.h"
+
+namespace layout {
+
+namespace {
+
+constexpr std::uint32_t kMaxCounter = 4294967295u;
+
+}  // namespace
+
+// ---- Hashing ----
+
+std::size_t ParagraphRefHash::operator()(const ParagraphRef& r) const noexcept {
+  base::SipHasher13 h(process_hash_seed(), 0);
+  h.write_u64(r.story.part ? *r.story.part + 1ull : 0);
+  for (const auto v : r.path) h.write_u32(v);
+  return static_cast<std::size_t>(h.finish());
+}
+
+// ---- Layout key ----
+
+std::string layout_key_text(const doc::Document& d, const ModelJsonWriters& writers) {
+  std::string text;
+  text.reserve(128);
+  text += '[';
+  // A writer that throws counts as one that fails.
+  try {
+    if (!writers.style_sheet || !writers.style_sheet(d.styles, text)) return {};
+    text += ',';
+    if (!writers.numbering || !writers.numbering(d.numbering, text)) return {};
+  } catch (...) {
+    return {};
+  }
+  text += ',';
+  if (std::isfinite(d.settings.defaultTab)) {
+    base::append_f32(text, d.settings.defaultTab);
+  } else {
+    text += "null";
+  }
+  text += ",\"";
+  text += doc::enum_name(d.settings.footnoteFormat);
+  text += "\"]";
+  return text;
+}
+
+std::uint64_t layout_key(const doc::Document& d, const LayoutOptions& options, const ModelJsonWriters& writers) {
+  base::SipHasher13 h;
+  h.write_str(layout_key_text(d, writers));
+  h.write_bool(options.marks);
+  h.write_bool(options.no_markup);
+  h.write_bool(options.proofing);
+  h.write_u64(proof_services::user_word_count());
+  h.write_bool(d.settings.autoHyphenation);
+  return h.finish();
+}
+
+void begin_run(LayoutCache& cache, std::uint64_t key) {
+  if (key != cache.key) {
+    cache.paragraphs.clear();
+    cache.key = key;
+  }
+  ++cache.run;
+  cache.used = 0;
+}
+
+void end_run(LayoutCache& cache) {
+  const std::size_t limit = 4 * std::max<std::size_t>(cache.used, 1024);
+  if (cache.paragraphs.size() <= limit) return;
+  cache.paragraphs.erase_if([&](const ParagraphTable::Entry& e) { return e.second.run != cache.run; });
+}
+
+std::uint64_t notes_digest(const NoteNumbers& numbers) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs(numbers.begin(), numbers.end());
+  std::sort(pairs.begin(), pairs.end());
+  base::SipHasher13 h;
+  h.write_u64(pairs.size());
+  for (const auto& [id, n] : pairs) {
+    h.write_u32(id);
+    h.write_u32(n);
+  }
+  return h.finish();
+}
+
+// ---- Lookup ----
+
+namespace {
+
+// What the key needs from the paragraph's inline objects.
+struct ObjectScan {
+  bool page_dependent = false;  // a field showing page or section numbers or counts
+  bool note_ref = false;
+  std::uint32_t rows = 0;  // numbered display-equation rows, saturating
+};
+
+ObjectScan scan_objects(const doc::Paragraph& p) {
+  ObjectScan scan;
+  for (const auto& obj : p.objects) {
+    if (const auto* field = obj.get_if<doc::InlineObject::Field>()) {
+      const std::string key = field_keyword(field->instr);
+      scan.page_dependent =
+          scan.page_dependent || key == "PAGE" || key == "SECTION" || key == "NUMPAGES" || key == "SECTIONPAGES";
+    } else if (const auto* eq = obj.get_if<doc::InlineObject::Equation>()) {
+      const std::uint32_t n = numbered_rows(eq->math ? &*eq->math : nullptr, eq->linear, eq->display);
+      scan.rows = n > kMaxCounter - scan.rows ? kMaxCounter : scan.rows + n;
+    } else if (obj.is<doc::InlineObject::NoteRef>()) {
+      scan.note_ref = true;
+    }
+  }
+  return scan;
+}
+
+ParagraphKey make_key(const LayoutContext& ctx, const doc::Paragraph& p, float width, const CellText* cell_text,
+                      std::span<const Exclusion> exclusions, const ListLabel* label, const ObjectScan& scan,
+                      std::uint32_t equation_start) {
+  ParagraphKey key;
+  if (label) key.label = debug_text(*label);
+  key.stamp = p.stamp;
+  key.width = std::bit_cast<std::uint32_t>(width);
+  key.cell_digest = cell_text ? text_digest(debug_text(*cell_text)) : 0;
+  key.notes_digest = scan.note_ref ? ctx.notes_digest : 0;
+  key.exclusion_digest = exclusions.empty() ? 0 : text_digest(debug_text(exclusions));
+  key.equation_start = scan.rows > 0 ? equation_start : 0;
+  if (scan.page_dependent) {
+    const FieldContext& f = ctx.fields;
+    key.page = PageValues{f.page_number, f.page_count, f.section_page_count, f.section_number};
+  }
+  return key;
+}
+
+ParagraphContext paragraph_context(const LayoutContext& ctx, float width, const CellText* cell_text,
+                                   std::span<const Exclusion> exclusions, const ListLabel* label,
+                                   std::uint32_t equation_start) {
+  return ParagraphContext{
+      .label = label,
+      .document = ctx.document,
+      .fields = ctx.fields,
+      .exclusions = exclusions,
+      .cell_text = cell_text,
+      .width = width,
+      .equation_number_start = equation_start,
+      .show_hidden = ctx.options.marks,
+      .hide_deleted = ctx.options.no_markup,
+      .proofing = ctx.options.proofing,
+  };
+}
+
+}  // namespace
+
+SharedParagraphLayout paragraph_layout(LayoutContext& ctx, const doc::Paragraph& p, float width,
+                                       const CellText* cell_text, std::span<const Exclusion> exclusions,
+                                       const ListLabel* label) {
+  const ObjectScan scan = scan_objects(p);
+  const std::uint32_t start = ctx.equation_number;
+  ctx.equation_number = scan.rows > kMaxCounter - start ? kMaxCounter : start + scan.rows;
+
+  ParagraphKey key = make_key(ctx, p, width, cell_text, exclusions, label, scan, start);
+  LayoutCache& cache = ctx.cache;
+  if (CachedParagraph* hit = cache.paragraphs.find(key)) {
+    if (hit->run != cache.run) {
+      hit->run = cache.run;
+      ++cache.used;
+    }
+    ++cache.hits;
+    return hit->layout;
+  }
+  ++cache.misses;
+  ++cache.used;
+  const ParagraphContext pc = paragraph_context(ctx, width, cell_text, exclusions, label, start);
+  auto laid = std::make_shared<const ParagraphLayout>(layout_paragraph(p, pc));
+  cache.paragraphs.insert_or_assign(std::move(key), CachedParagraph{laid, cache.run});
+  return laid;
+}
+
+SharedParagraphLayout cached_paragraph_layout(LayoutContext& ctx, const doc::Paragraph& p, float width) {
+  if (ctx.options.proofing) return nullptr;
+  const ObjectScan scan = scan_objects(p);
+  if (scan.page_dependent || scan.rows > 0) return nullptr;
+  CachedParagraph* hit = ctx.cache.paragraphs.find(make_key(ctx, p, width, nullptr, {}, nullptr, scan, 0));
+  return hit != nullptr ? hit->layout : nullptr;
+}
+
+void lay_out_ahead(LayoutContext& ctx, std::span<const PlannedParagraph> planned) {
+  struct Job {
+    bool wanted = false;
+    ParagraphKey key;
+    SharedParagraphLayout laid;
+  };
+  std::vector<Job> jobs(planned.size());
+  LayoutCache& cache = ctx.cache;
+  const LayoutContext& shared = ctx;
+  // Each key and each layout depends only on its paragraph and the context, which nothing
+  // changes meanwhile; the cache is read and filled here, in the order planned, whatever
+  // ran first.
+  const auto on_workers = [&](const auto& work) {
+    try {
+      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, jobs.size(), 16),
+                        [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) work(i);
+                        });
+    } catch (...) {
+      // A key not made is a paragraph not laid out ahead; pagination lays it out.
+    }
+  };
+  on_workers([&](std::size_t i) {
+    const PlannedParagraph& plan = planned[i];
+    if (plan.paragraph == nullptr) return;
+    const ObjectScan scan = scan_objects(*plan.paragraph);
+    // Page values and equation numbers are known only where pagination places the paragraph.
+    if (scan.page_dependent || scan.rows > 0) return;
+    const ListLabel* label = plan.label ? &*plan.label : nullptr;
+    jobs[i].key = make_key(shared, *plan.paragraph, plan.width, nullptr, {}, label, scan, 0);
+    jobs[i].wanted = true;
+  });
+  std::size_t wanted = 0;
+  for (Job& job : jobs) {
+    if (job.wanted && cache.paragraphs.find(job.key) != nullptr) job.wanted = false;
+    wanted += job.wanted ? 1 : 0;
+  }
+  if (wanted == 0) return;
+
+  on_workers([&](std::size_t i) {
+    Job& job = jobs[i];
+    if (!job.wanted) return;
+    const PlannedParagraph& plan = planned[i];
+    const ListLabel* label = plan.label ? &*plan.label : nullptr;
+    const ParagraphContext pc = paragraph_context(shared, plan.width, nullptr, {}, label, 0);
+    job.laid = std::make_shared<const ParagraphLayout>(layout_paragraph(*plan.paragraph, pc));
+  });
+  for (Job& job : jobs) {
+    if (!job.laid || cache.paragraphs.find(job.key) != nullptr) continue;
+    ++cache.misses;
+    // Run 0 is no run's number: the first lookup counts the entry as used by its run.
+    cache.paragraphs.insert_or_assign(std::move(job.key), CachedParagraph{std::move(job.laid), 0});
+  }
+}
+
+}  // namespace layout

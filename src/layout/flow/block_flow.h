@@ -1,0 +1,75 @@
+// Block flow: a list of paragraphs and tables laid out top to bottom in a frame of fixed
+// width without page breaks (table cells, text boxes, headers, footers and notes), and the
+// pieces the paginated body shares with it: a paragraph fragment's items, list labels and
+// note numbering.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "doc/blocks.h"
+#include "doc/paths.h"
+#include "doc/story_ref.h"
+#include "layout/flow/floats.h"
+#include "layout/result.h"
+
+namespace doc {
+class Paragraph;
+struct Document;
+}
+
+namespace layout {
+
+struct BlockFlow {
+  std::vector<PageItem> items;  // frame coordinates
+  float content_height = 0;     // at least 0
+  float float_bottom = 0;       // lowest bottom of the frame's floating tables, at least 0
+};
+
+// Tables at a depth above this are left out of a block list.
+inline constexpr std::size_t kMaxFlowDepth = 8;
+
+// Lays the blocks out in a frame `width` wide. Items carry `story` and `path` extended by the
+// block index. Tables are laid out at depth + 1.
+BlockFlow layout_blocks(LayoutContext& ctx, doc::StoryRef story, const doc::Blocks& blocks, const doc::Path& path,
+                        float width, const CellText* cell_text, std::size_t depth, const FloatFrame& frame);
+
+// The part of a paragraph's space before that still has to be added below the previous
+// paragraph, whose space after is already in place: the gap between the two is the larger of
+// them, or their sum when the document asks for summed spacing.
+float space_before_below(const doc::Document& document, float before, float previous_after);
+
+// Appends the items of lines [first, end) of the layout placed with the first line's top at
+// (x, y) in a column `width` wide: shading, the fragment, then its borders.
+void paragraph_items(std::vector<PageItem>& items, doc::StoryRef story, const doc::Path& path,
+                     const SharedParagraphLayout& layout, std::size_t first, std::size_t end, float x, float y,
+                     float width);
+
+// The paragraph's list label, advancing the run's list counters; none outside a list.
+std::optional<ListLabel> list_label(LayoutContext& ctx, const doc::Paragraph& paragraph);
+// The same with the caller's counters.
+std::optional<ListLabel> list_label(const doc::Document& document, doc::NumberingCounters& counters,
+                                    const doc::Paragraph& paragraph);
+
+// Numbers note references in document order: footnotes and endnotes count separately and
+// hidden references (tracked deletions under no markup) are skipped.
+class NoteNumberVisitor {
+ public:
+  NoteNumberVisitor(const doc::Document& document, bool no_markup, NoteNumbers& numbers)
+      : document_(document), no_markup_(no_markup), numbers_(numbers) {}
+
+  void operator()(const doc::Paragraph& paragraph, std::size_t object);
+
+ private:
+  const doc::Document& document_;
+  bool no_markup_;
+  NoteNumbers& numbers_;
+  const doc::Paragraph* last_ = nullptr;
+  std::vector<bool> mask_;
+  std::uint32_t footnotes_ = 0;
+  std::uint32_t endnotes_ = 0;
+};
+
+}  // namespace layout

@@ -1,0 +1,168 @@
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "layout/inline/paragraph.h"
+
+namespace layout {
+
+bool GlyphList::encode(const ShapedGlyph& g, std::uint16_t& out) {
+  if (g.glyph > 0xFFFF) return false;
+  const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(g.x)} << 32 | std::bit_cast<std::uint32_t>(g.y);
+  std::uint16_t offset = 0;
+  if (key != 0) {
+    if (const auto it = offset_index_.find(key); it != offset_index_.end()) {
+      offset = it->second;
+    } else if (offsets_.size() <= 0xFFFF) {
+      offset = static_cast<std::uint16_t>(offsets_.size());
+      offsets_.emplace_back(g.x, g.y);
+      offset_index_.emplace(key, offset);
+    } else {
+      return false;
+    }
+  }
+  out = offset;
+  return true;
+}
+
+void GlyphList::add_offsets() {
+  if (!offset_of_.empty() || ids_.empty()) return;
+  offset_of_.reserve(ids_.capacity());
+  offset_of_.resize(ids_.size(), 0);
+}
+
+void GlyphList::set(std::size_t i, const ShapedGlyph& g) {
+  if (!wide_) {
+    std::uint16_t offset = 0;
+    if (encode(g, offset)) {
+      ids_[i] = static_cast<std::uint16_t>(g.glyph);
+      if (offset != 0) add_offsets();
+      if (!offset_of_.empty()) offset_of_[i] = offset;
+      return;
+    }
+    widen();
+  }
+  full_[i] = g;
+}
+
+void GlyphList::push_back_slow(const ShapedGlyph& g) {
+  if (!wide_) {
+    std::uint16_t offset = 0;
+    if (encode(g, offset)) {
+      if (offset != 0) add_offsets();
+      ids_.push_back(static_cast<std::uint16_t>(g.glyph));
+      if (!offset_of_.empty() || offset != 0) offset_of_.push_back(offset);
+      return;
+    }
+    widen();
+  }
+  full_.push_back(g);
+}
+
+void GlyphList::widen() {
+  full_.reserve(ids_.capacity());
+  for (std::size_t i = 0; i < ids_.size(); ++i) full_.push_back((*this)[i]);
+  wide_ = true;
+  ids_ = {};
+  offset_of_ = {};
+  offsets_ = {};
+  offset_index_ = {};
+}
+
+void GlyphList::seal() { offset_index_ = {}; }
+
+}  // namespace layout
+
+namespace layout {
+
+std::vector<Cluster> ClusterList::slice(std::size_t first, std::size_t last) const {
+  std::vector<Cluster> out;
+  out.reserve(last > first ? last - first : 0);
+  for (std::size_t i = first; i < last && i < size(); ++i) out.push_back((*this)[i]);
+  return out;
+}
+
+void ClusterList::wide_values(std::size_t i, Cluster& c) const {
+  const auto it = std::lower_bound(wide_.begin(), wide_.end(), i,
+                                   [](const WideCluster& w, std::size_t k) { return w.cluster < k; });
+  if (it == wide_.end() || it->cluster != i) return;
+  c.style = it->style;
+  c.start = it->start;
+  c.end = it->end;
+  c.glyph_start = it->glyph_start;
+  c.glyph_end = it->glyph_end;
+}
+
+void ClusterList::make_extra(std::size_t block) {
+  Block& b = blocks_[block];
+  const std::size_t first = block * kBlock;
+  const std::size_t count = std::min(kBlock, size() - first);
+  // The values of the clusters so far, read while the block is still plain. The last one may
+  // be a cluster just added that does not fit the block: its values are written by the caller.
+  std::array<Cluster, kBlock> held;
+  for (std::size_t k = 0; k < count; ++k) held[k] = (*this)[first + k];
+  b.extra = static_cast<std::uint32_t>(extras_.size());
+  extras_.resize(extras_.size() + kBlock);
+  extra_owners_.push_back(static_cast<std::uint32_t>(block));
+  for (std::size_t k = 0; k < count; ++k) store_extra(first + k, held[k]);
+}
+
+void ClusterList::store_extra(std::size_t i, const Cluster& c) {
+  const std::size_t block = i / kBlock;
+  if (blocks_[block].extra == kPlain) {
+    make_extra(block);
+    // make_extra wrote the cluster as the plain block read it; write it as given.
+  }
+  const Block& b = blocks_[block];
+  Extra& e = extras_[b.extra + i % kBlock];
+  meta_[i] = meta_of(c);
+  const bool narrow = c.end >= c.start && c.end - c.start < kWide && c.glyph_end >= c.glyph_start &&
+                      c.glyph_end - c.glyph_start < 8 && c.style < 0x100 && c.start >= b.start &&
+                      c.start - b.start < 0x100 && c.glyph_start >= b.glyph_start &&
+                      c.glyph_start - b.glyph_start < 0x100;
+  const auto it = std::lower_bound(wide_.begin(), wide_.end(), i,
+                                   [](const WideCluster& w, std::size_t k) { return w.cluster < k; });
+  const bool listed = it != wide_.end() && it->cluster == i;
+  if (narrow) {
+    e = Extra{static_cast<std::uint8_t>(c.end - c.start), static_cast<std::uint8_t>(c.style),
+              static_cast<std::uint8_t>(c.start - b.start), static_cast<std::uint8_t>(c.glyph_start - b.glyph_start)};
+    if (listed) wide_.erase(it);
+    return;
+  }
+  e = Extra{kWide, 0, 0, 0};
+  if (listed) {
+    *it = wide_of(i, c);
+  } else {
+    wide_.insert(it, wide_of(i, c));
+  }
+}
+
+void ClusterList::set(std::size_t i, const Cluster& c) {
+  advances_[i] = c.advance;
+  const Block& b = blocks_[i / kBlock];
+  if (b.extra == kPlain && fits_plain(b, static_cast<std::uint32_t>(i % kBlock), c)) {
+    meta_[i] = meta_of(c);
+    return;
+  }
+  store_extra(i, c);
+}
+
+void ClusterList::resize(std::size_t n) {
+  if (n <= size()) {
+    advances_.resize(n);
+    meta_.resize(n);
+    blocks_.resize((n + kBlock - 1) / kBlock);
+    // Extra bytes of dropped blocks at the end go with them; those of a block made to keep
+    // them after later blocks were (never done by layout) stay unused.
+    while (!extra_owners_.empty() && extra_owners_.back() >= blocks_.size()) {
+      extra_owners_.pop_back();
+      extras_.resize(extras_.size() - kBlock);
+    }
+    while (!wide_.empty() && wide_.back().cluster >= n) wide_.pop_back();
+    return;
+  }
+  reserve(n);
+  while (size() < n) push_back(Cluster{});
+}
+
+}  // namespace layout

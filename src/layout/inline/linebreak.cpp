@@ -1,0 +1,676 @@
+// Filling a paragraph's clusters into lines.
+#include "layout/inline/linebreak.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <optional>
+
+#include "layout/inline/unicode.h"
+
+namespace layout {
+
+namespace {
+
+constexpr float kSlack = 0.01f;
+constexpr float kCompressShare = 0.2f;
+constexpr float kNarrowestInterval = 20;
+constexpr float kNarrowestBox = 12;
+constexpr int kExclusionRetries = 50;
+constexpr float kHyphenThreshold = 18;
+constexpr float kDefaultTabCap = 1000000;
+constexpr float kTabChange = 0.001f;
+constexpr std::size_t kLineLimit = 200000;
+
+bool is_break_kind(ClusterKind k) {
+  return k == ClusterKind::LineBreak || k == ClusterKind::PageBreak || k == ClusterKind::ColumnBreak;
+}
+
+LineEnd end_of(ClusterKind k) {
+  switch (k) {
+    case ClusterKind::LineBreak: return LineEnd::LineBreak;
+    case ClusterKind::PageBreak: return LineEnd::PageBreak;
+    default: return LineEnd::ColumnBreak;
+  }
+}
+
+float spaced_height(const doc::LineSpacing& spacing, float text, float object) {
+  const float value = std::isfinite(spacing.value) ? spacing.value : (spacing.rule == doc::LineSpacingRule::Multiple ? 1.0f : 0.0f);
+  switch (spacing.rule) {
+    case doc::LineSpacingRule::AtLeast: return std::max({text, object, value});
+    case doc::LineSpacingRule::Exactly: return value;
+    default: return std::max(text * value, object);
+  }
+}
+
+struct PendingTab {
+  std::size_t cluster = 0;  // index in the paragraph
+  float start = 0;          // x where the tab starts
+  float distance = 0;       // from start to the stop
+  doc::TabAlign align = doc::TabAlign::Right;
+  float advance = 0;
+  std::optional<float> decimal_width;  // text width up to the decimal separator, once seen
+  std::size_t decimal_cluster = 0;     // the separator's cluster
+};
+
+class Filler {
+ public:
+  Filler(ParagraphBuilder& b, const ParagraphContext& ctx, const LineSettings& settings, std::uint16_t mark_style)
+      : b_(b), L_(b.layout), f_(b.layout.format), C_(b.layout.clusters), settings_(settings) {
+    const float width = std::isfinite(ctx.width) ? ctx.width : 0.0f;
+    W_ = std::max(width, 12.0f);
+    R_ = std::max(width - f_.indentRight, 1.0f);
+    first_start_ = f_.indentLeft + f_.indentFirst;
+    rtl_ = f_.bidi;
+    mark_ = mark_style < L_.run_styles.size() ? &L_.run_styles[mark_style] : nullptr;
+    band_ = 14;
+    if (mark_) {
+      const float m = f_.lineSpacing.rule == doc::LineSpacingRule::Multiple ? f_.lineSpacing.value : 1.0f;
+      band_ = (mark_->ascent + mark_->descent) * m;
+    }
+    if (!(band_ >= 1)) band_ = 1;
+    tab_interval_ = settings.default_tab > 1 ? settings.default_tab : 36;
+    for (Exclusion e : ctx.exclusions) {
+      if (rtl_) {
+        const float left = W_ - e.right;
+        e.right = W_ - e.left;
+        e.left = left;
+      }
+      exclusions_.push_back(e);
+    }
+    const std::size_t n = C_.size();
+    has_display_ = !L_.display_equations.empty();
+    if (has_display_) {
+      display_.assign(n, -1);
+      for (const auto& d : L_.display_equations) {
+        if (d.cluster < n) display_[d.cluster] = static_cast<int>(d.jc);
+      }
+    }
+    for (const auto& e : L_.equations) equation_objects_.push_back(e.object);
+    std::sort(equation_objects_.begin(), equation_objects_.end());
+    dc_clusters_ = L_.drop_cap_present ? std::min<std::size_t>(L_.drop_cap_clusters, n) : 0;
+    if (ctx.label) {
+      label_align_ = ctx.label->align;
+      label_suffix_ = ctx.label->suffix;
+      label_tab_ = ctx.label->tab;
+    }
+  }
+
+  // Fills the lines from line `from` on; the lines before it stay. Lines after the first
+  // continue the ones above: they start below the last kept line, at the left indent.
+  void run(std::size_t from = 0) {
+    const std::size_t n = C_.size();
+    float y = 0;
+    std::size_t next = 0;
+    bool stop = false;
+    const bool continued = from > 0 && from < L_.lines.size();
+    if (continued) {
+      next = L_.lines[from].cluster_start;
+      const LineLayout& above = L_.lines[from - 1];
+      y = above.top + above.height;
+      L_.lines.resize(from);
+      if (next >= n) {
+        // Only the empty line after a break remains.
+        add_empty_line(y);
+        L_.height = y + L_.lines.back().height;
+        return;
+      }
+    }
+    do {
+      float start_x = f_.indentLeft;
+      if (continued) {
+        // Neither the first-line indent nor the dropped capital reach a continuation.
+      } else if (L_.drop_cap_present && L_.lines.size() < L_.drop_cap_lines) {
+        start_x = std::max(first_start_, f_.indentLeft) + L_.drop_cap_width;
+      } else if (L_.lines.empty()) {
+        start_x = first_start_;
+      }
+      const auto boxes = row_boxes(y, start_x);
+      const std::size_t row_first = L_.lines.size();
+      for (std::size_t bi = 0; bi < boxes.size(); ++bi) {
+        LineLayout line = fill(next, boxes[bi].first, boxes[bi].second, y, L_.lines.empty());
+        line.continuation = bi > 0;
+        next = line.cluster_end;
+        const LineEnd end = line.end;
+        L_.lines.push_back(std::move(line));
+        if (L_.lines.size() > kLineLimit) {
+          stop = true;
+          break;
+        }
+        if (end != LineEnd::Wrapped || next >= n) break;
+      }
+      float height = 0;
+      for (std::size_t i = row_first; i < L_.lines.size(); ++i) height = std::max(height, L_.lines[i].height);
+      for (std::size_t i = row_first; i < L_.lines.size(); ++i) {
+        auto& line = L_.lines[i];
+        line.baseline += height - line.height;
+        line.height = height;
+      }
+      y += height;
+    } while (!stop && next < n);
+
+    if (!stop && !L_.lines.empty() && L_.lines.back().end != LineEnd::Wrapped &&
+        L_.lines.back().end != LineEnd::ParagraphEnd) {
+      add_empty_line(y);
+    }
+    if (!L_.lines.empty()) {
+      const auto& last = L_.lines.back();
+      L_.height = last.top + last.height;
+    }
+    if (rtl_ && L_.label && !continued) L_.label->x = W_ - L_.label->x - L_.label->width;
+  }
+
+ private:
+  // The line boxes of the row at y (moved down past exclusions when needed).
+  std::vector<std::pair<float, float>> row_boxes(float& y, float start_x) const {
+    const std::pair<float, float> whole{start_x, std::max(R_, start_x + kNarrowestBox)};
+    if (exclusions_.empty()) return {whole};
+    for (int moves = 0;; ++moves) {
+      const auto over = exclusions_on_line(exclusions_, y, band_, start_x, R_);
+      if (over.empty()) return {whole};
+      std::optional<float> next_y;
+      bool top_bottom = false;
+      for (const auto& e : over) {
+        if (e.top_bottom) {
+          top_bottom = true;
+          next_y = std::max(next_y.value_or(e.bottom), e.bottom);
+        }
+      }
+      if (!top_bottom) {
+        std::vector<std::pair<float, float>> pieces{{start_x, R_}};
+        for (const auto& e : over) pieces = subtract_exclusion(pieces, e);
+        std::vector<std::pair<float, float>> kept;
+        for (const auto& [a, b] : pieces) {
+          if (b - a >= kNarrowestInterval) kept.emplace_back(a, std::max(b, a + kNarrowestBox));
+        }
+        if (!kept.empty()) return kept;
+        for (const auto& e : over) next_y = std::min(next_y.value_or(e.bottom), e.bottom);
+      }
+      if (next_y && *next_y > y && moves < kExclusionRetries) {
+        y = *next_y;
+        continue;
+      }
+      return {whole};
+    }
+  }
+
+  // Where the text of the first line starts after the list label; sets the label's x.
+  float after_label(float line_x) {
+    LabelLayout& label = *L_.label;
+    float x = line_x;
+    if (label_align_ == doc::Align::Right) x -= label.width;
+    if (label_align_ == doc::Align::Center) x -= label.width / 2;
+    label.x = x;
+    const float end = x + label.width;
+    switch (label_suffix_) {
+      case doc::LevelSuffix::Nothing: return end;
+      case doc::LevelSuffix::Space: {
+        const float size = label.style < L_.run_styles.size() ? L_.run_styles[label.style].size : 0;
+        return end + (label.style < L_.run_styles.size() ? 0.25f * size : 3.0f);
+      }
+      case doc::LevelSuffix::Tab: break;
+    }
+    const doc::TabStop* stop = next_stop(end);
+    float start = stop ? stop->pos : default_stop(end);
+    if (f_.indentFirst < 0 && end < f_.indentLeft) start = stop && stop->pos <= f_.indentLeft ? stop->pos : f_.indentLeft;
+    if (label_tab_ && std::isfinite(*label_tab_) && *label_tab_ > end + kSlack) start = std::min(start, *label_tab_);
+    return start;
+  }
+
+  const doc::TabStop* next_stop(float x) const {
+    auto it = std::upper_bound(f_.tabs.begin(), f_.tabs.end(), x + kSlack,
+                               [](float v, const doc::TabStop& t) { return v < t.pos; });
+    return it == f_.tabs.end() ? nullptr : &*it;
+  }
+
+  float default_stop(float x) const {
+    return std::min((std::floor((x + kSlack) / tab_interval_) + 1) * tab_interval_, kDefaultTabCap);
+  }
+
+  float tab_advance(const PendingTab& t, float x_raw) const {
+    const float w = t.decimal_width ? *t.decimal_width : x_raw - t.start;
+    return t.align == doc::TabAlign::Center ? std::max(t.distance - w / 2, 0.0f) : std::max(t.distance - w, 0.0f);
+  }
+
+  // Applies the pending tab's final advance to everything after it on the line.
+  void settle(std::size_t first) {
+    if (!pending_) return;
+    const float adv = tab_advance(*pending_, x_);
+    if (std::fabs(adv - pending_->advance) > kTabChange) pending_->advance = adv;
+    const std::size_t at = pending_->cluster - first;
+    for (std::size_t k = at + 1; k < positions_.size(); ++k) positions_[k] += pending_->advance;
+    x_ += pending_->advance;
+    tab_advances_.emplace_back(pending_->cluster, pending_->advance);
+    pending_.reset();
+  }
+
+  float pending_advance() const { return pending_ ? pending_->advance : 0.0f; }
+
+  LineLayout fill(std::size_t first, float box_left, float box_right, float top, bool first_line) {
+    const std::size_t n = C_.size();
+    positions_.clear();
+    tab_advances_.clear();
+    pending_.reset();
+    LineLayout line;
+    line.top = top;
+    line.left = box_left;
+    line.right = box_right;
+    line.rtl = rtl_;
+    line.cluster_start = first;
+
+    x_ = box_left;
+    if (first_line && L_.label) x_ = after_label(box_left);
+    const float text_start = x_;
+
+    bool tab_seen = false;
+    float space_sum = 0;
+    std::optional<std::size_t> candidate;
+    std::optional<std::pair<std::size_t, float>> plain;
+    std::size_t i = first;
+    std::optional<LineEnd> end;
+    while (i < n) {
+      const Cluster& c = C_[i];
+      positions_.push_back(x_);
+      if (is_break_kind(c.kind)) {
+        settle(first);
+        ++i;
+        end = end_of(c.kind);
+        break;
+      }
+      if (has_display_ && display_[i] >= 0) {
+        bool preceded = false;
+        for (std::size_t k = first; k < i && !preceded; ++k) preceded = C_[k].kind != ClusterKind::ZeroWidth;
+        if (preceded) {
+          positions_.pop_back();
+          end = LineEnd::Wrapped;
+          break;
+        }
+        settle(first);
+        x_ += c.advance;
+        ++i;
+        while (i < n && C_[i].kind == ClusterKind::ZeroWidth) {
+          positions_.push_back(x_);
+          ++i;
+        }
+        end = i < n ? LineEnd::Wrapped : LineEnd::ParagraphEnd;
+        break;
+      }
+      if (c.kind == ClusterKind::Tab) {
+        settle(first);
+        place_tab(i, first, box_right, line);
+        tab_seen = true;
+        candidate = i;
+        ++i;
+        continue;
+      }
+      const float tolerance = settings_.compress && !tab_seen ? kCompressShare * space_sum : 0.0f;
+      const float ex = x_ + pending_advance();
+      bool fits = c.kind == ClusterKind::Space || c.kind == ClusterKind::ZeroWidth;
+      if (!fits && pending_) {
+        if (pending_->align == doc::TabAlign::Center) {
+          fits = pending_->advance >= c.advance / 2 && ex + c.advance / 2 <= box_right + kSlack;
+        } else {
+          fits = c.advance <= pending_->advance;
+        }
+      }
+      if (!fits) fits = ex + c.advance <= box_right + tolerance + kSlack;
+      if (!fits && i != first) {
+        std::size_t last = i - 1;
+        if (candidate) {
+          last = *candidate;
+          if (hyphen_at(*candidate) && plain && *candidate > plain->first && box_right - plain->second <= kHyphenThreshold) {
+            last = plain->first;
+          }
+        }
+        cut_after(first, last, line);
+        i = last + 1;
+        end = LineEnd::Wrapped;
+        break;
+      }
+      if (pending_ && pending_->align == doc::TabAlign::Decimal && !pending_->decimal_width && c.lone_stop_or_comma) {
+        pending_->decimal_width = x_ - pending_->start;
+        pending_->decimal_cluster = i;
+      }
+      x_ += c.advance;
+      if (pending_) {
+        const float adv = tab_advance(*pending_, x_);
+        if (std::fabs(adv - pending_->advance) > kTabChange) pending_->advance = adv;
+      }
+      if (c.kind == ClusterKind::Space) space_sum += c.advance;
+      if (c.line_flag) {
+        const float after = x_ + pending_advance();
+        if (hyphen_at(i)) {
+          if (after + b_.hyphen_glyph(c.style).width <= box_right + tolerance + kSlack) candidate = i;
+        } else {
+          candidate = i;
+          plain = std::make_pair(i, after);
+        }
+      }
+      ++i;
+    }
+    if (!end) end = LineEnd::ParagraphEnd;
+    settle(first);
+    line.end = *end;
+    line.cluster_end = i;
+    finish(line, first, i, text_start, first_line);
+    keep_first_position_only(line);
+    return line;
+  }
+
+  // Most lines place each cluster right after the one before: their positions are summed
+  // again from the advances when read, and only the first is kept. Only where summing gives
+  // back the very same floats.
+  void keep_first_position_only(LineLayout& line) {
+    const std::size_t count = line.cluster_end - line.cluster_start;
+    if (line.rtl || line.hyphen || !line.placements.empty() || line.positions.size() != count + 1 || count == 0) {
+      return;
+    }
+    replay_positions(C_, line.cluster_start, count, line.positions.front(), replay_);
+    for (std::size_t k = 0; k <= count; ++k) {
+      if (std::bit_cast<std::uint32_t>(replay_[k]) != std::bit_cast<std::uint32_t>(line.positions[k])) return;
+    }
+    line.positions.resize(1);
+    line.positions.shrink_to_fit();
+    line.replayed = true;
+  }
+
+  void place_tab(std::size_t i, std::size_t first, float box_right, LineLayout& line) {
+    doc::TabAlign align = doc::TabAlign::Left;
+    doc::TabLeader leader = doc::TabLeader::None;
+    float stop_pos;
+    const doc::TabStop* stop = next_stop(x_);
+    if (f_.indentFirst < 0 && x_ + kSlack < f_.indentLeft && !(stop && stop->pos <= f_.indentLeft)) {
+      stop_pos = f_.indentLeft;
+    } else if (stop) {
+      stop_pos = stop->pos;
+      align = stop->align;
+      leader = stop->leader;
+    } else {
+      stop_pos = default_stop(x_);
+    }
+    float adv = 0;
+    if (align == doc::TabAlign::Left && stop_pos > box_right + kSlack && i != first) {
+      x_ = std::max(box_right, x_);
+    } else if (align == doc::TabAlign::Left || align == doc::TabAlign::Bar || align == doc::TabAlign::Clear) {
+      adv = std::max(stop_pos - x_, 0.0f);
+      x_ += adv;
+    } else {
+      pending_ = PendingTab{i, x_, stop_pos - x_, align, 0, std::nullopt, 0};
+    }
+    if (!pending_ || pending_->cluster != i) tab_advances_.emplace_back(i, adv);
+    if (leader != doc::TabLeader::None) line.tab_leaders.push_back({i, leader});
+  }
+
+  // Ends the line after cluster `last`, dropping what was placed after it.
+  void cut_after(std::size_t first, std::size_t last, LineLayout& line) {
+    x_ = positions_[last + 1 - first];
+    positions_.resize(last + 1 - first);
+    if (pending_ && pending_->cluster > last) pending_.reset();
+    if (pending_ && pending_->decimal_width && pending_->decimal_cluster > last) pending_->decimal_width.reset();
+    std::erase_if(tab_advances_, [&](const auto& t) { return t.first > last; });
+    std::erase_if(line.tab_leaders, [&](const TabLeaderMark& m) { return m.cluster > last; });
+  }
+
+  float advance_of(std::size_t k) const {
+    if (C_[k].kind == ClusterKind::Tab) {
+      for (const auto& [cluster, adv] : tab_advances_) {
+        if (cluster == k) return adv;
+      }
+      return 0;
+    }
+    return C_[k].advance;
+  }
+
+  const RunStyle* style_of(std::uint16_t s) const { return s < L_.run_styles.size() ? &L_.run_styles[s] : nullptr; }
+
+  void finish(LineLayout& line, std::size_t first, std::size_t end, float text_start, bool first_line) {
+    const bool empty = end == first;
+    line.text_start = empty ? (first < C_.size() ? C_[first].start : L_.text_length) : C_[first].start;
+    line.text_end = empty ? line.text_start : C_[end - 1].end;
+    if (empty && C_.empty()) line.text_start = line.text_end = 0;
+
+    float hyphen_width = 0;
+    if (!empty && line.end == LineEnd::Wrapped && hyphen_at(end - 1)) {
+      line.hyphen = b_.hyphen_glyph(C_[end - 1].style);
+      hyphen_width = line.hyphen->width;
+    }
+    const float end_pos = empty ? text_start : positions_.back() + advance_of(end - 1) + hyphen_width;
+
+    // Height.
+    float A = 0, D = 0, tallest = 0;
+    bool contributed = false;
+    const auto add_style = [&](const RunStyle* rs) {
+      if (!rs) return;
+      A = std::max(A, rs->ascent + std::max(rs->baseline_shift, 0.0f));
+      D = std::max(D, rs->descent + std::max(-rs->baseline_shift, 0.0f));
+    };
+    std::size_t after_tab = first;
+    bool has_tab = false;
+    int jc = -1;
+    std::uint32_t last_style = 0x10000;  // text of one style needs measuring once
+    for (std::size_t k = first; k < end; ++k) {
+      const Cluster& c = C_[k];
+      if (c.kind == ClusterKind::Tab) {
+        after_tab = k + 1;
+        has_tab = true;
+      }
+      if (has_display_ && jc < 0) jc = display_[k];
+      if (c.kind == ClusterKind::ZeroWidth || k < dc_clusters_) continue;
+      contributed = true;
+      if (c.kind != ClusterKind::Object && c.style == last_style) continue;
+      last_style = c.kind == ClusterKind::Object ? 0x10000 : c.style;
+      const ObjectCluster* oc = c.kind == ClusterKind::Object ? &L_.object_of(k) : nullptr;
+      if (oc != nullptr && oc->ascent > 0) {
+        if (std::binary_search(equation_objects_.begin(), equation_objects_.end(), oc->object_index)) {
+          A = std::max(A, oc->ascent);
+          D = std::max(D, oc->descent);
+        } else {
+          if (const RunStyle* rs = style_of(c.style)) {
+            A = std::max(A, rs->ascent);
+            D = std::max(D, rs->descent);
+          }
+          tallest = std::max(tallest, oc->ascent);
+        }
+        continue;
+      }
+      add_style(style_of(c.style));
+    }
+    if (!contributed || A == 0) {
+      A = mark_ ? mark_->ascent : 10;
+      D = mark_ ? mark_->descent : 3;
+    }
+    if (first_line && L_.label) add_style(style_of(L_.label->style));
+    const float object = tallest > A ? tallest + D : 0.0f;
+    line.height = spaced_height(f_.lineSpacing, A + D, object);
+    line.baseline = line.top + line.height - D;
+
+    // Trimmed end and free space.
+    std::size_t trail = end;
+    while (trail > first) {
+      const ClusterKind k = C_[trail - 1].kind;
+      if (k != ClusterKind::Space && k != ClusterKind::ZeroWidth && !is_break_kind(k)) break;
+      --trail;
+    }
+    float trimmed = trail < end ? positions_[trail - first] : end_pos;
+    const float free = line.right - trimmed;
+
+    positions_.push_back(end_pos);
+    const auto shift_from = [&](std::size_t k, float d) {
+      for (std::size_t p = k - first; p < positions_.size(); ++p) positions_[p] += d;
+    };
+    if (jc >= 0) {
+      if (free > 0) {
+        const auto j = static_cast<doc::MathJc>(jc);
+        if (j == doc::MathJc::right) shift_from(after_tab, free);
+        if (j == doc::MathJc::center || j == doc::MathJc::centerGroup) shift_from(after_tab, free / 2);
+      }
+    } else if (free > 0 && f_.align == doc::Align::Center) {
+      shift_from(after_tab, free / 2);
+    } else if (free > 0 && f_.align == doc::Align::Right) {
+      shift_from(after_tab, free);
+    } else if (free > 0 && f_.align == doc::Align::Justify && line.end == LineEnd::Wrapped) {
+      const auto spaces = expandable_spaces(C_, positions_, first, after_tab, end, trimmed);
+      if (!spaces.empty()) {
+        const float share = free / static_cast<float>(spaces.size());
+        float acc = 0;
+        std::size_t s = 0;
+        for (std::size_t k = after_tab; k <= end; ++k) {
+          positions_[k - first] += acc;
+          if (s < spaces.size() && spaces[s] == k) {
+            acc += share;
+            ++s;
+          }
+        }
+      }
+    } else if (free > 0 && f_.align == doc::Align::Distribute) {
+      const std::size_t m = end - after_tab;
+      const float n = static_cast<float>(std::max<std::size_t>(m, 2) - 1);
+      for (std::size_t j = 0; j <= m; ++j) {
+        positions_[after_tab + j - first] += free * std::min(static_cast<float>(j), n) / n;
+      }
+    }
+    if (jc < 0 && settings_.compress && !has_tab && free < 0 && std::isfinite(free)) {
+      const auto spaces = compressible_spaces(C_, positions_, first, first, end, trimmed);
+      float total = 0;
+      for (const auto& s : spaces) total += s.second;
+      if (total > 0) {
+        const float ratio = std::min(kCompressShare, -free / total);
+        float acc = 0;
+        std::size_t s = 0;
+        for (std::size_t k = first; k <= end; ++k) {
+          positions_[k - first] -= acc;
+          if (s < spaces.size() && spaces[s].first == k) {
+            acc += spaces[s].second * ratio;
+            ++s;
+          }
+        }
+      }
+    }
+
+    line.positions = positions_;
+    direction(line, first, end, hyphen_width);
+  }
+
+  void direction(LineLayout& line, std::size_t first, std::size_t end, float hyphen_width) const {
+    if (rtl_) {
+      const float left = W_ - line.right;
+      line.right = W_ - line.left;
+      line.left = left;
+      if (end == first) {
+        for (auto& p : line.positions) p = W_ - p;
+        return;
+      }
+    }
+    if (end == first || (L_.bidi_levels.empty() && !rtl_)) return;
+    const std::uint8_t para_level = rtl_ ? 1 : 0;
+    std::vector<std::uint8_t> levels(end - first);
+    bool all_zero = true;
+    for (std::size_t k = first; k < end; ++k) {
+      const auto start = C_[k].start;
+      levels[k - first] = start < L_.bidi_levels.size() ? L_.bidi_levels[start] : para_level;
+    }
+    // Tabs and line breaks, and the spaces and breaks that end the line or stand before
+    // them, take the paragraph level.
+    bool trailing = true;
+    for (std::size_t k = end; k-- > first;) {
+      const ClusterKind kind = C_[k].kind;
+      if (kind == ClusterKind::Tab || kind == ClusterKind::LineBreak) {
+        levels[k - first] = para_level;
+        trailing = true;
+      } else if (trailing && (kind == ClusterKind::Space || kind == ClusterKind::PageBreak ||
+                              kind == ClusterKind::ColumnBreak || kind == ClusterKind::ZeroWidth)) {
+        levels[k - first] = para_level;
+      } else {
+        trailing = false;
+      }
+    }
+    for (const auto l : levels) all_zero = all_zero && l == 0;
+    if (!rtl_ && all_zero) return;
+
+    const std::size_t count = end - first;
+    std::vector<float> widths(count);
+    float total = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      widths[k] = k + 1 < count ? line.positions[k + 1] - line.positions[k]
+                                : line.positions[count] - line.positions[k] - hyphen_width;
+      total += widths[k];
+    }
+    float x = rtl_ ? W_ - line.positions[0] - total : line.positions[0];
+    line.placements.assign(count, ClusterPlacement{});
+    for (const std::size_t k : visual_order(levels)) {
+      line.placements[k] = {x, widths[k], levels[k]};
+      x += widths[k];
+    }
+    for (std::size_t k = 0; k < count; ++k) line.positions[k] = line.placements[k].x;
+    const ClusterPlacement& last = line.placements[count - 1];
+    line.positions[count] = last.level % 2 == 1 ? last.x - hyphen_width : last.x + last.width + hyphen_width;
+  }
+
+  void add_empty_line(float y) {
+    LineLayout line;
+    line.cluster_start = line.cluster_end = C_.size();
+    line.text_start = line.text_end = L_.text_length;
+    line.top = y;
+    const float A = mark_ ? mark_->ascent : 10;
+    const float D = mark_ ? mark_->descent : 3;
+    line.height = spaced_height(f_.lineSpacing, A + D, 0);
+    line.baseline = line.top + line.height - D;
+    line.left = f_.indentLeft;
+    line.right = R_;
+    line.positions = {f_.indentLeft};
+    line.rtl = rtl_;
+    line.end = LineEnd::ParagraphEnd;
+    if (rtl_) {
+      const float left = W_ - line.right;
+      line.right = W_ - line.left;
+      line.left = left;
+      line.positions[0] = W_ - line.positions[0];
+    }
+    L_.lines.push_back(std::move(line));
+  }
+
+  ParagraphBuilder& b_;
+  ParagraphLayout& L_;
+  const doc::EffectiveParaFormat& f_;
+  const ClusterList& C_;
+  LineSettings settings_;
+  float W_ = 12, R_ = 1, first_start_ = 0, band_ = 14, tab_interval_ = 36;
+  bool rtl_ = false;
+  const RunStyle* mark_ = nullptr;
+  std::vector<Exclusion> exclusions_;
+  std::vector<int> display_;  // per cluster: a display equation's justification, or -1
+  bool has_display_ = false;
+  // Whether a hyphen may end a line after cluster k.
+  bool hyphen_at(std::size_t k) const {
+    return std::binary_search(L_.hyphen_clusters.begin(), L_.hyphen_clusters.end(), k);
+  }
+
+  // The objects that are equations, ascending; the per-cluster facts come from the layout's
+  // own sorted lists, so nothing here grows with the text.
+  std::vector<std::uint64_t> equation_objects_;
+  std::size_t dc_clusters_ = 0;
+  doc::Align label_align_ = doc::Align::Left;
+  doc::LevelSuffix label_suffix_ = doc::LevelSuffix::Tab;
+  std::optional<float> label_tab_;
+
+  // The line being filled.
+  std::vector<float> positions_;
+  std::vector<float> replay_;
+  std::vector<std::pair<std::size_t, float>> tab_advances_;
+  std::optional<PendingTab> pending_;
+  float x_ = 0;  // without the pending tab's advance
+};
+
+}  // namespace
+
+void fill_lines(ParagraphBuilder& builder, const ParagraphContext& ctx, const LineSettings& settings,
+                std::uint16_t mark_style) {
+  Filler(builder, ctx, settings, mark_style).run();
+}
+
+void refill_lines(ParagraphBuilder& builder, const ParagraphContext& ctx, const LineSettings& settings,
+                  std::uint16_t mark_style, std::size_t from) {
+  Filler(builder, ctx, settings, mark_style).run(from);
+}
+
+}  // namespace layout

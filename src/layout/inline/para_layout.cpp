@@ -1,0 +1,102 @@
+#include "layout/inline/para_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "doc/document.h"
+#include "layout/inline/linebreak.h"
+#include "layout/inline/para_content.h"
+#include "layout/inline/proof_services.h"
+#include "layout/inline/proofing_marks.h"
+#include "layout/inline/shape.h"
+#include "layout/inline/unicode.h"
+
+namespace layout {
+
+ListLabel ListLabel::from_level(std::string text, const doc::Level& level) {
+  ListLabel l;
+  l.text = std::move(text);
+  l.chr = level.chr;
+  l.tab = level.tab;
+  l.indent = level.indent;
+  l.hanging = level.hanging;
+  l.suffix = level.suffix;
+  l.align = level.align;
+  return l;
+}
+
+namespace {
+
+LineSettings line_settings(const doc::Document& d, const doc::EffectiveParaFormat& format) {
+  LineSettings settings;
+  settings.default_tab = d.settings.defaultTab;
+  settings.compress = format.align == doc::Align::Justify && d.settings.compatMode > 14;
+  return settings;
+}
+
+}  // namespace
+
+ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext& ctx) {
+  const doc::Document& d = ctx.document;
+  ParagraphBuilder b;
+  ParagraphLayout& L = b.layout;
+  L.text_length = p.text.size();
+
+  // Formatting, with the list label's indents where the paragraph sets none.
+  L.format = d.styles.resolve_para(p.props, ctx.cell_text ? &ctx.cell_text->para : nullptr);
+  if (ctx.label) {
+    const auto indent = [](float v) { return std::isfinite(v) ? std::clamp(v, -1584.0f, 1584.0f) : 0.0f; };
+    if (!p.props.indentLeft) L.format.indentLeft = indent(ctx.label->indent);
+    if (!p.props.indentFirst) L.format.indentFirst = -indent(ctx.label->hanging);
+  }
+
+  // Cluster offsets are 32-bit: a longer text lays out as an empty paragraph.
+  static const doc::Paragraph kEmpty = [] {
+    doc::Paragraph e;
+    e.stamp = 0;
+    return e;
+  }();
+  const bool too_long = p.text.size() > 0xFFFFFFFFu;
+  const doc::Paragraph& src = too_long ? kEmpty : p;
+
+  L.bidi_levels = bidi_levels(src.text, L.format.bidi);
+
+  const auto para_style = p.props.style ? std::optional<std::string_view>(*p.props.style) : std::nullopt;
+  const auto mark_format = std::make_shared<const doc::EffectiveCharFormat>(
+      d.styles.resolve_char(para_style, ctx.cell_text ? &ctx.cell_text->chr : nullptr, p.mark));
+  const std::uint16_t mark_style = b.intern_style(mark_format, nullptr, false);
+
+  // About one cluster and one glyph per character.
+  std::size_t chars = 0;
+  for (const char c : src.text) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  L.clusters.reserve(chars);
+  L.glyphs.reserve(chars);
+  const VisibleText visible = build_content(b, src, ctx);
+  set_line_flags(L, visible, src.text);
+  shape_label(b, src, ctx, mark_style);
+  L.proof_marks = paragraph_proof_marks(src, ctx.proofing);
+  set_hyphen_clusters(L, visible, src.text, d.settings.autoHyphenation && !L.format.suppressHyphens,
+                      proof_services::hyphen_break_opportunities);
+
+  L.mark_style = mark_style;
+  fill_lines(b, ctx, line_settings(d, L.format), mark_style);
+  place_drop_cap(L);
+  L.glyphs.seal();
+  L.clusters.seal();
+  // Laid-out paragraphs live as long as the document's layout: no spare room in the lists that
+  // grew line by line or run by run.
+  L.lines.shrink_to_fit();
+  L.run_styles.shrink_to_fit();
+  return std::move(b.layout);
+}
+
+ParagraphLayout continue_paragraph(const ParagraphLayout& laid, std::size_t from, const ParagraphContext& ctx) {
+  ParagraphBuilder b;
+  b.layout = laid;
+  if (from == 0 || from >= laid.lines.size()) return std::move(b.layout);
+  refill_lines(b, ctx, line_settings(ctx.document, laid.format), laid.mark_style, from);
+  b.layout.lines.shrink_to_fit();
+  return std::move(b.layout);
+}
+
+}  // namespace layout
