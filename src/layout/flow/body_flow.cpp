@@ -100,18 +100,18 @@ class Placement {
  public:
   Placement(LayoutContext& ctx, PageBuilder& pb, const doc::Paragraph& p, const doc::Path& path, float top,
             std::size_t block, const doc::Block* next)
-      : ctx_(ctx), pb_(pb), p_(p), path_(path), top_(top), block_(block), next_(next) {}
+      : ctx_(ctx), pb_(pb), paragraph_(p), path_(path), top_(top), block_(block), next_(next) {}
 
   void run() {
     // Start: space before, a first preparation at the expected top. Without floats on the
     // page or in the paragraph the layout does not depend on where it is prepared, and the
     // space before is read from it.
-    label_ = list_label(ctx_, p_);
+    label_ = list_label(ctx_, paragraph_);
     checkpoint_ = pb_.wraps.size();
     checkpoint_page_ = pb_.pages.size();
-    const bool anchored = !pb_.wraps.empty() || has_floats(p_);
+    const bool anchored = !pb_.wraps.empty() || has_floats(paragraph_);
     float y0 = pb_.y;
-    if (anchored) y0 += finite_or_zero(ctx_.document.styles.resolve_para(p_.props).spaceBefore);
+    if (anchored) y0 += finite_or_zero(ctx_.document.styles.resolve_para(paragraph_.props).spaceBefore);
     prepare(y0);
     if (!anchored) {
       y0 += finite_or_zero(L().format.spaceBefore);
@@ -166,7 +166,7 @@ class Placement {
       checkpoint_ = 0;
       checkpoint_page_ = pb_.pages.size();
     }
-    prep_ = prepare_paragraph(ctx_, pb_, p_, at, checkpoint_, label_ ? &*label_ : nullptr);
+    prep_ = prepare_paragraph(ctx_, pb_, paragraph_, at, checkpoint_, label_ ? &*label_ : nullptr);
     anchor_ = at;
     refs_.reset();
     filled_width_ = pb_.column_width();
@@ -233,7 +233,7 @@ class Placement {
   }
 
   const std::vector<NoteRef>& refs() {
-    if (!refs_) refs_ = note_refs_of(ctx_, p_, L());
+    if (!refs_) refs_ = note_refs_of(ctx_, paragraph_, L());
     return *refs_;
   }
 
@@ -378,9 +378,9 @@ class Placement {
     auto& body = pb_.page().body;
     const doc::StoryRef story = doc::StoryRef::body();
     paragraph_items(body, story, path_, prep_.layout, start, end, x, y, width);
-    if (!p_.objects.empty()) {
+    if (!paragraph_.objects.empty()) {
       const FloatFrame frame{pb_.section, 0, 0, x, width, nullptr, anchor_};
-      ObjectItems objects = object_items(ctx_, story, path_, p_, L(), start, end, x, y, frame, prep_.floats, 0);
+      ObjectItems objects = object_items(ctx_, story, path_, paragraph_, L(), start, end, x, y, frame, prep_.floats, 0);
       const std::size_t at = std::min(pb_.first_content, body.size());
       if (!objects.behind.empty() && at < body.size()) pb_.mark_reshaped();
       body.insert(body.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(objects.behind.begin()),
@@ -393,7 +393,7 @@ class Placement {
   void line_numbers(std::size_t start, std::size_t end, float y) {
     const doc::SectionProps* S = pb_.section;
     if (S == nullptr || !S->lineNumbers || pb_.web || L().format.style == "Header") return;
-    if (p_.props.suppressLineNumbers && *p_.props.suppressLineNumbers) return;
+    if (paragraph_.props.suppressLineNumbers && *paragraph_.props.suppressLineNumbers) return;
     const doc::LineNumbering& ln = *S->lineNumbers;
     const auto& lines = L().lines;
     const float D = ln.distance > 0 ? ln.distance : 18.0f;
@@ -435,7 +435,7 @@ class Placement {
 
   LayoutContext& ctx_;
   PageBuilder& pb_;
-  const doc::Paragraph& p_;
+  const doc::Paragraph& paragraph_;
   const doc::Path& path_;
   float top_;
   std::size_t block_;

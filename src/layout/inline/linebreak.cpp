@@ -56,39 +56,39 @@ struct PendingTab {
 class Filler {
  public:
   Filler(ParagraphBuilder& b, const ParagraphContext& ctx, const LineSettings& settings, std::uint16_t mark_style)
-      : b_(b), L_(b.layout), f_(b.layout.format), C_(b.layout.clusters), settings_(settings) {
+      : builder_(b), layout_(b.layout), format_(b.layout.format), clusters_(b.layout.clusters), settings_(settings) {
     const float width = std::isfinite(ctx.width) ? ctx.width : 0.0f;
-    W_ = std::max(width, 12.0f);
-    R_ = std::max(width - f_.indentRight, 1.0f);
-    first_start_ = f_.indentLeft + f_.indentFirst;
-    rtl_ = f_.bidi;
-    mark_ = mark_style < L_.run_styles.size() ? &L_.run_styles[mark_style] : nullptr;
+    width_ = std::max(width, 12.0f);
+    right_edge_ = std::max(width - format_.indentRight, 1.0f);
+    first_start_ = format_.indentLeft + format_.indentFirst;
+    rtl_ = format_.bidi;
+    mark_ = mark_style < layout_.run_styles.size() ? &layout_.run_styles[mark_style] : nullptr;
     band_ = 14;
     if (mark_) {
-      const float m = f_.lineSpacing.rule == doc::LineSpacingRule::Multiple ? f_.lineSpacing.value : 1.0f;
+      const float m = format_.lineSpacing.rule == doc::LineSpacingRule::Multiple ? format_.lineSpacing.value : 1.0f;
       band_ = (mark_->ascent + mark_->descent) * m;
     }
     if (!(band_ >= 1)) band_ = 1;
     tab_interval_ = settings.default_tab > 1 ? settings.default_tab : 36;
     for (Exclusion e : ctx.exclusions) {
       if (rtl_) {
-        const float left = W_ - e.right;
-        e.right = W_ - e.left;
+        const float left = width_ - e.right;
+        e.right = width_ - e.left;
         e.left = left;
       }
       exclusions_.push_back(e);
     }
-    const std::size_t n = C_.size();
-    has_display_ = !L_.display_equations.empty();
+    const std::size_t n = clusters_.size();
+    has_display_ = !layout_.display_equations.empty();
     if (has_display_) {
       display_.assign(n, -1);
-      for (const auto& d : L_.display_equations) {
+      for (const auto& d : layout_.display_equations) {
         if (d.cluster < n) display_[d.cluster] = static_cast<int>(d.jc);
       }
     }
-    for (const auto& e : L_.equations) equation_objects_.push_back(e.object);
+    for (const auto& e : layout_.equations) equation_objects_.push_back(e.object);
     std::sort(equation_objects_.begin(), equation_objects_.end());
-    dc_clusters_ = L_.drop_cap_present ? std::min<std::size_t>(L_.drop_cap_clusters, n) : 0;
+    drop_cap_clusters_ = layout_.drop_cap_present ? std::min<std::size_t>(layout_.drop_cap_clusters, n) : 0;
     if (ctx.label) {
       label_align_ = ctx.label->align;
       label_suffix_ = ctx.label->suffix;
@@ -99,74 +99,74 @@ class Filler {
   // Fills the lines from line `from` on; the lines before it stay. Lines after the first
   // continue the ones above: they start below the last kept line, at the left indent.
   void run(std::size_t from = 0) {
-    const std::size_t n = C_.size();
+    const std::size_t n = clusters_.size();
     float y = 0;
     std::size_t next = 0;
     bool stop = false;
-    const bool continued = from > 0 && from < L_.lines.size();
+    const bool continued = from > 0 && from < layout_.lines.size();
     if (continued) {
-      next = L_.lines[from].cluster_start;
-      const LineLayout& above = L_.lines[from - 1];
+      next = layout_.lines[from].cluster_start;
+      const LineLayout& above = layout_.lines[from - 1];
       y = above.top + above.height;
-      L_.lines.resize(from);
+      layout_.lines.resize(from);
       if (next >= n) {
         // Only the empty line after a break remains.
         add_empty_line(y);
-        L_.height = y + L_.lines.back().height;
+        layout_.height = y + layout_.lines.back().height;
         return;
       }
     }
     do {
-      float start_x = f_.indentLeft;
+      float start_x = format_.indentLeft;
       if (continued) {
         // Neither the first-line indent nor the dropped capital reach a continuation.
-      } else if (L_.drop_cap_present && L_.lines.size() < L_.drop_cap_lines) {
-        start_x = std::max(first_start_, f_.indentLeft) + L_.drop_cap_width;
-      } else if (L_.lines.empty()) {
+      } else if (layout_.drop_cap_present && layout_.lines.size() < layout_.drop_cap_lines) {
+        start_x = std::max(first_start_, format_.indentLeft) + layout_.drop_cap_width;
+      } else if (layout_.lines.empty()) {
         start_x = first_start_;
       }
       const auto boxes = row_boxes(y, start_x);
-      const std::size_t row_first = L_.lines.size();
+      const std::size_t row_first = layout_.lines.size();
       for (std::size_t bi = 0; bi < boxes.size(); ++bi) {
-        LineLayout line = fill(next, boxes[bi].first, boxes[bi].second, y, L_.lines.empty());
+        LineLayout line = fill(next, boxes[bi].first, boxes[bi].second, y, layout_.lines.empty());
         line.continuation = bi > 0;
         next = line.cluster_end;
         const LineEnd end = line.end;
-        L_.lines.push_back(std::move(line));
-        if (L_.lines.size() > kLineLimit) {
+        layout_.lines.push_back(std::move(line));
+        if (layout_.lines.size() > kLineLimit) {
           stop = true;
           break;
         }
         if (end != LineEnd::Wrapped || next >= n) break;
       }
       float height = 0;
-      for (std::size_t i = row_first; i < L_.lines.size(); ++i) height = std::max(height, L_.lines[i].height);
-      for (std::size_t i = row_first; i < L_.lines.size(); ++i) {
-        auto& line = L_.lines[i];
+      for (std::size_t i = row_first; i < layout_.lines.size(); ++i) height = std::max(height, layout_.lines[i].height);
+      for (std::size_t i = row_first; i < layout_.lines.size(); ++i) {
+        auto& line = layout_.lines[i];
         line.baseline += height - line.height;
         line.height = height;
       }
       y += height;
     } while (!stop && next < n);
 
-    if (!stop && !L_.lines.empty() && L_.lines.back().end != LineEnd::Wrapped &&
-        L_.lines.back().end != LineEnd::ParagraphEnd) {
+    if (!stop && !layout_.lines.empty() && layout_.lines.back().end != LineEnd::Wrapped &&
+        layout_.lines.back().end != LineEnd::ParagraphEnd) {
       add_empty_line(y);
     }
-    if (!L_.lines.empty()) {
-      const auto& last = L_.lines.back();
-      L_.height = last.top + last.height;
+    if (!layout_.lines.empty()) {
+      const auto& last = layout_.lines.back();
+      layout_.height = last.top + last.height;
     }
-    if (rtl_ && L_.label && !continued) L_.label->x = W_ - L_.label->x - L_.label->width;
+    if (rtl_ && layout_.label && !continued) layout_.label->x = width_ - layout_.label->x - layout_.label->width;
   }
 
  private:
   // The line boxes of the row at y (moved down past exclusions when needed).
   std::vector<std::pair<float, float>> row_boxes(float& y, float start_x) const {
-    const std::pair<float, float> whole{start_x, std::max(R_, start_x + kNarrowestBox)};
+    const std::pair<float, float> whole{start_x, std::max(right_edge_, start_x + kNarrowestBox)};
     if (exclusions_.empty()) return {whole};
     for (int moves = 0;; ++moves) {
-      const auto over = exclusions_on_line(exclusions_, y, band_, start_x, R_);
+      const auto over = exclusions_on_line(exclusions_, y, band_, start_x, right_edge_);
       if (over.empty()) return {whole};
       std::optional<float> next_y;
       bool top_bottom = false;
@@ -177,7 +177,7 @@ class Filler {
         }
       }
       if (!top_bottom) {
-        std::vector<std::pair<float, float>> pieces{{start_x, R_}};
+        std::vector<std::pair<float, float>> pieces{{start_x, right_edge_}};
         for (const auto& e : over) pieces = subtract_exclusion(pieces, e);
         std::vector<std::pair<float, float>> kept;
         for (const auto& [a, b] : pieces) {
@@ -196,7 +196,7 @@ class Filler {
 
   // Where the text of the first line starts after the list label; sets the label's x.
   float after_label(float line_x) {
-    LabelLayout& label = *L_.label;
+    LabelLayout& label = *layout_.label;
     float x = line_x;
     if (label_align_ == doc::Align::Right) x -= label.width;
     if (label_align_ == doc::Align::Center) x -= label.width / 2;
@@ -205,22 +205,23 @@ class Filler {
     switch (label_suffix_) {
       case doc::LevelSuffix::Nothing: return end;
       case doc::LevelSuffix::Space: {
-        const float size = label.style < L_.run_styles.size() ? L_.run_styles[label.style].size : 0;
-        return end + (label.style < L_.run_styles.size() ? 0.25f * size : 3.0f);
+        const float size = label.style < layout_.run_styles.size() ? layout_.run_styles[label.style].size : 0;
+        return end + (label.style < layout_.run_styles.size() ? 0.25f * size : 3.0f);
       }
       case doc::LevelSuffix::Tab: break;
     }
     const doc::TabStop* stop = next_stop(end);
     float start = stop ? stop->pos : default_stop(end);
-    if (f_.indentFirst < 0 && end < f_.indentLeft) start = stop && stop->pos <= f_.indentLeft ? stop->pos : f_.indentLeft;
+    if (format_.indentFirst < 0 && end < format_.indentLeft)
+      start = stop && stop->pos <= format_.indentLeft ? stop->pos : format_.indentLeft;
     if (label_tab_ && std::isfinite(*label_tab_) && *label_tab_ > end + kSlack) start = std::min(start, *label_tab_);
     return start;
   }
 
   const doc::TabStop* next_stop(float x) const {
-    auto it = std::upper_bound(f_.tabs.begin(), f_.tabs.end(), x + kSlack,
+    auto it = std::upper_bound(format_.tabs.begin(), format_.tabs.end(), x + kSlack,
                                [](float v, const doc::TabStop& t) { return v < t.pos; });
-    return it == f_.tabs.end() ? nullptr : &*it;
+    return it == format_.tabs.end() ? nullptr : &*it;
   }
 
   float default_stop(float x) const {
@@ -235,11 +236,11 @@ class Filler {
   // Applies the pending tab's final advance to everything after it on the line.
   void settle(std::size_t first) {
     if (!pending_) return;
-    const float adv = tab_advance(*pending_, x_);
+    const float adv = tab_advance(*pending_, pen_x_);
     if (std::fabs(adv - pending_->advance) > kTabChange) pending_->advance = adv;
     const std::size_t at = pending_->cluster - first;
     for (std::size_t k = at + 1; k < positions_.size(); ++k) positions_[k] += pending_->advance;
-    x_ += pending_->advance;
+    pen_x_ += pending_->advance;
     tab_advances_.emplace_back(pending_->cluster, pending_->advance);
     pending_.reset();
   }
@@ -247,7 +248,7 @@ class Filler {
   float pending_advance() const { return pending_ ? pending_->advance : 0.0f; }
 
   LineLayout fill(std::size_t first, float box_left, float box_right, float top, bool first_line) {
-    const std::size_t n = C_.size();
+    const std::size_t n = clusters_.size();
     positions_.clear();
     tab_advances_.clear();
     pending_.reset();
@@ -258,9 +259,9 @@ class Filler {
     line.rtl = rtl_;
     line.cluster_start = first;
 
-    x_ = box_left;
-    if (first_line && L_.label) x_ = after_label(box_left);
-    const float text_start = x_;
+    pen_x_ = box_left;
+    if (first_line && layout_.label) pen_x_ = after_label(box_left);
+    const float text_start = pen_x_;
 
     bool tab_seen = false;
     float space_sum = 0;
@@ -269,8 +270,8 @@ class Filler {
     std::size_t i = first;
     std::optional<LineEnd> end;
     while (i < n) {
-      const Cluster& c = C_[i];
-      positions_.push_back(x_);
+      const Cluster& c = clusters_[i];
+      positions_.push_back(pen_x_);
       if (is_break_kind(c.kind)) {
         settle(first);
         ++i;
@@ -279,17 +280,17 @@ class Filler {
       }
       if (has_display_ && display_[i] >= 0) {
         bool preceded = false;
-        for (std::size_t k = first; k < i && !preceded; ++k) preceded = C_[k].kind != ClusterKind::ZeroWidth;
+        for (std::size_t k = first; k < i && !preceded; ++k) preceded = clusters_[k].kind != ClusterKind::ZeroWidth;
         if (preceded) {
           positions_.pop_back();
           end = LineEnd::Wrapped;
           break;
         }
         settle(first);
-        x_ += c.advance;
+        pen_x_ += c.advance;
         ++i;
-        while (i < n && C_[i].kind == ClusterKind::ZeroWidth) {
-          positions_.push_back(x_);
+        while (i < n && clusters_[i].kind == ClusterKind::ZeroWidth) {
+          positions_.push_back(pen_x_);
           ++i;
         }
         end = i < n ? LineEnd::Wrapped : LineEnd::ParagraphEnd;
@@ -304,7 +305,7 @@ class Filler {
         continue;
       }
       const float tolerance = settings_.compress && !tab_seen ? kCompressShare * space_sum : 0.0f;
-      const float ex = x_ + pending_advance();
+      const float ex = pen_x_ + pending_advance();
       bool fits = c.kind == ClusterKind::Space || c.kind == ClusterKind::ZeroWidth;
       if (!fits && pending_) {
         if (pending_->align == doc::TabAlign::Center) {
@@ -328,19 +329,19 @@ class Filler {
         break;
       }
       if (pending_ && pending_->align == doc::TabAlign::Decimal && !pending_->decimal_width && c.lone_stop_or_comma) {
-        pending_->decimal_width = x_ - pending_->start;
+        pending_->decimal_width = pen_x_ - pending_->start;
         pending_->decimal_cluster = i;
       }
-      x_ += c.advance;
+      pen_x_ += c.advance;
       if (pending_) {
-        const float adv = tab_advance(*pending_, x_);
+        const float adv = tab_advance(*pending_, pen_x_);
         if (std::fabs(adv - pending_->advance) > kTabChange) pending_->advance = adv;
       }
       if (c.kind == ClusterKind::Space) space_sum += c.advance;
       if (c.line_flag) {
-        const float after = x_ + pending_advance();
+        const float after = pen_x_ + pending_advance();
         if (hyphen_at(i)) {
-          if (after + b_.hyphen_glyph(c.style).width <= box_right + tolerance + kSlack) candidate = i;
+          if (after + builder_.hyphen_glyph(c.style).width <= box_right + tolerance + kSlack) candidate = i;
         } else {
           candidate = i;
           plain = std::make_pair(i, after);
@@ -365,7 +366,7 @@ class Filler {
     if (line.rtl || line.hyphen || !line.placements.empty() || line.positions.size() != count + 1 || count == 0) {
       return;
     }
-    replay_positions(C_, line.cluster_start, count, line.positions.front(), replay_);
+    replay_positions(clusters_, line.cluster_start, count, line.positions.front(), replay_);
     for (std::size_t k = 0; k <= count; ++k) {
       if (std::bit_cast<std::uint32_t>(replay_[k]) != std::bit_cast<std::uint32_t>(line.positions[k])) return;
     }
@@ -378,24 +379,24 @@ class Filler {
     doc::TabAlign align = doc::TabAlign::Left;
     doc::TabLeader leader = doc::TabLeader::None;
     float stop_pos;
-    const doc::TabStop* stop = next_stop(x_);
-    if (f_.indentFirst < 0 && x_ + kSlack < f_.indentLeft && !(stop && stop->pos <= f_.indentLeft)) {
-      stop_pos = f_.indentLeft;
+    const doc::TabStop* stop = next_stop(pen_x_);
+    if (format_.indentFirst < 0 && pen_x_ + kSlack < format_.indentLeft && !(stop && stop->pos <= format_.indentLeft)) {
+      stop_pos = format_.indentLeft;
     } else if (stop) {
       stop_pos = stop->pos;
       align = stop->align;
       leader = stop->leader;
     } else {
-      stop_pos = default_stop(x_);
+      stop_pos = default_stop(pen_x_);
     }
     float adv = 0;
     if (align == doc::TabAlign::Left && stop_pos > box_right + kSlack && i != first) {
-      x_ = std::max(box_right, x_);
+      pen_x_ = std::max(box_right, pen_x_);
     } else if (align == doc::TabAlign::Left || align == doc::TabAlign::Bar || align == doc::TabAlign::Clear) {
-      adv = std::max(stop_pos - x_, 0.0f);
-      x_ += adv;
+      adv = std::max(stop_pos - pen_x_, 0.0f);
+      pen_x_ += adv;
     } else {
-      pending_ = PendingTab{i, x_, stop_pos - x_, align, 0, std::nullopt, 0};
+      pending_ = PendingTab{i, pen_x_, stop_pos - pen_x_, align, 0, std::nullopt, 0};
     }
     if (!pending_ || pending_->cluster != i) tab_advances_.emplace_back(i, adv);
     if (leader != doc::TabLeader::None) line.tab_leaders.push_back({i, leader});
@@ -403,7 +404,7 @@ class Filler {
 
   // Ends the line after cluster `last`, dropping what was placed after it.
   void cut_after(std::size_t first, std::size_t last, LineLayout& line) {
-    x_ = positions_[last + 1 - first];
+    pen_x_ = positions_[last + 1 - first];
     positions_.resize(last + 1 - first);
     if (pending_ && pending_->cluster > last) pending_.reset();
     if (pending_ && pending_->decimal_width && pending_->decimal_cluster > last) pending_->decimal_width.reset();
@@ -412,26 +413,29 @@ class Filler {
   }
 
   float advance_of(std::size_t k) const {
-    if (C_[k].kind == ClusterKind::Tab) {
+    if (clusters_[k].kind == ClusterKind::Tab) {
       for (const auto& [cluster, adv] : tab_advances_) {
         if (cluster == k) return adv;
       }
       return 0;
     }
-    return C_[k].advance;
+    return clusters_[k].advance;
   }
 
-  const RunStyle* style_of(std::uint16_t s) const { return s < L_.run_styles.size() ? &L_.run_styles[s] : nullptr; }
+  const RunStyle* style_of(std::uint16_t s) const {
+    return s < layout_.run_styles.size() ? &layout_.run_styles[s] : nullptr;
+  }
 
   void finish(LineLayout& line, std::size_t first, std::size_t end, float text_start, bool first_line) {
     const bool empty = end == first;
-    line.text_start = empty ? (first < C_.size() ? C_[first].start : L_.text_length) : C_[first].start;
-    line.text_end = empty ? line.text_start : C_[end - 1].end;
-    if (empty && C_.empty()) line.text_start = line.text_end = 0;
+    line.text_start =
+        empty ? (first < clusters_.size() ? clusters_[first].start : layout_.text_length) : clusters_[first].start;
+    line.text_end = empty ? line.text_start : clusters_[end - 1].end;
+    if (empty && clusters_.empty()) line.text_start = line.text_end = 0;
 
     float hyphen_width = 0;
     if (!empty && line.end == LineEnd::Wrapped && hyphen_at(end - 1)) {
-      line.hyphen = b_.hyphen_glyph(C_[end - 1].style);
+      line.hyphen = builder_.hyphen_glyph(clusters_[end - 1].style);
       hyphen_width = line.hyphen->width;
     }
     const float end_pos = empty ? text_start : positions_.back() + advance_of(end - 1) + hyphen_width;
@@ -449,17 +453,17 @@ class Filler {
     int jc = -1;
     std::uint32_t last_style = 0x10000;  // text of one style needs measuring once
     for (std::size_t k = first; k < end; ++k) {
-      const Cluster& c = C_[k];
+      const Cluster& c = clusters_[k];
       if (c.kind == ClusterKind::Tab) {
         after_tab = k + 1;
         has_tab = true;
       }
       if (has_display_ && jc < 0) jc = display_[k];
-      if (c.kind == ClusterKind::ZeroWidth || k < dc_clusters_) continue;
+      if (c.kind == ClusterKind::ZeroWidth || k < drop_cap_clusters_) continue;
       contributed = true;
       if (c.kind != ClusterKind::Object && c.style == last_style) continue;
       last_style = c.kind == ClusterKind::Object ? 0x10000 : c.style;
-      const ObjectCluster* oc = c.kind == ClusterKind::Object ? &L_.object_of(k) : nullptr;
+      const ObjectCluster* oc = c.kind == ClusterKind::Object ? &layout_.object_of(k) : nullptr;
       if (oc != nullptr && oc->ascent > 0) {
         if (std::binary_search(equation_objects_.begin(), equation_objects_.end(), oc->object_index)) {
           A = std::max(A, oc->ascent);
@@ -479,15 +483,15 @@ class Filler {
       A = mark_ ? mark_->ascent : 10;
       D = mark_ ? mark_->descent : 3;
     }
-    if (first_line && L_.label) add_style(style_of(L_.label->style));
+    if (first_line && layout_.label) add_style(style_of(layout_.label->style));
     const float object = tallest > A ? tallest + D : 0.0f;
-    line.height = spaced_height(f_.lineSpacing, A + D, object);
+    line.height = spaced_height(format_.lineSpacing, A + D, object);
     line.baseline = line.top + line.height - D;
 
     // Trimmed end and free space.
     std::size_t trail = end;
     while (trail > first) {
-      const ClusterKind k = C_[trail - 1].kind;
+      const ClusterKind k = clusters_[trail - 1].kind;
       if (k != ClusterKind::Space && k != ClusterKind::ZeroWidth && !is_break_kind(k)) break;
       --trail;
     }
@@ -504,12 +508,12 @@ class Filler {
         if (j == doc::MathJc::right) shift_from(after_tab, free);
         if (j == doc::MathJc::center || j == doc::MathJc::centerGroup) shift_from(after_tab, free / 2);
       }
-    } else if (free > 0 && f_.align == doc::Align::Center) {
+    } else if (free > 0 && format_.align == doc::Align::Center) {
       shift_from(after_tab, free / 2);
-    } else if (free > 0 && f_.align == doc::Align::Right) {
+    } else if (free > 0 && format_.align == doc::Align::Right) {
       shift_from(after_tab, free);
-    } else if (free > 0 && f_.align == doc::Align::Justify && line.end == LineEnd::Wrapped) {
-      const auto spaces = expandable_spaces(C_, positions_, first, after_tab, end, trimmed);
+    } else if (free > 0 && format_.align == doc::Align::Justify && line.end == LineEnd::Wrapped) {
+      const auto spaces = expandable_spaces(clusters_, positions_, first, after_tab, end, trimmed);
       if (!spaces.empty()) {
         const float share = free / static_cast<float>(spaces.size());
         float acc = 0;
@@ -522,7 +526,7 @@ class Filler {
           }
         }
       }
-    } else if (free > 0 && f_.align == doc::Align::Distribute) {
+    } else if (free > 0 && format_.align == doc::Align::Distribute) {
       const std::size_t m = end - after_tab;
       const float n = static_cast<float>(std::max<std::size_t>(m, 2) - 1);
       for (std::size_t j = 0; j <= m; ++j) {
@@ -530,7 +534,7 @@ class Filler {
       }
     }
     if (jc < 0 && settings_.compress && !has_tab && free < 0 && std::isfinite(free)) {
-      const auto spaces = compressible_spaces(C_, positions_, first, first, end, trimmed);
+      const auto spaces = compressible_spaces(clusters_, positions_, first, first, end, trimmed);
       float total = 0;
       for (const auto& s : spaces) total += s.second;
       if (total > 0) {
@@ -553,27 +557,27 @@ class Filler {
 
   void direction(LineLayout& line, std::size_t first, std::size_t end, float hyphen_width) const {
     if (rtl_) {
-      const float left = W_ - line.right;
-      line.right = W_ - line.left;
+      const float left = width_ - line.right;
+      line.right = width_ - line.left;
       line.left = left;
       if (end == first) {
-        for (auto& p : line.positions) p = W_ - p;
+        for (auto& p : line.positions) p = width_ - p;
         return;
       }
     }
-    if (end == first || (L_.bidi_levels.empty() && !rtl_)) return;
+    if (end == first || (layout_.bidi_levels.empty() && !rtl_)) return;
     const std::uint8_t para_level = rtl_ ? 1 : 0;
     std::vector<std::uint8_t> levels(end - first);
     bool all_zero = true;
     for (std::size_t k = first; k < end; ++k) {
-      const auto start = C_[k].start;
-      levels[k - first] = start < L_.bidi_levels.size() ? L_.bidi_levels[start] : para_level;
+      const auto start = clusters_[k].start;
+      levels[k - first] = start < layout_.bidi_levels.size() ? layout_.bidi_levels[start] : para_level;
     }
     // Tabs and line breaks, and the spaces and breaks that end the line or stand before
     // them, take the paragraph level.
     bool trailing = true;
     for (std::size_t k = end; k-- > first;) {
-      const ClusterKind kind = C_[k].kind;
+      const ClusterKind kind = clusters_[k].kind;
       if (kind == ClusterKind::Tab || kind == ClusterKind::LineBreak) {
         levels[k - first] = para_level;
         trailing = true;
@@ -595,7 +599,7 @@ class Filler {
                                 : line.positions[count] - line.positions[k] - hyphen_width;
       total += widths[k];
     }
-    float x = rtl_ ? W_ - line.positions[0] - total : line.positions[0];
+    float x = rtl_ ? width_ - line.positions[0] - total : line.positions[0];
     line.placements.assign(count, ClusterPlacement{});
     for (const std::size_t k : visual_order(levels)) {
       line.placements[k] = {x, widths[k], levels[k]};
@@ -608,33 +612,36 @@ class Filler {
 
   void add_empty_line(float y) {
     LineLayout line;
-    line.cluster_start = line.cluster_end = C_.size();
-    line.text_start = line.text_end = L_.text_length;
+    line.cluster_start = line.cluster_end = clusters_.size();
+    line.text_start = line.text_end = layout_.text_length;
     line.top = y;
     const float A = mark_ ? mark_->ascent : 10;
     const float D = mark_ ? mark_->descent : 3;
-    line.height = spaced_height(f_.lineSpacing, A + D, 0);
+    line.height = spaced_height(format_.lineSpacing, A + D, 0);
     line.baseline = line.top + line.height - D;
-    line.left = f_.indentLeft;
-    line.right = R_;
-    line.positions = {f_.indentLeft};
+    line.left = format_.indentLeft;
+    line.right = right_edge_;
+    line.positions = {format_.indentLeft};
     line.rtl = rtl_;
     line.end = LineEnd::ParagraphEnd;
     if (rtl_) {
-      const float left = W_ - line.right;
-      line.right = W_ - line.left;
+      const float left = width_ - line.right;
+      line.right = width_ - line.left;
       line.left = left;
-      line.positions[0] = W_ - line.positions[0];
+      line.positions[0] = width_ - line.positions[0];
     }
-    L_.lines.push_back(std::move(line));
+    layout_.lines.push_back(std::move(line));
   }
 
-  ParagraphBuilder& b_;
-  ParagraphLayout& L_;
-  const doc::EffectiveParaFormat& f_;
-  const ClusterList& C_;
+  ParagraphBuilder& builder_;
+  ParagraphLayout& layout_;  // the builder's layout, whose lines are filled
+  const doc::EffectiveParaFormat& format_;
+  const ClusterList& clusters_;
   LineSettings settings_;
-  float W_ = 12, R_ = 1, first_start_ = 0, band_ = 14, tab_interval_ = 36;
+  float width_ = 12;       // the paragraph's width, at least 12; lines of right-to-left text mirror in it
+  float right_edge_ = 1;   // where text ends: the width less the right indent, at least 1
+  float first_start_ = 0;  // where the first line starts: left plus first-line indent
+  float band_ = 14, tab_interval_ = 36;
   bool rtl_ = false;
   const RunStyle* mark_ = nullptr;
   std::vector<Exclusion> exclusions_;
@@ -642,13 +649,13 @@ class Filler {
   bool has_display_ = false;
   // Whether a hyphen may end a line after cluster k.
   bool hyphen_at(std::size_t k) const {
-    return std::binary_search(L_.hyphen_clusters.begin(), L_.hyphen_clusters.end(), k);
+    return std::binary_search(layout_.hyphen_clusters.begin(), layout_.hyphen_clusters.end(), k);
   }
 
   // The objects that are equations, ascending; the per-cluster facts come from the layout's
   // own sorted lists, so nothing here grows with the text.
   std::vector<std::uint64_t> equation_objects_;
-  std::size_t dc_clusters_ = 0;
+  std::size_t drop_cap_clusters_ = 0;
   doc::Align label_align_ = doc::Align::Left;
   doc::LevelSuffix label_suffix_ = doc::LevelSuffix::Tab;
   std::optional<float> label_tab_;
@@ -658,7 +665,7 @@ class Filler {
   std::vector<float> replay_;
   std::vector<std::pair<std::size_t, float>> tab_advances_;
   std::optional<PendingTab> pending_;
-  float x_ = 0;  // without the pending tab's advance
+  float pen_x_ = 0;  // where the next cluster goes, without the pending tab's advance
 };
 
 }  // namespace

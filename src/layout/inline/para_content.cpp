@@ -21,8 +21,13 @@ float clamp_size(float v) { return std::isfinite(v) ? std::clamp(v, 1.0f, 4000.0
 class ContentPass {
  public:
   ContentPass(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphContext& ctx)
-      : b_(b), L_(b.layout), p_(p), ctx_(ctx), text_(p.text), equation_counter_(ctx.equation_number_start) {
-    const doc::EffectiveParaFormat& f = L_.format;
+      : builder_(b),
+        layout_(b.layout),
+        paragraph_(p),
+        ctx_(ctx),
+        text_(p.text),
+        equation_counter_(ctx.equation_number_start) {
+    const doc::EffectiveParaFormat& f = layout_.format;
     const float indents = std::max(f.indentLeft, 0.0f) + std::max(f.indentRight, 0.0f);
     const float width = std::isfinite(ctx.width) ? ctx.width : 0.0f;
     object_room_ = std::max(width - indents, 18.0f);
@@ -34,7 +39,7 @@ class ContentPass {
   void run() {
     std::size_t start = 0;
     bool first = true;
-    for (const auto& r : p_.runs) {
+    for (const auto& r : paragraph_.runs) {
       const std::size_t s = start;
       if (r.len > text_.size() - std::min(s, text_.size())) {
         start = text_.size() + 1;  // every later run lies outside the text too
@@ -47,18 +52,18 @@ class ContentPass {
       first = false;
     }
     // Text the runs leave uncovered takes the paragraph mark's formatting.
-    if (start < text_.size()) do_run(start, text_.size(), p_.mark, first);
+    if (start < text_.size()) do_run(start, text_.size(), paragraph_.mark, first);
   }
 
   VisibleText visible() const {
     VisibleText v;
-    if (L_.hidden_ranges.empty()) return v;
+    if (layout_.hidden_ranges.empty()) return v;
     v.mapped = true;
     std::size_t h = 0;
     for (std::size_t i = 0; i < text_.size();) {
       const auto ch = unicode::decode(text_, i);
-      while (h < L_.hidden_ranges.size() && L_.hidden_ranges[h].second <= i) ++h;
-      const bool hidden = h < L_.hidden_ranges.size() && L_.hidden_ranges[h].first <= i;
+      while (h < layout_.hidden_ranges.size() && layout_.hidden_ranges[h].second <= i) ++h;
+      const bool hidden = h < layout_.hidden_ranges.size() && layout_.hidden_ranges[h].first <= i;
       if (!hidden) {
         v.text.append(text_.substr(i, ch.length));
         v.map.emplace_back(v.text.size(), i + ch.length);
@@ -87,11 +92,11 @@ class ContentPass {
   }
 
   const doc::InlineObject* object_at(std::size_t index) const {
-    return index < p_.objects.size() ? &p_.objects[index] : nullptr;
+    return index < paragraph_.objects.size() ? &paragraph_.objects[index] : nullptr;
   }
 
   void add_hidden(std::size_t s, std::size_t e) {
-    auto& ranges = L_.hidden_ranges;
+    auto& ranges = layout_.hidden_ranges;
     if (!ranges.empty() && ranges.back().second == s) {
       ranges.back().second = e;
     } else {
@@ -105,11 +110,12 @@ class ContentPass {
     c.start = static_cast<std::uint32_t>(s);
     c.end = static_cast<std::uint32_t>(e);
     c.style = style;
-    c.glyph_start = c.glyph_end = static_cast<std::uint32_t>(L_.glyphs.size());
+    c.glyph_start = c.glyph_end = static_cast<std::uint32_t>(layout_.glyphs.size());
     if (kind == ClusterKind::Object) {
-      L_.object_clusters.push_back(ObjectCluster{static_cast<std::uint32_t>(L_.clusters.size()), object, 0, 0});
+      layout_.object_clusters.push_back(
+          ObjectCluster{static_cast<std::uint32_t>(layout_.clusters.size()), object, 0, 0});
     }
-    L_.clusters.push_back(c);
+    layout_.clusters.push_back(c);
   }
 
   void do_run(std::size_t s, std::size_t e, const doc::CharProps& props, bool first_run) {
@@ -123,7 +129,7 @@ class ContentPass {
     if (first_run && s == 0) from = drop_cap(s, e, f);
     std::optional<std::uint16_t> plain_style;
     const auto style = [&] {
-      if (!plain_style) plain_style = b_.intern_style(f, nullptr, false);
+      if (!plain_style) plain_style = builder_.intern_style(f, nullptr, false);
       return *plain_style;
     };
     std::size_t piece = from;
@@ -143,7 +149,7 @@ class ContentPass {
         i += ch.length;
         continue;
       }
-      b_.shape_run(text_.substr(piece, i - piece), piece, f, true);
+      builder_.shape_run(text_.substr(piece, i - piece), piece, f, true);
       if (kind == ClusterKind::Object) {
         object(i, i + ch.length, f, style());
       } else {
@@ -152,12 +158,12 @@ class ContentPass {
       i += ch.length;
       piece = i;
     }
-    b_.shape_run(text_.substr(piece, e - piece), piece, f, true);
+    builder_.shape_run(text_.substr(piece, e - piece), piece, f, true);
   }
 
   void collapse(std::size_t s, std::size_t e, const SharedCharFormat& f, bool deleted_hidden) {
     add_hidden(s, e);
-    const std::uint16_t style = b_.intern_style(f, nullptr, false);
+    const std::uint16_t style = builder_.intern_style(f, nullptr, false);
     for (std::size_t i = s; i < e;) {
       const auto ch = unicode::decode(text_, i);
       special(ClusterKind::ZeroWidth, i, i + ch.length, style);
@@ -166,7 +172,7 @@ class ContentPass {
         const doc::InlineObject* obj = object_at(k);
         if (obj && !deleted_hidden) {
           if (const auto* note = obj->get_if<doc::InlineObject::NoteRef>()) {
-            L_.note_refs.push_back({L_.clusters.size() - 1, note->id});
+            layout_.note_refs.push_back({layout_.clusters.size() - 1, note->id});
           }
         }
       }
@@ -177,7 +183,7 @@ class ContentPass {
   // Shapes the dropped capital when the paragraph has one; answers where the rest of the
   // run starts.
   std::size_t drop_cap(std::size_t s, std::size_t e, const SharedCharFormat& f) {
-    const std::uint8_t lines = L_.format.dropCap;
+    const std::uint8_t lines = layout_.format.dropCap;
     if (lines == 0 || text_.empty()) return s;
     const auto ch = unicode::decode(text_, 0);
     switch (ch.c) {
@@ -198,25 +204,25 @@ class ContentPass {
     }
     auto big = std::make_shared<doc::EffectiveCharFormat>(*f);
     big->size = cap;
-    const std::size_t first = L_.clusters.size();
-    b_.shape_run(text_.substr(0, ch.length), 0, big, true);
+    const std::size_t first = layout_.clusters.size();
+    builder_.shape_run(text_.substr(0, ch.length), 0, big, true);
     float advance = 0;
-    for (std::size_t i = first; i < L_.clusters.size(); ++i) {
-      advance += L_.clusters[i].advance;
-      L_.clusters.set_advance(i, 0);
+    for (std::size_t i = first; i < layout_.clusters.size(); ++i) {
+      advance += layout_.clusters[i].advance;
+      layout_.clusters.set_advance(i, 0);
     }
-    L_.drop_cap_present = true;
-    L_.drop_cap_clusters = L_.clusters.size() - first;
-    L_.drop_cap_lines = lines;
-    L_.drop_cap_advance = advance;
-    L_.drop_cap_width = advance + 0.3f * size;
+    layout_.drop_cap_present = true;
+    layout_.drop_cap_clusters = layout_.clusters.size() - first;
+    layout_.drop_cap_lines = lines;
+    layout_.drop_cap_advance = advance;
+    layout_.drop_cap_width = advance + 0.3f * size;
     return ch.length;
   }
 
   // The font size of the run that starts at byte `at`; none when no run starts there.
   std::optional<float> text_size_after(std::size_t at) const {
     std::size_t start = 0;
-    for (const auto& r : p_.runs) {
+    for (const auto& r : paragraph_.runs) {
       if (start == at && r.len > 0) return resolve(r.props)->size;
       if (start > at || r.len > text_.size() - std::min(start, text_.size())) break;
       start += static_cast<std::size_t>(r.len);
@@ -245,16 +251,16 @@ class ContentPass {
       }
       const auto [ex, ey] = doc::rotation_extents(*placement, w, h);
       const doc::Sides m = doc::clamp_margins(*placement);
-      L_.clusters.set_advance(L_.clusters.size() - 1, w + m[0] + m[2] + 2 * ex);
-      ObjectCluster& o = L_.object_clusters.back();
+      layout_.clusters.set_advance(layout_.clusters.size() - 1, w + m[0] + m[2] + 2 * ex);
+      ObjectCluster& o = layout_.object_clusters.back();
       o.ascent = h + m[1] + m[3] + 2 * ey;
       o.descent = 0;
       return;
     }
     if (const auto* field = obj->get_if<IO::Field>()) {
       FieldText shown = field_display_text(field->instr, field->result, ctx_.fields);
-      if (shown.page_dependent) L_.page_dependent = true;
-      b_.shape_unit(shown.text, s, e, f);
+      if (shown.page_dependent) layout_.page_dependent = true;
+      builder_.shape_unit(shown.text, s, e, f);
       return;
     }
     if (const auto* note = obj->get_if<IO::NoteRef>()) {
@@ -268,8 +274,8 @@ class ContentPass {
       }
       auto raised = std::make_shared<doc::EffectiveCharFormat>(*f);
       raised->vertAlign = doc::VertAlign::Superscript;
-      b_.shape_unit(mark, s, e, raised);
-      L_.note_refs.push_back({L_.clusters.size() - 1, note->id});
+      builder_.shape_unit(mark, s, e, raised);
+      layout_.note_refs.push_back({layout_.clusters.size() - 1, note->id});
       return;
     }
     if (const auto* eq = obj->get_if<IO::Equation>()) {
@@ -277,26 +283,26 @@ class ContentPass {
       const doc::Math& math = eq->math ? *eq->math : kEmpty;
       MathBox box = layout_paragraph_equation(math, eq->linear, *f, eq->display, equation_room_,
                                               MathSettings::of(ctx_.document.settings.math), equation_counter_);
-      const RunStyle* rs = style < L_.run_styles.size() ? &L_.run_styles[style] : nullptr;
+      const RunStyle* rs = style < layout_.run_styles.size() ? &layout_.run_styles[style] : nullptr;
       special(ClusterKind::Object, s, e, style, index);
-      L_.clusters.set_advance(L_.clusters.size() - 1, box.width);
-      ObjectCluster& o = L_.object_clusters.back();
+      layout_.clusters.set_advance(layout_.clusters.size() - 1, box.width);
+      ObjectCluster& o = layout_.object_clusters.back();
       o.ascent = std::max({box.ascent, rs ? rs->ascent : 0.0f, 0.01f});
       o.descent = std::max(box.descent, rs ? rs->descent : 0.0f);
-      if (eq->display) L_.display_equations.push_back({L_.clusters.size() - 1, math.jc});
-      L_.equations.push_back({k, std::move(box)});
+      if (eq->display) layout_.display_equations.push_back({layout_.clusters.size() - 1, math.jc});
+      layout_.equations.push_back({k, std::move(box)});
       return;
     }
     if (const auto* opaque = obj->get_if<IO::Opaque>()) {
-      b_.shape_unit(opaque->text, s, e, f);
+      builder_.shape_unit(opaque->text, s, e, f);
       return;
     }
     special(ClusterKind::ZeroWidth, s, e, style);
   }
 
-  ParagraphBuilder& b_;
-  ParagraphLayout& L_;
-  const doc::Paragraph& p_;
+  ParagraphBuilder& builder_;
+  ParagraphLayout& layout_;
+  const doc::Paragraph& paragraph_;
   const ParagraphContext& ctx_;
   std::string_view text_;
   const doc::CharProps* cell_chr_ = nullptr;

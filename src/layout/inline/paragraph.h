@@ -154,22 +154,22 @@ class ClusterList {
     using difference_type = std::ptrdiff_t;
     using pointer = void;
     using reference = Cluster;
-    Iterator(const ClusterList* list, std::size_t i) : list_(list), i_(i) {}
-    Cluster operator*() const { return (*list_)[i_]; }
+    Iterator(const ClusterList* list, std::size_t i) : list_(list), index_(i) {}
+    Cluster operator*() const { return (*list_)[index_]; }
     Iterator& operator++() {
-      ++i_;
+      ++index_;
       return *this;
     }
     Iterator operator++(int) {
       Iterator old = *this;
-      ++i_;
+      ++index_;
       return old;
     }
     friend bool operator==(const Iterator&, const Iterator&) = default;
 
    private:
     const ClusterList* list_ = nullptr;
-    std::size_t i_ = 0;
+    std::size_t index_ = 0;
   };
 
   std::size_t size() const { return advances_.size(); }

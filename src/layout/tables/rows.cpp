@@ -121,22 +121,26 @@ float natural_length(const std::vector<PageItem>& items) {
 class RowPass {
  public:
   RowPass(LayoutContext& ctx, const RowPassInput& in, TableLayout& out)
-      : ctx_(ctx), in_(in), out_(out), table_(*in.table), R_(table_.rows.size()),
-        C_(in.edges.empty() ? 1 : in.edges.size() - 1) {}
+      : ctx_(ctx),
+        in_(in),
+        out_(out),
+        table_(*in.table),
+        row_count_(table_.rows.size()),
+        column_count_(in.edges.empty() ? 1 : in.edges.size() - 1) {}
 
   void run() {
     table_level_ = table_level_borders(table_.props, in_.style);
-    cells_.resize(R_);
-    continues_.resize(R_);
-    heights_.assign(R_, 0);
-    for (std::size_t r = 0; r < R_; ++r) first_pass(r);
+    cells_.resize(row_count_);
+    continues_.resize(row_count_);
+    heights_.assign(row_count_, 0);
+    for (std::size_t r = 0; r < row_count_; ++r) first_pass(r);
     merge_rows();
-    out_.rows.resize(R_);
-    for (std::size_t r = 0; r < R_; ++r) second_pass(r);
+    out_.rows.resize(row_count_);
+    for (std::size_t r = 0; r < row_count_; ++r) second_pass(r);
   }
 
  private:
-  float edge(std::size_t k) const { return in_.edges.empty() ? 0.0f : in_.edges[std::min(k, C_)]; }
+  float edge(std::size_t k) const { return in_.edges.empty() ? 0.0f : in_.edges[std::min(k, column_count_)]; }
 
   BlockFlow flow(const CellWork& w, std::size_t r, std::size_t index, float width) {
     doc::Path path = *in_.path;
@@ -207,13 +211,13 @@ class RowPass {
       w.x = edge(w.column);
       w.W = edge(w.column + w.span) - w.x;
       w.m = cell.props.margins ? *cell.props.margins : in_.margins;
-      const CellPlace at{r, R_, w.column, w.span, C_};
+      const CellPlace at{r, row_count_, w.column, w.span, column_count_};
       const CellRegions regions = cell_regions(table_.props.look, in_.style, at);
       w.text = cell_text_of(texts_, in_.style, regions);
       w.fill = cell_fill(cell.props, in_.style, regions);
       w.borders = cell_borders(table_level_, cell.props, in_.style, regions, at);
       w.bt = border_room(w.borders.top);
-      const float bb = r + 1 == R_ ? border_room(w.borders.bottom) : 0.0f;
+      const float bb = r + 1 == row_count_ ? border_room(w.borders.bottom) : 0.0f;
       w.V = w.m[0] + w.m[2] + w.bt + bb;
 
       if (cell.props.vmerge == doc::VMerge::Continue) {
@@ -261,12 +265,12 @@ class RowPass {
   // The first row after r without a continue cell at the column.
   std::size_t merge_end(std::size_t r, std::size_t column) const {
     std::size_t q = r + 1;
-    while (q < R_ && continues_at(q, column)) ++q;
+    while (q < row_count_ && continues_at(q, column)) ++q;
     return q;
   }
 
   void merge_rows() {
-    for (std::size_t r = 0; r < R_; ++r) {
+    for (std::size_t r = 0; r < row_count_; ++r) {
       for (const CellWork& w : cells_[r]) {
         if (w.cell->props.vmerge != doc::VMerge::Restart) continue;
         const std::size_t q = merge_end(r, w.column);
@@ -313,7 +317,7 @@ class RowPass {
       };
       if (!cont && draws(w.borders.top)) rule(w.borders.top, w.x, 0, w.x + w.W, 0);
       if (draws(w.borders.bottom)) {
-        const bool closes = props.vmerge == doc::VMerge::None || r + 1 >= R_ || !continues_at(r + 1, w.column);
+        const bool closes = props.vmerge == doc::VMerge::None || r + 1 >= row_count_ || !continues_at(r + 1, w.column);
         if (closes) rule(w.borders.bottom, w.x, rh, w.x + w.W, rh);
       }
       if (draws(w.borders.left)) rule(w.borders.left, w.x, 0, w.x, rh);
@@ -362,8 +366,8 @@ class RowPass {
   const RowPassInput& in_;
   TableLayout& out_;
   const doc::Table& table_;
-  std::size_t R_;
-  std::size_t C_;
+  std::size_t row_count_;
+  std::size_t column_count_;
   doc::Borders table_level_;
   CellTextCache texts_;
   std::vector<std::vector<CellWork>> cells_;
