@@ -1,5 +1,5 @@
 // How narrow and how wide table columns want to be: content measured in a layout run, the
-// autofit measurement outside one, and the widths autofit gives.
+// same measure taken outside a run to fit columns to their contents, and the widths autofit gives.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -149,18 +149,73 @@ TEST(Autofit, Measurement) {
   EXPECT_NEAR(empty[0].second, 22.8f, 1e-3);
   // At most 63 columns.
   EXPECT_EQ(layout::measure_table_columns(d, table(1, std::vector<float>(70, 10))).size(), 63u);
-  // A nested table counts its grid, each width at most 1584; the cell at most 1584.
-  auto t = table(1, {100});
-  set_table(t.rows[0].cells[0], table(1, {100, 2000}));
-  EXPECT_FLOAT_EQ(layout::measure_table_columns(d, t)[0].second, 1584);
-  // Text: the longest unbreakable run and the widest line.
-  set_text(t.rows[0].cells[0], text("abc defgh"));
-  const auto words = layout::measure_table_columns(d, t);
-  EXPECT_NEAR(words[0].first, width_of("defgh") + 10.8f, 1e-3);
-  EXPECT_NEAR(words[0].second, width_of("abc defgh") + 10.8f, 1e-3);
-  // A turned cell is not measured.
-  t.rows[0].cells[0].props.textDirection = doc::TextDirection::Down;
-  EXPECT_NEAR(layout::measure_table_columns(d, t)[0].second, 22.8f, 1e-3);
+}
+
+// Fitting columns to their contents measures a table as the layout run does, so the widths it
+// stores are the ones the pages would fit. Each case is one cell of one column, default margins.
+TEST(Autofit, MeasuresAsTheLayoutRun) {
+  const auto d = document();
+  const float tab_stop = 36;
+  auto plain = table(1, {100});
+  auto empty_nested = table(1, {100, 2000});
+  const auto down = doc::TextDirection::Down;
+  struct Case {
+    const char* what;
+    float min, max;
+    std::string text;
+    doc::Table nested = {};
+    doc::TextDirection direction = doc::TextDirection::Horizontal;
+  };
+  const float margins = 10.8f;
+  const Case cases[] = {
+      {"words", width_of("defgh"), width_of("abc defgh"), "abc defgh"},
+      // "ab" and its tab reach the stop; a line may break after the tab.
+      {"a tab is as wide as the way to its stop", tab_stop, tab_stop + width_of("cd"), "ab\tcd"},
+      {"a turned cell counts its text", width_of("defgh"), width_of("abc defgh"), "abc defgh", {}, down},
+      {"a nested table by its content", 200, 200, "", fixed_of(200)},
+      {"an empty nested table adds nothing", 12, 12, "", empty_nested},
+      {"beyond the widest column", 3000, 3000, "", fixed_of(3000)},
+  };
+  for (const Case& c : cases) {
+    auto t = plain;
+    doc::Cell& cell = t.rows[0].cells[0];
+    if (c.nested.rows.empty()) {
+      set_text(cell, text(c.text));
+    } else {
+      set_table(cell, c.nested);
+    }
+    cell.props.textDirection = c.direction;
+    const auto pairs = layout::measure_table_columns(d, t);
+    ASSERT_EQ(pairs.size(), 1u) << c.what;
+    EXPECT_NEAR(pairs[0].first, c.min + margins, 1e-3) << c.what;
+    EXPECT_NEAR(pairs[0].second, c.max + margins, 1e-3) << c.what;
+    const auto run = measure(d, t);
+    if (run) {
+      EXPECT_NEAR(pairs[0].first, std::max((*run)[0].first, 12 + margins), 1e-3) << c.what;
+      EXPECT_NEAR(pairs[0].second, std::max((*run)[0].second, 12 + margins), 1e-3) << c.what;
+    }
+  }
+}
+
+// The bounds are what the content takes; only the widths given are limited to 1584. A cell
+// spanning two empty columns spreads its whole width over them.
+TEST(Autofit, OnlyTheWidthsAreLimited) {
+  const auto d = document();
+  auto t = table(2, {100, 100});
+  t.rows[1].cells.pop_back();
+  t.rows[1].cells[0].props.span = 2;
+  set_table(t.rows[1].cells[0], fixed_of(3000));
+  const auto pairs = layout::measure_table_columns(d, t);
+  ASSERT_EQ(pairs.size(), 2u);
+  const float each = 10.8f + (3010.8f - 2 * 10.8f) / 2;
+  for (const auto& [min, max] : pairs) {
+    EXPECT_NEAR(min, each, 1e-2);
+    EXPECT_NEAR(max, each, 1e-2);
+  }
+  EXPECT_EQ(layout::autofit_column_widths(pairs, 3000), (std::vector<float>{pairs[0].first, pairs[1].first}));
+  auto one = table(1, {100});
+  set_table(one.rows[0].cells[0], fixed_of(3000));
+  EXPECT_EQ(layout::autofit_column_widths(layout::measure_table_columns(d, one), 3000), std::vector<float>{1584});
 }
 
 }  // namespace

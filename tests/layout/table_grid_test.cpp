@@ -91,6 +91,19 @@ TEST(TableGrid, AutomaticLayoutFitsTheContent) {
   }
 }
 
+// A tab takes the way to its stop: a column fitted to "ab<tab>cd" holds it on one line.
+TEST(TableGrid, FittingCountsTabsToTheirStops) {
+  auto d = document();
+  auto t = table(1, {200, 200});
+  set_text(t.rows[0].cells[0], text("ab\tcd"));
+  set_text(t.rows[0].cells[1], text("x"));
+  const auto l = lay(d, t, 468);
+  EXPECT_GT(widths(l)[0], 36 + 10.8f);
+  const auto lines = items_of<PageItem::LineFragment>(l.rows.at(0).items);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0]->paragraph->lines.size(), 1u);
+}
+
 TEST(TableGrid, PreferredLayoutBorrowsFromColumnsWithSlack) {
   auto d = document();
   auto t = table(1, {20, 300});

@@ -54,14 +54,43 @@ std::optional<ListLabel> measuring_label(const doc::Document& d, const doc::Para
   return ListLabel::from_level(level->text, *level);
 }
 
+// The width of every tab of the paragraph, in cluster order: a tab cluster carries no advance
+// of its own; its width (to its stop) is known only on its laid-out line.
+std::vector<std::pair<std::size_t, float>> tab_widths(const ParagraphLayout& L) {
+  std::vector<std::pair<std::size_t, float>> out;
+  for (const LineLayout& line : L.lines) {
+    std::optional<LinePositions> positions;
+    for (std::uint64_t ci = line.cluster_start; ci < line.cluster_end && ci < L.clusters.size(); ++ci) {
+      if (L.clusters[ci].kind != ClusterKind::Tab) continue;
+      const std::size_t k = ci - line.cluster_start;
+      float width = 0;
+      if (!line.placements.empty()) {
+        if (k < line.placements.size()) width = line.placements[k].width;
+      } else {
+        if (!positions) positions.emplace(L.clusters, line);
+        if (k + 1 < positions->size()) width = std::fabs((*positions)[k + 1] - (*positions)[k]);
+      }
+      out.emplace_back(ci, clamp_advance(width));
+    }
+  }
+  return out;
+}
+
 Pair measure_paragraph(LayoutContext& ctx, const doc::Paragraph& p, const CellText* cell) {
   const std::optional<ListLabel> label = measuring_label(ctx.document, p, cell);
   const SharedParagraphLayout L =
       paragraph_layout(ctx, p, kMeasureWidth, cell, {}, label ? &*label : nullptr);
+  const std::vector<std::pair<std::size_t, float>> tabs = tab_widths(*L);
+  std::size_t next_tab = 0;
   Pair out{0, 0};
   float word = 0, line = 0, space = 0;
-  for (const Cluster& c : L->clusters) {
-    const float adv = clamp_advance(c.advance);
+  for (std::size_t ci = 0; ci < L->clusters.size(); ++ci) {
+    const Cluster c = L->clusters[ci];
+    float adv = clamp_advance(c.advance);
+    if (c.kind == ClusterKind::Tab) {
+      while (next_tab < tabs.size() && tabs[next_tab].first < ci) ++next_tab;
+      if (next_tab < tabs.size() && tabs[next_tab].first == ci) adv = tabs[next_tab].second;
+    }
     switch (c.kind) {
       case ClusterKind::LineBreak:
       case ClusterKind::PageBreak:
@@ -134,14 +163,8 @@ std::optional<std::vector<std::pair<float, float>>> column_content_widths(Layout
                                                                           std::size_t depth) {
   const std::size_t C = table_column_count(table);
   std::vector<Pair> pairs(C, Pair{0, 0});
-  float left = 5.4f, right = 5.4f;
-  if (table.props.cellMargins) {
-    left = (*table.props.cellMargins)[1];
-    right = (*table.props.cellMargins)[3];
-  } else if (style && style->parts.cellMargins) {
-    left = (*style->parts.cellMargins)[1];
-    right = (*style->parts.cellMargins)[3];
-  }
+  const doc::CellMargins margins = table_cell_margins(table.props, style);
+  const float left = margins[1], right = margins[3];
 
   CellTextCache texts;
   std::vector<PendingCell> pending;

@@ -140,12 +140,7 @@ TableLayout layout_table(LayoutContext& ctx, doc::StoryRef story, const doc::Tab
   std::vector<float> edges(C + 1, 0.0f);
   for (std::size_t k = 0; k < C; ++k) edges[k + 1] = edges[k] + w[k];
 
-  doc::CellMargins margins{0, 5.4f, 0, 5.4f};
-  if (table.props.cellMargins) {
-    margins = *table.props.cellMargins;
-  } else if (style && style->parts.cellMargins) {
-    margins = *style->parts.cellMargins;
-  }
+  const doc::CellMargins margins = table_cell_margins(table.props, style);
 
   TableLayout out;
   out.width = width;

@@ -151,19 +151,20 @@ CellBorders cell_borders(const doc::Borders& table_level, const doc::CellProps& 
   return out;
 }
 
+doc::CellMargins table_cell_margins(const doc::TableProps& table, const doc::ResolvedTableStyle* style) {
+  if (table.cellMargins) return *table.cellMargins;
+  if (style && style->parts.cellMargins) return *style->parts.cellMargins;
+  return doc::CellMargins{0, 5.4f, 0, 5.4f};
+}
+
 float table_left_margin(const LayoutContext& ctx, const doc::Table& table) {
   if (!table.rows.empty() && !table.rows.front().cells.empty()) {
     const doc::CellProps& first = table.rows.front().cells.front().props;
     if (first.margins) return (*first.margins)[1];
   }
-  if (table.props.cellMargins) return (*table.props.cellMargins)[1];
-  if (table.props.style) {
-    if (const auto style = ctx.document.styles.resolve_table_style(*table.props.style);
-        style && style->parts.cellMargins) {
-      return (*style->parts.cellMargins)[1];
-    }
-  }
-  return 5.4f;
+  std::optional<doc::ResolvedTableStyle> style;
+  if (!table.props.cellMargins && table.props.style) style = ctx.document.styles.resolve_table_style(*table.props.style);
+  return table_cell_margins(table.props, style ? &*style : nullptr)[1];
 }
 
 }  // namespace layout

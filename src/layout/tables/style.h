@@ -70,6 +70,10 @@ inline bool draws(const std::optional<doc::Border>& b) { return b && b->style !=
 // The room a side takes: its width up to 12, 0 when it does not draw.
 inline float border_room(const std::optional<doc::Border>& b) { return draws(b) ? std::min(b->width, 12.0f) : 0.0f; }
 
+// The table's cell margins (top, left, bottom, right): its own, else the style's, else 0, 5.4, 0
+// and 5.4. A cell with its own margins uses those instead.
+doc::CellMargins table_cell_margins(const doc::TableProps& table, const doc::ResolvedTableStyle* style);
+
 // The effective left cell margin of the table.
 float table_left_margin(const LayoutContext& ctx, const doc::Table& table);
 
