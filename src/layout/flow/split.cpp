@@ -168,6 +168,25 @@ std::optional<ItemSplit> split_items(const ItemBlock& block, float h) {
     out.tail.push_back(std::move(c));
   };
 
+  // A fill or cell frame across the cut: the part above stays, the part below moves up by g
+  // (a fill's moved part at least 0 high).
+  const auto cut_box = [&](const auto& v, bool floor_height) {
+    using Box = std::decay_t<decltype(v)>;
+    const float t = v.rect.y;
+    const float b = v.rect.y + v.rect.h;
+    if (h > t) {
+      Box head = v;
+      head.rect.h = std::min(b, h) - t;
+      out.head.emplace_back(std::move(head));
+    }
+    if (h < b) {
+      Box tail = v;
+      tail.rect.y = std::max(t - g, 0.0f);
+      tail.rect.h = floor_height ? std::max(b - g - tail.rect.y, 0.0f) : b - g - tail.rect.y;
+      out.tail.emplace_back(std::move(tail));
+    }
+  };
+
   for (const PageItem& item : block.items) {
     std::visit(
         [&](const auto& v) {
@@ -200,19 +219,7 @@ std::optional<ItemSplit> split_items(const ItemBlock& block, float h) {
               out.tail.emplace_back(std::move(tail));
             }
           } else if constexpr (std::is_same_v<T, PageItem::Fill>) {
-            const float t = v.rect.y;
-            const float b = v.rect.y + v.rect.h;
-            if (h > t) {
-              PageItem::Fill head = v;
-              head.rect.h = std::min(b, h) - t;
-              out.head.emplace_back(std::move(head));
-            }
-            if (h < b) {
-              PageItem::Fill tail = v;
-              tail.rect.y = std::max(t - g, 0.0f);
-              tail.rect.h = std::max(b - g - tail.rect.y, 0.0f);
-              out.tail.emplace_back(std::move(tail));
-            }
+            cut_box(v, true);
           } else if constexpr (std::is_same_v<T, PageItem::Rule>) {
             if (is_horizontal(v)) {
               const float y = v.y0;
@@ -250,19 +257,7 @@ std::optional<ItemSplit> split_items(const ItemBlock& block, float h) {
             if (h > y1) out.head.emplace_back(with_span(y1, std::min(y2, h)));
             if (h < y2) out.tail.emplace_back(with_span(std::max(y1 - g, 0.0f), y2 - g));
           } else if constexpr (std::is_same_v<T, PageItem::TableCellFrame>) {
-            const float t = v.rect.y;
-            const float b = v.rect.y + v.rect.h;
-            if (h > t) {
-              PageItem::TableCellFrame head = v;
-              head.rect.h = std::min(b, h) - t;
-              out.head.emplace_back(std::move(head));
-            }
-            if (h < b) {
-              PageItem::TableCellFrame tail = v;
-              tail.rect.y = std::max(t - g, 0.0f);
-              tail.rect.h = b - g - tail.rect.y;
-              out.tail.emplace_back(std::move(tail));
-            }
+            cut_box(v, false);
           } else {
             // Pictures, drawings, graphics and object frames move whole.
             if (v.rect.y + v.rect.h <= d) {

@@ -102,13 +102,19 @@ void map_characters(const fonts::fontdb::Face& face, std::string_view text, bool
   }
 }
 
+// Text the face cannot shape (too long, or a face without a shaper font or glyphs) is mapped
+// character by character.
+bool maps_only(const fonts::fontdb::Face& face, std::string_view text) {
+  return text.size() > 0x7FFFFFFFu || !face.shaper_font() || hb_face_get_glyph_count(face.shaper_face()) == 0;
+}
+
 }  // namespace
 
 void shape_text(const fonts::fontdb::Face& face, std::string_view text, bool upper, ShapeDirection direction,
                 std::vector<ShaperGlyph>& out) {
   out.clear();
   if (text.empty()) return;
-  if (text.size() > 0x7FFFFFFFu || !face.shaper_font() || hb_face_get_glyph_count(face.shaper_face()) == 0) {
+  if (maps_only(face, text)) {
     map_characters(face, text, upper, out);
     return;
   }
@@ -145,7 +151,7 @@ void shape_math_text(const fonts::fontdb::Face& face, std::string_view text, int
                      std::vector<ShaperGlyph>& out) {
   out.clear();
   if (text.empty()) return;
-  if (text.size() > 0x7FFFFFFFu || !face.shaper_font() || hb_face_get_glyph_count(face.shaper_face()) == 0) {
+  if (maps_only(face, text)) {
     map_characters(face, text, false, out);
     return;
   }
