@@ -1,6 +1,7 @@
 #include "layout/cache/debug_text.h"
 
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -39,17 +40,7 @@ class Writer {
     put(c.b);
   }
   void put(const doc::TextColor& c) { put(c.rgb); }
-  void put(const doc::Border& b) {
-    out += "Border{";
-    put(b.style);
-    out += ',';
-    put(b.width);
-    out += ',';
-    put(b.color);
-    out += ',';
-    put(b.space);
-    out += '}';
-  }
+  void put(const doc::Border& b) { record("Border", b.style, b.width, b.color, b.space); }
   void put(const doc::Borders& b) {
     out += "Borders{";
     for (const auto* side : {&b.top, &b.left, &b.bottom, &b.right, &b.between, &b.inside_v}) {
@@ -58,36 +49,10 @@ class Writer {
     }
     out += '}';
   }
-  void put(const doc::LineSpacing& s) {
-    out += "LineSpacing{";
-    put(s.rule);
-    out += ',';
-    put(s.value);
-    out += '}';
-  }
-  void put(const doc::TabStop& t) {
-    out += "TabStop{";
-    put(t.pos);
-    out += ',';
-    put(t.align);
-    out += ',';
-    put(t.leader);
-    out += '}';
-  }
-  void put(const doc::NumRef& n) {
-    out += "NumRef{";
-    put(n.num);
-    out += ',';
-    put(n.level);
-    out += '}';
-  }
-  void put(const doc::NumChange& n) {
-    out += "NumChange{";
-    put(n.rev);
-    out += ',';
-    put(n.original);
-    out += '}';
-  }
+  void put(const doc::LineSpacing& s) { record("LineSpacing", s.rule, s.value); }
+  void put(const doc::TabStop& t) { record("TabStop", t.pos, t.align, t.leader); }
+  void put(const doc::NumRef& n) { record("NumRef", n.num, n.level); }
+  void put(const doc::NumChange& n) { record("NumChange", n.rev, n.original); }
   template <class T>
   void put(const std::vector<T>& v) {
     out += '[';
@@ -99,31 +64,15 @@ class Writer {
   }
   template <class T>
   void put(const std::optional<T>& v) {
-    if (!v) {
-      out += "None";
-      return;
-    }
-    out += "Some(";
-    put(*v);
-    out += ')';
+    put_some(v ? &*v : nullptr);
   }
   template <class T>
   void put(const doc::Box<T>& b) {
-    if (!b) {
-      out += "None";
-      return;
-    }
-    out += "Some(";
-    put(*b);
-    out += ')';
+    put_some(b ? &*b : nullptr);
   }
   template <class P>
   void put(const doc::PropChange<P>& c) {
-    out += "PropChange{";
-    put(c.rev);
-    out += ',';
-    put(c.old);
-    out += '}';
+    record("PropChange", c.rev, c.old);
   }
 
   void put(const doc::CharProps& p) {
@@ -148,6 +97,26 @@ class Writer {
   template <class... T>
   void fields(const T&... v) {
     ((put(v), out += ','), ...);
+  }
+  // Name{a,b,...}: the values with a comma between them.
+  template <class... T>
+  void record(std::string_view name, const T&... v) {
+    out += name;
+    out += '{';
+    bool first = true;
+    ((first ? void() : void(out += ','), first = false, put(v)), ...);
+    out += '}';
+  }
+  // "None", or "Some(value)".
+  template <class T>
+  void put_some(const T* v) {
+    if (v == nullptr) {
+      out += "None";
+      return;
+    }
+    out += "Some(";
+    put(*v);
+    out += ')';
   }
 };
 
