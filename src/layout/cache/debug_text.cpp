@@ -75,6 +75,16 @@ class Writer {
     record("PropChange", c.rev, c.old);
   }
 
+  // Name{a,b,...}: the values with a comma between them.
+  template <class... T>
+  void record(std::string_view name, const T&... v) {
+    out += name;
+    out += '{';
+    bool first = true;
+    ((first ? void() : void(out += ','), first = false, put(v)), ...);
+    out += '}';
+  }
+
   void put(const doc::CharProps& p) {
     out += "CharProps{";
     fields(p.style, p.font, p.size, p.bold, p.italic, p.underline, p.underlineColor, p.strike, p.doubleStrike,
@@ -97,15 +107,6 @@ class Writer {
   template <class... T>
   void fields(const T&... v) {
     ((put(v), out += ','), ...);
-  }
-  // Name{a,b,...}: the values with a comma between them.
-  template <class... T>
-  void record(std::string_view name, const T&... v) {
-    out += name;
-    out += '{';
-    bool first = true;
-    ((first ? void() : void(out += ','), first = false, put(v)), ...);
-    out += '}';
   }
   // "None", or "Some(value)".
   template <class T>
@@ -148,17 +149,8 @@ std::string debug_text(std::span<const Exclusion> exclusions) {
   Writer w;
   w.out += '[';
   for (const auto& e : exclusions) {
-    w.out += "Exclusion{";
-    w.put(e.top);
+    w.record("Exclusion", e.top, e.bottom, e.left, e.right, e.top_bottom);
     w.out += ',';
-    w.put(e.bottom);
-    w.out += ',';
-    w.put(e.left);
-    w.out += ',';
-    w.put(e.right);
-    w.out += ',';
-    w.put(e.top_bottom);
-    w.out += "},";
   }
   w.out += ']';
   return std::move(w.out);

@@ -102,22 +102,25 @@ void map_characters(const fonts::fontdb::Face& face, std::string_view text, bool
   }
 }
 
-// Text the face cannot shape (too long, or a face without a shaper font or glyphs) is mapped
+// Starts `out` afresh; true when nothing is left to shape: the text is empty, or the face
+// cannot shape it (too long, or a face without a shaper font or glyphs) and it was mapped
 // character by character.
-bool maps_only(const fonts::fontdb::Face& face, std::string_view text) {
-  return text.size() > 0x7FFFFFFFu || !face.shaper_font() || hb_face_get_glyph_count(face.shaper_face()) == 0;
+bool settled_without_shaping(const fonts::fontdb::Face& face, std::string_view text, bool upper,
+                             std::vector<ShaperGlyph>& out) {
+  out.clear();
+  if (text.empty()) return true;
+  if (text.size() <= 0x7FFFFFFFu && face.shaper_font() && hb_face_get_glyph_count(face.shaper_face()) != 0) {
+    return false;
+  }
+  map_characters(face, text, upper, out);
+  return true;
 }
 
 }  // namespace
 
 void shape_text(const fonts::fontdb::Face& face, std::string_view text, bool upper, ShapeDirection direction,
                 std::vector<ShaperGlyph>& out) {
-  out.clear();
-  if (text.empty()) return;
-  if (maps_only(face, text)) {
-    map_characters(face, text, upper, out);
-    return;
-  }
+  if (settled_without_shaping(face, text, upper, out)) return;
   if (direction != ShapeDirection::Auto) {
     shape_stretch(face, text, 0, text.size(), upper, direction == ShapeDirection::RightToLeft, out);
     return;
@@ -149,12 +152,7 @@ void shape_text(const fonts::fontdb::Face& face, std::string_view text, bool upp
 
 void shape_math_text(const fonts::fontdb::Face& face, std::string_view text, int script_level,
                      std::vector<ShaperGlyph>& out) {
-  out.clear();
-  if (text.empty()) return;
-  if (maps_only(face, text)) {
-    map_characters(face, text, false, out);
-    return;
-  }
+  if (settled_without_shaping(face, text, false, out)) return;
   const hb_feature_t ssty{HB_TAG('s', 's', 't', 'y'), static_cast<std::uint32_t>(script_level),
                           HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
   const bool scripted = script_level == 1 || script_level == 2;

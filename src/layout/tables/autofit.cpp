@@ -33,8 +33,7 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
   // A run of its own: a fresh cache and context, dropped when the measure is done.
   LayoutCache cache;
   LayoutContext ctx(d, cache, LayoutOptions{});
-  std::vector<Pair> pairs =
-      column_content_widths(ctx, table, style, kStoryTableDepth).value_or(std::vector<Pair>{});
+  std::vector<Pair> pairs = column_content_widths(ctx, table, style, kStoryTableDepth).value_or(std::vector<Pair>{});
   pairs.resize(std::min(table_column_count(table), doc::Table::kMaxColumns), Pair{0, 0});
 
   const doc::CellMargins margins = table_cell_margins(table.props, style);
