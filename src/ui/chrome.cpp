@@ -67,16 +67,20 @@ void tab_strip(App& app, toolkit::Context& ctx, const Rect& rect) {
   const float full_actions = share_width + 6 + widgets::icon_text_button_width(painter, mode, 12) + 4 +
                              widgets::icon_text_button_width(painter, comments, 12);
   const bool icons_only = tabs_width(in_strip, 18) > rect.width() - full_actions - kGapBeforeActions;
-  const float actions = icons_only ? share_width + 6 + widgets::icon_text_button_width(painter, "\u25BE", 12) + 4 + kIconButton
-                                   : full_actions;
+  const float actions = icons_only
+                            ? share_width + 6 + widgets::icon_text_button_width(painter, "\u25BE", 12) + 4 + kIconButton
+                            : full_actions;
   const float room = rect.width() - actions - kGapBeforeActions;
   float padding = 18;
-  if (tabs_width(in_strip, padding) > room) padding = std::max(8.0F, padding - (tabs_width(in_strip, padding) - room) / static_cast<float>(std::max<std::size_t>(tabs.size(), 1)));
+  if (const float excess = tabs_width(in_strip, padding) - room; excess > 0 && !tabs.empty()) {
+    padding = std::max(8.0F, padding - excess / static_cast<float>(tabs.size()));
+  }
   std::vector<std::size_t> overflow;
   if (tabs_width(in_strip, padding) > room) {
     const auto active = std::ranges::find(tabs, app.ui.tab);
-    const std::optional<std::size_t> active_index =
-        active != tabs.end() && !app.ui.backstage ? std::optional(static_cast<std::size_t>(active - tabs.begin())) : std::nullopt;
+    const std::optional<std::size_t> active_index = active != tabs.end() && !app.ui.backstage
+                                                        ? std::optional(static_cast<std::size_t>(active - tabs.begin()))
+                                                        : std::nullopt;
     std::vector<std::size_t> kept;
     for (std::size_t i : in_strip) {
       std::vector<std::size_t> trial = kept;
@@ -134,7 +138,7 @@ void tab_strip(App& app, toolkit::Context& ctx, const Rect& rect) {
       entries.emplace_back(tabs[i], names[i]);
       width = std::max(width, text_widths[i] + 24);
     }
-    widgets::show_popup(ctx, menu_id, r, label, [&app, entries = std::move(entries), width](toolkit::Context& c, Point origin) {
+    const auto menu = [&app, entries = std::move(entries), width](toolkit::Context& c, Point origin) {
       float y = origin.y;
       for (const auto& [tab, name] : entries) {
         if (widgets::menu_entry(c, Point{origin.x, y}, width, name, "", true, false)) {
@@ -144,7 +148,8 @@ void tab_strip(App& app, toolkit::Context& ctx, const Rect& rect) {
         y += 22;
       }
       return Point{width, y - origin.y};
-    });
+    };
+    widgets::show_popup(ctx, menu_id, r, label, menu);
   }
 
   // The actions, right to left.
@@ -170,7 +175,8 @@ void tab_strip(App& app, toolkit::Context& ctx, const Rect& rect) {
 
   widgets::Response comments_r;
   if (icons_only) {
-    comments_r = widgets::icon_button(ctx, Point{mode_r.rect.left - 4 - kIconButton, cy - kIconButton / 2}, "comment", comments);
+    comments_r =
+        widgets::icon_button(ctx, Point{mode_r.rect.left - 4 - kIconButton, cy - kIconButton / 2}, "comment", comments);
   } else {
     const float comments_x = mode_r.rect.left - 4 - widgets::icon_text_button_width(painter, comments, 12);
     comments_r = widgets::icon_text_button(ctx, Point{comments_x, cy}, "comment", comments, 12);

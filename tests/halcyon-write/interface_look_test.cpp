@@ -178,7 +178,8 @@ int ink_height(const render::PicturePixmap& image, const Json& rect, double pixe
     for (int x = x0; x < x1; ++x) {
       const std::uint32_t c = rgb_at(image, x, y);
       int diff = 0;
-      for (int shift : {16, 8, 0}) diff = std::max(diff, std::abs(int((c >> shift) & 0xFF) - int((background >> shift) & 0xFF)));
+      for (int shift : {16, 8, 0})
+        diff = std::max(diff, std::abs(int((c >> shift) & 0xFF) - int((background >> shift) & 0xFF)));
       if (diff <= 85) continue;
       if (top < 0) top = y;
       bottom = y;

@@ -141,9 +141,10 @@ TEST_F(ControlWindowRibbon, TabsGroupsContextualTabsCollapseAndScrolling) {
   EXPECT_TRUE(find("button", "\u2039").is_null());
 }
 
-// However narrow the window (the narrowest, at one and a half times the interface size), the tabs keep clear of the buttons at the strip's right end and
-// stand wholly inside it: the buttons drop their labels, the tabs close up, and the tabs that
-// still do not fit move into a menu from which they can be chosen; the chosen tab joins the strip.
+// However narrow the strip (down to the narrowest window at one and a half times the interface
+// size), the tabs keep clear of the buttons at its right end and stand wholly inside it: the
+// buttons drop their labels, the tabs close up, and the tabs that still do not fit move into a
+// menu from which they can be chosen; the chosen tab joins the strip.
 TEST_F(ControlWindowRibbon, TabStripKeepsClearOfItsButtonsAtAnyWidth) {
   open();
   (void)painted();
@@ -165,7 +166,8 @@ TEST_F(ControlWindowRibbon, TabStripKeepsClearOfItsButtonsAtAnyWidth) {
       }
     }
     const Json shown_width = ask("ui.inspect")["result"]["window"][0];
-    if (!shown_width.is_number() || std::abs(shown_width.get<double>() - width) > 0.5) return std::string("not yet resized");
+    if (!shown_width.is_number() || std::abs(shown_width.get<double>() - width) > 0.5)
+      return std::string("not yet resized");
     const auto right = [](const Json& r) { return r[0].get<double>() + r[2].get<double>(); };
     double last = 0;
     for (const Json& r : tab_rects) last = std::max(last, right(r));
@@ -173,7 +175,8 @@ TEST_F(ControlWindowRibbon, TabStripKeepsClearOfItsButtonsAtAnyWidth) {
       if (r[0].get<double>() < 0 || right(r) > width) return "a tab outside the window: " + base::to_compact(r);
     }
     for (const Json& b : buttons) {
-      if (b["rect"][0].get<double>() < last) return "the tabs run to " + std::to_string(last) + ", under " + base::to_compact(b);
+      if (b["rect"][0].get<double>() < last)
+        return "the tabs run to " + std::to_string(last) + ", under " + base::to_compact(b);
     }
     std::vector<std::string> missing;
     for (const std::string& t : kTabs) {
@@ -193,7 +196,8 @@ TEST_F(ControlWindowRibbon, TabStripKeepsClearOfItsButtonsAtAnyWidth) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.window);
     SCOPED_TRACE(c.percent);
-    ASSERT_EQ(ask("command", Json{{"command", "ui.interfaceSize"}, {"params", Json{{"percent", c.percent}}}})["ok"], true);
+    ASSERT_EQ(ask("command", Json{{"command", "ui.interfaceSize"}, {"params", Json{{"percent", c.percent}}}})["ok"],
+              true);
     ASSERT_EQ(ask("ui.resize", Json{{"width", c.window}, {"height", 600}})["ok"], true);
     width = c.window * 100 / c.percent;
     std::string fault;
@@ -210,8 +214,10 @@ TEST_F(ControlWindowRibbon, TabStripKeepsClearOfItsButtonsAtAnyWidth) {
   EXPECT_TRUE(eventually([&] { return ui_state()["tab"] == "Help"; }));
   std::string fault;
   EXPECT_TRUE(eventually([&] {
-    return (fault = strip_fault(width, tabs, more)).empty() && std::find(tabs.begin(), tabs.end(), "Help") != tabs.end();
-  })) << fault << " " << base::to_compact(Json(tabs));
+    return (fault = strip_fault(width, tabs, more)).empty() &&
+           std::find(tabs.begin(), tabs.end(), "Help") != tabs.end();
+  })) << fault
+      << " " << base::to_compact(Json(tabs));
 }
 
 // At every width down to 1024 the Home row fits: the Styles gallery gives up whole tiles
