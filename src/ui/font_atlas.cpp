@@ -5,7 +5,25 @@
 
 #include <fmt/format.h>
 
+#include "fonts/sfnt.h"
+
 namespace ui::toolkit {
+namespace {
+
+// A face's height from ascender to descender in ems, as its horizontal header gives it: the
+// height the glyph baker fits into the pixel size it is asked for. 0 when the face does not read.
+float line_height_in_ems(const FontFace& face) {
+  const auto view = fonts::sfnt::FaceView::open(face.bytes, face.index);
+  if (!view) return 0;
+  const fonts::sfnt::Bytes hhea = view->table(fonts::sfnt::tag("hhea"));
+  const auto ascender = fonts::sfnt::i16(hhea, 4);
+  const auto descender = fonts::sfnt::i16(hhea, 6);
+  const auto units_per_em = fonts::sfnt::u16(view->table(fonts::sfnt::tag("head")), 18);
+  if (!ascender || !descender || !units_per_em || *units_per_em == 0 || *ascender <= *descender) return 0;
+  return static_cast<float>(*ascender - *descender) / static_cast<float>(*units_per_em);
+}
+
+}  // namespace
 
 base::Result<BakedFonts> FontAtlasBuilder::bake(ImFontAtlas& atlas, const FontDefinitions& definitions) {
   atlas.Clear();
@@ -19,6 +37,7 @@ base::Result<BakedFonts> FontAtlasBuilder::bake(ImFontAtlas& atlas, const FontDe
   };
   for (std::size_t f = 0; f < baked.families.size(); ++f) {
     ImFont* font = nullptr;
+    float first_height_in_ems = 0;  // of the family's first face; 0 for the toolkit's own font
     for (const std::string& name : definitions.families[f]) {
       ImFontConfig config;
       config.SizePixels = kBakedFontPixels;
@@ -30,6 +49,16 @@ base::Result<BakedFonts> FontAtlasBuilder::bake(ImFontAtlas& atlas, const FontDe
         const FontFace* face = face_named(name);
         if (face == nullptr) return base::fail(fmt::format("interface font {}: not registered", name));
         if (face->bytes.empty()) continue;
+        // Every face is baked at the family's em size, so that a character taken from a later
+        // face (a CJK face's ideographs beside Latin letters) is as large as the text around it.
+        // The baker fits ascender to descender into the pixel size, and CJK faces have a taller
+        // line than Latin ones: at one pixel size their characters came out a sixth smaller.
+        const float height_in_ems = line_height_in_ems(*face);
+        if (font == nullptr) {
+          first_height_in_ems = height_in_ems;
+        } else if (first_height_in_ems > 0 && height_in_ems > 0) {
+          config.SizePixels = kBakedFontPixels * height_in_ems / first_height_in_ems;
+        }
         auto& table = ranges_.emplace_back(std::make_unique<std::vector<ImWchar>>());
         for (const auto& [first, last] : face->ranges) {
           if (first > 0xFFFF) continue;

@@ -114,7 +114,11 @@ std::optional<toolkit::Image> glyph_image(std::string_view family, std::uint32_t
   doc::CharProps props;
   props.font = std::string(family);
   props.size = 16;
-  doc::Blocks blocks{doc::share_block(doc::Paragraph::from_text(text, props))};
+  // Centred, so that the picture, drawn centred in its grid cell, puts the character in the
+  // middle of the cell rather than against its left edge.
+  doc::Paragraph paragraph = doc::Paragraph::from_text(text, props);
+  paragraph.props.align = doc::Align::Center;
+  doc::Blocks blocks{doc::share_block(std::move(paragraph))};
   std::optional<toolkit::Image> image = render_thumbnail(doc::Document::create(), blocks, 28, 28, scale, 0);
   if (!image || image->rgba.size() < 4) return image;
   std::vector<std::uint8_t>& px = image->rgba;

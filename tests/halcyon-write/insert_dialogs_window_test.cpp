@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <regex>
 #include <thread>
 
@@ -88,6 +90,55 @@ TEST_F(InsertDialogWindow, SpecialCharacterInsertsAndIsRemembered) {
   EXPECT_EQ(open_dialog()["form"], "symbol") << "inserting keeps the dialog open";
   ask("ui.key", Json{{"key", "Escape"}});
   EXPECT_EQ(wait_for_dialog([](const Json& d) { return d.is_null(); }), nullptr);
+}
+
+// Each character of the Symbol grid stands in the middle of its cell. The first row's pictures
+// are rendered in the dialog's first frames, so a screenshot after the dialog has settled shows
+// them rather than the interface text that stands in until a picture is ready.
+TEST_F(InsertDialogWindow, SymbolGridCentresEachCharacterInItsCell) {
+  open();
+  (void)painted();
+  EXPECT_EQ(ask("ui.dialog", Json{{"name", "symbol"}})["result"], (Json{{"dialog", "symbol"}}));
+  std::map<std::string, Json> cells;
+  for (const char* c : {"#", "$", "%", "&"}) {
+    Json cell;
+    ASSERT_TRUE(eventually([&] {
+      return (cell = steady_widget([&](const Json& w) { return w["kind"] == "symbolCell" && w["label"] == c; }))
+          .is_object();
+    })) << c;
+    cells[c] = cell["rect"];
+  }
+  const auto image = screenshot(config_ / "symbol-grid.png");
+  ASSERT_TRUE(image.has_value());
+  const double pixels_per_point = image->width / ask("ui.inspect")["result"]["window"][0].get<double>();
+  const auto grey = [&](int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * image->width + static_cast<std::size_t>(x)) * 4;
+    return (int(image->data[at]) + image->data[at + 1] + image->data[at + 2]) / 3;
+  };
+  for (const auto& [c, r] : cells) {
+    SCOPED_TRACE(c);
+    // Inside the cell's one-point border.
+    const int left = static_cast<int>((r[0].get<double>() + 2) * pixels_per_point);
+    const int right = static_cast<int>((r[0].get<double>() + r[2].get<double>() - 2) * pixels_per_point);
+    const int top = static_cast<int>((r[1].get<double>() + 2) * pixels_per_point);
+    const int bottom = static_cast<int>((r[1].get<double>() + r[3].get<double>() - 2) * pixels_per_point);
+    ASSERT_TRUE(right < static_cast<int>(image->width) && bottom < static_cast<int>(image->height));
+    const int background = grey(left, top);
+    int first = -1, last = -1;
+    for (int x = left; x < right; ++x) {
+      for (int y = top; y < bottom; ++y) {
+        if (std::abs(grey(x, y) - background) <= 96) continue;
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+    ASSERT_GE(first, 0) << "no character drawn";
+    const double ink_middle = (first + last + 1) / 2.0;
+    const double cell_middle = (r[0].get<double>() + r[2].get<double>() / 2) * pixels_per_point;
+    EXPECT_LE(std::abs(ink_middle - cell_middle), 2 * pixels_per_point)
+        << "ink from " << first << " to " << last << " in a cell from " << left << " to " << right;
+  }
 }
 
 TEST_F(InsertDialogWindow, FieldInsertsTheDateInstruction) {

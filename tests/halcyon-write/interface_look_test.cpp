@@ -12,6 +12,7 @@
 #include "controlled_program.h"
 #include "render/picture.h"
 #include "ui/i18n.h"
+#include "ui/interface_fonts.h"
 
 namespace {
 
@@ -160,6 +161,57 @@ TEST_F(ControlWindowLook, JapanesePromptIsDrawnWithTheCjkFace) {
   const int edge = static_cast<int>(cancel[1].get<double>() + cancel[3].get<double>()) + 12;
   const auto grey = [&](int y) { return rgb_at(*image, x, y) & 0xFF; };
   EXPECT_LT(grey(edge + 8), grey(edge + 80)) << "no shadow under the dialog";
+}
+
+// Rows from the first to the last that hold a pixel differing from the rectangle's top-left
+// corner by more than a third of the range: how tall the text drawn in it stands, in pixels.
+int ink_height(const render::PicturePixmap& image, const Json& rect, double pixels_per_point) {
+  const int x0 = static_cast<int>(rect[0].get<double>() * pixels_per_point);
+  const int y0 = static_cast<int>(rect[1].get<double>() * pixels_per_point);
+  const int x1 = std::min(static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) * pixels_per_point),
+                          static_cast<int>(image.width));
+  const int y1 = std::min(static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) * pixels_per_point),
+                          static_cast<int>(image.height));
+  const std::uint32_t background = rgb_at(image, x0, y0);
+  int top = -1, bottom = -1;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t c = rgb_at(image, x, y);
+      int diff = 0;
+      for (int shift : {16, 8, 0})
+        diff = std::max(diff, std::abs(int((c >> shift) & 0xFF) - int((background >> shift) & 0xFF)));
+      if (diff <= 85) continue;
+      if (top < 0) top = y;
+      bottom = y;
+      break;
+    }
+  }
+  return top < 0 ? 0 : bottom - top + 1;
+}
+
+// In Japanese the ideographs of a tab stand taller than the capitals of a Latin tab of the same
+// font, as they do in print (an ideograph fills most of the em, a capital under three
+// quarters of it), rather than shrunk to the capitals' height.
+TEST_F(ControlWindowLook, JapaneseLabelsAreAsLargeAsLatinOnes) {
+  fs::create_directories(settings());
+  // Twice the interface size, so that a pixel is a small part of a glyph's height.
+  std::ofstream(settings() / "ui.json") << R"({"interfaceSize": 200, "theme": "light",)"
+                                        << R"( "window": {"width": 1900, "height": 1000, "position": [10, 10]}})";
+  open({{"SCRIVANO_LANGUAGE", "ja_JP.UTF-8"}});
+  const Json inspected = painted();
+  const std::string insert = translated("ja", "Insert");
+  ASSERT_TRUE(ui::theme::needs_cjk_face(insert)) << insert;
+  Json ideographs, latin;
+  ASSERT_TRUE(eventually([&] { return (ideographs = find("tab", insert)).is_object(); })) << insert;
+  ASSERT_TRUE(eventually([&] { return (latin = find("tab", "Zotero")).is_object(); }));
+  const auto image = screenshot(config_ / "japanese-tabs.png");
+  ASSERT_TRUE(image.has_value());
+  const double pixels_per_point = image->width / inspected["window"][0].get<double>();
+  ASSERT_GT(pixels_per_point, 1.5);
+  const int cjk = ink_height(*image, ideographs["rect"], pixels_per_point);
+  const int capitals = ink_height(*image, latin["rect"], pixels_per_point);
+  ASSERT_GT(capitals, 8);
+  EXPECT_GE(cjk, capitals * 1.1) << insert << " stands " << cjk << " px, Zotero " << capitals << " px";
 }
 
 // The arrow of a small drop-down reads as an arrow: a triangle some pixels wide and high, not

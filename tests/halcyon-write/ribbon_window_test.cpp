@@ -3,7 +3,9 @@
 // and the group row's scroll buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <span>
 #include <string>
 #include <thread>
@@ -137,6 +139,85 @@ TEST_F(ControlWindowRibbon, TabsGroupsContextualTabsCollapseAndScrolling) {
   EXPECT_TRUE(eventually([&] { return ask("ui.inspect")["result"]["window"][1] == 600.0; }));
   EXPECT_TRUE(eventually([&] { return !find("button", "\u203A").is_null(); }));
   EXPECT_TRUE(find("button", "\u2039").is_null());
+}
+
+// However narrow the strip (down to the narrowest window at one and a half times the interface
+// size), the tabs keep clear of the buttons at its right end and stand wholly inside it: the
+// buttons drop their labels, the tabs close up, and the tabs that still do not fit move into a
+// menu from which they can be chosen; the chosen tab joins the strip.
+TEST_F(ControlWindowRibbon, TabStripKeepsClearOfItsButtonsAtAnyWidth) {
+  open();
+  (void)painted();
+  // Empty when the strip is laid out as it should be at `width`; otherwise what is wrong.
+  const auto strip_fault = [&](double width, std::vector<std::string>& tabs, bool& more) {
+    tabs.clear();
+    more = false;
+    std::vector<Json> tab_rects, buttons;
+    for (const Json& w : widgets()) {
+      if (w["area"] != "tabs") continue;
+      if (w["kind"] == "tab") {
+        tabs.push_back(w["label"].get<std::string>());
+        tab_rects.push_back(w["rect"]);
+      } else if (w["kind"] == "dropdown" && w["label"] == "More tabs") {
+        more = true;
+        tab_rects.push_back(w["rect"]);
+      } else {
+        buttons.push_back(w);
+      }
+    }
+    const Json shown_width = ask("ui.inspect")["result"]["window"][0];
+    if (!shown_width.is_number() || std::abs(shown_width.get<double>() - width) > 0.5)
+      return std::string("not yet resized");
+    const auto right = [](const Json& r) { return r[0].get<double>() + r[2].get<double>(); };
+    double last = 0;
+    for (const Json& r : tab_rects) last = std::max(last, right(r));
+    for (const Json& r : tab_rects) {
+      if (r[0].get<double>() < 0 || right(r) > width) return "a tab outside the window: " + base::to_compact(r);
+    }
+    for (const Json& b : buttons) {
+      if (b["rect"][0].get<double>() < last)
+        return "the tabs run to " + std::to_string(last) + ", under " + base::to_compact(b);
+    }
+    std::vector<std::string> missing;
+    for (const std::string& t : kTabs) {
+      if (std::find(tabs.begin(), tabs.end(), t) == tabs.end()) missing.push_back(t);
+    }
+    if (!missing.empty() && !more) return "tabs missing with no menu: " + missing.front();
+    return std::string();
+  };
+  std::vector<std::string> tabs;
+  bool more = false;
+  // Window widths with interface sizes; the strip's width in points is the one divided by the other.
+  const struct {
+    double window;
+    int percent;
+  } cases[] = {{1024, 100}, {760, 100}, {760, 150}};
+  double width = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    SCOPED_TRACE(c.percent);
+    ASSERT_EQ(ask("command", Json{{"command", "ui.interfaceSize"}, {"params", Json{{"percent", c.percent}}}})["ok"],
+              true);
+    ASSERT_EQ(ask("ui.resize", Json{{"width", c.window}, {"height", 600}})["ok"], true);
+    width = c.window * 100 / c.percent;
+    std::string fault;
+    EXPECT_TRUE(eventually([&] { return (fault = strip_fault(width, tabs, more)).empty(); })) << fault;
+    EXPECT_TRUE(screenshot(config_ / ("tabs-" + std::to_string(static_cast<int>(width)) + ".png")).has_value());
+  }
+  EXPECT_EQ(tabs.front(), "File");
+  ASSERT_TRUE(more) << "every tab fits in " << width << " points";
+  ASSERT_NE(std::find(tabs.begin(), tabs.end(), "Home"), tabs.end()) << "the active tab stays in the strip";
+  ASSERT_EQ(std::find(tabs.begin(), tabs.end(), "Help"), tabs.end());
+  click(rect_of("dropdown", "More tabs"));
+  EXPECT_TRUE(eventually([&] { return !find("menuItem", "Help").is_null(); }));
+  click(rect_of("menuItem", "Help"));
+  EXPECT_TRUE(eventually([&] { return ui_state()["tab"] == "Help"; }));
+  std::string fault;
+  EXPECT_TRUE(eventually([&] {
+    return (fault = strip_fault(width, tabs, more)).empty() &&
+           std::find(tabs.begin(), tabs.end(), "Help") != tabs.end();
+  })) << fault
+      << " " << base::to_compact(Json(tabs));
 }
 
 // At every width down to 1024 the Home row fits: the Styles gallery gives up whole tiles
