@@ -14,7 +14,6 @@
 #include "engine/cmd/lookup.h"
 #include "engine/io.h"
 #include "engine/io_codecs.h"
-#include "engine/picture_codec.h"
 #include "engine/session_layout.h"
 #include "formats/dispatch.h"
 #include "formats/html_read.h"
@@ -234,15 +233,6 @@ void install_engine_services() {
   static std::once_flag once;
   std::call_once(once, [] {
     engine::io::install_codecs(make_codecs());
-    // The RTF writer keeps PNG and JPEG as they are and needs every other picture as PNG.
-    formats::rtf::install_png_transcoder(
-        [](std::span<const std::uint8_t> bytes) -> std::optional<std::vector<std::uint8_t>> {
-          base::Result<engine::picture::Image> decoded = engine::picture::decode(bytes);
-          if (!decoded) return std::nullopt;
-          base::Result<std::vector<std::uint8_t>> png = engine::picture::encode_png(*decoded);
-          if (!png) return std::nullopt;
-          return std::move(*png);
-        });
   });
 }
 

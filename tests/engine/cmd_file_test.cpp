@@ -6,7 +6,7 @@
 #include "base/json_text.h"
 #include "doc/block.h"
 #include "engine/cmd/file.h"
-#include "engine/cmd/insert_util.h"
+#include "base/base64.h"
 #include "engine/io.h"
 #include "engine/session.h"
 #include "engine/session_layout.h"
@@ -109,7 +109,7 @@ TEST(FileOpen, EncryptedPackagesKeepTheirPassword) {
   c.read_docx = [](ByteView) -> base::Result<doc::Document> { return doc::Document::from_text("plain"); };
   CodecScope scope(std::move(c));
   Session s = blank();
-  const std::string sealed = engine::cmd::insert::base64_encode(bytes_of("E..."));
+  const std::string sealed = base::base64_encode(bytes_of("E..."));
   EXPECT_EQ(run_error(s, "file.open", Json{{"path", "a.docx"}, {"data", sealed}, {"password", "no"}}),
             "the password is incorrect");
   const Json opened = run_ok(s, "file.open", Json{{"path", "a.docx"}, {"data", sealed}, {"password", "pw"}});
