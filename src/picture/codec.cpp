@@ -1,5 +1,5 @@
 // Pixel formats, the RGBA view and the PNG encoder of the picture codec; the decoders are in
-// picture_decode.cpp.
+// decode.cpp.
 #include "picture/codec.h"
 
 #include <png.h>

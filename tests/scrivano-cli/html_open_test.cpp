@@ -8,7 +8,6 @@
 #include <string>
 
 #include "base/base64.h"
-#include "codecs/codecs.h"
 #include "docx/peer_test_util.h"
 #include "docx/read.h"
 #include "engine/io_codecs.h"
@@ -68,7 +67,6 @@ TEST(HtmlOpen, PicturesInsideTheFolderLoadOthersGiveTheirAltText) {
 }
 
 TEST(HtmlOpen, PastedHtmlThroughTheInstalledReaders) {
-  codecs::install_engine_services();
   const std::string html = "  <p>x</p>";
   const auto read = engine::io::codecs()->import_formats(
       "html", std::span(reinterpret_cast<const std::uint8_t*>(html.data()), html.size()));

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/json_text.h"
-#include "codecs/codecs.h"
 #include "base/base64.h"
 #include "ui/app.h"
 #include "ui/crystal.h"
@@ -47,7 +46,6 @@ engine::session::SharedRegistry export_registry() {
 // An App whose file dialogs go to a job queue the test answers.
 class FileDialogs : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { codecs::install_engine_services(); }
 
   explicit FileDialogs(engine::session::Session session = engine::session::Session(doc::Document::create()))
       : app(std::move(session), ui::AppHost{}) {
