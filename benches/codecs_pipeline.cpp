@@ -23,7 +23,9 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "engine/io_codecs.h"
+#include "engine/session_layout.h"
 #include "layout/document_layout.h"
+#include "layout/engine_adapter.h"
 #include "layout/result.h"
 
 namespace {
@@ -71,7 +73,8 @@ doc::Document make_prose(std::size_t pages) {
 
 const engine::io::Codecs& codecs() {
   static const std::shared_ptr<const engine::io::Codecs> c = [] {
-    codecs::install_engine_services();
+    engine::io::install_codecs(codecs::make_codecs());
+    engine::session::install_layout_engine(layout::make_layout_engine());
     return engine::io::codecs();
   }();
   return *c;

@@ -11,7 +11,10 @@
 #include "codecs/codecs.h"
 #include "doc/block.h"
 #include "doc/document.h"
+#include "engine/io_codecs.h"
 #include "engine/session.h"
+#include "engine/session_layout.h"
+#include "layout/engine_adapter.h"
 
 namespace {
 
@@ -55,7 +58,8 @@ base::Json recipients(std::size_t n) {
 }
 
 void finish(benchmark::State& state, bool to_file) {
-  codecs::install_engine_services();
+  engine::io::install_codecs(codecs::make_codecs());
+  engine::session::install_layout_engine(layout::make_layout_engine());
   const auto records = static_cast<std::size_t>(state.range(0));
   const doc::Document main = letter();
   engine::session::Session s(main);

@@ -14,7 +14,7 @@
 
 #include "doc/block.h"
 #include "doc/document.h"
-#include "engine/picture_codec.h"
+#include "picture/codec.h"
 #include "engine/session.h"
 
 namespace {
@@ -35,7 +35,7 @@ double peak_mb() {
 // An RGB picture with gradients and a pattern, so that filters have work to do; `border`
 // makes a white frame around it for background removal.
 std::vector<std::uint8_t> picture_png(std::uint32_t w, std::uint32_t h) {
-  engine::picture::Image image = *engine::picture::blank_image(w, h, engine::picture::PixelFormat::Rgb8);
+  picture::Image image = *picture::blank_image(w, h, picture::PixelFormat::Rgb8);
   for (std::uint32_t y = 0; y < h; ++y) {
     for (std::uint32_t x = 0; x < w; ++x) {
       std::uint8_t* px = image.data.data() + (std::size_t{y} * w + x) * 3;
@@ -45,7 +45,7 @@ std::vector<std::uint8_t> picture_png(std::uint32_t w, std::uint32_t h) {
       px[2] = frame ? 255 : static_cast<std::uint8_t>(((x / 16 + y / 16) % 2) * 200);
     }
   }
-  return *engine::picture::encode_png(image);
+  return *picture::encode_png(image);
 }
 
 // A one-paragraph document holding the picture, selected as an object.

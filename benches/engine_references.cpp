@@ -17,6 +17,7 @@
 #include "doc/document.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
+#include "engine/session_layout.h"
 #include "layout/engine_adapter.h"
 
 namespace {
@@ -61,7 +62,7 @@ std::unique_ptr<LayoutEngine> timed_engine() { return std::make_unique<TimedEngi
 
 void install_services() {
   if (g_real_factory != nullptr) return;
-  codecs::install_engine_services();
+  engine::io::install_codecs(codecs::make_codecs());
   g_real_factory = layout::make_layout_engine();
   engine::session::install_layout_engine(&timed_engine);
 }

@@ -6,7 +6,10 @@
 
 #include "bench_documents.h"
 #include "codecs/codecs.h"
+#include "engine/io_codecs.h"
 #include "engine/session.h"
+#include "engine/session_layout.h"
+#include "layout/engine_adapter.h"
 #include "ui/app.h"
 #include "ui/chrome.h"
 #include "ui/headless.h"
@@ -34,7 +37,8 @@ struct Chrome {
     draw();
   }
   static ui::App make_app() {
-    codecs::install_engine_services();
+    engine::io::install_codecs(codecs::make_codecs());
+    engine::session::install_layout_engine(layout::make_layout_engine());
     return ui::App(engine::session::Session(with_headings(1000)), ui::AppHost{});
   }
   void draw() {

@@ -6,6 +6,9 @@
 
 #include "bench_documents.h"
 #include "codecs/codecs.h"
+#include "engine/io_codecs.h"
+#include "engine/session_layout.h"
+#include "layout/engine_adapter.h"
 #include "ui/app.h"
 #include "ui/headless.h"
 
@@ -16,7 +19,8 @@ struct View {
     for (int i = 0; i < 20; ++i) frame();
   }
   static ui::App make_app() {
-    codecs::install_engine_services();
+    engine::io::install_codecs(codecs::make_codecs());
+    engine::session::install_layout_engine(layout::make_layout_engine());
     return ui::App(engine::session::Session(bench_documents::make_document(1000)), ui::AppHost{});
   }
   void frame() {

@@ -11,11 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "base/json_parse.h"
+#include "codecs/codecs.h"
+#include "engine/io_codecs.h"
 #include "engine/registry.h"
 #include "engine/sample.h"
 #include "engine/session.h"
+#include "engine/session_layout.h"
+#include "layout/engine_adapter.h"
 
 namespace {
 
@@ -32,7 +35,8 @@ struct Fixture {
 
 const Fixture& fixture() {
   static const Fixture f = [] {
-    codecs::install_engine_services();
+    engine::io::install_codecs(codecs::make_codecs());
+    engine::session::install_layout_engine(layout::make_layout_engine());
     Fixture made;
     made.registry = std::make_shared<const engine::session::CommandRegistry>(engine::session::CommandRegistry::build());
     for (const auto& spec : made.registry->specs) {

@@ -4,21 +4,21 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/picture_codec.h"
+#include "picture/codec.h"
 #include "pdf/image_decode.h"
 #include "render/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
-  if (auto image = engine::picture::decode(bytes); image && image->pixel_count() <= (1u << 20)) {
-    if (auto png = engine::picture::encode_png(*image)) {
-      auto again = engine::picture::decode(*png);
+  if (auto image = picture::decode(bytes); image && image->pixel_count() <= (1u << 20)) {
+    if (auto png = picture::encode_png(*image)) {
+      auto again = picture::decode(*png);
       if (!again || *again != *image) {
         // Floating samples come back as 16-bit ones; every other format must round-trip.
-        if (!engine::picture::is_float(image->format)) __builtin_trap();
+        if (!picture::is_float(image->format)) __builtin_trap();
       }
     }
-    (void)engine::picture::to_rgba8(std::move(*image));
+    (void)picture::to_rgba8(std::move(*image));
   }
   (void)render::decode_picture(bytes);
   (void)pdf::decode_image(bytes);

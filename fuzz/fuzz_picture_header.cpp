@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/picture_header.h"
+#include "picture/header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
-  (void)engine::picture::is_tiff(bytes);
-  if (const auto format = engine::picture::sniff_format(bytes)) (void)engine::picture::pixel_size(*format, bytes);
+  (void)picture::is_tiff(bytes);
+  if (const auto format = picture::sniff_format(bytes)) (void)picture::pixel_size(*format, bytes);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "engine/io.h"
 #include "engine/io_codecs.h"
 #include "engine/session_layout.h"
+#include "layout/engine_adapter.h"
 
 namespace {
 
@@ -21,7 +22,11 @@ std::uint32_t pixels(float points) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool installed = (codecs::install_engine_services(), true);
+  static const bool installed = [] {
+    engine::io::install_codecs(codecs::make_codecs());
+    engine::session::install_layout_engine(layout::make_layout_engine());
+    return true;
+  }();
   (void)installed;
   auto opened = engine::io::open_bytes("fuzz.docx", engine::io::ByteView(data, size), std::nullopt);
   if (!opened) return 0;

@@ -12,12 +12,16 @@
 
 #include "base/json_parse.h"
 #include "codecs/codecs.h"
+#include "engine/io_codecs.h"
+#include "engine/session_layout.h"
+#include "layout/engine_adapter.h"
 #include "ui/app.h"
 #include "ui/dialog_forms.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool installed = [] {
-    codecs::install_engine_services();
+    engine::io::install_codecs(codecs::make_codecs());
+    engine::session::install_layout_engine(layout::make_layout_engine());
     return true;
   }();
   (void)installed;

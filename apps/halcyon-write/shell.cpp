@@ -17,11 +17,14 @@
 #include "base/settings_folder.h"
 #include "codecs/codecs.h"
 #include "control_server.h"
+#include "engine/io_codecs.h"
+#include "engine/sample.h"
+#include "engine/session_layout.h"
 #include "graphics.h"
+#include "layout/engine_adapter.h"
 #include "logging.h"
 #include "print.h"
 #include "process.h"
-#include "engine/sample.h"
 #include "render/picture.h"
 
 #ifndef HALCYON_BUILD_ID
@@ -324,7 +327,9 @@ int run(const std::vector<std::string>& args) {
       log_warning("no log file: " + opened.error().text);
     }
   }
-  codecs::install_engine_services();
+  // Every format and page service the window, its commands and the control server reach.
+  engine::io::install_codecs(codecs::make_codecs());
+  engine::session::install_layout_engine(layout::make_layout_engine());
 
   ui::toolkit::WindowOptions options;
   const char* backends = std::getenv(graphics::kOverrideVariable);

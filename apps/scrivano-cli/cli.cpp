@@ -13,8 +13,11 @@
 #include <spdlog/spdlog.h>
 
 #include "base/json_text.h"
-#include "engine/io.h"
 #include "codecs/codecs.h"
+#include "engine/io.h"
+#include "engine/io_codecs.h"
+#include "engine/session_layout.h"
+#include "layout/engine_adapter.h"
 #include "subcommands.h"
 
 namespace cli {
@@ -227,7 +230,6 @@ base::Status main(const Args& args, std::ostream& out, std::ostream& err) {
   }
   for (const SubCommandEntry& sub : kSubCommands) {
     if (first == sub.name) {
-      codecs::install_engine_services();
       return sub.run(Rest(args).subspan(1), out, err);
     }
   }
@@ -350,6 +352,9 @@ int run_main(int argc, char** argv) {
   spdlog::set_default_logger(std::make_shared<spdlog::logger>("scrivano-cli"));
   // A closed standard output or socket is a write error to report, not the end of the program.
   std::signal(SIGPIPE, SIG_IGN);
+  // Every format and page service the sub-commands and the MCP server reach.
+  engine::io::install_codecs(codecs::make_codecs());
+  engine::session::install_layout_engine(layout::make_layout_engine());
   Args args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   std::ios::sync_with_stdio(false);

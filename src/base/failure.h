@@ -5,6 +5,7 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace base {
@@ -38,6 +39,18 @@ inline std::unexpected<Failure> fail(std::string text) {
 
 inline std::unexpected<Failure> fail(Failure f) {
   return std::unexpected<Failure>(std::move(f));
+}
+
+// A module's own result as a `Result`: the one conversion of a module's error type is its
+// `to_failure()`, which gives the display text.
+template <class T, class E>
+Result<T> to_result(std::expected<T, E>&& r) {
+  if (!r) return fail(r.error().to_failure());
+  if constexpr (std::is_void_v<T>) {
+    return {};
+  } else {
+    return std::move(*r);
+  }
 }
 
 }  // namespace base

@@ -1,16 +1,17 @@
-// The one start-up installation of the readers, writers and page services that the engine's
-// open and save routing and its file commands reach through the codec table. Both programs
-// call `install_engine_services` before their first session, so both handle the same formats.
+// The codec table of the program: the readers, writers and page services of the modules
+// above the engine, as the engine's open and save routing and its file commands reach them.
+// Each program installs it once at start-up, beside the layout engine, before its first
+// session:
+//
+//   engine::io::install_codecs(codecs::make_codecs());
+//   engine::session::install_layout_engine(layout::make_layout_engine());
 #pragma once
 
 #include "engine/io_codecs.h"
 
 namespace codecs {
 
-// The codec table with every reader, writer and page service built into the program.
+// The table with every slot filled. Builds a value and changes nothing else.
 engine::io::Codecs make_codecs();
-
-// Installs `make_codecs()` (and the layout engine) once per process; later calls do nothing.
-void install_engine_services();
 
 }  // namespace codecs

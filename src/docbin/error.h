@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "base/failure.h"
+
 namespace docbin {
 
 struct DocbinError {
@@ -25,6 +27,7 @@ struct DocbinError {
   // The prefix of the kind followed by the detail, for example
   // "malformed document: empty Clx".
   std::string text() const;
+  base::Failure to_failure() const { return base::Failure(text()); }
 
   friend bool operator==(const DocbinError&, const DocbinError&) = default;
 };

@@ -2,10 +2,12 @@
 // save routing and the file commands reach them.
 //
 // The engine may not call the word-processing package, legacy import, interchange formats,
-// PDF, layout or rendering modules directly (they sit above it), so the program fills one
-// `Codecs` table with their entry points at start-up (`install_codecs`), as it installs the
-// layout engine. An empty slot means that format or service is not available: the routing
-// then answers its unsupported-format or can't-save message, never a made-up result.
+// PDF, layout or rendering modules directly (they sit above it), so each program installs one
+// `Codecs` table of plain function pointers at start-up (`install_codecs`, with the table
+// `codecs::make_codecs` builds, where every slot is filled), as it installs the layout engine.
+// Before that, and in tests that install a partial table, a slot may be empty: that format or
+// service is then not available, and the routing answers its unsupported-format or can't-save
+// message, never a made-up result.
 #pragma once
 
 #include <cstddef>
@@ -109,32 +111,28 @@ struct VisualStep {
 
 // The layout queries of the caret commands; `page_hint` is the page looked at first.
 struct CaretQueries {
-  std::function<std::optional<CaretBox>(const layout::DocumentLayout&, const doc::Pos&, std::size_t page_hint)>
-      caret_at;
-  std::function<std::size_t(const layout::DocumentLayout&)> page_count;
-  std::function<std::optional<doc::Pos>(const layout::DocumentLayout&, std::size_t page, float x, float y,
-                                        const doc::StoryRef&)>
-      position_at;
+  std::optional<CaretBox> (*caret_at)(const layout::DocumentLayout&, const doc::Pos&, std::size_t page_hint) = nullptr;
+  std::size_t (*page_count)(const layout::DocumentLayout&) = nullptr;
+  std::optional<doc::Pos> (*position_at)(const layout::DocumentLayout&, std::size_t page, float x, float y,
+                                         const doc::StoryRef&) = nullptr;
   // One line up (direction < 0) or down at the goal x (the caret's own x when none): the new
   // position and the x used.
-  std::function<std::optional<std::pair<doc::Pos, float>>(const layout::DocumentLayout&, const doc::Pos&,
-                                                          std::optional<float> goal_x, std::int32_t direction,
-                                                          std::size_t page_hint)>
-      vertical_neighbor;
-  std::function<VisualStep(const layout::DocumentLayout&, const doc::Pos&, bool leftwards, std::size_t page_hint)>
-      visual_neighbor;
+  std::optional<std::pair<doc::Pos, float>> (*vertical_neighbor)(const layout::DocumentLayout&, const doc::Pos&,
+                                                                 std::optional<float> goal_x, std::int32_t direction,
+                                                                 std::size_t page_hint) = nullptr;
+  VisualStep (*visual_neighbor)(const layout::DocumentLayout&, const doc::Pos&, bool leftwards,
+                                std::size_t page_hint) = nullptr;
   // Start and end of the laid-out line holding the position.
-  std::function<std::optional<std::pair<doc::Pos, doc::Pos>>(const layout::DocumentLayout&, const doc::Pos&,
-                                                             std::size_t page_hint)>
-      line_bounds_at;
+  std::optional<std::pair<doc::Pos, doc::Pos>> (*line_bounds_at)(const layout::DocumentLayout&, const doc::Pos&,
+                                                                 std::size_t page_hint) = nullptr;
   // The rows of a column (block) selection from `a` to `b` between the two page x values, one
   // (start, end) pair per laid-out line, at most `limit` rows.
-  std::function<std::vector<std::pair<doc::Pos, doc::Pos>>(const layout::DocumentLayout&, const doc::Document&,
-                                                           const doc::Pos& a, const doc::Pos& b, float x_a,
-                                                           float x_b, std::size_t page_hint, std::uint64_t limit)>
-      column_selection;
+  std::vector<std::pair<doc::Pos, doc::Pos>> (*column_selection)(const layout::DocumentLayout&, const doc::Document&,
+                                                                 const doc::Pos& a, const doc::Pos& b, float x_a,
+                                                                 float x_b, std::size_t page_hint,
+                                                                 std::uint64_t limit) = nullptr;
   // The start of the first body line placed on the page; none when it holds no body text.
-  std::function<std::optional<doc::Pos>(const layout::DocumentLayout&, std::size_t page)> page_start;
+  std::optional<doc::Pos> (*page_start)(const layout::DocumentLayout&, std::size_t page) = nullptr;
 };
 
 // One table cell as laid out in a page's body. `table_path` points into the layout it was
@@ -153,15 +151,12 @@ struct TableCellBox {
 // The layout services of the table commands.
 struct TableQueries {
   // (minimum, maximum) content width of every grid column, measured by laying the cells out.
-  std::function<std::vector<std::pair<float, float>>(const doc::Document&, const doc::Table&)>
-      measure_table_columns;
+  std::vector<std::pair<float, float>> (*measure_table_columns)(const doc::Document&, const doc::Table&) = nullptr;
   // One width per (minimum, maximum) pair fitted to the available width.
-  std::function<std::vector<float>(const std::vector<std::pair<float, float>>&, float available)>
-      autofit_column_widths;
+  std::vector<float> (*autofit_column_widths)(const std::vector<std::pair<float, float>>&, float available) = nullptr;
   // Replaces `out` with the table cells of the page's body in item order (nothing past the
   // last page) and answers the x of the page's text area (0 past the last page).
-  std::function<float(const layout::DocumentLayout&, std::size_t page, std::vector<TableCellBox>& out)>
-      page_cell_boxes;
+  float (*page_cell_boxes)(const layout::DocumentLayout&, std::size_t page, std::vector<TableCellBox>& out) = nullptr;
 };
 
 // Markdown text and the picture files it links to, by name inside their folder.
@@ -173,69 +168,64 @@ struct MarkdownWithPictures {
 struct Codecs {
   // ---- Word-processing packages ----
   // Compound file holding "EncryptionInfo" and "EncryptedPackage".
-  std::function<bool(ByteView)> is_encrypted_package;
+  bool (*is_encrypted_package)(ByteView) = nullptr;
   // Decrypts with the password when encrypted, then reads; plain packages are read directly.
-  std::function<base::Result<doc::Document>(ByteView, std::optional<std::string_view> password)>
-      open_encrypted_docx;
-  std::function<base::Result<doc::Document>(ByteView)> read_docx;
+  base::Result<doc::Document> (*open_encrypted_docx)(ByteView, std::optional<std::string_view> password) = nullptr;
+  base::Result<doc::Document> (*read_docx)(ByteView) = nullptr;
   // The package of the kind named by the extension ("docx", "docm", "dotx", "dotm").
-  std::function<base::Result<Bytes>(const doc::Document&, std::string_view extension)> write_docx;
-  std::function<base::Result<Bytes>(ByteView package, std::string_view password, std::uint32_t spin_count)>
-      encrypt_docx;
+  base::Result<Bytes> (*write_docx)(const doc::Document&, std::string_view extension) = nullptr;
+  base::Result<Bytes> (*encrypt_docx)(ByteView package, std::string_view password, std::uint32_t spin_count) = nullptr;
   // Accepts a save password, or says why not ("the password is empty", ...).
-  std::function<base::Status(std::string_view password)> check_password;
+  base::Status (*check_password)(std::string_view password) = nullptr;
   // The document of a macro-free template package, or why it is refused.
-  std::function<base::Result<doc::Document>(ByteView)> check_template_package;
+  base::Result<doc::Document> (*check_template_package)(ByteView) = nullptr;
 
   // ---- Legacy binary documents (.doc, .dot) ----
-  std::function<base::Result<doc::Document>(ByteView)> read_doc;
+  base::Result<doc::Document> (*read_doc)(ByteView) = nullptr;
 
   // ---- Interchange formats (Markdown, text, HTML, RTF, OpenDocument, LaTeX) ----
   // None: no reader or writer for the extension.
-  std::function<base::Result<std::optional<doc::Document>>(std::string_view extension, ByteView)> import_formats;
-  std::function<base::Result<std::optional<Bytes>>(std::string_view extension, const doc::Document&)>
-      export_formats;
+  base::Result<std::optional<doc::Document>> (*import_formats)(std::string_view extension, ByteView) = nullptr;
+  base::Result<std::optional<Bytes>> (*export_formats)(std::string_view extension, const doc::Document&) = nullptr;
   // Markdown whose pictures link to files in the folder named (relative to the Markdown
   // file), with those files by name; none when there is no Markdown writer.
-  std::function<MarkdownWithPictures(const doc::Document&, std::string_view folder)> export_markdown_files;
+  MarkdownWithPictures (*export_markdown_files)(const doc::Document&, std::string_view folder) = nullptr;
   // HTML bytes to text (byte-order mark, UTF-8, else the declared character set).
-  std::function<std::string(ByteView)> decode_html_bytes;
+  std::string (*decode_html_bytes)(ByteView) = nullptr;
   // An HTML file's document, pictures asked of the source; fails only past the read's limits.
-  std::function<base::Result<doc::Document>(std::string_view html, LocalPictures& pictures)> read_html_file;
+  base::Result<doc::Document> (*read_html_file)(std::string_view html, LocalPictures& pictures) = nullptr;
   // Clipboard content read for pasting; an RTF failure carries the reader's message.
-  std::function<doc::Document(std::string_view html)> read_html_clipboard;
-  std::function<base::Result<doc::Document>(std::string_view rtf)> read_rtf_clipboard;
+  doc::Document (*read_html_clipboard)(std::string_view html) = nullptr;
+  base::Result<doc::Document> (*read_rtf_clipboard)(std::string_view rtf) = nullptr;
   // %XX escapes of a URL path decoded (the pictures of an HTML import need it).
-  std::function<Bytes(std::string_view)> percent_decode;
+  Bytes (*percent_decode)(std::string_view) = nullptr;
 
   // ---- PDF and pages ----
   // Every page in order with the default export options.
-  std::function<base::Result<Bytes>(const doc::Document&)> export_pdf;
+  base::Result<Bytes> (*export_pdf)(const doc::Document&) = nullptr;
   // The same written into the file piece by piece as pages are finished.
-  std::function<base::Status(const doc::Document&, const base::ContentWriter&)> stream_pdf;
-  std::function<LayoutSummary(const layout::DocumentLayout&)> summarize_layout;
+  base::Status (*stream_pdf)(const doc::Document&, const base::ContentWriter&) = nullptr;
+  LayoutSummary (*summarize_layout)(const layout::DocumentLayout&) = nullptr;
   // The body text lines over all pages, counted by the story they belong to.
-  std::function<std::map<doc::StoryRef, std::size_t>(const layout::DocumentLayout&)> lines_per_story;
-  std::function<std::optional<CaretBox>(const layout::DocumentLayout&, const doc::Pos&)> caret_at;
+  std::map<doc::StoryRef, std::size_t> (*lines_per_story)(const layout::DocumentLayout&) = nullptr;
+  std::optional<CaretBox> (*caret_at)(const layout::DocumentLayout&, const doc::Pos&) = nullptr;
   CaretQueries caret;
   TableQueries table;
   // The frame of the floating object whose placeholder is at the position: the preferred page
   // first, then every page in order.
-  std::function<std::optional<ObjectPlacement>(const layout::DocumentLayout&, const doc::Pos&,
-                                               std::size_t preferred_page)>
-      find_object;
+  std::optional<ObjectPlacement> (*find_object)(const layout::DocumentLayout&, const doc::Pos&,
+                                                std::size_t preferred_page) = nullptr;
   // The floating-object frames of a page's body (not its header and footer), in the order
   // of its items; empty past the last page.
-  std::function<std::vector<PageObjectFrame>(const layout::DocumentLayout&, std::size_t page)> page_object_frames;
+  std::vector<PageObjectFrame> (*page_object_frames)(const layout::DocumentLayout&, std::size_t page) = nullptr;
   // The width and height of a page; none past the last page.
-  std::function<std::optional<std::pair<float, float>>(const layout::DocumentLayout&, std::size_t page)> page_size;
+  std::optional<std::pair<float, float>> (*page_size)(const layout::DocumentLayout&, std::size_t page) = nullptr;
   // The anchor for a point at page y; none when the page shows no body text to anchor to.
-  std::function<std::optional<PageAnchor>(const layout::DocumentLayout&, std::size_t page, float y)> page_anchor;
+  std::optional<PageAnchor> (*page_anchor)(const layout::DocumentLayout&, std::size_t page, float y) = nullptr;
   // The page (0-based) rendered at width × height pixels under a uniform scale and encoded
   // as PNG; failures start "PNG encode: ".
-  std::function<base::Result<Bytes>(const doc::Document&, const layout::DocumentLayout&, std::size_t page,
-                                    std::uint32_t width, std::uint32_t height, float scale)>
-      render_page_png;
+  base::Result<Bytes> (*render_page_png)(const doc::Document&, const layout::DocumentLayout&, std::size_t page,
+                                         std::uint32_t width, std::uint32_t height, float scale) = nullptr;
 };
 
 // Replaces the table; call before sessions start. Thread-safe.

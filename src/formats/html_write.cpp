@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "base/base64.h"
 #include "formats/html.h"
 #include "formats/parallel.h"
 
@@ -287,7 +288,7 @@ void append_inlines(std::string& out, const model::Inlines& inlines) {
       out += "<img src=\"data:";
       out += model::picture_media_type(image->format);
       out += ";base64,";
-      if (image->data) out += model::base64_encode(*image->data);
+      if (image->data) out += base::base64_encode(*image->data);
       out += "\" alt=\"";
       append_escaped(out, image->alt);
       out += "\" width=\"" + css_pixels(image->width) + "\" height=\"" + css_pixels(image->height) + "\">";

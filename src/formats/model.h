@@ -294,12 +294,6 @@ std::string stored_picture_format(std::string_view media_name, std::span<const s
 // percent-encoded); none when malformed.
 std::optional<std::vector<std::uint8_t>> decode_data_uri(std::string_view text);
 
-// Lenient Base64 of either alphabet: white space skipped, "=" ends the input, leftover bits
-// dropped; none for any other character.
-std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text);
-// Standard Base64 with padding.
-std::string base64_encode(std::span<const std::uint8_t> bytes);
-
 // ---- Document to model and back ----
 
 // What a paragraph is, as the writers see it.

@@ -1,10 +1,10 @@
-// Pictures in the interchange model: loading and sizing, Base64 and "data:" URIs.
+// Pictures in the interchange model: loading and sizing, and "data:" URIs.
 #include <algorithm>
 #include <cmath>
 
-#include "engine/cmd/insert_util.h"
-#include "engine/picture_header.h"
+#include "base/base64.h"
 #include "formats/model.h"
+#include "picture/header.h"
 
 namespace formats::model {
 namespace {
@@ -17,25 +17,16 @@ constexpr float kMaxSide = 1584;
 
 bool usable(std::optional<float> v) { return v && std::isfinite(*v) && *v > 0; }
 
-int base64_value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+' || c == '-') return 62;
-  if (c == '/' || c == '_') return 63;
-  return -1;
-}
-
 }  // namespace
 
 std::optional<ModelImage> load_shared_picture(doc::SharedBytes bytes, std::optional<float> width,
                                               std::optional<float> height, std::string_view alt) {
   if (!bytes) return std::nullopt;
-  const auto format = engine::picture::sniff_format(*bytes);
+  const auto format = picture::sniff_format(*bytes);
   if (!format) return std::nullopt;
   float nw = kFallbackSide;
   float nh = kFallbackSide;
-  if (const auto px = engine::picture::pixel_size(*format, *bytes)) {
+  if (const auto px = picture::pixel_size(*format, *bytes)) {
     nw = std::max(1.0f, static_cast<float>(px->width) * kPointsPerPixel);
     nh = std::max(1.0f, static_cast<float>(px->height) * kPointsPerPixel);
   }
@@ -56,7 +47,7 @@ std::optional<ModelImage> load_shared_picture(doc::SharedBytes bytes, std::optio
     w = kMaxWidth;
   }
   ModelImage image;
-  image.format = std::string(engine::picture::format_name(*format));
+  image.format = std::string(picture::format_name(*format));
   image.alt = std::string(alt);
   image.data = std::move(bytes);
   image.width = std::clamp(w, kMinSide, kMaxSide);
@@ -71,8 +62,8 @@ std::optional<ModelImage> load_picture(std::vector<std::uint8_t> bytes, std::opt
 }
 
 std::string stored_picture_format(std::string_view media_name, std::span<const std::uint8_t> bytes) {
-  if (const auto format = engine::picture::sniff_format(bytes)) {
-    return std::string(engine::picture::format_name(*format));
+  if (const auto format = picture::sniff_format(bytes)) {
+    return std::string(picture::format_name(*format));
   }
   const std::size_t dot = media_name.rfind('.');
   if (dot != std::string_view::npos && media_name.size() - dot - 1 <= 5) {
@@ -99,31 +90,11 @@ std::optional<std::vector<std::uint8_t>> decode_data_uri(std::string_view text) 
   if (comma == std::string_view::npos) return std::nullopt;
   const std::string_view header = text.substr(5, comma - 5);
   const std::string_view payload = text.substr(comma + 1);
-  if (header.size() >= 7 && header.ends_with(";base64")) return base64_decode(payload);
+  if (header.size() >= 7 && header.ends_with(";base64")) {
+    return base::base64_decode_lenient(payload, base::Base64Padding::Ends);
+  }
   return percent_decode(payload);
 }
-
-std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
-  std::vector<std::uint8_t> out;
-  out.reserve(text.size() / 4 * 3 + 3);
-  std::uint32_t bits = 0;
-  int count = 0;
-  for (const char c : text) {
-    if (c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ') continue;
-    if (c == '=') break;
-    const int v = base64_value(c);
-    if (v < 0) return std::nullopt;
-    bits = (bits << 6) | static_cast<std::uint32_t>(v);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out.push_back(static_cast<std::uint8_t>((bits >> count) & 0xFF));
-    }
-  }
-  return out;
-}
-
-std::string base64_encode(std::span<const std::uint8_t> bytes) { return engine::cmd::insert::base64_encode(bytes); }
 
 std::string_view picture_media_type(std::string_view format) {
   if (format == "png") return "image/png";

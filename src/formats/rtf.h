@@ -73,10 +73,4 @@ void write_paragraph(RtfWriter& writer, const model::ModelParagraph& paragraph, 
 // The whole document as RTF; never fails, the same bytes for the same document.
 std::string write_rtf(const doc::Document& document);
 
-// Picture bytes of a format other than PNG or JPEG re-encoded as PNG, or none when they
-// cannot be decoded or encoded. The program installs the renderer's codec at start-up;
-// without one such pictures are left out.
-using PngTranscoder = std::function<std::optional<std::vector<std::uint8_t>>(std::span<const std::uint8_t>)>;
-void install_png_transcoder(PngTranscoder transcoder);
-
 }  // namespace formats::rtf

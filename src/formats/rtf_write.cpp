@@ -4,14 +4,14 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <string>
 
 #include "base/ascii.h"
 #include "base/utf8.h"
-#include "engine/picture_header.h"
 #include "formats/rtf.h"
 #include "formats/text.h"
+#include "picture/codec.h"
+#include "picture/header.h"
 
 namespace formats::rtf {
 
@@ -22,13 +22,16 @@ using model::ModelParaKind;
 
 namespace {
 
-std::mutex g_transcoder_mutex;
-PngTranscoder g_transcoder;
 using Levels = std::array<ModelListKind, 9>;
 
-PngTranscoder transcoder() {
-  std::lock_guard lock(g_transcoder_mutex);
-  return g_transcoder;
+// RTF readers take PNG and JPEG pictures: picture bytes of any other format re-encoded as
+// PNG, or none when they do not decode.
+std::optional<std::vector<std::uint8_t>> as_png(std::span<const std::uint8_t> bytes) {
+  base::Result<picture::Image> decoded = picture::decode(bytes);
+  if (!decoded) return std::nullopt;
+  base::Result<std::vector<std::uint8_t>> png = picture::encode_png(*decoded);
+  if (!png) return std::nullopt;
+  return std::move(*png);
 }
 
 constexpr doc::Rgb kLinkColour{0x05, 0x63, 0xC1};
@@ -138,16 +141,15 @@ void write_picture(const model::ModelImage& image, std::string& out) {
     data = original;
     blip = "\\jpegblip";
   } else {
-    const PngTranscoder convert = transcoder();
-    if (convert) converted = convert(original);
+    converted = as_png(original);
     if (!converted) return;
     data = *converted;
     blip = "\\pngblip";
   }
   std::uint32_t pw = 1;
   std::uint32_t ph = 1;
-  if (const auto format = engine::picture::sniff_format(data)) {
-    if (const auto size = engine::picture::pixel_size(*format, data)) {
+  if (const auto format = picture::sniff_format(data)) {
+    if (const auto size = picture::pixel_size(*format, data)) {
       pw = size->width;
       ph = size->height;
     }
@@ -408,11 +410,6 @@ std::string creation_group(std::string_view created) {
 }
 
 }  // namespace
-
-void install_png_transcoder(PngTranscoder convert) {
-  std::lock_guard lock(g_transcoder_mutex);
-  g_transcoder = std::move(convert);
-}
 
 std::int64_t twips(double points) {
   const double t = points * 20.0;

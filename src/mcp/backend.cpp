@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/catalog.h"
-#include "engine/cmd/insert_util.h"
+#include "base/base64.h"
 #include "engine/cmd/text.h"
 #include "engine/io_codecs.h"
 
@@ -129,7 +129,7 @@ base::Result<base::Json> HeadlessBackend::render(const base::Json& params) {
       c->render_page_png(session_.doc, *laid_out, static_cast<std::size_t>(page - 1), width, height, f_scale);
 
   base::Json out = base::Json::object();
-  out["png"] = png ? engine::cmd::insert::base64_encode(*png) : std::string();
+  out["png"] = png ? base::base64_encode(*png) : std::string();
   out["width"] = base::json_u64(width);
   out["height"] = base::json_u64(height);
   out["pages"] = base::json_u64(summary.pages.size());

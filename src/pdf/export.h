@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/failure.h"
 #include "doc/document.h"
 #include "layout/display_list.h"
 #include "layout/result.h"
@@ -47,6 +48,7 @@ struct PdfExportError {
 
   // "the document has no pages to export", "page {} does not exist", "PDF writing failed: {}".
   std::string text() const;
+  base::Failure to_failure() const { return base::Failure(text()); }
 
   friend bool operator==(const PdfExportError&, const PdfExportError&) = default;
 };

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/picture_codec.h"
+#include "picture/codec.h"
 
 namespace pdf {
 namespace {
@@ -119,9 +119,9 @@ std::optional<DecodedImage> png_rows(Bytes bytes) {
 
 // Straight 8-bit RGBA from the picture codec, within the PDF writer's limits.
 std::optional<DecodedImage> decode_other(Bytes bytes) {
-  base::Result<engine::picture::Image> image = engine::picture::decode(bytes);
+  base::Result<picture::Image> image = picture::decode(bytes);
   if (!image || !size_allowed(image->width, image->height)) return std::nullopt;
-  image = engine::picture::to_rgba8(std::move(*image));
+  image = picture::to_rgba8(std::move(*image));
   if (!image) return std::nullopt;
   DecodedImage out;
   out.width = image->width;
@@ -141,14 +141,14 @@ std::optional<DecodedImage> decode_image(std::span<const std::uint8_t> bytes) {
   try {
     if (starts_with(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return decode_png(bytes);
     if (starts_with(bytes, {0xFF, 0xD8, 0xFF})) {
-      const engine::picture::JpegCheck check = engine::picture::check_jpeg(bytes);
+      const picture::JpegCheck check = picture::check_jpeg(bytes);
       switch (check.kind) {
-        case engine::picture::JpegCheck::Kind::Keep:
+        case picture::JpegCheck::Kind::Keep:
           if (!size_allowed(check.width, check.height)) return std::nullopt;
           return DecodedImage{check.width, check.height, true, std::nullopt, {}};
-        case engine::picture::JpegCheck::Kind::Convert:
+        case picture::JpegCheck::Kind::Convert:
           return decode_other(bytes);
-        case engine::picture::JpegCheck::Kind::Refused:
+        case picture::JpegCheck::Kind::Refused:
           return std::nullopt;
       }
     }

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/picture_codec.h"
-#include "engine/picture_header.h"
+#include "picture/codec.h"
+#include "picture/header.h"
 #include "render/picture.h"
 
 namespace render {
@@ -30,9 +30,9 @@ void premultiply(std::vector<std::uint8_t>& px) {
 
 // The picture as straight 8-bit RGBA within the painter's limits.
 std::optional<PicturePixmap> straight_rgba(std::span<const std::uint8_t> bytes) {
-  base::Result<engine::picture::Image> image = engine::picture::decode(bytes);
+  base::Result<picture::Image> image = picture::decode(bytes);
   if (!image || !size_allowed(image->width, image->height)) return std::nullopt;
-  image = engine::picture::to_rgba8(std::move(*image));
+  image = picture::to_rgba8(std::move(*image));
   if (!image || image->data.size() != image->pixel_count() * 4) return std::nullopt;
   PicturePixmap out;
   out.width = image->width;
@@ -45,7 +45,7 @@ std::optional<PicturePixmap> straight_rgba(std::span<const std::uint8_t> bytes) 
 
 std::optional<PicturePixmap> decode_png_straight(std::span<const std::uint8_t> bytes) {
   try {
-    if (engine::picture::sniff_format(bytes) != engine::picture::Format::Png) return std::nullopt;
+    if (picture::sniff_format(bytes) != picture::Format::Png) return std::nullopt;
     return straight_rgba(bytes);
   } catch (...) {  // out of memory
     return std::nullopt;

@@ -5,7 +5,6 @@
 
 #include "base/ascii.h"
 #include "base/json_text.h"
-#include "engine/cmd/insert_util.h"
 #include "engine/cmd/objects.h"
 #include "engine/json/pos.h"
 #include "ui/app.h"

@@ -12,7 +12,7 @@
 
 #include "base/atomic_file.h"
 #include "engine/catalog.h"
-#include "engine/cmd/insert_util.h"
+#include "base/base64.h"
 #include "engine/json/doc_drawings.h"
 #include "layout/query/caret.h"
 #include "layout/result.h"
@@ -204,7 +204,7 @@ Outcome render(App& app, const Json& params) {
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     Json result = std::move(*reply);
     if (result.is_object()) result.erase("path");
-    result["png"] = engine::cmd::insert::base64_encode(bytes);
+    result["png"] = base::base64_encode(bytes);
     answer = success(std::move(result));
   }
   std::filesystem::remove_all(folder, ec);
@@ -323,7 +323,7 @@ Json screenshot(const toolkit::Image& image, const std::optional<std::string>& p
   const std::vector<std::uint8_t> png = render::encode_page_png(pixmap);
   if (inline_bytes) {
     if (png.empty()) return failure("the picture could not be encoded");
-    return success(Json{{"height", image.height}, {"png", engine::cmd::insert::base64_encode(png)}, {"width", image.width}});
+    return success(Json{{"height", image.height}, {"png", base::base64_encode(png)}, {"width", image.width}});
   }
   if (png.empty()) return failure(target + ": the picture could not be encoded");
   if (const base::Status written = base::write_file_atomic(target, png); !written) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/log_target.h"
-#include "engine/cmd/insert_util.h"
+#include "base/base64.h"
 #include "engine/io.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
@@ -118,9 +118,9 @@ void App::frame(toolkit::Context& context) {
         result = load_recipients(base::Json{{"csv", engine::io::decode_text(bytes)}});
       } else if (is_picture_name(lower)) {
         if (is_txt) recipients_pending = false;
-        result = insert_or_change_picture(base::Json{{"data", engine::cmd::insert::base64_encode(bytes)}});
+        result = insert_or_change_picture(base::Json{{"data", base::base64_encode(bytes)}});
       } else {
-        result = run_command("file.open", base::Json{{"path", name}, {"data", engine::cmd::insert::base64_encode(bytes)}});
+        result = run_command("file.open", base::Json{{"path", name}, {"data", base::base64_encode(bytes)}});
       }
       if (result) ui.backstage = false;
     }

@@ -9,7 +9,7 @@
 #include "base/ascii.h"
 #include "base/log_target.h"
 #include "base/utf8.h"
-#include "engine/cmd/insert_util.h"
+#include "base/base64.h"
 #include "render/png.h"
 
 namespace ui::paste_picture {
@@ -124,7 +124,7 @@ std::optional<UiResult> paste_clipboard_picture(App& app) {
       app.set_notice(png.error().text);
       return UiResult(base::fail(png.error().text));
     }
-    return app.run_app_command("insert.picture", base::Json{{"data", engine::cmd::insert::base64_encode(*png)}});
+    return app.run_app_command("insert.picture", base::Json{{"data", base::base64_encode(*png)}});
   }
   return std::nullopt;
 }

@@ -16,7 +16,7 @@
 #include "base/ascii.h"
 #include "base/settings_folder.h"
 #include "base/utf8.h"
-#include "engine/cmd/insert_util.h"
+#include "base/base64.h"
 #include "engine/cmd/mod.h"
 #include "engine/session.h"
 #include "ui/backstage.h"
@@ -265,7 +265,7 @@ base::Result<std::string> import_template(TemplateGallery& gallery, const std::f
   {
     engine::session::Session scratch(doc::Document::create());
     const engine::session::Reply made = scratch.execute(
-        "file.newFromTemplate", base::Json{{"path", "import.dotx"}, {"data", engine::cmd::insert::base64_encode(*bytes)}});
+        "file.newFromTemplate", base::Json{{"path", "import.dotx"}, {"data", base::base64_encode(*bytes)}});
     if (!made) return store_fail(made.error().fmt());
   }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "doc/document.h"
 #include "engine/session.h"
 
@@ -31,10 +30,7 @@ std::vector<std::string> body_texts(const Session& s) {
   return out;
 }
 
-class ListPages : public ::testing::Test {
- protected:
-  void SetUp() override { codecs::install_engine_services(); }
-};
+using ListPages = ::testing::Test;
 
 TEST_F(ListPages, IndexAuthoritiesAndFiguresShowTheirPages) {
   doc::Document d = doc::Document::create();

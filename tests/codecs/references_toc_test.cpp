@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "doc/document.h"
 #include "engine/session.h"
 
@@ -23,10 +22,7 @@ doc::Paragraph styled(std::string_view text, std::string_view style) {
 
 const doc::Paragraph& block(const Session& s, std::size_t k) { return *s.doc.body.at(k)->para(); }
 
-class Toc : public ::testing::Test {
- protected:
-  void SetUp() override { codecs::install_engine_services(); }
-};
+using Toc = ::testing::Test;
 
 TEST_F(Toc, EntriesShowPagesIncludingThoseTheTablePushesDown) {
   constexpr std::size_t kHeadings = 60;

@@ -11,7 +11,6 @@
 #include <sstream>
 #include <string>
 
-#include "codecs/codecs.h"
 #include "container/zip.h"
 #include "doc/document.h"
 #include "engine/session.h"
@@ -36,10 +35,7 @@ struct ScratchDir {
 
 std::string body_text(const Session& s) { return s.doc.story_text(doc::StoryRef::body()); }
 
-class Templates : public ::testing::Test {
- protected:
-  void SetUp() override { codecs::install_engine_services(); }
-};
+using Templates = ::testing::Test;
 
 TEST_F(Templates, SavedWithTheSuffixAndOpenedAsNewUntitledDocuments) {
   ScratchDir dir;

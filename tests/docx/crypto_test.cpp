@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/base64.h"
 #include "docx/crypto/compound.h"
 #include "docx/crypto/crypto.h"
 #include "docx/encryption.h"
@@ -103,23 +104,6 @@ std::string decrypt_edited(std::string_view from, std::string_view to,
   return error_text(decrypt_package(compound_of(info_with_xml(s.info, xml), s.package), password));
 }
 
-TEST(DocxCrypto, Base64) {
-  EXPECT_EQ(base64_decode("aGVs\r\nbG8=\t"), bytes_of("hello"));
-  EXPECT_EQ(base64_decode("aGVsbA=="), bytes_of("hell"));
-  EXPECT_EQ(base64_decode(""), Bytes{});
-  for (std::string_view bad : {"aGVsbA", "aGVsbA=", "aGVsbB==", "aG=sbA==", "aGVs*G8=", "===="})
-    EXPECT_FALSE(base64_decode(bad).has_value()) << bad;
-  const Bytes all = [] {
-    Bytes b;
-    for (int i = 0; i < 256; ++i) b.push_back(static_cast<std::uint8_t>(i));
-    return b;
-  }();
-  for (std::size_t n : {0u, 1u, 2u, 3u, 256u}) {
-    const ByteView part(all.data(), n);
-    EXPECT_EQ(base64_decode(base64_encode(part)), Bytes(part.begin(), part.end())) << n;
-  }
-}
-
 TEST(DocxCrypto, SmallHelpers) {
   EXPECT_EQ(fit(bytes_of("abc"), 2), bytes_of("ab"));
   EXPECT_EQ(fit(bytes_of("ab"), 4), (Bytes{'a', 'b', 0x36, 0x36}));
@@ -140,7 +124,7 @@ TEST(DocxCrypto, SmallHelpers) {
     EXPECT_FALSE(parse_unsigned(bad).has_value()) << bad;
 
   // SHA-1 of "abc" (the FIPS test vector) through the hash helper.
-  EXPECT_EQ(base64_encode(hash_parts(HashAlg::SHA1, {bytes_of("a"), bytes_of("bc")})),
+  EXPECT_EQ(base::base64_encode(hash_parts(HashAlg::SHA1, {bytes_of("a"), bytes_of("bc")})),
             "qZk+NkcGgWq6PiVxeFDCbJzQ2J0=");
 }
 
@@ -413,14 +397,14 @@ TEST(DocxCrypto, DecryptedValueErrors) {
     }
     return error_text(decrypt_package(compound_of(info_with_xml(s.info, x), package), password));
   };
-  const std::string block = base64_encode(Bytes(16, 1));
+  const std::string block = base::base64_encode(Bytes(16, 1));
   EXPECT_EQ(with("encryptedVerifierHashInput", "", s.package),
             "encrypted document: the password verifier is too short");
-  EXPECT_EQ(with("encryptedVerifierHashInput", base64_encode(Bytes(15, 1)), s.package),
+  EXPECT_EQ(with("encryptedVerifierHashInput", base::base64_encode(Bytes(15, 1)), s.package),
             "encrypted document: encrypted data isn't a whole number of blocks");
   EXPECT_EQ(with("encryptedVerifierHashValue", block, s.package),
             "encrypted document: the password verifier hash is too short");
-  EXPECT_EQ(with("encryptedVerifierHashValue", base64_encode(Bytes(64, 1)), s.package),
+  EXPECT_EQ(with("encryptedVerifierHashValue", base::base64_encode(Bytes(64, 1)), s.package),
             "the password is incorrect");
   EXPECT_EQ(with("encryptedKeyValue", block, s.package),
             "encrypted document: the encrypted key is too short");

@@ -6,7 +6,7 @@
 #include "base/json_text.h"
 #include "doc/block.h"
 #include "engine/cmd/file.h"
-#include "engine/cmd/insert_util.h"
+#include "base/base64.h"
 #include "engine/io.h"
 #include "engine/session.h"
 #include "engine/session_layout.h"
@@ -109,7 +109,7 @@ TEST(FileOpen, EncryptedPackagesKeepTheirPassword) {
   c.read_docx = [](ByteView) -> base::Result<doc::Document> { return doc::Document::from_text("plain"); };
   CodecScope scope(std::move(c));
   Session s = blank();
-  const std::string sealed = engine::cmd::insert::base64_encode(bytes_of("E..."));
+  const std::string sealed = base::base64_encode(bytes_of("E..."));
   EXPECT_EQ(run_error(s, "file.open", Json{{"path", "a.docx"}, {"data", sealed}, {"password", "no"}}),
             "the password is incorrect");
   const Json opened = run_ok(s, "file.open", Json{{"path", "a.docx"}, {"data", sealed}, {"password", "pw"}});
@@ -131,9 +131,11 @@ TEST(FileTemplates, DotxFlowsAndLimits) {
   run_ok(s, "file.editTemplate", Json::object());
   EXPECT_EQ(base::to_compact(s.ui_requests.back()), R"({"open":"editTemplate"})");
 
-  std::size_t seen = 0;
+  // Static: the slots are plain function pointers, so the fakes capture nothing.
+  static std::size_t seen;
+  seen = 0;
   Codecs c;
-  c.check_template_package = [&](ByteView b) -> base::Result<doc::Document> {
+  c.check_template_package = [](ByteView b) -> base::Result<doc::Document> {
     seen = b.size();
     return doc::Document::from_text("from template");
   };
@@ -281,10 +283,12 @@ TEST(FileRequests, PrintCloseOptions) {
 TEST(FileExportPng, PageAndScaleRules) {
   ScratchDir dir("cmd_file_png");
   LayoutScope pages({{612, 792}, {612, 792}, {612, 792}, {612, 792}});
-  std::vector<std::string> calls;
+  // Static: the slots are plain function pointers, so the fakes capture nothing.
+  static std::vector<std::string> calls;
+  calls.clear();
   Codecs c;
   c.summarize_layout = summarize_sizes;
-  c.render_page_png = [&](const doc::Document&, const layout::DocumentLayout&, std::size_t page, std::uint32_t w,
+  c.render_page_png = [](const doc::Document&, const layout::DocumentLayout&, std::size_t page, std::uint32_t w,
                           std::uint32_t h, float scale) -> base::Result<Bytes> {
     calls.push_back(std::to_string(page) + " " + std::to_string(w) + "x" + std::to_string(h) + " " +
                     base::to_compact(base::json_f32(scale)));

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/base64.h"
 #include "base/json_text.h"
 #include "engine/cmd/insert.h"
 #include "picture_bytes_util.h"
@@ -46,7 +47,7 @@ std::vector<T> objects_of(const doc::Paragraph& p) {
 using picture_bytes_test::jpeg_of;
 using picture_bytes_test::png_of;
 
-Json picture_params(const Bytes& bytes) { return Json{{"data", engine::cmd::insert::base64_encode(bytes)}}; }
+Json picture_params(const Bytes& bytes) { return Json{{"data", base::base64_encode(bytes)}}; }
 
 class FixedClock : public ::testing::Test {
  protected:
@@ -172,7 +173,7 @@ TEST(InsertPicture, StoredOnceWithItsOwnExtension) {
   Session s(doc::Document::create());
   const Json first = run_ok(s, "insert.picture", picture_params(png_of(10, 10)));
   s.selection = Selection::caret(s.selection.focus);  // not over the first picture
-  const Json second = run_ok(s, "insert.picture", Json{{"data", engine::cmd::insert::base64_encode(png_of(10, 10))},
+  const Json second = run_ok(s, "insert.picture", Json{{"data", base::base64_encode(png_of(10, 10))},
                                                        {"alt", "a dot"}});
   EXPECT_EQ(first["media"], second["media"]);
   EXPECT_EQ(s.doc.media.size(), 1u);

@@ -6,34 +6,7 @@
 
 namespace {
 
-using engine::cmd::insert::base64_decode;
-using engine::cmd::insert::base64_encode;
 using engine::cmd::insert::format_date_at;
-
-std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
-
-TEST(Base64, EncodesWithPadding) {
-  EXPECT_EQ(base64_encode({}), "");
-  EXPECT_EQ(base64_encode(bytes("f")), "Zg==");
-  EXPECT_EQ(base64_encode(bytes("fo")), "Zm8=");
-  EXPECT_EQ(base64_encode(bytes("foo")), "Zm9v");
-  EXPECT_EQ(base64_encode(std::vector<std::uint8_t>{0xFB, 0xFF}), "+/8=");
-}
-
-TEST(Base64, DecodesLeniently) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"Zg==", "f"}, {"Zg", "f"}, {"Z g\r\n", "f"}, {"Z", ""}, {"Zm9v", "foo"}, {"=Zm=9v=", "foo"},
-  };
-  for (const auto& [in, want] : cases) {
-    auto got = base64_decode(in);
-    ASSERT_TRUE(got) << in;
-    EXPECT_EQ(std::string(got->begin(), got->end()), want) << in;
-  }
-  EXPECT_EQ(base64_decode("-_8"), base64_decode("+/8"));
-  EXPECT_EQ(*base64_decode("-_8"), (std::vector<std::uint8_t>{0xFB, 0xFF}));
-  EXPECT_FALSE(base64_decode("Zm?v"));
-  EXPECT_FALSE(base64_decode("Zm9v."));
-}
 
 TEST(FormatDate, PatternsAtAFixedTime) {
   const std::string_view at = "2027-03-04T14:07:09Z";  // a Thursday

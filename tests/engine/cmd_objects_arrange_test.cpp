@@ -19,6 +19,8 @@ using doc::InlineObject;
 using engine::session::CommandError;
 using engine::session::Session;
 using namespace object_doc_test;
+// The test picture, not the picture module's namespace.
+using object_doc_test::picture;
 
 const doc::InlineObject& stored(const Session& s) { return selected_object_of(s); }
 

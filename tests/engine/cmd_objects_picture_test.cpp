@@ -10,7 +10,7 @@
 
 #include "base/json.h"
 #include "doc/document.h"
-#include "engine/cmd/insert_util.h"
+#include "base/base64.h"
 #include "engine/session.h"
 #include "object_doc_util.h"
 #include "picture_bytes_util.h"
@@ -114,7 +114,7 @@ TEST(PictureCommands, ResetReturnsToTheUneditedMediaAndClearsTheCrop) {
 TEST(PictureCommands, ChangeStoresTheNewBytesInTheOldBox) {
   Session s = with_selected(sized_picture(200, 100));
   ASSERT_TRUE(s.execute("picture.crop", Json::parse(R"({"left": 0.1})")));
-  const std::string png = engine::cmd::insert::base64_encode(png_of(3, 3));
+  const std::string png = base::base64_encode(png_of(3, 3));
   ASSERT_TRUE(s.execute("picture.change", Json{{"data", png}, {"path", "/nonexistent"}}));
   EXPECT_TRUE(image_of(s).media.ends_with(".png")) << image_of(s).media;
   EXPECT_FLOAT_EQ(image_of(s).w, 200);
@@ -133,7 +133,7 @@ TEST(PictureCommands, ChangeStoresTheNewBytesInTheOldBox) {
   EXPECT_TRUE(image_of(s).media.ends_with(".jpeg")) << image_of(s).media;
 
   const doc::Document before = s.doc;
-  const auto tiff = engine::cmd::insert::base64_encode(std::vector<std::uint8_t>{'I', 'I', '*', 0, 8, 0, 0, 0});
+  const auto tiff = base::base64_encode(std::vector<std::uint8_t>{'I', 'I', '*', 0, 8, 0, 0, 0});
   EXPECT_EQ(run_error(s, "picture.change", Json{{"data", tiff}}), "not a supported image");
   EXPECT_EQ(run_error(s, "picture.change", Json{{"data", "ab?c"}}), "bad parameters: bad base64");
   EXPECT_EQ(run_error(s, "picture.change", Json{{"data", 4}}), "bad parameters: `path` or `data` required");

@@ -10,26 +10,26 @@
 #include "base/json.h"
 #include "doc/document.h"
 #include "engine/cmd/objects.h"
-#include "engine/picture_codec.h"
-#include "engine/picture_ops.h"
+#include "picture/codec.h"
+#include "picture/ops.h"
 #include "engine/session.h"
 #include "object_doc_util.h"
-#include "picture_files_util.h"
+#include "picture/picture_files_util.h"
 
 namespace {
 
 using base::Json;
 using doc::InlineObject;
-using engine::picture::Image;
-using engine::picture::PixelFormat;
+using picture::Image;
+using picture::PixelFormat;
 using engine::session::CommandError;
 using engine::session::Session;
 using namespace object_doc_test;
 using picture_files_test::Bytes;
 using picture_files_test::image_of;
 
-Image rgba_fill(std::uint32_t w, std::uint32_t h, engine::picture::Rgba color) {
-  return *engine::picture::filled(w, h, color);
+Image rgba_fill(std::uint32_t w, std::uint32_t h, picture::Rgba color) {
+  return *picture::filled(w, h, color);
 }
 
 // A session on "ab" whose picture at offset 1 holds `bytes`, selected as an object.
@@ -42,7 +42,7 @@ Session with_picture_bytes(const Bytes& bytes, std::string extension = "png") {
   return s;
 }
 
-Session with_picture(const Image& image) { return with_picture_bytes(*engine::picture::encode_png(image)); }
+Session with_picture(const Image& image) { return with_picture_bytes(*picture::encode_png(image)); }
 
 const InlineObject::Image& picture_of(const Session& s) {
   return *selected_object_of(s).get_if<InlineObject::Image>();
@@ -52,7 +52,7 @@ const InlineObject::Image& picture_of(const Session& s) {
 Image stored_pixels(const Session& s) {
   const auto found = s.doc.media.find(picture_of(s).media);
   EXPECT_NE(found, s.doc.media.end());
-  auto decoded = engine::picture::decode(*found->second);
+  auto decoded = picture::decode(*found->second);
   EXPECT_TRUE(decoded) << decoded.error().text;
   return std::move(*decoded);
 }
@@ -232,7 +232,7 @@ TEST(PicturePixels, CompressFitsTheLongestSide) {
       {2000, 10, R"({"maxPixels": 100.9})", 100, 1},
   };
   for (const Case& c : cases) {
-    Session s = with_picture(*engine::picture::blank_image(c.w, c.h, PixelFormat::Grey8));
+    Session s = with_picture(*picture::blank_image(c.w, c.h, PixelFormat::Grey8));
     run(s, "picture.compress", c.params);
     const Image out = stored_pixels(s);
     EXPECT_EQ(out.width, c.out_w) << c.params;
@@ -289,7 +289,7 @@ TEST(PicturePixels, FloatingPointTiffIsStoredWithSixteenBits) {
 
 TEST(PicturePixels, FailuresChangeNothing) {
   // Too many pixels: refused after decoding, before any transform.
-  Session big = with_picture(*engine::picture::blank_image(8000, 10001, PixelFormat::Grey8));
+  Session big = with_picture(*picture::blank_image(8000, 10001, PixelFormat::Grey8));
   const std::string media = picture_of(big).media;
   EXPECT_EQ(error_of(big, "picture.compress", "{}"), "picture is too large to edit");
   EXPECT_EQ(picture_of(big).media, media);
@@ -324,7 +324,7 @@ TEST(PicturePixels, FrameStylesAndBorders) {
     const char* params;
     std::uint32_t out_w;
     std::uint32_t out_h;
-    engine::picture::Rgba corner;
+    picture::Rgba corner;
   };
   const Case cases[] = {
       {100, 100, "picture.style", "{}", 108, 108, {255, 255, 255, 255}},
@@ -387,12 +387,12 @@ TEST(PicturePixels, ShadowIsTheBlurredLayerUnderThePicture) {
   const Image got = stored_pixels(s);
 
   const std::uint32_t p = 4;
-  Image canvas = *engine::picture::blank_image(28, 20, PixelFormat::Rgba8);
-  Image layer = *engine::picture::blank_image(28, 20, PixelFormat::Rgba8);
-  engine::picture::composite_over(layer, rgba_fill(20, 12, {0, 0, 0, 90}), p + p / 2, p + p / 2);
-  engine::picture::gaussian_blur(layer, p / 2.0F);
-  engine::picture::composite_over(canvas, layer, 0, 0);
-  engine::picture::composite_over(canvas, picture, 0, 0);
+  Image canvas = *picture::blank_image(28, 20, PixelFormat::Rgba8);
+  Image layer = *picture::blank_image(28, 20, PixelFormat::Rgba8);
+  picture::composite_over(layer, rgba_fill(20, 12, {0, 0, 0, 90}), p + p / 2, p + p / 2);
+  picture::gaussian_blur(layer, p / 2.0F);
+  picture::composite_over(canvas, layer, 0, 0);
+  picture::composite_over(canvas, picture, 0, 0);
   ASSERT_EQ(got.width, 28u);
   EXPECT_EQ(got.data, canvas.data);
   // Below and right of the picture the shadow shows; the far corner is clear.
@@ -411,7 +411,7 @@ TEST(PicturePixels, InvertAndGreyInEveryPixelFormat) {
     Bytes grey;  // the RGBA view after "grayscale", first pixel
   };
   const auto png = [](std::uint32_t w, PixelFormat format, Bytes data) {
-    return *engine::picture::encode_png(image_of(w, 1, format, std::move(data)));
+    return *picture::encode_png(image_of(w, 1, format, std::move(data)));
   };
   const Case cases[] = {
       {"grey 8", png(2, PixelFormat::Grey8, {10, 200}), PixelFormat::Grey8, {245, 55}, {10, 10, 10, 255}},

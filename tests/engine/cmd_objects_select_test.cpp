@@ -21,6 +21,8 @@ using engine::session::Selection;
 using engine::session::Session;
 namespace objects = engine::cmd::objects;
 using namespace object_doc_test;
+// The test picture, not the picture module's namespace.
+using object_doc_test::picture;
 
 Json pos_of(std::vector<std::uint32_t> path, std::uint64_t off) {
   Json p = Json::array();

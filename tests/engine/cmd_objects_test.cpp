@@ -23,6 +23,8 @@ using engine::session::Selection;
 using engine::session::Session;
 namespace objects = engine::cmd::objects;
 using namespace object_doc_test;
+// The test picture, not the picture module's namespace.
+using object_doc_test::picture;
 
 InlineObject bookmark_end() { return InlineObject::BookmarkEnd{"b"}; }
 

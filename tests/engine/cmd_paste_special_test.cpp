@@ -131,9 +131,12 @@ TEST(PasteSpecial, ReadContentIsMergedAndTrackedWhenTrackingIsOn) {
 
   const auto saved = engine::io::codecs();
   engine::io::Codecs with_reader = *saved;
-  with_reader.read_rtf_clipboard = [&imported](std::string_view rtf) -> base::Result<doc::Document> {
+  // Static: the slots are plain function pointers, so the fakes capture nothing.
+  static std::optional<doc::Document> read;
+  read = imported;
+  with_reader.read_rtf_clipboard = [](std::string_view rtf) -> base::Result<doc::Document> {
     if (!rtf.starts_with("{\\rtf")) return std::unexpected(base::Failure("not an RTF document"));
-    return imported;
+    return *read;
   };
   engine::io::install_codecs(with_reader);
   EXPECT_EQ(error_of(s, Json{{"as", "rtf"}, {"rtf", "abcde"}}), "bad RTF: not an RTF document");

@@ -11,6 +11,8 @@
 namespace {
 
 using namespace object_doc_test;
+// The test picture, not the picture module's namespace.
+using object_doc_test::picture;
 using doc::RelativeTo;
 using doc::Wrap;
 using engine::session::Session;

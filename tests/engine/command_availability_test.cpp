@@ -19,6 +19,8 @@ using engine::session::Selection;
 using engine::session::Session;
 using session_run_test::run_error;
 using namespace object_doc_test;
+// The test picture, not the picture module's namespace.
+using object_doc_test::picture;
 
 struct Case {
   const char* id;

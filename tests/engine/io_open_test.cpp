@@ -128,19 +128,21 @@ TEST(IoOpenPath, ExtensionsWithoutReaderAndPlainText) {
 }
 
 TEST(IoOpenBytes, RoutesByExtensionToTheInstalledReaders) {
-  std::vector<std::string> calls;
+  // Static: the slots are plain function pointers, so the fakes capture nothing.
+  static std::vector<std::string> calls;
+  calls.clear();
   Codecs c;
   c.is_encrypted_package = [](ByteView b) { return !b.empty() && b[0] == 0xD0; };
-  c.read_docx = [&](ByteView) -> base::Result<doc::Document> {
+  c.read_docx = [](ByteView) -> base::Result<doc::Document> {
     calls.push_back("docx");
     return empty_record();  // normalised by the routing
   };
-  c.open_encrypted_docx = [&](ByteView, std::optional<std::string_view> pw) -> base::Result<doc::Document> {
+  c.open_encrypted_docx = [](ByteView, std::optional<std::string_view> pw) -> base::Result<doc::Document> {
     calls.push_back("encrypted:" + std::string(pw.value_or("<none>")));
     if (pw != "right") return base::fail("the password is incorrect");
     return doc::Document::from_text("secret");
   };
-  c.import_formats = [&](std::string_view ext, ByteView) -> base::Result<std::optional<doc::Document>> {
+  c.import_formats = [](std::string_view ext, ByteView) -> base::Result<std::optional<doc::Document>> {
     calls.push_back("formats:" + std::string(ext));
     if (ext == "md") return std::optional<doc::Document>(doc::Document::from_text("md"));
     if (ext == "rtf") return base::fail("RTF: bad header");
@@ -176,10 +178,12 @@ TEST(IoOpenBytes, RoutesByExtensionToTheInstalledReaders) {
 }
 
 TEST(IoOpenBytes, ImportByExtensionTakesEncryptedPackagesWithoutPassword) {
-  std::optional<std::string_view> seen = "unset";
+  // Static: the slots are plain function pointers, so the fakes capture nothing.
+  static std::optional<std::string_view> seen;
+  seen = "unset";
   Codecs c;
   c.is_encrypted_package = [](ByteView) { return true; };
-  c.open_encrypted_docx = [&](ByteView, std::optional<std::string_view> pw) -> base::Result<doc::Document> {
+  c.open_encrypted_docx = [](ByteView, std::optional<std::string_view> pw) -> base::Result<doc::Document> {
     seen = pw;
     return base::fail("this document is protected with a password");
   };

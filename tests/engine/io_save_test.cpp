@@ -74,11 +74,13 @@ TEST(IoSerialize, FormatsWithoutWriterCannotBeSaved) {
 }
 
 TEST(IoSaveBytes, PasswordEncryptsOnlyPackages) {
-  int encrypted = 0;
+  // Static: the slots are plain function pointers, so the fakes capture nothing.
+  static int encrypted;
+  encrypted = 0;
   Codecs c;
   c.write_docx = [](const doc::Document&, std::string_view ext) -> base::Result<Bytes> { return bytes_of(ext); };
   c.export_pdf = [](const doc::Document&) -> base::Result<Bytes> { return bytes_of("%PDF"); };
-  c.encrypt_docx = [&](ByteView b, std::string_view pw, std::uint32_t spins) -> base::Result<Bytes> {
+  c.encrypt_docx = [](ByteView b, std::string_view pw, std::uint32_t spins) -> base::Result<Bytes> {
     ++encrypted;
     EXPECT_EQ(spins, 100000u);
     return bytes_of("enc(" + std::string(b.begin(), b.end()) + "," + std::string(pw) + ")");
@@ -93,10 +95,12 @@ TEST(IoSaveBytes, PasswordEncryptsOnlyPackages) {
 
 TEST(IoSerialize, PngIsTheFirstPageAtTwoPixelsPerPoint) {
   LayoutScope pages({});
-  std::vector<std::string> rendered;
+  // Static: the slots are plain function pointers, so the fakes capture nothing.
+  static std::vector<std::string> rendered;
+  rendered.clear();
   Codecs c;
   c.summarize_layout = summarize_sizes;
-  c.render_page_png = [&](const doc::Document&, const layout::DocumentLayout&, std::size_t page, std::uint32_t w,
+  c.render_page_png = [](const doc::Document&, const layout::DocumentLayout&, std::size_t page, std::uint32_t w,
                           std::uint32_t h, float scale) -> base::Result<Bytes> {
     rendered.push_back(std::to_string(page) + ":" + std::to_string(w) + "x" + std::to_string(h) + "@" +
                        std::to_string(static_cast<int>(scale)));

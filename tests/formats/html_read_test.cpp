@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "base/base64.h"
 #include "formats/dispatch.h"
 #include "formats/html_read.h"
 #include "formats/model.h"
@@ -420,7 +421,7 @@ TEST(HtmlReadFormatting, CssLengths) {
 // ---- Pictures ----
 
 TEST(HtmlReadPictures, SourcesSizesAndAltText) {
-  const std::string uri = "data:image/png;base64," + model::base64_encode(png(400, 200));
+  const std::string uri = "data:image/png;base64," + base::base64_encode(png(400, 200));
   std::vector<std::string> asked;
   const auto shared = std::make_shared<const std::vector<std::uint8_t>>(png(10, 10));
   const html::PictureSource source = [&](std::string_view src) -> doc::SharedBytes {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/base64.h"
 #include "formats/dispatch.h"
 #include "formats/markdown_read.h"
 #include "formats/model.h"
@@ -153,7 +154,7 @@ TEST(MarkdownReadInlines, PathologicalRunsStayText) {
 }
 
 TEST(MarkdownReadInlines, DataUriPicture) {
-  const std::string uri = "data:image/png;base64," + formats::model::base64_encode(reader_fixtures::png(4, 2));
+  const std::string uri = "data:image/png;base64," + base::base64_encode(reader_fixtures::png(4, 2));
   EXPECT_EQ(inlines("![*alt*](" + uri + ")"), "[img:alt]");
 }
 

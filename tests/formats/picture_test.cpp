@@ -1,12 +1,13 @@
-// Pictures in the interchange model: formats, sizes, stored-picture names, data URIs, Base64.
+// Pictures in the interchange model: formats, sizes, stored-picture names, data URIs.
 #include <gtest/gtest.h>
 #include <webp/encode.h>
 
 #include <cmath>
 #include <random>
 
-#include "engine/picture_header.h"
+#include "base/base64.h"
 #include "formats/model.h"
+#include "picture/header.h"
 
 namespace {
 
@@ -63,18 +64,18 @@ Bytes jpeg(std::uint16_t w, std::uint16_t h) {
 Bytes text_bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 TEST(PictureHeader, PixelSizesAndDamagedHeaders) {
-  using engine::picture::Format;
-  using engine::picture::PixelSize;
-  EXPECT_EQ(engine::picture::pixel_size(Format::Png, png(1200, 900)), (PixelSize{1200, 900}));
-  EXPECT_EQ(engine::picture::pixel_size(Format::Jpeg, jpeg(640, 480)), (PixelSize{640, 480}));
-  EXPECT_EQ(engine::picture::pixel_size(Format::Gif, gif(96, 48)), (PixelSize{96, 48}));
-  EXPECT_EQ(engine::picture::pixel_size(Format::Bmp, bmp(3, -7)), (PixelSize{3, 7}));
+  using picture::Format;
+  using picture::PixelSize;
+  EXPECT_EQ(picture::pixel_size(Format::Png, png(1200, 900)), (PixelSize{1200, 900}));
+  EXPECT_EQ(picture::pixel_size(Format::Jpeg, jpeg(640, 480)), (PixelSize{640, 480}));
+  EXPECT_EQ(picture::pixel_size(Format::Gif, gif(96, 48)), (PixelSize{96, 48}));
+  EXPECT_EQ(picture::pixel_size(Format::Bmp, bmp(3, -7)), (PixelSize{3, 7}));
   Bytes cut = jpeg(640, 480);
   cut.resize(14);
-  EXPECT_EQ(engine::picture::pixel_size(Format::Jpeg, cut), std::nullopt);
-  EXPECT_EQ(engine::picture::pixel_size(Format::Png, png(0, 10)), std::nullopt);
-  EXPECT_EQ(engine::picture::pixel_size(Format::Webp, text_bytes("RIFF\x10\0\0\0WEBPVP8 ")), std::nullopt);
-  EXPECT_TRUE(engine::picture::is_tiff(text_bytes(std::string("II*\0", 4))));
+  EXPECT_EQ(picture::pixel_size(Format::Jpeg, cut), std::nullopt);
+  EXPECT_EQ(picture::pixel_size(Format::Png, png(0, 10)), std::nullopt);
+  EXPECT_EQ(picture::pixel_size(Format::Webp, text_bytes("RIFF\x10\0\0\0WEBPVP8 ")), std::nullopt);
+  EXPECT_TRUE(picture::is_tiff(text_bytes(std::string("II*\0", 4))));
 
   // A real WebP file of 5 x 3 pixels, lossy and lossless.
   const std::vector<std::uint8_t> rgba(5 * 3 * 4, 0x80);
@@ -85,8 +86,8 @@ TEST(PictureHeader, PixelSizesAndDamagedHeaders) {
     ASSERT_GT(n, 0u);
     const Bytes webp(out, out + n);
     WebPFree(out);
-    EXPECT_EQ(engine::picture::sniff_format(webp), Format::Webp);
-    EXPECT_EQ(engine::picture::pixel_size(Format::Webp, webp), (PixelSize{5, 3}));
+    EXPECT_EQ(picture::sniff_format(webp), Format::Webp);
+    EXPECT_EQ(picture::pixel_size(Format::Webp, webp), (PixelSize{5, 3}));
     const auto image = load_picture(webp, {}, {}, "");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->format, "webp");
@@ -147,7 +148,7 @@ TEST(StoredPictureFormat, SignatureThenNameThenPng) {
 
 TEST(DataUri, Table) {
   const Bytes p = png(3, 4);
-  std::string b64 = base64_encode(p);
+  std::string b64 = base::base64_encode(p);
   b64.insert(8, "\r\n");
   b64.insert(20, "\n ");
   EXPECT_EQ(decode_data_uri("  data:image/png;base64," + b64 + " "), p);
@@ -157,28 +158,6 @@ TEST(DataUri, Table) {
   EXPECT_EQ(decode_data_uri("data:;base64,TW!u"), std::nullopt);
   EXPECT_EQ(decode_data_uri("DATA:,x"), std::nullopt);
   EXPECT_EQ(decode_data_uri("data:"), std::nullopt);
-}
-
-TEST(Base64, LenientDecoderAndEncoder) {
-  struct Case {
-    std::string_view text;
-    std::optional<std::string> want;
-  };
-  const Case cases[] = {
-      {"TWFu", "Man"}, {"TWE=", "Ma"}, {"TW", "M"}, {"TW=garbage!", "M"}, {"T W\tF\fu", "Man"},
-      {"-_-_", "\xFB\xFF\xBF"}, {"+/+/", "\xFB\xFF\xBF"}, {"TW!u", std::nullopt}, {"", ""},
-  };
-  for (const Case& c : cases) {
-    const auto got = base64_decode(c.text);
-    if (!c.want) {
-      EXPECT_FALSE(got) << c.text;
-    } else {
-      ASSERT_TRUE(got) << c.text;
-      EXPECT_EQ(std::string(got->begin(), got->end()), *c.want) << c.text;
-    }
-  }
-  EXPECT_EQ(base64_encode(text_bytes("M")), "TQ==");
-  EXPECT_EQ(base64_encode(text_bytes("Man")), "TWFu");
 }
 
 }  // namespace

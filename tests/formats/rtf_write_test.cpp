@@ -7,6 +7,7 @@
 
 #include "formats/model.h"
 #include "formats/rtf.h"
+#include "picture/codec.h"
 #include "reader_fixtures.h"
 #include "writer_fixtures.h"
 
@@ -192,19 +193,23 @@ TEST(RtfWritePictures, DataGoalsAndConversion) {
   EXPECT_NE(out.find("{\\pict\\pngblip\\picw30\\pich20\\picwgoal4000\\pichgoal2000\n89504e470d0a1a0a"), std::string::npos)
       << out;
 
-  // Another format goes through the installed converter; without one, or when it fails, the
-  // picture is left out.
+  // Another format is re-encoded as PNG; bytes that do not decode leave the picture out.
+  const base::Result<picture::Image> pixels = picture::blank_image(3, 2, picture::PixelFormat::Rgba8);
+  ASSERT_TRUE(pixels);
+  const base::Result<std::vector<std::uint8_t>> decodable = picture::encode_png(*pixels);
+  ASSERT_TRUE(decodable);
   ModelImage gif = *image;
   gif.format = "gif";
+  gif.data = std::make_shared<const std::vector<std::uint8_t>>(*decodable);
   ModelParagraph g;
   g.inlines.push_back(gif);
-  rtf::install_png_transcoder(nullptr);
+  const std::string converted = blocks_rtf({g});
+  EXPECT_TRUE(converted.starts_with("\\pard\\plain\\ql {\\pict\\pngblip\\picw3\\pich2\\picwgoal4000\\pichgoal2000\n"
+                                    "89504e470d0a1a0a"))
+      << converted;
+  gif.data = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{'G', 'I', 'F', '8', 1, 2});
+  g.inlines = {gif};
   EXPECT_EQ(blocks_rtf({g}), "\\pard\\plain\\ql \\par\n");
-  rtf::install_png_transcoder([](std::span<const std::uint8_t>) { return std::optional(std::vector<std::uint8_t>{1, 2, 3}); });
-  EXPECT_EQ(blocks_rtf({g}), "\\pard\\plain\\ql {\\pict\\pngblip\\picw1\\pich1\\picwgoal4000\\pichgoal2000\n010203\n}\\par\n");
-  rtf::install_png_transcoder([](std::span<const std::uint8_t>) { return std::optional<std::vector<std::uint8_t>>(); });
-  EXPECT_EQ(blocks_rtf({g}), "\\pard\\plain\\ql \\par\n");
-  rtf::install_png_transcoder(nullptr);
 }
 
 TEST(RtfWriteDocument, Frame) {

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <thread>
 
-#include "codecs/codecs.h"
 #include "controlled_program.h"
 #include "engine/session.h"
 
@@ -20,7 +19,6 @@ class DialogPagesWindow : public control_test::ControlledProgram {
  protected:
   void SetUp() override {
     ControlledProgram::SetUp();
-    codecs::install_engine_services();
     open();
     (void)painted();
   }

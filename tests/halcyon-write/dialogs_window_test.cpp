@@ -9,7 +9,6 @@
 #include <fstream>
 
 #include "base/json_parse.h"
-#include "codecs/codecs.h"
 #include "controlled_program.h"
 #include "engine/session.h"
 #include "file_dialogs.h"
@@ -60,7 +59,6 @@ class DialogWindow : public control_test::ControlledProgram {
 };
 
 TEST_F(DialogWindow, OpenFileDialogOpensTheAnsweredDocument) {
-  codecs::install_engine_services();
   const fs::path docx = config_ / "Quarterly.report.docx";
   {
     engine::session::Session session(doc::Document::create());

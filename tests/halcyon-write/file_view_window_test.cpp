@@ -12,7 +12,6 @@
 #include <span>
 
 #include "base/json_parse.h"
-#include "codecs/codecs.h"
 #include "controlled_program.h"
 #include "engine/session.h"
 #include "render/picture.h"
@@ -128,7 +127,6 @@ TEST_F(FileViewWindow, PrintPreviewAndPrinting) {
 }
 
 TEST_F(FileViewWindow, TemplateStoreCommands) {
-  codecs::install_engine_services();
   fs::create_directories(config_ / "picked");
   {
     engine::session::Session maker(doc::Document::from_text("Report body text"));

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
 #include "ui/app.h"
@@ -74,7 +73,6 @@ class Printing : public ::testing::Test {
 };
 
 std::vector<std::uint8_t> sample_pdf() {
-  codecs::install_engine_services();
   doc::Document document = doc::Document::create();
   engine::session::Session session(std::move(document));
   (void)session.execute("document.setText", Json{{"text", "Printed page"}});

@@ -92,7 +92,9 @@ TEST(HeadlessBackend, RenderPageAndScale) {
   engine::session::install_layout_engine([] -> std::unique_ptr<engine::session::LayoutEngine> {
     return std::make_unique<TwoPages>();
   });
-  std::vector<std::string> calls;
+  // Static: the slots are plain function pointers, so the fakes capture nothing.
+  static std::vector<std::string> calls;
+  calls.clear();
   engine::io::Codecs c;
   c.summarize_layout = [](const layout::DocumentLayout&) {
     engine::io::LayoutSummary out;
@@ -102,7 +104,7 @@ TEST(HeadlessBackend, RenderPageAndScale) {
     out.pages.assign(2, page);
     return out;
   };
-  c.render_page_png = [&](const doc::Document&, const layout::DocumentLayout&, std::size_t page, std::uint32_t w,
+  c.render_page_png = [](const doc::Document&, const layout::DocumentLayout&, std::size_t page, std::uint32_t w,
                           std::uint32_t h, float) -> base::Result<std::vector<std::uint8_t>> {
     calls.push_back(std::to_string(page) + ":" + std::to_string(w) + "x" + std::to_string(h));
     if (w == 62) return base::fail("PNG encode: broken");

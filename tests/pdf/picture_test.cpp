@@ -9,7 +9,7 @@
 #include <regex>
 
 #include "metafile/writer.h"
-#include "../engine/picture_files_util.h"
+#include "picture/picture_files_util.h"
 #include "pdf_test_util.h"
 
 namespace {

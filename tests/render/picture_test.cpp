@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "../engine/picture_files_util.h"
+#include "picture/picture_files_util.h"
 #include "render/repeated_row_png.h"
 #include "render/testing.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../docx/peer_test_util.h"
-#include "../engine/picture_files_util.h"
+#include "picture/picture_files_util.h"
 
 namespace {
 

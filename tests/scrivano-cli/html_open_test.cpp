@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "codecs/codecs.h"
+#include "base/base64.h"
 #include "docx/peer_test_util.h"
 #include "docx/read.h"
 #include "engine/io_codecs.h"
@@ -38,7 +38,7 @@ TEST(HtmlOpen, PicturesInsideTheFolderLoadOthersGiveTheirAltText) {
   fs::create_symlink(site / "img" / "a.png", site / "link.png");
   const std::string data_uri =
       "data:image/png;base64," +
-      formats::model::base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(png_bytes(10, 10).data()), 33));
+      base::base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(png_bytes(10, 10).data()), 33));
   std::ofstream(site / "page.html")
       << "<html><head><title>Pictures</title></head><body>"
       << "<p>kept: <img src=\"" << data_uri << "\" alt=\"D\"><img src=\"img/a.png\" alt=\"A\">"
@@ -67,7 +67,6 @@ TEST(HtmlOpen, PicturesInsideTheFolderLoadOthersGiveTheirAltText) {
 }
 
 TEST(HtmlOpen, PastedHtmlThroughTheInstalledReaders) {
-  codecs::install_engine_services();
   const std::string html = "  <p>x</p>";
   const auto read = engine::io::codecs()->import_formats(
       "html", std::span(reinterpret_cast<const std::uint8_t*>(html.data()), html.size()));

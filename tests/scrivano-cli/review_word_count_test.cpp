@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "base/json.h"
-#include "codecs/codecs.h"
 #include "doc/block.h"
 #include "doc/document.h"
 #include "engine/session.h"
@@ -36,7 +35,6 @@ doc::Document with_text_box() {
 }
 
 TEST(ReviewWordCountLayout, TextBoxesCountOnlyWithTheSwitch) {
-  codecs::install_engine_services();
   Session s(with_text_box());
   const Json all = *s.execute("review.wordCount", Json::object());
   EXPECT_EQ(all["words"], 5);

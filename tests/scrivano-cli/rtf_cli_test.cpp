@@ -6,7 +6,6 @@
 #include <fstream>
 #include <string>
 
-#include "codecs/codecs.h"
 #include "docx/peer_test_util.h"
 #include "engine/io_codecs.h"
 #include "formats/model.h"
@@ -34,7 +33,6 @@ TEST(RtfCli, AFileWithoutTheSignatureFailsWithTheReadersText) {
 }
 
 TEST(RtfCli, AGifIsWrittenAsPng) {
-  codecs::install_engine_services();
   // A 2 x 1 GIF.
   const std::string gif{"GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff,\x00\x00\x00\x00\x02\x00\x01\x00"
                         "\x00\x02\x02\x44\x0a\x00;",

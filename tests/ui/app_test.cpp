@@ -8,7 +8,6 @@
 #include <fstream>
 #include <string>
 
-#include "codecs/codecs.h"
 #include "engine/sample.h"
 #include "ui/headless.h"
 #include "ui/i18n.h"
@@ -67,7 +66,6 @@ struct Fixture {
 
 class AppTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { codecs::install_engine_services(); }
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("ui_app_test_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -8,7 +8,7 @@
 #include <functional>
 #include <set>
 
-#include "engine/cmd/insert_util.h"
+#include "base/base64.h"
 #include "layout/inline/paragraph.h"
 #include "page_view_fixture.h"
 #include "ui/canvas.h"
@@ -246,7 +246,7 @@ TEST(PageOverlays, ObjectSelectionInTheBodyIsNotFilledTextIs) {
   const auto png = ui::paste_picture::encode_png(4, 4, pixels);
   ASSERT_TRUE(png);
   ASSERT_TRUE(v.app.run_command("caret.set", base::Json{{"pos", base::Json{{"story", "body"}, {"path", {0}}, {"off", 0}}}}));
-  ASSERT_TRUE(v.app.run_command("insert.picture", base::Json{{"data", engine::cmd::insert::base64_encode(*png)}}));
+  ASSERT_TRUE(v.app.run_command("insert.picture", base::Json{{"data", base::base64_encode(*png)}}));
   const doc::Pos object{doc::StoryRef::body(), doc::Path{0}, 0};
   v.app.session.selection = engine::session::Selection{object, doc::Pos{object.story, object.path, 3}};
   ASSERT_TRUE(v.app.session.selected_object().has_value());

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/file_dialogs.h"
@@ -34,7 +33,6 @@ struct Chrome {
     for (int i = 0; i < 3; ++i) frame();
   }
   static ui::App make_app(doc::Document d, Chrome* self) {
-    codecs::install_engine_services();
     auto [host_end, jobs] = ui::file_dialogs::make_dialog_channel();
     self->jobs.emplace(std::move(jobs));
     ui::AppHost host;

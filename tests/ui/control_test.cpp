@@ -8,7 +8,6 @@
 #include <iterator>
 
 #include "base/json_text.h"
-#include "codecs/codecs.h"
 #include "engine/sample.h"
 #include "ui/app.h"
 #include "ui/control.h"
@@ -25,7 +24,6 @@ using ui::toolkit::HeadlessContext;
 struct Fixture {
   explicit Fixture(doc::Document document = doc::Document::create()) : app(make(std::move(document), &now)) {}
   static ui::App make(doc::Document document, double* now) {
-    codecs::install_engine_services();
     ui::AppHost host;
     host.clock = [now] { return *now; };
     return ui::App(engine::session::Session(std::move(document)), std::move(host));

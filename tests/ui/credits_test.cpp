@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "codecs/codecs.h"
 #include "ui/app.h"
 #include "ui/headless.h"
 
@@ -95,7 +94,6 @@ TEST(Credits, FourEmbeddedNoticesAndNoBuiltInRows) {
 }
 
 TEST(Credits, AboutEntryPaintsItsLabelAndIcon) {
-  codecs::install_engine_services();
   ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
   ui::toolkit::HeadlessContext ctx;
   for (const bool frost : {true, false}) {
@@ -117,7 +115,6 @@ TEST(Credits, AboutEntryPaintsItsLabelAndIcon) {
 namespace {
 
 TEST(Credits, AboutEntryClickOpensTheAboutDialog) {
-  codecs::install_engine_services();
   ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
   app.dialog = ui::Dialog{ui::GotoDialog{}};
   ui::toolkit::HeadlessContext ctx;

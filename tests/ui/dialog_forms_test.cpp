@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "codecs/codecs.h"
 
 namespace {
 
@@ -78,7 +77,6 @@ TEST(ListLevelForms, PositionsInInches) {
 }
 
 TEST(DefineListForms, FromTheSession) {
-  codecs::install_engine_services();
   engine::session::Session session(doc::Document::create());
   // No list at the caret: the default numbered list.
   ui::DefineListForm plain = ui::DefineListForm::from_session(session);

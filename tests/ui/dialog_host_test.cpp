@@ -9,7 +9,6 @@
 #include <string>
 
 #include "base/json_text.h"
-#include "codecs/codecs.h"
 #include "ui/app.h"
 #include "ui/dialog_pages.h"
 #include "ui/headless.h"
@@ -143,7 +142,6 @@ TEST(DialogJson, FloatsAreWidenedKeysSortedAndSecretsLeftOut) {
 
 class DialogHost : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { codecs::install_engine_services(); }
 
   App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
   ui::toolkit::HeadlessContext ctx;

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "codecs/codecs.h"
 #include "ui/app.h"
 #include "doc/block.h"
 #include "ui/dialogs.h"
@@ -23,7 +22,6 @@ namespace dialogs = ui::dialogs;
 
 class DialogTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { codecs::install_engine_services(); }
 
   App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "base/json_text.h"
-#include "codecs/codecs.h"
 #include "ui/app.h"
 #include "ui/dialogs_symbol.h"
 #include "ui/headless.h"
@@ -15,7 +14,6 @@ using ui::App;
 
 class AboutInsertMergePages : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { codecs::install_engine_services(); }
 
   App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
   ui::toolkit::HeadlessContext ctx;

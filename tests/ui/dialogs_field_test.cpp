@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "codecs/codecs.h"
 #include "ui/app.h"
 
 namespace {
@@ -114,7 +113,6 @@ TEST(FieldDialog, TablesAndCategories) {
 }
 
 TEST(FieldDialog, OpensOnDateWithTheDocumentsBookmarksAndRecipients) {
-  codecs::install_engine_services();
   ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
   ASSERT_TRUE(app.run_command("document.setText", Json{{"text", "Hello world"}}).has_value());
   ASSERT_TRUE(app.session.execute("insert.bookmark", Json{{"name", "Zed"}}).has_value());

@@ -2,7 +2,6 @@
 // them, and the document afterwards.
 #include <gtest/gtest.h>
 
-#include "codecs/codecs.h"
 #include "engine/cmd/layout.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
@@ -16,7 +15,6 @@ namespace ev = ui::toolkit::event;
 
 class LayoutDialogPages : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { codecs::install_engine_services(); }
 
   App app{engine::session::Session(doc::Document::from_text("alpha beta gamma")), ui::AppHost{}};
   ui::toolkit::HeadlessContext ctx;

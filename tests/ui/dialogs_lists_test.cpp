@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "codecs/codecs.h"
 #include "engine/cmd/review.h"
 #include "ui/app.h"
 
@@ -135,7 +134,6 @@ TEST(DefineListDialog, NumberStyleChoicesRewriteTheText) {
 }
 
 TEST(DefineListDialog, OpensOnANewNumberedListOutsideAnyList) {
-  codecs::install_engine_services();
   ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
   const ui::DefineListForm form = ui::DefineListForm::from_session(app.session);
   EXPECT_EQ(form.level, 0u);
@@ -176,7 +174,6 @@ TEST(TrackChangesDialog, FormReadsColoursAndDefaultsMissingFlags) {
 }
 
 TEST(TrackChangesDialog, ParamsAreAcceptedByTheEngine) {
-  codecs::install_engine_services();
   ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
   ui::TrackOptionsForm form = ui::TrackOptionsForm::from_markup_json(app.session.markup);
   form.insert_color = "00FF00";

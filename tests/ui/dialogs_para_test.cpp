@@ -6,7 +6,6 @@
 #include <string>
 
 #include "base/json_text.h"
-#include "codecs/codecs.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
 #include "ui/headless.h"
@@ -20,7 +19,6 @@ namespace para = ui::dialogs_para;
 
 class CharacterDialogs : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { codecs::install_engine_services(); }
 
   App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
   ui::toolkit::HeadlessContext ctx;

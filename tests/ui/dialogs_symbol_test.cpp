@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "codecs/codecs.h"
 #include "fonts/face.h"
 #include "fonts/fontdb.h"
 #include "ui/app.h"
@@ -168,7 +167,6 @@ TEST(SymbolDialog, GridComesFromAFontsCoverage) {
 }
 
 TEST(SymbolDialog, TextFontComesFromTheCaret) {
-  codecs::install_engine_services();
   ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
   ASSERT_TRUE(app.run_command("document.setText", base::Json{{"text", "Hello"}}).has_value());
   const ui::SymbolForm form = insert::symbol_form(app, 0);

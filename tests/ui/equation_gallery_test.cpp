@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/json_text.h"
-#include "codecs/codecs.h"
 #include "engine/cmd/equation_gallery.h"
 #include "engine/session.h"
 #include "ui/app.h"
@@ -64,7 +63,6 @@ TEST(EquationGalleryData, SymbolSetsHoverTextsTileSizesAndPaging) {
 }
 
 TEST(EquationGalleryData, ConvertAndJustificationMenus) {
-  codecs::install_engine_services();
   const ui::App app(engine::session::Session(doc::Document::create()), ui::AppHost{});
   std::vector<std::string> rows;
   for (const auto& e : ribbon::equation_convert_menu(app).entries) {
@@ -92,7 +90,6 @@ struct Fixture {
     for (int i = 0; i < 3; ++i) frame();
   }
   static ui::App make_app() {
-    codecs::install_engine_services();
     return ui::App(engine::session::Session(doc::Document::create()), ui::AppHost{});
   }
   void frame() { ctx.run_frame(app); }

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "base/json_text.h"
-#include "codecs/codecs.h"
-#include "engine/cmd/insert_util.h"
+#include "base/base64.h"
 #include "ui/app.h"
 #include "ui/crystal.h"
 #include "ui/headless.h"
@@ -47,7 +46,6 @@ engine::session::SharedRegistry export_registry() {
 // An App whose file dialogs go to a job queue the test answers.
 class FileDialogs : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { codecs::install_engine_services(); }
 
   explicit FileDialogs(engine::session::Session session = engine::session::Session(doc::Document::create()))
       : app(std::move(session), ui::AppHost{}) {
@@ -152,7 +150,7 @@ TEST_F(FileDialogs, ChangePictureReplacesTheSelectedPicture) {
   ASSERT_TRUE(picture.has_value());
   EXPECT_EQ(app.run_app_command("ui.changePicture", Json::object()).value(), (Json{{"pending", true}}));
   EXPECT_EQ(app.picture_to_change, picture);
-  const std::vector<std::uint8_t> png = engine::cmd::insert::base64_decode(kDotPng).value();
+  const std::vector<std::uint8_t> png = base::base64_decode_lenient(kDotPng, base::Base64Padding::Skipped).value();
   const fs::path replacement = dir_ / "replacement.png";
   std::ofstream(replacement, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
                                                      static_cast<std::streamsize>(png.size()));

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "codecs/codecs.h"
 #include "engine/sample.h"
 #include "ui/app.h"
 #include "ui/headless.h"
@@ -15,7 +14,6 @@ namespace {
 using ui::toolkit::HeadlessContext;
 
 ui::App handbook_app() {
-  codecs::install_engine_services();
   return ui::App(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
 }
 
@@ -109,7 +107,6 @@ TEST(Frames, InterfaceSizeThemeAndMemory) {
 namespace {
 
 TEST(Frames, LanguageSettingTranslatesTheWindow) {
-  codecs::install_engine_services();
   ui::App app(engine::session::Session(doc::Document{}), ui::AppHost{});
   app.ui.language = "JA";
   HeadlessContext ctx;

@@ -5,7 +5,6 @@
 #include <imgui.h>
 
 #include "base/utf8.h"
-#include "codecs/codecs.h"
 #include "engine/sample.h"
 #include "fonts/builtin_fonts.h"
 #include "ui/app.h"
@@ -147,7 +146,6 @@ TEST(InterfaceFonts, AtlasHoldsEveryCatalogCharacter) {
 }
 
 TEST(InterfaceFonts, FramePumpRebuildsOnlyWhenTheInputsChange) {
-  codecs::install_engine_services();
   ui::App app(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
   ui::toolkit::HeadlessContext ctx;
   app.ui.language = "en";

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "engine/registry.h"
 #include "engine/sample.h"
 #include "engine/session.h"
@@ -45,7 +44,6 @@ const std::vector<TabTips> kExpected = {
 };
 
 TEST(KeyTipTables, EveryTabsTipsAndLabelsInEntryOrder) {
-  codecs::install_engine_services();
   const engine::session::CommandRegistry registry = engine::session::CommandRegistry::build();
   for (const TabTips& tab : kExpected) {
     SCOPED_TRACE(tab.tab);
@@ -132,7 +130,6 @@ struct Fixture {
     ran.clear();
   }
   static ui::App make_app() {
-    codecs::install_engine_services();
     return ui::App(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
   }
   void frame() { ctx.run_frame(app); }

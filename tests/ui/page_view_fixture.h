@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "doc/block.h"
 #include "doc/document.h"
 #include "engine/registry.h"
@@ -155,7 +154,6 @@ class PageView {
 
  private:
   static ui::App make_app(doc::Document d, ui::AppHost host, std::shared_ptr<SentLog> log, double* clock) {
-    codecs::install_engine_services();
     host.clock = [clock] { return *clock; };
     return ui::App(engine::session::Session(std::move(d), recording_registry(std::move(log))), std::move(host));
   }

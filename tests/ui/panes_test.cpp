@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "doc/table.h"
 #include "engine/session.h"
 #include "ui/app.h"
@@ -46,7 +45,6 @@ struct Panes {
     for (int i = 0; i < 3; ++i) frame();
   }
   static ui::App make_app(doc::Document d, Panes* self) {
-    codecs::install_engine_services();
     ui::AppHost host;
     host.command_hook = [self](std::string_view id, const Json& params) { self->ran.emplace_back(id, params); };
     return ui::App(engine::session::Session(std::move(d)), std::move(host));

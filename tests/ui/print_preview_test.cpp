@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "layout/result.h"
 #include "ui/app.h"
 #include "ui/print_preview.h"
@@ -26,7 +25,6 @@ doc::Document long_document() {
 
 class PrintPreview : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { codecs::install_engine_services(); }
   ui::App app{engine::session::Session(long_document()), ui::AppHost{}};
 };
 

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "engine/session.h"
 #include "engine/speech.h"
 #include "ui/app.h"
@@ -42,7 +41,6 @@ struct Player {
     for (int i = 0; i < 3; ++i) frame();
   }
   static ui::App make_app(Player* self) {
-    codecs::install_engine_services();
     ui::AppHost host;
     host.command_hook = [self](std::string_view id, const Json& params) { self->ran.emplace_back(id, params); };
     return ui::App(engine::session::Session(doc::Document::create()), std::move(host));

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "doc/document.h"
 #include "engine/session.h"
 #include "ui/app.h"
@@ -31,7 +30,6 @@ struct Recorder {
     ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
   }
   static ui::App make_app() {
-    codecs::install_engine_services();
     return ui::App(engine::session::Session(doc::Document::create()), ui::AppHost{});
   }
   ui::App app;
@@ -45,7 +43,6 @@ struct RecordingWindow {
     for (int i = 0; i < 3; ++i) frame();  // the warm-up frames
   }
   static ui::App make_app(doc::Document document) {
-    codecs::install_engine_services();
     return ui::App(engine::session::Session(std::move(document)), ui::AppHost{});
   }
   void frame(std::vector<ui::toolkit::Event> events = {}) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "engine/cmd/objects.h"
 #include "engine/session.h"
 #include "ui/app.h"
@@ -157,7 +156,6 @@ struct AppFixture {
     ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
   }
   static ui::App make_app() {
-    codecs::install_engine_services();
     return ui::App(engine::session::Session(doc::Document::from_text("a")), ui::AppHost{});
   }
   template <class Draw>

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/json.h"
-#include "codecs/codecs.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/headless.h"
@@ -63,7 +62,6 @@ struct RowApp {
     ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
   }
   static ui::App make_app() {
-    codecs::install_engine_services();
     return ui::App(engine::session::Session(doc::Document::from_text("a")), ui::AppHost{});
   }
   void frame(std::string_view tab, std::vector<ui::toolkit::Event> events = {}) {

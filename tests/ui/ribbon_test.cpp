@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "engine/sample.h"
 #include "engine/session.h"
 #include "ui/app.h"
@@ -39,7 +38,6 @@ struct Fixture {
     frame();
   }
   static ui::App make_app() {
-    codecs::install_engine_services();
     return ui::App(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
   }
   void frame() { ctx.run_frame(app); }

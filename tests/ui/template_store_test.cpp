@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "ui/app.h"
 #include "ui/backstage.h"
 #include "ui/template_gallery.h"
@@ -39,7 +38,6 @@ std::vector<std::string> files_in(const fs::path& folder) {
 
 class TemplateGalleryStore : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { codecs::install_engine_services(); }
 
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("ui_template_store_" + std::to_string(::getpid()) + "_" +

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "codecs/codecs.h"
 #include "engine/sample.h"
 #include "ui/app.h"
 #include "ui/headless.h"
@@ -157,7 +156,6 @@ TEST(Theme, PaletteRequestAllocatesNothing) {
 }
 
 TEST(Theme, CanvasTakesThePaletteBackground) {
-  codecs::install_engine_services();
   const std::pair<ThemeChoice, const char*> cases[] = {
       {ThemeChoice::Light, "#E6E6E6FF"}, {ThemeChoice::FrostNight, "#111821FF"}, {ThemeChoice::Dark, "#141414FF"}};
   for (const auto& [choice, colour] : cases) {
@@ -238,7 +236,6 @@ TEST(Theme, VisualsOfPlainAndFrostSets) {
 }
 
 TEST(Theme, EffectPreferencesAndTheirUndoing) {
-  codecs::install_engine_services();
   ui::App app(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
   ui::toolkit::HeadlessContext ctx;
   app.ui.theme = ThemeChoice::FrostNight;

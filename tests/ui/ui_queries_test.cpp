@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "codecs/codecs.h"
 #include "ui/app.h"
 #include "ui/control.h"
 #include "ui/headless.h"
@@ -20,7 +19,6 @@ std::string error_of(const ui::UiResult& r) { return r ? "(succeeded: " + r->dum
 
 class UiQueries : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { codecs::install_engine_services(); }
 
   App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
 

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <thread>
 
-#include "codecs/codecs.h"
 #include "ui/app.h"
 #include "ui/headless.h"
 #include "zotero/stand_in.h"
@@ -20,7 +19,6 @@ using zotero_test::Step;
 using namespace std::chrono_literals;
 
 ui::App plain_app() {
-  codecs::install_engine_services();
   return ui::App(engine::session::Session(doc::Document::from_text("Claim.")), ui::AppHost{});
 }
 

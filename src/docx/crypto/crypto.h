@@ -103,11 +103,6 @@ std::optional<std::uint32_t> segment_index(std::uint64_t index);
 // Constant-time equality of two byte strings of the same length.
 bool equal_constant_time(ByteView a, ByteView b);
 
-// Standard Base64 with canonical padding, after every ASCII white-space character has been
-// removed; none when it does not decode.
-std::optional<Bytes> base64_decode(std::string_view text);
-std::string base64_encode(ByteView bytes);
-
 // The trimmed text as an optional '+' and decimal digits; none when it overflows.
 std::optional<std::uint64_t> parse_unsigned(std::string_view text);
 // Attribute readers of the encryption description.

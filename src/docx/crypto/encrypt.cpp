@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/base64.h"
 #include "base/utf8.h"
 #include "docx/crypto/compound.h"
 #include "docx/crypto/crypto.h"
@@ -128,15 +129,15 @@ Bytes encryption_info(const RandomValues& r, const KeyEncryptor& k, ByteView hma
                       ByteView hmac_value, std::uint32_t spin_count) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
   xml += "<encryption" + attr("xmlns", kAgileNamespace) + attr("xmlns:p", kPasswordNamespace) + ">";
-  xml += fmt::format("<keyData {}{}/>", kParams, attr("saltValue", crypto::base64_encode(r.key_data_salt.view())));
-  xml += "<dataIntegrity" + attr("encryptedHmacKey", crypto::base64_encode(hmac_key)) +
-         attr("encryptedHmacValue", crypto::base64_encode(hmac_value)) + "/>";
+  xml += fmt::format("<keyData {}{}/>", kParams, attr("saltValue", base::base64_encode(r.key_data_salt.view())));
+  xml += "<dataIntegrity" + attr("encryptedHmacKey", base::base64_encode(hmac_key)) +
+         attr("encryptedHmacValue", base::base64_encode(hmac_value)) + "/>";
   xml += "<keyEncryptors><keyEncryptor" + attr("uri", kPasswordNamespace) + ">";
   xml += fmt::format("<p:encryptedKey spinCount=\"{}\" {}", spin_count, kParams);
-  xml += attr("saltValue", crypto::base64_encode(r.encryptor_salt.view()));
-  xml += attr("encryptedVerifierHashInput", crypto::base64_encode(k.verifier_input));
-  xml += attr("encryptedVerifierHashValue", crypto::base64_encode(k.verifier_value));
-  xml += attr("encryptedKeyValue", crypto::base64_encode(k.key_value));
+  xml += attr("saltValue", base::base64_encode(r.encryptor_salt.view()));
+  xml += attr("encryptedVerifierHashInput", base::base64_encode(k.verifier_input));
+  xml += attr("encryptedVerifierHashValue", base::base64_encode(k.verifier_value));
+  xml += attr("encryptedKeyValue", base::base64_encode(k.key_value));
   xml += "/></keyEncryptor></keyEncryptors></encryption>";
   static constexpr std::array<std::uint8_t, 8> kHeader{0x04, 0x00, 0x04, 0x00, 0x40, 0x00, 0x00, 0x00};
   Bytes out(kHeader.size() + xml.size());

@@ -370,15 +370,12 @@ Reply set(Session& s, const base::Json& params) {
   } else {
     const base::Json* page_value = param(params, "page");
     // GCC 12 loses track of the check below across the early returns and reports `page` as
-    // maybe read uninitialized; it is only read once known to hold a number.
+    // maybe read uninitialized where it is read; it is only read once known to hold a number.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
     const std::optional<std::size_t> page = page_value != nullptr ? page_number(*page_value) : std::nullopt;
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
     const std::optional<float> x = finite_f32(param(params, "x"));
     const std::optional<float> y = finite_f32(param(params, "y"));
     if (!page || !x || !y) return fail(CommandError::bad_params("`pos` or `page`/`x`/`y` required"));
@@ -387,6 +384,9 @@ Reply set(Session& s, const base::Json& params) {
     if (!pages) return fail(std::move(pages.error()));
     s.caret_hint = *page;
     std::optional<doc::Pos> hit = pages->queries().position_at(*pages->layout, *page, *x, *y, story);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     if (!hit) return fail(CommandError::bad_params("no text on that page"));
     to = std::move(*hit);
   }

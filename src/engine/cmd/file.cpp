@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "base/base64.h"
 #include "base/utf8.h"
 #include "doc/paths.h"
-#include "engine/cmd/insert_util.h"
 #include "engine/io.h"
 #include "engine/sample.h"
 #include "engine/session_layout.h"
@@ -69,7 +69,7 @@ Reply template_flow(Session& s, const base::Json& params, bool editing) {
   std::vector<std::uint8_t> package;
   if (const std::optional<std::string> data = optional_str(params, "data")) {
     if (base::utf8::scalar_count(*data) > kTemplateBase64Limit) return too_large();
-    std::optional<std::vector<std::uint8_t>> decoded = insert::base64_decode(*data);
+    std::optional<std::vector<std::uint8_t>> decoded = base::base64_decode_lenient(*data, base::Base64Padding::Skipped);
     if (!decoded) return fail(CommandError::bad_params("bad base64"));
     package = std::move(*decoded);
   } else {
@@ -261,7 +261,7 @@ Reply open(Session& s, const base::Json& params) {
   if (password) pw = *password;
   base::Result<io::OpenedFile> opened;
   if (const std::optional<std::string> data = optional_str(params, "data")) {
-    std::optional<std::vector<std::uint8_t>> bytes = insert::base64_decode(*data);
+    std::optional<std::vector<std::uint8_t>> bytes = base::base64_decode_lenient(*data, base::Base64Padding::Skipped);
     if (!bytes) return fail(CommandError::bad_params("bad base64"));
     opened = io::open_bytes(*path, *bytes, pw);
   } else {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/base64.h"
 #include "base/utf8.h"
 #include "doc/char_props.h"
 #include "doc/fragment.h"
@@ -16,7 +17,7 @@
 #include "engine/cmd/references.h"
 #include "engine/io.h"
 #include "engine/json/pos.h"
-#include "engine/picture_header.h"
+#include "picture/header.h"
 
 namespace engine::cmd::insert {
 
@@ -401,7 +402,7 @@ Reply table(Session& s, const base::Json& params) {
 Reply picture(Session& s, const base::Json& params) {
   std::vector<std::uint8_t> bytes;
   if (std::optional<std::string> data = optional_str(params, "data")) {
-    std::optional<std::vector<std::uint8_t>> decoded = base64_decode(*data);
+    std::optional<std::vector<std::uint8_t>> decoded = base::base64_decode_lenient(*data, base::Base64Padding::Skipped);
     if (!decoded) return fail(CommandError::bad_params("bad base64 data"));
     bytes = std::move(*decoded);
   } else if (std::optional<std::string> path = optional_str(params, "path")) {

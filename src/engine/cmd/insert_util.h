@@ -1,5 +1,4 @@
-// Helpers of the insert commands that other areas use too: Base64 for bytes passed as text
-// parameters (pictures, files, templates, rendered pages), dates written with a pattern, and
+// Helpers of the insert commands that other areas use too: dates written with a pattern, and
 // the small changes that the link, drop-cap and horizontal-line commands make to each run or
 // paragraph of the selection.
 #pragma once
@@ -15,13 +14,6 @@
 #include "doc/para_props.h"
 
 namespace engine::cmd::insert {
-
-// Standard Base64 with "=" padding and no line breaks.
-std::string base64_encode(std::span<const std::uint8_t> bytes);
-
-// Lenient Base64: tab, line feed, carriage return, space and "=" are skipped anywhere; "-"
-// and "_" count as "+" and "/"; leftover bits are dropped. Any other byte fails (none).
-std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text);
 
 // The current UTC date and time written with a date pattern ("MMMM d, yyyy", "M/d/yyyy",
 // "h:mm am/pm", ...). English names; every pattern letter is a field, there is no quoting.

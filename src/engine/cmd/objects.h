@@ -19,7 +19,7 @@
 #include "doc/inline_object.h"
 #include "doc/paths.h"
 #include "engine/cmd/mod.h"
-#include "engine/picture_ops.h"
+#include "picture/ops.h"
 
 namespace engine::cmd::objects {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/base64.h"
 #include "engine/cmd/insert.h"
-#include "engine/cmd/insert_util.h"
 #include "engine/cmd/objects.h"
 #include "engine/io.h"
-#include "engine/picture_header.h"
+#include "picture/header.h"
 
 namespace engine::cmd::objects {
 
@@ -114,7 +114,7 @@ Reply picture_reset(Session& s, const base::Json&) {
 Reply picture_change(Session& s, const base::Json& params) {
   std::vector<std::uint8_t> bytes;
   if (const std::optional<std::string> data = optional_str(params, "data")) {
-    std::optional<std::vector<std::uint8_t>> decoded = insert::base64_decode(*data);
+    std::optional<std::vector<std::uint8_t>> decoded = base::base64_decode_lenient(*data, base::Base64Padding::Skipped);
     if (!decoded) return fail(CommandError::bad_params("bad base64"));
     bytes = std::move(*decoded);
   } else if (const std::optional<std::string> path = optional_str(params, "path")) {

@@ -11,8 +11,8 @@
 
 #include "doc/char_props.h"
 #include "engine/cmd/objects.h"
-#include "engine/picture_codec.h"
-#include "engine/picture_ops.h"
+#include "picture/codec.h"
+#include "picture/ops.h"
 
 namespace engine::cmd::objects {
 

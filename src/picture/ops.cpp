@@ -1,4 +1,4 @@
-#include "engine/picture_ops.h"
+#include "picture/ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <utility>
 
-namespace engine::picture {
+namespace picture {
 namespace {
 
 // Sample access by type: the range and the conversion back from a float.
@@ -359,4 +359,4 @@ void composite_over(Image& bottom, const Image& top, std::int64_t x, std::int64_
   }
 }
 
-}  // namespace engine::picture
+}  // namespace picture

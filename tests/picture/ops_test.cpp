@@ -1,7 +1,7 @@
 // Pixel operations per pixel: brightness, contrast, the Gaussian kernel and blur, unsharp
 // mask, invert, both resize filters and source-over compositing, in each pixel format they
 // accept.
-#include "engine/picture_ops.h"
+#include "picture/ops.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 
 namespace {
 
-using engine::picture::Filter;
-using engine::picture::Image;
-using engine::picture::PixelFormat;
-using namespace engine::picture;
+using picture::Filter;
+using picture::Image;
+using picture::PixelFormat;
+using namespace picture;
 using picture_files_test::Bytes;
 using picture_files_test::image_of;
 using picture_files_test::raw_of;

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "base/failure.h"
-#include "engine/picture_codec.h"
+#include "picture/codec.h"
 
-namespace engine::picture {
+namespace picture {
 
 using Rgba = std::array<std::uint8_t, 4>;
 
@@ -48,4 +48,4 @@ base::Result<Image> filled(std::uint32_t width, std::uint32_t height, Rgba color
 // they overlap; both 8-bit RGBA.
 void composite_over(Image& bottom, const Image& top, std::int64_t x, std::int64_t y);
 
-}  // namespace engine::picture
+}  // namespace picture

@@ -1,6 +1,6 @@
 // Pixel formats, the RGBA view and the PNG encoder of the picture codec; the decoders are in
-// picture_decode.cpp.
-#include "engine/picture_codec.h"
+// decode.cpp.
+#include "picture/codec.h"
 
 #include <png.h>
 
@@ -12,7 +12,7 @@
 
 static_assert(std::endian::native == std::endian::little, "16-bit samples are swapped for PNG on this assumption");
 
-namespace engine::picture {
+namespace picture {
 
 unsigned channel_count(PixelFormat format) {
   switch (format) {
@@ -232,4 +232,4 @@ base::Result<std::vector<std::uint8_t>> encode_png(const Image& image) {
   return std::move(writer.out);
 }
 
-}  // namespace engine::picture
+}  // namespace picture

@@ -1,11 +1,11 @@
-#include "engine/picture_header.h"
+#include "picture/header.h"
 
 #include <webp/decode.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace engine::picture {
+namespace picture {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
@@ -130,4 +130,4 @@ std::optional<PixelSize> pixel_size(Format format, Bytes bytes) {
   return std::nullopt;
 }
 
-}  // namespace engine::picture
+}  // namespace picture

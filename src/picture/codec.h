@@ -13,7 +13,7 @@
 
 #include "base/failure.h"
 
-namespace engine::picture {
+namespace picture {
 
 // Decoding never allocates pixels beyond this many bytes.
 inline constexpr std::uint64_t kMaxDecodeBytes = 512ull << 20;
@@ -91,4 +91,4 @@ base::Result<Image> to_rgba8(Image image);
 // depends on the time or the machine: equal pixels give equal bytes.
 base::Result<std::vector<std::uint8_t>> encode_png(const Image& image);
 
-}  // namespace engine::picture
+}  // namespace picture

@@ -1,6 +1,6 @@
 // The picture codec: every decoder in its own pixel formats, the RGBA view, the PNG encoder's
 // round trips and determinism, and the refusals of damaged and oversized pictures.
-#include "engine/picture_codec.h"
+#include "picture/codec.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 
 namespace {
 
-using engine::picture::decode;
-using engine::picture::encode_png;
-using engine::picture::Image;
-using engine::picture::PixelFormat;
-using engine::picture::to_rgba8;
+using picture::decode;
+using picture::encode_png;
+using picture::Image;
+using picture::PixelFormat;
+using picture::to_rgba8;
 using namespace picture_files_test;
 
 struct DecodeCase {
@@ -225,7 +225,7 @@ TEST(PictureCodec, RgbaRoomWidensInPlaceToTheSameSamples) {
   for (const Image& image : cases) {
     const auto png = encode_png(image);
     ASSERT_TRUE(png);
-    auto roomy = engine::picture::decode_with_rgba_room(*png);
+    auto roomy = picture::decode_with_rgba_room(*png);
     ASSERT_TRUE(roomy) << roomy.error().text;
     EXPECT_EQ(*roomy, image) << static_cast<int>(image.format);
     const auto widened = to_rgba8(std::move(*roomy));
@@ -272,8 +272,8 @@ TEST(PictureCodec, EncoderRefusesAnEmptyPicture) {
 }
 
 TEST(PictureCodec, JpegCheckKeepsCleanGreyAndColourData) {
-  using engine::picture::check_jpeg;
-  using Kind = engine::picture::JpegCheck::Kind;
+  using picture::check_jpeg;
+  using Kind = picture::JpegCheck::Kind;
   const Bytes grey = jpeg_file(40, 30, 1, Bytes(1200, 77));
   const auto kept = check_jpeg(grey);
   EXPECT_EQ(kept.kind, Kind::Keep);

@@ -18,11 +18,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/picture_codec.h"
-#include "engine/picture_header.h"
+#include "picture/codec.h"
+#include "picture/header.h"
 #include "metafile/dib.h"
 
-namespace engine::picture {
+namespace picture {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
@@ -715,4 +715,4 @@ base::Result<Image> decode(std::span<const std::uint8_t> bytes) { return decode_
 
 base::Result<Image> decode_with_rgba_room(std::span<const std::uint8_t> bytes) { return decode_any(bytes, true); }
 
-}  // namespace engine::picture
+}  // namespace picture

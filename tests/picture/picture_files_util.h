@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/picture_codec.h"
+#include "picture/codec.h"
 
 namespace picture_files_test {
 
@@ -211,9 +211,9 @@ inline Bytes bmp_file(std::uint32_t w, std::uint32_t h, const Bytes& rgb) {
 }
 
 // A picture of the size and format holding the samples.
-inline engine::picture::Image image_of(std::uint32_t w, std::uint32_t h, engine::picture::PixelFormat format,
+inline picture::Image image_of(std::uint32_t w, std::uint32_t h, picture::PixelFormat format,
                                        Bytes data) {
-  engine::picture::Image out;
+  picture::Image out;
   out.width = w;
   out.height = h;
   out.format = format;
@@ -223,7 +223,7 @@ inline engine::picture::Image image_of(std::uint32_t w, std::uint32_t h, engine:
 
 // The picture's samples read as T (its sample type).
 template <class T>
-std::vector<T> samples_of(const engine::picture::Image& image) {
+std::vector<T> samples_of(const picture::Image& image) {
   std::vector<T> out(image.data.size() / sizeof(T));
   std::memcpy(out.data(), image.data.data(), image.data.size());
   return out;

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-namespace engine::picture {
+namespace picture {
 
 // The formats pictures may have, in the order their signatures are tested.
 enum class Format : std::uint8_t { Png, Jpeg, Gif, Webp, Bmp };
@@ -38,4 +38,4 @@ struct PixelSize {
 // side.
 std::optional<PixelSize> pixel_size(Format format, std::span<const std::uint8_t> bytes);
 
-}  // namespace engine::picture
+}  // namespace picture
