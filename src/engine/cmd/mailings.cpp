@@ -41,7 +41,7 @@ constexpr CommandRow kMailingsRows[] = {
      "{}", &need_recipients, &previous_record, true},
     {"mailings.findRecipient", "Find Recipient", "Mailings › Preview Results", "",
      "{}", &need_recipients, &find_recipient, true},
-    {"mailings.checkErrors", "Check for Errors", "Mailings › Finish", "", "{}", nullptr, &check_errors, false},
+    {"mailings.checkErrors", "Check for Errors", "Mailings › Preview Results", "", "{}", nullptr, &check_errors, false},
     {"mailings.finish", "Finish & Merge", "Mailings › Finish", "",
      R"({"path"?: string (save the merged document), "from"?: n, "to"?: n})",
      &need_recipients, &finish, true},
