@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/catalog.h"
-#include "engine/cmd/insert_util.h"
-#include "engine/cmd/text.h"
+#include "engine/cmd/insert/insert_util.h"
+#include "engine/cmd/text/text.h"
 #include "engine/io_codecs.h"
 
 namespace mcp::backend {

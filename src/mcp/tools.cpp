@@ -12,7 +12,7 @@
 #include "base/ascii.h"
 #include "base/float_text.h"
 #include "base/json_text.h"
-#include "engine/cmd/insert_util.h"
+#include "engine/cmd/insert/insert_util.h"
 
 namespace mcp::tools {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "base/atomic_file.h"
 #include "engine/catalog.h"
-#include "engine/cmd/insert_util.h"
+#include "engine/cmd/insert/insert_util.h"
 #include "engine/json/doc_drawings.h"
 #include "layout/caret.h"
 #include "layout/result.h"

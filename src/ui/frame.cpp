@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/log_target.h"
-#include "engine/cmd/insert_util.h"
+#include "engine/cmd/insert/insert_util.h"
 #include "engine/io.h"
 #include "ui/app.h"
 #include "ui/i18n.h"

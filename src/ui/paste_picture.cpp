@@ -9,7 +9,7 @@
 #include "base/ascii.h"
 #include "base/log_target.h"
 #include "base/utf8.h"
-#include "engine/cmd/insert_util.h"
+#include "engine/cmd/insert/insert_util.h"
 #include "render/png.h"
 
 namespace ui::paste_picture {

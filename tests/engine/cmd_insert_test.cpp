@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/json_text.h"
-#include "engine/cmd/insert.h"
+#include "engine/cmd/insert/insert.h"
 #include "picture_bytes_util.h"
 #include "session_run_util.h"
 #include "session_test_util.h"

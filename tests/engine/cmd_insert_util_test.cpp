@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "engine/cmd/insert_util.h"
+#include "engine/cmd/command_kit.h"
+#include "engine/cmd/insert/insert_util.h"
 
 namespace {
 
+using engine::cmd::format_date_at;
 using engine::cmd::insert::base64_decode;
 using engine::cmd::insert::base64_encode;
-using engine::cmd::insert::format_date_at;
 
 std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
 

@@ -10,7 +10,7 @@
 
 #include "base/json.h"
 #include "doc/document.h"
-#include "engine/cmd/insert_util.h"
+#include "engine/cmd/insert/insert_util.h"
 #include "engine/session.h"
 #include "object_doc_util.h"
 #include "picture_bytes_util.h"

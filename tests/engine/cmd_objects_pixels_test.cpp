@@ -9,7 +9,7 @@
 
 #include "base/json.h"
 #include "doc/document.h"
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "engine/picture_codec.h"
 #include "engine/picture_ops.h"
 #include "engine/session.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <set>
 
-#include "engine/cmd/insert_util.h"
+#include "engine/cmd/insert/insert_util.h"
 #include "layout/paragraph.h"
 #include "page_view_fixture.h"
 #include "ui/canvas.h"

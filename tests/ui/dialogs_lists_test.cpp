@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "codecs/codecs.h"
-#include "engine/cmd/review.h"
+#include "engine/cmd/review/review.h"
 #include "ui/app.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "base/json_text.h"
 #include "codecs/codecs.h"
-#include "engine/cmd/equation_gallery.h"
+#include "engine/cmd/insert/equation_gallery.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/headless.h"

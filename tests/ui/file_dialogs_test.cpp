@@ -10,7 +10,7 @@
 
 #include "base/json_text.h"
 #include "codecs/codecs.h"
-#include "engine/cmd/insert_util.h"
+#include "engine/cmd/insert/insert_util.h"
 #include "ui/app.h"
 #include "ui/crystal.h"
 #include "ui/headless.h"

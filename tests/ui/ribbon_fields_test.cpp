@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "codecs/codecs.h"
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/headless.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "doc/char_props.h"
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "engine/io_codecs.h"
 #include "engine/json/doc_drawings.h"
 #include "engine/json/pos.h"
