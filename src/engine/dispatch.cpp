@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/cmd/column.h"
-#include "engine/cmd/fmt_revisions.h"
+#include "engine/cmd/review/fmt_revisions.h"
+#include "engine/cmd/text/column.h"
 #include "engine/session.h"
 
 namespace engine::session {

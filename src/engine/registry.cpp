@@ -1,35 +1,38 @@
 #include "engine/registry.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 
-#include "engine/cmd/caret.h"
-#include "engine/cmd/citations.h"
-#include "engine/cmd/column.h"
 #include "engine/cmd/design.h"
 #include "engine/cmd/draw.h"
-#include "engine/cmd/edit.h"
-#include "engine/cmd/equation.h"
-#include "engine/cmd/file.h"
-#include "engine/cmd/format.h"
-#include "engine/cmd/insert.h"
-#include "engine/cmd/inspector.h"
+#include "engine/cmd/file/file.h"
+#include "engine/cmd/format/format.h"
+#include "engine/cmd/format/inspector.h"
+#include "engine/cmd/format/lists.h"
+#include "engine/cmd/format/para.h"
+#include "engine/cmd/insert/equation.h"
+#include "engine/cmd/insert/insert.h"
 #include "engine/cmd/layout.h"
-#include "engine/cmd/lists.h"
-#include "engine/cmd/mailings.h"
-#include "engine/cmd/mod.h"
-#include "engine/cmd/objects.h"
-#include "engine/cmd/para.h"
-#include "engine/cmd/paste.h"
-#include "engine/cmd/references.h"
-#include "engine/cmd/review.h"
-#include "engine/cmd/table.h"
-#include "engine/cmd/table_draw.h"
-#include "engine/cmd/table_style.h"
-#include "engine/cmd/text.h"
-#include "engine/cmd/tools.h"
-#include "engine/cmd/view.h"
+#include "engine/cmd/mailings/mailings.h"
+#include "engine/cmd/objects/objects.h"
+#include "engine/cmd/references/citations.h"
+#include "engine/cmd/references/references.h"
+#include "engine/cmd/review/review.h"
+#include "engine/cmd/table/table.h"
+#include "engine/cmd/table/table_draw.h"
+#include "engine/cmd/table/table_style.h"
+#include "engine/cmd/text/caret.h"
+#include "engine/cmd/text/column.h"
+#include "engine/cmd/text/edit.h"
+#include "engine/cmd/text/paste.h"
+#include "engine/cmd/text/text.h"
+#include "engine/cmd/tools/tools.h"
+#include "engine/cmd/view/view.h"
 
 namespace engine::session {
 
@@ -37,22 +40,22 @@ namespace {
 
 using TableFn = std::vector<CommandSpec> (*)();
 
-// The command tables in registry order. A table whose command module is not written yet is
-// a null entry holding its place.
-struct TableSource {
+// One section of the registry's listing: a family's table, or (a null table) the commands
+// listed by name.
+struct Section {
   std::string_view name;
   TableFn table;
 };
 
-constexpr TableSource kTables[] = {
+constexpr Section kListing[] = {
     {"cmd::text::commands", &cmd::text::commands},
     {"cmd::caret::commands", &cmd::caret::commands},
-    {"select.column", &select_column_specs},
+    {"cmd::column::commands", &cmd::column::commands},
     {"cmd::edit::commands", &cmd::edit::commands},
-    {"edit.pasteSpecial", &paste_special_specs},
+    {"cmd::paste::commands", &cmd::paste::commands},
     {"cmd::format::commands", &cmd::format::commands},
     {"cmd::para::commands", &cmd::para::commands},
-    {"list.define, list.get", &list_definition_specs},
+    {"cmd::lists::commands", &cmd::lists::commands},
     {"cmd::inspector::commands", &cmd::inspector::commands},
     {"cmd::view::commands", &cmd::view::commands},
     {"cmd::insert::commands", &cmd::insert::commands},
@@ -60,26 +63,33 @@ constexpr TableSource kTables[] = {
     {"cmd::layout::commands", &cmd::layout::commands},
     {"cmd::table::commands", &cmd::table::commands},
     {"cmd::table_style::commands", &cmd::table_style::commands},
-    {"table.draw, table.eraser", &table_drawing_specs},
+    {"cmd::table_draw::commands", &cmd::table_draw::commands},
     {"cmd::review::commands", &cmd::review::commands},
     {"cmd::file::commands", &cmd::file::commands},
     {"cmd::design::commands", &cmd::design::commands},
     {"cmd::references::commands", &cmd::references::commands},
     {"cmd::mailings::commands", &cmd::mailings::commands},
-    {"cmd::citations::commands", &cmd::citations::commands},
+    {"cmd::references::citation_commands", &cmd::references::citation_commands},
     {"cmd::objects::commands", &cmd::objects::commands},
     {"cmd::draw::commands", &cmd::draw::commands},
     {"cmd::tools::commands", &cmd::tools::commands},
+    {"listed by name", nullptr},
     {"cmd::view::read_aloud_commands", &cmd::view::read_aloud_commands},
 };
 
-CommandSpec inline_spec(std::string id, std::string label, std::string group,
-                        std::string shortcut, std::string params, bool edits) {
-  CommandHandler handler = not_built(id);
-  return CommandSpec{std::move(id),     std::move(label),   std::move(group),
-                     std::move(shortcut), std::move(params), cmd::always_available,
-                     std::move(handler),  edits};
-}
+// Commands the listing takes out of their families' tables and lists together, in this order:
+// the ones that joined the program after the tables above were laid out. The commands list,
+// Search Commands and the agents' command list keep showing them where users know them.
+constexpr std::string_view kListedByName[] = {
+    "edit.repeat", "tools.recordMacro", "tools.macros", "tools.autocorrect", "review.compare", "review.combine",
+    "file.accessibility", "file.inspect", "review.restrict", "file.protect", "file.versions", "file.recover",
+    "file.newFromTemplate", "file.saveTemplate", "file.autosave", "file.compatibility", "file.share",
+    "insert.quickParts", "insert.autoText", "insert.docProperty", "insert.signatureLine", "insert.object",
+    "insert.spreadsheet", "layout.linkToPrevious", "hf.next", "hf.previous", "hf.position", "table.cellMargins",
+    "table.borderPainter", "para.setNumberingValue", "para.defineBullet", "para.defineNumber", "review.language",
+    "review.showMarkup", "review.editor", "select.similar", "select.extend", "design.effects", "view.immersive",
+    "view.vertical", "view.sideToSide",
+};
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
@@ -99,68 +109,32 @@ CommandHandler not_built(std::string id) {
   };
 }
 
-std::vector<CommandSpec> select_column_specs() {
-  std::vector<CommandSpec> out;
-  CommandSpec spec = inline_spec(
-      "select.column", "Column Selection", "Editing › Selection", "Mod+Shift+F8",
-      R"({"anchor": Pos, "focus": Pos} | {"from": {"page": n, "x": pt, "y": pt}, "to": {"page": n, "x": pt, "y": pt}, "story"?: StoryRef} | {"on"?: bool} (no corners: toggle column selection mode, where the arrow keys extend the block))",
-      false);
-  spec.handler = &cmd::column::select_column;
-  out.push_back(std::move(spec));
-  return out;
-}
-
-std::vector<CommandSpec> paste_special_specs() {
-  std::vector<CommandSpec> out;
-  CommandSpec spec = inline_spec(
-      "edit.pasteSpecial", "Paste Special", "Home › Clipboard › Paste", "Mod+Alt+V",
-      R"({"as"?: "formatted"|"rtf"|"html"|"text", "text"?: string, "html"?: string, "rtf"?: string})",
-      true);
-  spec.handler = &cmd::paste::paste_special;
-  out.push_back(std::move(spec));
-  return out;
-}
-
-std::vector<CommandSpec> list_definition_specs() {
-  std::vector<CommandSpec> out;
-  CommandSpec define = inline_spec(
-      "list.define", "Define New Multilevel List", "Home › Paragraph › Multilevel List", "",
-      R"({"levels": [{"format"?: "decimal|lowerLetter|upperLetter|lowerRoman|upperRoman|decimalZero|ordinal|bullet|none", "text"?: "%1.%2." (%n = level n's number; the bullet character for bullet), "start"?: n, "restartAfter"?: 0-8 (0 = never; omit = the level above), "style"?: paragraph style linked to the level | null, "align"?: "left|center|right", "alignedAt"?: pt, "indentAt"?: pt, "follow"?: "tab|space|nothing", "tabAt"?: pt | null, "font"?: string | null, "bold"?: bool, "italic"?: bool, "color"?: "RRGGBB" | null, "legal"?: bool}, …] (index = level, up to 9; fields left out keep the base list's), "num"?: list id to change in place (default: a new list), "apply"?: bool (default true: number the selected paragraphs), "name"?: string})",
-      true);
-  define.handler = &cmd::lists::define;
-  out.push_back(std::move(define));
-  CommandSpec get = inline_spec(
-      "list.get", "List Definition", "Home › Paragraph › Multilevel List", "",
-      R"({"num"?: list id (default: the caret's list)} → {"num", "levels": [as list.define]})",
-      false);
-  get.handler = &cmd::lists::get;
-  out.push_back(std::move(get));
-  return out;
-}
-
-std::vector<CommandSpec> table_drawing_specs() {
-  std::vector<CommandSpec> out;
-  out.push_back(inline_spec(
-      "table.draw", "Draw Table", "Insert › Tables", "",
-      R"({"page": n, "x0": pt, "y0": pt, "x1": pt, "y1": pt, "story"?: StoryRef} (a pen stroke in page points, 0-based page: a rectangle at least 12 pt each way outside any table inserts a one-cell table of that size at the paragraph under its start; a straight vertical or horizontal line inside a table splits the cells it crosses there. In the app the button turns the pen on.))",
-      true));
-  out.back().handler = &cmd::table_draw::draw_table;
-  out.push_back(inline_spec(
-      "table.eraser", "Eraser", "Table Layout › Draw", "",
-      R"({"page": n, "x": pt, "y": pt} (removes the border between two cells within 4 pt of the point by merging them. In the app the button turns the eraser on.))",
-      true));
-  out.back().handler = &cmd::table_draw::erase_border;
-  return out;
-}
-
 CommandRegistry CommandRegistry::build() {
+  constexpr std::size_t kNamed = std::size(kListedByName);
+  std::array<std::optional<CommandSpec>, kNamed> named;
   std::vector<CommandSpec> specs;
-  for (const TableSource& source : kTables) {
-    if (source.table == nullptr) continue;
-    std::vector<CommandSpec> rows = source.table();
-    specs.insert(specs.end(), std::make_move_iterator(rows.begin()),
-                 std::make_move_iterator(rows.end()));
+  std::size_t named_at = 0;  // where the named commands go
+  for (const Section& section : kListing) {
+    if (section.table == nullptr) {
+      named_at = specs.size();
+      continue;
+    }
+    for (CommandSpec& spec : section.table()) {
+      const auto* it = std::find(std::begin(kListedByName), std::end(kListedByName), spec.id);
+      if (it != std::end(kListedByName)) {
+        named[static_cast<std::size_t>(it - std::begin(kListedByName))] = std::move(spec);
+      } else {
+        specs.push_back(std::move(spec));
+      }
+    }
   }
+  std::vector<CommandSpec> listed;
+  listed.reserve(kNamed);
+  for (std::optional<CommandSpec>& spec : named) {
+    if (spec) listed.push_back(std::move(*spec));
+  }
+  specs.insert(specs.begin() + static_cast<std::ptrdiff_t>(named_at), std::make_move_iterator(listed.begin()),
+               std::make_move_iterator(listed.end()));
   return from_specs(std::move(specs));
 }
 

@@ -1,7 +1,8 @@
 // The command registry: every command spec in a fixed order, with an index by identifier.
 //
-// `build` joins the command tables of the areas in registry order; each table is a function
-// of its command module returning its rows. The registry is immutable once built and shared
+// `build` joins the command tables of the families in registry order (each table is a function
+// of its family returning its rows); the commands that joined the program last are listed
+// together by name, near the end. The registry is immutable once built and shared
 // by reference counting, so it may be read from any thread.
 #pragma once
 
@@ -49,11 +50,5 @@ using SharedRegistry = std::shared_ptr<const CommandRegistry>;
 // The handler of a command whose implementation is not written yet: it fails with
 // "{id}: not built yet".
 CommandHandler not_built(std::string id);
-
-// The six specs written directly into the registry, each as a one- or two-row table.
-std::vector<CommandSpec> select_column_specs();
-std::vector<CommandSpec> paste_special_specs();
-std::vector<CommandSpec> list_definition_specs();
-std::vector<CommandSpec> table_drawing_specs();
 
 }  // namespace engine::session

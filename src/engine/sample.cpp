@@ -8,7 +8,7 @@
 #include "doc/block.h"
 #include "doc/para.h"
 #include "doc/table.h"
-#include "engine/cmd/insert_util.h"
+#include "engine/cmd/command_kit.h"
 
 namespace engine::sample {
 namespace {
@@ -186,7 +186,7 @@ doc::Document letter() {
   add("Title", "Your Name");
   add("", "123 Your Street \u00B7 City, ST 00000 \u00B7 your.name@example.com");
   add("", "");
-  add("", cmd::insert::format_date("MMMM d, yyyy"));
+  add("", cmd::format_date("MMMM d, yyyy"));
   add("", "");
   add("", "Recipient Name");
   add("", "Title, Company");

@@ -7,9 +7,9 @@
 #include "base/failure.h"
 #include "doc/fragment.h"
 #include "doc/math.h"
-#include "engine/cmd/edit_find.h"
-#include "engine/cmd/mod.h"
-#include "engine/cmd/objects.h"
+#include "engine/cmd/command_kit.h"
+#include "engine/cmd/objects/objects.h"
+#include "engine/cmd/text/edit_find.h"
 
 namespace engine::session {
 

@@ -5,12 +5,12 @@
 
 #include "base/ascii.h"
 #include "base/json_text.h"
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "engine/json/pos.h"
 #include "ui/app.h"
 #include "ui/dialog_pages.h"
-#include "ui/paste_picture.h"
 #include "ui/i18n.h"
+#include "ui/paste_picture.h"
 #include "ui/paths.h"
 
 namespace ui {

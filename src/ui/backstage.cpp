@@ -5,7 +5,7 @@
 
 #include "base/float_text.h"
 #include "base/utf8.h"
-#include "engine/cmd/mod.h"
+#include "engine/cmd/command_kit.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
 #include "ui/widgets_kit.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/utf8.h"
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
 #include "ui/palette.h"

@@ -13,6 +13,7 @@
 #include "base/atomic_file.h"
 #include "engine/catalog.h"
 #include "base/base64.h"
+#include "engine/cmd/insert/insert_util.h"
 #include "engine/json/doc_drawings.h"
 #include "layout/query/caret.h"
 #include "layout/result.h"

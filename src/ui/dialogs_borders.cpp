@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "doc/enum_names.h"
-#include "engine/cmd/layout.h"
-#include "engine/cmd/para_handlers.h"
 #include "base/float_text.h"
+#include "doc/enum_names.h"
+#include "engine/cmd/format/para_handlers.h"
+#include "engine/cmd/layout.h"
 #include "ui/app.h"
 #include "ui/colour_button.h"
 #include "ui/dialog_fit.h"

@@ -2,12 +2,12 @@
 // field-codes box, and the instruction that OK sends.
 #include <algorithm>
 
-#include "engine/cmd/insert_util.h"
+#include "engine/cmd/command_kit.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
 #include "ui/dialogs_field.h"
-#include "ui/i18n.h"
 #include "ui/dialogs_insert.h"
+#include "ui/i18n.h"
 
 namespace ui::dialogs_insert {
 
@@ -48,7 +48,7 @@ void properties(toolkit::Ui& ui, FieldForm& form) {
       (void)ui.text_field("field_date_format", form.date_format);
       ui.begin_scroll("field_dates", ui.available_width(), 170);
       for (const std::string_view pattern : kDatePatterns) {
-        if (ui.selectable(engine::cmd::insert::format_date(pattern), form.date_format == pattern)) {
+        if (ui.selectable(engine::cmd::format_date(pattern), form.date_format == pattern)) {
           form.date_format = std::string(pattern);
         }
       }

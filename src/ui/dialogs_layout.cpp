@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "base/json_text.h"
+#include "engine/cmd/command_kit.h"
 #include "engine/cmd/layout.h"
-#include "engine/cmd/mod.h"
-#include "engine/cmd/paste.h"
+#include "engine/cmd/text/paste.h"
 #include "ui/i18n.h"
 
 namespace ui::dialogs {

@@ -6,7 +6,7 @@
 #include "base/ascii.h"
 #include "doc/char_props.h"
 #include "doc/numbering.h"
-#include "engine/cmd/para_handlers.h"
+#include "engine/cmd/format/para_handlers.h"
 #include "ui/i18n.h"
 
 namespace ui::dialogs_lists {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "doc/styles.h"
-#include "engine/cmd/para_handlers.h"
+#include "engine/cmd/format/para_handlers.h"
 #include "ui/i18n.h"
 
 namespace ui::dialogs {

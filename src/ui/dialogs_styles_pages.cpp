@@ -1,5 +1,5 @@
 // The pages of Create New Style, Modify Style and Manage Styles, and the Modify Style opener.
-#include "engine/cmd/para.h"
+#include "engine/cmd/format/para.h"
 #include "ui/app.h"
 #include "ui/dialog_pages.h"
 #include "ui/dialogs.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "base/ascii.h"
-#include "engine/cmd/para_handlers.h"
-#include "engine/cmd/table_style.h"
+#include "engine/cmd/format/para_handlers.h"
+#include "engine/cmd/table/table_style.h"
 #include "ui/app.h"
 #include "ui/dialogs_table.h"
 #include "ui/i18n.h"

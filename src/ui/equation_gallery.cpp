@@ -6,7 +6,7 @@
 
 #include "base/utf8.h"
 #include "doc/math_alphabet.h"
-#include "engine/cmd/equation_gallery.h"
+#include "engine/cmd/insert/equation_gallery.h"
 #include "ui/app.h"
 #include "ui/galleries.h"
 #include "ui/i18n.h"

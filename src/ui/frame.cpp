@@ -5,6 +5,7 @@
 
 #include "base/log_target.h"
 #include "base/base64.h"
+#include "engine/cmd/insert/insert_util.h"
 #include "engine/io.h"
 #include "ui/app.h"
 #include "ui/i18n.h"

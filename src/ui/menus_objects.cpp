@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "ui/app.h"
 #include "ui/i18n.h"
 #include "ui/menus_bodies.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/cmd/table_style.h"
+#include "engine/cmd/table/table_style.h"
 #include "ui/app.h"
 #include "ui/menus_tabs.h"
 

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "ui/app.h"
 #include "ui/objects.h"
 

@@ -2,7 +2,7 @@
 // button that clears just that level.
 #include <algorithm>
 
-#include "engine/cmd/inspector.h"
+#include "engine/cmd/format/inspector.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/helpers.h"

@@ -2,8 +2,8 @@
 // a list with the style actions above it.
 #include <algorithm>
 
-#include "engine/cmd/edit.h"
-#include "engine/cmd/mod.h"
+#include "engine/cmd/command_kit.h"
+#include "engine/cmd/text/edit.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/i18n.h"

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/equation_gallery.h"

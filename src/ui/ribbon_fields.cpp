@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/i18n.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/cmd/table_style.h"
+#include "engine/cmd/table/table_style.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/galleries.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/json_parse.h"
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/equation_gallery.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <variant>
 
-#include "engine/cmd/table_draw.h"
+#include "engine/cmd/table/table_draw.h"
 #include "ui/app.h"
 #include "ui/canvas.h"
 #include "ui/i18n.h"

@@ -17,7 +17,8 @@
 #include "base/settings_folder.h"
 #include "base/utf8.h"
 #include "base/base64.h"
-#include "engine/cmd/mod.h"
+#include "engine/cmd/command_kit.h"
+#include "engine/cmd/insert/insert_util.h"
 #include "engine/session.h"
 #include "ui/backstage.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/cmd/mod.h"
+#include "engine/cmd/command_kit.h"
 #include "fonts/fontdb.h"
 
 namespace ui::widgets {

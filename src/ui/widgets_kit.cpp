@@ -8,7 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/log_target.h"
-#include "engine/cmd/mod.h"
+#include "engine/cmd/command_kit.h"
 #include "ui/i18n.h"
 #include "ui/icons.h"
 #include "ui/palette.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "doc/table.h"
-#include "engine/cmd/autocorrect.h"
+#include "engine/cmd/tools/autocorrect.h"
 #include "engine/session.h"
 #include "session_test_util.h"
 

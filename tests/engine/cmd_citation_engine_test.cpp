@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "doc/document.h"
-#include "engine/cmd/citations.h"
+#include "engine/cmd/references/citations.h"
 
 namespace {
 
-namespace cit = engine::cmd::citations;
+namespace cit = engine::cmd::references;
 
 doc::Source book(std::string author, std::string year = "2020") {
   doc::Source s;

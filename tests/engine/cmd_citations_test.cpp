@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cmd/citations.h"
+#include "engine/cmd/references/citations.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
 

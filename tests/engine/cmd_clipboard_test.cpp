@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cmd/edit.h"
+#include "engine/cmd/text/edit.h"
 #include "engine/session.h"
 #include "session_test_util.h"
 

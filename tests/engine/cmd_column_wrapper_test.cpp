@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cmd/column.h"
+#include "engine/cmd/text/column.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cmd/citations.h"
+#include "engine/cmd/references/citations.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
 
@@ -237,10 +237,10 @@ TEST(CrossReference, SelectionIsReplacedAndTheTargetFoundAgain) {
 
 TEST(CrossReference, TargetsByKindWithoutASession) {
   const doc::Document d = fixture();
-  const auto figures = engine::cmd::citations::reference_targets(d, "figure");
+  const auto figures = engine::cmd::references::reference_targets(d, "figure");
   ASSERT_EQ(figures.size(), 2u);
   EXPECT_EQ(figures[1].pos, at({2}, 0));
-  const auto headings = engine::cmd::citations::reference_targets(d, "heading");
+  const auto headings = engine::cmd::references::reference_targets(d, "heading");
   ASSERT_EQ(headings.size(), 3u);
   EXPECT_EQ(headings[1].pos, at({4, 0, 0, 0}, 0));
 }

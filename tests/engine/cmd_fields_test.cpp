@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cmd/references.h"
+#include "engine/cmd/references/references.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
 

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/json_text.h"
 #include "doc/block.h"
-#include "engine/cmd/file.h"
 #include "base/base64.h"
+#include "engine/cmd/file/file.h"
+#include "engine/cmd/insert/insert_util.h"
 #include "engine/io.h"
 #include "engine/session.h"
 #include "engine/session_layout.h"
@@ -33,11 +35,14 @@ TEST(FileTable, RowsInOrderWithTheirFlags) {
       "file.new",         "file.editTemplate", "file.open",         "file.save",          "file.saveAs",
       "file.encrypt",     "file.exportPdf",    "file.exportPng",    "file.print",         "file.close",
       "file.properties",  "file.info",         "file.options",      "file.setAuthor",     "document.inspect",
-      "document.text",    "document.paragraph", "document.selection", "document.layout",  "document.setText"};
+      "document.text",    "document.paragraph", "document.selection", "document.layout",  "document.setText",
+      "file.accessibility", "file.inspect",     "file.protect",      "file.versions",      "file.recover",
+      "file.newFromTemplate", "file.saveTemplate", "file.autosave",  "file.compatibility", "file.share"};
+  const std::vector<std::string> editing = {"file.properties", "document.setText", "file.inspect", "file.protect"};
   ASSERT_EQ(rows.size(), ids.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].id, ids[i]);
-    EXPECT_EQ(rows[i].edits, rows[i].id == "file.properties" || rows[i].id == "document.setText") << rows[i].id;
+    EXPECT_EQ(rows[i].edits, std::find(editing.begin(), editing.end(), rows[i].id) != editing.end()) << rows[i].id;
     ASSERT_TRUE(rows[i].handler);
     EXPECT_FALSE(rows[i].available(blank())) << rows[i].id;
   }

@@ -10,7 +10,7 @@
 
 #include "doc/block.h"
 #include "doc/table.h"
-#include "engine/cmd/edit_find.h"
+#include "engine/cmd/text/edit_find.h"
 #include "engine/session.h"
 #include "session_run_util.h"
 #include "session_test_util.h"

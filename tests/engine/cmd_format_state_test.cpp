@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/block.h"
-#include "engine/cmd/format_state.h"
+#include "engine/cmd/format/format_state.h"
 #include "session_test_util.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "base/utf8.h"
 #include "doc/block.h"
-#include "engine/cmd/format.h"
-#include "engine/cmd/format_state.h"
+#include "engine/cmd/format/format.h"
+#include "engine/cmd/format/format_state.h"
 #include "engine/session.h"
 #include "session_run_util.h"
 #include "session_test_util.h"

@@ -15,15 +15,17 @@
 #include "base/json_text.h"
 #include "doc/block.h"
 #include "doc/document.h"
-#include "engine/cmd/equation.h"
-#include "engine/cmd/insert_util.h"
-#include "engine/cmd/mailings.h"
-#include "engine/cmd/paste.h"
-#include "engine/cmd/references.h"
-#include "engine/cmd/review.h"
-#include "engine/cmd/table_style.h"
-#include "engine/cmd/table_text.h"
-#include "engine/cmd/tools.h"
+#include "engine/cmd/file/info.h"
+#include "engine/cmd/insert/equation.h"
+#include "engine/cmd/insert/insert.h"
+#include "engine/cmd/insert/insert_util.h"
+#include "engine/cmd/mailings/mailings.h"
+#include "engine/cmd/references/references.h"
+#include "engine/cmd/review/review.h"
+#include "engine/cmd/table/table_style.h"
+#include "engine/cmd/table/table_text.h"
+#include "engine/cmd/text/paste.h"
+#include "engine/cmd/tools/tools.h"
 #include "engine/json/doc_values.h"
 #include "object_doc_util.h"
 
@@ -157,7 +159,7 @@ TEST(EditingClosures, LinksDropCapsAndHorizontalLines) {
 
 TEST(EditingClosures, BuiltParagraphsAndOwnedBlocks) {
   const std::vector<std::string> texts{"Signed", ""};
-  const std::vector<doc::Paragraph> lines = cmd::tools::line_paragraphs(texts);
+  const std::vector<doc::Paragraph> lines = cmd::insert::line_paragraphs(texts);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, "Signed");
   EXPECT_EQ(lines[1].text, "");
@@ -250,7 +252,7 @@ TEST(Listings, VersionsMacrosAndFourNumbers) {
   std::deque<engine::session::VersionEntry> versions;
   versions.push_back({"Draft", "2026-01-02T03:04:05Z", doc::Document::create()});
   versions.push_back({"Final", "2026-02-03T04:05:06Z", doc::Document::create()});
-  EXPECT_EQ(base::to_compact(cmd::tools::version_entries(versions)),
+  EXPECT_EQ(base::to_compact(cmd::file::version_entries(versions)),
             R"([{"date":"2026-01-02T03:04:05Z","index":0,"label":"Draft"},)"
             R"({"date":"2026-02-03T04:05:06Z","index":1,"label":"Final"}])");
 

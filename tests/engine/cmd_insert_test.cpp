@@ -12,7 +12,7 @@
 
 #include "base/base64.h"
 #include "base/json_text.h"
-#include "engine/cmd/insert.h"
+#include "engine/cmd/insert/insert.h"
 #include "picture_bytes_util.h"
 #include "session_run_util.h"
 #include "session_test_util.h"

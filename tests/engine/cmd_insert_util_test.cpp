@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "engine/cmd/insert_util.h"
+#include "engine/cmd/command_kit.h"
+#include "engine/cmd/insert/insert_util.h"
 
 namespace {
 
-using engine::cmd::insert::format_date_at;
+using engine::cmd::format_date_at;
 
 TEST(FormatDate, PatternsAtAFixedTime) {
   const std::string_view at = "2027-03-04T14:07:09Z";  // a Thursday

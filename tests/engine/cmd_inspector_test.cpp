@@ -7,7 +7,7 @@
 
 #include "doc/document.h"
 #include "doc/styles.h"
-#include "engine/cmd/inspector.h"
+#include "engine/cmd/format/inspector.h"
 #include "engine/session.h"
 #include "object_doc_util.h"
 #include "session_run_util.h"

@@ -7,7 +7,7 @@
 
 #include "base/json_text.h"
 #include "doc/document.h"
-#include "engine/cmd/lists.h"
+#include "engine/cmd/format/lists.h"
 #include "para_cmd_util.h"
 
 namespace {

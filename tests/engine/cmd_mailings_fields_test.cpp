@@ -8,7 +8,7 @@
 
 #include "base/json_text.h"
 #include "doc/document.h"
-#include "engine/cmd/mailings.h"
+#include "engine/cmd/mailings/mailings.h"
 #include "engine/session.h"
 #include "mailings_test_util.h"
 #include "session_run_util.h"

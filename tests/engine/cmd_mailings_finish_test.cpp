@@ -8,7 +8,7 @@
 #include "base/json_text.h"
 #include "doc/block.h"
 #include "doc/document.h"
-#include "engine/cmd/mailings.h"
+#include "engine/cmd/mailings/mailings.h"
 #include "engine/io.h"
 #include "engine/session.h"
 #include "io_test_util.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/json_text.h"
-#include "engine/cmd/mailings.h"
+#include "engine/cmd/mailings/mailings.h"
 #include "engine/session.h"
 #include "io_test_util.h"
 #include "mailings_test_util.h"

@@ -11,6 +11,7 @@
 #include "base/json.h"
 #include "doc/document.h"
 #include "base/base64.h"
+#include "engine/cmd/insert/insert_util.h"
 #include "engine/session.h"
 #include "object_doc_util.h"
 #include "picture_bytes_util.h"

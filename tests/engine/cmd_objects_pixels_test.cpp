@@ -9,7 +9,7 @@
 
 #include "base/json.h"
 #include "doc/document.h"
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "picture/codec.h"
 #include "picture/ops.h"
 #include "engine/session.h"

@@ -8,7 +8,7 @@
 
 #include "base/json.h"
 #include "doc/document.h"
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "engine/session.h"
 #include "object_doc_util.h"
 

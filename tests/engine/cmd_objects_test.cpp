@@ -10,7 +10,7 @@
 #include "base/json_text.h"
 #include "doc/block.h"
 #include "doc/document.h"
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "engine/session.h"
 #include "object_doc_util.h"
 

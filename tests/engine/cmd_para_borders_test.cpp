@@ -6,8 +6,8 @@
 
 #include "base/json_text.h"
 #include "doc/document.h"
-#include "engine/cmd/para.h"
-#include "engine/cmd/para_handlers.h"
+#include "engine/cmd/format/para.h"
+#include "engine/cmd/format/para_handlers.h"
 #include "para_cmd_util.h"
 
 namespace {

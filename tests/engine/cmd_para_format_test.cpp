@@ -8,7 +8,7 @@
 
 #include "base/json_text.h"
 #include "doc/document.h"
-#include "engine/cmd/para.h"
+#include "engine/cmd/format/para.h"
 #include "para_cmd_util.h"
 
 namespace {

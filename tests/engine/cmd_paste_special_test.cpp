@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "doc/table.h"
-#include "engine/cmd/paste.h"
+#include "engine/cmd/text/paste.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
 #include "session_test_util.h"

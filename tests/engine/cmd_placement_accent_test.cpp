@@ -4,7 +4,7 @@
 
 #include "doc/document.h"
 #include "engine/cmd/design.h"
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "engine/session.h"
 #include "object_doc_util.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "doc/document.h"
-#include "engine/cmd/review.h"
+#include "engine/cmd/review/review.h"
 #include "engine/session.h"
 #include "proof/dict.h"
 #include "session_run_util.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "doc/block.h"
-#include "engine/cmd/fmt_revisions.h"
-#include "engine/cmd/mod.h"
-#include "engine/cmd/review.h"
+#include "engine/cmd/command_kit.h"
+#include "engine/cmd/review/fmt_revisions.h"
+#include "engine/cmd/review/review.h"
 #include "engine/session.h"
 #include "session_run_util.h"
 #include "session_test_util.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "doc/block.h"
-#include "engine/cmd/review.h"
+#include "engine/cmd/review/review.h"
 #include "engine/session.h"
 #include "session_run_util.h"
 #include "session_test_util.h"

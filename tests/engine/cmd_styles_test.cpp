@@ -8,8 +8,8 @@
 
 #include "doc/document.h"
 #include "doc/table.h"
-#include "engine/cmd/para.h"
-#include "engine/cmd/table_style.h"
+#include "engine/cmd/format/para.h"
+#include "engine/cmd/table/table_style.h"
 #include "para_cmd_util.h"
 
 namespace {

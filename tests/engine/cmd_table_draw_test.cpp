@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "doc/table.h"
-#include "engine/cmd/table_draw.h"
+#include "engine/cmd/table/table_draw.h"
 
 namespace {
 

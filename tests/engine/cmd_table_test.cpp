@@ -9,9 +9,9 @@
 
 #include "doc/block.h"
 #include "doc/table.h"
-#include "engine/cmd/table.h"
-#include "engine/cmd/table_style.h"
-#include "engine/cmd/table_text.h"
+#include "engine/cmd/table/table.h"
+#include "engine/cmd/table/table_style.h"
+#include "engine/cmd/table/table_text.h"
 #include "para_cmd_util.h"
 
 namespace {
@@ -70,7 +70,8 @@ TEST(TableCommands, OutsideATableTheGuardedCommandsAreUnavailable) {
   std::size_t guarded = 0;
   for (const CommandSpec& spec : table::commands()) {
     SCOPED_TRACE(spec.id);
-    if (spec.id == "table.fromText" || spec.id == "table.quick") {
+    if (spec.id == "table.fromText" || spec.id == "table.quick" || spec.id == "table.cellMargins" ||
+        spec.id == "table.borderPainter") {
       EXPECT_FALSE(spec.available(s).has_value());
       continue;
     }

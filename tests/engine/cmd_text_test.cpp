@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "doc/table.h"
-#include "engine/cmd/lists.h"
-#include "engine/cmd/para.h"
-#include "engine/cmd/text.h"
-#include "engine/cmd/mod.h"
+#include "engine/cmd/command_kit.h"
+#include "engine/cmd/format/lists.h"
+#include "engine/cmd/format/para.h"
+#include "engine/cmd/text/text.h"
 #include "engine/session.h"
 #include "session_test_util.h"
 

@@ -1,21 +1,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "doc/block.h"
 #include "doc/document.h"
-#include "engine/cmd/citations.h"
 #include "engine/cmd/design.h"
-#include "engine/cmd/inspector.h"
-#include "engine/cmd/mailings.h"
-#include "engine/cmd/objects.h"
-#include "engine/cmd/references.h"
-#include "engine/cmd/review.h"
-#include "engine/cmd/view.h"
-#include "engine/cmd/tools.h"
+#include "engine/cmd/format/inspector.h"
+#include "engine/cmd/mailings/mailings.h"
+#include "engine/cmd/objects/objects.h"
+#include "engine/cmd/references/citations.h"
+#include "engine/cmd/references/references.h"
+#include "engine/cmd/review/review.h"
+#include "engine/cmd/tools/tools.h"
+#include "engine/cmd/view/view.h"
 #include "engine/registry.h"
 #include "engine/session.h"
 #include "session_run_util.h"
@@ -36,8 +38,10 @@ std::string first_text(const Session& s) {
 
 // ---- The table ----
 
-TEST(ToolsTable, RowsInOrderBetweenDrawingAndReadAloud) {
-  const auto rows = engine::cmd::tools::commands();
+// The commands that joined the program last stand in their families' tables, and the registry
+// lists them together by name, between the drawing commands and Read Aloud.
+TEST(ToolsTable, LateCommandsListedInOrderBetweenDrawingAndReadAloud) {
+  EXPECT_EQ(engine::cmd::tools::commands().size(), 3u);
   const std::vector<std::string> ids = {
       "edit.repeat",          "tools.recordMacro",     "tools.macros",          "tools.autocorrect",
       "review.compare",       "review.combine",        "file.accessibility",    "file.inspect",
@@ -56,8 +60,13 @@ TEST(ToolsTable, RowsInOrderBetweenDrawingAndReadAloud) {
       "insert.signatureLine", "insert.object",     "insert.spreadsheet",    "layout.linkToPrevious",
       "hf.position",        "table.cellMargins",   "table.borderPainter",   "para.setNumberingValue",
       "para.defineBullet",  "para.defineNumber",   "review.language",       "design.effects"};
-  ASSERT_EQ(rows.size(), ids.size());
   Session s = blank();
+  const auto& specs = s.registry->specs;
+  std::size_t at = 0;
+  while (at < specs.size() && specs[at].id != "edit.repeat") ++at;
+  ASSERT_GT(at, 0u);
+  ASSERT_LE(at + ids.size(), specs.size() - 1);
+  const std::span<const engine::session::CommandSpec> rows(specs.data() + at, ids.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].id, ids[i]);
     const bool edits = std::find(editing.begin(), editing.end(), ids[i]) != editing.end();
@@ -74,38 +83,38 @@ TEST(ToolsTable, RowsInOrderBetweenDrawingAndReadAloud) {
             "{\"format\": \"decimal|upperRoman|lowerLetter\u2026\", \"text\"?: \"%1.\", \"start\"?: n}");
   EXPECT_EQ(rows[32].params, "{\"lang\": \"en-US|en-GB|fr-FR|\u2026\", \"noProof\"?: bool}");
 
-  // In the registry they come as one run, after the drawing commands and before Read Aloud.
-  const auto& specs = s.registry->specs;
-  std::size_t at = 0;
-  while (at < specs.size() && specs[at].id != "edit.repeat") ++at;
-  ASSERT_GT(at, 0u);
-  ASSERT_LE(at + ids.size(), specs.size() - 1);
   // The drawing table ends with "review.hideInk"; until it is registered, the objects table
   // comes just before.
   const auto objects = engine::cmd::objects::commands();
   EXPECT_EQ(specs[at - 1].id, s.registry->find("review.hideInk") != nullptr ? std::string("review.hideInk")
                                                                              : objects.back().id);
-  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(specs[at + i].id, ids[i]);
   EXPECT_EQ(specs[at + ids.size()].id, "review.readAloud");
 }
 
 // Every row of the review, references, citations, view, design, inspector, mailings and
-// tools tables has its handler: run once with {} on a small document, none answers "not built
-// yet".
+// tools tables, and every command listed with the late ones, has its handler: run once with {}
+// on a small document, none answers "not built yet".
 TEST(ToolsTable, EveryRowOfTheReviewAndToolsAreasIsBuilt) {
-  std::vector<engine::session::CommandSpec> rows;
+  std::vector<std::string> ids;
+  const auto add = [&ids](const std::string& id) {
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  };
   for (auto table : {&engine::cmd::review::commands, &engine::cmd::references::commands,
-                     &engine::cmd::citations::commands, &engine::cmd::view::commands,
+                     &engine::cmd::references::citation_commands, &engine::cmd::view::commands,
                      &engine::cmd::design::commands, &engine::cmd::inspector::commands,
                      &engine::cmd::mailings::commands, &engine::cmd::tools::commands}) {
-    for (auto& spec : table()) rows.push_back(std::move(spec));
+    for (const auto& spec : table()) add(spec.id);
   }
-  ASSERT_EQ(rows.size(), 146u);
-  for (const auto& row : rows) {
+  const Session listed = blank();
+  const auto& specs = listed.registry->specs;
+  auto late = std::find_if(specs.begin(), specs.end(), [](const auto& spec) { return spec.id == "edit.repeat"; });
+  for (; late != specs.end() && late->id != "review.readAloud"; ++late) add(late->id);
+  ASSERT_EQ(ids.size(), 146u);
+  for (const std::string& id : ids) {
     Session s = blank();
     run_ok(s, "text.insert", Json{{"text", "Some text."}});
-    auto reply = s.execute(row.id, Json::object());
-    if (!reply) { EXPECT_EQ(reply.error().fmt().find("not built yet"), std::string::npos) << row.id; }
+    auto reply = s.execute(id, Json::object());
+    if (!reply) { EXPECT_EQ(reply.error().fmt().find("not built yet"), std::string::npos) << id; }
   }
 }
 
@@ -448,7 +457,7 @@ TEST(Inspection, AFailingNestedRemovalRollsEverythingBack) {
 
 // ---- Compare ----
 
-using engine::cmd::tools::DiffMark;
+using engine::cmd::review::DiffMark;
 
 std::vector<std::string> words(std::initializer_list<const char*> list) { return {list.begin(), list.end()}; }
 
@@ -474,16 +483,16 @@ TEST(LcsDiff, ScriptsWithTiesToRemovalAndCaps) {
       {words({"ab"}), words({"a"}), {R, A}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(engine::cmd::tools::lcs_diff(c.first, c.second), c.script);
+    EXPECT_EQ(engine::cmd::review::lcs_diff(c.first, c.second), c.script);
   }
   // Only the first 4,000 tokens of each list take part.
   std::vector<std::string> many(4005, "w");
   const std::vector<std::string> one = words({"w"});
-  const std::vector<DiffMark> capped = engine::cmd::tools::lcs_diff(many, one);
+  const std::vector<DiffMark> capped = engine::cmd::review::lcs_diff(many, one);
   ASSERT_EQ(capped.size(), 4000u);
   EXPECT_EQ(capped.front(), C);
   EXPECT_EQ(std::count(capped.begin(), capped.end(), R), 3999);
-  EXPECT_EQ(engine::cmd::tools::lcs_diff(one, many).size(), 4000u);
+  EXPECT_EQ(engine::cmd::review::lcs_diff(one, many).size(), 4000u);
 }
 
 TEST(SplitWords, OnlyTheSpaceSeparates) {
@@ -493,7 +502,7 @@ TEST(SplitWords, OnlyTheSpaceSeparates) {
       {"a\tb\u00A0c, d ", {"a\tb\u00A0c, ", "d "}},
       {"   ", {" ", " ", " "}},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(engine::cmd::tools::split_words(text), expected) << text;
+  for (const auto& [text, expected] : cases) EXPECT_EQ(engine::cmd::review::split_words(text), expected) << text;
 }
 
 // Each run of a body paragraph as "text", "-text" (deleted) or "+text" (inserted).

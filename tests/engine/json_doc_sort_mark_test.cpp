@@ -9,9 +9,9 @@
 
 #include "base/merge_sort.h"
 #include "doc/block.h"
-#include "engine/cmd/fmt_revisions.h"
+#include "engine/cmd/review/fmt_revisions.h"
 #include "engine/cmd/sort_keys.h"
-#include "engine/cmd/table_text.h"
+#include "engine/cmd/table/table_text.h"
 #include "engine/json/sort_mark.h"
 
 namespace {

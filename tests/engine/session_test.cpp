@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cmd/mod.h"
+#include "engine/cmd/command_kit.h"
 #include "engine/session.h"
 #include "session_test_util.h"
 

@@ -14,7 +14,7 @@
 
 #include "base/json.h"
 #include "doc/document.h"
-#include "engine/cmd/mod.h"
+#include "engine/cmd/command_kit.h"
 #include "engine/registry.h"
 #include "engine/session.h"
 

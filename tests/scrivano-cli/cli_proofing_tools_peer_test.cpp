@@ -4,20 +4,22 @@
 // areas run once by the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../docx/peer_test_util.h"
 #include "base/json.h"
 #include "base/json_parse.h"
-#include "engine/cmd/citations.h"
 #include "engine/cmd/design.h"
-#include "engine/cmd/inspector.h"
-#include "engine/cmd/mailings.h"
-#include "engine/cmd/references.h"
-#include "engine/cmd/review.h"
-#include "engine/cmd/tools.h"
-#include "engine/cmd/view.h"
+#include "engine/cmd/format/inspector.h"
+#include "engine/cmd/mailings/mailings.h"
+#include "engine/cmd/references/citations.h"
+#include "engine/cmd/references/references.h"
+#include "engine/cmd/review/review.h"
+#include "engine/cmd/tools/tools.h"
+#include "engine/cmd/view/view.h"
+#include "engine/registry.h"
 #include "script_util.h"
 
 namespace {
@@ -128,12 +130,19 @@ TEST_F(ProofingToolsPeer, ExtendSelectionThenTypeOverIt) {
 // is not "not built yet", and the program ends normally.
 TEST_F(ProofingToolsPeer, EveryCommandOfTheReviewAndToolsAreasAnswers) {
   std::vector<std::string> ids;
+  const auto add = [&ids](const std::string& id) {
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  };
   for (auto table : {&engine::cmd::review::commands, &engine::cmd::references::commands,
-                     &engine::cmd::citations::commands, &engine::cmd::view::commands, &engine::cmd::design::commands,
+                     &engine::cmd::references::citation_commands, &engine::cmd::view::commands, &engine::cmd::design::commands,
                      &engine::cmd::inspector::commands, &engine::cmd::mailings::commands,
                      &engine::cmd::tools::commands}) {
-    for (const auto& spec : table()) ids.push_back(spec.id);
+    for (const auto& spec : table()) add(spec.id);
   }
+  // The commands listed together after the families' tables, between drawing and Read Aloud.
+  const std::vector<engine::session::CommandSpec> specs = engine::session::CommandRegistry::build().specs;
+  auto late = std::find_if(specs.begin(), specs.end(), [](const auto& spec) { return spec.id == "edit.repeat"; });
+  for (; late != specs.end() && late->id != "review.readAloud"; ++late) add(late->id);
   ASSERT_EQ(ids.size(), 146u);
   for (const std::string& id : ids) {
     const auto ran = peer::run(std::string(SCRIVANO_CLI_PATH) + " run" +

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cmd/mod.h"
+#include "engine/cmd/command_kit.h"
 #include "page_view_fixture.h"
 #include "ui/backstage.h"
 #include "ui/sidebar_art.h"

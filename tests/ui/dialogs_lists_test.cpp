@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/cmd/review.h"
+#include "codecs/codecs.h"
+#include "engine/cmd/review/review.h"
 #include "ui/app.h"
 
 namespace {

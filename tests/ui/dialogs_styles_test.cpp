@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/document.h"
-#include "engine/cmd/para.h"
+#include "engine/cmd/format/para.h"
 
 namespace {
 

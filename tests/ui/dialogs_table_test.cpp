@@ -1,10 +1,10 @@
-#include "ui/dialogs_table.h"
 #include "ui/dialog.h"
+#include "ui/dialogs_table.h"
 
 #include <gtest/gtest.h>
 
 #include "doc/document.h"
-#include "engine/cmd/table_style.h"
+#include "engine/cmd/table/table_style.h"
 
 namespace {
 

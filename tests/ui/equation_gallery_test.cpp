@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "base/json_text.h"
-#include "engine/cmd/equation_gallery.h"
+#include "codecs/codecs.h"
+#include "engine/cmd/insert/equation_gallery.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/headless.h"

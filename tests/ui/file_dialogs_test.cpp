@@ -10,6 +10,8 @@
 
 #include "base/json_text.h"
 #include "base/base64.h"
+#include "codecs/codecs.h"
+#include "engine/cmd/insert/insert_util.h"
 #include "ui/app.h"
 #include "ui/crystal.h"
 #include "ui/headless.h"

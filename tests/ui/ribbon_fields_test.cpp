@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/cmd/objects.h"
+#include "codecs/codecs.h"
+#include "engine/cmd/objects/objects.h"
 #include "engine/session.h"
 #include "ui/app.h"
 #include "ui/headless.h"

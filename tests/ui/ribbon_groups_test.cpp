@@ -9,15 +9,15 @@
 
 #include "codecs/codecs.h"
 #include "doc/styles.h"
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "engine/session.h"
+#include "ribbon_row_fixture.h"
 #include "ui/app.h"
 #include "ui/headless.h"
 #include "ui/i18n.h"
 #include "ui/ribbon.h"
 #include "ui/ribbon_items.h"
 #include "ui/widgets_kit.h"
-#include "ribbon_row_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "doc/table.h"
-#include "engine/cmd/table_draw.h"
+#include "engine/cmd/table/table_draw.h"
 #include "page_view_fixture.h"
 #include "ui/canvas.h"
 

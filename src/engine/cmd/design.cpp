@@ -10,7 +10,7 @@
 #include "base/ascii.h"
 #include "base/utf8.h"
 #include "doc/styles.h"
-#include "engine/cmd/para.h"
+#include "engine/cmd/format/para.h"
 
 namespace engine::cmd::design {
 
@@ -372,8 +372,17 @@ std::vector<CommandSpec> commands() {
        "{}", nullptr, &set_default, false},
       {"design.themes", "Theme List", "Design › Document Formatting", "", "{}", nullptr,
        &themes, false},
+      {"design.effects", "Effects", "Design › Document Formatting", "", "{}", nullptr, &design_effects, true},
   };
   return specs_of(kDesignRows);
+}
+
+Reply design_effects(Session& s, const base::Json& params) {
+  std::string& theme = s.doc.settings.themeName;
+  const std::size_t bracket = theme.find(" (");
+  const std::string base_name = bracket == std::string::npos ? theme : theme.substr(0, bracket);
+  theme = base_name + " (" + optional_str(params, "name").value_or("Subtle") + ")";
+  return selection_reply(s);
 }
 
 }  // namespace engine::cmd::design

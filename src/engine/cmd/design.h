@@ -9,11 +9,11 @@
 
 #include "doc/color.h"
 #include "doc/document.h"
-#include "engine/cmd/mod.h"
+#include "engine/cmd/command_kit.h"
 
 namespace engine::cmd::design {
 
-// The 10 rows of the design table, in table order.
+// The 11 rows of the design table, in table order.
 std::vector<CommandSpec> commands();
 
 // A built-in theme: heading (major) and body (minor) fonts and six accent colours.
@@ -63,5 +63,8 @@ Reply page_borders(Session& s, const base::Json& params);
 Reply set_default(Session& s, const base::Json& params);
 // The preset names in table order.
 Reply themes(Session& s, const base::Json& params);
+
+// "design.effects": the theme's effects.
+Reply design_effects(Session& s, const base::Json& params);
 
 }  // namespace engine::cmd::design

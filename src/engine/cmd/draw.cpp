@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "doc/char_props.h"
-#include "engine/cmd/objects.h"
+#include "engine/cmd/objects/objects.h"
 #include "engine/io_codecs.h"
 #include "engine/json/doc_drawings.h"
 #include "engine/json/pos.h"
@@ -28,13 +28,14 @@ constexpr float kMaxPageHeight = 100000;
 constexpr std::uint64_t kPlaceholderBytes = doc::kObjectPlaceholder.size();
 
 constexpr CommandRow kDrawRows[] = {
-    {"draw.select", "Select", "Draw › Tools", "", "{}", nullptr, &select, false},
-    {"draw.eraser", "Eraser", "Draw › Tools", "",
+    {"draw.select", "Select", "Draw › Drawing Tools", "", "{}", nullptr, &select, false},
+    {"draw.eraser", "Eraser", "Draw › Drawing Tools", "",
      R"({"page"?: n, "x"?: pt, "y"?: pt}  (no point: use the eraser; a point: delete the ink stroke there))", nullptr,
      &eraser, false},
-    {"draw.pen", "Pen", "Draw › Pens", "", R"({"color"?: "RRGGBB", "width"?: pt})", nullptr, &pen, false},
-    {"draw.pencil", "Pencil", "Draw › Pens", "", R"({"color"?: "RRGGBB", "width"?: pt})", nullptr, &pencil, false},
-    {"draw.highlighter", "Highlighter", "Draw › Pens", "", R"({"color"?: "RRGGBB", "width"?: pt})", nullptr,
+    {"draw.pen", "Pen", "Draw › Drawing Tools", "", R"({"color"?: "RRGGBB", "width"?: pt})", nullptr, &pen, false},
+    {"draw.pencil", "Pencil", "Draw › Drawing Tools", "", R"({"color"?: "RRGGBB", "width"?: pt})", nullptr, &pencil,
+     false},
+    {"draw.highlighter", "Highlighter", "Draw › Drawing Tools", "", R"({"color"?: "RRGGBB", "width"?: pt})", nullptr,
      &highlighter, false},
     {"draw.stroke", "Draw Ink", "Draw › Pens", "",
      R"({"page": n, "points": [[x, y], …] (page points, at most 5000), "tool"?: "pen|pencil|highlighter", "color"?: "RRGGBB", "width"?: pt})",

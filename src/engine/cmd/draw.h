@@ -13,7 +13,7 @@
 #include "doc/box.h"
 #include "doc/freeform.h"
 #include "doc/inline_object.h"
-#include "engine/cmd/mod.h"
+#include "engine/cmd/command_kit.h"
 #include "engine/io_codecs.h"
 #include "engine/session_layout.h"
 

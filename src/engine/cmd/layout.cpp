@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "doc/numbering.h"
-#include "engine/cmd/text.h"
+#include "engine/cmd/text/text.h"
 #include "engine/json/props_section.h"
 
 namespace engine::cmd::layout {
@@ -89,6 +89,13 @@ constexpr CommandRow kRows[] = {
      R"({"format"?: "decimal|lowerRoman|upperRoman|lowerLetter|upperLetter", "start"?: n})", nullptr,
      &page_number_format, true},
     {"layout.section", "Section Properties", kPageSetup, kNone, "{}", nullptr, &section, false},
+    {"layout.linkToPrevious", "Link to Previous", "Header & Footer › Navigation", "",
+     R"({"footer"?: bool})", nullptr, &link_to_previous, true},
+    {"hf.next", "Next Section", "Header & Footer › Navigation", "", "{}", nullptr, &next_header_footer, false},
+    {"hf.previous", "Previous Section", "Header & Footer › Navigation", "", "{}", nullptr, &previous_header_footer,
+     false},
+    {"hf.position", "Header/Footer Position", "Header & Footer › Position", "",
+     R"({"header"?: pt, "footer"?: pt})", nullptr, &header_footer_position, true},
 };
 
 // ---- Helpers ----

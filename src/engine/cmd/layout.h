@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "doc/section.h"
-#include "engine/cmd/mod.h"
+#include "engine/cmd/command_kit.h"
 
 namespace engine::cmd::layout {
 
@@ -25,7 +25,8 @@ struct Paper {
 // The paper sizes, in menu order.
 std::span<const Paper> paper_sizes();
 
-// The thirteen "layout." rows in table order.
+// The thirteen "layout." rows, then "layout.linkToPrevious" and the three "hf." rows, in
+// table order.
 std::vector<CommandSpec> commands();
 
 // A copy of the properties of the section that holds the caret. Never fails.
@@ -54,5 +55,18 @@ Reply different_first_page(Session& s, const base::Json& params);
 Reply different_odd_even(Session& s, const base::Json& params);
 Reply page_number_format(Session& s, const base::Json& params);
 Reply section(Session& s, const base::Json& params);
+
+// ---- Headers and footers (layout_headers.cpp) ----
+
+// Moves the caret to the start of the next (+1) or previous (-1) header or footer story,
+// wrapping around; not available in the body.
+Reply cycle_header_footer(Session& s, int direction);
+// "hf.next" and "hf.previous".
+Reply next_header_footer(Session& s, const base::Json& params);
+Reply previous_header_footer(Session& s, const base::Json& params);
+// "layout.linkToPrevious": clears the caret's section's own headers (or footers).
+Reply link_to_previous(Session& s, const base::Json& params);
+// "hf.position": header and footer distances of the caret's section, 0 to 300 pt.
+Reply header_footer_position(Session& s, const base::Json& params);
 
 }  // namespace engine::cmd::layout

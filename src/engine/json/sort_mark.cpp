@@ -14,9 +14,9 @@
 #include "base/utf8.h"
 #include "doc/block.h"
 #include "doc/enum_names.h"
-#include "engine/cmd/fmt_revisions.h"
+#include "engine/cmd/review/fmt_revisions.h"
 #include "engine/cmd/sort_keys.h"
-#include "engine/cmd/table_text.h"
+#include "engine/cmd/table/table_text.h"
 
 namespace engine::cmd {
 
