@@ -10,7 +10,7 @@
 #include "bench_documents.h"
 #include "doc/block.h"
 #include "doc/document.h"
-#include "engine/cmd/fmt_revisions.h"
+#include "engine/cmd/review/fmt_revisions.h"
 #include "engine/session.h"
 
 namespace {
