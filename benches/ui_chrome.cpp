@@ -7,11 +7,11 @@
 #include "bench_documents.h"
 #include "codecs/codecs.h"
 #include "engine/session.h"
-#include "ui/app.h"
-#include "ui/chrome.h"
-#include "ui/headless.h"
-#include "ui/panes.h"
-#include "ui/widgets_kit.h"
+#include "ui/shell/app.h"
+#include "ui/shell/chrome.h"
+#include "ui/toolkit/headless.h"
+#include "ui/panes/panes.h"
+#include "ui/toolkit/widgets_kit.h"
 
 namespace {
 

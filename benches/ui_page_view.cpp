@@ -6,8 +6,8 @@
 
 #include "bench_documents.h"
 #include "codecs/codecs.h"
-#include "ui/app.h"
-#include "ui/headless.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

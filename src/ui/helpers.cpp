@@ -7,7 +7,7 @@
 
 #include "base/json_text.h"
 #include "base/utf8.h"
-#include "ui/i18n.h"
+#include "ui/i18n/i18n.h"
 
 namespace ui::canvas {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/json.h"
-#include "ui/toolkit.h"
+#include "ui/toolkit/toolkit.h"
 
 namespace ui::canvas {
 

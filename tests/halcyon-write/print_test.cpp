@@ -17,7 +17,7 @@
 #include "codecs/codecs.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
-#include "ui/app.h"
+#include "ui/shell/app.h"
 
 namespace {
 

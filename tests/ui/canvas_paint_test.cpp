@@ -11,9 +11,9 @@
 #include "engine/cmd/insert_util.h"
 #include "layout/paragraph.h"
 #include "page_view_fixture.h"
-#include "ui/canvas.h"
-#include "ui/palette.h"
-#include "ui/paste_picture.h"
+#include "ui/page_view/canvas.h"
+#include "ui/toolkit/palette.h"
+#include "ui/page_view/paste_picture.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "base/json_text.h"
 #include "codecs/codecs.h"
-#include "ui/app.h"
-#include "ui/dialogs_symbol.h"
-#include "ui/headless.h"
+#include "ui/shell/app.h"
+#include "ui/dialogs/dialogs_symbol.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "doc/document.h"
 #include "engine/cmd/layout.h"
-#include "ui/dialogs_borders.h"
-#include "ui/dialogs_layout.h"
-#include "ui/dialogs_styles.h"
-#include "ui/dialogs_table.h"
+#include "ui/dialogs/dialogs_borders.h"
+#include "ui/dialogs/dialogs_layout.h"
+#include "ui/dialogs/dialogs_styles.h"
+#include "ui/dialogs/dialogs_table.h"
 
 namespace {
 

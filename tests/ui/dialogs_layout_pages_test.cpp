@@ -4,9 +4,9 @@
 
 #include "codecs/codecs.h"
 #include "engine/cmd/layout.h"
-#include "ui/app.h"
-#include "ui/dialogs.h"
-#include "ui/headless.h"
+#include "ui/shell/app.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/dialogs_layout.h"
+#include "ui/dialogs/dialogs_layout.h"
 
 #include <gtest/gtest.h>
 

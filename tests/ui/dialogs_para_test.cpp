@@ -1,4 +1,4 @@
-#include "ui/dialogs_para.h"
+#include "ui/dialogs/dialogs_para.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "base/json_text.h"
 #include "codecs/codecs.h"
-#include "ui/app.h"
-#include "ui/dialogs.h"
-#include "ui/headless.h"
+#include "ui/shell/app.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

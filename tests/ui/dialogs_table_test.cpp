@@ -1,5 +1,5 @@
-#include "ui/dialogs_table.h"
-#include "ui/dialog.h"
+#include "ui/dialogs/dialogs_table.h"
+#include "ui/dialogs/dialog.h"
 
 #include <gtest/gtest.h>
 

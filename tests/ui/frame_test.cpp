@@ -5,10 +5,10 @@
 
 #include "codecs/codecs.h"
 #include "engine/sample.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
-#include "ui/ui_memory.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
+#include "ui/i18n/i18n.h"
+#include "ui/toolkit/ui_memory.h"
 
 namespace {
 

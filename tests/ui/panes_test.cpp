@@ -1,4 +1,4 @@
-#include "ui/panes.h"
+#include "ui/panes/panes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include "codecs/codecs.h"
 #include "doc/table.h"
 #include "engine/session.h"
-#include "ui/app.h"
-#include "ui/comment_boxes.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/page_view/comment_boxes.h"
+#include "ui/toolkit/headless.h"
+#include "ui/i18n/i18n.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/read_aloud.h"
+#include "ui/page_view/read_aloud.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include "codecs/codecs.h"
 #include "engine/session.h"
 #include "engine/speech.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
+#include "ui/i18n/i18n.h"
 
 namespace {
 

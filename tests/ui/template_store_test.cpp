@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "codecs/codecs.h"
-#include "ui/app.h"
-#include "ui/backstage.h"
-#include "ui/template_gallery.h"
+#include "ui/shell/app.h"
+#include "ui/backstage/backstage.h"
+#include "ui/backstage/template_gallery.h"
 
 namespace {
 

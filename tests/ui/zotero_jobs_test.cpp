@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "codecs/codecs.h"
-#include "ui/app.h"
-#include "ui/headless.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 #include "zotero/stand_in.h"
 
 namespace {
