@@ -120,6 +120,47 @@ std::span<const Notice> notices() {
   return list;
 }
 
+namespace {
+
+std::string sort_name(const ContributorRecord& r, int name_kind) {
+  const std::optional<std::string>& chosen = name_kind == 1 ? r.display_name : r.real_name;
+  std::string name = (name_kind == 1 || name_kind == 2) && chosen ? *chosen : "@" + r.username;
+  std::size_t start = 0;
+  while (start < name.size() && name[start] == '@') ++start;
+  name.erase(0, start);
+  for (char& ch : name) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return name;
+}
+
+std::strong_ordering compare_text(const std::string& a, const std::string& b) {
+  if (a.empty() != b.empty()) return a.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
+  return a <=> b;
+}
+
+}  // namespace
+
+std::strong_ordering compare_rows(const ContributorRecord& a, const ContributorRecord& b, int name_kind, int column) {
+  switch (column) {
+    case 1: return a.merged_prs <=> b.merged_prs;
+    case 2: return a.commits <=> b.commits;
+    case 3: return a.lines_added <=> b.lines_added;
+    case 4: return a.lines_deleted <=> b.lines_deleted;
+    case 5: {
+      const auto net = [](const ContributorRecord& r) {
+        return static_cast<__int128>(r.lines_added) - static_cast<__int128>(r.lines_deleted);
+      };
+      return net(a) <=> net(b);
+    }
+    case 6: return a.assets_added <=> b.assets_added;
+    case 7: return a.assets_removed <=> b.assets_removed;
+    case 8: return compare_text(a.first_commit, b.first_commit);
+    case 9: return compare_text(a.last_commit, b.last_commit);
+    default: return sort_name(a, name_kind) <=> sort_name(b, name_kind);
+  }
+}
+
 }  // namespace ui::credits
 
 namespace ui::backstage {

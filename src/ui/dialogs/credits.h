@@ -6,13 +6,13 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ui/dialogs/dialog_ui.h"
-#include "ui/helpers.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui {
@@ -20,6 +20,26 @@ class App;
 }
 
 namespace ui::credits {
+
+struct ContributorRecord {
+  std::string username;
+  std::string first_commit;
+  std::string last_commit;
+  std::optional<std::string> display_name;
+  std::optional<std::string> real_name;
+  std::uint64_t merged_prs = 0;
+  std::uint64_t commits = 0;
+  std::uint64_t lines_added = 0;
+  std::uint64_t lines_deleted = 0;
+  std::uint64_t assets_added = 0;
+  std::uint64_t assets_removed = 0;
+};
+
+// Orders two rows by a column: 1 merged PRs, 2 commits, 3 lines added, 4 lines deleted, 5 the
+// net lines, 6 and 7 binary assets added and removed, 8 and 9 the first and last commit (an
+// empty text after any other); any other column by the name of `name_kind` (1 display name,
+// 2 real name, else "@" and the username), lower-cased, leading "@" skipped.
+std::strong_ordering compare_rows(const ContributorRecord& a, const ContributorRecord& b, int name_kind, int column);
 
 struct AiCreditRecord {
   std::string company;

@@ -10,7 +10,7 @@
 #include "ui/shell/app.h"
 #include "ui/page_view/canvas.h"
 #include "ui/page_view/comment_boxes.h"
-#include "ui/helpers.h"
+#include "ui/panes/property_text.h"
 #include "ui/i18n/i18n.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/widgets_kit.h"

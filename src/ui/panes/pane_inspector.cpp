@@ -5,7 +5,7 @@
 #include "engine/cmd/inspector.h"
 #include "engine/session.h"
 #include "ui/shell/app.h"
-#include "ui/helpers.h"
+#include "ui/panes/property_text.h"
 #include "ui/i18n/i18n.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/palette.h"

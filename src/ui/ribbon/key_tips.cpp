@@ -371,4 +371,17 @@ std::optional<KeyTipPhase> phase(const toolkit::Memory& memory) {
   return static_cast<KeyTipPhase>(*byte);
 }
 
+std::vector<std::pair<std::string, std::string>> entry_targets(std::vector<KeyTipEntry> entries) {
+  std::vector<std::pair<std::string, std::string>> out;
+  out.reserve(entries.size());
+  for (KeyTipEntry& e : entries) {
+    std::string target;
+    if (auto* command = std::get_if<KeyTipCommand>(&e.action)) target = std::move(command->id);
+    else if (std::holds_alternative<KeyTipTab>(e.action)) target = "ui.tab";
+    else target = "ui.dialog";
+    out.emplace_back(std::move(e.label), std::move(target));
+  }
+  return out;
+}
+
 }  // namespace ui::keytips

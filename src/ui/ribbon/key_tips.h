@@ -12,9 +12,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "ui/helpers.h"
+#include "base/json.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace engine::session {
@@ -26,6 +27,26 @@ class App;
 }
 
 namespace ui::keytips {
+
+struct KeyTipCommand {
+  std::string id;
+  base::Json params;
+};
+struct KeyTipTab {
+  std::string name;
+};
+struct KeyTipDialog {
+  std::string name;
+};
+using KeyTipAction = std::variant<KeyTipCommand, KeyTipTab, KeyTipDialog>;
+
+struct KeyTipEntry {
+  KeyTipAction action;
+  std::string label;
+};
+
+// (label, what it runs): the command's identifier, "ui.tab" or "ui.dialog"; in order.
+std::vector<std::pair<std::string, std::string>> entry_targets(std::vector<KeyTipEntry> entries);
 
 enum class KeyTipPhase : std::uint8_t { Off = 0, Tabs = 1, Commands = 2 };
 

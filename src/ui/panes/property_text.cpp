@@ -1,4 +1,4 @@
-#include "ui/helpers.h"
+#include "ui/panes/property_text.h"
 
 #include <unicode/uchar.h>
 
@@ -8,68 +8,6 @@
 #include "base/json_text.h"
 #include "base/utf8.h"
 #include "ui/i18n/i18n.h"
-
-namespace ui::canvas {
-
-std::array<toolkit::Point, 5> rotated_rect(const std::array<toolkit::Point, 4>& corners, toolkit::Point handle,
-                                           toolkit::Point centre, float degrees) {
-  float angle = std::isfinite(degrees) ? std::fmod(degrees, 360.0F) : 0.0F;
-  if (angle < 0) angle += 360.0F;
-  const float radians = angle * 0.017453292F;
-  const float c = std::cos(radians);
-  const float s = std::sin(radians);
-  const auto turn = [&](toolkit::Point p) {
-    return toolkit::Point{centre.x + (p.x - centre.x) * c - (p.y - centre.y) * s,
-                          centre.y + (p.x - centre.x) * s + (p.y - centre.y) * c};
-  };
-  return {turn(corners[0]), turn(corners[1]), turn(corners[2]), turn(corners[3]), turn(handle)};
-}
-
-}  // namespace ui::canvas
-
-namespace ui::credits {
-namespace {
-
-std::string sort_name(const ContributorRecord& r, int name_kind) {
-  const std::optional<std::string>& chosen = name_kind == 1 ? r.display_name : r.real_name;
-  std::string name = (name_kind == 1 || name_kind == 2) && chosen ? *chosen : "@" + r.username;
-  std::size_t start = 0;
-  while (start < name.size() && name[start] == '@') ++start;
-  name.erase(0, start);
-  for (char& ch : name) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return name;
-}
-
-std::strong_ordering compare_text(const std::string& a, const std::string& b) {
-  if (a.empty() != b.empty()) return a.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
-  return a <=> b;
-}
-
-}  // namespace
-
-std::strong_ordering compare_rows(const ContributorRecord& a, const ContributorRecord& b, int name_kind, int column) {
-  switch (column) {
-    case 1: return a.merged_prs <=> b.merged_prs;
-    case 2: return a.commits <=> b.commits;
-    case 3: return a.lines_added <=> b.lines_added;
-    case 4: return a.lines_deleted <=> b.lines_deleted;
-    case 5: {
-      const auto net = [](const ContributorRecord& r) {
-        return static_cast<__int128>(r.lines_added) - static_cast<__int128>(r.lines_deleted);
-      };
-      return net(a) <=> net(b);
-    }
-    case 6: return a.assets_added <=> b.assets_added;
-    case 7: return a.assets_removed <=> b.assets_removed;
-    case 8: return compare_text(a.first_commit, b.first_commit);
-    case 9: return compare_text(a.last_commit, b.last_commit);
-    default: return sort_name(a, name_kind) <=> sort_name(b, name_kind);
-  }
-}
-
-}  // namespace ui::credits
 
 namespace ui::panes {
 namespace {
@@ -264,37 +202,3 @@ std::vector<std::string> describe_properties(const base::Json& direct) {
 }
 
 }  // namespace ui::styles
-
-namespace ui::borders {
-
-std::vector<toolkit::Point> zigzag_points(toolkit::Point origin, toolkit::Point direction, toolkit::Point normal,
-                                          float length, int n, int first, int last) {
-  std::vector<toolkit::Point> out;
-  if (n == 0 || last < first) return out;
-  out.reserve(static_cast<std::size_t>(last - first) + 1);
-  for (int i = first; i <= last; ++i) {
-    const float along = static_cast<float>(i) * length / static_cast<float>(n);
-    const float offset = i % 2 == 0 ? 1.5F : -1.5F;
-    out.push_back({origin.x + along * direction.x + offset * normal.x, origin.y + along * direction.y + offset * normal.y});
-  }
-  return out;
-}
-
-}  // namespace ui::borders
-
-namespace ui::keytips {
-
-std::vector<std::pair<std::string, std::string>> entry_targets(std::vector<KeyTipEntry> entries) {
-  std::vector<std::pair<std::string, std::string>> out;
-  out.reserve(entries.size());
-  for (KeyTipEntry& e : entries) {
-    std::string target;
-    if (auto* command = std::get_if<KeyTipCommand>(&e.action)) target = std::move(command->id);
-    else if (std::holds_alternative<KeyTipTab>(e.action)) target = "ui.tab";
-    else target = "ui.dialog";
-    out.emplace_back(std::move(e.label), std::move(target));
-  }
-  return out;
-}
-
-}  // namespace ui::keytips
