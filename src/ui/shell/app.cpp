@@ -160,7 +160,7 @@ bool App::is_dark(std::optional<bool> system_dark) const {
   switch (ui.theme) {
     case theme::ThemeChoice::Dark:
     case theme::ThemeChoice::FrostNight: return true;
-    case theme::ThemeChoice::System: return ctx != nullptr && system_dark.value_or(false);
+    case theme::ThemeChoice::System: return waker != nullptr && system_dark.value_or(false);
     default: return false;
   }
 }

@@ -244,7 +244,8 @@ class App {
   bool fonts_chinese_forms = false;
   bool fonts_cjk = false;
   bool fonts_force_cjk = false;
-  std::shared_ptr<toolkit::Waker> ctx;
+  // The toolkit's waker, taken on the first frame: worker threads ask for a repaint through it.
+  std::shared_ptr<toolkit::Waker> waker;
   std::uint32_t frames_started = 0;
   // The ribbon's key tips in this frame: the tab badges the tab strip adds, the control badges
   // the ribbon adds, the active tab's tips, and whether the tips took the frame's keys (the

@@ -191,7 +191,7 @@ UiResult App::run_with_password_prompt(std::string_view id, base::Json params) {
 
 UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   if (id != "picture.change" && id != "insert.picture" && id != "ui.changePicture") picture_to_change.reset();
-  if (std::optional<UiResult> answered = zotero::handle_request(*this, id, params, ctx)) return std::move(*answered);
+  if (std::optional<UiResult> answered = zotero::handle_request(*this, id, params, waker)) return std::move(*answered);
   if (std::optional<UiResult> answered = answer_ui_query(id, params)) return std::move(*answered);
   if (std::optional<base::Json> tool = table_pen::toggle(*this, id, params)) return std::move(*tool);
 

@@ -92,7 +92,7 @@ void App::frame(toolkit::Context& context) {
   const float current = context.zoom_factor();
   if (std::isnan(current) || current != zoom) context.set_zoom_factor(zoom);
 
-  if (!ctx) ctx = context.waker();
+  if (!waker) waker = context.waker();
 
   control::pump_requests(*this, context);
 

@@ -222,7 +222,7 @@ base::Result<base::Json> answer(App& app, std::int64_t button) {
   PendingQuestion question = std::move(*job.question);
   job.question.reset();
   question.reply.send(base::json_i64(button));
-  if (app.ctx) app.ctx->request_repaint();
+  if (app.waker) app.waker->request_repaint();
   return base::Json{{"answered", base::json_i64(button)}};
 }
 
