@@ -15,6 +15,7 @@
 #include "recording_window.h"
 #include "ui/shell/app.h"
 #include "ui/i18n/i18n.h"
+#include "ui/ribbon/menus_bodies.h"
 #include "ui/ribbon/ribbon_items.h"
 
 namespace {

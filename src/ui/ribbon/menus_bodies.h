@@ -35,6 +35,7 @@ Menu bullets_menu(const App& app, const base::Json& given = nullptr);
 Menu numbering_menu(const App& app, const base::Json& given = nullptr);
 Menu multilevel_menu(const App& app, const base::Json& given = nullptr);
 Menu paragraph_borders_menu(const App& app, const base::Json& given = nullptr);
+Menu paste_menu(const App& app, const base::Json& given = nullptr);
 
 // The seven bullet tiles of the Bullets menu, in one row.
 std::vector<menus::Entry> bullet_library();

@@ -1,6 +1,6 @@
 // The Home tab's menus: case, text effects, underline, line spacing, Find and Select, the list
-// and border menus of the Paragraph group, and the colour menus that the Home, Table Design and
-// Draw tabs open, and the mini toolbar's two colour menus.
+// and border menus of the Paragraph group, the Paste menu, and the colour menus that the Home, Table
+// Design and Draw tabs open, and the mini toolbar's two colour menus.
 #include <string>
 #include <utility>
 
@@ -294,6 +294,13 @@ Menu pen_color_menu(const App& app, const Json& given) {
       })});
 }
 
+Menu paste_menu(const App&, const base::Json&) {
+  return menus::with_width(menus::kMenuWidth,
+                           {menus::command("Paste", "edit.paste"), menus::command("Keep Text Only", "edit.pasteText"),
+                            menus::command("Merge Formatting", "edit.pasteMerge"),
+                            menus::command("Paste Special…", "edit.pasteSpecial")});
+}
+
 }  // namespace ui::ribbon
 
 namespace ui::menus {
@@ -317,6 +324,7 @@ std::span<const MenuDef> home_menus() {
       {"Pen Color", ribbon::pen_color_menu},
       {mini_toolbar::kHighlightMenuId, mini_toolbar::highlight_menu},
       {mini_toolbar::kFontColorMenuId, mini_toolbar::font_color_menu},
+      {"Paste", ribbon::paste_menu},
   };
   return kMenus;
 }

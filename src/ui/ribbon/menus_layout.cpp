@@ -1,11 +1,9 @@
-// The Layout tab's Page Setup menus, the References tab's table-of-contents and citation style
-// menus, the Mailings tab's Start Mail Merge and Rules menus, the Review tab's markup and
-// change menus, and the Home tab's Paste menu.
+// The Layout tab's Page Setup menus: Margins, Orientation, Size, Columns, Breaks, Line Numbers
+// and Hyphenation.
 #include <cstdio>
 #include <string>
 #include <utility>
 
-#include "engine/cmd/citations.h"
 #include "engine/cmd/layout.h"
 #include "ui/shell/app.h"
 #include "ui/ribbon/menus_tabs.h"
@@ -15,11 +13,6 @@ namespace {
 
 using base::Json;
 using menus::Entry;
-
-struct Preset {
-  std::string_view label;
-  std::string_view value;
-};
 
 constexpr Preset kMargins[] = {{"Normal  1\" all", "normal"}, {"Narrow  0.5\" all", "narrow"},
                                {"Moderate", "moderate"},      {"Wide", "wide"},
@@ -34,23 +27,13 @@ constexpr Preset kLineNumbers[] = {{"None", "none"},
                                    {"Restart Each Page", "restartPage"},
                                    {"Restart Each Section", "restartSection"}};
 
-constexpr Preset kRules[] = {{"If…Then…Else…", "IF"},
-                             {"Merge Record #", "MERGEREC"},
-                             {"Next Record", "NEXT"},
-                             {"Skip Record If…", "SKIPIF"}};
-
-constexpr Preset kMergeKinds[] = {{"Letters", "letters"},     {"E-mail Messages", "emails"},
-                                  {"Envelopes", "envelopes"}, {"Labels", "labels"},
-                                  {"Directory", "directory"}, {"Normal Word Document", "normal"}};
+}  // namespace
 
 std::vector<Entry> preset_entries(std::span<const Preset> presets, std::string_view command, std::string_view key) {
   std::vector<Entry> entries;
   for (const Preset& p : presets) entries.push_back(menus::command(p.label, command, one_member(key, std::string(p.value))));
   return entries;
 }
-
-}  // namespace
-
 
 std::string inches_text(float points) {
   // The quotient in single precision; printf rounds its exact value, an exact tie to even.
@@ -114,69 +97,6 @@ Menu hyphenation_menu(const App& app, const Json&) {
                      menus::command(automatic ? "None" : "\u2713 None", "layout.hyphenation", one_member("value", false))});
 }
 
-Menu toc_menu(const App&, const Json&) {
-  return menu_of({menus::command("Automatic Table 1 (3 levels)", "references.toc", one_member("levels", 3)),
-                     menus::command("Automatic Table 2 (2 levels)", "references.toc",
-                                    Json{{"levels", 2}, {"title", "Table of Contents"}}),
-                     menus::command("Remove Table of Contents", "references.removeToc")});
-}
-
-Menu toc_add_text_menu(const App&, const Json&) {
-  std::vector<Entry> entries = {menus::command("Do Not Show in TOC", "references.addText", one_member("level", 0))};
-  for (int level = 1; level <= 3; ++level) {
-    Entry e = menus::command(i18n::fill(i18n::tr("Level {n}"), {{"n", std::to_string(level)}}), "references.addText",
-                             one_member("level", level));
-    e.translate = false;
-    entries.push_back(std::move(e));
-  }
-  return menu_of(std::move(entries));
-}
-
-Menu citation_style_menu(const App& app, const Json&) {
-  std::vector<Entry> entries;
-  for (const engine::cmd::citations::CitationStyle& style : engine::cmd::citations::styles()) {
-    const std::string name(style.name);
-    Entry e = menus::check(name, name == app.session.citation_style, "references.citationStyle",
-                           one_member("style", name));
-    e.translate = false;  // a style's name
-    entries.push_back(std::move(e));
-  }
-  return menu_of(std::move(entries));
-}
-
-Menu rules_menu(const App&, const Json&) { return menu_of(preset_entries(kRules, "mailings.rules", "rule")); }
-
-Menu start_mail_merge_menu(const App& app, const Json&) {
-  const std::string& kind = app.session.merge.kind;
-  std::vector<Entry> entries;
-  for (const Preset& p : kMergeKinds) {
-    const bool checked = kind == p.value || (kind.empty() && p.value == "normal");
-    entries.push_back(menus::check(p.label, checked, "mailings.start", one_member("kind", std::string(p.value))));
-  }
-  return menu_of(std::move(entries));
-}
-
-Menu markup_menu(const App&, const Json&) {
-  return menu_of({menus::command("All Markup", "review.markup", one_member("value", "all")),
-                     menus::command("No Markup", "review.markup", one_member("value", "noMarkup"))});
-}
-
-Menu accept_menu(const App&, const Json&) {
-  return menu_of({menus::command("Accept This Change", "review.accept"),
-                     menus::command("Accept All Changes", "review.acceptAll")});
-}
-
-Menu reject_menu(const App&, const Json&) {
-  return menu_of({menus::command("Reject Change", "review.reject"),
-                     menus::command("Reject All Changes", "review.rejectAll")});
-}
-
-Menu paste_menu(const App&, const Json&) {
-  return menu_of({menus::command("Paste", "edit.paste"), menus::command("Keep Text Only", "edit.pasteText"),
-                     menus::command("Merge Formatting", "edit.pasteMerge"),
-                     menus::command("Paste Special…", "edit.pasteSpecial")});
-}
-
 }  // namespace ui::ribbon
 
 namespace ui::menus {
@@ -187,21 +107,6 @@ std::span<const MenuDef> layout_menus() {
       {"Size", ribbon::size_menu},               {"Columns", ribbon::columns_menu},
       {"Breaks", ribbon::breaks_menu},           {"Line Numbers", ribbon::line_numbers_menu},
       {"Hyphenation", ribbon::hyphenation_menu},
-  };
-  return kMenus;
-}
-
-std::span<const MenuDef> references_menus() {
-  static constexpr MenuDef kMenus[] = {
-      {"Table of Contents", ribbon::toc_menu},
-      {"Add Text", ribbon::toc_add_text_menu},
-      {"Citation Style", ribbon::citation_style_menu},
-      {"Rules", ribbon::rules_menu},
-      {"Start Mail Merge", ribbon::start_mail_merge_menu},
-      {"Display for Review", ribbon::markup_menu},
-      {"Accept", ribbon::accept_menu},
-      {"Reject", ribbon::reject_menu},
-      {"Paste", ribbon::paste_menu},
   };
   return kMenus;
 }

@@ -1,5 +1,5 @@
 // The drop-down menus of the Layout, References, Mailings and Review tabs, of the table,
-// picture and shape tabs, of the Draw tab's Thickness and of the Home tab's Paste: each body
+// picture and shape tabs, and of the Draw tab's Thickness: each body
 // builds its entries from the `App` of this frame and `menus::draw` draws them. Each is found
 // by the id the ribbon's item table gives its drop-down (its hover label unless named).
 // Interface thread only.
@@ -36,6 +36,15 @@ inline base::Json one_member(std::string_view key, base::Json value) {
   return base::Json{{std::string(key), std::move(value)}};
 }
 
+// A menu choice given as a (label, parameter value) row.
+struct Preset {
+  std::string_view label;
+  std::string_view value;
+};
+// One `command` entry per preset, each with the parameters {key: value}.
+std::vector<menus::Entry> preset_entries(std::span<const Preset> presets, std::string_view command,
+                                         std::string_view key);
+
 // ---- Layout ----
 // "A4   8.27\" × 11.69\"": the name, three blanks, and the width and height in inches with two
 // decimals (an exact tie goes to the even digit).
@@ -51,16 +60,19 @@ Menu breaks_menu(const App& app, const base::Json& given = nullptr);
 Menu line_numbers_menu(const App& app, const base::Json& given = nullptr);
 Menu hyphenation_menu(const App& app, const base::Json& given = nullptr);
 
-// ---- References, Mailings, Review, Paste ----
+// ---- References ----
 Menu toc_menu(const App& app, const base::Json& given = nullptr);
 Menu toc_add_text_menu(const App& app, const base::Json& given = nullptr);
 Menu citation_style_menu(const App& app, const base::Json& given = nullptr);
+
+// ---- Mailings ----
 Menu rules_menu(const App& app, const base::Json& given = nullptr);
 Menu start_mail_merge_menu(const App& app, const base::Json& given = nullptr);
+
+// ---- Review ----
 Menu markup_menu(const App& app, const base::Json& given = nullptr);
 Menu accept_menu(const App& app, const base::Json& given = nullptr);
 Menu reject_menu(const App& app, const base::Json& given = nullptr);
-Menu paste_menu(const App& app, const base::Json& given = nullptr);
 
 // ---- Tables ----
 // What the Styles menu may offer for the table at the caret.
@@ -102,6 +114,8 @@ std::optional<float> selected_glow_size(const App& app);
 namespace ui::menus {
 std::span<const MenuDef> layout_menus();
 std::span<const MenuDef> references_menus();
+std::span<const MenuDef> mailings_menus();
+std::span<const MenuDef> review_menus();
 std::span<const MenuDef> table_menus();
 std::span<const MenuDef> object_menus();
 }  // namespace ui::menus
