@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "ui/shell/app.h"
 #include "ui/dialogs/credits_data.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/widgets_kit.h"
 

@@ -61,19 +61,6 @@ std::optional<base::Json> goto_params(const GotoDialog& dialog) {
   return base::Json{{"page", base::json_u64(*page)}};
 }
 
-InsertTableDialog clamp_table_size(InsertTableDialog dialog) {
-  dialog.cols = std::clamp<std::uint32_t>(dialog.cols, 1, 63);
-  dialog.rows = std::clamp<std::uint32_t>(dialog.rows, 1, 1000);
-  return dialog;
-}
-
-base::Json insert_table_params(const InsertTableDialog& dialog) {
-  const InsertTableDialog held = clamp_table_size(dialog);
-  return base::Json{{"rows", base::json_u64(held.rows)}, {"cols", base::json_u64(held.cols)}};
-}
-
-base::Json link_params(const LinkDialog& dialog) { return base::Json{{"url", dialog.url}, {"text", dialog.text}}; }
-
 base::Json bookmark_params(const BookmarkDialog& dialog) { return base::Json{{"name", dialog.name}}; }
 
 base::Json search_params(const FindDialog& dialog) {

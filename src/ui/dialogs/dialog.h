@@ -18,6 +18,15 @@
 #include "doc/para_props.h"
 #include "doc/styles.h"
 #include "ui/dialogs/dialog_forms.h"
+#include "ui/dialogs/font.h"
+#include "ui/dialogs/hyperlink.h"
+#include "ui/dialogs/insert_table.h"
+#include "ui/dialogs/page_setup.h"
+#include "ui/dialogs/paste_special.h"
+#include "ui/dialogs/search_commands.h"
+#include "ui/dialogs/watermark.h"
+#include "ui/dialogs/word_count.h"
+#include "ui/dialogs/zoom.h"
 
 namespace ui {
 
@@ -28,23 +37,6 @@ struct PendingCommand {
   std::string id;
   base::Json params;
   std::uint64_t generation = 0;  // the document generation when the prompt opened
-};
-
-// Font: the character formatting of the selection as typed.
-struct FontDialog {
-  std::string font;
-  std::string size;  // points, as typed
-  bool bold = false;
-  bool italic = false;
-  bool underline = false;
-  bool strike = false;
-  bool sup = false;
-  bool sub = false;
-  bool small_caps = false;
-  bool caps = false;
-  bool hidden = false;
-  std::string color;  // "RRGGBB" as typed
-  float spacing = 0;  // points
 };
 
 // Paragraph: the paragraph at the caret as seen on the page.
@@ -94,39 +86,8 @@ struct GotoDialog {
   std::string page;  // as typed
 };
 
-struct InsertTableDialog {
-  std::uint32_t rows = 2;
-  std::uint32_t cols = 5;
-};
-
-struct PageSetupDialog {
-  float top = 1;  // inches
-  float bottom = 1;
-  float left = 1;
-  float right = 1;
-  bool landscape = false;
-};
-
-struct LinkDialog {
-  std::string url = "https://";
-  std::string text;
-};
-
 struct BookmarkDialog {
   std::string name;
-};
-
-struct WordCountDialog {
-  base::Json stats;  // the last "review.wordCount" reply, or null
-};
-
-struct ZoomDialog {
-  float percent = 100;
-};
-
-struct WatermarkDialog {
-  std::string text = "CONFIDENTIAL";
-  bool diagonal = true;
 };
 
 struct NewStyleDialog {
@@ -171,16 +132,6 @@ struct TableStyleDialog {
   std::size_t region = 0;  // 0 to 6
   std::array<RegionForm, 7> regions;
   std::array<RegionForm, 7> baseline;  // not reported
-};
-
-struct CommandsDialog {
-  std::string query;
-};
-
-struct PasteSpecialDialog {
-  std::vector<std::string> formats;  // format keys, in offer order
-  std::size_t choice = 0;
-  base::Json params = base::Json::object();  // not reported
 };
 
 struct AboutDialog {
@@ -346,20 +297,9 @@ std::optional<std::uint64_t> parse_page_number(std::string_view text);
 
 // The parameters each dialog's confirmation sends; none when nothing is to be run.
 std::optional<base::Json> goto_params(const GotoDialog& dialog);            // "edit.goto"
-base::Json insert_table_params(const InsertTableDialog& dialog);           // "insert.table"
-base::Json link_params(const LinkDialog& dialog);                          // "insert.link"
 base::Json bookmark_params(const BookmarkDialog& dialog);                  // "insert.bookmark"
-// The "props" the Font dialog sends with "format.set": every flag and the spacing, the font,
-// size and colour only when they read.
-base::Json font_props(const FontDialog& dialog);
-// The Font dialog's sample size: the size text read as a number, 12 when it does not read,
-// held to 6..72.
-float sample_size(const FontDialog& dialog);
 // The search parameters all of Find and Replace's buttons send.
 base::Json search_params(const FindDialog& dialog);
-
-// Holds a typed table size to the range the Insert Table fields allow.
-InsertTableDialog clamp_table_size(InsertTableDialog dialog);
 
 // ---- Prefill readers and parameter builders shared by several dialogs ----
 // The Paragraph dialog on `page` for the paragraph at the caret; none without one.

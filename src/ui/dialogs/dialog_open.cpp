@@ -6,11 +6,10 @@
 #include <functional>
 
 #include "base/ascii.h"
-#include "engine/cmd/layout.h"
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialog_pages.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 
 namespace ui {
 
@@ -23,12 +22,6 @@ std::string selected_fragment(const engine::session::Session& session) {
   std::string text = session.selected_text();
   if (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
-}
-
-bool json_bool(const Json& value, std::string_view key) {
-  if (!value.is_object()) return false;
-  const auto it = value.find(key);
-  return it != value.end() && it->is_boolean() && it->get<bool>();
 }
 
 // A query run straight through the session, so that it never opens a dialog itself; a
@@ -69,23 +62,6 @@ struct NamedDialog {
   Builder build;
 };
 
-std::optional<Dialog> font_state(Opening& o) {
-  const Json& f = o.format;
-  FontDialog font;
-  font.font = dialogs::json_text(f, "font");
-  if (f.is_object() && f.contains("size") && f["size"].is_number()) {
-    font.size = dialogs::number_text(f["size"].get<double>());
-  }
-  font.bold = json_bool(f, "bold");
-  font.italic = json_bool(f, "italic");
-  font.underline = json_bool(f, "underline");
-  font.strike = json_bool(f, "strike");
-  font.sup = json_bool(f, "superscript");
-  font.sub = json_bool(f, "subscript");
-  font.color = dialogs::json_text(f, "color");
-  return Dialog{std::move(font)};
-}
-
 std::optional<Dialog> find_state(Opening& o, bool replace) {
   const engine::session::Session& session = o.app.session;
   FindDialog find;
@@ -109,7 +85,7 @@ std::optional<Dialog> merge_rule_state(Opening& o, std::string rule) {
 // The names `Dialog::open` answers to, with the state each opens.
 const std::vector<NamedDialog>& named_dialogs() {
   static const std::vector<NamedDialog> kNamed = {
-      {"font", font_state},
+      {"font", [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_font(o.format)}); }},
       {"paragraph", [](Opening& o) { return dialogs::paragraph_state(o.app, 0); }},
       {"asianTypography", [](Opening& o) { return dialogs::paragraph_state(o.app, 2); }},
       {"tabs", [](Opening& o) { return dialogs::tabs_state(o.app); }},
@@ -124,14 +100,7 @@ const std::vector<NamedDialog>& named_dialogs() {
        [](Opening& o) {
          return std::optional<Dialog>(Dialog{LinkDialog{"https://", selected_fragment(o.app.session)}});
        }},
-      {"pageSetup",
-       [](Opening& o) {
-         const doc::SectionProps section = engine::cmd::layout::section_at_caret(o.app.session);
-         constexpr float kPointsPerInch = 72;
-         return std::optional<Dialog>(Dialog{PageSetupDialog{
-             section.marginTop / kPointsPerInch, section.marginBottom / kPointsPerInch,
-             section.marginLeft / kPointsPerInch, section.marginRight / kPointsPerInch, section.landscape}});
-       }},
+      {"pageSetup", [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_page_setup(o.app.session)}); }},
       {"bookmark", [](Opening&) { return std::optional<Dialog>(Dialog{BookmarkDialog{}}); }},
       {"wordCount",
        [](Opening& o) { return std::optional<Dialog>(Dialog{WordCountDialog{query(o.app, "review.wordCount", nullptr)}}); }},

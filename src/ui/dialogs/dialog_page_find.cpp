@@ -3,10 +3,10 @@
 #include <string>
 
 #include "base/json_text.h"
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialog_pages.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/ui_memory.h"
 
 namespace ui::dialogs {

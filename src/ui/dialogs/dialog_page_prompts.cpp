@@ -1,10 +1,10 @@
 // The Save Changes prompt and the two password dialogs.
 #include <string>
 
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialog_pages.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
 

@@ -4,7 +4,8 @@
 // that hands over to another dialog stores it in `app.dialog` and returns true.
 //
 // Each page lives in the file of its module (the Font, Paragraph, Find ... pages in
-// dialogs_*.cpp, the Tabs and Borders pages in dialogs_para*.cpp and so on). The kinds whose
+// dialogs_*.cpp, the Tabs and Borders pages in dialogs_para*.cpp and so on). The dialogs that
+// have a file pair of their own (font.h, page_setup.h, zoom.h ...) declare their page there. The kinds whose
 // page is still to be built are listed by `page_pending`; `Dialog::open` answers none for them.
 #pragma once
 
@@ -21,26 +22,17 @@ class App;
 
 namespace ui::dialogs {
 
-bool draw_page(App& app, toolkit::Ui& ui, FontDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, ParagraphDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, TabsDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, BordersDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, FindDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, GotoDialog& dialog);
-bool draw_page(App& app, toolkit::Ui& ui, InsertTableDialog& dialog);
-bool draw_page(App& app, toolkit::Ui& ui, PageSetupDialog& dialog);
-bool draw_page(App& app, toolkit::Ui& ui, LinkDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, BookmarkDialog& dialog);
-bool draw_page(App& app, toolkit::Ui& ui, WordCountDialog& dialog);
-bool draw_page(App& app, toolkit::Ui& ui, ZoomDialog& dialog);
-bool draw_page(App& app, toolkit::Ui& ui, WatermarkDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, NewStyleDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, ModifyStyleDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, ManageStylesDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, TableStyleDialog& dialog);
-bool draw_page(App& app, toolkit::Ui& ui, CommandsDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, InsertDialog& dialog);
-bool draw_page(App& app, toolkit::Ui& ui, PasteSpecialDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, AboutDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, SaveChangesDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, RecipientListDialog& dialog);

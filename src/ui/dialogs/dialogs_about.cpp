@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/shell/app.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 
 namespace ui::dialogs_about {
 

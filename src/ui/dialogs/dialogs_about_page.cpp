@@ -2,14 +2,14 @@
 // source link and licence line, and the credits views of the other tabs.
 #include <span>
 
-#include "ui/shell/app.h"
 #include "ui/dialogs/credits.h"
 #include "ui/dialogs/credits_data.h"
-#include "ui/toolkit/crystal.h"
 #include "ui/dialogs/dialog_pages.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/dialogs_about.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/crystal.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
 

@@ -4,9 +4,9 @@
 
 #include "base/ascii.h"
 #include "doc/inline_object.h"
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialogs_insert.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 
 namespace ui {
 

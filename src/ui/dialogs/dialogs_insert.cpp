@@ -3,12 +3,12 @@
 #include "ui/dialogs/dialogs_insert.h"
 
 #include "base/float_text.h"
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialog_pages.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/dialogs_field.h"
 #include "ui/dialogs/dialogs_symbol.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/ui_memory.h"
 
 namespace ui {

@@ -5,12 +5,12 @@
 
 #include "doc/char_props.h"
 #include "layout/length.h"
-#include "ui/shell/app.h"
-#include "ui/toolkit/colour_button.h"
 #include "ui/dialogs/dialog_pages.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/dialogs_lists.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/colour_button.h"
 #include "ui/toolkit/palette.h"
 
 namespace ui::dialogs_lists {

@@ -2,11 +2,11 @@
 // merge rules, Match Fields and Check for Errors.
 #include <algorithm>
 
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialog_pages.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/dialogs_merge.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/widgets_kit.h"
 

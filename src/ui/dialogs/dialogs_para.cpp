@@ -10,10 +10,10 @@
 #include "engine/json/props_para.h"
 #include "engine/json/write.h"
 #include "layout/length.h"
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialog_pages.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/palette.h"
 
 namespace ui::dialogs_para {

@@ -1,11 +1,11 @@
 // The pages of Create New Style, Modify Style and Manage Styles, and the Modify Style opener.
 #include "engine/cmd/para.h"
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialog_pages.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/dialogs_styles.h"
-#include "ui/ribbon/galleries.h"
 #include "ui/i18n/i18n.h"
+#include "ui/ribbon/galleries.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/ui_memory.h"
 #include "ui/toolkit/widgets_kit.h"
 

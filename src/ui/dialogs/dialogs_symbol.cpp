@@ -8,8 +8,8 @@
 #include "doc/para.h"
 #include "fonts/face.h"
 #include "fonts/fontdb.h"
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialogs_insert.h"
+#include "ui/shell/app.h"
 
 namespace ui {
 

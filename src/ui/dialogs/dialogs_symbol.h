@@ -12,9 +12,9 @@
 
 #include "ui/dialogs/dialog_forms.h"
 #include "ui/dialogs/dialog_ui.h"
+#include "ui/shell/ui_state.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/toolkit.h"
-#include "ui/shell/ui_state.h"
 
 namespace ui {
 class App;

@@ -2,13 +2,13 @@
 #include <span>
 
 #include "base/float_text.h"
-#include "ui/shell/app.h"
-#include "ui/toolkit/colour_button.h"
 #include "ui/dialogs/dialog_fit.h"
 #include "ui/dialogs/dialog_pages.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/dialogs_table.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/colour_button.h"
 
 namespace ui::dialogs {
 

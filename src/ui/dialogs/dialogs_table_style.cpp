@@ -5,9 +5,9 @@
 #include "base/ascii.h"
 #include "engine/cmd/para_handlers.h"
 #include "engine/cmd/table_style.h"
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialogs_table.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/widgets_kit.h"
 

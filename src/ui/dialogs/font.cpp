@@ -1,4 +1,5 @@
-// The Font page: the selection's character formatting in one "format.set".
+#include "ui/dialogs/font.h"
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -8,10 +9,10 @@
 
 #include "base/utf8.h"
 #include "doc/char_props.h"
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialog_pages.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/palette.h"
 
 namespace ui::dialogs {
@@ -89,7 +90,29 @@ void draw_sample(toolkit::Ui& ui, const FontDialog& font) {
   }
 }
 
+bool json_bool(const base::Json& value, std::string_view key) {
+  if (!value.is_object()) return false;
+  const auto it = value.find(key);
+  return it != value.end() && it->is_boolean() && it->get<bool>();
+}
+
 }  // namespace
+
+FontDialog open_font(const base::Json& f) {
+  FontDialog font;
+  font.font = json_text(f, "font");
+  if (f.is_object() && f.contains("size") && f["size"].is_number()) {
+    font.size = number_text(f["size"].get<double>());
+  }
+  font.bold = json_bool(f, "bold");
+  font.italic = json_bool(f, "italic");
+  font.underline = json_bool(f, "underline");
+  font.strike = json_bool(f, "strike");
+  font.sup = json_bool(f, "superscript");
+  font.sub = json_bool(f, "subscript");
+  font.color = json_text(f, "color");
+  return font;
+}
 
 float sample_size(const FontDialog& dialog) {
   const std::optional<float> size = read_number<float>(dialog.size);
