@@ -7,10 +7,10 @@
 #include "bench_documents.h"
 #include "codecs/codecs.h"
 #include "engine/session.h"
+#include "ui/panes/panes.h"
 #include "ui/shell/app.h"
 #include "ui/shell/chrome.h"
 #include "ui/toolkit/headless.h"
-#include "ui/panes/panes.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include "bench_documents.h"
 #include "engine/session.h"
-#include "ui/shell/app.h"
-#include "ui/toolkit/headless.h"
 #include "ui/ribbon/ribbon.h"
 #include "ui/ribbon/ribbon_items.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace {

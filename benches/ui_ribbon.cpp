@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/sample.h"
+#include "ui/ribbon/ribbon.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
-#include "ui/ribbon/ribbon.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "base/json_parse.h"
 #include "codecs/codecs.h"
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialog_forms.h"
+#include "ui/shell/app.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool installed = [] {

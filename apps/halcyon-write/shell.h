@@ -13,8 +13,8 @@
 
 #include "file_dialogs.h"
 #include "ui/shell/app.h"
-#include "ui/toolkit/toolkit.h"
 #include "ui/shell/window.h"
+#include "ui/toolkit/toolkit.h"
 
 namespace halcyon_write {
 

@@ -10,8 +10,8 @@
 
 #include "codecs/codecs.h"
 #include "engine/sample.h"
-#include "ui/toolkit/headless.h"
 #include "ui/i18n/i18n.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "layout/paragraph.h"
 #include "page_view_fixture.h"
 #include "ui/page_view/canvas.h"
-#include "ui/toolkit/palette.h"
 #include "ui/page_view/paste_picture.h"
+#include "ui/toolkit/palette.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "layout/caret.h"
 #include "layout/page_objects.h"
 #include "page_view_fixture.h"
-#include "ui/page_view/canvas.h"
 #include "ui/control/control.h"
+#include "ui/page_view/canvas.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "codecs/codecs.h"
 #include "engine/session.h"
+#include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/shell/file_dialogs.h"
 #include "ui/toolkit/headless.h"
-#include "ui/i18n/i18n.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "base/json_text.h"
 #include "codecs/codecs.h"
 #include "engine/sample.h"
-#include "ui/shell/app.h"
 #include "ui/control/control.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 
 namespace {

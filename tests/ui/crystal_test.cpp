@@ -8,8 +8,8 @@
 #include <zlib.h>
 
 #include "render/picture.h"
-#include "ui/toolkit/headless.h"
 #include "ui/shell/program_icon.h"
+#include "ui/toolkit/headless.h"
 #include "ui/toolkit/ui_memory.h"
 
 namespace {

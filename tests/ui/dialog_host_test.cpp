@@ -10,8 +10,8 @@
 
 #include "base/json_text.h"
 #include "codecs/codecs.h"
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialog_pages.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"

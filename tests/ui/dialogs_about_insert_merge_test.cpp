@@ -4,8 +4,8 @@
 
 #include "base/json_text.h"
 #include "codecs/codecs.h"
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialogs_symbol.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 
 namespace {

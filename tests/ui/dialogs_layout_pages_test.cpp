@@ -4,8 +4,8 @@
 
 #include "codecs/codecs.h"
 #include "engine/cmd/layout.h"
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialogs.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 
 namespace {

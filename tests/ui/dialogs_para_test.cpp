@@ -7,8 +7,8 @@
 
 #include "base/json_text.h"
 #include "codecs/codecs.h"
-#include "ui/shell/app.h"
 #include "ui/dialogs/dialogs.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "codecs/codecs.h"
 #include "engine/cmd/equation_gallery.h"
 #include "engine/session.h"
-#include "ui/shell/app.h"
-#include "ui/toolkit/headless.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/menus.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 #include "ui/toolkit/ui_memory.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "codecs/codecs.h"
 #include "engine/sample.h"
+#include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
-#include "ui/i18n/i18n.h"
 #include "ui/toolkit/ui_memory.h"
 
 namespace {

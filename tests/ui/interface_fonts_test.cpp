@@ -8,10 +8,10 @@
 #include "codecs/codecs.h"
 #include "engine/sample.h"
 #include "fonts/builtin_fonts.h"
+#include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/font_atlas.h"
 #include "ui/toolkit/headless.h"
-#include "ui/i18n/i18n.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "engine/sample.h"
 #include "engine/session.h"
 #include "recording_window.h"
-#include "ui/shell/app.h"
-#include "ui/toolkit/headless.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/menus_bodies.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "codecs/codecs.h"
 #include "doc/table.h"
 #include "engine/session.h"
-#include "ui/shell/app.h"
-#include "ui/page_view/comment_boxes.h"
-#include "ui/toolkit/headless.h"
 #include "ui/i18n/i18n.h"
+#include "ui/page_view/comment_boxes.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "codecs/codecs.h"
 #include "layout/result.h"
-#include "ui/shell/app.h"
 #include "ui/backstage/print_preview.h"
+#include "ui/shell/app.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "codecs/codecs.h"
 #include "engine/cmd/objects.h"
 #include "engine/session.h"
+#include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
-#include "ui/i18n/i18n.h"
 
 namespace {
 

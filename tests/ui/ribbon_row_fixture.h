@@ -10,11 +10,11 @@
 #include "base/json.h"
 #include "codecs/codecs.h"
 #include "engine/session.h"
-#include "ui/shell/app.h"
-#include "ui/toolkit/headless.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/ribbon.h"
 #include "ui/ribbon/ribbon_items.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace ribbon_test {

@@ -11,12 +11,12 @@
 #include "codecs/codecs.h"
 #include "engine/sample.h"
 #include "engine/session.h"
+#include "ui/i18n/i18n.h"
+#include "ui/page_view/read_aloud.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
-#include "ui/i18n/i18n.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/palette.h"
-#include "ui/page_view/read_aloud.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace {

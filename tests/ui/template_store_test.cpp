@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "codecs/codecs.h"
-#include "ui/shell/app.h"
 #include "ui/backstage/backstage.h"
 #include "ui/backstage/template_gallery.h"
+#include "ui/shell/app.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "codecs/codecs.h"
-#include "ui/shell/app.h"
 #include "ui/control/control.h"
-#include "ui/toolkit/headless.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "base/float_text.h"
 #include "base/utf8.h"
 #include "engine/cmd/mod.h"
-#include "ui/shell/app.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace ui::backstage {

@@ -6,14 +6,14 @@
 
 #include "layout/result.h"
 #include "render/page.h"
-#include "ui/shell/app.h"
 #include "ui/backstage/backstage.h"
 #include "ui/backstage/backstage_controls.h"
-#include "ui/shell/file_dialogs.h"
-#include "ui/i18n/i18n.h"
-#include "ui/toolkit/palette.h"
 #include "ui/backstage/print_preview.h"
+#include "ui/i18n/i18n.h"
 #include "ui/ribbon/ribbon_fields.h"
+#include "ui/shell/app.h"
+#include "ui/shell/file_dialogs.h"
+#include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
 
 namespace ui::print_preview {

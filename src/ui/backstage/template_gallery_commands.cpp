@@ -7,11 +7,11 @@
 #include "engine/session_layout.h"
 #include "layout/result.h"
 #include "render/page.h"
-#include "ui/shell/app.h"
 #include "ui/backstage/backstage.h"
-#include "ui/shell/file_dialogs.h"
-#include "ui/ribbon/previews.h"
 #include "ui/backstage/template_gallery.h"
+#include "ui/ribbon/previews.h"
+#include "ui/shell/app.h"
+#include "ui/shell/file_dialogs.h"
 
 namespace ui::template_gallery {
 namespace {

@@ -1,11 +1,11 @@
 // The "My Templates" part of the file view's New page: its heading, buttons and status line,
 // the stored templates' cards and each card's "Rename / Remove…" menu.
-#include "ui/shell/app.h"
 #include "ui/backstage/backstage.h"
 #include "ui/backstage/backstage_controls.h"
-#include "ui/i18n/i18n.h"
-#include "ui/toolkit/palette.h"
 #include "ui/backstage/template_gallery.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
 #include "ui/toolkit/widgets_kit.h"
 

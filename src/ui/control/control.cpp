@@ -17,8 +17,8 @@
 #include "layout/caret.h"
 #include "layout/result.h"
 #include "render/png.h"
-#include "ui/shell/app.h"
 #include "ui/page_view/canvas.h"
+#include "ui/shell/app.h"
 
 namespace ui::control {
 namespace {

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "base/log_target.h"
-#include "ui/shell/app.h"
-#include "ui/i18n/i18n.h"
 #include "ui/backstage/print_preview.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/theme.h"
 
 namespace ui {

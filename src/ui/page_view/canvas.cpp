@@ -10,10 +10,10 @@
 #include "base/ascii.h"
 #include "layout/caret.h"
 #include "layout/page_objects.h"
-#include "ui/shell/app.h"
 #include "ui/page_view/keys.h"
 #include "ui/page_view/mini_toolbar.h"
 #include "ui/page_view/rulers.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace ui::canvas {

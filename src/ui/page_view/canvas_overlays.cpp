@@ -9,9 +9,9 @@
 #include "layout/math_box.h"
 #include "layout/page_objects.h"
 #include "layout/selection_rects.h"
-#include "ui/shell/app.h"
 #include "ui/page_view/canvas.h"
 #include "ui/page_view/read_aloud.h"
+#include "ui/shell/app.h"
 
 namespace ui::canvas {
 namespace {

@@ -5,10 +5,10 @@
 #include <fmt/format.h>
 
 #include "doc/walk.h"
-#include "ui/shell/app.h"
 #include "ui/i18n/i18n.h"
-#include "ui/toolkit/palette.h"
 #include "ui/ribbon/previews.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
 #include "ui/toolkit/widgets_kit.h"
 

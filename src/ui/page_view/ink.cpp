@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/cmd/draw.h"
-#include "ui/shell/app.h"
 #include "ui/page_view/canvas.h"
+#include "ui/shell/app.h"
 
 namespace ui::ink {
 namespace {

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "engine/json/pos.h"
-#include "ui/shell/app.h"
 #include "ui/page_view/objects.h"
 #include "ui/page_view/paste_picture.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace ui::keys {

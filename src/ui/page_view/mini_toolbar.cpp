@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/shell/app.h"
 #include "ui/ribbon/menus_bodies.h"
-#include "ui/toolkit/palette.h"
 #include "ui/ribbon/previews.h"
 #include "ui/ribbon/ribbon.h"
 #include "ui/ribbon/ribbon_fields.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
 #include "ui/toolkit/widgets.h"
 #include "ui/toolkit/widgets_kit.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/json/pos.h"
-#include "ui/shell/app.h"
 #include "ui/page_view/canvas.h"
 #include "ui/page_view/objects.h"
+#include "ui/shell/app.h"
 
 namespace ui::objects {
 namespace {

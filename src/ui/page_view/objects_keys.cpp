@@ -1,7 +1,7 @@
 // The keys a selected floating object takes: the arrows nudge it, Enter goes into its text.
 #include "engine/json/pos.h"
-#include "ui/shell/app.h"
 #include "ui/page_view/objects.h"
+#include "ui/shell/app.h"
 
 namespace ui::objects {
 namespace {

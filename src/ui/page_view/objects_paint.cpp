@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/cmd/objects.h"
-#include "ui/shell/app.h"
 #include "ui/page_view/objects.h"
+#include "ui/shell/app.h"
 
 namespace ui::objects {
 namespace {

@@ -2,9 +2,9 @@
 // handles first, then any object in the body.
 #include <algorithm>
 
-#include "ui/shell/app.h"
 #include "ui/page_view/canvas.h"
 #include "ui/page_view/objects.h"
+#include "ui/shell/app.h"
 
 namespace ui::objects {
 namespace {

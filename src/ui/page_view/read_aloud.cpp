@@ -8,8 +8,8 @@
 
 #include "engine/session.h"
 #include "engine/speech.h"
-#include "ui/shell/app.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "doc/document.h"
-#include "ui/shell/app.h"
-#include "ui/page_view/canvas.h"
 #include "ui/i18n/i18n.h"
+#include "ui/page_view/canvas.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace ui::rulers {

@@ -6,11 +6,11 @@
 #include <variant>
 
 #include "engine/cmd/table_draw.h"
-#include "ui/shell/app.h"
-#include "ui/page_view/canvas.h"
 #include "ui/i18n/i18n.h"
-#include "ui/toolkit/icons.h"
+#include "ui/page_view/canvas.h"
 #include "ui/page_view/objects.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/icons.h"
 
 namespace ui::table_pen {
 namespace {

@@ -1,11 +1,11 @@
 // The Comments pane: the document's comments as cards with their edit boxes, reply boxes and
 // actions, and the New Comment button.
 #include "engine/session.h"
-#include "ui/shell/app.h"
-#include "ui/page_view/comment_boxes.h"
 #include "ui/i18n/i18n.h"
-#include "ui/toolkit/palette.h"
+#include "ui/page_view/comment_boxes.h"
 #include "ui/panes/panes.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
 
 namespace ui::panes {

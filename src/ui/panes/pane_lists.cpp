@@ -5,10 +5,10 @@
 #include "engine/cmd/edit.h"
 #include "engine/cmd/mod.h"
 #include "engine/session.h"
-#include "ui/shell/app.h"
 #include "ui/i18n/i18n.h"
-#include "ui/toolkit/palette.h"
 #include "ui/panes/panes.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/palette.h"
 
 namespace ui::panes {
 namespace {

@@ -8,10 +8,10 @@
 #include "engine/json/pos.h"
 #include "engine/session.h"
 #include "layout/result.h"
-#include "ui/shell/app.h"
 #include "ui/i18n/i18n.h"
-#include "ui/toolkit/palette.h"
 #include "ui/panes/panes.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
 
 namespace ui::panes {

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/session.h"
-#include "ui/shell/app.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/palette.h"
 
 namespace ui::panes {

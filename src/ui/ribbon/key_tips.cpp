@@ -7,10 +7,10 @@
 #include <array>
 
 #include "engine/registry.h"
-#include "ui/shell/app.h"
 #include "ui/page_view/keys.h"
-#include "ui/toolkit/palette.h"
 #include "ui/ribbon/ribbon.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/palette.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace ui::keytips {

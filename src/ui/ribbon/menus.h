@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/json.h"
-#include "ui/toolkit/palette.h"
 #include "ui/ribbon/ribbon.h"
+#include "ui/toolkit/palette.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/toolkit/widgets_kit.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "ui/shell/app.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/menus_bodies.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/theme.h"
 
 namespace ui::ribbon {

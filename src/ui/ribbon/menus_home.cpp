@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "ui/shell/app.h"
-#include "ui/ribbon/menus_bodies.h"
 #include "ui/page_view/mini_toolbar.h"
+#include "ui/ribbon/menus_bodies.h"
+#include "ui/shell/app.h"
 
 namespace ui::ribbon {
 namespace {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "engine/cmd/layout.h"
-#include "ui/shell/app.h"
 #include "ui/ribbon/menus_tabs.h"
+#include "ui/shell/app.h"
 
 namespace ui::ribbon {
 namespace {

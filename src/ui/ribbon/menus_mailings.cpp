@@ -2,8 +2,8 @@
 #include <string>
 #include <utility>
 
-#include "ui/shell/app.h"
 #include "ui/ribbon/menus_tabs.h"
+#include "ui/shell/app.h"
 
 namespace ui::ribbon {
 

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "engine/cmd/objects.h"
-#include "ui/shell/app.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/menus_bodies.h"
 #include "ui/ribbon/menus_tabs.h"
+#include "ui/shell/app.h"
 
 namespace ui::ribbon {
 namespace {

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "engine/cmd/citations.h"
-#include "ui/shell/app.h"
 #include "ui/ribbon/menus_tabs.h"
+#include "ui/shell/app.h"
 
 namespace ui::ribbon {
 

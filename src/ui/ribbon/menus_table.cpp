@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/cmd/table_style.h"
-#include "ui/shell/app.h"
 #include "ui/ribbon/menus_tabs.h"
+#include "ui/shell/app.h"
 
 namespace ui::ribbon {
 namespace {

@@ -6,14 +6,14 @@
 
 #include "engine/cmd/objects.h"
 #include "engine/session.h"
-#include "ui/shell/app.h"
+#include "ui/i18n/i18n.h"
 #include "ui/ribbon/equation_gallery.h"
 #include "ui/ribbon/galleries.h"
-#include "ui/i18n/i18n.h"
-#include "ui/toolkit/icons.h"
-#include "ui/toolkit/palette.h"
 #include "ui/ribbon/ribbon_fields.h"
 #include "ui/ribbon/ribbon_items.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/icons.h"
+#include "ui/toolkit/palette.h"
 
 namespace ui::ribbon {
 namespace {

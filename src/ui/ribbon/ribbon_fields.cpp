@@ -8,10 +8,10 @@
 
 #include "engine/cmd/objects.h"
 #include "engine/session.h"
-#include "ui/shell/app.h"
 #include "ui/i18n/i18n.h"
-#include "ui/toolkit/palette.h"
 #include "ui/ribbon/ribbon.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/palette.h"
 
 namespace ui::widgets {
 namespace {

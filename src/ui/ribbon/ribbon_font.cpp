@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/shell/app.h"
 #include "ui/ribbon/previews.h"
 #include "ui/ribbon/ribbon.h"
 #include "ui/ribbon/ribbon_fields.h"
 #include "ui/ribbon/ribbon_items.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/widgets.h"
 
 namespace ui::ribbon {

@@ -8,11 +8,11 @@
 #include "base/json_parse.h"
 #include "engine/cmd/objects.h"
 #include "engine/session.h"
-#include "ui/shell/app.h"
+#include "ui/i18n/i18n.h"
 #include "ui/ribbon/equation_gallery.h"
 #include "ui/ribbon/galleries.h"
-#include "ui/i18n/i18n.h"
 #include "ui/ribbon/ribbon_fields.h"
+#include "ui/shell/app.h"
 
 namespace ui::ribbon {
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/session.h"
-#include "ui/shell/app.h"
 #include "ui/i18n/i18n.h"
-#include "ui/toolkit/icons.h"
 #include "ui/ribbon/key_tips.h"
-#include "ui/toolkit/palette.h"
 #include "ui/ribbon/ribbon.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/icons.h"
+#include "ui/toolkit/palette.h"
 
 namespace ui::chrome {
 namespace {

@@ -1,18 +1,18 @@
 // The drawing half of every frame: which parts of the window exist and in which order.
 #include <chrono>
 
-#include "ui/shell/app.h"
 #include "ui/backstage/backstage.h"
-#include "ui/page_view/canvas.h"
-#include "ui/shell/chrome.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
-#include "ui/ribbon/key_tips.h"
+#include "ui/page_view/canvas.h"
 #include "ui/page_view/keys.h"
-#include "ui/toolkit/palette.h"
-#include "ui/panes/panes.h"
 #include "ui/page_view/read_aloud.h"
+#include "ui/panes/panes.h"
+#include "ui/ribbon/key_tips.h"
 #include "ui/ribbon/ribbon.h"
+#include "ui/shell/app.h"
+#include "ui/shell/chrome.h"
+#include "ui/toolkit/palette.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace ui {

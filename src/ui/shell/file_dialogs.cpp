@@ -3,8 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include "base/log_target.h"
-#include "ui/shell/app.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 
 namespace ui::file_dialogs {
 namespace {

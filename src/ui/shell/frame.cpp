@@ -6,11 +6,11 @@
 #include "base/log_target.h"
 #include "engine/cmd/insert_util.h"
 #include "engine/io.h"
-#include "ui/shell/app.h"
 #include "ui/i18n/i18n.h"
+#include "ui/page_view/read_aloud.h"
+#include "ui/shell/app.h"
 #include "ui/toolkit/interface_fonts.h"
 #include "ui/toolkit/palette.h"
-#include "ui/page_view/read_aloud.h"
 #include "ui/toolkit/ui_memory.h"
 
 namespace ui {

@@ -7,12 +7,12 @@
 #include "engine/session.h"
 #include "layout/caret.h"
 #include "layout/result.h"
+#include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/shell/chrome.h"
-#include "ui/i18n/i18n.h"
+#include "ui/shell/spaced_label.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/palette.h"
-#include "ui/shell/spaced_label.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace ui::chrome {

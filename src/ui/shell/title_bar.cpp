@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/session.h"
+#include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/shell/chrome.h"
 #include "ui/shell/file_dialogs.h"
-#include "ui/i18n/i18n.h"
+#include "ui/shell/spaced_label.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/palette.h"
-#include "ui/shell/spaced_label.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace ui::chrome {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "base/failure.h"
-#include "ui/toolkit/toolkit.h"
 #include "ui/shell/ui_state.h"
+#include "ui/toolkit/toolkit.h"
 
 namespace ui::toolkit {
 

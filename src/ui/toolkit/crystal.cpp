@@ -6,8 +6,8 @@
 
 #include "base/log_target.h"
 #include "render/picture.h"
-#include "ui/toolkit/palette.h"
 #include "ui/shell/program_icon.h"
+#include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
 
 namespace ui::crystal {
