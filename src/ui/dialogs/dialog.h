@@ -17,12 +17,18 @@
 #include "base/json.h"
 #include "doc/para_props.h"
 #include "doc/styles.h"
+#include "ui/dialogs/bookmark.h"
 #include "ui/dialogs/dialog_forms.h"
+#include "ui/dialogs/encrypt_password.h"
+#include "ui/dialogs/find.h"
 #include "ui/dialogs/font.h"
+#include "ui/dialogs/go_to.h"
 #include "ui/dialogs/hyperlink.h"
 #include "ui/dialogs/insert_table.h"
 #include "ui/dialogs/page_setup.h"
+#include "ui/dialogs/password.h"
 #include "ui/dialogs/paste_special.h"
+#include "ui/dialogs/save_changes.h"
 #include "ui/dialogs/search_commands.h"
 #include "ui/dialogs/watermark.h"
 #include "ui/dialogs/word_count.h"
@@ -31,13 +37,6 @@
 namespace ui {
 
 class App;
-
-// A command held back until the user has answered the Save Changes prompt.
-struct PendingCommand {
-  std::string id;
-  base::Json params;
-  std::uint64_t generation = 0;  // the document generation when the prompt opened
-};
 
 // Paragraph: the paragraph at the caret as seen on the page.
 struct ParagraphDialog {
@@ -69,25 +68,6 @@ struct TabsDialog {
 struct BordersDialog {
   BordersForm form;
   BordersForm opening;  // not reported
-};
-
-// Find, or Find and Replace in replace mode.
-struct FindDialog {
-  std::string query;
-  std::string replace;
-  bool match_case = false;
-  bool whole_word = false;
-  bool regex = false;
-  bool replace_mode = false;
-  std::string message;  // the status line; empty shows none
-};
-
-struct GotoDialog {
-  std::string page;  // as typed
-};
-
-struct BookmarkDialog {
-  std::string name;
 };
 
 struct NewStyleDialog {
@@ -136,11 +116,6 @@ struct TableStyleDialog {
 
 struct AboutDialog {
   std::uint8_t tab = 0;
-};
-
-struct SaveChangesDialog {
-  std::string document_name;
-  PendingCommand pending;  // its identifier is reported as "then"
 };
 
 struct RecipientListDialog {
@@ -204,40 +179,6 @@ struct TablePropertiesDialog {
   TablePropsForm baseline;  // not reported
 };
 
-// The password boxes' texts are wiped when the dialog is dropped.
-struct PasswordDialog {
-  std::string file_name;
-  std::string password;
-  std::string message;
-  base::Json open_params;  // the "file.open" parameters to run again with the password
-
-  PasswordDialog(std::string file, std::string typed, std::string shown, base::Json params);
-  PasswordDialog(PasswordDialog&&) noexcept = default;
-  PasswordDialog& operator=(PasswordDialog&&) noexcept = default;
-  PasswordDialog(const PasswordDialog&) = delete;
-  PasswordDialog& operator=(const PasswordDialog&) = delete;
-  ~PasswordDialog();
-};
-
-struct EncryptPasswordDialog {
-  std::string password;
-  std::string confirm;
-  std::string message;
-
-  EncryptPasswordDialog();
-  EncryptPasswordDialog(EncryptPasswordDialog&&) noexcept = default;
-  EncryptPasswordDialog& operator=(EncryptPasswordDialog&&) noexcept = default;
-  EncryptPasswordDialog(const EncryptPasswordDialog&) = delete;
-  EncryptPasswordDialog& operator=(const EncryptPasswordDialog&) = delete;
-  ~EncryptPasswordDialog();
-};
-
-// The room a password box keeps from the start.
-inline constexpr std::size_t kSecretCapacity = 256;
-
-// Overwrites a secret's bytes before emptying it.
-void wipe(std::string& secret);
-
 struct DefineListDialog {
   DefineListForm form;
 };
@@ -291,17 +232,9 @@ namespace dialogs {
 // The text without white space (space, tab, line breaks, vertical tab, form feed) at either end.
 std::string_view trimmed(std::string_view text);
 
-// The page number typed into Go To: white space trimmed at both ends, one leading "+"
-// allowed, then decimal digits only, within 64 bits; none otherwise.
-std::optional<std::uint64_t> parse_page_number(std::string_view text);
-
-// The parameters each dialog's confirmation sends; none when nothing is to be run.
-std::optional<base::Json> goto_params(const GotoDialog& dialog);            // "edit.goto"
-base::Json bookmark_params(const BookmarkDialog& dialog);                  // "insert.bookmark"
-// The search parameters all of Find and Replace's buttons send.
-base::Json search_params(const FindDialog& dialog);
-
 // ---- Prefill readers and parameter builders shared by several dialogs ----
+// The selection's plain text without its single final line break.
+std::string selected_fragment(const engine::session::Session& session);
 // The Paragraph dialog on `page` for the paragraph at the caret; none without one.
 std::optional<Dialog> paragraph_state(App& app, std::uint8_t page);
 // The Tabs dialog for the paragraph at the caret; none without one.

@@ -17,13 +17,6 @@ namespace {
 
 using base::Json;
 
-// The selection's plain text without its single final line break.
-std::string selected_fragment(const engine::session::Session& session) {
-  std::string text = session.selected_text();
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
 // A query run straight through the session, so that it never opens a dialog itself; a
 // failure counts as `otherwise`.
 Json query(App& app, std::string_view id, Json otherwise) {
@@ -62,18 +55,6 @@ struct NamedDialog {
   Builder build;
 };
 
-std::optional<Dialog> find_state(Opening& o, bool replace) {
-  const engine::session::Session& session = o.app.session;
-  FindDialog find;
-  find.query = session.selection.is_collapsed() ? session.find.find_text : selected_fragment(session);
-  find.replace = session.find.replace_text;
-  find.match_case = session.find.match_case;
-  find.whole_word = session.find.whole_word;
-  find.regex = session.find.use_regex;
-  find.replace_mode = replace;
-  return Dialog{std::move(find)};
-}
-
 std::optional<Dialog> merge_rule_state(Opening& o, std::string rule) {
   MergeRuleDialog state;
   state.rule = std::move(rule);
@@ -92,13 +73,13 @@ const std::vector<NamedDialog>& named_dialogs() {
       {"borders", [](Opening& o) { return dialogs::borders_state(o.app, 0); }},
       {"pageBorders", [](Opening& o) { return dialogs::borders_state(o.app, 1); }},
       {"shading", [](Opening& o) { return dialogs::borders_state(o.app, 2); }},
-      {"find", [](Opening& o) { return find_state(o, false); }},
-      {"replace", [](Opening& o) { return find_state(o, true); }},
+      {"find", [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_find(o.app.session, false)}); }},
+      {"replace", [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_find(o.app.session, true)}); }},
       {"goto", [](Opening&) { return std::optional<Dialog>(Dialog{GotoDialog{}}); }},
       {"insertTable", [](Opening&) { return std::optional<Dialog>(Dialog{InsertTableDialog{}}); }},
       {"link",
        [](Opening& o) {
-         return std::optional<Dialog>(Dialog{LinkDialog{"https://", selected_fragment(o.app.session)}});
+         return std::optional<Dialog>(Dialog{LinkDialog{"https://", dialogs::selected_fragment(o.app.session)}});
        }},
       {"pageSetup", [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_page_setup(o.app.session)}); }},
       {"bookmark", [](Opening&) { return std::optional<Dialog>(Dialog{BookmarkDialog{}}); }},
@@ -207,6 +188,12 @@ std::optional<Dialog> Dialog::open_merge_dialog(std::string_view command, const 
 }
 
 namespace dialogs {
+
+std::string selected_fragment(const engine::session::Session& session) {
+  std::string text = session.selected_text();
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
 
 std::string json_text(const base::Json& value, std::string_view key) {
   if (!value.is_object()) return {};

@@ -25,16 +25,12 @@ namespace ui::dialogs {
 bool draw_page(App& app, toolkit::Ui& ui, ParagraphDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, TabsDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, BordersDialog& dialog);
-bool draw_page(App& app, toolkit::Ui& ui, FindDialog& dialog);
-bool draw_page(App& app, toolkit::Ui& ui, GotoDialog& dialog);
-bool draw_page(App& app, toolkit::Ui& ui, BookmarkDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, NewStyleDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, ModifyStyleDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, ManageStylesDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, TableStyleDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, InsertDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, AboutDialog& dialog);
-bool draw_page(App& app, toolkit::Ui& ui, SaveChangesDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, RecipientListDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, InsertMergeFieldDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, FindRecipientDialog& dialog);
@@ -42,8 +38,6 @@ bool draw_page(App& app, toolkit::Ui& ui, MergeRuleDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, MatchFieldsDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, CheckErrorsDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, TablePropertiesDialog& dialog);
-bool draw_page(App& app, toolkit::Ui& ui, PasswordDialog& dialog);
-bool draw_page(App& app, toolkit::Ui& ui, EncryptPasswordDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, DefineListDialog& dialog);
 bool draw_page(App& app, toolkit::Ui& ui, TrackOptionsDialog& dialog);
 

@@ -70,19 +70,4 @@ void section_heading(toolkit::Ui& ui, std::string_view text);
 // when it changed.
 bool length_drag(toolkit::Ui& ui, std::string_view id, float& value, float minimum, std::size_t unit);
 
-// ---- What the pages' buttons do ----
-// Retries the "file.open" of the Password dialog `password` (taken out of the slot) with the
-// typed password. True when the dialog is to close; a wrong password empties the box and says
-// so, and the typed copy sent is wiped.
-bool confirm_password(App& app, PasswordDialog& password);
-// Confirms Encrypt with Password: sets the password (or removes it when both boxes are empty)
-// for the next save. True when the dialog is to close.
-bool confirm_encrypt(App& app, EncryptPasswordDialog& dialog);
-
-// Find and Replace's buttons; each leaves its outcome in the dialog's status line.
-void find_next(App& app, FindDialog& dialog);
-void replace_one(App& app, const FindDialog& dialog);  // the outcome is not shown
-void replace_all(App& app, FindDialog& dialog);
-void toggle_highlight(App& app, FindDialog& dialog);
-
 }  // namespace ui::dialogs

@@ -1,9 +1,9 @@
-// The Find and Replace, Go To and Bookmark pages.
+#include "ui/dialogs/find.h"
+
 #include <cstdint>
 #include <string>
 
 #include "base/json_text.h"
-#include "ui/dialogs/dialog_pages.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
@@ -20,6 +20,25 @@ std::string member_text(const base::Json& reply, const char* key) {
 }
 
 }  // namespace
+
+FindDialog open_find(const engine::session::Session& session, bool replace) {
+  FindDialog find;
+  find.query = session.selection.is_collapsed() ? session.find.find_text : selected_fragment(session);
+  find.replace = session.find.replace_text;
+  find.match_case = session.find.match_case;
+  find.whole_word = session.find.whole_word;
+  find.regex = session.find.use_regex;
+  find.replace_mode = replace;
+  return find;
+}
+
+base::Json search_params(const FindDialog& dialog) {
+  return base::Json{{"text", dialog.query},
+                    {"with", dialog.replace},
+                    {"matchCase", dialog.match_case},
+                    {"wholeWord", dialog.whole_word},
+                    {"regex", dialog.regex}};
+}
 
 bool draw_page(App& app, toolkit::Ui& ui, FindDialog& find) {
   toolkit::Context& ctx = ui.context();
@@ -63,31 +82,6 @@ bool draw_page(App& app, toolkit::Ui& ui, FindDialog& find) {
   const bool close_clicked = ui.button(i18n::tr("Close"));
   if (find_clicked || ui_input::enter_pressed(ctx)) find_next(app, find);
   return close_clicked || ui_input::escape_pressed(ctx);
-}
-
-bool draw_page(App& app, toolkit::Ui& ui, GotoDialog& go) {
-  ui.label(i18n::tr("Enter page number:"));
-  ui.same_line();
-  (void)ui.text_field("page", go.page);
-  const Confirmation answer = ok_cancel_buttons(ui, i18n::tr("Go To"));
-  if (!answer.ok) return answer.cancel;
-  if (const std::optional<base::Json> params = goto_params(go)) (void)app.run_command("edit.goto", *params);
-  return true;
-}
-
-bool draw_page(App& app, toolkit::Ui& ui, BookmarkDialog& mark) {
-  ui.label(i18n::tr("Bookmark name:"));
-  (void)ui.text_field("name", mark.name);
-  // Read from the document every frame; a click visits the bookmark and keeps the dialog.
-  std::optional<std::string> visit;
-  for (const auto& [name, where] : app.session.doc.bookmarks()) {
-    if (ui.selectable(name, false, ui.available_width())) visit = name;
-  }
-  if (visit) (void)app.run_command("edit.goto", base::Json{{"bookmark", *visit}});
-  const Confirmation answer = ok_cancel_buttons(ui, i18n::tr("Add"));
-  if (!answer.ok) return answer.cancel;
-  (void)app.run_command("insert.bookmark", bookmark_params(mark));
-  return true;
 }
 
 void find_next(App& app, FindDialog& dialog) {
