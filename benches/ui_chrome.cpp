@@ -10,11 +10,11 @@
 #include "engine/session.h"
 #include "engine/session_layout.h"
 #include "layout/engine_adapter.h"
-#include "ui/app.h"
-#include "ui/chrome.h"
-#include "ui/headless.h"
-#include "ui/panes.h"
-#include "ui/widgets_kit.h"
+#include "ui/panes/panes.h"
+#include "ui/shell/app.h"
+#include "ui/shell/chrome.h"
+#include "ui/toolkit/headless.h"
+#include "ui/toolkit/widgets_kit.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <imgui.h>
 
-#include "ui/font_atlas.h"
-#include "ui/interface_fonts.h"
+#include "ui/toolkit/font_atlas.h"
+#include "ui/toolkit/interface_fonts.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "bench_documents.h"
 #include "engine/session.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/ribbon.h"
-#include "ui/ribbon_items.h"
-#include "ui/widgets_kit.h"
+#include "ui/ribbon/ribbon.h"
+#include "ui/ribbon/ribbon_items.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
+#include "ui/toolkit/widgets_kit.h"
 
 namespace {
 

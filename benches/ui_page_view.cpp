@@ -9,8 +9,8 @@
 #include "engine/io_codecs.h"
 #include "engine/session_layout.h"
 #include "layout/engine_adapter.h"
-#include "ui/app.h"
-#include "ui/headless.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/sample.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/ribbon.h"
-#include "ui/widgets_kit.h"
+#include "ui/ribbon/ribbon.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
+#include "ui/toolkit/widgets_kit.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/backstage.h"
-#include "ui/template_gallery.h"
+#include "ui/backstage/backstage.h"
+#include "ui/backstage/template_gallery.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -15,8 +15,8 @@
 #include "engine/io_codecs.h"
 #include "engine/session_layout.h"
 #include "layout/engine_adapter.h"
-#include "ui/app.h"
-#include "ui/dialog_forms.h"
+#include "ui/dialogs/dialog_forms.h"
+#include "ui/shell/app.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool installed = [] {

@@ -17,8 +17,8 @@
 
 #include "base/failure.h"
 #include "base/json.h"
-#include "ui/control_channel.h"
-#include "ui/toolkit.h"
+#include "ui/control/control_channel.h"
+#include "ui/toolkit/toolkit.h"
 
 namespace halcyon_write::control_server {
 

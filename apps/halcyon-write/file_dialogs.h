@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/file_dialogs.h"
-#include "ui/toolkit.h"
+#include "ui/shell/file_dialogs.h"
+#include "ui/toolkit/toolkit.h"
 
 namespace halcyon_write::file_dialogs {
 

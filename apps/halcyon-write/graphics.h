@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/window.h"
+#include "ui/shell/window.h"
 
 namespace halcyon_write::graphics {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "file_dialogs.h"
-#include "ui/app.h"
-#include "ui/toolkit.h"
-#include "ui/window.h"
+#include "ui/shell/app.h"
+#include "ui/shell/window.h"
+#include "ui/toolkit/toolkit.h"
 
 namespace halcyon_write {
 

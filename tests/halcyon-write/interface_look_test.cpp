@@ -11,8 +11,7 @@
 #include "base/json_parse.h"
 #include "controlled_program.h"
 #include "render/picture.h"
-#include "ui/i18n.h"
-#include "ui/interface_fonts.h"
+#include "ui/i18n/i18n.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "file_dialogs.h"
-#include "ui/headless.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

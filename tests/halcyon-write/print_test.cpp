@@ -16,7 +16,7 @@
 
 #include "engine/io_codecs.h"
 #include "engine/session.h"
-#include "ui/app.h"
+#include "ui/shell/app.h"
 
 namespace {
 

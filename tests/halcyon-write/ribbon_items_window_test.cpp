@@ -11,8 +11,8 @@
 #include "base/json_parse.h"
 #include "base/json_text.h"
 #include "controlled_program.h"
-#include "ui/ribbon.h"
-#include "ui/ribbon_items.h"
+#include "ui/ribbon/ribbon.h"
+#include "ui/ribbon/ribbon_items.h"
 
 namespace {
 

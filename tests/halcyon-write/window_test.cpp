@@ -16,8 +16,8 @@
 
 #include "controlled_program.h"
 #include "desktop_program.h"
-#include "ui/ui_memory.h"
-#include "ui/window.h"
+#include "ui/shell/window.h"
+#include "ui/toolkit/ui_memory.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/app.h"
+#include "ui/shell/app.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/sample.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
+#include "ui/i18n/i18n.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "engine/cmd/command_kit.h"
 #include "page_view_fixture.h"
-#include "ui/backstage.h"
-#include "ui/sidebar_art.h"
-#include "ui/ui_memory.h"
+#include "ui/backstage/backstage.h"
+#include "ui/backstage/sidebar_art.h"
+#include "ui/toolkit/ui_memory.h"
 
 namespace {
 

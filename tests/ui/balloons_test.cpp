@@ -5,9 +5,9 @@
 #include <string>
 
 #include "page_view_fixture.h"
-#include "ui/balloons.h"
-#include "ui/comment_boxes.h"
-#include "ui/palette.h"
+#include "ui/page_view/balloons.h"
+#include "ui/page_view/comment_boxes.h"
+#include "ui/toolkit/palette.h"
 
 namespace {
 

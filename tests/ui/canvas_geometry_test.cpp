@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "page_view_fixture.h"
-#include "ui/canvas.h"
+#include "ui/page_view/canvas.h"
 
 namespace {
 

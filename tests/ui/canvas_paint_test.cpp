@@ -11,9 +11,9 @@
 #include "base/base64.h"
 #include "layout/inline/paragraph.h"
 #include "page_view_fixture.h"
-#include "ui/canvas.h"
-#include "ui/palette.h"
-#include "ui/paste_picture.h"
+#include "ui/page_view/canvas.h"
+#include "ui/page_view/paste_picture.h"
+#include "ui/toolkit/palette.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "layout/query/caret.h"
 #include "layout/query/page_objects.h"
 #include "page_view_fixture.h"
-#include "ui/canvas.h"
-#include "ui/control.h"
+#include "ui/control/control.h"
+#include "ui/page_view/canvas.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/chrome.h"
+#include "ui/shell/chrome.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/session.h"
-#include "ui/app.h"
-#include "ui/file_dialogs.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/shell/file_dialogs.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ui/colour_button.h"
+#include "ui/toolkit/colour_button.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/headless.h"
-#include "ui/widgets_kit.h"
+#include "ui/toolkit/headless.h"
+#include "ui/toolkit/widgets_kit.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "page_view_fixture.h"
-#include "ui/context_menu.h"
+#include "ui/page_view/context_menu.h"
 
 namespace {
 

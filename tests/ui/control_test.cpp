@@ -9,9 +9,9 @@
 
 #include "base/json_text.h"
 #include "engine/sample.h"
-#include "ui/app.h"
-#include "ui/control.h"
-#include "ui/headless.h"
+#include "ui/control/control.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
-#include "ui/credits.h"
+#include "ui/dialogs/credits.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/app.h"
-#include "ui/headless.h"
+#include "codecs/codecs.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/crystal.h"
+#include "ui/toolkit/crystal.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <zlib.h>
 
 #include "render/picture.h"
-#include "ui/headless.h"
-#include "ui/program_icon.h"
-#include "ui/ui_memory.h"
+#include "ui/shell/program_icon.h"
+#include "ui/toolkit/headless.h"
+#include "ui/toolkit/ui_memory.h"
 
 namespace {
 

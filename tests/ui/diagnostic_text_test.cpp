@@ -4,7 +4,7 @@
 #include <functional>
 #include <set>
 
-#include "ui/diagnostic_text.h"
+#include "ui/page_view/diagnostic_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/dialog_forms.h"
+#include "ui/dialogs/dialog_forms.h"
 
 #include <gtest/gtest.h>
 

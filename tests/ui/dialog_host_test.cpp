@@ -1,4 +1,4 @@
-#include "ui/dialogs.h"
+#include "ui/dialogs/dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,12 @@
 #include <string>
 
 #include "base/json_text.h"
-#include "ui/app.h"
-#include "ui/dialog_pages.h"
-#include "ui/headless.h"
-#include "ui/palette.h"
-#include "ui/ui_memory.h"
+#include "codecs/codecs.h"
+#include "ui/dialogs/dialog_pages.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
+#include "ui/toolkit/palette.h"
+#include "ui/toolkit/ui_memory.h"
 
 namespace {
 

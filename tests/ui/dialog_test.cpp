@@ -1,4 +1,4 @@
-#include "ui/dialog.h"
+#include "ui/dialogs/dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "ui/app.h"
+#include "codecs/codecs.h"
+#include "ui/shell/app.h"
 #include "doc/block.h"
-#include "ui/dialogs.h"
-#include "ui/headless.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/toolkit/headless.h"
 #include "base/json_text.h"
 
 namespace {

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "base/json_text.h"
-#include "ui/app.h"
-#include "ui/dialogs_symbol.h"
-#include "ui/headless.h"
+#include "codecs/codecs.h"
+#include "ui/dialogs/dialogs_symbol.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ui/dialogs_about.h"
+#include "ui/dialogs/dialogs_about.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/app.h"
+#include "ui/shell/app.h"
 
 namespace {
 

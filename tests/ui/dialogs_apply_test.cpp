@@ -4,10 +4,15 @@
 
 #include "doc/document.h"
 #include "engine/cmd/layout.h"
-#include "ui/dialogs_borders.h"
-#include "ui/dialogs_layout.h"
-#include "ui/dialogs_styles.h"
-#include "ui/dialogs_table.h"
+#include "ui/dialogs/dialogs_borders.h"
+#include "ui/dialogs/page_setup.h"
+#include "ui/dialogs/paste_special.h"
+#include "ui/dialogs/search_commands.h"
+#include "ui/dialogs/watermark.h"
+#include "ui/dialogs/word_count.h"
+#include "ui/dialogs/zoom.h"
+#include "ui/dialogs/dialogs_styles.h"
+#include "ui/dialogs/dialogs_table.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ui/dialogs_borders.h"
+#include "ui/dialogs/dialogs_borders.h"
 
 #include <gtest/gtest.h>
 
 #include "doc/document.h"
-#include "ui/headless.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

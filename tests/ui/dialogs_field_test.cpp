@@ -1,8 +1,9 @@
-#include "ui/dialogs_field.h"
+#include "ui/dialogs/dialogs_field.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/app.h"
+#include "codecs/codecs.h"
+#include "ui/shell/app.h"
 
 namespace {
 

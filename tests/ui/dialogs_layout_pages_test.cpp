@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/cmd/layout.h"
-#include "ui/app.h"
-#include "ui/dialogs.h"
-#include "ui/headless.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -1,4 +1,9 @@
-#include "ui/dialogs_layout.h"
+#include "ui/dialogs/page_setup.h"
+#include "ui/dialogs/paste_special.h"
+#include "ui/dialogs/search_commands.h"
+#include "ui/dialogs/watermark.h"
+#include "ui/dialogs/word_count.h"
+#include "ui/dialogs/zoom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ui/dialogs_lists.h"
+#include "ui/dialogs/dialogs_lists.h"
 
 #include <gtest/gtest.h>
 
 #include "codecs/codecs.h"
 #include "engine/cmd/review/review.h"
-#include "ui/app.h"
+#include "ui/shell/app.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ui/dialogs_merge.h"
+#include "ui/dialogs/dialogs_merge.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/dialog.h"
+#include "ui/dialogs/dialog.h"
 
 namespace {
 

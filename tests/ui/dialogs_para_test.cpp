@@ -1,4 +1,4 @@
-#include "ui/dialogs_para.h"
+#include "ui/dialogs/dialogs_para.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,10 @@
 #include <string>
 
 #include "base/json_text.h"
-#include "ui/app.h"
-#include "ui/dialogs.h"
-#include "ui/headless.h"
+#include "codecs/codecs.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

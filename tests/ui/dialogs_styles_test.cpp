@@ -1,4 +1,4 @@
-#include "ui/dialogs_styles.h"
+#include "ui/dialogs/dialogs_styles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/dialogs_symbol.h"
+#include "ui/dialogs/dialogs_symbol.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 #include "fonts/face.h"
 #include "fonts/fontdb.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/palette.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
+#include "ui/toolkit/palette.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "ui/dialog.h"
-#include "ui/dialogs_table.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/dialogs/dialogs_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/equation_gallery.h"
+#include "ui/ribbon/equation_gallery.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include "codecs/codecs.h"
 #include "engine/cmd/insert/equation_gallery.h"
 #include "engine/session.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
-#include "ui/menus.h"
-#include "ui/ui_memory.h"
+#include "ui/i18n/i18n.h"
+#include "ui/ribbon/menus.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
+#include "ui/toolkit/ui_memory.h"
 
 namespace {
 

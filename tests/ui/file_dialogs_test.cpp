@@ -1,4 +1,4 @@
-#include "ui/file_dialogs.h"
+#include "ui/shell/file_dialogs.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,12 +12,12 @@
 #include "base/base64.h"
 #include "codecs/codecs.h"
 #include "engine/cmd/insert/insert_util.h"
-#include "ui/app.h"
-#include "ui/crystal.h"
-#include "ui/headless.h"
-#include "ui/theme.h"
-#include "ui/ui_memory.h"
-#include "ui/widgets.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/crystal.h"
+#include "ui/toolkit/headless.h"
+#include "ui/toolkit/theme.h"
+#include "ui/toolkit/ui_memory.h"
+#include "ui/toolkit/widgets.h"
 
 namespace {
 

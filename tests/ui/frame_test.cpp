@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/sample.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
-#include "ui/ui_memory.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
+#include "ui/toolkit/ui_memory.h"
 
 namespace {
 

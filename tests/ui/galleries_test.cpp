@@ -6,9 +6,9 @@
 
 #include "doc/table.h"
 #include "page_view_fixture.h"
-#include "ui/galleries.h"
-#include "ui/palette.h"
-#include "ui/ui_memory.h"
+#include "ui/ribbon/galleries.h"
+#include "ui/toolkit/palette.h"
+#include "ui/toolkit/ui_memory.h"
 
 namespace {
 

@@ -1,4 +1,8 @@
-#include "ui/helpers.h"
+#include "ui/dialogs/credits.h"
+#include "ui/dialogs/dialogs_borders.h"
+#include "ui/page_view/canvas.h"
+#include "ui/panes/property_text.h"
+#include "ui/ribbon/key_tips.h"
 
 #include <gtest/gtest.h>
 

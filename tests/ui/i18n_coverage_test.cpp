@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "base/json.h"
-#include "ui/backstage.h"
-#include "ui/context_menu.h"
-#include "ui/dialog.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
-#include "ui/menus.h"
-#include "ui/panes.h"
-#include "ui/ribbon.h"
-#include "ui/widgets.h"
+#include "ui/backstage/backstage.h"
+#include "ui/page_view/context_menu.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/toolkit/headless.h"
+#include "ui/i18n/i18n.h"
+#include "ui/ribbon/menus.h"
+#include "ui/panes/panes.h"
+#include "ui/ribbon/ribbon.h"
+#include "ui/toolkit/widgets.h"
 #include "ui/recording_window.h"
 
 namespace {

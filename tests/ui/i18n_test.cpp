@@ -1,4 +1,4 @@
-#include "ui/i18n.h"
+#include "ui/i18n/i18n.h"
 
 #include <gtest/gtest.h>
 

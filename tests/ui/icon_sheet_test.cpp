@@ -7,8 +7,8 @@
 #include <numbers>
 #include <string>
 
-#include "ui/icons.h"
-#include "ui/palette.h"
+#include "ui/toolkit/icons.h"
+#include "ui/toolkit/palette.h"
 
 namespace {
 

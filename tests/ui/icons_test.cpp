@@ -1,4 +1,4 @@
-#include "ui/icons.h"
+#include "ui/toolkit/icons.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "ui/headless.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Ink on the page view: which points a stroke keeps, its live colours, and the strokes and
 // erasures the pointer sends.
-#include "ui/ink.h"
+#include "ui/page_view/ink.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "engine/cmd/draw.h"
 #include "page_view_fixture.h"
-#include "ui/canvas.h"
+#include "ui/page_view/canvas.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/interface_fonts.h"
+#include "ui/toolkit/interface_fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include "base/utf8.h"
 #include "engine/sample.h"
 #include "fonts/builtin_fonts.h"
-#include "ui/app.h"
-#include "ui/font_atlas.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/font_atlas.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/key_tips.h"
+#include "ui/ribbon/key_tips.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include "engine/registry.h"
 #include "engine/sample.h"
 #include "engine/session.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

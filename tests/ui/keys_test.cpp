@@ -4,8 +4,8 @@
 
 #include "engine/json/pos.h"
 #include "page_view_fixture.h"
-#include "ui/keys.h"
-#include "ui/objects.h"
+#include "ui/page_view/keys.h"
+#include "ui/page_view/objects.h"
 
 namespace {
 

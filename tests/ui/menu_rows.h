@@ -11,7 +11,7 @@
 
 #include "base/json.h"
 #include "base/json_text.h"
-#include "ui/menus.h"
+#include "ui/ribbon/menus.h"
 
 namespace menu_rows {
 

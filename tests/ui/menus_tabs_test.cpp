@@ -1,4 +1,4 @@
-#include "ui/menus_tabs.h"
+#include "ui/ribbon/menus_tabs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,10 @@
 #include "engine/session.h"
 #include "menu_rows.h"
 #include "recording_window.h"
-#include "ui/app.h"
-#include "ui/i18n.h"
-#include "ui/ribbon_items.h"
+#include "ui/shell/app.h"
+#include "ui/i18n/i18n.h"
+#include "ui/ribbon/menus_bodies.h"
+#include "ui/ribbon/ribbon_items.h"
 
 namespace {
 

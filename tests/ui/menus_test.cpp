@@ -1,4 +1,4 @@
-#include "ui/menus.h"
+#include "ui/ribbon/menus.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include "engine/session.h"
 #include "menu_rows.h"
 #include "recording_window.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
-#include "ui/menus_bodies.h"
-#include "ui/dialogs_symbol.h"
-#include "ui/table_pen.h"
-#include "ui/widgets_kit.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
+#include "ui/i18n/i18n.h"
+#include "ui/ribbon/menus_bodies.h"
+#include "ui/dialogs/dialogs_symbol.h"
+#include "ui/page_view/table_pen.h"
+#include "ui/toolkit/widgets_kit.h"
 
 namespace {
 

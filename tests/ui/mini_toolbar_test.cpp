@@ -1,4 +1,4 @@
-#include "ui/mini_toolbar.h"
+#include "ui/page_view/mini_toolbar.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include "engine/sample.h"
 #include "engine/session.h"
 #include "recording_window.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
-#include "ui/menus_bodies.h"
-#include "ui/widgets_kit.h"
+#include "ui/i18n/i18n.h"
+#include "ui/ribbon/menus_bodies.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
+#include "ui/toolkit/widgets_kit.h"
 
 namespace {
 

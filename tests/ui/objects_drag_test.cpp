@@ -8,7 +8,7 @@
 
 #include "engine/json/pos.h"
 #include "page_view_fixture.h"
-#include "ui/objects.h"
+#include "ui/page_view/objects.h"
 
 namespace {
 

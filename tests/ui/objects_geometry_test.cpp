@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/objects.h"
+#include "ui/page_view/objects.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/headless.h"
-#include "ui/objects.h"
+#include "ui/page_view/objects.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "doc/document.h"
 #include "engine/registry.h"
 #include "engine/session.h"
-#include "ui/app.h"
-#include "ui/headless.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace page_view_test {
 

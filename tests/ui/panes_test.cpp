@@ -1,4 +1,4 @@
-#include "ui/panes.h"
+#include "ui/panes/panes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 #include "doc/table.h"
 #include "engine/session.h"
-#include "ui/app.h"
-#include "ui/comment_boxes.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
+#include "ui/i18n/i18n.h"
+#include "ui/page_view/comment_boxes.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "page_view_fixture.h"
 #include "render/picture.h"
-#include "ui/paste_picture.h"
+#include "ui/page_view/paste_picture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ui/paths.h"
+#include "ui/shell/paths.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/template_gallery.h"
+#include "ui/backstage/template_gallery.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "doc/para.h"
-#include "ui/headless.h"
-#include "ui/previews.h"
+#include "ui/ribbon/previews.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

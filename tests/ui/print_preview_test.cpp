@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "layout/result.h"
-#include "ui/app.h"
-#include "ui/print_preview.h"
+#include "ui/backstage/print_preview.h"
+#include "ui/shell/app.h"
 
 namespace {
 

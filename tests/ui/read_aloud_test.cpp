@@ -1,4 +1,4 @@
-#include "ui/read_aloud.h"
+#include "ui/page_view/read_aloud.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "engine/session.h"
 #include "engine/speech.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "doc/document.h"
 #include "engine/session.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace window_test {
 

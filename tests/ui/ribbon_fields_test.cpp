@@ -1,4 +1,4 @@
-#include "ui/ribbon_fields.h"
+#include "ui/ribbon/ribbon_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include "codecs/codecs.h"
 #include "engine/cmd/objects/objects.h"
 #include "engine/session.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "engine/cmd/objects/objects.h"
 #include "engine/session.h"
 #include "ribbon_row_fixture.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
-#include "ui/ribbon.h"
-#include "ui/ribbon_items.h"
-#include "ui/widgets_kit.h"
+#include "ui/i18n/i18n.h"
+#include "ui/ribbon/ribbon.h"
+#include "ui/ribbon/ribbon_items.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
+#include "ui/toolkit/widgets_kit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/ribbon_items.h"
+#include "ui/ribbon/ribbon_items.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include "codecs/codecs.h"
 #include "engine/registry.h"
 #include "engine/session.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
-#include "ui/icons.h"
-#include "ui/ribbon.h"
-#include "ui/widgets_kit.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
+#include "ui/i18n/i18n.h"
+#include "ui/toolkit/icons.h"
+#include "ui/ribbon/ribbon.h"
+#include "ui/toolkit/widgets_kit.h"
 #include "ribbon_row_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "engine/registry.h"
-#include "ui/ribbon.h"
-#include "ui/ribbon_items.h"
+#include "ui/ribbon/ribbon.h"
+#include "ui/ribbon/ribbon_items.h"
 
 namespace {
 

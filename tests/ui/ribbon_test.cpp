@@ -1,4 +1,4 @@
-#include "ui/ribbon.h"
+#include "ui/ribbon/ribbon.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 
 #include "engine/sample.h"
 #include "engine/session.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
-#include "ui/icons.h"
-#include "ui/palette.h"
-#include "ui/read_aloud.h"
-#include "ui/widgets_kit.h"
+#include "ui/i18n/i18n.h"
+#include "ui/page_view/read_aloud.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
+#include "ui/toolkit/icons.h"
+#include "ui/toolkit/palette.h"
+#include "ui/toolkit/widgets_kit.h"
 
 namespace {
 

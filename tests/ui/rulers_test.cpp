@@ -1,6 +1,6 @@
 // The rulers: their marks, the margin and indent arithmetic, and the drags and clicks on the
 // headless page view with the commands they send.
-#include "ui/rulers.h"
+#include "ui/page_view/rulers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "page_view_fixture.h"
-#include "ui/canvas.h"
+#include "ui/page_view/canvas.h"
 
 namespace {
 

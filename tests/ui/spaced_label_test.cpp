@@ -1,10 +1,10 @@
-#include "ui/spaced_label.h"
+#include "ui/shell/spaced_label.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
-#include "ui/headless.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The table pen and eraser: switching them, the strokes and clicks they send, and their
 // preview on the pages.
-#include "ui/table_pen.h"
+#include "ui/page_view/table_pen.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "doc/table.h"
 #include "engine/cmd/table/table_draw.h"
 #include "page_view_fixture.h"
-#include "ui/canvas.h"
+#include "ui/page_view/canvas.h"
 
 namespace {
 

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/app.h"
-#include "ui/backstage.h"
-#include "ui/template_gallery.h"
+#include "codecs/codecs.h"
+#include "ui/backstage/backstage.h"
+#include "ui/backstage/template_gallery.h"
+#include "ui/shell/app.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/palette.h"
+#include "ui/toolkit/palette.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include <new>
 
 #include "engine/sample.h"
-#include "ui/app.h"
-#include "ui/headless.h"
-#include "ui/ui_memory.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
+#include "ui/toolkit/ui_memory.h"
 
 // Counts the allocations of this program, to show that a palette request makes none. The
 // replacements pair malloc and free themselves, which the compiler cannot see at the call sites.
@@ -261,7 +261,7 @@ TEST(Theme, EffectPreferencesAndTheirUndoing) {
 
 }  // namespace
 
-#include "ui/system_appearance.h"
+#include "ui/shell/system_appearance.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/app.h"
-#include "ui/control.h"
-#include "ui/headless.h"
-#include "ui/i18n.h"
+#include "codecs/codecs.h"
+#include "ui/control/control.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 
 namespace {
 

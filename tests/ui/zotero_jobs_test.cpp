@@ -6,8 +6,9 @@
 #include <chrono>
 #include <thread>
 
-#include "ui/app.h"
-#include "ui/headless.h"
+#include "codecs/codecs.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/headless.h"
 #include "zotero/stand_in.h"
 
 namespace {

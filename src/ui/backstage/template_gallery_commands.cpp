@@ -1,0 +1,174 @@
+// The "ui.templates." commands and the card previews of the template gallery.
+#include <cmath>
+#include <limits>
+
+#include "doc/document.h"
+#include "engine/session.h"
+#include "engine/session_layout.h"
+#include "layout/result.h"
+#include "render/page.h"
+#include "ui/backstage/backstage.h"
+#include "ui/backstage/template_gallery.h"
+#include "ui/ribbon/previews.h"
+#include "ui/shell/app.h"
+#include "ui/shell/file_dialogs.h"
+
+namespace ui::template_gallery {
+namespace {
+
+using base::Json;
+
+constexpr std::string_view kSaved = "Template saved in gallery: ";
+constexpr std::string_view kRemoved = "Removed the imported copy. Your original file is unchanged.";
+
+base::Result<std::string> string_param(const Json& params, std::string_view key) {
+  if (params.is_object()) {
+    const auto found = params.find(std::string(key));
+    if (found != params.end() && found->is_string()) return found->get<std::string>();
+  }
+  return base::fail("My Templates: missing " + std::string(key));
+}
+
+// Status line after an add, a rename or a removal, whoever sent it.
+base::Result<Json> with_status(TemplateGallery& gallery, base::Result<Json> reply, bool removal) {
+  if (!reply) {
+    gallery.status = reply.error().text;
+  } else if (removal) {
+    gallery.status = std::string(kRemoved);
+  } else {
+    const auto id = reply->find("id");
+    gallery.status = std::string(kSaved) + (id != reply->end() && id->is_string() ? id->get<std::string>() : "");
+  }
+  return reply;
+}
+
+std::uint32_t pixel_count(double value) {
+  const double up = std::ceil(value);
+  std::uint32_t count = 0;
+  if (!(up > 0)) {
+    count = 0;
+  } else if (up >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())) {
+    count = std::numeric_limits<std::uint32_t>::max();
+  } else {
+    count = static_cast<std::uint32_t>(up);
+  }
+  return std::clamp<std::uint32_t>(count, 1, 16'000);
+}
+
+}  // namespace
+
+base::Result<Json> use_template(App& app, const std::filesystem::path& path) {
+  return app.run_app_command("file.newFromTemplate", Json{{"path", path.string()}});
+}
+
+std::optional<base::Result<Json>> handle_command(App& app, std::string_view id, const Json& params) {
+  TemplateGallery& gallery = app.templates;
+  if (id == "ui.templates.list") {
+    base::Result<std::vector<TemplateEntry>> listed = templates(gallery);
+    if (!listed) return base::Result<Json>(std::unexpected(listed.error()));
+    Json reply = Json::array();
+    for (const TemplateEntry& entry : *listed) reply.push_back(Json{{"id", entry.id}, {"name", entry.name}});
+    return reply;
+  }
+  if (id == "ui.templates.use") {
+    base::Result<std::string> template_id = string_param(params, "id");
+    if (!template_id) return base::Result<Json>(std::unexpected(template_id.error()));
+    base::Result<std::filesystem::path> path = stored_template_path(gallery, *template_id);
+    if (!path) return base::Result<Json>(std::unexpected(path.error()));
+    return use_template(app, *path);
+  }
+  if (id == "ui.templates.add") {
+    base::Result<Json> reply = [&]() -> base::Result<Json> {
+      base::Result<std::string> path = string_param(params, "path");
+      if (!path) return std::unexpected(path.error());
+      base::Result<std::string> added = import_template(gallery, std::filesystem::path(*path));
+      if (!added) return std::unexpected(added.error());
+      return Json{{"id", *added}};
+    }();
+    return with_status(gallery, std::move(reply), false);
+  }
+  if (id == "ui.templates.rename") {
+    base::Result<Json> reply = [&]() -> base::Result<Json> {
+      base::Result<std::string> template_id = string_param(params, "id");
+      if (!template_id) return std::unexpected(template_id.error());
+      base::Result<std::string> name = string_param(params, "name");
+      if (!name) return std::unexpected(name.error());
+      base::Result<std::string> renamed = rename_template(gallery, *template_id, *name);
+      if (!renamed) return std::unexpected(renamed.error());
+      return Json{{"id", *renamed}};
+    }();
+    return with_status(gallery, std::move(reply), false);
+  }
+  if (id == "ui.templates.remove") {
+    base::Result<Json> reply = [&]() -> base::Result<Json> {
+      base::Result<std::string> template_id = string_param(params, "id");
+      if (!template_id) return std::unexpected(template_id.error());
+      if (base::Status removed = remove_template(gallery, *template_id); !removed) {
+        return std::unexpected(removed.error());
+      }
+      return Json{{"removed", true}};
+    }();
+    return with_status(gallery, std::move(reply), true);
+  }
+  if (id == "ui.templates.refresh") {
+    invalidate(gallery);
+    return Json::object();
+  }
+  if (id == "ui.addTemplateDialog") {
+    if (base::Result<std::filesystem::path> folder = store_folder(gallery); !folder) {
+      return base::Result<Json>(std::unexpected(folder.error()));
+    }
+    // Another dialog in flight reports itself; the reply is the same.
+    (void)file_dialogs::request(app, file_dialogs::OpenRequest{"template"}, file_dialogs::AddTemplate{});
+    return Json{{"pending", "addTemplate"}};
+  }
+  return std::nullopt;
+}
+
+PreviewSize preview_size(float page_width, float page_height, float pixels_per_point) {
+  PreviewSize size;
+  double k = 150.0 / static_cast<double>(page_width) * static_cast<double>(pixels_per_point);
+  if (!std::isfinite(k) || !(k > 0)) k = 1;
+  size.scale = k;
+  size.width = pixel_count(static_cast<double>(page_width) * k);
+  size.height = pixel_count(std::min(static_cast<double>(page_height), 1'000'000.0) * k);
+  return size;
+}
+
+base::Result<toolkit::Image> preview_image(const TemplateGallery& gallery, std::string_view id,
+                                           float pixels_per_point) {
+  base::Result<std::filesystem::path> path = stored_template_path(gallery, id);
+  if (!path) return std::unexpected(path.error());
+  engine::session::Session scratch(doc::Document::create());
+  const engine::session::Reply made = scratch.execute("file.newFromTemplate", Json{{"path", path->string()}});
+  if (!made) return base::fail("My Templates: " + made.error().fmt());
+  const engine::session::SharedLayout laid = engine::session::layout_once(scratch.doc);
+  if (!laid || laid->pages.empty()) return base::fail("My Templates: no preview page");
+  const layout::PageLayout& page = laid->pages.front();
+  const PreviewSize size = preview_size(page.width, page.height, pixels_per_point);
+  const auto k = static_cast<float>(size.scale);
+  render::PagePixmap pixmap = render::render_page(scratch.doc, page, size.width, size.height,
+                                                  render::Transform::scale(k, k), backstage::preview_paint_options());
+  previews::unpremultiply(pixmap.data);
+  return toolkit::Image{pixmap.width, pixmap.height, std::move(pixmap.data)};
+}
+
+std::variant<toolkit::TextureHandle, std::string> render_preview(TemplateGallery& gallery, toolkit::Context& ctx,
+                                                                 std::string_view id) {
+  const float scale = ctx.pixels_per_point();
+  if (const auto found = gallery.previews.find(id); found != gallery.previews.end() && found->second.scale == scale) {
+    return found->second.outcome;
+  }
+  PreviewEntry entry;
+  entry.scale = scale;
+  base::Result<toolkit::Image> image = preview_image(gallery, id, scale);
+  if (image) {
+    entry.outcome = ctx.load_texture("my-template:" + std::string(id), *image);
+  } else {
+    entry.outcome = image.error().text;
+  }
+  gallery.previews.insert_or_assign(std::string(id), entry);
+  return entry.outcome;
+}
+
+}  // namespace ui::template_gallery

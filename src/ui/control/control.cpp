@@ -1,0 +1,432 @@
+#include "ui/control/control.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "base/atomic_file.h"
+#include "engine/catalog.h"
+#include "base/base64.h"
+#include "engine/cmd/insert/insert_util.h"
+#include "engine/json/doc_drawings.h"
+#include "layout/query/caret.h"
+#include "layout/result.h"
+#include "render/png.h"
+#include "ui/page_view/canvas.h"
+#include "ui/shell/app.h"
+
+namespace ui::control {
+namespace {
+
+using base::Json;
+namespace ev = toolkit::event;
+
+// The members of `params` count only when it is a non-empty object.
+const Json* member(const Json& params, std::string_view key) {
+  if (!params.is_object() || params.empty()) return nullptr;
+  const auto it = params.find(key);
+  return it == params.end() ? nullptr : &*it;
+}
+
+std::optional<float> number(const Json& params, std::string_view key) {
+  const Json* v = member(params, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  return static_cast<float>(v->get<double>());
+}
+
+std::optional<std::uint64_t> count(const Json& params, std::string_view key) {
+  const Json* v = member(params, key);
+  if (v == nullptr) return std::nullopt;
+  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+  if (v->is_number_integer() && v->get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v->get<std::int64_t>());
+  return std::nullopt;
+}
+
+std::optional<std::string> text(const Json& params, std::string_view key) {
+  const Json* v = member(params, key);
+  if (v == nullptr || !v->is_string()) return std::nullopt;
+  return v->get<std::string>();
+}
+
+bool flag(const Json& params, std::string_view key) {
+  const Json* v = member(params, key);
+  return v != nullptr && v->is_boolean() && v->get<bool>();
+}
+
+toolkit::Modifiers modifiers(const Json& params) {
+  toolkit::Modifiers m;
+  m.ctrl = flag(params, "cmd") || flag(params, "command") || flag(params, "ctrl");
+  m.command = m.ctrl;
+  m.alt = flag(params, "alt");
+  m.shift = flag(params, "shift");
+  return m;
+}
+
+// Aliases tried, lower-cased, after the toolkit's own names.
+struct KeyAlias {
+  std::string_view alias;
+  std::string_view key;
+};
+constexpr KeyAlias kKeyAliases[] = {
+    {"up", "ArrowUp"},     {"down", "ArrowDown"},     {"left", "ArrowLeft"},   {"right", "ArrowRight"},
+    {"esc", "Escape"},     {"escape", "Escape"},      {"tab", "Tab"},          {"backspace", "Backspace"},
+    {"enter", "Enter"},    {"return", "Enter"},       {"space", "Space"},      {"delete", "Delete"},
+    {"home", "Home"},      {"end", "End"},            {"alt", "AltLeft"},      {"altgr", "AltLeft"},
+    {"altleft", "AltLeft"}, {"altright", "AltRight"},
+};
+
+std::optional<std::string> key_named(const std::string& name) {
+  if (std::optional<std::string> key = toolkit::key_from_name(name)) return key;
+  std::string lower = name;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (const KeyAlias& row : kKeyAliases) {
+    if (lower == row.alias) return std::string(row.key);
+  }
+  return std::nullopt;
+}
+
+Json queued() { return success(Json{{"queued", true}}); }
+
+void queue_clicks(App& app, toolkit::Point at, ev::Button button, std::uint64_t n, toolkit::Modifiers mods) {
+  n = std::clamp<std::uint64_t>(n, 1, kMaxClicks);
+  app.input_queue.emplace_back(ev::PointerMoved{at});
+  for (std::uint64_t i = 1; i <= n; ++i) {
+    app.input_queue.emplace_back(ev::PointerButton{at, button, true, static_cast<std::uint8_t>(i), mods});
+    app.input_queue.emplace_back(ev::PointerButton{at, button, false, static_cast<std::uint8_t>(i), mods});
+  }
+}
+
+Json rect_value(const toolkit::Rect& r) {
+  return Json::array({base::json_f32(r.left), base::json_f32(r.top), base::json_f32(r.width()),
+                      base::json_f32(r.height())});
+}
+
+Json command_list(const App& app) {
+  Json out = Json::array();
+  if (!app.session.registry) return out;
+  for (const engine::session::CommandSpec& spec : app.session.registry->specs) {
+    const bool enabled = !spec.available || !spec.available(app.session).has_value();
+    out.push_back(Json{{"id", spec.id},
+                       {"label", spec.label},
+                       {"location", spec.group},
+                       {"shortcut", spec.shortcut},
+                       {"params", spec.params},
+                       {"enabled", enabled}});
+  }
+  return out;
+}
+
+Json from_reply(const engine::session::Reply& reply) {
+  return reply ? success(*reply) : failure(reply.error().fmt());
+}
+
+Json from_ui(const UiResult& result) { return result ? success(*result) : failure(result.error().text); }
+
+Outcome point_input(App& app, std::string_view method, const Json& params) {
+  const std::optional<float> x = number(params, "x");
+  const std::optional<float> y = number(params, "y");
+  if (!x || !y) return failure("missing x/y");
+  const toolkit::Point at{*x, *y};
+  const toolkit::Modifiers mods = modifiers(params);
+  if (method == "ui.move") {
+    app.input_queue.emplace_back(ev::PointerMoved{at});
+  } else if (method == "ui.press" || method == "ui.release") {
+    app.input_queue.emplace_back(ev::PointerMoved{at});
+    app.input_queue.emplace_back(ev::PointerButton{at, ev::Button::Primary, method == "ui.press", 1, mods});
+  } else {  // ui.click
+    const std::optional<std::string> button = text(params, "button");
+    const ev::Button which = button == "right" ? ev::Button::Secondary : ev::Button::Primary;
+    queue_clicks(app, at, which, count(params, "count").value_or(1), mods);
+  }
+  return queued();
+}
+
+Outcome drag(App& app, const Json& params) {
+  const std::optional<float> x = number(params, "x");
+  const std::optional<float> y = number(params, "y");
+  const std::optional<float> to_x = number(params, "toX");
+  const std::optional<float> to_y = number(params, "toY");
+  if (!x || !y || !to_x || !to_y) return failure("missing x/y/toX/toY");
+  const std::optional<std::uint64_t> given = count(params, "steps");
+  const std::uint64_t steps = given ? std::clamp<std::uint64_t>(*given, 1, kMaxDragSteps) : kDefaultDragSteps;
+  const toolkit::Modifiers mods = modifiers(params);
+  const toolkit::Point from{*x, *y};
+  app.input_queue.emplace_back(ev::PointerMoved{from});
+  app.input_queue.emplace_back(ev::PointerButton{from, ev::Button::Primary, true, 1, mods});
+  for (std::uint64_t j = 1; j <= steps; ++j) {
+    const float t = static_cast<float>(j) / static_cast<float>(steps);
+    app.input_queue.emplace_back(ev::PointerMoved{{*x + t * (*to_x - *x), *y + t * (*to_y - *y)}});
+  }
+  app.input_queue.emplace_back(ev::PointerButton{{*to_x, *to_y}, ev::Button::Primary, false, 1, mods});
+  return queued();
+}
+
+Outcome click_text(App& app, const Json& params) {
+  const std::optional<float> x = number(params, "x");
+  const std::optional<float> y = number(params, "y");
+  if (!x || !y) return failure("missing x/y");
+  const std::uint64_t page = count(params, "page").value_or(0);
+  const std::optional<toolkit::Point> at = canvas::page_to_screen(app, static_cast<std::size_t>(page), *x, *y);
+  if (!at) return failure("page not on screen");
+  queue_clicks(app, *at, ev::Button::Primary, count(params, "count").value_or(1), modifiers(params));
+  return success(Json{{"queued", true}, {"screen", Json::array({base::json_f32(at->x), base::json_f32(at->y)})}});
+}
+
+// The page picture; with "inline" its bytes come back in the reply ("png", Base64) through a
+// private folder of this request's own that is removed at once.
+Outcome render(App& app, const Json& params) {
+  Json args = Json::object();
+  args["path"] = text(params, "path").value_or(std::string(kDefaultRenderPath));
+  args["page"] = base::json_u64(count(params, "page").value_or(1));
+  const std::optional<float> scale = number(params, "scale");
+  args["scale"] = base::json_f32(scale.value_or(2.0F));
+  if (!flag(params, "inline")) return from_reply(app.session.execute("file.exportPng", args));
+
+  std::error_code ec;
+  std::filesystem::path base_folder = std::filesystem::temp_directory_path(ec);
+  if (ec) base_folder = "/tmp";
+  std::string pattern = (base_folder / "halcyon-page-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return failure(pattern + ": " + std::strerror(errno));
+  const std::filesystem::path folder = pattern;
+  args["path"] = (folder / "page.png").string();
+  engine::session::Reply reply = app.session.execute("file.exportPng", args);
+  Outcome answer = failure("page picture not written");
+  if (!reply) {
+    answer = failure(reply.error().fmt());
+  } else if (std::ifstream in{folder / "page.png", std::ios::binary}) {
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    Json result = std::move(*reply);
+    if (result.is_object()) result.erase("path");
+    result["png"] = base::base64_encode(bytes);
+    answer = success(std::move(result));
+  }
+  std::filesystem::remove_all(folder, ec);
+  return answer;
+}
+
+// A command from the channel; one that would replace or close a document with unsaved changes
+// is refused, since no one is there to answer the save prompt.
+Outcome run_command(App& app, std::string_view id, const Json& params) {
+  if (app.session.dirty && replaces_document(id, params)) return failure(unsaved_refusal(id));
+  return from_ui(app.run_app_command(id, params));
+}
+
+}  // namespace
+
+std::string unsaved_refusal(std::string_view id) {
+  return "`" + std::string(id) +
+         "` refused: the document open in the app has unsaved changes; save it first (file.save or "
+         "save_document) or close it in the app";
+}
+
+Json success(Json result) { return Json{{"ok", true}, {"result", std::move(result)}}; }
+
+Json failure(std::string_view error) { return Json{{"ok", false}, {"error", std::string(error)}}; }
+
+Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method, const Json& params) {
+  if (method == "ui.key") {
+    const std::optional<std::string> name = text(params, "key");
+    const std::optional<std::string> key = name ? key_named(*name) : std::nullopt;
+    if (!key) return failure("unknown key");
+    const toolkit::Modifiers mods = modifiers(params);
+    app.input_queue.emplace_back(ev::Key{*key, true, false, mods});
+    app.input_queue.emplace_back(ev::Key{*key, false, false, mods});
+    // Then the modifiers are let go, each release without itself as a keyboard sends it, so
+    // that neither the page nor the text fields see them held for what comes next.
+    toolkit::Modifiers held = mods;
+    const auto let_go = [&](bool toolkit::Modifiers::*flag, const char* name) {
+      if (!(held.*flag)) return;
+      held.*flag = false;
+      if (flag == &toolkit::Modifiers::ctrl) held.command = false;
+      app.input_queue.emplace_back(ev::Key{name, false, false, held});
+    };
+    let_go(&toolkit::Modifiers::ctrl, "ControlLeft");
+    let_go(&toolkit::Modifiers::shift, "ShiftLeft");
+    let_go(&toolkit::Modifiers::alt, "AltLeft");
+    return queued();
+  }
+  if (method == "ui.text") {
+    const std::optional<std::string> typed = text(params, "text");
+    if (!typed) return failure("missing text");
+    app.input_queue.emplace_back(ev::Text{*typed});
+    return queued();
+  }
+  if (method == "ui.move" || method == "ui.press" || method == "ui.release" || method == "ui.click") {
+    return point_input(app, method, params);
+  }
+  if (method == "ui.drag") return drag(app, params);
+  if (method == "ui.clickText") return click_text(app, params);
+  if (method == "ui.focus") {
+    ctx.focus();
+    app.canvas.canvas_focus_request = true;
+    return success(Json::object());
+  }
+  if (method == "ui.resize") {
+    const std::optional<float> width = number(params, "width");
+    const std::optional<float> height = number(params, "height");
+    if (!width || !height) return failure("missing width/height");
+    ctx.set_inner_size(*width, *height);
+    return success(Json::object());
+  }
+  if (method == "app.quit") {
+    app.close_window = true;
+    return success(Json::object());
+  }
+  if (method == "ui.render") return render(app, params);
+  if (method == "ui.screenshot") return PendingScreenshot{text(params, "path"), flag(params, "inline")};
+  if (method == "ui.inspect") return success(inspect_ui(app, ctx));
+  if (method == "ui.parity") {
+    if (!app.session.registry) return failure("no command registry");
+    return success(engine::catalog::parity_report(*app.session.registry));
+  }
+  if (method == "engine.commands") return success(command_list(app));
+  if (method == "ui.widgets") {
+    Json widgets = Json::array();
+    for (const toolkit::Widget& w : ctx.widgets()) {
+      widgets.push_back(Json{{"kind", w.kind},
+                             {"label", w.label},
+                             {"hover", w.hover},
+                             {"value", w.value ? Json(*w.value) : Json(nullptr)},
+                             {"rect", rect_value(w.rect)},
+                             {"enabled", w.enabled},
+                             {"selected", w.selected},
+                             {"area", w.area},
+                             {"group", w.group}});
+    }
+    // With the count of frames drawn so far and the injected input not yet handed to a frame,
+    // so that a client can wait until its input has been taken and drawn.
+    return success(Json{{"frame", base::json_u64(ctx.frame_number())},
+                        {"pendingInput", base::json_u64(app.input_queue.size())},
+                        {"widgets", std::move(widgets)}});
+  }
+  if (method == "document.inspect") return from_reply(app.session.execute("document.inspect", params));
+  if (method == "command" || method == "engine.execute") {
+    std::optional<std::string> id = text(params, "command");
+    if (!id) id = text(params, "id");
+    if (!id) return failure("missing `command`");
+    const Json* given = member(params, "params");
+    return run_command(app, *id, given != nullptr ? *given : Json::object());
+  }
+  return run_command(app, method, params);
+}
+
+Json screenshot(const toolkit::Image& image, const std::optional<std::string>& path, bool inline_bytes) {
+  const std::string target = path.value_or(std::string(kDefaultScreenshotPath));
+  render::PagePixmap pixmap{image.rgba, image.width, image.height};
+  const std::vector<std::uint8_t> png = render::encode_page_png(pixmap);
+  if (inline_bytes) {
+    if (png.empty()) return failure("the picture could not be encoded");
+    return success(Json{{"height", image.height}, {"png", base::base64_encode(png)}, {"width", image.width}});
+  }
+  if (png.empty()) return failure(target + ": the picture could not be encoded");
+  if (const base::Status written = base::write_file_atomic(target, png); !written) {
+    return failure(written.error().text);
+  }
+  return success(Json{{"height", image.height}, {"path", target}, {"width", image.width}});
+}
+
+std::optional<ScreenCaret> caret_rect(App& app) {
+  const engine::session::SharedLayout layout = app.session.layout();
+  if (!layout) return std::nullopt;
+  const std::optional<layout::CaretRect> caret = layout->caret_at(app.session.selection.focus, app.canvas.caret_page_hint);
+  if (!caret || caret->page >= app.canvas.page_rects.size()) return std::nullopt;
+  const std::size_t page = static_cast<std::size_t>(caret->page);
+  const float scale = canvas::page_scale(app, page);
+  const toolkit::Rect& rect = app.canvas.page_rects[page];
+  return ScreenCaret{rect.left + caret->x * scale, rect.top + caret->y * scale,
+                     std::max(caret->height, caret->width) * scale};
+}
+
+Json inspect_ui(App& app, const toolkit::Context& ctx) {
+  const CanvasState& canvas = app.canvas;
+  Json out = Json::object();
+  out["balloon"] = canvas.active_comment ? Json(*canvas.active_comment) : Json(nullptr);
+  out["balloons"] = Json::array();
+  for (const BalloonRect& b : canvas.balloon_rects) out["balloons"].push_back(Json{{"id", b.id}, {"rect", rect_value(b.rect)}});
+  out["canvasRect"] = canvas.canvas_rect ? rect_value(*canvas.canvas_rect) : Json(nullptr);
+  if (const std::optional<ScreenCaret> caret = caret_rect(app)) {
+    out["caret"] = Json{{"h", base::json_f32(caret->h)}, {"x", base::json_f32(caret->x)}, {"y", base::json_f32(caret->y)}};
+  } else {
+    out["caret"] = nullptr;
+  }
+  if (app.dialog) {
+    base::Result<Json> form = app.dialog->to_json();
+    out["dialog"] = form ? std::move(*form) : Json(nullptr);
+  } else {
+    out["dialog"] = nullptr;
+  }
+  out["dirty"] = app.session.dirty;
+  out["focused"] = canvas.canvas_focused;
+  Json pages = Json::array();
+  for (const toolkit::Rect& r : canvas.page_rects) pages.push_back(rect_value(r));
+  out["pages"] = std::move(pages);
+  const engine::session::SharedLayout layout = app.session.layout();
+  out["perf"] = Json{{"frameMs", base::json_f64(app.last_draw_ms)},
+                     {"layoutMs", base::json_f64(layout ? layout->layout_ms : 0.0)},
+                     {"renderMs", base::json_f64(canvas.render_ms)}};
+  out["scale"] = base::json_f32(canvas.view_scale);
+  out["title"] = app.document_title();
+  out["ui"] = app.ui_state().to_value();
+  out["view"] = json::to_value_view_state(app.session.view);
+  const toolkit::Rect screen = ctx.screen_rect();
+  out["window"] = Json::array({base::json_f32(screen.width()), base::json_f32(screen.height())});
+  return out;
+}
+
+void pump_requests(App& app, toolkit::Context& ctx) {
+  if (!app.control_rx) return;
+  RequestReceiver receiver = std::move(*app.control_rx);
+  app.control_rx.reset();
+  while (std::optional<ControlRequest> request = receiver.try_receive()) {
+    const ReplySender reply = request->reply;
+    Outcome outcome = handle_request(app, ctx, request->method, request->params);
+    if (Json* answer = std::get_if<Json>(&outcome)) {
+      (void)reply.send(std::move(*answer));
+      continue;
+    }
+    const double now = app.now_ms();
+    const std::uint64_t id = ++app.next_request_id;
+    app.frame_shots.push_back(FrameShot{id, now + kScreenshotDelayMs, 0});
+    app.deferred_replies.push_back(
+        DeferredReply{reply, std::move(std::get<PendingScreenshot>(outcome).path), id, now + kDeferredDeadlineMs,
+                      std::get<PendingScreenshot>(outcome).inline_bytes});
+  }
+  app.control_rx = std::move(receiver);
+}
+
+void pump_deferred(App& app, toolkit::Context& ctx) {
+  if (app.deferred_replies.empty() && app.frame_shots.empty()) return;
+  for (const toolkit::Event& e : ctx.input().events) {
+    const auto* shot = std::get_if<ev::Screenshot>(&e);
+    if (shot == nullptr || !shot->image) continue;
+    const auto it = std::find_if(app.deferred_replies.begin(), app.deferred_replies.end(),
+                                 [&](const DeferredReply& d) { return d.id == shot->user_data; });
+    if (it == app.deferred_replies.end()) continue;
+    const DeferredReply done = std::move(*it);
+    app.deferred_replies.erase(it);
+    (void)done.reply.send(screenshot(*shot->image, done.path, done.inline_bytes));
+  }
+  const double now = app.now_ms();
+  std::erase_if(app.deferred_replies, [&](const DeferredReply& d) {
+    if (now < d.deadline_ms) return false;
+    (void)d.reply.send(failure(kNoFrameError));
+    return true;
+  });
+  std::erase_if(app.frame_shots, [&](FrameShot& shot) {
+    ++shot.frames;
+    if (shot.frames < kScreenshotFrames || now < shot.due_ms) return false;
+    ctx.screenshot(shot.id);
+    return true;
+  });
+  if (!app.frame_shots.empty() || !app.deferred_replies.empty()) ctx.request_repaint_after(kDeferredTickMs);
+}
+
+}  // namespace ui::control

@@ -1,0 +1,267 @@
+// Opening a dialog by name, filled from the document, and the small readers and parameter
+// builders that several dialogs share.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+
+#include "base/ascii.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/dialogs/dialog_pages.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+
+namespace ui {
+
+namespace {
+
+using base::Json;
+
+// A query run straight through the session, so that it never opens a dialog itself; a
+// failure counts as `otherwise`.
+Json query(App& app, std::string_view id, Json otherwise) {
+  engine::session::Reply reply = app.session.execute(id, Json::object());
+  return reply ? std::move(*reply) : std::move(otherwise);
+}
+
+std::vector<std::string> string_elements(const Json& reply, std::string_view key) {
+  std::vector<std::string> out;
+  if (!reply.is_object()) return out;
+  const auto it = reply.find(key);
+  if (it == reply.end() || !it->is_array()) return out;
+  for (const Json& item : *it) {
+    if (item.is_string()) out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+RecipientListDialog new_recipient_list() {
+  RecipientListDialog list;
+  list.fields = {"First Name", "Last Name", "Address", "City", "Postal Code"};
+  list.rows = {std::vector<std::string>(5)};
+  return list;
+}
+
+// What opening needs besides the name.
+struct Opening {
+  App& app;
+  const Json& format;  // the "format.state" reply, or an empty object
+};
+
+using Builder = std::function<std::optional<Dialog>(Opening&)>;
+
+struct NamedDialog {
+  std::string_view name;
+  Builder build;
+};
+
+std::optional<Dialog> merge_rule_state(Opening& o, std::string rule) {
+  MergeRuleDialog state;
+  state.rule = std::move(rule);
+  state.fields = o.app.session.merge.columns;
+  if (!state.fields.empty()) state.field = state.fields.front();
+  return Dialog{std::move(state)};
+}
+
+// The names `Dialog::open` answers to, with the state each opens.
+const std::vector<NamedDialog>& named_dialogs() {
+  static const std::vector<NamedDialog> kNamed = {
+      {"font", [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_font(o.format)}); }},
+      {"paragraph", [](Opening& o) { return dialogs::paragraph_state(o.app, 0); }},
+      {"asianTypography", [](Opening& o) { return dialogs::paragraph_state(o.app, 2); }},
+      {"tabs", [](Opening& o) { return dialogs::tabs_state(o.app); }},
+      {"borders", [](Opening& o) { return dialogs::borders_state(o.app, 0); }},
+      {"pageBorders", [](Opening& o) { return dialogs::borders_state(o.app, 1); }},
+      {"shading", [](Opening& o) { return dialogs::borders_state(o.app, 2); }},
+      {"find", [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_find(o.app.session, false)}); }},
+      {"replace", [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_find(o.app.session, true)}); }},
+      {"goto", [](Opening&) { return std::optional<Dialog>(Dialog{GotoDialog{}}); }},
+      {"insertTable", [](Opening&) { return std::optional<Dialog>(Dialog{InsertTableDialog{}}); }},
+      {"link",
+       [](Opening& o) {
+         return std::optional<Dialog>(Dialog{LinkDialog{"https://", dialogs::selected_fragment(o.app.session)}});
+       }},
+      {"pageSetup", [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_page_setup(o.app.session)}); }},
+      {"bookmark", [](Opening&) { return std::optional<Dialog>(Dialog{BookmarkDialog{}}); }},
+      {"wordCount",
+       [](Opening& o) { return std::optional<Dialog>(Dialog{WordCountDialog{query(o.app, "review.wordCount", nullptr)}}); }},
+      {"zoom",
+       [](Opening& o) {
+         return std::optional<Dialog>(Dialog{ZoomDialog{std::round(o.app.session.view.zoom * 100.0F)}});
+       }},
+      {"watermark", [](Opening&) { return std::optional<Dialog>(Dialog{WatermarkDialog{}}); }},
+      {"newStyle", [](Opening&) { return std::optional<Dialog>(Dialog{NewStyleDialog{}}); }},
+      {"manageStyles",
+       [](Opening& o) {
+         return std::optional<Dialog>(Dialog{ManageStylesDialog{false, dialogs::json_text(o.format, "style")}});
+       }},
+      {"newTableStyle", [](Opening& o) { return dialogs::table_style_state(o.app, false); }},
+      {"modifyTableStyle", [](Opening& o) { return dialogs::table_style_state(o.app, true); }},
+      {"commands", [](Opening&) { return std::optional<Dialog>(Dialog{CommandsDialog{}}); }},
+      {"pasteSpecial", [](Opening& o) { return dialogs::paste_special_state(o.app, Json::object()); }},
+      {"about", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{0}}); }},
+      {"contributors", [](Opening&) { return std::optional<Dialog>(Dialog{AboutDialog{1}}); }},
+      // Without the upstream branding there is no third tab: the credits tab stands for it.
+      {"models",
+       [](Opening& o) {
+         return std::optional<Dialog>(Dialog{AboutDialog{o.app.host.product.upstream_edition ? std::uint8_t{2} : std::uint8_t{1}}});
+       }},
+      {"recipientList",
+       [](Opening& o) {
+         const engine::session::MailMergeState& merge = o.app.session.merge;
+         if (merge.columns.empty()) return std::optional<Dialog>(Dialog{new_recipient_list()});
+         return std::optional<Dialog>(Dialog{RecipientListDialog{merge.columns, merge.rows, {}}});
+       }},
+      {"newRecipientList", [](Opening&) { return std::optional<Dialog>(Dialog{new_recipient_list()}); }},
+      {"insertMergeField",
+       [](Opening& o) {
+         InsertMergeFieldDialog state{o.app.session.merge.columns, {}};
+         if (!state.fields.empty()) state.field = state.fields.front();
+         return std::optional<Dialog>(Dialog{std::move(state)});
+       }},
+      {"findRecipient", [](Opening&) { return std::optional<Dialog>(Dialog{FindRecipientDialog{}}); }},
+      {"ruleIf", [](Opening& o) { return merge_rule_state(o, "IF"); }},
+      {"ruleSkipIf", [](Opening& o) { return merge_rule_state(o, "SKIPIF"); }},
+      {"matchFields",
+       [](Opening& o) {
+         return Dialog::open_merge_dialog("mailings.matchFields", query(o.app, "mailings.matchFields", nullptr));
+       }},
+      {"checkErrors",
+       [](Opening& o) {
+         return Dialog::open_merge_dialog("mailings.checkErrors", query(o.app, "mailings.checkErrors", nullptr));
+       }},
+      {"tableProperties", [](Opening& o) { return dialogs::table_properties_state(o.app); }},
+      {"encryptPassword", [](Opening&) { return std::optional<Dialog>(Dialog{EncryptPasswordDialog{}}); }},
+      {"defineList",
+       [](Opening& o) {
+         return std::optional<Dialog>(Dialog{DefineListDialog{DefineListForm::from_session(o.app.session)}});
+       }},
+      {"trackChangesOptions",
+       [](Opening& o) {
+         return std::optional<Dialog>(
+             Dialog{TrackOptionsDialog{TrackOptionsForm::from_markup_json(o.app.session.markup)}});
+       }},
+  };
+  return kNamed;
+}
+
+}  // namespace
+
+std::optional<Dialog> Dialog::open(std::string_view name, App& app) {
+  // The Insert dialogs take their own names first.
+  if (std::optional<Dialog> insert = dialogs::insert_state(app, name)) {
+    if (dialogs::page_pending(insert->kind.index())) return std::nullopt;
+    return insert;
+  }
+  const auto& named = named_dialogs();
+  const auto it = std::ranges::find(named, name, &NamedDialog::name);
+  if (it == named.end()) return std::nullopt;
+  const Json format = query(app, "format.state", Json::object());
+  Opening opening{app, format};
+  std::optional<Dialog> dialog = it->build(opening);
+  if (dialog && dialogs::page_pending(dialog->kind.index())) return std::nullopt;
+  return dialog;
+}
+
+std::optional<Dialog> Dialog::open_merge_dialog(std::string_view command, const base::Json& reply) {
+  std::optional<Dialog> dialog;
+  if (command == "mailings.matchFields") {
+    MatchFieldsDialog match;
+    match.fields = string_elements(reply, "fields");
+    match.address = reply.is_object() && reply.contains("address") ? reply["address"] : Json(nullptr);
+    dialog = Dialog{std::move(match)};
+  } else if (command == "mailings.checkErrors") {
+    CheckErrorsDialog check;
+    check.unknown = string_elements(reply, "unknownFields");
+    if (reply.is_object() && reply.contains("records")) {
+      const Json& records = reply["records"];
+      if (records.is_number_unsigned()) {
+        check.records = records.get<std::size_t>();
+      } else if (records.is_number_integer() && records.get<std::int64_t>() >= 0) {
+        check.records = static_cast<std::size_t>(records.get<std::int64_t>());
+      }
+    }
+    dialog = Dialog{std::move(check)};
+  }
+  if (dialog && dialogs::page_pending(dialog->kind.index())) return std::nullopt;
+  return dialog;
+}
+
+namespace dialogs {
+
+std::string selected_fragment(const engine::session::Session& session) {
+  std::string text = session.selected_text();
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+std::string json_text(const base::Json& value, std::string_view key) {
+  if (!value.is_object()) return {};
+  const auto it = value.find(key);
+  return it != value.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string number_text(double value) {
+  if (!std::isfinite(value)) return {};
+  char buffer[400];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (error != std::errc()) return {};
+  std::string text(buffer, end);
+  if (text == "-0") text = "0";
+  return text;
+}
+
+std::optional<std::string> next_table_style_name(const doc::StyleSheet& styles) {
+  for (int n = 1; n <= 999; ++n) {
+    std::string name = "Table Style " + std::to_string(n);
+    // Taken by any style whose identifier or name it is, in any letter case.
+    const bool taken = std::ranges::any_of(styles.styles, [&](const doc::Style& style) {
+      return base::ascii_iequals(style.id, name) || base::ascii_iequals(style.name, name);
+    });
+    if (!taken) return name;
+  }
+  return std::nullopt;
+}
+
+std::optional<base::Json> merge_rule_params(const MergeRuleDialog& dialog) {
+  const std::string field(trimmed(dialog.field));
+  if (field.empty()) return std::nullopt;
+  if (dialog.rule == "SKIPIF") return Json{{"rule", "SKIPIF"}, {"field", field}, {"value", dialog.value}};
+  return Json{{"rule", "IF"}, {"field", field}, {"value", dialog.value}, {"then", dialog.then}, {"else", dialog.els}};
+}
+
+base::Result<base::Json> recipient_list_params(const std::vector<std::string>& fields,
+                                               const std::vector<std::vector<std::string>>& rows) {
+  const auto trim = [](std::string_view text) { return std::string(trimmed(text)); };
+  std::vector<std::string> names;
+  names.reserve(fields.size());
+  for (const std::string& field : fields) names.push_back(trim(field));
+  if (names.empty()) return base::fail(i18n::key("Add at least one field."));
+  if (std::ranges::any_of(names, [](const std::string& n) { return n.empty(); })) {
+    return base::fail(i18n::key("Every field needs a name."));
+  }
+  std::vector<std::string> folded;
+  folded.reserve(names.size());
+  for (const std::string& n : names) {
+    std::string lower = n;
+    for (char& c : lower) c = base::ascii_lower(c);
+    folded.push_back(std::move(lower));
+  }
+  std::ranges::sort(folded);
+  if (std::ranges::adjacent_find(folded) != folded.end()) return base::fail(i18n::key("Field names must be different."));
+  Json kept = Json::array();
+  for (const std::vector<std::string>& row : rows) {
+    if (std::ranges::none_of(row, [&](const std::string& cell) { return !trim(cell).empty(); })) continue;
+    Json cells = Json::array();
+    for (const std::string& cell : row) cells.push_back(cell);
+    kept.push_back(std::move(cells));
+  }
+  if (kept.empty()) return base::fail(i18n::key("Type at least one recipient."));
+  Json field_names = Json::array();
+  for (std::string& n : names) field_names.push_back(std::move(n));
+  return Json{{"fields", std::move(field_names)}, {"rows", std::move(kept)}};
+}
+
+}  // namespace dialogs
+
+}  // namespace ui

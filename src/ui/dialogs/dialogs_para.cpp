@@ -1,0 +1,373 @@
+// The Paragraph and Tabs pages.
+#include "ui/dialogs/dialogs_para.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "doc/enum_names.h"
+#include "engine/json/props_para.h"
+#include "engine/json/write.h"
+#include "layout/length.h"
+#include "ui/dialogs/dialog_pages.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/palette.h"
+
+namespace ui::dialogs_para {
+
+namespace {
+
+using base::Json;
+
+constexpr float kPointsPerInch = 72;
+constexpr float kTolerance = 0.5F;  // points: stops this close are one place
+constexpr float kDefaultTabEpsilon = 0.0001F;  // inches
+constexpr float kMaxTabInches = 22;
+
+// The East Asian flags in the order the state keeps them, with their command keys.
+constexpr std::array<std::string_view, 6> kAsianKeys = {"kinsoku",      "wordWrap",    "overflowPunct",
+                                                        "topLinePunct", "autoSpaceDE", "autoSpaceDN"};
+
+
+const doc::Paragraph* caret_paragraph(const App& app) {
+  const engine::session::Selection& selection = app.session.selection;
+  return app.session.doc.para_at(selection.focus.story, selection.focus.path);
+}
+
+bool near(float a, float b) { return std::fabs(a - b) <= kTolerance; }
+
+Json stop_json(const doc::TabStop& stop) {
+  return Json{{"pos", base::json_f32(stop.pos)},
+              {"align", std::string(doc::enum_name(stop.align))},
+              {"leader", std::string(doc::enum_name(stop.leader))}};
+}
+
+}  // namespace
+
+// ---- Paragraph ----
+
+std::optional<ParagraphDialog> paragraph_form_from_document(const App& app, std::uint8_t page) {
+  const doc::Paragraph* para = caret_paragraph(app);
+  if (para == nullptr) return std::nullopt;
+  const doc::EffectiveParaFormat f = app.session.doc.styles.resolve_para(para->props);
+  ParagraphDialog d;
+  d.rtl = f.bidi;
+  d.rtl_opening = f.bidi;
+  d.align = std::string(doc::enum_name(f.align));
+  if (f.bidi) {
+    // Shown as seen on the page.
+    if (d.align == "left") {
+      d.align = "right";
+    } else if (d.align == "right") {
+      d.align = "left";
+    }
+  }
+  d.left = (f.bidi ? f.indentRight : f.indentLeft) / kPointsPerInch;
+  d.right = (f.bidi ? f.indentLeft : f.indentRight) / kPointsPerInch;
+  d.first = f.indentFirst / kPointsPerInch;
+  d.before = f.spaceBefore;
+  d.after = f.spaceAfter;
+  d.line = f.lineSpacing.rule == doc::LineSpacingRule::Multiple ? f.lineSpacing.value : 1.0F;
+  d.keep_next = f.keepNext;
+  d.keep_lines = f.keepLines;
+  d.page_break = f.pageBreakBefore;
+  d.widow = f.widowControl;
+  d.asian = {f.kinsoku, f.wordWrap, f.overflowPunct, f.topLinePunct, f.autoSpaceDe, f.autoSpaceDn};
+  d.asian_opening = d.asian;
+  d.tab = page;
+  return d;
+}
+
+std::vector<std::pair<std::string, base::Json>> paragraph_commands(const ParagraphDialog& d) {
+  std::vector<std::pair<std::string, Json>> out;
+  out.emplace_back(d.rtl ? "para.rtl" : "para.ltr", Json::object());
+  out.emplace_back("para.align", Json{{"value", d.align}});
+  // The dialog shows the indents as seen on the page; a right-to-left paragraph stores them
+  // the other way round.
+  const float left = d.rtl ? d.right : d.left;
+  const float right = d.rtl ? d.left : d.right;
+  Json props{{"indentLeft", base::json_f64(static_cast<double>(left) * kPointsPerInch)},
+             {"indentRight", base::json_f64(static_cast<double>(right) * kPointsPerInch)},
+             {"indentFirst", base::json_f64(static_cast<double>(d.first) * kPointsPerInch)},
+             {"spaceBefore", base::json_f32(d.before)},
+             {"spaceAfter", base::json_f32(d.after)},
+             {"lineSpacing", Json{{"rule", "multiple"}, {"value", base::json_f32(d.line)}}},
+             {"keepNext", d.keep_next},
+             {"keepLines", d.keep_lines},
+             {"pageBreakBefore", d.page_break},
+             {"widowControl", d.widow}};
+  out.emplace_back("para.set", Json{{"props", std::move(props)}});
+  Json asian = Json::object();
+  for (std::size_t i = 0; i < kAsianKeys.size(); ++i) {
+    if (d.asian[i] != d.asian_opening[i]) asian[std::string(kAsianKeys[i])] = d.asian[i];
+  }
+  if (!asian.empty()) out.emplace_back("para.asianTypography", std::move(asian));
+  return out;
+}
+
+// ---- Tabs ----
+
+std::optional<TabsDialog> tabs_form_from_document(const App& app) {
+  const doc::Paragraph* para = caret_paragraph(app);
+  if (para == nullptr) return std::nullopt;
+  const doc::EffectiveParaFormat f = app.session.doc.styles.resolve_para(para->props);
+  TabsDialog d;
+  for (const doc::TabStop& stop : f.tabs) {
+    if (!std::isfinite(stop.pos) || stop.align == doc::TabAlign::Clear) continue;
+    if (d.form.stops.size() == kMaxTabStops) break;
+    d.form.stops.push_back(stop);
+  }
+  d.opening_stops = d.form.stops;
+  if (!d.form.stops.empty()) {
+    d.form.selected = 0;
+    d.form.pos = d.form.stops.front().pos / kPointsPerInch;
+    d.form.align = d.form.stops.front().align;
+    d.form.leader = d.form.stops.front().leader;
+  }
+  d.form.default_tab = app.session.doc.settings.defaultTab / kPointsPerInch;
+  d.opening_default_tab = d.form.default_tab;
+  return d;
+}
+
+void set_stop(TabsForm& form) {
+  const float p = form.pos * kPointsPerInch;
+  if (!std::isfinite(p) || form.stops.size() >= kMaxTabStops) return;
+  std::erase_if(form.stops, [&](const doc::TabStop& s) { return near(s.pos, p); });
+  std::erase_if(form.cleared, [&](float c) { return near(c, p); });
+  form.stops.push_back(doc::TabStop{p, form.align, form.leader});
+  std::ranges::stable_sort(form.stops, {}, &doc::TabStop::pos);
+  const auto found = std::ranges::find_if(form.stops, [&](const doc::TabStop& s) { return near(s.pos, p); });
+  form.selected = static_cast<std::size_t>(found - form.stops.begin());
+}
+
+void clear_stop(TabsForm& form) {
+  if (form.selected && *form.selected < form.stops.size()) {
+    form.cleared.push_back(form.stops[*form.selected].pos);
+    form.stops.erase(form.stops.begin() + static_cast<std::ptrdiff_t>(*form.selected));
+  } else {
+    const float p = form.pos * kPointsPerInch;
+    const auto found = std::ranges::find_if(form.stops, [&](const doc::TabStop& s) { return near(s.pos, p); });
+    if (found != form.stops.end()) {
+      form.cleared.push_back(found->pos);
+      form.stops.erase(found);
+    }
+  }
+  form.selected.reset();
+}
+
+void clear_all(TabsForm& form) {
+  for (const doc::TabStop& stop : form.stops) form.cleared.push_back(stop.pos);
+  form.stops.clear();
+  form.clear_all = true;
+  form.selected.reset();
+}
+
+base::Json tabs_params(TabsDialog& dialog) {
+  TabsForm& form = dialog.form;
+  if (!form.selected && !form.clear_all) {
+    const float p = form.pos * kPointsPerInch;
+    const bool was_cleared = std::ranges::any_of(form.cleared, [&](float c) { return near(c, p); });
+    const bool taken = std::ranges::any_of(form.stops, [&](const doc::TabStop& s) { return near(s.pos, p); });
+    if (std::isfinite(p) && !was_cleared && p > 0 && !taken) set_stop(form);
+  }
+  Json params = Json::object();
+  Json set = Json::array();
+  if (form.clear_all) {
+    params["clearAll"] = true;
+    for (const doc::TabStop& stop : form.stops) set.push_back(stop_json(stop));
+  } else {
+    for (const doc::TabStop& stop : form.stops) {
+      if (std::ranges::find(dialog.opening_stops, stop) == dialog.opening_stops.end()) set.push_back(stop_json(stop));
+    }
+    Json clear = Json::array();
+    for (const doc::TabStop& opened : dialog.opening_stops) {
+      const bool kept = std::ranges::any_of(form.stops, [&](const doc::TabStop& s) { return near(s.pos, opened.pos); });
+      if (!kept) clear.push_back(base::json_f32(opened.pos));
+    }
+    if (!clear.empty()) params["clear"] = std::move(clear);
+  }
+  if (!set.empty()) params["set"] = std::move(set);
+  if (!(std::fabs(form.default_tab - dialog.opening_default_tab) <= kDefaultTabEpsilon)) {
+    params["default"] = base::json_f64(static_cast<double>(form.default_tab) * kPointsPerInch);
+  }
+  return params;
+}
+
+bool draw_tabs_dialog(App& app, toolkit::Ui& ui, TabsDialog& dialog) {
+  TabsForm& form = dialog.form;
+  ui.begin_grid("tabs_columns", 2, toolkit::Point{12, 4});
+  ui.label(i18n::tr("Tab stop position:"));
+  ui.label(i18n::tr("Default tab stops:"));
+  ui.end_grid_row();
+  constexpr float kFieldWidth = 150;
+  (void)ui.drag_float("pos", form.pos, 0.05F, -kMaxTabInches, kMaxTabInches, "\"", 2, kFieldWidth);
+  (void)ui.drag_float("defaultTab", form.default_tab, 0.05F, 1.0F / kPointsPerInch, kMaxTabInches, "\"", 2,
+                      kFieldWidth);
+  ui.end_grid_row();
+  ui.end_grid();
+
+  ui.begin_scroll("tab_stops", 150, 96);
+  std::optional<std::size_t> clicked;
+  for (std::size_t i = 0; i < form.stops.size(); ++i) {
+    const std::string text = layout::format_length(0, form.stops[i].pos);
+    if (ui.selectable(text + "##stop" + std::to_string(i), form.selected == i, 140)) clicked = i;
+  }
+  ui.end_scroll();
+  if (clicked) {
+    form.selected = *clicked;
+    form.pos = form.stops[*clicked].pos / kPointsPerInch;
+    form.align = form.stops[*clicked].align;
+    form.leader = form.stops[*clicked].leader;
+  }
+  ui.label(i18n::tr("Tab stops to be cleared:"));
+  std::string cleared;
+  if (form.clear_all) {
+    cleared = i18n::tr("All");
+  } else {
+    for (const float c : form.cleared) {
+      if (!cleared.empty()) cleared += ", ";
+      cleared += layout::format_length(0, c);
+    }
+  }
+  ui.label(cleared, 0, toolkit::FontFamily::Proportional, true);
+  ui.separator();
+
+  dialogs::section_heading(ui, "Alignment");
+  constexpr std::array<std::pair<doc::TabAlign, std::string_view>, 5> kAligns = {{{doc::TabAlign::Left, "Left"},
+                                                                                  {doc::TabAlign::Center, "Center"},
+                                                                                  {doc::TabAlign::Right, "Right"},
+                                                                                  {doc::TabAlign::Decimal, "Decimal"},
+                                                                                  {doc::TabAlign::Bar, "Bar"}}};
+  for (std::size_t i = 0; i < kAligns.size(); ++i) {
+    if (i > 0) ui.same_line();
+    if (ui.radio(i18n::tr(kAligns[i].second), form.align == kAligns[i].first)) form.align = kAligns[i].first;
+  }
+  dialogs::section_heading(ui, "Leader");
+  constexpr std::array<std::pair<doc::TabLeader, std::string_view>, 5> kLeaders = {
+      {{doc::TabLeader::None, "None"},
+       {doc::TabLeader::Dot, "1 \xE2\x80\xA6\xE2\x80\xA6"},
+       {doc::TabLeader::Hyphen, "2 ------"},
+       {doc::TabLeader::Underscore, "3 ______"},
+       {doc::TabLeader::MiddleDot, "4 \xC2\xB7\xC2\xB7\xC2\xB7\xC2\xB7\xC2\xB7\xC2\xB7"}}};
+  for (std::size_t i = 0; i < kLeaders.size(); ++i) {
+    if (i > 0) ui.same_line();
+    if (ui.radio(i18n::tr(kLeaders[i].second), form.leader == kLeaders[i].first)) form.leader = kLeaders[i].first;
+  }
+  ui.add_space(4);
+  if (ui.button(i18n::tr("Set"))) set_stop(form);
+  ui.same_line();
+  if (ui.button(i18n::tr("Clear"), !form.stops.empty())) clear_stop(form);
+  ui.same_line();
+  if (ui.button(i18n::tr("Clear All"), !form.stops.empty())) clear_all(form);
+
+  const dialogs::Confirmation answer = dialogs::ok_cancel_buttons(ui, i18n::tr("OK"));
+  if (!answer.ok) return answer.cancel;
+  const Json params = tabs_params(dialog);
+  if (!params.empty()) (void)app.run_command("para.tabs", params);
+  return true;
+}
+
+}  // namespace ui::dialogs_para
+
+namespace ui::dialogs {
+
+std::optional<Dialog> paragraph_state(App& app, std::uint8_t page) {
+  std::optional<ParagraphDialog> form = dialogs_para::paragraph_form_from_document(app, page);
+  if (!form) return std::nullopt;
+  return Dialog{std::move(*form)};
+}
+
+std::optional<Dialog> tabs_state(App& app) {
+  std::optional<TabsDialog> form = dialogs_para::tabs_form_from_document(app);
+  if (!form) return std::nullopt;
+  return Dialog{std::move(*form)};
+}
+
+bool draw_page(App& app, toolkit::Ui& ui, TabsDialog& dialog) { return dialogs_para::draw_tabs_dialog(app, ui, dialog); }
+
+bool draw_page(App& app, toolkit::Ui& ui, ParagraphDialog& d) {
+  constexpr float kMaxSpacingPoints = 1584;
+  constexpr std::array<std::string_view, 3> kTabs = {"Indents and Spacing", "Line and Page Breaks", "Asian Typography"};
+  for (std::size_t i = 0; i < kTabs.size(); ++i) {
+    if (i > 0) ui.same_line();
+    if (ui.selectable(i18n::tr(kTabs[i]), d.tab == i, 0)) d.tab = static_cast<std::uint8_t>(i);
+  }
+  ui.separator();
+  const std::string pt = " " + i18n::tr("pt");
+  if (d.tab == 0) {
+    section_heading(ui, "General");
+    ui.label(i18n::tr("Direction:"));
+    ui.same_line();
+    if (ui.radio(i18n::tr("Right-to-left"), d.rtl)) d.rtl = true;
+    ui.same_line();
+    if (ui.radio(i18n::tr("Left-to-right"), !d.rtl)) d.rtl = false;
+    ui.label(i18n::tr("Alignment:"));
+    ui.same_line();
+    std::vector<std::string> labels;
+    const auto& kAlignments = dialogs_para::kParagraphAlignments;
+    std::size_t index = kAlignments.size();
+    std::string shown = d.align;
+    for (std::size_t i = 0; i < kAlignments.size(); ++i) {
+      labels.push_back(i18n::tr(kAlignments[i].second));
+      if (kAlignments[i].first == d.align) {
+        index = i;
+        shown = labels.back();
+      }
+    }
+    if (ui.combo("para_align", index, labels, 140, shown) && index < kAlignments.size()) {
+      d.align = std::string(kAlignments[index].first);
+    }
+    section_heading(ui, "Indentation");
+    constexpr float kUnlimited = std::numeric_limits<float>::max();
+    ui.begin_grid("ind", 4, toolkit::Point{8, 4});
+    ui.label(i18n::tr("Left:"));
+    (void)ui.drag_float("left", d.left, 0.05F, -kUnlimited, kUnlimited, "\"");
+    ui.label(i18n::tr("Right:"));
+    (void)ui.drag_float("right", d.right, 0.05F, -kUnlimited, kUnlimited, "\"");
+    ui.end_grid_row();
+    ui.label(i18n::tr("First line:"));
+    (void)ui.drag_float("first", d.first, 0.05F, -kUnlimited, kUnlimited, "\"");
+    ui.end_grid_row();
+    ui.end_grid();
+    section_heading(ui, "Spacing");
+    ui.begin_grid("sp", 4, toolkit::Point{8, 4});
+    ui.label(i18n::tr("Before:"));
+    (void)ui.drag_float("before", d.before, 1, 0, kMaxSpacingPoints, pt, 0);
+    ui.label(i18n::tr("Line spacing:"));
+    (void)ui.drag_float("line", d.line, 0.05F, 0.5F, 5, {});
+    ui.end_grid_row();
+    ui.label(i18n::tr("After:"));
+    (void)ui.drag_float("after", d.after, 1, 0, kMaxSpacingPoints, pt, 0);
+    ui.end_grid_row();
+    ui.end_grid();
+  } else if (d.tab == 1) {
+    section_heading(ui, "Line and Page Breaks");
+    (void)ui.checkbox(i18n::tr("Widow/Orphan control"), d.widow);
+    (void)ui.checkbox(i18n::tr("Keep with next"), d.keep_next);
+    (void)ui.checkbox(i18n::tr("Keep lines together"), d.keep_lines);
+    (void)ui.checkbox(i18n::tr("Page break before"), d.page_break);
+  } else {
+    section_heading(ui, "Line breaking");
+    (void)ui.checkbox(i18n::tr("Apply Asian line-breaking rules (kinsoku)"), d.asian[0]);
+    bool wrap_inside = !d.asian[1];
+    if (ui.checkbox(i18n::tr("Allow Latin text to wrap in the middle of a word"), wrap_inside)) d.asian[1] = !wrap_inside;
+    (void)ui.checkbox(i18n::tr("Allow hanging punctuation"), d.asian[2]);
+    section_heading(ui, "Character Spacing");
+    (void)ui.checkbox(i18n::tr("Compress punctuation at the start of a line"), d.asian[3]);
+    (void)ui.checkbox(i18n::tr("Add space between Asian and Latin text"), d.asian[4]);
+    (void)ui.checkbox(i18n::tr("Add space between Asian text and numbers"), d.asian[5]);
+  }
+  ui.add_space(6);
+  const bool tabs = ui.button(i18n::tr("Tabs\xE2\x80\xA6"));
+  const Confirmation answer = ok_cancel_buttons(ui, i18n::tr("OK"));
+  if (!tabs && !answer.ok) return answer.cancel;
+  for (auto& [id, params] : dialogs_para::paragraph_commands(d)) (void)app.run_command(id, std::move(params));
+  // "Tabs…" hands over to the Tabs dialog of the paragraph as it now stands.
+  if (tabs) app.dialog = Dialog::open("tabs", app);
+  return true;
+}
+
+}  // namespace ui::dialogs

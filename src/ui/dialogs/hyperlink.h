@@ -1,0 +1,29 @@
+// The Insert Hyperlink dialog: the text to display, filled from the selection, and the address,
+// sent as "insert.link". Interface thread.
+#pragma once
+
+#include <string>
+
+#include "base/json.h"
+#include "ui/dialogs/dialog_ui.h"
+
+namespace ui {
+
+class App;
+
+struct LinkDialog {
+  std::string url = "https://";
+  std::string text;
+};
+
+}  // namespace ui
+
+namespace ui::dialogs {
+
+// The "insert.link" parameters.
+base::Json link_params(const LinkDialog& dialog);
+
+// The page: the text and the address; OK sends "insert.link".
+bool draw_page(App& app, toolkit::Ui& ui, LinkDialog& dialog);
+
+}  // namespace ui::dialogs

@@ -1,0 +1,34 @@
+// The Save Changes prompt: asked before a command that would drop unsaved changes, which it
+// holds back until the answer. Interface thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/json.h"
+#include "ui/dialogs/dialog_ui.h"
+
+namespace ui {
+
+class App;
+
+// A command held back until the user has answered the Save Changes prompt.
+struct PendingCommand {
+  std::string id;
+  base::Json params;
+  std::uint64_t generation = 0;  // the document generation when the prompt opened
+};
+
+struct SaveChangesDialog {
+  std::string document_name;
+  PendingCommand pending;  // its identifier is reported as "then"
+};
+
+}  // namespace ui
+
+namespace ui::dialogs {
+
+// The page: Save, Don't Save and Cancel; the answer goes to "ui.saveChanges".
+bool draw_page(App& app, toolkit::Ui& ui, SaveChangesDialog& dialog);
+
+}  // namespace ui::dialogs

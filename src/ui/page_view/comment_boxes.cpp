@@ -1,0 +1,178 @@
+#include "ui/page_view/comment_boxes.h"
+
+#include <cctype>
+
+#include <fmt/format.h>
+
+#include "doc/walk.h"
+#include "ui/i18n/i18n.h"
+#include "ui/ribbon/previews.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/palette.h"
+#include "ui/toolkit/ui_memory.h"
+#include "ui/toolkit/widgets_kit.h"
+
+namespace ui::panes {
+
+namespace {
+
+using toolkit::Point;
+using toolkit::Rect;
+
+constexpr std::string_view kFocusKey = "comment_box_focus";
+
+std::uint64_t key_id(const std::string& key) { return toolkit::memory_id(key); }
+
+std::string edit_key(const App& app, std::uint32_t id) { return comment_box_key("comment_edit", app.session.doc_generation, id); }
+std::string reply_key(const App& app, std::uint32_t id) {
+  return comment_box_key("comment_reply", app.session.doc_generation, id);
+}
+
+// Types this frame's text into `text` and reports Enter; Backspace removes a character.
+bool type_into(toolkit::Context& ctx, std::string& text) {
+  bool enter = false;
+  for (const toolkit::Event& e : ctx.input().events) {
+    if (const auto* t = std::get_if<toolkit::event::Text>(&e)) text += t->text;
+    if (const auto* k = std::get_if<toolkit::event::Key>(&e); k != nullptr && k->pressed) {
+      if (k->name == "Backspace") {
+        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+        if (!text.empty()) text.pop_back();
+      }
+      if (k->name == "Enter") enter = true;
+    }
+  }
+  return enter;
+}
+
+// What one box did in a frame.
+struct BoxFrame {
+  float height = 0;
+  bool changed = false;
+  bool lost_focus = false;  // it held the keyboard and Enter or a press elsewhere ended that
+};
+
+// One box: its frame, its text or hint, the keyboard while focused.
+BoxFrame text_box(toolkit::Context& ctx, const std::string& key, std::string& text, std::string_view hint, Point at,
+                  float width, float size, bool request_focus) {
+  BoxFrame out;
+  out.height = size * 1.3F + 8;
+  const Rect box{at.x, at.y, at.x + width, at.y + out.height};
+  const std::uint64_t focus_id = toolkit::memory_id(kFocusKey);
+  const bool held = ui_memory::get_string(ctx, focus_id) == key;
+  if (request_focus) ui_memory::set_string(ctx, focus_id, key);
+  const previews::RowResponse r = previews::sense(ctx, box);
+  if (r.clicked) ui_memory::set_string(ctx, focus_id, key);
+  bool focused = ui_memory::get_string(ctx, focus_id) == key;
+  if (focused && !request_focus && !r.clicked) {
+    const std::string before = text;
+    const bool enter = type_into(ctx, text);
+    out.changed = text != before;
+    bool pressed_elsewhere = false;
+    for (const toolkit::Event& e : ctx.input().events) {
+      const auto* b = std::get_if<toolkit::event::PointerButton>(&e);
+      if (b != nullptr && b->pressed && !(b->pos.x >= box.left && b->pos.x <= box.right && b->pos.y >= box.top &&
+                                          b->pos.y <= box.bottom)) {
+        pressed_elsewhere = true;
+      }
+    }
+    if (held && (enter || pressed_elsewhere)) {
+      ui_memory::remove_string(ctx, focus_id);
+      focused = false;
+      out.lost_focus = true;
+    }
+  }
+  const theme::InterfacePalette light = theme::InterfacePalette::light();
+  toolkit::Painter& painter = ctx.painter();
+  painter.rounded_rect(box, 3, toolkit::Color{255, 255, 255, 255},
+                       toolkit::Stroke{focused ? 1.5F : 1.0F, focused ? light.accent : light.border});
+  widgets::record(ctx, "field", std::string(hint), box, "", true, focused, text);
+  const bool show_hint = text.empty() && !hint.empty();
+  painter.text(Point{box.left + 4, (box.top + box.bottom) / 2}, toolkit::Align::Min, toolkit::Align::Center,
+               show_hint ? std::string(hint) : text, size, toolkit::FontFamily::Proportional,
+               show_hint ? light.text_muted : light.text);
+  return out;
+}
+
+}  // namespace
+
+std::string comment_box_key(std::string_view kind, std::uint64_t generation, std::uint32_t id) {
+  return fmt::format("{}:{}:{}", kind, generation, id);
+}
+
+std::string kept_comment_text(App& app, toolkit::Context& ctx, std::uint32_t id) {
+  if (std::optional<std::string> kept = ui_memory::get_string(ctx, key_id(edit_key(app, id)))) return *kept;
+  const auto c = app.session.doc.comments.find(id);
+  return c == app.session.doc.comments.end() ? std::string() : comment_plain_text(app.session.doc, c->second);
+}
+
+std::string kept_reply_text(App& app, toolkit::Context& ctx, std::uint32_t id) {
+  return ui_memory::get_string(ctx, key_id(reply_key(app, id))).value_or("");
+}
+
+float comment_edit_box(App& app, toolkit::Context& ctx, Point at, float width, std::uint32_t id, float size,
+                       bool request_focus) {
+  if (!app.session.doc.comments.contains(id)) return 0;
+  const std::string key = edit_key(app, id);
+  std::string text = kept_comment_text(app, ctx, id);
+  const BoxFrame box = text_box(ctx, key, text, i18n::tr("Add a comment"), at, width, size, request_focus);
+  // The typed text is kept from the first change on; until then the box follows the comment.
+  if (box.changed) ui_memory::set_string(ctx, key_id(key), std::move(text));
+  if (comment_box_focused(ctx)) app.canvas.canvas_focused = false;
+  if (box.lost_focus) save_comment_edit(app, ctx, id);
+  return box.height;
+}
+
+ReplyBox comment_reply_box(App& app, toolkit::Context& ctx, Point at, float width, std::uint32_t id, float size,
+                           bool request_focus) {
+  const std::string key = reply_key(app, id);
+  std::string text = kept_reply_text(app, ctx, id);
+  const BoxFrame box = text_box(ctx, key, text, i18n::tr("Write a reply"), at, width, size, request_focus);
+  if (box.changed) ui_memory::set_string(ctx, key_id(key), std::move(text));
+  if (comment_box_focused(ctx)) app.canvas.canvas_focused = false;
+  if (box.lost_focus) send_reply(app, ctx, id);
+  return ReplyBox{box.height, box.lost_focus};
+}
+
+void save_comment_edit(App& app, toolkit::Context& ctx, std::uint32_t id) {
+  const std::optional<std::string> kept = ui_memory::get_string(ctx, key_id(edit_key(app, id)));
+  const auto c = app.session.doc.comments.find(id);
+  if (!kept || c == app.session.doc.comments.end()) return;
+  if (*kept == comment_plain_text(app.session.doc, c->second)) return;
+  (void)app.run_command("review.editComment", base::Json{{"id", id}, {"text", *kept}});
+}
+
+void send_reply(App& app, toolkit::Context& ctx, std::uint32_t id) {
+  std::string text = kept_reply_text(app, ctx, id);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) text.pop_back();
+  if (text.find_first_not_of(" \t\r\n\v\f") == std::string::npos) return;
+  // Replies join the thread of the comment that starts it, one level up.
+  std::uint32_t target = id;
+  const auto& comments = app.session.doc.comments;
+  if (const auto c = comments.find(id); c != comments.end() && c->second.parent && comments.contains(*c->second.parent)) {
+    target = *c->second.parent;
+  }
+  // The typed text stays in the box's memory.
+  (void)app.run_command("review.reply", base::Json{{"id", target}, {"text", text}});
+}
+
+bool comment_box_focused(toolkit::Context& ctx) {
+  const std::optional<std::string> f = ui_memory::get_string(ctx, toolkit::memory_id(kFocusKey));
+  return f && !f->empty();
+}
+
+void release_comment_box_focus(toolkit::Context& ctx) { ui_memory::remove_string(ctx, toolkit::memory_id(kFocusKey)); }
+
+std::string comment_plain_text(const doc::Document& d, const doc::Comment& c) {
+  const auto part = d.parts.find(c.part);
+  if (part == d.parts.end()) return {};
+  std::string text;
+  doc::write_text(part->second.blocks, text, 0);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  const auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v'; };
+  std::size_t a = 0, b = text.size();
+  while (a < b && space(text[a])) ++a;
+  while (b > a && space(text[b - 1])) --b;
+  return text.substr(a, b - a);
+}
+
+}  // namespace ui::panes

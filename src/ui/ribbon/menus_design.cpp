@@ -1,0 +1,153 @@
+// The Design tab's menus (theme colours, fonts and paragraph spacing, Themes, Watermark, Page
+// Color), the View tab's Interface Theme menu, and the Group, Rotate and Select Recipients menus
+// of the Layout, picture, shape and Mailings tabs.
+#include <string>
+#include <utility>
+
+#include "ui/i18n/i18n.h"
+#include "ui/ribbon/menus_bodies.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/theme.h"
+
+namespace ui::ribbon {
+namespace {
+
+using base::Json;
+using menus::Entry;
+
+constexpr std::pair<std::string_view, std::string_view> kParagraphSpacings[] = {
+    {"Default", "default"}, {"No Paragraph Space", "none"}, {"Compact", "compact"}, {"Tight", "tight"},
+    {"Open", "open"},       {"Relaxed", "relaxed"},         {"Double", "double"}};
+
+constexpr std::string_view kWatermarks[] = {"DRAFT", "CONFIDENTIAL", "DO NOT COPY", "SAMPLE", "ASAP", "URGENT"};
+
+struct InterfaceTheme {
+  theme::ThemeChoice choice;
+  std::string_view label;
+  std::string_view name;
+};
+constexpr InterfaceTheme kInterfaceThemes[] = {
+    {theme::ThemeChoice::System, "Use system setting", "system"},
+    {theme::ThemeChoice::Light, "Light", "light"},
+    {theme::ThemeChoice::Dark, "Dark", "dark"},
+    {theme::ThemeChoice::FrostDay, "Frost Day", "frost-day"},
+    {theme::ThemeChoice::FrostNight, "Frost Night", "frost-night"},
+};
+
+}  // namespace
+
+const std::array<ThemePreset, 6> theme_presets = {{
+    {"Brinwick", "Aptos Display", "Aptos"},
+    {"Studio", "Georgia", "Georgia"},
+    {"Gallery", "Helvetica Neue", "Helvetica Neue"},
+    {"Atelier", "Palatino", "Palatino"},
+    {"Darkroom", "Futura", "Avenir Next"},
+    {"Sketchbook", "Gill Sans", "Gill Sans"},
+}};
+
+Menu theme_colors_menu(const App&, const Json&) {
+  std::vector<Entry> entries;
+  for (const ThemePreset& preset : theme_presets) {
+    entries.push_back(menus::command(preset.name, "design.themeColors", menus::text_param("name", preset.name)));
+  }
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
+}
+
+Menu theme_fonts_menu(const App&, const Json&) {
+  std::vector<Entry> entries;
+  for (const ThemePreset& preset : theme_presets) {
+    // The name is translated; the font names are shown as they stand.
+    Entry e = menus::command(
+        i18n::tr(preset.name) + ": " + std::string(preset.heading_font) + " / " + std::string(preset.body_font),
+        "design.themeFonts",
+        Json{{"body", std::string(preset.body_font)}, {"heading", std::string(preset.heading_font)}});
+    e.translate = false;
+    entries.push_back(std::move(e));
+  }
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
+}
+
+Menu paragraph_spacing_menu(const App&, const Json&) {
+  std::vector<Entry> entries;
+  for (const auto& [label, value] : kParagraphSpacings) {
+    entries.push_back(menus::command(label, "design.paragraphSpacing", menus::text_param("value", value)));
+  }
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
+}
+
+Menu themes_menu(const App&, const Json&) {
+  std::vector<Entry> entries;
+  for (const ThemePreset& preset : theme_presets) {
+    entries.push_back(menus::command(preset.name, "design.theme", menus::text_param("name", preset.name)));
+  }
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
+}
+
+Menu watermark_menu(const App&, const Json&) {
+  std::vector<Entry> entries;
+  for (const std::string_view text : kWatermarks)
+    entries.push_back(menus::command(text, "design.watermark", menus::text_param("text", text)));
+  entries.push_back(menus::separator());
+  entries.push_back(menus::command("Custom Watermark\u2026", "ui.dialog", menus::text_param("name", "watermark")));
+  entries.push_back(menus::command("Remove Watermark", "design.watermark", Json{{"remove", true}}));
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
+}
+
+Menu page_color_menu(const App& app, const Json&) {
+  return menus::with_width(menus::kMenuWidth,
+                           {menus::command("No Color", "design.pageColor", Json{{"color", nullptr}}),
+                            menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
+                              (void)a.run_command("design.pageColor", menus::text_param("color", rgb));
+                            })});
+}
+
+Menu interface_theme_menu(const App& app, const Json&) {
+  std::vector<Entry> entries;
+  for (const InterfaceTheme& row : kInterfaceThemes) {
+    entries.push_back(
+        menus::selectable(row.label, app.ui.theme == row.choice, "ui.theme", menus::text_param("value", row.name)));
+  }
+  return menus::with_width(menus::kMenuWidth, std::move(entries));
+}
+
+Menu group_menu(const App&, const Json&) {
+  return menus::with_width(menus::kMenuWidth,
+                           {menus::command("Group", "arrange.group"), menus::command("Ungroup", "arrange.ungroup")});
+}
+
+Menu rotate_menu(const App&, const Json&) {
+  return menus::with_width(
+      menus::kMenuWidth,
+      {menus::command("Rotate Right 90\u00B0", "arrange.rotate", menus::text_param("direction", "right")),
+       menus::command("Rotate Left 90\u00B0", "arrange.rotate", menus::text_param("direction", "left")),
+       menus::command("Flip Vertical", "arrange.rotate", menus::text_param("direction", "flipVertical")),
+       menus::command("Flip Horizontal", "arrange.rotate", menus::text_param("direction", "flipHorizontal"))});
+}
+
+Menu select_recipients_menu(const App&, const Json&) {
+  return menus::with_width(menus::kMenuWidth, {menus::command("Type a New List\u2026", "ui.dialog",
+                                                              menus::text_param("name", "newRecipientList")),
+                                               menus::command("Use an Existing List\u2026", "ui.openRecipientList")});
+}
+
+}  // namespace ui::ribbon
+
+namespace ui::menus {
+
+std::span<const MenuDef> design_menus() {
+  static constexpr MenuDef kMenus[] = {
+      {"Theme Colors", ribbon::theme_colors_menu},
+      {"Theme Fonts", ribbon::theme_fonts_menu},
+      {"Paragraph Spacing", ribbon::paragraph_spacing_menu},
+      {"Themes", ribbon::themes_menu},
+      {"Watermark", ribbon::watermark_menu},
+      {"Page Color", ribbon::page_color_menu},
+      {"Interface Theme", ribbon::interface_theme_menu},
+      {"Group", ribbon::group_menu},
+      {"Rotate", ribbon::rotate_menu},
+      {"Select Recipients", ribbon::select_recipients_menu},
+  };
+  return kMenus;
+}
+
+}  // namespace ui::menus

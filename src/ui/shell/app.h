@@ -1,0 +1,329 @@
+// The desktop interface's whole state: the editing session, the settings kept in "ui.json",
+// the page-view state, the open dialog, queues, timers and the hooks the program shell hands
+// over, with the functions that run commands on it every frame. One `App` lives on the
+// interface thread and is never shared; other threads reach it through the host's locked
+// lists and the toolkit's waker.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/failure.h"
+#include "base/json.h"
+#include "engine/session.h"
+#include "ui/page_view/canvas.h"
+#include "ui/control/control.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/file_dialogs.h"
+#include "ui/page_view/ink.h"
+#include "ui/page_view/objects.h"
+#include "ui/ribbon/previews.h"
+#include "ui/backstage/print_preview.h"
+#include "ui/page_view/table_pen.h"
+#include "ui/backstage/template_gallery.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/shell/ui_state.h"
+#include "ui/shell/zotero.h"
+
+namespace ui {
+
+// The branding record the program shell hands over: the product texts, and whether this is
+// the upstream edition (which chooses the About dialog's tabs and one Options label).
+struct BrandInfo {
+  std::string_view name = "Halcyon Dovud";
+  std::string_view version = "0.5.0.7";
+  // The title and the description are translated where they are shown.
+  std::string_view about_title = i18n::key("About Halcyon Dovud");
+  std::string_view description = i18n::key("Native document creation for Halcyon/2.");
+  std::string_view tagline = "Write. Create. Communicate.";
+  bool upstream_edition = false;
+  // The source revision the program was built from; empty or all zeros outside a checkout.
+  std::string_view build_id;
+};
+
+// What the clipboard holds besides text.
+struct ClipboardFiles {
+  std::vector<std::filesystem::path> paths;
+};
+struct ClipboardPicture {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+struct ClipboardNothing {};
+using ClipboardContent = std::variant<ClipboardNothing, ClipboardFiles, ClipboardPicture>;
+
+// Wall-clock milliseconds since the Unix epoch (0 before it).
+using Clock = std::function<double()>;
+double system_now_ms();
+
+// What the system reports of its visual effects; all false in the desktop program.
+struct SystemVisuals {
+  bool native_backdrop = false;
+  bool surface_transparency = false;
+  bool backdrop_blur = false;
+  bool reduced_motion = false;
+  bool reduced_transparency = false;
+  bool high_contrast = false;
+};
+
+// The program shell's hand-over record.
+struct AppHost {
+  std::optional<std::filesystem::path> templates_folder;
+  BrandInfo product;
+  // Hands the print PDF to the system's viewer; none where printing is not available.
+  std::function<base::Status(std::span<const std::uint8_t>)> print_hook;
+  // Where file dialogs are shown.
+  file_dialogs::DialogHost dialogs;
+  // Asks a host that picks files itself for a recipient list (purpose "recipients").
+  std::function<void(std::string_view)> recipients_picker_hook;
+  SystemVisuals visuals;
+  std::function<ClipboardContent()> clipboard_hook;
+  std::function<void(bool)> document_state_hook;
+  // Files another thread hands over: (file name, bytes).
+  std::shared_ptr<std::mutex> pending_files_lock;
+  std::shared_ptr<std::vector<std::pair<std::string, std::vector<std::uint8_t>>>> pending_files;
+  Clock clock = system_now_ms;
+  // Sees every command the interface runs, before it runs.
+  std::function<void(std::string_view, const base::Json&)> command_hook;
+};
+
+// One page's picture in the page view: the key of what it shows and its texture. It holds the
+// shared layouts the key names by address, so that no other layout can take such an address
+// while the key is remembered.
+struct PageTexture {
+  std::uint64_t key = 0;
+  toolkit::TextureHandle texture;
+  std::vector<std::shared_ptr<const void>> held;
+};
+
+// A column selection drag: where it started and where the pointer last was (page points).
+struct ColumnDrag {
+  std::size_t start_page = 0;
+  toolkit::Point start;
+  std::size_t current_page = 0;
+  toolkit::Point current;
+};
+
+// A comment balloon drawn this frame and its rectangle on screen.
+struct BalloonRect {
+  std::uint32_t id = 0;
+  toolkit::Rect rect;
+};
+
+// The page-view state.
+struct CanvasState {
+  std::string highlight_color = "yellow";
+  std::string font_color = "C00000";
+  std::string shading_color = "FFF2CC";
+  double last_command_ms = 0;
+  std::optional<std::string> pending_link;
+  // Rewritten every frame.
+  std::optional<toolkit::Rect> canvas_rect;
+  float view_scale = 4.0F / 3.0F;
+  std::vector<toolkit::Rect> page_rects;
+  std::size_t caret_page_hint = 0;
+  std::size_t pages_per_row = 1;
+  bool reveal_caret = true;
+  // The caret's top in the view (from the view's top) as the last frame drew it, and where a
+  // page motion asks the next frame to keep it, the view scrolling with the caret.
+  std::optional<float> caret_view_top;
+  std::optional<float> keep_caret_at;
+  toolkit::Point scroll_offset;
+  toolkit::Point max_scroll_offset;
+  canvas::SmoothScroll smooth_scroll;
+  bool drag_selecting = false;
+  std::optional<ColumnDrag> column_drag;
+  bool canvas_focused = false;
+  bool canvas_focus_request = true;  // a new window types into the page at once
+  bool context_menu_open = false;
+  // The open context menu: where it was opened and in which frame, its open submenu and the
+  // rectangles it and its submenu took in the last frame.
+  std::optional<toolkit::Point> context_menu_at;
+  std::uint64_t context_menu_frame = 0;
+  std::string context_submenu;
+  std::vector<toolkit::Rect> context_menu_rects;
+  // Its rows that can be chosen, as last drawn, and the one the arrow keys stand on.
+  std::vector<toolkit::Rect> context_menu_rows;
+  std::optional<std::size_t> context_menu_key;
+  // Markup balloons: the active comment and its balloon's last height, the one-shot focus
+  // request, whether its reply box shows, and the comment balloons drawn this frame.
+  std::optional<std::uint32_t> active_comment;
+  float active_balloon_height = 0;
+  bool balloon_focus_request = false;
+  bool reply_open = false;
+  std::vector<BalloonRect> balloon_rects;
+  std::optional<toolkit::Rect> selection_top_rect;
+  double caret_blink_start = 0;
+  double render_ms = 0;
+  std::unordered_map<std::size_t, PageTexture> page_textures;
+  // Written by the keyboard handling.
+  bool paste_seen = false;
+  std::string ime_preedit;
+  std::optional<base::Json> suggestions_reply;
+  std::optional<base::Json> synonyms_reply;
+  // The pointer as the frames' events left it.
+  std::optional<toolkit::Point> pointer;
+  bool primary_down = false;
+  double last_frame_time = -1;
+  toolkit::Modifiers modifiers;  // as the last key or button event had them
+  std::optional<float> scrollbar_grab;  // where the pointer holds the scroll bar's thumb
+  std::optional<objects::ObjectDrag> object_drag;  // a floating object being dragged
+  bool object_drag_cancelled = false;  // this frame's Escape ended a drag and is spent
+  std::optional<ink::InkStroke> ink_stroke;  // the ink stroke being drawn
+  ink::EraseGesture erase_gesture = ink::EraseGesture::Idle;
+  table_pen::TableTool table_tool = table_pen::TableTool::Off;
+  table_pen::TablePenDrag table_drag;
+  // Whether the document had tracked changes at (document generation, revision).
+  std::optional<std::pair<std::pair<std::uint64_t, std::uint64_t>, bool>> revisions_seen;
+};
+
+enum class AutosaveBlocker : std::uint8_t { NeverSaved, LosesFormatting, OnlyOpened };
+struct AutosaveProblem {
+  AutosaveBlocker blocker = AutosaveBlocker::NeverSaved;
+  std::string file_name;  // for LosesFormatting
+};
+
+enum class SaveAnswer : std::uint8_t { Save, DontSave, Cancel };
+std::optional<SaveAnswer> parse_save_answer(std::string_view text);
+
+// Whether the command with these parameters replaces or closes the document, so that unsaved
+// changes are asked about first.
+bool replaces_document(std::string_view id, const base::Json& params);
+
+// An interface operation's answer: a JSON value or the error's text.
+using UiResult = base::Result<base::Json>;
+
+class App {
+ public:
+  App(engine::session::Session session, AppHost host);
+
+  // ---- State ----
+  engine::session::Session session;
+  UiState ui;
+  CanvasState canvas;
+  previews::ThumbnailCache thumbnails;
+  std::optional<Dialog> dialog;
+  // The one native file dialog in flight.
+  std::optional<file_dialogs::PendingFileDialog> file_dialog;
+  struct Notice {
+    std::string text;
+    double set_ms = 0;
+  };
+  std::optional<Notice> notice;
+  AppHost host;
+  std::vector<toolkit::Event> input_queue;
+  template_gallery::TemplateGallery templates;
+  // The Print page of the file view and its print layout.
+  print_preview::PrintPreview preview;
+  // The file view's Info page: the property field edited last and the revision right after
+  // that edit, and the "file.info" reply for a (document generation, revision).
+  std::optional<std::string> last_property_field;
+  std::uint64_t last_property_revision = 0;
+  std::optional<std::pair<std::pair<std::uint64_t, std::uint64_t>, base::Json>> info_reply;
+  bool close_window = false;
+  bool autosave_on = true;
+  std::optional<std::filesystem::path> last_saved_path;
+  double last_autosave_ms = 0;
+  std::optional<std::string> picture_to_change;
+  std::optional<std::pair<std::uint64_t, std::optional<std::string>>> untitled_name;
+  bool recipients_pending = false;
+  // The interface fonts: built yet, and the two inputs they were built from. A list of the
+  // languages in their own scripts sets fonts_force_cjk; CJK faces then stay for the run.
+  bool fonts_installed = false;
+  bool fonts_chinese_forms = false;
+  bool fonts_cjk = false;
+  bool fonts_force_cjk = false;
+  // The toolkit's waker, taken on the first frame: worker threads ask for a repaint through it.
+  std::shared_ptr<toolkit::Waker> waker;
+  std::uint32_t frames_started = 0;
+  // The ribbon's key tips in this frame: the tab badges the tab strip adds, the control badges
+  // the ribbon adds, the active tab's tips, and whether the tips took the frame's keys (the
+  // page view then leaves them alone).
+  struct KeyTipFrame {
+    std::vector<std::pair<toolkit::Rect, std::string>> tab_badges;
+    std::vector<std::pair<toolkit::Rect, std::string>> control_badges;
+    std::vector<std::string> letters;
+    bool took_keys = false;
+  };
+  KeyTipFrame keytip_frame;
+  // The ribbon tab that was active when equation editing began; only in memory.
+  std::optional<std::string> saved_tab;
+  // Whether a citation-manager job is running: its ribbon commands wait meanwhile.
+  bool zotero_job_running = false;
+  double last_draw_ms = 0;
+  std::string window_title;
+  // The status bar's total word count, kept for (document generation, revision x 2 + whether
+  // every story counts).
+  using WordCountKey = std::pair<std::uint64_t, std::uint64_t>;
+  std::optional<std::pair<WordCountKey, std::size_t>> word_count_cache;
+  // Read aloud: the sentence start the caret was last moved to, and the last error noticed.
+  std::optional<doc::Pos> read_aloud_caret;
+  std::optional<std::string> read_aloud_last_error;
+  // The control channel: its queue's receiving end and the screenshots waiting for a frame.
+  std::optional<control::RequestReceiver> control_rx;
+  std::vector<control::FrameShot> frame_shots;
+  std::vector<control::DeferredReply> deferred_replies;
+  std::uint64_t next_request_id = 0;
+  // Zotero: the running job and the bridge state kept for the whole run.
+  zotero::ZoteroJob zotero_job;
+  ::zotero::BridgeState zotero_bridge;
+
+  double now_ms() const { return host.clock ? std::max(0.0, host.clock()) : system_now_ms(); }
+
+  // ---- Settings ----
+  void restore_ui_state(UiState state);
+  UiState ui_state() const;
+
+  // ---- Small services ----
+  void set_notice(std::string text);
+  bool is_command_enabled(std::string_view id) const;
+  std::string shortcut_text(std::string_view id) const;
+  bool is_dark(std::optional<bool> system_dark) const;
+  std::string document_title() const;
+  std::string default_save_name() const;
+
+  // ---- Commands ----
+  // Counts the commands asked for through `run_command`; the frame compares it across the
+  // window's controls to hand the keyboard back to the page after one of them ran a command.
+  std::uint64_t commands_asked = 0;
+  UiResult run_command(std::string_view id, base::Json params);
+  UiResult run_with_password_prompt(std::string_view id, base::Json params);
+  UiResult run_app_command(std::string_view id, const base::Json& params);
+  // Interface queries ("ui."); none when the identifier is not one it answers.
+  std::optional<UiResult> answer_ui_query(std::string_view id, const base::Json& params);
+  std::optional<AutosaveProblem> autosave_blocker() const;
+  static std::string autosave_message(const AutosaveProblem& problem);
+  bool saved_here() const;
+  UiResult answer_save_prompt(SaveAnswer answer);
+  std::optional<std::string> selected_picture() const;
+  UiResult insert_or_change_picture(base::Json params);
+  UiResult load_recipients(base::Json params);
+
+  // ---- Frames ----
+  // Moves queued automation input into the frame's raw input.
+  void inject_input(toolkit::RawInput& input);
+  // The non-drawing half of a frame.
+  void frame(toolkit::Context& ctx);
+  // The drawing half of a frame.
+  void draw(toolkit::Context& ctx);
+
+ private:
+  void apply_ui_request(const base::Json& request);
+};
+
+// The window title: the document title, " •" while there are unsaved changes, " - " and the
+// product name.
+std::string window_title_of(const App& app);
+
+}  // namespace ui

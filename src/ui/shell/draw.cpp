@@ -1,0 +1,67 @@
+// The drawing half of every frame: which parts of the window exist and in which order.
+#include <chrono>
+
+#include "ui/backstage/backstage.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/i18n/i18n.h"
+#include "ui/page_view/canvas.h"
+#include "ui/page_view/keys.h"
+#include "ui/page_view/read_aloud.h"
+#include "ui/panes/panes.h"
+#include "ui/ribbon/key_tips.h"
+#include "ui/ribbon/ribbon.h"
+#include "ui/shell/app.h"
+#include "ui/shell/chrome.h"
+#include "ui/toolkit/palette.h"
+#include "ui/toolkit/widgets_kit.h"
+
+namespace ui {
+void App::draw(toolkit::Context& context) {
+  i18n::set_active_language(i18n::language_or_default(ui.language));
+  const auto steady = std::chrono::steady_clock::now();
+  if (frames_started < 2) {
+    ++frames_started;
+    context.request_repaint();
+    return;
+  }
+  // The ribbon's key tips see the frame's keys first.
+  keytips::handle_alt_key(*this, context);
+  // The title bar, the ribbon, the status bar and the docked panes take their room in that
+  // order; the page view gets what is left. The file view replaces them all while it is open.
+  toolkit::Rect area = context.screen_rect();
+  std::uint64_t control_commands = 0;  // commands run by the window's bars and drop-downs
+  if (ui.backstage) {
+    backstage::draw_nav(*this, context);
+  } else {
+    const std::uint64_t before = commands_asked;
+    area.top += chrome::title_bar(*this, context, area);
+    area.top += ribbon::draw_ribbon(*this, context, area);
+    area.bottom -= chrome::status_bar(*this, context, area);
+    control_commands += commands_asked - before;
+    area = panes::draw_panes(*this, context, area);
+    context.painter().fill_rect(area, theme::interface_palette(context).canvas_bg);
+    canvas::handle_input(*this, context, area);
+  }
+  dialogs::show_dialog(*this, context);
+  zotero::draw_window(*this, context);
+  read_aloud::draw_player(*this, context);
+  keys::handle_global_shortcuts(*this, context);
+  const std::uint64_t before_popups = commands_asked;
+  widgets::finish_frame(context);
+  control_commands += commands_asked - before_popups;
+  // A command from the title bar, the ribbon, the status bar or one of their drop-downs gives
+  // the keyboard back to the page, unless it opened a dialog or a text field still holds it.
+  if (control_commands != 0 && !dialog && !context.widget_has_keyboard()) canvas.canvas_focus_request = true;
+  keytips::paint_badges(*this, context);
+
+  if (canvas.pending_link) context.open_url(*std::exchange(canvas.pending_link, std::nullopt));
+  std::string title = window_title_of(*this);
+  if (title != window_title) {
+    context.set_title(title);
+    window_title = std::move(title);
+  }
+  last_draw_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - steady).count();
+  if (host.document_state_hook) host.document_state_hook(session.dirty);
+}
+
+}  // namespace ui
