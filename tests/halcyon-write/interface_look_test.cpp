@@ -12,6 +12,7 @@
 #include "controlled_program.h"
 #include "render/picture.h"
 #include "ui/i18n/i18n.h"
+#include "ui/toolkit/interface_fonts.h"
 
 namespace {
 
