@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "base/ascii.h"
 #include "engine/cmd/caret.h"
 #include "engine/cmd/citations.h"
 #include "engine/cmd/column.h"
@@ -81,15 +82,6 @@ CommandSpec inline_spec(std::string id, std::string label, std::string group,
                      std::move(handler),  edits};
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -191,7 +183,7 @@ const CommandSpec* CommandRegistry::find_by_shortcut(std::string_view key) const
     while (!rest.empty()) {
       const std::size_t cut = rest.find(kSeparator);
       const std::string_view alt = rest.substr(0, cut);
-      if (equal_ignoring_ascii_case(alt, key)) return &spec;
+      if (base::ascii_iequals(alt, key)) return &spec;
       if (cut == std::string_view::npos) break;
       rest.remove_prefix(cut + kSeparator.size());
     }

@@ -9,6 +9,7 @@
 
 #include "base/ascii.h"
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "doc/char_props.h"
 #include "doc/walk.h"
 #include "engine/cmd/citations.h"
@@ -102,8 +103,6 @@ const std::array<CitationStyle, 12> kStyles{{
 constexpr std::string_view kOpenOptional = "⟦";
 constexpr std::string_view kCloseOptional = "⟧";
 
-std::string_view trim(std::string_view text) { return doc::trim_white_space(text); }
-
 // The words of the text between runs of Unicode white space.
 std::vector<std::string_view> split_white_space(std::string_view text) {
   std::vector<std::string_view> words;
@@ -137,12 +136,6 @@ std::string upper_case(std::string_view text) {
 std::string lower_case(std::string_view text) {
   std::string out;
   unicode(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = base::ascii_lower(c);
   return out;
 }
 
@@ -193,7 +186,7 @@ std::string bibliography_names(const CitationStyle& style, std::string_view auth
 }
 
 std::string gbt_type_code(const doc::Source& source) {
-  const std::string kind = ascii_lower(source.kind);
+  const std::string kind = base::ascii_lowered(source.kind);
   if (kind == "web" || kind == "website") return "EB/OL";
   std::string code;
   if (!source.journal.empty() || kind == "article") {
@@ -263,7 +256,7 @@ void add_tag_once(std::vector<std::string>& tags, std::string tag) {
 std::span<const CitationStyle> styles() { return kStyles; }
 
 const CitationStyle* find_style(std::string_view name) {
-  const std::string_view trimmed = trim(name);
+  const std::string_view trimmed = base::trim_white_space(name);
   for (const CitationStyle& style : kStyles) {
     if (base::ascii_iequals(style.name, trimmed)) return &style;
   }
@@ -299,7 +292,7 @@ std::optional<std::pair<std::string, std::string>> parse_citation_field(std::str
   if (switch_at != std::string_view::npos) {
     const std::size_t from = switch_at + 2;
     const std::size_t next = instr.find("\\p", from);
-    pages = std::string(trim(instr.substr(from, next == std::string_view::npos ? next : next - from)));
+    pages = std::string(base::trim_white_space(instr.substr(from, next == std::string_view::npos ? next : next - from)));
   }
   return std::pair{std::string(words[1]), std::move(pages)};
 }
@@ -309,13 +302,13 @@ std::vector<PersonName> parse_names(std::string_view author) {
   std::size_t start = 0;
   while (start <= author.size()) {
     const std::size_t end = std::min(author.find(';', start), author.size());
-    const std::string_view piece = trim(author.substr(start, end - start));
+    const std::string_view piece = base::trim_white_space(author.substr(start, end - start));
     start = end + 1;
     if (piece.empty()) continue;
     if (const std::size_t comma = piece.find(','); comma != std::string_view::npos) {
-      names.push_back({std::string(trim(piece.substr(0, comma))), std::string(trim(piece.substr(comma + 1)))});
+      names.push_back({std::string(base::trim_white_space(piece.substr(0, comma))), std::string(base::trim_white_space(piece.substr(comma + 1)))});
     } else if (const std::size_t space = piece.rfind(' '); space != std::string_view::npos) {
-      names.push_back({std::string(trim(piece.substr(space + 1))), std::string(trim(piece.substr(0, space)))});
+      names.push_back({std::string(base::trim_white_space(piece.substr(space + 1))), std::string(base::trim_white_space(piece.substr(0, space)))});
     } else {
       names.push_back({std::string(piece), {}});
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/ascii.h"
 #include "doc/document.h"
 #include "doc/para.h"
 #include "engine/cmd/equation_gallery.h"
@@ -123,13 +124,6 @@ bool is_blank(std::string_view text) {
                      [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
-std::string trimmed(std::string_view text) {
-  std::size_t a = 0;
-  std::size_t b = text.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
-  return std::string(text.substr(a, b - a));
-}
 
 Reply no_equation_at_caret() { return fail(CommandError::unavailable("no equation at the caret")); }
 
@@ -268,7 +262,7 @@ Reply insert_equation(Session& s, const base::Json& params) {
     if (string_param(params, "id") != nullptr || string_param(params, "builtin") != nullptr) {
       return fail(CommandError::bad_params("unknown equation"));
     }
-    nodes = doc::MNode::parse_linear(trimmed(selected));
+    nodes = doc::MNode::parse_linear(std::string(base::trim_ascii_space(selected)));
   }
   return insert_new(s, std::move(*nodes), params);
 }

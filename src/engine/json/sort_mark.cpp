@@ -1,7 +1,6 @@
 #include "engine/json/sort_mark.h"
 
 #include <unicode/locid.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -11,7 +10,8 @@
 #include <cmath>
 #include <limits>
 
-#include "base/utf8.h"
+#include "base/ascii.h"
+#include "base/white_space.h"
 #include "doc/block.h"
 #include "doc/enum_names.h"
 #include "engine/cmd/fmt_revisions.h"
@@ -29,34 +29,6 @@ std::string lower(std::string_view s) {
   std::string out;
   u.toUTF8String(out);
   return out;
-}
-
-bool is_space_at(std::string_view s, std::size_t i, std::size_t& len) {
-  const std::optional<base::utf8::Decoded> d = base::utf8::decode(s, i);
-  if (!d || !u_isUWhiteSpace(static_cast<UChar32>(d->scalar))) return false;
-  len = d->length;
-  return true;
-}
-
-// The text without leading and trailing Unicode White_Space.
-std::string_view trim_space(std::string_view s) {
-  std::size_t len = 0;
-  std::size_t start = 0;
-  while (start < s.size() && is_space_at(s, start, len)) start += len;
-  std::size_t end = s.size();
-  while (end > start) {
-    const std::size_t prev = base::utf8::prev_boundary(s, end);
-    if (!is_space_at(s, prev, len) || prev + len != end) break;
-    end = prev;
-  }
-  return s.substr(start, end - start);
-}
-
-bool equals_ascii_nocase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lo = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lo(x) == lo(y);
-         });
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -186,7 +158,7 @@ namespace table {
 
 std::optional<double> cell_number(std::string_view text) {
   std::string s;
-  for (char c : trim_space(text)) {
+  for (char c : base::trim_white_space(text)) {
     if (c != ',') s.push_back(c);
   }
   std::string_view r = s;
@@ -196,10 +168,10 @@ std::optional<double> cell_number(std::string_view text) {
     r.remove_prefix(1);
   }
   const double sign = negative ? -1.0 : 1.0;
-  if (equals_ascii_nocase(r, "inf") || equals_ascii_nocase(r, "infinity")) {
+  if (base::ascii_iequals(r, "inf") || base::ascii_iequals(r, "infinity")) {
     return sign * std::numeric_limits<double>::infinity();
   }
-  if (equals_ascii_nocase(r, "nan")) {
+  if (base::ascii_iequals(r, "nan")) {
     return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
   }
   // digits [. digits] with at least one digit, then [e|E [sign] digits]
@@ -279,9 +251,9 @@ std::optional<doc::Highlight> highlight_from_request(std::string_view name) {
   const std::string bare = without_label_marks(name);
   for (std::size_t i = 0; i < kHighlightNames.size(); ++i) {
     const auto h = static_cast<doc::Highlight>(i);
-    if (equals_ascii_nocase(name, kHighlightNames[i].package) ||
-        equals_ascii_nocase(bare, without_label_marks(kHighlightNames[i].label)) ||
-        equals_ascii_nocase(name, display_name(h))) {
+    if (base::ascii_iequals(name, kHighlightNames[i].package) ||
+        base::ascii_iequals(bare, without_label_marks(kHighlightNames[i].label)) ||
+        base::ascii_iequals(name, display_name(h))) {
       return h;
     }
   }

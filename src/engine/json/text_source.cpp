@@ -5,6 +5,7 @@
 #include <charconv>
 #include <limits>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 
 namespace json {
@@ -16,13 +17,6 @@ using Code = base::JsonError;
 std::unexpected<JsonError> fail(JsonError e) { return std::unexpected<JsonError>(std::move(e)); }
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-int hex_value(int c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Bytes that end a run of plain string content: '"', '\\' and the controls.
 constexpr std::array<bool, 256> make_string_stop() {
@@ -226,8 +220,8 @@ Status TextSource::hex4(unsigned& v) {
     i_ = text_.size();
     return fail(here_error(Code::EofWhileParsingString));
   }
-  const int a = hex_value(byte_at(i_)), b = hex_value(byte_at(i_ + 1)),
-            c = hex_value(byte_at(i_ + 2)), d = hex_value(byte_at(i_ + 3));
+  const int a = base::hex_digit_value(static_cast<char>(byte_at(i_))), b = base::hex_digit_value(static_cast<char>(byte_at(i_ + 1))),
+            c = base::hex_digit_value(static_cast<char>(byte_at(i_ + 2))), d = base::hex_digit_value(static_cast<char>(byte_at(i_ + 3)));
   i_ += 4;
   if ((a | b | c | d) < 0) return fail(here_error(Code::InvalidEscape));
   v = static_cast<unsigned>((a << 12) | (b << 8) | (c << 4) | d);
