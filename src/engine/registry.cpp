@@ -82,7 +82,6 @@ CommandSpec inline_spec(std::string id, std::string label, std::string group,
                      std::move(handler),  edits};
 }
 
-
 }  // namespace
 
 CommandHandler not_built(std::string id) {

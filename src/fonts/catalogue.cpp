@@ -1,12 +1,11 @@
 // The system font catalogue: the faces of the font files below the font folders, found
 // without loading the files, and loading a family's files on demand.
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <unordered_set>
 
 #include "base/ascii.h"
+#include "base/unicode_case.h"
 #include "fonts/file_io.h"
 #include "fonts/fontdb.h"
 #include "fonts/log.h"
@@ -24,7 +23,8 @@ bool is_font_file_name(const std::string& name) {
   const auto dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return false;
   const std::string_view ext = std::string_view(name).substr(dot + 1);
-  return base::ascii_iequals(ext, "ttf") || base::ascii_iequals(ext, "otf") || base::ascii_iequals(ext, "ttc") || base::ascii_iequals(ext, "otc");
+  return base::ascii_iequals(ext, "ttf") || base::ascii_iequals(ext, "otf") || base::ascii_iequals(ext, "ttc") ||
+         base::ascii_iequals(ext, "otc");
 }
 
 void catalogue_path(const std::filesystem::path& path, std::vector<CatalogEntry>& out) {
@@ -46,12 +46,6 @@ void catalogue_path(const std::filesystem::path& path, std::vector<CatalogEntry>
       out.push_back({std::move(names.family), std::move(names.style), std::move(names.legacy_family), path});
     }
   }
-}
-
-std::string unicode_lowered(const std::string& s) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(s).toLower(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
 }
 
 }  // namespace
@@ -149,7 +143,7 @@ std::vector<std::string> FontDb::family_names() {
   }
   std::vector<std::pair<std::string, std::string>> keyed;
   keyed.reserve(names.size());
-  for (auto& n : names) keyed.emplace_back(unicode_lowered(n), std::move(n));
+  for (auto& n : names) keyed.emplace_back(base::unicode_lowered(n), std::move(n));
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> out;
   for (auto& [key, name] : keyed) {

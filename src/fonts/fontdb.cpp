@@ -80,7 +80,8 @@ std::size_t FontDb::face_count() const {
 bool FontDb::loaded_name(std::string_view name) const {
   std::shared_lock lock(faces_mutex_);
   for (const auto& f : faces_) {
-    if (base::ascii_iequals(f->family, name) || (f->legacy_family && base::ascii_iequals(*f->legacy_family, name))) return true;
+    if (base::ascii_iequals(f->family, name) || (f->legacy_family && base::ascii_iequals(*f->legacy_family, name)))
+      return true;
   }
   return false;
 }

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "base/utf8.h"
 #include "base/ascii.h"
+#include "base/utf8.h"
 
 namespace fonts::fontdb {
 
@@ -131,7 +131,8 @@ std::string legacy_family(std::string_view family, std::string_view style) {
     }
     if (!in_word) break;
     const std::string_view word = style.substr(start, end - start);
-    if (base::ascii_iequals(word, "bold") || base::ascii_iequals(word, "italic") || base::ascii_iequals(word, "normal") || base::ascii_iequals(word, "oblique") ||
+    if (base::ascii_iequals(word, "bold") || base::ascii_iequals(word, "italic") ||
+        base::ascii_iequals(word, "normal") || base::ascii_iequals(word, "oblique") ||
         base::ascii_iequals(word, "regular")) {
       continue;
     }

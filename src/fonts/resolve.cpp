@@ -152,7 +152,8 @@ std::shared_ptr<const Face> FontDb::find_variation(std::string_view family, std:
   {
     std::shared_lock lock(faces_mutex_);
     for (const auto& f : faces_) {
-      const bool named = base::ascii_iequals(f->family, family) || (f->legacy_family && base::ascii_iequals(*f->legacy_family, family));
+      const bool named = base::ascii_iequals(f->family, family) ||
+                         (f->legacy_family && base::ascii_iequals(*f->legacy_family, family));
       if (named && f->style == style) return f;
     }
   }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ascii.h"
 #include "engine/cmd/insert_util.h"
 #include "engine/picture_header.h"
 #include "formats/model.h"
@@ -76,11 +77,7 @@ std::string stored_picture_format(std::string_view media_name, std::span<const s
   }
   const std::size_t dot = media_name.rfind('.');
   if (dot != std::string_view::npos && media_name.size() - dot - 1 <= 5) {
-    std::string ext(media_name.substr(dot + 1));
-    for (char& c : ext) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return ext;
+    return base::ascii_lowered(media_name.substr(dot + 1));
   }
   return "png";
 }

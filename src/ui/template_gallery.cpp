@@ -16,6 +16,7 @@
 #include "base/ascii.h"
 #include "base/settings_folder.h"
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "engine/cmd/insert_util.h"
 #include "engine/cmd/mod.h"
 #include "engine/session.h"
@@ -168,7 +169,7 @@ bool valid_template_name(std::string_view name) {
     chars.push_back(c);
   }
   if (chars.size() > 80) return false;
-  if (backstage::is_white_space(chars.front()) || backstage::is_white_space(chars.back())) return false;
+  if (base::is_white_space(chars.front()) || base::is_white_space(chars.back())) return false;
   if (chars.back() == U'.') return false;
   for (const char32_t c : chars) {
     if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return false;

@@ -565,7 +565,8 @@ base::Result<std::int64_t> int_arg(const ZoteroCall& call, std::size_t n) {
     return static_cast<std::int64_t>(std::trunc(std::clamp<double>(v, -1e12, 1e12)));
   }
   if (value->is_string()) {
-    if (std::optional<std::int64_t> v = parse_signed(base::trim_ascii_space(value->get_ref<const std::string&>()))) return *v;
+    if (std::optional<std::int64_t> v = parse_signed(base::trim_ascii_space(value->get_ref<const std::string&>())))
+      return *v;
   }
   return base::fail(call.method + ": argument " + std::to_string(n) + " is not a number");
 }

@@ -24,10 +24,6 @@ constexpr std::string_view kShownJsonFieldType = R"("fieldType":"ReferenceMark")
 constexpr std::size_t kMaxPieces = 10000;
 constexpr std::size_t kPieceChars = 255;
 
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && base::ascii_iequals(text.substr(0, prefix.size()), prefix);
-}
-
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
   out.reserve(text.size());
@@ -63,7 +59,7 @@ namespace bridge {
 
 std::optional<std::string> zotero_code(std::string_view instruction) {
   const std::string_view rest = base::trim_white_space_start(instruction);
-  if (!starts_with_ignoring_case(rest, kCodePrefix)) return std::nullopt;
+  if (!base::ascii_istarts_with(rest, kCodePrefix)) return std::nullopt;
   return std::string(base::trim_white_space(rest.substr(kCodePrefix.size())));
 }
 
@@ -106,7 +102,7 @@ std::string read_document_data(const doc::Document& document) {
   // The first property of each name, by its upper-case form.
   std::map<std::string, const std::string*, std::less<>> pieces;
   for (const doc::CustomProp& prop : document.customProps) {
-    if (!starts_with_ignoring_case(prop.name, kPrefPrefix)) continue;
+    if (!base::ascii_istarts_with(prop.name, kPrefPrefix)) continue;
     pieces.try_emplace(base::ascii_uppered(prop.name), &prop.value);
   }
   std::string data;
@@ -134,7 +130,7 @@ void write_document_data(doc::Document& document, std::string_view data) {
 }
 
 bool is_pref_property(std::string_view name) {
-  if (!starts_with_ignoring_case(name, kPrefPrefix)) return false;
+  if (!base::ascii_istarts_with(name, kPrefPrefix)) return false;
   std::string_view number = name.substr(kPrefPrefix.size());
   if (!number.empty() && number.front() == '+') number.remove_prefix(1);
   if (number.empty()) return false;

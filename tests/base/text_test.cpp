@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ascii.h"
+#include "base/unicode_case.h"
 #include "base/white_space.h"
 
 namespace {
@@ -16,6 +17,8 @@ TEST(Ascii, CaseTouchesOnlyAsciiLetters) {
   EXPECT_TRUE(base::ascii_iequals("Word-Doc", "wORD-dOC"));
   EXPECT_FALSE(base::ascii_iequals("\xC3\x89", "\xC3\xA9"));
   EXPECT_FALSE(base::ascii_iequals("ab", "abc"));
+  EXPECT_TRUE(base::ascii_istarts_with("JavaScript:x", "javascript:"));
+  EXPECT_FALSE(base::ascii_istarts_with("java", "javascript:"));
 }
 
 TEST(Ascii, SpaceTrimAndHexDigits) {
@@ -26,13 +29,20 @@ TEST(Ascii, SpaceTrimAndHexDigits) {
       {"", "", "", ""},
       {" \t\r\n\v\f", "", "", ""},
       {"\v a b \f", "a b", "a b \f", "\v a b"},
-      {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"},  // no-break space is not ASCII
+      {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0",
+       "\xC2\xA0x\xC2\xA0"},  // no-break space is not ASCII
   };
   for (const Case& c : cases) {
     EXPECT_EQ(base::trim_ascii_space(c.in), c.both) << c.in;
     EXPECT_EQ(base::trim_ascii_space_start(c.in), c.start) << c.in;
     EXPECT_EQ(base::trim_ascii_space_end(c.in), c.end) << c.in;
   }
+  EXPECT_EQ(base::trim_ascii_space("\v\f x \v", base::kXmlSpace), "\v\f x \v");
+  EXPECT_EQ(base::trim_ascii_space("\v\f x \v", base::kHtmlSpace), "\v\f x \v");
+  EXPECT_EQ(base::trim_ascii_space("\f x \r\n", base::kHtmlSpace), "x");
+  EXPECT_EQ(base::trim_ascii_space("\t\r\n x \t\r\n", base::kXmlSpace), "x");
+  EXPECT_FALSE(base::is_xml_space('\f'));
+  EXPECT_FALSE(base::is_html_space('\v'));
   for (int c = 0; c < 256; ++c) {
     const char ch = static_cast<char>(c);
     const int want = c >= '0' && c <= '9'   ? c - '0'
@@ -41,6 +51,14 @@ TEST(Ascii, SpaceTrimAndHexDigits) {
                                             : -1;
     EXPECT_EQ(base::hex_digit_value(ch), want) << c;
   }
+}
+
+TEST(UnicodeCase, FullMappingsWithContext) {
+  EXPECT_EQ(base::unicode_lowered("\xCE\xA3\xCE\x91\xCE\xA3 Ab"), "\xCF\x83\xCE\xB1\xCF\x82 ab");  // ΣΑΣ: final sigma
+  EXPECT_EQ(base::unicode_uppered("stra\xC3\x9F"
+                                  "e"),
+            "STRASSE");                                        // ß -> SS
+  EXPECT_EQ(base::unicode_lowered("a\xFF"), "a\xEF\xBF\xBD");  // invalid byte -> U+FFFD
 }
 
 TEST(WhiteSpace, MatchesTheUnicodeProperty) {
@@ -59,7 +77,14 @@ TEST(WhiteSpace, TrimsUnicodeSpaceAndStopsAtInvalidBytes) {
       {" \xE3\x80\x80 ", "", "", ""},  // ideographic space
       {"\xC2\xA0 a\xE2\x80\xA8 b\t\xE2\x80\xAF", "a\xE2\x80\xA8 b", "a\xE2\x80\xA8 b\t\xE2\x80\xAF",
        "\xC2\xA0 a\xE2\x80\xA8 b"},
-      {"\xE2\x80\x8B" "a", "\xE2\x80\x8B" "a", "\xE2\x80\x8B" "a", "\xE2\x80\x8B" "a"},  // zero-width space is not
+      {"\xE2\x80\x8B"
+       "a",
+       "\xE2\x80\x8B"
+       "a",
+       "\xE2\x80\x8B"
+       "a",
+       "\xE2\x80\x8B"
+       "a"},  // zero-width space is not
       // A stray continuation byte after a space, a cut-off sequence before one: both kept.
       {" \x85", "\x85", "\x85", " \x85"},
       {"\xE2\x80 ", "\xE2\x80", "\xE2\x80 ", "\xE2\x80"},

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
 
@@ -307,10 +308,7 @@ CommandResult<void> autocorrect(Session& s, bool paragraph_end) {
     if (!r) return fail(CommandError::from_edit_error(r.error()));
     return {};
   }
-  std::string lower = now;
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
+  const std::string lower = base::ascii_lowered(now);
   if (now.size() >= 9 && (lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("www."))) {
     const std::string_view url = trim_url_tail(now);
     const std::string target = lower.starts_with("www.") ? "http://" + std::string(url) : std::string(url);

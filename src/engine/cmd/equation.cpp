@@ -124,7 +124,6 @@ bool is_blank(std::string_view text) {
                      [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
-
 Reply no_equation_at_caret() { return fail(CommandError::unavailable("no equation at the caret")); }
 
 }  // namespace
@@ -411,17 +410,11 @@ Reply number(Session& s, const base::Json& params) {
 
 namespace {
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 }  // namespace
 
 Reply convert(Session& s, const base::Json& params) {
   const std::string* to = string_param(params, "to");
-  const bool professional = to == nullptr || !equals_ignoring_case(*to, "linear");
+  const bool professional = to == nullptr || !base::ascii_iequals(*to, "linear");
   const bool latex = s.equation_latex;
   if (bool_param(params, "all", false)) {
     std::vector<doc::StoryRef> stories{doc::StoryRef::body()};
@@ -464,7 +457,7 @@ Reply convert(Session& s, const base::Json& params) {
 }
 
 Reply input_format(Session& s, const base::Json& params) {
-  if (const std::string* f = string_param(params, "format")) s.equation_latex = equals_ignoring_case(*f, "latex");
+  if (const std::string* f = string_param(params, "format")) s.equation_latex = base::ascii_iequals(*f, "latex");
   base::Json out = base::Json::object();
   out["format"] = s.equation_latex ? "latex" : "unicode";
   return out;

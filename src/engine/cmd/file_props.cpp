@@ -8,10 +8,10 @@
 #include "base/white_space.h"
 #include "doc/paths.h"
 #include "engine/cmd/file.h"
+#include "engine/io.h"
 #include "engine/json/doc_blocks.h"
 #include "engine/json/doc_document.h"
 #include "engine/json/doc_objects.h"
-#include "engine/io.h"
 
 namespace engine::cmd::file {
 namespace {

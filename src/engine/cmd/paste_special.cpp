@@ -209,11 +209,8 @@ Reply paste_special(Session& s, const base::Json& params) {
 
   const std::optional<std::string_view> format = format_of(*as);
   if (!format) {
-    std::string lower = *as;
-    for (char& c : lower) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return fail(CommandError::bad_params(fmt::format("unknown format `{}` (formatted, rtf, html or text)", lower)));
+    return fail(CommandError::bad_params(
+        fmt::format("unknown format `{}` (formatted, rtf, html or text)", base::ascii_lowered(*as))));
   }
   std::optional<std::string> content = content_for(s, params, *format);
   if (!content) {

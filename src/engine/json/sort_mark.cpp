@@ -1,8 +1,5 @@
 #include "engine/json/sort_mark.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -11,6 +8,7 @@
 #include <limits>
 
 #include "base/ascii.h"
+#include "base/unicode_case.h"
 #include "base/white_space.h"
 #include "doc/block.h"
 #include "doc/enum_names.h"
@@ -21,15 +19,6 @@
 namespace engine::cmd {
 
 namespace {
-
-std::string lower(std::string_view s) {
-  icu::UnicodeString u =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-  u.toLower(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -89,7 +78,7 @@ std::strong_ordering swapped(std::strong_ordering o, bool descending) {
 
 std::string para_key(const doc::BlockPtr& b) {
   const doc::Paragraph* p = b ? b->para() : nullptr;
-  return p != nullptr ? lower(p->plain_text()) : std::string();
+  return p != nullptr ? base::unicode_lowered(p->plain_text()) : std::string();
 }
 
 std::string row_text(const doc::Row& r, std::size_t column) {
@@ -138,7 +127,7 @@ std::string without_label_marks(std::string_view s) {
 
 }  // namespace
 
-std::string unicode_lower(std::string_view text) { return lower(text); }
+std::string unicode_lower(std::string_view text) { return base::unicode_lowered(text); }
 
 namespace para {
 
@@ -207,7 +196,7 @@ bool sort_row_less(const doc::Row& a, const doc::Row& b, std::size_t column, boo
 
 RowKey row_sort_key(const doc::Row& row, std::size_t column) {
   const std::string text = row_text(row, column);
-  return RowKey{lower(text), cell_number(text)};
+  return RowKey{base::unicode_lowered(text), cell_number(text)};
 }
 
 bool row_keys_less(const RowKey& a, const RowKey& b, bool descending) {
