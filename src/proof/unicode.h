@@ -25,9 +25,6 @@ bool is_lowercase(char32_t c);  // the Lowercase property (ASCII a to z included
 bool is_uppercase(char32_t c);  // the Uppercase property (ASCII A to Z included)
 using base::is_white_space;
 
-// The full lower- or upper-case mapping of one character, appended as UTF-8 (ß -> "SS").
-void append_lower(std::string& out, char32_t c);
-void append_upper(std::string& out, char32_t c);
 // The first character of the full lower-case mapping (the character itself when it has none).
 char32_t lower_first(char32_t c);
 

@@ -59,6 +59,14 @@ TEST(UnicodeCase, FullMappingsWithContext) {
                                   "e"),
             "STRASSE");                                        // ß -> SS
   EXPECT_EQ(base::unicode_lowered("a\xFF"), "a\xEF\xBF\xBD");  // invalid byte -> U+FFFD
+  // One character alone: no final sigma, full mappings kept.
+  std::string one;
+  base::append_char_lowered(one, U'\u03A3');
+  base::append_char_uppered(one, U'\u00DF');
+  base::append_char_lowered(one, U'\u0130');
+  base::append_char_lowered(one, U'Q');
+  base::append_char_uppered(one, U'\u4E00');
+  EXPECT_EQ(one, "\xCF\x83SSi\xCC\x87q\xE4\xB8\x80");
 }
 
 TEST(WhiteSpace, MatchesTheUnicodeProperty) {
