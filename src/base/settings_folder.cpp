@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <string_view>
+
+#include "base/ascii.h"
+#include "base/read_file.h"
 
 namespace base {
 
@@ -25,19 +27,19 @@ std::optional<std::filesystem::path> settings_folder() {
 
 namespace {
 
+// A sandbox information file is a few lines; anything far larger is not one.
+constexpr std::uint64_t kMaxSandboxInfoBytes = 1 << 20;
+
 bool is_identifier_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
 }  // namespace
 
 std::optional<std::string> flatpak_instance_id(const std::filesystem::path& info_file) {
-  std::ifstream in(info_file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
-  if (in.bad()) return std::nullopt;
+  const Result<BoundedRead> read = read_bounded(info_file, info_file.native(), kMaxSandboxInfoBytes);
+  if (!read || read->too_large) return std::nullopt;
+  const std::string_view text(reinterpret_cast<const char*>(read->bytes.data()), read->bytes.size());
   constexpr std::string_view kKey = "instance-id=";
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -46,9 +48,7 @@ std::optional<std::string> flatpak_instance_id(const std::filesystem::path& info
     std::string_view line(text.data() + start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.starts_with(kKey)) {
-      std::string_view value = line.substr(kKey.size());
-      while (!value.empty() && is_space(value.front())) value.remove_prefix(1);
-      while (!value.empty() && is_space(value.back())) value.remove_suffix(1);
+      const std::string_view value = trim_ascii_space(line.substr(kKey.size()));
       if (value.empty()) return std::nullopt;
       for (const char c : value) {
         if (!is_identifier_char(c)) return std::nullopt;

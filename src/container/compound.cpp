@@ -18,6 +18,8 @@
 #include <mutex>
 #include <utility>
 
+#include "base/ascii.h"
+
 namespace container {
 namespace {
 
@@ -67,8 +69,6 @@ std::string error_text(const GError* error, std::string_view fallback) {
   return std::string(fallback);
 }
 
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The child of that name, asked of the storage's own class so that a damaged child gives no
 // message of its own (the caller reports it).
 GsfInput* child_by_name(GsfInfile* dir, const char* name) {
@@ -85,8 +85,7 @@ GsfInput* child_by_name(GsfInfile* dir, const char* name) {
     const char* candidate = gsf_infile_name_by_index(dir, i);
     if (!candidate) continue;
     const std::string_view have(candidate);
-    if (have.size() != wanted.size() ||
-        !std::ranges::equal(have, wanted, [](char a, char b) { return ascii_upper(a) == ascii_upper(b); })) {
+    if (!base::ascii_iequals(have, wanted)) {
       continue;
     }
     if (!cls || !cls->child_by_index) return gsf_infile_child_by_index(dir, i);

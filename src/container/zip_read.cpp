@@ -10,12 +10,6 @@
 namespace container::zip {
 namespace {
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = base::ascii_lower(c);
-  return out;
-}
-
 struct FileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
@@ -42,7 +36,7 @@ std::string describe_error(void* zip_error) {
       break;
   }
   const char* text = zip_error_strerror(err);
-  std::string detail = lower_ascii(text ? text : "unknown error");
+  std::string detail = base::ascii_lowered(text ? text : "unknown error");
   if (code == ZIP_ER_COMPNOTSUPP || code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_OPNOTSUPP)
     return "unsupported Zip archive: " + detail;
   return "invalid Zip archive: " + detail;

@@ -1,12 +1,10 @@
 #include "doc/char_props.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "base/utf8.h"
+#include "base/ascii.h"
 #include "doc/props_merge.h"
 
 namespace doc {
@@ -110,35 +108,7 @@ constexpr std::array<std::optional<Rgb>, 17> kHighlightColors{{
 }};
 static_assert(kHighlightColors.size() == enum_count<Highlight>());
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool is_white_space(char32_t c) {
-  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0;
-}
-
 }  // namespace
-
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    const auto d = base::utf8::decode(text, begin);
-    if (!d || !is_white_space(d->scalar)) break;
-    begin += d->length;
-  }
-  std::size_t end = text.size();
-  while (end > begin) {
-    const std::size_t prev = base::utf8::prev_boundary(text, end);
-    const auto d = base::utf8::decode(text, prev);
-    if (prev < begin || !d || prev + d->length != end || !is_white_space(d->scalar)) break;
-    end = prev;
-  }
-  return text.substr(begin, end - begin);
-}
 
 std::optional<Rgb> highlight_color(Highlight h) {
   const auto i = static_cast<std::size_t>(h);
@@ -275,8 +245,8 @@ std::optional<Rgb> parse_hex_color(std::string_view text) {
   if (s.size() != 6) return std::nullopt;
   std::array<std::uint8_t, 3> bytes{};
   for (std::size_t i = 0; i < 3; ++i) {
-    const int hi = hex_value(s[2 * i]);
-    const int lo = hex_value(s[2 * i + 1]);
+    const int hi = base::hex_digit_value(s[2 * i]);
+    const int lo = base::hex_digit_value(s[2 * i + 1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/white_space.h"
 #include "doc/box.h"
 #include "doc/color.h"
 #include "doc/enum_names.h"
@@ -232,8 +233,8 @@ struct EffectiveCharFormat {
   EffectiveCharFormat complex_script() const;
 };
 
-// The text without Unicode White_Space at either end.
-std::string_view trim_white_space(std::string_view text);
+// The text without Unicode White_Space at either end (base's, named here for doc's callers).
+using base::trim_white_space;
 
 // "RRGGBB" with optional leading "#" characters and surrounding white space.
 std::optional<Rgb> parse_hex_color(std::string_view text);

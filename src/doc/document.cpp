@@ -3,21 +3,14 @@
 #include <algorithm>
 #include <set>
 
+#include "base/ascii.h"
+
 namespace doc {
 
 namespace {
 
 constexpr std::array<PartKind, 1> kTextBoxOnly{PartKind::TextBox};
 constexpr std::array<PartKind, 2> kNotes{PartKind::Footnote, PartKind::Endnote};
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool same_bytes(const SharedBytes& a, const SharedBytes& b) {
   if (a == b) return true;
@@ -172,7 +165,7 @@ std::string Document::add_media(SharedBytes bytes, std::string_view extension) {
 
 void Document::set_custom_prop(std::string_view name, std::string_view value) {
   for (CustomProp& prop : customProps) {
-    if (ascii_iequal(prop.name, name)) {
+    if (base::ascii_iequals(prop.name, name)) {
       prop.kind = "lpwstr";
       prop.value = std::string(value);
       return;

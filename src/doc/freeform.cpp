@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ascii.h"
+
 namespace doc {
 namespace {
 
@@ -14,16 +16,6 @@ float sanitize_extent(float v) {
   if (!std::isfinite(v)) return 0;
   const float c = clamp_coord(v);
   return c > 0 ? c : 0;
-}
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (x != b[i]) return false;
-  }
-  return true;
 }
 
 struct Pt {
@@ -44,7 +36,7 @@ double distance_to_segment(Pt p, Pt a, Pt b) {
 
 std::optional<InkTool> parse_ink_tool(std::string_view name) {
   for (std::size_t i = 0; i < enum_count<InkTool>(); ++i) {
-    if (ascii_iequals(name, EnumNames<InkTool>::names[i])) return static_cast<InkTool>(i);
+    if (base::ascii_iequals(name, EnumNames<InkTool>::names[i])) return static_cast<InkTool>(i);
   }
   return std::nullopt;
 }

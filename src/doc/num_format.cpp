@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "doc/numbering.h"
 
@@ -56,13 +57,6 @@ constexpr std::array<OrdinalWord, 7> kIrregularOrdinals{{
     {"nine", "ninth"},
     {"twelve", "twelfth"},
 }};
-
-std::string upper_ascii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
 
 std::string roman(std::uint32_t n) {
   std::uint32_t m = std::min(n, kMaxRoman);
@@ -201,11 +195,11 @@ std::string format_number(NumFormat format, std::uint32_t n) {
     case NumFormat::LowerRoman:
       return roman(n);
     case NumFormat::UpperRoman:
-      return upper_ascii(roman(n));
+      return base::ascii_uppered(roman(n));
     case NumFormat::LowerLetter:
       return letters(n);
     case NumFormat::UpperLetter:
-      return upper_ascii(letters(n));
+      return base::ascii_uppered(letters(n));
     case NumFormat::Ordinal:
       return ordinal(n);
     case NumFormat::CardinalText:

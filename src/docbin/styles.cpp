@@ -7,6 +7,7 @@
 #include <array>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 
 namespace docbin {
@@ -31,30 +32,6 @@ UChar32 next_char(std::string_view s, std::size_t& i) {
   const base::utf8::Decoded d = base::utf8::decode_lossy(s, i);
   i += d.length;
   return static_cast<UChar32>(d.scalar);
-}
-
-std::string_view trim(std::string_view s) {
-  std::size_t start = 0;
-  while (start < s.size()) {
-    std::size_t next = start;
-    if (!u_isUWhiteSpace(next_char(s, next))) break;
-    start = next;
-  }
-  std::size_t end = s.size();
-  while (end > start) {
-    const std::size_t back = base::utf8::prev_boundary(s, end);
-    std::size_t probe = back;
-    if (!u_isUWhiteSpace(next_char(s, probe))) break;
-    end = back;
-  }
-  return s.substr(start, end - start);
-}
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 // The full upper-case mapping of one character (root locale), as UTF-8.
@@ -103,13 +80,9 @@ std::string capitalise_words(std::string_view s) {
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view text) { return trim(text); }
-
-bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
-
 std::string style_id(std::string_view name) {
-  const std::string_view trimmed = trim(name);
-  const std::string lower = ascii_lower(trimmed);
+  const std::string_view trimmed = base::trim_white_space(name);
+  const std::string lower = base::ascii_lowered(trimmed);
   for (const auto& [key, id] : kFixedIds)
     if (lower == key) return std::string(id);
   for (std::string_view key : kSentenceCaseIds) {
@@ -123,7 +96,7 @@ std::string style_id(std::string_view name) {
 }
 
 std::optional<std::uint8_t> heading_level(std::string_view name) {
-  const std::string lower = ascii_lower(trim(name));
+  const std::string lower = base::ascii_lowered(base::trim_white_space(name));
   constexpr std::string_view kPrefix = "heading ";
   if (lower.size() <= kPrefix.size() || !lower.starts_with(kPrefix)) return std::nullopt;
   std::string_view rest = std::string_view(lower).substr(kPrefix.size());
@@ -166,7 +139,7 @@ doc::StyleSheet build_style_sheet(std::span<const StyleEntry> entries, const Fon
       style.para.outlineLevel = static_cast<std::uint8_t>(*level - 1);
     if (level)
       style.name = "Heading " + std::to_string(*level);
-    else if (ascii_lower(trim(e.name)) == "body text")
+    else if (base::ascii_lowered(base::trim_white_space(e.name)) == "body text")
       style.name = "Body Text";
     else
       style.name = style.id;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/white_space.h"
 #include "doc/styles.h"
 #include "docbin/sprm.h"
 #include "docbin/tables.h"
@@ -28,10 +29,8 @@ doc::StyleSheet build_style_sheet(std::span<const StyleEntry> entries, const Fon
 
 namespace docbin {
 
-// The text without Unicode White_Space at either end.
-std::string_view trim_white_space(std::string_view text);
-
-// True when the code point is Unicode White_Space.
-bool is_white_space(char32_t c);
+// Unicode White_Space and trimming it are base's.
+using base::is_white_space;
+using base::trim_white_space;
 
 }  // namespace docbin

@@ -7,26 +7,12 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii.h"
 #include "container/zip.h"
 #include "docx/log.h"
 
 namespace docx {
 namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = ascii_lower(c);
-  return out;
-}
-
-bool iequals_ascii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return true;
-}
 
 std::string_view strip_leading_slashes(std::string_view s) {
   const auto p = s.find_first_not_of('/');
@@ -132,7 +118,7 @@ const PartBytes* Package::find(std::string_view name) const {
   name = strip_leading_slashes(name);
   if (const auto it = parts_.find(std::string(name)); it != parts_.end()) return &it->second;
   for (const auto& [n, bytes] : parts_)
-    if (iequals_ascii(n, name)) return &bytes;
+    if (base::ascii_iequals(n, name)) return &bytes;
   return nullptr;
 }
 
@@ -169,7 +155,7 @@ ContentTypes Package::content_types() const {
     if (!key) key = e->attr("Extension");
     const auto value = e->attr("ContentType");
     if (!key || !value) continue;
-    std::string normalised = lower_ascii(strip_leading_slashes(*key));
+    std::string normalised = base::ascii_lowered(strip_leading_slashes(*key));
     set_first(e->local_name() == "Override" ? ct.overrides : ct.defaults, std::move(normalised),
               *value);
   }
@@ -177,7 +163,7 @@ ContentTypes Package::content_types() const {
 }
 
 std::optional<std::string_view> ContentTypes::content_type_of(std::string_view part_name) const {
-  const std::string key = lower_ascii(strip_leading_slashes(part_name));
+  const std::string key = base::ascii_lowered(strip_leading_slashes(part_name));
   if (const auto it = overrides.find(key); it != overrides.end()) return it->second;
   const auto dot = key.rfind('.');
   if (dot == std::string::npos) return std::nullopt;
@@ -245,7 +231,7 @@ std::vector<Relationship> Package::relationships(std::string_view source) const 
     rel.id = *id;
     rel.type = e->attr("Type").value_or("");
     const auto mode = e->attr("TargetMode");
-    rel.external = mode && iequals_ascii(*mode, "External");
+    rel.external = mode && base::ascii_iequals(*mode, "External");
     rel.target = rel.external ? std::string(*target) : package::resolve_target(source, *target);
     rels.push_back(std::move(rel));
   }
@@ -288,7 +274,7 @@ std::string package::parts_manifest(const std::map<std::string, ManifestPart>& p
 }
 
 std::optional<DocxKind> DocxKind::from_extension(std::string_view extension) {
-  const std::string e = lower_ascii(extension);
+  const std::string e = base::ascii_lowered(extension);
   if (e == "docx") return DocxKind::Document;
   if (e == "docm") return DocxKind::MacroDocument;
   if (e == "dotx") return DocxKind::Template;

@@ -1,5 +1,6 @@
 // Writing a package: the parts as a ZIP archive, pictures stored and everything else
 // compressed, so that the bytes depend only on the parts.
+#include "base/ascii.h"
 #include "container/zip.h"
 #include "docx/package.h"
 
@@ -7,9 +8,7 @@ namespace docx::package {
 namespace {
 
 bool stored(std::string_view name) {
-  std::string lower(name.substr(name.size() > 5 ? name.size() - 5 : 0));
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string lower = base::ascii_lowered(name.substr(name.size() > 5 ? name.size() - 5 : 0));
   const std::string_view l = lower;
   return l.ends_with(".png") || l.ends_with(".jpg") || l.ends_with(".jpeg") ||
          l.ends_with(".gif") || l.ends_with(".webp");

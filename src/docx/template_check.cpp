@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.h"
 #include "docx/package.h"
 #include "docx/read.h"
 
@@ -25,13 +26,6 @@ struct FileClose {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::string_view strip_leading_slashes(std::string_view s) {
   const auto p = s.find_first_not_of('/');
   return p == std::string_view::npos ? std::string_view{} : s.substr(p);
@@ -40,7 +34,7 @@ std::string_view strip_leading_slashes(std::string_view s) {
 // The ZIP reader's description of its last failure.
 std::string zip_description(zip_error_t* error) {
   const char* text = zip_error_strerror(error);
-  return lower_ascii(text ? text : "unknown error");
+  return base::ascii_lowered(text ? text : "unknown error");
 }
 
 DocxError not_word(std::string_view detail) { return DocxError::NotWord{std::string(detail)}; }
@@ -58,7 +52,7 @@ bool has_bad_segment(std::string_view name) {
 }
 
 bool names_macro_content(std::string_view text) {
-  const std::string lower = lower_ascii(text);
+  const std::string lower = base::ascii_lowered(text);
   return lower.find("macroenabled") != std::string::npos || lower.find("vba") != std::string::npos ||
          lower.find("activex") != std::string::npos;
 }
@@ -66,7 +60,7 @@ bool names_macro_content(std::string_view text) {
 // The rules of one archive entry: its name, its payload and, for package metadata, its root
 // and the types it declares.
 DocxResult<void> check_entry(const Package& pkg, std::string_view name, std::set<std::string>& seen) {
-  const std::string lower = lower_ascii(name);
+  const std::string lower = base::ascii_lowered(name);
   if (name.starts_with('/') || name.find('\\') != std::string_view::npos || has_bad_segment(name) ||
       seen.contains(lower) || !pkg.part(name))
     return docx_fail(not_word("ambiguous or unreadable template part"));
@@ -154,7 +148,7 @@ DocxResult<doc::Document> check_template_package(std::span<const std::uint8_t> b
     ++offices;
   }
   if (offices != 1) return docx_fail(not_word("expected one template document relationship"));
-  if (lower_ascii(office->attr("TargetMode").value_or("")) == "external")
+  if (base::ascii_lowered(office->attr("TargetMode").value_or("")) == "external")
     return docx_fail(not_word("external template document"));
   const std::string_view target = strip_leading_slashes(office->attr("Target").value_or(""));
   if (target.empty() || target.find('\\') != std::string_view::npos || has_bad_segment(target))

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 
 namespace docx::xml {
@@ -43,8 +44,6 @@ bool is_name_char(char32_t c) {
   if (c < 0x80) return c == '-' || c == '.' || (c >= '0' && c <= '9');
   return c == 0xB7 || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 struct QName {
   std::string_view prefix;  // empty without one
@@ -107,7 +106,7 @@ class Checker {
 
   bool starts(std::string_view s) const { return in_.substr(pos_).starts_with(s); }
   void skip_space() {
-    while (pos_ < in_.size() && is_space(in_[pos_])) ++pos_;
+    while (pos_ < in_.size() && base::is_xml_space(in_[pos_])) ++pos_;
   }
 
   // The whole text is valid UTF-8 of allowed characters.
@@ -115,7 +114,7 @@ class Checker {
     for (std::size_t i = 0; i < in_.size();) {
       const auto c = static_cast<unsigned char>(in_[i]);
       if (c < 0x80) {
-        if (c < 0x20 && !is_space(static_cast<char>(c))) {
+        if (c < 0x20 && !base::is_xml_space(static_cast<char>(c))) {
           pos_ = i;
           return error(fmt::format("character U+{:04X} is not allowed", c));
         }
@@ -382,12 +381,10 @@ class Checker {
     pos_ += 2;  // "<?"
     auto target = ncname();
     if (!target) return error("instruction without a target");
-    std::string lower(*target);
-    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (lower == "xml") return error_at(at, "XML declaration inside the fragment");
+    if (base::ascii_iequals(*target, "xml")) return error_at(at, "XML declaration inside the fragment");
     const std::size_t end = in_.find("?>", pos_);
     if (end == std::string_view::npos) return error_at(at, "instruction is not closed");
-    if (end != pos_ && !is_space(in_[pos_])) return error("bad instruction target");
+    if (end != pos_ && !base::is_xml_space(in_[pos_])) return error("bad instruction target");
     pos_ = end + 2;
     return true;
   }

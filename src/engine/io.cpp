@@ -1,16 +1,11 @@
 // Opening: from a path or from bytes with a name, by the name's extension.
 #include "engine/io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "engine/io_internal.h"
 
@@ -33,10 +28,6 @@ std::string cannot_save_as(std::string_view name, std::string_view extension) {
 
 namespace {
 
-base::Failure file_error(std::string_view path, int err) {
-  return base::Failure(std::strerror(err)).with_prefix(path);
-}
-
 bool is_one_of(std::string_view ext, std::initializer_list<std::string_view> list) {
   for (std::string_view e : list) {
     if (ext == e) return true;
@@ -46,54 +37,9 @@ bool is_one_of(std::string_view ext, std::initializer_list<std::string_view> lis
 
 }  // namespace
 
-base::Result<BoundedRead> read_bounded(const std::filesystem::path& path, std::string_view shown,
-                                       std::uint64_t limit, bool follow_links) {
-  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW);
-  const int fd = ::open(path.c_str(), flags);
-  if (fd < 0) return base::fail(file_error(shown, errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return base::fail(file_error(shown, errno));
-  if (!S_ISREG(st.st_mode)) return base::fail(base::Failure("not a regular file").with_prefix(shown));
-  // Regular files never block; reads go on in the ordinary way.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-
-  BoundedRead out;
-  out.device = static_cast<std::uint64_t>(st.st_dev);
-  out.inode = static_cast<std::uint64_t>(st.st_ino);
-  const std::uint64_t cap = limit == UINT64_MAX ? limit : limit + 1;
-  const std::uint64_t size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-  if (size > limit) {
-    out.too_large = true;
-    return out;
-  }
-  out.bytes.reserve(static_cast<std::size_t>(size));
-  std::uint8_t chunk[1 << 16];
-  while (out.bytes.size() < cap) {
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, cap - out.bytes.size()));
-    const ssize_t n = ::read(fd, chunk, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return base::fail(file_error(shown, errno));
-    }
-    if (n == 0) break;
-    out.bytes.insert(out.bytes.end(), chunk, chunk + n);
-  }
-  out.too_large = out.bytes.size() > limit;
-  return out;
-}
-
 std::string extension_of(std::string_view name) {
   const std::size_t dot = name.rfind('.');
-  std::string ext(dot == std::string_view::npos ? name : name.substr(dot + 1));
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return ext;
+  return base::ascii_lowered(dot == std::string_view::npos ? name : name.substr(dot + 1));
 }
 
 std::string path_text(const std::filesystem::path& path) { return base::utf8::lossy(path.native()); }

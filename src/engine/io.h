@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/read_file.h"
 #include "doc/document.h"
 #include "engine/io_codecs.h"
 
@@ -44,24 +45,9 @@ bool is_docx_family(std::string_view name);
 
 // ---- Reading a path ----
 
-// What a bounded read gave: the file's bytes (none or a part when it is too large) and its
-// identity.
-struct BoundedRead {
-  Bytes bytes;
-  bool too_large = false;  // larger than the limit: by its size, or it grew while being read
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-};
-
-// The one reader of a file by path. The open never blocks (a FIFO without a writer, a
-// device) and anything but a regular file is refused with "{path}: not a regular file"; a
-// file whose size passes `limit` is not read, and reading stops one byte past it, so the
-// caller learns of a file larger than its own limit (also one that grows while being read)
-// without reading the rest. With `follow_links` off a
-// link at the path is refused as the system refuses it. Errors read "{path}: {reason}", the
-// path as `shown` gives it.
-base::Result<BoundedRead> read_bounded(const std::filesystem::path& path, std::string_view shown,
-                                       std::uint64_t limit, bool follow_links = true);
+// The one reader of a file by path is base's (base/read_file.h).
+using base::BoundedRead;
+using base::read_bounded;
 
 // ---- Opening ----
 

@@ -8,6 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "base/ascii.h"
+#include "engine/cmd/references/citations.h"
+#include "engine/cmd/text/caret.h"
+#include "engine/cmd/text/column.h"
 #include "engine/cmd/design.h"
 #include "engine/cmd/draw.h"
 #include "engine/cmd/file/file.h"
@@ -91,16 +95,6 @@ constexpr std::string_view kListedByName[] = {
     "view.vertical", "view.sideToSide",
 };
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 CommandHandler not_built(std::string id) {
@@ -165,7 +159,7 @@ const CommandSpec* CommandRegistry::find_by_shortcut(std::string_view key) const
     while (!rest.empty()) {
       const std::size_t cut = rest.find(kSeparator);
       const std::string_view alt = rest.substr(0, cut);
-      if (equal_ignoring_ascii_case(alt, key)) return &spec;
+      if (base::ascii_iequals(alt, key)) return &spec;
       if (cut == std::string_view::npos) break;
       rest.remove_prefix(cut + kSeparator.size());
     }

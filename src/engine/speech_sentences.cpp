@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "doc/char_props.h"
 #include "doc/document.h"
 #include "doc/inline_object.h"
@@ -20,11 +22,6 @@ namespace engine::speech {
 namespace {
 
 constexpr char32_t kPlaceholder = 0xFFFC;
-
-bool is_space(char32_t c) {
-  if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
-  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0;
-}
 
 bool is_alpha(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -59,14 +56,6 @@ bool is_closer(char32_t c) {
   }
 }
 
-std::string ascii_upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 // The word before a full stop at `dot`, within the sentence from `begin`, ends no sentence.
 bool is_abbreviation(std::u32string_view text, std::size_t begin, std::size_t dot) {
   std::size_t first = dot;
@@ -83,8 +72,8 @@ bool is_abbreviation(std::u32string_view text, std::size_t begin, std::size_t do
 // Keeps the range [first, end) trimmed of white space when anything is left.
 void push_trimmed_range(std::u32string_view text, std::size_t first, std::size_t end,
                         std::vector<std::pair<std::size_t, std::size_t>>& out) {
-  while (first < end && is_space(text[first])) ++first;
-  while (end > first && is_space(text[end - 1])) --end;
+  while (first < end && base::is_white_space(text[first])) ++first;
+  while (end > first && base::is_white_space(text[end - 1])) --end;
   if (first < end) out.emplace_back(first, end);
 }
 
@@ -124,7 +113,7 @@ std::string sentence_text(std::span<const ReadChar> chars) {
   bool gap = false;
   bool tidy = false;  // a bracket, or a space before punctuation: the replacements may apply
   for (const ReadChar& rc : chars) {
-    if (is_space(rc.c)) {
+    if (base::is_white_space(rc.c)) {
       gap = true;
       continue;
     }
@@ -185,13 +174,13 @@ bool is_citation_field(std::string_view instr) {
   std::size_t word_end = 0;
   while (word_end < trimmed.size()) {
     const base::utf8::Decoded d = base::utf8::decode_lossy(trimmed, word_end);
-    if (is_space(d.scalar)) break;
+    if (base::is_white_space(d.scalar)) break;
     word_end += d.length;
   }
-  const std::string word = ascii_upper(trimmed.substr(0, word_end));
+  const std::string word = base::ascii_uppered(trimmed.substr(0, word_end));
   if (word == "CITATION" || word == "BIBLIOGRAPHY") return true;
   if (word != "ADDIN") return false;
-  const std::string rest = ascii_upper(doc::trim_white_space(trimmed.substr(5)));
+  const std::string rest = base::ascii_uppered(doc::trim_white_space(trimmed.substr(5)));
   static constexpr std::string_view kManagers[] = {"ZOTERO_ITEM", "ZOTERO_BIBL", "CSL_CITATION",
                                                    "CSL_BIBLIOGRAPHY", "MENDELEY", "EN.CITE",
                                                    "EN.REFLIST"};
@@ -204,7 +193,7 @@ std::vector<std::pair<std::size_t, std::size_t>> sentence_ranges(std::u32string_
   std::size_t begin = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    if (i - begin >= kLongSentence && is_space(text[i])) {
+    if (i - begin >= kLongSentence && base::is_white_space(text[i])) {
       push_trimmed_range(text, begin, i, out);
       begin = i;
     }
@@ -214,7 +203,7 @@ std::vector<std::pair<std::size_t, std::size_t>> sentence_ranges(std::u32string_
     }
     std::size_t after = i + 1;
     while (after < text.size() && is_closer(text[after])) ++after;
-    const bool ends = after == text.size() || is_space(text[after]);
+    const bool ends = after == text.size() || base::is_white_space(text[after]);
     if (ends && !(text[i] == U'.' && is_abbreviation(text, begin, i))) {
       push_trimmed_range(text, begin, after, out);
       begin = after;

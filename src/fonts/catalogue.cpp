@@ -1,12 +1,11 @@
 // The system font catalogue: the faces of the font files below the font folders, found
 // without loading the files, and loading a family's files on demand.
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <unordered_set>
 
-#include "fonts/ascii.h"
+#include "base/ascii.h"
+#include "base/unicode_case.h"
 #include "fonts/file_io.h"
 #include "fonts/fontdb.h"
 #include "fonts/log.h"
@@ -24,7 +23,8 @@ bool is_font_file_name(const std::string& name) {
   const auto dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return false;
   const std::string_view ext = std::string_view(name).substr(dot + 1);
-  return iequals(ext, "ttf") || iequals(ext, "otf") || iequals(ext, "ttc") || iequals(ext, "otc");
+  return base::ascii_iequals(ext, "ttf") || base::ascii_iequals(ext, "otf") || base::ascii_iequals(ext, "ttc") ||
+         base::ascii_iequals(ext, "otc");
 }
 
 void catalogue_path(const std::filesystem::path& path, std::vector<CatalogEntry>& out) {
@@ -46,12 +46,6 @@ void catalogue_path(const std::filesystem::path& path, std::vector<CatalogEntry>
       out.push_back({std::move(names.family), std::move(names.style), std::move(names.legacy_family), path});
     }
   }
-}
-
-std::string unicode_lowered(const std::string& s) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(s).toLower(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
 }
 
 }  // namespace
@@ -132,7 +126,7 @@ bool FontDb::has_family(std::string_view name) {
   catalogue_system_fonts();
   std::shared_lock lock(catalogue_mutex_);
   return std::any_of(catalogue_.begin(), catalogue_.end(), [&](const CatalogEntry& e) {
-    return iequals(e.family, name) || (e.legacy_family && iequals(*e.legacy_family, name));
+    return base::ascii_iequals(e.family, name) || (e.legacy_family && base::ascii_iequals(*e.legacy_family, name));
   });
 }
 
@@ -149,11 +143,11 @@ std::vector<std::string> FontDb::family_names() {
   }
   std::vector<std::pair<std::string, std::string>> keyed;
   keyed.reserve(names.size());
-  for (auto& n : names) keyed.emplace_back(unicode_lowered(n), std::move(n));
+  for (auto& n : names) keyed.emplace_back(base::unicode_lowered(n), std::move(n));
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> out;
   for (auto& [key, name] : keyed) {
-    if (!out.empty() && iequals(out.back(), name)) continue;
+    if (!out.empty() && base::ascii_iequals(out.back(), name)) continue;
     out.push_back(std::move(name));
   }
   return out;
@@ -168,13 +162,13 @@ void FontDb::ensure_family(std::string_view name) {
     std::shared_lock lock(catalogue_mutex_);
     std::unordered_set<std::string> families;
     for (const auto& e : catalogue_) {
-      if (iequals(e.family, name) || (e.legacy_family && iequals(*e.legacy_family, name))) {
-        families.insert(ascii_lowered(e.family));
+      if (base::ascii_iequals(e.family, name) || (e.legacy_family && base::ascii_iequals(*e.legacy_family, name))) {
+        families.insert(base::ascii_lowered(e.family));
       }
     }
     if (families.empty()) return;
     for (const auto& e : catalogue_) {
-      if (families.contains(ascii_lowered(e.family))) paths.push_back(e.path);
+      if (families.contains(base::ascii_lowered(e.family))) paths.push_back(e.path);
     }
   }
   std::sort(paths.begin(), paths.end());

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <shared_mutex>
 
-#include "fonts/ascii.h"
 #include "fonts/charmap.h"
 
 namespace fonts::fontdb {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "fonts/ascii.h"
+#include "base/ascii.h"
 #include "fonts/charmap.h"
 #include "fonts/fontdb.h"
 
@@ -58,7 +58,7 @@ FallbackRank fallback_rank(const Face& face, std::uint32_t c) {
   if (is_rtl_char(c)) {
     script = kRightToLeftFamilies.size();
     for (std::size_t i = 0; i < kRightToLeftFamilies.size(); ++i) {
-      if (iequals(face.family, kRightToLeftFamilies[i])) {
+      if (base::ascii_iequals(face.family, kRightToLeftFamilies[i])) {
         script = i;
         break;
       }
@@ -66,7 +66,7 @@ FallbackRank fallback_rank(const Face& face, std::uint32_t c) {
   }
   const float distance = std::fabs(face.weight - 400.0f);
   const auto weight = std::isnan(distance) ? 0 : static_cast<std::int32_t>(std::min(distance, 2.0e9f));
-  return {script, !iequals(face.family, "Source Sans 3"), face.italic, weight};
+  return {script, !base::ascii_iequals(face.family, "Source Sans 3"), face.italic, weight};
 }
 
 std::shared_ptr<const Face> FontDb::loaded_face_for_char(std::uint32_t c, std::uint32_t primary_id) const {
@@ -114,7 +114,7 @@ std::shared_ptr<const Face> FontDb::fallback_face(std::uint32_t c, std::uint32_t
   if (answer && (bold || italic)) {
     const char* style = bold && italic ? "Bold Italic" : bold ? "Bold" : "Italic";
     auto adapted = face(answer->family, style);
-    if (iequals(adapted->family, answer->family) && adapted->has_char(c) && adapted->id != primary_id) {
+    if (base::ascii_iequals(adapted->family, answer->family) && adapted->has_char(c) && adapted->id != primary_id) {
       return adapted;
     }
   }
@@ -133,11 +133,11 @@ std::shared_ptr<const Face> FontDb::search_fallback(std::uint32_t c, std::uint32
   std::unordered_set<std::string> catalogued;
   {
     std::shared_lock lock(catalogue_mutex_);
-    for (const auto& e : catalogue_) catalogued.insert(ascii_lowered(e.family));
+    for (const auto& e : catalogue_) catalogued.insert(base::ascii_lowered(e.family));
   }
   auto try_families = [&](std::span<const std::string_view> families) -> std::shared_ptr<const Face> {
     for (std::string_view family : families) {
-      if (loaded_name(family) || !catalogued.contains(ascii_lowered(family))) continue;
+      if (loaded_name(family) || !catalogued.contains(base::ascii_lowered(family))) continue;
       ensure_family(family);
       if (auto f = loaded_face_for_char(c, primary_id)) return f;
     }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/read_file.h"
+
 namespace fonts::io {
 
 std::optional<File> File::open(const std::filesystem::path& path) {
@@ -43,15 +45,10 @@ std::optional<std::vector<std::uint8_t>> File::read_at(std::uint64_t offset, std
 }
 
 std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path& path, std::uintmax_t limit) {
-  auto file = File::open(path);
-  if (!file) return std::nullopt;
-  struct stat st {};
-  if (::fstat(file->fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  const auto size = static_cast<std::uintmax_t>(st.st_size);
-  if (size > limit) return std::nullopt;
-  return file->read_at(0, static_cast<std::size_t>(size));
+  base::Result<base::BoundedRead> read = base::read_bounded(path, path.native(), limit);
+  if (!read || read->too_large) return std::nullopt;
+  return std::move(read->bytes);
 }
-
 std::optional<std::vector<std::filesystem::path>> first_listing(const std::filesystem::path& folder,
                                                                  std::unordered_set<std::string>& visited) {
   std::error_code ec;

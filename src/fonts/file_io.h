@@ -10,9 +10,6 @@
 
 namespace fonts::io {
 
-class File;
-std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path& path, std::uintmax_t limit);
-
 class File {
  public:
   // nullopt when the file cannot be opened for reading.
@@ -26,13 +23,12 @@ class File {
   std::optional<std::vector<std::uint8_t>> read_at(std::uint64_t offset, std::size_t n) const;
 
  private:
-  friend std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path&, std::uintmax_t);
   explicit File(int fd) : fd_(fd) {}
   int fd_;
 };
 
 // The whole file when it is a regular file of at most `limit` bytes (links followed);
-// nullopt otherwise or on a read failure.
+// nullopt otherwise or on a read failure (base::read_bounded reads it).
 std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path& path, std::uintmax_t limit);
 
 // The entries of a folder in path order, when `visited` does not hold it yet (it is added, by

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fonts/ascii.h"
+#include "base/ascii.h"
 #include "fonts/builtin_fonts.h"
 
 namespace fonts::fontdb {
@@ -13,9 +13,9 @@ namespace {
 
 // Faces are told apart by family and style ignoring ASCII case.
 std::string face_key(const Face& f) {
-  std::string key = ascii_lowered(f.family);
+  std::string key = base::ascii_lowered(f.family);
   key.push_back('\0');
-  key += ascii_lowered(f.style);
+  key += base::ascii_lowered(f.style);
   return key;
 }
 
@@ -80,7 +80,8 @@ std::size_t FontDb::face_count() const {
 bool FontDb::loaded_name(std::string_view name) const {
   std::shared_lock lock(faces_mutex_);
   for (const auto& f : faces_) {
-    if (iequals(f->family, name) || (f->legacy_family && iequals(*f->legacy_family, name))) return true;
+    if (base::ascii_iequals(f->family, name) || (f->legacy_family && base::ascii_iequals(*f->legacy_family, name)))
+      return true;
   }
   return false;
 }

@@ -1,7 +1,7 @@
 // The face an equation is set in, and the MATH tables of faces.
 #include <array>
 
-#include "fonts/ascii.h"
+#include "base/ascii.h"
 #include "fonts/fontdb.h"
 
 namespace fonts::fontdb {
@@ -24,7 +24,7 @@ MathFace FontDb::math_face(std::string_view family) {
   auto try_family = [&](std::string_view candidate) {
     if (!has_family(candidate)) return false;
     auto f = face(candidate, "Regular");
-    if (!iequals(f->family, candidate)) return false;
+    if (!base::ascii_iequals(f->family, candidate)) return false;
     auto table = math_table(*f);
     if (!table) return false;
     answer = MathFace{shared_face(f), std::move(table)};

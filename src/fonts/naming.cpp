@@ -4,8 +4,8 @@
 
 #include <array>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
-#include "fonts/ascii.h"
 
 namespace fonts::fontdb {
 
@@ -131,8 +131,9 @@ std::string legacy_family(std::string_view family, std::string_view style) {
     }
     if (!in_word) break;
     const std::string_view word = style.substr(start, end - start);
-    if (iequals(word, "bold") || iequals(word, "italic") || iequals(word, "normal") || iequals(word, "oblique") ||
-        iequals(word, "regular")) {
+    if (base::ascii_iequals(word, "bold") || base::ascii_iequals(word, "italic") ||
+        base::ascii_iequals(word, "normal") || base::ascii_iequals(word, "oblique") ||
+        base::ascii_iequals(word, "regular")) {
       continue;
     }
     out += ' ';
@@ -174,7 +175,7 @@ std::vector<FaceRecord> face_records(const sfnt::FaceView& face, std::uint32_t i
       auto style = read_name(face, {name_id});
       if (!style) continue;
       bool duplicate = false;
-      for (const auto& r : records) duplicate = duplicate || iequals(r.style, *style);
+      for (const auto& r : records) duplicate = duplicate || base::ascii_iequals(r.style, *style);
       if (duplicate) continue;
       FaceRecord rec;
       rec.family = names->family;
@@ -192,7 +193,7 @@ std::vector<FaceRecord> face_records(const sfnt::FaceView& face, std::uint32_t i
   }
 
   FaceRecord rec;
-  rec.legacy_family = names->legacy_family && !iequals(*names->legacy_family, names->family)
+  rec.legacy_family = names->legacy_family && !base::ascii_iequals(*names->legacy_family, names->family)
                           ? std::move(names->legacy_family)
                           : legacy_family(names->family, names->style);
   rec.family = std::move(names->family);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "fonts/ascii.h"
+#include "base/ascii.h"
 #include "fonts/fontdb.h"
 
 namespace fonts::fontdb {
@@ -66,7 +66,7 @@ bool has_word(std::string_view lower, std::string_view word) {
 }
 
 std::span<const std::string_view> substitution_list(std::string_view name) {
-  const std::string lower = ascii_lowered(name);
+  const std::string lower = base::ascii_lowered(name);
   if (listed(kPersianSerifNames, lower)) return kPersianSerif;
   if (listed(kPersianSansNames, lower)) return kPersianSans;
   if (lower.starts_with("iransans")) return kPersianSans;
@@ -79,13 +79,6 @@ std::span<const std::string_view> substitution_list(std::string_view name) {
   if (lower.find("mono") != std::string::npos || has_word(lower, "code")) return kMonospace;
   if (lower.find("serif") != std::string::npos) return lower.find("sans") != std::string::npos ? kSans : kSerif;
   return kSans;
-}
-
-std::string_view trim(std::string_view s) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 std::optional<float> parse_number(std::string_view s) {
@@ -109,9 +102,9 @@ std::optional<std::vector<VariationSetting>> parse_settings(std::string_view sty
     const std::string_view item = body.substr(0, comma);
     const auto colon = item.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
-    const std::string_view tag = trim(item.substr(0, colon));
+    const std::string_view tag = base::trim_ascii_space(item.substr(0, colon));
     if (tag.size() != 4) return std::nullopt;
-    const auto value = parse_number(trim(item.substr(colon + 1)));
+    const auto value = parse_number(base::trim_ascii_space(item.substr(colon + 1)));
     if (!value) return std::nullopt;
     out.push_back({{tag[0], tag[1], tag[2], tag[3]}, *value});
     if (comma == std::string_view::npos) break;
@@ -128,11 +121,11 @@ std::shared_ptr<const Face> FontDb::find_face(std::string_view family, std::stri
   std::shared_lock lock(faces_mutex_);
   std::vector<const std::shared_ptr<const Face>*> candidates;
   for (const auto& f : faces_) {
-    if (iequals(f->family, family)) candidates.push_back(&f);
+    if (base::ascii_iequals(f->family, family)) candidates.push_back(&f);
   }
   if (candidates.empty()) {
     for (const auto& f : faces_) {
-      if (f->legacy_family && iequals(*f->legacy_family, family)) candidates.push_back(&f);
+      if (f->legacy_family && base::ascii_iequals(*f->legacy_family, family)) candidates.push_back(&f);
     }
   }
   if (candidates.empty()) return nullptr;
@@ -159,11 +152,12 @@ std::shared_ptr<const Face> FontDb::find_variation(std::string_view family, std:
   {
     std::shared_lock lock(faces_mutex_);
     for (const auto& f : faces_) {
-      const bool named = iequals(f->family, family) || (f->legacy_family && iequals(*f->legacy_family, family));
+      const bool named = base::ascii_iequals(f->family, family) ||
+                         (f->legacy_family && base::ascii_iequals(*f->legacy_family, family));
       if (named && f->style == style) return f;
     }
   }
-  const std::string_view base = trim(style.substr(0, style.find('{')));
+  const std::string_view base = ::base::trim_ascii_space(style.substr(0, style.find('{')));
   auto m = find_face(family, base);
   if (!m) return nullptr;
 
@@ -265,7 +259,7 @@ std::optional<char32_t> map_symbol_char(std::string_view family, std::uint32_t c
       {"symbol", 0xF0E0, 0x25CA},
   }};
   for (const Row& r : kRows) {
-    if (r.from == c && iequals(r.family, family)) return r.to;
+    if (r.from == c && base::ascii_iequals(r.family, family)) return r.to;
   }
   return std::nullopt;
 }

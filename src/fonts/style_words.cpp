@@ -1,11 +1,11 @@
 // Weight and slant from the words of a style name.
 #include <unicode/uchar.h>
-#include <unicode/ustring.h>
 
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "base/unicode_case.h"
 #include "base/utf8.h"
 #include "fonts/face.h"
 
@@ -17,25 +17,6 @@ bool is_alphanumeric(char32_t c) {
   if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC)) return true;
   const auto type = u_charType(static_cast<UChar32>(c));
   return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-}
-
-// The full lower-case mapping of one character, without context.
-void append_lower(std::string& out, char32_t c) {
-  UChar src[2];
-  int32_t len = 0;
-  U16_APPEND_UNSAFE(src, len, static_cast<UChar32>(c));
-  UChar dst[8];
-  UErrorCode err = U_ZERO_ERROR;
-  const int32_t n = u_strToLower(dst, 8, src, len, "", &err);
-  if (U_FAILURE(err) || n > 8) {
-    base::utf8::append(out, c);
-    return;
-  }
-  for (int32_t i = 0; i < n;) {
-    UChar32 lc;
-    U16_NEXT(dst, i, n, lc);
-    base::utf8::append(out, static_cast<char32_t>(lc));
-  }
 }
 
 struct WeightWords {
@@ -70,7 +51,7 @@ std::string style_key(std::string_view style) {
       if ((a >= '0' && a <= '9') || (a >= 'a' && a <= 'z')) key.push_back(a);
       if (a >= 'A' && a <= 'Z') key.push_back(static_cast<char>(a - 'A' + 'a'));
     } else if (c >= 0xAA && is_alphanumeric(c)) {
-      append_lower(key, c);
+      base::append_char_lowered(key, c);
     }
   }
   return key;

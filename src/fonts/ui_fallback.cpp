@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "fonts/ascii.h"
+#include "base/ascii.h"
 #include "fonts/charmap.h"
 #include "fonts/file_io.h"
 #include "fonts/fontdb.h"
@@ -152,7 +152,7 @@ std::optional<std::pair<std::uint32_t, std::string>> best_face_in_file(std::span
     if (!map || !map->maps(probe)) continue;
     auto names = fontdb::face_names(*view);
     if (!names) continue;
-    const bool regular = iequals(names->style, "Regular");
+    const bool regular = base::ascii_iequals(names->style, "Regular");
     const std::string_view family = names->family;
     const bool preferred = !simplified_chinese || family.ends_with(" SC") || family.ends_with(" GB") ||
                            family.find("YaHei") != std::string_view::npos;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "base/windows_1252.h"
 
@@ -51,14 +52,6 @@ void append_utf16(const char16_t* units, std::size_t count, std::string& out) {
       base::utf8::append(out, u);
     }
   }
-}
-
-std::string lower_label(std::string_view label) {
-  std::string out(label);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 }  // namespace
@@ -147,14 +140,14 @@ void ByteDecoder::feed(std::uint8_t byte, std::string& out) {
 }
 
 bool is_windows_1252_label(std::string_view label) {
-  const std::string name = lower_label(label);
+  const std::string name = base::ascii_lowered(label);
   return name == "windows-1252" || name == "iso-8859-1" || name == "latin1" || name == "us-ascii" ||
          name == "ascii" || name == "cp1252" || name == "x-cp1252" || name == "iso8859-1" || name == "l1";
 }
 
 std::optional<std::string> decode_labelled(std::span<const std::uint8_t> bytes, std::string_view label) {
   if (is_windows_1252_label(label)) return base::decode_windows_1252(bytes);
-  const std::string name = lower_label(label);
+  const std::string name = base::ascii_lowered(label);
   if (name.empty() || name.size() > 40) return std::nullopt;
   ConverterPtr c = open_named(name.c_str());
   if (!c) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/ascii.h"
 #include "formats/html.h"
 #include "formats/html_read.h"
 #include "formats/latex.h"
@@ -52,11 +53,7 @@ std::vector<std::uint8_t> utf8_bytes(const std::string& text) { return {text.beg
 
 std::string normalize_extension(std::string_view extension) {
   while (extension.starts_with('.')) extension.remove_prefix(1);
-  std::string out(extension);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
+  return base::ascii_lowered(extension);
 }
 
 base::Result<std::optional<std::vector<std::uint8_t>>> export_by_extension(std::string_view extension,

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 
+#include "base/ascii.h"
 #include "doc/block.h"
 #include "doc/math.h"
 #include "formats/model.h"
@@ -15,17 +16,7 @@ namespace {
 
 constexpr std::size_t kFlattenDepth = 8;
 
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-bool is_blank(std::string_view s) {
-  return std::ranges::all_of(s, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
-}
+bool is_blank(std::string_view s) { return base::trim_ascii_space(s).empty(); }
 
 std::optional<Rgb> highlight_rgb(doc::Highlight h) {
   using H = doc::Highlight;
@@ -428,7 +419,7 @@ void flatten_table(const doc::Document& document, const doc::Table& table, FromD
 
 bool is_code_style_name(std::string_view name) {
   std::string s;
-  for (const char c : ascii_lower(name)) {
+  for (const char c : base::ascii_lowered(name)) {
     if (c != ' ' && c != '-' && c != '_') s.push_back(c);
   }
   return s == "code" || s == "sourcecode" || s == "plaintext" || s == "codeblock" ||

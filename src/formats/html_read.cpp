@@ -9,6 +9,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "formats/codepage.h"
 #include "formats/html_read.h"
@@ -75,29 +76,6 @@ bool is_one_of(std::string_view name, std::initializer_list<std::string_view> na
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-constexpr bool is_html_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lower_copy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = lower(c);
-  return out;
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_html_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_html_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool starts_with_ci(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (lower(text[i]) != prefix[i]) return false;
-  }
-  return true;
-}
-
 // An unsigned decimal number with an optional leading "+".
 std::optional<std::uint64_t> parse_unsigned(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
@@ -112,7 +90,7 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view text) {
 
 // A decimal floating-point number filling the whole text ("+" allowed).
 std::optional<double> parse_float(std::string_view text) {
-  text = trim(text);
+  text = base::trim_ascii_space(text, base::kHtmlSpace);
   if (text.starts_with('+')) text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   double value = 0;
@@ -151,7 +129,9 @@ void for_each_declaration(std::string_view css, std::size_t limit, Use&& use) {
     const std::size_t semicolon = css.find(';');
     const std::string_view declaration = css.substr(0, semicolon);
     const std::size_t colon = declaration.find(':');
-    if (colon != std::string_view::npos && !use(lower_copy(trim(declaration.substr(0, colon))), declaration.substr(colon + 1)))
+    if (colon != std::string_view::npos &&
+        !use(base::ascii_lowered(base::trim_ascii_space(declaration.substr(0, colon), base::kHtmlSpace)),
+             declaration.substr(colon + 1)))
       return;
     if (semicolon == std::string_view::npos) return;
     css.remove_prefix(semicolon + 1);
@@ -162,9 +142,9 @@ void for_each_declaration(std::string_view css, std::size_t limit, Use&& use) {
 template <class Use>
 void for_each_word(std::string_view text, Use&& use) {
   while (!text.empty()) {
-    while (!text.empty() && is_html_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && base::is_html_space(text.front())) text.remove_prefix(1);
     std::size_t end = 0;
-    while (end < text.size() && !is_html_space(text[end])) ++end;
+    while (end < text.size() && !base::is_html_space(text[end])) ++end;
     if (end == 0 || !use(text.substr(0, end))) return;
     text.remove_prefix(end);
   }
@@ -218,20 +198,21 @@ void apply_element_formatting(std::string_view name, const Attributes& attribute
   else if (name == "mark") style.highlight = doc::Rgb{0xFF, 0xFF, 0x00};
   else if (name == "a") {
     if (const auto href = xml_attr(attributes, "href")) {
-      if (std::optional<std::string> target = link_target(*href)) style.link = std::string(trim(*target));
+      if (std::optional<std::string> target = link_target(*href))
+        style.link = std::string(base::trim_ascii_space(*target, base::kHtmlSpace));
     }
   } else if (name == "font") {
     if (const auto color = xml_attr(attributes, "color")) {
       if (const auto rgb = model::parse_color(*color)) style.color = rgb;
     }
     if (const auto face = xml_attr(attributes, "face")) {
-      const std::string_view family = trim(face->substr(0, face->find(',')));
+      const std::string_view family = base::trim_ascii_space(face->substr(0, face->find(',')), base::kHtmlSpace);
       if (model::is_monospace_family(family)) style.code = true;
       else if (!family.empty()) style.font = std::string(family);
     }
     if (const auto size = xml_attr(attributes, "size")) {
       // Signed values are absolute sizes too: "+1" and "-2" both give the smallest.
-      std::string_view digits = trim(*size);
+      std::string_view digits = base::trim_ascii_space(*size, base::kHtmlSpace);
       const bool negative = digits.starts_with('-');
       if (negative) digits.remove_prefix(1);
       if (const auto value = negative && digits.starts_with('+') ? std::nullopt : parse_unsigned(digits)) {
@@ -241,17 +222,17 @@ void apply_element_formatting(std::string_view name, const Attributes& attribute
     }
   }
 
-  if (const auto align = xml_attr(attributes, "align")) marks.align = align_keyword(lower_copy(*align));
+  if (const auto align = xml_attr(attributes, "align")) marks.align = align_keyword(base::ascii_lowered(*align));
   if (name == "center") marks.align = doc::Align::Center;
 
   const auto css = xml_attr(attributes, "style");
   if (!css) return;
   for_each_declaration(*css, kMaxStyleDeclarations, [&](const std::string& property, std::string_view raw) {
-    std::string_view value = trim(raw);
-    while (value.size() >= 10 && starts_with_ci(value.substr(value.size() - 10), "!important")) {
-      value = trim(value.substr(0, value.size() - 10));
+    std::string_view value = base::trim_ascii_space(raw, base::kHtmlSpace);
+    while (value.size() >= 10 && base::ascii_istarts_with(value.substr(value.size() - 10), "!important")) {
+      value = base::trim_ascii_space(value.substr(0, value.size() - 10), base::kHtmlSpace);
     }
-    const std::string keyword = lower_copy(value);
+    const std::string keyword = base::ascii_lowered(value);
     if (property == "color") {
       if (const auto rgb = model::parse_color(value)) style.color = rgb;
     } else if (property == "font-size") {
@@ -262,18 +243,23 @@ void apply_element_formatting(std::string_view name, const Attributes& attribute
       const auto weight = parse_unsigned(keyword);
       style.bold = keyword.starts_with("bold") || (weight && *weight >= 600);
     } else if (property == "font-family") {
-      std::string_view family = trim(value.substr(0, value.find(',')));
+      std::string_view family = base::trim_ascii_space(value.substr(0, value.find(',')), base::kHtmlSpace);
       while (!family.empty() && (family.front() == '"' || family.front() == '\'')) family.remove_prefix(1);
       while (!family.empty() && (family.back() == '"' || family.back() == '\'')) family.remove_suffix(1);
-      const std::string lowered = lower_copy(family);
-      if (model::is_monospace_family(family) || lowered == "monospace") style.code = true;
+      const std::string lowered = base::ascii_lowered(family);
+      if (model::is_monospace_family(family) || lowered == "monospace")
+        style.code = true;
       else if (!family.empty() && !is_one_of(lowered, {"serif", "sans-serif", "inherit", "initial"}))
         style.font = std::string(family);
     } else if (property == "text-align") {
-      if (keyword == "left" || keyword == "start") marks.align = doc::Align::Left;
-      else if (keyword == "right" || keyword == "end") marks.align = doc::Align::Right;
-      else if (keyword == "center") marks.align = doc::Align::Center;
-      else if (keyword == "justify") marks.align = doc::Align::Justify;
+      if (keyword == "left" || keyword == "start")
+        marks.align = doc::Align::Left;
+      else if (keyword == "right" || keyword == "end")
+        marks.align = doc::Align::Right;
+      else if (keyword == "center")
+        marks.align = doc::Align::Center;
+      else if (keyword == "justify")
+        marks.align = doc::Align::Justify;
     } else if (property == "text-decoration" || property == "text-decoration-line") {
       if (keyword.find("none") != std::string::npos) style.underline = style.strike = false;
       if (keyword.find("underline") != std::string::npos) style.underline = true;
@@ -300,7 +286,7 @@ void apply_element_formatting(std::string_view name, const Attributes& attribute
 bool has_border(const Attributes& attributes, bool with_border_attribute) {
   if (with_border_attribute) {
     if (const auto border = xml_attr(attributes, "border")) {
-      const std::string_view value = trim(*border);
+      const std::string_view value = base::trim_ascii_space(*border, base::kHtmlSpace);
       if (value.empty()) return true;
       if (const auto number = parse_unsigned(value); number && *number > 0) return true;
     }
@@ -309,7 +295,7 @@ bool has_border(const Attributes& attributes, bool with_border_attribute) {
   if (!css) return false;
   bool bordered = false;
   for_each_declaration(*css, SIZE_MAX, [&](const std::string& property, std::string_view raw) {
-    const std::string value = lower_copy(trim(raw));
+    const std::string value = base::ascii_lowered(base::trim_ascii_space(raw, base::kHtmlSpace));
     if (value.empty() ||
         !is_one_of(property, {"border", "border-top", "border-left", "border-right", "border-bottom"}))
       return true;
@@ -328,15 +314,15 @@ bool has_border(const Attributes& attributes, bool with_border_attribute) {
 std::uint32_t span_value(const Attributes& attributes, std::string_view name, std::uint32_t cap) {
   const auto text = xml_attr(attributes, name);
   if (!text) return 1;
-  const auto value = parse_unsigned(trim(*text));
+  const auto value = parse_unsigned(base::trim_ascii_space(*text, base::kHtmlSpace));
   if (!value || *value == 0) return 1;
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(*value, cap));
 }
 
 // A picture's requested side from its attribute: "120", "120px" (pixels), in points.
 std::optional<float> picture_side(std::string_view text) {
-  text = trim(text);
-  while (text.ends_with("px")) text = trim(text.substr(0, text.size() - 2));
+  text = base::trim_ascii_space(text, base::kHtmlSpace);
+  while (text.ends_with("px")) text = base::trim_ascii_space(text.substr(0, text.size() - 2), base::kHtmlSpace);
   const auto value = parse_float(text);
   if (!value) return std::nullopt;
   return static_cast<float>(*value * 0.75);
@@ -555,7 +541,7 @@ void HtmlReader::add_text(std::string_view text) {
   std::string collapsed;
   collapsed.reserve(text.size());
   for (char c : text) {
-    if (is_html_space(c)) {
+    if (base::is_html_space(c)) {
       if (!after_space) {
         collapsed += ' ';
         after_space = true;
@@ -776,12 +762,12 @@ void HtmlReader::picture(const Attributes& attributes) {
   doc::SharedBytes bytes;
   if (const auto src = xml_attr(attributes, "src")) {
     std::string_view value = *src;
-    while (!value.empty() && is_html_space(value.front())) value.remove_prefix(1);
+    while (!value.empty() && base::is_html_space(value.front())) value.remove_prefix(1);
     if (value.starts_with("data:")) {
       if (auto decoded = model::decode_data_uri(*src))
         bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*decoded));
     } else if (source_) {
-      bytes = source_(trim(*src));
+      bytes = source_(base::trim_ascii_space(*src, base::kHtmlSpace));
     }
   }
   if (bytes) {
@@ -797,7 +783,7 @@ void HtmlReader::meta(const Attributes& attributes) {
   if (attributes.empty()) return;
   const auto name = xml_attr(attributes, "name");
   if (!name) return;
-  const std::string key = lower_copy(*name);
+  const std::string key = base::ascii_lowered(*name);
   const std::string content(xml_attr(attributes, "content").value_or(""));
   if (key == "author") doc_.author = content;
   else if (key == "subject") doc_.subject = content;
@@ -810,9 +796,9 @@ std::string join_words(std::string_view text) {
   std::string out;
   std::size_t at = 0;
   while (at < text.size()) {
-    while (at < text.size() && is_html_space(text[at])) ++at;
+    while (at < text.size() && base::is_html_space(text[at])) ++at;
     std::size_t end = at;
-    while (end < text.size() && !is_html_space(text[end])) ++end;
+    while (end < text.size() && !base::is_html_space(text[end])) ++end;
     if (end > at) {
       if (!out.empty()) out += ' ';
       out.append(text, at, end - at);
@@ -875,7 +861,7 @@ ModelDoc HtmlReader::read(std::string_view text) {
 }  // namespace
 
 std::optional<float> css_length_pt(std::string_view value) {
-  const std::string text = lower_copy(trim(value));
+  const std::string text = base::ascii_lowered(base::trim_ascii_space(value, base::kHtmlSpace));
   struct Unit {
     std::string_view suffix;
     double factor;
@@ -927,9 +913,9 @@ std::optional<float> css_length_pt(std::string_view value) {
 
 std::optional<std::string> link_target(std::string_view href) {
   std::string_view rest = href;
-  while (!rest.empty() && is_html_space(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && base::is_html_space(rest.front())) rest.remove_prefix(1);
   if (rest.empty()) return std::nullopt;
-  if (starts_with_ci(rest, "javascript:")) return std::nullopt;
+  if (base::ascii_istarts_with(rest, "javascript:")) return std::nullopt;
   return std::string(href);
 }
 
@@ -938,10 +924,10 @@ namespace {
 // The label after `key` and "=" at `at` (quotes and blanks skipped); empty when none.
 std::string label_at(std::string_view head, std::size_t at, std::size_t key_size) {
   std::size_t i = at + key_size;
-  while (i < head.size() && is_html_space(head[i])) ++i;
+  while (i < head.size() && base::is_html_space(head[i])) ++i;
   if (i >= head.size() || head[i] != '=') return {};
   ++i;
-  while (i < head.size() && (is_html_space(head[i]) || head[i] == '"' || head[i] == '\'')) ++i;
+  while (i < head.size() && (base::is_html_space(head[i]) || head[i] == '"' || head[i] == '\'')) ++i;
   std::size_t end = i;
   while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '-' ||
                                head[end] == '_' || head[end] == '.' || head[end] == ':')) {
@@ -971,7 +957,7 @@ std::string decode_html_bytes(std::span<const std::uint8_t> bytes) {
                    (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF);
   if (bom) return text::decode_text_bytes(bytes);
   const std::string_view whole(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const std::string charset = declared_charset(lower_copy(whole.substr(0, 2048)));
+  const std::string charset = declared_charset(base::ascii_lowered(whole.substr(0, 2048)));
   // A page that says UTF-8 (or names no charset) and is valid UTF-8 is read as it stands; a
   // page that names another charset ICU knows is read with it;
   // UTF-16 labels in a page that has no byte-order mark mean UTF-8 as well.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "base/windows_1252.h"
 #include "formats/html_read.h"
@@ -42,18 +43,10 @@ constexpr std::array<NamedCharRef, 95> kNamed{{
 // Where each length's group starts in kNamed: lengths 2 to 6, and the end.
 constexpr std::array<std::size_t, 6> kGroupStart{0, 9, 16, 41, 70, 95};
 
-constexpr bool is_html_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 constexpr bool is_name_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '-';
 }
 constexpr bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lower_copy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = lower(c);
-  return out;
-}
 
 std::string utf8_of(char32_t cp) {
   std::string out;
@@ -166,7 +159,7 @@ std::optional<HtmlToken> HtmlTokenizer::next() {
       position_ += 2;
       return HtmlToken{HtmlToken::Kind::text, "</", {}, false};
     }
-    HtmlToken token{HtmlToken::Kind::end_tag, lower_copy(rest.substr(2, name_end - 2)), {}, false};
+    HtmlToken token{HtmlToken::Kind::end_tag, base::ascii_lowered(rest.substr(2, name_end - 2)), {}, false};
     const std::size_t gt = rest.find('>', name_end);
     position_ = gt == std::string_view::npos ? text_.size() : position_ + gt + 1;
     return token;
@@ -183,10 +176,10 @@ HtmlToken HtmlTokenizer::start_tag() {
   std::size_t at = position_ + 1;
   const std::size_t name_start = at;
   while (at < text.size() && is_name_char(text[at])) ++at;
-  HtmlToken token{HtmlToken::Kind::start_tag, lower_copy(text.substr(name_start, at - name_start)), {}, false};
+  HtmlToken token{HtmlToken::Kind::start_tag, base::ascii_lowered(text.substr(name_start, at - name_start)), {}, false};
   while (at < text.size()) {
     const char c = text[at];
-    if (is_html_space(c)) {
+    if (base::is_html_space(c)) {
       ++at;
       continue;
     }
@@ -204,7 +197,7 @@ HtmlToken HtmlTokenizer::start_tag() {
       continue;
     }
     std::size_t name_end = at;
-    while (name_end < text.size() && !is_html_space(text[name_end]) && text[name_end] != '/' &&
+    while (name_end < text.size() && !base::is_html_space(text[name_end]) && text[name_end] != '/' &&
            text[name_end] != '=' && text[name_end] != '>') {
       ++name_end;
     }
@@ -212,13 +205,13 @@ HtmlToken HtmlTokenizer::start_tag() {
       ++at;
       continue;
     }
-    std::string name = lower_copy(text.substr(at, name_end - at));
+    std::string name = base::ascii_lowered(text.substr(at, name_end - at));
     at = name_end;
-    while (at < text.size() && is_html_space(text[at])) ++at;
+    while (at < text.size() && base::is_html_space(text[at])) ++at;
     std::string value;
     if (at < text.size() && text[at] == '=') {
       ++at;
-      while (at < text.size() && is_html_space(text[at])) ++at;
+      while (at < text.size() && base::is_html_space(text[at])) ++at;
       if (at < text.size() && (text[at] == '"' || text[at] == '\'')) {
         const char quote = text[at];
         const std::size_t close = text.find(quote, at + 1);
@@ -227,7 +220,7 @@ HtmlToken HtmlTokenizer::start_tag() {
         at = close == std::string_view::npos ? text.size() : close + 1;
       } else {
         std::size_t end = at;
-        while (end < text.size() && !is_html_space(text[end]) && text[end] != '>') ++end;
+        while (end < text.size() && !base::is_html_space(text[end]) && text[end] != '>') ++end;
         value = decode_entities(text.substr(at, end - at));
         at = end;
       }
@@ -249,7 +242,7 @@ void HtmlTokenizer::skip_raw_text(std::string_view name) {
     }
     const std::string_view candidate = text_.substr(open + 2, name.size());
     bool match = candidate.size() == name.size();
-    for (std::size_t i = 0; match && i < name.size(); ++i) match = lower(candidate[i]) == name[i];
+    for (std::size_t i = 0; match && i < name.size(); ++i) match = base::ascii_lower(candidate[i]) == name[i];
     if (match) {
       const std::size_t gt = text_.find('>', open + 2 + name.size());
       position_ = gt == std::string_view::npos ? text_.size() : gt + 1;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/white_space.h"
 #include "formats/latex.h"
 #include "formats/text_util.h"
 
@@ -160,7 +161,8 @@ std::string escape_text(std::string_view text, bool in_table) {
         break;
     }
     if (c == '\n' || c == '\v') has_content = false;
-    else if (!text_util::is_white_space(c)) has_content = true;
+    else if (!base::is_white_space(c))
+      has_content = true;
     previous = c;
   }
   return out;
@@ -214,7 +216,7 @@ std::string write_inlines(LatexWriter& writer, const model::Inlines& inlines) {
     if (const auto* text = item.get_if<ModelInline::Text>()) {
       out += styled_text(writer, *text);
     } else if (const auto* image = item.get_if<ModelInline::Image>()) {
-      const std::string_view alt = text_util::trim(image->alt);
+      const std::string_view alt = base::trim_white_space(image->alt);
       const std::string label = alt.empty() ? std::string("Picture") : "Picture: " + std::string(alt);
       out += "\\textit{[" + escape_text(label, writer.in_table) + "]}";
     } else if (const auto* anchor = item.get_if<ModelInline::Anchor>()) {

@@ -3,6 +3,8 @@
 
 #include <unicode/uchar.h>
 
+#include "base/white_space.h"
+#include "doc/math_alphabet.h"
 #include "formats/latex.h"
 #include "formats/text_util.h"
 
@@ -12,57 +14,62 @@ namespace {
 using text_util::is_ascii_letter;
 using text_util::is_control;
 
-constexpr std::array<MathSymbol, 118> kMathSymbols{{
+// The LaTeX commands of math, in the order that decides the command written for a character.
+// A command's character is the equation keyword's of the same name (doc::math's keyword
+// table, the one source of both); a row names its own character only where LaTeX differs from
+// the equation keywords: a second spelling written with the command (U+00B7 as \cdot, U+00B0
+// as \circ), a meaning of its own (\implies, \iff, \mid) or a command the keywords lack.
+struct MathCommand {
+  std::string_view name;
+  char32_t own = 0;  // the character, where it is not the keyword's
+};
+
+// clang-format off
+constexpr std::array<MathCommand, 118> kMathCommands{{
     // Greek lower case
-    {"alpha", U'\u03B1'}, {"beta", U'\u03B2'}, {"gamma", U'\u03B3'}, {"delta", U'\u03B4'},
-    {"epsilon", U'\u03F5'}, {"varepsilon", U'\u03B5'}, {"zeta", U'\u03B6'}, {"eta", U'\u03B7'},
-    {"theta", U'\u03B8'}, {"vartheta", U'\u03D1'}, {"iota", U'\u03B9'}, {"kappa", U'\u03BA'},
-    {"lambda", U'\u03BB'}, {"mu", U'\u03BC'}, {"nu", U'\u03BD'}, {"xi", U'\u03BE'},
-    {"pi", U'\u03C0'}, {"varpi", U'\u03D6'}, {"rho", U'\u03C1'}, {"varrho", U'\u03F1'},
-    {"sigma", U'\u03C3'}, {"varsigma", U'\u03C2'}, {"tau", U'\u03C4'}, {"upsilon", U'\u03C5'},
-    {"phi", U'\u03D5'}, {"varphi", U'\u03C6'}, {"chi", U'\u03C7'}, {"psi", U'\u03C8'},
-    {"omega", U'\u03C9'},
+    {"alpha"}, {"beta"}, {"gamma"}, {"delta"}, {"epsilon"}, {"varepsilon"}, {"zeta"}, {"eta"}, {"theta"},
+    {"vartheta"}, {"iota"}, {"kappa"}, {"lambda"}, {"mu"}, {"nu"}, {"xi"}, {"pi"}, {"varpi"}, {"rho"},
+    {"varrho"}, {"sigma"}, {"varsigma"}, {"tau"}, {"upsilon"}, {"phi"}, {"varphi"}, {"chi"}, {"psi"}, {"omega"},
     // Greek upper case
-    {"Gamma", U'\u0393'}, {"Delta", U'\u0394'}, {"Theta", U'\u0398'}, {"Lambda", U'\u039B'},
-    {"Xi", U'\u039E'}, {"Pi", U'\u03A0'}, {"Sigma", U'\u03A3'}, {"Upsilon", U'\u03A5'},
-    {"Phi", U'\u03A6'}, {"Psi", U'\u03A8'}, {"Omega", U'\u03A9'},
+    {"Gamma"}, {"Delta"}, {"Theta"}, {"Lambda"}, {"Xi"}, {"Pi"}, {"Sigma"}, {"Upsilon"}, {"Phi"}, {"Psi"},
+    {"Omega"},
     // Operators and relations
-    {"pm", U'\u00B1'}, {"mp", U'\u2213'}, {"times", U'\u00D7'}, {"div", U'\u00F7'},
-    {"cdot", U'\u22C5'}, {"cdot", U'\u00B7'}, {"circ", U'\u2218'}, {"ast", U'\u2217'},
-    {"leq", U'\u2264'}, {"geq", U'\u2265'}, {"neq", U'\u2260'}, {"approx", U'\u2248'},
-    {"equiv", U'\u2261'}, {"sim", U'\u223C'}, {"simeq", U'\u2243'}, {"cong", U'\u2245'},
-    {"propto", U'\u221D'}, {"ll", U'\u226A'}, {"gg", U'\u226B'},
+    {"pm"}, {"mp"}, {"times"}, {"div"}, {"cdot"}, {"cdot", U'\u00B7'}, {"circ"}, {"ast"}, {"leq"}, {"geq"},
+    {"neq"}, {"approx"}, {"equiv"}, {"sim"}, {"simeq"}, {"cong"}, {"propto"}, {"ll"}, {"gg"},
     // Sets and logic
-    {"in", U'\u2208'}, {"notin", U'\u2209'}, {"ni", U'\u220B'}, {"subset", U'\u2282'},
-    {"supset", U'\u2283'}, {"subseteq", U'\u2286'}, {"supseteq", U'\u2287'}, {"cup", U'\u222A'},
-    {"cap", U'\u2229'}, {"setminus", U'\u2216'}, {"emptyset", U'\u2205'}, {"forall", U'\u2200'},
-    {"exists", U'\u2203'}, {"neg", U'\u00AC'}, {"wedge", U'\u2227'}, {"vee", U'\u2228'},
-    {"oplus", U'\u2295'}, {"otimes", U'\u2297'},
+    {"in"}, {"notin"}, {"ni"}, {"subset"}, {"supset"}, {"subseteq"}, {"supseteq"}, {"cup"}, {"cap"},
+    {"setminus"}, {"emptyset"}, {"forall"}, {"exists"}, {"neg"}, {"wedge"}, {"vee"}, {"oplus"}, {"otimes"},
     // Arrows
-    {"to", U'\u2192'}, {"leftarrow", U'\u2190'}, {"leftrightarrow", U'\u2194'}, {"Rightarrow", U'\u21D2'},
-    {"Leftarrow", U'\u21D0'}, {"Leftrightarrow", U'\u21D4'}, {"mapsto", U'\u21A6'}, {"uparrow", U'\u2191'},
-    {"downarrow", U'\u2193'},
+    {"to"}, {"leftarrow"}, {"leftrightarrow"}, {"Rightarrow"}, {"Leftarrow"}, {"Leftrightarrow"}, {"mapsto"},
+    {"uparrow"}, {"downarrow"},
     // Large operators
-    {"sum", U'\u2211'}, {"prod", U'\u220F'}, {"coprod", U'\u2210'}, {"int", U'\u222B'},
-    {"iint", U'\u222C'}, {"iiint", U'\u222D'}, {"oint", U'\u222E'}, {"bigcup", U'\u22C3'},
-    {"bigcap", U'\u22C2'},
+    {"sum"}, {"prod"}, {"coprod"}, {"int"}, {"iint"}, {"iiint"}, {"oint"}, {"bigcup"}, {"bigcap"},
     // Other symbols
-    {"infty", U'\u221E'}, {"partial", U'\u2202'}, {"nabla", U'\u2207'}, {"hbar", U'\u210F'},
-    {"ell", U'\u2113'}, {"aleph", U'\u2135'}, {"Re", U'\u211C'}, {"Im", U'\u2111'},
-    {"angle", U'\u2220'}, {"perp", U'\u22A5'}, {"parallel", U'\u2225'}, {"prime", U'\u2032'},
-    {"ldots", U'\u2026'}, {"cdots", U'\u22EF'}, {"vdots", U'\u22EE'}, {"ddots", U'\u22F1'},
-    {"langle", U'\u27E8'}, {"rangle", U'\u27E9'}, {"lfloor", U'\u230A'}, {"rfloor", U'\u230B'},
-    {"lceil", U'\u2308'}, {"rceil", U'\u2309'}, {"circ", U'\u00B0'},
+    {"infty"}, {"partial"}, {"nabla"}, {"hbar"}, {"ell"}, {"aleph"}, {"Re"}, {"Im"}, {"angle"}, {"perp"},
+    {"parallel"}, {"prime"}, {"ldots"}, {"cdots"}, {"vdots"}, {"ddots"}, {"langle"}, {"rangle"}, {"lfloor"},
+    {"rfloor"}, {"lceil"}, {"rceil"}, {"circ", U'\u00B0'},
 }};
 
-constexpr std::array<MathSymbol, 22> kMathSymbolAliases{{
-    {"le", U'\u2264'},        {"ge", U'\u2265'},      {"ne", U'\u2260'},      {"rightarrow", U'\u2192'},
-    {"gets", U'\u2190'},      {"land", U'\u2227'},    {"lor", U'\u2228'},     {"lnot", U'\u00AC'},
-    {"dots", U'\u2026'},      {"dotsc", U'\u2026'},   {"dotsb", U'\u22EF'},   {"varnothing", U'\u2205'},
-    {"implies", U'\u21D2'},   {"iff", U'\u21D4'},     {"degree", U'\u00B0'},  {"lbrace", U'{'},
-    {"rbrace", U'}'},         {"vert", U'|'},         {"mid", U'|'},          {"Vert", U'\u2016'},
-    {"lvert", U'|'},          {"rvert", U'|'},
+constexpr std::array<MathCommand, 22> kMathCommandAliases{{
+    {"le"}, {"ge"}, {"ne"}, {"rightarrow"}, {"gets"}, {"land", U'\u2227'}, {"lor", U'\u2228'}, {"lnot"},
+    {"dots"}, {"dotsc", U'\u2026'}, {"dotsb", U'\u22EF'}, {"varnothing"}, {"implies", U'\u21D2'},
+    {"iff", U'\u21D4'}, {"degree"}, {"lbrace"}, {"rbrace"}, {"vert"}, {"mid", U'|'}, {"Vert"}, {"lvert", U'|'},
+    {"rvert", U'|'},
 }};
+// clang-format on
+
+template <std::size_t N>
+std::array<MathSymbol, N> resolved(const std::array<MathCommand, N>& commands) {
+  std::array<MathSymbol, N> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    const MathCommand& c = commands[i];
+    out[i] = {c.name, c.own != 0 ? c.own : doc::math::symbol_for_name(c.name).value_or(0)};
+  }
+  return out;
+}
+
+const std::array<MathSymbol, 118> kMathSymbols = resolved(kMathCommands);
+const std::array<MathSymbol, 22> kMathSymbolAliases = resolved(kMathCommandAliases);
 
 constexpr std::array<std::string_view, 32> kMathFunctionNames{
     "sin", "cos",    "tan",    "cot", "sec", "csc", "arcsin", "arccos", "arctan", "sinh", "cosh",
@@ -281,13 +288,13 @@ std::string equation_to_latex(std::string_view linear, unsigned depth) {
     }
     i = next;
   }
-  return std::string(text_util::trim(out));
+  return std::string(base::trim_white_space(out));
 }
 
 // ---- Reading ----
 
 std::string wrap_operand(std::string_view text) {
-  const std::string_view t = text_util::trim(text);
+  const std::string_view t = base::trim_white_space(text);
   const bool one_char = !t.empty() && base::utf8::next_boundary(t, 0) == t.size();
   const bool digits = !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (one_char || digits) return std::string(t);
@@ -452,7 +459,7 @@ MathTokens tokenize_math(std::string_view source) {
   const auto push = [&](Kind kind, char32_t c = 0) { tokens.push_back(MathToken{kind, c, {}}); };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
-    if ((c >= 9 && c <= 13) || c == ' ' || text_util::is_white_space(c)) {
+    if ((c >= 9 && c <= 13) || c == ' ' || base::is_white_space(c)) {
       push(Kind::character, ' ');
     } else if (c == '%') {
       while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
@@ -490,7 +497,7 @@ std::string math_to_linear(std::string_view source) {
   const std::u32string cps = text_util::code_points(converted);
   bool pending_space = false;
   for (const char32_t c : cps) {
-    if (text_util::is_white_space(c)) {
+    if (base::is_white_space(c)) {
       pending_space = !out.empty();
       continue;
     }

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/white_space.h"
 #include "formats/latex.h"
 #include "formats/text_util.h"
 
@@ -85,9 +86,7 @@ bool one_of(std::string_view name, const std::string_view (&names)[N]) {
   return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-bool is_blank_text(const LatexToken& t) {
-  return t.kind == Kind::text && text_util::trim(t.text).empty();
-}
+bool is_blank_text(const LatexToken& t) { return t.kind == Kind::text && base::trim_white_space(t.text).empty(); }
 
 bool all_ascii_letters(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
@@ -100,7 +99,7 @@ std::string collapse_white_space(std::string_view text) {
   bool pending = false;
   for (std::size_t i = 0; i < text.size();) {
     const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
-    if (text_util::is_white_space(d.scalar)) {
+    if (base::is_white_space(d.scalar)) {
       pending = !out.empty();
     } else {
       if (pending) out += ' ';
@@ -134,7 +133,7 @@ std::string rebuilt_source(Slice tokens) {
       case Kind::verb: out += t.text; break;
     }
   }
-  return std::string(text_util::trim(out));
+  return std::string(base::trim_white_space(out));
 }
 
 // Style changes of a styled argument.
@@ -264,7 +263,7 @@ class LatexReader {
         if (close != std::string_view::npos) {
           out += text.substr(0, close);
           const std::string_view rest = text.substr(close + 1);
-          if (!text_util::trim(rest).empty()) pending_ = std::string(rest);
+          if (!base::trim_white_space(rest).empty()) pending_ = std::string(rest);
           return out;
         }
         out += text;
@@ -392,7 +391,7 @@ class LatexReader {
       p.kind = ModelParaKind::code;
       model::push_text(p.inlines, line, {});
       // A blank line keeps an empty item so that the line is not trimmed away.
-      if (text_util::trim(line).empty()) p.inlines.push_back(ModelInline::Text{"", {}});
+      if (base::trim_white_space(line).empty()) p.inlines.push_back(ModelInline::Text{"", {}});
       if (!model::spend_blocks()) break;
       blocks_.push_back(std::move(p));
       if (end == std::string_view::npos || end + 1 == content.size()) break;
@@ -601,7 +600,7 @@ void LatexReader::command(const std::string& name) {
     while (start <= keys.size()) {
       std::size_t comma = keys.find(',', start);
       if (comma == std::string::npos) comma = keys.size();
-      const std::string_view key = text_util::trim(std::string_view(keys).substr(start, comma - start));
+      const std::string_view key = base::trim_white_space(std::string_view(keys).substr(start, comma - start));
       if (!key.empty()) {
         if (!joined.empty()) joined += ", ";
         joined += key;
@@ -625,7 +624,7 @@ void LatexReader::command(const std::string& name) {
   }
   if (name == "includegraphics") {
     read_optional();
-    const std::string file = std::string(text_util::trim(argument_text()));
+    const std::string file = std::string(base::trim_white_space(argument_text()));
     SpanStyle style = style_;
     style.italic = true;
     return push_styled("[Picture: " + file + "]", style);
@@ -724,7 +723,7 @@ void LatexReader::list_item() {
   if (const auto label = read_optional()) {
     SpanStyle bold = style_;
     bold.bold = true;
-    push_styled(std::string(text_util::trim(*label)) + " ", bold);
+    push_styled(std::string(base::trim_white_space(*label)) + " ", bold);
   }
 }
 
@@ -973,7 +972,7 @@ ModelCell LatexReader::build_cell(Slice cell, bool read_content, std::uint32_t& 
     ++first;
     if (!rule) continue;
     while (first < cell.size() && cell[first].kind == Kind::text) {
-      const std::string_view text = text_util::trim_start(cell[first].text);
+      const std::string_view text = base::trim_white_space_start(cell[first].text);
       if (!text.empty() && text[0] != '(' && text[0] != '[') break;
       ++first;
     }
@@ -1001,7 +1000,7 @@ ModelCell LatexReader::build_cell(Slice cell, bool read_content, std::uint32_t& 
     if (name == "multirow" || name == "multirow*") {
       ++pos_;
       read_optional();
-      const std::string count(text_util::trim(argument_text()));
+      const std::string count(base::trim_white_space(argument_text()));
       long long n = 0;
       const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
       const bool read = ec == std::errc{} && end == count.data() + count.size() && n != 0;
@@ -1013,7 +1012,7 @@ ModelCell LatexReader::build_cell(Slice cell, bool read_content, std::uint32_t& 
       content = read_argument();
     } else if (name == "multicolumn") {
       ++pos_;
-      const std::string count(text_util::trim(argument_text()));
+      const std::string count(base::trim_white_space(argument_text()));
       unsigned long long n = 0;
       const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
       const bool read = ec == std::errc{} && end == count.data() + count.size() && n != 0;
@@ -1112,7 +1111,7 @@ const std::span<const std::string_view> SKIPPED_COMMANDS{kSkippedCommands};
 bool is_row_filler(const LatexToken& token) {
   static constexpr std::string_view kFillers[] = {"hline",   "toprule", "midrule",      "bottomrule", "noalign",
                                                   "endhead", "endfoot", "endfirsthead", "endlastfoot"};
-  if (token.kind == Kind::text) return text_util::trim(token.text).empty();
+  if (token.kind == Kind::text) return base::trim_white_space(token.text).empty();
   return token.kind == Kind::command && one_of(token.text, kFillers);
 }
 
@@ -1137,7 +1136,7 @@ std::string tokens_to_text(std::span<const LatexToken> tokens) {
       default: break;
     }
   }
-  return std::string(text_util::trim(out));
+  return std::string(base::trim_white_space(out));
 }
 
 std::string typographic_text(std::string_view text) {
@@ -1194,7 +1193,7 @@ ColumnWidths column_widths(std::u32string_view spec, unsigned depth) {
           break;
         }
         const std::string count_text(
-            text_util::trim(text_util::to_utf8(spec.substr(i + 2, *count_close - i - 2))));
+            base::trim_white_space(text_util::to_utf8(spec.substr(i + 2, *count_close - i - 2))));
         std::uint64_t n = 1;
         {
           std::uint64_t value = 0;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/white_space.h"
 #include "formats/latex.h"
 #include "formats/text_util.h"
 
@@ -267,7 +268,7 @@ std::optional<double> read_decimal(std::string_view text) {
 }
 
 std::optional<double> length_points(std::string_view text) {
-  const std::string_view t = text_util::trim(text);
+  const std::string_view t = base::trim_white_space(text);
   std::size_t run = 0;
   while (run < t.size() && (t[run] == '-' || t[run] == '.' || (t[run] >= '0' && t[run] <= '9'))) ++run;
   double number = 1;
@@ -276,7 +277,7 @@ std::optional<double> length_points(std::string_view text) {
     if (!read) return std::nullopt;
     number = *read;
   }
-  const std::string_view unit = text_util::trim(t.substr(run));
+  const std::string_view unit = base::trim_white_space(t.substr(run));
   for (const FontSize& row : kLengthUnits) {
     if (row.name != unit) continue;
     const double length = number * row.points;
@@ -288,16 +289,16 @@ std::optional<double> length_points(std::string_view text) {
 
 std::optional<double> points_or_number(std::optional<double> points, std::string_view text) {
   if (points) return points;
-  return read_decimal(text_util::trim(text));
+  return read_decimal(base::trim_white_space(text));
 }
 
 std::optional<doc::Rgb> parse_latex_color(std::optional<std::string_view> model, std::string_view colour) {
-  const std::string_view text = text_util::trim(colour);
-  const std::string_view kind = model ? text_util::trim(*model) : std::string_view();
+  const std::string_view text = base::trim_white_space(colour);
+  const std::string_view kind = model ? base::trim_white_space(*model) : std::string_view();
   if (model && (kind == "rgb" || kind == "RGB")) {
     std::vector<std::uint8_t> values;
     for (const std::string_view piece : split_commas(text)) {
-      const auto v = read_decimal(text_util::trim(piece));
+      const auto v = read_decimal(base::trim_white_space(piece));
       if (!v) continue;
       values.push_back(kind == "rgb" ? channel(*v) : static_cast<std::uint8_t>(std::clamp(*v, 0.0, 255.0)));
     }
@@ -311,7 +312,7 @@ std::optional<doc::Rgb> parse_latex_color(std::optional<std::string_view> model,
     const std::uint8_t v = channel(*g);
     return doc::Rgb{v, v, v};
   }
-  const std::string_view name = text_util::trim(text.substr(0, text.find('!')));
+  const std::string_view name = base::trim_white_space(text.substr(0, text.find('!')));
   for (const NamedColor& row : kNamedColors) {
     if (row.name == name) return row.color;
   }

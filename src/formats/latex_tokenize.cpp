@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "base/white_space.h"
 #include "formats/latex.h"
-#include "formats/text_util.h"
 #include "formats/text.h"
+#include "formats/text_util.h"
 
 namespace formats::latex {
 namespace {
@@ -100,7 +101,7 @@ class Tokenizer {
       return std::nullopt;
     }
     pos_ = at + 1 + close + 1;
-    return std::string(text_util::trim(text_.substr(at + 1, close)));
+    return std::string(base::trim_white_space(text_.substr(at + 1, close)));
   }
 
   // False at a backslash that ends the input.
@@ -165,7 +166,7 @@ class Tokenizer {
     const std::string_view delimiter = text_.substr(pos_, d.length);
     pos_ += d.length;
     const char32_t c = d.scalar;
-    if (u_isUAlphabetic(static_cast<UChar32>(c)) || (c >= 9 && c <= 13) || c == ' ' || text_util::is_white_space(c)) {
+    if (u_isUAlphabetic(static_cast<UChar32>(c)) || (c >= 9 && c <= 13) || c == ' ' || base::is_white_space(c)) {
       return;
     }
     push(Kind::verb, std::string(read_raw_until(delimiter)));

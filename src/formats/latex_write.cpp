@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "formats/latex.h"
 #include "formats/text_util.h"
 
@@ -79,7 +80,7 @@ void write_list_item(LatexWriter& writer, const ModelParagraph& p) {
   const std::string rendered = write_inlines(writer, p.inlines);
   write_page_break(writer, p.page_break_before);
   indent(writer.output, writer.open_lists.size());
-  const std::string_view text = text_util::trim(rendered);
+  const std::string_view text = base::trim_white_space(rendered);
   // "\item" reads a following "[" as its label.
   writer.output += text.starts_with('[') ? "\\item {}" : "\\item ";
   writer.output += text;
@@ -91,7 +92,7 @@ std::size_t write_quote_group(LatexWriter& writer, const std::vector<ModelBlock>
   std::vector<std::string> texts;
   while (end < blocks.size() && is_plain_group_member(blocks[end], ModelParaKind::quote)) {
     const std::string rendered = write_inlines(writer, blocks[end].para()->inlines);
-    const std::string_view text = text_util::trim(rendered);
+    const std::string_view text = base::trim_white_space(rendered);
     if (!text.empty()) texts.emplace_back(text);
     ++end;
   }
@@ -143,7 +144,7 @@ void write_paragraph(LatexWriter& writer, const ModelParagraph& p, std::size_t i
     return;
   }
   const std::string rendered = write_inlines(writer, p.inlines);
-  const std::string_view text = text_util::trim(rendered);
+  const std::string_view text = base::trim_white_space(rendered);
   if (text.empty()) return;
   std::string& out = writer.output;
   if (p.kind == ModelParaKind::heading && !writer.in_table) {
@@ -194,11 +195,11 @@ std::string cell_content(LatexWriter& writer, const ModelCell& cell) {
   writer.needs_xcolor |= inner.needs_xcolor;
   writer.needs_multirow |= inner.needs_multirow;
   writer.needs_maths |= inner.needs_maths;
-  std::string_view body = text_util::trim(inner.output);
+  std::string_view body = base::trim_white_space(inner.output);
   while (body.ends_with("\\par")) {
     body.remove_suffix(4);
   }
-  body = text_util::trim_end(body);
+  body = base::trim_white_space_end(body);
   std::string out;
   std::size_t start = 0;
   while (start <= body.size()) {
@@ -206,7 +207,7 @@ std::string cell_content(LatexWriter& writer, const ModelCell& cell) {
     if (end == std::string_view::npos) end = body.size();
     std::string_view line = body.substr(start, end - start);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!text_util::trim(line).empty()) {
+    if (!base::trim_white_space(line).empty()) {
       if (!out.empty()) out += '\n';
       out += line;
     }
@@ -423,7 +424,7 @@ std::string write_latex_model(const model::ModelDoc& model) {
   };
   std::string entries;
   for (const auto& [key, value] : metadata) {
-    const std::string_view trimmed = text_util::trim(*value);
+    const std::string_view trimmed = base::trim_white_space(*value);
     if (trimmed.empty()) continue;
     if (!entries.empty()) entries += ", ";
     entries += key;

@@ -7,7 +7,9 @@
 #include <limits>
 #include <unicode/uchar.h>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "formats/html_read.h"
 #include "formats/markdown_read.h"
 
@@ -324,8 +326,7 @@ std::optional<std::size_t> InlineParser::angle(std::size_t at) {
   const std::size_t after = next_gt_ + 1;
 
   if (!inside.empty() && inside.find_first_of("\n <") == std::string_view::npos) {
-    std::string lowered(inside);
-    for (char& c : lowered) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const std::string lowered = base::ascii_lowered(inside);
     const bool has_at = inside.find('@') != std::string_view::npos;
     if (inside.find("://") != std::string_view::npos || lowered.starts_with("mailto:") ||
         (has_at && inside.find('/') == std::string_view::npos)) {
@@ -339,8 +340,7 @@ std::optional<std::size_t> InlineParser::angle(std::size_t at) {
     }
   }
   if (!found) return std::nullopt;
-  std::string lowered(inside);
-  for (char& c : lowered) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  const std::string lowered = base::ascii_lowered(inside);
   std::string_view tag = lowered;
   while (tag.ends_with('/')) tag.remove_suffix(1);
   if (trim_white_space(tag) == "br") {
@@ -528,8 +528,6 @@ Inlines InlineParser::parse() {
 
 }  // namespace
 
-bool is_white_space(char32_t cp) { return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE); }
-
 bool is_punctuation(char32_t cp) {
   if (is_ascii_punctuation(cp)) return true;
   if (cp < 128 && ((cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z'))) return false;
@@ -540,30 +538,7 @@ bool is_punctuation(char32_t cp) {
   return true;
 }
 
-std::string_view trim_leading_white_space(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const base::utf8::Decoded d = base::utf8::decode_lossy(text, at);
-    if (!is_white_space(d.scalar)) break;
-    at += d.length;
-  }
-  return text.substr(at);
-}
-
-std::string_view trim_trailing_white_space(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t start = base::utf8::prev_boundary(text, text.size());
-    if (!is_white_space(code_point_at(text, start))) break;
-    text = text.substr(0, start);
-  }
-  return text;
-}
-
-std::string_view trim_white_space(std::string_view text) {
-  return trim_trailing_white_space(trim_leading_white_space(text));
-}
-
-bool is_blank(std::string_view text) { return trim_leading_white_space(text).empty(); }
+bool is_blank(std::string_view text) { return base::trim_white_space_start(text).empty(); }
 
 std::string unescape_destination(std::string_view text) {
   std::string out;
@@ -576,27 +551,25 @@ std::string unescape_destination(std::string_view text) {
 }
 
 std::optional<std::string> tag_attribute(std::string_view tag, std::string_view name) {
-  std::string lowered(tag);
-  for (char& c : lowered) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  const std::string lowered = base::ascii_lowered(tag);
   std::size_t from = 0;
   while (true) {
     const std::size_t match = lowered.find(name, from);
     if (match == std::string::npos) return std::nullopt;
     from = match + 1;
-    if (match == 0 || !space(lowered[match - 1])) continue;
+    if (match == 0 || !base::is_ascii_space(lowered[match - 1])) continue;
     std::size_t p = match + name.size();
-    while (p < tag.size() && space(tag[p])) ++p;
+    while (p < tag.size() && base::is_ascii_space(tag[p])) ++p;
     if (p >= tag.size() || tag[p] != '=') continue;
     ++p;
-    while (p < tag.size() && space(tag[p])) ++p;
+    while (p < tag.size() && base::is_ascii_space(tag[p])) ++p;
     if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) {
       const std::size_t end = tag.find(tag[p], p + 1);
       if (end == std::string_view::npos) return std::nullopt;
       return std::string(tag.substr(p + 1, end - p - 1));
     }
     std::size_t end = p;
-    while (end < tag.size() && !space(tag[end]) && tag[end] != '>') ++end;
+    while (end < tag.size() && !base::is_ascii_space(tag[end]) && tag[end] != '>') ++end;
     if (end == p) return std::nullopt;
     return std::string(tag.substr(p, end - p));
   }

@@ -2,6 +2,7 @@
 // code, block quotes, lists and pipe tables, flattened into the interchange model.
 #include <algorithm>
 
+#include "base/white_space.h"
 #include "formats/markdown_read.h"
 #include "formats/text.h"
 
@@ -76,7 +77,7 @@ struct BlockParser {
     for (; j < lines.size(); ++j) {
       const std::string& line = lines[j];
       if (indentation(line) <= 3) {
-        const std::string_view t = trim_leading_white_space(line);
+        const std::string_view t = base::trim_white_space_start(line);
         std::size_t n = 0;
         while (n < t.size() && t[n] == fence) ++n;
         if (n >= run && is_blank(t.substr(n))) return j + 1;
@@ -105,7 +106,7 @@ struct BlockParser {
     std::size_t j = i;
     for (; j < lines.size() && model::spend_text(lines[j].size()); ++j) {
       const std::string& line = lines[j];
-      const std::string_view t = trim_leading_white_space(line);
+      const std::string_view t = base::trim_white_space_start(line);
       if (indentation(line) <= 3 && t.starts_with('>')) {
         std::string_view rest = t.substr(1);
         if (rest.starts_with(' ')) rest.remove_prefix(1);
@@ -150,7 +151,7 @@ struct BlockParser {
         }
         continue;
       }
-      const std::string_view t = trim_leading_white_space(line);
+      const std::string_view t = base::trim_white_space_start(line);
       char underline = 0;
       if (!buffer.empty() && is_setext_underline(t, underline)) {
         ModelParagraph heading;
@@ -252,17 +253,17 @@ std::string expand_tabs(std::string_view line) {
 std::string join_paragraph_lines(const std::vector<std::string>& lines) {
   std::string out;
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    const std::string_view line = trim_leading_white_space(lines[k]);
+    const std::string_view line = base::trim_white_space_start(lines[k]);
     if (k + 1 == lines.size()) {
-      out += trim_trailing_white_space(line);
+      out += base::trim_white_space_end(line);
     } else if (line.ends_with("  ")) {
-      out += trim_trailing_white_space(line);
+      out += base::trim_white_space_end(line);
       out += '\n';
     } else if (line.ends_with('\\') && !line.ends_with("\\\\")) {
       out += line.substr(0, line.size() - 1);
       out += '\n';
     } else {
-      out += trim_trailing_white_space(line);
+      out += base::trim_white_space_end(line);
       out += ' ';
     }
   }
@@ -280,7 +281,7 @@ std::optional<std::pair<int, std::string>> atx_heading(std::string_view line) {
   if (keep == 0) {
     rest = {};
   } else if (keep < rest.size() && rest[keep - 1] == ' ') {
-    rest = trim_trailing_white_space(rest.substr(0, keep));
+    rest = base::trim_white_space_end(rest.substr(0, keep));
   }
   return std::pair<int, std::string>{static_cast<int>(level), std::string(rest)};
 }
@@ -323,7 +324,7 @@ bool list_may_interrupt(std::string_view line, const ListMarker& marker) {
 
 bool starts_block(std::string_view line) {
   if (indentation(line) >= 4) return false;
-  const std::string_view t = trim_leading_white_space(line);
+  const std::string_view t = base::trim_white_space_start(line);
   if (atx_heading(t) || is_thematic_break(t) || fence_opener(t) || t.starts_with('>')) return true;
   const auto marker = parse_list_marker(t);
   return marker && list_may_interrupt(t, *marker);
@@ -338,7 +339,7 @@ std::vector<ModelBlock> parse_blocks(const std::vector<std::string>& lines, std:
 
 std::size_t parse_list(const std::vector<std::string>& lines, std::size_t first, std::size_t depth,
                        std::uint8_t list_level, std::vector<ModelBlock>& out) {
-  const std::optional<ListMarker> head = parse_list_marker(trim_leading_white_space(lines[first]));
+  const std::optional<ListMarker> head = parse_list_marker(base::trim_white_space_start(lines[first]));
   const ModelListKind kind = head->ordered ? ModelListKind::ordered : ModelListKind::bullet;
   const auto list_paragraph = [&] {
     ModelParagraph p;
@@ -350,7 +351,7 @@ std::size_t parse_list(const std::vector<std::string>& lines, std::size_t first,
   while (i < lines.size() && !model::budget_spent()) {
     const std::string& line = lines[i];
     if (indentation(line) > 3) break;
-    const std::string_view t = trim_leading_white_space(line);
+    const std::string_view t = base::trim_white_space_start(line);
     const std::optional<ListMarker> marker = parse_list_marker(t);
     if (!marker || marker->character != head->character || marker->ordered != head->ordered) break;
 
@@ -375,7 +376,7 @@ std::size_t parse_list(const std::vector<std::string>& lines, std::size_t first,
       } else if (indentation(next) >= w) {
         item.emplace_back(std::string_view(next).substr(w));
       } else {
-        const std::string_view nt = trim_leading_white_space(next);
+        const std::string_view nt = base::trim_white_space_start(next);
         if (is_blank(item.back()) || starts_block(next) || parse_list_marker(nt)) break;
         item.emplace_back(nt);
       }
@@ -456,7 +457,7 @@ std::vector<std::string> split_table_row(std::string_view row) {
 
 std::optional<std::pair<ModelBlock, std::size_t>> try_table(const std::vector<std::string>& lines, std::size_t index,
                                                             std::size_t depth) {
-  const std::string_view header = trim_leading_white_space(lines[index]);
+  const std::string_view header = base::trim_white_space_start(lines[index]);
   if (header.find('|') == std::string_view::npos) return std::nullopt;
   if (index + 1 >= lines.size() || lines[index + 1].find('-') == std::string::npos) return std::nullopt;
   std::vector<std::optional<doc::Align>> aligns;

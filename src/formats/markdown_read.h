@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/white_space.h"
 #include "doc/document.h"
 #include "formats/model.h"
 
@@ -59,12 +60,10 @@ std::string plain_text_of(const model::Inlines& inlines);
 
 // ---- Character classes (Unicode properties) ----
 
-bool is_white_space(char32_t cp);
+using base::is_white_space;
+using base::trim_white_space;
 bool is_punctuation(char32_t cp);
-// The text without Unicode white space at both ends / at the start.
-std::string_view trim_white_space(std::string_view text);
-std::string_view trim_leading_white_space(std::string_view text);
-std::string_view trim_trailing_white_space(std::string_view text);
+// Nothing but Unicode white space?
 bool is_blank(std::string_view text);
 
 }  // namespace formats::markdown

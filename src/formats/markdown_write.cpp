@@ -2,7 +2,9 @@
 #include <array>
 #include <unordered_set>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "formats/markdown.h"
 #include "formats/parallel.h"
 #include "formats/text_util.h"
@@ -211,9 +213,9 @@ class Writer {
       text = replaced(write_inlines(p.inlines, links_), kHardBreak,
                       std::string(kHardBreak) + std::string(content_columns_[s], ' '));
     }
-    last_item_empty_ = text_util::trim(text).empty();
+    last_item_empty_ = base::trim_white_space(text).empty();
     line += text;
-    line.resize(text_util::trim_end(line).size());
+    line.resize(base::trim_white_space_end(line).size());
     lines_.push_back(std::move(line));
     if (!next_is_item) blank();
     in_list_ = true;
@@ -273,7 +275,7 @@ std::vector<std::string> table_row_cells(std::size_t columns, const model::Model
 }
 
 std::string protect_block_start(std::string_view text) {
-  const std::string_view s = text_util::trim_start(text);
+  const std::string_view s = base::trim_white_space_start(text);
   bool protect = s.starts_with('#') || s.starts_with('>') ||
                  (s.size() >= 2 && (s.starts_with("- ") || s.starts_with("+ ") || s.starts_with('='))) ||
                  s == "+" || s == "-" || s == "=" || is_thematic_break(s);
@@ -361,7 +363,7 @@ void collect_pictures(const std::vector<ModelBlock>& blocks, std::vector<doc::Sh
 std::string file_extension(std::string_view format) {
   std::string out;
   for (char c : format) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    c = base::ascii_lower(c);
     if ((c >= 'a' && c <= 'z') || is_digit(c)) out.push_back(c);
   }
   return out.empty() ? std::string("bin") : out;

@@ -4,33 +4,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/ascii.h"
 #include "doc/para.h"
 
 namespace formats::model {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view trim_ascii(std::string_view s) {
-  while (!s.empty() && (is_ascii_space(s.front()) || s.front() == '\f')) s.remove_prefix(1);
-  while (!s.empty() && (is_ascii_space(s.back()) || s.back() == '\f')) s.remove_suffix(1);
-  return s;
-}
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::optional<double> parse_number(std::string_view s) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -171,7 +149,7 @@ void trim_inlines(Inlines& inlines) {
     auto* t = inlines.front().get_if<ModelInline::Text>();
     if (!t) break;
     std::size_t n = 0;
-    while (n < t->text.size() && is_ascii_space(t->text[n])) ++n;
+    while (n < t->text.size() && base::is_xml_space(t->text[n])) ++n;
     t->text.erase(0, n);
     if (!t->text.empty()) break;
     inlines.erase(inlines.begin());
@@ -180,7 +158,7 @@ void trim_inlines(Inlines& inlines) {
     auto* t = inlines.back().get_if<ModelInline::Text>();
     if (!t) break;
     std::size_t n = t->text.size();
-    while (n > 0 && is_ascii_space(t->text[n - 1])) --n;
+    while (n > 0 && base::is_xml_space(t->text[n - 1])) --n;
     t->text.resize(n);
     if (!t->text.empty()) break;
     inlines.pop_back();
@@ -247,12 +225,14 @@ void expand_row_spans(std::vector<ModelRow>& rows) {
 }
 
 std::optional<Rgb> parse_color(std::string_view text) {
-  const std::string s = ascii_lower(trim_ascii(text));
+  const std::string s = base::ascii_lowered(base::trim_ascii_space(text, base::kHtmlSpace));
   if (s.empty()) return std::nullopt;
   if (s.front() == '#') {
-    if (s.size() == 4 && hex_value(s[1]) >= 0 && hex_value(s[2]) >= 0 && hex_value(s[3]) >= 0) {
-      return Rgb{static_cast<std::uint8_t>(hex_value(s[1]) * 17), static_cast<std::uint8_t>(hex_value(s[2]) * 17),
-                 static_cast<std::uint8_t>(hex_value(s[3]) * 17)};
+    if (s.size() == 4 && base::hex_digit_value(s[1]) >= 0 && base::hex_digit_value(s[2]) >= 0 &&
+        base::hex_digit_value(s[3]) >= 0) {
+      return Rgb{static_cast<std::uint8_t>(base::hex_digit_value(s[1]) * 17),
+                 static_cast<std::uint8_t>(base::hex_digit_value(s[2]) * 17),
+                 static_cast<std::uint8_t>(base::hex_digit_value(s[3]) * 17)};
     }
     return doc::parse_hex_color(std::string_view(s).substr(1));
   }
@@ -271,9 +251,9 @@ std::optional<Rgb> parse_color(std::string_view text) {
   std::vector<std::uint8_t> values;
   for (int piece = 0; piece < 3; ++piece) {
     const std::size_t comma = body.find(',');
-    std::string_view part = trim_ascii(body.substr(0, comma));
+    std::string_view part = base::trim_ascii_space(body.substr(0, comma), base::kHtmlSpace);
     if (!part.empty() && part.back() == '%') {
-      if (const auto p = parse_number(trim_ascii(part.substr(0, part.size() - 1)))) {
+      if (const auto p = parse_number(base::trim_ascii_space(part.substr(0, part.size() - 1), base::kHtmlSpace))) {
         // p x 2.55, computed as p x 255 / 100 so that 50% is exactly 127.5 and rounds up.
         values.push_back(channel(std::clamp(*p, 0.0, 100.0) * 255.0 / 100.0));
       }
@@ -288,7 +268,7 @@ std::optional<Rgb> parse_color(std::string_view text) {
 }
 
 bool is_monospace_family(std::string_view name) {
-  const std::string s = ascii_lower(name);
+  const std::string s = base::ascii_lowered(name);
   for (std::string_view key : {"courier", "mono", "consolas", "menlo", "code"}) {
     if (s.find(key) != std::string::npos) return true;
   }
@@ -300,8 +280,8 @@ std::vector<std::uint8_t> percent_decode(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      const int hi = hex_value(text[i + 1]);
-      const int lo = hex_value(text[i + 2]);
+      const int hi = base::hex_digit_value(text[i + 1]);
+      const int lo = base::hex_digit_value(text[i + 2]);
       if (hi >= 0 && lo >= 0) {
         out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
         i += 2;

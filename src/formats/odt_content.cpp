@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/ascii.h"
 #include "formats/odt.h"
 #include "formats/xml_attr.h"
 
@@ -17,14 +18,6 @@ using model::ModelParagraph;
 using model::ModelParaKind;
 using model::ModelRow;
 using model::ModelTable;
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // An unsigned number of at most 32 bits; none when missing or unreadable.
 std::optional<std::uint32_t> parse_count(std::optional<std::string_view> text) {
@@ -271,7 +264,7 @@ class ContentReader {
     std::string collapsed;
     collapsed.reserve(text.size());
     for (const char c : text) {
-      if (is_space(c)) {
+      if (base::is_xml_space(c)) {
         if (!after_space) collapsed.push_back(' ');
         after_space = true;
       } else {
@@ -291,7 +284,7 @@ class ContentReader {
 
   void push_text(std::string_view text) {
     if (!paragraph_) {
-      if (trim(text).empty()) return;
+      if (base::trim_ascii_space(text, base::kXmlSpace).empty()) return;
       start_paragraph(std::nullopt, false, 0);
     }
     model::push_text(paragraph_->inlines, text, current_span());
@@ -375,7 +368,8 @@ class ContentReader {
     Frame frame = std::move(*frame_);
     frame_.reset();
     if (!frame.picture) return;
-    auto picture = model::load_picture(std::move(*frame.picture), frame.width, frame.height, trim(frame.alt));
+    auto picture = model::load_picture(std::move(*frame.picture), frame.width, frame.height,
+                                       base::trim_ascii_space(frame.alt, base::kXmlSpace));
     if (!picture) return;
     if (!paragraph_) start_paragraph(std::nullopt, false, 0);
     paragraph_->inlines.emplace_back(std::move(*picture));

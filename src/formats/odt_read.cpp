@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "container/zip.h"
 #include "formats/odt.h"
@@ -31,13 +32,6 @@ void assign_lossy(std::string& out, std::string_view bytes) {
   } else {
     out = base::utf8::lossy(bytes);
   }
-}
-
-std::string_view trim(std::string_view s) {
-  const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 // The meta.xml pass. Each keyword element gives one keyword, whatever number of text items
@@ -227,7 +221,7 @@ base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes) {
 
   if (auto mimetype = read_part("mimetype")) {
     const std::string decoded = base::utf8::lossy(as_text(*mimetype));
-    const std::string_view type = trim(decoded);
+    const std::string_view type = base::trim_ascii_space(decoded, base::kXmlSpace);
     if (!type.starts_with("application/vnd.oasis.opendocument.text")) {
       // The entry's bytes are shown only when they read as a media type.
       const bool printable = !type.empty() && type.size() <= 100 &&

@@ -10,14 +10,6 @@
 namespace formats::odt {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // An unsigned decimal number with an optional leading "+".
 template <class T>
 std::optional<T> parse_unsigned(std::string_view text) {
@@ -50,7 +42,7 @@ void read_text_properties(OdtStyle& style, const Attributes& attributes) {
   if (auto underline = xml_attr(attributes, "style:text-underline-style")) style.underline = tri(*underline != "none");
   if (auto strike = xml_attr(attributes, "style:text-line-through-style")) style.strike = tri(*strike != "none");
   if (auto position = xml_attr(attributes, "style:text-position")) {
-    std::string_view word = trim(*position);
+    std::string_view word = base::trim_ascii_space(*position, base::kXmlSpace);
     const std::size_t space = word.find_first_of(" \t\n\r");
     if (space != std::string_view::npos) word = word.substr(0, space);
     std::string_view digits = word;
@@ -69,7 +61,7 @@ void read_text_properties(OdtStyle& style, const Attributes& attributes) {
   if (auto family = font_family_value(xml_attr(attributes, "fo:font-family"), attributes)) {
     std::string_view first = *family;
     if (const std::size_t comma = first.find(','); comma != std::string_view::npos) first = first.substr(0, comma);
-    first = trim(first);
+    first = base::trim_ascii_space(first, base::kXmlSpace);
     while (!first.empty() && (first.front() == '\'' || first.front() == '"')) first.remove_prefix(1);
     while (!first.empty() && (first.back() == '\'' || first.back() == '"')) first.remove_suffix(1);
     if (model::is_monospace_family(first) || xml_attr(attributes, "style:font-pitch") == std::optional<std::string_view>("fixed")) {
@@ -166,12 +158,6 @@ struct StyleReader {
   }
 };
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = base::ascii_lower(c);
-  return out;
-}
-
 struct KeyKind {
   model::ModelParaKind kind;
   std::uint8_t level = 0;
@@ -179,7 +165,7 @@ struct KeyKind {
 
 std::optional<KeyKind> kind_of_key(std::string_view key) {
   if (key.starts_with("heading ")) {
-    if (auto level = parse_unsigned<std::uint8_t>(trim(key.substr(8))))
+    if (auto level = parse_unsigned<std::uint8_t>(base::trim_ascii_space(key.substr(8), base::kXmlSpace)))
       return KeyKind{model::ModelParaKind::heading, static_cast<std::uint8_t>(*level == 0 ? 1 : (*level > 6 ? 6 : *level))};
   }
   if (key == "code" || key == "source text" || key == "preformatted text") return KeyKind{model::ModelParaKind::code};
@@ -260,8 +246,9 @@ ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name
   const auto chain = style_chain(styles, name);
   bool decided = false;
   for (const auto& [style_name, style] : chain) {
-    const std::string name_key = readable_style_name(lower_ascii(style_name));
-    const std::string display_key = style->display_name ? readable_style_name(lower_ascii(*style->display_name)) : name_key;
+    const std::string name_key = readable_style_name(base::ascii_lowered(style_name));
+    const std::string display_key =
+        style->display_name ? readable_style_name(base::ascii_lowered(*style->display_name)) : name_key;
     std::optional<KeyKind> kind = kind_of_key(name_key);
     if (!kind) kind = kind_of_key(display_key);
     if (!kind && style->outline_level && *style->outline_level >= 1 && *style->outline_level <= 10)
@@ -294,7 +281,7 @@ ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name
 }
 
 std::optional<float> parse_length(std::string_view text) {
-  text = trim(text);
+  text = base::trim_ascii_space(text, base::kXmlSpace);
   struct Unit {
     std::string_view suffix;
     float multiply;
@@ -307,7 +294,7 @@ std::optional<float> parse_length(std::string_view text) {
     for (const Unit& u : kUnits) {
       if (text.ends_with(u.suffix)) {
         unit = &u;
-        text = trim(text.substr(0, text.size() - u.suffix.size()));
+        text = base::trim_ascii_space(text.substr(0, text.size() - u.suffix.size()), base::kXmlSpace);
         break;
       }
     }

@@ -2,6 +2,7 @@
 // meta.xml, the manifest and the archive.
 #include <charconv>
 
+#include "base/white_space.h"
 #include "container/zip.h"
 #include "formats/odt.h"
 
@@ -83,36 +84,6 @@ std::string automatic_styles(const OdtWriter& writer) {
 }
 
 std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
-
-bool is_unicode_space(std::string_view text, std::size_t at, std::size_t& length) {
-  static constexpr std::string_view kSpaces[] = {
-      "\t", "\n", "\v", "\f", "\r", " ", "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002",
-      "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029",
-      "\u202F", "\u205F", "\u3000"};
-  for (const std::string_view space : kSpaces) {
-    if (text.substr(at).starts_with(space)) {
-      length = space.size();
-      return true;
-    }
-  }
-  return false;
-}
-
-std::string_view trim_unicode(std::string_view text) {
-  std::size_t length = 0;
-  while (!text.empty() && is_unicode_space(text, 0, length)) text.remove_prefix(length);
-  for (bool trimmed = true; trimmed && !text.empty();) {
-    trimmed = false;
-    // Scan back to the start of the last character.
-    std::size_t start = text.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    if (is_unicode_space(text, start, length) && start + length == text.size()) {
-      text.remove_suffix(length);
-      trimmed = true;
-    }
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -216,7 +187,7 @@ std::string meta_xml(const ModelDoc& model) {
   std::string_view keywords = model.keywords;
   for (;;) {
     const std::size_t cut = keywords.find_first_of(";,");
-    const std::string_view piece = trim_unicode(keywords.substr(0, cut));
+    const std::string_view piece = base::trim_white_space(keywords.substr(0, cut));
     if (!piece.empty()) out += "<meta:keyword>" + escape_xml(piece) + "</meta:keyword>";
     if (cut == std::string_view::npos) break;
     keywords.remove_prefix(cut + 1);

@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ascii.h"
 #include "base/base64.h"
+#include "engine/cmd/insert/insert_util.h"
+#include "picture/header.h"
 #include "formats/model.h"
 #include "picture/header.h"
 
@@ -67,11 +70,7 @@ std::string stored_picture_format(std::string_view media_name, std::span<const s
   }
   const std::size_t dot = media_name.rfind('.');
   if (dot != std::string_view::npos && media_name.size() - dot - 1 <= 5) {
-    std::string ext(media_name.substr(dot + 1));
-    for (char& c : ext) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return ext;
+    return base::ascii_lowered(media_name.substr(dot + 1));
   }
   return "png";
 }

@@ -49,30 +49,15 @@ constexpr std::size_t kMaxPictureBytes = 64u << 20;
 constexpr std::size_t kMaxCells = 63;
 constexpr std::size_t kMaxRows = 32767;
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-int hex_value(std::uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Two bytes as an unsigned hexadecimal number the way a plain unsigned parse reads them: a
 // leading "+" is allowed before a single digit.
 std::optional<std::uint8_t> hex_pair(std::uint8_t a, std::uint8_t b) {
   if (a == '+') {
-    const int v = hex_value(b);
+    const int v = base::hex_digit_value(static_cast<char>(b));
     return v < 0 ? std::nullopt : std::optional<std::uint8_t>(static_cast<std::uint8_t>(v));
   }
-  const int hi = hex_value(a);
-  const int lo = hex_value(b);
+  const int hi = base::hex_digit_value(static_cast<char>(a));
+  const int lo = base::hex_digit_value(static_cast<char>(b));
   if (hi < 0 || lo < 0) return std::nullopt;
   return static_cast<std::uint8_t>(hi * 16 + lo);
 }
@@ -466,7 +451,7 @@ class RtfReader {
   // ---- Fonts, colours, styles and lists ----
 
   void finish_font() {
-    const std::string_view name = trim(font_name_);
+    const std::string_view name = base::trim_ascii_space(font_name_);
     if (!name.empty() && (fonts_.size() < kMaxTableEntries || fonts_.contains(font_number_))) {
       fonts_[font_number_] = std::string(name);
     }
@@ -556,7 +541,7 @@ class RtfReader {
 
   void finish_style() {
     if (styles_.size() < kMaxTableEntries || styles_.contains(style_number_)) {
-      styles_[style_number_] = std::string(trim(style_name_));
+      styles_[style_number_] = std::string(base::trim_ascii_space(style_name_));
     }
     style_name_.clear();
   }
@@ -717,7 +702,7 @@ class RtfReader {
       std::string name = style->second;
       for (char& c : name) c = base::ascii_lower(c);
       if (name.starts_with("heading")) {
-        if (auto level = parse_unsigned(trim(std::string_view(name).substr(7)), 255)) {
+        if (auto level = parse_unsigned(base::trim_ascii_space(std::string_view(name).substr(7)), 255)) {
           p.kind = ModelParaKind::heading;
           p.heading_level = static_cast<std::uint8_t>(std::clamp<std::uint32_t>(*level, 1, 6));
           return;
@@ -856,7 +841,7 @@ class RtfReader {
   }
 
   void finish_bookmark() {
-    const std::string_view name = trim(*bookmark_);
+    const std::string_view name = base::trim_ascii_space(*bookmark_);
     if (!name.empty()) {
       para_.push_back(model::ModelInline::Anchor{std::string(name)});
       has_content_ = true;
@@ -874,7 +859,7 @@ class RtfReader {
   }
 
   void picture_digit(std::uint8_t c) {
-    const int v = hex_value(c);
+    const int v = base::hex_digit_value(static_cast<char>(c));
     if (v < 0) return;
     if (!picture_half_) {
       picture_half_ = static_cast<std::uint8_t>(v);
@@ -902,7 +887,7 @@ class RtfReader {
   }
 
   void store_info() {
-    std::string value(trim(info_text_));
+    std::string value(base::trim_ascii_space(info_text_));
     info_text_.clear();
     switch (state_.info) {
       case InfoKind::title: title_ = std::move(value); break;
@@ -1150,7 +1135,7 @@ base::Result<doc::Document> read_rtf(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<std::string> hyperlink_target(std::string_view instruction) {
-  instruction = trim(instruction);
+  instruction = base::trim_ascii_space(instruction);
   if (!instruction.starts_with("HYPERLINK") && !instruction.starts_with("hyperlink")) return std::nullopt;
   const std::string_view rest = instruction.substr(9);
   const bool bookmark = rest.find("\\l") != std::string_view::npos;
@@ -1163,9 +1148,9 @@ std::optional<std::string> hyperlink_target(std::string_view instruction) {
     std::size_t i = 0;
     bool found = false;
     while (i < rest.size()) {
-      while (i < rest.size() && is_space(rest[i])) ++i;
+      while (i < rest.size() && base::is_ascii_space(rest[i])) ++i;
       std::size_t j = i;
-      while (j < rest.size() && !is_space(rest[j])) ++j;
+      while (j < rest.size() && !base::is_ascii_space(rest[j])) ++j;
       if (j > i && rest[i] != '\\') {
         target = std::string(rest.substr(i, j - i));
         found = true;

@@ -2,12 +2,11 @@
 
 #include <array>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 
 namespace formats::xml {
 namespace {
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Name characters as the tag scanner sees them: anything but white space and the markup
 // delimiters.
@@ -116,7 +115,7 @@ std::optional<Item> PullReader::tag() {
   const std::string_view name = data_.substr(name_start, i - name_start);
   if (name.empty()) return fail();
   if (closing) {
-    while (i < data_.size() && is_space(data_[i])) ++i;
+    while (i < data_.size() && base::is_xml_space(data_[i])) ++i;
     if (i >= data_.size() || data_[i] != '>') return fail();
     if (open_.empty() || open_.back() != name) return fail();
     open_.pop_back();
@@ -134,26 +133,26 @@ std::optional<Item> PullReader::tag() {
 }
 
 std::optional<RawAttribute> next_attribute(std::string_view attributes, std::size_t& pos) {
-  while (pos < attributes.size() && is_space(attributes[pos])) ++pos;
+  while (pos < attributes.size() && base::is_xml_space(attributes[pos])) ++pos;
   if (pos >= attributes.size()) return std::nullopt;
   RawAttribute attribute;
   const std::size_t name_start = pos;
   while (pos < attributes.size() && is_name_char(attributes[pos])) ++pos;
   attribute.name = attributes.substr(name_start, pos - name_start);
   std::size_t i = pos;
-  while (i < attributes.size() && is_space(attributes[i])) ++i;
+  while (i < attributes.size() && base::is_xml_space(attributes[i])) ++i;
   if (attribute.name.empty() || i >= attributes.size() || attributes[i] != '=') {
     // Skip to the next white space and go on from there.
     if (pos == name_start) ++pos;
-    while (pos < attributes.size() && !is_space(attributes[pos])) ++pos;
+    while (pos < attributes.size() && !base::is_xml_space(attributes[pos])) ++pos;
     attribute.malformed = true;
     return attribute;
   }
   ++i;
-  while (i < attributes.size() && is_space(attributes[i])) ++i;
+  while (i < attributes.size() && base::is_xml_space(attributes[i])) ++i;
   if (i >= attributes.size() || (attributes[i] != '"' && attributes[i] != '\'')) {
     pos = i;
-    while (pos < attributes.size() && !is_space(attributes[pos])) ++pos;
+    while (pos < attributes.size() && !base::is_xml_space(attributes[pos])) ++pos;
     attribute.malformed = true;
     return attribute;
   }

@@ -12,21 +12,24 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "base/ascii.h"
 #include "base/json_parse.h"
 #include "base/json_text.h"
 #include "base/log_target.h"
+#include "base/read_file.h"
 #include "base/settings_folder.h"
 #include "base/utf8.h"
-#include "mcp/white_space.h"
+#include "base/white_space.h"
 
 namespace mcp::backend {
 namespace {
 
 using base::Json;
+
+// A control key file holds one key; anything far larger is not one.
+constexpr std::uint64_t kMaxKeyFileBytes = 1 << 16;
 
 std::string system_error(int code) { return std::strerror(code); }
 
@@ -211,17 +214,18 @@ base::Result<std::string> control_key_from(std::string_view address, const char*
     port = read_port(address.substr(colon + 1));
   }
   if (environment_key != nullptr && base::utf8::is_valid(environment_key)) {
-    const std::string_view key = trim_white_space(environment_key);
+    const std::string_view key = base::trim_white_space(environment_key);
     if (!key.empty()) return std::string(key);
   }
   if (!settings_folder || !port) {
     return base::fail("no control key: set SCRIVANO_CONTROL_KEY (no settings folder or port to find the key file)");
   }
   const std::filesystem::path path = base::control_key_path(*settings_folder, *port, sandbox_info);
-  std::ifstream in(path, std::ios::binary);
-  std::string content;
-  if (in) content.assign(std::istreambuf_iterator<char>(in), {});
-  const std::string_view key = base::utf8::is_valid(content) && in ? trim_white_space(content) : std::string_view();
+  const base::Result<base::BoundedRead> read = base::read_bounded(path, path.native(), kMaxKeyFileBytes);
+  const std::string_view content =
+      read && !read->too_large ? std::string_view(reinterpret_cast<const char*>(read->bytes.data()), read->bytes.size())
+                               : std::string_view();
+  const std::string_view key = base::utf8::is_valid(content) ? base::trim_white_space(content) : std::string_view();
   if (key.empty()) {
     return base::fail("no control key: set SCRIVANO_CONTROL_KEY, or start the app with --control " +
                       std::to_string(*port) + " (it writes " + path.string() + ")");
@@ -312,7 +316,7 @@ std::expected<std::string, ReplyReader::Error> ReplyReader::read_line() {
 }
 
 base::Result<Json> parse_reply(std::string_view line) {
-  base::Result<Json> reply = base::parse_json(trim_white_space(line));
+  base::Result<Json> reply = base::parse_json(base::trim_white_space(line));
   if (!reply) return base::fail("bad reply from app: " + reply.error().text);
   return reply;
 }

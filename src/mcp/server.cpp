@@ -12,8 +12,8 @@
 #include "base/json_text.h"
 #include "base/log_target.h"
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "mcp/tools.h"
-#include "mcp/white_space.h"
 
 namespace mcp::server {
 namespace {
@@ -209,7 +209,7 @@ std::optional<Json> handle_message(McpServer& server, const Json& message) {
 }
 
 std::optional<std::string> handle_line(McpServer& server, std::string_view line) {
-  line = trim_white_space(line);
+  line = base::trim_white_space(line);
   if (line.empty()) return std::nullopt;
   base::Result<Json> parsed = base::parse_json(line);
   if (!parsed) {

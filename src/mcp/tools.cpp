@@ -6,12 +6,12 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include "base/ascii.h"
 #include "base/float_text.h"
 #include "base/json_text.h"
+#include "base/unicode_case.h"
+#include "engine/cmd/insert/insert_util.h"
 
 namespace mcp::tools {
 namespace {
@@ -282,14 +282,6 @@ Json value_or(const Json& args, std::string_view name, Json fallback) {
   return v != nullptr ? *v : std::move(fallback);
 }
 
-std::string lower_unicode(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(out);
-  return out;
-}
-
 // A picture the desktop program sends back in its reply ("png", Base64), with the rest of
 // the reply as info.
 ToolResult picture_from_reply(const base::Result<Json>& reply) {
@@ -383,7 +375,7 @@ ToolResult click(backend::Backend& b, const Json& args) { return ToolResult::fro
 ToolResult key(backend::Backend& b, const Json& args) { return ToolResult::from_reply(b.call("ui.key", args)); }
 
 ToolResult list_commands(backend::Backend& b, const Json& args) {
-  const std::string query = lower_unicode(string_arg(args, "query"));
+  const std::string query = base::unicode_lowered(string_arg(args, "query"));
   base::Result<Json> reply = b.call("engine.commands", Json::object());
   if (!reply) return ToolResult::error(std::move(reply.error().text));
   if (!reply->is_array()) return ToolResult::json(*reply);
@@ -394,7 +386,7 @@ ToolResult list_commands(backend::Backend& b, const Json& args) {
     for (std::string_view member : {"id", "label", "location"}) {
       const auto it = entry.find(member);
       if (it != entry.end() && it->is_string() &&
-          lower_unicode(it->get_ref<const std::string&>()).find(query) != std::string::npos) {
+          base::unicode_lowered(it->get_ref<const std::string&>()).find(query) != std::string::npos) {
         match = true;
         break;
       }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/white_space.h"
 #include "pdf/metadata.h"
 #include "pdf/outline.h"
 #include "pdf/painter.h"
@@ -39,7 +40,7 @@ class LinkResolver {
         if (!dest) continue;
         annotation.target = *dest;
       } else {
-        const std::string_view uri = trim(a.target);
+        const std::string_view uri = base::trim_white_space(a.target);
         if (uri.empty()) continue;
         annotation.target = std::string(uri);
       }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "pdf/text_util.h"
 
 namespace pdf {
@@ -85,7 +86,7 @@ std::vector<std::string> split_keywords(std::string_view text) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i == text.size() || text[i] == ',' || text[i] == ';') {
-      const std::string_view piece = trim(text.substr(start, i - start));
+      const std::string_view piece = base::trim_white_space(text.substr(start, i - start));
       if (!piece.empty()) out.emplace_back(piece);
       start = i + 1;
     }

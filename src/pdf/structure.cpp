@@ -1,6 +1,7 @@
 #include "pdf/structure.h"
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "pdf/outline.h"
 #include "pdf/painter.h"
 #include "pdf/text_util.h"
@@ -57,7 +58,7 @@ std::size_t StructureBuilder::paragraph_element(const layout::PageItem::LineFrag
     if (format.outlineLevel && *format.outlineLevel < 6) {
       element.role = "H" + std::to_string(*format.outlineLevel + 1);
       const std::string text = visible_text(*para, fragment.paragraph.get(), show_markup_);
-      element.title = std::string(base::utf8::take_chars(trim(text), 200));
+      element.title = std::string(base::utf8::take_chars(base::trim_white_space(text), 200));
     }
   }
   elements_.push_back(std::move(element));

@@ -1,6 +1,7 @@
 // Grammar marks: five simple rules of English writing, each mark with one replacement.
 #include <algorithm>
 
+#include "base/unicode_case.h"
 #include "base/utf8.h"
 #include "proof/dict.h"
 #include "proof/unicode.h"
@@ -116,7 +117,7 @@ void sentence_starts(std::string_view text, const std::vector<WordToken>& tokens
       const auto first = uni::char_at(t, 0);
       if (uni::is_lowercase(first.scalar) && all_chars(t, uni::is_alphabetic)) {
         std::string suggestion;
-        uni::append_upper(suggestion, first.scalar);
+        base::append_char_uppered(suggestion, first.scalar);
         suggestion.append(t.substr(first.length));
         out.push_back(grammar_mark("Capitalize the first word of a sentence", std::move(suggestion), token.start,
                                    token.end));

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/unicode_case.h"
 #include "base/utf8.h"
 #include "proof/dict.h"
 #include "proof/hyphen.h"
@@ -249,7 +250,7 @@ std::vector<std::string> suggest(std::string_view word, std::size_t limit, const
     } else if (first_cap && !entry.empty()) {
       const auto first = uni::char_at(entry, 0);
       std::string s;
-      uni::append_upper(s, first.scalar);
+      base::append_char_uppered(s, first.scalar);
       s.append(entry.substr(first.length));
       out.push_back(std::move(s));
     } else {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/utf8.h"
+#include "base/white_space.h"
 #include "proof/unicode.h"
 
 namespace proof::patterns {
@@ -17,21 +17,6 @@ std::uint64_t key_of(const std::uint8_t* codes, std::size_t count) {
   std::uint64_t key = 0;
   for (std::size_t i = 0; i < count; ++i) key = (key << 6) | codes[i];
   return key + (static_cast<std::uint64_t>(count) << 58);
-}
-
-std::string_view trim(std::string_view line) {
-  std::size_t begin = 0, end = line.size();
-  while (begin < end) {
-    const auto d = uni::char_at(line, begin);
-    if (!uni::is_white_space(d.scalar)) break;
-    begin += d.length;
-  }
-  while (end > begin) {
-    const std::size_t prev = base::utf8::prev_boundary(line, end);
-    if (!uni::is_white_space(uni::char_at(line, prev).scalar)) break;
-    end = prev;
-  }
-  return line.substr(begin, end - begin);
 }
 
 }  // namespace
@@ -87,7 +72,7 @@ HyphenPatterns HyphenPatterns::parse(std::string_view text) {
     std::string_view line = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    line = trim(line);
+    line = base::trim_white_space(line);
     if (line.empty() || line.front() == '%' || line.front() == '#') continue;
     // Pieces between white space.
     std::size_t i = 0, start = std::string_view::npos;

@@ -1,8 +1,8 @@
 #include "proof/unicode.h"
 
 #include <unicode/uchar.h>
-#include <unicode/ustring.h>
 
+#include "base/unicode_case.h"
 #include "base/utf8.h"
 
 namespace proof::uni {
@@ -28,32 +28,7 @@ bool is_uppercase(char32_t c) {
   return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
 }
 
-bool is_white_space(char32_t c) {
-  if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
-  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
-}
-
 namespace {
-
-// One character through ICU's full mapping (a single character has no casing context).
-template <class Convert>
-void append_mapped(std::string& out, char32_t c, Convert convert) {
-  UChar src[2];
-  int32_t src_len = 0;
-  U16_APPEND_UNSAFE(src, src_len, static_cast<UChar32>(c));
-  UChar dest[8];
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t len = convert(dest, 8, src, src_len, "", &status);
-  if (U_FAILURE(status) || len > 8) {
-    base::utf8::append(out, c);
-    return;
-  }
-  for (int32_t i = 0; i < len;) {
-    UChar32 mapped;
-    U16_NEXT(dest, i, len, mapped);
-    base::utf8::append(out, static_cast<char32_t>(mapped));
-  }
-}
 
 template <class Fn>
 void for_each_char(std::string_view text, Fn fn) {
@@ -66,43 +41,23 @@ void for_each_char(std::string_view text, Fn fn) {
 
 }  // namespace
 
-void append_lower(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c >= U'A' && c <= U'Z' ? c + 32 : c);
-  } else if (!u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_LOWERCASED)) {
-    base::utf8::append(out, c);
-  } else {
-    append_mapped(out, c, u_strToLower);
-  }
-}
-
-void append_upper(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c >= U'a' && c <= U'z' ? c - 32 : c);
-  } else if (!u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_UPPERCASED)) {
-    base::utf8::append(out, c);
-  } else {
-    append_mapped(out, c, u_strToUpper);
-  }
-}
-
 char32_t lower_first(char32_t c) {
   std::string s;
-  append_lower(s, c);
+  base::append_char_lowered(s, c);
   return char_at(s, 0).scalar;
 }
 
 std::string to_lower(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for_each_char(text, [&](char32_t c) { append_lower(out, c); });
+  for_each_char(text, [&](char32_t c) { base::append_char_lowered(out, c); });
   return out;
 }
 
 std::string to_upper(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for_each_char(text, [&](char32_t c) { append_upper(out, c); });
+  for_each_char(text, [&](char32_t c) { base::append_char_uppered(out, c); });
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 
 namespace proof::uni {
 
@@ -22,11 +23,8 @@ bool is_alphabetic(char32_t c);
 bool is_number(char32_t c);
 bool is_lowercase(char32_t c);  // the Lowercase property (ASCII a to z included)
 bool is_uppercase(char32_t c);  // the Uppercase property (ASCII A to Z included)
-bool is_white_space(char32_t c);
+using base::is_white_space;
 
-// The full lower- or upper-case mapping of one character, appended as UTF-8 (ß -> "SS").
-void append_lower(std::string& out, char32_t c);
-void append_upper(std::string& out, char32_t c);
 // The first character of the full lower-case mapping (the character itself when it has none).
 char32_t lower_first(char32_t c);
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "base/ascii.h"
 #include "base/json_text.h"
 #include "doc/block.h"
 #include "zotero/log.h"
@@ -35,14 +36,6 @@ const base::Json* arg(const ZoteroCall& call, std::size_t n) {
 
 std::string missing(const ZoteroCall& call, std::size_t n) {
   return call.method + ": missing argument " + std::to_string(n);
-}
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim_ascii(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // A decimal integer with an optional sign that fits 64 bits.
@@ -259,7 +252,7 @@ base::Result<base::Json> convert(BridgeState& state, Session& session, BridgeHos
     if (element.is_number_unsigned()) {
       id = element.get<std::uint64_t>();
     } else if (element.is_string()) {
-      id = parse_unsigned(trim_ascii(element.get_ref<const std::string&>()));
+      id = parse_unsigned(base::trim_ascii_space(element.get_ref<const std::string&>()));
     }
     if (!id) return base::fail("bad field id");
     if (base::Status done = convert_field(state, session, *id, note_type); !done) {
@@ -572,7 +565,8 @@ base::Result<std::int64_t> int_arg(const ZoteroCall& call, std::size_t n) {
     return static_cast<std::int64_t>(std::trunc(std::clamp<double>(v, -1e12, 1e12)));
   }
   if (value->is_string()) {
-    if (std::optional<std::int64_t> v = parse_signed(trim_ascii(value->get_ref<const std::string&>()))) return *v;
+    if (std::optional<std::int64_t> v = parse_signed(base::trim_ascii_space(value->get_ref<const std::string&>())))
+      return *v;
   }
   return base::fail(call.method + ": argument " + std::to_string(n) + " is not a number");
 }

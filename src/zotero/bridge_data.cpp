@@ -3,7 +3,9 @@
 #include <limits>
 #include <map>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "doc/char_props.h"
 #include "doc/para.h"
 #include "zotero/bridge.h"
@@ -22,16 +24,6 @@ constexpr std::string_view kShownJsonFieldType = R"("fieldType":"ReferenceMark")
 constexpr std::size_t kMaxPieces = 10000;
 constexpr std::size_t kPieceChars = 255;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (upper(text[i]) != upper(prefix[i])) return false;
-  }
-  return true;
-}
-
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
   out.reserve(text.size());
@@ -43,12 +35,6 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
     start = at + from.size();
   }
   out.append(text.substr(start));
-  return out;
-}
-
-std::string upper_text(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = upper(c);
   return out;
 }
 
@@ -72,19 +58,13 @@ bool ZoteroField::contains(const doc::Pos& pos) const {
 namespace bridge {
 
 std::optional<std::string> zotero_code(std::string_view instruction) {
-  std::size_t start = 0;
-  while (start < instruction.size()) {
-    const base::utf8::Decoded d = base::utf8::decode_lossy(instruction, start);
-    if (!walk::is_white_space(d.scalar)) break;
-    start += d.length;
-  }
-  const std::string_view rest = instruction.substr(start);
-  if (!starts_with_ignoring_case(rest, kCodePrefix)) return std::nullopt;
-  return std::string(doc::trim_white_space(rest.substr(kCodePrefix.size())));
+  const std::string_view rest = base::trim_white_space_start(instruction);
+  if (!base::ascii_istarts_with(rest, kCodePrefix)) return std::nullopt;
+  return std::string(base::trim_white_space(rest.substr(kCodePrefix.size())));
 }
 
 std::string field_instruction(std::string_view code) {
-  return std::string(kCodePrefix) + std::string(doc::trim_white_space(code));
+  return std::string(kCodePrefix) + std::string(base::trim_white_space(code));
 }
 
 std::vector<ZoteroField> scan_fields(const doc::Document& document) {
@@ -122,8 +102,8 @@ std::string read_document_data(const doc::Document& document) {
   // The first property of each name, by its upper-case form.
   std::map<std::string, const std::string*, std::less<>> pieces;
   for (const doc::CustomProp& prop : document.customProps) {
-    if (!starts_with_ignoring_case(prop.name, kPrefPrefix)) continue;
-    pieces.try_emplace(upper_text(prop.name), &prop.value);
+    if (!base::ascii_istarts_with(prop.name, kPrefPrefix)) continue;
+    pieces.try_emplace(base::ascii_uppered(prop.name), &prop.value);
   }
   std::string data;
   for (std::size_t n = 1; n <= kMaxPieces; ++n) {
@@ -150,7 +130,7 @@ void write_document_data(doc::Document& document, std::string_view data) {
 }
 
 bool is_pref_property(std::string_view name) {
-  if (!starts_with_ignoring_case(name, kPrefPrefix)) return false;
+  if (!base::ascii_istarts_with(name, kPrefPrefix)) return false;
   std::string_view number = name.substr(kPrefPrefix.size());
   if (!number.empty() && number.front() == '+') number.remove_prefix(1);
   if (number.empty()) return false;

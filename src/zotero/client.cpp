@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/ascii.h"
 #include "base/json_parse.h"
 #include "base/json_text.h"
 #include "zotero/log.h"
@@ -19,16 +20,6 @@
 namespace zotero {
 
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // The system's text for an error number, with the number.
 std::string system_text(int error) {
@@ -156,7 +147,7 @@ std::expected<int, ClientError> connect_to(const ConnectorConfig& config) {
 
 std::uint8_t command_index(std::string_view name) {
   for (std::size_t i = 0; i < kCommandNames.size(); ++i) {
-    if (equal_ignoring_case(name, kCommandNames[i])) return static_cast<std::uint8_t>(i);
+    if (base::ascii_iequals(name, kCommandNames[i])) return static_cast<std::uint8_t>(i);
   }
   return 255;
 }

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "doc/block.h"
 #include "formats/html_read.h"
@@ -12,8 +13,6 @@
 namespace zotero::rich {
 
 namespace {
-
-bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // Drops empty or blank trailing paragraphs (keeping one) and makes sure there is one.
 void tidy_end(std::vector<doc::Paragraph>& paragraphs) {
@@ -83,7 +82,7 @@ std::vector<doc::Paragraph> document_to_paragraphs(const doc::Blocks& blocks,
 
 doc::Fragment insert_rich_text(std::string_view text, bool rich, const doc::CharProps& base) {
   std::size_t lead = 0;
-  while (lead < text.size() && is_ascii_space(text[lead])) ++lead;
+  while (lead < text.size() && base::is_ascii_space(text[lead])) ++lead;
   const std::string_view trimmed = text.substr(lead);
   std::vector<doc::Paragraph> paragraphs;
   if (!rich) {

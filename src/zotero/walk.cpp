@@ -1,20 +1,15 @@
 #include "zotero/walk.h"
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "doc/block.h"
 
 namespace zotero::walk {
 
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
 bool all_white_space(std::string_view text, char32_t also) {
   for (std::size_t i = 0; i < text.size();) {
     const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
-    if (!is_white_space(d.scalar) && (also == 0 || d.scalar != also)) return false;
+    if (!base::is_white_space(d.scalar) && (also == 0 || d.scalar != also)) return false;
     i += d.length;
   }
   return true;

@@ -8,8 +8,6 @@
 
 namespace zotero::walk {
 
-// Unicode white space.
-bool is_white_space(char32_t c);
 // True when every character is white space, or one of `also` when it is not zero.
 bool all_white_space(std::string_view text, char32_t also = 0);
 

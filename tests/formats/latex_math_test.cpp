@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/math.h"
+#include "doc/math_alphabet.h"
 #include "doc/math_test_util.h"
 #include "formats/latex.h"
 
@@ -161,6 +162,22 @@ TEST(LatexMathTables, LookupsAndHelpers) {
   EXPECT_EQ(symbol_for_name("circ"), U'\u2218');
   EXPECT_EQ(symbol_for_name("le"), U'\u2264');
   EXPECT_EQ(symbol_for_name("Alpha"), std::nullopt);
+  // LaTeX's own meanings where the equation keywords differ.
+  EXPECT_EQ(symbol_for_name("implies"), U'\u21D2');
+  EXPECT_EQ(symbol_for_name("mid"), U'|');
+  EXPECT_EQ(symbol_for_name("land"), U'\u2227');
+  // Every command has a character: the keyword's of the same name, or its own.
+  for (const auto* table : {&MATH_SYMBOLS, &MATH_SYMBOL_ALIASES}) {
+    for (const MathSymbol& row : *table) {
+      EXPECT_NE(row.character, 0u) << row.name;
+      const std::optional<char32_t> keyword = doc::math::symbol_for_name(row.name);
+      if (keyword && *keyword != row.character) {
+        EXPECT_TRUE(row.name == "cdot" || row.name == "circ" || row.name == "implies" || row.name == "iff" ||
+                    row.name == "mid")
+            << row.name;
+      }
+    }
+  }
   const std::u32string text = U"\\ab1";
   EXPECT_EQ(command_name(text, 1), "ab");
   EXPECT_EQ(command_name(text, 3), "");

@@ -10,8 +10,10 @@
 #include <limits>
 #include <memory>
 
+#include "base/ascii.h"
 #include "base/base64.h"
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "docx/read/values.h"
 
 namespace docx::crypto {
@@ -69,16 +71,9 @@ std::string ascii_upper_without_hyphens(std::string_view s) {
   std::string out;
   for (char c : s) {
     if (c == '-') continue;
-    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    out.push_back(base::ascii_upper(c));
   }
   return out;
-}
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
 }
 
 DocxError encrypted(std::string detail) { return DocxError::Encrypted{std::move(detail)}; }
@@ -270,7 +265,7 @@ DocxResult<Bytes> base64_attr(const XmlElement& e, std::string_view name) {
 }
 
 std::optional<std::uint64_t> parse_unsigned(std::string_view text) {
-  std::string_view t = read::trim_unicode_space(text);
+  std::string_view t = base::trim_white_space(text);
   if (t.starts_with('+')) t.remove_prefix(1);
   if (t.empty() || t[0] < '0' || t[0] > '9') return std::nullopt;
   std::uint64_t v = 0;
@@ -288,7 +283,7 @@ DocxResult<std::uint64_t> uint_attr(const XmlElement& e, std::string_view name) 
 
 DocxResult<KeyParams> read_key_params(const XmlElement& e) {
   const std::string_view cipher = e.attr("cipherAlgorithm").value_or("");
-  if (!ascii_iequals(cipher, "AES"))
+  if (!base::ascii_iequals(cipher, "AES"))
     return docx_fail(encrypted(fmt::format("the {} cipher isn't supported", cipher)));
   const std::string_view chaining = e.attr("cipherChaining").value_or("");
   if (chaining != "ChainingModeCBC")

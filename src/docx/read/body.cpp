@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "doc/block.h"
 #include "docx/read/fields.h"
 #include "docx/read/marks.h"
@@ -32,12 +33,6 @@ constexpr std::array<std::string_view, 12> kSupportedPrefixes{
 
 bool skipped_name(std::string_view name) { return name.size() < 3 || name.size() > 19; }
 
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
-
 // Every white-space separated token of the text names a supported prefix.
 bool requirements_supported(std::string_view text) {
   std::size_t token = 0;
@@ -48,7 +43,7 @@ bool requirements_supported(std::string_view text) {
   };
   while (i < text.size()) {
     const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
-    if (is_unicode_space(d.scalar)) {
+    if (base::is_white_space(d.scalar)) {
       if (!supported(i)) return false;
       token = i + d.length;
     }

@@ -9,6 +9,8 @@
 
 #include <fmt/core.h>
 
+#include "base/ascii.h"
+
 namespace docx::read {
 namespace {
 
@@ -302,13 +304,7 @@ struct DateToken {
 };
 
 bool iequal_at(std::string_view s, std::size_t i, std::string_view lower_pattern) {
-  if (i + lower_pattern.size() > s.size()) return false;
-  for (std::size_t k = 0; k < lower_pattern.size(); ++k) {
-    const char c = s[i + k];
-    const char l = (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
-    if (l != lower_pattern[k]) return false;
-  }
-  return true;
+  return i <= s.size() && base::ascii_istarts_with(s.substr(i), lower_pattern);
 }
 
 std::vector<DateToken> date_tokens(std::string_view s) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "docx/read/chart_format.h"
 #include "docx/read/chart_series.h"
 #include "docx/read/values.h"
@@ -419,7 +420,7 @@ std::vector<std::string> wrap_chart_label(std::string_view label, float max_widt
   };
   while (i < label.size() && lines.size() < kMaxLabelLines) {
     const auto d = base::utf8::decode_lossy(label, i);
-    if (is_unicode_space(d.scalar)) {
+    if (base::is_white_space(d.scalar)) {
       word_done(label.substr(start, i - start));
       start = i + d.length;
     }

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "docx/read/chart_format.h"
 #include "docx/read/values.h"
 
@@ -33,23 +35,13 @@ std::optional<std::int64_t> int_val(const XmlElement* e) {
   return v ? parse_int(*v) : std::nullopt;
 }
 
-std::optional<double> number_of(std::string_view text) {
-  return parse_decimal(trim_unicode_space(text));
-}
+std::optional<double> number_of(std::string_view text) { return parse_decimal(base::trim_white_space(text)); }
 
 std::string cut(std::string_view text) {
   return std::string(base::utf8::take_chars(text, kMaxChartText));
 }
 
-std::string trimmed_cut(std::string_view text) { return cut(trim_unicode_space(text)); }
-
-bool iequals_general(std::string_view s) {
-  constexpr std::string_view kGeneral = "general";
-  if (s.size() != kGeneral.size()) return false;
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if (static_cast<char>(s[i] | 0x20) != kGeneral[i]) return false;
-  return true;
-}
+std::string trimmed_cut(std::string_view text) { return cut(base::trim_white_space(text)); }
 
 // The plot-area children that name a chart kind; every other one is passed over.
 constexpr std::array<std::pair<std::string_view, ChartKind>, 6> kChartKinds{{
@@ -153,7 +145,7 @@ std::vector<std::string> read_categories(const XmlElement& kind_el, std::optiona
   if (!cache) return {};
   if (const XmlElement* fc = cache->child("c:formatCode")) {
     const std::string code = fc->text();
-    if (!code.empty() && !iequals_general(code)) format = code;
+    if (!code.empty() && !base::ascii_iequals(code, "general")) format = code;
   }
   std::vector<std::string> labels;
   const auto points = read_chart_points(*cache, kMaxChartPoints);
@@ -229,7 +221,7 @@ void collect_rich(const XmlElement& e, std::string& out, int depth) {
 }  // namespace
 
 bool chart_bool(std::string_view text) {
-  const std::string_view t = trim_unicode_space(text);
+  const std::string_view t = base::trim_white_space(text);
   return t == "true" || t == "1";
 }
 

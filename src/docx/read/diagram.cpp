@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "docx/read/values.h"
 
 namespace docx::read {
@@ -223,7 +224,7 @@ bool is_unicode_space_at(std::string_view s, std::size_t i, std::size_t& len) {
     return false;
   }
   len = d->length;
-  return is_unicode_space(d->scalar);
+  return base::is_white_space(d->scalar);
 }
 
 std::vector<std::string_view> split_words(std::string_view text) {
@@ -426,7 +427,7 @@ double preset_adjust(const XmlElement* geom, std::string_view guide, double fall
     if (!gd || gd->name != "a:gd" || gd->attr("name") != guide) continue;
     const auto fmla = gd->attr("fmla");
     if (!fmla || !fmla->starts_with("val ")) return fallback;
-    const auto v = parse_decimal(trim_unicode_space(fmla->substr(4)));
+    const auto v = parse_decimal(base::trim_white_space(fmla->substr(4)));
     if (!v || !std::isfinite(*v)) return fallback;
     return std::clamp(*v, -1e9, 1e9);
   }
@@ -463,7 +464,7 @@ std::string paragraph_run_text(const XmlElement& para) {
       out.append(raw, i, d.length);
     i += d.length;
   }
-  return std::string(trim_unicode_space(out));
+  return std::string(base::trim_white_space(out));
 }
 
 void read_diagram_shape(const XmlElement& sp, const DiagramTransform& t, const DiagramBox& box,

@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "base/ascii.h"
 #include "docx/log.h"
 
 namespace docx::read {
@@ -17,18 +18,11 @@ constexpr std::string_view kOctetStream = "application/octet-stream";
 
 bool has_control(std::string_view s) { return s.find_first_of("\t\n\r") != std::string_view::npos; }
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool refused_name(const ReadContext& ctx, std::string_view part) {
   if (part.empty() || has_control(part)) return true;
-  const std::string lower = lower_ascii(part);
+  const std::string lower = base::ascii_lowered(part);
   if (lower.ends_with(".rels") || lower == "[content_types].xml") return true;
-  return lower == lower_ascii(ctx.part_name);
+  return lower == base::ascii_lowered(ctx.part_name);
 }
 
 doc::EmbeddedRelationship to_model(const Relationship& r) {

@@ -4,13 +4,14 @@
 #include <utility>
 #include <variant>
 
+#include "base/white_space.h"
 #include "docx/read/runs.h"
 #include "docx/read/values.h"
 
 namespace docx::read {
 namespace {
 
-std::string trimmed(std::string_view text) { return std::string(trim_unicode_space(text)); }
+std::string trimmed(std::string_view text) { return std::string(base::trim_white_space(text)); }
 
 // The field just outside the innermost one is still reading its instruction.
 bool nested_in_instruction(const FieldStack& fields) {
@@ -38,7 +39,7 @@ std::string result_text(const OpenField& f) {
 }  // namespace
 
 bool is_addin_instruction(std::string_view instruction) {
-  const std::string_view t = trim_unicode_space(instruction);
+  const std::string_view t = base::trim_white_space(instruction);
   if (t.size() < 5) return false;
   for (std::size_t i = 0; i < 5; ++i) {
     char c = t[i];

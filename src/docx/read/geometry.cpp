@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "doc/char_props.h"
 #include "docx/read/body.h"
 #include "docx/read/values.h"
@@ -118,12 +119,6 @@ float direction_attr(const XmlElement& e) {
   return static_cast<float>(static_cast<double>(r) / 60'000.0);
 }
 
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
-
 // The first two words of a text split at Unicode white space.
 std::array<std::string_view, 2> first_two_words(std::string_view text) {
   std::array<std::string_view, 2> words{};
@@ -135,7 +130,7 @@ std::array<std::string_view, 2> first_two_words(std::string_view text) {
     std::size_t len = 1;
     if (!space) {
       const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
-      space = is_unicode_space(d.scalar);
+      space = base::is_white_space(d.scalar);
       len = d.length;
     }
     if (space) {

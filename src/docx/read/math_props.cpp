@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/white_space.h"
 #include "docx/read/values.h"
 
 namespace docx::read {
@@ -22,7 +23,7 @@ std::optional<std::string_view> val_of(const XmlElement& e, std::string_view chi
 bool math_switch(const XmlElement& e) {
   const auto v = e.attr("m:val");
   if (!v) return true;
-  const std::string_view t = trim_unicode_space(*v);
+  const std::string_view t = base::trim_white_space(*v);
   return !(t == "0" || t == "off" || t == "false" || t == "False" || t == "FALSE");
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "doc/char_props.h"
 #include "docx/read/values.h"
 
@@ -30,7 +31,7 @@ using doc::MNode;
 bool math_on_off(const XmlElement& e) {
   const auto val = e.attr("m:val");
   if (!val) return true;
-  const std::string_view v = trim_unicode_space(*val);
+  const std::string_view v = base::trim_white_space(*val);
   return !(v == "0" || v == "off" || v == "false" || v == "False" || v == "FALSE");
 }
 
@@ -59,7 +60,7 @@ std::optional<char32_t> math_chr(const XmlElement* props, std::string_view name,
 
 // A trimmed unsigned decimal with an optional '+'.
 std::optional<std::uint64_t> unsigned_val(std::string_view text) {
-  text = trim_unicode_space(text);
+  text = base::trim_white_space(text);
   if (text.starts_with('+')) text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   std::uint64_t v = 0;
@@ -69,7 +70,7 @@ std::optional<std::uint64_t> unsigned_val(std::string_view text) {
 }
 
 std::optional<double> number_val(std::string_view text) {
-  text = trim_unicode_space(text);
+  text = base::trim_white_space(text);
   if (text.starts_with('+')) text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   double v = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/ascii.h"
+#include "base/white_space.h"
 #include "docx/read/body.h"
 #include "docx/read/values.h"
 
@@ -29,7 +30,7 @@ float length_or_zero(std::optional<std::string_view> text, float divisor) {
 
 // A whole trimmed text as a decimal floating-point number with an optional sign.
 std::optional<double> parse_float(std::string_view text) {
-  text = trim_unicode_space(text);
+  text = base::trim_white_space(text);
   if (text.starts_with('+')) {
     text.remove_prefix(1);
     if (text.starts_with('-') || text.starts_with('+')) return std::nullopt;
@@ -75,8 +76,7 @@ void read_position(const XmlElement& pos, bool horizontal, doc::RelativeTo& rel,
   const auto from = pos.attr("relativeFrom");
   rel = horizontal ? horizontal_from(from) : vertical_from(from);
   align.reset();
-  if (const XmlElement* a = pos.child("wp:align"))
-    align = float_align_from_word(trim_unicode_space(a->text()));
+  if (const XmlElement* a = pos.child("wp:align")) align = float_align_from_word(base::trim_white_space(a->text()));
   offset = 0;
   if (const XmlElement* o = pos.child("wp:posOffset")) {
     const std::string text = o->text();
@@ -164,8 +164,8 @@ std::optional<std::string_view> style_value(std::string_view style, std::string_
     if (end == std::string_view::npos) end = style.size();
     const std::string_view piece = style.substr(start, end - start);
     if (const auto colon = piece.find(':'); colon != std::string_view::npos) {
-      if (base::ascii_iequals(trim_unicode_space(piece.substr(0, colon)), name))
-        return trim_unicode_space(piece.substr(colon + 1));
+      if (base::ascii_iequals(base::trim_white_space(piece.substr(0, colon)), name))
+        return base::trim_white_space(piece.substr(colon + 1));
     }
     start = end + 1;
   }

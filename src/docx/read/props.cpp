@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "base/white_space.h"
 #include "docx/read/values.h"
 
 namespace docx::read {
@@ -65,9 +66,9 @@ void read_core_props(ReadContext& ctx, std::string_view part_name) {
                          : name == "dcterms:modified"    ? &core.modified
                                                          : nullptr;
     if (field) {
-      *field = std::string(trim_unicode_space(e->text()));
+      *field = std::string(base::trim_white_space(e->text()));
     } else if (name == "cp:revision") {
-      const auto v = parse_int(trim_unicode_space(e->text()));
+      const auto v = parse_int(base::trim_white_space(e->text()));
       core.revision = v ? static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, UINT32_MAX)) : 0;
     }
   }

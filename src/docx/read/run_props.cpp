@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "docx/read/shared_props.h"
 #include "docx/read/values.h"
 
@@ -36,13 +37,6 @@ constexpr Toggle kToggles[] = {
     {"w:rtl", &CharProps::rtl},          {"w:cs", &CharProps::cs},
     {"w:bCs", &CharProps::boldCs},       {"w:iCs", &CharProps::italicCs},
 };
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 // w:val through parse_length with the divisor; none without a readable value.
 std::optional<float> val_length(const XmlElement& e, float divisor) {
@@ -117,7 +111,7 @@ void read_child(const ReadContext& ctx, const XmlElement& e, CharProps& out) {
     }
   } else if (name == "w:color") {
     if (const auto v = e.attr("w:val")) {
-      if (ascii_iequals(*v, "auto"))
+      if (base::ascii_iequals(*v, "auto"))
         out.color = doc::TextColor::automatic();
       else if (const auto rgb = doc::parse_hex_color(*v))
         out.color = doc::TextColor::of(*rgb);

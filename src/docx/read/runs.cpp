@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "docx/read/drawing.h"
 #include "docx/read/fields.h"
 #include "docx/read/marks.h"
@@ -42,7 +43,7 @@ void for_each_text(const XmlElement& e, Sink&& sink) {
 std::optional<char32_t> symbol_char(const XmlElement& e) {
   const auto attr = e.attr("w:char");
   if (!attr) return std::nullopt;
-  std::string_view t = trim_unicode_space(*attr);
+  std::string_view t = base::trim_white_space(*attr);
   if (t.starts_with('+')) t.remove_prefix(1);
   if (t.empty()) return std::nullopt;
   std::uint64_t v = 0;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "base/ascii.h"
+#include "base/white_space.h"
 #include "doc/table_ooxml.h"
 #include "docx/read/revisions.h"
 #include "docx/read/shared_props.h"
@@ -35,23 +37,13 @@ doc::TableLook look_from_bits(std::uint32_t bits) {
 
 // Hexadecimal with an optional "+", at most 32 bits.
 std::optional<std::uint32_t> parse_hex32(std::string_view text) {
-  std::string_view t = trim_unicode_space(text);
+  std::string_view t = base::trim_white_space(text);
   if (t.starts_with('+')) t.remove_prefix(1);
   if (t.empty()) return std::nullopt;
   std::uint64_t v = 0;
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, 16);
   if (ec != std::errc() || end != t.data() + t.size() || v > 0xFFFFFFFFu) return std::nullopt;
   return static_cast<std::uint32_t>(v);
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    if (c != b[i]) return false;
-  }
-  return true;
 }
 
 bool false_word(std::string_view v) { return v == "false" || v == "off" || v == "0"; }
@@ -73,7 +65,7 @@ doc::TableLook read_look(const XmlElement& e) {
 
 // A percentage width: "80%" is 80 percent, a plain number fiftieths of a percent.
 std::optional<float> pct_width(std::string_view text, float max) {
-  const std::string_view t = trim_unicode_space(text);
+  const std::string_view t = base::trim_white_space(text);
   const auto v = t.ends_with('%') ? parse_length(t.substr(0, t.size() - 1), 1)
                                   : parse_length(t, 50);
   if (!v) return std::nullopt;
@@ -249,9 +241,9 @@ doc::RowProps read_tr_pr(const XmlElement& tr_pr) {
       p.height.reset();
       if (const auto h = attr_twips(*c, "w:val")) p.height = std::abs(*h);
       const std::string_view rule = c->attr("w:hRule").value_or("");
-      p.heightRule = equals_ignoring_case(rule, "auto")    ? doc::HeightRule::Auto
-                     : equals_ignoring_case(rule, "exact") ? doc::HeightRule::Exact
-                                                           : doc::HeightRule::AtLeast;
+      p.heightRule = base::ascii_iequals(rule, "auto")    ? doc::HeightRule::Auto
+                     : base::ascii_iequals(rule, "exact") ? doc::HeightRule::Exact
+                                                          : doc::HeightRule::AtLeast;
     } else if (name == "w:tblHeader") {
       p.header = on_off(*c);
     } else if (name == "w:cantSplit") {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "base/utf8.h"
+#include "base/white_space.h"
 
 namespace docx::read {
 namespace {
@@ -11,12 +11,6 @@ namespace {
 constexpr std::size_t kMaxNumberText = 40;
 
 }  // namespace
-
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
 
 std::optional<double> parse_decimal(std::string_view s) {
   bool negative = false;
@@ -39,25 +33,8 @@ std::optional<double> parse_decimal(std::string_view s) {
   return negative ? -v : v;
 }
 
-std::string_view trim_unicode_space(std::string_view text) {
-  std::size_t b = 0;
-  while (b < text.size()) {
-    const auto d = base::utf8::decode(text, b);
-    if (!d || !is_unicode_space(d->scalar)) break;
-    b += d->length;
-  }
-  std::size_t e = text.size();
-  while (e > b) {
-    const std::size_t p = base::utf8::prev_boundary(text, e);
-    const auto d = base::utf8::decode(text, p);
-    if (!d || p + d->length != e || !is_unicode_space(d->scalar)) break;
-    e = p;
-  }
-  return text.substr(b, e - b);
-}
-
 std::optional<std::int64_t> parse_int(std::string_view text) {
-  const std::string_view t = trim_unicode_space(text);
+  const std::string_view t = base::trim_white_space(text);
   if (t.empty() || t.size() > kMaxNumberText) return std::nullopt;
   const std::size_t first_digit = (t[0] == '+' || t[0] == '-') ? 1 : 0;
   if (t.size() > first_digit &&
@@ -77,7 +54,7 @@ std::optional<std::int64_t> parse_int(std::string_view text) {
 }
 
 std::optional<float> parse_length(std::string_view text, float divisor) {
-  const std::string_view t = trim_unicode_space(text);
+  const std::string_view t = base::trim_white_space(text);
   if (t.empty() || t.size() > kMaxNumberText) return std::nullopt;
   std::size_t k = 0;
   while (k < t.size() && ((t[k] >= '0' && t[k] <= '9') || t[k] == '+' || t[k] == '-' ||
@@ -85,7 +62,7 @@ std::optional<float> parse_length(std::string_view text, float divisor) {
     ++k;
   const auto number = parse_decimal(t.substr(0, k));
   if (!number) return std::nullopt;
-  const std::string_view unit = trim_unicode_space(t.substr(k));
+  const std::string_view unit = base::trim_white_space(t.substr(k));
   const double n = *number;
   double points;
   if (unit.empty())
@@ -119,7 +96,7 @@ std::optional<float> attr_twips(const XmlElement& e, std::string_view attr_name)
 bool on_off(const XmlElement& e) {
   const auto v = e.attr("w:val");
   if (!v) return true;
-  const std::string_view t = trim_unicode_space(*v);
+  const std::string_view t = base::trim_white_space(*v);
   return !(t == "0" || t == "off" || t == "false" || t == "False" || t == "FALSE");
 }
 

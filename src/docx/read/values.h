@@ -25,12 +25,8 @@ bool on_off(const XmlElement& e);
 // on_off of the first child of that name; nothing without one.
 std::optional<bool> child_on_off(const XmlElement& e, std::string_view child_name);
 
-// White space as Unicode defines it.
-bool is_unicode_space(char32_t c);
 // A whole text as a decimal number (sign, digits, fraction, exponent); nothing for other
 // text, overflow, NaN or infinity. Underflow gives zero.
 std::optional<double> parse_decimal(std::string_view text);
-// The text with Unicode white space removed at both ends.
-std::string_view trim_unicode_space(std::string_view text);
 
 }  // namespace docx::read

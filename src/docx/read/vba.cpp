@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "docx/log.h"
 
 namespace docx::read {
@@ -11,17 +12,8 @@ namespace {
 constexpr std::string_view kWordFolder = "word/";
 constexpr std::string_view kOctetStream = "application/octet-stream";
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 bool ends_with_ignoring_case(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && equals_ignoring_case(s.substr(s.size() - suffix.size()), suffix);
+  return s.size() >= suffix.size() && base::ascii_iequals(s.substr(s.size() - suffix.size()), suffix);
 }
 
 bool has_line_break_or_tab(std::string_view s) {
@@ -30,8 +22,7 @@ bool has_line_break_or_tab(std::string_view s) {
 
 // The part name with a "word/" prefix of any case written in lower case.
 std::string related_name(std::string_view target) {
-  if (target.size() >= kWordFolder.size() &&
-      equals_ignoring_case(target.substr(0, kWordFolder.size()), kWordFolder))
+  if (target.size() >= kWordFolder.size() && base::ascii_iequals(target.substr(0, kWordFolder.size()), kWordFolder))
     return std::string(kWordFolder) + std::string(target.substr(kWordFolder.size()));
   return std::string(target);
 }
@@ -40,7 +31,7 @@ bool may_carry(std::string_view project, std::string_view type, std::string_view
                std::string_view content_type) {
   if (!name.starts_with(kWordFolder) || name.size() == kWordFolder.size()) return false;
   if (ends_with_ignoring_case(name, ".rels")) return false;
-  if (equals_ignoring_case(name, project) || equals_ignoring_case(name, kVbaProjectKey)) return false;
+  if (base::ascii_iequals(name, project) || base::ascii_iequals(name, kVbaProjectKey)) return false;
   for (std::string_view field : {type, name, content_type})
     if (field.empty() || has_line_break_or_tab(field)) return false;
   return true;

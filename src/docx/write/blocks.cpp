@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "docx/write/revisions.h"
 #include "docx/write/table_props.h"
 #include "docx/write/values.h"
@@ -19,12 +20,11 @@ constexpr float kDefaultColumnWidth = 72;
 // True when a white-space separated word of the instruction is "\c" (ASCII case ignored): the
 // field of a table of figures, which is no table of contents.
 bool has_caption_switch(std::string_view instr) {
-  const auto white = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
   std::size_t i = 0;
   while (i < instr.size()) {
-    while (i < instr.size() && white(instr[i])) ++i;
+    while (i < instr.size() && base::is_ascii_space(instr[i])) ++i;
     const std::size_t start = i;
-    while (i < instr.size() && !white(instr[i])) ++i;
+    while (i < instr.size() && !base::is_ascii_space(instr[i])) ++i;
     if (i - start == 2 && instr[start] == '\\' && (instr[start + 1] == 'c' || instr[start + 1] == 'C')) return true;
   }
   return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "docx/log.h"
 #include "docx/write/context.h"
@@ -14,13 +15,6 @@ namespace {
 constexpr int kMaxTreeDepth = 256;
 constexpr std::string_view kDocumentPart = "word/document.xml";
 constexpr std::string_view kOctetStream = "application/octet-stream";
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // Calls `fn(fields)` for every line of the text (invalid UTF-8 replaced, a CR before the LF
 // dropped), split at tabs.
@@ -148,14 +142,14 @@ EmbedState::EmbedState(const doc::Document& document) : store_(document.vbaParts
     taken_.emplace(name);
   if (const auto it = store_.find(std::string(kVbaRelatedKey)); it != store_.end() && it->second) {
     for_each_line(*it->second, [&](std::span<const std::string_view> f) {
-      if (f.size() >= 2) taken_.insert(ascii_lower(f[1]));
+      if (f.size() >= 2) taken_.insert(base::ascii_lowered(f[1]));
       return true;
     });
   }
 }
 
 std::optional<std::string> EmbedState::unique_name(std::string_view name) {
-  const std::string lower = ascii_lower(name);
+  const std::string lower = base::ascii_lowered(name);
   // Every numbered form of a generated name is generated too: give up at once.
   if (is_generated_name(lower)) return std::nullopt;
   if (!taken_.contains(lower)) {
@@ -176,7 +170,7 @@ std::optional<std::string> EmbedState::unique_name(std::string_view name) {
     candidate.push_back('_');
     candidate.append(std::to_string(counter));
     candidate.append(ext);
-    std::string candidate_lower = ascii_lower(candidate);
+    std::string candidate_lower = base::ascii_lowered(candidate);
     if (is_generated_name(candidate_lower) || taken_.contains(candidate_lower)) continue;
     taken_.insert(std::move(candidate_lower));
     return candidate;

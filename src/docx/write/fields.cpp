@@ -2,6 +2,8 @@
 // note references, and the dispatch of every object kind.
 #include <string>
 
+#include "base/ascii.h"
+#include "base/white_space.h"
 #include "docx/read/values.h"
 #include "docx/write/blocks.h"
 #include "docx/write/drawing.h"
@@ -141,10 +143,8 @@ void write_opaque(WriteContext& ctx, std::string& out, const doc::InlineObject::
 }  // namespace
 
 bool is_toc_instruction(std::string_view instr) {
-  const std::string_view t = read::trim_unicode_space(instr);
-  if (t.size() < 3) return false;
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return lower(t[0]) == 't' && lower(t[1]) == 'o' && lower(t[2]) == 'c';
+  const std::string_view t = base::trim_white_space(instr);
+  return base::ascii_istarts_with(t, "toc");
 }
 
 void write_field_begin(const doc::Document& doc, std::string& out, std::string_view instr,
@@ -158,7 +158,7 @@ void write_field_begin(const doc::Document& doc, std::string& out, std::string_v
   xml::close_tag(out, "w:r");
 
   std::string text = " ";
-  text.append(read::trim_unicode_space(instr));
+  text.append(base::trim_white_space(instr));
   text.push_back(' ');
   xml::open_tag(out, "w:r");
   write_rpr(out, props);

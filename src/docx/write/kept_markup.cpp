@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/ascii.h"
 #include "docx/write/drawing.h"
 
 namespace docx::write {
@@ -13,23 +14,6 @@ namespace {
 
 constexpr int kMaxDepth = 256;
 constexpr float kMaxVmlNumber = 14400;
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // Calls fn(piece) for every piece of the text between ';'.
 template <class F>
@@ -44,7 +28,7 @@ void for_each_declaration(std::string_view style, F&& fn) {
 
 // The name of a declaration: the text before its first ':', trimmed.
 std::string_view declaration_name(std::string_view declaration) {
-  return trim(declaration.substr(0, declaration.find(':')));
+  return base::trim_ascii_space(declaration.substr(0, declaration.find(':')), base::kHtmlSpace);
 }
 
 bool is_absolute(std::string_view style) {
@@ -52,8 +36,8 @@ bool is_absolute(std::string_view style) {
   for_each_declaration(style, [&](std::string_view d) {
     const std::size_t colon = d.find(':');
     if (colon == std::string_view::npos) return;
-    if (equals_ignoring_case(trim(d.substr(0, colon)), "position") &&
-        equals_ignoring_case(trim(d.substr(colon + 1)), "absolute"))
+    if (base::ascii_iequals(base::trim_ascii_space(d.substr(0, colon), base::kHtmlSpace), "position") &&
+        base::ascii_iequals(base::trim_ascii_space(d.substr(colon + 1), base::kHtmlSpace), "absolute"))
       absolute = true;
   });
   return absolute;
@@ -124,7 +108,7 @@ bool style_declaration_kept(std::string_view declaration, bool absolute) {
 std::vector<std::string_view> kept_style_declarations(std::string_view style, bool absolute) {
   std::vector<std::string_view> kept;
   for_each_declaration(style, [&](std::string_view d) {
-    const std::string_view piece = trim(d);
+    const std::string_view piece = base::trim_ascii_space(d, base::kHtmlSpace);
     if (style_declaration_kept(piece, absolute)) kept.push_back(piece);
   });
   return kept;

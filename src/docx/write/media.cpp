@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "docx/log.h"
 #include "docx/write/embed.h"
@@ -17,13 +18,6 @@ namespace {
 constexpr std::string_view kVbaPart = "word/vbaProject.bin";
 constexpr std::string_view kVbaType = "application/vnd.ms-office.vbaProject";
 constexpr std::size_t kMaxVbaLines = 64;
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // Adds a part whose bytes stay shared with the document.
 void add_shared_part(PackageLists& lists, std::string name, const doc::SharedBytes& bytes,
@@ -54,7 +48,7 @@ std::string vba_target(std::string_view name) {
 }  // namespace
 
 void reserve_media_names(WriteContext& ctx) {
-  for (const auto& [stored, file] : ctx.media_names) ctx.embed.take(ascii_lower("word/media/" + file));
+  for (const auto& [stored, file] : ctx.media_names) ctx.embed.take(base::ascii_lowered("word/media/" + file));
 }
 
 void media_parts(WriteContext& ctx, PackageLists& lists) {
@@ -65,7 +59,7 @@ void media_parts(WriteContext& ctx, PackageLists& lists) {
     if (bytes == document.media.end() || !bytes->second) continue;
     const auto dot = file.rfind('.');
     const std::string_view ext = dot == std::string::npos ? std::string_view(file) : std::string_view(file).substr(dot + 1);
-    lists.extensions[ascii_lower(ext)] = std::string(content_type_for(file));
+    lists.extensions[base::ascii_lowered(ext)] = std::string(content_type_for(file));
     lists.parts.push_back({"word/media/" + file, {}, bytes->second});
   }
 }
@@ -89,7 +83,7 @@ void vba_parts(WriteContext& ctx, PackageLists& lists, Relationships& document_r
   const auto related = store.find(std::string(embed::kVbaRelatedKey));
   if (related != store.end() && related->second) {
     std::unordered_set<std::string> existing;  // lower-cased names already in the package
-    for (const PackagePart& p : lists.parts) existing.insert(ascii_lower(p.name));
+    for (const PackagePart& p : lists.parts) existing.insert(base::ascii_lowered(p.name));
     std::unordered_set<std::string> ours;  // written by earlier lines
     const std::string text = base::utf8::lossy(std::string_view(
         reinterpret_cast<const char*>(related->second->data()), related->second->size()));
@@ -109,7 +103,7 @@ void vba_parts(WriteContext& ctx, PackageLists& lists, Relationships& document_r
       if (!name.starts_with("word/") || name.size() <= 5) continue;
       const auto bytes = store.find(std::string(name));
       if (bytes == store.end() || !bytes->second) continue;
-      const std::string lower = ascii_lower(name);
+      const std::string lower = base::ascii_lowered(name);
       if (lower == "word/vbaproject.bin" || lower == "word/document.xml" || lower.ends_with(".rels")) continue;
       if (ours.contains(lower)) {
         add_relationship(project_rels, type, vba_target(name));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "base/ascii.h"
 #include "docx/write.h"
 #include "docx/write/blocks.h"
 #include "docx/write/section.h"
@@ -15,13 +16,6 @@ namespace docx::write {
 namespace {
 
 constexpr std::size_t kMaxMediaName = 80;
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string clean_media_name(std::string_view name) {
   std::string out;
@@ -105,10 +99,10 @@ std::map<std::string, std::string> assign_media_names(
     const auto split = candidate.rfind('.');
     const std::string stem = candidate.substr(0, split);
     const std::string ext = candidate.substr(split + 1);
-    std::string lower = ascii_lower(candidate);
+    std::string lower = base::ascii_lowered(candidate);
     for (std::uint64_t counter = 1; taken.contains(lower);) {
       candidate = stem + "_" + std::to_string(++counter) + "." + ext;
-      lower = ascii_lower(candidate);
+      lower = base::ascii_lowered(candidate);
     }
     taken.insert(std::move(lower));
     names.emplace(stored, std::move(candidate));

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/ascii.h"
 #include "docx/xml.h"
 
 namespace docx::write {
@@ -86,9 +87,7 @@ std::string_view content_type_for(std::string_view name) {
   const auto dot = name.rfind('.');
   const std::string_view ext = dot == std::string_view::npos ? name : name.substr(dot + 1);
   if (ext.empty() || ext.size() > 4) return "application/octet-stream";
-  std::string lower(ext);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string lower = base::ascii_lowered(ext);
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kTypes{{
       {"png", "image/png"},   {"jpg", "image/jpeg"},    {"jpe", "image/jpeg"},
       {"jpeg", "image/jpeg"}, {"gif", "image/gif"},     {"bmp", "image/bmp"},

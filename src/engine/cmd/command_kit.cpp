@@ -1,7 +1,5 @@
 // Parameter readers, replies, timestamps, dates written with a pattern and the common-value
 // fold.
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <array>
 #include <atomic>
@@ -17,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "base/civil_date.h"
+#include "base/unicode_case.h"
 #include "base/utf8.h"
 #include "engine/cmd/command_kit.h"
 #include "engine/json/pos.h"
@@ -169,13 +168,7 @@ base::Json selection_reply(const Session& s) {
 
 base::Json pos_json(const doc::Pos& pos) { return json::to_value_pos(pos); }
 
-std::string lower_case(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(out);
-  return out;
-}
+std::string lower_case(std::string_view text) { return base::unicode_lowered(text); }
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/ascii.h"
 #include "doc/numbering.h"
 #include "engine/cmd/text/text.h"
 #include "engine/json/props_section.h"
@@ -115,14 +116,6 @@ std::optional<std::size_t> section_holding(const std::vector<doc::SectionEntry>&
 template <class Change>
 void for_selected_sections(Session& s, Change&& change) {
   for (std::size_t block : selected_sections(s)) change(s.doc.section_props_mut(block));
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return ascii_lower(x) == ascii_lower(y);
-         });
 }
 
 std::string string_or_empty(const base::Json& params, std::string_view key) {
@@ -241,7 +234,7 @@ Reply size(Session& s, const base::Json& params) {
   float height = 0;
   if (std::optional<std::string> name = optional_str(params, "name")) {
     const auto paper = std::find_if(kPapers.begin(), kPapers.end(),
-                                    [&](const Paper& p) { return equal_ignoring_ascii_case(p.name, *name); });
+                                    [&](const Paper& p) { return base::ascii_iequals(p.name, *name); });
     if (paper == kPapers.end()) return fail(CommandError::bad_params("unknown paper `" + *name + "`"));
     width = paper->width;
     height = paper->height;

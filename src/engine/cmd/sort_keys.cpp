@@ -1,28 +1,15 @@
 #include "engine/cmd/sort_keys.h"
 
-#include <unicode/uchar.h>
-
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "base/utf8.h"
+#include "base/white_space.h"
 
 namespace engine::cmd {
 
 namespace {
-
-// The text after its leading Unicode White_Space.
-std::string_view trim_leading_space(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const std::optional<base::utf8::Decoded> d = base::utf8::decode(s, i);
-    if (!d || !u_isUWhiteSpace(static_cast<UChar32>(d->scalar))) break;
-    i += d->length;
-  }
-  return s.substr(i);
-}
 
 // The number of the leading ASCII digits, none when the text starts with something else.
 std::optional<double> leading_number(std::string_view s) {
@@ -38,8 +25,8 @@ std::optional<double> leading_number(std::string_view s) {
 }  // namespace
 
 std::strong_ordering compare_sort_keys(std::string_view a, std::string_view b) {
-  const std::optional<double> na = leading_number(trim_leading_space(a));
-  const std::optional<double> nb = leading_number(trim_leading_space(b));
+  const std::optional<double> na = leading_number(base::trim_white_space_start(a));
+  const std::optional<double> nb = leading_number(base::trim_white_space_start(b));
   if (na && nb && *na != *nb) {
     return *na < *nb ? std::strong_ordering::less : std::strong_ordering::greater;
   }

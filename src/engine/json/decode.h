@@ -261,6 +261,20 @@ bool omitted(const M& m, Omit omit) {
 // At most this many bytes of list elements are reserved ahead from a length hint.
 inline constexpr std::size_t kMaxReserveBytes = std::size_t{1} << 20;
 
+// The start of reading a list into `out`: the value must be an array ("invalid type: ...,
+// expected a sequence"); `out` is emptied and reserved for the length the source announces.
+template <class E>
+Status start_list(Source& s, std::vector<E>& out) {
+  Result<ValueKind> k = s.peek();
+  if (!k) return std::unexpected(std::move(k.error()));
+  if (*k != ValueKind::Array) return std::unexpected(invalid_type(s, *k, "a sequence"));
+  out.clear();
+  if (std::optional<std::size_t> n = s.size_hint()) {
+    out.reserve(std::min(*n, std::max<std::size_t>(1, kMaxReserveBytes / sizeof(E))));
+  }
+  return {};
+}
+
 // An array of exactly `n` elements; `element(source, i)` reads element i. Other kinds:
 // "invalid type: ..., expected {expected}"; fewer: "invalid length {k}, expected {expected}";
 // more: the source's surplus message.
@@ -294,13 +308,7 @@ struct ListKind {
 
   Status decode(Source& s, value_type& out) const {
     using V = typename K::value_type;
-    Result<ValueKind> k = s.peek();
-    if (!k) return std::unexpected(std::move(k.error()));
-    if (*k != ValueKind::Array) return std::unexpected(invalid_type(s, *k, "a sequence"));
-    out.clear();
-    if (std::optional<std::size_t> n = s.size_hint()) {
-      out.reserve(std::min(*n, std::max<std::size_t>(1, detail::kMaxReserveBytes / sizeof(V))));
-    }
+    if (Status st = detail::start_list(s, out); !st) return st;
     return s.array(std::numeric_limits<std::size_t>::max(), [&](Source& e) -> Status {
       if constexpr (std::is_same_v<V, bool>) {  // vector<bool> has no element references
         bool b = false;

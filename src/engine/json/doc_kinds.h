@@ -99,13 +99,7 @@ struct SeededListKind {
   E (*seed)();
 
   Status decode(Source& s, value_type& out) const {
-    Result<ValueKind> k = s.peek();
-    if (!k) return std::unexpected(std::move(k.error()));
-    if (*k != ValueKind::Array) return std::unexpected(invalid_type(s, *k, "a sequence"));
-    out.clear();
-    if (std::optional<std::size_t> n = s.size_hint()) {
-      out.reserve(std::min(*n, std::max<std::size_t>(1, detail::kMaxReserveBytes / sizeof(E))));
-    }
+    if (Status st = detail::start_list(s, out); !st) return st;
     return s.array(std::numeric_limits<std::size_t>::max(), [&](Source& e) -> Status {
       out.push_back(seed());
       return element.decode(e, out.back());

@@ -1,9 +1,5 @@
 #include "engine/json/sort_mark.h"
 
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -11,7 +7,9 @@
 #include <cmath>
 #include <limits>
 
-#include "base/utf8.h"
+#include "base/ascii.h"
+#include "base/unicode_case.h"
+#include "base/white_space.h"
 #include "doc/block.h"
 #include "doc/enum_names.h"
 #include "engine/cmd/review/fmt_revisions.h"
@@ -21,43 +19,6 @@
 namespace engine::cmd {
 
 namespace {
-
-std::string lower(std::string_view s) {
-  icu::UnicodeString u =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-  u.toLower(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
-}
-
-bool is_space_at(std::string_view s, std::size_t i, std::size_t& len) {
-  const std::optional<base::utf8::Decoded> d = base::utf8::decode(s, i);
-  if (!d || !u_isUWhiteSpace(static_cast<UChar32>(d->scalar))) return false;
-  len = d->length;
-  return true;
-}
-
-// The text without leading and trailing Unicode White_Space.
-std::string_view trim_space(std::string_view s) {
-  std::size_t len = 0;
-  std::size_t start = 0;
-  while (start < s.size() && is_space_at(s, start, len)) start += len;
-  std::size_t end = s.size();
-  while (end > start) {
-    const std::size_t prev = base::utf8::prev_boundary(s, end);
-    if (!is_space_at(s, prev, len) || prev + len != end) break;
-    end = prev;
-  }
-  return s.substr(start, end - start);
-}
-
-bool equals_ascii_nocase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lo = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lo(x) == lo(y);
-         });
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -117,7 +78,7 @@ std::strong_ordering swapped(std::strong_ordering o, bool descending) {
 
 std::string para_key(const doc::BlockPtr& b) {
   const doc::Paragraph* p = b ? b->para() : nullptr;
-  return p != nullptr ? lower(p->plain_text()) : std::string();
+  return p != nullptr ? base::unicode_lowered(p->plain_text()) : std::string();
 }
 
 std::string row_text(const doc::Row& r, std::size_t column) {
@@ -166,7 +127,7 @@ std::string without_label_marks(std::string_view s) {
 
 }  // namespace
 
-std::string unicode_lower(std::string_view text) { return lower(text); }
+std::string unicode_lower(std::string_view text) { return base::unicode_lowered(text); }
 
 namespace para {
 
@@ -186,7 +147,7 @@ namespace table {
 
 std::optional<double> cell_number(std::string_view text) {
   std::string s;
-  for (char c : trim_space(text)) {
+  for (char c : base::trim_white_space(text)) {
     if (c != ',') s.push_back(c);
   }
   std::string_view r = s;
@@ -196,10 +157,10 @@ std::optional<double> cell_number(std::string_view text) {
     r.remove_prefix(1);
   }
   const double sign = negative ? -1.0 : 1.0;
-  if (equals_ascii_nocase(r, "inf") || equals_ascii_nocase(r, "infinity")) {
+  if (base::ascii_iequals(r, "inf") || base::ascii_iequals(r, "infinity")) {
     return sign * std::numeric_limits<double>::infinity();
   }
-  if (equals_ascii_nocase(r, "nan")) {
+  if (base::ascii_iequals(r, "nan")) {
     return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
   }
   // digits [. digits] with at least one digit, then [e|E [sign] digits]
@@ -235,7 +196,7 @@ bool sort_row_less(const doc::Row& a, const doc::Row& b, std::size_t column, boo
 
 RowKey row_sort_key(const doc::Row& row, std::size_t column) {
   const std::string text = row_text(row, column);
-  return RowKey{lower(text), cell_number(text)};
+  return RowKey{base::unicode_lowered(text), cell_number(text)};
 }
 
 bool row_keys_less(const RowKey& a, const RowKey& b, bool descending) {
@@ -279,9 +240,9 @@ std::optional<doc::Highlight> highlight_from_request(std::string_view name) {
   const std::string bare = without_label_marks(name);
   for (std::size_t i = 0; i < kHighlightNames.size(); ++i) {
     const auto h = static_cast<doc::Highlight>(i);
-    if (equals_ascii_nocase(name, kHighlightNames[i].package) ||
-        equals_ascii_nocase(bare, without_label_marks(kHighlightNames[i].label)) ||
-        equals_ascii_nocase(name, display_name(h))) {
+    if (base::ascii_iequals(name, kHighlightNames[i].package) ||
+        base::ascii_iequals(bare, without_label_marks(kHighlightNames[i].label)) ||
+        base::ascii_iequals(name, display_name(h))) {
       return h;
     }
   }

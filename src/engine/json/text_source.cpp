@@ -1,11 +1,6 @@
 #include "engine/json/text_source.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <limits>
-
-#include "base/utf8.h"
 
 namespace json {
 
@@ -16,23 +11,6 @@ using Code = base::JsonError;
 std::unexpected<JsonError> fail(JsonError e) { return std::unexpected<JsonError>(std::move(e)); }
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-int hex_value(int c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Bytes that end a run of plain string content: '"', '\\' and the controls.
-constexpr std::array<bool, 256> make_string_stop() {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] = true;
-  t['"'] = true;
-  t['\\'] = true;
-  return t;
-}
-constexpr std::array<bool, 256> kStringStop = make_string_stop();
 
 }  // namespace
 
@@ -51,18 +29,15 @@ JsonError TextSource::here_error(Code code) const {
   return error_at(std::string(base::json_error_text(code)), i_);
 }
 
+JsonError TextSource::lex_error(const base::json_lex::Failure& f) const {
+  return error_at(std::string(base::json_error_text(f.code)), f.at);
+}
+
 JsonError TextSource::error(std::string message) { return error_at(std::move(message), i_); }
 
 // ---- Cursor ----------------------------------------------------------------------------------
 
-int TextSource::peek_ws() {
-  while (i_ < text_.size()) {
-    const char c = text_[i_];
-    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return static_cast<unsigned char>(c);
-    ++i_;
-  }
-  return -1;
-}
+int TextSource::peek_ws() { return base::json_lex::peek_ws(text_, i_); }
 
 Status TextSource::settle() {
   const Pending p = pending_;
@@ -155,198 +130,30 @@ Status TextSource::literal(std::string_view rest) {
 }
 
 Result<std::string_view> TextSource::string(std::string& buf) {
-  buf.clear();
-  bool copied = false;
-  std::size_t start = i_;
-  for (;;) {
-    while (i_ < text_.size() && !kStringStop[static_cast<unsigned char>(text_[i_])]) ++i_;
-    if (i_ >= text_.size()) return fail(here_error(Code::EofWhileParsingString));
-    const char c = text_[i_];
-    if (c == '"') {
-      std::string_view out;
-      if (copied) {
-        buf.append(text_.substr(start, i_ - start));
-        out = buf;
-      } else {
-        out = text_.substr(start, i_ - start);
-      }
-      ++i_;
-      if (!base::utf8::is_valid(out)) return fail(here_error(Code::InvalidUnicodeCodePoint));
-      return out;
-    }
-    if (c == '\\') {
-      buf.append(text_.substr(start, i_ - start));
-      copied = true;
-      ++i_;
-      if (Status st = escape(buf); !st) return fail(std::move(st.error()));
-      start = i_;
-      continue;
-    }
-    ++i_;
-    return fail(here_error(Code::ControlCharacterWhileParsingString));
-  }
-}
-
-Status TextSource::escape(std::string& buf) {
-  if (i_ >= text_.size()) return fail(here_error(Code::EofWhileParsingString));
-  switch (text_[i_++]) {
-    case '"':
-      buf.push_back('"');
-      return {};
-    case '\\':
-      buf.push_back('\\');
-      return {};
-    case '/':
-      buf.push_back('/');
-      return {};
-    case 'b':
-      buf.push_back('\b');
-      return {};
-    case 'f':
-      buf.push_back('\f');
-      return {};
-    case 'n':
-      buf.push_back('\n');
-      return {};
-    case 'r':
-      buf.push_back('\r');
-      return {};
-    case 't':
-      buf.push_back('\t');
-      return {};
-    case 'u':
-      return unicode_escape(buf);
-    default:
-      return fail(here_error(Code::InvalidEscape));
-  }
-}
-
-Status TextSource::hex4(unsigned& v) {
-  if (text_.size() - i_ < 4) {
-    i_ = text_.size();
-    return fail(here_error(Code::EofWhileParsingString));
-  }
-  const int a = hex_value(byte_at(i_)), b = hex_value(byte_at(i_ + 1)),
-            c = hex_value(byte_at(i_ + 2)), d = hex_value(byte_at(i_ + 3));
-  i_ += 4;
-  if ((a | b | c | d) < 0) return fail(here_error(Code::InvalidEscape));
-  v = static_cast<unsigned>((a << 12) | (b << 8) | (c << 4) | d);
-  return {};
-}
-
-Status TextSource::unicode_escape(std::string& buf) {
-  unsigned n1 = 0;
-  if (Status st = hex4(n1); !st) return st;
-  if (n1 >= 0xDC00 && n1 <= 0xDFFF) return fail(here_error(Code::LoneLeadingSurrogateInHexEscape));
-  if (n1 < 0xD800 || n1 > 0xDBFF) {
-    base::utf8::append(buf, n1);
-    return {};
-  }
-  if (i_ >= text_.size()) return fail(here_error(Code::EofWhileParsingString));
-  if (text_[i_++] != '\\') return fail(here_error(Code::UnexpectedEndOfHexEscape));
-  if (i_ >= text_.size()) return fail(here_error(Code::EofWhileParsingString));
-  if (text_[i_++] != 'u') return fail(here_error(Code::UnexpectedEndOfHexEscape));
-  unsigned n2 = 0;
-  if (Status st = hex4(n2); !st) return st;
-  if (n2 < 0xDC00 || n2 > 0xDFFF) return fail(here_error(Code::LoneLeadingSurrogateInHexEscape));
-  base::utf8::append(buf, (((n1 - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
-  return {};
+  const std::expected<std::string_view, base::json_lex::Failure> text = base::json_lex::string(text_, i_, buf);
+  if (!text) return fail(lex_error(text.error()));
+  return *text;
 }
 
 Status TextSource::number() {
   const std::size_t start = i_;
-  const bool negative = text_[i_] == '-';
-  if (negative) ++i_;
-  if (i_ >= text_.size()) return fail(here_error(Code::EofWhileParsingValue));
-  const int first = byte_at(i_++);
-  std::uint64_t significand = 0;
-  bool overflow = false;  // integer digits beyond 64 bits
-  bool nonzero = false;   // a non-zero digit in the significand
-  std::int64_t int_digits = 1;
-  std::int64_t lead_zeros = 0;  // zero digits before the first non-zero one
-  bool is_float = false;
-  if (first == '0') {
-    if (is_digit(byte_at(i_))) return fail(peek_error(Code::InvalidNumber));
-    lead_zeros = 1;
-  } else if (is_digit(first)) {
-    significand = static_cast<std::uint64_t>(first - '0');
-    nonzero = true;
-    while (is_digit(byte_at(i_))) {
-      const auto d = static_cast<unsigned>(byte_at(i_) - '0');
-      if (!overflow && significand > (UINT64_MAX - d) / 10) overflow = true;
-      if (!overflow) significand = significand * 10 + d;
-      ++int_digits;
-      ++i_;
-    }
-  } else {
-    return fail(here_error(Code::InvalidNumber));
-  }
-
-  if (byte_at(i_) == '.') {
-    is_float = true;
-    ++i_;
-    const std::size_t digits = i_;
-    while (is_digit(byte_at(i_))) {
-      if (byte_at(i_) != '0') {
-        nonzero = true;
-      } else if (!nonzero) {
-        ++lead_zeros;
-      }
-      ++i_;
-    }
-    if (i_ == digits) {
-      return fail(peek_error(i_ < text_.size() ? Code::InvalidNumber : Code::EofWhileParsingValue));
-    }
-  }
-
-  std::int64_t exp = 0;
-  bool zero_by_exponent = false;
-  if (byte_at(i_) == 'e' || byte_at(i_) == 'E') {
-    is_float = true;
-    ++i_;
-    bool positive_exp = true;
-    if (byte_at(i_) == '+' || byte_at(i_) == '-') positive_exp = text_[i_++] == '+';
-    if (i_ >= text_.size()) return fail(here_error(Code::EofWhileParsingValue));
-    const int e0 = byte_at(i_++);
-    if (!is_digit(e0)) return fail(here_error(Code::InvalidNumber));
-    exp = e0 - '0';
-    while (is_digit(byte_at(i_))) {
-      const int d = byte_at(i_++) - '0';
-      if (exp > (INT32_MAX - d) / 10) {
-        // An exponent beyond 32 bits: out of range upwards, zero downwards.
-        if (nonzero && positive_exp) return fail(here_error(Code::NumberOutOfRange));
-        while (is_digit(byte_at(i_))) ++i_;
-        zero_by_exponent = true;
-        break;
-      }
-      exp = exp * 10 + d;
-    }
-    if (!positive_exp) exp = -exp;
-  }
-
+  const std::expected<base::json_lex::Number, base::json_lex::Failure> n = base::json_lex::number(text_, i_);
+  if (!n) return fail(lex_error(n.error()));
   Scalar s;
   s.text = text_.substr(start, i_ - start);
-  if (zero_by_exponent) {
-    s.kind = ValueKind::Float;
-    s.f = negative ? -0.0 : 0.0;
-  } else if (!is_float && !overflow && !negative) {
-    s.kind = ValueKind::Unsigned;
-    s.u = significand;
-  } else if (!is_float && !overflow && significand != 0 &&
-             significand <= std::uint64_t{INT64_MAX} + 1) {
-    s.kind = ValueKind::Signed;
-    s.i = static_cast<std::int64_t>(0 - significand);
-  } else {
-    s.kind = ValueKind::Float;
-    double v = 0;
-    const auto r = std::from_chars(s.text.data(), s.text.data() + s.text.size(), v);
-    if (r.ec == std::errc::result_out_of_range) {
-      // Overflow or underflow: the decimal exponent of the first non-zero digit tells which.
-      const std::int64_t magnitude = first == '0' ? exp - lead_zeros : int_digits - 1 + exp;
-      if (nonzero && magnitude > 0) return fail(here_error(Code::NumberOutOfRange));
-      v = negative ? -0.0 : 0.0;
-    }
-    s.f = v;
+  switch (n->kind) {
+    case base::json_lex::Number::Kind::Unsigned:
+      s.kind = ValueKind::Unsigned;
+      s.u = n->u;
+      break;
+    case base::json_lex::Number::Kind::Signed:
+      s.kind = ValueKind::Signed;
+      s.i = n->i;
+      break;
+    case base::json_lex::Number::Kind::Float:
+      s.kind = ValueKind::Float;
+      s.f = n->f;
+      break;
   }
   num_ = s;
   num_end_ = i_;

@@ -47,6 +47,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/json_lex.h"
 #include "base/json_parse.h"
 #include "engine/json/decode.h"
 #include "engine/json/source.h"
@@ -109,12 +110,11 @@ class TextSource final : public Source {
   // After `max` elements of an array: its end must follow.
   Status end_of_array();
 
+  JsonError lex_error(const base::json_lex::Failure& f) const;
+
   Status literal(std::string_view rest);
   // After the opening quote: the string, as a view into the text or into `buf`.
   Result<std::string_view> string(std::string& buf);
-  Status escape(std::string& buf);
-  Status unicode_escape(std::string& buf);
-  Status hex4(unsigned& v);
   // At the first byte of a number: reads it into `num_`, ending at `num_end_`.
   Status number();
   Status skip_value();

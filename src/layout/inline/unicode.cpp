@@ -37,11 +37,6 @@ bool is_lowercase(char32_t c) {
   return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
 }
 
-bool is_white_space(char32_t c) {
-  if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
-  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
-}
-
 bool is_strong_rtl(char32_t c) {
   if (c < 0x590) return false;
   const auto d = u_charDirection(static_cast<UChar32>(c));

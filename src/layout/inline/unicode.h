@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/white_space.h"
+
 namespace layout {
 
 // Byte offsets at which the extended grapheme clusters of the text begin; the first is 0.
@@ -44,7 +46,7 @@ bool is_alphabetic(char32_t c);
 // General category Nd, Nl or No.
 bool is_numeric(char32_t c);
 bool is_lowercase(char32_t c);
-bool is_white_space(char32_t c);
+using base::is_white_space;
 // Bidirectional class R or AL.
 bool is_strong_rtl(char32_t c);
 // Bidirectional class L.

@@ -5,6 +5,7 @@
 
 #include "base/float_text.h"
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "engine/cmd/command_kit.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
@@ -19,26 +20,7 @@ bool removed_from_file_names(char32_t c) {
 
 }  // namespace
 
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-std::string trim_white_space(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    const base::utf8::Decoded first = base::utf8::decode_lossy(text, begin);
-    if (!is_white_space(first.scalar)) break;
-    begin += first.length;
-  }
-  std::size_t end = text.size();
-  while (end > begin) {
-    const std::size_t at = base::utf8::prev_boundary(text, end);
-    if (!is_white_space(base::utf8::decode_lossy(text, at).scalar)) break;
-    end = at;
-  }
-  return std::string(text.substr(begin, end - begin));
-}
+std::string trim_white_space(std::string_view text) { return std::string(base::trim_white_space(text)); }
 
 std::string sanitize_file_name(std::string_view text, std::size_t limit) {
   std::string out;

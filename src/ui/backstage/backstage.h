@@ -78,9 +78,7 @@ inline constexpr std::array<std::string_view, 5> kPropertyNames = {"Title", "Sub
 inline constexpr std::array<std::string_view, 7> kPages = {"home", "new", "open", "info", "export", "print",
                                                            "options"};
 
-// Unicode white space (the White_Space property).
-bool is_white_space(char32_t c);
-// The text without Unicode white space at either end.
+// The text without Unicode white space at either end, as a string.
 std::string trim_white_space(std::string_view text);
 
 // The text without control characters and < > : " / \ | ? *, cut after `limit` kept characters.

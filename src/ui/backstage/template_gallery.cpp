@@ -17,6 +17,7 @@
 #include "base/settings_folder.h"
 #include "base/utf8.h"
 #include "base/base64.h"
+#include "base/white_space.h"
 #include "engine/cmd/command_kit.h"
 #include "engine/cmd/insert/insert_util.h"
 #include "engine/session.h"
@@ -169,7 +170,7 @@ bool valid_template_name(std::string_view name) {
     chars.push_back(c);
   }
   if (chars.size() > 80) return false;
-  if (backstage::is_white_space(chars.front()) || backstage::is_white_space(chars.back())) return false;
+  if (base::is_white_space(chars.front()) || base::is_white_space(chars.back())) return false;
   if (chars.back() == U'.') return false;
   for (const char32_t c : chars) {
     if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return false;

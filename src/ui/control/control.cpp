@@ -6,14 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/atomic_file.h"
+#include "base/read_file.h"
 #include "engine/catalog.h"
 #include "base/base64.h"
 #include "engine/cmd/insert/insert_util.h"
+#include "engine/io.h"
 #include "engine/json/doc_drawings.h"
 #include "layout/query/caret.h"
 #include "layout/result.h"
@@ -83,10 +85,7 @@ constexpr KeyAlias kKeyAliases[] = {
 
 std::optional<std::string> key_named(const std::string& name) {
   if (std::optional<std::string> key = toolkit::key_from_name(name)) return key;
-  std::string lower = name;
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = base::ascii_lowered(name);
   for (const KeyAlias& row : kKeyAliases) {
     if (lower == row.alias) return std::string(row.key);
   }
@@ -201,8 +200,10 @@ Outcome render(App& app, const Json& params) {
   Outcome answer = failure("page picture not written");
   if (!reply) {
     answer = failure(reply.error().fmt());
-  } else if (std::ifstream in{folder / "page.png", std::ios::binary}) {
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  } else if (const base::Result<base::BoundedRead> read =
+                 base::read_bounded(folder / "page.png", "page.png", engine::io::kMaxFileBytes);
+             read && !read->too_large) {
+    const std::vector<std::uint8_t>& bytes = read->bytes;
     Json result = std::move(*reply);
     if (result.is_object()) result.erase("path");
     result["png"] = base::base64_encode(bytes);

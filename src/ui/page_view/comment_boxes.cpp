@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii.h"
 #include "doc/walk.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/previews.h"
@@ -168,11 +169,7 @@ std::string comment_plain_text(const doc::Document& d, const doc::Comment& c) {
   std::string text;
   doc::write_text(part->second.blocks, text, 0);
   if (!text.empty() && text.back() == '\n') text.pop_back();
-  const auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v'; };
-  std::size_t a = 0, b = text.size();
-  while (a < b && space(text[a])) ++a;
-  while (b > a && space(text[b - 1])) --b;
-  return text.substr(a, b - a);
+  return std::string(base::trim_ascii_space(text));
 }
 
 }  // namespace ui::panes

@@ -18,13 +18,6 @@ namespace {
 
 constexpr std::array<std::string_view, 6> kExtensions{"png", "jpg", "jpeg", "gif", "webp", "bmp"};
 
-std::string_view trim(std::string_view s) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 void warn(const std::string& text) {
   try {
     base::target_logger("ui::paste_picture")->warn("{}", text);
@@ -72,7 +65,7 @@ bool text_names_pictures(std::string_view text) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    line = trim(line);
+    line = base::trim_ascii_space(line);
     if (line.empty() || line.starts_with('#')) continue;
     if (++lines > kMaxFiles) return false;
     if (line.starts_with("file://")) {

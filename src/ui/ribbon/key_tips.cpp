@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii.h"
 #include "engine/registry.h"
 #include "ui/page_view/keys.h"
 #include "ui/ribbon/ribbon.h"
@@ -23,8 +24,6 @@ using toolkit::Rect;
 
 bool is_letter_or_digit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool contains(std::span<const char> list, char c) { return std::find(list.begin(), list.end(), c) != list.end(); }
 
 std::optional<char> letter_of_shortcut(std::string_view shortcut) {
@@ -37,7 +36,7 @@ std::optional<char> letter_of_shortcut(std::string_view shortcut) {
   const std::size_t plus = shortcut.rfind('+');
   const std::string_view key = plus == std::string_view::npos ? shortcut : shortcut.substr(plus + 1);
   if (key.size() != 1 || !is_letter_or_digit(key[0])) return std::nullopt;
-  return upper(key[0]);
+  return base::ascii_upper(key[0]);
 }
 
 // The identifier an entry's letter is looked up under.
@@ -60,11 +59,11 @@ std::vector<char> label_candidates(std::string_view label) {
     if (word.empty() || !is_letter_or_digit(word[0])) continue;
     if (first_word) {
       for (const char c : word) {
-        if (is_letter_or_digit(c)) out.push_back(upper(c));
+        if (is_letter_or_digit(c)) out.push_back(base::ascii_upper(c));
       }
       first_word = false;
     } else {
-      out.push_back(upper(word[0]));
+      out.push_back(base::ascii_upper(word[0]));
     }
   }
   return out;
@@ -209,9 +208,9 @@ bool handle_key(App& app, std::string_view key) {
   }
   std::string typed;
   if (key.size() == 1 && is_letter_or_digit(key[0])) {
-    typed = std::string(1, upper(key[0]));
+    typed = std::string(1, base::ascii_upper(key[0]));
   } else if (const std::optional<std::string_view> name = keys::key_name(key)) {
-    for (const char c : *name) typed.push_back(upper(c));
+    for (const char c : *name) typed.push_back(base::ascii_upper(c));
   } else {
     set_phase(app, KeyTipPhase::Off);
     return true;

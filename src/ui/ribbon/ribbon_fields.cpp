@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/ascii.h"
 #include "engine/cmd/objects/objects.h"
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
@@ -31,11 +32,8 @@ struct NumberState {
   std::string text;
 };
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+// A typed value loses spaces and tabs only.
+std::string_view trim(std::string_view s) { return base::trim_ascii_space(s, " \t"); }
 
 double clamp_to(double v, const NumberSpec& spec) { return std::clamp(v, spec.min, spec.max); }
 

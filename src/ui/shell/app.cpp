@@ -12,14 +12,6 @@
 namespace ui {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // The session's markup texts ("byAuthor", "auto", "RRGGBB") and the settings file's values.
 std::optional<doc::Rgb> color_of_text(std::string_view text) { return doc::parse_hex_color(text); }
 
@@ -102,7 +94,7 @@ void App::restore_ui_state(UiState state) {
     ui.theme = *dark ? theme::ThemeChoice::Dark : theme::ThemeChoice::Light;
   }
   std::string author = std::exchange(ui.author, std::string());
-  if (!trim(author).empty()) session.author = std::move(author);
+  if (!base::trim_ascii_space(author).empty()) session.author = std::move(author);
   const Prefs prefs = std::exchange(ui.editing, Prefs{});
   session.count_all_stories = prefs.count_notes;
   session.markup = to_session(prefs.markup);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "base/ascii.h"
 #include "base/log_target.h"
 #include "base/base64.h"
 #include "engine/cmd/insert/insert_util.h"
@@ -20,13 +21,6 @@ namespace {
 constexpr double kAutosaveIntervalMs = 2500;
 constexpr double kAutosaveQuietMs = 1500;
 constexpr double kAutosaveRepaintMs = 1000;
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 bool is_picture_name(const std::string& lower) {
   for (const char* ext : {".png", ".jpg", ".jpeg", ".gif", ".webp", ".bmp"}) {
@@ -111,7 +105,7 @@ void App::frame(toolkit::Context& context) {
       files.swap(*host.pending_files);
     }
     for (auto& [name, bytes] : files) {
-      const std::string lower = ascii_lower(name);
+      const std::string lower = base::ascii_lowered(name);
       UiResult result = base::fail("");
       const bool is_txt = lower.ends_with(".txt");
       if (lower.ends_with(".csv") || lower.ends_with(".tsv") || (is_txt && recipients_pending)) {
@@ -152,7 +146,7 @@ void App::frame(toolkit::Context& context) {
   // Files dropped on the window.
   for (const std::filesystem::path& file : ui_input::dropped_files(context)) {
     const std::string path = file.string();
-    if (is_picture_name(ascii_lower(path))) {
+    if (is_picture_name(base::ascii_lowered(path))) {
       (void)run_command("insert.picture", base::Json{{"path", path}});
     } else {
       (void)run_command("file.open", base::Json{{"path", path}});

@@ -10,13 +10,6 @@ namespace {
 
 constexpr std::array<std::string_view, 7> kKeepsEverything = {"docx", "docm", "dotx", "dotm", "json", "odt", "rtf"};
 
-std::string lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string extension_of(const std::filesystem::path& path) {
@@ -27,10 +20,10 @@ std::string extension_of(const std::filesystem::path& path) {
   return name.substr(dot + 1);
 }
 
-bool is_dotx(const std::filesystem::path& path) { return lower(extension_of(path)) == "dotx"; }
+bool is_dotx(const std::filesystem::path& path) { return base::ascii_lowered(extension_of(path)) == "dotx"; }
 
 bool keeps_everything(const std::filesystem::path& path) {
-  const std::string ext = lower(extension_of(path));
+  const std::string ext = base::ascii_lowered(extension_of(path));
   if (ext.empty()) return false;
   for (const std::string_view known : kKeepsEverything) {
     if (ext == known) return true;

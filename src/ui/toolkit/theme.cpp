@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/ascii.h"
+
 namespace ui::theme {
 namespace {
 
@@ -18,10 +20,6 @@ constexpr std::array<ThemeRow, 5> kThemes{{
     {ThemeChoice::FrostNight, "frost-night"},
 }};
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 std::string_view theme_name(ThemeChoice choice) {
@@ -32,13 +30,9 @@ std::string_view theme_name(ThemeChoice choice) {
 }
 
 std::optional<ThemeChoice> parse_theme(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  text = base::trim_ascii_space(text);
   for (const ThemeRow& row : kThemes) {
-    if (row.name.size() != text.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < text.size() && same; ++i) same = lower(text[i]) == row.name[i];
-    if (same) return row.choice;
+    if (base::ascii_iequals(text, row.name)) return row.choice;
   }
   return std::nullopt;
 }

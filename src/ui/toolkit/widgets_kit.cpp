@@ -7,6 +7,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "base/ascii.h"
 #include "base/log_target.h"
 #include "engine/cmd/command_kit.h"
 #include "ui/i18n/i18n.h"
@@ -706,12 +707,6 @@ void pop_character(std::string& text) {
   }
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 ScrollListResult scroll_list(toolkit::Context& ctx, Point origin, float width, const std::vector<std::string>& items,
@@ -843,7 +838,7 @@ std::optional<std::string> search_combo(toolkit::Context& ctx, Point origin, std
     for (; moves > 0; --moves) ++state.highlight;
     if (!state.matches.empty()) state.highlight = std::min(state.highlight, state.matches.size() - 1);
     if (enter) {
-      chosen = state.highlight < state.matches.size() && !trimmed(state.text).empty()
+      chosen = state.highlight < state.matches.size() && !base::trim_ascii_space(state.text, " \t").empty()
                    ? items[state.matches[state.highlight]]
                    : state.text;
       state.open = false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "doc/block.h"
 #include "doc/paths.h"
 #include "engine/cmd/file/info.h"
@@ -30,11 +31,6 @@ base::Json issue(std::string_view kind, std::string message, base::Json where, s
 }
 
 bool blank(std::string_view text) { return doc::trim_white_space(text).empty(); }
-
-std::string ascii_lowered(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool body_has_opaque_object(const doc::Document& d) {
   for (const doc::Path& path : body_para_paths(d)) {
@@ -84,7 +80,7 @@ base::Json accessibility_issues(const doc::Document& d) {
     }
     const bool linked = std::any_of(p->runs.begin(), p->runs.end(),
                                     [](const doc::Run& run) { return run.props.link.has_value(); });
-    if (linked && ascii_lowered(p->plain_text()).find("click here") != std::string::npos) {
+    if (linked && base::ascii_lowered(p->plain_text()).find("click here") != std::string::npos) {
       issues.push_back(issue("tip", "Link text \"click here\" isn't descriptive", path_value(path), ""));
     }
   }

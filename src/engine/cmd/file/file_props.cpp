@@ -1,11 +1,11 @@
 // Document properties, file information and the user name.
-#include <unicode/uchar.h>
 
 #include <cmath>
 #include <string>
 
 #include "base/ascii.h"
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "doc/paths.h"
 #include "engine/cmd/file/file.h"
 #include "engine/io.h"
@@ -19,27 +19,6 @@ namespace {
 constexpr std::size_t kMaxCustomName = 255;
 constexpr std::size_t kMaxCustomValue = 1048576;
 constexpr std::size_t kMaxAuthor = 255;
-
-bool white_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0; }
-
-std::string_view trim_end(std::string_view s) {
-  while (!s.empty()) {
-    const std::size_t prev = base::utf8::prev_boundary(s, s.size());
-    const auto d = base::utf8::decode(s, prev);
-    if (!d || !white_space(d->scalar)) break;
-    s = s.substr(0, prev);
-  }
-  return s;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty()) {
-    const auto d = base::utf8::decode(s, 0);
-    if (!d || !white_space(d->scalar)) break;
-    s = s.substr(d->length);
-  }
-  return trim_end(s);
-}
 
 base::Json properties_reply(const doc::Document& d) {
   base::Json reply = json::to_value_core_props(d.core);
@@ -65,7 +44,7 @@ Reply properties(Session& s, const base::Json& params) {
       return fail(CommandError::bad_params("`custom` must be an object of name \u2192 string or null"));
     }
     for (const auto& [name, value] : custom->items()) {
-      if (trim(name).empty() || base::utf8::scalar_count(name) > kMaxCustomName) {
+      if (base::trim_white_space(name).empty() || base::utf8::scalar_count(name) > kMaxCustomName) {
         return fail(CommandError::bad_params("custom property names are 1\u2013255 characters"));
       }
       if (value.is_null()) {
@@ -106,7 +85,7 @@ Reply info(Session& s, const base::Json&) {
 Reply set_author(Session& s, const base::Json& params) {
   const base::Json* v = param(params, "name");
   if (v == nullptr || !v->is_string()) return fail(CommandError::bad_params("`name` (string) is required"));
-  const std::string_view given = trim(v->get_ref<const std::string&>());
+  const std::string_view given = base::trim_white_space(v->get_ref<const std::string&>());
 
   std::string name;
   name.reserve(given.size());
@@ -121,7 +100,7 @@ Reply set_author(Session& s, const base::Json& params) {
     }
     i = next;
   }
-  name = std::string(trim_end(name));
+  name = std::string(base::trim_white_space_end(name));
   if (name.empty()) return fail(CommandError::bad_params("`name` must not be blank"));
 
   s.author = name;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "doc/document.h"
 #include "doc/fragment.h"
 #include "doc/para.h"
@@ -61,8 +62,6 @@ bool is_alphabetic(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   return c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
-
-bool is_white_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0; }
 
 // Calls `f` with each scalar of the text (U+FFFD for a byte that starts none).
 template <class F>
@@ -139,7 +138,7 @@ std::vector<Piece> convert_pieces(const doc::Paragraph& p, std::size_t from, std
         converted.text = map_text(piece, false);
         break;
       case CaseMode::Title:
-        converted.text = capitalise(piece, flag, is_white_space);
+        converted.text = capitalise(piece, flag, base::is_white_space);
         break;
       case CaseMode::Toggle:
         swap_case(piece, converted.text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/ascii.h"
 #include "doc/document.h"
 #include "doc/para.h"
 #include "engine/cmd/insert/equation_gallery.h"
@@ -121,14 +122,6 @@ const std::string* string_param(const base::Json& params, std::string_view key) 
 bool is_blank(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-}
-
-std::string trimmed(std::string_view text) {
-  std::size_t a = 0;
-  std::size_t b = text.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
-  return std::string(text.substr(a, b - a));
 }
 
 Reply no_equation_at_caret() { return fail(CommandError::unavailable("no equation at the caret")); }
@@ -268,7 +261,7 @@ Reply insert_equation(Session& s, const base::Json& params) {
     if (string_param(params, "id") != nullptr || string_param(params, "builtin") != nullptr) {
       return fail(CommandError::bad_params("unknown equation"));
     }
-    nodes = doc::MNode::parse_linear(trimmed(selected));
+    nodes = doc::MNode::parse_linear(std::string(base::trim_ascii_space(selected)));
   }
   return insert_new(s, std::move(*nodes), params);
 }
@@ -417,17 +410,11 @@ Reply number(Session& s, const base::Json& params) {
 
 namespace {
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 }  // namespace
 
 Reply convert(Session& s, const base::Json& params) {
   const std::string* to = string_param(params, "to");
-  const bool professional = to == nullptr || !equals_ignoring_case(*to, "linear");
+  const bool professional = to == nullptr || !base::ascii_iequals(*to, "linear");
   const bool latex = s.equation_latex;
   if (bool_param(params, "all", false)) {
     std::vector<doc::StoryRef> stories{doc::StoryRef::body()};
@@ -470,7 +457,7 @@ Reply convert(Session& s, const base::Json& params) {
 }
 
 Reply input_format(Session& s, const base::Json& params) {
-  if (const std::string* f = string_param(params, "format")) s.equation_latex = equals_ignoring_case(*f, "latex");
+  if (const std::string* f = string_param(params, "format")) s.equation_latex = base::ascii_iequals(*f, "latex");
   base::Json out = base::Json::object();
   out["format"] = s.equation_latex ? "latex" : "unicode";
   return out;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "doc/document.h"
 #include "engine/cmd/mailings/mailings.h"
@@ -44,19 +45,11 @@ std::string_view first_word(std::string_view s) {
   return s.substr(0, i);
 }
 
-std::string ascii_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 enum class Rule { None, If, Next, NextIf, SkipIf, MergeRec, AddressBlock, GreetingLine };
 
 // The rule keyword of a trimmed instruction that is not a MERGEFIELD.
 Rule rule_of(std::string_view trimmed) {
-  const std::string word = ascii_upper(first_word(trimmed));
+  const std::string word = base::ascii_uppered(first_word(trimmed));
   if (word == "IF") return trimmed.find(kMergeField) != std::string_view::npos ? Rule::If : Rule::None;
   if (word == "NEXT") return Rule::Next;
   if (word == "NEXTIF") return Rule::NextIf;
@@ -318,7 +311,7 @@ Reply greeting_line(Session& s, const base::Json&) {
 }
 
 Reply rules(Session& s, const base::Json& params) {
-  const std::string rule = ascii_upper(optional_str(params, "rule").value_or("NEXT"));
+  const std::string rule = base::ascii_uppered(optional_str(params, "rule").value_or("NEXT"));
   const std::string field = quoted_name(optional_str(params, "field").value_or("Field"));
   const std::string value = optional_str(params, "value").value_or("");
   std::string instruction;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include "base/ascii.h"
+#include "base/unicode_case.h"
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "doc/char_props.h"
 #include "doc/walk.h"
 #include "engine/cmd/references/citations.h"
@@ -102,8 +102,6 @@ const std::array<CitationStyle, 12> kStyles{{
 constexpr std::string_view kOpenOptional = "⟦";
 constexpr std::string_view kCloseOptional = "⟧";
 
-std::string_view trim(std::string_view text) { return doc::trim_white_space(text); }
-
 // The words of the text between runs of Unicode white space.
 std::vector<std::string_view> split_white_space(std::string_view text) {
   std::vector<std::string_view> words;
@@ -122,28 +120,6 @@ std::vector<std::string_view> split_white_space(std::string_view text) {
   }
   if (start != std::string_view::npos) words.push_back(text.substr(start));
   return words;
-}
-
-icu::UnicodeString unicode(std::string_view text) {
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-}
-
-std::string upper_case(std::string_view text) {
-  std::string out;
-  unicode(text).toUpper(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
-}
-
-std::string lower_case(std::string_view text) {
-  std::string out;
-  unicode(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = base::ascii_lower(c);
-  return out;
 }
 
 // "Smith & Jones", "Smith et al.", "Smith, Jones and Brown" from the family names.
@@ -193,7 +169,7 @@ std::string bibliography_names(const CitationStyle& style, std::string_view auth
 }
 
 std::string gbt_type_code(const doc::Source& source) {
-  const std::string kind = ascii_lower(source.kind);
+  const std::string kind = base::ascii_lowered(source.kind);
   if (kind == "web" || kind == "website") return "EB/OL";
   std::string code;
   if (!source.journal.empty() || kind == "article") {
@@ -263,7 +239,7 @@ void add_tag_once(std::vector<std::string>& tags, std::string tag) {
 std::span<const CitationStyle> styles() { return kStyles; }
 
 const CitationStyle* find_style(std::string_view name) {
-  const std::string_view trimmed = trim(name);
+  const std::string_view trimmed = base::trim_white_space(name);
   for (const CitationStyle& style : kStyles) {
     if (base::ascii_iequals(style.name, trimmed)) return &style;
   }
@@ -299,7 +275,8 @@ std::optional<std::pair<std::string, std::string>> parse_citation_field(std::str
   if (switch_at != std::string_view::npos) {
     const std::size_t from = switch_at + 2;
     const std::size_t next = instr.find("\\p", from);
-    pages = std::string(trim(instr.substr(from, next == std::string_view::npos ? next : next - from)));
+    pages =
+        std::string(base::trim_white_space(instr.substr(from, next == std::string_view::npos ? next : next - from)));
   }
   return std::pair{std::string(words[1]), std::move(pages)};
 }
@@ -309,13 +286,15 @@ std::vector<PersonName> parse_names(std::string_view author) {
   std::size_t start = 0;
   while (start <= author.size()) {
     const std::size_t end = std::min(author.find(';', start), author.size());
-    const std::string_view piece = trim(author.substr(start, end - start));
+    const std::string_view piece = base::trim_white_space(author.substr(start, end - start));
     start = end + 1;
     if (piece.empty()) continue;
     if (const std::size_t comma = piece.find(','); comma != std::string_view::npos) {
-      names.push_back({std::string(trim(piece.substr(0, comma))), std::string(trim(piece.substr(comma + 1)))});
+      names.push_back({std::string(base::trim_white_space(piece.substr(0, comma))),
+                       std::string(base::trim_white_space(piece.substr(comma + 1)))});
     } else if (const std::size_t space = piece.rfind(' '); space != std::string_view::npos) {
-      names.push_back({std::string(trim(piece.substr(space + 1))), std::string(trim(piece.substr(0, space)))});
+      names.push_back({std::string(base::trim_white_space(piece.substr(space + 1))),
+                       std::string(base::trim_white_space(piece.substr(0, space)))});
     } else {
       names.push_back({std::string(piece), {}});
     }
@@ -345,8 +324,12 @@ std::string format_name(NameForm form, std::string_view family, std::string_view
     case FamilyCommaInitials: first = family, second = initials(given, true), separator = ", "; break;
     case InitialsFamily: first = initials(given, true), second = family, separator = " "; break;
     case FamilyInitials: first = family, second = initials(given, true), separator = " "; break;
-    case UpperFamilyCommaGiven: first = upper_case(family), second = given, separator = ", "; break;
-    case UpperFamilyBareInitials: first = upper_case(family), second = initials(given, false), separator = " "; break;
+    case UpperFamilyCommaGiven:
+      first = base::unicode_uppered(family), second = given, separator = ", ";
+      break;
+    case UpperFamilyBareInitials:
+      first = base::unicode_uppered(family), second = initials(given, false), separator = " ";
+      break;
   }
   if (first.empty()) return second;
   if (second.empty()) return first;
@@ -410,7 +393,7 @@ std::string render_bibliography_entry(const doc::Source& source, std::string_vie
 
 std::string author_sort_key(const doc::Source& source) {
   const std::vector<PersonName> names = parse_names(source.author);
-  return lower_case(names.empty() ? std::string_view(source.title) : std::string_view(names[0].family));
+  return base::unicode_lowered(names.empty() ? std::string_view(source.title) : std::string_view(names[0].family));
 }
 
 std::vector<std::string> cited_tags(const doc::Document& d) {
@@ -446,9 +429,9 @@ std::vector<std::size_t> bibliography_order(const doc::Document& d, Bibliography
   std::vector<std::pair<std::string, std::size_t>> keyed;
   keyed.reserve(out.size());
   for (const std::size_t i : out) {
-    keyed.emplace_back(order == BibliographyOrder::Author ? author_sort_key(d.sources[i])
-                                                          : lower_case(d.sources[i].title),
-                       i);
+    keyed.emplace_back(
+        order == BibliographyOrder::Author ? author_sort_key(d.sources[i]) : base::unicode_lowered(d.sources[i].title),
+        i);
   }
   // UTF-8 byte order is code point order.
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

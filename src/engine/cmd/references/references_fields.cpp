@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/ascii.h"
 #include "doc/char_props.h"
 #include "doc/fragment.h"
 #include "engine/cmd/lookup.h"
@@ -14,8 +15,6 @@
 namespace engine::cmd::references {
 
 namespace {
-
-bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // What the refresh knows before it walks the fields.
 class FieldValues {
@@ -100,14 +99,14 @@ std::optional<std::string> date_format_switch(std::string_view instr) {
   const std::size_t at = instr.find("\\@");
   if (at == std::string_view::npos) return std::nullopt;
   std::size_t i = at + 2;
-  while (i < instr.size() && is_white(instr[i])) ++i;
+  while (i < instr.size() && base::is_ascii_space(instr[i])) ++i;
   std::string pattern;
   if (i < instr.size() && instr[i] == '"') {
     const std::size_t close = instr.find('"', i + 1);
     pattern = std::string(instr.substr(i + 1, close == std::string_view::npos ? close : close - i - 1));
   } else {
     std::size_t end = i;
-    while (end < instr.size() && !is_white(instr[end])) ++end;
+    while (end < instr.size() && !base::is_ascii_space(instr[end])) ++end;
     pattern = std::string(instr.substr(i, end - i));
   }
   if (pattern.empty()) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ascii.h"
 #include "doc/char_props.h"
 #include "engine/cmd/format/para.h"
 #include "engine/cmd/layout.h"
@@ -16,16 +17,14 @@ namespace {
 
 constexpr std::uint32_t kDefaultLevels = 3;
 
-bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 // True when a white-space separated word of the instruction is "\c" (ASCII case ignored):
 // the field of a table of figures, which the generated lists rebuild.
 bool has_caption_switch(std::string_view instr) {
   std::size_t i = 0;
   while (i < instr.size()) {
-    while (i < instr.size() && is_white(instr[i])) ++i;
+    while (i < instr.size() && base::is_ascii_space(instr[i])) ++i;
     const std::size_t start = i;
-    while (i < instr.size() && !is_white(instr[i])) ++i;
+    while (i < instr.size() && !base::is_ascii_space(instr[i])) ++i;
     const std::string_view word = instr.substr(start, i - start);
     if (word.size() == 2 && word[0] == '\\' && (word[1] == 'c' || word[1] == 'C')) return true;
   }

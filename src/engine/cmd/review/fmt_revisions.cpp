@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "base/json_text.h"
+#include "base/unicode_case.h"
 #include "doc/block.h"
 #include "engine/cmd/command_kit.h"
 #include "engine/json/doc_blocks.h"
@@ -155,14 +156,6 @@ template <class Props, class Writer>
 std::vector<base::Json> describe_change(const Props& p, Writer write) {
   if (!p.fmtChange) return {};
   return describe(write(formatting(p.fmtChange->old)), write(formatting(p)));
-}
-
-std::string upper(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
-      .toUpper(icu::Locale::getRoot())
-      .toUTF8String(out);
-  return out;
 }
 
 std::string number_text(double v) {
@@ -325,7 +318,7 @@ std::string prop_label(std::string_view key) {
     std::string one;
     icu::UnicodeString(c).toUTF8String(one);
     if (first) {
-      out += upper(one);
+      out += base::unicode_uppered(one);
       first = false;
     } else if (u_isupper(c)) {
       out += ' ';

@@ -1,6 +1,5 @@
 // The comment commands: adding, answering, editing, resolving, deleting, visiting and listing
 // comments.
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "doc/block.h"
 #include "engine/cmd/review/review.h"
 #include "engine/cmd/review/review_handlers.h"
@@ -183,7 +183,7 @@ Reply new_comment(Session& s, const base::Json& params) {
     if (p != nullptr && !p->text.empty()) {
       auto [a, b] = doc::para::word_range_at(p->text, static_cast<std::size_t>(start.off));
       const std::string_view word = std::string_view(p->text).substr(a, b - a);
-      b = a + trim_trailing_white_space(word).size();
+      b = a + base::trim_white_space_end(word).size();
       start.off = a;
       end = start;
       end.off = b;
@@ -307,31 +307,6 @@ Reply comments(Session& s, const base::Json&) {
     if (std::optional<base::Json> one = comment_json(s.doc, a.id, a.pos)) out.push_back(std::move(*one));
   }
   return out;
-}
-
-// ---- Text helpers ----
-
-bool is_white_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0; }
-
-std::string_view trim_trailing_white_space(std::string_view text) {
-  std::size_t b = text.size();
-  while (b > 0) {
-    const std::size_t prev = base::utf8::prev_boundary(text, b);
-    const base::utf8::Decoded d = base::utf8::decode_lossy(text, prev);
-    if (!is_white_space(d.scalar)) break;
-    b = prev;
-  }
-  return text.substr(0, b);
-}
-
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t a = 0;
-  while (a < text.size()) {
-    const base::utf8::Decoded d = base::utf8::decode_lossy(text, a);
-    if (!is_white_space(d.scalar)) break;
-    a += d.length;
-  }
-  return trim_trailing_white_space(text.substr(a));
 }
 
 }  // namespace engine::cmd::review

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/white_space.h"
 #include "engine/cmd/command_kit.h"
 
 namespace engine::cmd::review {
@@ -41,10 +42,8 @@ Reply ignore_all(Session& s, const base::Json& params);
 Reply apply_suggestion(Session& s, const base::Json& params);
 Reply proofing(Session& s, const base::Json& params);
 
-// Unicode White_Space.
-bool is_white_space(char32_t c);
-// The text without White_Space at its end, or at either end.
-std::string_view trim_trailing_white_space(std::string_view text);
-std::string_view trim_white_space(std::string_view text);
+// The family's white-space test and trims are base's.
+using base::is_white_space;
+using base::trim_white_space;
 
 }  // namespace engine::cmd::review

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "engine/cmd/text/edit.h"
 #include "engine/cmd/text/paste.h"
 #include "engine/json/doc_values.h"
@@ -71,12 +72,6 @@ base::Json ring_listing(const Session& s) {
     out.push_back(std::move(item));
   }
   return out;
-}
-
-// Unicode White_Space.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // The properties of the run holding the character at the offset; the mark's at the end.
@@ -235,7 +230,7 @@ std::string clip_item_preview(std::string_view text) {
     const std::optional<base::utf8::Decoded> d = base::utf8::decode(text, i);
     const char32_t c = d ? d->scalar : U'\uFFFD';
     const std::size_t len = d ? d->length : 1;
-    if (is_white_space(c) || c == U'\uFFFC') {
+    if (base::is_white_space(c) || c == U'\uFFFC') {
       pending_space = written > 0;
       i += len;
       continue;

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii.h"
 #include "doc/walk.h"
 #include "engine/cmd/text/paste.h"
 #include "engine/io_codecs.h"
@@ -31,18 +32,13 @@ constexpr PasteFormat kFormats[] = {
 
 constexpr std::size_t kMaxContent = 16'777'216;
 
-std::string_view trim_leading(std::string_view s) {
-  const std::size_t at = s.find_first_not_of(" \t\n\r\f\v");
-  return at == std::string_view::npos ? std::string_view{} : s.substr(at);
-}
-
 bool looks_like_rtf(std::string_view s) {
-  s = trim_leading(s);
+  s = base::trim_ascii_space_start(s);
   return s.size() >= 5 && s.starts_with("{\\rtf");
 }
 
 bool looks_like_html(std::string_view s) {
-  s = trim_leading(s);
+  s = base::trim_ascii_space_start(s);
   return !s.empty() && s.front() == '<' &&
          (s.find("</") != std::string_view::npos || s.find("/>") != std::string_view::npos);
 }
@@ -76,10 +72,7 @@ std::optional<std::string> tagged(const Session& s, const base::Json& params, st
 }
 
 std::optional<std::string_view> format_of(std::string_view as) {
-  std::string lower(as);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
+  const std::string lower = base::ascii_lowered(as);
   if (lower == "formatted" || lower == "keep" || lower == "scrivano") return "formatted";
   if (lower == "rtf") return "rtf";
   if (lower == "html") return "html";
@@ -216,11 +209,8 @@ Reply paste_special(Session& s, const base::Json& params) {
 
   const std::optional<std::string_view> format = format_of(*as);
   if (!format) {
-    std::string lower = *as;
-    for (char& c : lower) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return fail(CommandError::bad_params(fmt::format("unknown format `{}` (formatted, rtf, html or text)", lower)));
+    return fail(CommandError::bad_params(
+        fmt::format("unknown format `{}` (formatted, rtf, html or text)", base::ascii_lowered(*as))));
   }
   std::optional<std::string> content = content_for(s, params, *format);
   if (!content) {

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
+#include "base/white_space.h"
 
 namespace engine::cmd::tools {
 
@@ -61,7 +63,6 @@ constexpr std::array<std::string_view, 24> kAbbreviations = {
 
 constexpr std::string_view kTriggers = " ,.;:!?";
 
-bool is_white(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0; }
 bool is_lower(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE) != 0; }
 bool is_upper(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE) != 0; }
 bool is_alpha(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0; }
@@ -101,16 +102,6 @@ std::string map_case(std::string_view text, bool upper) {
 
 // The offset of the last scalar before `end` (a boundary), or none at 0.
 std::size_t prev_char(std::string_view s, std::size_t end) { return base::utf8::prev_boundary(s, end); }
-
-std::string_view trim_trailing_white(std::string_view s) {
-  while (!s.empty()) {
-    const std::size_t i = prev_char(s, s.size());
-    const std::optional<base::utf8::Decoded> d = base::utf8::decode(s, i);
-    if (!d || !is_white(d->scalar)) break;
-    s = s.substr(0, i);
-  }
-  return s;
-}
 
 bool ends_with_one_of(std::string_view s, std::initializer_list<std::string_view> marks, std::size_t& len) {
   for (std::string_view m : marks) {
@@ -225,7 +216,7 @@ std::string_view trim_url_tail(std::string_view url) {
 }
 
 bool starts_sentence(std::string_view before) {
-  std::string_view t = trim_trailing_white(before);
+  std::string_view t = base::trim_white_space_end(before);
   if (t.empty()) return true;
   t = trim_closers(t);
   if (t.empty()) return false;
@@ -237,7 +228,7 @@ bool starts_sentence(std::string_view before) {
   while (start > 0) {
     const std::size_t i = prev_char(t, start);
     const std::optional<base::utf8::Decoded> d = base::utf8::decode(t, i);
-    if (d && is_white(d->scalar)) break;
+    if (d && base::is_white_space(d->scalar)) break;
     start = i;
   }
   const std::string_view piece = trim_openers(t.substr(start));
@@ -284,7 +275,7 @@ CommandResult<void> autocorrect(Session& s, bool paragraph_end) {
   while (start > 0) {
     const std::size_t i = prev_char(p->text, start);
     const std::optional<base::utf8::Decoded> d = base::utf8::decode(p->text, i);
-    if (d && is_white(d->scalar)) break;
+    if (d && base::is_white_space(d->scalar)) break;
     start = i;
   }
   const std::string word = p->text.substr(start, end - start);
@@ -317,10 +308,7 @@ CommandResult<void> autocorrect(Session& s, bool paragraph_end) {
     if (!r) return fail(CommandError::from_edit_error(r.error()));
     return {};
   }
-  std::string lower = now;
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
+  const std::string lower = base::ascii_lowered(now);
   if (now.size() >= 9 && (lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("www."))) {
     const std::string_view url = trim_url_tail(now);
     const std::string target = lower.starts_with("www.") ? "http://" + std::string(url) : std::string(url);

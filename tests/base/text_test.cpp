@@ -1,0 +1,107 @@
+#include <unicode/uchar.h>
+
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "base/ascii.h"
+#include "base/unicode_case.h"
+#include "base/white_space.h"
+
+namespace {
+
+TEST(Ascii, CaseTouchesOnlyAsciiLetters) {
+  EXPECT_EQ(base::ascii_lowered("AbZ@[`{ \xC3\x89"), "abz@[`{ \xC3\x89");  // É stays
+  EXPECT_EQ(base::ascii_uppered("abz@[`{ \xC3\xA9"), "ABZ@[`{ \xC3\xA9");
+  EXPECT_TRUE(base::ascii_iequals("Word-Doc", "wORD-dOC"));
+  EXPECT_FALSE(base::ascii_iequals("\xC3\x89", "\xC3\xA9"));
+  EXPECT_FALSE(base::ascii_iequals("ab", "abc"));
+  EXPECT_TRUE(base::ascii_istarts_with("JavaScript:x", "javascript:"));
+  EXPECT_FALSE(base::ascii_istarts_with("java", "javascript:"));
+}
+
+TEST(Ascii, SpaceTrimAndHexDigits) {
+  struct Case {
+    std::string_view in, both, start, end;
+  };
+  const Case cases[] = {
+      {"", "", "", ""},
+      {" \t\r\n\v\f", "", "", ""},
+      {"\v a b \f", "a b", "a b \f", "\v a b"},
+      {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0",
+       "\xC2\xA0x\xC2\xA0"},  // no-break space is not ASCII
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(base::trim_ascii_space(c.in), c.both) << c.in;
+    EXPECT_EQ(base::trim_ascii_space_start(c.in), c.start) << c.in;
+    EXPECT_EQ(base::trim_ascii_space_end(c.in), c.end) << c.in;
+  }
+  EXPECT_EQ(base::trim_ascii_space("\v\f x \v", base::kXmlSpace), "\v\f x \v");
+  EXPECT_EQ(base::trim_ascii_space("\v\f x \v", base::kHtmlSpace), "\v\f x \v");
+  EXPECT_EQ(base::trim_ascii_space("\f x \r\n", base::kHtmlSpace), "x");
+  EXPECT_EQ(base::trim_ascii_space("\t\r\n x \t\r\n", base::kXmlSpace), "x");
+  EXPECT_FALSE(base::is_xml_space('\f'));
+  EXPECT_FALSE(base::is_html_space('\v'));
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    const int want = c >= '0' && c <= '9'   ? c - '0'
+                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                            : -1;
+    EXPECT_EQ(base::hex_digit_value(ch), want) << c;
+  }
+}
+
+TEST(UnicodeCase, FullMappingsWithContext) {
+  EXPECT_EQ(base::unicode_lowered("\xCE\xA3\xCE\x91\xCE\xA3 Ab"), "\xCF\x83\xCE\xB1\xCF\x82 ab");  // ΣΑΣ: final sigma
+  EXPECT_EQ(base::unicode_uppered("stra\xC3\x9F"
+                                  "e"),
+            "STRASSE");                                        // ß -> SS
+  EXPECT_EQ(base::unicode_lowered("a\xFF"), "a\xEF\xBF\xBD");  // invalid byte -> U+FFFD
+  // One character alone: no final sigma, full mappings kept.
+  std::string one;
+  base::append_char_lowered(one, U'\u03A3');
+  base::append_char_uppered(one, U'\u00DF');
+  base::append_char_lowered(one, U'\u0130');
+  base::append_char_lowered(one, U'Q');
+  base::append_char_uppered(one, U'\u4E00');
+  EXPECT_EQ(one, "\xCF\x83SSi\xCC\x87q\xE4\xB8\x80");
+}
+
+TEST(WhiteSpace, MatchesTheUnicodeProperty) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    ASSERT_EQ(base::is_white_space(c), u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0)
+        << std::hex << static_cast<std::uint32_t>(c);
+  }
+}
+
+TEST(WhiteSpace, TrimsUnicodeSpaceAndStopsAtInvalidBytes) {
+  struct Case {
+    std::string_view in, both, start, end;
+  };
+  const Case cases[] = {
+      {"", "", "", ""},
+      {" \xE3\x80\x80 ", "", "", ""},  // ideographic space
+      {"\xC2\xA0 a\xE2\x80\xA8 b\t\xE2\x80\xAF", "a\xE2\x80\xA8 b", "a\xE2\x80\xA8 b\t\xE2\x80\xAF",
+       "\xC2\xA0 a\xE2\x80\xA8 b"},
+      {"\xE2\x80\x8B"
+       "a",
+       "\xE2\x80\x8B"
+       "a",
+       "\xE2\x80\x8B"
+       "a",
+       "\xE2\x80\x8B"
+       "a"},  // zero-width space is not
+      // A stray continuation byte after a space, a cut-off sequence before one: both kept.
+      {" \x85", "\x85", "\x85", " \x85"},
+      {"\xE2\x80 ", "\xE2\x80", "\xE2\x80 ", "\xE2\x80"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(base::trim_white_space(c.in), c.both) << c.in;
+    EXPECT_EQ(base::trim_white_space_start(c.in), c.start) << c.in;
+    EXPECT_EQ(base::trim_white_space_end(c.in), c.end) << c.in;
+  }
+}
+
+}  // namespace
