@@ -206,6 +206,8 @@ SharedLayout Session::layout() {
   const LayoutKey wanted{revision, settings.width, settings.mode, settings.proofing};
   if (cached_layout_ && cached_layout_->key.serves(wanted)) return cached_layout_->layout;
   if (!layout_engine_) return nullptr;
+  // Dropped first, so that the engine may take the earlier layout apart when no one else holds it.
+  cached_layout_.reset();
   SharedLayout made = layout_engine_->lay_out(doc, settings);
   cached_layout_ = CachedLayout{wanted, made};
   return made;
