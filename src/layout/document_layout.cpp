@@ -236,10 +236,11 @@ struct Seam {
 };
 
 // With `spare` (the earlier layout, given up by the caller) and `spare_record` (its record) the
-// pages, items and page starts are moved rather than copied.
+// pages, items and page starts are moved rather than copied; `kept_starts` is then the index
+// of the resumed start in the earlier list, whose starts before it this run kept.
 bool join(LayoutContext& ctx, PageBuilder& pb, PaginationRecord& record, const PaginationRecord& old,
           const DocumentLayout& previous, const Changes& changes, std::size_t section_count, const PageStart& here,
-          Seam& seam, DocumentLayout* spare, PaginationRecord* spare_record) {
+          Seam& seam, DocumentLayout* spare, PaginationRecord* spare_record, std::size_t kept_starts) {
   const std::ptrdiff_t old_block = static_cast<std::ptrdiff_t>(here.block) - changes.shift;
   if (old_block < 0) return false;
   const auto it = std::lower_bound(old.starts.begin(), old.starts.end(), static_cast<std::size_t>(old_block),
@@ -306,27 +307,49 @@ bool join(LayoutContext& ctx, PageBuilder& pb, PaginationRecord& record, const P
 
   const std::ptrdiff_t page_shift = static_cast<std::ptrdiff_t>(page_now) - static_cast<std::ptrdiff_t>(then.page);
   seam = Seam{then.block, then.page, page_now, then.items};
-  record.starts.push_back(here);
-  record.starts.reserve(record.starts.size() + static_cast<std::size_t>(old.starts.end() - it));
-  for (auto later = it + 1; later != old.starts.end(); ++later) {
-    PageStart st;
-    if (spare_record != nullptr) {
-      st = std::move(spare_record->starts[static_cast<std::size_t>(later - old.starts.begin())]);
-    } else {
-      st = *later;
-    }
+  const std::size_t then_page = then.page;
+  const std::uint64_t then_nested = then.nested_total;
+  const auto shift_start = [&](PageStart& st) {
     st.block = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(st.block) + block_shift);
     st.page = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(st.page) + page_shift);
     st.builder.page_number = static_cast<std::uint32_t>(static_cast<std::int64_t>(st.builder.page_number) + renumber);
     st.field_page = static_cast<std::uint32_t>(static_cast<std::int64_t>(st.field_page) + renumber);
-    st.nested_total = st.nested_total - then.nested_total + here.nested_total;
-    record.starts.push_back(std::move(st));
+    st.nested_total = st.nested_total - then_nested + here.nested_total;
+  };
+  record.starts.push_back(here);
+  if (spare_record != nullptr && kept_starts != kNoPage) {
+    // The earlier record's list becomes this one's: the starts this run made replace those
+    // from the resumed one to the joined one, and the later ones are shifted in place.
+    const std::size_t first = kept_starts;
+    const std::size_t last = static_cast<std::size_t>(it - old.starts.begin()) + 1;
+    std::vector<PageStart> starts = std::move(spare_record->starts);  // `then` is not read below
+    const std::size_t fresh = record.starts.size();
+    const std::size_t common = std::min(fresh, last - first);
+    const auto at = [&](std::size_t i) { return starts.begin() + static_cast<std::ptrdiff_t>(i); };
+    std::move(record.starts.begin(), record.starts.begin() + static_cast<std::ptrdiff_t>(common), at(first));
+    if (fresh > common) {
+      starts.insert(at(first + common), std::make_move_iterator(record.starts.begin() + static_cast<std::ptrdiff_t>(common)),
+                    std::make_move_iterator(record.starts.end()));
+    } else {
+      starts.erase(at(first + common), at(last));
+    }
+    if (block_shift != 0 || page_shift != 0 || renumber != 0 || then_nested != here.nested_total) {
+      for (std::size_t i = first + fresh; i < starts.size(); ++i) shift_start(starts[i]);
+    }
+    record.starts = std::move(starts);
+  } else {
+    record.starts.reserve(record.starts.size() + static_cast<std::size_t>(old.starts.end() - it));
+    for (auto later = it + 1; later != old.starts.end(); ++later) {
+      PageStart st = *later;
+      shift_start(st);
+      record.starts.push_back(std::move(st));
+    }
   }
   record.reshaped = std::move(pb.reshaped);
   for (const std::size_t p : old.reshaped) {
-    if (p > then.page) record.reshaped.push_back(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(p) + page_shift));
+    if (p > then_page) record.reshaped.push_back(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(p) + page_shift));
   }
-  ctx.nest.total = ctx.nest.total + (previous.nested_stories - then.nested_total);
+  ctx.nest.total = ctx.nest.total + (previous.nested_stories - then_nested);
   return true;
 }
 
@@ -405,6 +428,7 @@ DocumentLayout run(const doc::Document& d, LayoutCache& cache, const LayoutOptio
   std::size_t first_section = 0;
   std::size_t start_page = kNoPage;  // the page of the last recorded page start
   PageStart resumed_at;                // where a resumed run began: block, page and items
+  std::size_t kept_starts = kNoPage;   // with a spare record: the index of the resumed start in it
   std::vector<PageItem> resumed_tail;  // with a spare layout: its items the resumed page lays out again
 
   const PaginationRecord* old = previous != nullptr && record ? previous->record.get() : nullptr;
@@ -444,13 +468,12 @@ DocumentLayout run(const doc::Document& d, LayoutCache& cache, const LayoutOptio
       ctx.fields.page_number = from->field_page;
       ctx.fields.section_number = from->field_section;
       ctx.fields.page_format = from->field_page_format;
-      // The starts before the resumed one are moved from a spare record; the resumed one and
-      // the later ones stay, for the join to compare with.
+      // A spare record keeps its starts for the join to compare with and to take them over
+      // (or, without a join, those before the resumed one) at the end: this run's list begins
+      // at the resumed one.
       const std::ptrdiff_t from_index = from - old->starts.data();
       if (spare_record != nullptr) {
-        record->starts.reserve(old->starts.size() + 1);
-        record->starts.assign(std::make_move_iterator(spare_record->starts.begin()),
-                              std::make_move_iterator(spare_record->starts.begin() + from_index));
+        kept_starts = static_cast<std::size_t>(from_index);
         record->starts.push_back(*from);
       } else {
         record->starts.assign(old->starts.begin(), old->starts.begin() + from_index + 1);
@@ -531,7 +554,8 @@ DocumentLayout run(const doc::Document& d, LayoutCache& cache, const LayoutOptio
         PageStart here = page_start(ctx, pb, next_block);
         const std::size_t pages_before = pb.pages.size();
         if (old != nullptr && next_block >= changes.tail &&
-            join(ctx, pb, *record, *old, *previous, changes, sections.size(), here, seam, spare, spare_record)) {
+            join(ctx, pb, *record, *old, *previous, changes, sections.size(), here, seam, spare, spare_record,
+                 kept_starts)) {
           joined = true;
           pages_reused += pb.pages.size() - pages_before;
           break;
@@ -548,6 +572,14 @@ DocumentLayout run(const doc::Document& d, LayoutCache& cache, const LayoutOptio
         place_paragraph(ctx, pb, *p, path, T, next_block, after);
       }
     }
+  }
+
+  if (!joined && spare_record != nullptr && kept_starts != kNoPage) {
+    std::vector<PageStart> starts = std::move(spare_record->starts);
+    starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(kept_starts), starts.end());
+    starts.insert(starts.end(), std::make_move_iterator(record->starts.begin()),
+                  std::make_move_iterator(record->starts.end()));
+    record->starts = std::move(starts);
   }
 
   if (!joined) {
