@@ -259,6 +259,8 @@ struct Document {
   // paragraph's runs, mark, properties or ending section, or on a table, row or cell holding
   // a paragraph. Tracked insertions and deletions do not count (revisions.cpp).
   bool has_revisions() const;
+  // The same, looking again only at the blocks changed since the tally's last use.
+  bool has_revisions(BlockTally& tally) const;
 
   // One entry per section, the last section (lastSection) last.
   std::vector<SectionEntry> sections() const;

@@ -120,6 +120,12 @@ std::string Document::story_text(StoryRef story) const {
 
 std::size_t Document::word_count() const { return doc::word_count(story_text(StoryRef::body())); }
 
+std::size_t block_word_count(const Block& block) {
+  std::string text;
+  write_block_text(block, text, 0);
+  return doc::word_count(text);
+}
+
 std::size_t Document::total_word_count() const {
   const StoryRef root = StoryRef::body();
   std::size_t n = 0;

@@ -6,6 +6,7 @@
 // nested tables and no deeper.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -117,5 +118,43 @@ void for_each_placeholder(const Paragraph& p, F&& fn) {
     ++index;
   }
 }
+
+// A figure summed over the blocks of a list and kept from one call to the next: blocks the
+// list still holds (the same shared block, found in the common start and end of the two lists)
+// keep their figure, the others are measured again. Holding the blocks keeps them shared, so a
+// block changed since is a new one.
+class BlockTally {
+ public:
+  template <class Measure>
+  std::size_t sum(const Blocks& list, Measure&& measure) {
+    const std::size_t common = std::min(list.size(), blocks_.size());
+    std::size_t prefix = 0;
+    while (prefix < common && list[prefix] == blocks_[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < common - prefix && list[list.size() - 1 - suffix] == blocks_[blocks_.size() - 1 - suffix]) ++suffix;
+    for (std::size_t i = prefix; i < blocks_.size() - suffix; ++i) total_ -= values_[i];
+    std::vector<std::size_t> middle;
+    middle.reserve(list.size() - suffix - prefix);
+    for (std::size_t i = prefix; i < list.size() - suffix; ++i) {
+      middle.push_back(list[i] ? measure(*list[i]) : 0);
+      total_ += middle.back();
+    }
+    const auto at = [](auto& v, std::size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
+    values_.erase(at(values_, prefix), at(values_, values_.size() - suffix));
+    values_.insert(at(values_, prefix), middle.begin(), middle.end());
+    blocks_.erase(at(blocks_, prefix), at(blocks_, blocks_.size() - suffix));
+    blocks_.insert(at(blocks_, prefix), at(list, prefix), at(list, list.size() - suffix));
+    return total_;
+  }
+
+ private:
+  std::vector<BlockPtr> blocks_;
+  std::vector<std::size_t> values_;
+  std::size_t total_ = 0;
+};
+
+// The words of the block's plain text, as a story's text counts them: the words of a list of
+// blocks are the sum over its blocks.
+std::size_t block_word_count(const Block& block);
 
 }  // namespace doc

@@ -142,8 +142,18 @@ void Session::stamp_save_properties() {
 }
 
 std::size_t Session::word_count() const {
-  return count_all_stories ? doc.total_word_count() : doc.word_count();
+  // The same as doc.total_word_count() or doc.word_count(): the words of a story are the sum of
+  // its blocks' words.
+  std::size_t n = word_tally_.sum(doc.body, doc::block_word_count);
+  if (!count_all_stories || doc.parts.empty()) return n;
+  const doc::StoryRef root = doc::StoryRef::body();
+  for (const doc::StoryRef& story : doc.reachable_stories(std::span(&root, 1))) {
+    if (!story.is_body()) n += doc::word_count(doc.story_text(story));
+  }
+  return n;
 }
+
+bool Session::has_revisions() const { return doc.has_revisions(revision_tally_); }
 
 const std::vector<RowRange>* Session::column_ranges() const {
   if (!column_selection) return nullptr;
@@ -206,6 +216,8 @@ SharedLayout Session::layout() {
   const LayoutKey wanted{revision, settings.width, settings.mode, settings.proofing};
   if (cached_layout_ && cached_layout_->key.serves(wanted)) return cached_layout_->layout;
   if (!layout_engine_) return nullptr;
+  // Dropped first, so that the engine may take the earlier layout apart when no one else holds it.
+  cached_layout_.reset();
   SharedLayout made = layout_engine_->lay_out(doc, settings);
   cached_layout_ = CachedLayout{wanted, made};
   return made;

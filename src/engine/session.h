@@ -105,8 +105,11 @@ class Session {
   std::string selected_text() const;
   // Stamps the core properties before a save: modified, created once, last author, revision.
   void stamp_save_properties();
-  // Words of every story, or of the body only when `count_all_stories` is off.
+  // Words of every story, or of the body only when `count_all_stories` is off. The body's are
+  // counted again only in the blocks changed since the last call.
   std::size_t word_count() const;
+  // doc.has_revisions(), looking again only at the blocks changed since the last call.
+  bool has_revisions() const;
   // The rows of the column selection while it belongs to the current selection; else null.
   const std::vector<RowRange>* column_ranges() const;
   // The object selected as an object: the selection spans exactly one placeholder, in one
@@ -203,6 +206,8 @@ class Session {
   void push_step(SharedStep step);
 
   std::optional<CachedLayout> cached_layout_;
+  mutable doc::BlockTally word_tally_;      // word_count's figures by body block
+  mutable doc::BlockTally revision_tally_;  // has_revisions's figures by body block
   std::unique_ptr<LayoutEngine> layout_engine_;  // holds the per-paragraph cache
   // How many running commands were recorded into a macro or remembered for repeat; the
   // commands they run are neither.

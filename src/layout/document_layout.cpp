@@ -46,16 +46,40 @@ void make_finite(doc::SectionProps& s) {
   }
 }
 
-NoteNumbers number_notes(const doc::Document& d, bool no_markup) {
+bool has_note_ref(const doc::Paragraph& p) {
+  return std::ranges::any_of(p.objects, [](const doc::InlineObject& o) { return o.get_if<doc::obj::NoteRef>() != nullptr; });
+}
+
+// Numbers the body's notes; `note_refs` tells whether the body holds a note reference at all,
+// visible or not.
+NoteNumbers number_notes(const doc::Document& d, bool no_markup, bool& note_refs) {
   NoteNumbers numbers;
   NoteNumberVisitor visit(d, no_markup, numbers);
+  note_refs = false;
   for (const doc::BlockPtr& b : d.body) {
     if (!b) continue;
     doc::visit_paragraphs(*b, 0, [&](const doc::Paragraph& p) {
+      if (p.objects.empty() || !has_note_ref(p)) return;
+      note_refs = true;
       for (std::size_t k = 0; k < p.objects.size(); ++k) visit(p, k);
     });
   }
   return numbers;
+}
+
+// Whether the blocks that differ from the recorded body (by identity, between the common
+// start and the common end) hold a note reference.
+bool note_ref_in_changes(const std::vector<doc::BlockPtr>& body, const std::vector<doc::BlockPtr>& recorded) {
+  const std::size_t common = std::min(body.size(), recorded.size());
+  std::size_t prefix = 0;
+  while (prefix < common && body[prefix] == recorded[prefix]) ++prefix;
+  std::size_t suffix = 0;
+  while (suffix < common - prefix && body[body.size() - 1 - suffix] == recorded[recorded.size() - 1 - suffix]) ++suffix;
+  bool found = false;
+  for (std::size_t i = prefix; i < body.size() - suffix && !found; ++i) {
+    if (body[i]) doc::visit_paragraphs(*body[i], 0, [&](const doc::Paragraph& p) { found = found || has_note_ref(p); });
+  }
+  return found;
 }
 
 float web_page_height(const PageLayout& page) {
@@ -211,9 +235,12 @@ struct Seam {
   std::size_t items = 0;  // the page's items before the block
 };
 
+// With `spare` (the earlier layout, given up by the caller) and `spare_record` (its record) the
+// pages, items and page starts are moved rather than copied; `kept_starts` is then the index
+// of the resumed start in the earlier list, whose starts before it this run kept.
 bool join(LayoutContext& ctx, PageBuilder& pb, PaginationRecord& record, const PaginationRecord& old,
           const DocumentLayout& previous, const Changes& changes, std::size_t section_count, const PageStart& here,
-          Seam& seam) {
+          Seam& seam, DocumentLayout* spare, PaginationRecord* spare_record, std::size_t kept_starts) {
   const std::ptrdiff_t old_block = static_cast<std::ptrdiff_t>(here.block) - changes.shift;
   if (old_block < 0) return false;
   const auto it = std::lower_bound(old.starts.begin(), old.starts.end(), static_cast<std::size_t>(old_block),
@@ -259,34 +286,70 @@ bool join(LayoutContext& ctx, PageBuilder& pb, PaginationRecord& record, const P
 
   const auto& rest = previous.pages[then.page].body;
   auto& body = pb.page().body;
-  body.reserve(rest.size());
+  body.reserve(body.size() + rest.size() - then.items);
   for (std::size_t i = then.items; i < rest.size(); ++i) {
-    body.push_back(rest[i]);
+    if (spare != nullptr) {
+      body.push_back(std::move(spare->pages[then.page].body[i]));
+    } else {
+      body.push_back(rest[i]);
+    }
     if (block_shift != 0) shift_block(body.back(), block_shift);
   }
   pb.pages.reserve(page_now + previous.pages.size() - then.page);
   for (std::size_t p = then.page + 1; p < previous.pages.size(); ++p) {
-    pb.pages.push_back(previous.pages[p]);
+    if (spare != nullptr) {
+      pb.pages.push_back(std::move(spare->pages[p]));
+    } else {
+      pb.pages.push_back(previous.pages[p]);
+    }
     move_page(pb.pages.back());
   }
 
   const std::ptrdiff_t page_shift = static_cast<std::ptrdiff_t>(page_now) - static_cast<std::ptrdiff_t>(then.page);
   seam = Seam{then.block, then.page, page_now, then.items};
-  record.starts.push_back(here);
-  for (auto later = it + 1; later != old.starts.end(); ++later) {
-    PageStart st = *later;
+  const std::size_t then_page = then.page;
+  const std::uint64_t then_nested = then.nested_total;
+  const auto shift_start = [&](PageStart& st) {
     st.block = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(st.block) + block_shift);
     st.page = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(st.page) + page_shift);
     st.builder.page_number = static_cast<std::uint32_t>(static_cast<std::int64_t>(st.builder.page_number) + renumber);
     st.field_page = static_cast<std::uint32_t>(static_cast<std::int64_t>(st.field_page) + renumber);
-    st.nested_total = st.nested_total - then.nested_total + here.nested_total;
-    record.starts.push_back(std::move(st));
+    st.nested_total = st.nested_total - then_nested + here.nested_total;
+  };
+  record.starts.push_back(here);
+  if (spare_record != nullptr && kept_starts != kNoPage) {
+    // The earlier record's list becomes this one's: the starts this run made replace those
+    // from the resumed one to the joined one, and the later ones are shifted in place.
+    const std::size_t first = kept_starts;
+    const std::size_t last = static_cast<std::size_t>(it - old.starts.begin()) + 1;
+    std::vector<PageStart> starts = std::move(spare_record->starts);  // `then` is not read below
+    const std::size_t fresh = record.starts.size();
+    const std::size_t common = std::min(fresh, last - first);
+    const auto at = [&](std::size_t i) { return starts.begin() + static_cast<std::ptrdiff_t>(i); };
+    std::move(record.starts.begin(), record.starts.begin() + static_cast<std::ptrdiff_t>(common), at(first));
+    if (fresh > common) {
+      starts.insert(at(first + common), std::make_move_iterator(record.starts.begin() + static_cast<std::ptrdiff_t>(common)),
+                    std::make_move_iterator(record.starts.end()));
+    } else {
+      starts.erase(at(first + common), at(last));
+    }
+    if (block_shift != 0 || page_shift != 0 || renumber != 0 || then_nested != here.nested_total) {
+      for (std::size_t i = first + fresh; i < starts.size(); ++i) shift_start(starts[i]);
+    }
+    record.starts = std::move(starts);
+  } else {
+    record.starts.reserve(record.starts.size() + static_cast<std::size_t>(old.starts.end() - it));
+    for (auto later = it + 1; later != old.starts.end(); ++later) {
+      PageStart st = *later;
+      shift_start(st);
+      record.starts.push_back(std::move(st));
+    }
   }
   record.reshaped = std::move(pb.reshaped);
   for (const std::size_t p : old.reshaped) {
-    if (p > then.page) record.reshaped.push_back(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(p) + page_shift));
+    if (p > then_page) record.reshaped.push_back(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(p) + page_shift));
   }
-  ctx.nest.total = ctx.nest.total + (previous.nested_stories - then.nested_total);
+  ctx.nest.total = ctx.nest.total + (previous.nested_stories - then_nested);
   return true;
 }
 
@@ -301,13 +364,26 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
   return layout_document(d, cache, options, writers, nullptr);
 }
 
-DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
-                               const ModelJsonWriters& writers, const DocumentLayout* previous) {
+namespace {
+
+// One run; `spare`, when given, is `previous` handed over by a caller that drops it afterwards,
+// so that its pages, fragment index and record may be moved from instead of copied.
+DocumentLayout run(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
+                   const ModelJsonWriters& writers, const DocumentLayout* previous, DocumentLayout* spare) {
   const auto started = std::chrono::steady_clock::now();
   const std::uint64_t key = layout_key(d, options, writers);
   begin_run(cache, key);
 
-  auto numbers = std::make_shared<const NoteNumbers>(number_notes(d, options.no_markup));
+  // A body without note references stays without them when the blocks an edit changed bring
+  // none: the numbering walk over every paragraph is then left out.
+  const PaginationRecord* last_record = previous != nullptr ? previous->record.get() : nullptr;
+  bool note_refs = false;
+  std::shared_ptr<const NoteNumbers> numbers;
+  if (last_record != nullptr && !last_record->note_refs && !note_ref_in_changes(d.body, last_record->body)) {
+    numbers = std::make_shared<const NoteNumbers>();
+  } else {
+    numbers = std::make_shared<const NoteNumbers>(number_notes(d, options.no_markup, note_refs));
+  }
   LayoutContext ctx(d, cache, options);
   ctx.notes_digest = notes_digest(*numbers);
   ctx.fields.note_numbers = numbers;
@@ -331,7 +407,6 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
   std::shared_ptr<PaginationRecord> record;
   if (!web && !has_endnotes(d)) {
     record = std::make_shared<PaginationRecord>();
-    record->body = d.body;
     record->sections = entries;
     record->last_section = last_props;
     record->parts = d.parts;
@@ -342,6 +417,7 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
     record->options = options;
     record->key = key;
     record->notes_digest = ctx.notes_digest;
+    record->note_refs = note_refs;
   }
 
   PageBuilder pb;
@@ -352,9 +428,14 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
   std::size_t first_section = 0;
   std::size_t start_page = kNoPage;  // the page of the last recorded page start
   PageStart resumed_at;                // where a resumed run began: block, page and items
+  std::size_t kept_starts = kNoPage;   // with a spare record: the index of the resumed start in it
+  std::vector<PageItem> resumed_tail;  // with a spare layout: its items the resumed page lays out again
 
   const PaginationRecord* old = previous != nullptr && record ? previous->record.get() : nullptr;
   if (old != nullptr && !same_inputs(*old, *record)) old = nullptr;
+  // The record of a spare layout is made by this function and held by that layout alone.
+  PaginationRecord* spare_record =
+      spare != nullptr && old != nullptr && spare->record.use_count() == 1 ? const_cast<PaginationRecord*>(old) : nullptr;
   Changes changes;
   if (old != nullptr) {
     changes = find_changes(d, *old, entries, last_props);
@@ -363,9 +444,19 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
       old = nullptr;
     } else {
       pb.pages.reserve(previous->pages.size() + 1);
-      pb.pages.assign(previous->pages.begin(), previous->pages.begin() + static_cast<std::ptrdiff_t>(from->page));
-      PageLayout page = previous->pages[from->page];
-      page.body.erase(page.body.begin() + static_cast<std::ptrdiff_t>(from->items), page.body.end());
+      const auto resumed_page = static_cast<std::ptrdiff_t>(from->page);
+      PageLayout page;
+      if (spare != nullptr) {
+        pb.pages.assign(std::make_move_iterator(spare->pages.begin()),
+                        std::make_move_iterator(spare->pages.begin() + resumed_page));
+        page = std::move(spare->pages[from->page]);
+      } else {
+        pb.pages.assign(previous->pages.begin(), previous->pages.begin() + resumed_page);
+        page = previous->pages[from->page];
+      }
+      const auto kept_items = page.body.begin() + static_cast<std::ptrdiff_t>(from->items);
+      if (spare != nullptr) resumed_tail.assign(std::make_move_iterator(kept_items), std::make_move_iterator(page.body.end()));
+      page.body.erase(kept_items, page.body.end());
       pb.pages.push_back(std::move(page));
       static_cast<FlowState&>(pb) = from->builder;
       pb.section = sections[std::min(from->builder.section_index, sections.size() - 1)];
@@ -377,13 +468,34 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
       ctx.fields.page_number = from->field_page;
       ctx.fields.section_number = from->field_section;
       ctx.fields.page_format = from->field_page_format;
-      record->starts.assign(old->starts.begin(), old->starts.begin() + (from - old->starts.data()) + 1);
+      // A spare record keeps its starts for the join to compare with and to take them over
+      // (or, without a join, those before the resumed one) at the end: this run's list begins
+      // at the resumed one.
+      const std::ptrdiff_t from_index = from - old->starts.data();
+      if (spare_record != nullptr) {
+        kept_starts = static_cast<std::size_t>(from_index);
+        record->starts.push_back(*from);
+      } else {
+        record->starts.assign(old->starts.begin(), old->starts.begin() + from_index + 1);
+      }
       resumed_at.block = from->block;
       resumed_at.page = from->page;
       resumed_at.items = from->items;
       next_block = from->block;
       first_section = from->builder.section_index;
       start_page = from->page;
+    }
+  }
+
+  if (record) {
+    if (spare_record != nullptr && spare_record->body.size() == d.body.size()) {
+      // The edit kept the number of blocks: the spare record's list is patched where it differs.
+      record->body = std::move(spare_record->body);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (record->body[i] != d.body[i]) record->body[i] = d.body[i];
+      }
+    } else {
+      record->body = d.body;
     }
   }
 
@@ -442,7 +554,8 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
         PageStart here = page_start(ctx, pb, next_block);
         const std::size_t pages_before = pb.pages.size();
         if (old != nullptr && next_block >= changes.tail &&
-            join(ctx, pb, *record, *old, *previous, changes, sections.size(), here, seam)) {
+            join(ctx, pb, *record, *old, *previous, changes, sections.size(), here, seam, spare, spare_record,
+                 kept_starts)) {
           joined = true;
           pages_reused += pb.pages.size() - pages_before;
           break;
@@ -459,6 +572,14 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
         place_paragraph(ctx, pb, *p, path, T, next_block, after);
       }
     }
+  }
+
+  if (!joined && spare_record != nullptr && kept_starts != kNoPage) {
+    std::vector<PageStart> starts = std::move(spare_record->starts);
+    starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(kept_starts), starts.end());
+    starts.insert(starts.end(), std::make_move_iterator(record->starts.begin()),
+                  std::make_move_iterator(record->starts.end()));
+    record->starts = std::move(starts);
   }
 
   if (!joined) {
@@ -514,18 +635,41 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
   if (patch) {
     // The pages before and after the stretch stand where they stood: only the blocks laid
     // out again are indexed again.
-    out.fragments = previous->fragments;
     const auto laid_again = [&](const std::pair<std::size_t, std::size_t>& at) { return at >= begin && at < end; };
-    for (auto it = out.fragments.begin(); it != out.fragments.end();) {
+    // Body paragraphs of the blocks laid out again lose their entries; notes and line numbers
+    // may stand on either side of the stretch too, and lose only their fragments in it.
+    const auto forget = [&](auto it) {
       const doc::Path& p = it->first.path;
       if (it->first.story.is_body()) {
         const bool again = !p.empty() && p[0] >= resumed_at.block && p[0] < end_block;
-        it = again ? out.fragments.erase(it) : std::next(it);
-      } else {
-        // Notes and line numbers may stand on either side of the stretch too.
-        std::erase_if(it->second, laid_again);
-        it = it->second.empty() ? out.fragments.erase(it) : std::next(it);
+        return again ? out.fragments.erase(it) : std::next(it);
       }
+      std::erase_if(it->second, laid_again);
+      return it->second.empty() ? out.fragments.erase(it) : std::next(it);
+    };
+    if (spare != nullptr) {
+      // The entries to drop are those of the fragments the earlier run placed in the stretch,
+      // found on its pages rather than by a walk over the whole index.
+      out.fragments = std::move(spare->fragments);
+      const auto forget_item = [&](const PageItem& item) {
+        const auto* f = std::get_if<PageItem::LineFragment>(&item.value);
+        if (f == nullptr) return;
+        const auto it = out.fragments.find(ParagraphRef{f->story, f->path});
+        if (it != out.fragments.end()) forget(it);
+      };
+      const std::pair<std::size_t, std::size_t> old_end =
+          joined ? std::pair{seam.old_page, seam.items} : std::pair{spare->pages.size(), std::size_t{0}};
+      for (std::size_t i = 0; i < resumed_tail.size() && std::pair{begin.first, begin.second + i} < old_end; ++i) {
+        forget_item(resumed_tail[i]);
+      }
+      for (std::size_t pi = begin.first + 1; pi <= old_end.first && pi < spare->pages.size(); ++pi) {
+        const auto& body = spare->pages[pi].body;
+        const std::size_t to = pi == old_end.first ? std::min(old_end.second, body.size()) : body.size();
+        for (std::size_t ii = 0; ii < to; ++ii) forget_item(body[ii]);
+      }
+    } else {
+      out.fragments = previous->fragments;
+      for (auto it = out.fragments.begin(); it != out.fragments.end();) it = forget(it);
     }
     std::vector<std::vector<std::pair<std::size_t, std::size_t>>*> other_stories;
     for (std::size_t pi = begin.first; pi <= end.first && pi < pb.pages.size(); ++pi) {
@@ -558,6 +702,18 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
   out.nested_stories = static_cast<std::size_t>(ctx.nest.total);
   out.layout_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return out;
+}
+
+}  // namespace
+
+DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
+                               const ModelJsonWriters& writers, const DocumentLayout* previous) {
+  return run(d, cache, options, writers, previous, nullptr);
+}
+
+DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
+                               const ModelJsonWriters& writers, DocumentLayout&& previous) {
+  return run(d, cache, options, writers, &previous, &previous);
 }
 
 }  // namespace layout

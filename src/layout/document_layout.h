@@ -23,6 +23,12 @@ DocumentLayout layout_document(const doc::Document& document, LayoutCache& cache
 DocumentLayout layout_document(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options,
                                const ModelJsonWriters& writers, const DocumentLayout* previous);
 
+// The same, free to take the earlier layout apart (its pages, fragment index and record) instead
+// of copying from it: for a caller that holds the only reference to `previous` and drops it
+// afterwards. The result is the same.
+DocumentLayout layout_document(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options,
+                               const ModelJsonWriters& writers, DocumentLayout&& previous);
+
 // The same with the document model's own JSON writers (model_json_writers()).
 DocumentLayout layout_document(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options);
 

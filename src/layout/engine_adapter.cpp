@@ -15,8 +15,12 @@ class SessionEngine final : public engine::session::LayoutEngine {
  public:
   engine::session::SharedLayout lay_out(const doc::Document& d,
                                         const engine::session::LayoutSettings& settings) override {
-    auto made = std::make_shared<const DocumentLayout>(
-        layout_document(d, cache_, options_of(settings), writers_, previous_.get()));
+    // When nobody else holds the last layout any more, this run takes it apart instead of
+    // copying the pages and records it keeps.
+    auto made = std::make_shared<DocumentLayout>(
+        previous_ && previous_.use_count() == 1
+            ? layout_document(d, cache_, options_of(settings), writers_, std::move(*previous_))
+            : layout_document(d, cache_, options_of(settings), writers_, previous_.get()));
     previous_ = made;
     return made;
   }
@@ -29,7 +33,7 @@ class SessionEngine final : public engine::session::LayoutEngine {
  private:
   LayoutCache cache_;
   ModelJsonWriters writers_ = model_json_writers();
-  std::shared_ptr<const DocumentLayout> previous_;
+  std::shared_ptr<DocumentLayout> previous_;  // handed out read-only
 };
 
 std::unique_ptr<engine::session::LayoutEngine> new_engine() { return std::make_unique<SessionEngine>(); }

@@ -125,6 +125,40 @@ TEST(DocWalks, TotalWordCountFollowsReferences) {
   EXPECT_EQ(d.total_word_count(), 5u);
 }
 
+// Counts kept by block across edits (blocks replaced, inserted, removed, a table cell and a
+// tracked formatting change) agree with counts made afresh after every edit.
+TEST(DocWalks, TalliesFollowEditsOfTheBody) {
+  Document d = doc_of(one(para_objs("one two|", {note_ref(1)})));
+  d.parts[1] = Part{PartKind::Footnote, list_of({"three four five"})};
+  d.body.push_back(share_block(row_table({"a b", "c"})));
+  d.body.push_back(pb("six seven"));
+  BlockTally words;
+  BlockTally revisions;
+  const auto check = [&](const std::string& what) {
+    EXPECT_EQ(words.sum(d.body, block_word_count), d.word_count()) << what;
+    EXPECT_EQ(d.has_revisions(revisions), d.has_revisions()) << what;
+  };
+  check("first count");
+  d.body[2] = pb("six seven eight nine");
+  check("a paragraph replaced");
+  d.body.insert(d.body.begin() + 1, pb("inserted words here"));
+  check("a paragraph inserted");
+  Table cell_changed = *d.body[2]->table();
+  cell_changed.rows[0].cells[1].blocks = list_of({"c d e"});
+  d.body[2] = share_block(std::move(cell_changed));
+  check("a cell changed");
+  Paragraph formatted = text_para("formatted");
+  formatted.props.fmtChange = PropChange<ParaProps>{1, ParaProps{}};
+  d.body[3] = share_block(std::move(formatted));
+  check("a formatting change recorded");
+  EXPECT_TRUE(d.has_revisions(revisions));
+  d.body.erase(d.body.begin() + 3);
+  check("the changed paragraph removed");
+  EXPECT_FALSE(d.has_revisions(revisions));
+  d.body.clear();
+  check("an empty body");
+}
+
 TEST(DocWalks, Sections) {
   Paragraph broken = text_para("end of one");
   SectionProps first;

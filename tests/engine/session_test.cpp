@@ -186,6 +186,17 @@ TEST(Session, WordCountFollowsCountAllStories) {
   EXPECT_EQ(s.word_count(), 5u);
   s.count_all_stories = false;
   EXPECT_EQ(s.word_count(), 2u);
+  // Edits between counts are followed, and so is undo.
+  s.count_all_stories = true;
+  s.selection = Selection::caret(at({0}, 0));
+  ASSERT_TRUE(s.execute("text.insert", base::Json{{"text", "zero "}}));
+  EXPECT_EQ(s.word_count(), 6u);
+  ASSERT_TRUE(s.execute("edit.undo", base::Json::object()));
+  EXPECT_EQ(s.word_count(), 5u);
+  ASSERT_TRUE(s.execute("text.insert", base::Json{{"text", "more words "}}));
+  EXPECT_EQ(s.word_count(), s.doc.total_word_count());
+  s.count_all_stories = false;
+  EXPECT_EQ(s.word_count(), s.doc.word_count());
 }
 
 TEST(Session, SavePropertiesStampCreatedOnceAndRevisionWithoutWrapping) {

@@ -61,7 +61,13 @@ doc::InlineObject float_picture() {
   return doc::InlineObject(img);
 }
 
-doc::Document generated(Dice& dice, std::uint32_t list) {
+doc::obj::NoteRef note_ref_to(doc::Document& d, Dice& dice) {
+  doc::obj::NoteRef ref;
+  ref.id = doc_test::add_part(d, doc::PartKind::Footnote, {text(words(dice, 30))});
+  return ref;
+}
+
+doc::Document generated(Dice& dice, std::uint32_t list, bool notes) {
   doc::Document d = doc_test::document();
   for (std::size_t i = 0; i < 150; ++i) {
     if (i % 17 == 5) {
@@ -76,11 +82,8 @@ doc::Document generated(Dice& dice, std::uint32_t list) {
     } else if (i % 7 == 3) {
       p.props.numbering = doc::NumRef{list, static_cast<std::uint8_t>(i % 2)};
     }
-    if (i % 11 == 4) {
-      const auto note = doc_test::add_part(d, doc::PartKind::Footnote, {text(words(dice, 30))});
-      doc::obj::NoteRef ref;
-      ref.id = note;
-      (void)p.insert_object(p.text.size() / 2, doc::InlineObject(ref), layout_test::font());
+    if (notes && i % 11 == 4) {
+      (void)p.insert_object(p.text.size() / 2, doc::InlineObject(note_ref_to(d, dice)), layout_test::font());
     }
     if (i % 23 == 8) (void)p.insert_object(0, float_picture(), layout_test::font());
     if (i == 49 || i == 99) {
@@ -100,10 +103,10 @@ doc::Document generated(Dice& dice, std::uint32_t list) {
 }
 
 // The generated document with its list definition.
-doc::Document generated_document(Dice& dice) {
+doc::Document generated_document(Dice& dice, bool notes = true) {
   doc::Document d = doc_test::document();
   const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
-  doc::Document made = generated(dice, list);
+  doc::Document made = generated(dice, list, notes);
   made.numbering = d.numbering;
   return made;
 }
@@ -238,9 +241,12 @@ void expect_same(const DocumentLayout& resumed, const DocumentLayout& fresh, con
   EXPECT_EQ(resumed.nested_stories, fresh.nested_stories) << what;
 }
 
-TEST(Relayout, EveryEditGivesTheLayoutFromScratch) {
+// A few hundred random edits, each laid out from the previous layout, which the run either
+// leaves alone or (`take_apart`) is free to move pages, index and record from. Without `notes`
+// the body starts without note references and gains one halfway.
+void check_edits(bool take_apart, bool notes) {
   Dice dice;
-  doc::Document d = generated_document(dice);
+  doc::Document d = generated_document(dice, notes);
 
   layout::LayoutCache cache;
   const layout::LayoutOptions options;
@@ -250,14 +256,24 @@ TEST(Relayout, EveryEditGivesTheLayoutFromScratch) {
   DocumentLayout previous_fresh = doc_test::lay_out(d, options);
   std::size_t reused = 0;
   for (int step = 0; step < 300; ++step) {
-    const std::string kind = edit(dice, d);
-    DocumentLayout resumed = layout::layout_document(d, cache, options, writers, &previous);
+    std::string kind = edit(dice, d);
+    if (!notes && step == 150) {
+      const auto at = some_paragraph(dice, d);
+      ASSERT_TRUE(at.has_value());
+      doc::Paragraph p = *d.body[*at]->para();
+      (void)p.insert_object(p.text.size() / 2, doc::InlineObject(note_ref_to(d, dice)), layout_test::font());
+      p.touch();
+      d.body[*at] = doc::share_block(std::move(p));
+      kind += ", note";
+    }
+    DocumentLayout resumed = take_apart ? layout::layout_document(d, cache, options, writers, std::move(previous))
+                                        : layout::layout_document(d, cache, options, writers, &previous);
     DocumentLayout fresh = doc_test::lay_out(d, options);
     const std::string what = "edit " + std::to_string(step) + " (" + kind + ")";
     expect_same(resumed, fresh, what);
     // The pages the run shares with the previous layout are still that layout's own.
-    expect_same(previous, previous_fresh, what + ", previous layout");
-    if (HasFatalFailure()) return;
+    if (!take_apart) expect_same(previous, previous_fresh, what + ", previous layout");
+    if (testing::Test::HasFatalFailure()) return;
     reused += resumed.pages_reused;
     previous = std::move(resumed);
     previous_fresh = std::move(fresh);
@@ -265,6 +281,12 @@ TEST(Relayout, EveryEditGivesTheLayoutFromScratch) {
   // Most edits leave most pages as they were.
   EXPECT_GT(reused, 300u * previous.pages.size() / 4);
 }
+
+TEST(Relayout, EveryEditGivesTheLayoutFromScratch) { check_edits(false, true); }
+
+TEST(Relayout, EveryEditGivesTheLayoutFromScratchTakingTheEarlierOneApart) { check_edits(true, true); }
+
+TEST(Relayout, ABodyWithoutNotesGainsOne) { check_edits(true, false); }
 
 }  // namespace
 

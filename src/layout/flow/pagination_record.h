@@ -48,6 +48,7 @@ struct PaginationRecord {
   LayoutOptions options;
   std::uint64_t key = 0;
   std::uint64_t notes_digest = 0;
+  bool note_refs = true;  // the body holds a note reference, visible or not
   std::size_t paragraphs_used = 0;  // distinct cached paragraphs the pages hold, at least
 
   std::vector<PageStart> starts;       // by block, ascending

@@ -111,7 +111,7 @@ bool balloons_shown(const App& app) {
   const engine::session::MarkupOptions& m = app.session.markup;
   return view.showMarkup && !view.commentsPane && !view.readMode && !view.multiPage &&
          view.mode == engine::session::ViewMode::Print && m.balloons != "inline" &&
-         ((m.comments && !app.session.doc.comments.empty()) || (m.formatting && app.session.doc.has_revisions()));
+         ((m.comments && !app.session.doc.comments.empty()) || (m.formatting && app.session.has_revisions()));
 }
 
 std::vector<FormatChange> format_change_balloons(const doc::Document& document,

@@ -304,7 +304,7 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   // Whether the document has tracked changes walks the whole document: once per revision.
   const std::pair<std::uint64_t, std::uint64_t> revision{app.session.doc_generation, app.session.revision};
   if (!canvas.revisions_seen || canvas.revisions_seen->first != revision) {
-    canvas.revisions_seen.emplace(revision, app.session.doc.has_revisions());
+    canvas.revisions_seen.emplace(revision, app.session.has_revisions());
   }
   const float markup = markup_column_width(view, app.session.markup, !app.session.doc.comments.empty(),
                                            canvas.revisions_seen->second);
