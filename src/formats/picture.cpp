@@ -4,8 +4,6 @@
 
 #include "base/ascii.h"
 #include "base/base64.h"
-#include "engine/cmd/insert/insert_util.h"
-#include "picture/header.h"
 #include "formats/model.h"
 #include "picture/header.h"
 

@@ -6,7 +6,6 @@
 
 #include "engine/catalog.h"
 #include "base/base64.h"
-#include "engine/cmd/insert/insert_util.h"
 #include "engine/cmd/text/text.h"
 #include "engine/io_codecs.h"
 

@@ -11,7 +11,6 @@
 #include "base/float_text.h"
 #include "base/json_text.h"
 #include "base/unicode_case.h"
-#include "engine/cmd/insert/insert_util.h"
 
 namespace mcp::tools {
 namespace {

@@ -8,7 +8,6 @@
 #include "doc/block.h"
 #include "base/base64.h"
 #include "engine/cmd/file/file.h"
-#include "engine/cmd/insert/insert_util.h"
 #include "engine/io.h"
 #include "engine/session.h"
 #include "engine/session_layout.h"

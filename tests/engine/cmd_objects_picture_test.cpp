@@ -11,7 +11,6 @@
 #include "base/json.h"
 #include "doc/document.h"
 #include "base/base64.h"
-#include "engine/cmd/insert/insert_util.h"
 #include "engine/session.h"
 #include "object_doc_util.h"
 #include "picture_bytes_util.h"

@@ -11,7 +11,6 @@
 #include "base/json_text.h"
 #include "base/base64.h"
 #include "codecs/codecs.h"
-#include "engine/cmd/insert/insert_util.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/crystal.h"
 #include "ui/toolkit/headless.h"

@@ -19,7 +19,6 @@
 #include "base/base64.h"
 #include "base/white_space.h"
 #include "engine/cmd/command_kit.h"
-#include "engine/cmd/insert/insert_util.h"
 #include "engine/session.h"
 #include "ui/backstage/backstage.h"
 

@@ -14,7 +14,6 @@
 #include "base/read_file.h"
 #include "engine/catalog.h"
 #include "base/base64.h"
-#include "engine/cmd/insert/insert_util.h"
 #include "engine/io.h"
 #include "engine/json/doc_drawings.h"
 #include "layout/query/caret.h"

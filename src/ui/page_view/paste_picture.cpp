@@ -10,7 +10,6 @@
 #include "base/log_target.h"
 #include "base/utf8.h"
 #include "base/base64.h"
-#include "engine/cmd/insert/insert_util.h"
 #include "render/png.h"
 
 namespace ui::paste_picture {

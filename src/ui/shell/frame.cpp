@@ -6,7 +6,6 @@
 #include "base/ascii.h"
 #include "base/log_target.h"
 #include "base/base64.h"
-#include "engine/cmd/insert/insert_util.h"
 #include "engine/io.h"
 #include "ui/i18n/i18n.h"
 #include "ui/page_view/read_aloud.h"

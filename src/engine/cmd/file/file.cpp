@@ -11,7 +11,6 @@
 #include "base/utf8.h"
 #include "doc/paths.h"
 #include "engine/cmd/file/info.h"
-#include "engine/cmd/insert/insert_util.h"
 #include "engine/io.h"
 #include "engine/sample.h"
 #include "engine/session_layout.h"

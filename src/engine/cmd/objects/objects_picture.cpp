@@ -9,7 +9,6 @@
 
 #include "base/base64.h"
 #include "engine/cmd/insert/insert.h"
-#include "engine/cmd/insert/insert_util.h"
 #include "engine/cmd/objects/objects.h"
 #include "engine/io.h"
 #include "picture/header.h"
