@@ -130,6 +130,16 @@ void paint_pages(const doc::Document& document, const layout::DocumentLayout& la
   for (std::size_t k = 0; k < pages.size(); ++k) run(k);
 }
 
+// Lets go of the paragraph layouts that the page's body fragments hold; the items keep their
+// places, which is all that links and bookmarks read of a written page. A paragraph that goes
+// on to the next page stays in memory through that page's own fragment.
+void drop_paragraph_layouts(layout::PageLayout& page) {
+  if (page.body.empty()) return;
+  for (layout::PageItem& item : page.body.mut()) {
+    if (auto* fragment = std::get_if<layout::PageItem::LineFragment>(&item.value)) fragment->paragraph.reset();
+  }
+}
+
 void draw_page_color(gen::Surface& surface, doc::Rgb color, float width, float height) {
   gen::Path path;
   path.rect(0, 0, width, height);
@@ -213,7 +223,7 @@ void write_page(PdfPaintContext& ctx, gen::PdfDocument& out, StructureBuilder& s
 BuildOutcome build_pdf_document(const doc::Document& document, const layout::DocumentLayout& layout,
                                 const PdfExportOptions& options, std::span<const std::size_t> selection,
                                 const OutlineFaces& outline_faces, const PdfServices& services,
-                                gen::ByteSink sink) {
+                                gen::ByteSink sink, layout::DocumentLayout* drop_written) {
   gen::PdfDocument out(gen::Settings{options.compress, options.tagged}, std::move(sink));
   out.set_metadata(document_metadata(document, options, std::chrono::system_clock::now()));
   if (const std::vector<OutlineEntry> entries =
@@ -256,6 +266,7 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
         const layout::PageLayout& page = layout.pages[selection[out_page]];
         write_page(ctx, out, structure, links, settings, out_page, page, ready[k]);
         ready[k] = PagePaint{};  // the memory goes back page by page
+        if (drop_written != nullptr) drop_paragraph_layouts(drop_written->pages[selection[out_page]]);
       }
     } catch (...) {
       painting.cancel();

@@ -31,11 +31,14 @@ struct BuildOutcome {
   std::variant<std::vector<std::uint8_t>, FinalFailure, FontFailure, PdfExportError> value;
 };
 
-// With a sink the file goes to it as it is written and the outcome holds no bytes.
+// With a sink the file goes to it as it is written and the outcome holds no bytes. With
+// `drop_written` (the very layout being exported, which the caller needs no more, and a
+// selection naming each page at most once), the paragraph layouts of a page's body are let
+// go as soon as the page is written, so that they do not all stay in memory to the end.
 BuildOutcome build_pdf_document(const doc::Document& document, const layout::DocumentLayout& layout,
                                 const PdfExportOptions& options, std::span<const std::size_t> selection,
                                 const OutlineFaces& outline_faces, const PdfServices& services,
-                                gen::ByteSink sink = {});
+                                gen::ByteSink sink = {}, layout::DocumentLayout* drop_written = nullptr);
 
 // The display list of one item, painted as the only item of a page of the same size, text
 // area and numbers.

@@ -17,10 +17,18 @@ PdfResult failed(std::string message) {
   return std::unexpected(PdfExportError{PdfExportError::Failed{std::move(message)}});
 }
 
+// A layout that the export owns: its written pages' paragraph layouts are let go as it goes,
+// and `lay_out_again` makes it whole again for a retry.
+struct OwnedLayout {
+  layout::DocumentLayout* layout = nullptr;
+  std::function<layout::DocumentLayout()> lay_out_again;
+};
+
 // Builds the file, in memory or into the sink, drawing the text of faces that cannot be
 // embedded as outlines.
 PdfResult build_with_retries(const doc::Document& document, const layout::DocumentLayout& layout,
-                             const PdfExportOptions& options, const PdfServices& services, const PdfSink* sink) {
+                             const PdfExportOptions& options, const PdfServices& services, const PdfSink* sink,
+                             const OwnedLayout* owned = nullptr) {
   std::vector<std::size_t> selection;
   if (options.pages) {
     for (std::size_t index : *options.pages) {
@@ -44,8 +52,11 @@ PdfResult build_with_retries(const doc::Document& document, const layout::Docume
       if (!first && !sink->restart()) return failed("the output could not be written");
       pieces = sink->write;
     }
-    BuildOutcome outcome =
-        build_pdf_document(document, layout, options, selection, outline_faces, services, std::move(pieces));
+    // Each page is written once when every page is exported in order.
+    layout::DocumentLayout* drop_written = owned != nullptr && !options.pages ? owned->layout : nullptr;
+    if (drop_written != nullptr && !first) *drop_written = owned->lay_out_again();
+    BuildOutcome outcome = build_pdf_document(document, layout, options, selection, outline_faces, services,
+                                              std::move(pieces), drop_written);
     if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&outcome.value)) return std::move(*bytes);
     if (auto* error = std::get_if<PdfExportError>(&outcome.value)) return std::unexpected(std::move(*error));
     if (auto* final_failure = std::get_if<BuildOutcome::FinalFailure>(&outcome.value)) {
@@ -101,13 +112,16 @@ PdfResult lay_out_and_build(const doc::Document& document, const PdfExportOption
                             const PdfServices& services, const PdfSink* sink) {
   if (!services.layout_document) return failed("no layout engine was given");
   return failing_as_value([&] {
-    layout::LayoutCache cache;
-    layout::LayoutOptions layout_options;
-    layout_options.width = 0;
-    layout_options.no_markup = !options.show_markup;
-    const layout::DocumentLayout laid_out = services.layout_document(document, cache, layout_options);
-    cache = layout::LayoutCache{};
-    return build_with_retries(document, laid_out, options, services, sink);
+    const auto lay_out = [&] {
+      layout::LayoutCache cache;
+      layout::LayoutOptions layout_options;
+      layout_options.width = 0;
+      layout_options.no_markup = !options.show_markup;
+      return services.layout_document(document, cache, layout_options);
+    };
+    layout::DocumentLayout laid_out = lay_out();
+    const OwnedLayout owned{&laid_out, lay_out};
+    return build_with_retries(document, laid_out, options, services, sink, &owned);
   });
 }
 

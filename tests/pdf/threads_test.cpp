@@ -127,4 +127,26 @@ TEST(Threads, OneThreadAndManyWriteTheSameBytes) {
   }
 }
 
+// An export of every page lets go of each page's paragraph layouts once the page is written;
+// the file is the one a layout kept whole gives, also where paragraphs run on over pages.
+TEST(Threads, AnExportThatLetsGoOfWrittenPagesWritesWhatAKeptLayoutGives) {
+  doc::Document d = many_pages();
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "A long paragraph runs on over the page break with word " + std::to_string(i) + ". ";
+  for (int i = 0; i < 6; ++i) d.body.push_back(doc::share_block(doc::Paragraph::from_text(text, font(i % 2 == 1))));
+  layout::LayoutCache cache;
+  layout::LayoutOptions options;
+  options.no_markup = true;
+  const layout::DocumentLayout kept = layout::layout_document(d, cache, options);
+  ASSERT_GT(kept.pages.size(), 310u);
+  for (const bool tagged : {true, false}) {
+    pdf::PdfExportOptions export_options;
+    export_options.tagged = tagged;
+    const pdf::PdfResult dropped = pdf::export_pdf(d, export_options, services());
+    const pdf::PdfResult whole = pdf::build_pdf_for_pages(d, kept, export_options, services());
+    ASSERT_TRUE(dropped.has_value() && whole.has_value());
+    EXPECT_TRUE(*dropped == *whole) << (tagged ? "tagged" : "untagged");
+  }
+}
+
 }  // namespace
