@@ -1,4 +1,4 @@
-#include "ui/dialogs/dialogs_styles.h"
+#include "ui/dialogs/styles.h"
 
 #include <gtest/gtest.h>
 

@@ -173,13 +173,8 @@ std::optional<Dialog> Dialog::open_merge_dialog(std::string_view command, const 
   } else if (command == "mailings.checkErrors") {
     CheckErrorsDialog check;
     check.unknown = string_elements(reply, "unknownFields");
-    if (reply.is_object() && reply.contains("records")) {
-      const Json& records = reply["records"];
-      if (records.is_number_unsigned()) {
-        check.records = records.get<std::size_t>();
-      } else if (records.is_number_integer() && records.get<std::int64_t>() >= 0) {
-        check.records = static_cast<std::size_t>(records.get<std::int64_t>());
-      }
+    if (const std::optional<std::uint64_t> records = dialogs::json_count(reply, "records")) {
+      check.records = static_cast<std::size_t>(*records);
     }
     dialog = Dialog{std::move(check)};
   }
@@ -195,12 +190,6 @@ std::string selected_fragment(const engine::session::Session& session) {
   return text;
 }
 
-std::string json_text(const base::Json& value, std::string_view key) {
-  if (!value.is_object()) return {};
-  const auto it = value.find(key);
-  return it != value.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 std::string number_text(double value) {
   if (!std::isfinite(value)) return {};
   char buffer[400];
@@ -209,57 +198,6 @@ std::string number_text(double value) {
   std::string text(buffer, end);
   if (text == "-0") text = "0";
   return text;
-}
-
-std::optional<std::string> next_table_style_name(const doc::StyleSheet& styles) {
-  for (int n = 1; n <= 999; ++n) {
-    std::string name = "Table Style " + std::to_string(n);
-    // Taken by any style whose identifier or name it is, in any letter case.
-    const bool taken = std::ranges::any_of(styles.styles, [&](const doc::Style& style) {
-      return base::ascii_iequals(style.id, name) || base::ascii_iequals(style.name, name);
-    });
-    if (!taken) return name;
-  }
-  return std::nullopt;
-}
-
-std::optional<base::Json> merge_rule_params(const MergeRuleDialog& dialog) {
-  const std::string field(trimmed(dialog.field));
-  if (field.empty()) return std::nullopt;
-  if (dialog.rule == "SKIPIF") return Json{{"rule", "SKIPIF"}, {"field", field}, {"value", dialog.value}};
-  return Json{{"rule", "IF"}, {"field", field}, {"value", dialog.value}, {"then", dialog.then}, {"else", dialog.els}};
-}
-
-base::Result<base::Json> recipient_list_params(const std::vector<std::string>& fields,
-                                               const std::vector<std::vector<std::string>>& rows) {
-  const auto trim = [](std::string_view text) { return std::string(trimmed(text)); };
-  std::vector<std::string> names;
-  names.reserve(fields.size());
-  for (const std::string& field : fields) names.push_back(trim(field));
-  if (names.empty()) return base::fail(i18n::key("Add at least one field."));
-  if (std::ranges::any_of(names, [](const std::string& n) { return n.empty(); })) {
-    return base::fail(i18n::key("Every field needs a name."));
-  }
-  std::vector<std::string> folded;
-  folded.reserve(names.size());
-  for (const std::string& n : names) {
-    std::string lower = n;
-    for (char& c : lower) c = base::ascii_lower(c);
-    folded.push_back(std::move(lower));
-  }
-  std::ranges::sort(folded);
-  if (std::ranges::adjacent_find(folded) != folded.end()) return base::fail(i18n::key("Field names must be different."));
-  Json kept = Json::array();
-  for (const std::vector<std::string>& row : rows) {
-    if (std::ranges::none_of(row, [&](const std::string& cell) { return !trim(cell).empty(); })) continue;
-    Json cells = Json::array();
-    for (const std::string& cell : row) cells.push_back(cell);
-    kept.push_back(std::move(cells));
-  }
-  if (kept.empty()) return base::fail(i18n::key("Type at least one recipient."));
-  Json field_names = Json::array();
-  for (std::string& n : names) field_names.push_back(std::move(n));
-  return Json{{"fields", std::move(field_names)}, {"rows", std::move(kept)}};
 }
 
 }  // namespace dialogs

@@ -10,7 +10,50 @@
 #include <string_view>
 #include <vector>
 
+#include "base/failure.h"
 #include "base/json.h"
+#include "ui/dialogs/dialog_ui.h"
+
+namespace ui {
+
+class App;
+
+struct RecipientListDialog {
+  std::vector<std::string> fields;
+  std::vector<std::vector<std::string>> rows;
+  std::string message;
+};
+
+struct InsertMergeFieldDialog {
+  std::vector<std::string> fields;
+  std::string field;
+};
+
+struct FindRecipientDialog {
+  std::string text;
+  std::string message;
+};
+
+struct MergeRuleDialog {
+  std::string rule = "IF";  // "IF" or "SKIPIF"
+  std::vector<std::string> fields;
+  std::string field;
+  std::string value;
+  std::string then;
+  std::string els;
+};
+
+struct MatchFieldsDialog {
+  std::vector<std::string> fields;
+  base::Json address;  // as the reply gave it
+};
+
+struct CheckErrorsDialog {
+  std::vector<std::string> unknown;
+  std::size_t records = 0;
+};
+
+}  // namespace ui
 
 namespace ui::dialogs {
 
@@ -42,5 +85,20 @@ inline constexpr AddressPart kAddressParts[] = {
 
 // The column an address part is matched to; none when `address` holds no string for it.
 std::optional<std::string> matched_column(const base::Json& address, std::string_view key);
+
+// "mailings.rules" parameters of a merge rule; none when the field name is blank.
+std::optional<base::Json> merge_rule_params(const MergeRuleDialog& dialog);
+// "mailings.editRecipients" parameters of a recipient list, or the message that refuses it
+// (English source text).
+base::Result<base::Json> recipient_list_params(const std::vector<std::string>& fields,
+                                               const std::vector<std::vector<std::string>>& rows);
+
+// The pages of the six dialogs.
+bool draw_page(App& app, toolkit::Ui& ui, RecipientListDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, InsertMergeFieldDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, FindRecipientDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, MergeRuleDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, MatchFieldsDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, CheckErrorsDialog& dialog);
 
 }  // namespace ui::dialogs

@@ -10,7 +10,38 @@
 
 #include "base/json.h"
 #include "engine/session.h"
-#include "ui/dialogs/dialog.h"
+#include "ui/dialogs/dialog_ui.h"
+
+namespace ui {
+
+class App;
+struct Dialog;
+
+struct NewStyleDialog {
+  std::string name = "Style1";
+  std::string based_on = "Normal";
+  bool back_to_manage = false;  // not reported
+};
+
+struct ModifyStyleDialog {
+  std::string id;
+  std::string name;
+  std::string font;
+  float size = 11;  // points
+  bool bold = false;
+  bool italic = false;
+  std::string color = "auto";  // "RRGGBB" or "auto"
+  float before = 0;            // points
+  float after = 0;             // points
+  bool back_to_manage = false;  // not reported
+};
+
+struct ManageStylesDialog {
+  bool alphabetical = false;
+  std::string selected;  // style identifier; empty for none
+};
+
+}  // namespace ui
 
 namespace ui::dialogs {
 
@@ -44,5 +75,11 @@ std::string one_decimal(double value);
 
 // The Create New Style dialog Manage Styles hands over to for its selected entry.
 NewStyleDialog new_style_from_entry(const base::Json& entry);
+
+// The pages. Create New Style and Modify Style hand back to Manage Styles when they came from
+// there; Manage Styles hands over to either for its selected entry.
+bool draw_page(App& app, toolkit::Ui& ui, NewStyleDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, ModifyStyleDialog& dialog);
+bool draw_page(App& app, toolkit::Ui& ui, ManageStylesDialog& dialog);
 
 }  // namespace ui::dialogs
