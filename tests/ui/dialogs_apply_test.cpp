@@ -11,7 +11,9 @@
 #include "ui/dialogs/watermark.h"
 #include "ui/dialogs/word_count.h"
 #include "ui/dialogs/zoom.h"
-#include "ui/dialogs/styles.h"
+#include "ui/dialogs/manage_styles.h"
+#include "ui/dialogs/modify_style.h"
+#include "ui/dialogs/new_style.h"
 #include "ui/dialogs/table_properties.h"
 #include "ui/dialogs/table_style.h"
 

@@ -1,6 +1,7 @@
 // The state records of the Tabs, Borders and Shading, Insert (Columns, Symbol, Field), Define
 // New Multilevel List and Track Changes Options dialogs, their JSON forms (sorted keys, floats
-// that are not finite as null) and the builders that fill the last two from the engine's JSON.
+// that are not finite as null) and the builders that fill the last two from the engine's JSON;
+// with them the choice-table entry and the JSON member readers the dialogs' openers share.
 // Lengths are in the unit the dialog shows: inches, except tab stop and cleared positions and
 // border widths, which are points. A form is owned by the open dialog on the interface thread.
 #pragma once

@@ -24,24 +24,6 @@ Json query(App& app, std::string_view id, Json otherwise) {
   return reply ? std::move(*reply) : std::move(otherwise);
 }
 
-std::vector<std::string> string_elements(const Json& reply, std::string_view key) {
-  std::vector<std::string> out;
-  if (!reply.is_object()) return out;
-  const auto it = reply.find(key);
-  if (it == reply.end() || !it->is_array()) return out;
-  for (const Json& item : *it) {
-    if (item.is_string()) out.push_back(item.get<std::string>());
-  }
-  return out;
-}
-
-RecipientListDialog new_recipient_list() {
-  RecipientListDialog list;
-  list.fields = {"First Name", "Last Name", "Address", "City", "Postal Code"};
-  list.rows = {std::vector<std::string>(5)};
-  return list;
-}
-
 // What opening needs besides the name.
 struct Opening {
   App& app;
@@ -54,14 +36,6 @@ struct NamedDialog {
   std::string_view name;
   Builder build;
 };
-
-std::optional<Dialog> merge_rule_state(Opening& o, std::string rule) {
-  MergeRuleDialog state;
-  state.rule = std::move(rule);
-  state.fields = o.app.session.merge.columns;
-  if (!state.fields.empty()) state.field = state.fields.front();
-  return Dialog{std::move(state)};
-}
 
 // The names `Dialog::open` answers to, with the state each opens.
 const std::vector<NamedDialog>& named_dialogs() {
@@ -108,20 +82,23 @@ const std::vector<NamedDialog>& named_dialogs() {
        }},
       {"recipientList",
        [](Opening& o) {
-         const engine::session::MailMergeState& merge = o.app.session.merge;
-         if (merge.columns.empty()) return std::optional<Dialog>(Dialog{new_recipient_list()});
-         return std::optional<Dialog>(Dialog{RecipientListDialog{merge.columns, merge.rows, {}}});
+         return std::optional<Dialog>(Dialog{dialogs::open_recipient_list(o.app.session.merge, false)});
        }},
-      {"newRecipientList", [](Opening&) { return std::optional<Dialog>(Dialog{new_recipient_list()}); }},
+      {"newRecipientList",
+       [](Opening& o) {
+         return std::optional<Dialog>(Dialog{dialogs::open_recipient_list(o.app.session.merge, true)});
+       }},
       {"insertMergeField",
        [](Opening& o) {
-         InsertMergeFieldDialog state{o.app.session.merge.columns, {}};
-         if (!state.fields.empty()) state.field = state.fields.front();
-         return std::optional<Dialog>(Dialog{std::move(state)});
+         return std::optional<Dialog>(Dialog{dialogs::open_insert_merge_field(o.app.session.merge)});
        }},
       {"findRecipient", [](Opening&) { return std::optional<Dialog>(Dialog{FindRecipientDialog{}}); }},
-      {"ruleIf", [](Opening& o) { return merge_rule_state(o, "IF"); }},
-      {"ruleSkipIf", [](Opening& o) { return merge_rule_state(o, "SKIPIF"); }},
+      {"ruleIf",
+       [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_merge_rule(o.app.session.merge, "IF")}); }},
+      {"ruleSkipIf",
+       [](Opening& o) {
+         return std::optional<Dialog>(Dialog{dialogs::open_merge_rule(o.app.session.merge, "SKIPIF")});
+       }},
       {"matchFields",
        [](Opening& o) {
          return Dialog::open_merge_dialog("mailings.matchFields", query(o.app, "mailings.matchFields", nullptr));
@@ -166,17 +143,9 @@ std::optional<Dialog> Dialog::open(std::string_view name, App& app) {
 std::optional<Dialog> Dialog::open_merge_dialog(std::string_view command, const base::Json& reply) {
   std::optional<Dialog> dialog;
   if (command == "mailings.matchFields") {
-    MatchFieldsDialog match;
-    match.fields = string_elements(reply, "fields");
-    match.address = reply.is_object() && reply.contains("address") ? reply["address"] : Json(nullptr);
-    dialog = Dialog{std::move(match)};
+    dialog = Dialog{dialogs::open_match_fields(reply)};
   } else if (command == "mailings.checkErrors") {
-    CheckErrorsDialog check;
-    check.unknown = string_elements(reply, "unknownFields");
-    if (const std::optional<std::uint64_t> records = dialogs::json_count(reply, "records")) {
-      check.records = static_cast<std::size_t>(*records);
-    }
-    dialog = Dialog{std::move(check)};
+    dialog = Dialog{dialogs::open_check_errors(reply)};
   }
   if (dialog && dialogs::page_pending(dialog->kind.index())) return std::nullopt;
   return dialog;

@@ -14,6 +14,59 @@
 
 namespace ui::dialogs {
 
+namespace {
+
+std::vector<std::string> string_elements(const base::Json& reply, std::string_view key) {
+  std::vector<std::string> out;
+  if (!reply.is_object()) return out;
+  const auto it = reply.find(key);
+  if (it == reply.end() || !it->is_array()) return out;
+  for (const base::Json& item : *it) {
+    if (item.is_string()) out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+}  // namespace
+
+RecipientListDialog open_recipient_list(const engine::session::MailMergeState& merge, bool fresh) {
+  if (!fresh && !merge.columns.empty()) return RecipientListDialog{merge.columns, merge.rows, {}};
+  RecipientListDialog list;
+  list.fields = {"First Name", "Last Name", "Address", "City", "Postal Code"};
+  list.rows = {std::vector<std::string>(5)};
+  return list;
+}
+
+InsertMergeFieldDialog open_insert_merge_field(const engine::session::MailMergeState& merge) {
+  InsertMergeFieldDialog state{merge.columns, {}};
+  if (!state.fields.empty()) state.field = state.fields.front();
+  return state;
+}
+
+MergeRuleDialog open_merge_rule(const engine::session::MailMergeState& merge, std::string rule) {
+  MergeRuleDialog state;
+  state.rule = std::move(rule);
+  state.fields = merge.columns;
+  if (!state.fields.empty()) state.field = state.fields.front();
+  return state;
+}
+
+MatchFieldsDialog open_match_fields(const base::Json& reply) {
+  MatchFieldsDialog match;
+  match.fields = string_elements(reply, "fields");
+  match.address = reply.is_object() && reply.contains("address") ? reply["address"] : base::Json(nullptr);
+  return match;
+}
+
+CheckErrorsDialog open_check_errors(const base::Json& reply) {
+  CheckErrorsDialog check;
+  check.unknown = string_elements(reply, "unknownFields");
+  if (const std::optional<std::uint64_t> records = json_count(reply, "records")) {
+    check.records = static_cast<std::size_t>(*records);
+  }
+  return check;
+}
+
 void remove_recipient_field(std::vector<std::string>& fields, RecipientRows& rows, std::size_t field) {
   if (fields.size() < 2 || field >= fields.size()) return;
   fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(field));

@@ -12,6 +12,7 @@
 
 #include "base/failure.h"
 #include "base/json.h"
+#include "engine/session.h"
 #include "ui/dialogs/dialog_ui.h"
 
 namespace ui {
@@ -56,6 +57,17 @@ struct CheckErrorsDialog {
 }  // namespace ui
 
 namespace ui::dialogs {
+
+// The Recipient List: the session's list, or a new one (five fields, one empty row) when
+// `fresh` or when the session has none.
+RecipientListDialog open_recipient_list(const engine::session::MailMergeState& merge, bool fresh);
+// Insert Merge Field and the merge rules ("IF" or "SKIPIF") over the session's columns, the
+// first one picked.
+InsertMergeFieldDialog open_insert_merge_field(const engine::session::MailMergeState& merge);
+MergeRuleDialog open_merge_rule(const engine::session::MailMergeState& merge, std::string rule);
+// Match Fields and Check for Errors as the reply of their command fills them.
+MatchFieldsDialog open_match_fields(const base::Json& reply);
+CheckErrorsDialog open_check_errors(const base::Json& reply);
 
 using RecipientRows = std::vector<std::vector<std::string>>;
 
