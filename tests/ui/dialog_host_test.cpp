@@ -10,6 +10,7 @@
 
 #include "base/json_text.h"
 #include "codecs/codecs.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialog_pages.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"

@@ -4,7 +4,7 @@
 
 #include "base/json_text.h"
 #include "codecs/codecs.h"
-#include "ui/dialogs/dialogs_symbol.h"
+#include "ui/dialogs/symbol.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 

@@ -1,4 +1,4 @@
-#include "ui/dialogs/dialogs_about.h"
+#include "ui/dialogs/about.h"
 
 #include <gtest/gtest.h>
 

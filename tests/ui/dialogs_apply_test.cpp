@@ -4,15 +4,18 @@
 
 #include "doc/document.h"
 #include "engine/cmd/layout.h"
-#include "ui/dialogs/dialogs_borders.h"
+#include "ui/dialogs/borders.h"
 #include "ui/dialogs/page_setup.h"
 #include "ui/dialogs/paste_special.h"
 #include "ui/dialogs/search_commands.h"
 #include "ui/dialogs/watermark.h"
 #include "ui/dialogs/word_count.h"
 #include "ui/dialogs/zoom.h"
-#include "ui/dialogs/dialogs_styles.h"
-#include "ui/dialogs/dialogs_table.h"
+#include "ui/dialogs/manage_styles.h"
+#include "ui/dialogs/modify_style.h"
+#include "ui/dialogs/new_style.h"
+#include "ui/dialogs/table_properties.h"
+#include "ui/dialogs/table_style.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/dialogs/dialogs_borders.h"
+#include "ui/dialogs/borders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/dialogs/dialogs_field.h"
+#include "ui/dialogs/field.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "ui/dialogs/dialogs_lists.h"
+#include "ui/dialogs/define_list.h"
+#include "ui/dialogs/track_options.h"
 
 #include <gtest/gtest.h>
 

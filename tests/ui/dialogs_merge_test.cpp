@@ -1,4 +1,4 @@
-#include "ui/dialogs/dialogs_merge.h"
+#include "ui/dialogs/mail_merge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "ui/dialogs/dialogs_para.h"
+#include "ui/dialogs/paragraph.h"
+#include "ui/dialogs/tabs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
-#include "ui/dialogs/dialogs_styles.h"
+#include "ui/dialogs/manage_styles.h"
+#include "ui/dialogs/modify_style.h"
+#include "ui/dialogs/new_style.h"
 
 #include <gtest/gtest.h>
 

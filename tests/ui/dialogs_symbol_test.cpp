@@ -1,4 +1,4 @@
-#include "ui/dialogs/dialogs_symbol.h"
+#include "ui/dialogs/symbol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "ui/dialogs/dialog.h"
-#include "ui/dialogs/dialogs_table.h"
+#include "ui/dialogs/table_properties.h"
+#include "ui/dialogs/table_style.h"
 
 #include <gtest/gtest.h>
 

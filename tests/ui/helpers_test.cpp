@@ -1,5 +1,5 @@
 #include "ui/dialogs/credits.h"
-#include "ui/dialogs/dialogs_borders.h"
+#include "ui/dialogs/borders.h"
 #include "ui/page_view/canvas.h"
 #include "ui/panes/property_text.h"
 #include "ui/ribbon/key_tips.h"

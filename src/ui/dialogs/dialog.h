@@ -17,19 +17,32 @@
 #include "base/json.h"
 #include "doc/para_props.h"
 #include "doc/styles.h"
+#include "ui/dialogs/about.h"
 #include "ui/dialogs/bookmark.h"
+#include "ui/dialogs/borders.h"
+#include "ui/dialogs/define_list.h"
 #include "ui/dialogs/dialog_forms.h"
 #include "ui/dialogs/encrypt_password.h"
 #include "ui/dialogs/find.h"
 #include "ui/dialogs/font.h"
 #include "ui/dialogs/go_to.h"
 #include "ui/dialogs/hyperlink.h"
+#include "ui/dialogs/insert.h"
 #include "ui/dialogs/insert_table.h"
+#include "ui/dialogs/mail_merge.h"
+#include "ui/dialogs/manage_styles.h"
+#include "ui/dialogs/modify_style.h"
+#include "ui/dialogs/new_style.h"
 #include "ui/dialogs/page_setup.h"
+#include "ui/dialogs/paragraph.h"
 #include "ui/dialogs/password.h"
 #include "ui/dialogs/paste_special.h"
 #include "ui/dialogs/save_changes.h"
 #include "ui/dialogs/search_commands.h"
+#include "ui/dialogs/table_properties.h"
+#include "ui/dialogs/table_style.h"
+#include "ui/dialogs/tabs.h"
+#include "ui/dialogs/track_options.h"
 #include "ui/dialogs/watermark.h"
 #include "ui/dialogs/word_count.h"
 #include "ui/dialogs/zoom.h"
@@ -37,155 +50,6 @@
 namespace ui {
 
 class App;
-
-// Paragraph: the paragraph at the caret as seen on the page.
-struct ParagraphDialog {
-  bool rtl = false;
-  std::string align = "left";
-  float left = 0;   // inches
-  float right = 0;  // inches
-  float first = 0;  // inches; negative hangs
-  float before = 0; // points
-  float after = 0;  // points
-  float line = 1;   // multiple of single spacing
-  bool keep_next = false;
-  bool keep_lines = false;
-  bool page_break = false;
-  bool widow = true;
-  std::uint8_t tab = 0;  // 0 Indents and Spacing, 1 Line and Page Breaks, 2 Asian Typography
-  // kinsoku, wordWrap, overflowPunct, topLinePunct, autoSpaceDE, autoSpaceDN
-  std::array<bool, 6> asian{};
-  std::array<bool, 6> asian_opening{};  // as opened; not reported
-  bool rtl_opening = false;             // the paragraph's own direction; not reported
-};
-
-struct TabsDialog {
-  TabsForm form;
-  std::vector<doc::TabStop> opening_stops;  // not reported
-  float opening_default_tab = 0.5F;         // inches; not reported
-};
-
-struct BordersDialog {
-  BordersForm form;
-  BordersForm opening;  // not reported
-};
-
-struct NewStyleDialog {
-  std::string name = "Style1";
-  std::string based_on = "Normal";
-  bool back_to_manage = false;  // not reported
-};
-
-struct ModifyStyleDialog {
-  std::string id;
-  std::string name;
-  std::string font;
-  float size = 11;  // points
-  bool bold = false;
-  bool italic = false;
-  std::string color = "auto";  // "RRGGBB" or "auto"
-  float before = 0;            // points
-  float after = 0;             // points
-  bool back_to_manage = false;  // not reported
-};
-
-struct ManageStylesDialog {
-  bool alphabetical = false;
-  std::string selected;  // style identifier; empty for none
-};
-
-// One region of a table style as the Table Style dialog edits it.
-struct RegionForm {
-  bool borders = false;
-  std::string fill;   // "RRGGBB" or empty
-  bool bold = false;
-  std::string color;  // "RRGGBB" or empty
-
-  friend bool operator==(const RegionForm&, const RegionForm&) = default;
-  base::Json to_json() const;
-};
-
-struct TableStyleDialog {
-  std::optional<std::string> id;  // none for a new style
-  std::string name;
-  std::string based_on;
-  std::size_t region = 0;  // 0 to 6
-  std::array<RegionForm, 7> regions;
-  std::array<RegionForm, 7> baseline;  // not reported
-};
-
-struct AboutDialog {
-  std::uint8_t tab = 0;
-};
-
-struct RecipientListDialog {
-  std::vector<std::string> fields;
-  std::vector<std::vector<std::string>> rows;
-  std::string message;
-};
-
-struct InsertMergeFieldDialog {
-  std::vector<std::string> fields;
-  std::string field;
-};
-
-struct FindRecipientDialog {
-  std::string text;
-  std::string message;
-};
-
-struct MergeRuleDialog {
-  std::string rule = "IF";  // "IF" or "SKIPIF"
-  std::vector<std::string> fields;
-  std::string field;
-  std::string value;
-  std::string then;
-  std::string els;
-};
-
-struct MatchFieldsDialog {
-  std::vector<std::string> fields;
-  base::Json address;  // as the reply gave it
-};
-
-struct CheckErrorsDialog {
-  std::vector<std::string> unknown;
-  std::size_t records = 0;
-};
-
-// The table, row and cell at the caret as the Table Properties dialog edits them; lengths in
-// inches.
-struct TablePropsForm {
-  bool width_on = false;
-  float width = 0;
-  std::string align = "left";
-  float indent = 0;
-  bool row_height_on = false;
-  float row_height = 0;
-  bool row_exact = false;
-  bool allow_break = true;
-  bool header_row = false;
-  float column_width = 0;
-  bool cell_width_on = false;
-  float cell_width = 0;
-  std::string valign = "top";
-
-  friend bool operator==(const TablePropsForm&, const TablePropsForm&) = default;
-  base::Json to_json() const;
-};
-
-struct TablePropertiesDialog {
-  TablePropsForm form;
-  TablePropsForm baseline;  // not reported
-};
-
-struct DefineListDialog {
-  DefineListForm form;
-};
-
-struct TrackOptionsDialog {
-  TrackOptionsForm form;
-};
 
 // The kinds in their fixed order; `Dialog::kind.index()` is the kind's number.
 using DialogKind =
@@ -235,24 +99,9 @@ std::string_view trimmed(std::string_view text);
 // ---- Prefill readers and parameter builders shared by several dialogs ----
 // The selection's plain text without its single final line break.
 std::string selected_fragment(const engine::session::Session& session);
-// The Paragraph dialog on `page` for the paragraph at the caret; none without one.
-std::optional<Dialog> paragraph_state(App& app, std::uint8_t page);
-// The Tabs dialog for the paragraph at the caret; none without one.
-std::optional<Dialog> tabs_state(App& app);
-// A string member of an object; empty when missing or not a string.
-std::string json_text(const base::Json& value, std::string_view key);
 // A number as the shortest decimal text that reads back the same ("11", "10.5"); empty when
 // it is not finite.
 std::string number_text(double value);
-// "Table Style n" for the first n in 1..999 that no style of the sheet has as its identifier or
-// its name, in any letter case; none when all are taken.
-std::optional<std::string> next_table_style_name(const doc::StyleSheet& styles);
-// "mailings.rules" parameters of a merge rule; none when the field name is blank.
-std::optional<base::Json> merge_rule_params(const MergeRuleDialog& dialog);
-// "mailings.editRecipients" parameters of a recipient list, or the message that refuses it
-// (English source text).
-base::Result<base::Json> recipient_list_params(const std::vector<std::string>& fields,
-                                               const std::vector<std::vector<std::string>>& rows);
 
 }  // namespace dialogs
 

@@ -23,35 +23,9 @@ constexpr std::uint32_t kMaxListStart = 32767;
 constexpr std::uint32_t kMaxRestartAfter = 8;
 constexpr double kPointsPerInch = 72;
 
-const Json* member(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
-std::string string_of(const Json& object, std::string_view key) {
-  const Json* v = member(object, key);
-  return v != nullptr && v->is_string() ? v->get<std::string>() : std::string();
-}
-
-std::optional<bool> bool_of(const Json& object, std::string_view key) {
-  const Json* v = member(object, key);
-  if (v == nullptr || !v->is_boolean()) return std::nullopt;
-  return v->get<bool>();
-}
-
-// A JSON integer that is not negative; fractions and negative numbers are none.
-std::optional<std::uint64_t> count_of(const Json& object, std::string_view key) {
-  const Json* v = member(object, key);
-  if (v == nullptr) return std::nullopt;
-  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
-  if (v->is_number_integer() && v->get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v->get<std::int64_t>());
-  return std::nullopt;
-}
-
 // A length in points as inches, when it is a number whose quotient is a finite float.
 std::optional<float> inches_of(const Json& object, std::string_view key) {
-  const Json* v = member(object, key);
+  const Json* v = dialogs::json_member(object, key);
   if (v == nullptr || !v->is_number()) return std::nullopt;
   const auto inches = static_cast<float>(v->get<double>() / kPointsPerInch);
   if (!std::isfinite(inches)) return std::nullopt;
@@ -60,7 +34,7 @@ std::optional<float> inches_of(const Json& object, std::string_view key) {
 
 // A colour text of the engine as "RRGGBB"; empty for anything else (the words for unset colours).
 std::string color_of(const Json& object, std::string_view key) {
-  const Json* v = member(object, key);
+  const Json* v = dialogs::json_member(object, key);
   if (v == nullptr || !v->is_string()) return {};
   const std::optional<doc::Rgb> rgb = doc::parse_hex_color(v->get_ref<const std::string&>());
   return rgb ? engine::cmd::para::hex_rgb(*rgb) : std::string();
@@ -156,16 +130,16 @@ void InsertDialog::add_to_json(Json& object) const {
 
 ListLevelForm ListLevelForm::from_level_json(std::size_t index, const Json& level) {
   ListLevelForm out;
-  out.text = string_of(level, "text");
-  out.format = string_of(level, "format");
-  out.style = string_of(level, "style");
-  out.align = string_of(level, "align");
-  out.follow = string_of(level, "follow");
-  out.font = string_of(level, "font");
-  const std::optional<std::uint64_t> start = count_of(level, "start");
+  out.text = dialogs::json_text(level, "text");
+  out.format = dialogs::json_text(level, "format");
+  out.style = dialogs::json_text(level, "style");
+  out.align = dialogs::json_text(level, "align");
+  out.follow = dialogs::json_text(level, "follow");
+  out.font = dialogs::json_text(level, "font");
+  const std::optional<std::uint64_t> start = dialogs::json_count(level, "start");
   out.start = start ? static_cast<std::uint32_t>(std::min<std::uint64_t>(*start, kMaxListStart)) : 1;
   const auto at_index = static_cast<std::uint32_t>(std::min<std::size_t>(index, kMaxRestartAfter));
-  if (const std::optional<std::uint64_t> after = count_of(level, "restartAfter")) {
+  if (const std::optional<std::uint64_t> after = dialogs::json_count(level, "restartAfter")) {
     out.restart = *after != 0;
     out.restart_after =
         *after > 0 ? static_cast<std::uint32_t>(std::min<std::uint64_t>(*after, kMaxRestartAfter)) : at_index;
@@ -180,9 +154,9 @@ ListLevelForm ListLevelForm::from_level_json(std::size_t index, const Json& leve
   const std::optional<float> tab = inches_of(level, "tabAt");
   out.tab_on = tab.has_value();
   out.tab_at = tab ? *tab : indent.value_or(0);
-  out.bold = bool_of(level, "bold").value_or(false);
-  out.italic = bool_of(level, "italic").value_or(false);
-  out.legal = bool_of(level, "legal").value_or(false);
+  out.bold = dialogs::json_flag(level, "bold").value_or(false);
+  out.italic = dialogs::json_flag(level, "italic").value_or(false);
+  out.legal = dialogs::json_flag(level, "legal").value_or(false);
   return out;
 }
 
@@ -231,15 +205,15 @@ TrackOptionsForm TrackOptionsForm::from_markup_json(const engine::session::Marku
 
 TrackOptionsForm TrackOptionsForm::from_markup_value(const Json& markup) {
   TrackOptionsForm out;
-  out.comments = bool_of(markup, "comments").value_or(true);
-  out.ink = bool_of(markup, "ink").value_or(true);
-  out.insertions_deletions = bool_of(markup, "insertionsDeletions").value_or(true);
-  out.formatting = bool_of(markup, "formatting").value_or(true);
-  out.track_formatting = bool_of(markup, "trackFormatting").value_or(true);
-  out.balloons = string_of(markup, "balloons");
-  out.insert_mark = string_of(markup, "insertMark");
-  out.delete_mark = string_of(markup, "deleteMark");
-  out.changed_lines = string_of(markup, "changedLines");
+  out.comments = dialogs::json_flag(markup, "comments").value_or(true);
+  out.ink = dialogs::json_flag(markup, "ink").value_or(true);
+  out.insertions_deletions = dialogs::json_flag(markup, "insertionsDeletions").value_or(true);
+  out.formatting = dialogs::json_flag(markup, "formatting").value_or(true);
+  out.track_formatting = dialogs::json_flag(markup, "trackFormatting").value_or(true);
+  out.balloons = dialogs::json_text(markup, "balloons");
+  out.insert_mark = dialogs::json_text(markup, "insertMark");
+  out.delete_mark = dialogs::json_text(markup, "deleteMark");
+  out.changed_lines = dialogs::json_text(markup, "changedLines");
   out.insert_color = color_of(markup, "insertColor");
   out.delete_color = color_of(markup, "deleteColor");
   out.changed_lines_color = color_of(markup, "changedLinesColor");
@@ -262,5 +236,43 @@ Json TrackOptionsForm::to_json() const {
       {"trackFormatting", track_formatting},
   };
 }
+
+namespace dialogs {
+
+const Json* json_member(const Json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+std::optional<std::string> json_string(const Json& object, std::string_view key) {
+  const Json* v = json_member(object, key);
+  if (v == nullptr || !v->is_string()) return std::nullopt;
+  return v->get<std::string>();
+}
+
+std::optional<bool> json_flag(const Json& object, std::string_view key) {
+  const Json* v = json_member(object, key);
+  if (v == nullptr || !v->is_boolean()) return std::nullopt;
+  return v->get<bool>();
+}
+
+std::optional<double> json_number(const Json& object, std::string_view key) {
+  const Json* v = json_member(object, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  return v->get<double>();
+}
+
+std::optional<std::uint64_t> json_count(const Json& object, std::string_view key) {
+  const Json* v = json_member(object, key);
+  if (v == nullptr) return std::nullopt;
+  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+  if (v->is_number_integer() && v->get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v->get<std::int64_t>());
+  return std::nullopt;
+}
+
+std::string json_text(const Json& object, std::string_view key) { return json_string(object, key).value_or(std::string()); }
+
+}  // namespace dialogs
 
 }  // namespace ui

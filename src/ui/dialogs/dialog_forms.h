@@ -1,6 +1,7 @@
 // The state records of the Tabs, Borders and Shading, Insert (Columns, Symbol, Field), Define
 // New Multilevel List and Track Changes Options dialogs, their JSON forms (sorted keys, floats
-// that are not finite as null) and the builders that fill the last two from the engine's JSON.
+// that are not finite as null) and the builders that fill the last two from the engine's JSON;
+// with them the choice-table entry and the JSON member readers the dialogs' openers share.
 // Lengths are in the unit the dialog shows: inches, except tab stop and cleared positions and
 // border widths, which are points. A form is owned by the open dialog on the interface thread.
 #pragma once
@@ -23,6 +24,28 @@
 #include "ui/shell/ui_state.h"
 
 namespace ui {
+
+namespace dialogs {
+
+// One entry of a drop-down: the value kept in the form and its English label.
+struct Choice {
+  std::string_view value;
+  std::string_view label;
+};
+
+// The readers of JSON members the dialogs fill their states from: the member of an object
+// when it is there and of the right kind; none for anything else (a value that is not an
+// object too).
+const base::Json* json_member(const base::Json& object, std::string_view key);
+std::optional<std::string> json_string(const base::Json& object, std::string_view key);
+std::optional<bool> json_flag(const base::Json& object, std::string_view key);
+std::optional<double> json_number(const base::Json& object, std::string_view key);
+// An integer that is not negative; fractions and negative numbers are none.
+std::optional<std::uint64_t> json_count(const base::Json& object, std::string_view key);
+// A string member of an object; empty when missing or not a string.
+std::string json_text(const base::Json& object, std::string_view key);
+
+}  // namespace dialogs
 
 struct TabsForm {
   std::vector<doc::TabStop> stops;  // positions in points

@@ -24,24 +24,6 @@ Json query(App& app, std::string_view id, Json otherwise) {
   return reply ? std::move(*reply) : std::move(otherwise);
 }
 
-std::vector<std::string> string_elements(const Json& reply, std::string_view key) {
-  std::vector<std::string> out;
-  if (!reply.is_object()) return out;
-  const auto it = reply.find(key);
-  if (it == reply.end() || !it->is_array()) return out;
-  for (const Json& item : *it) {
-    if (item.is_string()) out.push_back(item.get<std::string>());
-  }
-  return out;
-}
-
-RecipientListDialog new_recipient_list() {
-  RecipientListDialog list;
-  list.fields = {"First Name", "Last Name", "Address", "City", "Postal Code"};
-  list.rows = {std::vector<std::string>(5)};
-  return list;
-}
-
 // What opening needs besides the name.
 struct Opening {
   App& app;
@@ -54,14 +36,6 @@ struct NamedDialog {
   std::string_view name;
   Builder build;
 };
-
-std::optional<Dialog> merge_rule_state(Opening& o, std::string rule) {
-  MergeRuleDialog state;
-  state.rule = std::move(rule);
-  state.fields = o.app.session.merge.columns;
-  if (!state.fields.empty()) state.field = state.fields.front();
-  return Dialog{std::move(state)};
-}
 
 // The names `Dialog::open` answers to, with the state each opens.
 const std::vector<NamedDialog>& named_dialogs() {
@@ -108,20 +82,23 @@ const std::vector<NamedDialog>& named_dialogs() {
        }},
       {"recipientList",
        [](Opening& o) {
-         const engine::session::MailMergeState& merge = o.app.session.merge;
-         if (merge.columns.empty()) return std::optional<Dialog>(Dialog{new_recipient_list()});
-         return std::optional<Dialog>(Dialog{RecipientListDialog{merge.columns, merge.rows, {}}});
+         return std::optional<Dialog>(Dialog{dialogs::open_recipient_list(o.app.session.merge, false)});
        }},
-      {"newRecipientList", [](Opening&) { return std::optional<Dialog>(Dialog{new_recipient_list()}); }},
+      {"newRecipientList",
+       [](Opening& o) {
+         return std::optional<Dialog>(Dialog{dialogs::open_recipient_list(o.app.session.merge, true)});
+       }},
       {"insertMergeField",
        [](Opening& o) {
-         InsertMergeFieldDialog state{o.app.session.merge.columns, {}};
-         if (!state.fields.empty()) state.field = state.fields.front();
-         return std::optional<Dialog>(Dialog{std::move(state)});
+         return std::optional<Dialog>(Dialog{dialogs::open_insert_merge_field(o.app.session.merge)});
        }},
       {"findRecipient", [](Opening&) { return std::optional<Dialog>(Dialog{FindRecipientDialog{}}); }},
-      {"ruleIf", [](Opening& o) { return merge_rule_state(o, "IF"); }},
-      {"ruleSkipIf", [](Opening& o) { return merge_rule_state(o, "SKIPIF"); }},
+      {"ruleIf",
+       [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_merge_rule(o.app.session.merge, "IF")}); }},
+      {"ruleSkipIf",
+       [](Opening& o) {
+         return std::optional<Dialog>(Dialog{dialogs::open_merge_rule(o.app.session.merge, "SKIPIF")});
+       }},
       {"matchFields",
        [](Opening& o) {
          return Dialog::open_merge_dialog("mailings.matchFields", query(o.app, "mailings.matchFields", nullptr));
@@ -166,22 +143,9 @@ std::optional<Dialog> Dialog::open(std::string_view name, App& app) {
 std::optional<Dialog> Dialog::open_merge_dialog(std::string_view command, const base::Json& reply) {
   std::optional<Dialog> dialog;
   if (command == "mailings.matchFields") {
-    MatchFieldsDialog match;
-    match.fields = string_elements(reply, "fields");
-    match.address = reply.is_object() && reply.contains("address") ? reply["address"] : Json(nullptr);
-    dialog = Dialog{std::move(match)};
+    dialog = Dialog{dialogs::open_match_fields(reply)};
   } else if (command == "mailings.checkErrors") {
-    CheckErrorsDialog check;
-    check.unknown = string_elements(reply, "unknownFields");
-    if (reply.is_object() && reply.contains("records")) {
-      const Json& records = reply["records"];
-      if (records.is_number_unsigned()) {
-        check.records = records.get<std::size_t>();
-      } else if (records.is_number_integer() && records.get<std::int64_t>() >= 0) {
-        check.records = static_cast<std::size_t>(records.get<std::int64_t>());
-      }
-    }
-    dialog = Dialog{std::move(check)};
+    dialog = Dialog{dialogs::open_check_errors(reply)};
   }
   if (dialog && dialogs::page_pending(dialog->kind.index())) return std::nullopt;
   return dialog;
@@ -195,12 +159,6 @@ std::string selected_fragment(const engine::session::Session& session) {
   return text;
 }
 
-std::string json_text(const base::Json& value, std::string_view key) {
-  if (!value.is_object()) return {};
-  const auto it = value.find(key);
-  return it != value.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 std::string number_text(double value) {
   if (!std::isfinite(value)) return {};
   char buffer[400];
@@ -209,57 +167,6 @@ std::string number_text(double value) {
   std::string text(buffer, end);
   if (text == "-0") text = "0";
   return text;
-}
-
-std::optional<std::string> next_table_style_name(const doc::StyleSheet& styles) {
-  for (int n = 1; n <= 999; ++n) {
-    std::string name = "Table Style " + std::to_string(n);
-    // Taken by any style whose identifier or name it is, in any letter case.
-    const bool taken = std::ranges::any_of(styles.styles, [&](const doc::Style& style) {
-      return base::ascii_iequals(style.id, name) || base::ascii_iequals(style.name, name);
-    });
-    if (!taken) return name;
-  }
-  return std::nullopt;
-}
-
-std::optional<base::Json> merge_rule_params(const MergeRuleDialog& dialog) {
-  const std::string field(trimmed(dialog.field));
-  if (field.empty()) return std::nullopt;
-  if (dialog.rule == "SKIPIF") return Json{{"rule", "SKIPIF"}, {"field", field}, {"value", dialog.value}};
-  return Json{{"rule", "IF"}, {"field", field}, {"value", dialog.value}, {"then", dialog.then}, {"else", dialog.els}};
-}
-
-base::Result<base::Json> recipient_list_params(const std::vector<std::string>& fields,
-                                               const std::vector<std::vector<std::string>>& rows) {
-  const auto trim = [](std::string_view text) { return std::string(trimmed(text)); };
-  std::vector<std::string> names;
-  names.reserve(fields.size());
-  for (const std::string& field : fields) names.push_back(trim(field));
-  if (names.empty()) return base::fail(i18n::key("Add at least one field."));
-  if (std::ranges::any_of(names, [](const std::string& n) { return n.empty(); })) {
-    return base::fail(i18n::key("Every field needs a name."));
-  }
-  std::vector<std::string> folded;
-  folded.reserve(names.size());
-  for (const std::string& n : names) {
-    std::string lower = n;
-    for (char& c : lower) c = base::ascii_lower(c);
-    folded.push_back(std::move(lower));
-  }
-  std::ranges::sort(folded);
-  if (std::ranges::adjacent_find(folded) != folded.end()) return base::fail(i18n::key("Field names must be different."));
-  Json kept = Json::array();
-  for (const std::vector<std::string>& row : rows) {
-    if (std::ranges::none_of(row, [&](const std::string& cell) { return !trim(cell).empty(); })) continue;
-    Json cells = Json::array();
-    for (const std::string& cell : row) cells.push_back(cell);
-    kept.push_back(std::move(cells));
-  }
-  if (kept.empty()) return base::fail(i18n::key("Type at least one recipient."));
-  Json field_names = Json::array();
-  for (std::string& n : names) field_names.push_back(std::move(n));
-  return Json{{"fields", std::move(field_names)}, {"rows", std::move(kept)}};
 }
 
 }  // namespace dialogs

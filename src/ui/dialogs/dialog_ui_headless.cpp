@@ -6,6 +6,7 @@
 
 #include "base/float_text.h"
 #include "ui/dialogs/dialog_ui.h"
+#include "ui/dialogs/dialog_widget.h"
 #include "ui/toolkit/headless.h"
 #include "ui/toolkit/widgets_kit.h"
 
@@ -244,17 +245,8 @@ class HeadlessUi final : public Ui {
     right_ = std::max(right_, r.right);
     bottom_ = std::max(bottom_, r.bottom);
     if (record && !kind.empty()) {
-      Widget w;
-      w.kind = std::move(kind);
-      w.label = std::string(shown(label));
-      w.state = state.empty() ? (enabled ? "enabled" : "disabled") : std::move(state);
-      w.rect = r;
-      w.value = std::move(value);
-      w.enabled = enabled;
-      w.selected = selected;
-      w.area = "dialog";
-      w.group = group_;
-      ctx_.record_widget(std::move(w));
+      ctx_.record_widget(dialog_widget(std::move(kind), std::string(shown(label)), std::move(value), enabled, selected,
+                                       std::move(state), r, group_));
     }
     return r;
   }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/dialogs/dialog_widget.h"
+
 namespace ui::toolkit {
 
 namespace {
@@ -368,17 +370,9 @@ class ImGuiUi final : public Ui {
       ImGui::SetTooltip("%s", description.c_str());
     }
     if (!listing_) return;
-    Widget w;
+    Widget w = dialog_widget(std::move(kind), std::move(label), std::move(value), enabled, selected, std::move(state),
+                             last_rect(), group_);
     w.hover = std::move(description);
-    w.kind = std::move(kind);
-    w.label = std::move(label);
-    w.state = state.empty() ? (enabled ? "enabled" : "disabled") : std::move(state);
-    w.rect = last_rect();
-    w.value = std::move(value);
-    w.enabled = enabled;
-    w.selected = selected;
-    w.area = "dialog";
-    w.group = group_;
     ctx_.record_widget(std::move(w));
   }
 };

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "ui/shell/app.h"
 #include "ui/toolkit/crystal.h"
-#include "ui/dialogs/dialog_pages.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/i18n/i18n.h"
 #include "ui/toolkit/widgets_kit.h"
 #include "ui/toolkit/palette.h"
@@ -118,6 +121,17 @@ void section_heading(toolkit::Ui& ui, std::string_view text) {
 bool length_drag(toolkit::Ui& ui, std::string_view id, float& value, float minimum, std::size_t unit) {
   const std::string_view suffix = unit < kUnitSuffixes.size() ? kUnitSuffixes[unit] : std::string_view();
   return ui.drag_float(id, value, 0.01F, minimum, kLengthMax, suffix, 2);
+}
+
+void choice_combo(toolkit::Ui& ui, std::string_view id, std::string& value, std::span<const Choice> table,
+                  float width, bool translate) {
+  std::vector<std::string> labels;
+  std::size_t index = table.size();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    labels.push_back(translate ? i18n::tr(table[i].label) : std::string(table[i].label));
+    if (table[i].value == value) index = i;
+  }
+  if (ui.combo(id, index, labels, width) && index < table.size()) value = std::string(table[index].value);
 }
 
 }  // namespace ui::dialogs

@@ -1,9 +1,11 @@
 // The dialog host: shows the App's open dialog once per frame in its fixed window, hands the
 // window's body to the page of the dialog's kind and closes the dialog when asked; and the
 // small widgets every page shares (the confirm row, the Close row, headings, length fields).
-// The pages themselves are declared in ui/dialogs/dialog_pages.h. Interface thread.
+// The pages themselves are declared in each dialog's header. Interface thread.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -69,5 +71,10 @@ void section_heading(toolkit::Ui& ui, std::string_view text);
 // point and kept within `minimum`..22; shown with the unit's suffix. It does not convert. True
 // when it changed.
 bool length_drag(toolkit::Ui& ui, std::string_view id, float& value, float minimum, std::size_t unit);
+
+// A drop-down over a choice table, `width` wide (0 for the toolkit's width), its labels
+// translated when `translate`; sets `value` to the chosen entry's value.
+void choice_combo(toolkit::Ui& ui, std::string_view id, std::string& value, std::span<const Choice> table,
+                  float width, bool translate);
 
 }  // namespace ui::dialogs

@@ -9,7 +9,7 @@
 
 #include "base/utf8.h"
 #include "doc/char_props.h"
-#include "ui/dialogs/dialog_pages.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
@@ -90,12 +90,6 @@ void draw_sample(toolkit::Ui& ui, const FontDialog& font) {
   }
 }
 
-bool json_bool(const base::Json& value, std::string_view key) {
-  if (!value.is_object()) return false;
-  const auto it = value.find(key);
-  return it != value.end() && it->is_boolean() && it->get<bool>();
-}
-
 }  // namespace
 
 FontDialog open_font(const base::Json& f) {
@@ -104,12 +98,12 @@ FontDialog open_font(const base::Json& f) {
   if (f.is_object() && f.contains("size") && f["size"].is_number()) {
     font.size = number_text(f["size"].get<double>());
   }
-  font.bold = json_bool(f, "bold");
-  font.italic = json_bool(f, "italic");
-  font.underline = json_bool(f, "underline");
-  font.strike = json_bool(f, "strike");
-  font.sup = json_bool(f, "superscript");
-  font.sub = json_bool(f, "subscript");
+  font.bold = json_flag(f, "bold").value_or(false);
+  font.italic = json_flag(f, "italic").value_or(false);
+  font.underline = json_flag(f, "underline").value_or(false);
+  font.strike = json_flag(f, "strike").value_or(false);
+  font.sup = json_flag(f, "superscript").value_or(false);
+  font.sub = json_flag(f, "subscript").value_or(false);
   font.color = json_text(f, "color");
   return font;
 }

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "engine/cmd/text/paste.h"
-#include "ui/dialogs/dialog_pages.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"

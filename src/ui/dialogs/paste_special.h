@@ -15,6 +15,7 @@
 namespace ui {
 
 class App;
+struct Dialog;
 
 struct PasteSpecialDialog {
   std::vector<std::string> formats;  // format keys, in offer order
@@ -36,5 +37,8 @@ std::optional<base::Json> paste_special_params(const PasteSpecialDialog& dialog)
 
 // The page: the forms as radios and the chosen one's description; OK sends "edit.pasteSpecial".
 bool draw_page(App& app, toolkit::Ui& ui, PasteSpecialDialog& dialog);
+
+// Paste Special offering the forms for the given parameters.
+std::optional<Dialog> paste_special_state(App& app, const base::Json& params);
 
 }  // namespace ui::dialogs

@@ -5,7 +5,7 @@
 
 #include "ui/shell/app.h"
 #include "ui/ribbon/menus_bodies.h"
-#include "ui/dialogs/dialogs_symbol.h"
+#include "ui/dialogs/symbol.h"
 #include "ui/page_view/table_pen.h"
 
 namespace ui::ribbon {

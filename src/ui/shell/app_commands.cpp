@@ -7,7 +7,7 @@
 #include "base/json_text.h"
 #include "engine/cmd/objects/objects.h"
 #include "engine/json/pos.h"
-#include "ui/dialogs/dialog_pages.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/i18n/i18n.h"
 #include "ui/page_view/paste_picture.h"
 #include "ui/shell/app.h"

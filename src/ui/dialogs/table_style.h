@@ -1,6 +1,6 @@
-// The Table Style and Table Properties dialogs: their states filled from the table at the
-// caret, the parameters OK sends (only what changed since opening), the name proposed for a
-// new table style and the five-by-five sample the Table Style page paints. Interface thread.
+// The Table Style dialog (new and modify): its state filled from the style sheet and the table
+// at the caret, the parameters OK sends (only what changed since opening), the name proposed
+// for a new table style and the five-by-five sample its page paints. Interface thread.
 #pragma once
 
 #include <array>
@@ -14,16 +14,41 @@
 #include "doc/styles.h"
 #include "doc/table_props.h"
 #include "engine/session.h"
-#include "ui/dialogs/dialog.h"
+#include "ui/dialogs/dialog_ui.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui {
+
 class App;
-}
+struct Dialog;
+
+// One region of a table style as the Table Style dialog edits it.
+struct RegionForm {
+  bool borders = false;
+  std::string fill;   // "RRGGBB" or empty
+  bool bold = false;
+  std::string color;  // "RRGGBB" or empty
+
+  friend bool operator==(const RegionForm&, const RegionForm&) = default;
+  base::Json to_json() const;
+};
+
+struct TableStyleDialog {
+  std::optional<std::string> id;  // none for a new style
+  std::string name;
+  std::string based_on;
+  std::size_t region = 0;  // 0 to 6
+  std::array<RegionForm, 7> regions;
+  std::array<RegionForm, 7> baseline;  // not reported
+};
+
+}  // namespace ui
 
 namespace ui::dialogs {
 
-// ---- Table Style ----
+// "Table Style n" for the first n in 1..999 that no style of the sheet has as its identifier or
+// its name, in any letter case; none when all are taken.
+std::optional<std::string> next_table_style_name(const doc::StyleSheet& styles);
 
 inline constexpr std::size_t kRegionCount = 7;
 using RegionForms = std::array<RegionForm, kRegionCount>;
@@ -80,12 +105,10 @@ SampleCell sample_cell(const doc::ResolvedTableStyle& style, const doc::TableLoo
 // Paints the sample of the dialog's parameters in a 300 by 120 area at `origin`.
 void draw_table_style_preview(App& app, toolkit::Context& ctx, toolkit::Point origin, const TableStyleDialog& dialog);
 
-// ---- Table Properties ----
-
-// The caret's table, row, column and cell; none when the caret is not in a table cell.
-std::optional<TablePropertiesDialog> open_table_properties(const engine::session::Session& session);
-
-// The "table.properties" parameters of what differs from the baseline; none when nothing does.
-std::optional<base::Json> table_properties_params(const TablePropertiesDialog& dialog);
+// The page: name, base, region and its formatting, and the sample; OK sends "table.newStyle" or
+// "table.modifyStyle" and stays open with the notice when it fails.
+bool draw_page(App& app, toolkit::Ui& ui, TableStyleDialog& dialog);
+// New Table Style (`modify` false) or Modify Table Style for the table at the caret.
+std::optional<Dialog> table_style_state(App& app, bool modify);
 
 }  // namespace ui::dialogs

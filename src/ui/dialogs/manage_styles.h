@@ -1,6 +1,5 @@
-// The Create New Style, Modify Style and Manage Styles dialogs: their states, the Modify
-// Style prefill from a style's effective formatting, the parameters OK sends, the hand-back
-// to Manage Styles and the Manage Styles list rules (selection repair, the one-line summary).
+// The Manage Styles dialog: its state, the list rules (selection repair, row text, the
+// one-line summary), the hand-back Create New Style and Modify Style use, and its page.
 // Interface thread.
 #pragma once
 
@@ -10,20 +9,21 @@
 
 #include "base/json.h"
 #include "engine/session.h"
-#include "ui/dialogs/dialog.h"
+#include "ui/dialogs/dialog_ui.h"
+
+namespace ui {
+
+class App;
+struct Dialog;
+
+struct ManageStylesDialog {
+  bool alphabetical = false;
+  std::string selected;  // style identifier; empty for none
+};
+
+}  // namespace ui
 
 namespace ui::dialogs {
-
-// The Modify Style state of the style `id` (exact identifier); none when there is none.
-std::optional<ModifyStyleDialog> modify_style_state(const engine::session::Session& session, std::string_view id,
-                                                    bool back_to_manage);
-
-// "styles.create" and "styles.modify" parameters.
-base::Json new_style_params(const NewStyleDialog& dialog);
-base::Json modify_style_params(const ModifyStyleDialog& dialog);
-
-// The identifier a finished "styles.create" reply names; empty when it names none.
-std::string created_style_id(const base::Json& reply);
 
 // Manage Styles opened by name: the paragraph style at the caret selected.
 ManageStylesDialog open_manage_styles(engine::session::Session& session);
@@ -42,7 +42,9 @@ std::string style_summary(const base::Json& entry);
 // "10.6", 11 is "11".
 std::string one_decimal(double value);
 
-// The Create New Style dialog Manage Styles hands over to for its selected entry.
-NewStyleDialog new_style_from_entry(const base::Json& entry);
+// Hands back to Manage Styles with `selected` when the dialog came from there.
+void hand_back(App& app, bool back_to_manage, std::string selected);
+// The page; it hands over to Create New Style or Modify Style for its selected entry.
+bool draw_page(App& app, toolkit::Ui& ui, ManageStylesDialog& dialog);
 
 }  // namespace ui::dialogs

@@ -1,10 +1,18 @@
-// The Table Properties dialog: the form of the caret's table, row, column and cell, and the
-// parameters of what changed.
+// The Table Properties dialog: the form of the caret's table, row, column and cell, the
+// parameters of what changed, and the page.
+#include "ui/dialogs/table_properties.h"
+
 #include <algorithm>
 #include <cmath>
+#include <span>
 
+#include "base/float_text.h"
 #include "engine/cmd/layout.h"
-#include "ui/dialogs/dialogs_table.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/dialogs/dialog_fit.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
 
 namespace ui::dialogs {
 
@@ -112,6 +120,102 @@ std::optional<Json> table_properties_params(const TablePropertiesDialog& dialog)
   if (now.valign != was.valign) params["valign"] = now.valign;
   if (params.empty()) return std::nullopt;
   return params;
+}
+
+namespace {
+
+// A length in inches that a check box turns on; while off, its value shows dimmed.
+void optional_length(toolkit::Ui& ui, std::string_view id, float& value, float minimum, bool on) {
+  if (on) {
+    (void)length_drag(ui, id, value, minimum, 0);
+  } else {
+    ui.label(base::f32_text(value) + "\"", 0, toolkit::FontFamily::Proportional, true);
+  }
+}
+
+// One row of selectable choices setting `value` to the chosen key; `suffix` keeps the row's
+// labels apart from another row's.
+void choice_row(toolkit::Ui& ui, std::span<const std::pair<std::string_view, std::string_view>> choices,
+                std::string& value, std::string_view suffix) {
+  for (const auto& [label, key] : choices) {
+    ui.same_line();
+    const std::string shown = i18n::tr(label);
+    if (ui.selectable(shown + std::string(suffix), value == key, fitted_width(ui, shown))) value = std::string(key);
+  }
+}
+
+}  // namespace
+
+bool draw_page(App& app, toolkit::Ui& ui, TablePropertiesDialog& dialog) {
+  TablePropsForm& form = dialog.form;
+  constexpr toolkit::Point kSpacing{10, 6};
+  constexpr std::size_t kInches = 0;
+
+  section_heading(ui, "Table");
+  ui.begin_grid("tp_table", 2, kSpacing);
+  (void)ui.checkbox(i18n::tr("Preferred width:"), form.width_on);
+  optional_length(ui, "width", form.width, 0.1F, form.width_on);
+  ui.end_grid_row();
+  ui.end_grid();
+  ui.label(i18n::tr("Alignment:"));
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kAlign{
+      {{"Left", "left"}, {"Center", "center"}, {"Right", "right"}}};
+  choice_row(ui, kAlign, form.align, "");
+  ui.label(i18n::tr("Indent from left:"));
+  ui.same_line();
+  if (form.align == "left") {
+    (void)ui.drag_float("indent", form.indent, 0.01F, -11, 22, "\"", 2, 72);
+  } else {
+    ui.label(base::f32_text(form.indent) + "\"", 0, toolkit::FontFamily::Proportional, true);
+  }
+
+  section_heading(ui, "Row");
+  ui.begin_grid("tp_row", 3, kSpacing);
+  (void)ui.checkbox(i18n::tr("Specify height:"), form.row_height_on);
+  const std::vector<std::string> rules{i18n::tr("At least"), i18n::tr("Exactly")};
+  std::size_t rule = form.row_exact ? 1 : 0;
+  if (form.row_height_on) {
+    (void)length_drag(ui, "row_height", form.row_height, 0.02F, kInches);
+    if (ui.combo("tp_rule", rule, rules, 90)) form.row_exact = rule == 1;
+  } else {
+    ui.label(base::f32_text(form.row_height) + "\"", 0, toolkit::FontFamily::Proportional, true);
+    ui.label(rules[rule], 0, toolkit::FontFamily::Proportional, true);
+  }
+  ui.end_grid_row();
+  ui.end_grid();
+  (void)ui.checkbox(i18n::tr("Allow row to break across pages"), form.allow_break);
+  (void)ui.checkbox(i18n::tr("Repeat as header row on each page"), form.header_row);
+
+  section_heading(ui, "Column");
+  ui.begin_grid("tp_col", 2, kSpacing);
+  ui.label(i18n::tr("Preferred width:"));
+  (void)length_drag(ui, "column_width", form.column_width, 0.1F, kInches);
+  ui.end_grid_row();
+  ui.end_grid();
+
+  section_heading(ui, "Cell");
+  ui.begin_grid("tp_cell", 2, kSpacing);
+  (void)ui.checkbox(i18n::tr("Preferred width:") + "##cell", form.cell_width_on);
+  optional_length(ui, "cell_width", form.cell_width, 0.1F, form.cell_width_on);
+  ui.end_grid_row();
+  ui.end_grid();
+  ui.label(i18n::tr("Vertical alignment:"));
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kVAlign{
+      {{"Top", "top"}, {"Center", "center"}, {"Bottom", "bottom"}}};
+  choice_row(ui, kVAlign, form.valign, "##v");
+
+  const Confirmation answer = ok_cancel_buttons(ui, i18n::tr("OK"));
+  if (!answer.ok) return answer.cancel;
+  if (std::optional<base::Json> params = table_properties_params(dialog)) {
+    (void)app.run_command("table.properties", std::move(*params));
+  }
+  return true;
+}
+
+std::optional<Dialog> table_properties_state(App& app) {
+  std::optional<TablePropertiesDialog> state = open_table_properties(app.session);
+  if (!state) return std::nullopt;
+  return Dialog{std::move(*state)};
 }
 
 }  // namespace ui::dialogs

@@ -1,13 +1,19 @@
-// The Table Style dialog's state, parameters and sample table.
+// The Table Style dialog (new and modify): its state from the style sheet and the table at the
+// caret, the name proposed for a new style, the parameters OK sends, the sample table and the page.
+#include "ui/dialogs/table_style.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "base/ascii.h"
 #include "engine/cmd/format/para_handlers.h"
 #include "engine/cmd/table/table_style.h"
-#include "ui/dialogs/dialogs_table.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/dialogs/dialog_fit.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
+#include "ui/toolkit/colour_button.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/widgets_kit.h"
 
@@ -257,6 +263,83 @@ void draw_table_style_preview(App& app, toolkit::Context& ctx, toolkit::Point or
       }
     }
   }
+}
+
+std::optional<std::string> next_table_style_name(const doc::StyleSheet& styles) {
+  for (int n = 1; n <= 999; ++n) {
+    std::string name = "Table Style " + std::to_string(n);
+    // Taken by any style whose identifier or name it is, in any letter case.
+    const bool taken = std::ranges::any_of(styles.styles, [&](const doc::Style& style) {
+      return base::ascii_iequals(style.id, name) || base::ascii_iequals(style.name, name);
+    });
+    if (!taken) return name;
+  }
+  return std::nullopt;
+}
+
+bool draw_page(App& app, toolkit::Ui& ui, TableStyleDialog& dialog) {
+  const doc::StyleSheet& sheet = app.session.doc.styles;
+  ui.begin_grid("tstyle", 2, toolkit::Point{10, 6});
+  ui.label(i18n::tr("Name:"));
+  (void)ui.text_field("name", dialog.name);
+  ui.end_grid_row();
+  ui.label(i18n::tr("Style based on:"));
+  const auto bases = table_base_styles(sheet, dialog.id);
+  std::vector<std::string> base_labels;
+  std::size_t base_index = bases.size();
+  for (std::size_t i = 0; i < bases.size(); ++i) {
+    base_labels.push_back(bases[i].second);
+    if (bases[i].first == dialog.based_on) base_index = i;
+  }
+  if (base_index == bases.size()) base_labels.push_back(dialog.based_on);  // an identifier no entry has
+  if (ui.combo("tstyle_base", base_index, base_labels, 200) && base_index < bases.size()) {
+    change_table_base(dialog, sheet, bases[base_index].first);
+  }
+  ui.end_grid_row();
+  ui.label(i18n::tr("Apply formatting to:"));
+  std::vector<std::string> region_labels;
+  for (const TableRegion& region : kTableRegions) region_labels.push_back(i18n::tr(region.label));
+  std::size_t region = dialog.region < kRegionCount ? dialog.region : 0;
+  if (ui.combo("tstyle_region", region, region_labels, 200)) dialog.region = region;
+  ui.end_grid_row();
+  ui.end_grid();
+  ui.separator();
+
+  if (dialog.region < kRegionCount) {
+    RegionForm& edited = dialog.regions[dialog.region];
+    (void)ui.checkbox(i18n::tr("Borders"), edited.borders);
+    ui.same_line();
+    (void)ui.checkbox(i18n::tr("Bold"), edited.bold);
+    const std::vector<widgets::Rgb> theme = grid_colours(app.session.doc.settings.themeColors);
+    ui.label(i18n::tr("Fill color:"));
+    ui.same_line();
+    (void)colour_button(ui, "tstyle_fill", doc::parse_hex_color(edited.fill), edited.fill, theme);
+    ui.label(i18n::tr("Font color:"));
+    ui.same_line();
+    (void)colour_button(ui, "tstyle_color", doc::parse_hex_color(edited.color), edited.color, theme);
+  }
+
+  ui.add_space(4);
+  ui.label(i18n::tr("Preview"), 0, toolkit::FontFamily::Proportional, true);
+  const toolkit::Rect area = ui.allocate(300, 120);
+  draw_table_style_preview(app, ui.context(), toolkit::Point{area.left, area.top}, dialog);
+
+  const Confirmation answer = ok_cancel_buttons(ui, i18n::tr("OK"));
+  if (!answer.ok) return answer.cancel;
+  const UiResult result =
+      app.run_command(dialog.id ? "table.modifyStyle" : "table.newStyle", table_style_params(dialog));
+  if (!result) {
+    app.set_notice(result.error().text);
+    return false;
+  }
+  return true;
+}
+
+std::optional<Dialog> table_style_state(App& app, bool modify) {
+  if (!modify) return Dialog{open_new_table_style(app.session)};
+  std::optional<TableStyleDialog> state = open_modify_table_style(app.session);
+  if (!state) return std::nullopt;
+  return Dialog{std::move(*state)};
 }
 
 }  // namespace ui::dialogs

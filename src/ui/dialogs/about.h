@@ -6,9 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "ui/dialogs/dialog_ui.h"
+
 namespace ui {
+
+class App;
 struct BrandInfo;
-}
+
+struct AboutDialog {
+  std::uint8_t tab = 0;
+};
+
+}  // namespace ui
 
 namespace ui::dialogs_about {
 
@@ -23,3 +32,10 @@ std::string source_line(std::string_view url);
 std::string licence_line();
 
 }  // namespace ui::dialogs_about
+
+namespace ui::dialogs {
+
+// The page: the tab row, the About card or the credits view of the tab, and the Close row.
+bool draw_page(App& app, toolkit::Ui& ui, AboutDialog& dialog);
+
+}  // namespace ui::dialogs

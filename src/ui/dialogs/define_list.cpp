@@ -1,38 +1,132 @@
-// The pages of the Define New Multilevel List and Track Changes Options dialogs, with the list
-// preview and the colour choosers.
+// The Define New Multilevel List dialog: the number styles, the "list.define" parameters, the
+// preview labels and painting, and its page.
+#include "ui/dialogs/define_list.h"
+
 #include <algorithm>
 #include <cmath>
 
+#include "base/ascii.h"
 #include "doc/char_props.h"
+#include "doc/numbering.h"
+#include "engine/cmd/format/para_handlers.h"
 #include "layout/length.h"
-#include "ui/dialogs/dialog_pages.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"
-#include "ui/dialogs/dialogs_lists.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/colour_button.h"
 #include "ui/toolkit/palette.h"
 
 namespace ui::dialogs_lists {
+namespace {
+
+using base::Json;
+
+constexpr float kPointsPerInch = 72;
+
+// Inches as points, multiplied in single precision; null when the result is not finite.
+Json points_or_null(float inches) {
+  const float points = inches * kPointsPerInch;
+  return std::isfinite(points) ? base::json_f32(points) : Json(nullptr);
+}
+
+
+}  // namespace
+
+std::string number_style_label(std::string_view format) {
+  for (const Choice& style : kNumberStyles) {
+    if (style.value != format) continue;
+    if (format == "bullet") return "• " + i18n::tr(style.label);
+    if (format == "none") return i18n::tr(style.label);
+    return std::string(style.label);
+  }
+  return i18n::tr("None");
+}
+
+Json level_params(const ListLevelForm& level, std::size_t index) {
+  Json restart_after;
+  if (!level.restart) {
+    restart_after = 0;
+  } else if (index > 0 && level.restart_after < index) {
+    restart_after = level.restart_after;
+  } else {
+    restart_after = nullptr;
+  }
+  const std::string_view font = base::trim_ascii_space(level.font);
+  return Json{
+      {"format", level.format},
+      {"text", level.text},
+      {"start", level.start},
+      {"restartAfter", std::move(restart_after)},
+      {"style", level.style.empty() ? Json(nullptr) : Json(level.style)},
+      {"align", level.align},
+      {"alignedAt", points_or_null(level.aligned_at)},
+      {"indentAt", points_or_null(level.indent_at)},
+      {"follow", level.follow},
+      {"tabAt", level.follow == "tab" && level.tab_on ? points_or_null(level.tab_at) : Json(nullptr)},
+      {"font", font.empty() ? Json(nullptr) : Json(std::string(font))},
+      {"bold", level.bold},
+      {"italic", level.italic},
+      {"legal", level.legal},
+  };
+}
+
+Json define_list_params(const DefineListForm& form) {
+  Json levels = Json::array();
+  for (std::size_t i = 0; i < form.levels.size(); ++i) levels.push_back(level_params(form.levels[i], i));
+  return Json{{"levels", std::move(levels)}};
+}
+
+void choose_number_style(ListLevelForm& level, std::size_t index, std::string_view format) {
+  if (format == "bullet") {
+    level.text = "•";
+  } else if (level.format == "bullet" || level.text.find('%') == std::string::npos) {
+    level.text = "%" + std::to_string(index + 1) + ".";
+  }
+  level.format = std::string(format);
+}
+
+void include_level(ListLevelForm& level, std::size_t n) { level.text += "%" + std::to_string(n); }
+
+std::string_view follow_label(std::string_view follow) {
+  if (follow == "nothing") return "Nothing";
+  if (follow == "space") return "Space";
+  return "Tab character";
+}
+
+std::string preview_label(const DefineListForm& form, std::size_t index) {
+  const std::size_t count = form.levels.size();
+  if (index >= count) return {};
+  const ListLevelForm& level = form.levels[index];
+  if (level.format == "none") return {};
+  if (level.format == "bullet") return level.text;
+  std::string out;
+  const std::string& text = level.text;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '%' || i + 1 >= text.size() || text[i + 1] < '0' || text[i + 1] > '9') {
+      out += c;
+      continue;
+    }
+    const std::size_t digit = static_cast<std::size_t>(text[i + 1] - '0');
+    const std::size_t k = digit == 0 ? 0 : digit - 1;
+    ++i;
+    doc::NumFormat format = doc::NumFormat::Decimal;
+    std::uint32_t value = 1;
+    if (k < count) {
+      if (k == index || !level.legal) format = doc::parse_num_format(form.levels[k].format);
+      if (form.levels[k].start != 0) value = form.levels[k].start;
+    }
+    out += doc::format_number(format, value);
+  }
+  return out;
+}
 
 namespace {
 
 constexpr float kPreviewWidth = 300;
 constexpr float kPreviewHeight = 179;
 constexpr float kLengthMinimum = -10;
-constexpr float kSwatchSide = 16;
-
-// A drop-down over a choice table; sets `value` to the chosen entry's value.
-void choice_combo(toolkit::Ui& ui, std::string_view id, std::string& value, std::span<const Choice> table,
-                  float width, bool translate) {
-  std::vector<std::string> labels;
-  std::size_t index = table.size();
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    labels.push_back(translate ? i18n::tr(table[i].label) : std::string(table[i].label));
-    if (table[i].value == value) index = i;
-  }
-  if (ui.combo(id, index, labels, width) && index < table.size()) value = std::string(table[index].value);
-}
 
 std::vector<std::string> level_names(std::size_t count) {
   std::vector<std::string> names;
@@ -126,7 +220,7 @@ void position_grid(toolkit::Ui& ui, ListLevelForm& level) {
   constexpr Choice kFollow[] = {{"tab", "Tab character"}, {"space", "Space"}, {"nothing", "Nothing"}};
   std::string follow = level.follow == "space" || level.follow == "nothing" ? level.follow : std::string("tab");
   const std::string before = follow;
-  choice_combo(ui, "mll_follow", follow, kFollow, 0, true);
+  dialogs::choice_combo(ui, "mll_follow", follow, kFollow, 0, true);
   if (follow != before) level.follow = follow;
   ui.end_grid_row();
   const bool tab = level.follow == "tab";
@@ -144,33 +238,7 @@ void position_grid(toolkit::Ui& ui, ListLevelForm& level) {
   ui.end_grid();
 }
 
-std::vector<widgets::Rgb> session_theme_colours(const App& app) {
-  return dialogs::grid_colours(app.session.doc.settings.themeColors);
-}
-
 }  // namespace
-
-void colour_choice(toolkit::Ui& ui, std::string_view id, const std::vector<widgets::Rgb>& theme_colours,
-                   std::string& value, std::string_view empty_label, std::optional<toolkit::Color> default_swatch) {
-  toolkit::Painter& painter = ui.painter();
-  const toolkit::Rect row =
-      dialogs::colour_button(ui, id, doc::parse_hex_color(value), value, theme_colours, empty_label);
-  // The swatch for the empty value: a colour of its own, or three stripes.
-  if (doc::parse_hex_color(value)) return;
-  const toolkit::Rect swatch{row.left, row.top + 3, row.left + kSwatchSide, row.top + 3 + kSwatchSide};
-  if (default_swatch) {
-    painter.rounded_rect(swatch, 2, *default_swatch, toolkit::Stroke{});
-  } else {
-    constexpr toolkit::Color kStripes[] = {{0xB0, 0x1E, 0x8F, 255}, {0x1E, 0x6E, 0xB0, 255}, {0x2E, 0x8B, 0x3E, 255}};
-    const float third = kSwatchSide / 3;
-    for (std::size_t i = 0; i < 3; ++i) {
-      const float left = swatch.left + third * static_cast<float>(i);
-      painter.fill_rect(toolkit::Rect{left, swatch.top, left + third, swatch.bottom}, kStripes[i]);
-    }
-  }
-  painter.rounded_rect(swatch, 2, toolkit::Color{0, 0, 0, 0},
-                       toolkit::Stroke{1, theme::interface_palette(ui.context()).border});
-}
 
 void paint_preview(toolkit::Ui& ui, const DefineListForm& form) {
   toolkit::Context& ctx = ui.context();
@@ -243,65 +311,12 @@ bool define_list_page(App& app, toolkit::Ui& ui, DefineListForm& form) {
   return answer.cancel;
 }
 
-bool track_options_page(App& app, toolkit::Ui& ui, TrackOptionsForm& form) {
-  dialogs::section_heading(ui, "Show");
-  ui.begin_grid("tco_show", 2, toolkit::Point{16, 4});
-  (void)ui.checkbox(i18n::tr("Comments"), form.comments);
-  (void)ui.checkbox(i18n::tr("Ink"), form.ink);
-  ui.end_grid_row();
-  (void)ui.checkbox(i18n::tr("Insertions and Deletions"), form.insertions_deletions);
-  (void)ui.checkbox(i18n::tr("Formatting"), form.formatting);
-  ui.end_grid_row();
-  ui.end_grid();
-
-  dialogs::section_heading(ui, "Balloons");
-  for (const Choice& choice : kBalloonChoices) {
-    if (ui.radio(i18n::tr(choice.label), form.balloons == choice.value)) form.balloons = std::string(choice.value);
-  }
-
-  dialogs::section_heading(ui, "Advanced");
-  const std::vector<widgets::Rgb> theme_colours = session_theme_colours(app);
-  ui.begin_grid("tco_advanced", 3, toolkit::Point{10, 6});
-  ui.label(i18n::tr("Insertions:"));
-  mark_combo(ui, "tco_ins", form.insert_mark, kInsertMarks);
-  colour_choice(ui, "tco_ins_colour", theme_colours, form.insert_color, "By author", std::nullopt);
-  ui.end_grid_row();
-  ui.label(i18n::tr("Deletions:"));
-  mark_combo(ui, "tco_del", form.delete_mark, kDeleteMarks);
-  colour_choice(ui, "tco_del_colour", theme_colours, form.delete_color, "By author", std::nullopt);
-  ui.end_grid_row();
-  ui.label(i18n::tr("Changed lines:"));
-  mark_combo(ui, "tco_bar", form.changed_lines, kChangedLineMarks);
-  colour_choice(ui, "tco_bar_colour", theme_colours, form.changed_lines_color, "Automatic",
-                toolkit::Color{0x50, 0x50, 0x50, 255});
-  ui.end_grid_row();
-  ui.end_grid();
-  ui.add_space(4);
-  (void)ui.checkbox(i18n::tr("Track formatting"), form.track_formatting);
-
-  const dialogs::Confirmation answer = dialogs::ok_cancel_buttons(ui, i18n::tr("OK"));
-  if (answer.ok) {
-    const UiResult result = app.run_command("review.trackingOptions", track_options_params(form));
-    if (!result) app.set_notice(result.error().text);
-    return true;
-  }
-  return answer.cancel;
-}
-
-void mark_combo(toolkit::Ui& ui, std::string_view id, std::string& value, std::span<const Choice> table) {
-  choice_combo(ui, id, value, table, 150, true);
-}
-
 }  // namespace ui::dialogs_lists
 
 namespace ui::dialogs {
 
 bool draw_page(App& app, toolkit::Ui& ui, DefineListDialog& dialog) {
   return dialogs_lists::define_list_page(app, ui, dialog.form);
-}
-
-bool draw_page(App& app, toolkit::Ui& ui, TrackOptionsDialog& dialog) {
-  return dialogs_lists::track_options_page(app, ui, dialog.form);
 }
 
 }  // namespace ui::dialogs

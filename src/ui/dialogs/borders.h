@@ -9,13 +9,22 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/dialogs/dialog.h"
+#include "engine/session.h"
+#include "ui/dialogs/dialog_forms.h"
 #include "ui/dialogs/dialog_ui.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui {
+
 class App;
-}
+struct Dialog;
+
+struct BordersDialog {
+  BordersForm form;
+  BordersForm opening;  // not reported
+};
+
+}  // namespace ui
 
 namespace ui::dialogs_para {
 
@@ -57,6 +66,15 @@ float side_width(const BorderSetForm& set, Side side);
 bool draw_borders_dialog(App& app, toolkit::Ui& ui, BordersDialog& dialog);
 
 }  // namespace ui::dialogs_para
+
+namespace ui::dialogs {
+
+// Borders and Shading on page 0 (borders), 1 (pageBorders) or 2 (shading); none when the caret
+// is not in a paragraph.
+std::optional<Dialog> borders_state(App& app, std::uint8_t page);
+bool draw_page(App& app, toolkit::Ui& ui, BordersDialog& dialog);
+
+}  // namespace ui::dialogs
 
 namespace ui::borders {
 

@@ -1,4 +1,4 @@
-#include "ui/dialogs/dialogs_borders.h"
+#include "ui/dialogs/borders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "engine/cmd/format/para_handlers.h"
 #include "engine/cmd/layout.h"
 #include "ui/dialogs/dialog_fit.h"
-#include "ui/dialogs/dialog_pages.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"

@@ -1,16 +1,114 @@
-// The pages of the mail-merge dialogs: Recipient List, Insert Merge Field, Find Recipient, the
-// merge rules, Match Fields and Check for Errors.
+// The mail-merge dialogs: the Recipient List's table edits, the parameters of Insert Merge
+// Field and Find Recipient, and the pages of all six.
+#include "ui/dialogs/mail_merge.h"
+
 #include <algorithm>
 
-#include "ui/dialogs/dialog_pages.h"
+#include "base/ascii.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"
-#include "ui/dialogs/dialogs_merge.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace ui::dialogs {
+
+namespace {
+
+std::vector<std::string> string_elements(const base::Json& reply, std::string_view key) {
+  std::vector<std::string> out;
+  if (!reply.is_object()) return out;
+  const auto it = reply.find(key);
+  if (it == reply.end() || !it->is_array()) return out;
+  for (const base::Json& item : *it) {
+    if (item.is_string()) out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+}  // namespace
+
+RecipientListDialog open_recipient_list(const engine::session::MailMergeState& merge, bool fresh) {
+  if (!fresh && !merge.columns.empty()) return RecipientListDialog{merge.columns, merge.rows, {}};
+  RecipientListDialog list;
+  list.fields = {"First Name", "Last Name", "Address", "City", "Postal Code"};
+  list.rows = {std::vector<std::string>(5)};
+  return list;
+}
+
+InsertMergeFieldDialog open_insert_merge_field(const engine::session::MailMergeState& merge) {
+  InsertMergeFieldDialog state{merge.columns, {}};
+  if (!state.fields.empty()) state.field = state.fields.front();
+  return state;
+}
+
+MergeRuleDialog open_merge_rule(const engine::session::MailMergeState& merge, std::string rule) {
+  MergeRuleDialog state;
+  state.rule = std::move(rule);
+  state.fields = merge.columns;
+  if (!state.fields.empty()) state.field = state.fields.front();
+  return state;
+}
+
+MatchFieldsDialog open_match_fields(const base::Json& reply) {
+  MatchFieldsDialog match;
+  match.fields = string_elements(reply, "fields");
+  match.address = reply.is_object() && reply.contains("address") ? reply["address"] : base::Json(nullptr);
+  return match;
+}
+
+CheckErrorsDialog open_check_errors(const base::Json& reply) {
+  CheckErrorsDialog check;
+  check.unknown = string_elements(reply, "unknownFields");
+  if (const std::optional<std::uint64_t> records = json_count(reply, "records")) {
+    check.records = static_cast<std::size_t>(*records);
+  }
+  return check;
+}
+
+void remove_recipient_field(std::vector<std::string>& fields, RecipientRows& rows, std::size_t field) {
+  if (fields.size() < 2 || field >= fields.size()) return;
+  fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(field));
+  for (std::vector<std::string>& row : rows) {
+    if (field < row.size()) row.erase(row.begin() + static_cast<std::ptrdiff_t>(field));
+  }
+}
+
+void remove_recipient(RecipientRows& rows, std::size_t row) {
+  if (row < rows.size()) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row));
+}
+
+void add_recipient(const std::vector<std::string>& fields, RecipientRows& rows) { rows.emplace_back(fields.size()); }
+
+void add_recipient_field(std::vector<std::string>& fields, RecipientRows& rows) {
+  fields.emplace_back();
+  for (std::vector<std::string>& row : rows) row.emplace_back();
+}
+
+float recipient_page_width(std::size_t count, float spacing) {
+  const float width = 2 * spacing + static_cast<float>(count) * (138 + 2 * spacing) + 18;
+  return std::clamp(width, 340.0F, 720.0F);
+}
+
+std::optional<base::Json> insert_merge_field_params(std::string_view field) {
+  std::string name = std::string(base::trim_ascii_space(field));
+  if (name.empty()) return std::nullopt;
+  return base::Json{{"field", std::move(name)}};
+}
+
+std::optional<base::Json> find_recipient_params(std::string_view text) {
+  std::string find = std::string(base::trim_ascii_space(text));
+  if (find.empty()) return std::nullopt;
+  return base::Json{{"text", std::move(find)}};
+}
+
+std::optional<std::string> matched_column(const base::Json& address, std::string_view key) {
+  if (!address.is_object()) return std::nullopt;
+  const auto it = address.find(key);
+  if (it == address.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
 
 namespace {
 
@@ -212,6 +310,45 @@ bool draw_page(App&, toolkit::Ui& ui, CheckErrorsDialog& dialog) {
            toolkit::FontFamily::Proportional, true);
   const Confirmation answer = ok_cancel_buttons(ui, i18n::tr("Close"));
   return answer.ok || answer.cancel;
+}
+
+std::optional<base::Json> merge_rule_params(const MergeRuleDialog& dialog) {
+  const std::string field(trimmed(dialog.field));
+  if (field.empty()) return std::nullopt;
+  if (dialog.rule == "SKIPIF") return base::Json{{"rule", "SKIPIF"}, {"field", field}, {"value", dialog.value}};
+  return base::Json{{"rule", "IF"}, {"field", field}, {"value", dialog.value}, {"then", dialog.then}, {"else", dialog.els}};
+}
+
+base::Result<base::Json> recipient_list_params(const std::vector<std::string>& fields,
+                                               const std::vector<std::vector<std::string>>& rows) {
+  const auto trim = [](std::string_view text) { return std::string(trimmed(text)); };
+  std::vector<std::string> names;
+  names.reserve(fields.size());
+  for (const std::string& field : fields) names.push_back(trim(field));
+  if (names.empty()) return base::fail(i18n::key("Add at least one field."));
+  if (std::ranges::any_of(names, [](const std::string& n) { return n.empty(); })) {
+    return base::fail(i18n::key("Every field needs a name."));
+  }
+  std::vector<std::string> folded;
+  folded.reserve(names.size());
+  for (const std::string& n : names) {
+    std::string lower = n;
+    for (char& c : lower) c = base::ascii_lower(c);
+    folded.push_back(std::move(lower));
+  }
+  std::ranges::sort(folded);
+  if (std::ranges::adjacent_find(folded) != folded.end()) return base::fail(i18n::key("Field names must be different."));
+  base::Json kept = base::Json::array();
+  for (const std::vector<std::string>& row : rows) {
+    if (std::ranges::none_of(row, [&](const std::string& cell) { return !trim(cell).empty(); })) continue;
+    base::Json cells = base::Json::array();
+    for (const std::string& cell : row) cells.push_back(cell);
+    kept.push_back(std::move(cells));
+  }
+  if (kept.empty()) return base::fail(i18n::key("Type at least one recipient."));
+  base::Json field_names = base::Json::array();
+  for (std::string& n : names) field_names.push_back(std::move(n));
+  return base::Json{{"fields", std::move(field_names)}, {"rows", std::move(kept)}};
 }
 
 }  // namespace ui::dialogs

@@ -1,11 +1,10 @@
-// The Insert dialogs' frame (Columns, Symbol, Field share one dialog kind) and the Columns
-// page: its preset tiles and its preview. Interface thread.
+// The Columns dialog (one of the Insert dialogs): its presets, the tiles and preview its page
+// draws, and the page itself; the form is `ColumnsForm`. Interface thread.
 #pragma once
 
 #include <array>
-#include <optional>
+#include <cstddef>
 #include <string_view>
-#include <utility>
 
 #include "ui/dialogs/dialog_forms.h"
 #include "ui/dialogs/dialog_ui.h"
@@ -17,15 +16,6 @@ class App;
 }
 
 namespace ui::dialogs_insert {
-
-// Draws the open Insert dialog's body for one frame; true when the dialog is to close.
-bool draw_insert_dialog(App& app, toolkit::Ui& ui, InsertDialog& dialog);
-
-// The closing row: the translated secondary label at the right (pressed when clicked or on
-// Escape), the accent primary button to its left (pressed when clicked or, while enabled, on
-// Enter wherever the keyboard is). Returns (primary pressed, secondary pressed).
-std::pair<bool, bool> button_row(toolkit::Ui& ui, std::string_view primary, std::string_view secondary,
-                                 bool primary_enabled);
 
 // The Columns page; true when the dialog is to close.
 bool draw_columns_page(App& app, toolkit::Ui& ui, ColumnsForm& form);
@@ -44,11 +34,6 @@ inline constexpr std::array<ColumnsPreset, 5> kColumnsPresets{{
     {"left", "Left", {1, 2, 0}, 2},
     {"right", "Right", {2, 1, 0}, 2},
 }};
-
-// The content width of each Insert dialog.
-inline constexpr float kColumnsWidth = 420;
-inline constexpr float kSymbolWidth = 504;
-inline constexpr float kFieldWidth = 620;
 
 // One preset tile, 44 by 52 with its label under it, at `at`; the tile's response.
 widgets::Response preset_tile(toolkit::Context& ctx, toolkit::Point at, const ColumnsPreset& preset, bool selected);

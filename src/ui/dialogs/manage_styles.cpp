@@ -1,97 +1,108 @@
-// The pages of Create New Style, Modify Style and Manage Styles, and the Modify Style opener.
+// The Manage Styles dialog: the style list's rules (selection repair, row text, the one-line
+// summary) and its page, which hands over to Create New Style or Modify Style.
+#include "ui/dialogs/manage_styles.h"
+
+#include <cmath>
+#include <cstdio>
+
 #include "engine/cmd/format/para.h"
-#include "ui/dialogs/dialog_pages.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"
-#include "ui/dialogs/dialogs_styles.h"
+#include "ui/dialogs/modify_style.h"
+#include "ui/dialogs/new_style.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/galleries.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/ui_memory.h"
 #include "ui/toolkit/widgets_kit.h"
 
-namespace ui {
-
-std::optional<Dialog> Dialog::modify_style_for(App& app, std::string_view style_id) {
-  std::optional<ModifyStyleDialog> state = dialogs::modify_style_state(app.session, style_id, false);
-  if (!state) return std::nullopt;
-  return Dialog{std::move(*state)};
-}
-
-namespace dialogs {
+namespace ui::dialogs {
 
 namespace {
 
+using base::Json;
+
 constexpr std::string_view kShownMemory = "manage_styles_shown";
-
-// Hands back to Manage Styles with `selected` when the dialog came from there.
-void hand_back(App& app, bool back_to_manage, std::string selected) {
-  if (back_to_manage) app.dialog = Dialog{ManageStylesDialog{false, std::move(selected)}};
-}
-
-std::optional<std::string> text_member(const base::Json& entry, std::string_view key) {
-  if (!entry.is_object()) return std::nullopt;
-  const auto it = entry.find(key);
-  if (it == entry.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
-bool flag(const base::Json& entry, std::string_view key, bool otherwise) {
-  if (!entry.is_object()) return otherwise;
-  const auto it = entry.find(key);
-  return it != entry.end() && it->is_boolean() ? it->get<bool>() : otherwise;
-}
 
 }  // namespace
 
-bool draw_page(App& app, toolkit::Ui& ui, NewStyleDialog& dialog) {
-  ui.begin_grid("ns", 2, toolkit::Point{8, 4});
-  ui.label(i18n::tr("Name:"));
-  (void)ui.text_field("name", dialog.name);
-  ui.end_grid_row();
-  ui.label(i18n::tr("Style based on:"));
-  (void)ui.text_field("based_on", dialog.based_on);
-  ui.end_grid_row();
-  ui.end_grid();
-  ui.wrapped_label(i18n::tr("The new style takes the formatting of the current paragraph."), true);
-  const Confirmation answer = ok_cancel_buttons(ui, i18n::tr("OK"));
-  if (!answer.ok && !answer.cancel) return false;
-  std::string created;
-  if (answer.ok) {
-    const UiResult reply = app.run_command("styles.create", new_style_params(dialog));
-    if (reply) created = created_style_id(*reply);
-  }
-  hand_back(app, dialog.back_to_manage, std::move(created));
-  return true;
+ManageStylesDialog open_manage_styles(engine::session::Session& session) {
+  ManageStylesDialog dialog;
+  const auto state = session.execute("format.state", Json::object());
+  if (state) dialog.selected = json_string(*state, "style").value_or(std::string());
+  return dialog;
 }
 
-bool draw_page(App& app, toolkit::Ui& ui, ModifyStyleDialog& dialog) {
-  ui.begin_grid("ms", 2, toolkit::Point{8, 4});
-  ui.label(i18n::tr("Name:"));
-  (void)ui.text_field("name", dialog.name);
-  ui.end_grid_row();
-  ui.label(i18n::tr("Font:"));
-  (void)ui.text_field("font", dialog.font);
-  ui.end_grid_row();
-  ui.label(i18n::tr("Size:"));
-  (void)ui.drag_float("size", dialog.size, 0.5F, 1, 1638, "", 1);
-  ui.end_grid_row();
-  ui.label(i18n::tr("Color:"));
-  (void)ui.text_field("color", dialog.color);
-  ui.end_grid_row();
-  ui.label(i18n::tr("Space before/after:"));
-  (void)ui.drag_float("before", dialog.before, 1, 0, 1584, "", 1, 60);
-  ui.same_line();
-  (void)ui.drag_float("after", dialog.after, 1, 0, 1584, "", 1, 60);
-  ui.end_grid_row();
-  ui.end_grid();
-  (void)ui.checkbox(i18n::tr("Bold"), dialog.bold);
-  ui.same_line();
-  (void)ui.checkbox(i18n::tr("Italic"), dialog.italic);
-  const Confirmation answer = ok_cancel_buttons(ui, i18n::tr("OK"));
-  if (!answer.ok && !answer.cancel) return false;
-  if (answer.ok) (void)app.run_command("styles.modify", modify_style_params(dialog));
-  hand_back(app, dialog.back_to_manage, dialog.id);
-  return true;
+const Json* repair_selection(const Json& list, std::string& selected) {
+  if (!list.is_array()) {
+    selected.clear();
+    return nullptr;
+  }
+  for (const Json& entry : list) {
+    if (json_string(entry, "id") == selected) return &entry;
+  }
+  selected = list.empty() ? std::string() : json_string(list.front(), "id").value_or(std::string());
+  for (const Json& entry : list) {
+    if (json_string(entry, "id") == selected) return &entry;
+  }
+  return nullptr;
+}
+
+std::string style_row_text(const Json& entry) {
+  const std::string type = json_string(entry, "type").value_or(std::string());
+  const char* marker = type == "table" ? "⊞" : type == "linked" ? "¶a" : type == "character" ? "a" : "¶";
+  return std::string(marker) + "  " + json_string(entry, "name").value_or(std::string());
+}
+
+std::string one_decimal(double value) {
+  if (!std::isfinite(value)) return "0";
+  const double rounded = std::round(value * 10) / 10;  // std::round goes half away from zero
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.1f", rounded);
+  std::string text = buffer;
+  if (text.ends_with(".0")) text.resize(text.size() - 2);
+  if (text == "-0") text = "0";
+  return text;
+}
+
+std::string style_summary(const Json& entry) {
+  std::vector<std::string> pieces;
+  const std::string type = json_string(entry, "type").value_or(std::string());
+  pieces.push_back(i18n::tr(type == "table"       ? "Table style"
+                            : type == "linked"    ? "Linked style (paragraph and character)"
+                            : type == "character" ? "Character style"
+                                                  : "Paragraph style"));
+  if (json_flag(entry, "builtIn").value_or(false)) pieces.push_back(i18n::tr("Built-in style"));
+  static const Json kNoFormat = Json::object();
+  const Json* found = json_member(entry, "format");
+  const Json& format = found != nullptr && found->is_object() ? *found : kNoFormat;
+  if (const auto font = json_string(format, "font")) pieces.push_back(i18n::fill(i18n::tr("Font: {font}"), {{"font", *font}}));
+  if (const auto size = json_number(format, "size")) {
+    pieces.push_back(i18n::fill(i18n::tr("{size} pt"), {{"size", one_decimal(*size)}}));
+  }
+  if (json_flag(format, "bold").value_or(false)) pieces.push_back(i18n::tr("Bold"));
+  if (json_flag(format, "italic").value_or(false)) pieces.push_back(i18n::tr("Italic"));
+  if (const auto color = json_string(format, "color")) {
+    pieces.push_back(i18n::fill(i18n::tr("Color: {color}"), {{"color", "#" + *color}}));
+  }
+  const auto before = json_number(format, "spaceBefore");
+  const auto after = json_number(format, "spaceAfter");
+  if (before) pieces.push_back(i18n::fill(i18n::tr("Space before: {pt} pt"), {{"pt", one_decimal(*before)}}));
+  if (after) pieces.push_back(i18n::fill(i18n::tr("Space after: {pt} pt"), {{"pt", one_decimal(*after)}}));
+  if (const auto base = json_string(entry, "basedOn")) {
+    pieces.push_back(i18n::fill(i18n::tr("Based on: {style}"), {{"style", *base}}));
+  }
+  std::string out;
+  for (const std::string& piece : pieces) {
+    if (!out.empty()) out += ", ";
+    out += piece;
+  }
+  return out;
+}
+
+
+void hand_back(App& app, bool back_to_manage, std::string selected) {
+  if (back_to_manage) app.dialog = Dialog{ManageStylesDialog{false, std::move(selected)}};
 }
 
 bool draw_page(App& app, toolkit::Ui& ui, ManageStylesDialog& dialog) {
@@ -112,7 +123,7 @@ bool draw_page(App& app, toolkit::Ui& ui, ManageStylesDialog& dialog) {
   ui.begin_scroll("manage_styles_list", 380, 200);
   if (list.is_array()) {
     for (const base::Json& row : list) {
-      const std::string id = text_member(row, "id").value_or(std::string());
+      const std::string id = json_string(row, "id").value_or(std::string());
       const bool is_selected = !dialog.selected.empty() && id == dialog.selected;
       if (ui.selectable(style_row_text(row), is_selected, 380)) {
         dialog.selected = id;
@@ -149,7 +160,7 @@ bool draw_page(App& app, toolkit::Ui& ui, ManageStylesDialog& dialog) {
   }
 
   if (selected_entry.is_object()) {
-    const std::string type = text_member(selected_entry, "type").value_or(std::string());
+    const std::string type = json_string(selected_entry, "type").value_or(std::string());
     ui.add_space(6);
     const float height = type == "table" ? 64 : 40;
     const toolkit::Rect area = ui.allocate(388, height);
@@ -158,12 +169,12 @@ bool draw_page(App& app, toolkit::Ui& ui, ManageStylesDialog& dialog) {
     ui.wrapped_label(style_summary(selected_entry));
     ui.add_space(6);
     if (type != "table") {
-      bool gallery = flag(selected_entry, "inGallery", false);
+      bool gallery = json_flag(selected_entry, "inGallery").value_or(false);
       if (ui.checkbox(i18n::tr("Show in the Styles gallery"), gallery)) {
         (void)app.run_command("styles.setVisibility", base::Json{{"style", dialog.selected}, {"gallery", gallery}});
       }
     }
-    bool hidden = flag(selected_entry, "hidden", false);
+    bool hidden = json_flag(selected_entry, "hidden").value_or(false);
     if (ui.checkbox(i18n::tr("Hide from style lists"), hidden)) {
       (void)app.run_command("styles.setVisibility", base::Json{{"style", dialog.selected}, {"hidden", hidden}});
     }
@@ -180,7 +191,7 @@ bool draw_page(App& app, toolkit::Ui& ui, ManageStylesDialog& dialog) {
       handed_over = true;
     }
     ui.same_line();
-    const bool built_in = flag(selected_entry, "builtIn", true);
+    const bool built_in = json_flag(selected_entry, "builtIn").value_or(true);
     if (ui.button(i18n::tr("Delete"), !built_in)) {
       (void)app.run_command("styles.delete", base::Json{{"style", dialog.selected}});
       dialog.selected.clear();
@@ -197,6 +208,4 @@ bool draw_page(App& app, toolkit::Ui& ui, ManageStylesDialog& dialog) {
   return false;
 }
 
-}  // namespace dialogs
-
-}  // namespace ui
+}  // namespace ui::dialogs

@@ -1,0 +1,71 @@
+// The Insert dialogs' frame: opening by name, the body width of each and the closing row.
+#include "ui/dialogs/insert.h"
+
+#include "ui/dialogs/columns.h"
+#include "ui/dialogs/dialog.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/dialogs/field.h"
+#include "ui/dialogs/symbol.h"
+#include "ui/i18n/i18n.h"
+#include "ui/shell/app.h"
+#include "ui/toolkit/ui_memory.h"
+
+namespace ui {
+
+std::optional<InsertDialog> InsertDialog::open(std::string_view name, App& app) {
+  if (name == "columns") return InsertDialog{ColumnsForm::from_session(app.session)};
+  if (name == "symbol") return InsertDialog{dialogs_insert::symbol_form(app, 0)};
+  if (name == "specialCharacters") return InsertDialog{dialogs_insert::symbol_form(app, 1)};
+  if (name == "field") return InsertDialog{dialogs_insert::field_form(app)};
+  return std::nullopt;
+}
+
+namespace dialogs_insert {
+
+std::pair<bool, bool> button_row(toolkit::Ui& ui, std::string_view primary, std::string_view secondary,
+                                 bool primary_enabled) {
+  toolkit::Context& ctx = ui.context();
+  ui.add_space(8);
+  ui.begin_right_to_left_row();
+  bool secondary_pressed = ui.button(i18n::tr(secondary));
+  bool primary_pressed = ui.button(i18n::tr(primary), primary_enabled, dialogs::confirm_look(ctx));
+  ui.end_row();
+  secondary_pressed = secondary_pressed || ui_input::escape_pressed(ctx);
+  primary_pressed = primary_pressed || (primary_enabled && ui_input::enter_pressed(ctx));
+  return {primary_pressed, secondary_pressed};
+}
+
+bool draw_insert_dialog(App& app, toolkit::Ui& ui, InsertDialog& dialog) {
+  if (auto* columns = std::get_if<ColumnsForm>(&dialog.form)) {
+    ui.set_width(kColumnsWidth);
+    return draw_columns_page(app, ui, *columns);
+  }
+  if (auto* symbol = std::get_if<SymbolForm>(&dialog.form)) {
+    ui.set_width(kSymbolWidth);
+    return draw_symbol_page(app, ui, *symbol);
+  }
+  ui.set_width(kFieldWidth);
+  return draw_field_page(app, ui, std::get<FieldForm>(dialog.form));
+}
+
+}  // namespace dialogs_insert
+
+namespace dialogs {
+
+bool draw_page(App& app, toolkit::Ui& ui, InsertDialog& dialog) {
+  return dialogs_insert::draw_insert_dialog(app, ui, dialog);
+}
+
+}  // namespace dialogs
+
+}  // namespace ui
+
+namespace ui::dialogs {
+
+std::optional<Dialog> insert_state(App& app, std::string_view name) {
+  std::optional<InsertDialog> insert = InsertDialog::open(name, app);
+  if (!insert) return std::nullopt;
+  return Dialog{std::move(*insert)};
+}
+
+}  // namespace ui::dialogs
