@@ -1,13 +1,11 @@
-// The Design tab's menus (theme colours, fonts and paragraph spacing, Themes, Watermark, Page
-// Color), the View tab's Interface Theme menu, and the Group, Rotate and Select Recipients menus
-// of the Layout, picture, shape and Mailings tabs.
+// The Design tab's menus: theme colours, fonts and paragraph spacing, Themes, Watermark and Page
+// Color.
 #include <string>
 #include <utility>
 
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/menus_bodies.h"
 #include "ui/shell/app.h"
-#include "ui/toolkit/theme.h"
 
 namespace ui::ribbon {
 namespace {
@@ -20,19 +18,6 @@ constexpr std::pair<std::string_view, std::string_view> kParagraphSpacings[] = {
     {"Open", "open"},       {"Relaxed", "relaxed"},         {"Double", "double"}};
 
 constexpr std::string_view kWatermarks[] = {"DRAFT", "CONFIDENTIAL", "DO NOT COPY", "SAMPLE", "ASAP", "URGENT"};
-
-struct InterfaceTheme {
-  theme::ThemeChoice choice;
-  std::string_view label;
-  std::string_view name;
-};
-constexpr InterfaceTheme kInterfaceThemes[] = {
-    {theme::ThemeChoice::System, "Use system setting", "system"},
-    {theme::ThemeChoice::Light, "Light", "light"},
-    {theme::ThemeChoice::Dark, "Dark", "dark"},
-    {theme::ThemeChoice::FrostDay, "Frost Day", "frost-day"},
-    {theme::ThemeChoice::FrostNight, "Frost Night", "frost-night"},
-};
 
 }  // namespace
 
@@ -101,35 +86,6 @@ Menu page_color_menu(const App& app, const Json&) {
                             })});
 }
 
-Menu interface_theme_menu(const App& app, const Json&) {
-  std::vector<Entry> entries;
-  for (const InterfaceTheme& row : kInterfaceThemes) {
-    entries.push_back(
-        menus::selectable(row.label, app.ui.theme == row.choice, "ui.theme", menus::text_param("value", row.name)));
-  }
-  return menus::with_width(menus::kMenuWidth, std::move(entries));
-}
-
-Menu group_menu(const App&, const Json&) {
-  return menus::with_width(menus::kMenuWidth,
-                           {menus::command("Group", "arrange.group"), menus::command("Ungroup", "arrange.ungroup")});
-}
-
-Menu rotate_menu(const App&, const Json&) {
-  return menus::with_width(
-      menus::kMenuWidth,
-      {menus::command("Rotate Right 90\u00B0", "arrange.rotate", menus::text_param("direction", "right")),
-       menus::command("Rotate Left 90\u00B0", "arrange.rotate", menus::text_param("direction", "left")),
-       menus::command("Flip Vertical", "arrange.rotate", menus::text_param("direction", "flipVertical")),
-       menus::command("Flip Horizontal", "arrange.rotate", menus::text_param("direction", "flipHorizontal"))});
-}
-
-Menu select_recipients_menu(const App&, const Json&) {
-  return menus::with_width(menus::kMenuWidth, {menus::command("Type a New List\u2026", "ui.dialog",
-                                                              menus::text_param("name", "newRecipientList")),
-                                               menus::command("Use an Existing List\u2026", "ui.openRecipientList")});
-}
-
 }  // namespace ui::ribbon
 
 namespace ui::menus {
@@ -142,10 +98,6 @@ std::span<const MenuDef> design_menus() {
       {"Themes", ribbon::themes_menu},
       {"Watermark", ribbon::watermark_menu},
       {"Page Color", ribbon::page_color_menu},
-      {"Interface Theme", ribbon::interface_theme_menu},
-      {"Group", ribbon::group_menu},
-      {"Rotate", ribbon::rotate_menu},
-      {"Select Recipients", ribbon::select_recipients_menu},
   };
   return kMenus;
 }

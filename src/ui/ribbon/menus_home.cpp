@@ -1,6 +1,6 @@
 // The Home tab's menus: case, text effects, underline, line spacing, Find and Select, the list
-// and border menus of the Paragraph group, the Paste menu, and the colour menus that the Home, Table
-// Design and Draw tabs open, and the mini toolbar's two colour menus.
+// and border menus of the Paragraph group, the Paste menu, the Font Color, Highlight and Shading
+// menus with the colour picks the other tabs share, and the mini toolbar's two colour menus.
 #include <string>
 #include <utility>
 
@@ -264,36 +264,6 @@ Menu paragraph_shading_menu(const App& app, const Json&) {
                             })});
 }
 
-Menu table_shading_menu(const App& app, const Json&) {
-  return menus::with_width(menus::kSmallMenuWidth,
-                           {menus::command("No Color", "table.shading", Json{{"color", nullptr}}),
-                            menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
-                              pick_shading_colour(a, "table.shading", rgb);
-                            })});
-}
-
-Menu pen_color_menu(const App& app, const Json& given) {
-  // The ink tool whose colour the Color button shows: the drawing mode when it is a pen.
-  using engine::session::DrawMode;
-  const DrawMode mode = app.session.view.draw.mode;
-  std::string command_id = mode == DrawMode::Pencil        ? "draw.pencil"
-                           : mode == DrawMode::Highlighter ? "draw.highlighter"
-                                                           : "draw.pen";
-  if (given.is_object()) {
-    const auto tool = given.find("tool");
-    if (tool != given.end() && tool->is_string()) {
-      if (tool->get<std::string>() == "pencil") command_id = "draw.pencil";
-      if (tool->get<std::string>() == "highlighter") command_id = "draw.highlighter";
-    }
-  }
-  // Nothing is remembered: the pen keeps its own colour.
-  return menus::with_width(
-      menus::kSmallMenuWidth,
-      {menus::colour_grid(document_theme_colours(app), [command_id](App& a, const std::string& rgb) {
-        (void)a.run_command(command_id, menus::text_param("color", rgb));
-      })});
-}
-
 Menu paste_menu(const App&, const base::Json&) {
   return menus::with_width(menus::kMenuWidth,
                            {menus::command("Paste", "edit.paste"), menus::command("Keep Text Only", "edit.pasteText"),
@@ -320,8 +290,6 @@ std::span<const MenuDef> home_menus() {
       {"Font Color", ribbon::font_color_menu},
       {"Text Highlight Color", ribbon::highlight_menu},
       {"Shading", ribbon::paragraph_shading_menu},
-      {"Table Shading", ribbon::table_shading_menu},
-      {"Pen Color", ribbon::pen_color_menu},
       {mini_toolbar::kHighlightMenuId, mini_toolbar::highlight_menu},
       {mini_toolbar::kFontColorMenuId, mini_toolbar::font_color_menu},
       {"Paste", ribbon::paste_menu},
