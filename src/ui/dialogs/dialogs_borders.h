@@ -57,12 +57,3 @@ float side_width(const BorderSetForm& set, Side side);
 bool draw_borders_dialog(App& app, toolkit::Ui& ui, BordersDialog& dialog);
 
 }  // namespace ui::dialogs_para
-
-namespace ui::borders {
-
-// The points origin + (i * length / n) * direction + (+1.5 for even i, -1.5 for odd) * normal
-// for i from `first` to `last`.
-std::vector<toolkit::Point> zigzag_points(toolkit::Point origin, toolkit::Point direction, toolkit::Point normal,
-                                          float length, int n, int first, int last);
-
-}  // namespace ui::borders
