@@ -13,11 +13,6 @@
 namespace ui::menus {
 namespace {
 
-using toolkit::Align;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
-
 constexpr float kEntryHeight = 22;
 constexpr float kTextSize = 12.5F;
 constexpr float kSeparatorHeight = 7;
