@@ -5,6 +5,7 @@
 
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/menus_bodies.h"
+#include "ui/ribbon/menus_tabs.h"
 #include "ui/shell/app.h"
 
 namespace ui::ribbon {
@@ -13,7 +14,7 @@ namespace {
 using base::Json;
 using menus::Entry;
 
-constexpr std::pair<std::string_view, std::string_view> kParagraphSpacings[] = {
+constexpr Preset kParagraphSpacings[] = {
     {"Default", "default"}, {"No Paragraph Space", "none"}, {"Compact", "compact"}, {"Tight", "tight"},
     {"Open", "open"},       {"Relaxed", "relaxed"},         {"Double", "double"}};
 
@@ -30,13 +31,20 @@ const std::array<ThemePreset, 6> theme_presets = {{
     {"Sketchbook", "Gill Sans", "Gill Sans"},
 }};
 
-Menu theme_colors_menu(const App&, const Json&) {
+namespace {
+
+// One `command_id` entry per theme preset, with the preset's name as {"name": …}.
+Menu theme_names_menu(std::string_view command_id) {
   std::vector<Entry> entries;
   for (const ThemePreset& preset : theme_presets) {
-    entries.push_back(menus::command(preset.name, "design.themeColors", menus::text_param("name", preset.name)));
+    entries.push_back(menus::command(preset.name, command_id, menus::text_param("name", preset.name)));
   }
   return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
+
+}  // namespace
+
+Menu theme_colors_menu(const App&, const Json&) { return theme_names_menu("design.themeColors"); }
 
 Menu theme_fonts_menu(const App&, const Json&) {
   std::vector<Entry> entries;
@@ -53,20 +61,10 @@ Menu theme_fonts_menu(const App&, const Json&) {
 }
 
 Menu paragraph_spacing_menu(const App&, const Json&) {
-  std::vector<Entry> entries;
-  for (const auto& [label, value] : kParagraphSpacings) {
-    entries.push_back(menus::command(label, "design.paragraphSpacing", menus::text_param("value", value)));
-  }
-  return menus::with_width(menus::kMenuWidth, std::move(entries));
+  return menus::with_width(menus::kMenuWidth, preset_entries(kParagraphSpacings, "design.paragraphSpacing", "value"));
 }
 
-Menu themes_menu(const App&, const Json&) {
-  std::vector<Entry> entries;
-  for (const ThemePreset& preset : theme_presets) {
-    entries.push_back(menus::command(preset.name, "design.theme", menus::text_param("name", preset.name)));
-  }
-  return menus::with_width(menus::kMenuWidth, std::move(entries));
-}
+Menu themes_menu(const App&, const Json&) { return theme_names_menu("design.theme"); }
 
 Menu watermark_menu(const App&, const Json&) {
   std::vector<Entry> entries;

@@ -6,6 +6,7 @@
 
 #include "ui/page_view/mini_toolbar.h"
 #include "ui/ribbon/menus_bodies.h"
+#include "ui/ribbon/menus_tabs.h"
 #include "ui/shell/app.h"
 
 namespace ui::ribbon {
@@ -14,11 +15,11 @@ namespace {
 using base::Json;
 using menus::Entry;
 
-constexpr std::pair<std::string_view, std::string_view> kCaseModes[] = {{"Sentence case.", "sentence"},
-                                                                        {"lowercase", "lower"},
-                                                                        {"UPPERCASE", "upper"},
-                                                                        {"Capitalize Each Word", "title"},
-                                                                        {"tOGGLE cASE", "toggle"}};
+constexpr Preset kCaseModes[] = {{"Sentence case.", "sentence"},
+                                 {"lowercase", "lower"},
+                                 {"UPPERCASE", "upper"},
+                                 {"Capitalize Each Word", "title"},
+                                 {"tOGGLE cASE", "toggle"}};
 
 constexpr std::pair<std::string_view, std::string_view> kTextEffects[] = {
     {"Outline", "format.outline"},
@@ -29,19 +30,19 @@ constexpr std::pair<std::string_view, std::string_view> kTextEffects[] = {
 
 constexpr double kSpacingMultiples[] = {1, 1.15, 1.5, 2, 2.5, 3};
 
-constexpr std::pair<std::string_view, std::string_view> kUnderlineStyles[] = {
-    {"Single", "single"}, {"Double", "double"},    {"Thick", "thick"}, {"Dotted", "dotted"},
-    {"Dashed", "dash"},   {"Dot-dash", "dotDash"}, {"Wave", "wave"},   {"Words only", "words"}};
+constexpr Preset kUnderlineStyles[] = {{"Single", "single"}, {"Double", "double"},   {"Thick", "thick"},
+                                       {"Dotted", "dotted"}, {"Dashed", "dash"},     {"Dot-dash", "dotDash"},
+                                       {"Wave", "wave"},     {"Words only", "words"}};
 
 constexpr std::string_view kBullets[] = {"\u2022", "\u25CB", "\u25AA", "\u25C6", "\u27A2", "\u2713", "\u2013"};
 
-constexpr std::pair<std::string_view, std::string_view> kNumberFormats[] = {
-    {"1. 2. 3.", "numbered"},    {"1) 2) 3)", "numberedParen"}, {"I. II. III.", "outline"},
-    {"A. B. C.", "upperLetter"}, {"a) b) c)", "lowerLetter"},   {"i. ii. iii.", "lowerRoman"}};
+constexpr Preset kNumberFormats[] = {{"1. 2. 3.", "numbered"},    {"1) 2) 3)", "numberedParen"},
+                                     {"I. II. III.", "outline"},  {"A. B. C.", "upperLetter"},
+                                     {"a) b) c)", "lowerLetter"}, {"i. ii. iii.", "lowerRoman"}};
 
-constexpr std::pair<std::string_view, std::string_view> kBorderKinds[] = {
-    {"Bottom Border", "bottom"}, {"Top Border", "top"},  {"Left Border", "left"},        {"Right Border", "right"},
-    {"No Border", "none"},       {"All Borders", "all"}, {"Outside Borders", "outside"}, {"Inside Borders", "inside"}};
+constexpr Preset kBorderKinds[] = {{"Bottom Border", "bottom"},    {"Top Border", "top"},       {"Left Border", "left"},
+                                   {"Right Border", "right"},      {"No Border", "none"},       {"All Borders", "all"},
+                                   {"Outside Borders", "outside"}, {"Inside Borders", "inside"}};
 
 // The "➢" tile shows no glyph: an arrowhead with a notch at its back is painted over it.
 void paint_arrow_bullet(toolkit::Painter& painter, const toolkit::Rect& rect, const theme::InterfacePalette& palette) {
@@ -64,10 +65,7 @@ Entry remembered_colour_grid(const App& app, void (*pick)(App&, const std::strin
 // ---- Font and Paragraph group menus ----
 
 Menu change_case_menu(const App&, const Json&) {
-  std::vector<Entry> entries;
-  for (const auto& [label, mode] : kCaseModes)
-    entries.push_back(menus::command(label, "format.changeCase", menus::text_param("mode", mode)));
-  return menus::with_width(menus::kMenuWidth, std::move(entries));
+  return menus::with_width(menus::kMenuWidth, preset_entries(kCaseModes, "format.changeCase", "mode"));
 }
 
 Menu text_effects_menu(const App&, const Json&) {
@@ -92,11 +90,7 @@ Menu line_spacing_menu(const App&, const Json&) {
 }
 
 Menu underline_menu(const App&, const Json&) {
-  std::vector<Entry> entries;
-  for (const auto& [label, style] : kUnderlineStyles) {
-    entries.push_back(menus::command(label, "format.underline", menus::text_param("style", style)));
-  }
-  return menus::with_width(menus::kSmallMenuWidth, std::move(entries));
+  return menus::with_width(menus::kSmallMenuWidth, preset_entries(kUnderlineStyles, "format.underline", "style"));
 }
 
 // ---- Editing group menus ----
@@ -139,9 +133,7 @@ Menu bullets_menu(const App&, const Json&) {
 }
 
 Menu numbering_menu(const App&, const Json&) {
-  std::vector<Entry> entries;
-  for (const auto& [label, kind] : kNumberFormats)
-    entries.push_back(menus::command(label, "para.numbering", menus::text_param("kind", kind)));
+  std::vector<Entry> entries = preset_entries(kNumberFormats, "para.numbering", "kind");
   entries.push_back(menus::separator());
   entries.push_back(menus::command("Restart at 1", "para.restartNumbering"));
   entries.push_back(menus::command("None", "para.numbering", Json{{"off", true}}));
@@ -166,9 +158,7 @@ Menu multilevel_menu(const App&, const Json&) {
 }
 
 Menu paragraph_borders_menu(const App&, const Json&) {
-  std::vector<Entry> entries;
-  for (const auto& [label, kind] : kBorderKinds)
-    entries.push_back(menus::command(label, "para.borders", menus::text_param("kind", kind)));
+  std::vector<Entry> entries = preset_entries(kBorderKinds, "para.borders", "kind");
   entries.push_back(menus::separator());
   entries.push_back(menus::command("Horizontal Line", "insert.horizontalLine"));
   // Without parameters the command opens the Borders and Shading dialog.
