@@ -1,6 +1,5 @@
 #include "ui/dialogs/credits.h"
 #include "ui/dialogs/borders.h"
-#include "ui/page_view/canvas.h"
 #include "ui/panes/property_text.h"
 #include "ui/ribbon/key_tips.h"
 
@@ -11,25 +10,6 @@
 namespace {
 
 using base::Json;
-using ui::toolkit::Point;
-
-TEST(Helpers, RotatedRect) {
-  const std::array<Point, 4> corners{{{0, 0}, {2, 0}, {2, 2}, {0, 2}}};
-  const auto same = [](const std::array<Point, 5>& a, const std::array<Point, 5>& b) {
-    for (std::size_t i = 0; i < 5; ++i) {
-      if (std::fabs(a[i].x - b[i].x) > 1e-4F || std::fabs(a[i].y - b[i].y) > 1e-4F) return false;
-    }
-    return true;
-  };
-  const auto r370 = ui::canvas::rotated_rect(corners, {1, -1}, {1, 1}, 370);
-  EXPECT_TRUE(same(r370, ui::canvas::rotated_rect(corners, {1, -1}, {1, 1}, 10)));
-  EXPECT_TRUE(same(ui::canvas::rotated_rect(corners, {1, -1}, {1, 1}, -350), r370));
-  const auto unrotated = ui::canvas::rotated_rect(corners, {1, -1}, {1, 1}, NAN);
-  EXPECT_TRUE(same(unrotated, {corners[0], corners[1], corners[2], corners[3], Point{1, -1}}));
-  const auto quarter = ui::canvas::rotated_rect(corners, {1, -1}, {1, 1}, 90);
-  EXPECT_NEAR(quarter[4].x, 3, 1e-4);  // the handle above the centre turns to its right
-  EXPECT_NEAR(quarter[4].y, 1, 1e-4);
-}
 
 TEST(Helpers, DescribeProperties) {
   struct Case {
@@ -72,7 +52,7 @@ TEST(Helpers, DescribeProperties) {
   EXPECT_EQ(ui::styles::describe_properties(direct), (std::vector<std::string>{"Bold", ": 3 pt", ""}));
 }
 
-TEST(Helpers, CreditsZigzagAndKeyTips) {
+TEST(Helpers, CreditsAndKeyTips) {
   ui::credits::ContributorRecord a{"zed", "2024-01-01", "", "Ann", std::nullopt, 1, 5, 10, 20, 0, 0};
   ui::credits::ContributorRecord b{"@amy", "", "2025-01-01", std::nullopt, "Bob", 2, 5, 5, 1, 0, 0};
   EXPECT_EQ(ui::credits::compare_rows(a, b, 1, 1), std::strong_ordering::less);
@@ -82,12 +62,6 @@ TEST(Helpers, CreditsZigzagAndKeyTips) {
   EXPECT_EQ(ui::credits::compare_rows(a, b, 1, 9), std::strong_ordering::greater);
   EXPECT_EQ(ui::credits::compare_rows(a, b, 1, 0), std::strong_ordering::greater);  // "ann" against "amy" (no display name)
   EXPECT_EQ(ui::credits::compare_rows(a, b, 2, 0), std::strong_ordering::greater);  // "zed" > "bob"
-
-  const auto points = ui::borders::zigzag_points({10, 10}, {1, 0}, {0, 1}, 8, 4, 0, 2);
-  ASSERT_EQ(points.size(), 3u);
-  EXPECT_EQ(points[0], (Point{10, 11.5F}));
-  EXPECT_EQ(points[1], (Point{12, 8.5F}));
-  EXPECT_EQ(points[2], (Point{14, 11.5F}));
 
   std::vector<ui::keytips::KeyTipEntry> entries;
   entries.push_back({ui::keytips::KeyTipCommand{"format.bold", Json::object()}, "Bold"});

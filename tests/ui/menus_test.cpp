@@ -15,6 +15,7 @@
 #include "ui/toolkit/headless.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/menus_bodies.h"
+#include "ui/ribbon/menus_tabs.h"
 #include "ui/dialogs/symbol.h"
 #include "ui/page_view/table_pen.h"
 #include "ui/toolkit/widgets_kit.h"

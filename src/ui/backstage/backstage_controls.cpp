@@ -7,12 +7,6 @@
 namespace ui::backstage {
 namespace {
 
-using toolkit::Align;
-using toolkit::Color;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
-
 constexpr std::string_view kFocusKey = "backstage_field_focus";
 
 // Types this frame's text into `text`: characters, pasted text and Backspace.

@@ -27,11 +27,6 @@ namespace ui::backstage {
 namespace {
 
 using base::Json;
-using toolkit::Align;
-using toolkit::Color;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
 
 constexpr float kColumnWidth = 200;
 constexpr Color kWhite{255, 255, 255, 255};

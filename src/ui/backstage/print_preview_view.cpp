@@ -20,9 +20,6 @@ namespace ui::print_preview {
 namespace {
 
 using base::Json;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
 
 widgets::Response row_button(toolkit::Context& ctx, float& x, float y, std::string_view text, bool enabled = true,
                              bool selected = false) {

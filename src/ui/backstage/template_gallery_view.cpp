@@ -13,10 +13,6 @@ namespace ui::template_gallery {
 namespace {
 
 using base::Json;
-using toolkit::Align;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
 
 constexpr std::string_view kEmptyText = i18n::key("Add a .dotx template to reuse it here. Your original file stays unchanged.");
 constexpr std::string_view kRemovalNote = i18n::key("Removes only Halcyon Dovud\xE2\x80\x99s imported copy.");

@@ -518,20 +518,3 @@ std::optional<Dialog> borders_state(App& app, std::uint8_t page) {
 }
 
 }  // namespace ui::dialogs
-
-namespace ui::borders {
-
-std::vector<toolkit::Point> zigzag_points(toolkit::Point origin, toolkit::Point direction, toolkit::Point normal,
-                                          float length, int n, int first, int last) {
-  std::vector<toolkit::Point> out;
-  if (n == 0 || last < first) return out;
-  out.reserve(static_cast<std::size_t>(last - first) + 1);
-  for (int i = first; i <= last; ++i) {
-    const float along = static_cast<float>(i) * length / static_cast<float>(n);
-    const float offset = i % 2 == 0 ? 1.5F : -1.5F;
-    out.push_back({origin.x + along * direction.x + offset * normal.x, origin.y + along * direction.y + offset * normal.y});
-  }
-  return out;
-}
-
-}  // namespace ui::borders

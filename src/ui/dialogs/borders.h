@@ -75,12 +75,3 @@ std::optional<Dialog> borders_state(App& app, std::uint8_t page);
 bool draw_page(App& app, toolkit::Ui& ui, BordersDialog& dialog);
 
 }  // namespace ui::dialogs
-
-namespace ui::borders {
-
-// The points origin + (i * length / n) * direction + (+1.5 for even i, -1.5 for odd) * normal
-// for i from `first` to `last`.
-std::vector<toolkit::Point> zigzag_points(toolkit::Point origin, toolkit::Point direction, toolkit::Point normal,
-                                          float length, int n, int first, int last);
-
-}  // namespace ui::borders

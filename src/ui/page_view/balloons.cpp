@@ -21,9 +21,6 @@ namespace ui::canvas {
 namespace {
 
 using base::Json;
-using toolkit::Color;
-using toolkit::Point;
-using toolkit::Rect;
 
 constexpr Color kColumnFill{243, 243, 243, 255};
 constexpr Color kColumnEdge{224, 224, 224, 255};

@@ -476,18 +476,4 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   if (rulers_shown) rulers::draw(app, ctx, free, layout, palette);
 }
 
-std::array<toolkit::Point, 5> rotated_rect(const std::array<toolkit::Point, 4>& corners, toolkit::Point handle,
-                                           toolkit::Point centre, float degrees) {
-  float angle = std::isfinite(degrees) ? std::fmod(degrees, 360.0F) : 0.0F;
-  if (angle < 0) angle += 360.0F;
-  const float radians = angle * 0.017453292F;
-  const float c = std::cos(radians);
-  const float s = std::sin(radians);
-  const auto turn = [&](toolkit::Point p) {
-    return toolkit::Point{centre.x + (p.x - centre.x) * c - (p.y - centre.y) * s,
-                          centre.y + (p.x - centre.x) * s + (p.y - centre.y) * c};
-  };
-  return {turn(corners[0]), turn(corners[1]), turn(corners[2]), turn(corners[3]), turn(handle)};
-}
-
 }  // namespace ui::canvas

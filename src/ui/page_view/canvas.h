@@ -126,9 +126,4 @@ bool caret_in_textbox(const App& app);
 // The pointer stage of a frame; `over` tells whether the pointer is over the canvas.
 void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayout* layout, bool over);
 
-// The four corners and the rotation handle rotated about `centre` by `degrees` (taken modulo
-// 360; an angle that is not finite counts as 0).
-std::array<toolkit::Point, 5> rotated_rect(const std::array<toolkit::Point, 4>& corners, toolkit::Point handle,
-                                           toolkit::Point centre, float degrees);
-
 }  // namespace ui::canvas

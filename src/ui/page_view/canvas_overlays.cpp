@@ -16,10 +16,6 @@
 namespace ui::canvas {
 namespace {
 
-using toolkit::Color;
-using toolkit::Point;
-using toolkit::Rect;
-
 // The scale of a drawn page: its width over the page's, else the view's.
 float drawn_scale(const App& app, const layout::DocumentLayout& layout, std::size_t page) {
   if (page < layout.pages.size() && layout.pages[page].width > 0 && page < app.canvas.page_rects.size()) {

@@ -25,10 +25,6 @@
 namespace ui::canvas {
 namespace {
 
-using toolkit::Color;
-using toolkit::Point;
-using toolkit::Rect;
-
 template <class E, class F>
 E to_layout(std::string_view name, F fallback) {
   F value = fallback;

@@ -22,8 +22,6 @@ namespace ui::canvas {
 namespace {
 
 using base::Json;
-using toolkit::Point;
-using toolkit::Rect;
 namespace ev = toolkit::event;
 
 std::optional<doc::PartKind> part_kind(const App& app, const doc::StoryRef& story) {

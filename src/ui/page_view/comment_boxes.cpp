@@ -17,9 +17,6 @@ namespace ui::panes {
 
 namespace {
 
-using toolkit::Point;
-using toolkit::Rect;
-
 constexpr std::string_view kFocusKey = "comment_box_focus";
 
 std::uint64_t key_id(const std::string& key) { return toolkit::memory_id(key); }

@@ -17,8 +17,6 @@ namespace ui::canvas {
 namespace {
 
 using base::Json;
-using toolkit::Point;
-using toolkit::Rect;
 
 constexpr float kRowHeight = 22;
 constexpr float kSeparatorHeight = 7;
@@ -296,6 +294,20 @@ void context_menu(App& app, MenuArea& menu) {
   menu.popups.insert(menu.popups.begin(), Rect{menu.origin.x, menu.origin.y, menu.origin.x + menu.width(), menu.next_y});
 }
 
+namespace {
+
+// Forgets the open context menu, its panels, submenu and keyboard row; false, for "closed".
+bool close_context_menu(CanvasState& canvas) {
+  canvas.context_menu_at.reset();
+  canvas.context_menu_rects.clear();
+  canvas.context_submenu.clear();
+  canvas.context_menu_rows.clear();
+  canvas.context_menu_key.reset();
+  return false;
+}
+
+}  // namespace
+
 bool context_menu_popup(App& app, toolkit::Context& ctx) {
   CanvasState& canvas = app.canvas;
   if (!canvas.context_menu_at) return false;
@@ -307,14 +319,7 @@ bool context_menu_popup(App& app, toolkit::Context& ctx) {
       const auto* b = std::get_if<toolkit::event::PointerButton>(&e);
       if (b != nullptr && b->pressed && !on_context_menu(app, b->pos)) outside = true;
     }
-    if (outside) {
-      canvas.context_menu_at.reset();
-      canvas.context_menu_rects.clear();
-      canvas.context_submenu.clear();
-      canvas.context_menu_rows.clear();
-      canvas.context_menu_key.reset();
-      return false;
-    }
+    if (outside) return close_context_menu(canvas);
   }
   // Down and Up step through the rows that can be chosen, Enter or Space chooses one.
   const std::size_t count = canvas.context_menu_rows.size();
@@ -350,14 +355,7 @@ bool context_menu_popup(App& app, toolkit::Context& ctx) {
                            row.kind == MenuRow::Kind::Submenu;
     if (clickable && row.enabled) canvas.context_menu_rows.push_back(row.rect);
   }
-  if (menu.close) {
-    canvas.context_menu_at.reset();
-    canvas.context_menu_rects.clear();
-    canvas.context_submenu.clear();
-    canvas.context_menu_rows.clear();
-    canvas.context_menu_key.reset();
-    return false;
-  }
+  if (menu.close) return close_context_menu(canvas);
   return true;
 }
 

@@ -13,8 +13,6 @@ namespace {
 
 using base::Json;
 using engine::session::DrawMode;
-using toolkit::Point;
-using toolkit::Rect;
 namespace ev = toolkit::event;
 
 Json number(float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }

@@ -19,8 +19,6 @@ namespace ui::mini_toolbar {
 namespace {
 
 using base::Json;
-using toolkit::Point;
-using toolkit::Rect;
 
 constexpr double kSizes[] = {8, 9, 10, 10.5, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 constexpr float kSpacing = 1;

@@ -9,7 +9,6 @@ namespace ui::objects {
 namespace {
 
 using layout::ItemRect;
-using toolkit::Point;
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 

@@ -12,8 +12,6 @@ namespace ui::objects {
 namespace {
 
 using base::Json;
-using toolkit::Point;
-using toolkit::Rect;
 namespace ev = toolkit::event;
 
 float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0F; }

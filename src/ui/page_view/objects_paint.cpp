@@ -14,9 +14,6 @@ namespace ui::objects {
 namespace {
 
 using layout::ItemRect;
-using toolkit::Color;
-using toolkit::Point;
-using toolkit::Rect;
 using toolkit::Stroke;
 
 constexpr float kLine = 1.25F;
@@ -35,7 +32,6 @@ std::array<Point, 4> corners(const ItemRect& r, float rotation) {
   return {rotated_point(r, rotation, 0, 0), rotated_point(r, rotation, 1, 0), rotated_point(r, rotation, 1, 1),
           rotated_point(r, rotation, 0, 1)};
 }
-
 
 Point screen_point(const Rect& page, float s, float x, float y) { return Point{page.left + x * s, page.top + y * s}; }
 

@@ -9,9 +9,6 @@
 namespace ui::objects {
 namespace {
 
-using toolkit::Point;
-using toolkit::Rect;
-
 // The frame for `find` on the caret's page first, then every other page in order.
 template <class Find>
 std::optional<layout::ObjectFrame> find_on_pages(const App& app, const layout::DocumentLayout& layout, Find find) {

@@ -20,10 +20,6 @@ namespace {
 
 using engine::speech::ReadAloudState;
 using theme::InterfacePalette;
-using toolkit::Align;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
 
 constexpr float kMargin = 8;
 constexpr float kTitleHeight = 26;

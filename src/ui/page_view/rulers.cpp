@@ -18,9 +18,6 @@ namespace ui::rulers {
 namespace {
 
 using base::Json;
-using toolkit::Color;
-using toolkit::Point;
-using toolkit::Rect;
 using toolkit::Stroke;
 
 constexpr Color kNoFill{0, 0, 0, 0};

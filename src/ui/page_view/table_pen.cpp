@@ -16,8 +16,6 @@ namespace ui::table_pen {
 namespace {
 
 using base::Json;
-using toolkit::Point;
-using toolkit::Rect;
 using toolkit::Stroke;
 namespace ev = toolkit::event;
 namespace draw = engine::cmd::table_draw;

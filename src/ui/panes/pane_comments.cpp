@@ -12,10 +12,6 @@ namespace ui::panes {
 namespace {
 
 using theme::InterfacePalette;
-using toolkit::Align;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
 
 // A card's memory id: its kind, the document generation and the comment id, so that another
 // document's comment with the same id starts afresh.

@@ -15,10 +15,6 @@ namespace ui::panes {
 namespace {
 
 using theme::InterfacePalette;
-using toolkit::Align;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
 
 constexpr std::size_t kMaxProperties = 64;
 

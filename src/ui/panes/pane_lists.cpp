@@ -14,10 +14,6 @@ namespace ui::panes {
 namespace {
 
 using theme::InterfacePalette;
-using toolkit::Align;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
 
 // The lines of a card's text: at most three, the last ending in "…" when the text goes on.
 std::vector<std::string> card_lines(toolkit::Painter& painter, const std::string& text, float size, float width) {

@@ -18,11 +18,6 @@ namespace ui::panes {
 namespace {
 
 using theme::InterfacePalette;
-using toolkit::Align;
-using toolkit::Color;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
 
 constexpr std::size_t kMaxResultRows = 500;
 

@@ -14,10 +14,6 @@ namespace ui::panes {
 namespace {
 
 using theme::InterfacePalette;
-using toolkit::Align;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
 
 constexpr float kMargin = 10;
 constexpr float kEdgeGrab = 4;

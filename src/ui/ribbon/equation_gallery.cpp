@@ -19,11 +19,6 @@ namespace ui::ribbon {
 namespace {
 
 using base::Json;
-using toolkit::Align;
-using toolkit::Color;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
 using theme::InterfacePalette;
 
 constexpr Color kWhite{0xFF, 0xFF, 0xFF, 0xFF};
@@ -447,10 +442,6 @@ namespace ui::dialogs {
 namespace {
 
 using base::Json;
-using toolkit::Align;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
 
 constexpr toolkit::Color kWhite{0xFF, 0xFF, 0xFF, 0xFF};
 constexpr std::string_view kSlot = "\u2B1A";

@@ -21,9 +21,6 @@ namespace ui::previews {
 
 namespace {
 
-using toolkit::Point;
-using toolkit::Rect;
-
 float usable_scale(float scale) { return std::isfinite(scale) && scale > 0 ? scale : 1.0F; }
 
 // The picture's rectangle from `origin` at its pixel size over the scale, at most max_w × max_h

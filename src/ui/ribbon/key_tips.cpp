@@ -18,9 +18,6 @@ namespace ui::keytips {
 namespace {
 
 namespace ev = toolkit::event;
-using toolkit::Color;
-using toolkit::Point;
-using toolkit::Rect;
 
 bool is_letter_or_digit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 

@@ -13,20 +13,15 @@
 namespace ui::menus {
 namespace {
 
-using toolkit::Align;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
-
 constexpr float kEntryHeight = 22;
 constexpr float kTextSize = 12.5F;
 constexpr float kSeparatorHeight = 7;
 constexpr float kHeadingHeight = 20;
 
 // The tables of menus, one per owner; an owner adds its table here.
-std::span<const MenuDef> (*const kTables[])() = {home_menus,     insert_menus,   design_menus, layout_menus,
-                                                 references_menus, mailings_menus, review_menus, table_menus,
-                                                 object_menus};
+std::span<const MenuDef> (*const kTables[])() = {home_menus,   insert_menus,     draw_menus,     design_menus,
+                                                 layout_menus, references_menus, mailings_menus, review_menus,
+                                                 view_menus,   table_menus,      object_menus};
 
 std::string shown_label(const Entry& entry) { return entry.translate ? i18n::tr(entry.label) : entry.label; }
 

@@ -1,5 +1,5 @@
-// The drop-down menus of the Home, Insert and Design tabs, the colour, list, border, underline,
-// arrange and recipient menus the other tabs share, the Symbol grid and the table size picker.
+// The drop-down menus of the Home, Insert and Design tabs, the colour picks the other tabs share,
+// the Symbol grid and the table size picker.
 // Each body builds its entries from the `App` of this frame (and what its opener hands over);
 // `menus::draw` draws them. The picks that do more than run one command are functions of their
 // own, so that they can be run without a window. Interface thread only.
@@ -57,10 +57,6 @@ std::vector<menus::Entry> highlight_swatches(std::string_view grid);
 Menu font_color_menu(const App& app, const base::Json& given = nullptr);
 Menu highlight_menu(const App& app, const base::Json& given = nullptr);
 Menu paragraph_shading_menu(const App& app, const base::Json& given = nullptr);
-Menu table_shading_menu(const App& app, const base::Json& given = nullptr);
-// `given`: {"tool": "pen", "pencil" or "highlighter"}; without it, the drawing mode when that
-// is a pen kind, else the pen.
-Menu pen_color_menu(const App& app, const base::Json& given = nullptr);
 
 // The picks that remember a colour in the `App` before they apply it.
 void pick_highlight(App& app, std::string_view value);
@@ -111,11 +107,5 @@ Menu paragraph_spacing_menu(const App& app, const base::Json& given = nullptr);
 Menu themes_menu(const App& app, const base::Json& given = nullptr);
 Menu watermark_menu(const App& app, const base::Json& given = nullptr);
 Menu page_color_menu(const App& app, const base::Json& given = nullptr);
-Menu interface_theme_menu(const App& app, const base::Json& given = nullptr);
-
-// ---- Arrange and mail merge ----
-Menu group_menu(const App& app, const base::Json& given = nullptr);
-Menu rotate_menu(const App& app, const base::Json& given = nullptr);
-Menu select_recipients_menu(const App& app, const base::Json& given = nullptr);
 
 }  // namespace ui::ribbon

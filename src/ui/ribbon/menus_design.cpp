@@ -1,13 +1,12 @@
-// The Design tab's menus (theme colours, fonts and paragraph spacing, Themes, Watermark, Page
-// Color), the View tab's Interface Theme menu, and the Group, Rotate and Select Recipients menus
-// of the Layout, picture, shape and Mailings tabs.
+// The Design tab's menus: theme colours, fonts and paragraph spacing, Themes, Watermark and Page
+// Color.
 #include <string>
 #include <utility>
 
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/menus_bodies.h"
+#include "ui/ribbon/menus_tabs.h"
 #include "ui/shell/app.h"
-#include "ui/toolkit/theme.h"
 
 namespace ui::ribbon {
 namespace {
@@ -15,24 +14,11 @@ namespace {
 using base::Json;
 using menus::Entry;
 
-constexpr std::pair<std::string_view, std::string_view> kParagraphSpacings[] = {
+constexpr Preset kParagraphSpacings[] = {
     {"Default", "default"}, {"No Paragraph Space", "none"}, {"Compact", "compact"}, {"Tight", "tight"},
     {"Open", "open"},       {"Relaxed", "relaxed"},         {"Double", "double"}};
 
 constexpr std::string_view kWatermarks[] = {"DRAFT", "CONFIDENTIAL", "DO NOT COPY", "SAMPLE", "ASAP", "URGENT"};
-
-struct InterfaceTheme {
-  theme::ThemeChoice choice;
-  std::string_view label;
-  std::string_view name;
-};
-constexpr InterfaceTheme kInterfaceThemes[] = {
-    {theme::ThemeChoice::System, "Use system setting", "system"},
-    {theme::ThemeChoice::Light, "Light", "light"},
-    {theme::ThemeChoice::Dark, "Dark", "dark"},
-    {theme::ThemeChoice::FrostDay, "Frost Day", "frost-day"},
-    {theme::ThemeChoice::FrostNight, "Frost Night", "frost-night"},
-};
 
 }  // namespace
 
@@ -45,13 +31,20 @@ const std::array<ThemePreset, 6> theme_presets = {{
     {"Sketchbook", "Gill Sans", "Gill Sans"},
 }};
 
-Menu theme_colors_menu(const App&, const Json&) {
+namespace {
+
+// One `command_id` entry per theme preset, with the preset's name as {"name": …}.
+Menu theme_names_menu(std::string_view command_id) {
   std::vector<Entry> entries;
   for (const ThemePreset& preset : theme_presets) {
-    entries.push_back(menus::command(preset.name, "design.themeColors", menus::text_param("name", preset.name)));
+    entries.push_back(menus::command(preset.name, command_id, menus::text_param("name", preset.name)));
   }
   return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
+
+}  // namespace
+
+Menu theme_colors_menu(const App&, const Json&) { return theme_names_menu("design.themeColors"); }
 
 Menu theme_fonts_menu(const App&, const Json&) {
   std::vector<Entry> entries;
@@ -68,20 +61,10 @@ Menu theme_fonts_menu(const App&, const Json&) {
 }
 
 Menu paragraph_spacing_menu(const App&, const Json&) {
-  std::vector<Entry> entries;
-  for (const auto& [label, value] : kParagraphSpacings) {
-    entries.push_back(menus::command(label, "design.paragraphSpacing", menus::text_param("value", value)));
-  }
-  return menus::with_width(menus::kMenuWidth, std::move(entries));
+  return menus::with_width(menus::kMenuWidth, preset_entries(kParagraphSpacings, "design.paragraphSpacing", "value"));
 }
 
-Menu themes_menu(const App&, const Json&) {
-  std::vector<Entry> entries;
-  for (const ThemePreset& preset : theme_presets) {
-    entries.push_back(menus::command(preset.name, "design.theme", menus::text_param("name", preset.name)));
-  }
-  return menus::with_width(menus::kMenuWidth, std::move(entries));
-}
+Menu themes_menu(const App&, const Json&) { return theme_names_menu("design.theme"); }
 
 Menu watermark_menu(const App&, const Json&) {
   std::vector<Entry> entries;
@@ -101,35 +84,6 @@ Menu page_color_menu(const App& app, const Json&) {
                             })});
 }
 
-Menu interface_theme_menu(const App& app, const Json&) {
-  std::vector<Entry> entries;
-  for (const InterfaceTheme& row : kInterfaceThemes) {
-    entries.push_back(
-        menus::selectable(row.label, app.ui.theme == row.choice, "ui.theme", menus::text_param("value", row.name)));
-  }
-  return menus::with_width(menus::kMenuWidth, std::move(entries));
-}
-
-Menu group_menu(const App&, const Json&) {
-  return menus::with_width(menus::kMenuWidth,
-                           {menus::command("Group", "arrange.group"), menus::command("Ungroup", "arrange.ungroup")});
-}
-
-Menu rotate_menu(const App&, const Json&) {
-  return menus::with_width(
-      menus::kMenuWidth,
-      {menus::command("Rotate Right 90\u00B0", "arrange.rotate", menus::text_param("direction", "right")),
-       menus::command("Rotate Left 90\u00B0", "arrange.rotate", menus::text_param("direction", "left")),
-       menus::command("Flip Vertical", "arrange.rotate", menus::text_param("direction", "flipVertical")),
-       menus::command("Flip Horizontal", "arrange.rotate", menus::text_param("direction", "flipHorizontal"))});
-}
-
-Menu select_recipients_menu(const App&, const Json&) {
-  return menus::with_width(menus::kMenuWidth, {menus::command("Type a New List\u2026", "ui.dialog",
-                                                              menus::text_param("name", "newRecipientList")),
-                                               menus::command("Use an Existing List\u2026", "ui.openRecipientList")});
-}
-
 }  // namespace ui::ribbon
 
 namespace ui::menus {
@@ -142,10 +96,6 @@ std::span<const MenuDef> design_menus() {
       {"Themes", ribbon::themes_menu},
       {"Watermark", ribbon::watermark_menu},
       {"Page Color", ribbon::page_color_menu},
-      {"Interface Theme", ribbon::interface_theme_menu},
-      {"Group", ribbon::group_menu},
-      {"Rotate", ribbon::rotate_menu},
-      {"Select Recipients", ribbon::select_recipients_menu},
   };
   return kMenus;
 }

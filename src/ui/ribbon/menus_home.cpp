@@ -1,11 +1,12 @@
 // The Home tab's menus: case, text effects, underline, line spacing, Find and Select, the list
-// and border menus of the Paragraph group, the Paste menu, and the colour menus that the Home, Table
-// Design and Draw tabs open, and the mini toolbar's two colour menus.
+// and border menus of the Paragraph group, the Paste menu, the Font Color, Highlight and Shading
+// menus with the colour picks the other tabs share, and the mini toolbar's two colour menus.
 #include <string>
 #include <utility>
 
 #include "ui/page_view/mini_toolbar.h"
 #include "ui/ribbon/menus_bodies.h"
+#include "ui/ribbon/menus_tabs.h"
 #include "ui/shell/app.h"
 
 namespace ui::ribbon {
@@ -14,11 +15,11 @@ namespace {
 using base::Json;
 using menus::Entry;
 
-constexpr std::pair<std::string_view, std::string_view> kCaseModes[] = {{"Sentence case.", "sentence"},
-                                                                        {"lowercase", "lower"},
-                                                                        {"UPPERCASE", "upper"},
-                                                                        {"Capitalize Each Word", "title"},
-                                                                        {"tOGGLE cASE", "toggle"}};
+constexpr Preset kCaseModes[] = {{"Sentence case.", "sentence"},
+                                 {"lowercase", "lower"},
+                                 {"UPPERCASE", "upper"},
+                                 {"Capitalize Each Word", "title"},
+                                 {"tOGGLE cASE", "toggle"}};
 
 constexpr std::pair<std::string_view, std::string_view> kTextEffects[] = {
     {"Outline", "format.outline"},
@@ -29,19 +30,19 @@ constexpr std::pair<std::string_view, std::string_view> kTextEffects[] = {
 
 constexpr double kSpacingMultiples[] = {1, 1.15, 1.5, 2, 2.5, 3};
 
-constexpr std::pair<std::string_view, std::string_view> kUnderlineStyles[] = {
-    {"Single", "single"}, {"Double", "double"},    {"Thick", "thick"}, {"Dotted", "dotted"},
-    {"Dashed", "dash"},   {"Dot-dash", "dotDash"}, {"Wave", "wave"},   {"Words only", "words"}};
+constexpr Preset kUnderlineStyles[] = {{"Single", "single"}, {"Double", "double"},   {"Thick", "thick"},
+                                       {"Dotted", "dotted"}, {"Dashed", "dash"},     {"Dot-dash", "dotDash"},
+                                       {"Wave", "wave"},     {"Words only", "words"}};
 
 constexpr std::string_view kBullets[] = {"\u2022", "\u25CB", "\u25AA", "\u25C6", "\u27A2", "\u2713", "\u2013"};
 
-constexpr std::pair<std::string_view, std::string_view> kNumberFormats[] = {
-    {"1. 2. 3.", "numbered"},    {"1) 2) 3)", "numberedParen"}, {"I. II. III.", "outline"},
-    {"A. B. C.", "upperLetter"}, {"a) b) c)", "lowerLetter"},   {"i. ii. iii.", "lowerRoman"}};
+constexpr Preset kNumberFormats[] = {{"1. 2. 3.", "numbered"},    {"1) 2) 3)", "numberedParen"},
+                                     {"I. II. III.", "outline"},  {"A. B. C.", "upperLetter"},
+                                     {"a) b) c)", "lowerLetter"}, {"i. ii. iii.", "lowerRoman"}};
 
-constexpr std::pair<std::string_view, std::string_view> kBorderKinds[] = {
-    {"Bottom Border", "bottom"}, {"Top Border", "top"},  {"Left Border", "left"},        {"Right Border", "right"},
-    {"No Border", "none"},       {"All Borders", "all"}, {"Outside Borders", "outside"}, {"Inside Borders", "inside"}};
+constexpr Preset kBorderKinds[] = {{"Bottom Border", "bottom"},    {"Top Border", "top"},       {"Left Border", "left"},
+                                   {"Right Border", "right"},      {"No Border", "none"},       {"All Borders", "all"},
+                                   {"Outside Borders", "outside"}, {"Inside Borders", "inside"}};
 
 // The "➢" tile shows no glyph: an arrowhead with a notch at its back is painted over it.
 void paint_arrow_bullet(toolkit::Painter& painter, const toolkit::Rect& rect, const theme::InterfacePalette& palette) {
@@ -64,10 +65,7 @@ Entry remembered_colour_grid(const App& app, void (*pick)(App&, const std::strin
 // ---- Font and Paragraph group menus ----
 
 Menu change_case_menu(const App&, const Json&) {
-  std::vector<Entry> entries;
-  for (const auto& [label, mode] : kCaseModes)
-    entries.push_back(menus::command(label, "format.changeCase", menus::text_param("mode", mode)));
-  return menus::with_width(menus::kMenuWidth, std::move(entries));
+  return menus::with_width(menus::kMenuWidth, preset_entries(kCaseModes, "format.changeCase", "mode"));
 }
 
 Menu text_effects_menu(const App&, const Json&) {
@@ -92,11 +90,7 @@ Menu line_spacing_menu(const App&, const Json&) {
 }
 
 Menu underline_menu(const App&, const Json&) {
-  std::vector<Entry> entries;
-  for (const auto& [label, style] : kUnderlineStyles) {
-    entries.push_back(menus::command(label, "format.underline", menus::text_param("style", style)));
-  }
-  return menus::with_width(menus::kSmallMenuWidth, std::move(entries));
+  return menus::with_width(menus::kSmallMenuWidth, preset_entries(kUnderlineStyles, "format.underline", "style"));
 }
 
 // ---- Editing group menus ----
@@ -139,9 +133,7 @@ Menu bullets_menu(const App&, const Json&) {
 }
 
 Menu numbering_menu(const App&, const Json&) {
-  std::vector<Entry> entries;
-  for (const auto& [label, kind] : kNumberFormats)
-    entries.push_back(menus::command(label, "para.numbering", menus::text_param("kind", kind)));
+  std::vector<Entry> entries = preset_entries(kNumberFormats, "para.numbering", "kind");
   entries.push_back(menus::separator());
   entries.push_back(menus::command("Restart at 1", "para.restartNumbering"));
   entries.push_back(menus::command("None", "para.numbering", Json{{"off", true}}));
@@ -166,9 +158,7 @@ Menu multilevel_menu(const App&, const Json&) {
 }
 
 Menu paragraph_borders_menu(const App&, const Json&) {
-  std::vector<Entry> entries;
-  for (const auto& [label, kind] : kBorderKinds)
-    entries.push_back(menus::command(label, "para.borders", menus::text_param("kind", kind)));
+  std::vector<Entry> entries = preset_entries(kBorderKinds, "para.borders", "kind");
   entries.push_back(menus::separator());
   entries.push_back(menus::command("Horizontal Line", "insert.horizontalLine"));
   // Without parameters the command opens the Borders and Shading dialog.
@@ -264,36 +254,6 @@ Menu paragraph_shading_menu(const App& app, const Json&) {
                             })});
 }
 
-Menu table_shading_menu(const App& app, const Json&) {
-  return menus::with_width(menus::kSmallMenuWidth,
-                           {menus::command("No Color", "table.shading", Json{{"color", nullptr}}),
-                            menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
-                              pick_shading_colour(a, "table.shading", rgb);
-                            })});
-}
-
-Menu pen_color_menu(const App& app, const Json& given) {
-  // The ink tool whose colour the Color button shows: the drawing mode when it is a pen.
-  using engine::session::DrawMode;
-  const DrawMode mode = app.session.view.draw.mode;
-  std::string command_id = mode == DrawMode::Pencil        ? "draw.pencil"
-                           : mode == DrawMode::Highlighter ? "draw.highlighter"
-                                                           : "draw.pen";
-  if (given.is_object()) {
-    const auto tool = given.find("tool");
-    if (tool != given.end() && tool->is_string()) {
-      if (tool->get<std::string>() == "pencil") command_id = "draw.pencil";
-      if (tool->get<std::string>() == "highlighter") command_id = "draw.highlighter";
-    }
-  }
-  // Nothing is remembered: the pen keeps its own colour.
-  return menus::with_width(
-      menus::kSmallMenuWidth,
-      {menus::colour_grid(document_theme_colours(app), [command_id](App& a, const std::string& rgb) {
-        (void)a.run_command(command_id, menus::text_param("color", rgb));
-      })});
-}
-
 Menu paste_menu(const App&, const base::Json&) {
   return menus::with_width(menus::kMenuWidth,
                            {menus::command("Paste", "edit.paste"), menus::command("Keep Text Only", "edit.pasteText"),
@@ -320,8 +280,6 @@ std::span<const MenuDef> home_menus() {
       {"Font Color", ribbon::font_color_menu},
       {"Text Highlight Color", ribbon::highlight_menu},
       {"Shading", ribbon::paragraph_shading_menu},
-      {"Table Shading", ribbon::table_shading_menu},
-      {"Pen Color", ribbon::pen_color_menu},
       {mini_toolbar::kHighlightMenuId, mini_toolbar::highlight_menu},
       {mini_toolbar::kFontColorMenuId, mini_toolbar::font_color_menu},
       {"Paste", ribbon::paste_menu},

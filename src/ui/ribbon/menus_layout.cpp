@@ -1,5 +1,6 @@
-// The Layout tab's Page Setup menus: Margins, Orientation, Size, Columns, Breaks, Line Numbers
-// and Hyphenation.
+// The Layout tab's menus: the Page Setup group's Margins, Orientation, Size, Columns, Breaks,
+// Line Numbers and Hyphenation, and the Arrange group's Group and Rotate, which the picture and
+// shape tabs open too.
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -98,6 +99,20 @@ Menu hyphenation_menu(const App& app, const Json&) {
                      menus::command(automatic ? "None" : "\u2713 None", "layout.hyphenation", one_member("value", false))});
 }
 
+Menu group_menu(const App&, const Json&) {
+  return menus::with_width(menus::kMenuWidth,
+                           {menus::command("Group", "arrange.group"), menus::command("Ungroup", "arrange.ungroup")});
+}
+
+Menu rotate_menu(const App&, const Json&) {
+  return menus::with_width(
+      menus::kMenuWidth,
+      {menus::command("Rotate Right 90\u00B0", "arrange.rotate", menus::text_param("direction", "right")),
+       menus::command("Rotate Left 90\u00B0", "arrange.rotate", menus::text_param("direction", "left")),
+       menus::command("Flip Vertical", "arrange.rotate", menus::text_param("direction", "flipVertical")),
+       menus::command("Flip Horizontal", "arrange.rotate", menus::text_param("direction", "flipHorizontal"))});
+}
+
 }  // namespace ui::ribbon
 
 namespace ui::menus {
@@ -107,7 +122,8 @@ std::span<const MenuDef> layout_menus() {
       {"Margins", ribbon::margins_menu},         {"Orientation", ribbon::orientation_menu},
       {"Size", ribbon::size_menu},               {"Columns", ribbon::columns_menu},
       {"Breaks", ribbon::breaks_menu},           {"Line Numbers", ribbon::line_numbers_menu},
-      {"Hyphenation", ribbon::hyphenation_menu},
+      {"Hyphenation", ribbon::hyphenation_menu}, {"Group", ribbon::group_menu},
+      {"Rotate", ribbon::rotate_menu},
   };
   return kMenus;
 }

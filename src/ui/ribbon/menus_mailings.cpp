@@ -1,4 +1,4 @@
-// The Mailings tab's menus: Start Mail Merge and Rules.
+// The Mailings tab's menus: Start Mail Merge, Select Recipients and Rules.
 #include <string>
 #include <utility>
 
@@ -35,6 +35,12 @@ Menu start_mail_merge_menu(const App& app, const Json&) {
   return menu_of(std::move(entries));
 }
 
+Menu select_recipients_menu(const App&, const Json&) {
+  return menus::with_width(menus::kMenuWidth, {menus::command("Type a New List\u2026", "ui.dialog",
+                                                              menus::text_param("name", "newRecipientList")),
+                                               menus::command("Use an Existing List\u2026", "ui.openRecipientList")});
+}
+
 }  // namespace ui::ribbon
 
 namespace ui::menus {
@@ -43,6 +49,7 @@ std::span<const MenuDef> mailings_menus() {
   static constexpr MenuDef kMenus[] = {
       {"Rules", ribbon::rules_menu},
       {"Start Mail Merge", ribbon::start_mail_merge_menu},
+      {"Select Recipients", ribbon::select_recipients_menu},
   };
   return kMenus;
 }

@@ -1,8 +1,6 @@
-// The picture, shape and ink menus: picture corrections, colour, transparency, styles and
-// border; shape fill, outline with its weights, and the shadow, glow and soft-edge effects;
-// the pen thickness of the Draw tab.
-#include <charconv>
-#include <cmath>
+// The Picture Format and Shape Format tabs' menus: picture corrections, colour, transparency,
+// styles and border; shape fill, outline with its weights, and the shadow, glow and soft-edge
+// effects.
 #include <string>
 #include <utility>
 
@@ -17,13 +15,6 @@ namespace {
 
 using base::Json;
 using menus::Entry;
-
-// The shortest decimal form of a number ("0.5", "1", "12").
-std::string shortest(double value) {
-  char buffer[32];
-  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, r.ptr);
-}
 
 struct Adjustment {
   std::string_view label;
@@ -56,12 +47,9 @@ constexpr std::pair<std::string_view, std::string_view> kShadows[] = {
     {"offsetTopRight", "Offset: Top Right"},       {"offsetTop", "Offset: Top"},
     {"offsetTopLeft", "Offset: Top Left"}};
 
-constexpr double kPenWidths[] = {0.5, 1, 1.5, 2.5, 3.5, 5};
-constexpr double kHighlighterWidths[] = {4, 8, 12, 18, 24};
-
 // An entry whose label is a number of points such as "0.25 pt".
 Entry points_entry(double value, std::string_view command, Json params) {
-  Entry e = menus::command(i18n::fill(i18n::tr("{n} pt"), {{"n", shortest(value)}}), command, std::move(params));
+  Entry e = menus::command(points_label(value), command, std::move(params));
   e.translate = false;
   return e;
 }
@@ -124,7 +112,7 @@ Menu picture_color_menu(const App&, const Json&) {
 Menu picture_transparency_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const double p : kTransparencies) {
-    Entry e = menus::command(shortest(p) + "%", "picture.transparency", one_member("percent", p));
+    Entry e = menus::command(number_label(p, "") + "%", "picture.transparency", one_member("percent", p));
     e.translate = false;  // a number
     entries.push_back(std::move(e));
   }
@@ -208,28 +196,9 @@ Menu soft_edges_menu(const App&, const Json&) {
   return menu_of(std::move(entries), 0);
 }
 
-Menu pen_thickness_menu(const App& app, const Json&) {
-  const engine::session::DrawSettings& draw = app.session.view.draw;
-  std::string_view command = "draw.pen";
-  std::span<const double> widths = kPenWidths;
-  float current = draw.pen.width;
-  if (draw.mode == engine::session::DrawMode::Pencil) {
-    command = "draw.pencil";
-    current = draw.pencil.width;
-  } else if (draw.mode == engine::session::DrawMode::Highlighter) {
-    command = "draw.highlighter";
-    widths = kHighlighterWidths;
-    current = draw.highlighter.width;
-  }
-  std::vector<Entry> entries;
-  for (const double w : widths) {
-    // The template is translated first, then the number filled in.
-    Entry e = menus::check(i18n::fill(i18n::tr("{n} pt"), {{"n", shortest(w)}}), std::abs(current - w) < 0.01,
-                           command, one_member("width", w));
-    e.translate = false;
-    entries.push_back(std::move(e));
-  }
-  return menu_of(std::move(entries));
+std::string points_label(double value) {
+  // The template is translated first, then the number filled in.
+  return i18n::fill(i18n::tr("{n} pt"), {{"n", number_label(value, "")}});
 }
 
 }  // namespace ui::ribbon
@@ -251,7 +220,6 @@ std::span<const MenuDef> object_menus() {
       {"Glow", ribbon::glow_menu},
       {"Glow Colors", ribbon::glow_colors_menu},
       {"Soft Edges", ribbon::soft_edges_menu},
-      {"Thickness", ribbon::pen_thickness_menu},
   };
   return kMenus;
 }

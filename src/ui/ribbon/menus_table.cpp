@@ -1,9 +1,10 @@
-// The Table Design and Table Layout menus: table styles, borders, selection, deletion and
-// AutoFit.
+// The Table Design and Table Layout menus: table styles, shading, borders, selection, deletion
+// and AutoFit.
 #include <string>
 #include <utility>
 
 #include "engine/cmd/table/table_style.h"
+#include "ui/ribbon/menus_bodies.h"
 #include "ui/ribbon/menus_tabs.h"
 #include "ui/shell/app.h"
 
@@ -93,6 +94,14 @@ Menu table_select_menu(const App&, const Json&) { return choices(kSelect); }
 Menu table_delete_menu(const App&, const Json&) { return choices(kDelete); }
 Menu autofit_menu(const App&, const Json&) { return choices(kAutofit); }
 
+Menu table_shading_menu(const App& app, const Json&) {
+  return menus::with_width(menus::kSmallMenuWidth,
+                           {menus::command("No Color", "table.shading", Json{{"color", nullptr}}),
+                            menus::colour_grid(document_theme_colours(app), [](App& a, const std::string& rgb) {
+                              pick_shading_colour(a, "table.shading", rgb);
+                            })});
+}
+
 }  // namespace ui::ribbon
 
 namespace ui::menus {
@@ -101,7 +110,7 @@ std::span<const MenuDef> table_menus() {
   static constexpr MenuDef kMenus[] = {
       {"Table Styles", ribbon::table_styles_menu}, {"Table Borders", ribbon::table_borders_menu},
       {"Table Select", ribbon::table_select_menu}, {"Delete", ribbon::table_delete_menu},
-      {"AutoFit", ribbon::autofit_menu},
+      {"AutoFit", ribbon::autofit_menu},           {"Table Shading", ribbon::table_shading_menu},
   };
   return kMenus;
 }

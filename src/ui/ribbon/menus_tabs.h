@@ -1,5 +1,5 @@
-// The drop-down menus of the Layout, References, Mailings and Review tabs, of the table,
-// picture and shape tabs, and of the Draw tab's Thickness: each body
+// The drop-down menus of the Draw, Layout, References, Mailings, Review and View tabs and of the
+// table, picture and shape tabs: each body
 // builds its entries from the `App` of this frame and `menus::draw` draws them. Each is found
 // by the id the ribbon's item table gives its drop-down (its hover label unless named).
 // Interface thread only.
@@ -44,6 +44,14 @@ struct Preset {
 // One `command` entry per preset, each with the parameters {key: value}.
 std::vector<menus::Entry> preset_entries(std::span<const Preset> presets, std::string_view command,
                                          std::string_view key);
+// "0.25 pt": the number in its shortest form in the translated template.
+std::string points_label(double value);
+
+// ---- Draw ----
+// `given`: {"tool": "pen", "pencil" or "highlighter"}; without it, the drawing mode when that
+// is a pen kind, else the pen.
+Menu pen_color_menu(const App& app, const base::Json& given = nullptr);
+Menu pen_thickness_menu(const App& app, const base::Json& given = nullptr);
 
 // ---- Layout ----
 // "A4   8.27\" × 11.69\"": the name, three blanks, and the width and height in inches with two
@@ -59,6 +67,9 @@ Menu columns_menu(const App& app, const base::Json& given = nullptr);
 Menu breaks_menu(const App& app, const base::Json& given = nullptr);
 Menu line_numbers_menu(const App& app, const base::Json& given = nullptr);
 Menu hyphenation_menu(const App& app, const base::Json& given = nullptr);
+// The Arrange group's, which the picture and shape tabs show too.
+Menu group_menu(const App& app, const base::Json& given = nullptr);
+Menu rotate_menu(const App& app, const base::Json& given = nullptr);
 
 // ---- References ----
 Menu toc_menu(const App& app, const base::Json& given = nullptr);
@@ -68,11 +79,15 @@ Menu citation_style_menu(const App& app, const base::Json& given = nullptr);
 // ---- Mailings ----
 Menu rules_menu(const App& app, const base::Json& given = nullptr);
 Menu start_mail_merge_menu(const App& app, const base::Json& given = nullptr);
+Menu select_recipients_menu(const App& app, const base::Json& given = nullptr);
 
 // ---- Review ----
 Menu markup_menu(const App& app, const base::Json& given = nullptr);
 Menu accept_menu(const App& app, const base::Json& given = nullptr);
 Menu reject_menu(const App& app, const base::Json& given = nullptr);
+
+// ---- View ----
+Menu interface_theme_menu(const App& app, const base::Json& given = nullptr);
 
 // ---- Tables ----
 // What the Styles menu may offer for the table at the caret.
@@ -86,10 +101,11 @@ Menu table_borders_menu(const App& app, const base::Json& given = nullptr);
 Menu table_select_menu(const App& app, const base::Json& given = nullptr);
 Menu table_delete_menu(const App& app, const base::Json& given = nullptr);
 Menu autofit_menu(const App& app, const base::Json& given = nullptr);
+Menu table_shading_menu(const App& app, const base::Json& given = nullptr);
 // "table.deleteStyle"; a refusal becomes the window's notice.
 void delete_table_style(App& app);
 
-// ---- Pictures, shapes and ink ----
+// ---- Pictures and shapes ----
 Menu picture_corrections_menu(const App& app, const base::Json& given = nullptr);
 Menu picture_color_menu(const App& app, const base::Json& given = nullptr);
 Menu picture_transparency_menu(const App& app, const base::Json& given = nullptr);
@@ -103,7 +119,6 @@ Menu shadow_menu(const App& app, const base::Json& given = nullptr);
 Menu glow_menu(const App& app, const base::Json& given = nullptr);
 Menu glow_colors_menu(const App& app, const base::Json& given = nullptr);
 Menu soft_edges_menu(const App& app, const base::Json& given = nullptr);
-Menu pen_thickness_menu(const App& app, const base::Json& given = nullptr);
 
 // The first selected shape's outline colour and glow size, when it has them.
 std::optional<std::string> selected_outline_colour(const App& app);
@@ -112,10 +127,12 @@ std::optional<float> selected_glow_size(const App& app);
 }  // namespace ui::ribbon
 
 namespace ui::menus {
+std::span<const MenuDef> draw_menus();
 std::span<const MenuDef> layout_menus();
 std::span<const MenuDef> references_menus();
 std::span<const MenuDef> mailings_menus();
 std::span<const MenuDef> review_menus();
+std::span<const MenuDef> view_menus();
 std::span<const MenuDef> table_menus();
 std::span<const MenuDef> object_menus();
 }  // namespace ui::menus

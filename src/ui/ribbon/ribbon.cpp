@@ -21,12 +21,6 @@ namespace {
 using theme::InterfacePalette;
 using theme::interface_palette;
 
-using toolkit::Align;
-using toolkit::Color;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
-
 constexpr float kTextSize = 11.5F;
 constexpr float kCaptionSize = 11;
 
@@ -510,7 +504,6 @@ std::string number_label(double value, std::string_view unit) {
 }
 
 }  // namespace ui::ribbon
-
 
 namespace ui::canvas {
 float context_menu_command(toolkit::Context& ctx, App& app, toolkit::Point at, std::string_view label,

@@ -18,8 +18,6 @@ namespace ui::widgets {
 namespace {
 
 namespace ev = toolkit::event;
-using toolkit::Point;
-using toolkit::Rect;
 
 // A number field between frames: a drag in progress or a text being typed.
 struct NumberState {

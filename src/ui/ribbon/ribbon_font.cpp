@@ -14,8 +14,6 @@
 namespace ui::ribbon {
 namespace {
 
-using toolkit::Point;
-
 // The font sizes the size box offers, in points.
 constexpr double kFontSizes[] = {8, 9, 10, 10.5, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 

@@ -18,8 +18,6 @@ namespace ui::ribbon {
 namespace {
 
 namespace ev = toolkit::event;
-using toolkit::Point;
-using toolkit::Rect;
 
 constexpr float kTextSize = 11.5F;
 

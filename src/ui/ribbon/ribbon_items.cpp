@@ -17,8 +17,6 @@
 namespace ui::ribbon {
 namespace {
 
-using toolkit::Point;
-
 // The size of the small controls' labels.
 constexpr float kTextSize = 11.5F;
 

@@ -19,12 +19,6 @@ namespace {
 using theme::InterfacePalette;
 using theme::interface_palette;
 
-using toolkit::Align;
-using toolkit::Color;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
-
 bool is_contextual(std::string_view tab) {
   return tab.starts_with("Table ") || tab.ends_with(" Format") || tab == "Equation";
 }

@@ -7,8 +7,6 @@
 namespace ui::widgets {
 namespace {
 
-using toolkit::Align;
-
 bool plain(float spacing) { return !(std::fabs(spacing) > 1e-6F); }
 
 float place(float at, float length, Align align) {

@@ -20,10 +20,6 @@ namespace {
 
 using engine::session::ViewMode;
 using theme::InterfacePalette;
-using toolkit::Align;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
 
 constexpr float kItemSpacing = 14;
 constexpr float kLetterSpacing = 0.198F;

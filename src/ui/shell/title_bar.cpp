@@ -19,11 +19,6 @@ namespace ui::chrome {
 namespace {
 
 using theme::InterfacePalette;
-using toolkit::Align;
-using toolkit::Color;
-using toolkit::FontFamily;
-using toolkit::Point;
-using toolkit::Rect;
 
 constexpr float kControlHeight = 26;
 constexpr float kDragThreshold = 4;

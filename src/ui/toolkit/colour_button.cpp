@@ -7,9 +7,6 @@ namespace ui::dialogs {
 
 namespace {
 
-using toolkit::Point;
-using toolkit::Rect;
-
 constexpr float kSwatch = 16;
 constexpr float kButtonHeight = 22;
 constexpr float kEntryHeight = 22;

@@ -13,9 +13,6 @@
 namespace ui::crystal {
 namespace {
 
-using toolkit::Color;
-using toolkit::Point;
-using toolkit::Rect;
 using toolkit::Stroke;
 
 constexpr Color kNone{0, 0, 0, 0};

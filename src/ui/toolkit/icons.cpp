@@ -9,9 +9,6 @@
 
 namespace ui::icons {
 
-using toolkit::Color;
-using toolkit::Point;
-
 namespace {
 
 constexpr Color kTransparent{0, 0, 0, 0};
@@ -34,6 +31,16 @@ Point at_angle(Point centre, float radius, float degrees) {
 }
 
 // --- The drawings ------------------------------------------------------------------------
+
+void cross(const IconGrid& g, float x0, float y0, float x1, float y1, Color c) {
+  g.stroke_colored({{x0, y0}, {x1, y1}}, c);
+  g.stroke_colored({{x1, y0}, {x0, y1}}, c);
+}
+
+void plus_at(const IconGrid& g, float cx, float cy, float half, Color c) {
+  g.stroke_colored({{cx, cy - half}, {cx, cy + half}}, c);
+  g.stroke_colored({{cx - half, cy}, {cx + half, cy}}, c);
+}
 
 void chevron_right(const IconGrid& g, Color c) { g.stroke_colored({{7, 4}, {13, 10}, {7, 16}}, c); }
 void chevron_left(const IconGrid& g, Color c) { g.stroke_colored({{13, 4}, {7, 10}, {13, 16}}, c); }
@@ -199,8 +206,7 @@ void full_sheet(const IconGrid& g) { g.page(4, 2, 16, 18); }
 void draw_nav_new(const IconGrid& g) { full_sheet(g); }
 void draw_blank_page(const IconGrid& g) {
   full_sheet(g);
-  g.stroke_colored({{10, 7}, {10, 13}}, g.accent);
-  g.stroke_colored({{7, 10}, {13, 10}}, g.accent);
+  plus_at(g, 10, 10, 3, g.accent);
 }
 void draw_print_layout(const IconGrid& g) {
   full_sheet(g);
@@ -231,13 +237,11 @@ void draw_help(const IconGrid& g) {
 
 void draw_new_comment(const IconGrid& g) {
   balloon(g);
-  g.stroke_colored({{10, 5.5F}, {10, 11.5F}}, g.accent);
-  g.stroke_colored({{7, 8.5F}, {13, 8.5F}}, g.accent);
+  plus_at(g, 10, 8.5F, 3, g.accent);
 }
 void draw_delete_comment(const IconGrid& g) {
   balloon(g);
-  g.stroke_colored({{7.5F, 6}, {12.5F, 11}}, kRed);
-  g.stroke_colored({{12.5F, 6}, {7.5F, 11}}, kRed);
+  cross(g, 7.5F, 6, 12.5F, 11, kRed);
 }
 void draw_resolve(const IconGrid& g) {
   balloon(g);
@@ -284,7 +288,6 @@ void draw_zoom_out(const IconGrid& g) {
   g.stroke({{6, 8.5F}, {11, 8.5F}});
 }
 
-
 void draw_dark_mode(const IconGrid& g) {
   g.disc(10, 10, 7, g.icon);
   g.disc(13, 7.5F, 6, Color{230, 230, 230, 230});
@@ -316,7 +319,6 @@ void draw_nav_open(const IconGrid& g) {
   g.outline({{2.5F, 5}, {7.5F, 5}, {9, 6.5F}, {15.5F, 6.5F}, {15.5F, 9}}, g.icon);
   g.outline({{2.5F, 5}, {2.5F, 16}, {15, 16}, {17.5F, 9}, {5, 9}, {2.5F, 16}}, g.icon);
 }
-
 
 void draw_share(const IconGrid& g) {
   g.stroke({{6, 9}, {4, 9}, {4, 17}, {16, 17}, {16, 9}, {14, 9}});
@@ -370,16 +372,6 @@ void window(const IconGrid& g, float x0, float y0, float x1, float y1, Color c) 
 void check_mark(const IconGrid& g, float dx, float dy, float scale, Color c) {
   const auto at = [&](float x, float y) { return Point{dx + x * scale, dy + y * scale}; };
   g.stroke_colored({at(0, 3), at(2.5F, 5.5F), at(7.5F, 0)}, c);
-}
-
-void cross(const IconGrid& g, float x0, float y0, float x1, float y1, Color c) {
-  g.stroke_colored({{x0, y0}, {x1, y1}}, c);
-  g.stroke_colored({{x1, y0}, {x0, y1}}, c);
-}
-
-void plus_at(const IconGrid& g, float cx, float cy, float half, Color c) {
-  g.stroke_colored({{cx, cy - half}, {cx, cy + half}}, c);
-  g.stroke_colored({{cx - half, cy}, {cx + half, cy}}, c);
 }
 
 // A straight arrow from `from` to `to` with an open head of the given size.

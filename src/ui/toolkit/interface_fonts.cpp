@@ -14,7 +14,6 @@
 namespace ui::theme {
 namespace {
 
-using toolkit::FontFamily;
 using Range = std::pair<char32_t, char32_t>;
 
 // The compiled-in faces under their interface names.

@@ -43,44 +43,71 @@ std::optional<std::string> key_from_name(std::string_view text) {
   return std::nullopt;
 }
 
+namespace {
+
+constexpr Color grey(std::uint8_t l) { return Color{l, l, l, 255}; }
+
+// What the dark and the light look set apart: the panel, stroke and background greys, the link
+// and selection colours, the shadows' opacity and the widget states.
+struct Tones {
+  std::uint8_t panel, window_stroke, extreme_background, faint_background;
+  Color hyperlink, selection_fill, selection_stroke;
+  std::uint8_t shadow_alpha;
+  WidgetLook noninteractive, inactive, hovered, active, open;
+};
+constexpr Tones kDarkTones{
+    .panel = 27,
+    .window_stroke = 60,
+    .extreme_background = 10,
+    .faint_background = 5,
+    .hyperlink = {90, 170, 255, 255},
+    .selection_fill = {0, 92, 128, 255},
+    .selection_stroke = {192, 222, 255, 255},
+    .shadow_alpha = 96,
+    .noninteractive = {grey(27), {1, grey(60)}, {1, grey(140)}, 2},
+    .inactive = {grey(60), {0, Color{0, 0, 0, 0}}, {1, grey(180)}, 2},
+    .hovered = {grey(70), {1, grey(150)}, {1.5F, grey(240)}, 3},
+    .active = {grey(55), {1, grey(255)}, {2, grey(255)}, 2},
+    .open = {grey(45), {1, grey(60)}, {1, grey(210)}, 2},
+};
+constexpr Tones kLightTones{
+    .panel = 248,
+    .window_stroke = 190,
+    .extreme_background = 255,
+    .faint_background = 250,
+    .hyperlink = {0, 155, 255, 255},
+    .selection_fill = {144, 209, 255, 255},
+    .selection_stroke = {0, 83, 125, 255},
+    .shadow_alpha = 25,
+    .noninteractive = {grey(248), {1, grey(190)}, {1, grey(80)}, 2},
+    .inactive = {grey(230), {0, Color{0, 0, 0, 0}}, {1, grey(60)}, 2},
+    .hovered = {grey(220), {1, grey(105)}, {1.5F, grey(0)}, 3},
+    .active = {grey(165), {1, grey(0)}, {2, grey(0)}, 2},
+    .open = {grey(220), {1, grey(160)}, {1, grey(0)}, 2},
+};
+
+}  // namespace
+
 Style default_style(bool dark) {
+  const Tones& t = dark ? kDarkTones : kLightTones;
   Style style;
   Visuals& v = style.visuals;
   v.dark = dark;
-  const auto grey = [](std::uint8_t l) { return Color{l, l, l, 255}; };
-  if (dark) {
-    v.panel_fill = grey(27);
-    v.window_fill = grey(27);
-    v.window_stroke = {1, grey(60)};
-    v.extreme_background = grey(10);
-    v.faint_background = grey(5);
-    v.hyperlink = Color{90, 170, 255, 255};
-    v.selection_fill = Color{0, 92, 128, 255};
-    v.selection_stroke = {1, Color{192, 222, 255, 255}};
-    v.window_shadow = {{10, 20}, 15, 0, Color{0, 0, 0, 96}};
-    v.popup_shadow = {{6, 10}, 8, 0, Color{0, 0, 0, 96}};
-    v.noninteractive = {grey(27), {1, grey(60)}, {1, grey(140)}, 2};
-    v.inactive = {grey(60), {0, Color{0, 0, 0, 0}}, {1, grey(180)}, 2};
-    v.hovered = {grey(70), {1, grey(150)}, {1.5F, grey(240)}, 3};
-    v.active = {grey(55), {1, grey(255)}, {2, grey(255)}, 2};
-    v.open = {grey(45), {1, grey(60)}, {1, grey(210)}, 2};
-  } else {
-    v.panel_fill = grey(248);
-    v.window_fill = grey(248);
-    v.window_stroke = {1, grey(190)};
-    v.extreme_background = grey(255);
-    v.faint_background = grey(250);
-    v.hyperlink = Color{0, 155, 255, 255};
-    v.selection_fill = Color{144, 209, 255, 255};
-    v.selection_stroke = {1, Color{0, 83, 125, 255}};
-    v.window_shadow = {{10, 20}, 15, 0, Color{0, 0, 0, 25}};
-    v.popup_shadow = {{6, 10}, 8, 0, Color{0, 0, 0, 25}};
-    v.noninteractive = {grey(248), {1, grey(190)}, {1, grey(80)}, 2};
-    v.inactive = {grey(230), {0, Color{0, 0, 0, 0}}, {1, grey(60)}, 2};
-    v.hovered = {grey(220), {1, grey(105)}, {1.5F, grey(0)}, 3};
-    v.active = {grey(165), {1, grey(0)}, {2, grey(0)}, 2};
-    v.open = {grey(220), {1, grey(160)}, {1, grey(0)}, 2};
-  }
+  v.panel_fill = grey(t.panel);
+  v.window_fill = grey(t.panel);
+  v.window_stroke = {1, grey(t.window_stroke)};
+  v.extreme_background = grey(t.extreme_background);
+  v.faint_background = grey(t.faint_background);
+  v.hyperlink = t.hyperlink;
+  v.selection_fill = t.selection_fill;
+  v.selection_stroke = {1, t.selection_stroke};
+  v.window_shadow = {{10, 20}, 15, 0, Color{0, 0, 0, t.shadow_alpha}};
+  v.popup_shadow = {{6, 10}, 8, 0, Color{0, 0, 0, t.shadow_alpha}};
+  v.noninteractive = t.noninteractive;
+  v.inactive = t.inactive;
+  v.hovered = t.hovered;
+  v.active = t.active;
+  v.open = t.open;
   return style;
 }
 

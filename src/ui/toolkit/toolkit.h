@@ -415,3 +415,13 @@ class Context : public Waker {
 };
 
 }  // namespace ui::toolkit
+
+namespace ui {
+// The toolkit's geometry, colour and text types, the vocabulary of every part of the interface,
+// by their short names.
+using toolkit::Align;
+using toolkit::Color;
+using toolkit::FontFamily;
+using toolkit::Point;
+using toolkit::Rect;
+}  // namespace ui

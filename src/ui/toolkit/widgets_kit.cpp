@@ -21,8 +21,6 @@ using theme::InterfacePalette;
 using theme::interface_palette;
 
 namespace ev = toolkit::event;
-using toolkit::Point;
-using toolkit::Rect;
 
 // Where the pointer stood and where the primary button went down, carried between frames.
 struct PointerCarry {
@@ -675,8 +673,6 @@ namespace {
 
 using theme::InterfacePalette;
 using theme::interface_palette;
-using toolkit::Point;
-using toolkit::Rect;
 namespace ev = toolkit::event;
 
 // The frame in which one of the interface's own text fields last held the keyboard.
