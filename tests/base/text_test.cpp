@@ -7,6 +7,7 @@
 
 #include "base/ascii.h"
 #include "base/unicode_case.h"
+#include "base/unicode_class.h"
 #include "base/white_space.h"
 
 namespace {
@@ -67,6 +68,19 @@ TEST(UnicodeCase, FullMappingsWithContext) {
   base::append_char_lowered(one, U'Q');
   base::append_char_uppered(one, U'\u4E00');
   EXPECT_EQ(one, "\xCF\x83SSi\xCC\x87q\xE4\xB8\x80");
+}
+
+TEST(UnicodeClass, MatchesTheUnicodeProperties) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    const auto u = static_cast<UChar32>(c);
+    const auto type = u_charType(u);
+    ASSERT_EQ(base::is_alphabetic(c), u_hasBinaryProperty(u, UCHAR_ALPHABETIC) != 0) << std::hex << u;
+    ASSERT_EQ(base::is_lowercase(c), u_hasBinaryProperty(u, UCHAR_LOWERCASE) != 0) << std::hex << u;
+    ASSERT_EQ(base::is_uppercase(c), u_hasBinaryProperty(u, UCHAR_UPPERCASE) != 0) << std::hex << u;
+    ASSERT_EQ(base::is_number(c),
+              type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER)
+        << std::hex << u;
+  }
 }
 
 TEST(WhiteSpace, MatchesTheUnicodeProperty) {

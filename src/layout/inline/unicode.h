@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/unicode_class.h"
 #include "base/white_space.h"
 
 namespace layout {
@@ -42,10 +43,9 @@ inline Char decode(std::string_view text, std::size_t i) {
   return b < 0x80 ? Char{b, 1} : decode_multibyte(text, i);
 }
 
-bool is_alphabetic(char32_t c);
-// General category Nd, Nl or No.
-bool is_numeric(char32_t c);
-bool is_lowercase(char32_t c);
+using base::is_alphabetic;
+using base::is_lowercase;
+using base::is_number;
 using base::is_white_space;
 // Bidirectional class R or AL.
 bool is_strong_rtl(char32_t c);
