@@ -18,12 +18,6 @@ void for_each_char(std::string_view text, Fn fn) {
 
 }  // namespace
 
-char32_t lower_first(char32_t c) {
-  std::string s;
-  base::append_char_lowered(s, c);
-  return char_at(s, 0).scalar;
-}
-
 std::string to_lower(std::string_view text) {
   std::string out;
   out.reserve(text.size());

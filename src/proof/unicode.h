@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/unicode_case.h"
 #include "base/unicode_class.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
@@ -25,8 +26,7 @@ using base::is_number;
 using base::is_uppercase;
 using base::is_white_space;
 
-// The first character of the full lower-case mapping (the character itself when it has none).
-char32_t lower_first(char32_t c);
+using base::lower_first;
 
 // Every character of a text mapped by its full mapping, one by one (invalid bytes read as U+FFFD).
 std::string to_lower(std::string_view text);

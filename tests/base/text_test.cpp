@@ -8,6 +8,7 @@
 #include "base/ascii.h"
 #include "base/unicode_case.h"
 #include "base/unicode_class.h"
+#include "base/utf8.h"
 #include "base/white_space.h"
 
 namespace {
@@ -81,6 +82,20 @@ TEST(UnicodeClass, MatchesTheUnicodeProperties) {
               type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER)
         << std::hex << u;
   }
+}
+
+TEST(UnicodeCase, FirstCharacterOfTheMappingAlone) {
+  const auto first = [](const std::string& text) { return base::utf8::decode_lossy(text, 0).scalar; };
+  for (char32_t c = 1; c < 0x20000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string one;
+    base::utf8::append(one, c);
+    ASSERT_EQ(base::upper_first(c), first(base::unicode_uppered(one))) << std::hex << static_cast<std::uint32_t>(c);
+    ASSERT_EQ(base::lower_first(c), first(base::unicode_lowered(one))) << std::hex << static_cast<std::uint32_t>(c);
+  }
+  EXPECT_EQ(base::upper_first(U'\u00DF'), U'S');        // ß -> SS
+  EXPECT_EQ(base::lower_first(U'\u0130'), U'i');        // İ -> i + combining dot
+  EXPECT_EQ(base::upper_first(U'\u00B5'), U'\u039C');  // micro sign -> capital mu
 }
 
 TEST(WhiteSpace, MatchesTheUnicodeProperty) {

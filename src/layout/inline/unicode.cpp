@@ -38,22 +38,6 @@ bool is_nsm_or_bn(char32_t c) {
   return d == U_DIR_NON_SPACING_MARK || d == U_BOUNDARY_NEUTRAL;
 }
 
-char32_t upper_first(char32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 0x20;
-  if (c <= 0xB4) return c;
-  UChar src[2];
-  int32_t n = 0;
-  U16_APPEND_UNSAFE(src, n, static_cast<UChar32>(c));
-  UChar dst[8];
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t len = u_strToUpper(dst, 8, src, n, "", &status);
-  if (U_FAILURE(status) || len <= 0) return c;
-  UChar32 first = 0;
-  int32_t i = 0;
-  U16_NEXT(dst, i, len, first);
-  return static_cast<char32_t>(first);
-}
-
 bool has_strong_rtl(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     if (static_cast<unsigned char>(text[i]) < 0x80) {
