@@ -17,16 +17,23 @@ icu::UnicodeString unicode(std::string_view text) {
   return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
 }
 
-// One character through ICU's full mapping (a single character has no casing context).
+// One character through ICU's full mapping into `dest` (a single character has no casing
+// context): the length in UTF-16 units, or -1 when ICU fails.
 template <class Convert>
-void append_mapped(std::string& out, char32_t c, Convert convert) {
+int32_t map_one(char32_t c, UChar (&dest)[8], Convert convert) {
   UChar src[2];
   int32_t src_len = 0;
   U16_APPEND_UNSAFE(src, src_len, static_cast<UChar32>(c));
-  UChar dest[8];
   UErrorCode status = U_ZERO_ERROR;
   const int32_t len = convert(dest, 8, src, src_len, "", &status);
-  if (U_FAILURE(status) || len > 8) {
+  return U_FAILURE(status) || len > 8 ? -1 : len;
+}
+
+template <class Convert>
+void append_mapped(std::string& out, char32_t c, Convert convert) {
+  UChar dest[8];
+  const int32_t len = map_one(c, dest, convert);
+  if (len < 0) {
     utf8::append(out, c);
     return;
   }
@@ -37,7 +44,31 @@ void append_mapped(std::string& out, char32_t c, Convert convert) {
   }
 }
 
+// The first character of one character's mapping; the character itself when ICU fails.
+template <class Convert>
+char32_t first_mapped(char32_t c, Convert convert) {
+  UChar dest[8];
+  const int32_t len = map_one(c, dest, convert);
+  if (len <= 0) return c;
+  UChar32 first = 0;
+  int32_t i = 0;
+  U16_NEXT(dest, i, len, first);
+  return static_cast<char32_t>(first);
+}
+
 }  // namespace
+
+char32_t lower_first(char32_t c) {
+  if (c < 0x80) return c >= U'A' && c <= U'Z' ? c + 32 : c;
+  if (!u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_LOWERCASED)) return c;
+  return first_mapped(c, u_strToLower);
+}
+
+char32_t upper_first(char32_t c) {
+  if (c < 0x80) return c >= U'a' && c <= U'z' ? c - 32 : c;
+  if (!u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_UPPERCASED)) return c;
+  return first_mapped(c, u_strToUpper);
+}
 
 void append_char_lowered(std::string& out, char32_t c) {
   if (c < 0x80) {

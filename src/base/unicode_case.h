@@ -13,6 +13,11 @@ namespace base {
 void append_char_lowered(std::string& out, char32_t c);
 void append_char_uppered(std::string& out, char32_t c);
 
+// The first character of that mapping (the character itself when it has none): what a
+// shaper or a word test that works character by character takes.
+char32_t lower_first(char32_t c);
+char32_t upper_first(char32_t c);
+
 // The text lower-cased (upper-cased); invalid UTF-8 becomes U+FFFD first.
 std::string unicode_lowered(std::string_view text);
 std::string unicode_uppered(std::string_view text);

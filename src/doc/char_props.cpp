@@ -253,6 +253,17 @@ std::optional<Rgb> parse_hex_color(std::string_view text) {
   return Rgb{bytes[0], bytes[1], bytes[2]};
 }
 
+std::string hex_color(Rgb color) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out(6, '0');
+  const std::uint8_t bytes[3] = {color.r, color.g, color.b};
+  for (std::size_t i = 0; i < 3; ++i) {
+    out[2 * i] = kDigits[bytes[i] >> 4];
+    out[2 * i + 1] = kDigits[bytes[i] & 0xF];
+  }
+  return out;
+}
+
 Highlight highlight_from_ooxml(std::string_view name) {
   return lookup(kHighlightOoxml, name, Highlight::None);
 }

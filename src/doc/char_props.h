@@ -238,6 +238,8 @@ using base::trim_white_space;
 
 // "RRGGBB" with optional leading "#" characters and surrounding white space.
 std::optional<Rgb> parse_hex_color(std::string_view text);
+// Six upper-case hexadecimal digits, red, green, blue: the form parse_hex_color reads.
+std::string hex_color(Rgb color);
 
 // Office Open XML names folded onto the model's values; never fail.
 Highlight highlight_from_ooxml(std::string_view name);       // unknown: none

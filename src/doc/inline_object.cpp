@@ -6,7 +6,9 @@
 
 #include <unicode/uchar.h>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
+#include "base/white_space.h"
 
 namespace doc {
 
@@ -105,6 +107,22 @@ std::string field_keyword(std::string_view instruction) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
+}
+
+bool is_toc_instruction(std::string_view instruction) {
+  return base::ascii_istarts_with(base::trim_white_space(instruction), "toc");
+}
+
+bool has_caption_switch(std::string_view instruction) {
+  std::size_t i = 0;
+  while (i < instruction.size()) {
+    while (i < instruction.size() && base::is_ascii_space(instruction[i])) ++i;
+    const std::size_t start = i;
+    while (i < instruction.size() && !base::is_ascii_space(instruction[i])) ++i;
+    const std::string_view word = instruction.substr(start, i - start);
+    if (word.size() == 2 && word[0] == '\\' && (word[1] == 'c' || word[1] == 'C')) return true;
+  }
+  return false;
 }
 
 }  // namespace doc

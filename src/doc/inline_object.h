@@ -284,4 +284,11 @@ std::vector<std::string_view> field_words(std::string_view instruction);
 // upper-cased; empty for an instruction without words.
 std::string field_keyword(std::string_view instruction);
 
+// True when the instruction, after leading white space, begins with "toc" in any ASCII case.
+bool is_toc_instruction(std::string_view instruction);
+
+// True when a word of the instruction, split at ASCII white space, is "\c" (either case): the
+// field of a table of figures, which is no table of contents.
+bool has_caption_switch(std::string_view instruction);
+
 }  // namespace doc

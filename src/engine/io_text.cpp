@@ -7,24 +7,6 @@
 namespace engine::io {
 namespace {
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // 16-bit code units from byte 2 on, in the given order; a trailing odd byte is ignored and
 // unpaired surrogates become U+FFFD.
 std::string decode_utf16(ByteView bytes, bool little_endian) {
@@ -41,12 +23,12 @@ std::string decode_utf16(ByteView bytes, bool little_endian) {
     if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
       const char32_t next = unit(k + 1);
       if (next >= 0xDC00 && next <= 0xDFFF) {
-        append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
+        base::utf8::append(out, 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
         ++k;
         continue;
       }
     }
-    append_utf8(out, (u >= 0xD800 && u <= 0xDFFF) ? base::utf8::kReplacement : u);
+    base::utf8::append(out, (u >= 0xD800 && u <= 0xDFFF) ? base::utf8::kReplacement : u);
   }
   return out;
 }
@@ -61,7 +43,7 @@ std::string decode_text(ByteView bytes) {
   if (base::utf8::is_valid(raw)) return std::string(raw);
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (std::uint8_t b : bytes) append_utf8(out, b);
+  for (std::uint8_t b : bytes) base::utf8::append(out, b);
   return out;
 }
 

@@ -83,6 +83,19 @@ doc::Document with_body(doc::Blocks body) {
   return d;
 }
 
+// A paragraph style (empty for the default) and the text of one plain paragraph.
+struct StyledLine {
+  std::string_view style;
+  std::string_view text;
+};
+
+// A document of plain paragraphs, one a line.
+doc::Document plain_document(std::initializer_list<StyledLine> lines) {
+  doc::Blocks body;
+  for (const StyledLine& line : lines) body.push_back(doc::share_block(text_para(line.style, line.text)));
+  return with_body(std::move(body));
+}
+
 // A résumé entry: the text, and the date in italic at the right margin when there is one.
 doc::Paragraph resume_entry(std::string_view text, std::string_view date) {
   doc::Paragraph p = date.empty() ? text_para("", text) : para("", {{text, plain()}, {"\t", plain()}, {date, italic()}});
@@ -179,46 +192,41 @@ doc::Document handbook() {
 }
 
 doc::Document letter() {
-  doc::Blocks body;
-  auto add = [&body](std::string_view style, std::string_view text) {
-    body.push_back(doc::share_block(text_para(style, text)));
-  };
-  add("Title", "Your Name");
-  add("", "123 Your Street \u00B7 City, ST 00000 \u00B7 your.name@example.com");
-  add("", "");
-  add("", cmd::format_date("MMMM d, yyyy"));
-  add("", "");
-  add("", "Recipient Name");
-  add("", "Title, Company");
-  add("", "Street Address");
-  add("", "");
-  add("", "Dear Recipient,");
-  add("", "Start with a sentence that says why you are writing. Keep paragraphs short and specific, and "
-          "close with what you would like to happen next.");
-  add("", "Thank you for your time.");
-  add("", "Sincerely,");
-  add("", "");
-  add("", "Your Name");
-  return with_body(std::move(body));
+  const std::string date = cmd::format_date("MMMM d, yyyy");
+  return plain_document({
+      {"Title", "Your Name"},
+      {"", "123 Your Street \u00B7 City, ST 00000 \u00B7 your.name@example.com"},
+      {"", ""},
+      {"", date},
+      {"", ""},
+      {"", "Recipient Name"},
+      {"", "Title, Company"},
+      {"", "Street Address"},
+      {"", ""},
+      {"", "Dear Recipient,"},
+      {"", "Start with a sentence that says why you are writing. Keep paragraphs short and specific, and "
+           "close with what you would like to happen next."},
+      {"", "Thank you for your time."},
+      {"", "Sincerely,"},
+      {"", ""},
+      {"", "Your Name"},
+  });
 }
 
 doc::Document report() {
-  doc::Blocks body;
-  auto add = [&body](std::string_view style, std::string_view text) {
-    body.push_back(doc::share_block(text_para(style, text)));
-  };
-  add("Title", "Report Title");
-  add("Subtitle", "Subtitle or date");
-  add("Heading1", "Summary");
-  add("", "Summarise the findings in two or three sentences.");
-  add("Heading1", "Background");
-  add("", "Describe the context and the question the report answers.");
-  add("Heading1", "Findings");
-  add("Heading2", "First finding");
-  add("", "Explain the evidence.");
-  add("Heading1", "Recommendations");
-  add("", "List what should happen next.");
-  return with_body(std::move(body));
+  return plain_document({
+      {"Title", "Report Title"},
+      {"Subtitle", "Subtitle or date"},
+      {"Heading1", "Summary"},
+      {"", "Summarise the findings in two or three sentences."},
+      {"Heading1", "Background"},
+      {"", "Describe the context and the question the report answers."},
+      {"Heading1", "Findings"},
+      {"Heading2", "First finding"},
+      {"", "Explain the evidence."},
+      {"Heading1", "Recommendations"},
+      {"", "List what should happen next."},
+  });
 }
 
 doc::Document resume() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/unicode_class.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
 #include "doc/char_props.h"
@@ -23,18 +24,13 @@ namespace {
 
 constexpr char32_t kPlaceholder = 0xFFFC;
 
-bool is_alpha(char32_t c) {
-  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
-}
-
 bool is_numeric(char32_t c) {
   return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 bool is_alnum(char32_t c) {
   if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  return is_alpha(c) || is_numeric(c);
+  return base::is_alphabetic(c) || is_numeric(c);
 }
 
 bool is_terminator(char32_t c) {
@@ -61,7 +57,7 @@ bool is_abbreviation(std::u32string_view text, std::size_t begin, std::size_t do
   std::size_t first = dot;
   while (first > begin && (text[first - 1] == U'.' || is_alnum(text[first - 1]))) --first;
   if (first == dot) return false;
-  if (dot - first == 1) return is_alpha(text[first]);
+  if (dot - first == 1) return base::is_alphabetic(text[first]);
   std::string word;
   for (std::size_t k = first; k < dot; ++k) {
     base::utf8::append(word, static_cast<char32_t>(u_tolower(static_cast<UChar32>(text[k]))));

@@ -19,16 +19,7 @@
 namespace formats::html {
 namespace {
 
-using model::Inlines;
-using model::ModelBlock;
-using model::ModelCell;
-using model::ModelDoc;
-using model::ModelListKind;
-using model::ModelParagraph;
-using model::ModelParaKind;
-using model::ModelRow;
-using model::ModelTable;
-using model::SpanStyle;
+using namespace model;
 
 constexpr std::size_t kMaxOpenElements = 256;
 constexpr std::size_t kMaxOpenTables = 8;

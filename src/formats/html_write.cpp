@@ -10,13 +10,7 @@
 namespace formats::html {
 namespace {
 
-using model::ModelBlock;
-using model::ModelCell;
-using model::ModelInline;
-using model::ModelListKind;
-using model::ModelParagraph;
-using model::ModelParaKind;
-using model::ModelTable;
+using namespace model;
 
 constexpr std::size_t kMaxTableDepth = 8;
 
@@ -36,8 +30,6 @@ void append_escaped(std::string& out, std::string_view text) {
     }
   }
 }
-
-void append_hex_color(std::string& out, doc::Rgb c) { out += fmt::format("{:02X}{:02X}{:02X}", c.r, c.g, c.b); }
 
 std::string css_pixels(float points) {
   const double px = std::round(static_cast<double>(points) / 0.75);
@@ -106,11 +98,11 @@ void write_text_item(std::string& out, const ModelInline::Text& t) {
   };
   if (s.color) {
     item() += "color:#";
-    append_hex_color(items, *s.color);
+    items += doc::hex_color(*s.color);
   }
   if (s.highlight) {
     item() += "background-color:#";
-    append_hex_color(items, *s.highlight);
+    items += doc::hex_color(*s.highlight);
   }
   if (s.size) item() += "font-size:" + font_size_text(*s.size) + "pt";
   if (s.font) {
@@ -183,7 +175,7 @@ void write_table(const ModelTable& table, std::size_t depth, std::string& out) {
       out += " style=\"border:1px solid #999;padding:4px 6px;vertical-align:top";
       if (cell.shading) {
         out += ";background-color:#";
-        append_hex_color(out, *cell.shading);
+        out += doc::hex_color(*cell.shading);
       }
       const bool simple = is_simple_cell(cell);
       if (simple) {

@@ -14,8 +14,6 @@ using text_util::is_control;
 using model::ModelInline;
 using model::SpanStyle;
 
-std::string hex_color(doc::Rgb c) { return fmt::format("{:02X}{:02X}{:02X}", c.r, c.g, c.b); }
-
 std::string wrapped(std::string_view command, const std::string& text) {
   std::string out;
   out.reserve(text.size() + command.size() + 3);
@@ -56,7 +54,7 @@ std::string styled_text(LatexWriter& writer, const ModelInline::Text& item) {
   }
   if (style.color && *style.color != doc::Rgb{0, 0, 0}) {
     writer.needs_xcolor = true;
-    text = "\\textcolor[HTML]{" + hex_color(*style.color) + "}{" + text + "}";
+    text = "\\textcolor[HTML]{" + doc::hex_color(*style.color) + "}{" + text + "}";
   }
   if (style.size && *style.size >= 1 && *style.size <= 1638) {
     const double size = *style.size;

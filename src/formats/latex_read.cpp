@@ -10,16 +10,8 @@ namespace formats::latex {
 namespace {
 
 using Kind = LatexToken::Kind;
-using model::Inlines;
+using namespace model;
 using text_util::replaced;
-using model::ModelBlock;
-using model::ModelCell;
-using model::ModelInline;
-using model::ModelListKind;
-using model::ModelParagraph;
-using model::ModelParaKind;
-using model::ModelTable;
-using model::SpanStyle;
 using Slice = std::span<const LatexToken>;
 
 constexpr unsigned kMaxDepth = 32;

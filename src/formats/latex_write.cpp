@@ -13,13 +13,7 @@ namespace formats::latex {
 namespace {
 
 using text_util::replaced;
-using model::ModelBlock;
-using model::ModelCell;
-using model::ModelInline;
-using model::ModelListKind;
-using model::ModelParagraph;
-using model::ModelParaKind;
-using model::ModelTable;
+using namespace model;
 
 constexpr double kTextWidth = 345;  // points, the article class's line width
 constexpr std::uint32_t kMaxColumns = 63;

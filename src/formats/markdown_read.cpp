@@ -9,11 +9,7 @@
 namespace formats::markdown {
 namespace {
 
-using model::ModelBlock;
-using model::ModelListKind;
-using model::ModelParagraph;
-using model::ModelParaKind;
-using model::SpanStyle;
+using namespace model;
 
 constexpr std::size_t kMaxDepth = 32;
 

@@ -12,12 +12,7 @@
 namespace formats::markdown {
 namespace {
 
-using model::ModelBlock;
-using model::ModelCell;
-using model::ModelListKind;
-using model::ModelParagraph;
-using model::ModelParaKind;
-using model::ModelTable;
+using namespace model;
 using text_util::replaced;
 
 constexpr std::string_view kHardBreak = "\\\n";

@@ -190,7 +190,7 @@ struct OdtWriter {
 // control characters other than tab and line feed dropped.
 std::string escape_xml(std::string_view text);
 // A colour as "#rrggbb", lower-case hexadecimal digits, red first.
-std::string hex_color(const doc::Rgb& rgb);
+std::string fo_color(const doc::Rgb& rgb);
 // A length as "36pt", "10.5pt", "66.86pt": two decimals, ties to even, trailing zeros removed.
 std::string format_pt(float points);
 

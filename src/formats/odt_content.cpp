@@ -11,13 +11,7 @@
 namespace formats::odt {
 namespace {
 
-using model::Inlines;
-using model::ModelCell;
-using model::ModelInline;
-using model::ModelParagraph;
-using model::ModelParaKind;
-using model::ModelRow;
-using model::ModelTable;
+using namespace model;
 
 // An unsigned number of at most 32 bits; none when missing or unreadable.
 std::optional<std::uint32_t> parse_count(std::optional<std::string_view> text) {

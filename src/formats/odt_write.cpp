@@ -76,7 +76,7 @@ std::string automatic_styles(const OdtWriter& writer) {
   for (std::size_t n = 0; n < writer.cell_styles.size(); ++n) {
     out += R"(<style:style style:name="Cell)" + std::to_string(n + 1) +
            R"(" style:family="table-cell"><style:table-cell-properties fo:padding="4pt" fo:border="0.5pt solid #000000")";
-    if (writer.cell_styles[n]) out += R"( fo:background-color=")" + hex_color(*writer.cell_styles[n]) + R"(")";
+    if (writer.cell_styles[n]) out += R"( fo:background-color=")" + fo_color(*writer.cell_styles[n]) + R"(")";
     out += "/></style:style>";
   }
   out += "</office:automatic-styles>";
@@ -114,7 +114,7 @@ std::string escape_xml(std::string_view text) {
   return out;
 }
 
-std::string hex_color(const doc::Rgb& rgb) {
+std::string fo_color(const doc::Rgb& rgb) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out = "#";
   for (const std::uint8_t byte : {rgb.r, rgb.g, rgb.b}) {

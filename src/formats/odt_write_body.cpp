@@ -7,12 +7,7 @@
 namespace formats::odt {
 namespace {
 
-using model::ModelCell;
-using model::ModelInline;
-using model::ModelListKind;
-using model::ModelParagraph;
-using model::ModelParaKind;
-using model::ModelTable;
+using namespace model;
 
 constexpr std::size_t kMaxTableWriteDepth = 8;
 
@@ -43,8 +38,8 @@ std::string text_properties(const SpanStyle& style) {
   } else if (style.subscript) {
     out += R"( style:text-position="sub 58%")";
   }
-  if (style.color) out += R"( fo:color=")" + hex_color(*style.color) + R"(")";
-  if (style.highlight) out += R"( fo:background-color=")" + hex_color(*style.highlight) + R"(")";
+  if (style.color) out += R"( fo:color=")" + fo_color(*style.color) + R"(")";
+  if (style.highlight) out += R"( fo:background-color=")" + fo_color(*style.highlight) + R"(")";
   if (style.size) out += R"( fo:font-size=")" + format_pt(*style.size) + R"(")";
   if (style.code) {
     out += R"( fo:font-family="'Courier New'" style:font-family-generic="modern" style:font-pitch="fixed")";

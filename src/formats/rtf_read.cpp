@@ -17,14 +17,7 @@
 
 namespace formats::rtf {
 
-using model::Inlines;
-using model::ModelBlock;
-using model::ModelCell;
-using model::ModelListKind;
-using model::ModelParagraph;
-using model::ModelParaKind;
-using model::ModelRow;
-using model::SpanStyle;
+using namespace model;
 
 std::optional<std::uint32_t> parse_unsigned(std::string_view text, std::uint32_t max) {
   if (text.starts_with('+')) text.remove_prefix(1);

@@ -15,10 +15,7 @@
 
 namespace formats::rtf {
 
-using model::ModelBlock;
-using model::ModelListKind;
-using model::ModelParagraph;
-using model::ModelParaKind;
+using namespace model;
 
 namespace {
 

@@ -163,6 +163,24 @@ void jpeg_check_progress(j_common_ptr info) {
   }
 }
 
+// Sends the decoder's errors to jpeg_fail (the caller sets the jump) and its messages to `emit`.
+void route_jpeg_errors(jpeg_decompress_struct& info, JpegErrors& errors, void (*emit)(j_common_ptr, int)) {
+  errors.message[0] = '\0';
+  info.err = jpeg_std_error(&errors.mgr);
+  errors.mgr.error_exit = jpeg_fail;
+  errors.mgr.emit_message = emit;
+  errors.mgr.output_message = jpeg_quiet_output;
+}
+
+// Creates the decoder over the bytes, within the memory and scan limits.
+void open_jpeg_source(jpeg_decompress_struct& info, jpeg_progress_mgr& progress, Bytes bytes) {
+  jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = static_cast<long>(kMaxDecodeBytes);
+  progress.progress_monitor = jpeg_check_progress;
+  info.progress = &progress;
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+}
+
 // CMYK as the picture stores it (inverted when an Adobe marker says so) to RGB.
 void cmyk_to_rgb(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width, bool inverted) {
   for (std::uint32_t x = 0; x < width; ++x, src += 4, dst += 3) {
@@ -192,21 +210,13 @@ bool decode_jpeg_into(JpegRead& read) {
   jpeg_decompress_struct info;
   JpegErrors errors;
   jpeg_progress_mgr progress;
-  errors.message[0] = '\0';
-  info.err = jpeg_std_error(&errors.mgr);
-  errors.mgr.error_exit = jpeg_fail;
-  errors.mgr.emit_message = jpeg_quiet;
-  errors.mgr.output_message = jpeg_quiet_output;
+  route_jpeg_errors(info, errors, jpeg_quiet);
   if (setjmp(errors.jump)) {
     read.error = std::string("damaged JPEG data: ") + errors.message;
     jpeg_destroy_decompress(&info);
     return false;
   }
-  jpeg_create_decompress(&info);
-  info.mem->max_memory_to_use = static_cast<long>(kMaxDecodeBytes);
-  progress.progress_monitor = jpeg_check_progress;
-  info.progress = &progress;
-  jpeg_mem_src(&info, read.bytes.data(), static_cast<unsigned long>(read.bytes.size()));
+  open_jpeg_source(info, progress, read.bytes);
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
     read.error = "damaged JPEG data: no picture";
     jpeg_destroy_decompress(&info);
@@ -258,22 +268,14 @@ void inspect_jpeg_into(JpegInspection& read) {
   jpeg_decompress_struct info;
   JpegErrors errors;
   jpeg_progress_mgr progress;
-  errors.message[0] = '\0';
-  info.err = jpeg_std_error(&errors.mgr);
-  errors.mgr.error_exit = jpeg_fail;
-  errors.mgr.emit_message = jpeg_note;
-  errors.mgr.output_message = jpeg_quiet_output;
+  route_jpeg_errors(info, errors, jpeg_note);
   read.result = JpegCheck{};
   if (setjmp(errors.jump)) {
     read.result.kind = JpegCheck::Kind::Refused;
     jpeg_destroy_decompress(&info);
     return;
   }
-  jpeg_create_decompress(&info);
-  info.mem->max_memory_to_use = static_cast<long>(kMaxDecodeBytes);
-  progress.progress_monitor = jpeg_check_progress;
-  info.progress = &progress;
-  jpeg_mem_src(&info, read.bytes.data(), static_cast<unsigned long>(read.bytes.size()));
+  open_jpeg_source(info, progress, read.bytes);
   const bool header_read = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
   if (!header_read || !fits_decode_limit(info.image_width, info.image_height, PixelFormat::Rgba8)) {
     jpeg_destroy_decompress(&info);

@@ -1,32 +1,9 @@
 #include "proof/unicode.h"
 
-#include <unicode/uchar.h>
-
 #include "base/unicode_case.h"
 #include "base/utf8.h"
 
 namespace proof::uni {
-
-bool is_alphabetic(char32_t c) {
-  if (c < 0x80) return (c | 0x20) >= U'a' && (c | 0x20) <= U'z';
-  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
-}
-
-bool is_number(char32_t c) {
-  if (c < 0x80) return c >= U'0' && c <= U'9';
-  const auto type = u_charType(static_cast<UChar32>(c));
-  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-}
-
-bool is_lowercase(char32_t c) {
-  if (c < 0x80) return c >= U'a' && c <= U'z';
-  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
-}
-
-bool is_uppercase(char32_t c) {
-  if (c < 0x80) return c >= U'A' && c <= U'Z';
-  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
-}
 
 namespace {
 
@@ -40,12 +17,6 @@ void for_each_char(std::string_view text, Fn fn) {
 }
 
 }  // namespace
-
-char32_t lower_first(char32_t c) {
-  std::string s;
-  base::append_char_lowered(s, c);
-  return char_at(s, 0).scalar;
-}
 
 std::string to_lower(std::string_view text) {
   std::string out;

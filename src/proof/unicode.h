@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/unicode_case.h"
+#include "base/unicode_class.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
 
@@ -18,15 +20,13 @@ inline base::utf8::Decoded char_at(std::string_view text, std::size_t i) {
   return base::utf8::decode_lossy(text, i);
 }
 
-bool is_alphabetic(char32_t c);
-// General categories Nd, Nl and No.
-bool is_number(char32_t c);
-bool is_lowercase(char32_t c);  // the Lowercase property (ASCII a to z included)
-bool is_uppercase(char32_t c);  // the Uppercase property (ASCII A to Z included)
+using base::is_alphabetic;
+using base::is_lowercase;
+using base::is_number;
+using base::is_uppercase;
 using base::is_white_space;
 
-// The first character of the full lower-case mapping (the character itself when it has none).
-char32_t lower_first(char32_t c);
+using base::lower_first;
 
 // Every character of a text mapped by its full mapping, one by one (invalid bytes read as U+FFFD).
 std::string to_lower(std::string_view text);

@@ -16,7 +16,7 @@ namespace {
 // Whether a picture of this size may be painted.
 bool size_allowed(std::uint64_t width, std::uint64_t height) {
   return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-         width * height * 4 <= kMaxDecodeBytes;
+         width * height * 4 <= picture::kMaxDecodeBytes;
 }
 
 // Straight RGBA to premultiplied: each colour channel becomes (c × a + 127) / 255.

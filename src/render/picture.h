@@ -22,15 +22,10 @@
 
 namespace render {
 
-// A decoded picture: premultiplied RGBA8, rows from top to bottom, each side 1..65,535.
-struct PicturePixmap {
-  std::vector<std::uint8_t> data;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
+// A decoded picture: pixels laid out as a page's, each side 1..65,535.
+using PicturePixmap = PagePixmap;
 
 inline constexpr std::uint32_t kMaxPictureSide = 65'535;
-inline constexpr std::uint64_t kMaxDecodeBytes = 512ull << 20;
 inline constexpr std::uint64_t kMaxCacheCost = 128ull << 20;
 inline constexpr std::size_t kMaxCacheEntries = 256;
 

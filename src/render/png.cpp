@@ -139,8 +139,9 @@ png_structp create_writer(Writer& w, png_infop& info) {
   return png;
 }
 
-// Checks the header with libpng before any pixel work; false with w.error set when refused.
-bool check_header(Writer& w, const PagePixmap& pixmap) {
+// Writes the file around the compressed image data; false with w.error set on failure. Without
+// image data it only checks the header with libpng, before any pixel work, and writes nothing.
+bool write_file(Writer& w, const PagePixmap& pixmap, const std::vector<std::uint8_t>* idat) {
   png_infop info = nullptr;
   png_structp png = create_writer(w, info);
   if (!png) {
@@ -151,32 +152,18 @@ bool check_header(Writer& w, const PagePixmap& pixmap) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
+  if (idat) png_set_write_fn(png, &w, on_write, on_flush);
   png_set_IHDR(png, info, pixmap.width, pixmap.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-// Writes the file around the compressed image data; false with w.error set on failure.
-bool write_file(Writer& w, const PagePixmap& pixmap, const std::vector<std::uint8_t>& idat) {
-  png_infop info = nullptr;
-  png_structp png = create_writer(w, info);
-  if (!png) {
-    w.error = "cannot create the encoder";
-    return false;
-  }
-  if (setjmp(w.jump)) {
+  if (!idat) {
     png_destroy_write_struct(&png, &info);
-    return false;
+    return true;
   }
-  png_set_write_fn(png, &w, on_write, on_flush);
-  png_set_IHDR(png, info, pixmap.width, pixmap.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   static constexpr png_byte kIdat[5] = "IDAT";
   static constexpr png_byte kIend[5] = "IEND";
-  for (std::size_t at = 0; at < idat.size(); at += kMaxChunk) {
-    png_write_chunk(png, kIdat, idat.data() + at, std::min(kMaxChunk, idat.size() - at));
+  for (std::size_t at = 0; at < idat->size(); at += kMaxChunk) {
+    png_write_chunk(png, kIdat, idat->data() + at, std::min(kMaxChunk, idat->size() - at));
   }
   png_write_chunk(png, kIend, nullptr, 0);
   png_destroy_write_struct(&png, &info);
@@ -197,7 +184,7 @@ std::vector<std::uint8_t> encode_page_png(const PagePixmap& pixmap) {
   }
   const std::uint64_t available = std::min<std::uint64_t>(pixmap.data.size(), static_cast<std::uint64_t>(count));
   Writer w;
-  if (!check_header(w, pixmap)) {
+  if (!write_file(w, pixmap, nullptr)) {
     log::error(fmt::format("PNG encode: {}", w.error));
     return {};
   }
@@ -233,7 +220,7 @@ std::vector<std::uint8_t> encode_page_png(const PagePixmap& pixmap) {
     put_u32(idat, static_cast<std::uint32_t>(adler));
 
     w.out.reserve(idat.size() + 128);
-    if (!write_file(w, pixmap, idat)) {
+    if (!write_file(w, pixmap, &idat)) {
       log::error(fmt::format("PNG encode: {}", w.error));
       return {};
     }

@@ -7,6 +7,8 @@
 
 #include "base/ascii.h"
 #include "base/unicode_case.h"
+#include "base/unicode_class.h"
+#include "base/utf8.h"
 #include "base/white_space.h"
 
 namespace {
@@ -67,6 +69,33 @@ TEST(UnicodeCase, FullMappingsWithContext) {
   base::append_char_lowered(one, U'Q');
   base::append_char_uppered(one, U'\u4E00');
   EXPECT_EQ(one, "\xCF\x83SSi\xCC\x87q\xE4\xB8\x80");
+}
+
+TEST(UnicodeClass, MatchesTheUnicodeProperties) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    const auto u = static_cast<UChar32>(c);
+    const auto type = u_charType(u);
+    ASSERT_EQ(base::is_alphabetic(c), u_hasBinaryProperty(u, UCHAR_ALPHABETIC) != 0) << std::hex << u;
+    ASSERT_EQ(base::is_lowercase(c), u_hasBinaryProperty(u, UCHAR_LOWERCASE) != 0) << std::hex << u;
+    ASSERT_EQ(base::is_uppercase(c), u_hasBinaryProperty(u, UCHAR_UPPERCASE) != 0) << std::hex << u;
+    ASSERT_EQ(base::is_number(c),
+              type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER)
+        << std::hex << u;
+  }
+}
+
+TEST(UnicodeCase, FirstCharacterOfTheMappingAlone) {
+  const auto first = [](const std::string& text) { return base::utf8::decode_lossy(text, 0).scalar; };
+  for (char32_t c = 1; c < 0x20000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string one;
+    base::utf8::append(one, c);
+    ASSERT_EQ(base::upper_first(c), first(base::unicode_uppered(one))) << std::hex << static_cast<std::uint32_t>(c);
+    ASSERT_EQ(base::lower_first(c), first(base::unicode_lowered(one))) << std::hex << static_cast<std::uint32_t>(c);
+  }
+  EXPECT_EQ(base::upper_first(U'\u00DF'), U'S');        // ß -> SS
+  EXPECT_EQ(base::lower_first(U'\u0130'), U'i');        // İ -> i + combining dot
+  EXPECT_EQ(base::upper_first(U'\u00B5'), U'\u039C');  // micro sign -> capital mu
 }
 
 TEST(WhiteSpace, MatchesTheUnicodeProperty) {

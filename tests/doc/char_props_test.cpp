@@ -315,6 +315,15 @@ TEST(ParseHexColor, Cases) {
   for (const Case& c : cases) EXPECT_EQ(parse_hex_color(c.text), c.expected) << c.text;
 }
 
+TEST(HexColor, WritesUpperCaseDigitsThatReadBack) {
+  EXPECT_EQ(hex_color(Rgb{0, 0, 0}), "000000");
+  EXPECT_EQ(hex_color(Rgb{26, 43, 60}), "1A2B3C");
+  EXPECT_EQ(hex_color(Rgb{255, 15, 160}), "FF0FA0");
+  for (const Rgb c : {Rgb{1, 2, 3}, Rgb{0xAB, 0xCD, 0xEF}, Rgb{255, 255, 255}}) {
+    EXPECT_EQ(parse_hex_color(hex_color(c)), c);
+  }
+}
+
 TEST(OoxmlNames, HighlightUnderlineBorderStyle) {
   EXPECT_EQ(highlight_from_ooxml("yellow"), Highlight::Yellow);
   EXPECT_EQ(highlight_from_ooxml("Yellow"), Highlight::None);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "doc/para.h"
 
@@ -175,6 +176,31 @@ TEST(Geometry, RotationExtents) {
     const auto [dx, dy] = rotation_extents(f, c.w, c.h);
     EXPECT_NEAR(dx, c.dx, 1e-3) << c.rot << " " << c.w;
     EXPECT_NEAR(dy, c.dy, 1e-3) << c.rot << " " << c.w;
+  }
+}
+
+TEST(FieldInstruction, TableOfContentsAndCaptionSwitch) {
+  struct Case {
+    std::string_view instruction;
+    bool toc;
+    bool captions;
+  };
+  const Case cases[] = {
+      {"TOC \\o \"1-3\" \\h", true, false},
+      {" \u00A0toc \\h", true, false},  // leading Unicode white space
+      {"Toc", true, false},
+      {"TO C", false, false},
+      {"PAGE", false, false},
+      {"", false, false},
+      {"TOC \\c \"Figure\"", true, true},
+      {"TOC\t\\C", true, true},
+      {"TOC \\cx", true, false},    // a longer word is another switch
+      {"TOC \\h\\c", true, false},  // not a word of its own
+      {"TOA \\c 1", false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_toc_instruction(c.instruction), c.toc) << c.instruction;
+    EXPECT_EQ(has_caption_switch(c.instruction), c.captions) << c.instruction;
   }
 }
 

@@ -17,23 +17,10 @@ constexpr std::string_view kTocOpen =
 constexpr std::string_view kTocClose = "</w:sdtContent></w:sdt>";
 constexpr float kDefaultColumnWidth = 72;
 
-// True when a white-space separated word of the instruction is "\c" (ASCII case ignored): the
-// field of a table of figures, which is no table of contents.
-bool has_caption_switch(std::string_view instr) {
-  std::size_t i = 0;
-  while (i < instr.size()) {
-    while (i < instr.size() && base::is_ascii_space(instr[i])) ++i;
-    const std::size_t start = i;
-    while (i < instr.size() && !base::is_ascii_space(instr[i])) ++i;
-    if (i - start == 2 && instr[start] == '\\' && (instr[start + 1] == 'c' || instr[start + 1] == 'C')) return true;
-  }
-  return false;
-}
-
 bool holds_toc_field(const doc::Paragraph& p) {
   for (const doc::InlineObject& o : p.objects) {
     const auto* f = o.get_if<doc::InlineObject::Field>();
-    if (f && f->result.empty() && is_toc_instruction(f->instr) && !has_caption_switch(f->instr)) return true;
+    if (f && f->result.empty() && doc::is_toc_instruction(f->instr) && !doc::has_caption_switch(f->instr)) return true;
   }
   return false;
 }

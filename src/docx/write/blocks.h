@@ -38,9 +38,6 @@ struct TocRange {
 };
 std::optional<TocRange> find_toc(const doc::Blocks& blocks);
 
-// True when the instruction, after leading white space, begins with "toc" in any ASCII case.
-bool is_toc_instruction(std::string_view instr);
-
 // One paragraph; a drop-cap paragraph is written as two (the dropped letter with its frame,
 // then the rest).
 void write_paragraph(WriteContext& ctx, std::string& out, const doc::Paragraph& para,

@@ -9,6 +9,7 @@
 #include "docx/write/blocks.h"
 #include "docx/write/embed.h"
 #include "docx/write/revisions.h"
+#include "docx/write/values.h"
 
 namespace docx::write {
 namespace {
@@ -60,22 +61,11 @@ std::string_view vertical_from(doc::RelativeTo rel) {
   return "paragraph";
 }
 
-std::string_view align_word(doc::FloatAlign align, bool horizontal) {
-  switch (align) {
-    case doc::FloatAlign::Start: return horizontal ? "left" : "top";
-    case doc::FloatAlign::Center: return "center";
-    case doc::FloatAlign::End: return horizontal ? "right" : "bottom";
-    case doc::FloatAlign::Inside: return "inside";
-    case doc::FloatAlign::Outside: return "outside";
-  }
-  return "center";
-}
-
 void write_position(std::string& out, std::string_view element, std::string_view relative_from,
                     const std::optional<doc::FloatAlign>& align, float offset, bool horizontal) {
   xml::open_tag(out, element, {{"relativeFrom", relative_from}});
   if (align) {
-    xml::text_element(out, "wp:align", {}, align_word(*align, horizontal));
+    xml::text_element(out, "wp:align", {}, float_align_name(*align, horizontal));
   } else {
     xml::text_element(out, "wp:posOffset", {}, emu_text(offset, -kMaxExtent, kMaxExtent));
   }

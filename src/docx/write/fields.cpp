@@ -56,7 +56,7 @@ void field_result(std::string& out, std::string_view result, const doc::CharProp
 
 void write_field(WriteContext& ctx, std::string& out, const doc::InlineObject::Field& f,
                  const doc::CharProps& props) {
-  if (ctx.in_toc && is_toc_instruction(f.instr)) {
+  if (ctx.in_toc && doc::is_toc_instruction(f.instr)) {
     ctx.pending_toc_field = HeldTocField{f.instr, f.locked, props};
     ctx.in_toc = false;
     return;
@@ -141,11 +141,6 @@ void write_opaque(WriteContext& ctx, std::string& out, const doc::InlineObject::
 }
 
 }  // namespace
-
-bool is_toc_instruction(std::string_view instr) {
-  const std::string_view t = base::trim_white_space(instr);
-  return base::ascii_istarts_with(t, "toc");
-}
 
 void write_field_begin(const doc::Document& doc, std::string& out, std::string_view instr,
                        bool locked, const doc::CharProps& props) {

@@ -19,17 +19,6 @@ std::string_view format_name(doc::NumFormat format) {
   return i < kNames.size() ? kNames[i] : "decimal";
 }
 
-std::string_view align_name(doc::Align align) {
-  switch (align) {
-    case doc::Align::Left: return "left";
-    case doc::Align::Center: return "center";
-    case doc::Align::Right: return "right";
-    case doc::Align::Justify: return "both";
-    case doc::Align::Distribute: return "distribute";
-  }
-  return "left";
-}
-
 void write_num(std::string& out, const doc::Num& num) {
   xml::open_tag(out, "w:num", {{"w:numId", std::to_string(num.id)}});
   xml::val_tag(out, "w:abstractNumId", std::to_string(num.abstractId));

@@ -9,17 +9,6 @@ namespace {
 
 constexpr std::size_t kMaxTabs = 64;
 
-std::string_view align_name(doc::Align a) {
-  switch (a) {
-    case doc::Align::Left: return "left";
-    case doc::Align::Center: return "center";
-    case doc::Align::Right: return "right";
-    case doc::Align::Justify: return "both";
-    case doc::Align::Distribute: return "distribute";
-  }
-  return "left";
-}
-
 void tabs(std::string& out, const std::vector<doc::TabStop>& stops) {
   static constexpr std::array<std::string_view, 6> kAligns{"left", "center", "right",
                                                            "decimal", "bar", "clear"};

@@ -17,28 +17,6 @@ std::string_view anchor_name(doc::RelativeTo r) {
   return "text";
 }
 
-std::string_view x_spec(doc::FloatAlign a) {
-  switch (a) {
-    case doc::FloatAlign::Start: return "left";
-    case doc::FloatAlign::Center: return "center";
-    case doc::FloatAlign::End: return "right";
-    case doc::FloatAlign::Inside: return "inside";
-    case doc::FloatAlign::Outside: return "outside";
-  }
-  return "left";
-}
-
-std::string_view y_spec(doc::FloatAlign a) {
-  switch (a) {
-    case doc::FloatAlign::Start: return "top";
-    case doc::FloatAlign::Center: return "center";
-    case doc::FloatAlign::End: return "bottom";
-    case doc::FloatAlign::Inside: return "inside";
-    case doc::FloatAlign::Outside: return "outside";
-  }
-  return "top";
-}
-
 void float_position(std::string& out, const doc::TableFloat& f) {
   // dist holds left, top, right, bottom.
   const std::string left = twips(finite_or_zero(f.dist[0]), 0, 1584);
@@ -48,9 +26,9 @@ void float_position(std::string& out, const doc::TableFloat& f) {
   const std::string x = twips(finite_or_zero(f.x), -14400, 14400);
   const std::string y = twips(finite_or_zero(f.y), -14400, 14400);
   const xml::WriteAttr horizontal =
-      f.hAlign ? xml::WriteAttr{"w:tblpXSpec", x_spec(*f.hAlign)} : xml::WriteAttr{"w:tblpX", x};
+      f.hAlign ? xml::WriteAttr{"w:tblpXSpec", float_align_name(*f.hAlign, true)} : xml::WriteAttr{"w:tblpX", x};
   const xml::WriteAttr vertical =
-      f.vAlign ? xml::WriteAttr{"w:tblpYSpec", y_spec(*f.vAlign)} : xml::WriteAttr{"w:tblpY", y};
+      f.vAlign ? xml::WriteAttr{"w:tblpYSpec", float_align_name(*f.vAlign, false)} : xml::WriteAttr{"w:tblpY", y};
   xml::empty_tag(out, "w:tblpPr",
                  {{"w:leftFromText", left},
                   {"w:rightFromText", right},

@@ -15,15 +15,26 @@ std::string scaled_text(float value, float lo, float hi, double factor) {
   return std::to_string(scaled(value, lo, hi, factor));
 }
 
-std::string hex_color(doc::Rgb color) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out(6, '0');
-  const std::uint8_t bytes[3] = {color.r, color.g, color.b};
-  for (int i = 0; i < 3; ++i) {
-    out[static_cast<std::size_t>(2 * i)] = kDigits[bytes[i] >> 4];
-    out[static_cast<std::size_t>(2 * i + 1)] = kDigits[bytes[i] & 0xF];
+std::string_view align_name(doc::Align align) {
+  switch (align) {
+    case doc::Align::Left: return "left";
+    case doc::Align::Center: return "center";
+    case doc::Align::Right: return "right";
+    case doc::Align::Justify: return "both";
+    case doc::Align::Distribute: return "distribute";
   }
-  return out;
+  return "left";
+}
+
+std::string_view float_align_name(doc::FloatAlign align, bool horizontal) {
+  switch (align) {
+    case doc::FloatAlign::Start: return horizontal ? "left" : "top";
+    case doc::FloatAlign::Center: return "center";
+    case doc::FloatAlign::End: return horizontal ? "right" : "bottom";
+    case doc::FloatAlign::Inside: return "inside";
+    case doc::FloatAlign::Outside: return "outside";
+  }
+  return horizontal ? "left" : "top";
 }
 
 void on_off(std::string& out, std::string_view name, const std::optional<bool>& value) {

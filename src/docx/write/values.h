@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "doc/char_props.h"
+#include "doc/inline_object.h"
 #include "doc/color.h"
 #include "doc/para_props.h"
 #include "docx/xml.h"
@@ -33,7 +34,14 @@ inline std::string twips(float value, float lo, float hi) {
 }
 
 // Six upper-case hexadecimal digits, red, green, blue.
-std::string hex_color(doc::Rgb color);
+using doc::hex_color;
+
+// "w:jc" and "w:lvlJc" values: justified text is "both".
+std::string_view align_name(doc::Align align);
+
+// A float's alignment along one axis: start and end are left and right across, top and bottom
+// down; centre, inside and outside are the same words on both axes.
+std::string_view float_align_name(doc::FloatAlign align, bool horizontal);
 
 // An optional switch: the bare element when true, "w:val" "0" when false, nothing when unset.
 void on_off(std::string& out, std::string_view name, const std::optional<bool>& value);

@@ -15,7 +15,6 @@
 #include <fmt/format.h>
 
 #include "base/civil_date.h"
-#include "base/unicode_case.h"
 #include "base/utf8.h"
 #include "engine/cmd/command_kit.h"
 #include "engine/json/pos.h"
@@ -167,8 +166,6 @@ base::Json selection_reply(const Session& s) {
 }
 
 base::Json pos_json(const doc::Pos& pos) { return json::to_value_pos(pos); }
-
-std::string lower_case(std::string_view text) { return base::unicode_lowered(text); }
 
 namespace {
 

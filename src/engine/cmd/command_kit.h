@@ -104,11 +104,6 @@ base::Json selection_reply(const Session& s);
 // A position as JSON.
 base::Json pos_json(const doc::Pos& pos);
 
-// ---- Text ----
-
-// Full lower-casing of the whole text with the root locale.
-std::string lower_case(std::string_view text);
-
 // ---- Time ----
 
 // "YYYY-MM-DDTHH:MM:SSZ" of the current UTC time.

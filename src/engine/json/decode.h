@@ -188,16 +188,24 @@ struct BoxOf<doc::Box<T>> {
   using inner = T;
 };
 
+// When the source stands at a null: reads it, empties `out` and gives true. Otherwise false,
+// with nothing read.
+template <class Holder>
+Result<bool> take_null(Source& s, Holder& out) {
+  Result<ValueKind> k = s.peek();
+  if (!k) return std::unexpected(std::move(k.error()));
+  if (*k != ValueKind::Null) return false;
+  if (Result<Scalar> v = s.scalar(); !v) return std::unexpected(std::move(v.error()));
+  out.reset();
+  return true;
+}
+
 // Null leaves `out` empty; anything else is read by `kind` into a fresh value.
 template <Kind K, class Holder>
 Status decode_nullable(Source& s, const K& kind, Holder& out) {
-  Result<ValueKind> k = s.peek();
-  if (!k) return std::unexpected(std::move(k.error()));
-  if (*k == ValueKind::Null) {
-    if (Result<Scalar> v = s.scalar(); !v) return std::unexpected(std::move(v.error()));
-    out.reset();
-    return {};
-  }
+  Result<bool> null = take_null(s, out);
+  if (!null) return std::unexpected(std::move(null.error()));
+  if (*null) return {};
   return kind.decode(s, out.emplace());
 }
 

@@ -120,13 +120,9 @@ struct SharedKind {
 
   Status decode(Source& s, value_type& out) const {
     if (nullable) {
-      Result<ValueKind> k = s.peek();
-      if (!k) return std::unexpected(std::move(k.error()));
-      if (*k == ValueKind::Null) {
-        if (Result<Scalar> v = s.scalar(); !v) return std::unexpected(std::move(v.error()));
-        out.reset();
-        return {};
-      }
+      Result<bool> null = detail::take_null(s, out);
+      if (!null) return std::unexpected(std::move(null.error()));
+      if (*null) return {};
     }
     V v{};
     if (Status st = inner.decode(s, v); !st) return st;

@@ -127,7 +127,6 @@ std::string without_label_marks(std::string_view s) {
 
 }  // namespace
 
-std::string unicode_lower(std::string_view text) { return base::unicode_lowered(text); }
 
 namespace para {
 

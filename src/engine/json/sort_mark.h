@@ -25,10 +25,6 @@
 
 namespace engine::cmd {
 
-// The Unicode default lower-case mapping of the whole text (full mappings, final sigma), as
-// the sort keys use it.
-std::string unicode_lower(std::string_view text);
-
 namespace para {
 
 // Whether block a goes before block b. The key of a paragraph is its plain text lower-cased

@@ -33,7 +33,7 @@ bool is_cjk(char32_t c) {
 bool is_word(char32_t c) {
   if (c < 0x80) return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
   if (is_cjk(c)) return false;
-  return (c > 0xA9 && unicode::is_alphabetic(c)) || (c > 0xB1 && unicode::is_numeric(c));
+  return (c > 0xA9 && unicode::is_alphabetic(c)) || (c > 0xB1 && unicode::is_number(c));
 }
 
 // The character that ends just before `offset`; offset must be above 0.
@@ -77,7 +77,7 @@ std::vector<std::size_t> filter_break_opportunities(std::string_view text, std::
     if (text[o - 1] == '/') {
       const char32_t next = unicode::decode(text, o).c;
       if (next < 0x80 ? ((next >= '0' && next <= '9') || ((next | 0x20) >= 'a' && (next | 0x20) <= 'z'))
-                      : (unicode::is_alphabetic(next) || unicode::is_numeric(next))) {
+                      : (unicode::is_alphabetic(next) || unicode::is_number(next))) {
         continue;
       }
     }

@@ -21,22 +21,6 @@ Char decode_multibyte(std::string_view text, std::size_t i) {
   return {d.scalar, d.length};
 }
 
-bool is_alphabetic(char32_t c) {
-  if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
-}
-
-bool is_numeric(char32_t c) {
-  if (c < 0x80) return c >= '0' && c <= '9';
-  const auto t = u_charType(static_cast<UChar32>(c));
-  return t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER;
-}
-
-bool is_lowercase(char32_t c) {
-  if (c < 0x80) return c >= 'a' && c <= 'z';
-  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
-}
-
 bool is_strong_rtl(char32_t c) {
   if (c < 0x590) return false;
   const auto d = u_charDirection(static_cast<UChar32>(c));
@@ -52,22 +36,6 @@ bool is_nsm_or_bn(char32_t c) {
   if (c < 0x80) return c < 0x09 || (c >= 0x0E && c <= 0x1B) || c == 0x7F;
   const auto d = u_charDirection(static_cast<UChar32>(c));
   return d == U_DIR_NON_SPACING_MARK || d == U_BOUNDARY_NEUTRAL;
-}
-
-char32_t upper_first(char32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 0x20;
-  if (c <= 0xB4) return c;
-  UChar src[2];
-  int32_t n = 0;
-  U16_APPEND_UNSAFE(src, n, static_cast<UChar32>(c));
-  UChar dst[8];
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t len = u_strToUpper(dst, 8, src, n, "", &status);
-  if (U_FAILURE(status) || len <= 0) return c;
-  UChar32 first = 0;
-  int32_t i = 0;
-  U16_NEXT(dst, i, len, first);
-  return static_cast<char32_t>(first);
 }
 
 bool has_strong_rtl(std::string_view text) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/unicode_case.h"
+#include "base/unicode_class.h"
 #include "base/white_space.h"
 
 namespace layout {
@@ -42,10 +44,9 @@ inline Char decode(std::string_view text, std::size_t i) {
   return b < 0x80 ? Char{b, 1} : decode_multibyte(text, i);
 }
 
-bool is_alphabetic(char32_t c);
-// General category Nd, Nl or No.
-bool is_numeric(char32_t c);
-bool is_lowercase(char32_t c);
+using base::is_alphabetic;
+using base::is_lowercase;
+using base::is_number;
 using base::is_white_space;
 // Bidirectional class R or AL.
 bool is_strong_rtl(char32_t c);
@@ -53,8 +54,7 @@ bool is_strong_rtl(char32_t c);
 bool is_strong_ltr(char32_t c);
 // Bidirectional class NSM or BN.
 bool is_nsm_or_bn(char32_t c);
-// a to z to A to Z; above U+00B4 the first character of the full upper-case mapping.
-char32_t upper_first(char32_t c);
+using base::upper_first;
 
 // True when some character of the text is of class R or AL.
 bool has_strong_rtl(std::string_view text);

@@ -14,11 +14,6 @@
 #include "layout/inline/paragraph.h"
 #include "layout/paint/geometry.h"
 
-namespace doc {
-struct Document;
-class Paragraph;
-}  // namespace doc
-
 namespace layout {
 
 // Width of the text set in the regular interface face at the size; 0 for an empty text.

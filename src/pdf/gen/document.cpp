@@ -8,6 +8,16 @@
 namespace pdf::gen {
 namespace {
 
+// The items with ", " between them, as the one-line metadata fields list them.
+std::string comma_joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) out += ", ";
+    out += items[i];
+  }
+  return out;
+}
+
 void put_date(std::string& out, const DateTime& d, bool xmp) {
   auto two = [&](int v) {
     v = std::clamp(v, 0, 99);
@@ -462,10 +472,7 @@ Ref PdfDocument::write_metadata_stream() {
   if (!m.keywords.empty()) {
     list("dc:subject", "Bag", m.keywords);
     x += "<pdf:Keywords>";
-    for (std::size_t i = 0; i < m.keywords.size(); ++i) {
-      if (i) x += ", ";
-      put_xml_text(x, m.keywords[i]);
-    }
+    put_xml_text(x, comma_joined(m.keywords));
     x += "</pdf:Keywords>\n";
   }
   if (m.language) list("dc:language", "Bag", {*m.language});
@@ -496,26 +503,16 @@ Ref PdfDocument::write_info() {
     put_text_string(d, *m.title);
   }
   if (!m.authors.empty()) {
-    std::string joined;
-    for (std::size_t i = 0; i < m.authors.size(); ++i) {
-      if (i) joined += ", ";
-      joined += m.authors[i];
-    }
     d += " /Author ";
-    put_text_string(d, joined);
+    put_text_string(d, comma_joined(m.authors));
   }
   if (m.subject) {
     d += " /Subject ";
     put_text_string(d, *m.subject);
   }
   if (!m.keywords.empty()) {
-    std::string joined;
-    for (std::size_t i = 0; i < m.keywords.size(); ++i) {
-      if (i) joined += ", ";
-      joined += m.keywords[i];
-    }
     d += " /Keywords ";
-    put_text_string(d, joined);
+    put_text_string(d, comma_joined(m.keywords));
   }
   if (m.creation_date) {
     std::string date = "D:";

@@ -66,18 +66,13 @@ void Surface::push_transform(const Transform& t) {
   ctm_ = multiply(safe, ctm_);
   std::string& o = ops();
   o += "q ";
-  put_real(o, safe.a, 6);
-  o += ' ';
-  put_real(o, safe.b, 6);
-  o += ' ';
-  put_real(o, safe.c, 6);
-  o += ' ';
-  put_real(o, safe.d, 6);
-  o += ' ';
-  put_real(o, safe.e, 3);
-  o += ' ';
-  put_real(o, safe.f, 3);
-  o += " cm\n";
+  // The linear part to six decimals, the translation to three.
+  const double parts[6] = {safe.a, safe.b, safe.c, safe.d, safe.e, safe.f};
+  for (std::size_t i = 0; i < 6; ++i) {
+    put_real(o, parts[i], i < 4 ? 6 : 3);
+    o += ' ';
+  }
+  o += "cm\n";
 }
 
 void Surface::push_clip(const Path& path) {

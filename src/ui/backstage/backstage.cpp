@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/float_text.h"
+#include "base/unicode_case.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
 #include "engine/cmd/command_kit.h"
@@ -58,11 +59,11 @@ CardGrid card_grid_for(float width) {
 }
 
 bool template_matches(std::string_view search, const BuiltinTemplate& entry) {
-  const std::string query = engine::cmd::lower_case(trim_white_space(search));
+  const std::string query = base::unicode_lowered(trim_white_space(search));
   if (query.empty()) return true;
   return entry.id.find(query) != std::string_view::npos ||
-         engine::cmd::lower_case(entry.label).find(query) != std::string::npos ||
-         engine::cmd::lower_case(i18n::tr(entry.label)).find(query) != std::string::npos;
+         base::unicode_lowered(entry.label).find(query) != std::string::npos ||
+         base::unicode_lowered(i18n::tr(entry.label)).find(query) != std::string::npos;
 }
 
 layout::PaintOptions preview_paint_options() { return layout::PaintOptions{}; }

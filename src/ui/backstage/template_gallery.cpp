@@ -15,6 +15,7 @@
 
 #include "base/ascii.h"
 #include "base/settings_folder.h"
+#include "base/unicode_case.h"
 #include "base/utf8.h"
 #include "base/base64.h"
 #include "base/white_space.h"
@@ -78,7 +79,7 @@ std::string import_base_name(const std::filesystem::path& source) {
   return valid_template_name(name) ? name : "Template";
 }
 
-std::string lowered(std::string_view text) { return engine::cmd::lower_case(text); }
+std::string lowered(std::string_view text) { return base::unicode_lowered(text); }
 
 // Closes a descriptor when it goes out of scope.
 struct FileDescriptor {

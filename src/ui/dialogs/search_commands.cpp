@@ -1,6 +1,6 @@
 #include "ui/dialogs/search_commands.h"
 
-#include "engine/cmd/command_kit.h"
+#include "base/unicode_case.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
@@ -11,9 +11,9 @@ namespace ui::dialogs {
 std::vector<const engine::session::CommandSpec*> search_commands(const engine::session::CommandRegistry& registry,
                                                                  std::string_view query) {
   std::vector<const engine::session::CommandSpec*> found;
-  const std::string q = engine::cmd::lower_case(query);
+  const std::string q = base::unicode_lowered(query);
   if (q.empty()) return found;
-  const auto has = [&](std::string_view text) { return engine::cmd::lower_case(text).find(q) != std::string::npos; };
+  const auto has = [&](std::string_view text) { return base::unicode_lowered(text).find(q) != std::string::npos; };
   for (const engine::session::CommandSpec& spec : registry.specs) {
     if (has(spec.label) || has(i18n::tr(spec.label)) || has(spec.id) || has(spec.group) || has(i18n::tr_path(spec.group))) {
       found.push_back(&spec);

@@ -2,6 +2,7 @@
 // a list with the style actions above it.
 #include <algorithm>
 
+#include "base/unicode_case.h"
 #include "engine/cmd/command_kit.h"
 #include "engine/cmd/text/edit.h"
 #include "engine/session.h"
@@ -119,7 +120,7 @@ std::vector<StyleEntry> style_entries(const engine::session::Session& session) {
   std::vector<std::pair<std::string, StyleEntry>> keyed;
   for (const doc::Style& s : session.doc.styles.styles) {
     if (s.hidden || s.kind == doc::StyleKind::Table) continue;
-    keyed.emplace_back(engine::cmd::lower_case(s.name), StyleEntry{s.id, s.name, s.kind == doc::StyleKind::Character});
+    keyed.emplace_back(base::unicode_lowered(s.name), StyleEntry{s.id, s.name, s.kind == doc::StyleKind::Character});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<StyleEntry> out;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/cmd/command_kit.h"
+#include "base/unicode_case.h"
 #include "fonts/fontdb.h"
 
 namespace ui::widgets {
@@ -13,7 +13,7 @@ std::vector<std::string> sorted_font_families(std::vector<std::string> families)
   }
   std::vector<std::pair<std::string, std::string>> keyed;
   keyed.reserve(families.size());
-  for (std::string& name : families) keyed.emplace_back(engine::cmd::lower_case(name), std::move(name));
+  for (std::string& name : families) keyed.emplace_back(base::unicode_lowered(name), std::move(name));
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> out;
   out.reserve(keyed.size());

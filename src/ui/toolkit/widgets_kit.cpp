@@ -9,7 +9,7 @@
 
 #include "base/ascii.h"
 #include "base/log_target.h"
-#include "engine/cmd/command_kit.h"
+#include "base/unicode_case.h"
 #include "ui/i18n/i18n.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/palette.h"
@@ -643,10 +643,10 @@ std::vector<std::size_t> rank_matches(std::string_view query, const std::vector<
     for (std::size_t i = 0; i < names.size(); ++i) out.push_back(i);
     return out;
   }
-  const std::string q = engine::cmd::lower_case(query);
+  const std::string q = base::unicode_lowered(query);
   std::vector<std::size_t> starts, inside;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string name = engine::cmd::lower_case(names[i]);
+    const std::string name = base::unicode_lowered(names[i]);
     if (name == q) out.push_back(i);
     else if (name.starts_with(q)) starts.push_back(i);
     else if (name.find(q) != std::string::npos) inside.push_back(i);

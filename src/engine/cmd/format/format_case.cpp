@@ -1,7 +1,6 @@
 // "format.changeCase": rewrites the letters of the selection, or of the word around the caret,
 // in upper, lower, title, toggled or sentence case. Case mapping uses the root locale, so the
 // process's locale never changes the result.
-#include <unicode/uchar.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -11,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/unicode_class.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
 #include "doc/document.h"
@@ -58,11 +58,6 @@ void append_mapped(char32_t c, bool upper, std::string& out) {
 void append_upper(char32_t c, std::string& out) { append_mapped(c, true, out); }
 void append_lower(char32_t c, std::string& out) { append_mapped(c, false, out); }
 
-bool is_alphabetic(char32_t c) {
-  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  return c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
-}
-
 // Calls `f` with each scalar of the text (U+FFFD for a byte that starts none).
 template <class F>
 void for_each_char(std::string_view text, F f) {
@@ -80,7 +75,7 @@ std::string capitalise(std::string_view text, bool& flag, Starts starts) {
   std::string out;
   out.reserve(text.size());
   for_each_char(text, [&](char32_t c) {
-    if (flag && is_alphabetic(c)) {
+    if (flag && base::is_alphabetic(c)) {
       append_upper(c, out);
       flag = false;
     } else {
@@ -182,8 +177,8 @@ CaseMode mode_of(const base::Json& params, const Session& s, const doc::Pos& sta
   bool upper = false;
   const std::string text = doc::blocks_text(s.doc.copy_range(start, end).blocks);
   for_each_char(text, [&](char32_t c) {
-    lower = lower || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
-    upper = upper || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
+    lower = lower || base::is_lowercase(c);
+    upper = upper || base::is_uppercase(c);
   });
   if (upper && !lower) return CaseMode::Title;
   if (upper && lower) return CaseMode::Lower;
@@ -194,7 +189,7 @@ CaseMode mode_of(const base::Json& params, const Session& s, const doc::Pos& sta
 
 void swap_case(std::string_view text, std::string& out) {
   for_each_char(text, [&out](char32_t c) {
-    if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE)) {
+    if (base::is_uppercase(c)) {
       append_lower(c, out);
     } else {
       append_upper(c, out);

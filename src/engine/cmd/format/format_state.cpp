@@ -18,8 +18,6 @@ namespace {
 
 using session::Session;
 
-std::string hex(const doc::Rgb& c) { return fmt::format("{:02X}{:02X}{:02X}", c.r, c.g, c.b); }
-
 bool white_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0; }
 
 std::optional<std::string_view> para_style(const doc::Paragraph* p) {
@@ -184,10 +182,10 @@ base::Json selection_formatting(const Session& s) {
     return std::isfinite(f.size) ? base::json_f32(f.size) : base::Json(nullptr);
   });
   out["color"] = common(entries, [](const doc::EffectiveCharFormat& f) {
-    return base::Json(f.color.rgb ? hex(*f.color.rgb) : std::string("auto"));
+    return base::Json(f.color.rgb ? doc::hex_color(*f.color.rgb) : std::string("auto"));
   });
   out["highlight"] = common(entries, [](const doc::EffectiveCharFormat& f) {
-    return f.highlight ? base::Json(hex(*f.highlight)) : base::Json(nullptr);
+    return f.highlight ? base::Json(doc::hex_color(*f.highlight)) : base::Json(nullptr);
   });
   out["bold"] = every(entries, [](const auto& f) { return f.bold; });
   out["italic"] = every(entries, [](const auto& f) { return f.italic; });

@@ -208,7 +208,7 @@ base::Json level_json(const doc::Level& level) {
       {"bold", level.chr.bold.value_or(false)},
       {"italic", level.chr.italic.value_or(false)},
       {"color", level.chr.color && level.chr.color->rgb
-                    ? base::Json(para::hex_rgb(*level.chr.color->rgb))
+                    ? base::Json(doc::hex_color(*level.chr.color->rgb))
                     : base::Json(nullptr)},
       {"legal", level.legal},
   };

@@ -197,7 +197,7 @@ std::optional<std::uint32_t> level_member(const base::Json& params, std::string_
   return static_cast<std::uint32_t>(std::min(std::floor(d), static_cast<double>(cap)));
 }
 
-std::string hex_rgb(const doc::Rgb& c) { return fmt::format("{:02X}{:02X}{:02X}", c.r, c.g, c.b); }
+std::string hex_rgb(const doc::Rgb& c) { return doc::hex_color(c); }
 
 // ---- Shared edits ----
 

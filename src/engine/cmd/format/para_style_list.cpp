@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/merge_sort.h"
+#include "base/unicode_case.h"
 #include "engine/cmd/format/para_handlers.h"
 #include "engine/cmd/table/table_style.h"
 #include "engine/json/props_para.h"
@@ -73,7 +74,7 @@ base::Json style_summary_json(const doc::Style& style) {
   if (c.italic) out["italic"] = *c.italic;
   if (c.caps) out["caps"] = *c.caps;
   if (c.smallCaps) out["smallCaps"] = *c.smallCaps;
-  if (c.color && c.color->rgb) out["color"] = hex_rgb(*c.color->rgb);
+  if (c.color && c.color->rgb) out["color"] = doc::hex_color(*c.color->rgb);
   const doc::ParaProps& p = style.para;
   if (p.align) out["align"] = json::to_value_align(*p.align);
   if (p.spaceBefore) out["spaceBefore"] = f32_or_null(*p.spaceBefore);
@@ -111,7 +112,7 @@ base::Json managed_styles(const Session& s, bool alphabetical) {
   std::vector<Listed> listed;
   for (const doc::Style& style : sheet.styles) {
     if (style.kind == doc::StyleKind::Numbering || is_linked_character_half(sheet, style)) continue;
-    listed.push_back(Listed{&style, style.priority.value_or(kUnsetPriority), unicode_lower(style.name)});
+    listed.push_back(Listed{&style, style.priority.value_or(kUnsetPriority), base::unicode_lowered(style.name)});
   }
   base::merge_sort(listed.begin(), listed.end(), [&](const Listed& a, const Listed& b) {
     if (!alphabetical && a.priority != b.priority) return a.priority < b.priority;

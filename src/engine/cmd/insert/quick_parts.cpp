@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/unicode_case.h"
 #include "doc/block.h"
 #include "doc/blocks.h"
 #include "doc/table.h"
@@ -64,7 +65,7 @@ Reply quick_parts(Session& s, const base::Json& params) {
 }
 
 Reply insert_doc_property(Session& s, const base::Json& params) {
-  const std::string name = lower_case(optional_str(params, "name").value_or("Title"));
+  const std::string name = base::unicode_lowered(optional_str(params, "name").value_or("Title"));
   const auto found = std::find_if(std::begin(kDocProperties), std::end(kDocProperties),
                                   [&](const DocProperty& p) { return p.name == name; });
   if (found == std::end(kDocProperties)) return fail(CommandError::bad_params("unknown property"));

@@ -13,6 +13,7 @@
 
 #include "base/ascii.h"
 #include "base/json_text.h"
+#include "base/unicode_case.h"
 #include "base/utf8.h"
 #include "engine/cmd/mailings/mailings.h"
 #include "engine/cmd/mailings/mailings_internal.h"
@@ -290,11 +291,11 @@ Reply match_fields(Session& s, const base::Json&) {
 Reply find_recipient(Session& s, const base::Json& params) {
   CommandResult<std::string> text = require_str(params, "text");
   if (!text) return fail(std::move(text.error()));
-  const std::string needle = lower_case(*text);
+  const std::string needle = base::unicode_lowered(*text);
   for (std::size_t r = 0; r < s.merge.rows.size(); ++r) {
     const Record& row = s.merge.rows[r];
     const bool hit = std::any_of(row.begin(), row.end(), [&](const std::string& cell) {
-      return lower_case(cell).find(needle) != std::string::npos;
+      return base::unicode_lowered(cell).find(needle) != std::string::npos;
     });
     if (!hit) continue;
     s.merge.record = r;

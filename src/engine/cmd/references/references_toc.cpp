@@ -17,30 +17,11 @@ namespace {
 
 constexpr std::uint32_t kDefaultLevels = 3;
 
-// True when a white-space separated word of the instruction is "\c" (ASCII case ignored):
-// the field of a table of figures, which the generated lists rebuild.
-bool has_caption_switch(std::string_view instr) {
-  std::size_t i = 0;
-  while (i < instr.size()) {
-    while (i < instr.size() && base::is_ascii_space(instr[i])) ++i;
-    const std::size_t start = i;
-    while (i < instr.size() && !base::is_ascii_space(instr[i])) ++i;
-    const std::string_view word = instr.substr(start, i - start);
-    if (word.size() == 2 && word[0] == '\\' && (word[1] == 'c' || word[1] == 'C')) return true;
-  }
-  return false;
-}
-
-bool begins_with_toc(std::string_view instr) {
-  const std::string_view t = doc::trim_white_space(instr);
-  return t.size() >= 3 && (t[0] == 'T' || t[0] == 't') && (t[1] == 'O' || t[1] == 'o') && (t[2] == 'C' || t[2] == 'c');
-}
-
 // The TOC field object of a top-level paragraph, if any.
 const doc::obj::Field* toc_field_of(const doc::Paragraph& p) {
   for (const doc::InlineObject& o : p.objects) {
     const auto* f = o.get_if<doc::InlineObject::Field>();
-    if (f != nullptr && begins_with_toc(f->instr) && !has_caption_switch(f->instr)) return f;
+    if (f != nullptr && doc::is_toc_instruction(f->instr) && !doc::has_caption_switch(f->instr)) return f;
   }
   return nullptr;
 }

@@ -172,7 +172,7 @@ std::string entry_text(const base::Json& entry) {
   const std::string label = prop != nullptr && prop->is_string() ? prop_label(prop->get<std::string>()) : "";
   const base::Json value = entry.is_object() && entry.contains("value") ? entry["value"] : base::Json();
   if (value.is_null()) return label + ": (default)";
-  if (value.is_boolean()) return value.get<bool>() ? label : "Not " + lower_case(label);
+  if (value.is_boolean()) return value.get<bool>() ? label : "Not " + base::unicode_lowered(label);
   if (value.is_number()) return label + ": " + number_text(value.get<double>());
   if (value.is_string()) return label + ": " + value.get<std::string>();
   return label + ": " + base::to_compact(value);
@@ -322,7 +322,7 @@ std::string prop_label(std::string_view key) {
       first = false;
     } else if (u_isupper(c)) {
       out += ' ';
-      out += lower_case(one);
+      out += base::unicode_lowered(one);
     } else {
       out += one;
     }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/unicode_case.h"
 #include "base/utf8.h"
 #include "doc/color.h"
 #include "doc/fragment.h"
@@ -245,7 +246,7 @@ Reply word_count(Session& s, const base::Json& params) {
 Reply thesaurus(Session& s, const base::Json& params) {
   std::string word;
   if (const std::optional<std::string> given = optional_str(params, "word")) {
-    word = lower_case(*given);
+    word = base::unicode_lowered(*given);
   } else {
     const doc::Pos& focus = s.selection.focus;
     const doc::Paragraph* p = s.doc.para_at(focus.story, focus.path);
@@ -256,7 +257,7 @@ Reply thesaurus(Session& s, const base::Json& params) {
         base::utf8::is_char_boundary(p->text, b)) {
       piece = std::string_view(p->text).substr(a, b - a);
     }
-    word = lower_case(trim_white_space(piece));
+    word = base::unicode_lowered(trim_white_space(piece));
   }
   base::Json synonyms = base::Json::array();
   for (const ThesaurusEntry& e : kThesaurus) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -82,6 +83,26 @@ std::optional<std::string_view> format_of(std::string_view as) {
 
 std::uint32_t next_id(std::uint32_t id) { return id == std::numeric_limits<std::uint32_t>::max() ? id : id + 1; }
 
+using IdMap = std::map<std::uint32_t, std::uint32_t>;
+
+// Appends the imported definitions after the document's own, numbered on from `first` and from
+// every id in use; `adjust` fixes each before it is added. Gives the old ids' new numbers.
+template <class Definition, class Adjust>
+IdMap append_renumbered(std::vector<Definition>& own, const std::vector<Definition>& imported,
+                        std::uint32_t first, Adjust adjust) {
+  IdMap ids;
+  std::uint32_t next = first;
+  for (const Definition& d : own) next = std::max(next, next_id(d.id));
+  for (Definition d : imported) {
+    ids.emplace(d.id, next);
+    d.id = next;
+    next = next_id(next);
+    adjust(d);
+    own.push_back(std::move(d));
+  }
+  return ids;
+}
+
 }  // namespace
 
 std::string crlf_to_lf(std::string_view text) {
@@ -135,25 +156,11 @@ doc::Fragment import_document(Session& s, const doc::Document& imported) {
     pictures[name] = d.add_media(bytes, extension);
   }
 
-  std::map<std::uint32_t, std::uint32_t> abstract_ids;
-  std::uint32_t next_abstract = 0;
-  for (const doc::AbstractNum& a : d.numbering.abstracts) next_abstract = std::max(next_abstract, next_id(a.id));
-  for (doc::AbstractNum a : imported.numbering.abstracts) {
-    abstract_ids.emplace(a.id, next_abstract);
-    a.id = next_abstract;
-    next_abstract = next_id(next_abstract);
-    d.numbering.abstracts.push_back(std::move(a));
-  }
-  std::map<std::uint32_t, std::uint32_t> list_ids;
-  std::uint32_t next_list = 1;
-  for (const doc::Num& n : d.numbering.nums) next_list = std::max(next_list, next_id(n.id));
-  for (doc::Num n : imported.numbering.nums) {
-    list_ids.emplace(n.id, next_list);
-    n.id = next_list;
-    next_list = next_id(next_list);
+  const IdMap abstract_ids =
+      append_renumbered(d.numbering.abstracts, imported.numbering.abstracts, 0, [](doc::AbstractNum&) {});
+  const IdMap list_ids = append_renumbered(d.numbering.nums, imported.numbering.nums, 1, [&](doc::Num& n) {
     if (auto it = abstract_ids.find(n.abstractId); it != abstract_ids.end()) n.abstractId = it->second;
-    d.numbering.nums.push_back(std::move(n));
-  }
+  });
 
   for (const doc::Style& style : imported.styles.styles) {
     if (d.styles.get(style.id) == nullptr) d.styles.set_style(style);

@@ -25,6 +25,12 @@ Reply flag_reply(bool ViewState::*field, Session& s, const base::Json& params) {
   return base::Json{{"value", flag}};
 }
 
+// The handler of a command that shows, hides or toggles one flag of the view.
+template <bool ViewState::*Field>
+Reply flag_command(Session& s, const base::Json& params) {
+  return flag_reply(Field, s, params);
+}
+
 base::Json zoom_reply(const Session& s) {
   return base::Json{{"zoom", base::json_f32(s.view.zoom)}, {"fit", s.view.fit}};
 }
@@ -51,12 +57,14 @@ constexpr CommandRow kViewRows[] = {
     {"view.draft", "Draft", "View › Views", "", "{}", nullptr, &draft, false},
     {"view.outline", "Outline", "View › Views", "", "{}", nullptr, &outline, false},
     {"view.readMode", "Read Mode", "View › Views", "", "{}", nullptr, &read_mode, false},
-    {"view.focus", "Focus", "View › Immersive", "", "{}", nullptr, &focus, false},
-    {"view.ruler", "Ruler", "View › Show", "", "{}", nullptr, &ruler, false},
-    {"view.gridlines", "Gridlines", "View › Show", "", R"({"value"?: bool})", nullptr, &gridlines, false},
+    {"view.focus", "Focus", "View › Immersive", "", "{}", nullptr, &flag_command<&ViewState::focusMode>, false},
+    {"view.ruler", "Ruler", "View › Show", "", "{}", nullptr, &flag_command<&ViewState::ruler>, false},
+    {"view.gridlines", "Gridlines", "View › Show", "",
+     R"({"value"?: bool})", nullptr, &flag_command<&ViewState::gridlines>, false},
     {"table.viewGridlines", "View Gridlines", "Table Layout › Table", "",
-     R"({"value"?: bool})", nullptr, &table_gridlines, false},
-    {"view.navigationPane", "Navigation Pane", "View › Show", "", "{}", nullptr, &navigation_pane, false},
+     R"({"value"?: bool})", nullptr, &flag_command<&ViewState::tableGridlines>, false},
+    {"view.navigationPane", "Navigation Pane", "View › Show", "",
+     "{}", nullptr, &flag_command<&ViewState::navPane>, false},
     {"view.zoom", "Zoom", "View › Zoom", "",
      R"({"value": percent (10-500) | "pageWidth" | "onePage" | "multiplePages"})", nullptr, &zoom, false},
     {"view.zoom100", "100%", "View › Zoom", "", "{}", nullptr, &zoom_100, false},
@@ -65,9 +73,12 @@ constexpr CommandRow kViewRows[] = {
     {"view.onePage", "One Page", "View › Zoom", "", "{}", nullptr, &one_page, false},
     {"view.multiplePages", "Multiple Pages", "View › Zoom", "", "{}", nullptr, &multiple_pages, false},
     {"view.pageWidth", "Page Width", "View › Zoom", "", "{}", nullptr, &page_width, false},
-    {"view.darkMode", "Switch Modes", "View › Dark Mode", "", "{}", nullptr, &dark_mode, false},
-    {"view.stylesPane", "Styles Pane", "Home › Styles", "", "{}", nullptr, &styles_pane, false},
-    {"view.commentsPane", "Comments Pane", "Review › Comments", "", "{}", nullptr, &comments_pane, false},
+    {"view.darkMode", "Switch Modes", "View › Dark Mode", "",
+     "{}", nullptr, &flag_command<&ViewState::darkMode>, false},
+    {"view.stylesPane", "Styles Pane", "Home › Styles", "",
+     "{}", nullptr, &flag_command<&ViewState::stylesPane>, false},
+    {"view.commentsPane", "Comments Pane", "Review › Comments", "",
+     "{}", nullptr, &flag_command<&ViewState::commentsPane>, false},
     {"view.newWindow", "New Window", "View › Window", "", "{}", nullptr, &new_window, false},
     {"view.split", "Split", "View › Window", "", "{}", nullptr, &split, false},
     {"view.state", "View State", "View", "", "{}", nullptr, &state, false},
@@ -109,28 +120,6 @@ Reply marks(Session& s, const base::Json& params) {
   Reply r = flag_reply(&ViewState::marks, s, params);
   s.invalidate_layout();  // the marks are drawn by the layout
   return r;
-}
-Reply focus(Session& s, const base::Json& params) {
-  return flag_reply(&ViewState::focusMode, s, params);
-}
-Reply ruler(Session& s, const base::Json& params) { return flag_reply(&ViewState::ruler, s, params); }
-Reply gridlines(Session& s, const base::Json& params) {
-  return flag_reply(&ViewState::gridlines, s, params);
-}
-Reply table_gridlines(Session& s, const base::Json& params) {
-  return flag_reply(&ViewState::tableGridlines, s, params);
-}
-Reply navigation_pane(Session& s, const base::Json& params) {
-  return flag_reply(&ViewState::navPane, s, params);
-}
-Reply dark_mode(Session& s, const base::Json& params) {
-  return flag_reply(&ViewState::darkMode, s, params);
-}
-Reply styles_pane(Session& s, const base::Json& params) {
-  return flag_reply(&ViewState::stylesPane, s, params);
-}
-Reply comments_pane(Session& s, const base::Json& params) {
-  return flag_reply(&ViewState::commentsPane, s, params);
 }
 
 Reply print_layout(Session& s, const base::Json&) { return set_view_mode(s, ViewMode::Print, false); }

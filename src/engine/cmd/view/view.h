@@ -23,14 +23,6 @@ base::Json set_view_mode(Session& s, session::ViewMode mode, bool read_mode);
 
 // The flags: a bool "value" sets the flag, anything else inverts it; answer {"value"}.
 Reply marks(Session& s, const base::Json& params);
-Reply focus(Session& s, const base::Json& params);
-Reply ruler(Session& s, const base::Json& params);
-Reply gridlines(Session& s, const base::Json& params);
-Reply table_gridlines(Session& s, const base::Json& params);
-Reply navigation_pane(Session& s, const base::Json& params);
-Reply dark_mode(Session& s, const base::Json& params);
-Reply styles_pane(Session& s, const base::Json& params);
-Reply comments_pane(Session& s, const base::Json& params);
 
 Reply print_layout(Session& s, const base::Json& params);
 Reply web_layout(Session& s, const base::Json& params);
