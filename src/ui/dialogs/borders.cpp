@@ -78,7 +78,7 @@ BorderSetForm BorderSetForm::from_borders(const std::optional<doc::Borders>& bor
   const doc::Border& reference = *side_of(*borders, static_cast<std::size_t>(first - set.sides.begin()));
   set.style = reference.style;
   set.width = reference.width > 0 ? reference.width : 0.5F;
-  set.color = reference.color ? engine::cmd::para::hex_rgb(*reference.color) : std::string();
+  set.color = reference.color ? doc::hex_color(*reference.color) : std::string();
   set.setting = BorderSetting::Custom;
   if (outer_only(set.sides)) {
     const float top = borders->top->width;
@@ -144,7 +144,7 @@ std::vector<std::pair<std::string, Json>> BordersForm::commands(const BordersFor
   if (fill != opening.fill || fill_to_text != opening.fill_to_text) {
     const std::optional<doc::Rgb> rgb = doc::parse_hex_color(fill);
     out.emplace_back(fill_to_text ? "format.shading" : "para.shading",
-                     Json{{"color", rgb ? Json(engine::cmd::para::hex_rgb(*rgb)) : Json(nullptr)}});
+                     Json{{"color", rgb ? Json(doc::hex_color(*rgb)) : Json(nullptr)}});
   }
   return out;
 }
@@ -161,7 +161,7 @@ std::optional<BordersDialog> borders_form_from_document(const engine::session::S
   form.tab = std::min<std::uint32_t>(tab, 2);
   form.para = BorderSetForm::from_borders(format.borders);
   form.page = BorderSetForm::from_borders(engine::cmd::layout::section_at_caret(session).pageBorders);
-  form.fill = format.shading ? engine::cmd::para::hex_rgb(*format.shading) : std::string();
+  form.fill = format.shading ? doc::hex_color(*format.shading) : std::string();
   dialog.opening = form;
   return dialog;
 }

@@ -37,7 +37,7 @@ std::string color_of(const Json& object, std::string_view key) {
   const Json* v = dialogs::json_member(object, key);
   if (v == nullptr || !v->is_string()) return {};
   const std::optional<doc::Rgb> rgb = doc::parse_hex_color(v->get_ref<const std::string&>());
-  return rgb ? engine::cmd::para::hex_rgb(*rgb) : std::string();
+  return rgb ? doc::hex_color(*rgb) : std::string();
 }
 
 Json float_array(const std::vector<float>& values) {

@@ -52,7 +52,7 @@ std::optional<ModifyStyleDialog> modify_style_state(const engine::session::Sessi
   dialog.size = chr.size;
   dialog.bold = chr.bold;
   dialog.italic = chr.italic;
-  dialog.color = chr.color.rgb ? engine::cmd::para::hex_rgb(*chr.color.rgb) : std::string("auto");
+  dialog.color = chr.color.rgb ? doc::hex_color(*chr.color.rgb) : std::string("auto");
   dialog.before = para.spaceBefore;
   dialog.after = para.spaceAfter;
   dialog.back_to_manage = back_to_manage;

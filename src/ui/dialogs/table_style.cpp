@@ -26,7 +26,7 @@ using base::Json;
 constexpr std::string_view kDefaultBase = "TableGrid";
 
 std::string hex_or_empty(const std::optional<doc::Rgb>& rgb) {
-  return rgb ? engine::cmd::para::hex_rgb(*rgb) : std::string();
+  return rgb ? doc::hex_color(*rgb) : std::string();
 }
 
 bool any_visible(const std::optional<doc::Borders>& borders) {
@@ -45,7 +45,7 @@ RegionForm region_form(const std::optional<doc::Borders>& borders, const std::op
   RegionForm form;
   form.borders = any_visible(borders);
   form.fill = hex_or_empty(fill);
-  form.color = chr.color && chr.color->rgb ? engine::cmd::para::hex_rgb(*chr.color->rgb) : std::string();
+  form.color = chr.color && chr.color->rgb ? doc::hex_color(*chr.color->rgb) : std::string();
   form.bold = chr.bold.value_or(false);
   return form;
 }

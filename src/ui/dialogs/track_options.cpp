@@ -29,7 +29,7 @@ std::vector<widgets::Rgb> session_theme_colours(const App& app) {
 
 std::string hex_colour(std::string_view text) {
   const std::optional<doc::Rgb> rgb = doc::parse_hex_color(text);
-  return rgb ? engine::cmd::para::hex_rgb(*rgb) : std::string();
+  return rgb ? doc::hex_color(*rgb) : std::string();
 }
 
 Json track_options_params(const TrackOptionsForm& form) {

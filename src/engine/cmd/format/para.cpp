@@ -197,8 +197,6 @@ std::optional<std::uint32_t> level_member(const base::Json& params, std::string_
   return static_cast<std::uint32_t>(std::min(std::floor(d), static_cast<double>(cap)));
 }
 
-std::string hex_rgb(const doc::Rgb& c) { return doc::hex_color(c); }
-
 // ---- Shared edits ----
 
 Reply apply_to_paragraphs(Session& s, const std::function<void(doc::ParaProps&)>& edit) {

@@ -18,9 +18,6 @@ namespace engine::cmd::para {
 std::optional<std::uint32_t> level_member(const base::Json& params, std::string_view key,
                                           std::uint32_t cap);
 
-// doc::hex_color under the name the dialogs call it by, until they call it directly.
-std::string hex_rgb(const doc::Rgb& c);
-
 // ---- Paragraph formatting ----
 Reply align_left(Session& s, const base::Json& params);
 Reply align_center(Session& s, const base::Json& params);
