@@ -1,4 +1,4 @@
-#include "ui/dialogs/mail_merge.h"
+#include "ui/dialogs/recipient_list.h"
 
 #include <gtest/gtest.h>
 

@@ -29,7 +29,7 @@
 #include "ui/dialogs/hyperlink.h"
 #include "ui/dialogs/insert.h"
 #include "ui/dialogs/insert_table.h"
-#include "ui/dialogs/mail_merge.h"
+#include "ui/dialogs/recipient_list.h"
 #include "ui/dialogs/manage_styles.h"
 #include "ui/dialogs/modify_style.h"
 #include "ui/dialogs/new_style.h"

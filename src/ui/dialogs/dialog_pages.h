@@ -1,7 +1,7 @@
 // The kinds whose page is held back while it is being built: `Dialog::open` answers none for
 // them. Each dialog declares its state, opener and page (`draw_page`, as the host's
 // `dialogs::draw_dialog` calls it once per frame) in its own header (font.h, paragraph.h,
-// mail_merge.h ...), which ui/dialogs/dialog.h gathers.
+// recipient_list.h ...), which ui/dialogs/dialog.h gathers.
 #pragma once
 
 #include <cstddef>

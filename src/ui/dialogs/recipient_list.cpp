@@ -1,6 +1,6 @@
 // The mail-merge dialogs: the Recipient List's table edits, the parameters of Insert Merge
 // Field and Find Recipient, and the pages of all six.
-#include "ui/dialogs/mail_merge.h"
+#include "ui/dialogs/recipient_list.h"
 
 #include <algorithm>
 
