@@ -79,4 +79,27 @@ TEST(MergeDialogs, ReportsReadOnlyValuesOfTheRightKind) {
   EXPECT_FALSE(dialogs::matched_column(Json::array(), "city").has_value());
 }
 
+TEST(MergeDialogs, OpenFromRepliesOfAnyShape) {
+  const Json reply{{"fields", {"Name", 3, nullptr, "City"}},
+                   {"address", {{"city", "City"}}},
+                   {"unknownFields", {"Zip", true}},
+                   {"records", 12}};
+  const ui::MatchFieldsDialog match = dialogs::open_match_fields(reply);
+  EXPECT_EQ(match.fields, (std::vector<std::string>{"Name", "City"})) << "elements that are not strings are skipped";
+  EXPECT_EQ(match.address, (Json{{"city", "City"}}));
+  const ui::CheckErrorsDialog check = dialogs::open_check_errors(reply);
+  EXPECT_EQ(check.unknown, (std::vector<std::string>{"Zip"}));
+  EXPECT_EQ(check.records, 12u);
+
+  for (const Json& odd : {Json(nullptr), Json::array({"x"}), Json("fields"),
+                          Json{{"fields", "Name"}, {"unknownFields", {{"a", "b"}}}, {"records", -3}}}) {
+    const ui::MatchFieldsDialog m = dialogs::open_match_fields(odd);
+    EXPECT_TRUE(m.fields.empty()) << odd;
+    EXPECT_TRUE(m.address.is_null()) << odd;
+    const ui::CheckErrorsDialog c = dialogs::open_check_errors(odd);
+    EXPECT_TRUE(c.unknown.empty()) << odd;
+    EXPECT_EQ(c.records, 0u) << odd;
+  }
+}
+
 }  // namespace

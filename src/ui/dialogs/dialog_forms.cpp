@@ -273,6 +273,16 @@ std::optional<std::uint64_t> json_count(const Json& object, std::string_view key
 
 std::string json_text(const Json& object, std::string_view key) { return json_string(object, key).value_or(std::string()); }
 
+std::vector<std::string> json_strings(const Json& object, std::string_view key) {
+  std::vector<std::string> out;
+  const Json* v = json_member(object, key);
+  if (v == nullptr || !v->is_array()) return out;
+  for (const Json& item : *v) {
+    if (item.is_string()) out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
 }  // namespace dialogs
 
 }  // namespace ui

@@ -44,6 +44,9 @@ std::optional<double> json_number(const base::Json& object, std::string_view key
 std::optional<std::uint64_t> json_count(const base::Json& object, std::string_view key);
 // A string member of an object; empty when missing or not a string.
 std::string json_text(const base::Json& object, std::string_view key);
+// The string elements of an array member, in order; elements of other kinds are skipped, and
+// a missing member or one that is not an array gives none.
+std::vector<std::string> json_strings(const base::Json& object, std::string_view key);
 
 }  // namespace dialogs
 
