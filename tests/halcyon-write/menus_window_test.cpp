@@ -164,13 +164,19 @@ TEST_F(ControlWindowMenus, ArrowsEnterAndEscapeWorkTheOpenMenu) {
   key("enter");
   EXPECT_TRUE(eventually([&] { return all("menuItem", "popup").empty(); }));
   EXPECT_NE(base::to_compact(ask("document.inspect")).find(third), std::string::npos) << third;
-  // Escape closes the menu and leaves the document as it was.
-  const std::string before = base::to_compact(ask("document.inspect")["result"]);
+  // Escape closes the menu and leaves the document as it was. Its properties are left out: the save
+  // above may finish (and count a revision) while the menu is open.
+  const auto content = [&] {
+    Json result = ask("document.inspect")["result"];
+    result.erase("properties");
+    return base::to_compact(result);
+  };
+  const std::string before = content();
   click_then("dropdown", "Symbol", "ribbon", [&] { return all("menuItem", "popup").size() == 31; });
   key("down");
   key("esc");
   EXPECT_TRUE(eventually([&] { return all("menuItem", "popup").empty(); })) << "Escape closes the menu";
-  EXPECT_EQ(base::to_compact(ask("document.inspect")["result"]), before);
+  EXPECT_EQ(content(), before);
 }
 
 // The page's context menu answers Down and Enter too: over a selection its first row is Cut.
