@@ -57,7 +57,8 @@ base::Result<BakedFonts> FontAtlasBuilder::bake(ImFontAtlas& atlas, const FontDe
         if (font == nullptr) {
           first_height_in_ems = height_in_ems;
         } else if (first_height_in_ems > 0 && height_in_ems > 0) {
-          config.SizePixels = kBakedFontPixels * height_in_ems / first_height_in_ems;
+          // Bounded, so that a face with odd metrics cannot blow the atlas up or shrink it to nothing.
+          config.SizePixels = kBakedFontPixels * std::clamp(height_in_ems / first_height_in_ems, 0.5F, 2.0F);
         }
         auto& table = ranges_.emplace_back(std::make_unique<std::vector<ImWchar>>());
         for (const auto& [first, last] : face->ranges) {
