@@ -230,6 +230,7 @@ class ParagraphBuilder {
     current_.heading_level = c.heading_level;
     current_.list_kind = c.list_kind;
     current_.list_level = c.list_level;
+    current_.list_number = c.list_number;
     current_.page_break_before = paragraph.props.pageBreakBefore.value_or(false);
     current_.align = paragraph.props.align;
     code_ = c.kind == ModelParaKind::code;
@@ -405,6 +406,32 @@ std::optional<ModelTable> table_from_document(const doc::Document& document, con
   return out;
 }
 
+void count_blocks(const doc::Document& document, const doc::Blocks& blocks, doc::NumberingCounters& counters,
+                  std::optional<doc::ParaProps>& last_props, std::optional<doc::NumRef>& last_ref, ListNumbers& out) {
+  for (const doc::BlockPtr& ptr : blocks) {
+    if (!ptr) continue;
+    if (const doc::Table* t = ptr->table()) {
+      for (const doc::Row& row : t->rows) {
+        for (const doc::Cell& cell : row.cells) count_blocks(document, cell.blocks, counters, last_props, last_ref, out);
+      }
+      continue;
+    }
+    const doc::Paragraph* p = ptr->para();
+    if (!p) continue;
+    // Paragraphs in a row mostly share their properties: the last resolution is kept.
+    if (!last_props || *last_props != p->props) {
+      last_props = p->props;
+      last_ref = p->props.numbering ? p->props.numbering : document.styles.resolve_para(p->props).numbering;
+    }
+    if (!last_ref || last_ref->num == 0) continue;
+    const auto label = document.numbering.level_label(counters, last_ref->num, last_ref->level);
+    if (!label || label->second.format >= doc::NumFormat::Bullet) continue;
+    const doc::Num* num = document.numbering.num(last_ref->num);
+    const auto count = counters.counters.find(num->abstractId);
+    out.emplace(p, count->second[std::min<std::size_t>(last_ref->level, 8)]);
+  }
+}
+
 void flatten_table(const doc::Document& document, const doc::Table& table, FromDocumentOptions options,
                    std::vector<ModelBlock>& out) {
   for (const doc::Row& row : table.rows) {
@@ -447,7 +474,12 @@ void convert_blocks(const doc::Document& document, const doc::Blocks& blocks, st
     const doc::BlockPtr& ptr = blocks[i];
     if (!ptr) continue;
     if (const doc::Paragraph* p = ptr->para()) {
-      const Classification c = cache.classify(document, *p);
+      Classification c = cache.classify(document, *p);
+      if (c.list_kind == ModelListKind::ordered && options.list_numbers) {
+        if (const auto found = options.list_numbers->find(p); found != options.list_numbers->end()) {
+          c.list_number = found->second;
+        }
+      }
       ParagraphBuilder(document, *p, c, cache.style_layer()).build(out);
     } else if (const doc::Table* t = ptr->table()) {
       if (depth > 7) {
@@ -486,7 +518,22 @@ std::vector<ModelBlock> blocks_from_document(const doc::Document& document, cons
   return out;
 }
 
+ListNumbers count_list_numbers(const doc::Document& document) {
+  ListNumbers out;
+  if (document.numbering.nums.empty()) return out;
+  doc::NumberingCounters counters;
+  std::optional<doc::ParaProps> last_props;
+  std::optional<doc::NumRef> last_ref;
+  count_blocks(document, document.body, counters, last_props, last_ref, out);
+  return out;
+}
+
 ModelDoc from_document(const doc::Document& document, FromDocumentOptions options) {
+  ListNumbers numbers;
+  if (options.number_lists && !options.list_numbers) {
+    numbers = count_list_numbers(document);
+    options.list_numbers = &numbers;
+  }
   ModelDoc m;
   m.blocks = blocks_from_document(document, document.body, 0, options);
   m.title = document.core.title;

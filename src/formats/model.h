@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -101,6 +102,9 @@ struct ModelParagraph {
   Inlines inlines;
   std::optional<ModelListKind> list_kind;  // absent: not a list item
   std::uint8_t list_level = 0;             // 0 to 8, with a list kind only
+  // The item's number as the document counts it (an ordered list interrupted by other
+  // paragraphs goes on counting); 0 when unknown.
+  std::uint32_t list_number = 0;
   ModelParaKind kind = ModelParaKind::body;
   std::uint8_t heading_level = 0;  // 1 to 6, for headings
   bool page_break_before = false;
@@ -302,7 +306,13 @@ struct Classification {
   std::uint8_t heading_level = 0;
   std::optional<ModelListKind> list_kind;
   std::uint8_t list_level = 0;
+  std::uint32_t list_number = 0;  // see ModelParagraph
 };
+
+// The numbers of a document's ordered list items, by paragraph, in the document's own
+// count: one pass in reading order through the body and its tables.
+using ListNumbers = std::unordered_map<const doc::Paragraph*, std::uint32_t>;
+ListNumbers count_list_numbers(const doc::Document& document);
 
 // How a writer takes the document. A writer whose stylesheet is fixed cannot name the
 // document's own paragraph styles, so it asks for the character formatting those styles
@@ -310,6 +320,11 @@ struct Classification {
 // to be carried on the text as if it were direct.
 struct FromDocumentOptions {
   bool paragraph_style_formatting = false;
+  // Ordered list items get their `list_number` (a writer that can state where a list
+  // starts asks for it; the count is one more pass over the document).
+  bool number_lists = false;
+  // The counted numbers; `from_document` fills it when `number_lists` is set.
+  const ListNumbers* list_numbers = nullptr;
 };
 
 ModelDoc from_document(const doc::Document& document, FromDocumentOptions options = {});
