@@ -58,8 +58,11 @@ std::string styled_text(LatexWriter& writer, const ModelInline::Text& item) {
   }
   if (style.size && *style.size >= 1 && *style.size <= 1638) {
     const double size = *style.size;
+    // TeX skips the blanks after a command word: text that starts with a space is kept
+    // apart from "\selectfont" by an empty group, or the space would be lost.
+    const bool leading_space = text.starts_with(' ');
     text = "{\\fontsize{" + format_length(round_hundredths(size)) + "}{" + format_length(round_hundredths(size * 1.2)) +
-           "}\\selectfont " + text + "}";
+           (leading_space ? "}\\selectfont{}" : "}\\selectfont ") + text + "}";
   }
   if (style.link && !style.link->empty()) {
     const std::string_view target = *style.link;

@@ -150,6 +150,9 @@ TEST(LatexWrite, InlineFormatting) {
       {text("\x01\x02", styled(true)), ""},
       {text("x", styled_with([](SpanStyle& s) { s.color = doc::Rgb{0, 0, 0}; })), "x"},
       {text("x", styled_with([](SpanStyle& s) { s.size = 11; })), "{\\fontsize{11}{13.2}\\selectfont x}"},
+      // A run of spaces only keeps its space: "open document" must not print as one word.
+      {text("  ", styled_with([](SpanStyle& s) { s.size = 10; })), "{\\fontsize{10}{12}\\selectfont{}  }"},
+      {text(" b", styled_with([](SpanStyle& s) { s.size = 10; })), "{\\fontsize{10}{12}\\selectfont{} b}"},
       {text("x", styled_with([](SpanStyle& s) { s.size = 2000; })), "x"},
       {text("x", styled_with([](SpanStyle& s) { s.size = 0.5; })), "x"},
       {text("x", styled_with([](SpanStyle& s) { s.link = "#"; })), "\\hyperlink{}{x}"},
