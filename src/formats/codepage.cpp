@@ -2,6 +2,7 @@
 #include "formats/codepage.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/uset.h>
 
 #include <algorithm>
 #include <array>
@@ -165,6 +166,29 @@ std::optional<std::string> decode_labelled(std::span<const std::uint8_t> bytes, 
   std::string out;
   out.reserve(units.size() + units.size() / 2);
   append_utf16(units.data(), units.size(), out);
+  return out;
+}
+
+std::vector<std::pair<char32_t, char32_t>> round_trip_ranges(std::string_view label) {
+  std::vector<std::pair<char32_t, char32_t>> out;
+  const std::string name = base::ascii_lowered(label);
+  if (name.empty() || name.size() > 40) return out;
+  ConverterPtr c = open_named(name.c_str());
+  if (!c) return out;
+  USet* set = uset_openEmpty();
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_getUnicodeSet(c.get(), set, UCNV_ROUNDTRIP_SET, &err);
+  if (U_SUCCESS(err)) {
+    const std::int32_t count = uset_getItemCount(set);
+    for (std::int32_t i = 0; i < count; ++i) {
+      UChar32 first = 0;
+      UChar32 last = 0;
+      // Items past the ranges are strings, which a converter's set does not hold.
+      if (uset_getItem(set, i, &first, &last, nullptr, 0, &err) != 0 || U_FAILURE(err)) break;
+      out.emplace_back(static_cast<char32_t>(first), static_cast<char32_t>(last));
+    }
+  }
+  uset_close(set);
   return out;
 }
 

@@ -56,4 +56,8 @@ bool is_windows_1252_label(std::string_view label);
 // Windows-1252 (also "iso-8859-1", "us-ascii") use the WHATWG table.
 std::optional<std::string> decode_labelled(std::span<const std::uint8_t> bytes, std::string_view label);
 
+// The characters a label's converter maps to bytes and back, as sorted inclusive ranges of
+// code points; empty when no converter knows the label.
+std::vector<std::pair<char32_t, char32_t>> round_trip_ranges(std::string_view label);
+
 }  // namespace formats::codepage

@@ -349,7 +349,15 @@ class ParagraphBuilder {
       flush(style);
       std::string linear = equation->linear;
       if (linear.empty() && equation->math) doc::MNode::write_linear((*equation->math).nodes, linear, 0);
-      current_.inlines.emplace_back(ModelInline::Equation{std::move(linear), equation->display});
+      // The tree for the writers that build an equation's structure: the document's own, else
+      // the one its linear text describes (an equation kept in linear form holds only that).
+      doc::Shared<doc::Math> math = equation->math;
+      if (!math || math->linear) {
+        doc::Math parsed;
+        parsed.nodes = doc::MNode::parse_linear(linear);
+        math = std::move(parsed);
+      }
+      current_.inlines.emplace_back(ModelInline::Equation{std::move(linear), equation->display, std::move(math)});
     } else if (const auto* opaque = object.get_if<IO::Opaque>()) {
       buffer_.append(opaque->text);
     }

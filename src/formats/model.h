@@ -73,8 +73,14 @@ struct ModelInline {
     friend bool operator==(const Drawing&, const Drawing&) = default;
   };
   struct Equation {
+    Equation() = default;
+    Equation(std::string linear_text, bool display_, doc::Shared<doc::Math> tree = {})
+        : linear(std::move(linear_text)), display(display_), math(std::move(tree)) {}
+
     std::string linear;
     bool display = false;
+    // The equation's tree, shared with the document, when the model comes from one.
+    doc::Shared<doc::Math> math;
     friend bool operator==(const Equation&, const Equation&) = default;
   };
 
