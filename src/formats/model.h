@@ -101,6 +101,18 @@ struct ModelInline {
 
 using Inlines = std::vector<ModelInline>;
 
+// A page's size and margins, in points.
+struct ModelPage {
+  float width = 612;
+  float height = 792;
+  float margin_top = 72;
+  float margin_bottom = 72;
+  float margin_left = 72;
+  float margin_right = 72;
+
+  friend bool operator==(const ModelPage&, const ModelPage&) = default;
+};
+
 enum class ModelParaKind : std::uint8_t { body, heading, title, quote, code, rule };
 enum class ModelListKind : std::uint8_t { bullet, ordered };
 
@@ -115,6 +127,8 @@ struct ModelParagraph {
   std::uint8_t heading_level = 0;  // 1 to 6, for headings
   bool page_break_before = false;
   std::optional<doc::Align> align;  // absent: inherited
+  // A top-level paragraph that starts a new page with another page layout (a new section).
+  std::optional<ModelPage> new_page;
 
   friend bool operator==(const ModelParagraph&, const ModelParagraph&) = default;
 };
@@ -174,6 +188,10 @@ struct ModelDoc {
   std::string keywords;
   std::string description;
   std::string created;
+  // The first page's layout and the default paragraph font, where the format states them.
+  std::optional<ModelPage> page;
+  std::optional<std::string> default_font;
+  std::optional<float> default_size;  // points
 
   friend bool operator==(const ModelDoc&, const ModelDoc&) = default;
 };
