@@ -160,7 +160,7 @@ Classification classify_with(const doc::Paragraph& paragraph, const StyleClass& 
   return c;
 }
 
-// The character formatting a body paragraph's own style chain gives, leaving out the
+// The character formatting a body paragraph's or heading's own style chain gives, leaving out the
 // default paragraph style and its ancestors (whose formatting is the writer's default):
 // bold, italic, underline, strike, size, colour and vertical position.
 std::optional<doc::CharProps> paragraph_style_layer(const doc::Document& document, const doc::ParaProps& props) {
@@ -210,7 +210,8 @@ class ClassifyCache {
   void refresh(const doc::Document& document, const doc::Paragraph& paragraph) {
     if (last_ && last_->props == paragraph.props) return;
     Entry e{paragraph.props, classify_props(document, paragraph.props), std::nullopt};
-    if (options_.paragraph_style_formatting && e.style.c.kind == ModelParaKind::body) {
+    if (options_.paragraph_style_formatting &&
+        (e.style.c.kind == ModelParaKind::body || e.style.c.kind == ModelParaKind::heading)) {
       e.layer = paragraph_style_layer(document, paragraph.props);
     }
     last_ = std::move(e);

@@ -275,6 +275,10 @@ class CoalescedInlines {
 };
 CoalescedInlines coalesce_inlines(const Inlines& inlines);
 
+// The inline list with the size and colour of text items cleared where they equal those a
+// writer's fixed paragraph style gives anyway (the list itself when nothing changes).
+CoalescedInlines without_style_look(const Inlines& inlines, std::optional<float> size, std::optional<Rgb> colour);
+
 // Removes leading and trailing space, tab, CR and LF of a paragraph's inline list; any
 // item other than text stops the trimming at its end.
 void trim_inlines(Inlines& inlines);
@@ -340,8 +344,8 @@ ListNumbers count_list_numbers(const doc::Document& document);
 
 // How a writer takes the document. A writer whose stylesheet is fixed cannot name the
 // document's own paragraph styles, so it asks for the character formatting those styles
-// give body paragraphs (bold, italic, underline, strike, size, colour, raised or lowered)
-// to be carried on the text as if it were direct.
+// give body paragraphs and headings (bold, italic, underline, strike, size, colour, raised or
+// lowered) to be carried on the text as if it were direct.
 struct FromDocumentOptions {
   bool paragraph_style_formatting = false;
   // Ordered list items get their `list_number` (a writer that can state where a list

@@ -147,6 +147,7 @@ struct ParagraphClass {
   bool rule_candidate = false;
   SpanStyle base;
   std::optional<std::string_view> master_page;  // the nearest style's in the chain
+  std::optional<float> size;                    // the nearest style's in the chain, named ones too
 };
 ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name);
 
@@ -175,6 +176,11 @@ base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes);
 base::Result<doc::Document> read_odt(std::span<const std::uint8_t> bytes);
 
 // ---- Writing ----
+
+// The look of the named styles Heading_20_1 to Heading_20_6: their sizes in points and the
+// colour of their parent "Heading".
+inline constexpr float kHeadingSizes[6] = {20, 16, 14, 12, 12, 11};
+inline constexpr doc::Rgb kHeadingColour{0x0F, 0x47, 0x61};
 
 // The state of one write: the automatic styles and pictures the body needs, in the order it
 // first needs them. Entry n of a list is named from n (T1, P1, L1, Table1, Cell1,

@@ -321,6 +321,7 @@ class ContentReader {
       lists_.continuation.back() = true;
     }
     spans_.push_back(std::move(cls.base));
+    paragraph_style_size_ = cls.size;
     paragraph_ = std::move(paragraph);
   }
 
@@ -340,8 +341,11 @@ class ContentReader {
     } else {
       model::trim_inlines(paragraph.inlines);
       if (paragraph.kind == ModelParaKind::heading || paragraph.kind == ModelParaKind::title) {
+        // The size the paragraph's style gives is the kind's own look; a run's other size
+        // stays, as in a body paragraph.
         for (ModelInline& item : paragraph.inlines)
-          if (auto* text = item.get_if<ModelInline::Text>()) text->style.size.reset();
+          if (auto* text = item.get_if<ModelInline::Text>(); text && text->style.size == paragraph_style_size_)
+            text->style.size.reset();
       } else if (paragraph.kind == ModelParaKind::rule) {
         for (const ModelInline& item : paragraph.inlines) {
           const auto* text = item.get_if<ModelInline::Text>();
@@ -495,6 +499,7 @@ class ContentReader {
   std::optional<ModelParagraph> paragraph_;
   std::optional<Frame> frame_;
   std::optional<ModelPage> first_page_;
+  std::optional<float> paragraph_style_size_;  // the open paragraph's style's size
   std::size_t skip_ = 0;
   std::size_t depth_ = 0;
   bool after_element_space_ = false;  // the last text came from text:s, a tab or a line break

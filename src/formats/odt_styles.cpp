@@ -379,10 +379,8 @@ ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name
   }
   for (const auto& entry : chain) out.rule_candidate = out.rule_candidate || entry.second->bottom_border;
   for (const auto& entry : chain) {
-    if (entry.second->master_page) {
-      out.master_page = *entry.second->master_page;
-      break;
-    }
+    if (!out.master_page && entry.second->master_page) out.master_page = *entry.second->master_page;
+    if (!out.size && entry.second->size) out.size = entry.second->size;
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     if (it->second->automatic) it->second->apply_text(out.base);

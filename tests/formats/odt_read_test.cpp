@@ -347,13 +347,15 @@ TEST(OdtContent, WhiteSpace) {
 TEST(OdtContent, HeadingsSpansLinksAndBookmarks) {
   const ModelDoc model = read(
       R"(<text:h text:outline-level="9">Deep</text:h><text:h>One</text:h><text:h text:outline-level="0">Zero</text:h>)"
-      R"(<text:p text:style-name="P1"><text:span text:style-name="T1">big</text:span></text:p>)"
+      R"(<text:p text:style-name="P1"><text:span text:style-name="T1">big</text:span><text:span text:style-name="T3">same</text:span></text:p>)"
       R"(<text:p>see <text:a xlink:href="../a%20b.odt" text:style-name="T2">there</text:a></text:p>)"
       R"(<text:bookmark text:name="mark"/>)",
       R"(<style:style style:name="P1" style:parent-style-name="Title"/>)"
       R"(<style:style style:name="T1"><style:text-properties fo:font-size="30pt" fo:font-weight="bold"/></style:style>)"
-      R"(<style:style style:name="T2"><style:text-properties fo:font-style="italic"/></style:style>)",
-      {{"styles.xml", bytes_of(R"(<office:document-styles><office:styles><style:style style:name="Title"/></office:styles></office:document-styles>)")}});
+      R"(<style:style style:name="T2"><style:text-properties fo:font-style="italic"/></style:style>)"
+      R"(<style:style style:name="T3"><style:text-properties fo:font-size="28pt"/></style:style>)",
+      {{"styles.xml", bytes_of(R"(<office:document-styles><office:styles><style:style style:name="Title">)"
+                               R"(<style:text-properties fo:font-size="28pt"/></style:style></office:styles></office:document-styles>)")}});
   ASSERT_EQ(model.blocks.size(), 6u);
   EXPECT_EQ(model.blocks[0].para()->heading_level, 6);
   EXPECT_EQ(model.blocks[1].para()->heading_level, 1);
@@ -363,7 +365,11 @@ TEST(OdtContent, HeadingsSpansLinksAndBookmarks) {
   const auto* big = title.inlines[0].get_if<ModelInline::Text>();
   ASSERT_NE(big, nullptr);
   EXPECT_TRUE(big->style.bold);
-  EXPECT_FALSE(big->style.size);  // titles lose their sizes
+  // A title's text loses the size its style gives and keeps another one, as body text would.
+  EXPECT_EQ(big->style.size, std::optional<float>(30));
+  const auto* same = title.inlines.at(1).get_if<ModelInline::Text>();
+  ASSERT_NE(same, nullptr);
+  EXPECT_FALSE(same->style.size);
   const auto& link = *model.blocks[4].para();
   ASSERT_EQ(link.inlines.size(), 2u);
   const auto* there = link.inlines[1].get_if<ModelInline::Text>();
