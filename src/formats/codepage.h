@@ -15,8 +15,9 @@
 
 namespace formats::codepage {
 
-// The Windows code page of an RTF \fcharset number; 0 for ANSI, default, symbol and unknown
-// sets (those read with the document's code page).
+// The Windows code page of an RTF \fcharset number (ANSI is Windows-1252, the Mac sets are
+// the Mac code pages); 0 for the default, symbol and unknown sets (those read with the
+// document's code page).
 std::uint32_t charset_codepage(std::int32_t charset);
 
 // Decodes bytes one at a time in one code page: a lead byte of a double-byte code page is

@@ -139,6 +139,14 @@ TEST(RtfCodePages, DeclaredCodePagesDecodeEightBitText) {
       // Shift-JIS: a lead byte waits for its trail byte, written as an escape or as text.
       {"{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'96\\'7b\\'83A}", "\u65e5\u672c\u30a2"},
       {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'82\\'a0x}", "\u3042x"},
+      // An ANSI font is Western whatever the document's code page, as other programs read it.
+      {"{\\rtf1\\ansi\\ansicpg950{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset136 MingLiU;}}\\f0 \\'a9{\\f1 \\'a4\\'a4}}",
+       "\u00a9\u4e2d"},
+      // Mac Japanese, as the document's code page or a font's Mac character set; its own
+      // single bytes (the copyright sign) included.
+      {"{\\rtf1\\mac\\ansicpg10001 \\'93\\'fa\\'96\\'7b\\'fd}", "\u65e5\u672c\u00a9"},
+      {"{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset78 Osaka;}}\\f0 \\'82\\'a0\\'ff}", "\u3042\u2026"},
+      {"{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset89 Cyr;}}\\f0 \\'8f\\'f0}", "\u041f\u0440"},
       // The Unicode fallback of a double-byte character is two bytes.
       {"{\\rtf1\\ansi\\ansicpg932\\uc2 \\u26085\\'93\\'fa!}", "\u65e5!"},
   };
