@@ -90,11 +90,16 @@ struct CjkPreference {
   CjkOrder order() const;
 };
 
+// Where escaped text goes: running text, the argument of an underline or strike-out (which
+// reads it word by word, so CJK runs go in a box), or maths (text runs go in "\text").
+enum class ScriptContext : std::uint8_t { text, underlined, math };
+
 // True when the T1 fonts set every character of the text.
 bool t1_sets(std::string_view text);
 // Escaped text with each run of characters the T1 fonts cannot set put in the set-up that
-// can (in maths, text runs go in "\text"); records what the runs need.
-std::string set_scripts(std::string_view text, ScriptNeeds& needs, const CjkOrder& order, bool math);
+// can; records what the runs need.
+std::string set_scripts(std::string_view text, ScriptNeeds& needs, const CjkOrder& order,
+                        ScriptContext context = ScriptContext::text);
 // The fontenc line (T1 last, the default) and the CJK package, as the needs ask.
 std::string font_encodings(const ScriptNeeds& needs);
 // The script commands and the declarations of symbol and unset characters.
@@ -148,6 +153,8 @@ struct LatexWriter {
 std::string write_latex(const doc::Document& document);
 // The whole file; `unset` receives the characters no font can set.
 std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* unset = nullptr);
+// The one line that names the characters no font sets, for standard error.
+std::string unset_characters_message(const std::set<char32_t>& unset);
 void write_blocks(LatexWriter& writer, const std::vector<model::ModelBlock>& blocks);
 void close_list_level(LatexWriter& writer);
 std::string column_spec(std::span<const double> widths);

@@ -39,7 +39,8 @@ std::string styled_text(LatexWriter& writer, const ModelInline::Text& item) {
   }
   std::string text = escape_text(source, writer.in_table);
   if (text.empty()) return {};
-  text = set_scripts(text, writer.scripts, writer.cjk_order, false);
+  text = set_scripts(text, writer.scripts, writer.cjk_order,
+                     style.underline || style.strike ? ScriptContext::underlined : ScriptContext::text);
   if (style.code) text = wrapped("texttt", text);
   if (style.superscript) text = wrapped("textsuperscript", text);
   else if (style.subscript) text = wrapped("textsubscript", text);
@@ -220,7 +221,7 @@ std::string write_inlines(LatexWriter& writer, const model::Inlines& inlines) {
     } else if (const auto* image = item.get_if<ModelInline::Image>()) {
       const std::string_view alt = base::trim_white_space(image->alt);
       const std::string label = alt.empty() ? std::string("Picture") : "Picture: " + std::string(alt);
-      out += "\\textit{[" + set_scripts(escape_text(label, writer.in_table), writer.scripts, writer.cjk_order, false) +
+      out += "\\textit{[" + set_scripts(escape_text(label, writer.in_table), writer.scripts, writer.cjk_order) +
              "]}";
     } else if (const auto* anchor = item.get_if<ModelInline::Anchor>()) {
       out += "\\hypertarget{" + escape_link(anchor->name) + "}{}";
@@ -228,7 +229,7 @@ std::string write_inlines(LatexWriter& writer, const model::Inlines& inlines) {
       writer.needs_maths = true;
       const std::string math =
           set_scripts(equation->math ? equation_latex(equation->math->nodes) : equation_to_latex(equation->linear, 0),
-                      writer.scripts, writer.cjk_order, true);
+                      writer.scripts, writer.cjk_order, ScriptContext::math);
       if (equation->display && !writer.in_table) {
         out += "\n\\[ " + math + " \\]\n";
       } else {

@@ -4,6 +4,9 @@
 // every character LaTeX's UTF-8 tables declare in each encoding and every character of the
 // CJK fonts' code pages, and keeping those that set without an error or a missing glyph.
 #include <fmt/format.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <span>
@@ -118,6 +121,39 @@ std::string_view family_name(CjkFamily family) {
   return "gbsn";
 }
 
+// The text in composed form when it holds combining marks (which no font sets alone, while
+// most letters they make have a character of their own); as it is otherwise.
+std::string composed(std::string_view text) {
+  bool marks = false;
+  for (std::size_t i = 0; i + 1 < text.size() && !marks; ++i) {
+    // U+0300 to U+036F: CC 80 to CD AF.
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    marks = (lead == 0xCC && next >= 0x80) || (lead == 0xCD && next <= 0xAF && next >= 0x80);
+  }
+  if (!marks || text.size() > static_cast<std::size_t>(INT32_MAX / 2)) return std::string(text);
+  UErrorCode err = U_ZERO_ERROR;
+  std::int32_t length = 0;
+  u_strFromUTF8(nullptr, 0, &length, text.data(), static_cast<std::int32_t>(text.size()), &err);
+  std::u16string wide(static_cast<std::size_t>(length), u'\0');
+  err = U_ZERO_ERROR;
+  u_strFromUTF8(wide.data(), length, nullptr, text.data(), static_cast<std::int32_t>(text.size()), &err);
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&err);
+  if (U_FAILURE(err)) return std::string(text);
+  std::u16string normal(wide.size() * 3 + 1, u'\0');
+  const std::int32_t written =
+      unorm2_normalize(nfc, wide.data(), length, normal.data(), static_cast<std::int32_t>(normal.size()), &err);
+  if (U_FAILURE(err)) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::int32_t i = 0; i < written;) {
+    UChar32 c = 0;
+    U16_NEXT(normal.data(), i, written, c);
+    base::utf8::append(out, static_cast<char32_t>(c));
+  }
+  return out;
+}
+
 enum class Route : std::uint8_t { ascii, t1, cyrillic, greek, gbsn, bsmi, min, symbol, unset };
 
 Route route_of(char32_t c, const CjkOrder& order) {
@@ -135,7 +171,8 @@ Route route_of(char32_t c, const CjkOrder& order) {
 }
 
 // Writes one run of characters that share a route, wrapped for it.
-void write_run(Route route, std::string_view run, bool math, std::string& out) {
+void write_run(Route route, std::string_view run, ScriptContext context, std::string& out) {
+  const bool math = context == ScriptContext::math;
   switch (route) {
     case Route::ascii:
     case Route::symbol: out += run; return;
@@ -151,13 +188,14 @@ void write_run(Route route, std::string_view run, bool math, std::string& out) {
     case Route::bsmi:
     case Route::min: {
       const auto family = static_cast<CjkFamily>(static_cast<int>(route) - static_cast<int>(Route::gbsn));
-      if (math) out += "\\text{";
+      const bool wrapped = context != ScriptContext::text;
+      if (wrapped) out += math ? "\\text{" : "\\mbox{";
       out += "\\begin{CJK}{UTF8}{";
       out += family_name(family);
       out += '}';
       out += run;
       out += "\\end{CJK}";
-      if (math) out += '}';
+      if (wrapped) out += '}';
       return;
     }
   }
@@ -206,9 +244,11 @@ bool t1_sets(std::string_view text) {
   return true;
 }
 
-std::string set_scripts(std::string_view text, ScriptNeeds& needs, const CjkOrder& order, bool math) {
+std::string set_scripts(std::string_view source, ScriptNeeds& needs, const CjkOrder& order, ScriptContext context) {
   // Text the T1 fonts set alone needs nothing (the common case, outside maths).
-  if (!math && t1_sets(text)) return std::string(text);
+  if (context != ScriptContext::math && t1_sets(source)) return std::string(source);
+  const std::string whole = composed(source);
+  const std::string_view text = whole;
   std::string out;
   out.reserve(text.size() + 32);
   std::size_t i = 0;
@@ -246,7 +286,7 @@ std::string set_scripts(std::string_view text, ScriptNeeds& needs, const CjkOrde
         break;
       default: break;
     }
-    write_run(route, run, math, out);
+    write_run(route, run, context, out);
     i = end;
   }
   return out;

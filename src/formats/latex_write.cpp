@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "base/utf8.h"
@@ -122,7 +123,7 @@ std::size_t write_code_group(LatexWriter& writer, const std::vector<ModelBlock>&
     const std::string joint = line_break(writer);
     for (std::size_t i = 0; i < texts.size(); ++i) {
       if (i > 0) writer.output += joint;
-      writer.output += set_scripts(texts[i], writer.scripts, writer.cjk_order, false);
+      writer.output += set_scripts(texts[i], writer.scripts, writer.cjk_order);
     }
     writer.output += writer.in_table ? "\\par\n" : "\n\n";
   }
@@ -180,7 +181,7 @@ std::uint32_t clamped_span(std::uint32_t span) { return std::clamp<std::uint32_t
 std::string cell_content(LatexWriter& writer, const ModelCell& cell) {
   if (cell.continuation) return {};
   if (writer.depth >= 8) {
-    return set_scripts(escape_text(model::cell_plain_text(cell), true), writer.scripts, writer.cjk_order, false);
+    return set_scripts(escape_text(model::cell_plain_text(cell), true), writer.scripts, writer.cjk_order);
   }
   LatexWriter inner;
   inner.depth = writer.depth + 1;
@@ -392,12 +393,24 @@ std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* 
 std::string write_latex(const doc::Document& document) {
   std::set<char32_t> unset;
   std::string out = write_latex_model(model::from_document(document), &unset);
+  if (!unset.empty()) std::fputs(unset_characters_message(unset).c_str(), stderr);
+  return out;
+}
+
+std::string unset_characters_message(const std::set<char32_t>& unset) {
+  // The first few by name; a document in a script without a font names many.
+  constexpr std::size_t kNamed = 24;
+  std::string out = "LaTeX: no font pdflatex has sets ";
+  std::size_t named = 0;
   for (const char32_t c : unset) {
+    if (named == kNamed) break;
+    if (named++ > 0) out += ", ";
     std::string character;
     base::utf8::append(character, c);
-    fmt::print(stderr, "LaTeX: no font pdflatex has sets U+{:04X} \"{}\"; it prints as \"?\"\n", static_cast<unsigned>(c),
-               character);
+    out += fmt::format("U+{:04X} \"{}\"", static_cast<unsigned>(c), character);
   }
+  if (unset.size() > kNamed) out += fmt::format(" and {} more", unset.size() - kNamed);
+  out += unset.size() == 1 ? "; it prints as \"?\"\n" : "; they print as \"?\"\n";
   return out;
 }
 

@@ -101,6 +101,22 @@ TEST(LatexWrite, ScriptsGetTheirFontSetUp) {
   }
 }
 
+// Underlined and struck-out text is read word by word: a CJK run there goes in a box. Text
+// with combining marks is composed first, so its letters are not taken for unset marks.
+TEST(LatexWrite, ScriptsInUnderlinesAndComposedLetters) {
+  SpanStyle underlined;
+  underlined.underline = true;
+  EXPECT_EQ(inline_of(text("\u4E2D\u6587", underlined)), "\\uline{\\mbox{\\begin{CJK}{UTF8}{gbsn}\u4E2D\u6587\\end{CJK}}}");
+  LatexWriter writer;
+  EXPECT_EQ(write_inlines(writer, {text("Cafe\u0301 \u0434\u0438\u0306")}), "Caf\u00E9 \\textcyrillic{\u0434\u0439}");
+  EXPECT_TRUE(writer.scripts.unset.empty());
+  EXPECT_EQ(unset_characters_message({0x279C}), "LaTeX: no font pdflatex has sets U+279C \"\u279C\"; it prints as \"?\"\n");
+  std::set<char32_t> hangul;
+  for (char32_t c = 0xAC00; c < 0xAC00 + 30; ++c) hangul.insert(c);
+  const std::string many = unset_characters_message(hangul);
+  EXPECT_NE(many.find("U+AC17 \"\uAC17\" and 6 more; they print as \"?\"\n"), std::string::npos) << many;
+}
+
 // Code whose characters the T1 fonts cannot set leaves the verbatim environment for
 // typewriter lines, whose scripts get their set-up like any text.
 TEST(LatexWrite, CodeInOtherScripts) {

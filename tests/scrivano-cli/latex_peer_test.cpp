@@ -128,8 +128,7 @@ std::vector<std::string> printable_words(const std::vector<std::string>& words) 
   for (const std::string& w : words) {
     formats::latex::ScriptNeeds needs;
     formats::latex::set_scripts(w, needs, {formats::latex::CjkFamily::gbsn, formats::latex::CjkFamily::bsmi,
-                                           formats::latex::CjkFamily::min},
-                                false);
+                                           formats::latex::CjkFamily::min});
     const bool printable = needs.unset.empty() && needs.symbols.empty() && w.find("\u00AD") == std::string::npos;
     if (printable && !without_ligatures(w).empty()) out.push_back(without_ligatures(w));
   }
