@@ -297,7 +297,9 @@ std::string font_encodings(const ScriptNeeds& needs) {
   if (needs.greek) encodings += "LGR,";
   if (needs.cyrillic) encodings += "T2A,";
   std::string out = "\\usepackage[" + encodings + "T1]{fontenc}\n";
-  if (needs.cjk) out += "\\usepackage{CJKutf8}\n";
+  // The CJK fonts have no bold: the package imitates it by printing each character three
+  // times, which a PDF's text then repeats. Bold CJK text is set in the regular weight.
+  if (needs.cjk) out += "\\usepackage{CJKutf8}\n\\renewcommand{\\CJKbold}{\\CJKnormal}\n";
   return out;
 }
 

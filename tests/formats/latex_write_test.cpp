@@ -76,7 +76,7 @@ TEST(LatexWrite, ScriptsGetTheirFontSetUp) {
        {"\\usepackage[LGR,T1]{fontenc}\n", "\\DeclareTextFontCommand{\\textgreek}{\\fontencoding{LGR}\\selectfont}\n"},
        {}},
       {"\u4E2D\u6587\u6587\u6863\uFF0C\u6D4B\u8BD5", "\\begin{CJK}{UTF8}{gbsn}\u4E2D\u6587\u6587\u6863\uFF0C\u6D4B\u8BD5\\end{CJK}",
-       {"\\usepackage[T1]{fontenc}\n\\usepackage{CJKutf8}\n"}, {}},
+       {"\\usepackage[T1]{fontenc}\n\\usepackage{CJKutf8}\n\\renewcommand{\\CJKbold}{\\CJKnormal}\n"}, {}},
       // Traditional characters that GB 2312 lacks choose the Big5 font first.
       {"\u6F22\u5B57\u6E2C\u8A66", "\\begin{CJK}{UTF8}{bsmi}\u6F22\u5B57\u6E2C\u8A66\\end{CJK}", {"\\usepackage{CJKutf8}\n"}, {}},
       // Kana make the document Japanese: its kanji take the Japanese font too.

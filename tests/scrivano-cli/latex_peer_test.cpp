@@ -331,6 +331,7 @@ TEST_F(LatexPeers, EveryScriptKeepsItsWords) {
       "for t in ['\u7B2C\u4E00\u9879\uFF1A\u4E2D\u6587\u6587\u6863', '\u7B2C\u4E8C\u9879\uFF1A\u9879\u76EE\u7B26\u53F7']:\n"
       "    d.add_paragraph(t, style='List Bullet')\n"
       "d.add_paragraph('\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3002')\n"
+      "d.add_paragraph().add_run('\u7C97\u4F53\u5B57').bold = True\n"
       "d.add_paragraph('Next \u279C step and \u2211 sums.')\n"
       "d.save(sys.argv[1])\n";
   const fs::path source = dir_.path / "scripts.docx";
