@@ -2,6 +2,7 @@
 #include "formats/codepage.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/uset.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,20 @@
 
 namespace formats::codepage {
 namespace {
+
+constexpr std::uint32_t kMacJapanese = 10001;
+
+// The single bytes where Mac Japanese differs from Windows-932, which has no character there.
+std::optional<char32_t> mac_japanese_single(std::uint8_t byte) {
+  switch (byte) {
+    case 0x80: return U'\\';
+    case 0xA0: return U'\u00A0';
+    case 0xFD: return U'\u00A9';
+    case 0xFE: return U'\u2122';
+    case 0xFF: return U'\u2026';
+    default: return std::nullopt;
+  }
+}
 
 struct CloseConverter {
   void operator()(UConverter* c) const { ucnv_close(c); }
@@ -30,10 +45,18 @@ ConverterPtr open_named(const char* name) {
   return c;
 }
 
-// ICU's names for a Windows code page number.
+// ICU's names for a Windows code page number. ICU has no tables of the Mac CJK code pages:
+// their Windows counterparts hold the same double-byte characters.
 ConverterPtr open_codepage(std::uint32_t codepage) {
   if (codepage == 10000) return open_named("macintosh");
   if (codepage == 65001) return open_named("UTF-8");
+  switch (codepage) {
+    case kMacJapanese: return open_named("windows-932");
+    case 10002: return open_named("windows-950");
+    case 10003: return open_named("windows-949");
+    case 10008: return open_named("windows-936");
+    default: break;
+  }
   for (const char* prefix : {"windows-", "cp", "ibm-"}) {
     const std::string name = prefix + std::to_string(codepage);
     if (ConverterPtr c = open_named(name.c_str())) return c;
@@ -62,7 +85,17 @@ struct ByteDecoder::Converter {
 
 std::uint32_t charset_codepage(std::int32_t charset) {
   switch (charset) {
+    // ANSI is Western (as other programs read it), not the document's code page.
+    case 0: return 1252;
     case 77: return 10000;
+    case 78: return 10001;
+    case 79: return 10003;
+    case 80: return 10008;
+    case 81: return 10002;
+    case 85: return 10006;
+    case 86: return 10081;
+    case 88: return 10029;
+    case 89: return 10007;
     case 128: return 932;
     case 129: return 949;
     case 130: return 1361;
@@ -124,6 +157,12 @@ void ByteDecoder::feed(std::uint8_t byte, std::string& out) {
     base::utf8::append(out, base::windows_1252_char(byte));
     return;
   }
+  if (codepage_ == kMacJapanese && !pending()) {
+    if (const auto c = mac_japanese_single(byte)) {
+      base::utf8::append(out, *c);
+      return;
+    }
+  }
   std::array<char16_t, 8> units{};
   UChar* target = units.data();
   const char source_byte = static_cast<char>(byte);
@@ -165,6 +204,29 @@ std::optional<std::string> decode_labelled(std::span<const std::uint8_t> bytes, 
   std::string out;
   out.reserve(units.size() + units.size() / 2);
   append_utf16(units.data(), units.size(), out);
+  return out;
+}
+
+std::vector<std::pair<char32_t, char32_t>> round_trip_ranges(std::string_view label) {
+  std::vector<std::pair<char32_t, char32_t>> out;
+  const std::string name = base::ascii_lowered(label);
+  if (name.empty() || name.size() > 40) return out;
+  ConverterPtr c = open_named(name.c_str());
+  if (!c) return out;
+  USet* set = uset_openEmpty();
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_getUnicodeSet(c.get(), set, UCNV_ROUNDTRIP_SET, &err);
+  if (U_SUCCESS(err)) {
+    const std::int32_t count = uset_getItemCount(set);
+    for (std::int32_t i = 0; i < count; ++i) {
+      UChar32 first = 0;
+      UChar32 last = 0;
+      // Items past the ranges are strings, which a converter's set does not hold.
+      if (uset_getItem(set, i, &first, &last, nullptr, 0, &err) != 0 || U_FAILURE(err)) break;
+      out.emplace_back(static_cast<char32_t>(first), static_cast<char32_t>(last));
+    }
+  }
+  uset_close(set);
   return out;
 }
 

@@ -15,8 +15,9 @@
 
 namespace formats::codepage {
 
-// The Windows code page of an RTF \fcharset number; 0 for ANSI, default, symbol and unknown
-// sets (those read with the document's code page).
+// The Windows code page of an RTF \fcharset number (ANSI is Windows-1252, the Mac sets are
+// the Mac code pages); 0 for the default, symbol and unknown sets (those read with the
+// document's code page).
 std::uint32_t charset_codepage(std::int32_t charset);
 
 // Decodes bytes one at a time in one code page: a lead byte of a double-byte code page is
@@ -55,5 +56,9 @@ bool is_windows_1252_label(std::string_view label);
 // "shift_jis" ...), as UTF-8; none when no converter knows the label. Labels of
 // Windows-1252 (also "iso-8859-1", "us-ascii") use the WHATWG table.
 std::optional<std::string> decode_labelled(std::span<const std::uint8_t> bytes, std::string_view label);
+
+// The characters a label's converter maps to bytes and back, as sorted inclusive ranges of
+// code points; empty when no converter knows the label.
+std::vector<std::pair<char32_t, char32_t>> round_trip_ranges(std::string_view label);
 
 }  // namespace formats::codepage

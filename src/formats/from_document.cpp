@@ -160,7 +160,7 @@ Classification classify_with(const doc::Paragraph& paragraph, const StyleClass& 
   return c;
 }
 
-// The character formatting a body paragraph's own style chain gives, leaving out the
+// The character formatting a body paragraph's or heading's own style chain gives, leaving out the
 // default paragraph style and its ancestors (whose formatting is the writer's default):
 // bold, italic, underline, strike, size, colour and vertical position.
 std::optional<doc::CharProps> paragraph_style_layer(const doc::Document& document, const doc::ParaProps& props) {
@@ -210,7 +210,8 @@ class ClassifyCache {
   void refresh(const doc::Document& document, const doc::Paragraph& paragraph) {
     if (last_ && last_->props == paragraph.props) return;
     Entry e{paragraph.props, classify_props(document, paragraph.props), std::nullopt};
-    if (options_.paragraph_style_formatting && e.style.c.kind == ModelParaKind::body) {
+    if (options_.paragraph_style_formatting &&
+        (e.style.c.kind == ModelParaKind::body || e.style.c.kind == ModelParaKind::heading)) {
       e.layer = paragraph_style_layer(document, paragraph.props);
     }
     last_ = std::move(e);
@@ -230,6 +231,7 @@ class ParagraphBuilder {
     current_.heading_level = c.heading_level;
     current_.list_kind = c.list_kind;
     current_.list_level = c.list_level;
+    current_.list_number = c.list_number;
     current_.page_break_before = paragraph.props.pageBreakBefore.value_or(false);
     current_.align = paragraph.props.align;
     code_ = c.kind == ModelParaKind::code;
@@ -348,7 +350,15 @@ class ParagraphBuilder {
       flush(style);
       std::string linear = equation->linear;
       if (linear.empty() && equation->math) doc::MNode::write_linear((*equation->math).nodes, linear, 0);
-      current_.inlines.emplace_back(ModelInline::Equation{std::move(linear), equation->display});
+      // The tree for the writers that build an equation's structure: the document's own, else
+      // the one its linear text describes (an equation kept in linear form holds only that).
+      doc::Shared<doc::Math> math = equation->math;
+      if (!math || math->linear) {
+        doc::Math parsed;
+        parsed.nodes = doc::MNode::parse_linear(linear);
+        math = std::move(parsed);
+      }
+      current_.inlines.emplace_back(ModelInline::Equation{std::move(linear), equation->display, std::move(math)});
     } else if (const auto* opaque = object.get_if<IO::Opaque>()) {
       buffer_.append(opaque->text);
     }
@@ -405,6 +415,32 @@ std::optional<ModelTable> table_from_document(const doc::Document& document, con
   return out;
 }
 
+void count_blocks(const doc::Document& document, const doc::Blocks& blocks, doc::NumberingCounters& counters,
+                  std::optional<doc::ParaProps>& last_props, std::optional<doc::NumRef>& last_ref, ListNumbers& out) {
+  for (const doc::BlockPtr& ptr : blocks) {
+    if (!ptr) continue;
+    if (const doc::Table* t = ptr->table()) {
+      for (const doc::Row& row : t->rows) {
+        for (const doc::Cell& cell : row.cells) count_blocks(document, cell.blocks, counters, last_props, last_ref, out);
+      }
+      continue;
+    }
+    const doc::Paragraph* p = ptr->para();
+    if (!p) continue;
+    // Paragraphs in a row mostly share their properties: the last resolution is kept.
+    if (!last_props || *last_props != p->props) {
+      last_props = p->props;
+      last_ref = p->props.numbering ? p->props.numbering : document.styles.resolve_para(p->props).numbering;
+    }
+    if (!last_ref || last_ref->num == 0) continue;
+    const auto label = document.numbering.level_label(counters, last_ref->num, last_ref->level);
+    if (!label || label->second.format >= doc::NumFormat::Bullet) continue;
+    const doc::Num* num = document.numbering.num(last_ref->num);
+    const auto count = counters.counters.find(num->abstractId);
+    out.emplace(p, count->second[std::min<std::size_t>(last_ref->level, 8)]);
+  }
+}
+
 void flatten_table(const doc::Document& document, const doc::Table& table, FromDocumentOptions options,
                    std::vector<ModelBlock>& out) {
   for (const doc::Row& row : table.rows) {
@@ -447,7 +483,12 @@ void convert_blocks(const doc::Document& document, const doc::Blocks& blocks, st
     const doc::BlockPtr& ptr = blocks[i];
     if (!ptr) continue;
     if (const doc::Paragraph* p = ptr->para()) {
-      const Classification c = cache.classify(document, *p);
+      Classification c = cache.classify(document, *p);
+      if (c.list_kind == ModelListKind::ordered && options.list_numbers) {
+        if (const auto found = options.list_numbers->find(p); found != options.list_numbers->end()) {
+          c.list_number = found->second;
+        }
+      }
       ParagraphBuilder(document, *p, c, cache.style_layer()).build(out);
     } else if (const doc::Table* t = ptr->table()) {
       if (depth > 7) {
@@ -486,7 +527,22 @@ std::vector<ModelBlock> blocks_from_document(const doc::Document& document, cons
   return out;
 }
 
+ListNumbers count_list_numbers(const doc::Document& document) {
+  ListNumbers out;
+  if (document.numbering.nums.empty()) return out;
+  doc::NumberingCounters counters;
+  std::optional<doc::ParaProps> last_props;
+  std::optional<doc::NumRef> last_ref;
+  count_blocks(document, document.body, counters, last_props, last_ref, out);
+  return out;
+}
+
 ModelDoc from_document(const doc::Document& document, FromDocumentOptions options) {
+  ListNumbers numbers;
+  if (options.number_lists && !options.list_numbers) {
+    numbers = count_list_numbers(document);
+    options.list_numbers = &numbers;
+  }
   ModelDoc m;
   m.blocks = blocks_from_document(document, document.body, 0, options);
   m.title = document.core.title;

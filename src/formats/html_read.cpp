@@ -941,6 +941,29 @@ std::string declared_charset(std::string_view head) {
   return {};
 }
 
+// The charset of the first `<meta>` element that declares one; empty when none does. Only meta elements count here: a "charset=" in the text is not a declaration.
+std::string later_meta_charset(std::string_view text) {
+  for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    if (!base::ascii_istarts_with(text.substr(at + 1), "meta")) continue;
+    const std::size_t end = text.find('>', at);
+    const std::string tag = base::ascii_lowered(text.substr(at, end == std::string_view::npos ? text.npos : end - at));
+    if (std::string label = declared_charset(tag); !label.empty()) return label;
+    if (end == std::string_view::npos) break;
+    at = end;
+  }
+  return {};
+}
+
+// The labels the encoding standard gives UTF-8, and those of UTF-16, which a page without a
+// byte-order mark cannot be in (its declaration was read as ASCII): both read as UTF-8.
+bool means_utf8(std::string_view label) {
+  static constexpr std::string_view kLabels[] = {
+      "utf-8", "utf8", "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "x-unicode20utf8",
+      "csunicode", "iso-10646-ucs-2", "ucs-2", "unicode", "unicodefeff", "unicodefffe", "utf-16", "utf-16le",
+      "utf-16be"};
+  return std::ranges::find(kLabels, label) != std::end(kLabels);
+}
+
 }  // namespace
 
 std::string decode_html_bytes(std::span<const std::uint8_t> bytes) {
@@ -948,11 +971,13 @@ std::string decode_html_bytes(std::span<const std::uint8_t> bytes) {
                    (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF);
   if (bom) return text::decode_text_bytes(bytes);
   const std::string_view whole(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const std::string charset = declared_charset(base::ascii_lowered(whole.substr(0, 2048)));
-  // A page that says UTF-8 (or names no charset) and is valid UTF-8 is read as it stands; a
-  // page that names another charset ICU knows is read with it;
-  // UTF-16 labels in a page that has no byte-order mark mean UTF-8 as well.
-  const bool utf8 = charset.empty() || charset == "utf-8" || charset == "utf8" || charset.starts_with("utf-16");
+  // The prescan reads the first 1,024 bytes; a page whose long head puts its declaration
+  // later is still read in the charset it declares.
+  std::string charset = declared_charset(base::ascii_lowered(whole.substr(0, 1024)));
+  if (charset.empty() && whole.size() > 1024) charset = later_meta_charset(whole);
+  // A page that says UTF-8 (or UTF-16, or names no charset) and is valid UTF-8 is read as it
+  // stands; a page that names another charset ICU knows is read with it.
+  const bool utf8 = charset.empty() || means_utf8(charset);
   if (utf8) {
     if (base::utf8::is_valid(whole)) return std::string(whole);
   } else if (codepage::is_windows_1252_label(charset)) {

@@ -231,7 +231,10 @@ std::size_t write_list_run(const std::vector<ModelBlock>& blocks, std::size_t fi
         out += "<li>";
         stack.back().item_open = true;
       }
-      out += k == ModelListKind::ordered ? "<ol>" : "<ul>";
+      // A list that goes on after other paragraphs states the number it goes on from.
+      if (k == ModelListKind::bullet) out += "<ul>";
+      else if (stack.size() + 1 == want && p->list_number > 1) out += fmt::format("<ol start=\"{}\">", p->list_number);
+      else out += "<ol>";
       stack.push_back(ListEntry{k, false});
     }
     if (stack.back().item_open) out += "</li>\n";
@@ -453,7 +456,7 @@ std::string write_page(const model::ModelDoc& model, std::string_view language) 
 }
 
 std::string write_html(const doc::Document& document) {
-  const model::ModelDoc model = model::from_document(document);
+  const model::ModelDoc model = model::from_document(document, {.number_lists = true});
   const std::string_view language =
       document.styles.defaultChr.lang ? std::string_view(*document.styles.defaultChr.lang) : std::string_view("en");
   return write_page(model, language);

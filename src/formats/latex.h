@@ -4,14 +4,18 @@
 // functions on the caller's thread; one `LatexWriter` per export.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "doc/document.h"
+#include "doc/math.h"
 #include "formats/model.h"
 
 namespace formats::latex {
@@ -45,6 +49,61 @@ std::vector<std::optional<std::size_t>> pair_brackets(std::span<const char32_t> 
 std::string equation_to_latex(std::string_view linear, unsigned depth = 0);
 // The linear text stripped of what LaTeX would read as markup; used past depth 31.
 std::string plain_math_text(std::string_view text);
+
+// ---- Equation trees to LaTeX math ----
+
+// The LaTeX of an equation tree as pdflatex compiles it with amsmath and amssymb: the
+// equation model's LaTeX form with a parenthesised fraction without a bar as "\binom" and the
+// equation keywords those packages lack replaced (by their equivalents, else the character
+// as text).
+std::string equation_latex(const doc::MList& nodes);
+// The maths command that sets a character (MATH_SYMBOLS first, then the equation keywords
+// LaTeX knows); none for a character without one.
+std::optional<std::string_view> latex_name_for_symbol(char32_t c);
+
+// ---- Scripts: the pdflatex set-up that sets each character ----
+
+// What the written text needs beyond the T1 fonts.
+struct ScriptNeeds {
+  bool cyrillic = false;       // T2A, through \textcyrillic
+  bool greek = false;          // LGR, through \textgreek
+  bool cjk = false;            // the CJK package's fonts
+  std::set<char32_t> symbols;  // set in maths type
+  std::set<char32_t> unset;    // no font sets them: printed as "?"
+
+  void merge(const ScriptNeeds& other);
+};
+
+// The CJK package's fonts: Chinese Song (GB 2312), Chinese Ming (Big5), Japanese Mincho.
+enum class CjkFamily : std::uint8_t { gbsn, bsmi, min };
+// The fonts in the order a character is offered to them.
+using CjkOrder = std::array<CjkFamily, 3>;
+
+// Counts a document's CJK characters to choose the order: Japanese first when it has kana,
+// the Big5 font first when more of its characters are only in Big5 than only in GB 2312.
+struct CjkPreference {
+  std::size_t kana = 0;
+  std::size_t simplified = 0;
+  std::size_t traditional = 0;
+
+  void count(std::string_view text);
+  CjkOrder order() const;
+};
+
+// Where escaped text goes: running text, the argument of an underline or strike-out (which
+// reads it word by word, so CJK runs go in a box), or maths (text runs go in "\text").
+enum class ScriptContext : std::uint8_t { text, underlined, math };
+
+// True when the T1 fonts set every character of the text.
+bool t1_sets(std::string_view text);
+// Escaped text with each run of characters the T1 fonts cannot set put in the set-up that
+// can; records what the runs need.
+std::string set_scripts(std::string_view text, ScriptNeeds& needs, const CjkOrder& order,
+                        ScriptContext context = ScriptContext::text);
+// The fontenc line (T1 last, the default) and the CJK package, as the needs ask.
+std::string font_encodings(const ScriptNeeds& needs);
+// The script commands and the declarations of symbol and unset characters.
+std::string script_definitions(const ScriptNeeds& needs);
 
 // ---- LaTeX math to linear text ----
 
@@ -86,10 +145,16 @@ struct LatexWriter {
   bool needs_maths = false;
   bool in_table = false;
   std::vector<model::ModelListKind> open_lists;
+  ScriptNeeds scripts;
+  CjkOrder cjk_order{CjkFamily::gbsn, CjkFamily::bsmi, CjkFamily::min};
 };
 
+// The whole file; each character no font can set is reported once on standard error.
 std::string write_latex(const doc::Document& document);
-std::string write_latex_model(const model::ModelDoc& model);
+// The whole file; `unset` receives the characters no font can set.
+std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* unset = nullptr);
+// The one line that names the characters no font sets, for standard error.
+std::string unset_characters_message(const std::set<char32_t>& unset);
 void write_blocks(LatexWriter& writer, const std::vector<model::ModelBlock>& blocks);
 void close_list_level(LatexWriter& writer);
 std::string column_spec(std::span<const double> widths);

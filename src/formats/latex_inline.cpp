@@ -39,6 +39,8 @@ std::string styled_text(LatexWriter& writer, const ModelInline::Text& item) {
   }
   std::string text = escape_text(source, writer.in_table);
   if (text.empty()) return {};
+  text = set_scripts(text, writer.scripts, writer.cjk_order,
+                     style.underline || style.strike ? ScriptContext::underlined : ScriptContext::text);
   if (style.code) text = wrapped("texttt", text);
   if (style.superscript) text = wrapped("textsuperscript", text);
   else if (style.subscript) text = wrapped("textsubscript", text);
@@ -58,8 +60,11 @@ std::string styled_text(LatexWriter& writer, const ModelInline::Text& item) {
   }
   if (style.size && *style.size >= 1 && *style.size <= 1638) {
     const double size = *style.size;
+    // TeX skips the blanks after a command word: text that starts with a space is kept
+    // apart from "\selectfont" by an empty group, or the space would be lost.
+    const bool leading_space = text.starts_with(' ');
     text = "{\\fontsize{" + format_length(round_hundredths(size)) + "}{" + format_length(round_hundredths(size * 1.2)) +
-           "}\\selectfont " + text + "}";
+           (leading_space ? "}\\selectfont{}" : "}\\selectfont ") + text + "}";
   }
   if (style.link && !style.link->empty()) {
     const std::string_view target = *style.link;
@@ -216,12 +221,15 @@ std::string write_inlines(LatexWriter& writer, const model::Inlines& inlines) {
     } else if (const auto* image = item.get_if<ModelInline::Image>()) {
       const std::string_view alt = base::trim_white_space(image->alt);
       const std::string label = alt.empty() ? std::string("Picture") : "Picture: " + std::string(alt);
-      out += "\\textit{[" + escape_text(label, writer.in_table) + "]}";
+      out += "\\textit{[" + set_scripts(escape_text(label, writer.in_table), writer.scripts, writer.cjk_order) +
+             "]}";
     } else if (const auto* anchor = item.get_if<ModelInline::Anchor>()) {
       out += "\\hypertarget{" + escape_link(anchor->name) + "}{}";
     } else if (const auto* equation = item.get_if<ModelInline::Equation>()) {
       writer.needs_maths = true;
-      const std::string math = equation_to_latex(equation->linear, 0);
+      const std::string math =
+          set_scripts(equation->math ? equation_latex(equation->math->nodes) : equation_to_latex(equation->linear, 0),
+                      writer.scripts, writer.cjk_order, ScriptContext::math);
       if (equation->display && !writer.in_table) {
         out += "\n\\[ " + math + " \\]\n";
       } else {

@@ -824,6 +824,11 @@ void LatexReader::environment(const std::string& name) {
 
   if (transparent) {
     read_optional();
+    // The CJK package's environment names its encoding and font family first.
+    if (name == "CJK" || name == "CJK*") {
+      read_argument();
+      read_argument();
+    }
     read_until_end(name);
     style_ = saved_style;
     restore_layout();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "base/utf8.h"
@@ -108,7 +109,9 @@ std::size_t write_code_group(LatexWriter& writer, const std::vector<ModelBlock>&
     ++end;
   }
   write_page_break(writer, blocks[start].para()->page_break_before);
-  if (!writer.in_table) {
+  // The verbatim environment sets its characters in the T1 fonts only; code in other scripts
+  // is written as typewriter lines.
+  if (!writer.in_table && std::ranges::all_of(lines, [](const std::string& line) { return t1_sets(line); })) {
     writer.output += "\\begin{verbatim}\n";
     for (const std::string& line : lines) {
       writer.output += verbatim_line(replaced(line, "\\end{verbatim}", "\\end {verbatim}"));
@@ -116,13 +119,13 @@ std::size_t write_code_group(LatexWriter& writer, const std::vector<ModelBlock>&
     }
     writer.output += "\\end{verbatim}\n\n";
   } else {
-    const std::vector<std::string> texts = texttt_lines(lines, true);
+    const std::vector<std::string> texts = texttt_lines(lines, writer.in_table);
     const std::string joint = line_break(writer);
     for (std::size_t i = 0; i < texts.size(); ++i) {
       if (i > 0) writer.output += joint;
-      writer.output += texts[i];
+      writer.output += set_scripts(texts[i], writer.scripts, writer.cjk_order);
     }
-    writer.output += "\\par\n";
+    writer.output += writer.in_table ? "\\par\n" : "\n\n";
   }
   return end;
 }
@@ -178,17 +181,18 @@ std::uint32_t clamped_span(std::uint32_t span) { return std::clamp<std::uint32_t
 std::string cell_content(LatexWriter& writer, const ModelCell& cell) {
   if (cell.continuation) return {};
   if (writer.depth >= 8) {
-    std::string text = escape_text(model::cell_plain_text(cell), true);
-    return text;
+    return set_scripts(escape_text(model::cell_plain_text(cell), true), writer.scripts, writer.cjk_order);
   }
   LatexWriter inner;
   inner.depth = writer.depth + 1;
   inner.in_table = true;
+  inner.cjk_order = writer.cjk_order;
   write_blocks(inner, cell.blocks);
   writer.needs_ulem |= inner.needs_ulem;
   writer.needs_xcolor |= inner.needs_xcolor;
   writer.needs_multirow |= inner.needs_multirow;
   writer.needs_maths |= inner.needs_maths;
+  writer.scripts.merge(inner.scripts);
   std::string_view body = base::trim_white_space(inner.output);
   while (body.ends_with("\\par")) {
     body.remove_suffix(4);
@@ -268,70 +272,6 @@ void write_table(LatexWriter& writer, const ModelTable& table) {
   writer.output += out;
 }
 
-// Whether the text may hold a character that pdflatex's T1 set-up has no definition for
-// (Greek, Cyrillic, combining marks, symbols, private-use characters ...): anything past
-// Latin-1 and Latin Extended-A but the punctuation and symbols that LaTeX defines, and the
-// few letters of Latin Extended-A that it does not.
-bool may_hold_undefined_characters(std::string_view text) {
-  static constexpr char32_t kDefined[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2020,
-                                          0x2021, 0x2022, 0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122};
-  static constexpr char32_t kUndefinedLatin[] = {0x126, 0x127, 0x138, 0x13F, 0x140, 0x149, 0x166, 0x167, 0x17F};
-  for (std::size_t i = 0; i < text.size();) {
-    const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
-    i += d.length;
-    if (d.scalar < 0x100) continue;
-    if (d.scalar < 0x180) {
-      if (std::ranges::find(kUndefinedLatin, d.scalar) != std::end(kUndefinedLatin)) return true;
-      continue;
-    }
-    if (std::ranges::find(kDefined, d.scalar) == std::end(kDefined)) return true;
-  }
-  return false;
-}
-
-// The Greek letters that LaTeX's maths fonts carry, as the commands that set them; the capitals
-// that look like Latin ones are those letters.
-std::string_view greek_letter_command(char32_t c) {
-  static constexpr std::string_view kSmall[] = {
-      "\\alpha", "\\beta", "\\gamma", "\\delta", "\\varepsilon", "\\zeta", "\\eta", "\\theta",
-      "\\iota", "\\kappa", "\\lambda", "\\mu", "\\nu", "\\xi", "o", "\\pi", "\\rho", "\\varsigma",
-      "\\sigma", "\\tau", "\\upsilon", "\\phi", "\\chi", "\\psi", "\\omega"};
-  static constexpr std::string_view kCapital[] = {
-      "A", "B", "\\Gamma", "\\Delta", "E", "Z", "H", "\\Theta", "I", "K", "\\Lambda", "M", "N",
-      "\\Xi", "O", "\\Pi", "P", "", "\\Sigma", "T", "\\Upsilon", "\\Phi", "X", "\\Psi", "\\Omega"};
-  // The small letters with an acute accent (tonos) are set without it.
-  static constexpr std::pair<char32_t, char32_t> kTonos[] = {{0x3AC, 0x3B1}, {0x3AD, 0x3B5}, {0x3AE, 0x3B7},
-                                                             {0x3AF, 0x3B9}, {0x3CC, 0x3BF}, {0x3CD, 0x3C5},
-                                                             {0x3CE, 0x3C9}};
-  for (const auto& [accented, plain] : kTonos) {
-    if (c == accented) c = plain;
-  }
-  if (c >= 0x3B1 && c <= 0x3C9) return kSmall[c - 0x3B1];
-  if (c >= 0x391 && c <= 0x3A9) return kCapital[c - 0x391];
-  return {};
-}
-
-// Declarations that set the Greek letters of `text` in maths type, in code point order, so
-// Greek words and symbols keep their letters instead of the question mark.
-std::string greek_declarations(std::string_view text, std::string_view title) {
-  std::set<char32_t> found;
-  for (const std::string_view part : {text, title}) {
-    for (std::size_t i = 0; i < part.size();) {
-      const base::utf8::Decoded d = base::utf8::decode_lossy(part, i);
-      i += d.length;
-      if (!greek_letter_command(d.scalar).empty()) found.insert(d.scalar);
-    }
-  }
-  std::string out;
-  for (const char32_t c : found) {
-    const std::string_view command = greek_letter_command(c);
-    out += command.starts_with('\\')
-               ? fmt::format("\\DeclareUnicodeCharacter{{{:04X}}}{{\\ensuremath{{{}}}}}\n", static_cast<unsigned>(c), command)
-               : fmt::format("\\DeclareUnicodeCharacter{{{:04X}}}{{{}}}\n", static_cast<unsigned>(c), command);
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string column_spec(std::span<const double> widths) {
@@ -381,8 +321,24 @@ void write_blocks(LatexWriter& writer, const std::vector<ModelBlock>& blocks) {
   while (!writer.open_lists.empty()) close_list_level(writer);
 }
 
-std::string write_latex_model(const model::ModelDoc& model) {
+// Counts the CJK characters of every text the body writes.
+void count_cjk(const std::vector<ModelBlock>& blocks, CjkPreference& preference) {
+  for (const ModelBlock& block : blocks) {
+    if (const ModelParagraph* p = block.para()) {
+      preference.count(model::inline_plain_text(p->inlines));
+    } else if (const ModelTable* t = block.table()) {
+      for (const ModelRow& row : t->rows) {
+        for (const ModelCell& cell : row) count_cjk(cell.blocks, preference);
+      }
+    }
+  }
+}
+
+std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* unset) {
   LatexWriter writer;
+  CjkPreference preference;
+  count_cjk(model.blocks, preference);
+  writer.cjk_order = preference.order();
   std::string title;
   for (std::size_t i = 0; i < model.blocks.size(); ++i) {
     const ModelParagraph* p = model.blocks[i].para();
@@ -399,17 +355,17 @@ std::string write_latex_model(const model::ModelDoc& model) {
   }
   write_blocks(writer, model.blocks);
 
-  std::string out = "% Written by Scrivano.\n\\documentclass{article}\n\\usepackage[T1]{fontenc}\n";
+  // Maths symbols in the text are set with the maths packages.
+  if (!writer.scripts.symbols.empty()) writer.needs_maths = true;
+  std::string out = "% Written by Scrivano.\n\\documentclass{article}\n";
+  out += font_encodings(writer.scripts);
   if (writer.needs_ulem) out += "\\usepackage[normalem]{ulem}\n";
   if (writer.needs_xcolor) out += "\\usepackage[table]{xcolor}\n";
   if (writer.needs_multirow) out += "\\usepackage{multirow}\n";
   if (writer.needs_maths) out += "\\usepackage{amsmath}\n\\usepackage{amssymb}\n";
   out += "\\usepackage{hyperref}\n";
-  // A character the fonts cannot show is set as a question mark rather than stopping the run.
-  if (may_hold_undefined_characters(writer.output) || may_hold_undefined_characters(title)) {
-    out += "\\makeatletter\\def\\UTFviii@undefined@err#1{?}\\makeatother\n";
-    out += greek_declarations(writer.output, title);
-  }
+  out += script_definitions(writer.scripts);
+  if (unset) *unset = writer.scripts.unset;
   const std::pair<std::string_view, const std::string*> metadata[] = {
       {"pdftitle", &model.title},
       {"pdfauthor", &model.author},
@@ -434,6 +390,28 @@ std::string write_latex_model(const model::ModelDoc& model) {
   return out;
 }
 
-std::string write_latex(const doc::Document& document) { return write_latex_model(model::from_document(document)); }
+std::string write_latex(const doc::Document& document) {
+  std::set<char32_t> unset;
+  std::string out = write_latex_model(model::from_document(document), &unset);
+  if (!unset.empty()) std::fputs(unset_characters_message(unset).c_str(), stderr);
+  return out;
+}
+
+std::string unset_characters_message(const std::set<char32_t>& unset) {
+  // The first few by name; a document in a script without a font names many.
+  constexpr std::size_t kNamed = 24;
+  std::string out = "LaTeX: no font pdflatex has sets ";
+  std::size_t named = 0;
+  for (const char32_t c : unset) {
+    if (named == kNamed) break;
+    if (named++ > 0) out += ", ";
+    std::string character;
+    base::utf8::append(character, c);
+    out += fmt::format("U+{:04X} \"{}\"", static_cast<unsigned>(c), character);
+  }
+  if (unset.size() > kNamed) out += fmt::format(" and {} more", unset.size() - kNamed);
+  out += unset.size() == 1 ? "; it prints as \"?\"\n" : "; they print as \"?\"\n";
+  return out;
+}
 
 }  // namespace formats::latex

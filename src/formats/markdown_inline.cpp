@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/utf8.h"
+#include "formats/latex.h"
 #include "formats/markdown.h"
 
 namespace formats::markdown {
@@ -111,11 +112,21 @@ std::string picture_target(const model::ModelImage& image, const PictureLinks* l
 }  // namespace
 
 std::string write_inlines(const model::Inlines& inlines, const PictureLinks* links) {
-  const model::CoalescedInlines items = model::coalesce_inlines(inlines);
   std::vector<Piece> pieces;
-  pieces.reserve(items->size());
-  for (const ModelInline& item : items.get()) {
-    if (const auto* t = item.get_if<ModelInline::Text>()) {
+  pieces.reserve(inlines.size());
+  for (const ModelInline& item : inlines) {
+    if (const auto* equation = item.get_if<ModelInline::Equation>()) {
+      // An equation with its structure is LaTeX maths between dollar signs, which Markdown
+      // readers with maths read as an equation; one known only as linear text stays text.
+      if (!equation->math) {
+        pieces.push_back(Piece{equation->linear, {}});
+        continue;
+      }
+      const std::string math = latex::equation_latex(equation->math->nodes);
+      if (math.empty()) continue;
+      const std::string_view fence = equation->display ? "$$" : "$";
+      pieces.push_back(Piece{std::string(fence) + math + std::string(fence), {}, true});
+    } else if (const auto* t = item.get_if<ModelInline::Text>()) {
       const SpanStyle& s = t->style;
       if ((s.bold || s.italic || s.strike) && !s.code) {
         SpanStyle plain = s;

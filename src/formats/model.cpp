@@ -144,6 +144,22 @@ CoalescedInlines coalesce_inlines(const Inlines& inlines) {
   return CoalescedInlines::own(std::move(out));
 }
 
+CoalescedInlines without_style_look(const Inlines& inlines, std::optional<float> size, std::optional<Rgb> colour) {
+  const auto matches = [&](const ModelInline& item) {
+    const auto* t = item.get_if<ModelInline::Text>();
+    return t && ((size && t->style.size == size) || (colour && t->style.color == colour));
+  };
+  if (std::ranges::none_of(inlines, matches)) return CoalescedInlines::borrow(inlines);
+  Inlines out = inlines;
+  for (ModelInline& item : out) {
+    if (auto* t = item.get_if<ModelInline::Text>()) {
+      if (size && t->style.size == size) t->style.size.reset();
+      if (colour && t->style.color == colour) t->style.color.reset();
+    }
+  }
+  return CoalescedInlines::own(std::move(out));
+}
+
 void trim_inlines(Inlines& inlines) {
   while (!inlines.empty()) {
     auto* t = inlines.front().get_if<ModelInline::Text>();

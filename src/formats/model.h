@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -72,8 +73,14 @@ struct ModelInline {
     friend bool operator==(const Drawing&, const Drawing&) = default;
   };
   struct Equation {
+    Equation() = default;
+    Equation(std::string linear_text, bool display_, doc::Shared<doc::Math> tree = {})
+        : linear(std::move(linear_text)), display(display_), math(std::move(tree)) {}
+
     std::string linear;
     bool display = false;
+    // The equation's tree, shared with the document, when the model comes from one.
+    doc::Shared<doc::Math> math;
     friend bool operator==(const Equation&, const Equation&) = default;
   };
 
@@ -94,6 +101,18 @@ struct ModelInline {
 
 using Inlines = std::vector<ModelInline>;
 
+// A page's size and margins, in points.
+struct ModelPage {
+  float width = 612;
+  float height = 792;
+  float margin_top = 72;
+  float margin_bottom = 72;
+  float margin_left = 72;
+  float margin_right = 72;
+
+  friend bool operator==(const ModelPage&, const ModelPage&) = default;
+};
+
 enum class ModelParaKind : std::uint8_t { body, heading, title, quote, code, rule };
 enum class ModelListKind : std::uint8_t { bullet, ordered };
 
@@ -101,10 +120,15 @@ struct ModelParagraph {
   Inlines inlines;
   std::optional<ModelListKind> list_kind;  // absent: not a list item
   std::uint8_t list_level = 0;             // 0 to 8, with a list kind only
+  // The item's number as the document counts it (an ordered list interrupted by other
+  // paragraphs goes on counting); 0 when unknown.
+  std::uint32_t list_number = 0;
   ModelParaKind kind = ModelParaKind::body;
   std::uint8_t heading_level = 0;  // 1 to 6, for headings
   bool page_break_before = false;
   std::optional<doc::Align> align;  // absent: inherited
+  // A top-level paragraph that starts a new page with another page layout (a new section).
+  std::optional<ModelPage> new_page;
 
   friend bool operator==(const ModelParagraph&, const ModelParagraph&) = default;
 };
@@ -164,6 +188,10 @@ struct ModelDoc {
   std::string keywords;
   std::string description;
   std::string created;
+  // The first page's layout and the default paragraph font, where the format states them.
+  std::optional<ModelPage> page;
+  std::optional<std::string> default_font;
+  std::optional<float> default_size;  // points
 
   friend bool operator==(const ModelDoc&, const ModelDoc&) = default;
 };
@@ -247,6 +275,10 @@ class CoalescedInlines {
 };
 CoalescedInlines coalesce_inlines(const Inlines& inlines);
 
+// The inline list with the size and colour of text items cleared where they equal those a
+// writer's fixed paragraph style gives anyway (the list itself when nothing changes).
+CoalescedInlines without_style_look(const Inlines& inlines, std::optional<float> size, std::optional<Rgb> colour);
+
 // Removes leading and trailing space, tab, CR and LF of a paragraph's inline list; any
 // item other than text stops the trimming at its end.
 void trim_inlines(Inlines& inlines);
@@ -302,14 +334,25 @@ struct Classification {
   std::uint8_t heading_level = 0;
   std::optional<ModelListKind> list_kind;
   std::uint8_t list_level = 0;
+  std::uint32_t list_number = 0;  // see ModelParagraph
 };
+
+// The numbers of a document's ordered list items, by paragraph, in the document's own
+// count: one pass in reading order through the body and its tables.
+using ListNumbers = std::unordered_map<const doc::Paragraph*, std::uint32_t>;
+ListNumbers count_list_numbers(const doc::Document& document);
 
 // How a writer takes the document. A writer whose stylesheet is fixed cannot name the
 // document's own paragraph styles, so it asks for the character formatting those styles
-// give body paragraphs (bold, italic, underline, strike, size, colour, raised or lowered)
-// to be carried on the text as if it were direct.
+// give body paragraphs and headings (bold, italic, underline, strike, size, colour, raised or
+// lowered) to be carried on the text as if it were direct.
 struct FromDocumentOptions {
   bool paragraph_style_formatting = false;
+  // Ordered list items get their `list_number` (a writer that can state where a list
+  // starts asks for it; the count is one more pass over the document).
+  bool number_lists = false;
+  // The counted numbers; `from_document` fills it when `number_lists` is set.
+  const ListNumbers* list_numbers = nullptr;
 };
 
 ModelDoc from_document(const doc::Document& document, FromDocumentOptions options = {});

@@ -97,6 +97,7 @@ struct OdtStyle {
   bool page_break_before = false;
   bool bottom_border = false;
   std::optional<doc::Align> align;
+  std::optional<std::string> master_page;  // "style:master-page-name": a new page with that master
 
   // Copies the set text properties onto a span.
   void apply_text(SpanStyle& span) const;
@@ -112,9 +113,20 @@ OdtListStyle new_list_style(std::string name);
 struct OdtStyles {
   std::map<std::string, OdtStyle, std::less<>> styles;
   std::map<std::string, OdtListStyle, std::less<>> list_styles;
+  // Page layouts by name, and the master pages (each naming its page layout) in the order
+  // they are defined.
+  std::map<std::string, model::ModelPage, std::less<>> page_layouts;
+  std::vector<std::pair<std::string, std::string>> master_pages;
+  // The default paragraph style's font.
+  std::optional<std::string> default_font;
+  std::optional<float> default_size;
 
   const OdtStyle* get(std::string_view name) const;
   const OdtListStyle* list_style(std::string_view name) const;
+  // The page layout of a master page; none when either is unknown.
+  std::optional<model::ModelPage> master_layout(std::string_view master) const;
+  // The layout of the first page: the master page "Standard", else the first one defined.
+  std::optional<model::ModelPage> initial_layout() const;
 };
 
 // One style pass over one XML part; `in_content` is on for content.xml.
@@ -134,6 +146,8 @@ struct ParagraphClass {
   bool page_break_before = false;
   bool rule_candidate = false;
   SpanStyle base;
+  std::optional<std::string_view> master_page;  // the nearest style's in the chain
+  std::optional<float> size;                    // the nearest style's in the chain, named ones too
 };
 ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name);
 
@@ -148,9 +162,12 @@ std::string readable_style_name(std::string_view name);
 // The bytes of a package entry, or none for a missing one; the reader's picture loader.
 using PictureLoader = std::function<std::optional<std::vector<std::uint8_t>>(std::string_view path)>;
 
-// The content pass over content.xml: the document's blocks.
-std::vector<ModelBlock> read_content(std::span<const std::uint8_t> part, const OdtStyles& styles,
-                                     const PictureLoader& pictures);
+// The content pass over content.xml: the document's blocks and its first page's layout.
+struct OdtContent {
+  std::vector<ModelBlock> blocks;
+  std::optional<model::ModelPage> first_page;
+};
+OdtContent read_content(std::span<const std::uint8_t> part, const OdtStyles& styles, const PictureLoader& pictures);
 
 // The six metadata texts of meta.xml, in the model.
 void read_meta(std::span<const std::uint8_t> part, ModelDoc& model);
@@ -159,6 +176,11 @@ base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes);
 base::Result<doc::Document> read_odt(std::span<const std::uint8_t> bytes);
 
 // ---- Writing ----
+
+// The look of the named styles Heading_20_1 to Heading_20_6: their sizes in points and the
+// colour of their parent "Heading".
+inline constexpr float kHeadingSizes[6] = {20, 16, 14, 12, 12, 11};
+inline constexpr doc::Rgb kHeadingColour{0x0F, 0x47, 0x61};
 
 // The state of one write: the automatic styles and pictures the body needs, in the order it
 // first needs them. Entry n of a list is named from n (T1, P1, L1, Table1, Cell1,

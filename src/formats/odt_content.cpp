@@ -82,8 +82,9 @@ class ContentReader {
     }
   }
 
-  // Closes whatever is still open and gives the document's blocks, at least one.
-  std::vector<ModelBlock> finish() {
+  // Closes whatever is still open and gives the document's blocks, at least one, with the
+  // first page's layout: the first block's master page, else the styles' first page.
+  OdtContent finish() {
     finish_paragraph();
     while (blocks_.size() > 1) {
       std::vector<ModelBlock> top = std::move(blocks_.back());
@@ -99,7 +100,7 @@ class ContentReader {
     }
     tables_.clear();
     if (root.empty()) model::push_block(root, ModelParagraph{});
-    return std::move(root);
+    return OdtContent{std::move(root), first_page_ ? first_page_ : styles_.initial_layout()};
   }
 
  private:
@@ -177,6 +178,10 @@ class ContentReader {
     } else if (local == "title" || local == "desc") {
       if (frame_) alt_mode_ = true;
     } else if (name == "table:table") {
+      // A table opening the document may name its first page (a later one's page cannot be
+      // carried: the model breaks pages at paragraphs only).
+      if (auto style = xml_attr(attributes, "table:style-name"))
+        if (const OdtStyle* table_style = styles_.get(*style)) page_change(table_style->master_page);
       start_table();
     } else if (local == "table-row") {
       if (!tables_.empty()) {
@@ -299,6 +304,7 @@ class ContentReader {
     }
     paragraph.align = cls.align;
     paragraph.page_break_before = cls.page_break_before;
+    paragraph.new_page = page_change(cls.master_page);
     continuation_ = false;
     if (!lists_.lists.empty() && lists_.lists.back().item_open) {
       const std::size_t n = lists_.lists.size();
@@ -315,6 +321,7 @@ class ContentReader {
       lists_.continuation.back() = true;
     }
     spans_.push_back(std::move(cls.base));
+    paragraph_style_size_ = cls.size;
     paragraph_ = std::move(paragraph);
   }
 
@@ -334,8 +341,11 @@ class ContentReader {
     } else {
       model::trim_inlines(paragraph.inlines);
       if (paragraph.kind == ModelParaKind::heading || paragraph.kind == ModelParaKind::title) {
+        // The size the paragraph's style gives is the kind's own look; a run's other size
+        // stays, as in a body paragraph.
         for (ModelInline& item : paragraph.inlines)
-          if (auto* text = item.get_if<ModelInline::Text>()) text->style.size.reset();
+          if (auto* text = item.get_if<ModelInline::Text>(); text && text->style.size == paragraph_style_size_)
+            text->style.size.reset();
       } else if (paragraph.kind == ModelParaKind::rule) {
         for (const ModelInline& item : paragraph.inlines) {
           const auto* text = item.get_if<ModelInline::Text>();
@@ -367,6 +377,19 @@ class ContentReader {
     if (!picture) return;
     if (!paragraph_) start_paragraph(std::nullopt, false, 0);
     paragraph_->inlines.emplace_back(std::move(*picture));
+  }
+
+  // A master page named by a top-level block's style: the first block's gives the first
+  // page's layout; a later one starts a new page with its layout, answered here.
+  std::optional<ModelPage> page_change(std::optional<std::string_view> master) {
+    if (!master || !tables_.empty() || blocks_.size() > 1) return std::nullopt;
+    std::optional<ModelPage> layout = styles_.master_layout(*master);
+    if (!layout) return std::nullopt;
+    if (blocks_.empty() || blocks_.front().empty()) {
+      if (!first_page_) first_page_ = layout;
+      return std::nullopt;
+    }
+    return layout;
   }
 
   void start_table() {
@@ -475,6 +498,8 @@ class ContentReader {
   std::uint64_t repeat_budget_ = 16u << 20;       // what repeated cells may still copy
   std::optional<ModelParagraph> paragraph_;
   std::optional<Frame> frame_;
+  std::optional<ModelPage> first_page_;
+  std::optional<float> paragraph_style_size_;  // the open paragraph's style's size
   std::size_t skip_ = 0;
   std::size_t depth_ = 0;
   bool after_element_space_ = false;  // the last text came from text:s, a tab or a line break
@@ -485,8 +510,7 @@ class ContentReader {
 
 }  // namespace
 
-std::vector<ModelBlock> read_content(std::span<const std::uint8_t> part, const OdtStyles& styles,
-                                     const PictureLoader& pictures) {
+OdtContent read_content(std::span<const std::uint8_t> part, const OdtStyles& styles, const PictureLoader& pictures) {
   ContentReader reader(styles, pictures);
   for_each_event(part, [&](const OdtEvent& event) { reader.handle(event); });
   return reader.finish();

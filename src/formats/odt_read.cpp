@@ -260,7 +260,11 @@ base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes) {
     }
     return data;
   };
-  model.blocks = read_content(*content, styles, pictures);
+  OdtContent body = read_content(*content, styles, pictures);
+  model.blocks = std::move(body.blocks);
+  model.page = body.first_page;
+  model.default_font = styles.default_font;
+  model.default_size = styles.default_size;
   return model;
 }
 

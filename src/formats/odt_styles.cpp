@@ -32,6 +32,25 @@ std::optional<float> parse_float(std::string_view text) {
 
 Tri tri(bool on) { return on ? Tri::on : Tri::off; }
 
+// The first entry of a font family list, trimmed, quotes removed.
+std::string_view first_family(std::string_view family) {
+  std::string_view first = family;
+  if (const std::size_t comma = first.find(','); comma != std::string_view::npos) first = first.substr(0, comma);
+  first = base::trim_ascii_space(first, base::kXmlSpace);
+  while (!first.empty() && (first.front() == '\'' || first.front() == '"')) first.remove_prefix(1);
+  while (!first.empty() && (first.back() == '\'' || first.back() == '"')) first.remove_suffix(1);
+  return first;
+}
+
+std::optional<float> font_size_value(const Attributes& attributes) {
+  const auto size = xml_attr(attributes, "fo:font-size");
+  if (!size) return std::nullopt;
+  const auto points = parse_length(*size);
+  if (!points || *points < 1 || *points > 1638) return std::nullopt;
+  return points;
+}
+
+
 void read_text_properties(OdtStyle& style, const Attributes& attributes) {
   if (auto weight = xml_attr(attributes, "fo:font-weight")) {
     const auto number = parse_unsigned<std::uint32_t>(*weight);
@@ -56,14 +75,9 @@ void read_text_properties(OdtStyle& style, const Attributes& attributes) {
     if (auto rgb = model::parse_color(*color)) style.color = rgb;
   if (auto background = xml_attr(attributes, "fo:background-color"))
     if (auto rgb = model::parse_color(*background)) style.background = rgb;
-  if (auto size = xml_attr(attributes, "fo:font-size"))
-    if (auto points = parse_length(*size); points && *points >= 1 && *points <= 1638) style.size = points;
+  if (auto size = font_size_value(attributes)) style.size = size;
   if (auto family = font_family_value(xml_attr(attributes, "fo:font-family"), attributes)) {
-    std::string_view first = *family;
-    if (const std::size_t comma = first.find(','); comma != std::string_view::npos) first = first.substr(0, comma);
-    first = base::trim_ascii_space(first, base::kXmlSpace);
-    while (!first.empty() && (first.front() == '\'' || first.front() == '"')) first.remove_prefix(1);
-    while (!first.empty() && (first.back() == '\'' || first.back() == '"')) first.remove_suffix(1);
+    const std::string_view first = first_family(*family);
     if (model::is_monospace_family(first) || xml_attr(attributes, "style:font-pitch") == std::optional<std::string_view>("fixed")) {
       style.code = Tri::on;
     } else if (!first.empty()) {
@@ -83,12 +97,44 @@ void read_paragraph_properties(OdtStyle& style, const Attributes& attributes) {
   if (auto border = xml_attr(attributes, "fo:border-bottom")) style.bottom_border = *border != "none";
 }
 
+// Pages from 0.5 to 200 inches a side, margins at most the longer side (as in .docx).
+constexpr float kMinPageSide = 36;
+constexpr float kMaxPageSide = 14400;
+
+void read_page_layout_properties(model::ModelPage& page, const Attributes& attributes) {
+  const auto side = [&](std::string_view name, float& field) {
+    if (const auto v = xml_attr(attributes, name))
+      if (const auto points = parse_length(*v); points && *points >= kMinPageSide && *points <= kMaxPageSide)
+        field = *points;
+  };
+  side("fo:page-width", page.width);
+  side("fo:page-height", page.height);
+  // A landscape page given with its portrait sides.
+  if (xml_attr(attributes, "style:print-orientation") == std::optional<std::string_view>("landscape") &&
+      page.width < page.height) {
+    std::swap(page.width, page.height);
+  }
+  const float cap = std::max(page.width, page.height);
+  const auto margin = [&](std::string_view name, float& field) {
+    if (const auto v = xml_attr(attributes, name))
+      if (const auto points = parse_length(*v)) field = std::min(std::abs(*points), cap);
+  };
+  for (float* field : {&page.margin_top, &page.margin_bottom, &page.margin_left, &page.margin_right})
+    margin("fo:margin", *field);
+  margin("fo:margin-top", page.margin_top);
+  margin("fo:margin-bottom", page.margin_bottom);
+  margin("fo:margin-left", page.margin_left);
+  margin("fo:margin-right", page.margin_right);
+}
+
 struct StyleReader {
   OdtStyles& styles;
   bool in_content = false;
   bool in_automatic = false;
   std::optional<OdtStyle> style;
   std::optional<OdtListStyle> list_style;
+  std::optional<std::pair<std::string, model::ModelPage>> page_layout;
+  bool in_default_paragraph = false;  // inside the default style of paragraphs
 
   void handle(const OdtEvent& event) {
     if (event.kind == OdtEvent::Kind::text) return;
@@ -106,6 +152,11 @@ struct StyleReader {
         list_style.reset();
       } else if (local == "automatic-styles") {
         in_automatic = false;
+      } else if (local == "page-layout") {
+        if (page_layout) styles.page_layouts.insert_or_assign(std::move(page_layout->first), page_layout->second);
+        page_layout.reset();
+      } else if (local == "default-style") {
+        in_default_paragraph = false;
       }
       return;
     }
@@ -117,9 +168,16 @@ struct StyleReader {
         local == "text-properties" || local == "paragraph-properties" || local == "table-cell-properties";
     const bool level = local == "list-level-style-number" || local == "list-level-style-bullet" ||
                        local == "list-level-style-image";
+    const bool page = local == "page-layout" || local == "master-page" || local == "default-style" ||
+                      (local == "page-layout-properties" && page_layout) ||
+                      (local == "text-properties" && in_default_paragraph);
     // Only these elements are read; the attributes of all others are never parsed.
-    if (!is_style && !(properties && style) && local != "list-style" && !(level && list_style)) return;
+    if (!is_style && !(properties && style) && local != "list-style" && !(level && list_style) && !page) return;
     const Attributes& attributes = event.attributes();
+    if (page) {
+      read_page_element(local, attributes);
+      return;
+    }
     if (is_style) {
       style.reset();
       auto name = xml_attr(attributes, "style:name");
@@ -130,6 +188,8 @@ struct StyleReader {
       if (auto display = xml_attr(attributes, "style:display-name")) s.display_name = std::string(*display);
       s.automatic = in_automatic && in_content;
       if (auto level = xml_attr(attributes, "style:default-outline-level")) s.outline_level = parse_unsigned<std::uint8_t>(*level);
+      if (auto master = xml_attr(attributes, "style:master-page-name"); master && !master->empty())
+        s.master_page = std::string(*master);
       style = std::move(s);
     } else if (local == "text-properties") {
       if (style) read_text_properties(*style, attributes);
@@ -148,6 +208,27 @@ struct StyleReader {
         if (auto parsed = parse_unsigned<std::uint32_t>(*text)) level = *parsed == 0 ? 1 : (*parsed > 10 ? 10 : *parsed);
       const auto format = xml_attr(attributes, "style:num-format");
       list_style->numbered[level - 1] = local == "list-level-style-number" && format && !format->empty();
+    }
+  }
+
+  // Page layouts, master pages and the default paragraph style's font.
+  void read_page_element(std::string_view local, const Attributes& attributes) {
+    if (local == "page-layout") {
+      page_layout.reset();
+      if (auto name = xml_attr(attributes, "style:name")) page_layout.emplace(std::string(*name), model::ModelPage{});
+    } else if (local == "page-layout-properties") {
+      read_page_layout_properties(page_layout->second, attributes);
+    } else if (local == "master-page") {
+      const auto name = xml_attr(attributes, "style:name");
+      const auto layout = xml_attr(attributes, "style:page-layout-name");
+      if (name && layout && styles.master_pages.size() < kMaxStyles)
+        styles.master_pages.emplace_back(std::string(*name), std::string(*layout));
+    } else if (local == "default-style") {
+      in_default_paragraph = xml_attr(attributes, "style:family") == std::optional<std::string_view>("paragraph");
+    } else {
+      if (auto family = font_family_value(xml_attr(attributes, "fo:font-family"), attributes))
+        if (const std::string_view first = first_family(*family); !first.empty()) styles.default_font = std::string(first);
+      if (auto size = font_size_value(attributes)) styles.default_size = size;
     }
   }
 
@@ -192,8 +273,30 @@ const OdtListStyle* OdtStyles::list_style(std::string_view name) const {
   return it == list_styles.end() ? nullptr : &it->second;
 }
 
+std::optional<model::ModelPage> OdtStyles::master_layout(std::string_view master) const {
+  for (const auto& [name, layout] : master_pages) {
+    if (name != master) continue;
+    const auto found = page_layouts.find(layout);
+    if (found == page_layouts.end()) return std::nullopt;
+    return found->second;
+  }
+  return std::nullopt;
+}
+
+std::optional<model::ModelPage> OdtStyles::initial_layout() const {
+  if (master_pages.empty()) return std::nullopt;
+  if (auto standard = master_layout("Standard")) return standard;
+  return master_layout(master_pages.front().first);
+}
+
 void read_styles(OdtStyles& styles, std::span<const std::uint8_t> part, bool in_content) {
-  StyleReader reader{.styles = styles, .in_content = in_content, .in_automatic = false, .style = {}, .list_style = {}};
+  StyleReader reader{.styles = styles,
+                     .in_content = in_content,
+                     .in_automatic = false,
+                     .style = {},
+                     .list_style = {},
+                     .page_layout = {},
+                     .in_default_paragraph = false};
   for_each_event(part, [&](const OdtEvent& event) { reader.handle(event); });
 }
 
@@ -275,6 +378,10 @@ ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name
     }
   }
   for (const auto& entry : chain) out.rule_candidate = out.rule_candidate || entry.second->bottom_border;
+  for (const auto& entry : chain) {
+    if (!out.master_page && entry.second->master_page) out.master_page = *entry.second->master_page;
+    if (!out.size && entry.second->size) out.size = entry.second->size;
+  }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     if (it->second->automatic) it->second->apply_text(out.base);
   return out;

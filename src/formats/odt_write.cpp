@@ -24,9 +24,6 @@ constexpr std::string_view kNamespaces =
     R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
     R"(office:version="1.3")";
 
-// Heading sizes of the named styles Heading_20_1 to Heading_20_6.
-constexpr float kHeadingSizes[6] = {20, 16, 14, 12, 12, 11};
-
 constexpr std::string_view kBullets[3] = {"\u2022", "\u25E6", "\u25AA"};
 constexpr std::string_view kNumberFormats[3] = {"1", "a", "i"};
 
@@ -145,7 +142,7 @@ std::string styles_xml(const doc::Document& document) {
   out += R"(<style:style style:name="Standard" style:family="paragraph" style:class="text"/>)";
   out += R"(<style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text">)"
          R"(<style:paragraph-properties fo:margin-top="12pt" fo:margin-bottom="4pt" fo:keep-with-next="always"/>)"
-         R"(<style:text-properties fo:color="#0f4761"/></style:style>)";
+         R"(<style:text-properties fo:color=")" + fo_color(kHeadingColour) + R"("/></style:style>)";
   for (int n = 1; n <= 6; ++n) {
     const std::string level = std::to_string(n);
     out += R"(<style:style style:name="Heading_20_)" + level + R"(" style:display-name="Heading )" + level +

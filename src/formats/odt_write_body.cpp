@@ -242,10 +242,13 @@ void write_paragraph(OdtWriter& writer, const ModelParagraph& paragraph, std::st
   if (heading) {
     const int level = paragraph.heading_level == 0 ? 1 : std::min<int>(paragraph.heading_level, 6);
     out += R"(<text:h text:style-name=")" + name + R"(" text:outline-level=")" + std::to_string(level) + R"(">)";
+    // A heading's text states only what differs from the Heading style it names.
+    write_inlines(writer, model::without_style_look(paragraph.inlines, kHeadingSizes[level - 1], kHeadingColour).get(),
+                  out);
   } else {
     out += R"(<text:p text:style-name=")" + name + R"(">)";
+    write_inlines(writer, paragraph.inlines, out);
   }
-  write_inlines(writer, paragraph.inlines, out);
   out += heading ? "</text:h>" : "</text:p>";
 }
 

@@ -147,6 +147,14 @@ struct GroupState {
   std::optional<std::uint32_t> font_codepage;
 };
 
+// A style sheet entry: its name and the character formatting it gives its paragraphs.
+struct StyleDef {
+  std::string name;
+  bool bold = false;
+  bool italic = false;
+  std::optional<float> size;
+};
+
 struct CellDef {
   std::optional<doc::Rgb> shading;
   std::int32_t right = 0;
@@ -185,7 +193,7 @@ class RtfReader {
           if (!font_name_.empty()) finish_font();
           break;
         case Dest::StyleDefinitions:
-          if (!style_name_.empty()) finish_style();
+          if (!pending_style_.name.empty()) finish_style();
           break;
         case Dest::InfoField: store_info(); break;
         default: break;
@@ -258,11 +266,17 @@ class RtfReader {
       case Dest::StyleDefinitions:
         if (w.name == "s") {
           style_number_ = param_or_zero(w);
-          style_name_.clear();
+          pending_style_ = StyleDef{};
         } else if (w.name == "cs" || w.name == "ds" || w.name == "ts") {
           const std::int64_t p = param_or_zero(w);
           style_number_ = static_cast<std::int32_t>(-1 - std::min<std::int64_t>(std::llabs(p), 2147483647));
-          style_name_.clear();
+          pending_style_ = StyleDef{};
+        } else if (w.name == "b") {
+          pending_style_.bold = switch_on(w);
+        } else if (w.name == "i") {
+          pending_style_.italic = switch_on(w);
+        } else if (w.name == "fs") {
+          pending_style_.size = font_size(w);
         }
         break;
       case Dest::ListTable: list_word(w); break;
@@ -286,7 +300,7 @@ class RtfReader {
         has_content_ = true;
         break;
       case Dest::FontTable: table_text(text, font_name_, [this] { finish_font(); }); break;
-      case Dest::StyleDefinitions: table_text(text, style_name_, [this] { finish_style(); }); break;
+      case Dest::StyleDefinitions: table_text(text, pending_style_.name, [this] { finish_style(); }); break;
       case Dest::ColorTable:
         for (char c : text) {
           if (c == ';') finish_colour();
@@ -534,9 +548,10 @@ class RtfReader {
 
   void finish_style() {
     if (styles_.size() < kMaxTableEntries || styles_.contains(style_number_)) {
-      styles_[style_number_] = std::string(base::trim_ascii_space(style_name_));
+      pending_style_.name = std::string(base::trim_ascii_space(pending_style_.name));
+      styles_[style_number_] = std::move(pending_style_);
     }
-    style_name_.clear();
+    pending_style_ = StyleDef{};
   }
 
   void list_word(const Word& w) {
@@ -599,13 +614,7 @@ class RtfReader {
         }
         break;
       }
-      case W::fs:
-        if (w.has_param && w.param >= 1) {
-          st.size = std::clamp(static_cast<float>(w.param) / 2.0f, 1.0f, 1638.0f);
-        } else {
-          st.size.reset();
-        }
-        break;
+      case W::fs: st.size = font_size(w); break;
       case W::cf: st.color = colour(param_or_zero(w)); break;
       case W::cb: st.highlight = colour(param_or_zero(w)); break;
       case W::par: finish_paragraph(false); break;
@@ -689,10 +698,16 @@ class RtfReader {
 
   // ---- Paragraphs ----
 
+  // \fs in points; none without a usable half-point count.
+  static std::optional<float> font_size(const Word& w) {
+    if (!w.has_param || w.param < 1) return std::nullopt;
+    return std::clamp(static_cast<float>(w.param) / 2.0f, 1.0f, 1638.0f);
+  }
+
   void classify(ModelParagraph& p) const {
     const auto style = styles_.find(state_.style_number);
     if (style != styles_.end()) {
-      std::string name = style->second;
+      std::string name = style->second.name;
       for (char& c : name) c = base::ascii_lower(c);
       if (name.starts_with("heading")) {
         if (auto level = parse_unsigned(base::trim_ascii_space(std::string_view(name).substr(7)), 255)) {
@@ -732,23 +747,32 @@ class RtfReader {
     ModelParagraph p;
     p.inlines = std::exchange(para_, {});
     classify(p);
+    // What the paragraph's style gives its runs is the kind's own look and goes; what a run
+    // states beyond it (a smaller size, bold in a heading that is not bold) stays, as in a
+    // body paragraph.
+    const auto found = styles_.find(state_.style_number);
+    const StyleDef look = found != styles_.end() ? found->second : StyleDef{};
     for (model::ModelInline& item : p.inlines) {
       auto* text = item.get_if<model::ModelInline::Text>();
       if (!text) continue;
       SpanStyle& st = text->style;
       switch (p.kind) {
         case ModelParaKind::heading:
-          st.size.reset();
-          st.bold = false;
+          if (st.size == look.size) st.size.reset();
+          if (look.bold) st.bold = false;
           break;
-        case ModelParaKind::title: st.size.reset(); break;
+        case ModelParaKind::title:
+          if (st.size == look.size) st.size.reset();
+          break;
         case ModelParaKind::code:
           st.size.reset();
           st.bold = false;
           st.code = false;
           st.font.reset();
           break;
-        case ModelParaKind::quote: st.italic = false; break;
+        case ModelParaKind::quote:
+          if (look.italic) st.italic = false;
+          break;
         default: break;
       }
     }
@@ -922,9 +946,9 @@ class RtfReader {
   std::vector<std::optional<doc::Rgb>> colours_;
   doc::Rgb pending_rgb_{};
   bool colour_given_ = false;
-  std::map<std::int32_t, std::string> styles_;
+  std::map<std::int32_t, StyleDef> styles_;
   std::int32_t style_number_ = 0;
-  std::string style_name_;
+  StyleDef pending_style_;
   std::vector<bool> levels_;
   std::int32_t list_id_ = 0;
   std::map<std::int32_t, std::vector<bool>> lists_;

@@ -223,7 +223,13 @@ void write_paragraph(RtfWriter& w, const ModelParagraph& p, bool in_cell, const 
     // Ends the control words; after the list text's group a space would be text.
     out += ' ';
   }
-  const model::CoalescedInlines inlines = model::coalesce_inlines(p.inlines);
+  const model::CoalescedInlines coalesced = model::coalesce_inlines(p.inlines);
+  // A heading's text states only what differs from the heading style it names.
+  const std::optional<float> style_size =
+      p.kind == ModelParaKind::heading
+          ? std::optional<float>(static_cast<float>(kHeadingHalfPoints[static_cast<std::size_t>(level - 1)]) / 2)
+          : std::nullopt;
+  const model::CoalescedInlines inlines = model::without_style_look(coalesced.get(), style_size, std::nullopt);
   for (const model::ModelInline& item : inlines.get()) {
     if (const auto* run = item.get_if<model::ModelInline::Text>()) {
       write_text_run(w, *run, out);

@@ -69,6 +69,31 @@ std::uint32_t add_list_for_run(doc::Document& document, const std::vector<ModelB
   return num.id;
 }
 
+doc::SectionProps section_of(const ModelPage& page) {
+  doc::SectionProps section;
+  section.pageW = page.width;
+  section.pageH = page.height;
+  section.landscape = page.width > page.height;
+  section.marginTop = page.margin_top;
+  section.marginBottom = page.margin_bottom;
+  section.marginLeft = page.margin_left;
+  section.marginRight = page.margin_right;
+  return section;
+}
+
+// At the top level, a paragraph that starts a new page layout ends the section before it:
+// answers the section that the block at `i` ends (the layout so far) when the next block
+// starts a new one, which then becomes the document's last section.
+std::optional<doc::SectionProps> section_ended_after(doc::Document& document, const std::vector<ModelBlock>& blocks,
+                                                     std::size_t i, std::size_t depth) {
+  if (depth != 0 || i + 1 >= blocks.size()) return std::nullopt;
+  const ModelParagraph* next = blocks[i + 1].para();
+  if (!next || !next->new_page) return std::nullopt;
+  doc::SectionProps ended = document.lastSection;
+  document.lastSection = section_of(*next->new_page);
+  return ended;
+}
+
 }  // namespace
 
 bool has_code_paragraph(const std::vector<ModelBlock>& blocks) { return has_code_paragraph_at(blocks, 0); }
@@ -263,9 +288,14 @@ doc::Blocks blocks_to_document(doc::Document& document, const std::vector<ModelB
   std::size_t i = 0;
   while (i < blocks.size()) {
     const ModelBlock& block = blocks[i];
+    // A paragraph that ends a section carries it.
+    const auto push_paragraph = [&](doc::Paragraph paragraph) {
+      if (auto ended = section_ended_after(document, blocks, i, depth)) paragraph.section = std::move(*ended);
+      out.push_back(doc::share_block(std::move(paragraph)));
+    };
     if (const ModelParagraph* p = block.para()) {
       if (!p->list_kind) {
-        out.push_back(doc::share_block(paragraph_to_document(document, *p, false, 0)));
+        push_paragraph(paragraph_to_document(document, *p, false, 0));
         ++i;
         continue;
       }
@@ -281,7 +311,7 @@ doc::Blocks blocks_to_document(doc::Document& document, const std::vector<ModelB
         ++end;
       }
       const std::uint32_t num_id = add_list_for_run(document, blocks, i, end);
-      for (; i < end; ++i) out.push_back(doc::share_block(paragraph_to_document(document, *blocks[i].para(), true, num_id)));
+      for (; i < end; ++i) push_paragraph(paragraph_to_document(document, *blocks[i].para(), true, num_id));
       continue;
     }
     const ModelTable& table = *block.table();
@@ -293,6 +323,12 @@ doc::Blocks blocks_to_document(doc::Document& document, const std::vector<ModelB
       }
     } else if (auto t = table_to_document(document, table, depth)) {
       out.push_back(doc::share_block(std::move(*t)));
+    }
+    // A section cannot end at a table: an empty paragraph after it ends the section.
+    if (auto ended = section_ended_after(document, blocks, i, depth)) {
+      doc::Paragraph end_of_section;
+      end_of_section.section = std::move(*ended);
+      out.push_back(doc::share_block(std::move(end_of_section)));
     }
     ++i;
   }
@@ -306,6 +342,9 @@ doc::Document to_document(const ModelDoc& model) {
   // A read past its budget is answered by the one who opened it: nothing is built for it.
   if (budget_spent()) return document;
   if (has_code_paragraph(model.blocks)) document.styles.set_style(code_style());
+  if (model.page) document.lastSection = section_of(*model.page);
+  if (model.default_font) document.styles.defaultChr.font = model.default_font;
+  if (model.default_size) document.styles.defaultChr.size = model.default_size;
   document.body = blocks_to_document(document, model.blocks, 0);
   document.core.title = model.title;
   document.core.creator = model.author;

@@ -286,6 +286,21 @@ TEST(HtmlReadStructure, DeclaredCharsets) {
     const std::string text = html::decode_html_bytes(bytes(page));
     EXPECT_TRUE(text.ends_with(body)) << page << " gave " << text;
   }
+  // Past the 1,024 bytes of the prescan a meta declaration still counts, a "charset=" in
+  // the text does not; UTF-16 labels in a page read as ASCII mean UTF-8.
+  const std::string preamble = "<html><head><style>" + std::string(4900, ' ') + "</style>";
+  const std::pair<std::string, std::string_view> late[] = {
+      {preamble + "<meta charset=windows-1251></head><p>\xcf\xf0\xe8", "<p>\u041f\u0440\u0438"},
+      {preamble + "<META http-equiv=Content-Type content=\"text/html; charset=windows-1251\"><p>\xe4\xe0", "<p>\u0434\u0430"},
+      {preamble + "<p>charset=windows-1251 \xe9", "windows-1251 \u00e9"},
+      {"<meta http-equiv=Content-Type content=\"text/html; charset=unicode\"><p>html", "<p>html"},
+      {"<meta charset=UTF-16LE><p>\xC3\xA9", "<p>\u00e9"},
+  };
+  for (const auto& [page, body] : late) {
+    const std::string text = html::decode_html_bytes(bytes(page));
+    const auto tail = [](std::string_view s) { return s.substr(s.size() > 60 ? s.size() - 60 : 0); };
+    EXPECT_TRUE(text.ends_with(body)) << tail(page) << " gave " << tail(text);
+  }
   // A byte-order mark wins over the declaration.
   EXPECT_EQ(html::decode_html_bytes(bytes("\xEF\xBB\xBF<meta charset=windows-1251><p>\xC3\xA9")),
             "<meta charset=windows-1251><p>\xC3\xA9");

@@ -73,6 +73,27 @@ TEST(HtmlLists, Nesting) {
   for (const Case& c : cases) EXPECT_EQ(blocks_html(c.blocks), c.want);
 }
 
+// An ordered list interrupted by a paragraph goes on counting: the document's "2." must not
+// read "1." in the page.
+TEST(HtmlLists, ContinuedListStatesItsStart) {
+  doc::Document d = doc::Document::create();
+  const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
+  const auto item = [&](std::string_view text, std::uint8_t level) {
+    doc::Paragraph p = doc::Paragraph::from_text(text, {});
+    p.props.numbering = doc::NumRef{list, level};
+    return doc::share_block(std::move(p));
+  };
+  d.body = {item("one", 0), doc::share_block(doc::Paragraph::from_text("between", {})), item("two", 0),
+            item("two-a", 1), doc::share_block(doc::Paragraph::from_text("between", {})), item("two-b", 1),
+            item("three", 0)};
+  const std::string html = formats::html::write_html(d);
+  EXPECT_NE(html.find("<ol><li>one</li></ol>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<ol start=\"2\"><li>two<ol><li>two-a</li></ol></li></ol>"), std::string::npos) << html;
+  // Only the level the item stands at states a start; the level above it opens plainly.
+  EXPECT_NE(html.find("<ol><li><ol start=\"2\"><li>two-b</li></ol></li>\n<li>three</li></ol>"), std::string::npos)
+      << html;
+}
+
 TEST(HtmlBlocks, QuotesCodeRulesAndParagraphs) {
   ModelParagraph centred = para("c");
   centred.align = doc::Align::Center;

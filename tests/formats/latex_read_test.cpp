@@ -266,6 +266,9 @@ TEST(LatexRead, Environments) {
   EXPECT_EQ(para(bibliography, 0).heading_level, 1);
 
   EXPECT_EQ(texts("one \\begin{foo} two \\end{foo} three"), (Strings{"one two three"}));
+  // The script set-ups the writer uses keep their text only.
+  EXPECT_EQ(texts("\\begin{CJK}{UTF8}{gbsn}\u4E2D\u6587\\end{CJK} \\textcyrillic{\u0434\u0430} \\textgreek{\u03B1}"),
+            (Strings{"\u4E2D\u6587 \u0434\u0430 \u03B1"}));
   EXPECT_EQ(runs_where("\\begin{small} t \\end{small}\\begin{Large} u \\end{Large}",
                        [](const SpanStyle& s) { return s.size == 9.0f; }),
             "t");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "doc/document.h"
+#include "doc/math.h"
 #include "formats/latex.h"
 #include "formats/writer_fixtures.h"
 
@@ -54,36 +57,72 @@ TEST(LatexWrite, PreambleMetadataAndTitle) {
             "\n\n\\end{document}\n");
 }
 
-// Characters the T1 set-up has no definition for are set as "?" instead of stopping pdflatex;
-// the line is written only when the text holds one.
-TEST(LatexWrite, UndefinedCharactersGetAFallback) {
-  const std::string_view fallback = "\\makeatletter\\def\\UTFviii@undefined@err#1{?}\\makeatother\n";
-  for (const char* text : {"\u0394 delta", "\u0127bar", "\uF0E0", "ok\u0302", "\u4E2D"}) {
+// Every character keeps its letter in the .tex and gets the font set-up that sets it: T2A for
+// Cyrillic, LGR for Greek, the CJK package for Chinese and Japanese, maths type for symbols.
+// Only a character no font sets is declared as "?" (and answered to the caller).
+TEST(LatexWrite, ScriptsGetTheirFontSetUp) {
+  const struct {
+    const char* text;
+    const char* body;
+    std::vector<std::string> preamble;
+    std::set<char32_t> unset;
+  } cases[] = {
+      {"Hello \u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440, ok",
+       "Hello \\textcyrillic{\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440}, ok",
+       {"\\usepackage[T2A,T1]{fontenc}\n", "\\DeclareTextFontCommand{\\textcyrillic}{\\fontencoding{T2A}\\selectfont}\n"},
+       {}},
+      {"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1 \u1F04\u03BD\u03B8\u03C1\u03C9\u03C0\u03BF\u03C2",
+       "\\textgreek{\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1 \u1F04\u03BD\u03B8\u03C1\u03C9\u03C0\u03BF\u03C2}",
+       {"\\usepackage[LGR,T1]{fontenc}\n", "\\DeclareTextFontCommand{\\textgreek}{\\fontencoding{LGR}\\selectfont}\n"},
+       {}},
+      {"\u4E2D\u6587\u6587\u6863\uFF0C\u6D4B\u8BD5", "\\begin{CJK}{UTF8}{gbsn}\u4E2D\u6587\u6587\u6863\uFF0C\u6D4B\u8BD5\\end{CJK}",
+       {"\\usepackage[T1]{fontenc}\n\\usepackage{CJKutf8}\n\\renewcommand{\\CJKbold}{\\CJKnormal}\n"}, {}},
+      // Traditional characters that GB 2312 lacks choose the Big5 font first.
+      {"\u6F22\u5B57\u6E2C\u8A66", "\\begin{CJK}{UTF8}{bsmi}\u6F22\u5B57\u6E2C\u8A66\\end{CJK}", {"\\usepackage{CJKutf8}\n"}, {}},
+      // Kana make the document Japanese: its kanji take the Japanese font too.
+      {"\u3072\u3089\u304C\u306A\u6F22\u5B57", "\\begin{CJK}{UTF8}{min}\u3072\u3089\u304C\u306A\u6F22\u5B57\\end{CJK}", {}, {}},
+      {"a \u2211 b \u2234", "a \u2211 b \u2234",
+       {"\\usepackage{amssymb}\n", "\\DeclareUnicodeCharacter{2211}{\\ensuremath{\\sum}}\n",
+        "\\DeclareUnicodeCharacter{2234}{\\ensuremath{\\therefore}}\n"},
+       {}},
+      {"go \u279C there \uF0B7", "go \u279C there \uF0B7",
+       {"\\DeclareUnicodeCharacter{279C}{?}\n", "\\DeclareUnicodeCharacter{F0B7}{?}\n"}, {0x279C, 0xF0B7}},
+      {"caf\u00E9 \u2014 \u201Cq\u201D \u20AC \u0141\u00F3d\u017A", "caf\u00E9 \u2014 \u201Cq\u201D \u20AC \u0141\u00F3d\u017A",
+       {"\\documentclass{article}\n\\usepackage[T1]{fontenc}\n\\usepackage{hyperref}\n\n"}, {}},
+  };
+  for (const auto& c : cases) {
     ModelDoc doc;
-    doc.blocks = {para(text)};
-    EXPECT_NE(write_latex_model(doc).find(fallback), std::string::npos) << text;
-  }
-  for (const char* text : {"caf\u00E9 \u2014 \u201Cquoted\u201D \u20AC", "\u0141\u00F3d\u017A"}) {
-    ModelDoc doc;
-    doc.blocks = {para(text)};
-    EXPECT_EQ(write_latex_model(doc).find("UTFviii"), std::string::npos) << text;
+    doc.blocks = {para(c.text)};
+    std::set<char32_t> unset;
+    const std::string file = write_latex_model(doc, &unset);
+    EXPECT_EQ(body_of(doc), std::string(c.body) + "\n\n") << c.text;
+    for (const std::string& line : c.preamble) EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
+    EXPECT_EQ(unset, c.unset) << c.text;
   }
 }
 
-// Greek letters keep their letters: each one the text holds is declared once, in maths type, or
-// as the Latin capital it looks like.
-TEST(LatexWrite, GreekLettersAreDeclaredNotReplaced) {
-  ModelDoc doc;
-  doc.blocks = {para("\u03BC-law \u03B1\u03B1 \u0391\u03A9")};
-  const std::string file = write_latex_model(doc);
-  EXPECT_NE(file.find("\\DeclareUnicodeCharacter{0391}{A}\n"
-                      "\\DeclareUnicodeCharacter{03A9}{\\ensuremath{\\Omega}}\n"
-                      "\\DeclareUnicodeCharacter{03B1}{\\ensuremath{\\alpha}}\n"
-                      "\\DeclareUnicodeCharacter{03BC}{\\ensuremath{\\mu}}\n"),
-            std::string::npos)
-      << file;
-  EXPECT_EQ(file.find("DeclareUnicodeCharacter{03B1}", file.find("DeclareUnicodeCharacter{03B1}") + 1),
-            std::string::npos);
+// Underlined and struck-out text is read word by word: a CJK run there goes in a box. Text
+// with combining marks is composed first, so its letters are not taken for unset marks.
+TEST(LatexWrite, ScriptsInUnderlinesAndComposedLetters) {
+  SpanStyle underlined;
+  underlined.underline = true;
+  EXPECT_EQ(inline_of(text("\u4E2D\u6587", underlined)), "\\uline{\\mbox{\\begin{CJK}{UTF8}{gbsn}\u4E2D\u6587\\end{CJK}}}");
+  LatexWriter writer;
+  EXPECT_EQ(write_inlines(writer, {text("Cafe\u0301 \u0434\u0438\u0306")}), "Caf\u00E9 \\textcyrillic{\u0434\u0439}");
+  EXPECT_TRUE(writer.scripts.unset.empty());
+  EXPECT_EQ(unset_characters_message({0x279C}), "LaTeX: no font pdflatex has sets U+279C \"\u279C\"; it prints as \"?\"\n");
+  std::set<char32_t> hangul;
+  for (char32_t c = 0xAC00; c < 0xAC00 + 30; ++c) hangul.insert(c);
+  const std::string many = unset_characters_message(hangul);
+  EXPECT_NE(many.find("U+AC17 \"\uAC17\" and 6 more; they print as \"?\"\n"), std::string::npos) << many;
+}
+
+// Code whose characters the T1 fonts cannot set leaves the verbatim environment for
+// typewriter lines, whose scripts get their set-up like any text.
+TEST(LatexWrite, CodeInOtherScripts) {
+  EXPECT_EQ(body_of({para("x = 1", ModelParaKind::code), para("y = \u0434\u0430", ModelParaKind::code)}),
+            "\\texttt{x~=~1}\\\\\n\\texttt{y~=~\\textcyrillic{\u0434\u0430}}\n\n");
+  EXPECT_EQ(body_of({para("x = 1", ModelParaKind::code)}), "\\begin{verbatim}\nx = 1\n\\end{verbatim}\n\n");
 }
 
 TEST(LatexWrite, ParagraphKinds) {
@@ -150,6 +189,9 @@ TEST(LatexWrite, InlineFormatting) {
       {text("\x01\x02", styled(true)), ""},
       {text("x", styled_with([](SpanStyle& s) { s.color = doc::Rgb{0, 0, 0}; })), "x"},
       {text("x", styled_with([](SpanStyle& s) { s.size = 11; })), "{\\fontsize{11}{13.2}\\selectfont x}"},
+      // A run of spaces only keeps its space: "open document" must not print as one word.
+      {text("  ", styled_with([](SpanStyle& s) { s.size = 10; })), "{\\fontsize{10}{12}\\selectfont{}  }"},
+      {text(" b", styled_with([](SpanStyle& s) { s.size = 10; })), "{\\fontsize{10}{12}\\selectfont{} b}"},
       {text("x", styled_with([](SpanStyle& s) { s.size = 2000; })), "x"},
       {text("x", styled_with([](SpanStyle& s) { s.size = 0.5; })), "x"},
       {text("x", styled_with([](SpanStyle& s) { s.link = "#"; })), "\\hyperlink{}{x}"},
@@ -171,6 +213,28 @@ TEST(LatexWrite, InlineFormatting) {
   };
   for (const auto& c : cases) EXPECT_EQ(inline_of(c.item), c.want);
   EXPECT_EQ(inline_of(ModelInline::Equation{"x", true}, true), "$x$");
+}
+
+// An equation with its structure is written with the LaTeX of its tree: n-ary operators with
+// their limits, binomials, and the keywords LaTeX lacks replaced so pdflatex compiles it.
+TEST(LatexWrite, EquationTrees) {
+  const auto latex_of = [](std::string_view linear) {
+    doc::Math math;
+    math.nodes = doc::MNode::parse_linear(linear);
+    return inline_of(ModelInline::Equation{std::string(linear), false, std::move(math)});
+  };
+  const struct {
+    const char* linear;
+    const char* want;
+  } cases[] = {
+      {"(x+a)^n=\u2211_(k=0)^n\u2592((n\u00A6k)x^k a^(n-k))",
+       "${\\left(x+a\\right)}^{n}=\\sum_{k=0}^{n} {\\binom{n}{k}{x}^{k}{a}^{n-k}}$"},
+      {"a\u2009b\u2145x", "$a\\,b\\mathrm{D}x$"},
+      {"\u0391+\u03B2", "$\\mathrm{A}+\\beta$"},
+      // A keyword without a command is the character as text, set like any text.
+      {"x\u22F0", "$x\\text{\u22F0}$"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(latex_of(c.linear), c.want) << c.linear;
 }
 
 TEST(LatexWrite, Escaping) {

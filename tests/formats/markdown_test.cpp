@@ -62,6 +62,15 @@ TEST(MarkdownInlines, EscapingEmphasisAndLinks) {
   };
   for (const Case& c : cases) EXPECT_EQ(write_inlines(c.items), c.want);
   EXPECT_EQ(formats::markdown::link_destination(""), "");
+  // An equation with its structure is LaTeX maths, n-ary operators and binomials built up.
+  const auto with_tree = [](std::string linear, bool display) {
+    doc::Math math;
+    math.nodes = doc::MNode::parse_linear(linear);
+    return ModelInline::Equation{std::move(linear), display, std::move(math)};
+  };
+  EXPECT_EQ(write_inlines({text("so "), with_tree("\u2211_(k=0)^n\u2592((n\u00A6k)x)", false), text(".")}),
+            "so $\\sum_{k=0}^{n} {\\binom{n}{k}x}$.");
+  EXPECT_EQ(write_inlines({with_tree("a_1", true)}), "$${a}_{1}$$");
   EXPECT_EQ(formats::markdown::link_destination("a(b)\n<c>"), "<a(b)c>");
 }
 

@@ -347,13 +347,15 @@ TEST(OdtContent, WhiteSpace) {
 TEST(OdtContent, HeadingsSpansLinksAndBookmarks) {
   const ModelDoc model = read(
       R"(<text:h text:outline-level="9">Deep</text:h><text:h>One</text:h><text:h text:outline-level="0">Zero</text:h>)"
-      R"(<text:p text:style-name="P1"><text:span text:style-name="T1">big</text:span></text:p>)"
+      R"(<text:p text:style-name="P1"><text:span text:style-name="T1">big</text:span><text:span text:style-name="T3">same</text:span></text:p>)"
       R"(<text:p>see <text:a xlink:href="../a%20b.odt" text:style-name="T2">there</text:a></text:p>)"
       R"(<text:bookmark text:name="mark"/>)",
       R"(<style:style style:name="P1" style:parent-style-name="Title"/>)"
       R"(<style:style style:name="T1"><style:text-properties fo:font-size="30pt" fo:font-weight="bold"/></style:style>)"
-      R"(<style:style style:name="T2"><style:text-properties fo:font-style="italic"/></style:style>)",
-      {{"styles.xml", bytes_of(R"(<office:document-styles><office:styles><style:style style:name="Title"/></office:styles></office:document-styles>)")}});
+      R"(<style:style style:name="T2"><style:text-properties fo:font-style="italic"/></style:style>)"
+      R"(<style:style style:name="T3"><style:text-properties fo:font-size="28pt"/></style:style>)",
+      {{"styles.xml", bytes_of(R"(<office:document-styles><office:styles><style:style style:name="Title">)"
+                               R"(<style:text-properties fo:font-size="28pt"/></style:style></office:styles></office:document-styles>)")}});
   ASSERT_EQ(model.blocks.size(), 6u);
   EXPECT_EQ(model.blocks[0].para()->heading_level, 6);
   EXPECT_EQ(model.blocks[1].para()->heading_level, 1);
@@ -363,7 +365,11 @@ TEST(OdtContent, HeadingsSpansLinksAndBookmarks) {
   const auto* big = title.inlines[0].get_if<ModelInline::Text>();
   ASSERT_NE(big, nullptr);
   EXPECT_TRUE(big->style.bold);
-  EXPECT_FALSE(big->style.size);  // titles lose their sizes
+  // A title's text loses the size its style gives and keeps another one, as body text would.
+  EXPECT_EQ(big->style.size, std::optional<float>(30));
+  const auto* same = title.inlines.at(1).get_if<ModelInline::Text>();
+  ASSERT_NE(same, nullptr);
+  EXPECT_FALSE(same->style.size);
   const auto& link = *model.blocks[4].para();
   ASSERT_EQ(link.inlines.size(), 2u);
   const auto* there = link.inlines[1].get_if<ModelInline::Text>();
@@ -535,6 +541,74 @@ TEST(OdtTables, NestingStopsAtEightTables) {
   }
   EXPECT_EQ(depth, 8);
   EXPECT_EQ(last, "L7");
+}
+
+// The master pages' page layouts give the document its page size, orientation and margins;
+// a paragraph whose style names another master page starts a new section with its layout.
+// The default paragraph style gives the default font.
+TEST(OdtRead, PageLayoutsAndTheDefaultFont) {
+  const std::string styles =
+      R"(<office:document-styles><office:styles>)"
+      R"(<style:default-style style:family="graphic"><style:text-properties fo:font-family="Wrong"/></style:default-style>)"
+      R"(<style:default-style style:family="paragraph"><style:text-properties style:font-name="Calibri" fo:font-size="11pt"/></style:default-style>)"
+      R"(</office:styles><office:automatic-styles>)"
+      R"(<style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm" )"
+      R"(style:print-orientation="portrait" fo:margin-top="2cm" fo:margin-bottom="2cm" fo:margin-left="1in" fo:margin-right="1in"/></style:page-layout>)"
+      // Landscape given with its portrait sides.
+      R"(<style:page-layout style:name="pm2"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm" )"
+      R"(style:print-orientation="landscape" fo:margin="36pt"/></style:page-layout>)"
+      R"(<style:page-layout style:name="bad"><style:page-layout-properties fo:page-width="-5cm" fo:margin-left="900in"/></style:page-layout>)"
+      R"(</office:automatic-styles><office:master-styles>)"
+      R"(<style:master-page style:name="Wide" style:page-layout-name="pm2"/>)"
+      R"(<style:master-page style:name="Standard" style:page-layout-name="pm1"/>)"
+      R"(<style:master-page style:name="Bad" style:page-layout-name="bad"/>)"
+      R"(</office:master-styles></office:document-styles>)";
+  const std::string automatic = R"(<style:style style:name="P1" style:family="paragraph" style:master-page-name="Wide"/>)"
+                                R"(<style:style style:name="P2" style:family="paragraph" style:master-page-name="Bad"/>)";
+  const ModelPage a4{595.2756f, 841.8898f, 56.6929f, 56.6929f, 72, 72};
+  const ModelPage wide{841.8898f, 595.2756f, 36, 36, 36, 36};
+  const ModelPage bad{612, 792, 72, 72, 792, 72};
+  const auto near = [](const std::optional<ModelPage>& got, const ModelPage& want) {
+    return got && std::abs(got->width - want.width) < 0.01f && std::abs(got->height - want.height) < 0.01f &&
+           std::abs(got->margin_top - want.margin_top) < 0.01f && std::abs(got->margin_left - want.margin_left) < 0.01f &&
+           std::abs(got->margin_bottom - want.margin_bottom) < 0.01f;
+  };
+  const Entries with_styles{{"styles.xml", bytes_of(styles)}};
+
+  // Without a master page of its own the first page is the Standard one.
+  const ModelDoc two = read(R"(<text:p>tall</text:p><text:p text:style-name="P1">wide</text:p>)", automatic, with_styles);
+  EXPECT_TRUE(near(two.page, a4));
+  ASSERT_EQ(two.blocks.size(), 2u);
+  EXPECT_FALSE(two.blocks[0].para()->new_page);
+  EXPECT_TRUE(near(two.blocks[1].para()->new_page, wide));
+  EXPECT_EQ(two.default_font, std::optional<std::string>("Calibri"));
+  EXPECT_EQ(two.default_size, std::optional<float>(11));
+
+  // The first paragraph's master page is the first page's; an unreadable side keeps the
+  // default and a margin is at most the longer side.
+  const ModelDoc first = read(R"(<text:p text:style-name="P1">wide</text:p><text:p text:style-name="P2">x</text:p>)",
+                              automatic, with_styles);
+  EXPECT_TRUE(near(first.page, wide));
+  EXPECT_FALSE(first.blocks[0].para()->new_page);
+  EXPECT_TRUE(near(first.blocks[1].para()->new_page, bad));
+
+  // In the document: one section per layout, the first ending at the paragraph before the
+  // change; the default font and size are the document's.
+  const auto opened = formats::import_by_extension(
+      "odt", text_package(R"(<text:p>tall</text:p><text:p text:style-name="P1">wide</text:p>)", automatic, with_styles));
+  ASSERT_TRUE(opened && opened->has_value());
+  const doc::Document& d = **opened;
+  ASSERT_TRUE(d.body[0]->para()->section);
+  EXPECT_NEAR(d.body[0]->para()->section->pageW, 595.28, 0.01);
+  EXPECT_FALSE(d.body[0]->para()->section->landscape);
+  EXPECT_NEAR(d.lastSection.pageW, 841.89, 0.01);
+  EXPECT_TRUE(d.lastSection.landscape);
+  EXPECT_EQ(d.sections().size(), 2u);
+  EXPECT_EQ(d.styles.defaultChr.font, std::optional<std::string>("Calibri"));
+  EXPECT_EQ(d.styles.defaultChr.size, std::optional<float>(11));
+
+  // A package without master pages keeps the new document's page.
+  EXPECT_FALSE(read("<text:p>x</text:p>").page);
 }
 
 TEST(OdtRead, OpensIntoADocument) {

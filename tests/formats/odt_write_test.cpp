@@ -97,6 +97,26 @@ TEST(OdtWrite, StylesXmlFollowsTheDocument) {
   EXPECT_NE(odt::styles_xml(d).find(R"(fo:font-family="'Aptos'")"), std::string::npos);
 }
 
+// What styles.xml says of the page and the default font comes back when the package is read:
+// an A4 page with its margins and Calibri stay A4 and Calibri.
+TEST(OdtRoundTrip, PageAndDefaultFontComeBack) {
+  doc::Document d = doc::Document::create();
+  d.lastSection.pageW = 595.3f;
+  d.lastSection.pageH = 841.9f;
+  d.lastSection.marginLeft = 56.7f;
+  d.lastSection.marginTop = 42.5f;
+  d.styles.defaultChr.font = "Calibri";
+  const auto reopened = formats::import_by_extension("odt", *odt::write_odt(d));
+  ASSERT_TRUE(reopened && reopened->has_value());
+  const doc::Document& back = **reopened;
+  EXPECT_EQ(back.lastSection.pageW, 595.3f);
+  EXPECT_EQ(back.lastSection.pageH, 841.9f);
+  EXPECT_EQ(back.lastSection.marginLeft, 56.7f);
+  EXPECT_EQ(back.lastSection.marginTop, 42.5f);
+  EXPECT_EQ(back.lastSection.marginRight, 72.0f);
+  EXPECT_EQ(back.styles.defaultChr.font, std::optional<std::string>("Calibri"));
+}
+
 TEST(OdtWrite, Meta) {
   ModelDoc model;
   const std::string empty = odt::meta_xml(model);

@@ -139,6 +139,14 @@ TEST(RtfCodePages, DeclaredCodePagesDecodeEightBitText) {
       // Shift-JIS: a lead byte waits for its trail byte, written as an escape or as text.
       {"{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'96\\'7b\\'83A}", "\u65e5\u672c\u30a2"},
       {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'82\\'a0x}", "\u3042x"},
+      // An ANSI font is Western whatever the document's code page, as other programs read it.
+      {"{\\rtf1\\ansi\\ansicpg950{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset136 MingLiU;}}\\f0 \\'a9{\\f1 \\'a4\\'a4}}",
+       "\u00a9\u4e2d"},
+      // Mac Japanese, as the document's code page or a font's Mac character set; its own
+      // single bytes (the copyright sign) included.
+      {"{\\rtf1\\mac\\ansicpg10001 \\'93\\'fa\\'96\\'7b\\'fd}", "\u65e5\u672c\u00a9"},
+      {"{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset78 Osaka;}}\\f0 \\'82\\'a0\\'ff}", "\u3042\u2026"},
+      {"{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset89 Cyr;}}\\f0 \\'8f\\'f0}", "\u041f\u0440"},
       // The Unicode fallback of a double-byte character is two bytes.
       {"{\\rtf1\\ansi\\ansicpg932\\uc2 \\u26085\\'93\\'fa!}", "\u65e5!"},
   };
@@ -218,7 +226,11 @@ TEST(RtfParagraphs, StylesOutlinesRulesAndAlignment) {
   };
   for (const auto& [body, want] : cases) EXPECT_EQ(blocks(sheet + std::string(body) + "}"), want) << body;
 
-  const ModelDoc m = read(sheet + "\\s7\\fs40 T\\par\\pard\\s8\\i Q\\par\\pard\\plain\\s9\\b\\fs30\\f0 C\\par"
+  // The title and quote styles here give 20 pt and italics: runs that only repeat them lose
+  // them to the kind's own look.
+  const std::string looks =
+      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s7\\fs40 Title;}{\\s8\\i Quote;}{\\s9 Code;}}";
+  const ModelDoc m = read(looks + "\\s7\\fs40 T\\par\\pard\\s8\\i Q\\par\\pard\\plain\\s9\\b\\fs30\\f0 C\\par"
                                   "\\pard\\qd\\pagebb\\b J\\par\\pard K}");
   ASSERT_EQ(m.blocks.size(), 5u);
   EXPECT_EQ(m.blocks[0].para()->kind, formats::model::ModelParaKind::title);
@@ -231,6 +243,31 @@ TEST(RtfParagraphs, StylesOutlinesRulesAndAlignment) {
   EXPECT_FALSE(m.blocks[4].para()->align.has_value());
   EXPECT_FALSE(m.blocks[4].para()->page_break_before);
   EXPECT_TRUE(style_of(4).bold);  // \pard keeps the character formatting
+}
+
+// Formatting a heading's runs state beyond what its style gives stays, as in a body
+// paragraph: a smaller italic run keeps its size, a bold word in a heading style that is not
+// bold keeps its bold; what only repeats the style goes.
+TEST(RtfParagraphs, HeadingsKeepWhatTheirRunsState) {
+  const std::string sheet =
+      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32 heading 1;}{\\s2\\fs28 heading 2;}}";
+  const ModelDoc m = read(sheet + "\\pard\\s1\\b\\fs32 Big {\\i\\fs20 small italic}\\par"
+                                  "\\pard\\plain\\s2\\fs28 Plain {\\b bold}\\par"
+                                  "\\pard\\plain {\\i\\fs20 small italic} {\\b bold}\\par}");
+  ASSERT_EQ(m.blocks.size(), 3u);
+  const auto run = [&](std::size_t block, std::size_t item) {
+    return m.blocks[block].para()->inlines.at(item).get_if<ModelInline::Text>()->style;
+  };
+  EXPECT_EQ(m.blocks[0].para()->kind, formats::model::ModelParaKind::heading);
+  EXPECT_FALSE(run(0, 0).size.has_value());
+  EXPECT_FALSE(run(0, 0).bold);
+  EXPECT_EQ(run(0, 1).size, std::optional<float>(10));
+  EXPECT_TRUE(run(0, 1).italic);
+  EXPECT_FALSE(run(1, 0).size.has_value());
+  EXPECT_TRUE(run(1, 1).bold);
+  // The same runs in a body paragraph.
+  EXPECT_EQ(run(2, 0).size, run(0, 1).size);
+  EXPECT_EQ(run(2, 2).bold, run(1, 1).bold);
 }
 
 TEST(RtfParagraphs, ListsFromTheOverrideTable) {

@@ -272,6 +272,8 @@ std::vector<ModelBlock> canonical(std::vector<ModelBlock> blocks, std::vector<st
     ModelParagraph& p = *block.para();
     if (p.align == doc::Align::Left) p.align.reset();
     for (ModelInline& item : p.inlines) {
+      // A heading's size is its heading style's, written as the style and read back as it.
+      if (auto* t = item.get_if<ModelInline::Text>(); t && p.kind == ModelParaKind::heading) t->style.size.reset();
       if (auto* t = item.get_if<ModelInline::Text>(); t && t->style.link) {
         t->style.underline = false;
         if (t->style.color == doc::Rgb{0x05, 0x63, 0xC1}) t->style.color.reset();
@@ -310,7 +312,9 @@ TEST(RtfRoundTrip, WriteThenReadGivesTheSameModel) {
   const std::string out = rtf::write_rtf(document);
   auto back = rtf::read_model({reinterpret_cast<const std::uint8_t*>(out.data()), out.size()});
   ASSERT_TRUE(back);
-  const ModelDoc direct = formats::model::from_document(document);
+  // The writer carries what the document's paragraph styles give (a heading's colour) on the
+  // text.
+  const ModelDoc direct = formats::model::from_document(document, {.paragraph_style_formatting = true});
   EXPECT_EQ(reader_fixtures::describe(back->blocks), reader_fixtures::describe(direct.blocks));
   EXPECT_EQ(back->title, "T\u00e9");
   EXPECT_EQ(back->author, "Ann");

@@ -93,7 +93,7 @@ formats::model::ModelDoc docx_model(const fs::path& file) {
   return read ? formats::model::from_document(*read) : formats::model::ModelDoc{};
 }
 
-// The error lines of a pdflatex log, less those for characters the T1 fonts cannot show.
+// The error lines of a pdflatex log.
 std::vector<std::string> latex_errors(const std::string& log) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -101,7 +101,7 @@ std::vector<std::string> latex_errors(const std::string& log) {
     std::size_t end = log.find('\n', start);
     if (end == std::string::npos) end = log.size();
     const std::string line = log.substr(start, end - start);
-    if (line.starts_with("! ") && line.find("Unicode character") == std::string::npos) out.push_back(line);
+    if (line.starts_with("! ")) out.push_back(line);
     start = end + 1;
   }
   return out;
@@ -120,16 +120,16 @@ std::string without_ligatures(std::string word) {
   return word;
 }
 
-// The words of a source that the T1 fonts can show: a word holding a character beyond Latin-1
-// or a soft hyphen is not set (pdflatex reports it as an unsupported character).
+// The words of a source that pdflatex sets as text: a word holding a character no font sets
+// (printed as "?") or a symbol set in maths type (which pdftotext reads as another
+// character) is left out, and so is one with a soft hyphen (only a hyphenation point).
 std::vector<std::string> printable_words(const std::vector<std::string>& words) {
   std::vector<std::string> out;
   for (const std::string& w : words) {
-    bool printable = true;
-    for (std::size_t i = 0; i < w.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(w[i]);
-      if (c >= 0xC4 || (c == 0xC2 && i + 1 < w.size() && static_cast<unsigned char>(w[i + 1]) == 0xAD)) printable = false;
-    }
+    formats::latex::ScriptNeeds needs;
+    formats::latex::set_scripts(w, needs, {formats::latex::CjkFamily::gbsn, formats::latex::CjkFamily::bsmi,
+                                           formats::latex::CjkFamily::min});
+    const bool printable = needs.unset.empty() && needs.symbols.empty() && w.find("\u00AD") == std::string::npos;
     if (printable && !without_ligatures(w).empty()) out.push_back(without_ligatures(w));
   }
   return out;
@@ -310,6 +310,47 @@ TEST_F(LatexPeers, LineBreaksAndBracketsKeepTheirPlace) {
   EXPECT_EQ(join(ours.words), "a b c c c a [1] b [TODO] fix");
 }
 
+// Words in Russian, Greek, Chinese and Japanese keep their letters through LaTeX: pdflatex
+// sets them (an error stops it) and pdftotext reads every word back, in order. The one
+// character no font sets is reported once on standard error, not swallowed.
+TEST_F(LatexPeers, EveryScriptKeepsItsWords) {
+  const std::string script =
+      "import docx, sys\n"
+      "from docx.shared import Pt\n"
+      "d = docx.Document()\n"
+      "d.add_heading('\u041F\u0440\u043E\u0432\u0435\u0440\u043A\u0430 \u0434\u043E\u043A\u0443\u043C\u0435\u043D\u0442\u0430', 1)\n"
+      "p = d.add_paragraph('\u042D\u0442\u043E \u0440\u0443\u0441\u0441\u043A\u0438\u0439 \u0442\u0435\u043A\u0441\u0442: "
+      "\u043E\u0442\u043A\u0440\u044B\u0442\u044B\u0439 \u0434\u043E\u043A\u0443\u043C\u0435\u043D\u0442, ')\n"
+      "p.add_run('\u0436\u0438\u0440\u043D\u044B\u0439').bold = True\n"
+      "p.add_run(' \u0438 ')\n"
+      "r = p.add_run('\u043A\u0443\u0440\u0441\u0438\u0432')\n"
+      "r.italic = True\n"
+      "r.font.size = Pt(14)\n"
+      "d.add_paragraph('\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC: \u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1 "
+      "\u03BA\u03CC\u03C3\u03BC\u03B5, \u1F04\u03BD\u03B8\u03C1\u03C9\u03C0\u03BF\u03C2.')\n"
+      "for t in ['\u7B2C\u4E00\u9879\uFF1A\u4E2D\u6587\u6587\u6863', '\u7B2C\u4E8C\u9879\uFF1A\u9879\u76EE\u7B26\u53F7']:\n"
+      "    d.add_paragraph(t, style='List Bullet')\n"
+      "d.add_paragraph('\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3002')\n"
+      "d.add_paragraph().add_run('\u7C97\u4F53\u5B57').bold = True\n"
+      "d.add_paragraph('Next \u279C step and \u2211 sums.')\n"
+      "d.save(sys.argv[1])\n";
+  const fs::path source = dir_.path / "scripts.docx";
+  ASSERT_EQ(docx::peer::run_python(dir_.path / "scripts.py", script, source.string()).first, 0);
+  const auto [converted, messages] = cli("convert " + source.string() + " scripts.tex");
+  ASSERT_EQ(converted, 0) << messages;
+  const std::string report = "U+279C";
+  EXPECT_NE(messages.find(report), std::string::npos) << messages;
+  EXPECT_EQ(messages.find(report), messages.rfind(report)) << messages;
+
+  const auto [status, output] =
+      run("cd " + dir_.path.string() + " && timeout 120 pdflatex -interaction=nonstopmode -halt-on-error scripts.tex");
+  ASSERT_EQ(status, 0) << join(latex_errors(read_text_file(dir_.path / "scripts.log")));
+  const std::vector<std::string> want = printable_words(model_outline(docx_model(source)).words);
+  ASSERT_EQ(want.size() + 2, model_outline(docx_model(source)).words.size()) << join(want);
+  const std::vector<std::string> got = pdf_words(dir_.path / "scripts.pdf");
+  EXPECT_TRUE(in_order(want, got)) << "want: " << join(want) << "\ngot: " << join(got);
+}
+
 // Every sample document (the .docx fixtures and the program's templates) gives LaTeX that
 // pdflatex compiles without a single error, stopping at the first one.
 TEST_F(LatexPeers, EverySampleCompilesWithHaltOnError) {
@@ -439,7 +480,12 @@ TEST_F(LatexPeers, EquationsSurviveDocxBetweenTwoLatexFiles) {
   EXPECT_EQ(equations(docx_model(dir_.path / "mid.docx")), before);
   const std::string out = read_text_file(dir_.path / "out.tex");
   EXPECT_EQ(equations(formats::latex::read_model(out)), before) << out;
-  EXPECT_NE(out.find("$\\frac{a+b}{c+d}+x^2$"), std::string::npos) << out;
+  // The equation model's LaTeX of the tree: every script's base and argument braced.
+  EXPECT_NE(out.find("$\\frac{a+b}{c+d}+{x}^{2}$"), std::string::npos) << out;
+  EXPECT_NE(out.find("\\[ \\sum_{i=1}^{n}"), std::string::npos) << out;
+  const auto [status, output] =
+      run("cd " + dir_.path.string() + " && timeout 120 pdflatex -interaction=nonstopmode -halt-on-error out.tex");
+  EXPECT_EQ(status, 0) << join(latex_errors(read_text_file(dir_.path / "out.log")));
 }
 
 // The committed fixtures of pandoc's LaTeX (of the .docx fixtures) against pandoc's reading of

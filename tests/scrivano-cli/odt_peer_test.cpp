@@ -218,4 +218,33 @@ TEST_F(OdtPeers, PackagesOfOtherProgramsOpenWithTheirText) {
   EXPECT_EQ(checked, docs.size() + 1);
 }
 
+// An A4 portrait page and an A4 landscape page, made by LibreOffice: our PDF of its .odt has
+// the same two pages, the first with its margins.
+TEST_F(OdtPeers, PageLayoutsOfOtherProgramsAreKept) {
+  const std::string script =
+      "import docx, sys\n"
+      "from docx.shared import Cm\n"
+      "from docx.enum.section import WD_ORIENT, WD_SECTION\n"
+      "d = docx.Document()\n"
+      "s = d.sections[0]\n"
+      "s.page_width, s.page_height, s.left_margin = Cm(21), Cm(29.7), Cm(2)\n"
+      "d.add_paragraph('Portrait page')\n"
+      "n = d.add_section(WD_SECTION.NEW_PAGE)\n"
+      "n.orientation, n.page_width, n.page_height = WD_ORIENT.LANDSCAPE, Cm(29.7), Cm(21)\n"
+      "d.add_paragraph('Landscape page')\n"
+      "d.save(sys.argv[1])\n";
+  ASSERT_EQ(docx::peer::run_python(dir_.path / "pages.py", script, (dir_.path / "pages.docx").string()).first, 0);
+  office_convert("odt", " pages.docx", dir_.path);
+  ASSERT_EQ(cli("convert pages.odt pages.pdf").first, 0);
+  const auto [status, info] = run("pdfinfo -f 1 -l 9 " + (dir_.path / "pages.pdf").string());
+  ASSERT_EQ(status, 0) << info;
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    1 size:  595.3"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    2 size:  841.8"), std::string::npos) << info;
+  const auto model = formats::odt::read_model(file_bytes(dir_.path / "pages.odt"));
+  ASSERT_TRUE(model) << model.error().text;
+  ASSERT_TRUE(model->page);
+  EXPECT_NEAR(model->page->margin_left, 56.69, 0.01);
+}
+
 }  // namespace
