@@ -1,5 +1,5 @@
-// The citation, bibliography, index, table-of-authorities and cross-reference commands, and
-// the citation engine they share: the twelve citation styles as one constant table, name
+// The citation engine that the citation, bibliography, index, table-of-authorities and
+// cross-reference commands share: the twelve citation styles as one constant table, name
 // parsing, in-text citation and bibliography entry texts, the bibliography order and the
 // CITATION field instruction.
 //
@@ -21,9 +21,6 @@
 #include "commands/command_kit.h"
 
 namespace engine::cmd::references {
-
-// The 14 rows of the citations table, in table order.
-std::vector<CommandSpec> citation_commands();
 
 // ---- Citation engine ----
 

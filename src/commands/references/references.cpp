@@ -30,9 +30,43 @@ constexpr CommandRow kReferencesRows[] = {
     {"references.updateFields", "Update Field", "References", "F9", "{}", nullptr, update_fields_command, true},
 };
 
+// The citation, bibliography, index, table-of-authorities, cross-reference and note-option
+// commands.
+constexpr CommandRow kCitationsRows[] = {
+    {"references.sources", "Manage Sources", "References › Citations & Bibliography", "",
+     R"({"add"?: Source, "remove"?: tag} → list)", nullptr, sources, true},
+    {"references.citation", "Insert Citation", "References › Citations & Bibliography", "",
+     R"({"tag"?: string, "source"?: Source (added if new), "pages"?: string})", nullptr, citation, true},
+    {"references.citationStyle", "Style", "References › Citations & Bibliography", "",
+     R"({"style": "APA|Chicago|GB/T 7714|GOST (name sort)|GOST (title sort)|Harvard (Anglia)|IEEE|ISO 690 (author-date)|ISO 690 (numerical)|MLA|SIST02|Turabian" (Word's style names work too)})",
+     nullptr, citation_style, true},
+    {"references.bibliography", "Bibliography", "References › Citations & Bibliography", "",
+     R"({"title"?: string})", nullptr, bibliography, true},
+    {"references.tableOfFigures", "Insert Table of Figures", "References › Captions", "",
+     R"({"label"?: "Figure|Table|Equation"})", nullptr, table_of_figures, true},
+    {"references.updateFigures", "Update Table", "References › Captions", "", "{}", nullptr, update_lists, true},
+    {"references.markEntry", "Mark Entry", "References › Index", "",
+     R"({"entry"?: string})", nullptr, mark_entry, true},
+    {"references.index", "Insert Index", "References › Index", "", "{}", nullptr, index, true},
+    {"references.updateIndex", "Update Index", "References › Index", "", "{}", nullptr, update_lists, true},
+    {"references.markCitation", "Mark Citation", "References › Table of Authorities", "",
+     R"({"entry"?: string})", nullptr, mark_citation, true},
+    {"references.tableOfAuthorities", "Insert Table of Authorities", "References › Table of Authorities", "",
+     "{}", nullptr, table_of_authorities, true},
+    {"insert.crossReference", "Cross-reference", "Insert › Links", "",
+     R"({"to": "heading|bookmark|figure|table", "target": string (text / name / number), "show"?: "text|page|number|aboveBelow"} or {} to list targets)",
+     nullptr, cross_reference, true},
+    {"references.noteOptions", "Footnote and Endnote", "References › Footnotes", "",
+     R"({"footnoteFormat"?: "decimal|lowerRoman|upperRoman|lowerLetter|upperLetter", "endnoteFormat"?: …})",
+     nullptr, note_options, true},
+    {"references.researcher", "Researcher", "References › Research", "", "{}", nullptr, researcher, false},
+};
+
 }  // namespace
 
 std::vector<CommandSpec> commands() { return specs_of(kReferencesRows); }
+
+std::vector<CommandSpec> citation_commands() { return specs_of(kCitationsRows); }
 
 const TargetEntry* find_heading_by_prefix(std::span<const TargetEntry> targets, std::string_view text) {
   const auto it = std::find_if(targets.begin(), targets.end(),

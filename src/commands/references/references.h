@@ -18,6 +18,9 @@ namespace engine::cmd::references {
 
 // The 10 rows of the table-of-contents, notes and captions table, in table order.
 std::vector<CommandSpec> commands();
+// The rows of the citations, bibliography, index, table-of-authorities, cross-reference and
+// note-option table, in table order.
+std::vector<CommandSpec> citation_commands();
 
 // The table of contents of the body: the first top-level paragraph holding a TOC field (a
 // table of figures' "\c" field passed over) through its entry paragraphs (styles "TOC…"
