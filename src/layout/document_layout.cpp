@@ -223,7 +223,6 @@ bool has_page_fields(const doc::Document& d) {
   }
   return found;
 }
-
 // When the run reached a page start equal to the recorded run's at the same block, the rest of
 // the recorded pages follow unchanged: they are taken, their block indexes and page numbers
 // moved, and the record goes on with the recorded page starts.
@@ -235,43 +234,65 @@ struct Seam {
   std::size_t items = 0;  // the page's items before the block
 };
 
-// With `spare` (the earlier layout, given up by the caller) and `spare_record` (its record) the
-// pages, items and page starts are moved rather than copied; `kept_starts` is then the index
-// of the resumed start in the earlier list, whose starts before it this run kept.
-bool join(LayoutContext& ctx, PageBuilder& pb, PaginationRecord& record, const PaginationRecord& old,
-          const DocumentLayout& previous, const Changes& changes, std::size_t section_count, const PageStart& here,
-          Seam& seam, DocumentLayout* spare, PaginationRecord* spare_record, std::size_t kept_starts) {
+// How the recorded page starts after a join move: by the blocks the edit added or removed,
+// the pages this run added or removed before the seam, the page numbers it moved and the
+// nested stories it counted differently.
+struct StartShift {
+  std::ptrdiff_t block = 0;
+  std::ptrdiff_t page = 0;
+  std::int64_t renumber = 0;
+  std::uint64_t nested_then = 0;
+  std::uint64_t nested_now = 0;
+
+  bool moves() const { return block != 0 || page != 0 || renumber != 0 || nested_then != nested_now; }
+
+  void apply(PageStart& st) const {
+    st.block = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(st.block) + block);
+    st.page = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(st.page) + page);
+    st.builder.page_number = static_cast<std::uint32_t>(static_cast<std::int64_t>(st.builder.page_number) + renumber);
+    st.field_page = static_cast<std::uint32_t>(static_cast<std::int64_t>(st.field_page) + renumber);
+    st.nested_total = st.nested_total - nested_then + nested_now;
+  }
+};
+
+// The recorded page start at the block of `here` (before the edit's shift) whose page was not
+// reshaped and that began as `here` does, but for the flow state and page fields, which the
+// caller compares; null when there is none.
+const PageStart* matching_start(const PaginationRecord& old, const DocumentLayout& previous, const Changes& changes,
+                                const PageStart& here) {
   const std::ptrdiff_t old_block = static_cast<std::ptrdiff_t>(here.block) - changes.shift;
-  if (old_block < 0) return false;
+  if (old_block < 0) return nullptr;
   const auto it = std::lower_bound(old.starts.begin(), old.starts.end(), static_cast<std::size_t>(old_block),
                                    [](const PageStart& st, std::size_t b) { return st.block < b; });
-  if (it == old.starts.end() || it->block != static_cast<std::size_t>(old_block)) return false;
+  if (it == old.starts.end() || it->block != static_cast<std::size_t>(old_block)) return nullptr;
   const PageStart& then = *it;
   if (then.page >= previous.pages.size() || then.items != here.items || then.extent != here.extent ||
       std::binary_search(old.reshaped.begin(), old.reshaped.end(), then.page) ||
       then.numbering.counters != here.numbering.counters || then.numbering.seen_nums != here.numbering.seen_nums ||
       then.equation_number != here.equation_number || then.field_section != here.field_section ||
       then.field_page_format != here.field_page_format) {
-    return false;
+    return nullptr;
   }
-  const std::int64_t renumber =
-      static_cast<std::int64_t>(here.builder.page_number) - static_cast<std::int64_t>(then.builder.page_number);
-  if (!same_flow(here.builder, then.builder, true)) return false;
-  if (renumber != 0) {
-    // Later page numbers move with this one unless a section sets or depends on them.
-    for (std::size_t s = here.builder.section_index + 1; s < record.sections.size() && s < section_count; ++s) {
-      const doc::SectionProps& p = record.sections[s].props;
-      if (p.pageNumStart || p.start == doc::SectionStart::EvenPage || p.start == doc::SectionStart::OddPage) {
-        return false;
-      }
-    }
-    if (previous.pages.back().number >= kMaxPageNumber || has_page_fields(ctx.document)) return false;
-  } else if (then.field_page != here.field_page) {
-    return false;
-  }
+  return &then;
+}
 
-  const std::ptrdiff_t block_shift = changes.shift;
-  const std::size_t page_now = pb.pages.size() - 1;
+// Whether the recorded pages after the seam may take page numbers moved by a join: not when
+// a later section sets or depends on them, when they would overflow, or when a field shows them.
+bool may_renumber(const LayoutContext& ctx, const PaginationRecord& record, const DocumentLayout& previous,
+                  std::size_t section_count, std::size_t section_index) {
+  for (std::size_t s = section_index + 1; s < record.sections.size() && s < section_count; ++s) {
+    const doc::SectionProps& p = record.sections[s].props;
+    if (p.pageNumStart || p.start == doc::SectionStart::EvenPage || p.start == doc::SectionStart::OddPage) {
+      return false;
+    }
+  }
+  return previous.pages.back().number < kMaxPageNumber && !has_page_fields(ctx.document);
+}
+
+// Takes the recorded pages from the start `then` on into the builder: the rest of its page's
+// items onto the current page, and the later pages whole, moved from `spare` when given.
+void take_recorded_pages(PageBuilder& pb, const DocumentLayout& previous, DocumentLayout* spare, const PageStart& then,
+                         std::ptrdiff_t block_shift, std::int64_t renumber) {
   const auto move_page = [&](PageLayout& page) {
     if (block_shift != 0) {
       for (PageItem& item : page.body) shift_block(item, block_shift);
@@ -284,6 +305,7 @@ bool join(LayoutContext& ctx, PageBuilder& pb, PaginationRecord& record, const P
     page.footer_story.reset();
   };
 
+  const std::size_t page_now = pb.pages.size() - 1;
   const auto& rest = previous.pages[then.page].body;
   auto& body = pb.page().body;
   body.reserve(body.size() + rest.size() - then.items);
@@ -304,25 +326,18 @@ bool join(LayoutContext& ctx, PageBuilder& pb, PaginationRecord& record, const P
     }
     move_page(pb.pages.back());
   }
+}
 
-  const std::ptrdiff_t page_shift = static_cast<std::ptrdiff_t>(page_now) - static_cast<std::ptrdiff_t>(then.page);
-  seam = Seam{then.block, then.page, page_now, then.items};
-  const std::size_t then_page = then.page;
-  const std::uint64_t then_nested = then.nested_total;
-  const auto shift_start = [&](PageStart& st) {
-    st.block = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(st.block) + block_shift);
-    st.page = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(st.page) + page_shift);
-    st.builder.page_number = static_cast<std::uint32_t>(static_cast<std::int64_t>(st.builder.page_number) + renumber);
-    st.field_page = static_cast<std::uint32_t>(static_cast<std::int64_t>(st.field_page) + renumber);
-    st.nested_total = st.nested_total - then_nested + here.nested_total;
-  };
-  record.starts.push_back(here);
-  if (spare_record != nullptr && kept_starts != kNoPage) {
-    // The earlier record's list becomes this one's: the starts this run made replace those
-    // from the resumed one to the joined one, and the later ones are shifted in place.
-    const std::size_t first = kept_starts;
-    const std::size_t last = static_cast<std::size_t>(it - old.starts.begin()) + 1;
-    std::vector<PageStart> starts = std::move(spare_record->starts);  // `then` is not read below
+// Ends this run's list of page starts (which ends with the joined one) with the recorded starts
+// after `joined_index`, moved by `shift`. With a spare record (`resumed_index` is then the index
+// of the start this run resumed from) the earlier list becomes this one: the starts this run
+// made replace those from the resumed one to the joined one, and the later ones shift in place.
+void take_recorded_starts(PaginationRecord& record, const PaginationRecord& old, PaginationRecord* spare_record,
+                          std::size_t resumed_index, std::size_t joined_index, const StartShift& shift) {
+  if (spare_record != nullptr && resumed_index != kNoPage) {
+    const std::size_t first = resumed_index;
+    const std::size_t last = joined_index + 1;
+    std::vector<PageStart> starts = std::move(spare_record->starts);
     const std::size_t fresh = record.starts.size();
     const std::size_t common = std::min(fresh, last - first);
     const auto at = [&](std::size_t i) { return starts.begin() + static_cast<std::ptrdiff_t>(i); };
@@ -333,25 +348,514 @@ bool join(LayoutContext& ctx, PageBuilder& pb, PaginationRecord& record, const P
     } else {
       starts.erase(at(first + common), at(last));
     }
-    if (block_shift != 0 || page_shift != 0 || renumber != 0 || then_nested != here.nested_total) {
-      for (std::size_t i = first + fresh; i < starts.size(); ++i) shift_start(starts[i]);
+    if (shift.moves()) {
+      for (std::size_t i = first + fresh; i < starts.size(); ++i) shift.apply(starts[i]);
     }
     record.starts = std::move(starts);
-  } else {
-    record.starts.reserve(record.starts.size() + static_cast<std::size_t>(old.starts.end() - it));
-    for (auto later = it + 1; later != old.starts.end(); ++later) {
-      PageStart st = *later;
-      shift_start(st);
-      record.starts.push_back(std::move(st));
-    }
+    return;
   }
+  record.starts.reserve(record.starts.size() + old.starts.size() - joined_index - 1);
+  for (std::size_t i = joined_index + 1; i < old.starts.size(); ++i) {
+    PageStart st = old.starts[i];
+    shift.apply(st);
+    record.starts.push_back(std::move(st));
+  }
+}
+
+// With `spare` (the earlier layout, given up by the caller) and `spare_record` (its record) the
+// pages, items and page starts are moved rather than copied; `kept_starts` is then the index
+// of the resumed start in the earlier list, whose starts before it this run kept.
+bool join(LayoutContext& ctx, PageBuilder& pb, PaginationRecord& record, const PaginationRecord& old,
+          const DocumentLayout& previous, const Changes& changes, std::size_t section_count, const PageStart& here,
+          Seam& seam, DocumentLayout* spare, PaginationRecord* spare_record, std::size_t kept_starts) {
+  const PageStart* then = matching_start(old, previous, changes, here);
+  if (then == nullptr || !same_flow(here.builder, then->builder, true)) return false;
+  const std::int64_t renumber =
+      static_cast<std::int64_t>(here.builder.page_number) - static_cast<std::int64_t>(then->builder.page_number);
+  if (renumber != 0 ? !may_renumber(ctx, record, previous, section_count, here.builder.section_index)
+                    : then->field_page != here.field_page) {
+    return false;
+  }
+
+  const std::size_t page_now = pb.pages.size() - 1;
+  take_recorded_pages(pb, previous, spare, *then, changes.shift, renumber);
+  seam = Seam{then->block, then->page, page_now, then->items};
+  // `then` may stand in the spare record's list, which the starts are taken from next.
+  const std::size_t then_page = then->page;
+  const std::size_t joined_index = static_cast<std::size_t>(then - old.starts.data());
+  const StartShift shift{changes.shift,
+                         static_cast<std::ptrdiff_t>(page_now) - static_cast<std::ptrdiff_t>(then_page), renumber,
+                         then->nested_total, here.nested_total};
+  record.starts.push_back(here);
+  take_recorded_starts(record, old, spare_record, kept_starts, joined_index, shift);
   record.reshaped = std::move(pb.reshaped);
   for (const std::size_t p : old.reshaped) {
-    if (p > then_page) record.reshaped.push_back(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(p) + page_shift));
+    if (p > then_page) record.reshaped.push_back(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(p) + shift.page));
   }
-  ctx.nest.total = ctx.nest.total + (previous.nested_stories - then_nested);
+  ctx.nest.total = ctx.nest.total + (previous.nested_stories - shift.nested_then);
   return true;
 }
+
+using FragmentIndex = decltype(DocumentLayout::fragments);
+
+// Where a section's body begins and its footers start, on its first page and on the others.
+struct SectionBands {
+  float body_top = 0;
+  float first_body_top = 0;
+  float footer_top = 0;
+  float first_footer_top = 0;
+};
+
+SectionBands section_bands(LayoutContext& ctx, const doc::SectionProps& section, bool web) {
+  SectionBands bands;
+  if (web) {
+    bands.body_top = bands.first_body_top = section.marginTop;
+    bands.footer_top = bands.first_footer_top = std::numeric_limits<float>::infinity();
+    return bands;
+  }
+  bands.body_top = header_top(ctx, section, section.headers.default_);
+  bands.first_body_top = section.titlePage ? header_top(ctx, section, section.headers.first) : bands.body_top;
+  bands.footer_top = footer_top(ctx, section, section.footers.default_);
+  bands.first_footer_top = section.titlePage ? footer_top(ctx, section, section.footers.first) : bands.footer_top;
+  return bands;
+}
+
+// One run of the driver over a document. The steps, in order: the notes' numbers and the
+// fields' document facts; the sections' page geometry; the record a later run resumes from;
+// where an earlier layout lets this run resume; pagination, section by section, until the end
+// or a join with the earlier run's pages; the pages' last notes; headers and footers; the index
+// of body fragments. `spare`, when given, is `previous` handed over by a caller that drops it
+// afterwards, so that its pages, fragment index and record may be moved from instead of copied.
+class DriverRun {
+ public:
+  DriverRun(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options, const ModelJsonWriters& writers,
+            const DocumentLayout* previous, DocumentLayout* spare)
+      : d_(d),
+        cache_(cache),
+        options_(options),
+        previous_(previous),
+        spare_(spare),
+        key_(layout_key(d, options, writers)),
+        web_(options.mode != 0),
+        ctx_(d, cache, options) {}
+
+  DocumentLayout run() {
+    begin_run(cache_, key_);
+    number_notes_and_fields();
+    gather_sections();
+    open_record();
+    resume_from_previous();
+    record_body();
+    // A resumed run lays out again only what the edit reached, and a run over a cache that
+    // holds most of the body from earlier runs finds it there: laying out ahead would only
+    // look every paragraph up twice.
+    if (old_ == nullptr && cache_.paragraphs.size() < d_.body.size() / 2) {
+      lay_out_body_ahead(ctx_, sections_, entries_, next_block_);
+    }
+    paginate();
+    if (!joined_) {
+      keep_spare_starts();
+      finish_pages();
+    }
+    lay_out_margins();
+    close_record();
+    end_run(cache_);
+    return assemble();
+  }
+
+ private:
+  // The notes' numbers (left out when an edit can have brought no note reference into a body
+  // without them) and the document facts fields show.
+  void number_notes_and_fields() {
+    const PaginationRecord* last_record = previous_ != nullptr ? previous_->record.get() : nullptr;
+    std::shared_ptr<const NoteNumbers> numbers;
+    if (last_record != nullptr && !last_record->note_refs && !note_ref_in_changes(d_.body, last_record->body)) {
+      numbers = std::make_shared<const NoteNumbers>();
+    } else {
+      numbers = std::make_shared<const NoteNumbers>(number_notes(d_, options_.no_markup, note_refs_));
+    }
+    ctx_.notes_digest = notes_digest(*numbers);
+    ctx_.fields.note_numbers = numbers;
+    ctx_.fields.title = std::make_shared<const std::string>(d_.core.title);
+    ctx_.fields.author = std::make_shared<const std::string>(d_.core.creator);
+    ctx_.fields.file_name = std::make_shared<const std::string>();
+  }
+
+  // Each section's page geometry, made finite; web and draft view run every section with the
+  // one geometry made from the first.
+  void gather_sections() {
+    entries_ = d_.sections();
+    for (doc::SectionEntry& e : entries_) make_finite(e.props);
+    last_props_ = d_.lastSection;
+    make_finite(last_props_);
+    const doc::SectionProps first_props = entries_.empty() ? last_props_ : entries_.front().props;
+    web_props_ = web_section(first_props, options_.width);
+    sections_.reserve(std::max<std::size_t>(entries_.size(), 1));
+    for (const doc::SectionEntry& e : entries_) sections_.push_back(web_ ? &web_props_ : &e.props);
+    if (sections_.empty()) sections_.push_back(web_ ? &web_props_ : &last_props_);
+    pb_.web = web_;
+    pb_.section = sections_.front();
+  }
+
+  // The inputs a later run compares with its own. Endnotes follow the whole body and web view
+  // is one page: those runs keep no record.
+  void open_record() {
+    if (web_ || has_endnotes(d_)) return;
+    record_ = std::make_shared<PaginationRecord>();
+    record_->sections = entries_;
+    record_->last_section = last_props_;
+    record_->parts = d_.parts;
+    record_->media = d_.media;
+    record_->settings = d_.settings;
+    record_->title = d_.core.title;
+    record_->author = d_.core.creator;
+    record_->options = options_;
+    record_->key = key_;
+    record_->notes_digest = ctx_.notes_digest;
+    record_->note_refs = note_refs_;
+  }
+
+  // With an earlier record of the same inputs: the pages before the last recorded page start
+  // the edit cannot reach are taken, and the builder, numbering and fields go on from it.
+  void resume_from_previous() {
+    old_ = previous_ != nullptr && record_ ? previous_->record.get() : nullptr;
+    if (old_ != nullptr && !same_inputs(*old_, *record_)) old_ = nullptr;
+    // The record of a spare layout is made by this class and held by that layout alone.
+    spare_record_ = spare_ != nullptr && old_ != nullptr && spare_->record.use_count() == 1
+                        ? const_cast<PaginationRecord*>(old_)
+                        : nullptr;
+    if (old_ == nullptr) return;
+    changes_ = find_changes(d_, *old_, entries_, last_props_);
+    const PageStart* from = changes_.resume ? resume_point(*old_, *previous_, changes_.limit) : nullptr;
+    if (from == nullptr) {
+      old_ = nullptr;
+      return;
+    }
+    take_pages_before(*from);
+    static_cast<FlowState&>(pb_) = from->builder;
+    pb_.section = sections_[std::min(from->builder.section_index, sections_.size() - 1)];
+    pb_.reshaped.assign(old_->reshaped.begin(), std::lower_bound(old_->reshaped.begin(), old_->reshaped.end(), from->page));
+    ctx_.numbering = from->numbering;
+    ctx_.equation_number = from->equation_number;
+    ctx_.nest.total = from->nested_total;
+    ctx_.fields.page_number = from->field_page;
+    ctx_.fields.section_number = from->field_section;
+    ctx_.fields.page_format = from->field_page_format;
+    // A spare record keeps its starts for the join to compare with and to take them over
+    // (or, without a join, those before the resumed one) at the end: this run's list begins
+    // at the resumed one.
+    const std::ptrdiff_t from_index = from - old_->starts.data();
+    if (spare_record_ != nullptr) {
+      kept_starts_ = static_cast<std::size_t>(from_index);
+      record_->starts.push_back(*from);
+    } else {
+      record_->starts.assign(old_->starts.begin(), old_->starts.begin() + from_index + 1);
+    }
+    resumed_at_.block = from->block;
+    resumed_at_.page = from->page;
+    resumed_at_.items = from->items;
+    next_block_ = from->block;
+    first_section_ = from->builder.section_index;
+    start_page_ = from->page;
+    pages_reused_ = pb_.pages.size() - 1;
+  }
+
+  // The earlier pages before the resumed one, and that page's items before the resumed block;
+  // with a spare layout they are moved, and the page's later items kept for the index.
+  void take_pages_before(const PageStart& from) {
+    pb_.pages.reserve(previous_->pages.size() + 1);
+    const auto resumed_page = static_cast<std::ptrdiff_t>(from.page);
+    PageLayout page;
+    if (spare_ != nullptr) {
+      pb_.pages.assign(std::make_move_iterator(spare_->pages.begin()),
+                       std::make_move_iterator(spare_->pages.begin() + resumed_page));
+      page = std::move(spare_->pages[from.page]);
+    } else {
+      pb_.pages.assign(previous_->pages.begin(), previous_->pages.begin() + resumed_page);
+      page = previous_->pages[from.page];
+    }
+    const auto kept_items = page.body.begin() + static_cast<std::ptrdiff_t>(from.items);
+    if (spare_ != nullptr) resumed_tail_.assign(std::make_move_iterator(kept_items), std::make_move_iterator(page.body.end()));
+    page.body.erase(kept_items, page.body.end());
+    pb_.pages.push_back(std::move(page));
+  }
+
+  void record_body() {
+    if (!record_) return;
+    if (spare_record_ != nullptr && spare_record_->body.size() == d_.body.size()) {
+      // The edit kept the number of blocks: the spare record's list is patched where it differs.
+      record_->body = std::move(spare_record_->body);
+      for (std::size_t i = 0; i < d_.body.size(); ++i) {
+        if (record_->body[i] != d_.body[i]) record_->body[i] = d_.body[i];
+      }
+    } else {
+      record_->body = d_.body;
+    }
+  }
+
+  void paginate() {
+    for (std::size_t s = first_section_; s < sections_.size() && !joined_; ++s) {
+      const SectionBands bands = begin_section(s);
+      const std::size_t last = entries_.empty() ? d_.body.size() : std::min(entries_[s].block + 1, d_.body.size());
+      for (; next_block_ < last; ++next_block_) {
+        if (record_ && pb_.pages.size() - 1 != start_page_ && record_page_start()) break;
+        place_block(bands.body_top);
+      }
+    }
+  }
+
+  // Sets the builder up for section `s`: line numbers restarted, columns changed in place for a
+  // continuous section, or a new page (two for an even or odd start) for any other. A resumed
+  // section started before the page the run resumes on; in web and draft view every section
+  // runs on in the one page.
+  SectionBands begin_section(std::size_t s) {
+    const doc::SectionProps& section = *sections_[s];
+    pb_.section = &section;
+    pb_.section_index = s;
+    const SectionBands bands = section_bands(ctx_, section, web_);
+    pb_.footer_top = bands.footer_top;
+    if (old_ != nullptr && s == first_section_) return bands;
+    if (section.lineNumbers && section.lineNumbers->restart == doc::LineNumberRestart::Section) pb_.line_number = 0;
+    if (s > 0 && web_) return bands;
+    if (s > 0 && section.start == doc::SectionStart::Continuous && !pb_.pages.empty()) {
+      pb_.columns = section.column_layout();
+      pb_.column = 0;
+      pb_.column_top = pb_.y;
+      return bands;
+    }
+    if (section.pageNumStart) pb_.page_number = *section.pageNumStart == 0 ? 0 : *section.pageNumStart - 1;
+    pb_.footer_top = bands.first_footer_top;
+    pb_.new_page(next_block_, bands.first_body_top);
+    pb_.footer_top = bands.footer_top;
+    if (!web_) {
+      const bool odd = pb_.page_number % 2 == 1;
+      if ((section.start == doc::SectionStart::EvenPage && odd) || (section.start == doc::SectionStart::OddPage && !odd)) {
+        pb_.new_page(next_block_, bands.body_top);
+      }
+    }
+    return bands;
+  }
+
+  // The next block is the first that begins on a new page: its start is recorded, or, where it
+  // starts as the earlier run's page did, the rest is joined from there (true).
+  bool record_page_start() {
+    start_page_ = pb_.pages.size() - 1;
+    PageStart here = page_start(ctx_, pb_, next_block_);
+    const std::size_t pages_before = pb_.pages.size();
+    if (old_ != nullptr && next_block_ >= changes_.tail &&
+        join(ctx_, pb_, *record_, *old_, *previous_, changes_, sections_.size(), here, seam_, spare_, spare_record_,
+             kept_starts_)) {
+      joined_ = true;
+      pages_reused_ += pb_.pages.size() - pages_before;
+      return true;
+    }
+    record_->starts.push_back(std::move(here));
+    return false;
+  }
+
+  void place_block(float body_top) {
+    const doc::BlockPtr& b = d_.body[next_block_];
+    if (!b) return;
+    const doc::Path path{static_cast<std::uint32_t>(next_block_)};
+    if (const doc::Table* t = b->table()) {
+      place_table(ctx_, pb_, *t, path, body_top, next_block_);
+    } else if (const doc::Paragraph* p = b->para()) {
+      const doc::Block* after = next_block_ + 1 < d_.body.size() ? d_.body[next_block_ + 1].get() : nullptr;
+      place_paragraph(ctx_, pb_, *p, path, body_top, next_block_, after);
+    }
+  }
+
+  // Without a join, a spare record's starts before the resumed one stay in front of this run's.
+  void keep_spare_starts() {
+    if (spare_record_ == nullptr || kept_starts_ == kNoPage) return;
+    std::vector<PageStart> starts = std::move(spare_record_->starts);
+    starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(kept_starts_), starts.end());
+    starts.insert(starts.end(), std::make_move_iterator(record_->starts.begin()),
+                  std::make_move_iterator(record_->starts.end()));
+    record_->starts = std::move(starts);
+  }
+
+  // After the last block: endnotes, vertical alignment, and the notes still pending on pages of
+  // their own.
+  void finish_pages() {
+    const std::size_t n = d_.body.size();
+    const std::size_t last_block = n > 0 ? n - 1 : 0;
+    if (pb_.pages.empty()) pb_.new_page(0, sections_.front()->marginTop);
+    if (!web_) place_endnotes(ctx_, pb_, last_block);
+
+    pb_.align_vertically();
+    pb_.place_notes();
+    for (std::size_t extra = 0; !pb_.pending_notes.empty() && extra < kMaxNotePages; ++extra) {
+      pb_.new_page(last_block, pb_.column_top);
+      pb_.place_notes();
+    }
+    pb_.pending_notes.clear();
+  }
+
+  // Headers and footers, or in web view each page's height from its content.
+  void lay_out_margins() {
+    if (web_) {
+      for (PageLayout& page : pb_.pages) page.height = web_page_height(page);
+    } else {
+      lay_out_headers_footers(ctx_, pb_.pages, sections_);
+    }
+  }
+
+  void close_record() {
+    if (!record_) return;
+    // Pages taken from the earlier run hold paragraphs this run never looked up; they count
+    // as used, so that the cache is not emptied under them.
+    if (old_ != nullptr) cache_.used = std::max(cache_.used, old_->paragraphs_used);
+    record_->paragraphs_used = cache_.used;
+  }
+
+  DocumentLayout assemble() {
+    DocumentLayout out;
+    if (index_can_be_patched()) {
+      patch_fragment_index(out);
+    } else {
+      index_every_fragment(out);
+    }
+    if (record_) {
+      if (!joined_) record_->reshaped = std::move(pb_.reshaped);
+      out.record = std::move(record_);
+    }
+    out.pages = std::move(pb_.pages);
+    out.pages_reused = pages_reused_;
+    out.nested_stories = static_cast<std::size_t>(ctx_.nest.total);
+    out.layout_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
+    return out;
+  }
+
+  // The stretch laid out again, as (page, item) bounds: from the resumed page start to the page
+  // start where the earlier pages were taken again, or to the end.
+  using ItemAt = std::pair<std::size_t, std::size_t>;
+  ItemAt stretch_begin() const { return {resumed_at_.page, resumed_at_.items}; }
+  ItemAt stretch_end() const { return joined_ ? ItemAt{seam_.new_page, seam_.items} : ItemAt{pb_.pages.size(), 0}; }
+
+  // Whether the pages before and after the stretch stand where they stood, so that only the
+  // stretch needs indexing again: not when blocks moved across the seam, nor when items
+  // moved within a page of the stretch.
+  bool index_can_be_patched() const {
+    if (old_ == nullptr || (joined_ && (changes_.shift != 0 || seam_.new_page != seam_.old_page))) return false;
+    const std::vector<std::size_t>& moved = joined_ ? record_->reshaped : pb_.reshaped;
+    const auto first = std::lower_bound(moved.begin(), moved.end(), stretch_begin().first);
+    return first == moved.end() || *first > stretch_end().first;
+  }
+
+  // Body paragraphs of the blocks laid out again lose their entries; notes and line numbers may
+  // stand on either side of the stretch too, and lose only their fragments in it.
+  FragmentIndex::iterator forget_stretch(FragmentIndex& fragments, FragmentIndex::iterator it) const {
+    const doc::Path& p = it->first.path;
+    if (it->first.story.is_body()) {
+      const std::size_t end_block = joined_ ? seam_.old_block : kNoPage;
+      const bool again = !p.empty() && p[0] >= resumed_at_.block && p[0] < end_block;
+      return again ? fragments.erase(it) : std::next(it);
+    }
+    const ItemAt begin = stretch_begin();
+    const ItemAt end = stretch_end();
+    std::erase_if(it->second, [&](const ItemAt& at) { return at >= begin && at < end; });
+    return it->second.empty() ? fragments.erase(it) : std::next(it);
+  }
+
+  // The earlier index less the stretch's entries, then the stretch indexed anew.
+  void patch_fragment_index(DocumentLayout& out) {
+    if (spare_ != nullptr) {
+      out.fragments = std::move(spare_->fragments);
+      forget_spare_stretch(out.fragments);
+    } else {
+      out.fragments = previous_->fragments;
+      for (auto it = out.fragments.begin(); it != out.fragments.end();) it = forget_stretch(out.fragments, it);
+    }
+    const ItemAt begin = stretch_begin();
+    const ItemAt end = stretch_end();
+    std::vector<std::vector<ItemAt>*> other_stories;
+    for (std::size_t pi = begin.first; pi <= end.first && pi < pb_.pages.size(); ++pi) {
+      const auto& body = pb_.pages[pi].body;
+      const std::size_t from = pi == begin.first ? begin.second : 0;
+      const std::size_t to = pi == end.first ? std::min(end.second, body.size()) : body.size();
+      for (std::size_t ii = from; ii < to; ++ii) {
+        if (const auto* f = std::get_if<PageItem::LineFragment>(&body[ii].value)) {
+          auto& list = out.fragments[ParagraphRef{f->story, f->path}];
+          list.emplace_back(pi, ii);
+          if (!f->story.is_body()) other_stories.push_back(&list);
+        }
+      }
+    }
+    for (auto* list : other_stories) std::sort(list->begin(), list->end());
+  }
+
+  // The entries to drop are those of the fragments the earlier run placed in the stretch,
+  // found on its pages rather than by a walk over the whole index.
+  void forget_spare_stretch(FragmentIndex& fragments) const {
+    const auto forget_item = [&](const PageItem& item) {
+      const auto* f = std::get_if<PageItem::LineFragment>(&item.value);
+      if (f == nullptr) return;
+      const auto it = fragments.find(ParagraphRef{f->story, f->path});
+      if (it != fragments.end()) forget_stretch(fragments, it);
+    };
+    const ItemAt begin = stretch_begin();
+    const ItemAt old_end = joined_ ? ItemAt{seam_.old_page, seam_.items} : ItemAt{spare_->pages.size(), 0};
+    for (std::size_t i = 0; i < resumed_tail_.size() && ItemAt{begin.first, begin.second + i} < old_end; ++i) {
+      forget_item(resumed_tail_[i]);
+    }
+    for (std::size_t pi = begin.first + 1; pi <= old_end.first && pi < spare_->pages.size(); ++pi) {
+      const auto& body = spare_->pages[pi].body;
+      const std::size_t to = pi == old_end.first ? std::min(old_end.second, body.size()) : body.size();
+      for (std::size_t ii = 0; ii < to; ++ii) forget_item(body[ii]);
+    }
+  }
+
+  void index_every_fragment(DocumentLayout& out) const {
+    std::size_t fragment_count = 0;
+    for (const PageLayout& page : pb_.pages) {
+      for (const PageItem& item : page.body) fragment_count += std::holds_alternative<PageItem::LineFragment>(item.value);
+    }
+    out.fragments.reserve(fragment_count);
+    for (std::size_t pi = 0; pi < pb_.pages.size(); ++pi) {
+      const auto& body = pb_.pages[pi].body;
+      for (std::size_t ii = 0; ii < body.size(); ++ii) {
+        if (const auto* f = std::get_if<PageItem::LineFragment>(&body[ii].value)) {
+          out.fragments[ParagraphRef{f->story, f->path}].emplace_back(pi, ii);
+        }
+      }
+    }
+  }
+
+  // What the run reads.
+  const doc::Document& d_;
+  LayoutCache& cache_;
+  const LayoutOptions& options_;
+  const DocumentLayout* previous_;
+  DocumentLayout* spare_;
+  const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  const std::uint64_t key_;
+  const bool web_;
+
+  // The run's state.
+  LayoutContext ctx_;
+  bool note_refs_ = false;
+  std::vector<doc::SectionEntry> entries_;
+  doc::SectionProps last_props_;
+  doc::SectionProps web_props_;
+  std::vector<const doc::SectionProps*> sections_;
+  std::shared_ptr<PaginationRecord> record_;
+  PageBuilder pb_;
+
+  // Resuming from and joining the earlier run.
+  const PaginationRecord* old_ = nullptr;
+  PaginationRecord* spare_record_ = nullptr;
+  Changes changes_;
+  std::size_t next_block_ = 0;
+  std::size_t first_section_ = 0;
+  std::size_t start_page_ = kNoPage;   // the page of the last recorded page start
+  PageStart resumed_at_;               // where a resumed run began: block, page and items
+  std::size_t kept_starts_ = kNoPage;  // with a spare record: the index of the resumed start in it
+  std::vector<PageItem> resumed_tail_;  // with a spare layout: its items the resumed page lays out again
+  std::size_t pages_reused_ = 0;
+  bool joined_ = false;
+  Seam seam_;
+};
 
 }  // namespace
 
@@ -364,356 +868,14 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
   return layout_document(d, cache, options, writers, nullptr);
 }
 
-namespace {
-
-// One run; `spare`, when given, is `previous` handed over by a caller that drops it afterwards,
-// so that its pages, fragment index and record may be moved from instead of copied.
-DocumentLayout run(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
-                   const ModelJsonWriters& writers, const DocumentLayout* previous, DocumentLayout* spare) {
-  const auto started = std::chrono::steady_clock::now();
-  const std::uint64_t key = layout_key(d, options, writers);
-  begin_run(cache, key);
-
-  // A body without note references stays without them when the blocks an edit changed bring
-  // none: the numbering walk over every paragraph is then left out.
-  const PaginationRecord* last_record = previous != nullptr ? previous->record.get() : nullptr;
-  bool note_refs = false;
-  std::shared_ptr<const NoteNumbers> numbers;
-  if (last_record != nullptr && !last_record->note_refs && !note_ref_in_changes(d.body, last_record->body)) {
-    numbers = std::make_shared<const NoteNumbers>();
-  } else {
-    numbers = std::make_shared<const NoteNumbers>(number_notes(d, options.no_markup, note_refs));
-  }
-  LayoutContext ctx(d, cache, options);
-  ctx.notes_digest = notes_digest(*numbers);
-  ctx.fields.note_numbers = numbers;
-  ctx.fields.title = std::make_shared<const std::string>(d.core.title);
-  ctx.fields.author = std::make_shared<const std::string>(d.core.creator);
-  ctx.fields.file_name = std::make_shared<const std::string>();
-
-  const bool web = options.mode != 0;
-  std::vector<doc::SectionEntry> entries = d.sections();
-  for (doc::SectionEntry& e : entries) make_finite(e.props);
-  doc::SectionProps last_props = d.lastSection;
-  make_finite(last_props);
-  const doc::SectionProps first_props = entries.empty() ? last_props : entries.front().props;
-  const doc::SectionProps web_props = web_section(first_props, options.width);
-  std::vector<const doc::SectionProps*> sections;
-  sections.reserve(std::max<std::size_t>(entries.size(), 1));
-  for (const doc::SectionEntry& e : entries) sections.push_back(web ? &web_props : &e.props);
-  if (sections.empty()) sections.push_back(web ? &web_props : &last_props);
-
-  // Endnotes follow the whole body and web view is one page: those runs keep no record.
-  std::shared_ptr<PaginationRecord> record;
-  if (!web && !has_endnotes(d)) {
-    record = std::make_shared<PaginationRecord>();
-    record->sections = entries;
-    record->last_section = last_props;
-    record->parts = d.parts;
-    record->media = d.media;
-    record->settings = d.settings;
-    record->title = d.core.title;
-    record->author = d.core.creator;
-    record->options = options;
-    record->key = key;
-    record->notes_digest = ctx.notes_digest;
-    record->note_refs = note_refs;
-  }
-
-  PageBuilder pb;
-  pb.web = web;
-  pb.section = sections.front();
-  const std::size_t n = d.body.size();
-  std::size_t next_block = 0;
-  std::size_t first_section = 0;
-  std::size_t start_page = kNoPage;  // the page of the last recorded page start
-  PageStart resumed_at;                // where a resumed run began: block, page and items
-  std::size_t kept_starts = kNoPage;   // with a spare record: the index of the resumed start in it
-  std::vector<PageItem> resumed_tail;  // with a spare layout: its items the resumed page lays out again
-
-  const PaginationRecord* old = previous != nullptr && record ? previous->record.get() : nullptr;
-  if (old != nullptr && !same_inputs(*old, *record)) old = nullptr;
-  // The record of a spare layout is made by this function and held by that layout alone.
-  PaginationRecord* spare_record =
-      spare != nullptr && old != nullptr && spare->record.use_count() == 1 ? const_cast<PaginationRecord*>(old) : nullptr;
-  Changes changes;
-  if (old != nullptr) {
-    changes = find_changes(d, *old, entries, last_props);
-    const PageStart* from = changes.resume ? resume_point(*old, *previous, changes.limit) : nullptr;
-    if (from == nullptr) {
-      old = nullptr;
-    } else {
-      pb.pages.reserve(previous->pages.size() + 1);
-      const auto resumed_page = static_cast<std::ptrdiff_t>(from->page);
-      PageLayout page;
-      if (spare != nullptr) {
-        pb.pages.assign(std::make_move_iterator(spare->pages.begin()),
-                        std::make_move_iterator(spare->pages.begin() + resumed_page));
-        page = std::move(spare->pages[from->page]);
-      } else {
-        pb.pages.assign(previous->pages.begin(), previous->pages.begin() + resumed_page);
-        page = previous->pages[from->page];
-      }
-      const auto kept_items = page.body.begin() + static_cast<std::ptrdiff_t>(from->items);
-      if (spare != nullptr) resumed_tail.assign(std::make_move_iterator(kept_items), std::make_move_iterator(page.body.end()));
-      page.body.erase(kept_items, page.body.end());
-      pb.pages.push_back(std::move(page));
-      static_cast<FlowState&>(pb) = from->builder;
-      pb.section = sections[std::min(from->builder.section_index, sections.size() - 1)];
-      pb.reshaped.assign(old->reshaped.begin(),
-                         std::lower_bound(old->reshaped.begin(), old->reshaped.end(), from->page));
-      ctx.numbering = from->numbering;
-      ctx.equation_number = from->equation_number;
-      ctx.nest.total = from->nested_total;
-      ctx.fields.page_number = from->field_page;
-      ctx.fields.section_number = from->field_section;
-      ctx.fields.page_format = from->field_page_format;
-      // A spare record keeps its starts for the join to compare with and to take them over
-      // (or, without a join, those before the resumed one) at the end: this run's list begins
-      // at the resumed one.
-      const std::ptrdiff_t from_index = from - old->starts.data();
-      if (spare_record != nullptr) {
-        kept_starts = static_cast<std::size_t>(from_index);
-        record->starts.push_back(*from);
-      } else {
-        record->starts.assign(old->starts.begin(), old->starts.begin() + from_index + 1);
-      }
-      resumed_at.block = from->block;
-      resumed_at.page = from->page;
-      resumed_at.items = from->items;
-      next_block = from->block;
-      first_section = from->builder.section_index;
-      start_page = from->page;
-    }
-  }
-
-  if (record) {
-    if (spare_record != nullptr && spare_record->body.size() == d.body.size()) {
-      // The edit kept the number of blocks: the spare record's list is patched where it differs.
-      record->body = std::move(spare_record->body);
-      for (std::size_t i = 0; i < n; ++i) {
-        if (record->body[i] != d.body[i]) record->body[i] = d.body[i];
-      }
-    } else {
-      record->body = d.body;
-    }
-  }
-
-  // A resumed run lays out again only what the edit reached, and a run over a cache that
-  // holds most of the body from earlier runs finds it there: laying out ahead would only
-  // look every paragraph up twice.
-  if (old == nullptr && cache.paragraphs.size() < d.body.size() / 2) {
-    lay_out_body_ahead(ctx, sections, entries, next_block);
-  }
-
-  bool joined = false;
-  Seam seam;
-  std::size_t pages_reused = old != nullptr ? pb.pages.size() - 1 : 0;
-  for (std::size_t s = first_section; s < sections.size() && !joined; ++s) {
-    const doc::SectionProps& P = *sections[s];
-    pb.section = &P;
-    pb.section_index = s;
-    const float T = web ? P.marginTop : header_top(ctx, P, P.headers.default_);
-    const float T1 = web ? P.marginTop : (P.titlePage ? header_top(ctx, P, P.headers.first) : T);
-    const float none = std::numeric_limits<float>::infinity();
-    const float B = web ? none : footer_top(ctx, P, P.footers.default_);
-    const float B1 = web ? none : (P.titlePage ? footer_top(ctx, P, P.footers.first) : B);
-    pb.footer_top = B;
-    const bool resumed_here = old != nullptr && s == first_section;
-    if (resumed_here) {
-      // The section started before the page the run resumes on.
-    } else if (P.lineNumbers && P.lineNumbers->restart == doc::LineNumberRestart::Section) {
-      pb.line_number = 0;
-    }
-
-    if (resumed_here) {
-    } else if (s > 0 && web) {
-      // Web and draft view run every section on in the one page.
-    } else if (s > 0 && P.start == doc::SectionStart::Continuous && !pb.pages.empty()) {
-      pb.columns = P.column_layout();
-      pb.column = 0;
-      pb.column_top = pb.y;
-    } else {
-      if (P.pageNumStart) pb.page_number = *P.pageNumStart == 0 ? 0 : *P.pageNumStart - 1;
-      pb.footer_top = B1;
-      pb.new_page(next_block, T1);
-      pb.footer_top = B;
-      if (!web) {
-        const bool odd = pb.page_number % 2 == 1;
-        if ((P.start == doc::SectionStart::EvenPage && odd) || (P.start == doc::SectionStart::OddPage && !odd)) {
-          pb.new_page(next_block, T);
-        }
-      }
-    }
-
-    const std::size_t last = entries.empty() ? n : std::min(entries[s].block + 1, n);
-    for (; next_block < last; ++next_block) {
-      if (record && pb.pages.size() - 1 != start_page) {
-        // The first block that begins on this page.
-        start_page = pb.pages.size() - 1;
-        PageStart here = page_start(ctx, pb, next_block);
-        const std::size_t pages_before = pb.pages.size();
-        if (old != nullptr && next_block >= changes.tail &&
-            join(ctx, pb, *record, *old, *previous, changes, sections.size(), here, seam, spare, spare_record,
-                 kept_starts)) {
-          joined = true;
-          pages_reused += pb.pages.size() - pages_before;
-          break;
-        }
-        record->starts.push_back(std::move(here));
-      }
-      const doc::BlockPtr& b = d.body[next_block];
-      if (!b) continue;
-      const doc::Path path{static_cast<std::uint32_t>(next_block)};
-      if (const doc::Table* t = b->table()) {
-        place_table(ctx, pb, *t, path, T, next_block);
-      } else if (const doc::Paragraph* p = b->para()) {
-        const doc::Block* after = next_block + 1 < n ? d.body[next_block + 1].get() : nullptr;
-        place_paragraph(ctx, pb, *p, path, T, next_block, after);
-      }
-    }
-  }
-
-  if (!joined && spare_record != nullptr && kept_starts != kNoPage) {
-    std::vector<PageStart> starts = std::move(spare_record->starts);
-    starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(kept_starts), starts.end());
-    starts.insert(starts.end(), std::make_move_iterator(record->starts.begin()),
-                  std::make_move_iterator(record->starts.end()));
-    record->starts = std::move(starts);
-  }
-
-  if (!joined) {
-    const std::size_t last_block = n > 0 ? n - 1 : 0;
-    if (pb.pages.empty()) pb.new_page(0, sections.front()->marginTop);
-    if (!web) place_endnotes(ctx, pb, last_block);
-
-    pb.align_vertically();
-    pb.place_notes();
-    for (std::size_t extra = 0; !pb.pending_notes.empty() && extra < kMaxNotePages; ++extra) {
-      pb.new_page(last_block, pb.column_top);
-      pb.place_notes();
-    }
-    pb.pending_notes.clear();
-  }
-
-  if (web) {
-    for (PageLayout& page : pb.pages) page.height = web_page_height(page);
-  } else {
-    lay_out_headers_footers(ctx, pb.pages, sections);
-  }
-
-  if (record) {
-    // Pages taken from the earlier run hold paragraphs this run never looked up; they count
-    // as used, so that the cache is not emptied under them.
-    if (old != nullptr) cache.used = std::max(cache.used, old->paragraphs_used);
-    record->paragraphs_used = cache.used;
-  }
-  end_run(cache);
-
-  DocumentLayout out;
-  const auto index = [&](std::size_t pi, std::size_t from, std::size_t to) {
-    const auto& body = pb.pages[pi].body;
-    for (std::size_t ii = from; ii < to && ii < body.size(); ++ii) {
-      if (const auto* f = std::get_if<PageItem::LineFragment>(&body[ii].value)) {
-        out.fragments[ParagraphRef{f->story, f->path}].emplace_back(pi, ii);
-      }
-    }
-  };
-  // The stretch laid out again: from the resumed page start to the page start where the
-  // earlier pages were taken again, or to the end.
-  const std::pair<std::size_t, std::size_t> begin{resumed_at.page, resumed_at.items};
-  const std::pair<std::size_t, std::size_t> end =
-      joined ? std::pair{seam.new_page, seam.items} : std::pair{pb.pages.size(), std::size_t{0}};
-  const std::size_t end_block = joined ? seam.old_block : kNoPage;
-  bool patch = old != nullptr && (!joined || (changes.shift == 0 && seam.new_page == seam.old_page));
-  if (patch) {
-    // Items moved within a page of the stretch would leave the earlier index behind.
-    const std::vector<std::size_t>& moved = joined ? record->reshaped : pb.reshaped;
-    const auto first = std::lower_bound(moved.begin(), moved.end(), begin.first);
-    patch = first == moved.end() || *first > end.first;
-  }
-  if (patch) {
-    // The pages before and after the stretch stand where they stood: only the blocks laid
-    // out again are indexed again.
-    const auto laid_again = [&](const std::pair<std::size_t, std::size_t>& at) { return at >= begin && at < end; };
-    // Body paragraphs of the blocks laid out again lose their entries; notes and line numbers
-    // may stand on either side of the stretch too, and lose only their fragments in it.
-    const auto forget = [&](auto it) {
-      const doc::Path& p = it->first.path;
-      if (it->first.story.is_body()) {
-        const bool again = !p.empty() && p[0] >= resumed_at.block && p[0] < end_block;
-        return again ? out.fragments.erase(it) : std::next(it);
-      }
-      std::erase_if(it->second, laid_again);
-      return it->second.empty() ? out.fragments.erase(it) : std::next(it);
-    };
-    if (spare != nullptr) {
-      // The entries to drop are those of the fragments the earlier run placed in the stretch,
-      // found on its pages rather than by a walk over the whole index.
-      out.fragments = std::move(spare->fragments);
-      const auto forget_item = [&](const PageItem& item) {
-        const auto* f = std::get_if<PageItem::LineFragment>(&item.value);
-        if (f == nullptr) return;
-        const auto it = out.fragments.find(ParagraphRef{f->story, f->path});
-        if (it != out.fragments.end()) forget(it);
-      };
-      const std::pair<std::size_t, std::size_t> old_end =
-          joined ? std::pair{seam.old_page, seam.items} : std::pair{spare->pages.size(), std::size_t{0}};
-      for (std::size_t i = 0; i < resumed_tail.size() && std::pair{begin.first, begin.second + i} < old_end; ++i) {
-        forget_item(resumed_tail[i]);
-      }
-      for (std::size_t pi = begin.first + 1; pi <= old_end.first && pi < spare->pages.size(); ++pi) {
-        const auto& body = spare->pages[pi].body;
-        const std::size_t to = pi == old_end.first ? std::min(old_end.second, body.size()) : body.size();
-        for (std::size_t ii = 0; ii < to; ++ii) forget_item(body[ii]);
-      }
-    } else {
-      out.fragments = previous->fragments;
-      for (auto it = out.fragments.begin(); it != out.fragments.end();) it = forget(it);
-    }
-    std::vector<std::vector<std::pair<std::size_t, std::size_t>>*> other_stories;
-    for (std::size_t pi = begin.first; pi <= end.first && pi < pb.pages.size(); ++pi) {
-      const auto& body = pb.pages[pi].body;
-      const std::size_t from = pi == begin.first ? begin.second : 0;
-      const std::size_t to = pi == end.first ? std::min(end.second, body.size()) : body.size();
-      for (std::size_t ii = from; ii < to; ++ii) {
-        if (const auto* f = std::get_if<PageItem::LineFragment>(&body[ii].value)) {
-          auto& list = out.fragments[ParagraphRef{f->story, f->path}];
-          list.emplace_back(pi, ii);
-          if (!f->story.is_body()) other_stories.push_back(&list);
-        }
-      }
-    }
-    for (auto* list : other_stories) std::sort(list->begin(), list->end());
-  } else {
-    std::size_t fragment_count = 0;
-    for (const PageLayout& page : pb.pages) {
-      for (const PageItem& item : page.body) fragment_count += std::holds_alternative<PageItem::LineFragment>(item.value);
-    }
-    out.fragments.reserve(fragment_count);
-    for (std::size_t pi = 0; pi < pb.pages.size(); ++pi) index(pi, 0, kNoPage);
-  }
-  if (record) {
-    if (!joined) record->reshaped = std::move(pb.reshaped);
-    out.record = std::move(record);
-  }
-  out.pages = std::move(pb.pages);
-  out.pages_reused = pages_reused;
-  out.nested_stories = static_cast<std::size_t>(ctx.nest.total);
-  out.layout_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  return out;
-}
-
-}  // namespace
-
 DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
                                const ModelJsonWriters& writers, const DocumentLayout* previous) {
-  return run(d, cache, options, writers, previous, nullptr);
+  return DriverRun(d, cache, options, writers, previous, nullptr).run();
 }
 
 DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
                                const ModelJsonWriters& writers, DocumentLayout&& previous) {
-  return run(d, cache, options, writers, &previous, &previous);
+  return DriverRun(d, cache, options, writers, &previous, &previous).run();
 }
 
 }  // namespace layout
