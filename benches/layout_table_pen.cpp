@@ -8,7 +8,7 @@
 
 #include "doc/document.h"
 #include "doc/table.h"
-#include "engine/cmd/table/table_draw.h"
+#include "commands/table/table_draw.h"
 #include "engine/io_codecs.h"
 #include "layout/cache/paragraph_cache.h"
 #include "layout/document_layout.h"

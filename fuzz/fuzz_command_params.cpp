@@ -13,6 +13,7 @@
 
 #include "base/json_parse.h"
 #include "codecs/codecs.h"
+#include "commands/listing.h"
 #include "engine/io_codecs.h"
 #include "engine/registry.h"
 #include "engine/sample.h"
@@ -38,7 +39,7 @@ const Fixture& fixture() {
     engine::io::install_codecs(codecs::make_codecs());
     engine::session::install_layout_engine(layout::make_layout_engine());
     Fixture made;
-    made.registry = std::make_shared<const engine::session::CommandRegistry>(engine::session::CommandRegistry::build());
+    made.registry = std::make_shared<const engine::session::CommandRegistry>(engine::cmd::build_registry());
     for (const auto& spec : made.registry->specs) {
       bool skip = false;
       for (std::string_view id : kTouchFiles) skip = skip || spec.id == id;

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "engine/cmd/mailings/mailings.h"
+#include "commands/mailings/mailings.h"
 #include "engine/io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

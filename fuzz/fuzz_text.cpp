@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <span>
 
+#include "base/text_decode.h"
 #include "formats/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
-  (void)formats::text::decode_text_bytes(bytes);
+  (void)base::decode_text(bytes);
   (void)formats::text::read_text(bytes);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "base/log_target.h"
 #include "base/settings_folder.h"
 #include "codecs/codecs.h"
+#include "commands/listing.h"
 #include "control_server.h"
 #include "engine/io_codecs.h"
 #include "engine/sample.h"
@@ -330,6 +331,7 @@ int run(const std::vector<std::string>& args) {
   // Every format and page service the window, its commands and the control server reach.
   engine::io::install_codecs(codecs::make_codecs());
   engine::session::install_layout_engine(layout::make_layout_engine());
+  engine::cmd::install_program_registry();
 
   ui::toolkit::WindowOptions options;
   const char* backends = std::getenv(graphics::kOverrideVariable);

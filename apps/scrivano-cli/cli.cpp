@@ -14,6 +14,7 @@
 
 #include "base/json_text.h"
 #include "codecs/codecs.h"
+#include "commands/listing.h"
 #include "engine/io.h"
 #include "engine/io_codecs.h"
 #include "engine/session_layout.h"
@@ -355,6 +356,7 @@ int run_main(int argc, char** argv) {
   // Every format and page service the sub-commands and the MCP server reach.
   engine::io::install_codecs(codecs::make_codecs());
   engine::session::install_layout_engine(layout::make_layout_engine());
+  engine::cmd::install_program_registry();
   Args args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   std::ios::sync_with_stdio(false);

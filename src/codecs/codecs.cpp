@@ -10,7 +10,7 @@
 #include "docx/read.h"
 #include "docx/template_check.h"
 #include "docx/write.h"
-#include "engine/cmd/lookup.h"
+#include "commands/lookup.h"
 #include "engine/io.h"
 #include "engine/io_codecs.h"
 #include "formats/dispatch.h"

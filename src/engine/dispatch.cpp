@@ -4,8 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/cmd/review/fmt_revisions.h"
-#include "engine/cmd/text/column.h"
 #include "engine/session.h"
 
 namespace engine::session {
@@ -66,14 +64,15 @@ CommandError panicked(std::string_view id, std::string_view what) {
   return CommandError::failed(std::move(msg));
 }
 
-// Runs the handler through the column-selection wrapper, turning an exception that escapes
-// it into a failure naming the command.
-Reply run_guarded(const CommandSpec& spec, Session& s, const base::Json& params) {
+// Runs the handler through the registry's runner, turning an exception that escapes it into a
+// failure naming the command.
+Reply run_guarded(const CommandRegistry& registry, const CommandSpec& spec, Session& s, const base::Json& params) {
   try {
-    if (!spec.handler) {
-      return cmd::column::run_command(s, spec.id, spec.edits, not_built(spec.id), params);
-    }
-    return cmd::column::run_command(s, spec.id, spec.edits, spec.handler, params);
+    const auto run = [&](const CommandHandler& handler) {
+      if (registry.run_handler == nullptr) return handler(s, params);
+      return registry.run_handler(s, spec.id, spec.edits, handler, params);
+    };
+    return spec.handler ? run(spec.handler) : run(not_built(spec.id));
   } catch (const std::exception& e) {
     return fail(panicked(spec.id, e.what()));
   } catch (...) {
@@ -168,7 +167,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
 
   // 11-12: run the handler.
   const Selection before = selection;
-  Reply reply = run_guarded(*spec, *this, params);
+  Reply reply = run_guarded(*reg, *spec, *this, params);
 
   // 13: failure puts the snapshot back.
   if (!reply) {
@@ -186,7 +185,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
   }
 
   // 14: success.
-  if (snapshot) cmd::fmt_revisions::record_format_changes(*this, id, snapshot->doc);
+  if (snapshot && reg->record_edit != nullptr) reg->record_edit(*this, id, snapshot->doc);
   if (edits) {
     ++revision;
     dirty = true;

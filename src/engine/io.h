@@ -60,8 +60,9 @@ base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optio
 base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password);
 // The readers other than plain text and JSON; none when no reader takes the extension.
 base::Result<std::optional<doc::Document>> import_by_extension(std::string_view extension, ByteView bytes);
-// UTF-8 (byte-order mark dropped), UTF-16 by its byte-order mark, else valid UTF-8 as it is,
-// else ISO 8859-1.
+// The text of a text file's bytes, decoded as every reader of text decodes them
+// (base::decode_text: byte-order mark, UTF-16 told from its zero bytes, UTF-8, else
+// Windows-1252).
 std::string decode_text(ByteView bytes);
 // The lines of a decoded text file joined with LF: CR LF and a lone CR end a line as LF does,
 // and a final line end ends the last line rather than starting an empty one.

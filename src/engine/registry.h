@@ -1,9 +1,10 @@
-// The command registry: every command spec in a fixed order, with an index by identifier.
+// The command registry: every command spec in a fixed order, with an index by identifier, and
+// the steps the dispatcher runs around every handler.
 //
-// `build` joins the command tables of the families in registry order (each table is a function
-// of its family returning its rows); the commands that joined the program last are listed
-// together by name, near the end. The registry is immutable once built and shared
-// by reference counting, so it may be read from any thread.
+// The program's registry is built above the engine core, by the command families' listing
+// (commands/listing.h), and installed at start-up; a session made without a registry takes
+// the installed one. The registry is immutable once built and shared by reference counting,
+// so it may be read from any thread.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "doc/document.h"
 #include "engine/command.h"
 
 namespace engine::session {
@@ -28,12 +30,20 @@ struct IdHash {
 
 using CommandIndex = std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>>;
 
+// Runs a command's handler in place of the plain call (the program's listing keeps the column
+// selection valid this way).
+using HandlerRunner = Reply (*)(Session& s, std::string_view id, bool edits, const CommandHandler& handler,
+                                const base::Json& params);
+// Told of every editing command that succeeded, with the document as it was before (the
+// program's listing records tracked formatting changes this way).
+using EditRecorder = void (*)(Session& s, std::string_view id, const doc::Document& before);
+
 struct CommandRegistry {
   std::vector<CommandSpec> specs;  // registry order
   CommandIndex index;              // identifier -> position in specs
+  HandlerRunner run_handler = nullptr;  // none: the handler is called as it is
+  EditRecorder record_edit = nullptr;   // none: nothing is told
 
-  // The registry of the program: every command table in registry order.
-  static CommandRegistry build();
   // A registry of the given specs in their order (tests, tools).
   static CommandRegistry from_specs(std::vector<CommandSpec> specs);
   // Identifier -> position; a repeated identifier maps to its last spec.
@@ -46,6 +56,12 @@ struct CommandRegistry {
 };
 
 using SharedRegistry = std::shared_ptr<const CommandRegistry>;
+
+// Makes the registry of the program; each program installs its maker once at start-up.
+using RegistryMaker = CommandRegistry (*)();
+void install_command_registry(RegistryMaker maker);
+// A registry from the installed maker; an empty one while none is installed.
+SharedRegistry installed_registry();
 
 // The handler of a command whose implementation is not written yet: it fails with
 // "{id}: not built yet".

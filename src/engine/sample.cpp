@@ -5,10 +5,10 @@
 #include <string_view>
 #include <utility>
 
+#include "base/dates.h"
 #include "doc/block.h"
 #include "doc/para.h"
 #include "doc/table.h"
-#include "engine/cmd/command_kit.h"
 
 namespace engine::sample {
 namespace {
@@ -192,7 +192,7 @@ doc::Document handbook() {
 }
 
 doc::Document letter() {
-  const std::string date = cmd::format_date("MMMM d, yyyy");
+  const std::string date = base::format_date("MMMM d, yyyy");
   return plain_document({
       {"Title", "Your Name"},
       {"", "123 Your Street \u00B7 City, ST 00000 \u00B7 your.name@example.com"},

@@ -4,12 +4,10 @@
 #include <limits>
 #include <utility>
 
+#include "base/dates.h"
 #include "base/failure.h"
 #include "doc/fragment.h"
 #include "doc/math.h"
-#include "engine/cmd/command_kit.h"
-#include "engine/cmd/objects/objects.h"
-#include "engine/cmd/text/edit_find.h"
 
 namespace engine::session {
 
@@ -37,8 +35,7 @@ SharedLayout layout_once(const doc::Document& doc) {
 // ---- Construction ----
 
 Session::Session(doc::Document document)
-    : Session(std::move(document),
-              std::make_shared<const CommandRegistry>(CommandRegistry::build())) {}
+    : Session(std::move(document), installed_registry()) {}
 
 Session::Session(doc::Document document, SharedRegistry reg)
     : doc(std::move(document)), registry(std::move(reg)), layout_engine_(new_layout_engine()) {
@@ -134,7 +131,7 @@ std::string Session::selected_text() const {
 }
 
 void Session::stamp_save_properties() {
-  std::string now = cmd::now_iso8601();
+  std::string now = base::now_iso8601();
   if (doc.core.created.empty()) doc.core.created = now;
   doc.core.modified = std::move(now);
   doc.core.lastModifiedBy = author;
@@ -163,24 +160,10 @@ const std::vector<RowRange>* Session::column_ranges() const {
   return &column_selection->rows;
 }
 
-std::optional<std::pair<doc::Pos, const doc::InlineObject*>> Session::selected_object() const {
-  constexpr std::uint64_t kPlaceholderBytes = doc::kObjectPlaceholder.size();
-  const auto [start, end] = selection.ordered();
-  if (start.story != end.story || start.normalized().path != end.normalized().path ||
-      end.off != start.off + kPlaceholderBytes) {
-    return std::nullopt;
-  }
-  const doc::Paragraph* p = doc.para_at(start.story, start.path);
-  if (p == nullptr) return std::nullopt;
-  const doc::InlineObject* o = p->object_at(static_cast<std::size_t>(start.off));
-  if (o == nullptr || !cmd::objects::is_selectable(*o)) return std::nullopt;
-  return std::make_pair(start, o);
-}
-
 // ---- Change tracking helpers ----
 
 std::uint32_t Session::revision_for(doc::RevisionKind kind) {
-  const std::string now = cmd::now_iso8601();
+  const std::string now = base::now_iso8601();
   for (std::size_t i = doc.revisions.size(); i-- > 0;) {
     const doc::Revision& r = doc.revisions[i];
     if (r.kind == kind && r.author == author && r.date == now) {
@@ -226,19 +209,6 @@ SharedLayout Session::layout() {
 void Session::invalidate_layout() {
   cached_layout_.reset();
   if (layout_engine_) layout_engine_->clear_cache();
-}
-
-const std::vector<FindMatch>& Session::find_highlights() {
-  static const std::vector<FindMatch> kNone;
-  if (!find.highlight) return kNone;
-  if (find.highlight_cache && find.highlight_cache->revision == revision) {
-    return find.highlight_cache->matches;
-  }
-  // The focus's story, as the find commands search it; a failed search highlights nothing.
-  auto found = cmd::edit::find_matches(*this, selection.focus.story);
-  find.highlight_cache =
-      FindState::HighlightCache{revision, found ? std::move(*found) : std::vector<FindMatch>{}};
-  return find.highlight_cache->matches;
 }
 
 }  // namespace engine::session

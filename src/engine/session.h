@@ -60,7 +60,7 @@ class Session {
   static constexpr std::size_t kMaxUndoBytes = 256u << 20;
   static constexpr std::size_t kMaxVersions = 50;
 
-  // A session over the document with the program's registry (CommandRegistry::build).
+  // A session over the document with the program's registry (the installed one).
   explicit Session(doc::Document document);
   // The same with a given registry.
   Session(doc::Document document, SharedRegistry registry);
@@ -112,9 +112,6 @@ class Session {
   bool has_revisions() const;
   // The rows of the column selection while it belongs to the current selection; else null.
   const std::vector<RowRange>* column_ranges() const;
-  // The object selected as an object: the selection spans exactly one placeholder, in one
-  // paragraph, of a picture, chart or diagram, shape or group. The pointer is into `doc`.
-  std::optional<std::pair<doc::Pos, const doc::InlineObject*>> selected_object() const;
 
   // ---- Change tracking helpers ----
 
@@ -133,9 +130,6 @@ class Session {
   SharedLayout layout();
   // Drops the cached layout and empties the per-paragraph cache.
   void invalidate_layout();
-  // The find matches to highlight: none when highlighting is off; cached per revision. The
-  // list stays valid until the next call or find-state change.
-  const std::vector<FindMatch>& find_highlights();
 
   // ---- State ----
 

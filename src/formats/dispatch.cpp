@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/ascii.h"
+#include "base/text_decode.h"
 #include "formats/html.h"
 #include "formats/html_read.h"
 #include "formats/latex.h"
@@ -92,7 +93,7 @@ base::Result<std::optional<doc::Document>> import_format(Format format, std::spa
       return document;
     }
     case Format::markdown: {
-      doc::Document document = markdown::read_markdown(text::decode_text_bytes(bytes));
+      doc::Document document = markdown::read_markdown(base::decode_text(bytes));
       doc::ensure_trailing_paragraphs(document);
       return document;
     }

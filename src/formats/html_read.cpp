@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "base/ascii.h"
+#include "base/text_decode.h"
 #include "base/utf8.h"
 #include "formats/codepage.h"
 #include "formats/html_read.h"
@@ -969,7 +970,7 @@ bool means_utf8(std::string_view label) {
 std::string decode_html_bytes(std::span<const std::uint8_t> bytes) {
   const bool bom = (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) ||
                    (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF);
-  if (bom) return text::decode_text_bytes(bytes);
+  if (bom) return base::decode_text(bytes);
   const std::string_view whole(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   // The prescan reads the first 1,024 bytes; a page whose long head puts its declaration
   // later is still read in the charset it declares.
@@ -982,11 +983,11 @@ std::string decode_html_bytes(std::span<const std::uint8_t> bytes) {
     if (base::utf8::is_valid(whole)) return std::string(whole);
   } else if (codepage::is_windows_1252_label(charset)) {
     // Valid UTF-8 still reads as UTF-8 then; anything else as Windows-1252.
-    return text::decode_text_bytes(bytes);
+    return base::decode_text(bytes);
   } else if (auto decoded = codepage::decode_labelled(bytes, charset)) {
     return std::move(*decoded);
   }
-  return text::decode_text_bytes(bytes);
+  return base::decode_text(bytes);
 }
 
 model::ModelDoc parse_html(std::string_view text, const PictureSource& source) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/white_space.h"
+#include "base/text_decode.h"
 #include "formats/latex.h"
 #include "formats/text.h"
 #include "formats/text_util.h"
@@ -230,7 +231,7 @@ LatexTokens tokenize(std::string_view text) { return Tokenizer(text).run(); }
 
 doc::Document read_latex(std::span<const std::uint8_t> bytes) {
   if (bytes.size() > kMaxLatexInput) bytes = bytes.first(kMaxLatexInput);
-  const std::string text = text::decode_text_bytes(bytes);
+  const std::string text = base::decode_text(bytes);
   doc::Document document = model::to_document(read_model(text));
   doc::ensure_trailing_paragraphs(document);
   return document;

@@ -1,6 +1,6 @@
-// Plain text: the writer (one line per paragraph and table row, list labels), the reader
-// (one paragraph per line) and the decoder every imported text file goes through (byte-order
-// marks, UTF-16 told from its zero bytes, UTF-8, else Windows-1252). Pure functions.
+// Plain text: the writer (one line per paragraph and table row, list labels) and the reader
+// (one paragraph per line, decoded by base/text_decode.h as every text file is). Pure
+// functions.
 #pragma once
 
 #include <array>
@@ -34,11 +34,5 @@ std::vector<std::string> cell_texts(const model::ModelRow& row, std::size_t dept
 
 // One paragraph per line; never fails.
 doc::Document read_text(std::span<const std::uint8_t> bytes);
-
-// The text of an imported file's bytes.
-std::string decode_text_bytes(std::span<const std::uint8_t> bytes);
-// UTF-16 code units in the given byte order; lone surrogates give U+FFFD.
-std::string decode_utf16(std::span<const std::uint8_t> bytes, bool little_endian);
-std::string decode_windows_1252(std::span<const std::uint8_t> bytes);
 
 }  // namespace formats::text

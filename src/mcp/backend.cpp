@@ -6,7 +6,7 @@
 
 #include "engine/catalog.h"
 #include "base/base64.h"
-#include "engine/cmd/text/text.h"
+#include "commands/text/text.h"
 #include "engine/io_codecs.h"
 
 namespace mcp::backend {

@@ -9,6 +9,7 @@
 
 #include "base/json_text.h"
 #include "engine/json/doc_drawings.h"
+#include "engine/session_state_json.h"
 #include "engine/json/doc_objects.h"
 #include "engine/json/text_source.h"
 #include "engine/json/write.h"

@@ -8,7 +8,7 @@
 #include "doc/document.h"
 #include "doc/inline_object.h"
 #include "engine/speech.h"
-#include "object_doc_util.h"
+#include "commands/object_doc_util.h"
 
 namespace {
 

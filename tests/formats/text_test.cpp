@@ -1,4 +1,4 @@
-// Plain text: decoding, reading and writing.
+// Plain text: Windows-1252, reading and writing.
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
 
@@ -18,28 +18,6 @@ std::vector<std::string> paragraph_texts(const doc::Document& d) {
   return out;
 }
 
-TEST(DecodeTextBytes, Table) {
-  struct Case {
-    Bytes in;
-    std::string want;
-  };
-  const Case cases[] = {
-      {{0xEF, 0xBB, 0xBF, 'a', 0xFF, 'b'}, "a\xEF\xBF\xBD" "b"},
-      {{0xFF, 0xFE, 0x41, 0x00}, "A"},
-      {{0xFE, 0xFF, 0x00, 0x41}, "A"},
-      {{0x41, 0x00, 0x42, 0x00}, "AB"},
-      {{0x00, 0x41, 0x00, 0x42}, "AB"},
-      {{0xE9, 0x74, 0xE9}, "\xC3\xA9t\xC3\xA9"},
-      {{0x93, 'H', 'i', 0x94}, "\u201CHi\u201D"},
-      {{0x41, 0x00, 0x42}, std::string("A\0B", 3)},
-      {{0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}, "\U0001F600"},
-      {{0xFF, 0xFE, 0x3D, 0xD8, 0x41, 0x00}, "\xEF\xBF\xBD" "A"},
-      {{0xFF, 0xFE, 0x00, 0xDC, 0x41}, "\xEF\xBF\xBD"},
-      {{}, ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(formats::text::decode_text_bytes(c.in), c.want) << c.in.size();
-}
-
 TEST(Windows1252, EveryByteMatchesIcu) {
   UErrorCode status = U_ZERO_ERROR;
   UConverter* cnv = ucnv_open("windows-1252", &status);
@@ -55,7 +33,7 @@ TEST(Windows1252, EveryByteMatchesIcu) {
   }
   ucnv_close(cnv);
   const Bytes euro{0x80, 0x81};
-  EXPECT_EQ(formats::text::decode_windows_1252(euro), "\u20AC\u0081");
+  EXPECT_EQ(base::decode_windows_1252(euro), "\u20AC\u0081");
 }
 
 TEST(ReadText, LinesBecomeParagraphs) {

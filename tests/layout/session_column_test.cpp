@@ -8,7 +8,7 @@
 
 #include "caret_query_fixture.h"
 #include "doc_fixture.h"
-#include "engine/cmd/text/column.h"
+#include "commands/text/column.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
 #include "layout/engine_adapter.h"

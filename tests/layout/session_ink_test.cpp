@@ -6,7 +6,7 @@
 #include <string>
 
 #include "doc_fixture.h"
-#include "engine/cmd/draw.h"
+#include "commands/draw.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
 #include "layout/engine_adapter.h"

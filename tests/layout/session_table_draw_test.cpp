@@ -9,8 +9,8 @@
 
 #include "caret_query_fixture.h"
 #include "doc_fixture.h"
-#include "engine/cmd/table/table_draw.h"
-#include "engine/cmd/table/table_text.h"
+#include "commands/table/table_draw.h"
+#include "commands/table/table_text.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
 #include "layout/tables/autofit.h"

@@ -10,7 +10,7 @@
 
 #include "doc/block.h"
 #include "doc/document.h"
-#include "engine/cmd/lookup.h"
+#include "commands/lookup.h"
 #include "layout/document_layout.h"
 #include "layout/paint/page.h"
 #include "pdf/export.h"

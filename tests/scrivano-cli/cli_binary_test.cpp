@@ -321,7 +321,7 @@ TEST_F(CliBinary, CommandListHoldsTheGoldenRows) {
   expect_ok(json);
   const base::Json list = parsed(json.out);
   ASSERT_TRUE(list.is_array());
-  std::ifstream golden(std::string(HALCYON_SOURCE_DIR) + "/tests/engine/data/command_tables.tsv", std::ios::binary);
+  std::ifstream golden(std::string(HALCYON_SOURCE_DIR) + "/tests/commands/data/command_tables.tsv", std::ios::binary);
   ASSERT_TRUE(golden.good());
   std::string line;
   std::size_t at = 0;  // position in the list of the next row of the current table

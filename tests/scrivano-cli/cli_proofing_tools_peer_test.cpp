@@ -11,14 +11,15 @@
 #include "../docx/peer_test_util.h"
 #include "base/json.h"
 #include "base/json_parse.h"
-#include "engine/cmd/design.h"
-#include "engine/cmd/format/inspector.h"
-#include "engine/cmd/mailings/mailings.h"
-#include "engine/cmd/references/citations.h"
-#include "engine/cmd/references/references.h"
-#include "engine/cmd/review/review.h"
-#include "engine/cmd/tools/tools.h"
-#include "engine/cmd/view/view.h"
+#include "commands/design.h"
+#include "commands/format/inspector.h"
+#include "commands/listing.h"
+#include "commands/mailings/mailings.h"
+#include "commands/references/citations.h"
+#include "commands/references/references.h"
+#include "commands/review/review.h"
+#include "commands/tools/tools.h"
+#include "commands/view/view.h"
 #include "engine/registry.h"
 #include "script_util.h"
 
@@ -140,7 +141,7 @@ TEST_F(ProofingToolsPeer, EveryCommandOfTheReviewAndToolsAreasAnswers) {
     for (const auto& spec : table()) add(spec.id);
   }
   // The commands listed together after the families' tables, between drawing and Read Aloud.
-  const std::vector<engine::session::CommandSpec> specs = engine::session::CommandRegistry::build().specs;
+  const std::vector<engine::session::CommandSpec> specs = engine::cmd::build_registry().specs;
   auto late = std::find_if(specs.begin(), specs.end(), [](const auto& spec) { return spec.id == "edit.repeat"; });
   for (; late != specs.end() && late->id != "review.readAloud"; ++late) add(late->id);
   ASSERT_EQ(ids.size(), 146u);

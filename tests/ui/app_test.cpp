@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "commands/listing.h"
 #include "engine/sample.h"
 #include "ui/i18n/i18n.h"
 #include "ui/toolkit/headless.h"
@@ -23,7 +24,7 @@ using ui::App;
 // refuses its parameters.
 engine::session::SharedRegistry test_registry() {
   static const engine::session::SharedRegistry registry = [] {
-    engine::session::CommandRegistry program = engine::session::CommandRegistry::build();
+    engine::session::CommandRegistry program = engine::cmd::build_registry();
     std::vector<engine::session::CommandSpec> specs = program.specs;
     for (const char* id : {"para.tabs", "para.borders", "table.properties", "design.pageBorders",
                            "review.trackingOptions", "insert.field", "insert.symbol", "mailings.insertField",
@@ -41,7 +42,7 @@ engine::session::SharedRegistry test_registry() {
       specs.push_back(std::move(spec));
     }
     return std::make_shared<const engine::session::CommandRegistry>(
-        engine::session::CommandRegistry::from_specs(std::move(specs)));
+        engine::cmd::registry_of(std::move(specs)));
   }();
   return registry;
 }

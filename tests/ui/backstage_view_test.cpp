@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cmd/command_kit.h"
+#include "commands/command_kit.h"
 #include "page_view_fixture.h"
 #include "ui/backstage/backstage.h"
 #include "ui/backstage/sidebar_art.h"

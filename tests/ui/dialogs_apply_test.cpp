@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/document.h"
-#include "engine/cmd/layout.h"
+#include "commands/layout.h"
 #include "ui/dialogs/borders.h"
 #include "ui/dialogs/page_setup.h"
 #include "ui/dialogs/paste_special.h"

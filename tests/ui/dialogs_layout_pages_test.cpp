@@ -2,7 +2,7 @@
 // them, and the document afterwards.
 #include <gtest/gtest.h>
 
-#include "engine/cmd/layout.h"
+#include "commands/layout.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"

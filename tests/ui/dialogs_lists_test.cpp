@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "codecs/codecs.h"
-#include "engine/cmd/review/review.h"
+#include "commands/review/review.h"
 #include "ui/shell/app.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/document.h"
-#include "engine/cmd/format/para.h"
+#include "commands/format/para.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/document.h"
-#include "engine/cmd/table/table_style.h"
+#include "commands/table/table_style.h"
 
 namespace {
 

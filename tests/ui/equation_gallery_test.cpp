@@ -9,7 +9,7 @@
 
 #include "base/json_text.h"
 #include "codecs/codecs.h"
-#include "engine/cmd/insert/equation_gallery.h"
+#include "commands/insert/equation_gallery.h"
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/menus.h"

@@ -11,6 +11,7 @@
 #include "base/json_text.h"
 #include "base/base64.h"
 #include "codecs/codecs.h"
+#include "commands/listing.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/crystal.h"
 #include "ui/toolkit/headless.h"
@@ -28,7 +29,7 @@ using ui::App;
 // The program's registry with "file.exportPng" and "file.saveAs" answering which ran.
 engine::session::SharedRegistry export_registry() {
   static const engine::session::SharedRegistry registry = [] {
-    std::vector<engine::session::CommandSpec> specs = engine::session::CommandRegistry::build().specs;
+    std::vector<engine::session::CommandSpec> specs = engine::cmd::build_registry().specs;
     for (const char* id : {"file.exportPng", "file.saveAs"}) {
       std::erase_if(specs, [id](const engine::session::CommandSpec& s) { return s.id == id; });
       engine::session::CommandSpec spec;
@@ -39,7 +40,7 @@ engine::session::SharedRegistry export_registry() {
       specs.push_back(std::move(spec));
     }
     return std::make_shared<const engine::session::CommandRegistry>(
-        engine::session::CommandRegistry::from_specs(std::move(specs)));
+        engine::cmd::registry_of(std::move(specs)));
   }();
   return registry;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cmd/draw.h"
+#include "commands/draw.h"
 #include "page_view_fixture.h"
 #include "ui/page_view/canvas.h"
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/listing.h"
 #include "engine/registry.h"
 #include "engine/sample.h"
 #include "engine/session.h"
@@ -44,7 +45,7 @@ const std::vector<TabTips> kExpected = {
 };
 
 TEST(KeyTipTables, EveryTabsTipsAndLabelsInEntryOrder) {
-  const engine::session::CommandRegistry registry = engine::session::CommandRegistry::build();
+  const engine::session::CommandRegistry registry = engine::cmd::build_registry();
   for (const TabTips& tab : kExpected) {
     SCOPED_TRACE(tab.tab);
     const std::vector<ui::keytips::KeyTipEntry> entries = ui::keytips::tab_entries(tab.tab);

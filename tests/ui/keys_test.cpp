@@ -2,6 +2,7 @@
 // fallback, typing, the input method, the clipboard events and the Escape chain.
 #include <gtest/gtest.h>
 
+#include "commands/objects/objects.h"
 #include "engine/json/pos.h"
 #include "page_view_fixture.h"
 #include "ui/page_view/keys.h"
@@ -229,7 +230,7 @@ TEST(ObjectKeys, ArrowsNudgeTheSelectedObject) {
   Focused v;
   ASSERT_TRUE(v.app.run_command("insert.shape", Json::object()));
   ASSERT_TRUE(v.app.run_command("arrange.wrap", Json::object()));  // floating
-  ASSERT_TRUE(v.app.session.selected_object().has_value());
+  ASSERT_TRUE(engine::cmd::objects::selected_object(v.app.session).has_value());
   v.take_sent();
   struct Case {
     const char* key;
@@ -255,7 +256,7 @@ TEST(ObjectKeys, ArrowsNudgeTheSelectedObject) {
     EXPECT_EQ(sent[0].params["dy"].get<double>(), c.dy);
   }
   // Still selected after the nudges; Enter on a shape without text does nothing of its own.
-  EXPECT_TRUE(v.app.session.selected_object().has_value());
+  EXPECT_TRUE(engine::cmd::objects::selected_object(v.app.session).has_value());
   EXPECT_FALSE(ui::objects::enter_selected_textbox(v.app));
 }
 
@@ -283,7 +284,7 @@ TEST(ObjectKeys, EnterAndTypingGoIntoASelectedTextBox) {
   before.off -= 3;
   const Json select{{"anchor", json::to_value_pos(before)}, {"focus", json::to_value_pos(*anchor)}};
   ASSERT_TRUE(v.app.run_command("select.range", select));
-  ASSERT_TRUE(v.app.session.selected_object().has_value());
+  ASSERT_TRUE(engine::cmd::objects::selected_object(v.app.session).has_value());
   v.take_sent();
 
   v.frame({press("Enter")});

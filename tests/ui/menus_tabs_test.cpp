@@ -9,7 +9,7 @@
 #include "codecs/codecs.h"
 #include "base/json_parse.h"
 #include "base/json_text.h"
-#include "engine/cmd/layout.h"
+#include "commands/layout.h"
 #include "engine/session.h"
 #include "menu_rows.h"
 #include "recording_window.h"

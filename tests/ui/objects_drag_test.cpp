@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "commands/objects/objects.h"
 #include "engine/json/pos.h"
 #include "page_view_fixture.h"
 #include "ui/page_view/objects.h"
@@ -26,7 +27,7 @@ struct WithShape : PageView {
     frame();
     EXPECT_TRUE(app.run_command("insert.shape", Json::object()));
     EXPECT_TRUE(app.run_command("arrange.wrap", Json::object()));
-    anchor = app.session.selected_object().value().first;
+    anchor = engine::cmd::objects::selected_object(app.session).value().first;
     frame();
     take_sent();
   }
@@ -70,7 +71,7 @@ TEST(ObjectDrag, PressSelectsAndADragMovesByOneCommand) {
               p.off += 3;
               return p;
             }()));
-  EXPECT_TRUE(v.app.session.selected_object().has_value());
+  EXPECT_TRUE(engine::cmd::objects::selected_object(v.app.session).has_value());
   // A drag of 30 screen points right and 15 down.
   v.drag(centre, Point{centre.x + 30, centre.y + 15});
   sent = v.take_sent();

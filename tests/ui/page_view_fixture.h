@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/listing.h"
 #include "doc/block.h"
 #include "doc/document.h"
 #include "engine/registry.h"
@@ -56,7 +57,7 @@ inline ui::toolkit::Modifiers mods(bool shift, bool ctrl, bool alt) {
 
 // The program's registry with every handler wrapped to note its command first.
 inline engine::session::SharedRegistry recording_registry(std::shared_ptr<SentLog> log) {
-  std::vector<engine::session::CommandSpec> specs = engine::session::CommandRegistry::build().specs;
+  std::vector<engine::session::CommandSpec> specs = engine::cmd::build_registry().specs;
   for (engine::session::CommandSpec& spec : specs) {
     // The ribbon asks for the formatting at the caret, and on the Equation tab for the
     // equation there, every frame; those queries are not commands the page view sends.
@@ -67,7 +68,7 @@ inline engine::session::SharedRegistry recording_registry(std::shared_ptr<SentLo
     };
   }
   return std::make_shared<const engine::session::CommandRegistry>(
-      engine::session::CommandRegistry::from_specs(std::move(specs)));
+      engine::cmd::registry_of(std::move(specs)));
 }
 
 // A document of `pages` pages: one paragraph each, every one after the first starting a page.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "codecs/codecs.h"
-#include "engine/cmd/objects/objects.h"
+#include "commands/objects/objects.h"
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"

@@ -9,7 +9,7 @@
 
 #include "codecs/codecs.h"
 #include "doc/styles.h"
-#include "engine/cmd/objects/objects.h"
+#include "commands/objects/objects.h"
 #include "engine/session.h"
 #include "ribbon_row_fixture.h"
 #include "ui/i18n/i18n.h"

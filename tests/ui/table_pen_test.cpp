@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "doc/table.h"
-#include "engine/cmd/table/table_draw.h"
+#include "commands/table/table_draw.h"
 #include "page_view_fixture.h"
 #include "ui/page_view/canvas.h"
 

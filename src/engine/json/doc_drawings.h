@@ -1,7 +1,7 @@
 // The JSON form of drawings: charts and diagrams held as vector items (`Graphic`, its
 // internally tagged items and their path segments), the paths of freeform and ink shapes
-// (`Freeform`, `FreePath`), the preset shape names, and the ink state of a session with the
-// view mode and the whole view record, which only replies carry.
+// (`Freeform`, `FreePath`), the preset shape names and the ink tools. The session's view and
+// ink state are written by engine/session_state_json.h.
 //
 //   {"kind": "chart", "items": [{"type": "path", "segs": [{"move": [0.0, 0.0]}, "close"],
 //    "fill": null, "stroke": [0, 0, 0], "stroke_width": 0.75}], "w": 100.0, "h": 50.0}
@@ -18,7 +18,6 @@
 #include "doc/graphic.h"
 #include "engine/json/decode.h"
 #include "engine/json/doc_kinds.h"
-#include "engine/session_state.h"
 
 namespace json {
 
@@ -55,13 +54,4 @@ base::Json to_value_freeform(const doc::Freeform& f);
 base::Json to_value_free_path(const doc::FreePath& p);
 base::Json to_value_vec_free_path(const std::vector<doc::FreePath>& paths);
 base::Json to_value_ink_tool(doc::InkTool t);
-// "select", "eraser", or {"pen": tool}.
-base::Json to_value_draw_mode(engine::session::DrawMode m);
-base::Json to_value_pen_style(const engine::session::PenStyle& p);
-base::Json to_value_draw_settings(const engine::session::DrawSettings& d);
-base::Json to_value_view_mode(engine::session::ViewMode m);
-// The whole view record, one key per field ("draw" as its DrawSettings object); a
-// non-finite "zoom" or "webWidth" is null.
-base::Json to_value_view_state(const engine::session::ViewState& v);
-
 }  // namespace json

@@ -7,7 +7,7 @@
 #include "base/unicode_case.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
-#include "engine/cmd/command_kit.h"
+#include "commands/command_kit.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/widgets_kit.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/cmd/command_kit.h"
+#include "commands/command_kit.h"
 #include "engine/session.h"
 #include "engine/session_layout.h"
 #include "layout/result.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/cmd/lookup.h"
+#include "commands/lookup.h"
 #include "layout/document_layout.h"
 #include "layout/paint/page.h"
 #include "layout/result.h"

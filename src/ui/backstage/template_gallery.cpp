@@ -19,7 +19,7 @@
 #include "base/utf8.h"
 #include "base/base64.h"
 #include "base/white_space.h"
-#include "engine/cmd/command_kit.h"
+#include "commands/command_kit.h"
 #include "engine/session.h"
 #include "ui/backstage/backstage.h"
 

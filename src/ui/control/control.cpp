@@ -16,6 +16,7 @@
 #include "base/base64.h"
 #include "engine/io.h"
 #include "engine/json/doc_drawings.h"
+#include "engine/session_state_json.h"
 #include "layout/query/caret.h"
 #include "layout/result.h"
 #include "render/png.h"

@@ -5,8 +5,8 @@
 
 #include "base/float_text.h"
 #include "doc/enum_names.h"
-#include "engine/cmd/format/para_handlers.h"
-#include "engine/cmd/layout.h"
+#include "commands/format/para_handlers.h"
+#include "commands/layout.h"
 #include "ui/dialogs/dialog_fit.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"

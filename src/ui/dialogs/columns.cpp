@@ -8,7 +8,7 @@
 #include <numeric>
 
 #include "base/float_text.h"
-#include "engine/cmd/layout.h"
+#include "commands/layout.h"
 #include "ui/dialogs/dialog_forms.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/insert.h"

@@ -8,7 +8,7 @@
 #include "base/ascii.h"
 #include "doc/char_props.h"
 #include "doc/numbering.h"
-#include "engine/cmd/format/para_handlers.h"
+#include "commands/format/para_handlers.h"
 #include "layout/length.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"

@@ -7,9 +7,9 @@
 #include "base/utf8.h"
 #include "doc/enum_names.h"
 #include "doc/numbering.h"
-#include "engine/cmd/format/lists.h"
-#include "engine/cmd/format/para_handlers.h"
-#include "engine/cmd/review/review.h"
+#include "commands/format/lists.h"
+#include "commands/format/para_handlers.h"
+#include "commands/review/review.h"
 #include "engine/json/props_para.h"
 #include "engine/json/write.h"
 

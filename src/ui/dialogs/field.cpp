@@ -6,7 +6,7 @@
 
 #include "base/ascii.h"
 #include "doc/inline_object.h"
-#include "engine/cmd/command_kit.h"
+#include "commands/command_kit.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/insert.h"
 #include "ui/i18n/i18n.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "doc/styles.h"
-#include "engine/cmd/format/para_handlers.h"
+#include "commands/format/para_handlers.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/manage_styles.h"

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "base/json_text.h"
-#include "engine/cmd/layout.h"
+#include "commands/layout.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"

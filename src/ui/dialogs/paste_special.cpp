@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/cmd/text/paste.h"
+#include "commands/text/paste.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "base/float_text.h"
-#include "engine/cmd/layout.h"
+#include "commands/layout.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialog_fit.h"
 #include "ui/dialogs/dialogs.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "base/ascii.h"
-#include "engine/cmd/format/para_handlers.h"
-#include "engine/cmd/table/table_style.h"
+#include "commands/format/para_handlers.h"
+#include "commands/table/table_style.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialog_fit.h"
 #include "ui/dialogs/dialogs.h"

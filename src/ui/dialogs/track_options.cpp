@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "doc/char_props.h"
-#include "engine/cmd/format/para_handlers.h"
+#include "commands/format/para_handlers.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/json.h"
-#include "engine/cmd/review/review.h"
+#include "commands/review/review.h"
 #include "layout/result.h"
 #include "ui/toolkit/toolkit.h"
 

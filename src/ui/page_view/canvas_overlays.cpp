@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "commands/objects/objects.h"
+#include "commands/text/edit_find.h"
 #include "layout/math/box.h"
 #include "layout/query/caret.h"
 #include "layout/query/page_objects.h"
@@ -54,7 +56,7 @@ void segment(toolkit::Painter& painter, Point a, Point b, float width, Color col
 
 // Whether the selection is exactly one object placed in the body.
 bool body_object_selected(const App& app) {
-  const auto selected = app.session.selected_object();
+  const auto selected = engine::cmd::objects::selected_object(app.session);
   return selected && selected->first.story.is_body();
 }
 
@@ -67,7 +69,7 @@ void paint_overlays(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   const std::size_t hint = app.canvas.caret_page_hint;
 
   // Find matches, the first 5000.
-  const std::vector<engine::session::FindMatch>& matches = session.find_highlights();
+  const std::vector<engine::session::FindMatch>& matches = engine::cmd::edit::find_highlights(session);
   const std::size_t shown = std::min(matches.size(), kMaxFindHighlights);
   for (std::size_t i = 0; i < shown; ++i) {
     for (const layout::SelectionRect& r : layout.selection_rects(session.doc, matches[i].first, matches[i].second, hint)) {

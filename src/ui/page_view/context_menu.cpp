@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/utf8.h"
-#include "engine/cmd/objects/objects.h"
+#include "commands/objects/objects.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/previews.h"
 #include "ui/shell/app.h"

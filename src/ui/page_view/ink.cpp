@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/cmd/draw.h"
+#include "commands/draw.h"
 #include "ui/page_view/canvas.h"
 #include "ui/shell/app.h"
 

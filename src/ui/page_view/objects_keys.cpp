@@ -1,4 +1,5 @@
 // The keys a selected floating object takes: the arrows nudge it, Enter goes into its text.
+#include "commands/objects/objects.h"
 #include "engine/json/pos.h"
 #include "ui/page_view/objects.h"
 #include "ui/shell/app.h"
@@ -10,7 +11,7 @@ using base::Json;
 
 // The object selected as an object when it is anchored in the body story.
 std::optional<std::pair<doc::Pos, const doc::InlineObject*>> body_object(const App& app) {
-  auto selected = app.session.selected_object();
+  auto selected = engine::cmd::objects::selected_object(app.session);
   if (!selected || !selected->first.story.is_body() || selected->second == nullptr) return std::nullopt;
   return selected;
 }

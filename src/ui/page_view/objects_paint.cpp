@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "engine/cmd/objects/objects.h"
+#include "commands/objects/objects.h"
 #include "ui/page_view/objects.h"
 #include "ui/shell/app.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <variant>
 
-#include "engine/cmd/table/table_draw.h"
+#include "commands/table/table_draw.h"
 #include "ui/i18n/i18n.h"
 #include "ui/page_view/canvas.h"
 #include "ui/page_view/objects.h"

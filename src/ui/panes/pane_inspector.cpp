@@ -2,7 +2,7 @@
 // button that clears just that level.
 #include <algorithm>
 
-#include "engine/cmd/format/inspector.h"
+#include "commands/format/inspector.h"
 #include "engine/session.h"
 #include "ui/shell/app.h"
 #include "ui/panes/property_text.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/unicode_case.h"
-#include "engine/cmd/command_kit.h"
-#include "engine/cmd/text/edit.h"
+#include "commands/command_kit.h"
+#include "commands/text/edit.h"
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
 #include "ui/panes/panes.h"

@@ -6,7 +6,7 @@
 
 #include "base/utf8.h"
 #include "doc/math_alphabet.h"
-#include "engine/cmd/insert/equation_gallery.h"
+#include "commands/insert/equation_gallery.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/galleries.h"
 #include "ui/shell/app.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/cmd/layout.h"
-#include "engine/cmd/references/citations.h"
+#include "commands/layout.h"
+#include "commands/references/citations.h"
 #include "ui/ribbon/menus_tabs.h"
 #include "ui/shell/app.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/cmd/objects/objects.h"
+#include "commands/objects/objects.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/menus_bodies.h"
 #include "ui/ribbon/menus_tabs.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/cmd/references/citations.h"
+#include "commands/references/citations.h"
 #include "ui/ribbon/menus_tabs.h"
 #include "ui/shell/app.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/cmd/table/table_style.h"
+#include "commands/table/table_style.h"
 #include "ui/ribbon/menus_bodies.h"
 #include "ui/ribbon/menus_tabs.h"
 #include "ui/shell/app.h"

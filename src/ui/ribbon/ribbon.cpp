@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/cmd/objects/objects.h"
+#include "commands/objects/objects.h"
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/equation_gallery.h"

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "base/ascii.h"
-#include "engine/cmd/objects/objects.h"
+#include "commands/objects/objects.h"
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/ribbon.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/cmd/table/table_style.h"
+#include "commands/table/table_style.h"
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/galleries.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/json_parse.h"
-#include "engine/cmd/objects/objects.h"
+#include "commands/objects/objects.h"
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/equation_gallery.h"

@@ -5,7 +5,7 @@
 
 #include "base/ascii.h"
 #include "base/json_text.h"
-#include "engine/cmd/objects/objects.h"
+#include "commands/objects/objects.h"
 #include "engine/json/pos.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/i18n/i18n.h"

@@ -1,0 +1,169 @@
+// The current time as ISO 8601 text, and dates written with a pattern.
+
+#include "base/dates.h"
+
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "base/civil_date.h"
+#include "base/utf8.h"
+
+namespace base {
+
+namespace {
+
+// The fixed time of set_fixed_clock; kNoFixedClock while the system clock is read.
+constexpr std::int64_t kNoFixedClock = std::numeric_limits<std::int64_t>::min();
+std::atomic<std::int64_t> fixed_clock{kNoFixedClock};
+
+}  // namespace
+
+void set_fixed_clock(std::optional<std::int64_t> unix_seconds) {
+  fixed_clock.store(unix_seconds.value_or(kNoFixedClock), std::memory_order_relaxed);
+}
+
+std::string now_iso8601() {
+  if (const std::int64_t fixed = fixed_clock.load(std::memory_order_relaxed); fixed != kNoFixedClock) {
+    return iso8601_from_unix(fixed);
+  }
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  return iso8601_from_unix(std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
+}
+
+std::string iso8601_from_unix(std::int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  const std::int64_t days = seconds / 86400;
+  const std::int64_t secs = seconds % 86400;
+  const CivilDate date = civil_from_days(days);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", date.year, date.month, date.day, secs / 3600,
+                     secs / 60 % 60, secs % 60);
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonths = {"January", "February", "March",     "April",
+                                                      "May",     "June",     "July",      "August",
+                                                      "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 7> kWeekdaysFromThursday = {
+    "Thursday", "Friday", "Saturday", "Sunday", "Monday", "Tuesday", "Wednesday"};
+
+// A decimal field at [from, from + len) of the text; `fallback` when it is missing or does
+// not read whole.
+std::int64_t field(std::string_view text, std::size_t from, std::size_t len, std::int64_t fallback) {
+  if (from + len > text.size()) return fallback;
+  std::int64_t v = 0;
+  const char* first = text.data() + from;
+  const char* last = first + len;
+  auto [end, ec] = std::from_chars(first, last, v);
+  if (ec != std::errc() || end != last) return fallback;
+  return v;
+}
+
+// Days from 1970-01-01 to the civil date (proleptic Gregorian).
+std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t mp = (m + 9) % 12;
+  const std::int64_t doy = (153 * mp + 2) / 5 + d - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+}  // namespace
+
+std::string format_date(std::string_view pattern) { return format_date_at(pattern, now_iso8601()); }
+
+std::string format_date_at(std::string_view pattern, std::string_view iso_time) {
+  const std::int64_t year = field(iso_time, 0, 4, 2026);
+  const std::int64_t month = field(iso_time, 5, 2, 1);
+  const std::int64_t day = field(iso_time, 8, 2, 1);
+  const std::int64_t hour = field(iso_time, 11, 2, 0);
+  const std::int64_t minute = field(iso_time, 14, 2, 0);
+  const std::int64_t second = field(iso_time, 17, 2, 0);
+
+  const std::int64_t days = days_from_civil(year, month, day);
+  const std::string_view weekday = kWeekdaysFromThursday[days < 0 ? 0 : static_cast<std::size_t>(days % 7)];
+  const std::string_view month_name = (month >= 1 && month <= 12) ? kMonths[static_cast<std::size_t>(month - 1)]
+                                                                  : kMonths[0];
+  const std::string_view am_pm = hour < 12 ? "AM" : "PM";
+
+  std::string out;
+  std::size_t i = 0;
+  while (i < pattern.size()) {
+    // "am/pm" in any letter case.
+    if (pattern.size() - i >= 5) {
+      bool match = true;
+      for (std::size_t k = 0; k < 5 && match; ++k) {
+        char c = pattern[i + k];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        match = c == "am/pm"[k];
+      }
+      if (match) {
+        out.append(am_pm);
+        i += 5;
+        continue;
+      }
+    }
+    // The run of one character (a whole scalar value).
+    const std::size_t len = utf8::next_boundary(pattern, i) - i;
+    const std::string_view ch = pattern.substr(i, len);
+    std::size_t n = 0;
+    while (i < pattern.size() && pattern.substr(i, len) == ch) {
+      i += len;
+      ++n;
+    }
+    const char c = len == 1 ? ch[0] : '\0';
+    switch (c) {
+      case 'y':
+        if (n <= 3) {
+          out += fmt::format("{:02}", ((year % 100) + 100) % 100);
+        } else {
+          out += fmt::format("{:04}", year);
+        }
+        break;
+      case 'M':
+        if (n == 1) out += fmt::format("{}", month);
+        else if (n == 2) out += fmt::format("{:02}", month);
+        else if (n == 3) out.append(month_name.substr(0, 3));
+        else out.append(month_name);
+        break;
+      case 'd':
+        if (n == 1) out += fmt::format("{}", day);
+        else if (n == 2) out += fmt::format("{:02}", day);
+        else if (n == 3) out.append(weekday.substr(0, 3));
+        else out.append(weekday);
+        break;
+      case 'H':
+        out += n == 1 ? fmt::format("{}", hour) : fmt::format("{:02}", hour);
+        break;
+      case 'h':
+        out += fmt::format("{}", hour % 12 == 0 ? 12 : hour % 12);
+        break;
+      case 'm':
+        out += n == 1 ? fmt::format("{}", minute) : fmt::format("{:02}", minute);
+        break;
+      case 's':
+        out += n == 1 ? fmt::format("{}", second) : fmt::format("{:02}", second);
+        break;
+      case 'A':
+      case 'a':
+        out.append(am_pm);
+        break;
+      default:
+        for (std::size_t k = 0; k < n; ++k) out.append(ch);
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace base

@@ -1,0 +1,179 @@
+// Parameter readers, replies and the common-value fold.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "base/utf8.h"
+#include "commands/command_kit.h"
+#include "engine/json/pos.h"
+
+namespace engine::cmd {
+
+std::vector<CommandSpec> specs_of(std::span<const CommandRow> rows) {
+  std::vector<CommandSpec> out;
+  out.reserve(rows.size());
+  for (const CommandRow& r : rows) {
+    CommandSpec spec{std::string(r.id), std::string(r.label),    std::string(r.group),
+                     std::string(r.shortcut), std::string(r.params), nullptr,
+                     nullptr,                 r.edits};
+    spec.available = r.available != nullptr ? AvailabilityTest(r.available) : AvailabilityTest(always_available);
+    spec.handler = r.handler != nullptr ? CommandHandler(r.handler) : session::not_built(spec.id);
+    out.push_back(std::move(spec));
+  }
+  return out;
+}
+
+namespace {
+
+std::string key_required(std::string_view key, std::string_view kind) {
+  std::string msg = "`";
+  msg.append(key).append("` (").append(kind).append(") is required");
+  return msg;
+}
+
+// Equality of JSON values as the formatting state compares them: kinds must match (an
+// integer never equals a fraction), numbers by value, containers element by element.
+bool same_value(const base::Json& a, const base::Json& b) {
+  const bool a_int = a.is_number_integer();
+  const bool b_int = b.is_number_integer();
+  if (a_int || b_int) {
+    if (!(a_int && b_int)) return false;
+    if (a.is_number_unsigned() != b.is_number_unsigned()) {
+      return false;  // one is negative, the other not
+    }
+    return a.is_number_unsigned() ? a.get<std::uint64_t>() == b.get<std::uint64_t>()
+                                  : a.get<std::int64_t>() == b.get<std::int64_t>();
+  }
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case base::Json::value_t::number_float:
+      return a.get<double>() == b.get<double>();
+    case base::Json::value_t::array: {
+      if (a.size() != b.size()) return false;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same_value(a[i], b[i])) return false;
+      }
+      return true;
+    }
+    case base::Json::value_t::object: {
+      if (a.size() != b.size()) return false;
+      for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
+        if (ia.key() != ib.key() || !same_value(ia.value(), ib.value())) return false;
+      }
+      return true;
+    }
+    default:
+      return a == b;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> always_available(const Session&) { return std::nullopt; }
+
+const base::Json* param(const base::Json& params, std::string_view key) {
+  if (!params.is_object()) return nullptr;
+  const auto it = params.find(key);
+  return it == params.end() ? nullptr : &*it;
+}
+
+CommandResult<float> require_f32(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v != nullptr && v->is_number()) {
+    const double d = v->get<double>();
+    constexpr double kOverflow = 0x1.ffffffp127;  // rounds to infinity as a float
+    if (std::isfinite(d) && std::fabs(d) < kOverflow) {
+      const float f = static_cast<float>(d);
+      if (std::isfinite(f)) return f;
+    }
+  }
+  return fail(CommandError::bad_params(key_required(key, "number")));
+}
+
+CommandResult<std::string> require_str(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v != nullptr && v->is_string()) return v->get<std::string>();
+  return fail(CommandError::bad_params(key_required(key, "string")));
+}
+
+std::optional<std::string> optional_str(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v != nullptr && v->is_string()) return v->get<std::string>();
+  return std::nullopt;
+}
+
+std::optional<bool> optional_bool(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v != nullptr && v->is_boolean()) return v->get<bool>();
+  return std::nullopt;
+}
+
+std::optional<double> optional_number(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  const double d = v->get<double>();
+  if (!std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+std::optional<float> optional_f32(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  const auto f = static_cast<float>(v->get<double>());
+  if (!std::isfinite(f)) return std::nullopt;
+  return f;
+}
+
+std::optional<std::uint64_t> optional_count(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+  if (v->is_number_integer()) {
+    const std::int64_t n = v->get<std::int64_t>();
+    if (n < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(n);
+  }
+  const double d = v->get<double>();
+  if (!std::isfinite(d) || d < 0) return std::nullopt;
+  if (d >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(d);
+}
+
+doc::StoryRef story_param(const Session& s, const base::Json& params) {
+  if (const base::Json* v = param(params, "story")) {
+    if (json::Result<doc::StoryRef> story = json::from_value_story_ref(*v)) return *story;
+  }
+  return s.selection.focus.story;
+}
+
+base::Json selection_reply(const Session& s) {
+  base::Json out = base::Json::object();
+  out["anchor"] = json::to_value_pos(s.selection.anchor);
+  out["focus"] = json::to_value_pos(s.selection.focus);
+  return out;
+}
+
+base::Json pos_json(const doc::Pos& pos) { return json::to_value_pos(pos); }
+
+namespace format {
+
+base::Json common_value(std::span<const doc::CharProps* const> runs,
+                        const std::function<base::Json(const doc::CharProps&)>& read) {
+  if (runs.empty()) return nullptr;
+  base::Json first = read(*runs.front());
+  for (std::size_t i = 1; i < runs.size(); ++i) {
+    if (!same_value(first, read(*runs[i]))) return nullptr;
+  }
+  return first;
+}
+
+}  // namespace format
+
+}  // namespace engine::cmd

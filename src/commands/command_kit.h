@@ -1,0 +1,152 @@
+// The kit every command family builds on: its table rows, reading parameters with uniform
+// error texts, the standard replies, the dates of base (by their short names), the
+// common-value fold of the formatting state, and the editing steps that know about tracked
+// changes.
+//
+// A command family writes its table as a function returning its specs in table order, and
+// its handlers as functions of (Session&, const base::Json& params) -> Reply:
+//
+//   Reply align_left(Session& s, const base::Json& params) {
+//     auto story = story_param(s, params);
+//     ...                                   // change s.doc through the model's operations
+//     if (!done) return fail(CommandError::from_edit_error(done.error()));
+//     return selection_reply(s);
+//   }
+//
+// Handlers never roll back partial work: the dispatcher restores its snapshot when an
+// editing command fails.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/dates.h"
+#include "base/json.h"
+#include "doc/char_props.h"
+#include "doc/para.h"
+#include "doc/paths.h"
+#include "engine/command.h"
+#include "engine/session.h"
+
+namespace engine::cmd {
+
+using session::AvailabilityTest;
+using session::CommandError;
+using session::CommandHandler;
+using session::CommandResult;
+using session::CommandSpec;
+using session::fail;
+using session::Reply;
+using session::Selection;
+using session::Session;
+
+// ---- Availability ----
+
+// The availability test that always lets the command run.
+std::optional<std::string> always_available(const Session& s);
+
+// ---- Command tables ----
+
+using AvailabilityFn = std::optional<std::string> (*)(const Session&);
+using HandlerFn = Reply (*)(Session&, const base::Json&);
+
+// One row of a command table, as constant data. A null test is `always_available`; a null
+// handler fails with "{id}: not built yet".
+struct CommandRow {
+  std::string_view id;
+  std::string_view label;
+  std::string_view group;
+  std::string_view shortcut;
+  std::string_view params;
+  AvailabilityFn available;
+  HandlerFn handler;
+  bool edits;
+};
+
+// The specs of a table's rows, in order.
+std::vector<CommandSpec> specs_of(std::span<const CommandRow> rows);
+
+// ---- Parameters ----
+
+// The value under `key` when `params` is an object holding it; null otherwise.
+const base::Json* param(const base::Json& params, std::string_view key);
+
+// The number under `key` as a finite 32-bit float, else BadParams "`{key}` (number) is
+// required".
+CommandResult<float> require_f32(const base::Json& params, std::string_view key);
+// The string under `key`, else BadParams "`{key}` (string) is required".
+CommandResult<std::string> require_str(const base::Json& params, std::string_view key);
+// The string under `key`, or none.
+std::optional<std::string> optional_str(const base::Json& params, std::string_view key);
+// The boolean under `key`, or none.
+std::optional<bool> optional_bool(const base::Json& params, std::string_view key);
+// The number under `key` when it is finite as a 32-bit float, or none.
+std::optional<float> optional_f32(const base::Json& params, std::string_view key);
+// The number under `key` when it is finite, or none.
+std::optional<double> optional_number(const base::Json& params, std::string_view key);
+// A count under `key`: a non-negative integer as it is, another non-negative number truncated
+// toward zero (saturating); none for negatives, non-finite numbers and other values.
+std::optional<std::uint64_t> optional_count(const base::Json& params, std::string_view key);
+// The story named by "story", else the story of the caret. Never fails.
+doc::StoryRef story_param(const Session& s, const base::Json& params);
+// A position given as a whole Pos (object or three-element array), or as the body shorthand
+// {"block": n, "off"?: m} with non-negative integers; none otherwise.
+std::optional<doc::Pos> pos_param(const base::Json& value);
+
+// ---- Replies ----
+
+// {"anchor": Pos, "focus": Pos} of the current selection.
+base::Json selection_reply(const Session& s);
+// A position as JSON.
+base::Json pos_json(const doc::Pos& pos);
+
+// ---- Time ----
+
+using base::format_date;
+using base::format_date_at;
+using base::iso8601_from_unix;
+using base::now_iso8601;
+using base::set_fixed_clock;
+
+// ---- Editing with change tracking ----
+
+// Removes the selected content, or marks it deleted while tracking is on; collapses the
+// selection at the start of the former selection and answers that position.
+CommandResult<doc::Pos> delete_selection(Session& s);
+// Marks the text between two positions of one story deleted (removing the author's own
+// tracked insertions outright); answers the start.
+CommandResult<doc::Pos> delete_range_tracked(Session& s, const doc::Pos& start,
+                                             const doc::Pos& end);
+// Joins the paragraph with the following one; false when no paragraph follows.
+CommandResult<bool> merge_with_next_paragraph(Session& s, doc::StoryRef story,
+                                              doc::PathView path);
+// Enter at the position; answers where the caret goes. "no paragraph at caret" when the
+// position names none.
+CommandResult<doc::Pos> split_paragraph(Session& s, const doc::Pos& at);
+// Types the text over the selection as the keyboard does: the selection is removed (tracked
+// while tracking is on), CR and U+2029 split paragraphs, U+000B becomes a line break, the
+// text takes the caret's formatting (a tracked insertion while tracking is on), and the
+// caret ends collapsed after it with no goal x.
+CommandResult<void> type_text(Session& s, std::string_view text);
+
+namespace text {
+
+// Takes the paragraph out of its list (Backspace at the start of a list item).
+void end_list_item(doc::Paragraph& p);
+
+}  // namespace text
+
+namespace format {
+
+// The JSON value every run has, or null when they differ or there are none.
+base::Json common_value(std::span<const doc::CharProps* const> runs,
+                        const std::function<base::Json(const doc::CharProps&)>& read);
+
+}  // namespace format
+
+}  // namespace engine::cmd

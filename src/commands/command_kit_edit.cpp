@@ -1,0 +1,209 @@
+// Editing steps shared by typing, Enter, Backspace, Delete, cut and paste that know about
+// tracked changes. They change the session's document in place and rely on the dispatcher's
+// snapshot to undo partial work when they fail.
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "doc/styles.h"
+#include "commands/command_kit.h"
+
+namespace engine::cmd {
+
+namespace {
+
+constexpr std::string_view kListParagraph = "ListParagraph";
+
+// True when the revision record exists and was made by the author.
+bool by_author(const doc::Document& d, const std::optional<std::uint32_t>& rev,
+               std::string_view author) {
+  return rev && *rev < d.revisions.size() && d.revisions[*rev].author == author;
+}
+
+// A piece of a paragraph's text to delete, and whether it is the author's own insertion.
+struct Piece {
+  std::size_t from = 0;
+  std::size_t to = 0;
+  bool own_insertion = false;
+};
+
+// The pieces of the runs in [from, to) that are not already deleted, in text order.
+std::vector<Piece> pieces_in(const doc::Document& d, const doc::Paragraph& p, std::size_t from,
+                             std::size_t to, std::string_view author) {
+  std::vector<Piece> out;
+  std::size_t start = 0;
+  for (const doc::Run& r : p.runs) {
+    const std::size_t end = start + r.len;
+    const std::size_t a = std::max(start, from);
+    const std::size_t b = std::min(end, to);
+    if (a < b && !r.props.del) out.push_back(Piece{a, b, by_author(d, r.props.ins, author)});
+    start = end;
+    if (start >= to) break;
+  }
+  return out;
+}
+
+}  // namespace
+
+CommandResult<doc::Pos> delete_selection(Session& s) {
+  auto [start, end] = s.selection.ordered();
+  if (start == end) return start;
+  doc::Pos at;
+  if (s.doc.settings.trackChanges) {
+    CommandResult<doc::Pos> r = delete_range_tracked(s, start, end);
+    if (!r) return fail(std::move(r.error()));
+    at = std::move(*r);
+  } else {
+    doc::EditResult<doc::Pos> r = s.doc.delete_range(start, end);
+    if (!r) return fail(CommandError::from_edit_error(r.error()));
+    at = std::move(*r);
+  }
+  s.selection = Selection::caret(at);
+  return at;
+}
+
+CommandResult<doc::Pos> delete_range_tracked(Session& s, const doc::Pos& start_at,
+                                             const doc::Pos& end_at) {
+  const doc::Pos start = start_at.normalized();
+  const doc::Pos end = end_at.normalized();
+  const std::uint32_t rev = s.revision_for(doc::RevisionKind::Delete);
+  const std::string author = s.author;
+  const std::vector<doc::Path> paths = s.doc.para_paths_in_range(start, end);
+  const doc::StoryRef story = start.story;
+
+  for (std::size_t i = paths.size(); i-- > 0;) {
+    const doc::Path& path = paths[i];
+    const doc::Paragraph* seen = s.doc.para_at(story, path);
+    if (seen == nullptr) continue;
+    const bool is_start = path == start.path;
+    const bool is_end = path == end.path;
+    const std::size_t from = is_start ? start.off : 0;
+    const std::size_t to = is_end ? end.off : seen->text.size();
+    const std::vector<Piece> pieces = pieces_in(s.doc, *seen, from, to, author);
+
+    if (!pieces.empty()) {
+      doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(story, path);
+      if (!p) return fail(CommandError::from_edit_error(p.error()));
+      for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+        doc::EditStatus done =
+            it->own_insertion
+                ? (*p)->remove_range(it->from, it->to)
+                : (*p)->format_range(it->from, it->to, [rev](doc::CharProps& c) { c.del = rev; });
+        if (!done) return fail(CommandError::from_edit_error(done.error()));
+      }
+    }
+
+    // The paragraph mark lies inside the range unless this is the end's paragraph.
+    if (is_end || !s.has_next_block(story, path)) continue;
+    const doc::CharProps& mark = s.doc.para_at(story, path)->mark;
+    if (mark.del) continue;
+    if (by_author(s.doc, mark.ins, author)) {
+      CommandResult<bool> merged = merge_with_next_paragraph(s, story, path);
+      if (!merged) return fail(std::move(merged.error()));
+      continue;
+    }
+    doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(story, path);
+    if (!p) return fail(CommandError::from_edit_error(p.error()));
+    (*p)->mark.del = rev;
+    (*p)->touch();
+  }
+  return start;
+}
+
+CommandResult<bool> merge_with_next_paragraph(Session& s, doc::StoryRef story,
+                                              doc::PathView path) {
+  if (!s.has_next_block(story, path)) return false;
+  const doc::Path here(path.begin(), path.end());
+  const doc::Path next = doc::path_with_last(path, path.back() + 1);
+  const doc::Paragraph* first = s.doc.para_at(story, here);
+  const doc::Paragraph* second = s.doc.para_at(story, next);
+  if (first == nullptr || second == nullptr) return false;
+  const std::uint64_t len = first->text.size();
+  const std::optional<std::uint32_t> ins = second->mark.ins;
+  const std::optional<std::uint32_t> del = second->mark.del;
+
+  doc::EditResult<doc::Pos> joined =
+      s.doc.delete_range(doc::Pos{story, here, len}, doc::Pos{story, next, 0});
+  if (!joined) return fail(CommandError::from_edit_error(joined.error()));
+  doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(story, here);
+  if (!p) return fail(CommandError::from_edit_error(p.error()));
+  (*p)->mark.ins = ins;
+  (*p)->mark.del = del;
+  (*p)->touch();
+  return true;
+}
+
+CommandResult<doc::Pos> split_paragraph(Session& s, const doc::Pos& at) {
+  const doc::Paragraph* seen = s.doc.para_at(at.story, at.path);
+  if (seen == nullptr) return fail(CommandError::failed("no paragraph at caret"));
+  const std::size_t len = seen->text.size();
+  const std::optional<std::string> style = seen->props.style;
+  const std::optional<std::uint32_t> ins = seen->mark.ins;
+  const std::optional<std::uint32_t> del = seen->mark.del;
+
+  // Enter on an empty list item moves it up a level or out of the list.
+  if (seen->props.numbering && seen->props.numbering->num != 0 && seen->text.empty()) {
+    doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(at.story, at.path);
+    if (!p) return fail(CommandError::from_edit_error(p.error()));
+    doc::NumRef& num = *(*p)->props.numbering;
+    if (num.level > 0) {
+      --num.level;
+      (*p)->touch();
+    } else {
+      text::end_list_item(**p);
+    }
+    return at;
+  }
+
+  doc::EditResult<doc::Pos> split = s.doc.split_paragraph(at);
+  if (!split) return fail(CommandError::from_edit_error(split.error()));
+  const doc::Pos next = *split;
+
+  // At the end of a paragraph whose style names a different next style, the new paragraph
+  // takes it.
+  if (at.off >= len && style) {
+    const doc::Style* known = s.doc.styles.get(*style);
+    if (known != nullptr && known->next && *known->next != *style) {
+      doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(next.story, next.path);
+      if (!p) return fail(CommandError::from_edit_error(p.error()));
+      (*p)->props.style = *known->next;
+      (*p)->props.numbering.reset();
+      (*p)->mark = doc::CharProps{};
+      (*p)->touch();
+    }
+  }
+
+  if (s.doc.settings.trackChanges) {
+    const std::uint32_t rev = s.revision_for(doc::RevisionKind::Insert);
+    doc::EditResult<doc::Paragraph*> first = s.doc.para_mut(at.story, at.path);
+    if (!first) return fail(CommandError::from_edit_error(first.error()));
+    (*first)->mark.ins = rev;
+    (*first)->mark.del.reset();  // the new break is not a deleted one
+    (*first)->touch();
+    doc::EditResult<doc::Paragraph*> second = s.doc.para_mut(next.story, next.path);
+    if (!second) return fail(CommandError::from_edit_error(second.error()));
+    (*second)->mark.ins = ins;
+    (*second)->mark.del = del;
+    (*second)->touch();
+  }
+  return next;
+}
+
+namespace text {
+
+void end_list_item(doc::Paragraph& p) {
+  if (p.props.style == kListParagraph) {
+    p.props.style.reset();
+    p.props.numbering.reset();
+  } else {
+    p.props.numbering = doc::NumRef{0, 0};
+  }
+  p.props.indentLeft.reset();
+  p.props.indentFirst.reset();
+  p.touch();
+}
+
+}  // namespace text
+
+}  // namespace engine::cmd

@@ -1,0 +1,422 @@
+// The file command table and the document life-cycle commands: new, open, templates, save,
+// encryption, export and the requests that only the host can answer.
+#include "commands/file/file.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "base/base64.h"
+#include "base/utf8.h"
+#include "doc/paths.h"
+#include "commands/file/info.h"
+#include "engine/io.h"
+#include "engine/sample.h"
+#include "engine/session_layout.h"
+
+namespace engine::cmd::file {
+namespace {
+
+constexpr std::uint64_t kTemplateLimit = 67108864;        // bytes of package
+constexpr std::size_t kTemplateBase64Limit = 94371840;    // characters of Base64 text
+constexpr float kPngDefaultScale = 2.0F;
+
+CommandSpec row(std::string id, std::string label, std::string group, std::string shortcut, std::string params,
+                CommandHandler handler, bool edits = false) {
+  return CommandSpec{std::move(id),     std::move(label),   std::move(group), std::move(shortcut),
+                     std::move(params), always_available,   std::move(handler), edits};
+}
+
+base::Json request(std::string_view key, base::Json value) {
+  base::Json r = base::Json::object();
+  r[std::string(key)] = std::move(value);
+  return r;
+}
+
+bool is_word_extension(std::string_view ext) {
+  return ext == "docx" || ext == "docm" || ext == "dotx" || ext == "dotm";
+}
+
+bool is_kept_format(std::string_view ext) {
+  return is_word_extension(ext) || ext == "odt" || ext == "rtf" || ext == "json";
+}
+
+// Why a save password is refused, or none.
+std::optional<std::string> password_problem(std::string_view password) {
+  const std::shared_ptr<const io::Codecs> c = io::codecs();
+  if (c->check_password) {
+    base::Status ok = c->check_password(password);
+    if (!ok) return ok.error().text;
+    return std::nullopt;
+  }
+  if (password.empty()) return std::string("the password is empty");
+  if (base::utf8::scalar_count(password) >= 256) return std::string("passwords are at most 255 characters");
+  return std::nullopt;
+}
+
+}  // namespace
+
+Reply template_flow(Session& s, const base::Json& params, bool editing) {
+  const std::optional<std::string> path = optional_str(params, "path");
+  if (!path) {
+    s.ui_requests.push_back(request("open", "editTemplate"));
+    return selection_reply(s);
+  }
+  if (file_name_extension(*path) != "dotx") {
+    return fail(CommandError::bad_params("this template workflow supports .dotx only; .hwtx is reserved, not enabled"));
+  }
+  const auto too_large = [] { return fail(CommandError::bad_params("template input exceeds 64 MiB limit")); };
+  std::vector<std::uint8_t> package;
+  if (const std::optional<std::string> data = optional_str(params, "data")) {
+    if (base::utf8::scalar_count(*data) > kTemplateBase64Limit) return too_large();
+    std::optional<std::vector<std::uint8_t>> decoded = base::base64_decode_lenient(*data, base::Base64Padding::Skipped);
+    if (!decoded) return fail(CommandError::bad_params("bad base64"));
+    package = std::move(*decoded);
+  } else {
+    base::Result<io::BoundedRead> read = io::read_bounded(std::filesystem::path(*path), *path, kTemplateLimit);
+    if (!read) return fail(CommandError::failed(std::move(read.error().text)));
+    if (read->too_large) return too_large();
+    package = std::move(read->bytes);
+  }
+  if (package.size() > kTemplateLimit) return too_large();
+
+  const std::shared_ptr<const io::Codecs> c = io::codecs();
+  if (!c->check_template_package) {
+    return fail(CommandError::failed(*path + ": unsupported format `.dotx`"));
+  }
+  base::Result<doc::Document> read = c->check_template_package(package);
+  if (!read) return fail(CommandError::failed(std::move(read.error().text)));
+  s.replace_document(std::move(*read));
+  if (editing) {
+    s.path = std::filesystem::path(*path);
+    s.dirty = false;
+  } else {
+    s.path.reset();
+    s.dirty = true;
+  }
+  return selection_reply(s);
+}
+
+namespace {
+
+// The page number of file.exportPng: 1 unless a number of at least 1 is given.
+std::uint64_t png_page(const base::Json& params) {
+  const base::Json* v = param(params, "page");
+  if (v == nullptr || !v->is_number()) return 1;
+  if (v->is_number_unsigned()) return std::max<std::uint64_t>(v->get<std::uint64_t>(), 1);
+  if (v->is_number_integer()) return std::max<std::int64_t>(v->get<std::int64_t>(), 1);
+  const double d = std::trunc(v->get<double>());
+  if (!std::isfinite(d) || d < 1) return 1;
+  if (d >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(d);
+}
+
+float png_scale(const base::Json& params) {
+  float scale = kPngDefaultScale;
+  const base::Json* v = param(params, "scale");
+  if (v != nullptr && v->is_number()) {
+    const double d = v->get<double>();
+    const float f = std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()
+                        ? static_cast<float>(d)
+                        : std::numeric_limits<float>::infinity();
+    if (std::isfinite(f)) scale = f;
+  }
+  return std::clamp(scale, 0.1F, 8.0F);
+}
+
+std::uint32_t pixel_side(float points, float scale) {
+  const double v = std::ceil(static_cast<double>(points) * static_cast<double>(scale));
+  std::uint32_t n = 0;
+  if (v >= 4294967295.0) {
+    n = std::numeric_limits<std::uint32_t>::max();
+  } else if (v > 0) {
+    n = static_cast<std::uint32_t>(v);
+  }
+  return std::clamp<std::uint32_t>(n, 1, 16000);
+}
+
+// file.save with a target; `params` supplies the password.
+Reply save_to(Session& s, const std::string& target, const base::Json& params) {
+  const std::string layer_ext = io::extension_of(target);
+  if (const base::Json* pw = param(params, "password"); pw != nullptr && !pw->is_null()) {
+    if (!pw->is_string() || pw->get_ref<const std::string&>().empty()) {
+      return fail(CommandError::bad_params("`password` must be a non-empty string (file.encrypt removes a password)"));
+    }
+    if (!is_word_extension(layer_ext)) {
+      return fail(CommandError::bad_params("only Word documents (.docx, .docm, .dotx, .dotm) can be saved with a password"));
+    }
+    const std::string& given = pw->get_ref<const std::string&>();
+    if (std::optional<std::string> problem = password_problem(given)) {
+      return fail(CommandError::bad_params(std::move(*problem)));
+    }
+    s.password = session::SecretText(given);
+  }
+  s.stamp_save_properties();
+  std::optional<std::string_view> password;
+  if (s.password) password = s.password->view();
+  base::Status saved = io::save_path(std::filesystem::path(target), s.doc, password);
+  if (!saved) return fail(CommandError::failed(std::move(saved.error().text)));
+
+  const bool encrypted = s.password.has_value() && is_word_extension(layer_ext);
+  if (is_kept_format(file_name_extension(target))) {
+    s.path = std::filesystem::path(target);
+    s.dirty = false;
+  }
+  base::Json reply = base::Json::object();
+  reply["encrypted"] = encrypted;
+  reply["path"] = target;
+  reply["saved"] = true;
+  return reply;
+}
+
+base::Json not_saved() {
+  base::Json reply = base::Json::object();
+  reply["saved"] = false;
+  return reply;
+}
+
+}  // namespace
+
+std::string file_name_extension(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size() || name == "..") return {};
+  std::string ext(name.substr(dot + 1));
+  for (char& ch : ext) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return ext;
+}
+
+namespace {
+
+// The document checks, inspection, protection, versions, templates, AutoSave and sharing.
+constexpr CommandRow kInfoRows[] = {
+    {"file.accessibility", "Check Accessibility", "Review › Accessibility", "", "{}", nullptr,
+     &check_accessibility, false},
+    {"file.inspect", "Inspect Document", "File › Info", "",
+     R"({"remove"?: ["comments", "revisions", "properties", "hidden", "headers"]})", nullptr,
+     &inspect_document, true},
+    {"file.protect", "Protect Document", "File › Info", "",
+     R"({"mode": "none|readOnly|comments|trackedChanges"})", nullptr, &protect_document, true},
+    {"file.versions", "Version History", "File › Info", "",
+     R"({"save"?: label, "restore"?: index})", nullptr, &versions, false},
+    {"file.recover", "Recover Unsaved Documents", "File › Info", "", "{}", nullptr, &recover,
+     false},
+    {"file.newFromTemplate", "New from Template", "File › New", "", R"({"path": string})",
+     nullptr, &new_from_template, false},
+    {"file.saveTemplate", "Save as Template", "File › Save As", "", R"({"path": string})",
+     nullptr, &save_template, false},
+    {"file.autosave", "AutoSave", "Quick Access Toolbar", "", "{}", nullptr, &autosave, false},
+    {"file.compatibility", "Check Compatibility", "File › Info", "", "{}", nullptr,
+     &check_compatibility, false},
+    {"file.share", "Share", "File", "", "{}", nullptr, &share, false},
+};
+
+}  // namespace
+
+std::vector<CommandSpec> commands() {
+  std::vector<CommandSpec> out;
+  out.reserve(20 + std::size(kInfoRows));
+  out.push_back(row("file.new", "New", "File", "Mod+N", R"({"template"?: "blank|sample|letter|resume|report"})",
+                    new_document));
+  out.push_back(row("file.editTemplate", "Edit Template", "File", "", R"({"path": string})", edit_template));
+  out.push_back(row("file.open", "Open", "File", "Mod+O",
+                    R"({"path": string, "data"?: base64 (the file's bytes; `path` then only names it), "password"?: string (for a password-protected Word document)})",
+                    open));
+  out.push_back(row("file.save", "Save", "File", "Mod+S",
+                    R"({"path"?: string, "password"?: string (encrypt this and later saves with it, as file.encrypt does)})",
+                    save));
+  out.push_back(row("file.saveAs", "Save As", "File", "F12", R"({"path": string, "password"?: string})", save_as));
+  out.push_back(row("file.encrypt", "Encrypt with Password", "File \u203A Info \u203A Protect Document", "",
+                    R"({"password": string (Word documents are saved encrypted with it) | null or "" (saved unencrypted)})",
+                    encrypt));
+  out.push_back(row("file.exportPdf", "Export PDF", "File \u203A Export", "", R"({"path": string})", export_pdf));
+  out.push_back(row("file.exportPng", "Export Page as PNG", "File \u203A Export", "",
+                    R"({"path": string, "page"?: n (1-based), "scale"?: px per pt})", export_png));
+  out.push_back(row("file.print", "Print", "File", "Mod+P", "{}", print));
+  out.push_back(row("file.close", "Close", "File", "Mod+W", "{}", close));
+  out.push_back(row("file.properties", "Properties", "File \u203A Info", "",
+                    R"({"title"?, "subject"?, "author"?, "keywords"?, "comments"?, "category"?, "custom"?: {name: string | null (removes)}})",
+                    properties, true));
+  out.push_back(row("file.info", "Info", "File", "", "{}", info));
+  out.push_back(row("file.options", "Options", "File", "", "{}", options));
+  out.push_back(row("file.setAuthor", "User Name", "File \u203A Options \u203A General", "",
+                    R"({"name": string (author of new tracked changes and comments)})", set_author));
+  out.push_back(row("document.inspect", "Inspect Document", "Agents", "", R"({"text"?: bool, "offset"?: block index, "limit"?: 1-2000})", inspect));
+  out.push_back(row("document.text", "Document Text", "Agents", "", "{}", text));
+  out.push_back(row("document.paragraph", "Paragraph Details", "Agents", "", R"({"path": [n], "story"?: Story})",
+                    paragraph));
+  out.push_back(row("document.selection", "Selection", "Agents", "", "{}", selection));
+  out.push_back(row("document.layout", "Layout Summary", "Agents", "", "{}", layout));
+  out.push_back(row("document.setText", "Replace Document Text", "Agents", "", R"({"text": string})", set_text, true));
+  for (CommandSpec& spec : specs_of(kInfoRows)) out.push_back(std::move(spec));
+  return out;
+}
+
+Reply new_document(Session& s, const base::Json& params) {
+  const std::optional<std::string> name = optional_str(params, "template");
+  doc::Document made;
+  if (name == "sample") {
+    made = sample::handbook();
+  } else if (name == "letter") {
+    made = sample::letter();
+  } else if (name == "resume") {
+    made = sample::resume();
+  } else if (name == "report") {
+    made = sample::report();
+  } else {
+    made = doc::Document::create();
+  }
+  s.replace_document(std::move(made));
+  s.path.reset();
+  return selection_reply(s);
+}
+
+Reply edit_template(Session& s, const base::Json& params) { return template_flow(s, params, true); }
+
+Reply open(Session& s, const base::Json& params) {
+  const std::optional<std::string> path = optional_str(params, "path");
+  if (!path) {
+    s.ui_requests.push_back(request("open", "openFile"));
+    return selection_reply(s);
+  }
+  if (file_name_extension(*path) == "dotx") return template_flow(s, params, false);
+
+  const std::optional<std::string> password = optional_str(params, "password");
+  std::optional<std::string_view> pw;
+  if (password) pw = *password;
+  base::Result<io::OpenedFile> opened;
+  if (const std::optional<std::string> data = optional_str(params, "data")) {
+    std::optional<std::vector<std::uint8_t>> bytes = base::base64_decode_lenient(*data, base::Base64Padding::Skipped);
+    if (!bytes) return fail(CommandError::bad_params("bad base64"));
+    opened = io::open_bytes(*path, *bytes, pw);
+  } else {
+    opened = io::open_path(std::filesystem::path(*path), pw);
+  }
+  if (!opened) return fail(CommandError::failed(std::move(opened.error().text)));
+
+  const bool encrypted = opened->encrypted;
+  s.replace_document(std::move(opened->doc));
+  s.path = std::filesystem::path(*path);
+  if (encrypted && password) s.password = session::SecretText(*password);
+
+  base::Json reply = base::Json::object();
+  reply["encrypted"] = encrypted;
+  reply["paragraphs"] = base::json_u64(doc::para_count(s.doc.body));
+  reply["path"] = *path;
+  reply["words"] = base::json_u64(s.doc.word_count());
+  return reply;
+}
+
+Reply save(Session& s, const base::Json& params) {
+  std::optional<std::string> target = optional_str(params, "path");
+  if (!target && s.path) target = io::path_text(*s.path);
+  if (!target) {
+    s.ui_requests.push_back(request("open", "save"));
+    return not_saved();
+  }
+  return save_to(s, *target, params);
+}
+
+Reply save_as(Session& s, const base::Json& params) {
+  const std::optional<std::string> target = optional_str(params, "path");
+  if (!target) {
+    s.ui_requests.push_back(request("open", "save"));
+    return not_saved();
+  }
+  return save_to(s, *target, params);
+}
+
+Reply encrypt(Session& s, const base::Json& params) {
+  const base::Json* pw = param(params, "password");
+  if (pw != nullptr && pw->is_string() && !pw->get_ref<const std::string&>().empty()) {
+    const std::string& given = pw->get_ref<const std::string&>();
+    if (std::optional<std::string> problem = password_problem(given)) {
+      return fail(CommandError::bad_params(std::move(*problem)));
+    }
+    if (!s.password || s.password->view() != given) {
+      s.password = session::SecretText(given);
+      s.dirty = true;
+    }
+  } else if (pw != nullptr && (pw->is_null() || pw->is_string())) {
+    if (s.password) {
+      s.password.reset();
+      s.dirty = true;
+    }
+  } else {
+    return fail(CommandError::bad_params("`password` must be a string, or null to remove the password"));
+  }
+  base::Json reply = base::Json::object();
+  reply["encrypted"] = s.password.has_value();
+  return reply;
+}
+
+Reply export_pdf(Session& s, const base::Json& params) {
+  CommandResult<std::string> path = require_str(params, "path");
+  if (!path) return fail(std::move(path.error()));
+  std::string target = *path;
+  std::string lower = target;
+  for (char& ch : lower) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  if (!lower.ends_with(".pdf")) target += ".pdf";
+  base::Status saved = io::save_path(std::filesystem::path(target), s.doc, std::nullopt);
+  if (!saved) return fail(CommandError::failed(std::move(saved.error().text)));
+  base::Json reply = base::Json::object();
+  reply["path"] = target;
+  return reply;
+}
+
+Reply export_png(Session& s, const base::Json& params) {
+  CommandResult<std::string> path = require_str(params, "path");
+  if (!path) return fail(std::move(path.error()));
+  const std::uint64_t page = png_page(params);
+  const float scale = png_scale(params);
+  if (base::Status fits = io::check_layout_size(*path, s.doc); !fits) {
+    return fail(CommandError::failed(std::move(fits.error().text)));
+  }
+
+  const std::shared_ptr<const io::Codecs> c = io::codecs();
+  const session::SharedLayout laid_out = session::layout_once(s.doc);
+  if (!laid_out || !c->summarize_layout || !c->render_page_png) {
+    return fail(CommandError::failed(*path + ": can't save as `.png`"));
+  }
+  const io::LayoutSummary summary = c->summarize_layout(*laid_out);
+  if (page > summary.pages.size()) return fail(CommandError::bad_params("no page " + std::to_string(page)));
+  const io::PageInfo& info = summary.pages[page - 1];
+  const std::uint32_t width = pixel_side(info.width, scale);
+  const std::uint32_t height = pixel_side(info.height, scale);
+  base::Result<std::vector<std::uint8_t>> png =
+      c->render_page_png(s.doc, *laid_out, static_cast<std::size_t>(page - 1), width, height, scale);
+  if (!png) return fail(CommandError::failed(std::move(png.error().text)));
+  if (base::Status written = io::write_path(std::filesystem::path(*path), *png); !written) {
+    return fail(CommandError::failed(std::move(written.error().text)));
+  }
+
+  base::Json reply = base::Json::object();
+  reply["bytes"] = base::json_u64(png->size());
+  reply["height"] = base::json_u64(height);
+  reply["path"] = *path;
+  reply["width"] = base::json_u64(width);
+  return reply;
+}
+
+Reply print(Session& s, const base::Json&) {
+  s.ui_requests.push_back(request("open", "print"));
+  return selection_reply(s);
+}
+
+Reply close(Session& s, const base::Json&) {
+  s.ui_requests.push_back(request("close", true));
+  return selection_reply(s);
+}
+
+Reply options(Session& s, const base::Json&) {
+  s.ui_requests.push_back(request("open", "options"));
+  return selection_reply(s);
+}
+
+}  // namespace engine::cmd::file

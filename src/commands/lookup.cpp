@@ -1,0 +1,12 @@
+#include "commands/lookup.h"
+
+namespace engine::cmd {
+
+const BookmarkEntry* find_bookmark(std::span<const BookmarkEntry> entries, std::string_view name) {
+  for (const BookmarkEntry& entry : entries) {
+    if (entry.first == name) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace engine::cmd

@@ -1,0 +1,392 @@
+// Tracked changes: switching tracking, listing and visiting the changes, and accepting or
+// rejecting them at the caret, over the selection or all at once.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "doc/block.h"
+#include "doc/fragment.h"
+#include "commands/review/fmt_revisions.h"
+#include "commands/review/review.h"
+#include "commands/review/review_handlers.h"
+
+namespace engine::cmd::review {
+
+namespace {
+
+using doc::RevisionKind;
+
+constexpr std::size_t kMaxTableDepth = 16;
+
+// The table cell a walk is inside: whose first block gets the table, row and cell entries.
+struct CellPlace {
+  const doc::Table* table;
+  std::size_t row;
+  std::size_t cell;
+};
+
+TrackedChange format_entry(const doc::Pos& start, const doc::Pos& end, std::vector<base::Json> props,
+                           std::uint32_t rev) {
+  return TrackedChange{start, end, std::move(props), rev, RevisionKind::Format};
+}
+
+void collect_paragraph(const doc::Document& d, const doc::Paragraph& p, const doc::Path& path,
+                       const CellPlace* first_of_cell, std::vector<TrackedChange>& out) {
+  const doc::StoryRef body = doc::StoryRef::body();
+  const doc::Pos at_start{body, path, 0};
+  const doc::Pos at_end{body, path, p.text.size()};
+  if (first_of_cell != nullptr) {
+    const doc::Table& t = *first_of_cell->table;
+    const doc::Row& row = t.rows[first_of_cell->row];
+    const doc::Cell& cell = row.cells[first_of_cell->cell];
+    if (first_of_cell->row == 0 && first_of_cell->cell == 0 && t.props.fmtChange) {
+      out.push_back(format_entry(at_start, at_start, fmt_revisions::describe_table_change(t.props),
+                                 t.props.fmtChange->rev));
+    }
+    if (first_of_cell->cell == 0 && row.props.fmtChange) {
+      out.push_back(format_entry(at_start, at_start, fmt_revisions::describe_row_change(row.props),
+                                 row.props.fmtChange->rev));
+    }
+    if (cell.props.fmtChange) {
+      out.push_back(format_entry(at_start, at_start, fmt_revisions::describe_cell_change(cell.props),
+                                 cell.props.fmtChange->rev));
+    }
+  }
+  if (p.props.fmtChange) {
+    out.push_back(format_entry(at_start, at_end, fmt_revisions::describe_para_change(p.props), p.props.fmtChange->rev));
+  }
+  std::uint64_t a = 0;
+  for (const doc::Run& run : p.runs) {
+    const std::uint64_t b = a + run.len;
+    const doc::Pos from{body, path, a};
+    const doc::Pos to{body, path, b};
+    if (run.props.ins) {
+      out.push_back(TrackedChange{from, to, {}, *run.props.ins, RevisionKind::Insert});
+    } else if (run.props.del) {
+      out.push_back(TrackedChange{from, to, {}, *run.props.del, RevisionKind::Delete});
+    }
+    if (run.props.fmtChange) {
+      std::vector<base::Json> props = fmt_revisions::describe_char_change(run.props);
+      const std::uint32_t rev = run.props.fmtChange->rev;
+      TrackedChange* last = out.empty() ? nullptr : &out.back();
+      if (last != nullptr && last->kind == RevisionKind::Format && last->rev == rev && last->end == from &&
+          last->props == props) {
+        last->end = to;
+      } else {
+        out.push_back(format_entry(from, to, std::move(props), rev));
+      }
+    }
+    a = b;
+  }
+  if (p.mark.fmtChange) {
+    out.push_back(format_entry(at_end, at_end, fmt_revisions::describe_char_change(p.mark), p.mark.fmtChange->rev));
+  }
+  if (std::optional<TrackedChange> mark = para_mark_change(d, body, path)) out.push_back(std::move(*mark));
+  if (p.section && p.section->fmtChange) {
+    out.push_back(format_entry(at_end, at_end, fmt_revisions::describe_section_change(*p.section),
+                               p.section->fmtChange->rev));
+  }
+}
+
+void collect_blocks(const doc::Document& d, const doc::Blocks& list, doc::Path& path, const CellPlace* cell,
+                    std::size_t depth, std::vector<TrackedChange>& out) {
+  if (depth > kMaxTableDepth) return;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!list[i]) continue;
+    path.push_back(static_cast<std::uint32_t>(i));
+    if (const doc::Paragraph* p = list[i]->para()) {
+      collect_paragraph(d, *p, path, i == 0 ? cell : nullptr, out);
+    } else {
+      const doc::Table& t = *list[i]->table();
+      for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        for (std::size_t c = 0; c < t.rows[r].cells.size(); ++c) {
+          const CellPlace place{&t, r, c};
+          path.push_back(static_cast<std::uint32_t>(r));
+          path.push_back(static_cast<std::uint32_t>(c));
+          collect_blocks(d, t.rows[r].cells[c].blocks, path, &place, depth + 1, out);
+          path.pop_back();
+          path.pop_back();
+        }
+      }
+    }
+    path.pop_back();
+  }
+}
+
+bool has_marks(const doc::CharProps& c) { return c.ins || c.del || c.fmtChange; }
+
+// Whether the paragraph carries anything accepting or rejecting could change.
+bool para_has_changes(const doc::Paragraph& p) {
+  if (has_marks(p.mark) || p.props.fmtChange || p.props.numChange) return true;
+  if (p.section && p.section->fmtChange) return true;
+  return std::ranges::any_of(p.runs, [](const doc::Run& r) { return has_marks(r.props); });
+}
+
+// The paragraph path with an empty path read as the first block.
+doc::Path normalized_path(const doc::Pos& pos) { return pos.normalized().path; }
+
+}  // namespace
+
+std::vector<TrackedChange> collect_changes(const doc::Document& d) {
+  std::vector<TrackedChange> out;
+  doc::Path path;
+  collect_blocks(d, d.body, path, nullptr, 0, out);
+  if (d.lastSection.fmtChange) {
+    const doc::Pos end = d.story_end(doc::StoryRef::body());
+    out.push_back(format_entry(end, end, fmt_revisions::describe_section_change(d.lastSection),
+                               d.lastSection.fmtChange->rev));
+  }
+  return out;
+}
+
+std::optional<TrackedChange> para_mark_change(const doc::Document& d, doc::StoryRef story, doc::PathView path) {
+  const doc::Paragraph* p = d.para_at(story, path);
+  if (p == nullptr) return std::nullopt;
+  std::optional<std::uint32_t> rev;
+  RevisionKind kind = RevisionKind::Insert;
+  if (p->mark.ins) {
+    rev = p->mark.ins;
+  } else if (p->mark.del) {
+    rev = p->mark.del;
+    kind = RevisionKind::Delete;
+  } else {
+    return std::nullopt;
+  }
+  const doc::Path own(path.begin(), path.end());
+  const doc::Pos start{story, own, p->text.size()};
+  doc::Pos end = start;
+  if (!own.empty()) {
+    doc::Path next = doc::path_with_last(own, own.back() + 1);
+    const doc::Block* following = d.block_at(story, next);
+    if (following != nullptr && following->is_para()) end = doc::Pos{story, std::move(next), 0};
+  }
+  return TrackedChange{start, end, {}, rev, kind};
+}
+
+base::Json change_json(const doc::Document& d, const TrackedChange& change) {
+  base::Json out = base::Json::object();
+  out["kind"] = std::string(doc::EnumNames<RevisionKind>::names[static_cast<std::size_t>(change.kind)]);
+  out["start"] = pos_json(change.start);
+  out["end"] = pos_json(change.end);
+  out["text"] = change.start == change.end ? std::string() : doc::blocks_text(d.copy_range(change.start, change.end).blocks);
+  const doc::Revision* r = change.rev && *change.rev < d.revisions.size() ? &d.revisions[*change.rev] : nullptr;
+  out["author"] = r != nullptr ? base::Json(r->author) : base::Json();
+  out["date"] = r != nullptr ? base::Json(r->date) : base::Json();
+  if (change.kind == RevisionKind::Format) {
+    out["description"] = fmt_revisions::formatted_description(change.props);
+    out["props"] = base::Json(change.props);
+  }
+  return out;
+}
+
+base::Json goto_change(Session& s, int direction) {
+  const std::vector<TrackedChange> list = collect_changes(s.doc);
+  if (list.empty()) return selection_reply(s);
+  const auto [start, end] = s.selection.ordered();
+  const TrackedChange* chosen = nullptr;
+  if (direction > 0) {
+    const auto it = std::ranges::find_if(
+        list, [&](const TrackedChange& c) { return !(c.start < end) && (c.start > start || c.end > end); });
+    chosen = it != list.end() ? &*it : &list.front();
+  } else {
+    const auto it = std::find_if(list.rbegin(), list.rend(), [&](const TrackedChange& c) {
+      return !(c.end > start) && (c.end < end || c.start < start);
+    });
+    chosen = it != list.rend() ? &*it : &list.back();
+  }
+  s.selection = Selection{chosen->start, chosen->end};
+  return selection_reply(s);
+}
+
+// ---- Accepting and rejecting ----
+
+CommandResult<void> resolve_paragraph(Session& s, doc::StoryRef story, doc::PathView path, std::size_t from,
+                                      std::size_t to, bool mark, bool props, bool accept) {
+  auto para = s.doc.para_mut(story, path);
+  if (!para) return fail(CommandError::from_edit_error(para.error()));
+  doc::Paragraph& p = **para;
+  if (props && (p.props.numChange || p.props.fmtChange)) {
+    fmt_revisions::resolve_para_change(p.props, accept);
+    p.touch();
+  }
+  struct Segment {
+    std::size_t start;
+    std::size_t end;
+    bool inserted;
+    bool deleted;
+    bool formatted;
+  };
+  std::vector<Segment> segments;
+  std::size_t a = 0;
+  for (const doc::Run& run : p.runs) {
+    const std::size_t b = a + static_cast<std::size_t>(run.len);
+    if (a < to && b > from) {
+      segments.push_back(Segment{std::max(a, from), std::min(b, to), run.props.ins.has_value(),
+                                 run.props.del.has_value(), static_cast<bool>(run.props.fmtChange)});
+    }
+    a = b;
+  }
+  const auto clear_marks = [&](const Segment& seg) {
+    return p.format_range(seg.start, seg.end, [&](doc::CharProps& c) {
+      c.ins.reset();
+      c.del.reset();
+      fmt_revisions::resolve_char_change(c, accept);
+    });
+  };
+  for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+    const Segment& seg = *it;
+    doc::EditStatus done;
+    if (seg.deleted) {
+      done = accept || seg.inserted ? p.remove_range(seg.start, seg.end) : clear_marks(seg);
+    } else if (seg.inserted) {
+      done = accept ? clear_marks(seg) : p.remove_range(seg.start, seg.end);
+    } else if (seg.formatted) {
+      done = clear_marks(seg);
+    }
+    if (!done) return fail(CommandError::from_edit_error(done.error()));
+  }
+  if (!segments.empty()) {
+    p.normalize_runs();
+    p.touch();
+  }
+  if (!mark) return {};
+  if (p.mark.fmtChange || (p.section && p.section->fmtChange)) {
+    fmt_revisions::resolve_char_change(p.mark, accept);
+    if (p.section) fmt_revisions::resolve_section_change(*p.section, accept);
+    p.touch();
+  }
+  if (!p.mark.ins && !p.mark.del) return {};
+  if ((accept && p.mark.del) || (!accept && p.mark.ins)) {
+    auto joined = merge_with_next_paragraph(s, story, path);
+    if (!joined) return fail(std::move(joined.error()));
+    if (*joined) return {};
+  }
+  auto again = s.doc.para_mut(story, path);
+  if (!again) return fail(CommandError::from_edit_error(again.error()));
+  (*again)->mark.ins.reset();
+  (*again)->mark.del.reset();
+  (*again)->touch();
+  return {};
+}
+
+CommandResult<bool> resolve_table_parts(Session& s, doc::StoryRef story, doc::PathView path, bool accept) {
+  if (path.size() <= 3) return false;
+  const doc::PathView table_path = path.first(path.size() - 3);
+  const std::size_t r = path[path.size() - 3];
+  const std::size_t c = path[path.size() - 2];
+  const doc::Table* t = s.doc.table_at(story, table_path);
+  if (t == nullptr) return false;
+  const doc::Row* row = r < t->rows.size() ? &t->rows[r] : nullptr;
+  const doc::Cell* cell = row != nullptr && c < row->cells.size() ? &row->cells[c] : nullptr;
+  if (!t->props.fmtChange && !(row != nullptr && row->props.fmtChange) && !(cell != nullptr && cell->props.fmtChange)) {
+    return false;
+  }
+  auto table = s.doc.table_mut(story, table_path);
+  if (!table) return fail(CommandError::from_edit_error(table.error()));
+  doc::Table& own = **table;
+  fmt_revisions::resolve_table_change(own, accept);
+  if (r < own.rows.size()) {
+    fmt_revisions::resolve_row_change(own.rows[r], accept);
+    if (c < own.rows[r].cells.size()) fmt_revisions::resolve_cell_change(own.rows[r].cells[c], accept);
+  }
+  return true;
+}
+
+Reply resolve_all(Session& s, bool accept) {
+  std::vector<doc::StoryRef> stories{doc::StoryRef::body()};
+  for (const auto& [id, part] : s.doc.parts) stories.push_back(doc::StoryRef::of_part(id));
+  for (const doc::StoryRef& story : stories) {
+    const std::vector<doc::Path> paths = s.doc.para_paths(story);
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+      const doc::Paragraph* p = s.doc.para_at(story, *it);
+      if (p == nullptr || !para_has_changes(*p)) continue;
+      auto done = resolve_paragraph(s, story, *it, 0, p->text.size(), true, true, accept);
+      if (!done) return fail(std::move(done.error()));
+    }
+  }
+  fmt_revisions::resolve_block_changes(s.doc.body, accept, 0);
+  for (auto& [id, part] : s.doc.parts) fmt_revisions::resolve_block_changes(part.blocks, accept, 0);
+  fmt_revisions::resolve_section_change(s.doc.lastSection, accept);
+  s.doc.revisions.clear();
+  s.normalize_selection();
+  return selection_reply(s);
+}
+
+Reply resolve_selection(Session& s, bool accept) {
+  const auto [start, end] = s.selection.ordered();
+  if (s.selection.is_collapsed()) {
+    const doc::Pos caret = start;
+    const doc::Paragraph* p = s.doc.para_at(caret.story, caret.path);
+    if (p != nullptr) {
+      std::size_t a = 0;
+      for (const doc::Run& run : p->runs) {
+        const std::size_t b = a + static_cast<std::size_t>(run.len);
+        if (a <= caret.off && caret.off <= b && has_marks(run.props)) {
+          auto done = resolve_paragraph(s, caret.story, caret.path, a, b, false, false, accept);
+          if (!done) return fail(std::move(done.error()));
+          s.selection = Selection::caret(doc::Pos{caret.story, caret.path, a});
+          s.normalize_selection();
+          return selection_reply(s);
+        }
+        a = b;
+      }
+      const std::optional<TrackedChange> mark_change = para_mark_change(s.doc, caret.story, caret.path);
+      const bool at_end = caret.off == p->text.size();
+      const bool mark = (at_end && p->mark.fmtChange) || (mark_change && mark_change->start == caret);
+      const bool props = !mark && (p->props.numChange || p->props.fmtChange);
+      if (mark || props) {
+        const auto off = static_cast<std::size_t>(caret.off);
+        auto done = resolve_paragraph(s, caret.story, caret.path, off, off, mark, props, accept);
+        if (!done) return fail(std::move(done.error()));
+        s.selection = Selection::caret(caret);
+        s.normalize_selection();
+        return selection_reply(s);
+      }
+    }
+    auto tables = resolve_table_parts(s, caret.story, caret.path, accept);
+    if (!tables) return fail(std::move(tables.error()));
+    if (*tables) return selection_reply(s);
+    return goto_change(s, 1);
+  }
+  const std::vector<doc::Path> paths = s.doc.para_paths_in_range(start, end);
+  const doc::Path start_path = normalized_path(start);
+  const doc::Path end_path = normalized_path(end);
+  for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+    const doc::Paragraph* p = s.doc.para_at(start.story, *it);
+    if (p == nullptr) continue;
+    const bool is_end = *it == end_path;
+    const std::size_t from = *it == start_path ? static_cast<std::size_t>(start.off) : 0;
+    const std::size_t to = is_end ? static_cast<std::size_t>(end.off) : p->text.size();
+    auto done = resolve_paragraph(s, start.story, *it, from, to, !is_end, !is_end || from < to, accept);
+    if (!done) return fail(std::move(done.error()));
+    auto tables = resolve_table_parts(s, start.story, *it, accept);
+    if (!tables) return fail(std::move(tables.error()));
+  }
+  s.selection = Selection::caret(start);
+  s.normalize_selection();
+  return selection_reply(s);
+}
+
+// ---- Handlers ----
+
+Reply track_changes(Session& s, const base::Json& params) {
+  bool& on = s.doc.settings.trackChanges;
+  on = optional_bool(params, "value").value_or(!on);
+  return base::Json{{"value", on}};
+}
+
+Reply accept_all(Session& s, const base::Json&) { return resolve_all(s, true); }
+Reply reject_all(Session& s, const base::Json&) { return resolve_all(s, false); }
+Reply accept(Session& s, const base::Json&) { return resolve_selection(s, true); }
+Reply reject(Session& s, const base::Json&) { return resolve_selection(s, false); }
+Reply next_change(Session& s, const base::Json&) { return goto_change(s, 1); }
+Reply previous_change(Session& s, const base::Json&) { return goto_change(s, -1); }
+
+Reply changes(Session& s, const base::Json&) {
+  base::Json out = base::Json::array();
+  for (const TrackedChange& c : collect_changes(s.doc)) out.push_back(change_json(s.doc, c));
+  return out;
+}
+
+}  // namespace engine::cmd::review

@@ -1,0 +1,270 @@
+// Paste Special: the forms on offer for the clipboard content, reading that content as RTF,
+// HTML or text, and merging an imported document into the open one.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "base/ascii.h"
+#include "doc/walk.h"
+#include "commands/text/paste.h"
+#include "engine/io_codecs.h"
+
+namespace engine::cmd::paste {
+
+namespace {
+
+struct PasteFormat {
+  std::string_view id;
+  std::string_view label;
+};
+
+constexpr PasteFormat kFormats[] = {
+    {"formatted", "Formatted Text"},
+    {"rtf", "Rich Text Format (RTF)"},
+    {"html", "HTML Format"},
+    {"text", "Unformatted Text"},
+};
+
+constexpr std::size_t kMaxContent = 16'777'216;
+
+bool looks_like_rtf(std::string_view s) {
+  s = base::trim_ascii_space_start(s);
+  return s.size() >= 5 && s.starts_with("{\\rtf");
+}
+
+bool looks_like_html(std::string_view s) {
+  s = base::trim_ascii_space_start(s);
+  return !s.empty() && s.front() == '<' &&
+         (s.find("</") != std::string_view::npos || s.find("/>") != std::string_view::npos);
+}
+
+const std::string* string_param(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  return v != nullptr && v->is_string() ? &v->get_ref<const std::string&>() : nullptr;
+}
+
+// A non-empty content, else none.
+std::optional<std::string> some(std::string text) {
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+// The content of a tagged format: its own parameter unchanged, else the text parameter or
+// the clipboard's plain text when they pass the test.
+std::optional<std::string> tagged(const Session& s, const base::Json& params, std::string_view own,
+                                  bool (*passes)(std::string_view)) {
+  if (const std::string* value = string_param(params, own)) return some(*value);
+  std::string other;
+  if (const std::string* text = string_param(params, "text")) {
+    other = crlf_to_lf(*text);
+  } else if (s.clipboard) {
+    other = s.clipboard->plain_text();
+  } else {
+    return std::nullopt;
+  }
+  if (!passes(other)) return std::nullopt;
+  return some(std::move(other));
+}
+
+std::optional<std::string_view> format_of(std::string_view as) {
+  const std::string lower = base::ascii_lowered(as);
+  if (lower == "formatted" || lower == "keep" || lower == "scrivano") return "formatted";
+  if (lower == "rtf") return "rtf";
+  if (lower == "html") return "html";
+  if (lower == "text" || lower == "plain" || lower == "unformatted") return "text";
+  return std::nullopt;
+}
+
+std::uint32_t next_id(std::uint32_t id) { return id == std::numeric_limits<std::uint32_t>::max() ? id : id + 1; }
+
+using IdMap = std::map<std::uint32_t, std::uint32_t>;
+
+// Appends the imported definitions after the document's own, numbered on from `first` and from
+// every id in use; `adjust` fixes each before it is added. Gives the old ids' new numbers.
+template <class Definition, class Adjust>
+IdMap append_renumbered(std::vector<Definition>& own, const std::vector<Definition>& imported,
+                        std::uint32_t first, Adjust adjust) {
+  IdMap ids;
+  std::uint32_t next = first;
+  for (const Definition& d : own) next = std::max(next, next_id(d.id));
+  for (Definition d : imported) {
+    ids.emplace(d.id, next);
+    d.id = next;
+    next = next_id(next);
+    adjust(d);
+    own.push_back(std::move(d));
+  }
+  return ids;
+}
+
+}  // namespace
+
+std::string crlf_to_lf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+base::Json format_entries(std::span<const std::string_view> ids) {
+  base::Json out = base::Json::array();
+  for (std::string_view id : ids) {
+    for (const PasteFormat& f : kFormats) {
+      if (f.id != id) continue;
+      base::Json entry = base::Json::object();
+      entry["id"] = f.id;
+      entry["label"] = f.label;
+      out.push_back(std::move(entry));
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> content_for(const Session& s, const base::Json& params, std::string_view id) {
+  if (id == "rtf") return tagged(s, params, "rtf", &looks_like_rtf);
+  if (id == "html") return tagged(s, params, "html", &looks_like_html);
+  if (id == "text") {
+    if (const std::string* text = string_param(params, "text")) return some(crlf_to_lf(*text));
+    if (s.clipboard) return some(s.clipboard->plain_text());
+    return std::nullopt;
+  }
+  if (id == "formatted") {
+    if (!s.clipboard) return std::nullopt;
+    if (const std::string* text = string_param(params, "text")) {
+      if (crlf_to_lf(*text) != s.clipboard->plain_text()) return std::nullopt;
+    }
+    return std::string();
+  }
+  return std::nullopt;
+}
+
+doc::Fragment import_document(Session& s, const doc::Document& imported) {
+  doc::Document& d = s.doc;
+  std::map<std::string, std::string> pictures;
+  for (const auto& [name, bytes] : imported.media) {
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? "png" : name.substr(dot + 1);
+    pictures[name] = d.add_media(bytes, extension);
+  }
+
+  const IdMap abstract_ids =
+      append_renumbered(d.numbering.abstracts, imported.numbering.abstracts, 0, [](doc::AbstractNum&) {});
+  const IdMap list_ids = append_renumbered(d.numbering.nums, imported.numbering.nums, 1, [&](doc::Num& n) {
+    if (auto it = abstract_ids.find(n.abstractId); it != abstract_ids.end()) n.abstractId = it->second;
+  });
+
+  for (const doc::Style& style : imported.styles.styles) {
+    if (d.styles.get(style.id) == nullptr) d.styles.set_style(style);
+  }
+
+  doc::Fragment out;
+  out.parts = imported.parts;
+  for (const doc::BlockPtr& b : imported.body) {
+    doc::Block block = b ? *b : doc::Block{doc::Paragraph()};
+    doc::visit_paragraphs_mut(block, 0, [&](doc::Paragraph& p) {
+      if (p.props.numbering && p.props.numbering->num != 0) {
+        auto it = list_ids.find(p.props.numbering->num);
+        p.props.numbering->num = it != list_ids.end() ? it->second : 0;
+      }
+      for (doc::InlineObject& o : p.objects) {
+        if (auto* image = std::get_if<doc::obj::Image>(&o.value)) {
+          if (auto it = pictures.find(image->media); it != pictures.end()) image->media = it->second;
+        }
+      }
+      p.touch();
+    });
+    out.blocks.push_back(std::move(block));
+  }
+  return out;
+}
+
+Reply paste_special(Session& s, const base::Json& params) {
+  for (std::string_view name : {"text", "html", "rtf"}) {
+    if (const std::string* v = string_param(params, name); v != nullptr && v->size() > kMaxContent) {
+      return fail(CommandError::bad_params(fmt::format("`{}` is larger than 16 MB", name)));
+    }
+  }
+  std::vector<std::string_view> available;
+  for (const PasteFormat& f : kFormats) {
+    if (content_for(s, params, f.id)) available.push_back(f.id);
+  }
+
+  const std::string* as = string_param(params, "as");
+  if (as == nullptr) {
+    base::Json request = base::Json::object();
+    request["open"] = "pasteSpecial";
+    base::Json ids = base::Json::array();
+    for (std::string_view id : available) ids.push_back(id);
+    request["formats"] = std::move(ids);
+    for (std::string_view name : {"text", "html", "rtf"}) {
+      if (const std::string* v = string_param(params, name)) request[std::string(name)] = *v;
+    }
+    s.ui_requests.push_back(std::move(request));
+    base::Json out = base::Json::object();
+    out["formats"] = format_entries(available);
+    return out;
+  }
+
+  const std::optional<std::string_view> format = format_of(*as);
+  if (!format) {
+    return fail(CommandError::bad_params(
+        fmt::format("unknown format `{}` (formatted, rtf, html or text)", base::ascii_lowered(*as))));
+  }
+  std::optional<std::string> content = content_for(s, params, *format);
+  if (!content) {
+    if (available.empty()) return fail(CommandError::failed("the clipboard is empty"));
+    std::string ids;
+    for (std::string_view id : available) ids += (ids.empty() ? "" : ", ") + std::string(id);
+    return fail(CommandError::failed(fmt::format("the clipboard has no {} content (available: {})", *format, ids)));
+  }
+
+  if (*format == "text") {
+    std::string text = std::move(*content);
+    std::replace(text.begin(), text.end(), '\n', '\r');
+    if (CommandResult<void> r = type_text(s, text); !r) return fail(std::move(r.error()));
+  } else if (*format == "formatted") {
+    if (!s.clipboard) return fail(CommandError::failed("the clipboard is empty"));
+    if (CommandResult<void> r = paste_fragment(s, *s.clipboard); !r) return fail(std::move(r.error()));
+  } else {
+    std::shared_ptr<const io::Codecs> codecs = io::codecs();
+    doc::Document read;
+    if (*format == "html") {
+      if (!codecs->read_html_clipboard) return fail(CommandError::failed("the HTML reader is not built yet"));
+      read = codecs->read_html_clipboard(*content);
+    } else {
+      if (!codecs->read_rtf_clipboard) return fail(CommandError::failed("the RTF reader is not built yet"));
+      base::Result<doc::Document> rtf = codecs->read_rtf_clipboard(*content);
+      if (!rtf) return fail(CommandError::failed("bad RTF: " + rtf.error().text));
+      read = std::move(*rtf);
+    }
+    doc::Fragment fragment = import_document(s, read);
+    if (CommandResult<void> r = paste_fragment(s, std::move(fragment)); !r) return fail(std::move(r.error()));
+  }
+  base::Json out = selection_reply(s);
+  out["pastedAs"] = *format;
+  return out;
+}
+
+namespace {
+
+// Paste Special, beside the edit table.
+constexpr CommandRow kPasteRows[] = {
+    {"edit.pasteSpecial", "Paste Special", "Home › Clipboard › Paste", "Mod+Alt+V",
+     R"({"as"?: "formatted"|"rtf"|"html"|"text", "text"?: string, "html"?: string, "rtf"?: string})",
+     nullptr, &paste_special, true},
+};
+
+}  // namespace
+
+std::vector<CommandSpec> commands() { return specs_of(kPasteRows); }
+
+}  // namespace engine::cmd::paste

@@ -1,0 +1,184 @@
+// Undo and redo, cut, copy and the pastes, the clipboard ring with its limits, previews and
+// index errors, and the format painter, through the session with the program's registry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/text/edit.h"
+#include "engine/session.h"
+#include "session_test_util.h"
+
+namespace {
+
+using namespace session_test;
+
+Json run(Session& s, std::string_view id, const Json& params = Json::object()) {
+  Reply r = s.execute(id, params);
+  EXPECT_TRUE(r.has_value()) << id << ": " << (r ? "" : r.error().fmt());
+  return r ? *r : Json();
+}
+
+std::string error_of(Session& s, std::string_view id, const Json& params = Json::object()) {
+  Reply r = s.execute(id, params);
+  return r ? std::string("<ok>") : r.error().fmt();
+}
+
+std::vector<std::string> texts(const Session& s) {
+  std::vector<std::string> out;
+  for (const doc::BlockPtr& b : s.doc.body) out.push_back(b->para() != nullptr ? b->para()->text : "<table>");
+  return out;
+}
+
+void select(Session& s, doc::Pos a, doc::Pos f) { s.selection = Selection{std::move(a), std::move(f)}; }
+
+TEST(Clipboard, CopyFillsTheClipboardAndTheRingOnce) {
+  Session s(doc_of({"alpha beta", "gamma"}));
+  EXPECT_EQ(run(s, "edit.copy"), (Json{{"text", ""}}));
+  EXPECT_FALSE(s.clipboard.has_value());
+  EXPECT_TRUE(s.clipboard_ring.empty());
+
+  select(s, at({0}, 6), at({1}, 2));
+  EXPECT_EQ(run(s, "edit.copy"), (Json{{"text", "beta\nga"}}));
+  run(s, "edit.copy");
+  ASSERT_EQ(s.clipboard_ring.size(), 1u);
+  EXPECT_EQ(s.clipboard_text, "beta\nga");
+  EXPECT_EQ(s.clipboard_ring[0].size, 2u * 7 + 256u * (1 + 2 + 0 + 1));
+
+  // 25 different copies keep the 24 newest, newest first.
+  Session many(doc_of({"abcdefghijklmnopqrstuvwxyz"}));
+  for (std::uint64_t i = 0; i < 25; ++i) {
+    select(many, at({0}, i), at({0}, i + 1));
+    run(many, "edit.copy");
+  }
+  ASSERT_EQ(many.clipboard_ring.size(), 24u);
+  EXPECT_EQ(many.clipboard_ring.front().text, "y");
+  EXPECT_EQ(many.clipboard_ring.back().text, "b");
+}
+
+TEST(Clipboard, AnItemOverTheSizeLimitStaysOutOfTheRing) {
+  Session s(doc_of({std::string(2'100'000, 'x')}));
+  select(s, at({0}, 0), at({0}, 2'100'000));
+  run(s, "edit.copy");
+  EXPECT_TRUE(s.clipboard.has_value());
+  EXPECT_EQ(s.clipboard_text.size(), 2'100'000u);
+  EXPECT_TRUE(s.clipboard_ring.empty());
+}
+
+TEST(Clipboard, CutUndoRedoAndPasteRichOrPlain) {
+  Session s(doc_of({"one two"}));
+  EXPECT_EQ(error_of(s, "edit.cut"), "not available: edit.cut: nothing is selected");
+  (**s.doc.para_mut(doc::StoryRef::body(), doc::Path{0})).runs[0].props.bold = true;
+  select(s, at({0}, 0), at({0}, 4));
+  EXPECT_EQ(run(s, "edit.cut"), (Json{{"text", "one "}}));
+  EXPECT_EQ(texts(s), std::vector<std::string>{"two"});
+  run(s, "edit.undo");
+  EXPECT_EQ(texts(s), std::vector<std::string>{"one two"});
+  EXPECT_EQ(s.clipboard_text, "one ");  // undo leaves the clipboard
+  run(s, "edit.redo");
+  EXPECT_EQ(texts(s), std::vector<std::string>{"two"});
+
+  // The same text apart from CR LF pastes the rich copy (bold); other text pastes plain lines.
+  s.selection = Selection::caret(at({0}, 3));
+  run(s, "edit.paste", Json{{"text", "one "}});
+  EXPECT_EQ(texts(s), std::vector<std::string>{"twoone "});
+  EXPECT_EQ(s.doc.para_at(doc::StoryRef::body(), doc::Path{0})->runs.back().props.bold, std::optional<bool>(true));
+  run(s, "edit.paste", Json{{"text", "x\r\ny"}});
+  EXPECT_EQ(texts(s), (std::vector<std::string>{"twoone x", "y"}));
+  EXPECT_EQ(s.selection, Selection::caret(at({1}, 1)));
+
+  Session empty(doc_of({"a"}));
+  EXPECT_EQ(error_of(empty, "edit.paste"), "the clipboard is empty");
+}
+
+TEST(Clipboard, PasteTextTakesTheCaretFormatting) {
+  Session s(doc_of({"ab"}));
+  (**s.doc.para_mut(doc::StoryRef::body(), doc::Path{0})).runs[0].props.italic = true;
+  s.selection = Selection::caret(at({0}, 1));
+  run(s, "edit.pasteText", Json{{"text", "x\r\ny"}});
+  EXPECT_EQ(texts(s), (std::vector<std::string>{"ax", "yb"}));
+  for (const doc::Path& p : {doc::Path{0}, doc::Path{1}}) {
+    for (const doc::Run& r : s.doc.para_at(doc::StoryRef::body(), p)->runs) {
+      EXPECT_EQ(r.props.italic, std::optional<bool>(true));
+    }
+  }
+}
+
+TEST(ClipboardRing, ItemsPastesAndIndexErrors) {
+  Session s(doc_of({"red green", ""}));
+  select(s, at({0}, 0), at({0}, 3));
+  run(s, "edit.copy");
+  select(s, at({0}, 4), at({0}, 9));
+  run(s, "edit.copy");
+  EXPECT_EQ(run(s, "edit.clipboardItems"),
+            Json::parse(R"([{"chars":5,"index":0,"objects":0,"preview":"green"},
+                            {"chars":3,"index":1,"objects":0,"preview":"red"}])"));
+  EXPECT_EQ(error_of(s, "edit.pasteClipboardItem", Json{{"index", 3}}),
+            "bad parameters: no clipboard item 3 (there are 2)");
+  EXPECT_EQ(error_of(s, "edit.pasteClipboardItem", Json{{"index", -1}}),
+            "bad parameters: `index` (number, 0 = newest) is required");
+  EXPECT_EQ(error_of(s, "edit.deleteClipboardItem", Json::object()),
+            "bad parameters: `index` (number, 0 = newest) is required");
+
+  s.selection = Selection::caret(at({1}, 0));
+  run(s, "edit.pasteClipboardItem", Json{{"index", 1.7}});
+  EXPECT_EQ(texts(s)[1], "red");
+  run(s, "edit.paste");  // still the last copy
+  EXPECT_EQ(texts(s)[1], "redgreen");
+  run(s, "edit.pasteAllClipboard");  // oldest first
+  EXPECT_EQ(texts(s)[1], "redgreenredgreen");
+  EXPECT_EQ(s.clipboard_ring.size(), 2u);
+
+  EXPECT_EQ(run(s, "edit.deleteClipboardItem", Json{{"index", 0}}).size(), 1u);
+  EXPECT_EQ(run(s, "edit.clearClipboard"), Json::array());
+  EXPECT_EQ(error_of(s, "edit.pasteAllClipboard"), "not available: edit.pasteAllClipboard: the Clipboard pane is empty");
+  EXPECT_EQ(run(s, "edit.clipboardPane"), (Json{{"count", 0}, {"value", true}}));
+  EXPECT_EQ(run(s, "edit.clipboardPane", Json{{"value", true}}), (Json{{"count", 0}, {"value", true}}));
+}
+
+TEST(ClipboardRing, Previews) {
+  using engine::cmd::edit::clip_item_preview;
+  EXPECT_EQ(clip_item_preview(std::string(130, 'a')), std::string(120, 'a') + "…");
+  EXPECT_EQ(clip_item_preview(std::string(120, 'a')), std::string(120, 'a'));
+  EXPECT_EQ(clip_item_preview("  one\n\t two\uFFFCthree\u00a0 "), "one two three");
+  EXPECT_EQ(clip_item_preview(std::string(120, 'a') + " b"), std::string(120, 'a') + "…");
+}
+
+TEST(FormatPainter, TogglesStickinessAndTheParagraphRule) {
+  Session s(doc_of({"bold plain", "target words here"}));
+  doc::Paragraph& first = **s.doc.para_mut(doc::StoryRef::body(), doc::Path{0});
+  first.runs[0].props.bold = true;
+  first.props.align = doc::Align::Center;
+  s.selection = Selection::caret(at({0}, 1));
+  EXPECT_EQ(run(s, "edit.formatPainter"), (Json{{"active", true}}));
+  EXPECT_EQ(run(s, "edit.formatPainter"), (Json{{"active", false}}));
+  EXPECT_EQ(error_of(s, "edit.pasteFormat"), "no formatting copied");
+
+  // Inside a paragraph, after its first character: characters only; not sticky.
+  run(s, "edit.formatPainter");
+  select(s, at({1}, 7), at({1}, 12));
+  run(s, "edit.pasteFormat");
+  const doc::Paragraph* target = s.doc.para_at(doc::StoryRef::body(), doc::Path{1});
+  EXPECT_FALSE(target->props.align.has_value());
+  EXPECT_EQ(target->run_at(8).bold, std::optional<bool>(true));
+  EXPECT_EQ(target->run_at(3).bold, std::nullopt);
+  EXPECT_FALSE(s.format_painter.has_value());
+
+  // Sticky: stays loaded; from the paragraph start the paragraph properties come along.
+  s.selection = Selection::caret(at({0}, 1));
+  run(s, "edit.formatPainter", Json{{"sticky", true}});
+  select(s, at({1}, 0), at({1}, 2));
+  run(s, "edit.pasteFormat");
+  EXPECT_EQ(s.doc.para_at(doc::StoryRef::body(), doc::Path{1})->props.align, std::optional(doc::Align::Center));
+  EXPECT_TRUE(s.format_painter.has_value());
+
+  // A collapsed caret formats the word around it.
+  s.selection = Selection::caret(at({1}, 14));
+  run(s, "edit.pasteFormat");
+  target = s.doc.para_at(doc::StoryRef::body(), doc::Path{1});
+  EXPECT_EQ(target->run_at(15).bold, std::optional<bool>(true));
+  EXPECT_EQ(target->run_at(2).bold, std::optional<bool>(true));  // from the sticky paste before
+  EXPECT_EQ(target->run_at(5).bold, std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The orders of the sorting commands, the outline level of a table-of-contents level, the
+// revision marks of runs and the display names of highlights and shapes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/merge_sort.h"
+#include "doc/block.h"
+#include "commands/review/fmt_revisions.h"
+#include "commands/sort_keys.h"
+#include "commands/table/table_text.h"
+#include "commands/sort_mark.h"
+
+namespace {
+
+using engine::cmd::compare_sort_keys;
+
+doc::BlockPtr para(const std::string& text) {
+  return doc::share_block(doc::Paragraph::from_text(text, {}));
+}
+
+bool para_less(const std::string& a, const std::string& b, bool descending = false) {
+  return engine::cmd::para::sort_key_less(para(a), para(b), descending);
+}
+
+// The paragraph texts in the order the paragraph sort gives them.
+std::vector<std::string> sorted_paras(const std::vector<std::string>& texts, bool descending) {
+  doc::Blocks blocks;
+  for (const std::string& t : texts) blocks.push_back(para(t));
+  base::merge_sort(blocks.begin(), blocks.end(), [&](const auto& a, const auto& b) {
+    return engine::cmd::para::sort_key_less(a, b, descending);
+  });
+  std::vector<std::string> out;
+  for (const auto& b : blocks) out.push_back(b->para()->text);
+  return out;
+}
+
+TEST(JsonDocSortMark, ParagraphOrder) {
+  EXPECT_TRUE(para_less("alpha", "Beta"));
+  EXPECT_TRUE(para_less("Beta", "alpha", true));
+  EXPECT_TRUE(para_less("9 pears", "10 apples"));
+  EXPECT_TRUE(para_less("2.10", "2.5"));  // equal digit runs: the bytes decide
+  EXPECT_TRUE(para_less(" 7", "10"));
+  EXPECT_TRUE(para_less("-5", "3"));
+  EXPECT_TRUE(para_less("", "a"));
+  EXPECT_TRUE(para_less("a", "", true));
+  // A block that is not a paragraph has the empty key.
+  EXPECT_FALSE(engine::cmd::para::sort_key_less(para(""), doc::share_block(doc::Table{}), false));
+  EXPECT_TRUE(engine::cmd::para::sort_key_less(doc::share_block(doc::Table{}), para("a"), false));
+  // Full lower-casing: a capital sigma that ends a word becomes the final small sigma.
+  EXPECT_FALSE(para_less("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"));
+  EXPECT_FALSE(para_less("\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82", "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"));
+  EXPECT_TRUE(para_less("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83"));
+  // Case ties keep document order, both ways.
+  EXPECT_EQ(sorted_paras({"Apple", "banana", "apple"}, false),
+            (std::vector<std::string>{"Apple", "apple", "banana"}));
+  EXPECT_EQ(sorted_paras({"Apple", "banana", "apple"}, true),
+            (std::vector<std::string>{"banana", "Apple", "apple"}));
+}
+
+TEST(JsonDocSortMark, CompareSortKeys) {
+  const std::string huge(400, '9');
+  EXPECT_EQ(compare_sort_keys(huge, "1000"), std::strong_ordering::greater);
+  EXPECT_EQ(compare_sort_keys("\xE2\x80\x83"
+                              "5",
+                              "40"),
+            std::strong_ordering::less);
+  EXPECT_EQ(compare_sort_keys("07", "7"), std::strong_ordering::less);  // same number: bytes
+  EXPECT_EQ(compare_sort_keys("ab", "abc"), std::strong_ordering::less);
+  EXPECT_EQ(compare_sort_keys("\xC3\xA9", "z"), std::strong_ordering::greater);
+  EXPECT_EQ(compare_sort_keys("x", "x"), std::strong_ordering::equal);
+}
+
+doc::Row row_of(std::vector<std::string> texts) {
+  doc::Row r;
+  for (const std::string& t : texts) {
+    doc::Cell c;
+    c.blocks.push_back(para(t));
+    r.cells.push_back(c);
+  }
+  return r;
+}
+
+bool row_less(const std::string& a, const std::string& b, bool descending = false) {
+  return engine::cmd::table::sort_row_less(row_of({a}), row_of({b}), 0, descending);
+}
+
+TEST(JsonDocSortMark, TableRowOrder) {
+  EXPECT_TRUE(row_less("999", "1,234"));
+  EXPECT_TRUE(row_less("999", "1e3"));
+  EXPECT_FALSE(row_less("1,000", "1000"));
+  EXPECT_FALSE(row_less("1000", "1,000"));
+  EXPECT_TRUE(row_less("-0", "0"));
+  EXPECT_TRUE(row_less("1e300", "inf"));
+  EXPECT_TRUE(row_less("Infinity", "nan"));
+  EXPECT_TRUE(row_less("-nan", "-inf"));
+  EXPECT_TRUE(row_less("10", "abc"));
+  EXPECT_TRUE(row_less("$5", "10"));  // not a number: "$" is before "1" as text
+  EXPECT_TRUE(row_less("abc", "10", true));
+  EXPECT_TRUE(row_less("B", "a", true));
+  // A row without the column has the empty key, which as text comes first.
+  EXPECT_TRUE(engine::cmd::table::sort_row_less(doc::Row{}, row_of({"5"}), 0, false));
+  EXPECT_FALSE(engine::cmd::table::sort_row_less(row_of({"5"}), doc::Row{}, 0, false));
+
+  using engine::cmd::table::cell_number;
+  EXPECT_EQ(cell_number(" 1,000 "), 1000.0);
+  EXPECT_EQ(cell_number("+3"), 3.0);
+  EXPECT_EQ(cell_number("5."), 5.0);
+  EXPECT_EQ(cell_number(".5"), 0.5);
+  EXPECT_EQ(cell_number("1e999"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(cell_number("-1e-999"), 0.0);
+  EXPECT_TRUE(std::signbit(*cell_number("-nan")));
+  for (const char* not_a_number : {"", ".", "$5", "1e", "1.2.3", "e5", "nano", "0x10"}) {
+    EXPECT_FALSE(cell_number(not_a_number).has_value()) << not_a_number;
+  }
+}
+
+TEST(JsonDocSortMark, CellText) {
+  doc::Cell c;
+  c.blocks.push_back(para("a"));
+  c.blocks.push_back(doc::share_block(doc::Table{}));
+  c.blocks.push_back(para("b"));
+  EXPECT_EQ(engine::cmd::table::cell_text(c), "a\nb");
+  EXPECT_EQ(engine::cmd::table::cell_text(doc::Cell{}), "");
+  doc::Paragraph field;
+  field.text = "x\xEF\xBF\xBC";
+  field.objects.push_back(doc::InlineObject::Field{"PAGE", "7", false});
+  c.blocks = {doc::share_block(field)};
+  EXPECT_EQ(engine::cmd::table::cell_text(c), "x7");
+}
+
+TEST(JsonDocSortMark, OutlineLevels) {
+  for (const auto& [level, outline] :
+       std::vector<std::pair<int, int>>{{0, 9}, {1, 0}, {9, 8}, {12, 8}}) {
+    doc::ParaProps p;
+    engine::cmd::references::set_outline_level(p, static_cast<std::uint8_t>(level));
+    EXPECT_EQ(p.outlineLevel, outline) << level;
+  }
+}
+
+TEST(JsonDocSortMark, RevisionMarks) {
+  doc::CharProps p;
+  p.ins = 1;
+  engine::cmd::set_deletion_mark(p, 4);
+  engine::cmd::set_deletion_mark(p, 5);
+  EXPECT_EQ(p.ins, 1U);
+  EXPECT_EQ(p.del, 5U);
+  for (bool accept : {true, false}) {
+    doc::CharProps q = p;
+    q.italic = true;
+    engine::cmd::review::clear_marks_and_resolve(q, accept);
+    doc::CharProps expected;
+    expected.italic = true;
+    EXPECT_EQ(q, expected);
+  }
+
+  doc::CharProps linked;
+  linked.bold = true;
+  linked.link = "https://example.com";
+  linked.ins = 2;
+  linked.fmtChange = doc::PropChange<doc::CharProps>{3, doc::CharProps{}};
+  doc::CharProps rejected = linked;
+  engine::cmd::review::clear_marks_and_resolve(rejected, false);
+  doc::CharProps only_link;
+  only_link.link = "https://example.com";
+  EXPECT_EQ(rejected, only_link);
+  doc::CharProps accepted = linked;
+  engine::cmd::review::clear_marks_and_resolve(accepted, true);
+  doc::CharProps bold_link = only_link;
+  bold_link.bold = true;
+  EXPECT_EQ(accepted, bold_link);
+
+  // Rejecting keeps the marks and brings back the recorded change's own change.
+  doc::CharProps older;
+  older.italic = true;
+  older.fmtChange = doc::PropChange<doc::CharProps>{1, doc::CharProps{}};
+  doc::CharProps nested = linked;
+  nested.fmtChange = doc::PropChange<doc::CharProps>{3, older};
+  engine::cmd::fmt_revisions::resolve_char_change(nested, false);
+  doc::CharProps back = older;
+  back.link = linked.link;
+  back.ins = 2;
+  EXPECT_EQ(nested, back);
+}
+
+TEST(JsonDocSortMark, DisplayNames) {
+  EXPECT_EQ(engine::cmd::display_name(doc::Highlight::Gray50), "Gray50");
+  EXPECT_EQ(engine::cmd::display_name(doc::Highlight::BrightGreen), "BrightGreen");
+  EXPECT_EQ(engine::cmd::display_name(doc::ShapeKind::TextBox), "TextBox");
+  using engine::cmd::highlight_from_request;
+  for (const char* name : {"BRIGHTGREEN", "brightgreen", "Bright Green", "green"}) {
+    EXPECT_EQ(highlight_from_request(name), doc::Highlight::BrightGreen) << name;
+  }
+  EXPECT_EQ(highlight_from_request("Gray50"), doc::Highlight::Gray50);
+  EXPECT_EQ(highlight_from_request("gray 50%"), doc::Highlight::Gray50);
+  EXPECT_EQ(highlight_from_request("darkGreen"), doc::Highlight::Green);
+  EXPECT_EQ(highlight_from_request("No Color"), doc::Highlight::None);
+  EXPECT_FALSE(highlight_from_request("purple").has_value());
+}
+
+}  // namespace
