@@ -5,9 +5,10 @@
 # its neighbours and to the inline code they instantiate, which a batch pays for once.
 #
 # The files of each folder, in name order, are cut into chunks of HALCYON_UNITY_FILES. When
-# building, the program unity_batch (tools/unity-batch) sorts each chunk's files into two
-# batches, keeping apart files whose names could meet, and compiles the files that fit in
-# neither or could change what the files after them see on their own. It runs again whenever
+# building, the program unity_batch (tools/unity-batch) sorts each chunk's files into three
+# batches, keeping apart files whose names could meet and ending a batch with a file that could
+# change more than its names for the files after it; a file that fits in none compiles on its
+# own. It runs again whenever
 # one of the chunk's files changes, so the batches always match the sources.
 #
 # The generated files include the sources by their path below src/ (an include folder of every
@@ -35,7 +36,8 @@ function(halcyon_unity_batches module sources_var)
     set(first 0)
     while(first LESS count)
       list(SUBLIST files ${first} ${HALCYON_UNITY_FILES} members)
-      set(batches ${unity_dir}/${key}_${chunk}_a.cpp ${unity_dir}/${key}_${chunk}_b.cpp)
+      set(batches ${unity_dir}/${key}_${chunk}_a.cpp ${unity_dir}/${key}_${chunk}_b.cpp
+                  ${unity_dir}/${key}_${chunk}_c.cpp)
       set(stubs "")
       set(pairs "")
       set(depends "")
@@ -46,7 +48,7 @@ function(halcyon_unity_batches module sources_var)
       endforeach()
       add_custom_command(
         OUTPUT ${batches} ${stubs}
-        COMMAND unity_batch ${src_dir} 2 ${batches} ${pairs}
+        COMMAND unity_batch ${src_dir} 3 ${batches} ${pairs}
         DEPENDS unity_batch ${depends}
         COMMENT "Batching the ${module} files of src/${folder}"
         VERBATIM)
