@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/log_target.h"
+#include "engine/io_codecs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 
@@ -173,8 +174,9 @@ base::Result<Json> apply_result(App& app, FileDialogAction action, std::optional
   if (std::holds_alternative<AddTemplate>(action)) return app.run_command("ui.templates.add", path_params(*path));
   if (std::holds_alternative<Picture>(action)) return app.insert_or_change_picture(path_params(*path));
   if (std::holds_alternative<LoadRecipients>(action)) return app.load_recipients(path_params(*path));
-  const std::string& format = std::get<Export>(action).format;
-  base::Result<Json> exported = app.run_command(format == "png" ? "file.exportPng" : "file.saveAs", path_params(*path));
+  const std::shared_ptr<const engine::io::FileFormat> format = engine::io::file_format(std::get<Export>(action).format);
+  const bool page_picture = format && format->page_picture;
+  base::Result<Json> exported = app.run_command(page_picture ? "file.exportPng" : "file.saveAs", path_params(*path));
   if (exported) app.set_notice(i18n::fill(i18n::tr("Exported {path}"), {{"path", *path}}));
   return exported;
 }
