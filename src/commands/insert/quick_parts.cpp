@@ -133,7 +133,7 @@ Reply insert_spreadsheet(Session& s, const base::Json& params) {
   Reply made = s.execute("insert.table", base::Json{{"rows", row_count}, {"cols", columns}, {"style", "GridTable1Light"}});
   if (!made) return made;
   const doc::Pos caret = s.selection.focus;
-  if (caret.path.size() > 3) {
+  if (doc::in_table(caret.path)) {
     const doc::Path table_path(caret.path.begin(), caret.path.end() - 3);
     doc::EditResult<doc::Table*> table = s.doc.table_mut(caret.story, table_path);
     if (!table) return fail(CommandError::from_edit_error(table.error()));

@@ -115,7 +115,7 @@ Reply group(Session& s, const base::Json&) {
   doc::Float first_float;
   for (std::size_t i = 0; i < members.size(); ++i) {
     const doc::Pos& pos = members[i];
-    if (pos.story != doc::StoryRef::body() || pos.path.size() > 3) {
+    if (pos.story != doc::StoryRef::body() || doc::in_table(pos.path)) {
       return fail(CommandError::unavailable("only objects in the body text (not in tables) can be grouped"));
     }
     const Object* object = object_at(s, pos);
@@ -193,7 +193,7 @@ Reply ungroup(Session& s, const base::Json&) {
   if (placement != nullptr && placement->wrap != doc::Wrap::Inline) {
     if (CommandResult<void> aligned = alignment_to_offsets(s); !aligned) return fail(std::move(aligned.error()));
   } else {
-    if (pos.story != doc::StoryRef::body() || pos.path.size() > 3) {
+    if (pos.story != doc::StoryRef::body() || doc::in_table(pos.path)) {
       return fail(CommandError::unavailable("only groups in the body text can be ungrouped in line with text"));
     }
     const std::shared_ptr<const io::Codecs> codecs = io::codecs();

@@ -75,7 +75,7 @@ CommandResult<void> alignment_to_offsets(Session& s) {
 
 CommandResult<doc::Pos> move_to_page_point(Session& s, const doc::Pos& pos, std::optional<std::size_t> page, float x,
                                            float y, float w, float h) {
-  if (pos.story != doc::StoryRef::body() || pos.path.size() > 3) {
+  if (pos.story != doc::StoryRef::body() || doc::in_table(pos.path)) {
     return fail(CommandError::unavailable("only objects in the body text can be moved"));
   }
   const std::shared_ptr<const io::Codecs> codecs = io::codecs();

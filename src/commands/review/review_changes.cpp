@@ -271,7 +271,7 @@ CommandResult<void> resolve_paragraph(Session& s, doc::StoryRef story, doc::Path
 }
 
 CommandResult<bool> resolve_table_parts(Session& s, doc::StoryRef story, doc::PathView path, bool accept) {
-  if (path.size() <= 3) return false;
+  if (!doc::in_table(path)) return false;
   const doc::PathView table_path = path.first(path.size() - 3);
   const std::size_t r = path[path.size() - 3];
   const std::size_t c = path[path.size() - 2];

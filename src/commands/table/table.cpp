@@ -219,7 +219,7 @@ std::size_t split_parts(const base::Json& params) {
 std::vector<CommandSpec> commands() { return specs_of(kRows); }
 
 std::optional<std::string> cursor_in_table(const Session& s) {
-  if (s.selection.focus.path.size() < 4) return std::string(kNotInTable);
+  if (!doc::in_table(s.selection.focus.path)) return std::string(kNotInTable);
   return std::nullopt;
 }
 

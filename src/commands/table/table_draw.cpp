@@ -260,7 +260,7 @@ Reply insert_drawn_table(Session& s, const base::Json& params, const ::layout::D
   if (codecs->caret.position_at) under = codecs->caret.position_at(layout, page, x0, y0, story);
   if (!under) return fail(CommandError::failed("there's no text to put a table at there"));
   const doc::Pos at = s.doc.clamp_pos(*under);
-  if (at.path.size() > 3) {
+  if (doc::in_table(at.path)) {
     return fail(CommandError::failed("draw new tables outside a table; inside one, draw a line to split cells"));
   }
   const doc::Paragraph* para = s.doc.para_at(at.story, at.path);

@@ -19,7 +19,7 @@ constexpr float kMaxCellMargin = 144;
 
 Reply cell_margins(Session& s, const base::Json& params) {
   const doc::Pos caret = s.selection.focus;
-  if (caret.path.size() < 4) return fail(CommandError::unavailable("not in a table"));
+  if (!doc::in_table(caret.path)) return fail(CommandError::unavailable("not in a table"));
   const doc::Path table_path(caret.path.begin(), caret.path.end() - 3);
   doc::EditResult<doc::Table*> table = s.doc.table_mut(caret.story, table_path);
   if (!table) return fail(CommandError::from_edit_error(table.error()));

@@ -48,9 +48,6 @@ Reply typed(Session& s, std::string_view text) {
 
 bool is_list_item(const doc::Paragraph& p) { return p.props.numbering && p.props.numbering->num != 0; }
 
-// A focus path inside a table cell ends with row, cell and block indices after the table's.
-bool in_table_cell(const doc::Pos& at) { return at.path.size() > 3; }
-
 // The path of the table that holds a cell position: the path less row, cell and block.
 doc::Path table_path_of(const doc::Path& path) { return doc::Path(path.begin(), path.end() - 3); }
 
@@ -402,7 +399,7 @@ Reply optional_hyphen(Session& s, const base::Json&) { return typed(s, "\u00ad")
 
 Reply tab(Session& s, const base::Json& params) {
   const doc::Pos focus = s.selection.focus;
-  if (in_table_cell(focus)) return next_cell(s);
+  if (doc::in_table(focus.path)) return next_cell(s);
   const bool collapsed = s.selection.is_collapsed();
   if (collapsed && focus.off == 0) {
     const doc::Paragraph* seen = s.doc.para_at(focus.story, focus.path);
@@ -414,7 +411,7 @@ Reply tab(Session& s, const base::Json& params) {
 
 Reply back_tab(Session& s, const base::Json& params) {
   const doc::Pos focus = s.selection.focus;
-  if (in_table_cell(focus)) return previous_cell(s);
+  if (doc::in_table(focus.path)) return previous_cell(s);
   const doc::Paragraph* seen = s.doc.para_at(focus.story, focus.path);
   if (seen != nullptr && is_list_item(*seen)) return change_level(s, focus, -1);
   return para::outdent(s, params);
