@@ -165,12 +165,12 @@ Reply group(Session& s, const base::Json&) {
 
   for (auto member = members.rbegin(); member != members.rend(); ++member) {
     if (auto deleted = s.doc.delete_range(*member, after(*member)); !deleted) {
-      return fail(CommandError::from_edit_error(deleted.error()));
+      return edit_failed(deleted.error());
     }
   }
   const doc::Pos at = s.doc.clamp_pos(members.front());
   if (auto inserted = s.doc.insert_object(at, Object(std::move(made)), {}); !inserted) {
-    return fail(CommandError::from_edit_error(inserted.error()));
+    return edit_failed(inserted.error());
   }
   ++s.revision;
   s.dirty = true;
@@ -214,14 +214,14 @@ Reply ungroup(Session& s, const base::Json&) {
   if (frames.empty()) return fail(CommandError::failed("the group is empty"));
 
   if (auto deleted = s.doc.delete_range(pos, after(pos)); !deleted) {
-    return fail(CommandError::from_edit_error(deleted.error()));
+    return edit_failed(deleted.error());
   }
   doc::Pos at = s.doc.clamp_pos(pos);
   std::vector<doc::Pos> placed;
   placed.reserve(frames.size());
   for (const PlacedChild& frame : frames) {
     auto inserted = s.doc.insert_object(at, ungroup_child(frame, group->float_), {});
-    if (!inserted) return fail(CommandError::from_edit_error(inserted.error()));
+    if (!inserted) return edit_failed(inserted.error());
     placed.push_back(at);
     at = *inserted;
   }

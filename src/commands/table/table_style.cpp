@@ -263,7 +263,7 @@ CommandResult<void> apply_to_caret_table(Session& s, const std::string& id) {
   if (!doc::in_table(caret.path)) return {};
   const doc::Path table_path(caret.path.begin(), caret.path.end() - 3);
   auto t = s.doc.table_mut(caret.story, table_path);
-  if (!t) return fail(CommandError::from_edit_error(t.error()));
+  if (!t) return edit_failed(t.error());
   (*t)->props.style = id;
   return table::mark_table_changed(s, table_path);
 }
