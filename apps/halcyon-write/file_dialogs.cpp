@@ -38,7 +38,8 @@ const std::vector<Filter> kPictureFilters = {
 std::vector<Filter> document_filters() {
   Filter documents{"Documents", {}};
   for (const engine::io::FileFormat& format : engine::io::codecs()->formats) {
-    if (format.read) documents.extensions.insert(documents.extensions.end(), format.extensions.begin(), format.extensions.end());
+    if (format.read)
+      documents.extensions.insert(documents.extensions.end(), format.extensions.begin(), format.extensions.end());
   }
   return {std::move(documents), {"Word document", {"docx"}}, {"All files", {"*"}}};
 }

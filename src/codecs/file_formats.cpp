@@ -158,11 +158,11 @@ base::Result<Bytes> write_pdf(const doc::Document& d, std::string_view name) {
 base::Status save_pdf(const std::filesystem::path& path, const doc::Document& d) {
   if (base::Status fits = engine::io::check_layout_size(engine::io::path_text(path), d); !fits) return fits;
   return base::write_file_atomic_streamed(path, [&](const base::ContentWriter& writer) -> base::Status {
-    const pdf::PdfSink sink{[&](std::string_view piece) {
-                              return writer.write(
-                                  std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
-                            },
-                            writer.restart};
+    const pdf::PdfSink sink{
+        [&](std::string_view piece) {
+          return writer.write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+        },
+        writer.restart};
     return base::to_result(pdf::export_pdf_to(d, pdf::PdfExportOptions{}, pdf_services(), sink));
   });
 }

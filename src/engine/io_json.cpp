@@ -80,10 +80,8 @@ base::Result<Bytes> write_json_file(const doc::Document& doc, std::string_view) 
 }  // namespace
 
 FileFormat json_format() {
-  static const FileFormat kJson{.extensions = {"json"},
-                                .keeps_everything = true,
-                                .read = &read_json_file,
-                                .write = &write_json_file};
+  static const FileFormat kJson{
+      .extensions = {"json"}, .keeps_everything = true, .read = &read_json_file, .write = &write_json_file};
   return kJson;
 }
 

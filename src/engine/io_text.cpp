@@ -53,10 +53,8 @@ base::Result<Bytes> write_text_file(const doc::Document& doc, std::string_view) 
 }  // namespace
 
 FileFormat plain_text_format() {
-  static const FileFormat kPlainText{.extensions = {"txt", "text"},
-                                     .label = "Plain text (*.txt)",
-                                     .read = &read_text_file,
-                                     .write = &write_text_file};
+  static const FileFormat kPlainText{
+      .extensions = {"txt", "text"}, .label = "Plain text (*.txt)", .read = &read_text_file, .write = &write_text_file};
   return kPlainText;
 }
 

@@ -123,8 +123,10 @@ const std::vector<ToolRow>& tool_rows() {
        {{"page", Integer, "1-based page", {}, 1}, {"scale", Number, "Pixels per point (default 1)"}},
        {},
        true, render_page},
-      {"parity", "Feature parity", "Scrivano's command coverage of the word-processor feature catalog.", {}, {}, true, parity},
-      {"screenshot", "Screenshot app", "Screenshot of the whole Scrivano window (desktop app only).", {}, {}, true, screenshot},
+      {"parity", "Feature parity", "Scrivano's command coverage of the word-processor feature catalog.", {}, {}, true,
+       parity},
+      {"screenshot", "Screenshot app", "Screenshot of the whole Scrivano window (desktop app only).", {}, {}, true,
+       screenshot},
       {"click", "Click", "Click at window coordinates (desktop app only).",
        {{"x", Number, "x"},
         {"y", Number, "y"},
@@ -462,7 +464,8 @@ ToolResult save_document(backend::Backend& b, const Json& args) {
   if (!extension.empty()) extension.erase(0, 1);
   const std::shared_ptr<const engine::io::FileFormat> format = engine::io::file_format(extension);
   const bool page_picture = format && format->page_picture;
-  return ToolResult::from_reply(engine_command(b, page_picture ? "file.exportPng" : "file.save", Json{{"path", *path}}));
+  const std::string_view command = page_picture ? "file.exportPng" : "file.save";
+  return ToolResult::from_reply(engine_command(b, command, Json{{"path", *path}}));
 }
 
 ToolResult type_text(backend::Backend& b, const Json& args) {

@@ -31,16 +31,16 @@ TEST(FileFormats, WhatEachExtensionReadsWritesAndKeeps) {
     bool page_picture;
   };
   const Case cases[] = {
-      {"docx", true, true, true, true, false},     {"DOCM", true, true, true, true, false},
-      {"dotx", true, true, true, true, false},     {"dotm", true, true, true, true, false},
-      {"doc", true, false, false, false, false},   {"dot", true, false, false, false, false},
-      {"odt", true, true, true, false, false},     {"rtf", true, true, true, false, false},
-      {"json", true, true, true, false, false},    {"html", true, true, false, false, false},
-      {"htm", true, true, false, false, false},    {"xhtml", true, true, false, false, false},
-      {"md", true, true, false, false, false},     {"markdown", true, true, false, false, false},
-      {"tex", true, true, false, false, false},    {"ltx", true, true, false, false, false},
-      {"latex", true, true, false, false, false},  {"txt", true, true, false, false, false},
-      {"text", true, true, false, false, false},   {"pdf", false, true, false, false, false},
+      {"docx", true, true, true, true, false},    {"DOCM", true, true, true, true, false},
+      {"dotx", true, true, true, true, false},    {"dotm", true, true, true, true, false},
+      {"doc", true, false, false, false, false},  {"dot", true, false, false, false, false},
+      {"odt", true, true, true, false, false},    {"rtf", true, true, true, false, false},
+      {"json", true, true, true, false, false},   {"html", true, true, false, false, false},
+      {"htm", true, true, false, false, false},   {"xhtml", true, true, false, false, false},
+      {"md", true, true, false, false, false},    {"markdown", true, true, false, false, false},
+      {"tex", true, true, false, false, false},   {"ltx", true, true, false, false, false},
+      {"latex", true, true, false, false, false}, {"txt", true, true, false, false, false},
+      {"text", true, true, false, false, false},  {"pdf", false, true, false, false, false},
       {"png", false, true, false, false, true},
   };
   for (const Case& c : cases) {
@@ -69,9 +69,15 @@ TEST(FileFormats, TheExportPageOffersTheLabelledWritersInOrder) {
     if (!format.label.empty()) offered.emplace_back(format.label, format.extensions.front());
   }
   const std::vector<std::pair<std::string_view, std::string_view>> want = {
-      {"PDF document (*.pdf)", "pdf"},     {"Word document (*.docx)", "docx"}, {"OpenDocument Text (*.odt)", "odt"},
-      {"Rich Text Format (*.rtf)", "rtf"}, {"Web page (*.html)", "html"},      {"Markdown (*.md)", "md"},
-      {"LaTeX (*.tex)", "tex"},            {"Plain text (*.txt)", "txt"},      {"Page image (*.png)", "png"},
+      {"PDF document (*.pdf)", "pdf"},
+      {"Word document (*.docx)", "docx"},
+      {"OpenDocument Text (*.odt)", "odt"},
+      {"Rich Text Format (*.rtf)", "rtf"},
+      {"Web page (*.html)", "html"},
+      {"Markdown (*.md)", "md"},
+      {"LaTeX (*.tex)", "tex"},
+      {"Plain text (*.txt)", "txt"},
+      {"Page image (*.png)", "png"},
   };
   EXPECT_EQ(offered, want);
 }

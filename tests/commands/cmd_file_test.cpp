@@ -106,14 +106,14 @@ TEST(FileOpen, PathDataAndFailures) {
 TEST(FileOpen, EncryptedPackagesKeepTheirPassword) {
   Codecs c;
   // A package reader stand-in: bytes starting with E are sealed with the password "pw".
-  c.formats.push_back({.extensions = {"docx"},
-                       .read = [](const engine::io::FileToRead& file) -> base::Result<engine::io::OpenedFile> {
-                         if (file.bytes.empty() || file.bytes[0] != 'E') {
-                           return engine::io::OpenedFile{doc::Document::from_text("plain"), false};
-                         }
-                         if (file.password != "pw") return base::fail("the password is incorrect");
-                         return engine::io::OpenedFile{doc::Document::from_text("secret"), true};
-                       }});
+  c.formats.push_back(
+      {.extensions = {"docx"}, .read = [](const engine::io::FileToRead& file) -> base::Result<engine::io::OpenedFile> {
+         if (file.bytes.empty() || file.bytes[0] != 'E') {
+           return engine::io::OpenedFile{doc::Document::from_text("plain"), false};
+         }
+         if (file.password != "pw") return base::fail("the password is incorrect");
+         return engine::io::OpenedFile{doc::Document::from_text("secret"), true};
+       }});
   CodecScope scope(std::move(c));
   Session s = blank();
   const std::string sealed = base::base64_encode(bytes_of("E..."));
@@ -184,9 +184,9 @@ class FileSave : public ::testing::Test {
                          .write = [](const doc::Document& d, std::string_view) -> base::Result<Bytes> {
                            return bytes_of(d.story_text(doc::StoryRef::body()));
                          }});
-    c.formats.push_back({.extensions = {"pdf"}, .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> {
-                           return bytes_of("%PDF-");
-                         }});
+    c.formats.push_back(
+        {.extensions = {"pdf"},
+         .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> { return bytes_of("%PDF-"); }});
     // The package takes a password, but its writer is missing.
     c.formats.push_back({.extensions = {"docx"},
                          .keeps_everything = true,

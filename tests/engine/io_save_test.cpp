@@ -77,18 +77,17 @@ TEST(IoSaveBytes, APasswordEncryptsWhereTheFormatTakesOne) {
   static int encrypted;
   encrypted = 0;
   Codecs c;
-  c.formats.push_back({.extensions = {"docx", "dotm"},
-                       .write = [](const doc::Document&, std::string_view name) -> base::Result<Bytes> {
-                         return bytes_of(name);
-                       },
-                       .encrypt = [](ByteView b, std::string_view pw, std::uint32_t spins) -> base::Result<Bytes> {
-                         ++encrypted;
-                         EXPECT_EQ(spins, 100000u);
-                         return bytes_of("enc(" + std::string(b.begin(), b.end()) + "," + std::string(pw) + ")");
-                       }});
-  c.formats.push_back({.extensions = {"pdf"}, .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> {
-                         return bytes_of("%PDF");
-                       }});
+  c.formats.push_back(
+      {.extensions = {"docx", "dotm"},
+       .write = [](const doc::Document&, std::string_view name) -> base::Result<Bytes> { return bytes_of(name); },
+       .encrypt = [](ByteView b, std::string_view pw, std::uint32_t spins) -> base::Result<Bytes> {
+         ++encrypted;
+         EXPECT_EQ(spins, 100000u);
+         return bytes_of("enc(" + std::string(b.begin(), b.end()) + "," + std::string(pw) + ")");
+       }});
+  c.formats.push_back(
+      {.extensions = {"pdf"},
+       .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> { return bytes_of("%PDF"); }});
   CodecScope scope(std::move(c));
   const doc::Document d = doc::Document::from_text("a");
   EXPECT_EQ(as_text(*engine::io::save_bytes("r.DOTM", d, "pw")), "enc(r.DOTM,pw)");
@@ -127,14 +126,13 @@ TEST_F(IoSavePath, AFormatsOwnSaveTakesThePath) {
   static std::vector<std::string> saved;
   saved.clear();
   Codecs c;
-  c.formats.push_back({.extensions = {"pdf"},
-                       .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> {
-                         return bytes_of("whole");
-                       },
-                       .save = [](const fs::path& path, const doc::Document&) -> base::Status {
-                         saved.push_back(path.filename().string());
-                         return engine::io::write_path(path, bytes_of("streamed"));
-                       }});
+  c.formats.push_back(
+      {.extensions = {"pdf"},
+       .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> { return bytes_of("whole"); },
+       .save = [](const fs::path& path, const doc::Document&) -> base::Status {
+         saved.push_back(path.filename().string());
+         return engine::io::write_path(path, bytes_of("streamed"));
+       }});
   CodecScope scope(std::move(c));
   ASSERT_TRUE(engine::io::save_path(dir / "a.PDF", doc, "ignored"));
   EXPECT_EQ(read_file(dir / "a.PDF"), "streamed");

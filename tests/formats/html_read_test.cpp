@@ -305,7 +305,9 @@ TEST(HtmlReadStructure, DeclaredCharsets) {
   EXPECT_EQ(html::decode_html_bytes(bytes("\xEF\xBB\xBF<meta charset=windows-1251><p>\xC3\xA9")),
             "<meta charset=windows-1251><p>\xC3\xA9");
   // The whole path: a windows-1251 page opens as Cyrillic.
-  const auto opened = formats::read_format(formats::Format::html, bytes("<html><head><meta charset=windows-1251></head><body><p>\xcf\xf0\xe8</p></body></html>"));
+  const auto opened = formats::read_format(
+      formats::Format::html,
+      bytes("<html><head><meta charset=windows-1251></head><body><p>\xcf\xf0\xe8</p></body></html>"));
   ASSERT_TRUE(opened);
   EXPECT_EQ(opened->body.front()->para()->plain_text(), "\u041f\u0440\u0438");
 }

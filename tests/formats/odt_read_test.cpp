@@ -595,7 +595,8 @@ TEST(OdtRead, PageLayoutsAndTheDefaultFont) {
   // In the document: one section per layout, the first ending at the paragraph before the
   // change; the default font and size are the document's.
   const auto opened = formats::read_format(
-      formats::Format::odt, text_package(R"(<text:p>tall</text:p><text:p text:style-name="P1">wide</text:p>)", automatic, with_styles));
+      formats::Format::odt,
+      text_package(R"(<text:p>tall</text:p><text:p text:style-name="P1">wide</text:p>)", automatic, with_styles));
   ASSERT_TRUE(opened);
   const doc::Document& d = *opened;
   ASSERT_TRUE(d.body[0]->para()->section);
@@ -612,7 +613,8 @@ TEST(OdtRead, PageLayoutsAndTheDefaultFont) {
 }
 
 TEST(OdtRead, OpensIntoADocument) {
-  const auto document = formats::read_format(formats::Format::odt, text_package("<text:h text:outline-level=\"2\">Title</text:h><text:p>body</text:p>"));
+  const auto document = formats::read_format(
+      formats::Format::odt, text_package("<text:h text:outline-level=\"2\">Title</text:h><text:p>body</text:p>"));
   ASSERT_TRUE(document);
   const doc::Document& d = *document;
   ASSERT_GE(d.body.size(), 2u);

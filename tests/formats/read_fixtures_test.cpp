@@ -79,8 +79,8 @@ TEST(ReadFixtures, WordsMatchThePlainRendering) {
     ++files;
     const std::string bytes = read_file(path);
     const formats::Format format = path.extension() == ".html" ? formats::Format::html : formats::Format::markdown;
-    const auto read = formats::read_format(
-        format, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    const auto read =
+        formats::read_format(format, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     ASSERT_TRUE(read) << path;
     std::string text;
     block_text(from_document(*read).blocks, text);

@@ -246,9 +246,9 @@ namespace {
 // Our reading of an HTML or Markdown file, in the terms of the outline.
 Outline our_outline(const fs::path& file) {
   const std::string bytes = read_text_file(file);
-  const auto read = engine::io::open_bytes(
-      file.filename().string(), std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-      std::nullopt);
+  const auto read = engine::io::open_bytes(file.filename().string(),
+                                           std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                           std::nullopt);
   EXPECT_TRUE(read) << file;
   Outline out;
   if (read) outline_blocks(formats::model::from_document(read->doc).blocks, out);
