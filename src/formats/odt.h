@@ -194,6 +194,7 @@ struct OdtWriter {
     std::string parent;
     std::string properties;
     std::string name;
+    std::string master_page;  // a new page with this master page; empty: none
   };
   struct Picture {
     std::string path;
@@ -202,6 +203,8 @@ struct OdtWriter {
   };
   std::vector<TextStyle> text_styles;
   std::vector<ParagraphStyle> paragraph_styles;
+  // The page layouts in order of first use, the document's first; each has its master page.
+  std::vector<model::ModelPage> pages;
   std::vector<std::array<model::ModelListKind, 9>> list_styles;
   std::vector<std::vector<float>> tables;  // column widths in points
   std::vector<std::optional<doc::Rgb>> cell_styles;
@@ -215,13 +218,15 @@ std::string escape_xml(std::string_view text);
 std::string fo_color(const doc::Rgb& rgb);
 // A length as "36pt", "10.5pt", "66.86pt": two decimals, ties to even, trailing zeros removed.
 std::string format_pt(float points);
+// The master page that starts pages of `page`, added to the writer's pages when new.
+std::string master_page_name(OdtWriter& writer, const model::ModelPage& page);
 
 void write_blocks(OdtWriter& writer, const std::vector<ModelBlock>& blocks, std::size_t depth, std::string& out);
 void write_paragraph(OdtWriter& writer, const model::ModelParagraph& paragraph, std::string& out);
 void write_table(OdtWriter& writer, const model::ModelTable& table, std::size_t depth, std::string& out);
 void write_inlines(OdtWriter& writer, const model::Inlines& inlines, std::string& out);
 
-std::string styles_xml(const doc::Document& document);
+std::string styles_xml(const doc::Document& document, const OdtWriter& writer);
 std::string meta_xml(const ModelDoc& model);
 std::string manifest_xml(const OdtWriter& writer);
 
