@@ -101,6 +101,8 @@ struct OdtStyle {
 
   // Copies the set text properties onto a span.
   void apply_text(SpanStyle& span) const;
+  // Lays the set text properties of `other` on this style's.
+  void overlay_text(const OdtStyle& other);
 };
 
 struct OdtListStyle {
@@ -131,12 +133,16 @@ struct OdtStyles {
 
 // One style pass over one XML part; `in_content` is on for content.xml.
 void read_styles(OdtStyles& styles, std::span<const std::uint8_t> part, bool in_content);
+// The same pass fed one event at a time.
+std::function<void(const OdtEvent&)> style_pass(OdtStyles& styles, bool in_content);
 
 // The given "fo:font-family" value, else the first "style:font-name" of the attributes.
 std::optional<std::string_view> font_family_value(std::optional<std::string_view> fo_font_family,
                                                   const Attributes& attributes);
 
 std::vector<std::pair<std::string_view, const OdtStyle*>> style_chain(const OdtStyles& styles, std::string_view name);
+// The text properties of the named style's chain folded into one style, the style's own last.
+OdtStyle chain_text(const OdtStyles& styles, std::string_view name);
 SpanStyle apply_text_style(const OdtStyles& styles, std::string_view name, SpanStyle span);
 
 struct ParagraphClass {
@@ -162,12 +168,13 @@ std::string readable_style_name(std::string_view name);
 // The bytes of a package entry, or none for a missing one; the reader's picture loader.
 using PictureLoader = std::function<std::optional<std::vector<std::uint8_t>>(std::string_view path)>;
 
-// The content pass over content.xml: the document's blocks and its first page's layout.
+// The content pass over content.xml: the document's blocks and its first page's layout. The
+// same pass first adds the part's own styles, which come before its body, to `styles`.
 struct OdtContent {
   std::vector<ModelBlock> blocks;
   std::optional<model::ModelPage> first_page;
 };
-OdtContent read_content(std::span<const std::uint8_t> part, const OdtStyles& styles, const PictureLoader& pictures);
+OdtContent read_content(std::span<const std::uint8_t> part, OdtStyles& styles, const PictureLoader& pictures);
 
 // The six metadata texts of meta.xml, in the model.
 void read_meta(std::span<const std::uint8_t> part, ModelDoc& model);
