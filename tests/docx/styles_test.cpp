@@ -137,6 +137,38 @@ TEST(DocxReadStyles, TableStyleParts) {
   EXPECT_FALSE(d.styles.styles[2].table);
 }
 
+TEST(DocxReadStyles, CellMarginsNamingSomeSidesTakeTheRestFromTheBaseStyleAndTheTable) {
+  const auto margins = [](std::string_view sides) {
+    return "<w:tblPr><w:tblCellMar>" + std::string(sides) + "</w:tblCellMar></w:tblPr>";
+  };
+  const std::string body =
+      "<w:tbl><w:tblPr><w:tblStyle w:val=\"C\"/><w:tblCellMar><w:right w:w=\"40\"/></w:tblCellMar></w:tblPr>"
+      "<w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>"
+      "<w:tbl><w:tblPr><w:tblCellMar><w:top w:w=\"60\"/></w:tblCellMar></w:tblPr>"
+      "<w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>";
+  const doc::Document d = with_styles(
+      style("w:type=\"table\" w:styleId=\"A\"",
+            margins("<w:top w:w=\"100\"/><w:left w:w=\"720\"/><w:bottom w:w=\"100\"/><w:right w:w=\"720\"/>")) +
+          // B names only its top, C (through a table style stating no margins) only its left.
+          style("w:type=\"table\" w:styleId=\"B\"", "<w:basedOn w:val=\"A\"/>" + margins("<w:top w:w=\"400\"/>")) +
+          style("w:type=\"table\" w:styleId=\"Between\"", "<w:basedOn w:val=\"B\"/>") +
+          style("w:type=\"table\" w:styleId=\"C\"", "<w:basedOn w:val=\"Between\"/>" + margins("<w:left w:w=\"0\"/>")) +
+          // Without a base the defaults fill in; a basedOn loop ends.
+          style("w:type=\"table\" w:styleId=\"Alone\"", margins("<w:bottom w:w=\"20\"/>")) +
+          style("w:type=\"table\" w:styleId=\"X\"", "<w:basedOn w:val=\"Y\"/>" + margins("<w:top w:w=\"20\"/>")) +
+          style("w:type=\"table\" w:styleId=\"Y\"", "<w:basedOn w:val=\"X\"/>" + margins("<w:left w:w=\"20\"/>")),
+      body);
+  const auto of = [&](std::string_view id) { return d.styles.resolve_table_style(id)->parts.cellMargins; };
+  EXPECT_EQ(of("B"), (doc::CellMargins{20, 36, 5, 36}));
+  EXPECT_EQ(of("C"), (doc::CellMargins{20, 0, 5, 36}));
+  EXPECT_EQ(of("Alone"), (doc::CellMargins{0, 5.4f, 1, 5.4f}));
+  EXPECT_EQ(of("X"), (doc::CellMargins{1, 1, 0, 5.4f}));
+  // A table's own margins keep its style's for the sides they do not name, else the defaults.
+  ASSERT_EQ(d.body.size(), 3u);
+  EXPECT_EQ(d.body[0]->table()->props.cellMargins, (doc::CellMargins{20, 0, 5, 2}));
+  EXPECT_EQ(d.body[1]->table()->props.cellMargins, (doc::CellMargins{3, 5.4f, 0, 5.4f}));
+}
+
 TEST(DocxReadStyles, LimitsAndUnreadableParts) {
   std::string many;
   for (int i = 0; i < 10'001; ++i) many += "<w:style w:styleId=\"S" + std::to_string(i) + "\"/>";

@@ -174,6 +174,15 @@ std::optional<doc::Row> read_row(ReadContext& ctx, StoryState& state, const XmlE
   return row;
 }
 
+// The cell margins of the table style, else the defaults.
+doc::CellMargins style_cell_margins(const ReadContext& ctx, const std::optional<std::string>& style) {
+  if (style) {
+    if (const auto resolved = ctx.doc.styles.resolve_table_style(*style); resolved && resolved->parts.cellMargins)
+      return *resolved->parts.cellMargins;
+  }
+  return kDefaultCellMargins;
+}
+
 }  // namespace
 
 doc::TableProps default_table_props() {
@@ -185,6 +194,7 @@ doc::TableProps default_table_props() {
 doc::TableProps read_tbl_pr(const ReadContext& ctx, const XmlElement& tbl_pr) {
   doc::TableProps p = default_table_props();
   bool floating = false;
+  const XmlElement* cell_margins = nullptr;
   for (const XmlNode& n : tbl_pr.children) {
     const XmlElement* c = n.element();
     if (!c) continue;
@@ -211,7 +221,7 @@ doc::TableProps read_tbl_pr(const ReadContext& ctx, const XmlElement& tbl_pr) {
     } else if (name == "w:shd") {
       p.shading = read_shading(*c);
     } else if (name == "w:tblCellMar") {
-      p.cellMargins = read_cell_margins(*c);
+      cell_margins = c;
     } else if (name == "w:tblLayout") {
       p.fixed = c->attr("w:type") == "fixed";
     } else if (name == "w:tblLook") {
@@ -228,6 +238,8 @@ doc::TableProps read_tbl_pr(const ReadContext& ctx, const XmlElement& tbl_pr) {
       if (floating && p.float_) p.float_->overlap = c->attr("w:val") != "never";
     }
   }
+  // Sides the table does not name keep its style's.
+  if (cell_margins) p.cellMargins = read_cell_margins(*cell_margins, style_cell_margins(ctx, p.style));
   return p;
 }
 
@@ -332,15 +344,8 @@ std::optional<doc::Table> read_table(ReadContext& ctx, StoryState& state, const 
   if (const XmlElement* grid = tbl.child("w:tblGrid")) table.grid = read_grid_cols(*grid);
 
   // The margins a cell's partial w:tcMar keeps for the sides it does not name: the table's,
-  // else its style's, else the layout's defaults.
-  doc::CellMargins margins{0, 5.4f, 0, 5.4f};
-  if (table.props.cellMargins) {
-    margins = *table.props.cellMargins;
-  } else if (table.props.style) {
-    if (const auto style = ctx.doc.styles.resolve_table_style(*table.props.style); style && style->parts.cellMargins) {
-      margins = *style->parts.cellMargins;
-    }
-  }
+  // else its style's, else the defaults.
+  const doc::CellMargins margins = table.props.cellMargins.value_or(style_cell_margins(ctx, table.props.style));
   for (const XmlElement* tr : collect_named(tbl, "w:tr", doc::Table::kMaxRows)) {
     if (auto row = read_row(ctx, state, *tr, rels, depth, margins)) table.rows.push_back(std::move(*row));
   }
