@@ -183,6 +183,32 @@ doc::CellMargins style_cell_margins(const ReadContext& ctx, const std::optional<
   return kDefaultCellMargins;
 }
 
+// The grid of a table that has none: as many columns as its widest row spans, each as wide
+// as the cells over it say (a cell's width shared evenly by the columns it spans, the first
+// row that covers a column deciding); 72 points each when some column has no such width.
+std::vector<float> made_up_grid(const std::vector<doc::Row>& rows) {
+  std::size_t columns = 1;
+  for (const doc::Row& row : rows) {
+    std::size_t sum = 0;
+    for (const doc::Cell& cell : row.cells) sum += cell.props.effective_span();
+    columns = std::max(columns, sum);
+  }
+  columns = std::min(columns, doc::Table::kMaxColumns);
+  std::vector<float> widths(columns, 0);
+  for (const doc::Row& row : rows) {
+    std::size_t c = 0;
+    for (const doc::Cell& cell : row.cells) {
+      const std::size_t span = cell.props.effective_span();
+      for (std::size_t k = c; k < std::min(c + span, columns); ++k) {
+        if (widths[k] == 0 && cell.props.width) widths[k] = std::min(*cell.props.width / static_cast<float>(span), kMaxGridWidth);
+      }
+      c += span;
+    }
+  }
+  if (std::any_of(widths.begin(), widths.end(), [](float w) { return !(w > 0); })) widths.assign(columns, kMadeUpColumn);
+  return widths;
+}
+
 }  // namespace
 
 doc::TableProps default_table_props() {
@@ -351,15 +377,7 @@ std::optional<doc::Table> read_table(ReadContext& ctx, StoryState& state, const 
   }
   if (table.rows.empty()) return std::nullopt;
 
-  if (table.grid.empty()) {
-    std::size_t columns = 1;
-    for (const doc::Row& row : table.rows) {
-      std::size_t sum = 0;
-      for (const doc::Cell& cell : row.cells) sum += cell.props.effective_span();
-      columns = std::max(columns, sum);
-    }
-    table.grid.assign(std::min(columns, doc::Table::kMaxColumns), kMadeUpColumn);
-  }
+  if (table.grid.empty()) table.grid = made_up_grid(table.rows);
   return table;
 }
 
