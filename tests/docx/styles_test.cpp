@@ -38,12 +38,31 @@ TEST(DocxReadStyles, DefaultParagraphStyleIsKeptAsNormal) {
   EXPECT_EQ(d.styles.styles[1].linked, std::nullopt);
   EXPECT_EQ(d.body[0]->para()->props.style, "Normal");
 
-  // With a style called Normal there is nothing to rename.
-  const doc::Document kept = with_styles(
-      style("w:type=\"paragraph\" w:styleId=\"Standard\" w:default=\"true\"") +
-      style("w:type=\"paragraph\" w:styleId=\"Normal\""));
-  EXPECT_EQ(kept.styles.styles[0].id, "Standard");
-  EXPECT_EQ(kept.styles.styles[1].id, "Normal");
+  // A default paragraph style called Normal keeps its id; so does a Normal without any
+  // style marked as the default.
+  const doc::Document kept = with_styles(style("w:type=\"paragraph\" w:styleId=\"Normal\" w:default=\"1\"") +
+                                         style("w:type=\"paragraph\" w:styleId=\"Standard\""));
+  EXPECT_EQ(kept.styles.styles[0].id, "Normal");
+  EXPECT_EQ(kept.styles.styles[1].id, "Standard");
+  const doc::Document unmarked = with_styles(style("w:type=\"paragraph\" w:styleId=\"Normal\""));
+  EXPECT_EQ(unmarked.styles.styles[0].id, "Normal");
+
+  // Another style holding the id Normal (a paragraph style that is not the default, or one of
+  // another kind) moves to a free id, so that unstyled paragraphs take the default style.
+  for (const std::string_view kind : {"paragraph", "character"}) {
+    const doc::Document moved = with_styles(
+        "<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after=\"200\"/></w:pPr></w:pPrDefault></w:docDefaults>" +
+        style("w:type=\"" + std::string(kind) + "\" w:styleId=\"Normal\"") + style("w:type=\"paragraph\" w:styleId=\"Normal1\"") +
+            style("w:type=\"paragraph\" w:styleId=\"Default\" w:default=\"1\"",
+                  "<w:pPr><w:spacing w:after=\"0\"/></w:pPr>"),
+        "<w:p/><w:p><w:pPr><w:pStyle w:val=\"Normal\"/></w:pPr></w:p>");
+    ASSERT_EQ(moved.styles.styles.size(), 3u) << kind;
+    EXPECT_EQ(moved.styles.styles[0].id, "Normal2") << kind;
+    EXPECT_EQ(moved.styles.styles[1].id, "Normal1") << kind;
+    EXPECT_EQ(moved.styles.styles[2].id, "Normal") << kind;
+    EXPECT_EQ(moved.styles.resolve_para(moved.body[0]->para()->props).spaceAfter, 0) << kind;
+    EXPECT_EQ(moved.body[1]->para()->props.style, "Normal2") << kind;
+  }
 }
 
 TEST(DocxReadStyles, StyleFields) {

@@ -25,20 +25,27 @@ constexpr std::int64_t kMaxBandSize = 1'000;
 
 bool is_true_word(std::optional<std::string_view> v) { return v == "1" || v == "true"; }
 
-// Finds the file's default paragraph style and, unless a style is already called
-// "Normal", records that it is read under that id.
+// Finds the file's default paragraph style and records that it is read under the id
+// "Normal", which unstyled paragraphs use. A style of another kind, or a paragraph style that
+// is not the default, holding that id in the file moves to a free id of the same stem.
 void rename_default_paragraph_style(ReadContext& ctx, const XmlElement& root) {
   const XmlElement* fallback = nullptr;
+  std::unordered_set<std::string_view> ids;
   for (const XmlNode& n : root.children) {
     const XmlElement* e = n.element();
     if (!e || e->name != "w:style") continue;
-    if (e->attr("w:styleId") == "Normal") return;
-    if (!fallback && e->attr("w:type") == "paragraph" && is_true_word(e->attr("w:default")))
-      fallback = e;
+    const auto id = e->attr("w:styleId");
+    if (id) ids.insert(*id);
+    if (!fallback && e->attr("w:type") == "paragraph" && is_true_word(e->attr("w:default"))) fallback = e;
   }
-  if (!fallback) return;
-  if (const auto id = fallback->attr("w:styleId"))
-    ctx.style_renames.insert_or_assign(std::string(*id), "Normal");
+  const auto id = fallback ? fallback->attr("w:styleId") : std::nullopt;
+  if (!id || id->empty() || *id == "Normal") return;
+  if (ids.contains("Normal")) {
+    std::string free = "Normal1";
+    for (std::uint32_t k = 2; ids.contains(free); ++k) free = "Normal" + std::to_string(k);
+    ctx.style_renames.insert_or_assign("Normal", std::move(free));
+  }
+  ctx.style_renames.insert_or_assign(std::string(*id), "Normal");
 }
 
 void read_doc_defaults(const ReadContext& ctx, const XmlElement& defaults, doc::StyleSheet& sheet) {
