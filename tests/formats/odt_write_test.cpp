@@ -148,9 +148,9 @@ TEST(OdtRoundTrip, EverySectionKeepsItsPage) {
   ASSERT_NE(named, std::string::npos) << content;
   EXPECT_EQ(content.find("master-page-name", named + std::string_view("style:master-page-name").size()), std::string::npos) << content;
 
-  const auto reopened = formats::import_by_extension("odt", *package);
-  ASSERT_TRUE(reopened && reopened->has_value());
-  const doc::Document& back = **reopened;
+  const auto reopened = formats::read_format(formats::Format::odt, *package);
+  ASSERT_TRUE(reopened);
+  const doc::Document& back = *reopened;
   ASSERT_EQ(back.body.size(), 3u);
   ASSERT_TRUE(back.body[0]->para() && back.body[1]->para());
   EXPECT_FALSE(back.body[0]->para()->section.has_value());
