@@ -55,10 +55,16 @@ std::string read_all(const fs::path& p) {
   return out;
 }
 
-TEST(McpSdkSession, BuildsEditsAndSavesADocument) {
-  const fs::path dir = fs::temp_directory_path() / ("mcp_sdk_" + std::to_string(::getpid()));
+// An empty folder of the test's own under the temporary directory.
+fs::path fresh_folder(const std::string& prefix) {
+  const fs::path dir = fs::temp_directory_path() / (prefix + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
+  return dir;
+}
+
+TEST(McpSdkSession, BuildsEditsAndSavesADocument) {
+  const fs::path dir = fresh_folder("mcp_sdk_");
   const fs::path err = dir / "stderr";
 
   const auto [node_status, node_version] = run("node --version", err);
@@ -125,9 +131,7 @@ TEST(McpSdkSession, BuildsEditsAndSavesADocument) {
 // A document of more than 3,300 pages, whose text is larger than what the SDK reads in one
 // line: get_text hands it out in pages and the session lives on.
 TEST(McpSdkSession, ReadsAVeryLongDocumentInPages) {
-  const fs::path dir = fs::temp_directory_path() / ("mcp_sdk_long_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = fresh_folder("mcp_sdk_long_");
   const fs::path err = dir / "stderr";
   ASSERT_TRUE(fs::exists(kClientFolder / "node_modules" / "@modelcontextprotocol" / "sdk" / "package.json"))
       << "the MCP client SDK is missing: run scripts/setup";
@@ -177,9 +181,7 @@ TEST(McpSdkSession, ReadsAVeryLongDocumentInPages) {
 // a table, a footnote and a comment. The saved file defines every style it names, and
 // LibreOffice shows the list (an undefined list style makes it drop the list).
 TEST(McpSdkSession, AddedListsTablesNotesAndCommentsDefineTheirStyles) {
-  const fs::path dir = fs::temp_directory_path() / ("mcp_sdk_styles_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = fresh_folder("mcp_sdk_styles_");
   const fs::path err = dir / "stderr";
   ASSERT_TRUE(fs::exists(kClientFolder / "node_modules" / "@modelcontextprotocol" / "sdk" / "package.json"))
       << "the MCP client SDK is missing: run scripts/setup";

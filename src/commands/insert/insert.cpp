@@ -418,8 +418,8 @@ Reply table(Session& s, const base::Json& params) {
   base::Json reply{{"table", std::move(reply_path)}};
   if (rows != asked_rows || cols != asked_cols) {
     const auto n = [](std::uint64_t v) { return std::to_string(v); };
-    reply["note"] = "made " + n(rows) + " rows and " + n(cols) + " columns for the " + n(asked_rows) + " rows and " +
-                    n(asked_cols) + " columns asked: a new table has 1 to " + n(kMostTableRows) + " rows and 1 to " +
+    reply["note"] = "the table has " + n(rows) + " × " + n(cols) + " (rows × columns) for the " + n(asked_rows) +
+                    " × " + n(asked_cols) + " asked: a new table has 1 to " + n(kMostTableRows) + " rows and 1 to " +
                     n(doc::Table::kMaxColumns) + " columns";
   }
   return reply;
