@@ -171,6 +171,9 @@ struct Waiting {
 
 enum class Verdict : std::uint8_t { Keep, Close, Authorized };
 
+// Connections taken from the listener between two looks at the waiting ones.
+constexpr int kAcceptsAtOnce = 16;
+
 // Reads what a waiting connection sent and acts on its whole lines as serve_connection would;
 // on its first authorized line the connection is handed on (`handoff`).
 Verdict read_waiting(Waiting& w, std::string_view key, const Limits& limits, Handoff& handoff) {
@@ -271,27 +274,30 @@ void accept_loop(int listener, const ui::control::RequestSender& requests,
       return verdict != Verdict::Keep;
     });
     if ((polled[0].revents & POLLIN) == 0) continue;
-    const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (socket < 0) {
-      // A failed accept is dropped; one that is not about a single connection (no descriptors
-      // or memory left) waits a moment instead of spinning.
-      if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // A few connections at a time, each read at once: a client sends its key line right after
+    // connecting, so it is often here already.
+    for (int taken = 0; taken < kAcceptsAtOnce; ++taken) {
+      const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (socket < 0) {
+        // A failed accept is dropped; one that is not about a single connection (no
+        // descriptors or memory left) waits a moment instead of spinning.
+        if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        break;
       }
-      continue;
+      Waiting fresh{socket, SteadyClock::now() + limits.before_authorization, {}, {}, false, 0};
+      Handoff handoff;
+      const Verdict verdict = read_waiting(fresh, key, limits, handoff);
+      if (verdict == Verdict::Close) ::close(socket);
+      if (verdict == Verdict::Authorized) hand_on(socket, std::move(handoff));
+      if (verdict != Verdict::Keep) continue;
+      if (waiting.size() >= limits.most_waiting) {
+        ::close(waiting.front().socket);
+        waiting.pop_front();
+      }
+      waiting.push_back(std::move(fresh));
     }
-    // A client sends its key line right after connecting: it is often here already.
-    Waiting fresh{socket, SteadyClock::now() + limits.before_authorization, {}, {}, false, 0};
-    Handoff handoff;
-    const Verdict verdict = read_waiting(fresh, key, limits, handoff);
-    if (verdict == Verdict::Close) ::close(socket);
-    if (verdict == Verdict::Authorized) hand_on(socket, std::move(handoff));
-    if (verdict != Verdict::Keep) continue;
-    if (waiting.size() >= limits.most_waiting) {
-      ::close(waiting.front().socket);
-      waiting.pop_front();
-    }
-    waiting.push_back(std::move(fresh));
   }
 }
 
@@ -438,7 +444,7 @@ void serve_connection(int socket, const ui::control::RequestSender& requests,
 
 std::optional<ControlServer> start(std::uint16_t port, const std::optional<std::filesystem::path>& settings_folder,
                                    std::shared_ptr<ui::toolkit::Waker> waker, Limits limits) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
@@ -446,7 +452,7 @@ std::optional<ControlServer> start(std::uint16_t port, const std::optional<std::
   const int on = 1;
   if (listener >= 0) (void)::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener, 64) != 0) {
+      ::listen(listener, SOMAXCONN) != 0) {
     const int error = errno;
     if (listener >= 0) ::close(listener);
     log_at(spdlog::level::err, "control server failed to bind 127.0.0.1:{}: {}", port, system_error(error));

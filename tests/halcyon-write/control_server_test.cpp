@@ -278,23 +278,28 @@ TEST_F(ControlServerTest, SilentStrangersNeverLockTheOwnerOut) {
       ++opened;
     }
   });
-  // The stranger is at it before the owner comes, and goes on while the owner asks.
-  const auto waited_from = std::chrono::steady_clock::now();
-  while (opened < 50 && std::chrono::steady_clock::now() - waited_from < 30s) std::this_thread::sleep_for(1ms);
-  const int before = opened;
+  // Before each of the owner's connections the stranger opens 20 more.
+  const auto more_strangers = [&] {
+    const int mark = opened;
+    const auto waited_from = std::chrono::steady_clock::now();
+    while (opened < mark + 20 && std::chrono::steady_clock::now() - waited_from < 30s) {
+      std::this_thread::sleep_for(1ms);
+    }
+    return opened >= mark + 20;
+  };
   std::vector<std::unique_ptr<Client>> owners;
   int served = 0;
+  int churned = 0;
   for (int i = 0; i < 35; ++i) {
+    churned += more_strangers();
     owners.push_back(std::make_unique<Client>(port_));
     const std::string reply = owners.back()->call(request("mine", i), 5000ms);
     served += reply == R"({"id":)" + std::to_string(i) + R"(,"ok":true,"result":{"method":"mine","params":{}}})";
   }
-  const int during = opened - before;
   stop = true;
   stranger.join();
-  EXPECT_GE(before, 50);
-  EXPECT_GT(during, 0);
-  EXPECT_EQ(served, 35) << "owner requests served while strangers opened " << during << " connections";
+  EXPECT_EQ(churned, 35);
+  EXPECT_EQ(served, 35) << "owner requests served while strangers opened " << opened << " connections";
   // Every owner connection stays open and usable.
   EXPECT_EQ(owners.front()->call(request("again", 99)), R"({"id":99,"ok":true,"result":{"method":"again","params":{}}})");
 }
