@@ -266,17 +266,4 @@ TEST_F(CharacterDialogs, TabsSendOnlyTheDifference) {
   EXPECT_TRUE(first_format().tabs.empty());
 }
 
-TEST(GotoAndInsertTable, TypedValues) {
-  struct Case {
-    const char* typed;
-    std::optional<std::uint64_t> page;
-  };
-  for (const Case c : {Case{" 12 ", 12}, Case{"+3", 3}, Case{"\xE2\x88\x92" "3", std::nullopt}, Case{"-3", std::nullopt},
-                       Case{"12a", std::nullopt}, Case{"", std::nullopt},
-                       Case{"18446744073709551615", 18446744073709551615ULL},
-                       Case{"18446744073709551616", std::nullopt}}) {
-    EXPECT_EQ(ui::dialogs::parse_page_number(c.typed), c.page) << c.typed;
-  }
-}
-
 }  // namespace

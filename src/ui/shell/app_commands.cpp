@@ -251,7 +251,10 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
     if (!request.is_object()) continue;
     // "edit.find" without text opens the Navigation pane's search, which is its find box: the
     // Find dialog stays closed.
-    if (id == "edit.find" && session.view.navPane && request == base::Json{{"open", "find"}}) continue;
+    if (id == "edit.find" && session.view.navPane && request == base::Json{{"open", "find"}}) {
+      search_focus_request = true;
+      continue;
+    }
     apply_ui_request(request);
     if (request.contains("close")) close_window = true;
   }
