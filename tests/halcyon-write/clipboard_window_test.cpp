@@ -28,11 +28,6 @@ class ClipboardWindow : public control_test::ManagedProgram {
       return control_test::shell("xclip -selection clipboard -t TARGETS -o 2>/dev/null").find(target) != std::string::npos;
     })) << target << " is not on the clipboard";
   }
-  void click_page() {
-    const Json page = painted()["pages"][0];
-    real_click_at(page[0].get<double>() + page[2].get<double>() / 2, page[1].get<double>() + 120);
-    ASSERT_TRUE(eventually([&] { return state()["focused"] == true; }));
-  }
   // The pictures in the document as the engine lists them: their widths and heights in points.
   std::vector<std::pair<double, double>> pictures() {
     std::vector<std::pair<double, double>> out;

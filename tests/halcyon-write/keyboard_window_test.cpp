@@ -19,14 +19,6 @@ class KeyboardWindow : public control_test::ManagedProgram {
  protected:
   static void SetUpTestSuite() { start_screen("1366x768x24"); }
 
-  // A click on the first page, which then holds the keyboard.
-  void click_page() {
-    const Json pages = painted()["pages"];
-    ASSERT_FALSE(pages.empty());
-    const Json page = pages[0];
-    real_click_at(page[0].get<double>() + page[2].get<double>() / 2, page[1].get<double>() + 120);
-    ASSERT_TRUE(eventually([&] { return state()["focused"] == true; })) << "the page did not take the keyboard";
-  }
   Json dialog() { return state()["dialog"]; }
   // Waits until the open dialog's member `key` reads `value`.
   void expect_dialog(std::string_view key, const Json& value) {

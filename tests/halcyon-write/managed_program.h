@@ -95,6 +95,14 @@ class ManagedProgram : public ControlledProgram {
     return Json();
   }
   Json state() { return ask("ui.inspect")["result"]; }
+  // A real click on the first page, which then holds the keyboard.
+  void click_page() {
+    const Json pages = painted()["pages"];
+    ASSERT_FALSE(pages.empty());
+    const Json page = pages[0];
+    real_click_at(page[0].get<double>() + page[2].get<double>() / 2, page[1].get<double>() + 120);
+    ASSERT_TRUE(eventually([&] { return state()["focused"] == true; })) << "the page did not take the keyboard";
+  }
   std::string document_text() {
     const Json text = ask("document.text")["result"]["text"];
     return text.is_string() ? text.get<std::string>() : std::string();
