@@ -32,9 +32,23 @@ class ManagedProgram : public ControlledProgram {
       config = dir_ / "rc.xml";
       std::ofstream(config) << rc;
     }
-    wm_ = ::fork();
-    if (wm_ == 0) {
-      std::freopen("/dev/null", "w", stderr);
+    // The manager has taken the screen once it names its check window on the root and has
+    // worked out the work area. One that ended before that is started again; what it said is
+    // shown when it never got there.
+    const fs::path log = dir_ / "openbox.txt";
+    wm_ = start_openbox(config, log);
+    ASSERT_TRUE(wait_for("openbox to manage the screen", [&] {
+      if (::waitpid(wm_, nullptr, WNOHANG) == wm_) wm_ = start_openbox(config, log);
+      return shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos &&
+             shell("xprop -root _NET_WORKAREA 2>/dev/null").find(" = ") != std::string::npos;
+    })) << read_file(log);
+  }
+  // Runs openbox on the suite's screen, with the configuration file when there is one; its
+  // messages go to `log`.
+  static pid_t start_openbox(const fs::path& config, const fs::path& log) {
+    const pid_t wm = ::fork();
+    if (wm == 0) {
+      std::freopen(log.c_str(), "a", stderr);
       std::freopen("/dev/null", "w", stdout);
       if (config.empty()) {
         ::execlp("openbox", "openbox", static_cast<char*>(nullptr));
@@ -43,10 +57,7 @@ class ManagedProgram : public ControlledProgram {
       }
       ::_exit(127);
     }
-    // The manager has taken the screen once it names its check window on the root.
-    ASSERT_TRUE(wait_for("openbox to manage the screen", [] {
-      return shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
-    }));
+    return wm;
   }
   static void TearDownTestSuite() {
     if (wm_ > 0) {

@@ -132,33 +132,34 @@ class ManagedNarrow : public ManagedPlace {
 TEST_F(ManagedNarrow, ThePagesRightEdgeIsWithinReachOfThePointer) {
   ASSERT_NO_FATAL_FAILURE(open_managed());
   ASSERT_GT(overhang(), 0) << "the page fits the view: nothing to reach";
-
-  // Dragging the horizontal scroll bar's thumb to the right end.
-  Json thumb;
-  ASSERT_TRUE(eventually([&] { return (thumb = widget("scrollbar", "horizontal")).is_object(); }))
-      << "no horizontal scroll bar";
-  const auto [x, y] = centre(thumb["rect"]);
+  // Drags the horizontal scroll bar's thumb to `x`, a step a frame.
+  const auto drag_thumb_to = [&](double x) {
+    Json thumb;
+    ASSERT_TRUE(eventually([&] { return (thumb = widget("scrollbar", "horizontal")).is_object(); }))
+        << "no horizontal scroll bar";
+    const auto [from, y] = centre(thumb["rect"]);
+    xdotool(at(from, y) + " mousedown 1");
+    ASSERT_NO_FATAL_FAILURE(two_frames());
+    xdotool(at(x, y));
+    ASSERT_NO_FATAL_FAILURE(two_frames());
+    xdotool("mouseup 1");
+  };
   const double right = state()["canvasRect"][0].get<double>() + state()["canvasRect"][2].get<double>();
-  xdotool(at(x, y) + " mousedown 1");
-  ASSERT_NO_FATAL_FAILURE(two_frames());
-  xdotool(at(right, y));
-  ASSERT_NO_FATAL_FAILURE(two_frames());
-  xdotool("mouseup 1");
+
+  // The thumb dragged to the right end.
+  ASSERT_NO_FATAL_FAILURE(drag_thumb_to(right));
   EXPECT_TRUE(eventually([&] { return overhang() <= 0; })) << overhang();
 
-  // Back to the left with the thumb, then the wheel with Shift over the page.
-  ASSERT_TRUE(eventually([&] { return (thumb = widget("scrollbar", "horizontal")).is_object(); }));
-  const auto [x2, y2] = centre(thumb["rect"]);
-  xdotool(at(x2, y2) + " mousedown 1");
-  ASSERT_NO_FATAL_FAILURE(two_frames());
-  xdotool(at(0, y2));
-  ASSERT_NO_FATAL_FAILURE(two_frames());
-  xdotool("mouseup 1");
-  ASSERT_TRUE(eventually([&] { return overhang() > 0; }));
-  EXPECT_TRUE(eventually([&] {
-    xdotool(at(400, 400) + " keydown shift click 5 keyup shift");
-    return overhang() <= 0;
-  })) << overhang();
+  // The wheel with Shift over the page, and a wheel's push to the right (X's button 7).
+  for (const char* wheel : {"keydown shift click 5 keyup shift", "click 7"}) {
+    SCOPED_TRACE(wheel);
+    ASSERT_NO_FATAL_FAILURE(drag_thumb_to(0));
+    ASSERT_TRUE(eventually([&] { return overhang() > 0; }));
+    EXPECT_TRUE(eventually([&] {
+      xdotool(at(400, 400) + " " + wheel);
+      return overhang() <= 0;
+    })) << overhang();
+  }
 }
 
 TEST_F(ManagedPlace1366, FirstWindowAndItsFrameFitTheWorkArea) { check_first_window(); }

@@ -16,9 +16,6 @@ namespace {
 using base::Json;
 namespace ev = toolkit::event;
 
-// How long typing waits for a dialog's first text box to take the keyboard.
-constexpr double kHandOverMs = 1500;
-
 // Toolkit key names and their names in shortcut texts. Keys not listed (Insert, Q, the digits
 // 4, 6 and 7, F1, F2, F6, F10, F11, punctuation other than these) have none.
 struct KeyRow {
@@ -206,7 +203,7 @@ void hand_over_typing(App& app, toolkit::Context& ctx, std::span<const toolkit::
     }
   }
   if (app.dialog) {
-    ctx.hold_typing(std::move(typed), kHandOverMs);
+    ctx.hold_typing(std::move(typed));
   } else {
     app.typed_ahead += typed;
   }

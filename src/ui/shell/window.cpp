@@ -41,8 +41,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// How long typing waits for a dialog's text field to take the keyboard.
-constexpr double kHoldTypingMs = 1500;
+// How many frames held typing waits for a text field to take the keyboard: frames, not time,
+// so that a busy machine that draws slowly does not lose it.
+constexpr int kHoldTypingFrames = 60;
 
 // Wakes the loop through an SDL user event; remembers the earliest delayed repaint.
 class SdlWaker : public Waker {
@@ -702,24 +703,22 @@ class SdlContext : public Context {
     SDL_SetTextInputRect(&r);
   }
   void copy_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
-  void hold_typing(std::string text, double ms) override {
+  void hold_typing(std::string text) override {
     // The frame's characters are the caller's to hand over: the widget library's copy goes.
     ImGui::GetIO().InputQueueCharacters.resize(0);
     held_typing_ += text;
-    hold_until_ = SteadyClock::now() + std::chrono::microseconds(static_cast<std::int64_t>(std::max(0.0, ms) * 1000));
-    holding_ = true;
+    start_holding();
     request_repaint();
   }
-  // Before the widget library's frame, with this frame's characters queued: while no text
-  // field has settled with the keyboard, they join the held typing; once one has, the held
-  // typing goes to it ahead of them. Dropped when no field took the keyboard in time.
   // Before the widget library's frame, with this frame's characters queued: typing goes to the
   // text field that has the keyboard, except while it is held. Held typing waits until a field
   // has settled with the keyboard (has kept it through a frame without Tab), then goes to it
-  // ahead of what came since; it is dropped when no field took the keyboard in time. A Tab
-  // press while a field has the keyboard splits the frame's typing: what came before it (held
-  // typing first) goes to that field, what comes after waits for the field Tab moves to, since
-  // the widget library would give it to the field it is leaving.
+  // ahead of what came since; it is dropped when no field took the keyboard in time. Typing
+  // into a dialog no field of which has settled yet is held too: a field drops the characters
+  // of the frame in which it takes the keyboard. A Tab press while a field has the keyboard
+  // splits the frame's typing: what came before it (held typing first) goes to that field, what
+  // comes after waits for the field Tab moves to, since the widget library would give it to the
+  // field it is leaving.
   void route_typing(const RawInput& input) {
     ImGuiIO& io = ImGui::GetIO();
     ImVector<ImWchar>& queue = io.InputQueueCharacters;
@@ -736,6 +735,8 @@ class SdlContext : public Context {
         }
       }
     }
+    const bool settled = settled_field_ != 0 && ImGui::GetCurrentContext()->ActiveId == settled_field_;
+    if (!holding_ && !tab && dialog_was_shown_ && !settled && !queue.empty()) start_holding();
     if (!tab && !holding_) return;
     const std::vector<ImWchar> fresh(queue.begin(), queue.end());
     queue.resize(0);
@@ -752,22 +753,25 @@ class SdlContext : public Context {
       held_typing_.clear();
       hold(split);
       settled_field_ = 0;
-      hold_until_ = SteadyClock::now() + std::chrono::milliseconds(static_cast<std::int64_t>(kHoldTypingMs));
-      holding_ = true;
+      start_holding();
       return;
     }
-    if (settled_field_ != 0 && ImGui::GetCurrentContext()->ActiveId == settled_field_) {
+    if (settled) {
       io.AddInputCharactersUTF8(held_typing_.c_str());
       for (const ImWchar c : fresh) io.AddInputCharacter(c);
     } else {
       hold(0);
-      if (SteadyClock::now() < hold_until_) {
+      if (--hold_frames_left_ > 0) {
         request_repaint_after(16);
         return;
       }
     }
     held_typing_.clear();
     holding_ = false;
+  }
+  void start_holding() {
+    hold_frames_left_ = kHoldTypingFrames;
+    holding_ = true;
   }
   // After the app has drawn: a text field takes the characters it uses out of the queue, so
   // what is left over while a dialog is shown went to no field (typed while the keyboard moved
@@ -778,10 +782,10 @@ class SdlContext : public Context {
     const bool tabbed = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Tab));
     settled_field_ = text_field_active() && !tabbed ? g.ActiveId : 0;
     ImVector<ImWchar>& queue = ImGui::GetIO().InputQueueCharacters;
-    if (std::exchange(dialog_shown_, false) && !queue.empty()) {
+    dialog_was_shown_ = std::exchange(dialog_shown_, false);
+    if (dialog_was_shown_ && !queue.empty()) {
       hold_queued(queue);
-      hold_until_ = SteadyClock::now() + std::chrono::milliseconds(static_cast<std::int64_t>(kHoldTypingMs));
-      holding_ = true;
+      start_holding();
     }
   }
   void hold_queued(ImVector<ImWchar>& queue) {
@@ -890,9 +894,10 @@ class SdlContext : public Context {
   bool listing_widgets_ = true;
   int modal_frames_ = 0;
   std::string held_typing_;
-  SteadyClock::time_point hold_until_{};
+  int hold_frames_left_ = 0;
   bool holding_ = false;
   bool dialog_shown_ = false;  // a dialog window was shown in this frame
+  bool dialog_was_shown_ = false;  // ... and in the frame before
   ImGuiID settled_field_ = 0;  // the text field that kept the keyboard through the last frame
 
   void record_widget(std::string kind, std::string label, std::string state) {
@@ -973,7 +978,9 @@ void translate(const SDL_Event& e, RawInput& input, bool& close_requested, float
       if (mods.ctrl) {
         input.events.emplace_back(ev::Zoom{std::pow(1.1F, e.wheel.preciseY)});
       } else {
-        input.events.emplace_back(ev::Wheel{Point{e.wheel.preciseX, e.wheel.preciseY}, ev::WheelUnit::Line, mods});
+        // A wheel delta moves the content with the wheel: up for a turn away, and to the left for
+        // a push to the right, which the window system counts as positive.
+        input.events.emplace_back(ev::Wheel{Point{-e.wheel.preciseX, e.wheel.preciseY}, ev::WheelUnit::Line, mods});
       }
       break;
     }

@@ -156,7 +156,7 @@ class HeadlessContext : public Context {
   void set_cursor(Cursor cursor) override { this->cursor = cursor; }
   void set_text_input_rect(const Rect& rect) override { text_input_rect = rect; }
   void copy_text(const std::string& text) override { copied.push_back(text); }
-  void hold_typing(std::string text, double) override { held_typing += text; }
+  void hold_typing(std::string text) override { held_typing += text; }
 
   // ---- Page-view services a test sets or reads ----
   std::uint32_t max_texture = 16384;
