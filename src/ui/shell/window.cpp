@@ -576,7 +576,11 @@ class SdlContext : public Context {
   Painter& painter() override { return painter_; }
   Memory& memory() override { return memory_; }
   Styles& styles() override { return styles_; }
-  void set_fonts(FontDefinitions definitions) override { pending_fonts_ = std::move(definitions); }
+  void set_fonts(FontDefinitions definitions) override {
+    // Baked before the next frame, which is drawn at once with them.
+    pending_fonts_ = std::move(definitions);
+    request_repaint();
+  }
   std::shared_ptr<Waker> waker() override { return waker_; }
 
   // Bakes fonts handed over in the last frame into the widget library's atlas and uploads it

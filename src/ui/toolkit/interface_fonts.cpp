@@ -113,7 +113,12 @@ bool needs_cjk_face(std::string_view text) {
   return false;
 }
 
-void ask_for_cjk_face(toolkit::Context& ctx) { ctx.memory().set(toolkit::memory_id("fonts.cjk_asked"), true); }
+void ask_for_cjk_face(toolkit::Context& ctx) {
+  if (cjk_face_asked(ctx)) return;
+  ctx.memory().set(toolkit::memory_id("fonts.cjk_asked"), true);
+  // The next frame brings the face in, without waiting for input.
+  ctx.request_repaint();
+}
 
 bool cjk_face_asked(toolkit::Context& ctx) {
   return ctx.memory().get<bool>(toolkit::memory_id("fonts.cjk_asked")).value_or(false);
