@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "base/failure.h"
+#include "base/read_budget.h"
 #include "docbin/read_doc.h"
 #include "docx/encryption.h"
 #include "docx/package.h"
@@ -66,12 +67,24 @@ engine::io::MarkdownWithPictures export_markdown_files(const doc::Document& d, s
 }
 
 base::Result<doc::Document> read_rtf_clipboard(std::string_view rtf) {
-  return formats::rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
+  const base::ReadBudget budget;
+  base::Result<doc::Document> read =
+      formats::rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
+  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
+  return read;
+}
+
+// Pasted HTML within a read's budget; past it the paste is empty (this reader cannot fail).
+doc::Document read_html_clipboard(std::string_view html) {
+  const base::ReadBudget budget;
+  doc::Document document = formats::html::read_html(html);
+  if (budget.exceeded()) return doc::Document::from_text("");
+  return document;
 }
 
 base::Result<doc::Document> read_html_file(std::string_view html, engine::io::LocalPictures& pictures) {
   const formats::html::PictureSource source = [&pictures](std::string_view src) { return pictures.load(src); };
-  const formats::model::ReadBudget budget;
+  const base::ReadBudget budget;
   doc::Document document = formats::html::read_html_file(html, source);
   if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
   return document;
@@ -179,7 +192,7 @@ engine::io::Codecs make_codecs() {
   c.export_markdown_files = &export_markdown_files;
   c.decode_html_bytes = &formats::html::decode_html_bytes;
   c.read_html_file = &read_html_file;
-  c.read_html_clipboard = &formats::html::read_html;
+  c.read_html_clipboard = &read_html_clipboard;
   c.read_rtf_clipboard = &read_rtf_clipboard;
   c.percent_decode = &formats::model::percent_decode;
 

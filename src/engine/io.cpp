@@ -2,10 +2,12 @@
 #include "engine/io.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <system_error>
 
 #include "base/ascii.h"
+#include "base/read_budget.h"
 #include "base/utf8.h"
 #include "engine/io_internal.h"
 
@@ -97,8 +99,9 @@ base::Result<OpenedFile> read_bytes(std::string_view name, ByteView bytes, std::
     opened = OpenedFile{std::move(*read), true};
   } else if (is_one_of(ext, {"", "txt", "text"})) {
     const std::string text = text_file_lines(decode_text(bytes));
-    if (static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) >= kMaxTextParagraphs)
-      return base::fail("limit exceeded: too many paragraphs");
+    const auto lines = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    if (!base::spend_blocks(lines) || !base::spend_runs(lines) || !base::spend_text(text.size()))
+      return base::fail(base::budget_limit_message());
     opened.doc = doc::Document::from_text(text);
   } else if (ext == "json") {
     base::Result<doc::Document> read = detail::read_json_document(bytes);
@@ -114,12 +117,21 @@ base::Result<OpenedFile> read_bytes(std::string_view name, ByteView bytes, std::
   return opened;
 }
 
+// A read within one budget for the whole document, whichever reader builds it: past the
+// budget, the limit's message whatever the reader answered.
+base::Result<OpenedFile> within_budget(const std::function<base::Result<OpenedFile>()>& read) {
+  const base::ReadBudget budget;
+  base::Result<OpenedFile> opened = read();
+  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
+  return opened;
+}
+
 }  // namespace
 
 base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password) {
   const std::string shown = path_text(path);
   try {
-    return read_path(path, shown, password);
+    return within_budget([&] { return read_path(path, shown, password); });
   } catch (const std::bad_alloc&) {
     return base::fail(out_of_memory(shown));
   }
@@ -127,7 +139,7 @@ base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optio
 
 base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password) {
   try {
-    return read_bytes(name, bytes, password);
+    return within_budget([&] { return read_bytes(name, bytes, password); });
   } catch (const std::bad_alloc&) {
     return base::fail(out_of_memory(name));
   }

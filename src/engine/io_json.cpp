@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/read_budget.h"
 #include "doc/block.h"
 #include "engine/io_internal.h"
 #include "engine/json/doc_document.h"
@@ -62,7 +63,9 @@ void settle_blocks(doc::Blocks& blocks) {
 
 base::Result<doc::Document> read_json_document(ByteView bytes) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const base::ReadBudget budget;
   json::Result<doc::Document> read = json::from_text_document(text);
+  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
   if (!read) return base::fail(read.error().failure());
   doc::Document& d = *read;
   if (d.parts.contains(kReservedPartId)) {
