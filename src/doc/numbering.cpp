@@ -170,6 +170,16 @@ namespace {
 
 constexpr std::size_t kScannedRecords = 8;
 
+// format_number through the pass's small cache of the numbers it wrote last.
+const std::string& number_text(NumberingCounters& pass, NumFormat format, std::uint32_t value) {
+  NumberingCounters::NumberText& slot =
+      pass.number_texts[(value * 11u + static_cast<std::uint32_t>(format)) % pass.number_texts.size()];
+  if (slot.format != format || slot.value != value) {
+    slot = NumberingCounters::NumberText{format, value, format_number(format, value)};
+  }
+  return slot.text;
+}
+
 std::shared_ptr<const NumberingLookup> make_lookup(const Numbering& n) {
   auto lookup = std::make_shared<NumberingLookup>();
   lookup->nums = n.nums.data();
@@ -322,7 +332,7 @@ std::optional<std::pair<std::string, Level>> Numbering::level_label(NumberingCou
       const Level* ls = defs[s];
       const std::uint32_t value = count[s] != 0 ? count[s] : ls ? ls->start : 1;
       const NumFormat format = ls && (s == index || !def->legal) ? ls->format : NumFormat::Decimal;
-      label += format_number(format, value);
+      label += number_text(counters, format, value);
       ++i;
     }
   }

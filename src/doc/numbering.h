@@ -142,6 +142,14 @@ struct NumberingCounters {
   // The pass's index of the list definitions by id, made on first use and made again when
   // the definitions it was made from are no longer the ones asked about; never compared.
   std::shared_ptr<const NumberingLookup> lookup;
+  // The numbers the pass wrote last, by format and value: a label's higher levels repeat
+  // from one item to the next. Never compared.
+  struct NumberText {
+    NumFormat format = NumFormat::None;
+    std::uint32_t value = 0;
+    std::string text;
+  };
+  std::array<NumberText, 16> number_texts;
 
   friend bool operator==(const NumberingCounters& a, const NumberingCounters& b) {
     return a.counters == b.counters && a.seen_nums == b.seen_nums;

@@ -21,6 +21,8 @@ TEST(NumFormat, Format) {
       {NumFormat::LowerRoman, 1994, "mcmxciv"},
       {NumFormat::UpperRoman, 4, "IV"},
       {NumFormat::UpperRoman, 3999, "MMMCMXCIX"},
+      {NumFormat::UpperRoman, 4999, "MMMMCMXCIX"},
+      {NumFormat::LowerRoman, kMax, "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"},
       {NumFormat::LowerRoman, 0, ""},
       {NumFormat::UpperRoman, 60000, "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"},
       {NumFormat::LowerLetter, 1, "a"},
@@ -397,6 +399,15 @@ TEST(LabelsOfManyLists, IndexAnswersAsAScanWould) {
   changed.nums[4].abstractId = 38;  // num 5 now counts with abstract 38 (start 200)
   EXPECT_EQ(label(changed, counters, 5), "200.");
   EXPECT_EQ(changed.num(5, counters), &changed.nums[4]);
+}
+
+// Numbers of one value in different formats within one label and from item to item.
+TEST_F(LabelTest, EachLevelKeepsItsFormatFromItemToItem) {
+  level(0).format = NumFormat::UpperRoman;
+  level(0).start = 4;
+  level(1).start = 4;
+  level(1).text = "%1.%2.%1";
+  EXPECT_EQ(labels(1, {0, 1, 1, 0, 1}), (std::vector<std::string>{"IV.", "IV.4.IV", "IV.5.IV", "V.", "V.4.V"}));
 }
 
 TEST_F(LabelTest, BulletShowsItsTextAndReturnsTheLevel) {
