@@ -89,12 +89,12 @@ TEST(OdtWrite, StylesXmlFollowsTheDocument) {
   d.lastSection.pageW = 842;
   d.lastSection.pageH = 595;
   d.styles.defaultChr.font = "Tom & Co";
-  const std::string styles = odt::styles_xml(d);
+  const std::string styles = entry(*odt::write_odt(d), "styles.xml");
   EXPECT_NE(styles.find(R"(fo:font-family="'Tom &amp; Co'")"), std::string::npos);
   EXPECT_NE(styles.find(R"(fo:page-width="842pt" fo:page-height="595pt")"), std::string::npos);
   EXPECT_NE(styles.find(R"(style:print-orientation="landscape")"), std::string::npos);
   d.styles.defaultChr.font.reset();
-  EXPECT_NE(odt::styles_xml(d).find(R"(fo:font-family="'Aptos'")"), std::string::npos);
+  EXPECT_NE(entry(*odt::write_odt(d), "styles.xml").find(R"(fo:font-family="'Aptos'")"), std::string::npos);
 }
 
 // What styles.xml says of the page and the default font comes back when the package is read:
@@ -106,15 +106,59 @@ TEST(OdtRoundTrip, PageAndDefaultFontComeBack) {
   d.lastSection.marginLeft = 56.7f;
   d.lastSection.marginTop = 42.5f;
   d.styles.defaultChr.font = "Calibri";
-  const auto reopened = formats::import_by_extension("odt", *odt::write_odt(d));
-  ASSERT_TRUE(reopened && reopened->has_value());
-  const doc::Document& back = **reopened;
+  const auto reopened = formats::read_format(formats::Format::odt, *odt::write_odt(d));
+  ASSERT_TRUE(reopened);
+  const doc::Document& back = *reopened;
   EXPECT_EQ(back.lastSection.pageW, 595.3f);
   EXPECT_EQ(back.lastSection.pageH, 841.9f);
   EXPECT_EQ(back.lastSection.marginLeft, 56.7f);
   EXPECT_EQ(back.lastSection.marginTop, 42.5f);
   EXPECT_EQ(back.lastSection.marginRight, 72.0f);
   EXPECT_EQ(back.styles.defaultChr.font, std::optional<std::string>("Calibri"));
+}
+
+// Each section's page layout is written as a master page that its first paragraph names, so a
+// portrait page followed by a landscape one reads back as two sections; sections that keep the
+// page they follow name none.
+TEST(OdtRoundTrip, EverySectionKeepsItsPage) {
+  doc::Document d = doc::Document::create();
+  const auto paragraph = [](std::string_view text, std::optional<doc::SectionProps> ends = std::nullopt) {
+    doc::Paragraph p = doc::Paragraph::from_text(text, {});
+    if (ends) p.section = std::move(*ends);
+    return doc::share_block(std::move(p));
+  };
+  doc::SectionProps portrait;
+  portrait.pageW = 595.3f;
+  portrait.pageH = 841.9f;
+  portrait.marginLeft = 90;
+  doc::SectionProps landscape = portrait;
+  std::swap(landscape.pageW, landscape.pageH);
+  landscape.landscape = true;
+  d.body = {paragraph("Portrait", portrait), paragraph("Still portrait", portrait), paragraph("Landscape")};
+  d.lastSection = landscape;
+  const auto package = odt::write_odt(d);
+  ASSERT_TRUE(package);
+  const std::string styles = entry(*package, "styles.xml");
+  EXPECT_NE(styles.find(R"(<style:master-page style:name="Standard" style:page-layout-name="pm1"/>)"
+                        R"(<style:master-page style:name="MP2" style:page-layout-name="pm2"/>)"),
+            std::string::npos)
+      << styles;
+  const std::string content = entry(*package, "content.xml");
+  const std::size_t named = content.find(R"(style:master-page-name="MP2")");
+  ASSERT_NE(named, std::string::npos) << content;
+  EXPECT_EQ(content.find("master-page-name", named + std::string_view("style:master-page-name").size()), std::string::npos) << content;
+
+  const auto reopened = formats::read_format(formats::Format::odt, *package);
+  ASSERT_TRUE(reopened);
+  const doc::Document& back = *reopened;
+  ASSERT_EQ(back.body.size(), 3u);
+  ASSERT_TRUE(back.body[0]->para() && back.body[1]->para());
+  EXPECT_FALSE(back.body[0]->para()->section.has_value());
+  ASSERT_TRUE(back.body[1]->para()->section.has_value());
+  EXPECT_EQ(back.body[1]->para()->section->pageW, 595.3f);
+  EXPECT_EQ(back.body[1]->para()->section->marginLeft, 90.0f);
+  EXPECT_EQ(back.lastSection.pageW, 841.9f);
+  EXPECT_TRUE(back.lastSection.landscape);
 }
 
 TEST(OdtWrite, Meta) {
@@ -348,12 +392,12 @@ TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
   EXPECT_FALSE(back->rows[1][0].header);
   EXPECT_EQ(read->blocks[5].para()->kind, ModelParaKind::quote);
 
-  const auto reopened = formats::import_by_extension("odt", first);
-  ASSERT_TRUE(reopened && reopened->has_value());
-  const Bytes second = *odt::write_odt(**reopened);
-  const auto again = formats::import_by_extension("odt", second);
-  ASSERT_TRUE(again && again->has_value());
-  EXPECT_EQ(*odt::write_odt(**again), second);
+  const auto reopened = formats::read_format(formats::Format::odt, first);
+  ASSERT_TRUE(reopened);
+  const Bytes second = *odt::write_odt(*reopened);
+  const auto again = formats::read_format(formats::Format::odt, second);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*odt::write_odt(*again), second);
 }
 
 }  // namespace
@@ -379,9 +423,9 @@ TEST(OdtRoundTrip, SpacesAfterTabsAndBreaksAreStable) {
   EXPECT_EQ(inline_plain_text(read->blocks[1].para()->inlines), "a\t  b\n c");
   Bytes previous = first;
   for (int pass = 0; pass < 2; ++pass) {
-    const auto reopened = formats::import_by_extension("odt", previous);
-    ASSERT_TRUE(reopened && reopened->has_value());
-    const Bytes next = *odt::write_odt(**reopened);
+    const auto reopened = formats::read_format(formats::Format::odt, previous);
+    ASSERT_TRUE(reopened);
+    const Bytes next = *odt::write_odt(*reopened);
     EXPECT_EQ(next, previous) << "pass " << pass;
     previous = next;
   }
