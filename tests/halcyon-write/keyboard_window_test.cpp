@@ -47,6 +47,14 @@ TEST_F(KeyboardWindow, CtrlFGivesTheKeyboardToTheSearchBoxAndEscapeGivesItBack) 
   type("Q");
   EXPECT_TRUE(eventually([&] { return document_text() != before; }));
   EXPECT_NE(document_text().find('Q'), std::string::npos);
+
+  // Ctrl+F with the pane already open: the box takes the keyboard again, its word selected and
+  // replaced by the new one.
+  const std::string typed = document_text();
+  keys_then_type("ctrl+f", "studio");
+  EXPECT_TRUE(eventually([&] { return widget("field", "Search document", "pane")["value"] == "studio"; }))
+      << base::to_compact(widget("field", "Search document", "pane"));
+  EXPECT_EQ(document_text(), typed);
 }
 
 TEST_F(KeyboardWindow, DialogsOpenOnTheirFirstFieldWithItsTextSelected) {
