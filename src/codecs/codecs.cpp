@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "base/failure.h"
+#include "base/read_budget.h"
 #include "codecs/pages.h"
 #include "commands/lookup.h"
 #include "docx/encryption.h"
@@ -35,7 +36,19 @@ auto with_failure(A... args) {
 }
 
 base::Result<doc::Document> read_rtf_clipboard(std::string_view rtf) {
-  return formats::rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
+  const base::ReadBudget budget;
+  base::Result<doc::Document> read =
+      formats::rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
+  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
+  return read;
+}
+
+// Pasted HTML within a read's budget; past it the paste is empty (this reader cannot fail).
+doc::Document read_html_clipboard(std::string_view html) {
+  const base::ReadBudget budget;
+  doc::Document document = formats::html::read_html(html);
+  if (budget.exceeded()) return doc::Document::from_text("");
+  return document;
 }
 
 layout::DocumentLayout layout_document(const doc::Document& d, layout::LayoutCache& cache,
@@ -113,7 +126,7 @@ engine::io::Codecs make_codecs() {
   c.formats = file_formats();
   c.check_password = &with_failure<docx::check_password, std::string_view>;
   c.check_template_package = &with_failure<docx::check_template_package, ByteView>;
-  c.read_html_clipboard = &formats::html::read_html;
+  c.read_html_clipboard = &read_html_clipboard;
   c.read_rtf_clipboard = &read_rtf_clipboard;
 
   c.summarize_layout = &summarize_layout;

@@ -44,12 +44,11 @@ using base::read_bounded;
 
 // ---- Opening ----
 
-// The most paragraphs a plain text file opens to (one a line), far above any real document;
-// past it opening fails with "limit exceeded: too many paragraphs".
-inline constexpr std::uint64_t kMaxTextParagraphs = 500'000;
-
 // The format's reader; a name that ends in a full stop has no extension to go by and opens
-// as plain text. A failed allocation while reading gives "not enough memory to open {name}".
+// as plain text. Every reader builds within one budget for the document
+// (base/read_budget.h): past it opening fails with the limit's message ("limit exceeded: too
+// many paragraphs"; a plain text file has a paragraph a line). A failed allocation while
+// reading gives "not enough memory to open {name}".
 base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password);
 base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password);
 // The text of a text file's bytes, decoded as every reader of text decodes them

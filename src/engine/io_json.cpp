@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/read_budget.h"
 #include "doc/block.h"
 #include "engine/io.h"
 #include "engine/json/doc_document.h"
@@ -59,7 +60,9 @@ void settle_blocks(doc::Blocks& blocks) {
 
 base::Result<OpenedFile> read_json_file(const FileToRead& file) {
   const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+  const base::ReadBudget budget;
   json::Result<doc::Document> read = json::from_text_document(text);
+  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
   if (!read) return base::fail(read.error().failure().with_prefix(file.name));
   doc::Document& d = *read;
   if (d.parts.contains(kReservedPartId)) {

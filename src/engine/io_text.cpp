@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/read_budget.h"
 #include "base/text_decode.h"
 #include "doc/walk.h"
 #include "engine/io.h"
@@ -29,8 +30,9 @@ namespace {
 
 base::Result<OpenedFile> read_text_file(const FileToRead& file) {
   const std::string text = text_file_lines(decode_text(file.bytes));
-  if (static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) >= kMaxTextParagraphs)
-    return base::fail("limit exceeded: too many paragraphs");
+  const auto lines = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  if (!base::spend_blocks(lines) || !base::spend_runs(lines) || !base::spend_text(text.size()))
+    return base::fail(base::budget_limit_message());
   return OpenedFile{doc::Document::from_text(text), false};
 }
 

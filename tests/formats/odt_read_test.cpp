@@ -419,6 +419,30 @@ TEST(OdtContent, ListsRulesAndCode) {
   EXPECT_FALSE(code->style.size);
 }
 
+// Lists nest 64 deep; a 65th inside them cannot be kept, and the read says so rather than
+// leave its content out.
+TEST(OdtContent, ListsPastTheNestingLimitFailWithTheLimit) {
+  const auto nested = [](int depth) {
+    std::string open;
+    std::string close;
+    for (int i = 0; i < depth; ++i) {
+      open += "<text:list><text:list-item>";
+      close += "</text:list-item></text:list>";
+    }
+    return text_package(open + "<text:p>innermost</text:p>" + close);
+  };
+  const auto kept = odt::read_odt(nested(64));
+  ASSERT_TRUE(kept.has_value()) << kept.error().text;
+  ASSERT_FALSE(kept->body.empty());
+  EXPECT_EQ(kept->body[0]->para()->text, "innermost");
+  const auto refused = odt::read_odt(nested(65));
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().text, "limit exceeded: lists nested more than 64 deep");
+  const auto opened = formats::read_format(formats::Format::odt, nested(65));
+  ASSERT_FALSE(opened.has_value());
+  EXPECT_EQ(opened.error().text, "limit exceeded: lists nested more than 64 deep");
+}
+
 TEST(OdtContent, FramesTakeTheFirstLoadablePicture) {
   const Bytes picture = png(200, 100);
   const Entries pictures{{"Pictures/a.png", picture}, {"Pictures/v.svg", bytes_of("<svg/>")}};
