@@ -10,9 +10,9 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <thread>
 
 #include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/info.h>
 
 #include "base/atomic_file.h"
 
@@ -90,7 +90,7 @@ void install_process_guards(std::string_view job) {
   if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
   const unsigned long long used = address_space_used();
   const unsigned long long room = limit.rlim_cur > used ? limit.rlim_cur - used : 1;
-  const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+  const unsigned cores = static_cast<unsigned>(std::max(tbb::info::default_concurrency(), 1));
   const unsigned threads = threads_within(room, cores);
   // Never destroyed: the pool's own shutdown at exit may still consult it.
   if (threads < cores) new tbb::global_control(tbb::global_control::max_allowed_parallelism, threads);

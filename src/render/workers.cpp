@@ -2,12 +2,12 @@
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/info.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 namespace render {
@@ -30,8 +30,10 @@ bool run_guarded(const std::function<bool(std::size_t)>& task, std::size_t i) {
 }  // namespace
 
 unsigned rasteriser_workers() {
-  const unsigned n = std::thread::hardware_concurrency();
-  const unsigned workers = n == 0 ? 2 : std::clamp(n - 1, 1u, 8u);
+  // The processors this process may run on (its affinity mask and CPU quota), not all the
+  // machine has: the pool can start no more threads than that.
+  const int n = tbb::info::default_concurrency();
+  const unsigned workers = n <= 0 ? 2 : std::clamp(static_cast<unsigned>(n) - 1, 1u, 8u);
   // Within the threads the program lets the pool use (one is the caller's).
   const std::size_t allowed = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
   return static_cast<unsigned>(std::min<std::size_t>(workers, allowed > 0 ? allowed - 1 : workers));

@@ -31,19 +31,23 @@ using namespace std::chrono_literals;
 // with other work and the window drawn by a software renderer.
 inline constexpr std::chrono::seconds kPatience{60};
 
-// Asks `done` again until it holds, for at most kPatience; when it never held, a failure that
-// names `what` was waited for.
+// Asks `done` again until it holds, for at most kPatience; whether it held.
 template <class F>
-bool wait_for(std::string_view what, F done) {
+bool held_within_patience(F done) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   for (;;) {
     if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ADD_FAILURE() << "waited " << kPatience.count() << " s for " << what;
-      return false;
-    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(20ms);
   }
+}
+
+// As held_within_patience; when `done` never held, a failure that names `what` was waited for.
+template <class F>
+bool wait_for(std::string_view what, F done) {
+  if (held_within_patience(done)) return true;
+  ADD_FAILURE() << "waited " << kPatience.count() << " s for " << what;
+  return false;
 }
 
 inline std::string read_file(const fs::path& p) {
@@ -71,8 +75,9 @@ class DesktopProgram : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("halcyon_desktop_test_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    suite_failure_.clear();
     xvfb_ = xvfb_test::start_xvfb();
-    ASSERT_GT(xvfb_, 0) << "Xvfb did not start";
+    if (xvfb_ <= 0) suite_failure_ = "Xvfb did not start";
   }
   static void TearDownTestSuite() {
     xvfb_test::stop_xvfb(xvfb_);
@@ -80,6 +85,7 @@ class DesktopProgram : public ::testing::Test {
   }
 
   void SetUp() override {
+    ASSERT_TRUE(suite_failure_.empty()) << suite_failure_;
     config_ = dir_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(config_);
   }
@@ -151,6 +157,10 @@ class DesktopProgram : public ::testing::Test {
 
   static inline fs::path dir_;
   static inline pid_t xvfb_ = 0;
+  // What kept the suite's screen from starting. A suite's setup records it here rather than
+  // asserting, as a failure there would make every test of the suite read as skipped; each
+  // test fails with it instead.
+  static inline std::string suite_failure_;
   fs::path config_;
   std::uint16_t port_ = 0;
   pid_t program_ = 0;

@@ -19,6 +19,7 @@ class DialogPagesWindow : public control_test::ControlledProgram {
  protected:
   void SetUp() override {
     ControlledProgram::SetUp();
+    if (HasFatalFailure()) return;
     open();
     (void)painted();
   }

@@ -25,8 +25,12 @@ class ManagedProgram : public ControlledProgram {
     dir_ = fs::temp_directory_path() / ("halcyon_managed_test_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    suite_failure_.clear();
     xvfb_ = xvfb_test::start_xvfb(screen);
-    ASSERT_GT(xvfb_, 0) << "Xvfb did not start";
+    if (xvfb_ <= 0) {
+      suite_failure_ = "Xvfb did not start";
+      return;
+    }
     fs::path config;
     if (!rc.empty()) {
       config = dir_ / "rc.xml";
@@ -37,11 +41,12 @@ class ManagedProgram : public ControlledProgram {
     // shown when it never got there.
     const fs::path log = dir_ / "openbox.txt";
     wm_ = start_openbox(config, log);
-    ASSERT_TRUE(wait_for("openbox to manage the screen", [&] {
+    const bool managed = held_within_patience([&] {
       if (::waitpid(wm_, nullptr, WNOHANG) == wm_) wm_ = start_openbox(config, log);
       return shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos &&
              shell("xprop -root _NET_WORKAREA 2>/dev/null").find(" = ") != std::string::npos;
-    })) << read_file(log);
+    });
+    if (!managed) suite_failure_ = "openbox did not manage the screen: " + read_file(log);
   }
   // Runs openbox on the suite's screen, with the configuration file when there is one; its
   // messages go to `log`.

@@ -24,8 +24,9 @@ class ControlWindowPlace : public control_test::ControlledProgram {
     dir_ = fs::temp_directory_path() / ("halcyon_place_test_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    suite_failure_.clear();
     xvfb_ = xvfb_test::start_xvfb("1366x768x24");
-    ASSERT_GT(xvfb_, 0) << "Xvfb did not start";
+    if (xvfb_ <= 0) suite_failure_ = "Xvfb did not start";
   }
   // The window's remembered place once a frame has captured it: x, y, width, height.
   std::array<double, 4> place() {

@@ -37,8 +37,10 @@ class Window : public control_test::DesktopProgram {
     DesktopProgram::SetUpTestSuite();
     display_ = std::getenv("DISPLAY");
     report_ = dir_ / "Report.docx";
-    ASSERT_EQ(shell(std::string(SCRIVANO_CLI_PATH) + " run --template sample --save '" + report_.string() + "' >/dev/null; echo $?"),
-              "0");
+    if (shell(std::string(SCRIVANO_CLI_PATH) + " run --template sample --save '" + report_.string() + "' >/dev/null; echo $?") !=
+        "0") {
+      suite_failure_ = "scrivano-cli could not write the sample report";
+    }
   }
 
   // The program without a control port; HALCYON_WRITE_NO_PREFS set when `no_prefs`.
