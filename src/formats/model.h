@@ -372,17 +372,12 @@ Classification classify_paragraph(const doc::Document& document, const doc::Para
 bool is_code_style_name(std::string_view name);
 
 doc::Document to_document(const ModelDoc& model);
-doc::Blocks blocks_to_document(doc::Document& document, const std::vector<ModelBlock>& blocks, std::size_t depth);
-doc::Paragraph paragraph_to_document(doc::Document& document, const ModelParagraph& paragraph, bool in_list,
-                                     std::uint32_t num_id);
-std::optional<doc::Table> table_to_document(doc::Document& document, const ModelTable& table, std::size_t depth);
 doc::CharProps span_style_to_char_props(const SpanStyle& style);
-// Appends text (U+FFFC removed), or an object with its placeholder, as a run.
-void append_run(doc::Paragraph& paragraph, std::string_view text, const doc::CharProps& props,
-                std::optional<doc::InlineObject> object = std::nullopt);
 // The characters that may enter a paragraph: no U+FFFC, no C0 controls but tab, LF, form
-// feed and U+000E, no DEL, no C1 controls.
+// feed and U+000E, no DEL, no C1 controls; invalid UTF-8 replaced.
 std::string clean_text(std::string_view text);
+// The same appended to `out`.
+void append_clean_text(std::string& out, std::string_view text);
 // The nine levels of a new list: per level the numbered or the bullet set's level.
 std::vector<doc::Level> list_levels(const std::array<std::optional<ModelListKind>, 9>& kinds, ModelListKind first,
                                     const std::vector<doc::Level>& numbered, const std::vector<doc::Level>& bullets);

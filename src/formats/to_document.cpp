@@ -2,6 +2,8 @@
 // tables for what the model describes, fixed choices for everything it does not carry.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "base/utf8.h"
 #include "doc/block.h"
@@ -110,13 +112,18 @@ std::vector<doc::Level> list_levels(const std::array<std::optional<ModelListKind
   return out;
 }
 
-std::string clean_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void append_clean_text(std::string& out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
-    // Printable ASCII, tabs and line feeds are kept as they are, a stretch at a time.
+    // Printable ASCII, tabs and line feeds are kept as they are, a stretch at a time: eight
+    // bytes at once while none is below 0x20 or above 0x7E (a test that may also stop at a
+    // good byte, never pass a bad one), then byte by byte.
     std::size_t plain = i;
+    for (; plain + 8 <= text.size(); plain += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + plain, 8);
+      if (((word - 0x2020202020202020ull) | (word + 0x0101010101010101ull) | word) & 0x8080808080808080ull) break;
+    }
     while (plain < text.size()) {
       const auto b = static_cast<unsigned char>(text[plain]);
       if (!((b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n')) break;
@@ -140,25 +147,13 @@ std::string clean_text(std::string_view text) {
     }
     i += d.length;
   }
-  return out;
 }
 
-void append_run(doc::Paragraph& paragraph, std::string_view text, const doc::CharProps& props,
-                std::optional<doc::InlineObject> object) {
-  std::string piece;
-  if (object) {
-    paragraph.objects.push_back(std::move(*object));
-    piece = std::string(doc::kObjectPlaceholder);
-  } else {
-    piece = doc::strip_object_chars(text);
-    if (piece.empty()) return;
-  }
-  paragraph.text += piece;
-  if (!paragraph.runs.empty() && paragraph.runs.back().props == props) {
-    paragraph.runs.back().len += piece.size();
-  } else {
-    paragraph.runs.push_back(doc::Run{piece.size(), props});
-  }
+std::string clean_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_clean_text(out, text);
+  return out;
 }
 
 doc::CharProps span_style_to_char_props(const SpanStyle& style) {
@@ -184,8 +179,75 @@ doc::CharProps span_style_to_char_props(const SpanStyle& style) {
   return p;
 }
 
-doc::Paragraph paragraph_to_document(doc::Document& document, const ModelParagraph& paragraph, bool in_list,
-                                     std::uint32_t num_id) {
+namespace {
+
+// One conversion's state: the document being built, the character properties of the span
+// styles met last (a document uses a few styles many times, and making the properties looks
+// up their texts), and the runs of the paragraph being built.
+class Conversion {
+ public:
+  explicit Conversion(doc::Document& document) : document_(document) { props_.reserve(kRemembered); }
+
+  doc::Document& document() { return document_; }
+
+  // span_style_to_char_props of the style.
+  const doc::CharProps& props_of(const SpanStyle& style) {
+    if (last_ < props_.size() && props_[last_].first == style) return props_[last_].second;
+    for (std::size_t i = 0; i < props_.size(); ++i) {
+      if (props_[i].first == style) {
+        last_ = i;
+        return props_[i].second;
+      }
+    }
+    if (props_.size() < kRemembered) {
+      last_ = props_.size();
+      props_.emplace_back(style, span_style_to_char_props(style));
+    } else {
+      last_ = oldest_;
+      oldest_ = (oldest_ + 1) % kRemembered;
+      props_[last_] = {style, span_style_to_char_props(style)};
+    }
+    return props_[last_].second;
+  }
+
+  // Appends `length` bytes of text with `props` to the paragraph's runs, merged into the last
+  // run when its properties are equal; nothing for no bytes.
+  void add_run(std::size_t length, const doc::CharProps& props) {
+    if (length == 0) return;
+    if (!runs_.empty() && runs_.back().props == props) {
+      runs_.back().len += length;
+    } else {
+      runs_.push_back(doc::Run{length, props});
+    }
+  }
+  // The runs added since the last call, in a list of their own size.
+  std::vector<doc::Run> take_runs() {
+    std::vector<doc::Run> runs(std::make_move_iterator(runs_.begin()), std::make_move_iterator(runs_.end()));
+    runs_.clear();
+    return runs;
+  }
+
+ private:
+  static constexpr std::size_t kRemembered = 8;
+  doc::Document& document_;
+  std::vector<std::pair<SpanStyle, doc::CharProps>> props_;
+  std::size_t last_ = 0;    // the entry found last
+  std::size_t oldest_ = 0;  // the entry replaced next once all are taken
+  std::vector<doc::Run> runs_;
+};
+
+// An object with its placeholder, which has no character properties.
+void append_object(Conversion& conversion, doc::Paragraph& paragraph, doc::InlineObject object) {
+  static const doc::CharProps kNone;
+  paragraph.objects.push_back(std::move(object));
+  paragraph.text += doc::kObjectPlaceholder;
+  conversion.add_run(doc::kObjectPlaceholder.size(), kNone);
+}
+
+doc::Blocks convert_blocks(Conversion& conversion, const std::vector<ModelBlock>& blocks, std::size_t depth);
+
+doc::Paragraph convert_paragraph(Conversion& conversion, const ModelParagraph& paragraph, bool in_list,
+                                 std::uint32_t num_id) {
   doc::Paragraph out;
   switch (paragraph.kind) {
     case ModelParaKind::heading: {
@@ -211,37 +273,54 @@ doc::Paragraph paragraph_to_document(doc::Document& document, const ModelParagra
   out.props.align = paragraph.align;
   if (paragraph.page_break_before) out.props.pageBreakBefore = true;
   const bool code = paragraph.kind == ModelParaKind::code;
+  std::size_t bytes = 0;  // the text's size, unless characters are dropped
+  for (const ModelInline& item : paragraph.inlines) {
+    const auto* t = item.get_if<ModelInline::Text>();
+    bytes += t ? t->text.size() : 2 * doc::kObjectPlaceholder.size();
+  }
+  out.text.reserve(bytes);
   for (const ModelInline& item : paragraph.inlines) {
     if (const auto* t = item.get_if<ModelInline::Text>()) {
-      doc::CharProps props = span_style_to_char_props(t->style);
-      if (code && props.font == kCodeFont) props.font.reset();
-      append_run(out, clean_text(t->text), props);
+      // The cleaned text holds no object placeholder.
+      const std::size_t start = out.text.size();
+      append_clean_text(out.text, t->text);
+      const std::size_t length = out.text.size() - start;
+      const doc::CharProps& props = conversion.props_of(t->style);
+      if (code && props.font == kCodeFont) {
+        doc::CharProps without_font = props;
+        without_font.font.reset();
+        conversion.add_run(length, without_font);
+      } else {
+        conversion.add_run(length, props);
+      }
     } else if (const auto* image = item.get_if<ModelInline::Image>()) {
       doc::InlineObject::Image object;
-      object.media = document.add_media(image->data, image->format);
+      object.media = conversion.document().add_media(image->data, image->format);
       object.alt = image->alt;
       const auto side = [](float v) { return std::clamp(std::isfinite(v) ? v : 72.0f, 1.0f, 1584.0f); };
       object.w = side(image->width);
       object.h = side(image->height);
-      append_run(out, {}, {}, doc::InlineObject(std::move(object)));
+      append_object(conversion, out, doc::InlineObject(std::move(object)));
     } else if (const auto* anchor = item.get_if<ModelInline::Anchor>()) {
-      append_run(out, {}, {}, doc::InlineObject(doc::InlineObject::BookmarkStart{anchor->name}));
-      append_run(out, {}, {}, doc::InlineObject(doc::InlineObject::BookmarkEnd{anchor->name}));
+      append_object(conversion, out, doc::InlineObject(doc::InlineObject::BookmarkStart{anchor->name}));
+      append_object(conversion, out, doc::InlineObject(doc::InlineObject::BookmarkEnd{anchor->name}));
     } else if (const auto* equation = item.get_if<ModelInline::Equation>()) {
       std::string linear = clean_text(equation->linear);
       if (linear.empty()) continue;
       doc::InlineObject::Equation object;
       object.linear = std::move(linear);
       object.display = equation->display;
-      append_run(out, {}, {}, doc::InlineObject(std::move(object)));
+      append_object(conversion, out, doc::InlineObject(std::move(object)));
     }
   }
-  out.normalize_runs();
+  // The runs are built whole: none empty, no equal neighbours, tiling the text.
+  out.runs = conversion.take_runs();
   out.touch();
   return out;
 }
 
-std::optional<doc::Table> table_to_document(doc::Document& document, const ModelTable& table, std::size_t depth) {
+std::optional<doc::Table> convert_table(Conversion& conversion, const ModelTable& table, std::size_t depth) {
+  doc::Document& document = conversion.document();
   const std::size_t row_count = std::min(table.rows.size(), doc::Table::kMaxRows);
   if (row_count == 0) return std::nullopt;
   std::uint64_t widest = 0;
@@ -277,7 +356,7 @@ std::optional<doc::Table> table_to_document(doc::Document& document, const Model
       float width = 0;
       for (std::size_t c = g; c < g + span && c < columns; ++c) width += out.grid[c];
       cell.props.width = width;
-      cell.blocks = blocks_to_document(document, model_cell.blocks, depth + 1);
+      cell.blocks = convert_blocks(conversion, model_cell.blocks, depth + 1);
       if (cell.blocks.empty() || cell.blocks.back()->is_table()) cell.blocks.push_back(doc::share_block(doc::Paragraph()));
       if (model_cell.continuation) {
         cell.props.vmerge = doc::VMerge::Continue;
@@ -294,20 +373,21 @@ std::optional<doc::Table> table_to_document(doc::Document& document, const Model
   return out;
 }
 
-doc::Blocks blocks_to_document(doc::Document& document, const std::vector<ModelBlock>& blocks, std::size_t depth) {
+doc::Blocks convert_blocks(Conversion& conversion, const std::vector<ModelBlock>& blocks, std::size_t depth) {
+  doc::Document& document = conversion.document();
   doc::Blocks out;
   out.reserve(blocks.size());
   std::size_t i = 0;
   while (i < blocks.size()) {
     const ModelBlock& block = blocks[i];
     // A paragraph that ends a section carries it.
-    const auto push_paragraph = [&](doc::Paragraph paragraph) {
+    const auto push_paragraph = [&](doc::Paragraph&& paragraph) {
       if (auto ended = section_ended_after(document, blocks, i, depth)) paragraph.section = std::move(*ended);
       out.push_back(doc::share_block(std::move(paragraph)));
     };
     if (const ModelParagraph* p = block.para()) {
       if (!p->list_kind) {
-        push_paragraph(paragraph_to_document(document, *p, false, 0));
+        push_paragraph(convert_paragraph(conversion, *p, false, 0));
         ++i;
         continue;
       }
@@ -323,17 +403,17 @@ doc::Blocks blocks_to_document(doc::Document& document, const std::vector<ModelB
         ++end;
       }
       const std::uint32_t num_id = add_list_for_run(document, blocks, i, end);
-      for (; i < end; ++i) push_paragraph(paragraph_to_document(document, *blocks[i].para(), true, num_id));
+      for (; i < end; ++i) push_paragraph(convert_paragraph(conversion, *blocks[i].para(), true, num_id));
       continue;
     }
     const ModelTable& table = *block.table();
     if (depth > 7) {
       for (const ModelRow& row : table.rows) {
         for (const ModelCell& cell : row) {
-          for (doc::BlockPtr& b : blocks_to_document(document, cell.blocks, kFlattenDepth)) out.push_back(std::move(b));
+          for (doc::BlockPtr& b : convert_blocks(conversion, cell.blocks, kFlattenDepth)) out.push_back(std::move(b));
         }
       }
-    } else if (auto t = table_to_document(document, table, depth)) {
+    } else if (auto t = convert_table(conversion, table, depth)) {
       out.push_back(doc::share_block(std::move(*t)));
     }
     // A section cannot end at a table: an empty paragraph after it ends the section.
@@ -347,6 +427,8 @@ doc::Blocks blocks_to_document(doc::Document& document, const std::vector<ModelB
   return out;
 }
 
+}  // namespace
+
 doc::Document to_document(const ModelDoc& model) {
   doc::Document document = doc::Document::create();
   document.numbering.abstracts.clear();
@@ -357,7 +439,8 @@ doc::Document to_document(const ModelDoc& model) {
   if (model.page) document.lastSection = section_of(*model.page);
   if (model.default_font) document.styles.defaultChr.font = model.default_font;
   if (model.default_size) document.styles.defaultChr.size = model.default_size;
-  document.body = blocks_to_document(document, model.blocks, 0);
+  Conversion conversion(document);
+  document.body = convert_blocks(conversion, model.blocks, 0);
   document.core.title = model.title;
   document.core.creator = model.author;
   document.core.subject = model.subject;
