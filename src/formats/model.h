@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -372,6 +373,32 @@ Classification classify_paragraph(const doc::Document& document, const doc::Para
 bool is_code_style_name(std::string_view name);
 
 doc::Document to_document(const ModelDoc& model);
+
+// to_document in steps, for a reader that hands over its top-level blocks as it settles them,
+// so that the whole model never exists at once: the same document as to_document of the
+// model those blocks make. Blocks go in after `start` and before `finish`.
+class DocumentBuilder {
+ public:
+  DocumentBuilder();
+  ~DocumentBuilder();
+  DocumentBuilder(const DocumentBuilder&) = delete;
+  DocumentBuilder& operator=(const DocumentBuilder&) = delete;
+
+  // The model's first page layout and default paragraph font.
+  void start(const std::optional<ModelPage>& page, const std::optional<std::string>& default_font,
+             std::optional<float> default_size);
+  bool started() const;
+  // Converts and removes the blocks at the front that the blocks after them cannot change:
+  // with `all` every one, else all but the last block and a run of list items at the end.
+  void add(std::vector<ModelBlock>& blocks, bool all);
+  // The document, with the metadata texts of `metadata` (its blocks are not read).
+  doc::Document finish(const ModelDoc& metadata);
+
+ private:
+  friend doc::Document to_document(const ModelDoc& model);
+  struct State;
+  std::unique_ptr<State> state_;
+};
 doc::CharProps span_style_to_char_props(const SpanStyle& style);
 // The characters that may enter a paragraph: no U+FFFC, no C0 controls but tab, LF, form
 // feed and U+000E, no DEL, no C1 controls; invalid UTF-8 replaced.

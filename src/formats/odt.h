@@ -247,12 +247,15 @@ std::string readable_style_name(std::string_view name);
 using PictureLoader = std::function<std::optional<std::vector<std::uint8_t>>(std::string_view path)>;
 
 // The content pass over content.xml: the document's blocks and its first page's layout. The
-// same pass first adds the part's own styles, which come before its body, to `styles`.
+// same pass first adds the part's own styles, which come before its body, to `styles`. With
+// a builder the blocks go to it as they settle (started with the first page and the styles'
+// default font) and none are answered.
 struct OdtContent {
   std::vector<ModelBlock> blocks;
   std::optional<model::ModelPage> first_page;
 };
-OdtContent read_content(std::span<const std::uint8_t> part, OdtStyles& styles, const PictureLoader& pictures);
+OdtContent read_content(std::span<const std::uint8_t> part, OdtStyles& styles, const PictureLoader& pictures,
+                        model::DocumentBuilder* builder = nullptr);
 
 // The six metadata texts of meta.xml, in the model.
 void read_meta(std::span<const std::uint8_t> part, ModelDoc& model);

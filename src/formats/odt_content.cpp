@@ -3,7 +3,9 @@
 // and tracked changes are dropped whole; elements it does not know are read through.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <unordered_map>
 
 #include "base/ascii.h"
@@ -29,6 +31,29 @@ std::optional<std::uint32_t> parse_count(std::optional<std::string_view> text) {
 std::uint32_t parse_span(std::optional<std::string_view> text, std::uint32_t cap) {
   const std::uint32_t value = parse_count(text).value_or(1);
   return value == 0 ? 1 : std::min(value, cap);
+}
+
+// The high bit of each byte of `x` that is zero, and of no other.
+constexpr std::uint64_t zero_bytes(std::uint64_t x) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// How far from `from` collapsing white space leaves the text as it is, eight bytes at a time:
+// up to the first eight that hold a byte below 0x20 (tab, CR, LF, other controls) or a space
+// after a space (or first, after `after_space`), which is updated for the bytes passed.
+std::size_t unchanged_by_collapsing(std::string_view text, std::size_t from, bool& after_space) {
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t controls = zero_bytes(word & 0xE0E0E0E0E0E0E0E0ull);
+    const std::uint64_t spaces = zero_bytes(word ^ 0x2020202020202020ull);
+    const std::uint64_t after_spaces = (spaces << 8) | (after_space ? 0x80u : 0u);
+    if (controls != 0 || (spaces & after_spaces) != 0) break;
+    after_space = (spaces >> 63) != 0;
+  }
+  return i;
 }
 
 // Maps by name that are looked up with views.
@@ -64,7 +89,8 @@ struct Frame {
 
 class ContentReader {
  public:
-  ContentReader(const OdtStyles& styles, const PictureLoader& pictures) : styles_(styles), pictures_(pictures) {}
+  ContentReader(const OdtStyles& styles, const PictureLoader& pictures, model::DocumentBuilder* builder)
+      : styles_(styles), pictures_(pictures), builder_(builder) {}
 
   void handle(const OdtEvent& event) {
     switch (event.kind) {
@@ -99,7 +125,11 @@ class ContentReader {
     }
     tables_.clear();
     if (root.empty()) model::push_block(root, ModelParagraph{});
-    return OdtContent{std::move(root), first_page_ ? first_page_ : styles_.initial_layout()};
+    if (builder_) {
+      start_builder();
+      builder_->add(root, true);
+    }
+    return OdtContent{std::move(root), first_page()};
   }
 
  private:
@@ -297,24 +327,21 @@ class ContentReader {
     std::size_t kept = 0;  // text[kept, i) is to be copied as it is
     std::size_t i = 0;
     while (i < text.size()) {
-      // Anything above the space character is kept: a word at a time.
-      const std::size_t word = i;
-      while (i < text.size() && static_cast<unsigned char>(text[i]) > ' ') ++i;
-      if (i > word) after_space = false;
-      if (i == text.size()) break;
-      const char c = text[i];
-      if (!base::is_xml_space(c)) {
-        after_space = false;
-      } else if (c == ' ' && !after_space) {
-        after_space = true;
-      } else {
-        // A space to drop, or other white space to write as one space.
-        collapsed_.append(text, kept, i - kept);
-        if (!after_space) collapsed_.push_back(' ');
-        after_space = true;
-        kept = i + 1;
+      i = unchanged_by_collapsing(text, i, after_space);
+      for (const std::size_t stop = std::min(i + 8, text.size()); i < stop; ++i) {
+        const char c = text[i];
+        if (!base::is_xml_space(c)) {
+          after_space = false;
+        } else if (c == ' ' && !after_space) {
+          after_space = true;
+        } else {
+          // A space to drop, or other white space to write as one space.
+          collapsed_.append(text, kept, i - kept);
+          if (!after_space) collapsed_.push_back(' ');
+          after_space = true;
+          kept = i + 1;
+        }
       }
-      ++i;
     }
     if (kept == 0) {
       if (!text.empty()) push_text(text);
@@ -390,6 +417,7 @@ class ContentReader {
     }
     spans_.push_back(cls.base);
     paragraph_style_size_ = cls.size;
+    paragraph.inlines = std::move(spare_inlines_);
     paragraph_ = std::move(paragraph);
   }
 
@@ -423,16 +451,25 @@ class ContentReader {
     }
     const bool continuation = continuation_;
     continuation_ = false;
+    // The list the paragraph was built in serves the next one; the paragraph keeps one of
+    // its own size.
+    Inlines built = std::move(paragraph.inlines);
     std::vector<ModelBlock>& blocks = current_blocks();
     if (continuation && paragraph.list_kind && !blocks.empty()) {
       ModelParagraph* last = blocks.back().para();
       if (last && last->list_kind && last->list_level == paragraph.list_level) {
         model::push_text(last->inlines, "\n", SpanStyle{});
-        for (ModelInline& item : paragraph.inlines) last->inlines.push_back(std::move(item));
+        for (ModelInline& item : built) last->inlines.push_back(std::move(item));
+        spare_inlines_ = std::move(built);
+        spare_inlines_.clear();
         return;
       }
     }
+    paragraph.inlines.assign(std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()));
+    spare_inlines_ = std::move(built);
+    spare_inlines_.clear();
     model::push_block(blocks, std::move(paragraph));
+    flush_settled();
   }
 
   void close_frame() {
@@ -478,6 +515,7 @@ class ContentReader {
     ModelTable block;
     block.rows = std::move(table.rows);
     model::push_block(current_blocks(), std::move(block));
+    flush_settled();
   }
 
   void start_cell(const Attributes& attributes) {
@@ -554,8 +592,29 @@ class ContentReader {
     }
   }
 
+  std::optional<ModelPage> first_page() const { return first_page_ ? first_page_ : styles_.initial_layout(); }
+
+  void start_builder() {
+    if (!builder_->started()) builder_->start(first_page(), styles_.default_font, styles_.default_size);
+  }
+
+  // With a builder, the settled top-level blocks go to it once enough have gathered; the
+  // first page is known by then (the first block names it).
+  void flush_settled() {
+    if (!builder_ || blocks_.size() != 1 || blocks_[0].size() < next_flush_) return;
+    start_builder();
+    builder_->add(blocks_[0], false);  // keeps the last block: the root list is never empty again
+    // A long run of list items waits for its end; looking again when the list has doubled
+    // keeps the looking linear.
+    next_flush_ = std::max(kFlushBlocks, 2 * blocks_[0].size());
+  }
+
+  static constexpr std::size_t kFlushBlocks = 64;
+
   const OdtStyles& styles_;
   const PictureLoader& pictures_;
+  model::DocumentBuilder* builder_;  // none: the blocks stay in the model
+  std::size_t next_flush_ = kFlushBlocks;
   ByName<OdtStyle> text_styles_;
   ByName<ParagraphClass> paragraph_classes_;
   std::vector<std::vector<ModelBlock>> blocks_;
@@ -577,15 +636,17 @@ class ContentReader {
   bool in_body_ = false;
   bool alt_mode_ = false;
   std::string collapsed_;  // the text being collapsed, reused
+  Inlines spare_inlines_;  // an empty list with room, for the next paragraph to be built in
 };
 
 }  // namespace
 
-OdtContent read_content(std::span<const std::uint8_t> part, OdtStyles& styles, const PictureLoader& pictures) {
+OdtContent read_content(std::span<const std::uint8_t> part, OdtStyles& styles, const PictureLoader& pictures,
+                        model::DocumentBuilder* builder) {
   // The part's styles precede its body: one pass reads both, the styles up to the body.
   StylePass part_styles(styles, true);
   bool in_head = true;
-  ContentReader reader(styles, pictures);
+  ContentReader reader(styles, pictures, builder);
   EventReader events(part);
   while (const OdtEvent* event = events.next()) {
     if (in_head && event->kind == OdtEvent::Kind::start && event->element == Element::office_body) in_head = false;

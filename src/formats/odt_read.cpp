@@ -265,8 +265,11 @@ void Attributes::read() const {
     Entry entry{.name = attribute->name, .value = attribute->value, .stored = kInTag};
     // A name is only ever compared with ASCII names, which a repaired name never equals: it
     // stays as written. A value is the tag's own bytes unless it needs resolving or repair.
-    const bool has_reference = attribute->value.find('&') != std::string_view::npos;
-    if (has_reference || !is_valid_utf8(attribute->value)) {
+    const bool plain = std::ranges::all_of(attribute->value, [](char c) {
+      return c != '&' && static_cast<unsigned char>(c) < 0x80;
+    });
+    const bool has_reference = !plain && attribute->value.find('&') != std::string_view::npos;
+    if (!plain && (has_reference || !is_valid_utf8(attribute->value))) {
       if (stored == stored_.size()) stored_.emplace_back();
       std::string& value = stored_[stored];
       std::optional<std::string> resolved;
@@ -356,7 +359,10 @@ void read_meta(std::span<const std::uint8_t> part, ModelDoc& model) {
   normalise_created(model.created);
 }
 
-base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// The package's parts in order; with a builder the body goes into it as it is read.
+base::Result<ModelDoc> read_package(std::span<const std::uint8_t> bytes, model::DocumentBuilder* builder) {
   auto archive = container::zip::Archive::open(bytes);
   if (!archive) return base::fail("ODT: not a valid package (" + archive.error().text + ")");
   const auto read_part = [&](std::string_view name) { return archive->read(name, kMaxEntryBytes); };
@@ -401,7 +407,7 @@ base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes) {
     }
     return data;
   };
-  OdtContent body = read_content(*content, styles, pictures);
+  OdtContent body = read_content(*content, styles, pictures, builder);
   model.blocks = std::move(body.blocks);
   model.page = body.first_page;
   model.default_font = styles.default_font;
@@ -409,10 +415,16 @@ base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes) {
   return model;
 }
 
+}  // namespace
+
+base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes) { return read_package(bytes, nullptr); }
+
+// The body goes into the document as it is read: the whole model never exists at once.
 base::Result<doc::Document> read_odt(std::span<const std::uint8_t> bytes) {
-  auto model = read_model(bytes);
-  if (!model) return std::unexpected(std::move(model.error()));
-  return model::to_document(*model);
+  model::DocumentBuilder builder;
+  auto metadata = read_package(bytes, &builder);
+  if (!metadata) return std::unexpected(std::move(metadata.error()));
+  return builder.finish(*metadata);
 }
 
 }  // namespace formats::odt

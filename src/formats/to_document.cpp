@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <span>
 
 #include "base/utf8.h"
 #include "doc/block.h"
@@ -29,7 +31,7 @@ doc::Style code_style() {
   return s;
 }
 
-bool has_code_paragraph_at(const std::vector<ModelBlock>& blocks, std::size_t depth) {
+bool has_code_paragraph_at(std::span<const ModelBlock> blocks, std::size_t depth) {
   for (const ModelBlock& block : blocks) {
     if (const ModelParagraph* p = block.para()) {
       if (p->kind == ModelParaKind::code) return true;
@@ -117,17 +119,21 @@ void append_clean_text(std::string& out, std::string_view text) {
   while (i < text.size()) {
     // Printable ASCII, tabs and line feeds are kept as they are, a stretch at a time: eight
     // bytes at once while none is below 0x20 or above 0x7E (a test that may also stop at a
-    // good byte, never pass a bad one), then byte by byte.
+    // good byte, never pass a bad one), else the eight byte by byte.
     std::size_t plain = i;
-    for (; plain + 8 <= text.size(); plain += 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, text.data() + plain, 8);
-      if (((word - 0x2020202020202020ull) | (word + 0x0101010101010101ull) | word) & 0x8080808080808080ull) break;
-    }
-    while (plain < text.size()) {
-      const auto b = static_cast<unsigned char>(text[plain]);
-      if (!((b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n')) break;
-      ++plain;
+    for (;;) {
+      for (; plain + 8 <= text.size(); plain += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + plain, 8);
+        if (((word - 0x2020202020202020ull) | (word + 0x0101010101010101ull) | word) & 0x8080808080808080ull) break;
+      }
+      const std::size_t stop = std::min(plain + 8, text.size());
+      while (plain < stop) {
+        const auto b = static_cast<unsigned char>(text[plain]);
+        if (!((b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n')) break;
+        ++plain;
+      }
+      if (plain < stop || plain == text.size()) break;
     }
     if (plain > i) {
       out.append(text, i, plain - i);
@@ -373,12 +379,14 @@ std::optional<doc::Table> convert_table(Conversion& conversion, const ModelTable
   return out;
 }
 
-doc::Blocks convert_blocks(Conversion& conversion, const std::vector<ModelBlock>& blocks, std::size_t depth) {
+// Converts blocks[0, count) onto `out`; a block's conversion may look at the one after it
+// (a new page ends the section before it), and a list run at those after it, which must
+// then be among the `count`.
+void convert_blocks(Conversion& conversion, const std::vector<ModelBlock>& blocks, std::size_t count, std::size_t depth,
+                    doc::Blocks& out) {
   doc::Document& document = conversion.document();
-  doc::Blocks out;
-  out.reserve(blocks.size());
   std::size_t i = 0;
-  while (i < blocks.size()) {
+  while (i < count) {
     const ModelBlock& block = blocks[i];
     // A paragraph that ends a section carries it.
     const auto push_paragraph = [&](doc::Paragraph&& paragraph) {
@@ -393,7 +401,7 @@ doc::Blocks convert_blocks(Conversion& conversion, const std::vector<ModelBlock>
       }
       std::optional<ModelListKind> top_kind;
       std::size_t end = i;
-      while (end < blocks.size()) {
+      while (end < count) {
         const ModelParagraph* q = blocks[end].para();
         if (!q || !q->list_kind) break;
         if (q->list_level == 0) {
@@ -409,9 +417,7 @@ doc::Blocks convert_blocks(Conversion& conversion, const std::vector<ModelBlock>
     const ModelTable& table = *block.table();
     if (depth > 7) {
       for (const ModelRow& row : table.rows) {
-        for (const ModelCell& cell : row) {
-          for (doc::BlockPtr& b : convert_blocks(conversion, cell.blocks, kFlattenDepth)) out.push_back(std::move(b));
-        }
+        for (const ModelCell& cell : row) convert_blocks(conversion, cell.blocks, cell.blocks.size(), kFlattenDepth, out);
       }
     } else if (auto t = convert_table(conversion, table, depth)) {
       out.push_back(doc::share_block(std::move(*t)));
@@ -424,31 +430,92 @@ doc::Blocks convert_blocks(Conversion& conversion, const std::vector<ModelBlock>
     }
     ++i;
   }
+}
+
+doc::Blocks convert_blocks(Conversion& conversion, const std::vector<ModelBlock>& blocks, std::size_t depth) {
+  doc::Blocks out;
+  out.reserve(blocks.size());
+  convert_blocks(conversion, blocks, blocks.size(), depth, out);
   return out;
+}
+
+doc::Document empty_document() {
+  doc::Document document = doc::Document::create();
+  document.numbering.abstracts.clear();
+  document.numbering.nums.clear();
+  return document;
 }
 
 }  // namespace
 
-doc::Document to_document(const ModelDoc& model) {
-  doc::Document document = doc::Document::create();
-  document.numbering.abstracts.clear();
-  document.numbering.nums.clear();
+struct DocumentBuilder::State {
+  State() { document.body.clear(); }
+
+  doc::Document document = empty_document();
+  Conversion conversion{document};
+  bool started = false;
+  bool code = false;  // a code paragraph was met: the document needs the code style
+
+  // Converts the first `count` top-level blocks.
+  void convert(const std::vector<ModelBlock>& blocks, std::size_t count) {
+    code = code || has_code_paragraph_at(std::span(blocks).first(count), 0);
+    convert_blocks(conversion, blocks, count, 0, document.body);
+  }
+};
+
+DocumentBuilder::DocumentBuilder() : state_(std::make_unique<State>()) {}
+DocumentBuilder::~DocumentBuilder() = default;
+
+void DocumentBuilder::start(const std::optional<ModelPage>& page, const std::optional<std::string>& default_font,
+                            std::optional<float> default_size) {
+  doc::Document& document = state_->document;
+  if (page) document.lastSection = section_of(*page);
+  if (default_font) document.styles.defaultChr.font = default_font;
+  if (default_size) document.styles.defaultChr.size = default_size;
+  state_->started = true;
+}
+
+bool DocumentBuilder::started() const { return state_->started; }
+
+void DocumentBuilder::add(std::vector<ModelBlock>& blocks, bool all) {
+  // A run of list paragraphs is converted whole, and a block looks at the next one.
+  std::size_t count = blocks.size();
+  if (!all) {
+    count = 0;
+    for (std::size_t i = blocks.size(); i-- > 1;) {
+      const ModelParagraph* p = blocks[i - 1].para();
+      if (!p || !p->list_kind) {
+        count = i;
+        break;
+      }
+    }
+  }
   // A read past its budget is answered by the one who opened it: nothing is built for it.
-  if (budget_spent()) return document;
-  if (has_code_paragraph(model.blocks)) document.styles.set_style(code_style());
-  if (model.page) document.lastSection = section_of(*model.page);
-  if (model.default_font) document.styles.defaultChr.font = model.default_font;
-  if (model.default_size) document.styles.defaultChr.size = model.default_size;
-  Conversion conversion(document);
-  document.body = convert_blocks(conversion, model.blocks, 0);
-  document.core.title = model.title;
-  document.core.creator = model.author;
-  document.core.subject = model.subject;
-  document.core.keywords = model.keywords;
-  document.core.description = model.description;
-  document.core.created = model.created;
+  if (!budget_spent()) state_->convert(blocks, count);
+  blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+doc::Document DocumentBuilder::finish(const ModelDoc& metadata) {
+  if (budget_spent()) return empty_document();
+  doc::Document document = std::move(state_->document);
+  if (state_->code) document.styles.set_style(code_style());
+  document.core.title = metadata.title;
+  document.core.creator = metadata.author;
+  document.core.subject = metadata.subject;
+  document.core.keywords = metadata.keywords;
+  document.core.description = metadata.description;
+  document.core.created = metadata.created;
   doc::ensure_trailing_paragraphs(document);
   return document;
+}
+
+doc::Document to_document(const ModelDoc& model) {
+  // A read past its budget is answered by the one who opened it: nothing is built for it.
+  if (budget_spent()) return empty_document();
+  DocumentBuilder builder;
+  builder.start(model.page, model.default_font, model.default_size);
+  builder.state_->convert(model.blocks, model.blocks.size());
+  return builder.finish(model);
 }
 
 }  // namespace formats::model

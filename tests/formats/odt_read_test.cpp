@@ -640,6 +640,46 @@ TEST(OdtRead, PageLayoutsAndTheDefaultFont) {
   EXPECT_FALSE(read("<text:p>x</text:p>").page);
 }
 
+// Opening converts the body as it is read, a few dozen blocks at a time: lists that span
+// those steps, a new page right after a long list, tables, paragraphs merged into a list item
+// and a code paragraph near the end give the document the whole model would give.
+TEST(OdtRead, ConvertingWhileReadingGivesTheWholeModelsDocument) {
+  std::string body;
+  for (int i = 0; i < 70; ++i) body += "<text:p>plain " + std::to_string(i) + "</text:p>";
+  body += R"(<text:list text:style-name="L1">)";
+  for (int i = 0; i < 150; ++i) {
+    body += "<text:list-item><text:p>item " + std::to_string(i) + "</text:p>";
+    if (i % 40 == 7) body += "<text:p>more of the item</text:p>";
+    if (i % 50 == 9) body += "<text:list><text:list-item><text:p>inner</text:p></text:list-item></text:list>";
+    body += "</text:list-item>";
+  }
+  body += "</text:list>";
+  body += R"(<text:p text:style-name="Wide">wide page</text:p>)";
+  for (int i = 0; i < 80; ++i) {
+    body += "<text:p>after " + std::to_string(i) + "</text:p>";
+    if (i % 30 == 0) body += "<table:table><table:table-row><table:table-cell><text:p>cell</text:p></table:table-cell></table:table-row></table:table>";
+  }
+  body += R"(<text:p text:style-name="Code">code</text:p><text:list><text:list-item><text:p>last</text:p></text:list-item></text:list>)";
+  const std::string automatic =
+      R"(<style:style style:name="Wide" style:family="paragraph" style:master-page-name="Landscape"/>)"
+      R"(<style:style style:name="Code"><style:text-properties style:font-name="Courier New"/></style:style>)"
+      R"(<text:list-style style:name="L1"><text:list-level-style-number text:level="1" style:num-format="1"/></text:list-style>)";
+  const std::string styles =
+      R"(<office:document-styles><office:automatic-styles><style:page-layout style:name="pm1">)"
+      R"(<style:page-layout-properties fo:page-width="11in" fo:page-height="8.5in"/></style:page-layout>)"
+      R"(</office:automatic-styles><office:master-styles><style:master-page style:name="Landscape" )"
+      R"(style:page-layout-name="pm1"/></office:master-styles></office:document-styles>)";
+  const Bytes bytes = text_package(body, automatic, {{"styles.xml", bytes_of(styles)}});
+
+  const auto opened = odt::read_odt(bytes);
+  const auto model = odt::read_model(bytes);
+  ASSERT_TRUE(opened && model);
+  EXPECT_TRUE(*opened == formats::model::to_document(*model));
+  EXPECT_GT(opened->body.size(), 300u);
+  EXPECT_EQ(opened->sections().size(), 2u);
+  EXPECT_NE(opened->styles.get("Code"), nullptr);
+}
+
 TEST(OdtRead, OpensIntoADocument) {
   const auto document = formats::import_by_extension(".ODT", text_package("<text:h text:outline-level=\"2\">Title</text:h><text:p>body</text:p>"));
   ASSERT_TRUE(document && document->has_value());
