@@ -24,13 +24,13 @@ engine::session::Session blocked_session(std::size_t rows, bool with_block) {
   const doc::Pos focus{doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(rows - 1)}, 6};
   s.selection = engine::session::Selection{anchor, focus};
   if (with_block) {
-    engine::session::ColumnSelection block{anchor, focus, {}, 10, 40};
-    block.rows.reserve(rows);
+    std::vector<engine::session::RowRange> block_rows;
+    block_rows.reserve(rows);
     for (std::size_t i = 0; i < rows; ++i) {
       const doc::Path path{static_cast<std::uint32_t>(i)};
-      block.rows.push_back({doc::Pos{doc::StoryRef::body(), path, 2}, doc::Pos{doc::StoryRef::body(), path, 6}});
+      block_rows.push_back({doc::Pos{doc::StoryRef::body(), path, 2}, doc::Pos{doc::StoryRef::body(), path, 6}});
     }
-    s.column_selection = std::move(block);
+    s.column_selection = engine::session::ColumnSelection{anchor, focus, std::move(block_rows), 10, 40};
   }
   return s;
 }
