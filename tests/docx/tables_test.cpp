@@ -64,6 +64,19 @@ TEST(DocxReadTables, RowsCellsAndMadeUpGrid) {
   EXPECT_EQ(texts(t.rows[1].cells[2].blocks), Strings{"e"});
   EXPECT_EQ(t.props.look, (doc::TableLook{true, false, true, true, false, false}));
 
+  // Without a grid the cells' widths make one, a spanning cell's shared by its columns and the
+  // first row over a column deciding; a column no width covers leaves the 72-point columns.
+  const auto w = [](int twips, std::string_view more = {}) {
+    return "<w:tcW w:w=\"" + std::to_string(twips) + "\" w:type=\"dxa\"/>" + std::string(more);
+  };
+  const doc::Table sized = one_table(tbl(tr(tc(p("a"), w(4000, "<w:gridSpan w:val=\"2\"/>")) + tc(p("b"), w(1440))) +
+                                         tr(tc(p("c"), w(400)) + tc(p("d"), w(400)) + tc(p("e"), w(400)))));
+  EXPECT_EQ(sized.grid, (std::vector<float>{100, 100, 72}));
+  const doc::Table ruled = one_table(tbl(tr(tc(p("a"), w(2000)) + tc(p("b"), w(7360)))));
+  EXPECT_EQ(ruled.grid, (std::vector<float>{100, 368}));
+  const doc::Table partly = one_table(tbl(tr(tc(p("a"), w(2000)) + tc(p("b")))));
+  EXPECT_EQ(partly.grid, (std::vector<float>{72, 72}));
+
   // A grid that is there is kept, each column 0 to 14,400 points, 63 at most.
   std::string cols = "<w:tblGrid><w:gridCol w:w=\"1440\"/><w:gridCol/><w:gridCol w:w=\"999999999\"/>";
   for (int i = 0; i < 70; ++i) cols += "<w:gridCol w:w=\"20\"/>";
@@ -294,6 +307,28 @@ TEST(DocxReadTables, NestingAndMarksInCells) {
     level = &t->rows[0].cells[0].blocks;
   }
   EXPECT_EQ(texts(*level), Strings{"deepest"});
+
+  // 90 nested tables pass the XML reader's depth: the part opens with the text of every level
+  // it keeps (83 and more), the deepest only left out.
+  std::string deep;
+  for (int i = 90; i >= 1; --i) deep = tbl(tr(tc(p("[" + std::to_string(i) + "]") + deep)));
+  const doc::Blocks kept = read_story(deep);
+  ASSERT_EQ(kept.size(), 1u);
+  const doc::Table* table = kept[0]->table();
+  for (int i = 1; i <= 24; ++i) {
+    ASSERT_NE(table, nullptr) << i;
+    const doc::Blocks& cell = table->rows[0].cells[0].blocks;
+    ASSERT_GE(cell.size(), 2u) << i;
+    EXPECT_EQ(texts(cell).front(), "[" + std::to_string(i) + "]");
+    table = cell[1]->table();
+    if (i == 24) {
+      ASSERT_EQ(table, nullptr);
+      const std::string flat = texts(cell)[1];  // the 25th level and below as one paragraph
+      EXPECT_TRUE(flat.starts_with("[25][26]")) << flat;
+      EXPECT_NE(flat.find("[83]"), std::string::npos) << flat;
+      EXPECT_EQ(flat.find("[90]"), std::string::npos) << flat;
+    }
+  }
 
   // A bookmark before a cell's first paragraph lands at its start; one after the cell's
   // last paragraph is appended to it.

@@ -231,7 +231,7 @@ CommandResult<void> touch_paragraphs_where(Session& s,
       const doc::Paragraph* p = s.doc.para_at(story, path);
       if (p == nullptr || !test(*p)) continue;
       doc::EditResult<doc::Paragraph*> editable = s.doc.para_mut(story, path);
-      if (!editable) return fail(CommandError::from_edit_error(editable.error()));
+      if (!editable) return edit_failed(editable.error());
       (*editable)->touch();
     }
   }
@@ -310,7 +310,7 @@ Reply define(Session& s, const base::Json& params) {
 
   const base::Json* apply = param(params, "apply");
   if (!(apply != nullptr && apply->is_boolean() && !apply->get<bool>())) {
-    Reply joined = para::apply_to_paragraphs(s, [&](doc::ParaProps& p) { para::join_list(p, num); });
+    Reply joined = para::join_selected_to_list(s, num);
     if (!joined) return joined;
   }
   base::Json reply = selection_reply(s);

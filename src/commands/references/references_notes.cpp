@@ -25,8 +25,6 @@ NoteStyles note_styles(doc::NoteKind kind) {
   return {doc::PartKind::Footnote, kind, "FootnoteText", "FootnoteReference"};
 }
 
-Reply edit_failed(const doc::EditError& e) { return fail(CommandError::from_edit_error(e)); }
-
 // Where every note reference of the body stands, in document order.
 std::vector<doc::Pos> note_reference_positions(const doc::Document& d) {
   std::vector<doc::Path> paths;
@@ -80,6 +78,8 @@ Reply insert_note(Session& s, const base::Json& params, doc::NoteKind kind) {
   if (doc::EditResult<doc::Pos> done = s.doc.insert_object(*at, reference, mark); !done) {
     return edit_failed(done.error());
   }
+  s.doc.styles.ensure_builtin(styles.paragraph_style);
+  s.doc.styles.ensure_builtin(styles.reference_style);
   s.selection = Selection::caret(s.doc.story_end(note_story));
   return base::Json{{"id", *id}};
 }

@@ -87,7 +87,7 @@ doc::Paragraph entry_paragraph(const Heading& h, float tab_pos, std::uint32_t pa
 CommandResult<void> remove_blocks(Session& s, std::size_t first, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     doc::EditResult<doc::Block> removed = s.doc.remove_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(first)});
-    if (!removed) return std::unexpected(CommandError::from_edit_error(removed.error()));
+    if (!removed) return edit_failed(removed.error());
   }
   return {};
 }
@@ -122,6 +122,7 @@ CommandResult<void> update_toc(Session& s) {
   if (CommandResult<void> done = remove_blocks(s, title + 1, last - title); !done) return done;
   const float tab_pos = tab_position(s);
   std::vector<Heading> headings = collect_headings(s.doc, levels);
+  for (const Heading& h : headings) s.doc.styles.ensure_builtin("TOC" + std::to_string(h.level + 1));
 
   // Two passes: the second reads its pages from a layout that holds the first pass's entries,
   // so headings the table pushes to later pages show those pages.
@@ -140,7 +141,7 @@ CommandResult<void> update_toc(Session& s) {
     for (std::size_t i = 0; i < headings.size(); ++i) {
       doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(title + 1 + i)},
                                                 doc::Block(entry_paragraph(headings[i], tab_pos, numbers[i])));
-      if (!done) return std::unexpected(CommandError::from_edit_error(done.error()));
+      if (!done) return edit_failed(done.error());
       ++inserted;
     }
   }
@@ -179,18 +180,19 @@ Reply toc(Session& s, const base::Json& params) {
   if (doc::EditStatus done = heading.insert_object(heading.text.size(), doc::obj::Field{instr, "", false},
                                                    doc::CharProps{});
       !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   std::size_t index = at->path[0];
   if (!here->text.empty()) {
     doc::EditResult<doc::Pos> second = s.doc.split_paragraph(*at);
-    if (!second) return fail(CommandError::from_edit_error(second.error()));
+    if (!second) return edit_failed(second.error());
     index = second->path[0];
   }
   if (doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(index)}, doc::Block(std::move(heading)));
       !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
+  s.doc.styles.ensure_builtin("TOCHeading");
   if (CommandResult<void> done = update_toc(s); !done) return fail(std::move(done.error()));
   return selection_reply(s);
 }
@@ -204,7 +206,7 @@ Reply remove_toc(Session& s, const base::Json&) {
   if (const auto found = find_toc(s.doc.body)) {
     for (std::size_t k = found->second + 1; k-- > found->first;) {
       doc::EditResult<doc::Block> removed = s.doc.remove_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(k)});
-      if (!removed) return fail(CommandError::from_edit_error(removed.error()));
+      if (!removed) return edit_failed(removed.error());
     }
     s.normalize_selection();
   }
