@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/unity.cmake)
+
 # halcyon_test_paths(TARGET NAME=VALUE ...)
 #
 # Gives the definitions (paths of this checkout and its build) only to the target's sources
@@ -63,16 +65,31 @@ function(halcyon_test_program target)
   endif()
 endfunction()
 
-# halcyon_module(NAME [DEPS lib ...] [TEST_DEPS lib ...])
+# halcyon_module(NAME [DEPS lib ...] [TEST_DEPS lib ...] [ALONE file ...])
 #
 # One static library per module folder: every .cpp below src/NAME is compiled into the
-# library NAME, headers are included as "NAME/file.h" from src/. When tests/NAME exists,
+# library NAME, headers are included as "NAME/file.h" from src/. The files named ALONE (paths
+# below src/NAME) are never batched, so options set on them apply. When tests/NAME exists,
 # its .cpp files become the test program test_NAME, registered with CTest.
 function(halcyon_module name)
-  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS;ALONE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
   if(sources)
+    if(HALCYON_UNITY)
+      set(alone "")
+      foreach(file ${M_ALONE})
+        list(APPEND alone ${PROJECT_SOURCE_DIR}/src/${name}/${file})
+      endforeach()
+      if(alone)
+        list(REMOVE_ITEM sources ${alone})
+      endif()
+      halcyon_unity_batches(${name} sources)
+      list(APPEND sources ${alone})
+    endif()
     add_library(${name} STATIC ${sources})
+    if(HALCYON_UNITY)
+      add_dependencies(${name} unity_${name})
+    endif()
     set(scope PUBLIC)
   else()
     # Headers only so far.

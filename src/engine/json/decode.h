@@ -105,6 +105,13 @@ enum class Presence : std::uint8_t { Required, Optional, Defaulted, OptionalDefa
 // When a writer leaves a member out (see the header comment).
 enum class Omit : std::uint8_t { Never, WhenUnset, WhenEmpty, WhenFalse };
 
+// The short names the descriptor tables give the rules they use most.
+inline constexpr Presence kDef = Presence::Defaulted;
+inline constexpr Presence kOpt = Presence::OptionalDefaulted;
+// Optional, yet its element must stand in the array form (null there gives none).
+inline constexpr Presence kNeeded = Presence::Optional;
+inline constexpr Omit kUnset = Omit::WhenUnset;
+
 // A kind of value: decodes the value at a source's cursor into a `value_type`.
 template <class K>
 concept Kind = requires(const K& k, Source& s, typename K::value_type& v) {

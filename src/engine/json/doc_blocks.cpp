@@ -19,10 +19,6 @@ using doc::CellProps;
 using doc::RowProps;
 using doc::TableProps;
 
-constexpr Presence kDef = Presence::Defaulted;
-constexpr Presence kOpt = Presence::OptionalDefaulted;
-constexpr Omit kUnset = Omit::WhenUnset;
-
 static_assert(std::is_same_v<decltype(doc::Run::len), UsizeKind::value_type>,
               "a run's length is read as a usize");
 

@@ -11,13 +11,6 @@
 
 namespace json {
 
-namespace {
-
-constexpr Presence kDef = Presence::Defaulted;
-constexpr Presence kOpt = Presence::OptionalDefaulted;
-
-}  // namespace
-
 // The document and the part records around a story kind: the document form writes and reads
 // block lists whole, the text reader buffers each block first.
 template <class Story>

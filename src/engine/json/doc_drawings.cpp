@@ -13,11 +13,6 @@ namespace {
 using doc::GraphicItem;
 using doc::PathSeg;
 
-constexpr Presence kDef = Presence::Defaulted;
-constexpr Presence kOpt = Presence::OptionalDefaulted;
-// Optional, yet its element must stand in the array form (null there gives none).
-constexpr Presence kNeeded = Presence::Optional;
-
 // A point as the array [x, y]: "a tuple of size 2".
 struct PointKind {
   using value_type = doc::FreePoint;

@@ -12,12 +12,6 @@ namespace {
 
 using doc::MRun;
 
-constexpr Presence kDef = Presence::Defaulted;
-constexpr Presence kOpt = Presence::OptionalDefaulted;
-// Optional, yet its element must stand in the array form (null there gives none).
-constexpr Presence kNeeded = Presence::Optional;
-constexpr Omit kUnset = Omit::WhenUnset;
-
 // Node lists, lists of them (delimiter elements, equation-array rows) and matrix rows.
 constexpr auto kNodes = list(mnode);
 constexpr auto kNodeLists = list(kNodes);

@@ -10,12 +10,6 @@ namespace {
 
 using doc::InlineObject;
 
-constexpr Presence kDef = Presence::Defaulted;
-constexpr Presence kOpt = Presence::OptionalDefaulted;
-// Optional, yet its element must stand in the array form (null there gives none).
-constexpr Presence kNeeded = Presence::Optional;
-constexpr Omit kUnset = Omit::WhenUnset;
-
 bool is_set(const doc::ShapeEffects& e) { return e.shadow || e.glow || e.softEdge; }
 
 // The placement of an object read without "float": inline, measured from the column.

@@ -8,11 +8,6 @@ namespace {
 
 using doc::CharProps;
 
-// Every field of character properties: absent or null leaves it unset, a short array leaves
-// the rest unset, and writers leave unset fields out.
-constexpr Presence kOpt = Presence::OptionalDefaulted;
-constexpr Omit kUnset = Omit::WhenUnset;
-
 }  // namespace
 
 // ---- Descriptors ---------------------------------------------------------------------------
@@ -38,6 +33,8 @@ const Record<doc::Border>& border_record() {
   return r;
 }
 
+// Every field of character properties is kOpt and kUnset: absent or null leaves it unset, a
+// short array leaves the rest unset, and writers leave unset fields out.
 const Record<CharProps>& char_props_record() {
   static const Record<CharProps> r{
       "CharProps",

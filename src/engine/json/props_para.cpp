@@ -11,9 +11,6 @@ using doc::LineSpacing;
 using doc::LineSpacingRule;
 using doc::ParaProps;
 
-constexpr Presence kOpt = Presence::OptionalDefaulted;
-constexpr Omit kUnset = Omit::WhenUnset;
-
 // The content of a line spacing of rule `rule`. Its reader refuses null: the document text
 // writes 1, the default spacing's value, for NaN.
 template <LineSpacingRule rule>

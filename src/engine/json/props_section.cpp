@@ -10,9 +10,6 @@ namespace {
 
 using doc::SectionProps;
 
-constexpr Presence kDef = Presence::Defaulted;
-constexpr Presence kOpt = Presence::OptionalDefaulted;
-
 }  // namespace
 
 // ---- Descriptors ---------------------------------------------------------------------------

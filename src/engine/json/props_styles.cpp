@@ -12,9 +12,6 @@ using doc::Level;
 using doc::Style;
 using doc::TableStyleParts;
 
-constexpr Presence kDef = Presence::Defaulted;
-constexpr Presence kOpt = Presence::OptionalDefaulted;
-
 }  // namespace
 
 const Record<doc::StyleSheet>& style_sheet_record() {
