@@ -1,13 +1,17 @@
 // Opening and saving a large OpenDocument text package: LibreOffice's conversion of the
 // generated 1,000-page package of bench_docx_open, made once per run in a temporary folder
-// (soffice must be on the path). BM_OdtFloor only inflates content.xml and tokenises it;
-// BM_ReadOdtModel reads it into the interchange model; BM_OpenOdt reads the whole document
-// (model and conversion); BM_SaveOdt writes the opened document back.
+// (soffice must be on the path). BM_OdtFloor only inflates the parts opening reads (the
+// manifest, content, styles and meta data) and tokenises them; BM_ReadOdtModel reads the
+// package into the interchange model; BM_OpenOdt reads the whole document (model and
+// conversion), its freeing outside the timing; BM_OpenOdtPerFloor times opening against the
+// floor side by side; BM_SaveOdt writes the opened document back.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +58,35 @@ const Converted& converted() {
   return c;
 }
 
+// The floor: inflates the parts that opening reads and tokenises them; the bytes inflated.
+std::size_t tokenise_parts(const std::vector<std::uint8_t>& bytes) {
+  auto archive = container::zip::Archive::open(bytes);
+  std::size_t inflated = 0;
+  std::size_t items = 0;
+  for (const char* name : {"META-INF/manifest.xml", "content.xml", "styles.xml", "meta.xml"}) {
+    auto part = archive->read(name, formats::odt::kMaxEntryBytes);
+    if (!part) continue;
+    inflated += part->size();
+    formats::xml::PullReader reader({reinterpret_cast<const char*>(part->data()), part->size()});
+    for (auto item = reader.next();
+         item.kind != formats::xml::ItemKind::eof && item.kind != formats::xml::ItemKind::error; item = reader.next())
+      ++items;
+  }
+  benchmark::DoNotOptimize(items);
+  return inflated;
+}
+
+// Opens the package whole; false when it did not.
+bool open_whole(const std::vector<std::uint8_t>& bytes, std::optional<doc::Document>& out) {
+  auto document = formats::odt::read_odt(bytes);
+  if (!document || document->body.size() < std::size_t{docx_bench::kPages} * docx_bench::kParagraphsPerPage) {
+    return false;
+  }
+  out = std::move(*document);
+  benchmark::DoNotOptimize(out);
+  return true;
+}
+
 void BM_OdtFloor(benchmark::State& state) {
   const Converted& c = converted();
   if (!c.error.empty()) {
@@ -61,17 +94,7 @@ void BM_OdtFloor(benchmark::State& state) {
     return;
   }
   std::size_t inflated = 0;
-  for (auto _ : state) {
-    auto archive = container::zip::Archive::open(c.bytes);
-    auto content = archive->read("content.xml", formats::odt::kMaxEntryBytes);
-    inflated = content->size();
-    formats::xml::PullReader reader({reinterpret_cast<const char*>(content->data()), content->size()});
-    std::size_t items = 0;
-    for (auto item = reader.next(); item.kind != formats::xml::ItemKind::eof && item.kind != formats::xml::ItemKind::error;
-         item = reader.next())
-      ++items;
-    benchmark::DoNotOptimize(items);
-  }
+  for (auto _ : state) inflated = tokenise_parts(c.bytes);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * inflated));
 }
 BENCHMARK(BM_OdtFloor)->Unit(benchmark::kMillisecond);
@@ -82,16 +105,51 @@ void BM_OpenOdt(benchmark::State& state) {
     state.SkipWithError(c.error.c_str());
     return;
   }
+  std::optional<doc::Document> document;
   for (auto _ : state) {
-    auto document = formats::odt::read_odt(c.bytes);
-    if (!document || document->body.size() < std::size_t{docx_bench::kPages} * docx_bench::kParagraphsPerPage) {
+    if (!open_whole(c.bytes, document)) {
       state.SkipWithError("the package did not open whole");
       return;
     }
-    benchmark::DoNotOptimize(document);
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_OpenOdt)->Unit(benchmark::kMillisecond);
+
+// Opening against its floor side by side: each round runs both, so a busy machine moves the
+// ratio ("perFloor") little.
+void BM_OpenOdtPerFloor(benchmark::State& state) {
+  const Converted& c = converted();
+  if (!c.error.empty()) {
+    state.SkipWithError(c.error.c_str());
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration floor_time{};
+  Clock::duration open_time{};
+  std::optional<doc::Document> document;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    tokenise_parts(c.bytes);
+    floor_time += Clock::now() - start;
+    start = Clock::now();
+    if (!open_whole(c.bytes, document)) {
+      state.SkipWithError("the package did not open whole");
+      return;
+    }
+    open_time += Clock::now() - start;
+    document.reset();
+  }
+  const auto ms = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
+  };
+  state.counters["floorMs"] = ms(floor_time);
+  state.counters["openMs"] = ms(open_time);
+  state.counters["perFloor"] = ms(open_time) / ms(floor_time);
+}
+BENCHMARK(BM_OpenOdtPerFloor)->Unit(benchmark::kMillisecond);
 
 // The reader's own share of opening: the model, before it becomes a document.
 void BM_ReadOdtModel(benchmark::State& state) {

@@ -43,9 +43,10 @@ inline constexpr std::string_view kXmlSpace = " \t\r\n";
 // HTML's and CSS's white space: no vertical tab.
 inline constexpr std::string_view kHtmlSpace = " \t\r\n\f";
 
-constexpr bool is_ascii_space(char c) { return kAsciiSpace.find(c) != std::string_view::npos; }
-constexpr bool is_xml_space(char c) { return kXmlSpace.find(c) != std::string_view::npos; }
-constexpr bool is_html_space(char c) { return kHtmlSpace.find(c) != std::string_view::npos; }
+// Members of the sets above, by comparison (a search of the set is a library call per byte).
+constexpr bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+constexpr bool is_html_space(char c) { return is_xml_space(c) || c == '\f'; }
+constexpr bool is_ascii_space(char c) { return is_html_space(c) || c == '\v'; }
 
 // The text without white space of the given set at either end (at the start, at the end).
 constexpr std::string_view trim_ascii_space(std::string_view text, std::string_view space = kAsciiSpace) {

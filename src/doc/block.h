@@ -18,8 +18,10 @@ struct Block {
   std::variant<Paragraph, Table> value;
 
   Block() = default;
-  Block(Paragraph p) : value(std::move(p)) {}  // NOLINT: implicit
-  Block(Table t) : value(std::move(t)) {}      // NOLINT: implicit
+  Block(const Paragraph& p) : value(p) {}       // NOLINT: implicit
+  Block(Paragraph&& p) : value(std::move(p)) {}  // NOLINT: implicit
+  Block(const Table& t) : value(t) {}           // NOLINT: implicit
+  Block(Table&& t) : value(std::move(t)) {}      // NOLINT: implicit
 
   bool is_para() const { return value.index() == 0; }
   bool is_table() const { return value.index() == 1; }

@@ -61,7 +61,11 @@ std::vector<Path> Document::para_paths_in_range(const Pos& anchor, const Pos& fo
 }
 
 EditResult<Pos> Document::delete_range(const Pos& anchor, const Pos& focus) {
-  auto [start, end] = Pos::order_pair(anchor.normalized(), focus.normalized());
+  // Only a position with an empty path is copied to be put in order.
+  if (anchor.path.empty() || focus.path.empty()) return delete_range(anchor.normalized(), focus.normalized());
+  const bool in_order = anchor <= focus;
+  const Pos& start = in_order ? anchor : focus;
+  const Pos& end = in_order ? focus : anchor;
   if (start.story != end.story) return fail(EditError::message("range spans stories"));
   if (start == end) return start;
   const StoryRef story = start.story;

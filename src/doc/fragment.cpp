@@ -105,7 +105,11 @@ bool NestGuard::enter(std::uint32_t id) {
 // ---- Copying ----
 
 Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
-  auto [start, end] = Pos::order_pair(anchor.normalized(), focus.normalized());
+  // Only a position with an empty path is copied to be put in order.
+  if (anchor.path.empty() || focus.path.empty()) return copy_range(anchor.normalized(), focus.normalized());
+  const bool in_order = anchor <= focus;
+  const Pos& start = in_order ? anchor : focus;
+  const Pos& end = in_order ? focus : anchor;
   Fragment f;
   const bool same_list =
       start.story == end.story && start.path.size() == end.path.size() &&

@@ -237,32 +237,34 @@ EditStatus Paragraph::format_range(std::size_t a, std::size_t b,
 }
 
 void Paragraph::normalize_runs() {
-  std::vector<Run> out;
-  out.reserve(runs.size());
+  // In place: runs[0, kept) are the normalised runs so far.
+  std::size_t kept = 0;
   std::size_t sum = 0;
-  for (Run& r : runs) {
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    Run& r = runs[i];
     if (r.len == 0) continue;
     sum += r.len;
-    if (!out.empty() && out.back().props == r.props) {
-      out.back().len += r.len;
+    if (kept > 0 && runs[kept - 1].props == r.props) {
+      runs[kept - 1].len += r.len;
     } else {
-      out.push_back(std::move(r));
+      if (kept != i) runs[kept] = std::move(r);
+      ++kept;
     }
   }
+  runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(kept), runs.end());
   const std::size_t n = text.size();
   if (sum < n) {
     // Not merged now even when equal to the last run: the next normalisation merges it.
-    CharProps props = out.empty() ? mark : out.back().props;
-    out.push_back(Run{n - sum, std::move(props)});
+    CharProps props = runs.empty() ? mark : runs.back().props;
+    runs.push_back(Run{n - sum, std::move(props)});
   } else if (sum > n) {
     std::size_t left = n;
-    for (Run& r : out) {
+    for (Run& r : runs) {
       r.len = std::min<std::uint64_t>(r.len, left);
       left -= r.len;
     }
-    std::erase_if(out, [](const Run& r) { return r.len == 0; });
+    std::erase_if(runs, [](const Run& r) { return r.len == 0; });
   }
-  runs = std::move(out);
 }
 
 const CharProps& Paragraph::run_at(std::size_t offset) const {

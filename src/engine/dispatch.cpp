@@ -13,9 +13,11 @@ namespace {
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
 
-// What an editing command's failure puts back.
+// What an editing command's failure puts back. The document before the command is the one of
+// the undo step the command pushed, when it pushed one; else the snapshot keeps a copy.
 struct SessionSnapshot {
-  doc::Document doc;
+  SharedStep step;
+  std::optional<doc::Document> doc;
   doc::Pos anchor;
   doc::Pos focus;
   UndoStack undo_stack;
@@ -23,6 +25,8 @@ struct SessionSnapshot {
   bool typing_run = false;
   std::uint64_t undo_trimmed = 0;
   std::optional<ColumnSelection> column_selection;
+
+  const doc::Document& before() const { return doc ? *doc : step->doc; }
 };
 
 // Why protection refuses an editing command, or none.
@@ -151,17 +155,25 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
   if (edits) {
     const bool deferred = defer_history;
     if (!deferred) {
-      snapshot = SessionSnapshot{doc,        selection.anchor, selection.focus, undo_stack,
-                                 redo_stack, typing_run,       undo_trimmed,    column_selection};
+      snapshot = SessionSnapshot{nullptr,    std::nullopt, selection.anchor, selection.focus, undo_stack,
+                                 redo_stack, typing_run,   undo_trimmed,     column_selection};
     }
     const bool typing = id == "text.insert" || id == "equation.type";
     if (!typing) typing_run = false;
+    const UndoStep* newest = undo_stack.empty() ? nullptr : undo_stack.back().get();
     if (!(skip_undo && !undo_stack.empty())) {
       const std::string_view label = typing ? kTypingLabel : std::string_view(spec->label);
       if (deferred) {
         push_undo_trimmed(label);
       } else {
         push_undo(label);
+      }
+    }
+    if (snapshot) {
+      if (!undo_stack.empty() && undo_stack.back().get() != newest) {
+        snapshot->step = undo_stack.back();
+      } else {
+        snapshot->doc = doc;
       }
     }
   } else if (starts_with(id, "caret.")) {
@@ -175,7 +187,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
   // 13: failure puts the snapshot back.
   if (!reply) {
     if (snapshot) {
-      doc = std::move(snapshot->doc);
+      doc = snapshot->doc ? std::move(*snapshot->doc) : snapshot->step->doc;
       selection = Selection{std::move(snapshot->anchor), std::move(snapshot->focus)};
       undo_stack = std::move(snapshot->undo_stack);
       redo_stack = std::move(snapshot->redo_stack);
@@ -188,7 +200,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
   }
 
   // 14: success.
-  if (snapshot && reg->record_edit != nullptr) reg->record_edit(*this, id, snapshot->doc);
+  if (snapshot && reg->record_edit != nullptr) reg->record_edit(*this, id, snapshot->before());
   if (edits) {
     ++revision;
     dirty = true;

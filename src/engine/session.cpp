@@ -157,7 +157,7 @@ const std::vector<RowRange>* Session::column_ranges() const {
   if (column_selection->anchor != selection.anchor || column_selection->focus != selection.focus) {
     return nullptr;
   }
-  return &column_selection->rows;
+  return &column_selection->rows.get();
 }
 
 // ---- Change tracking helpers ----

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -192,11 +194,32 @@ struct RowRange {
   friend bool operator==(const RowRange&, const RowRange&) = default;
 };
 
+// The rows of a column selection: one list shared by the copies of a block (every editing
+// command's snapshot copies the block), never changed in place; compared by content.
+class ColumnRows {
+ public:
+  ColumnRows() = default;
+  ColumnRows(std::vector<RowRange> rows)  // NOLINT: implicit, like the list
+      : rows_(std::make_shared<const std::vector<RowRange>>(std::move(rows))) {}
+  ColumnRows(std::initializer_list<RowRange> rows) : ColumnRows(std::vector<RowRange>(rows)) {}
+
+  const std::vector<RowRange>& get() const { return rows_ ? *rows_ : kNone; }
+  std::size_t size() const { return get().size(); }
+  bool empty() const { return get().empty(); }
+  const RowRange& operator[](std::size_t i) const { return get()[i]; }
+
+  friend bool operator==(const ColumnRows& a, const ColumnRows& b) { return a.get() == b.get(); }
+
+ private:
+  static inline const std::vector<RowRange> kNone;
+  std::shared_ptr<const std::vector<RowRange>> rows_;
+};
+
 // A column (block) selection, current while its anchor and focus equal the selection's.
 struct ColumnSelection {
   doc::Pos anchor;
   doc::Pos focus;
-  std::vector<RowRange> rows;
+  ColumnRows rows;
   float anchor_x = 0;  // page points of the edge on the anchor's side
   float head_x = 0;    // and on the focus's side
 

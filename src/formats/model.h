@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -350,17 +351,38 @@ Classification classify_paragraph(const doc::Document& document, const doc::Para
 bool is_code_style_name(std::string_view name);
 
 doc::Document to_document(const ModelDoc& model);
-doc::Blocks blocks_to_document(doc::Document& document, const std::vector<ModelBlock>& blocks, std::size_t depth);
-doc::Paragraph paragraph_to_document(doc::Document& document, const ModelParagraph& paragraph, bool in_list,
-                                     std::uint32_t num_id);
-std::optional<doc::Table> table_to_document(doc::Document& document, const ModelTable& table, std::size_t depth);
+
+// to_document in steps, for a reader that hands over its top-level blocks as it settles them,
+// so that the whole model never exists at once: the same document as to_document of the
+// model those blocks make. Blocks go in after `start` and before `finish`.
+class DocumentBuilder {
+ public:
+  DocumentBuilder();
+  ~DocumentBuilder();
+  DocumentBuilder(const DocumentBuilder&) = delete;
+  DocumentBuilder& operator=(const DocumentBuilder&) = delete;
+
+  // The model's first page layout and default paragraph font.
+  void start(const std::optional<ModelPage>& page, const std::optional<std::string>& default_font,
+             std::optional<float> default_size);
+  bool started() const;
+  // Converts and removes the blocks at the front that the blocks after them cannot change:
+  // with `all` every one, else all but the last block and a run of list items at the end.
+  void add(std::vector<ModelBlock>& blocks, bool all);
+  // The document, with the metadata texts of `metadata` (its blocks are not read).
+  doc::Document finish(const ModelDoc& metadata);
+
+ private:
+  friend doc::Document to_document(const ModelDoc& model);
+  struct State;
+  std::unique_ptr<State> state_;
+};
 doc::CharProps span_style_to_char_props(const SpanStyle& style);
-// Appends text (U+FFFC removed), or an object with its placeholder, as a run.
-void append_run(doc::Paragraph& paragraph, std::string_view text, const doc::CharProps& props,
-                std::optional<doc::InlineObject> object = std::nullopt);
 // The characters that may enter a paragraph: no U+FFFC, no C0 controls but tab, LF, form
-// feed and U+000E, no DEL, no C1 controls.
+// feed and U+000E, no DEL, no C1 controls; invalid UTF-8 replaced.
 std::string clean_text(std::string_view text);
+// The same appended to `out`.
+void append_clean_text(std::string& out, std::string_view text);
 // The nine levels of a new list: per level the numbered or the bullet set's level.
 std::vector<doc::Level> list_levels(const std::array<std::optional<ModelListKind>, 9>& kinds, ModelListKind first,
                                     const std::vector<doc::Level>& numbered, const std::vector<doc::Level>& bullets);

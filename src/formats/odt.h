@@ -19,6 +19,7 @@
 #include "base/failure.h"
 #include "doc/document.h"
 #include "formats/model.h"
+#include "formats/xml_pull.h"
 
 namespace formats::odt {
 
@@ -44,34 +45,90 @@ inline constexpr std::uint32_t kMaxRepeatedSpaces = 1000;
 
 // ---- Events of the three passes ----
 
-using Attributes = std::vector<std::pair<std::string, std::string>>;
+// The elements the passes read. Most are known by their local name whatever their prefix;
+// the four marked "qualified" only with the prefix given. Every other element is `other`.
+enum class Element : std::uint8_t {
+  other,
+  office_text,  // qualified: office:text
+  office_body,  // qualified: office:body
+  table,        // qualified: table:table
+  style,        // qualified: style:style
+  // the body
+  p, h, span, a, s, tab, line_break, list, list_item, list_header, bookmark, bookmark_start,
+  frame, image, title, desc, table_row, table_cell, covered_table_cell, table_header_rows,
+  dropped,  // a subtree the model cannot hold: notes, annotations, text boxes, declarations ...
+  // the styles
+  automatic_styles, text_properties, paragraph_properties, table_cell_properties, list_style,
+  list_level_style_number, list_level_style_bullet, list_level_style_image, page_layout,
+  page_layout_properties, master_page, default_style,
+};
 
-// One item of an XML part as the passes see it. A start event's attribute list is read
-// from the tag on first use, so that a pass that ignores an element pays nothing for it.
+// The element of a qualified name as written.
+Element element_of(std::string_view qualified);
+
+// The attributes of one start tag, read from the tag's text on first use (a pass that ignores
+// an element pays nothing for them): the first 128, malformed ones skipped, references
+// resolved (the raw text when they cannot be), invalid UTF-8 replaced. Names are compared
+// byte for byte, prefix and case included; the first of equal names counts. The views it
+// gives last until the next tag.
+class Attributes {
+ public:
+  Attributes() = default;
+  explicit Attributes(std::string_view raw) : raw_(raw) {}
+  Attributes(const Attributes&) = delete;
+  Attributes& operator=(const Attributes&) = delete;
+
+  // Starts over with another tag's text.
+  void reset(std::string_view raw);
+  std::optional<std::string_view> get(std::string_view name) const;
+  std::size_t size() const;
+
+ private:
+  struct Entry {
+    std::string_view name;
+    std::string_view value;  // the tag's own bytes, unless `stored` says otherwise
+    std::uint32_t stored = kInTag;
+  };
+  static constexpr std::uint32_t kInTag = UINT32_MAX;
+  void read() const;
+
+  std::string_view raw_;
+  mutable bool read_ = false;
+  mutable std::vector<Entry> entries_;
+  mutable std::vector<std::string> stored_;  // resolved or repaired values, reused
+};
+
+// One item of an XML part as the passes see it.
 struct OdtEvent {
   enum class Kind : std::uint8_t { start, end, text };
   Kind kind = Kind::text;
-  std::string_view name;  // start and end: the qualified name as written
-  std::string_view text;
+  Element element = Element::other;  // start and end
+  std::string_view name;             // start and end: the qualified name as written
+  std::string_view text;             // text: references resolved, valid UTF-8
+  const Attributes* tag = nullptr;   // start: the tag's attributes
 
-  // Start events: the attribute list (empty for other events).
+  // Start events: the tag's attributes (none for other events).
   const Attributes& attributes() const;
-
-  std::string_view raw_attributes;    // the tag's text after the name
-  Attributes* storage = nullptr;      // filled by attributes()
-  mutable bool parsed = false;
 };
 
-// Feeds every event of one XML part to `handler`; ends at the end of the part or silently
-// at the first fault.
-void for_each_event(std::span<const std::uint8_t> part, const std::function<void(const OdtEvent&)>& handler);
+// The events of one XML part in order, an empty element as a start and an end; ends at the
+// end of the part, silently at its first fault, or once the read's budget is spent. Events
+// and their views last until the next call.
+class EventReader {
+ public:
+  explicit EventReader(std::span<const std::uint8_t> part);
+  // The next event; null at the end.
+  const OdtEvent* next();
 
-// The attributes of a start tag's raw attribute text: the first 128, references resolved (the
-// raw text when they cannot be), malformed ones skipped.
-void start_attributes(std::string_view raw, Attributes& out);
-
-// The part after the last ":", or the whole name.
-std::string_view local_name(std::string_view qualified);
+ private:
+  xml::PullReader reader_;
+  OdtEvent event_;
+  Attributes attributes_;
+  std::vector<Element> open_;  // the element of each open start tag
+  std::string name_;           // a non-ASCII name's repaired copy
+  std::string text_;           // a reference's or a CDATA section's text
+  bool end_pending_ = false;   // the start of an empty element was given; its end comes next
+};
 
 // ---- Styles ----
 
@@ -133,8 +190,29 @@ struct OdtStyles {
 
 // One style pass over one XML part; `in_content` is on for content.xml.
 void read_styles(OdtStyles& styles, std::span<const std::uint8_t> part, bool in_content);
-// The same pass fed one event at a time.
-std::function<void(const OdtEvent&)> style_pass(OdtStyles& styles, bool in_content);
+
+// The style pass fed one event at a time (content.xml's head feeds it within the content
+// pass).
+class StylePass {
+ public:
+  StylePass(OdtStyles& styles, bool in_content) : styles_(styles), in_content_(in_content) {}
+  void handle(const OdtEvent& event);
+
+ private:
+  void start(const OdtEvent& event);
+  void end(Element element);
+  // Page layouts, master pages and the default paragraph style's font.
+  void read_page_element(Element element, const Attributes& attributes);
+  void insert(OdtStyle&& style);
+
+  OdtStyles& styles_;
+  bool in_content_ = false;
+  bool in_automatic_ = false;
+  bool in_default_paragraph_ = false;  // inside the default style of paragraphs
+  std::optional<OdtStyle> style_;
+  std::optional<OdtListStyle> list_style_;
+  std::optional<std::pair<std::string, model::ModelPage>> page_layout_;
+};
 
 // The given "fo:font-family" value, else the first "style:font-name" of the attributes.
 std::optional<std::string_view> font_family_value(std::optional<std::string_view> fo_font_family,
@@ -169,12 +247,15 @@ std::string readable_style_name(std::string_view name);
 using PictureLoader = std::function<std::optional<std::vector<std::uint8_t>>(std::string_view path)>;
 
 // The content pass over content.xml: the document's blocks and its first page's layout. The
-// same pass first adds the part's own styles, which come before its body, to `styles`.
+// same pass first adds the part's own styles, which come before its body, to `styles`. With
+// a builder the blocks go to it as they settle (started with the first page and the styles'
+// default font) and none are answered.
 struct OdtContent {
   std::vector<ModelBlock> blocks;
   std::optional<model::ModelPage> first_page;
 };
-OdtContent read_content(std::span<const std::uint8_t> part, OdtStyles& styles, const PictureLoader& pictures);
+OdtContent read_content(std::span<const std::uint8_t> part, OdtStyles& styles, const PictureLoader& pictures,
+                        model::DocumentBuilder* builder = nullptr);
 
 // The six metadata texts of meta.xml, in the model.
 void read_meta(std::span<const std::uint8_t> part, ModelDoc& model);

@@ -3,10 +3,13 @@
 // and tracked changes are dropped whole; elements it does not know are read through.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <unordered_map>
 
 #include "base/ascii.h"
 #include "formats/odt.h"
-#include "formats/xml_attr.h"
 
 namespace formats::odt {
 namespace {
@@ -29,6 +32,37 @@ std::uint32_t parse_span(std::optional<std::string_view> text, std::uint32_t cap
   const std::uint32_t value = parse_count(text).value_or(1);
   return value == 0 ? 1 : std::min(value, cap);
 }
+
+// The high bit of each byte of `x` that is zero, and of no other.
+constexpr std::uint64_t zero_bytes(std::uint64_t x) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// How far from `from` collapsing white space leaves the text as it is, eight bytes at a time:
+// up to the first eight that hold a byte below 0x20 (tab, CR, LF, other controls) or a space
+// after a space (or first, after `after_space`), which is updated for the bytes passed.
+std::size_t unchanged_by_collapsing(std::string_view text, std::size_t from, bool& after_space) {
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t controls = zero_bytes(word & 0xE0E0E0E0E0E0E0E0ull);
+    const std::uint64_t spaces = zero_bytes(word ^ 0x2020202020202020ull);
+    const std::uint64_t after_spaces = (spaces << 8) | (after_space ? 0x80u : 0u);
+    if (controls != 0 || (spaces & after_spaces) != 0) break;
+    after_space = (spaces >> 63) != 0;
+  }
+  return i;
+}
+
+// Maps by name that are looked up with views.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+};
+template <class T>
+using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 
 struct ListEntry {
   std::optional<std::string> style;
@@ -53,19 +87,10 @@ struct Frame {
   std::string alt;
 };
 
-// Subtrees the model cannot hold: nothing inside them is read.
-bool is_dropped(std::string_view local) {
-  static constexpr std::string_view kDropped[] = {
-      "note",  "annotation",           "text-box",         "tracked-changes",          "sequence-decls",
-      "variable-decls", "user-field-decls", "index-title-template", "table-of-content-source", "forms"};
-  for (const std::string_view name : kDropped)
-    if (local == name) return true;
-  return false;
-}
-
 class ContentReader {
  public:
-  ContentReader(const OdtStyles& styles, const PictureLoader& pictures) : styles_(styles), pictures_(pictures) {}
+  ContentReader(const OdtStyles& styles, const PictureLoader& pictures, model::DocumentBuilder* builder)
+      : styles_(styles), pictures_(pictures), builder_(builder) {}
 
   void handle(const OdtEvent& event) {
     switch (event.kind) {
@@ -76,7 +101,7 @@ class ContentReader {
       case OdtEvent::Kind::end:
         if (depth_ > 0) --depth_;
         if (depth_ >= kMaxContentDepth) return;
-        end(event.name);
+        end(event.element);
         return;
       case OdtEvent::Kind::text: text(event.text); return;
     }
@@ -100,13 +125,16 @@ class ContentReader {
     }
     tables_.clear();
     if (root.empty()) model::push_block(root, ModelParagraph{});
-    return OdtContent{std::move(root), first_page_ ? first_page_ : styles_.initial_layout()};
+    if (builder_) {
+      start_builder();
+      builder_->add(root, true);
+    }
+    return OdtContent{std::move(root), first_page()};
   }
 
  private:
   void start(const OdtEvent& event) {
-    const std::string_view name = event.name;
-    if (name == "office:text") {
+    if (event.element == Element::office_text) {
       in_body_ = true;
       return;
     }
@@ -116,93 +144,118 @@ class ContentReader {
     }
     if (!in_body_) return;
     const Attributes& attributes = event.attributes();
-    const std::string_view local = local_name(name);
-    if (local == "p" || local == "h") {
-      if (alt_mode_) return;
-      std::uint8_t level = 1;
-      if (local == "h")
-        if (auto parsed = parse_count(xml_attr(attributes, "text:outline-level")); parsed && *parsed <= 255)
-          level = static_cast<std::uint8_t>(*parsed);
-      start_paragraph(xml_attr(attributes, "text:style-name"), local == "h", level);
-    } else if (local == "span") {
-      SpanStyle span = current_span();
-      if (auto style = xml_attr(attributes, "text:style-name")) text_style(*style).apply_text(span);
-      spans_.push_back(std::move(span));
-    } else if (local == "a") {
-      SpanStyle span = current_span();
-      if (auto href = xml_attr(attributes, "xlink:href"); href && !href->empty()) span.link = std::string(*href);
-      if (auto style = xml_attr(attributes, "text:style-name")) text_style(*style).apply_text(span);
-      spans_.push_back(std::move(span));
-    } else if (local == "s") {
-      std::uint32_t count = parse_count(xml_attr(attributes, "text:c")).value_or(1);
-      count = count == 0 ? 1 : std::min(count, kMaxRepeatedSpaces);
-      push_text(std::string(count, ' '));
-      after_element_space_ = true;
-    } else if (local == "tab") {
-      push_text("\t");
-      after_element_space_ = true;
-    } else if (local == "line-break") {
-      push_text("\n");
-      after_element_space_ = true;
-    } else if (local == "list") {
-      finish_paragraph();
-      if (lists_.lists.size() < kMaxListDepth) {
-        ListEntry entry;
-        if (auto style = xml_attr(attributes, "text:style-name")) entry.style = std::string(*style);
-        lists_.lists.push_back(std::move(entry));
-        lists_.continuation.push_back(false);
-      } else {
-        // The deeper list's content could not be kept: the read fails with the limit rather
-        // than lose it unsaid.
-        static_assert(kMaxListDepth == 64, "the message names the limit");
-        exceed_budget("lists nested more than 64 deep");
-        skip_ = 1;
+    switch (event.element) {
+      case Element::p:
+      case Element::h: {
+        if (alt_mode_) return;
+        const bool heading = event.element == Element::h;
+        std::uint8_t level = 1;
+        if (heading)
+          if (auto parsed = parse_count(attributes.get("text:outline-level")); parsed && *parsed <= 255)
+            level = static_cast<std::uint8_t>(*parsed);
+        start_paragraph(attributes.get("text:style-name"), heading, level);
+        return;
       }
-    } else if (local == "list-item" || local == "list-header") {
-      if (!lists_.lists.empty()) {
-        lists_.lists.back().item_open = true;
-        lists_.continuation.back() = false;
+      case Element::span: {
+        SpanStyle span = current_span();
+        if (auto style = attributes.get("text:style-name")) text_style(*style).apply_text(span);
+        spans_.push_back(std::move(span));
+        return;
       }
-    } else if (local == "bookmark" || local == "bookmark-start") {
-      if (auto bookmark = xml_attr(attributes, "text:name")) {
-        if (!paragraph_) start_paragraph(std::nullopt, false, 0);
-        push_inline(paragraph_->inlines, ModelInline::Anchor{std::string(*bookmark)});
+      case Element::a: {
+        SpanStyle span = current_span();
+        if (auto href = attributes.get("xlink:href"); href && !href->empty()) span.link = std::string(*href);
+        if (auto style = attributes.get("text:style-name")) text_style(*style).apply_text(span);
+        spans_.push_back(std::move(span));
+        return;
       }
-    } else if (local == "frame") {
-      Frame frame;
-      if (auto width = xml_attr(attributes, "svg:width")) frame.width = parse_length(*width);
-      if (auto height = xml_attr(attributes, "svg:height")) frame.height = parse_length(*height);
-      frame_ = std::move(frame);
-    } else if (local == "image") {
-      auto href = xml_attr(attributes, "xlink:href");
-      if (!href || !frame_ || frame_->picture) return;
-      std::string_view path = *href;
-      while (path.starts_with("./")) path.remove_prefix(2);
-      frame_->picture = pictures_(path);
-    } else if (local == "title" || local == "desc") {
-      if (frame_) alt_mode_ = true;
-    } else if (name == "table:table") {
-      // A table opening the document may name its first page (a later one's page cannot be
-      // carried: the model breaks pages at paragraphs only).
-      if (auto style = xml_attr(attributes, "table:style-name"))
-        if (const OdtStyle* table_style = styles_.get(*style)) page_change(table_style->master_page);
-      start_table();
-    } else if (local == "table-row") {
-      if (!tables_.empty()) {
-        tables_.back().current.clear();
-        tables_.back().covered = 0;
+      case Element::s: {
+        std::uint32_t count = parse_count(attributes.get("text:c")).value_or(1);
+        count = count == 0 ? 1 : std::min(count, kMaxRepeatedSpaces);
+        push_text(std::string(count, ' '));
+        after_element_space_ = true;
+        return;
       }
-    } else if (local == "table-cell") {
-      start_cell(attributes);
-    } else if (local == "covered-table-cell") {
-      for (std::uint32_t k = repeat_count(attributes); k > 0; --k) covered_cell();
-    } else if (is_dropped(local)) {
-      skip_ = 1;
+      case Element::tab:
+        push_text("\t");
+        after_element_space_ = true;
+        return;
+      case Element::line_break:
+        push_text("\n");
+        after_element_space_ = true;
+        return;
+      case Element::list:
+        finish_paragraph();
+        if (lists_.lists.size() < kMaxListDepth) {
+          ListEntry entry;
+          if (auto style = attributes.get("text:style-name")) entry.style = std::string(*style);
+          lists_.lists.push_back(std::move(entry));
+          lists_.continuation.push_back(false);
+        } else {
+          // The deeper list's content could not be kept: the read fails with the limit rather
+          // than lose it unsaid.
+          static_assert(kMaxListDepth == 64, "the message names the limit");
+          exceed_budget("lists nested more than 64 deep");
+          skip_ = 1;
+        }
+        return;
+      case Element::list_item:
+      case Element::list_header:
+        if (!lists_.lists.empty()) {
+          lists_.lists.back().item_open = true;
+          lists_.continuation.back() = false;
+        }
+        return;
+      case Element::bookmark:
+      case Element::bookmark_start:
+        if (auto bookmark = attributes.get("text:name")) {
+          if (!paragraph_) start_paragraph(std::nullopt, false, 0);
+          push_inline(paragraph_->inlines, ModelInline::Anchor{std::string(*bookmark)});
+        }
+        return;
+      case Element::frame: {
+        Frame frame;
+        if (auto width = attributes.get("svg:width")) frame.width = parse_length(*width);
+        if (auto height = attributes.get("svg:height")) frame.height = parse_length(*height);
+        frame_ = std::move(frame);
+        return;
+      }
+      case Element::image: {
+        auto href = attributes.get("xlink:href");
+        if (!href || !frame_ || frame_->picture) return;
+        std::string_view path = *href;
+        while (path.starts_with("./")) path.remove_prefix(2);
+        frame_->picture = pictures_(path);
+        return;
+      }
+      case Element::title:
+      case Element::desc:
+        if (frame_) alt_mode_ = true;
+        return;
+      case Element::table:
+        // A table opening the document may name its first page (a later one's page cannot be
+        // carried: the model breaks pages at paragraphs only).
+        if (auto style = attributes.get("table:style-name"))
+          if (const OdtStyle* table_style = styles_.get(*style)) page_change(table_style->master_page);
+        start_table();
+        return;
+      case Element::table_row:
+        if (!tables_.empty()) {
+          tables_.back().current.clear();
+          tables_.back().covered = 0;
+        }
+        return;
+      case Element::table_cell: start_cell(attributes); return;
+      case Element::covered_table_cell:
+        for (std::uint32_t k = repeat_count(attributes); k > 0; --k) covered_cell();
+        return;
+      case Element::dropped: skip_ = 1; return;
+      default: return;
     }
   }
 
-  void end(std::string_view name) {
-    if (name == "office:text") {
+  void end(Element element) {
+    if (element == Element::office_text) {
       finish_paragraph();
       in_body_ = false;
       return;
@@ -212,42 +265,52 @@ class ContentReader {
       return;
     }
     if (!in_body_) return;
-    const std::string_view local = local_name(name);
-    if (local == "p" || local == "h") {
-      if (!alt_mode_) finish_paragraph();
-    } else if (local == "span" || local == "a") {
-      if (spans_.empty() || (paragraph_ && spans_.size() == 1)) return;
-      spans_.pop_back();
-    } else if (local == "list") {
-      finish_paragraph();
-      if (!lists_.lists.empty()) {
-        lists_.lists.pop_back();
-        lists_.continuation.pop_back();
+    switch (element) {
+      case Element::p:
+      case Element::h:
+        if (!alt_mode_) finish_paragraph();
+        return;
+      case Element::span:
+      case Element::a:
+        if (spans_.empty() || (paragraph_ && spans_.size() == 1)) return;
+        spans_.pop_back();
+        return;
+      case Element::list:
+        finish_paragraph();
+        if (!lists_.lists.empty()) {
+          lists_.lists.pop_back();
+          lists_.continuation.pop_back();
+        }
+        return;
+      case Element::list_item:
+      case Element::list_header:
+        finish_paragraph();
+        if (!lists_.lists.empty()) lists_.lists.back().item_open = false;
+        return;
+      case Element::title:
+      case Element::desc: alt_mode_ = false; return;
+      case Element::frame: close_frame(); return;
+      case Element::table: end_table(); return;
+      case Element::table_row: {
+        if (tables_.empty()) return;
+        OdtTable& table = tables_.back();
+        ModelRow row = std::move(table.current);
+        table.current.clear();
+        if (!row.empty() && table.rows.size() < kMaxRowsPerTable) table.rows.push_back(std::move(row));
+        return;
       }
-    } else if (local == "list-item" || local == "list-header") {
-      finish_paragraph();
-      if (!lists_.lists.empty()) lists_.lists.back().item_open = false;
-    } else if (local == "title" || local == "desc") {
-      alt_mode_ = false;
-    } else if (local == "frame") {
-      close_frame();
-    } else if (name == "table:table") {
-      end_table();
-    } else if (local == "table-row") {
-      if (tables_.empty()) return;
-      OdtTable& table = tables_.back();
-      ModelRow row = std::move(table.current);
-      table.current.clear();
-      if (!row.empty() && table.rows.size() < kMaxRowsPerTable) table.rows.push_back(std::move(row));
-    } else if (local == "table-cell") {
-      end_cell();
-    } else if (local == "table-header-rows") {
-      if (tables_.empty()) return;
-      for (ModelRow& row : tables_.back().rows)
-        for (ModelCell& cell : row) cell.header = true;
+      case Element::table_cell: end_cell(); return;
+      case Element::table_header_rows:
+        if (tables_.empty()) return;
+        for (ModelRow& row : tables_.back().rows)
+          for (ModelCell& cell : row) cell.header = true;
+        return;
+      default: return;
     }
   }
 
+  // Text as the model keeps it: each stretch of white space (space, tab, CR, LF) as one
+  // space, none at the start of the paragraph's text or after other white space.
   void text(std::string_view text) {
     if (skip_ > 0 || !in_body_) return;
     if (alt_mode_ && frame_) {
@@ -264,36 +327,47 @@ class ContentReader {
                     (last->text.back() == ' ' || last->text.back() == '\t' || last->text.back() == '\n');
     }
     after_element_space_ = false;
-    std::string collapsed;
-    collapsed.reserve(text.size());
-    for (const char c : text) {
-      if (base::is_xml_space(c)) {
-        if (!after_space) collapsed.push_back(' ');
-        after_space = true;
-      } else {
-        collapsed.push_back(c);
-        after_space = false;
+    collapsed_.clear();
+    std::size_t kept = 0;  // text[kept, i) is to be copied as it is
+    std::size_t i = 0;
+    while (i < text.size()) {
+      i = unchanged_by_collapsing(text, i, after_space);
+      for (const std::size_t stop = std::min(i + 8, text.size()); i < stop; ++i) {
+        const char c = text[i];
+        if (!base::is_xml_space(c)) {
+          after_space = false;
+        } else if (c == ' ' && !after_space) {
+          after_space = true;
+        } else {
+          // A space to drop, or other white space to write as one space.
+          collapsed_.append(text, kept, i - kept);
+          if (!after_space) collapsed_.push_back(' ');
+          after_space = true;
+          kept = i + 1;
+        }
       }
     }
-    if (!collapsed.empty()) push_text(collapsed);
+    if (kept == 0) {
+      if (!text.empty()) push_text(text);
+      return;
+    }
+    collapsed_.append(text, kept, text.size() - kept);
+    if (!collapsed_.empty()) push_text(collapsed_);
   }
 
   // A style's resolution, made once per defined style (documents name a few styles many
   // times); a name no style has resolves to nothing and is not kept.
   const OdtStyle& text_style(std::string_view name) {
     static const OdtStyle kNone;
+    if (const auto it = text_styles_.find(name); it != text_styles_.end()) return it->second;
     if (styles_.get(name) == nullptr) return kNone;
-    auto it = text_styles_.find(name);
-    if (it == text_styles_.end()) it = text_styles_.emplace(std::string(name), chain_text(styles_, name)).first;
-    return it->second;
+    return text_styles_.emplace(std::string(name), chain_text(styles_, name)).first->second;
   }
-  ParagraphClass paragraph_class(std::string_view name) {
-    if (styles_.get(name) == nullptr) return classify_paragraph(styles_, name);
-    auto it = paragraph_classes_.find(name);
-    if (it == paragraph_classes_.end()) {
-      it = paragraph_classes_.emplace(std::string(name), classify_paragraph(styles_, name)).first;
-    }
-    return it->second;
+  const ParagraphClass& paragraph_class(std::string_view name) {
+    static const ParagraphClass kUnstyled;  // what a name no style has gives
+    if (const auto it = paragraph_classes_.find(name); it != paragraph_classes_.end()) return it->second;
+    if (styles_.get(name) == nullptr) return kUnstyled;
+    return paragraph_classes_.emplace(std::string(name), classify_paragraph(styles_, name)).first->second;
   }
 
   std::vector<ModelBlock>& current_blocks() {
@@ -301,7 +375,10 @@ class ContentReader {
     return blocks_.back();
   }
 
-  SpanStyle current_span() const { return spans_.empty() ? SpanStyle{} : spans_.back(); }
+  const SpanStyle& current_span() const {
+    static const SpanStyle kNone;
+    return spans_.empty() ? kNone : spans_.back();
+  }
 
   void push_text(std::string_view text) {
     if (!paragraph_) {
@@ -313,8 +390,8 @@ class ContentReader {
 
   void start_paragraph(std::optional<std::string_view> style, bool heading, std::uint8_t level) {
     finish_paragraph();
-    ParagraphClass cls;
-    if (style) cls = paragraph_class(*style);
+    static const ParagraphClass kUnstyled;
+    const ParagraphClass& cls = style ? paragraph_class(*style) : kUnstyled;
     ModelParagraph paragraph;
     if (heading) {
       paragraph.kind = ModelParaKind::heading;
@@ -342,8 +419,9 @@ class ContentReader {
       continuation_ = lists_.continuation.back();
       lists_.continuation.back() = true;
     }
-    spans_.push_back(std::move(cls.base));
+    spans_.push_back(cls.base);
     paragraph_style_size_ = cls.size;
+    paragraph.inlines = std::move(spare_inlines_);
     paragraph_ = std::move(paragraph);
   }
 
@@ -377,16 +455,25 @@ class ContentReader {
     }
     const bool continuation = continuation_;
     continuation_ = false;
+    // The list the paragraph was built in serves the next one; the paragraph keeps one of
+    // its own size.
+    Inlines built = std::move(paragraph.inlines);
     std::vector<ModelBlock>& blocks = current_blocks();
     if (continuation && paragraph.list_kind && !blocks.empty()) {
       ModelParagraph* last = blocks.back().para();
       if (last && last->list_kind && last->list_level == paragraph.list_level) {
         model::push_text(last->inlines, "\n", SpanStyle{});
-        for (ModelInline& item : paragraph.inlines) last->inlines.push_back(std::move(item));
+        for (ModelInline& item : built) last->inlines.push_back(std::move(item));
+        spare_inlines_ = std::move(built);
+        spare_inlines_.clear();
         return;
       }
     }
+    paragraph.inlines.assign(std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()));
+    spare_inlines_ = std::move(built);
+    spare_inlines_.clear();
     model::push_block(blocks, std::move(paragraph));
+    flush_settled();
   }
 
   void close_frame() {
@@ -432,14 +519,15 @@ class ContentReader {
     ModelTable block;
     block.rows = std::move(table.rows);
     model::push_block(current_blocks(), std::move(block));
+    flush_settled();
   }
 
   void start_cell(const Attributes& attributes) {
     finish_paragraph();
     ModelCell cell;
-    cell.colspan = parse_span(xml_attr(attributes, "table:number-columns-spanned"), kMaxColumnSpan);
-    cell.rowspan = parse_span(xml_attr(attributes, "table:number-rows-spanned"), kMaxRowSpan);
-    if (auto style_name = xml_attr(attributes, "table:style-name"))
+    cell.colspan = parse_span(attributes.get("table:number-columns-spanned"), kMaxColumnSpan);
+    cell.rowspan = parse_span(attributes.get("table:number-rows-spanned"), kMaxRowSpan);
+    if (auto style_name = attributes.get("table:style-name"))
       if (const OdtStyle* style = styles_.get(*style_name)) cell.shading = style->background;
     if (!tables_.empty()) tables_.back().covered = cell.colspan - 1;
     model::spend_blocks();
@@ -492,7 +580,7 @@ class ContentReader {
 
   // table:number-columns-repeated: 1 when absent or 0, at most a row's cell limit.
   static std::uint32_t repeat_count(const Attributes& attributes) {
-    return parse_span(xml_attr(attributes, "table:number-columns-repeated"),
+    return parse_span(attributes.get("table:number-columns-repeated"),
                       static_cast<std::uint32_t>(kMaxCellsPerRow));
   }
 
@@ -508,10 +596,31 @@ class ContentReader {
     }
   }
 
+  std::optional<ModelPage> first_page() const { return first_page_ ? first_page_ : styles_.initial_layout(); }
+
+  void start_builder() {
+    if (!builder_->started()) builder_->start(first_page(), styles_.default_font, styles_.default_size);
+  }
+
+  // With a builder, the settled top-level blocks go to it once enough have gathered; the
+  // first page is known by then (the first block names it).
+  void flush_settled() {
+    if (!builder_ || blocks_.size() != 1 || blocks_[0].size() < next_flush_) return;
+    start_builder();
+    builder_->add(blocks_[0], false);  // keeps the last block: the root list is never empty again
+    // A long run of list items waits for its end; looking again when the list has doubled
+    // keeps the looking linear.
+    next_flush_ = std::max(kFlushBlocks, 2 * blocks_[0].size());
+  }
+
+  static constexpr std::size_t kFlushBlocks = 64;
+
   const OdtStyles& styles_;
   const PictureLoader& pictures_;
-  std::map<std::string, OdtStyle, std::less<>> text_styles_;
-  std::map<std::string, ParagraphClass, std::less<>> paragraph_classes_;
+  model::DocumentBuilder* builder_;  // none: the blocks stay in the model
+  std::size_t next_flush_ = kFlushBlocks;
+  ByName<OdtStyle> text_styles_;
+  ByName<ParagraphClass> paragraph_classes_;
   std::vector<std::vector<ModelBlock>> blocks_;
   std::vector<SpanStyle> spans_;
   ListContext lists_;
@@ -530,20 +639,24 @@ class ContentReader {
   bool continuation_ = false;
   bool in_body_ = false;
   bool alt_mode_ = false;
+  std::string collapsed_;  // the text being collapsed, reused
+  Inlines spare_inlines_;  // an empty list with room, for the next paragraph to be built in
 };
 
 }  // namespace
 
-OdtContent read_content(std::span<const std::uint8_t> part, OdtStyles& styles, const PictureLoader& pictures) {
+OdtContent read_content(std::span<const std::uint8_t> part, OdtStyles& styles, const PictureLoader& pictures,
+                        model::DocumentBuilder* builder) {
   // The part's styles precede its body: one pass reads both, the styles up to the body.
-  const std::function<void(const OdtEvent&)> part_styles = style_pass(styles, true);
+  StylePass part_styles(styles, true);
   bool in_head = true;
-  ContentReader reader(styles, pictures);
-  for_each_event(part, [&](const OdtEvent& event) {
-    if (in_head && event.kind == OdtEvent::Kind::start && event.name == "office:body") in_head = false;
-    if (in_head) part_styles(event);
-    reader.handle(event);
-  });
+  ContentReader reader(styles, pictures, builder);
+  EventReader events(part);
+  while (const OdtEvent* event = events.next()) {
+    if (in_head && event->kind == OdtEvent::Kind::start && event->element == Element::office_body) in_head = false;
+    if (in_head) part_styles.handle(*event);
+    reader.handle(*event);
+  }
   return reader.finish();
 }
 

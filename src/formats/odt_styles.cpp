@@ -2,11 +2,9 @@
 // a paragraph's kind, alignment, break and base formatting, and the formatting of a span.
 #include <charconv>
 #include <cmath>
-#include <memory>
 
 #include "base/ascii.h"
 #include "formats/odt.h"
-#include "formats/xml_attr.h"
 
 namespace formats::odt {
 namespace {
@@ -44,7 +42,7 @@ std::string_view first_family(std::string_view family) {
 }
 
 std::optional<float> font_size_value(const Attributes& attributes) {
-  const auto size = xml_attr(attributes, "fo:font-size");
+  const auto size = attributes.get("fo:font-size");
   if (!size) return std::nullopt;
   const auto points = parse_length(*size);
   if (!points || *points < 1 || *points > 1638) return std::nullopt;
@@ -53,15 +51,15 @@ std::optional<float> font_size_value(const Attributes& attributes) {
 
 
 void read_text_properties(OdtStyle& style, const Attributes& attributes) {
-  if (auto weight = xml_attr(attributes, "fo:font-weight")) {
+  if (auto weight = attributes.get("fo:font-weight")) {
     const auto number = parse_unsigned<std::uint32_t>(*weight);
     style.bold = tri(*weight == "bold" || (number && *number >= 600));
   }
-  if (auto font_style = xml_attr(attributes, "fo:font-style"))
+  if (auto font_style = attributes.get("fo:font-style"))
     style.italic = tri(*font_style == "italic" || *font_style == "oblique");
-  if (auto underline = xml_attr(attributes, "style:text-underline-style")) style.underline = tri(*underline != "none");
-  if (auto strike = xml_attr(attributes, "style:text-line-through-style")) style.strike = tri(*strike != "none");
-  if (auto position = xml_attr(attributes, "style:text-position")) {
+  if (auto underline = attributes.get("style:text-underline-style")) style.underline = tri(*underline != "none");
+  if (auto strike = attributes.get("style:text-line-through-style")) style.strike = tri(*strike != "none");
+  if (auto position = attributes.get("style:text-position")) {
     std::string_view word = base::trim_ascii_space(*position, base::kXmlSpace);
     const std::size_t space = word.find_first_of(" \t\n\r");
     if (space != std::string_view::npos) word = word.substr(0, space);
@@ -72,14 +70,14 @@ void read_text_properties(OdtStyle& style, const Attributes& attributes) {
     style.superscript = tri(word == "super" || number > 0);
     style.subscript = tri(word == "sub" || number < 0);
   }
-  if (auto color = xml_attr(attributes, "fo:color"))
+  if (auto color = attributes.get("fo:color"))
     if (auto rgb = model::parse_color(*color)) style.color = rgb;
-  if (auto background = xml_attr(attributes, "fo:background-color"))
+  if (auto background = attributes.get("fo:background-color"))
     if (auto rgb = model::parse_color(*background)) style.background = rgb;
   if (auto size = font_size_value(attributes)) style.size = size;
-  if (auto family = font_family_value(xml_attr(attributes, "fo:font-family"), attributes)) {
+  if (auto family = font_family_value(attributes.get("fo:font-family"), attributes)) {
     const std::string_view first = first_family(*family);
-    if (model::is_monospace_family(first) || xml_attr(attributes, "style:font-pitch") == std::optional<std::string_view>("fixed")) {
+    if (model::is_monospace_family(first) || attributes.get("style:font-pitch") == std::optional<std::string_view>("fixed")) {
       style.code = Tri::on;
     } else if (!first.empty()) {
       style.font_family = std::string(first);
@@ -88,14 +86,14 @@ void read_text_properties(OdtStyle& style, const Attributes& attributes) {
 }
 
 void read_paragraph_properties(OdtStyle& style, const Attributes& attributes) {
-  if (auto align = xml_attr(attributes, "fo:text-align")) {
+  if (auto align = attributes.get("fo:text-align")) {
     if (*align == "start" || *align == "left") style.align = doc::Align::Left;
     else if (*align == "center") style.align = doc::Align::Center;
     else if (*align == "end" || *align == "right") style.align = doc::Align::Right;
     else if (*align == "justify") style.align = doc::Align::Justify;
   }
-  if (auto brk = xml_attr(attributes, "fo:break-before")) style.page_break_before = *brk == "page";
-  if (auto border = xml_attr(attributes, "fo:border-bottom")) style.bottom_border = *border != "none";
+  if (auto brk = attributes.get("fo:break-before")) style.page_break_before = *brk == "page";
+  if (auto border = attributes.get("fo:border-bottom")) style.bottom_border = *border != "none";
 }
 
 // Pages from 0.5 to 200 inches a side, margins at most the longer side (as in .docx).
@@ -104,20 +102,20 @@ constexpr float kMaxPageSide = 14400;
 
 void read_page_layout_properties(model::ModelPage& page, const Attributes& attributes) {
   const auto side = [&](std::string_view name, float& field) {
-    if (const auto v = xml_attr(attributes, name))
+    if (const auto v = attributes.get(name))
       if (const auto points = parse_length(*v); points && *points >= kMinPageSide && *points <= kMaxPageSide)
         field = *points;
   };
   side("fo:page-width", page.width);
   side("fo:page-height", page.height);
   // A landscape page given with its portrait sides.
-  if (xml_attr(attributes, "style:print-orientation") == std::optional<std::string_view>("landscape") &&
+  if (attributes.get("style:print-orientation") == std::optional<std::string_view>("landscape") &&
       page.width < page.height) {
     std::swap(page.width, page.height);
   }
   const float cap = std::max(page.width, page.height);
   const auto margin = [&](std::string_view name, float& field) {
-    if (const auto v = xml_attr(attributes, name))
+    if (const auto v = attributes.get(name))
       if (const auto points = parse_length(*v)) field = std::min(std::abs(*points), cap);
   };
   for (float* field : {&page.margin_top, &page.margin_bottom, &page.margin_left, &page.margin_right})
@@ -127,118 +125,6 @@ void read_page_layout_properties(model::ModelPage& page, const Attributes& attri
   margin("fo:margin-left", page.margin_left);
   margin("fo:margin-right", page.margin_right);
 }
-
-struct StyleReader {
-  OdtStyles& styles;
-  bool in_content = false;
-  bool in_automatic = false;
-  std::optional<OdtStyle> style;
-  std::optional<OdtListStyle> list_style;
-  std::optional<std::pair<std::string, model::ModelPage>> page_layout;
-  bool in_default_paragraph = false;  // inside the default style of paragraphs
-
-  void handle(const OdtEvent& event) {
-    if (event.kind == OdtEvent::Kind::text) return;
-    const std::string_view local = local_name(event.name);
-    const bool is_style = event.name == "style:style";
-    if (event.kind == OdtEvent::Kind::end) {
-      if (is_style) {
-        if (style) insert(std::move(*style));
-        style.reset();
-      } else if (local == "list-style") {
-        if (list_style) {
-          std::string key = list_style->name;
-          styles.list_styles.insert_or_assign(std::move(key), std::move(*list_style));
-        }
-        list_style.reset();
-      } else if (local == "automatic-styles") {
-        in_automatic = false;
-      } else if (local == "page-layout") {
-        if (page_layout) styles.page_layouts.insert_or_assign(std::move(page_layout->first), page_layout->second);
-        page_layout.reset();
-      } else if (local == "default-style") {
-        in_default_paragraph = false;
-      }
-      return;
-    }
-    if (local == "automatic-styles") {
-      in_automatic = true;
-      return;
-    }
-    const bool properties =
-        local == "text-properties" || local == "paragraph-properties" || local == "table-cell-properties";
-    const bool level = local == "list-level-style-number" || local == "list-level-style-bullet" ||
-                       local == "list-level-style-image";
-    const bool page = local == "page-layout" || local == "master-page" || local == "default-style" ||
-                      (local == "page-layout-properties" && page_layout) ||
-                      (local == "text-properties" && in_default_paragraph);
-    // Only these elements are read; the attributes of all others are never parsed.
-    if (!is_style && !(properties && style) && local != "list-style" && !(level && list_style) && !page) return;
-    const Attributes& attributes = event.attributes();
-    if (page) {
-      read_page_element(local, attributes);
-      return;
-    }
-    if (is_style) {
-      style.reset();
-      auto name = xml_attr(attributes, "style:name");
-      if (!name) return;
-      OdtStyle s;
-      s.name = std::string(*name);
-      if (auto parent = xml_attr(attributes, "style:parent-style-name")) s.parent = std::string(*parent);
-      if (auto display = xml_attr(attributes, "style:display-name")) s.display_name = std::string(*display);
-      s.automatic = in_automatic && in_content;
-      if (auto level = xml_attr(attributes, "style:default-outline-level")) s.outline_level = parse_unsigned<std::uint8_t>(*level);
-      if (auto master = xml_attr(attributes, "style:master-page-name"); master && !master->empty())
-        s.master_page = std::string(*master);
-      style = std::move(s);
-    } else if (local == "text-properties") {
-      if (style) read_text_properties(*style, attributes);
-    } else if (local == "paragraph-properties") {
-      if (style) read_paragraph_properties(*style, attributes);
-    } else if (local == "table-cell-properties") {
-      if (style)
-        if (auto background = xml_attr(attributes, "fo:background-color"))
-          if (auto rgb = model::parse_color(*background)) style->background = rgb;
-    } else if (local == "list-style") {
-      list_style.reset();
-      if (auto name = xml_attr(attributes, "style:name")) list_style = new_list_style(std::string(*name));
-    } else if (level) {
-      std::uint32_t level = 1;
-      if (auto text = xml_attr(attributes, "text:level"))
-        if (auto parsed = parse_unsigned<std::uint32_t>(*text)) level = *parsed == 0 ? 1 : (*parsed > 10 ? 10 : *parsed);
-      const auto format = xml_attr(attributes, "style:num-format");
-      list_style->numbered[level - 1] = local == "list-level-style-number" && format && !format->empty();
-    }
-  }
-
-  // Page layouts, master pages and the default paragraph style's font.
-  void read_page_element(std::string_view local, const Attributes& attributes) {
-    if (local == "page-layout") {
-      page_layout.reset();
-      if (auto name = xml_attr(attributes, "style:name")) page_layout.emplace(std::string(*name), model::ModelPage{});
-    } else if (local == "page-layout-properties") {
-      read_page_layout_properties(page_layout->second, attributes);
-    } else if (local == "master-page") {
-      const auto name = xml_attr(attributes, "style:name");
-      const auto layout = xml_attr(attributes, "style:page-layout-name");
-      if (name && layout && styles.master_pages.size() < kMaxStyles)
-        styles.master_pages.emplace_back(std::string(*name), std::string(*layout));
-    } else if (local == "default-style") {
-      in_default_paragraph = xml_attr(attributes, "style:family") == std::optional<std::string_view>("paragraph");
-    } else {
-      if (auto family = font_family_value(xml_attr(attributes, "fo:font-family"), attributes))
-        if (const std::string_view first = first_family(*family); !first.empty()) styles.default_font = std::string(first);
-      if (auto size = font_size_value(attributes)) styles.default_size = size;
-    }
-  }
-
-  void insert(OdtStyle&& s) {
-    if (styles.styles.size() >= kMaxStyles) return;
-    std::string key = s.name;
-    styles.styles.insert_or_assign(std::move(key), std::move(s));
-  }
-};
 
 struct KeyKind {
   model::ModelParaKind kind;
@@ -291,24 +177,139 @@ std::optional<model::ModelPage> OdtStyles::initial_layout() const {
 }
 
 void read_styles(OdtStyles& styles, std::span<const std::uint8_t> part, bool in_content) {
-  for_each_event(part, style_pass(styles, in_content));
+  StylePass pass(styles, in_content);
+  EventReader events(part);
+  while (const OdtEvent* event = events.next()) pass.handle(*event);
 }
 
-std::function<void(const OdtEvent&)> style_pass(OdtStyles& styles, bool in_content) {
-  auto reader = std::make_shared<StyleReader>(StyleReader{.styles = styles,
-                                                          .in_content = in_content,
-                                                          .in_automatic = false,
-                                                          .style = {},
-                                                          .list_style = {},
-                                                          .page_layout = {},
-                                                          .in_default_paragraph = false});
-  return [reader](const OdtEvent& event) { reader->handle(event); };
+void StylePass::handle(const OdtEvent& event) {
+  switch (event.kind) {
+    case OdtEvent::Kind::start: start(event); return;
+    case OdtEvent::Kind::end: end(event.element); return;
+    case OdtEvent::Kind::text: return;
+  }
+}
+
+void StylePass::end(Element element) {
+  switch (element) {
+    case Element::style:
+      if (style_) insert(std::move(*style_));
+      style_.reset();
+      return;
+    case Element::list_style:
+      if (list_style_) {
+        std::string key = list_style_->name;
+        styles_.list_styles.insert_or_assign(std::move(key), std::move(*list_style_));
+      }
+      list_style_.reset();
+      return;
+    case Element::automatic_styles: in_automatic_ = false; return;
+    case Element::page_layout:
+      if (page_layout_) styles_.page_layouts.insert_or_assign(std::move(page_layout_->first), page_layout_->second);
+      page_layout_.reset();
+      return;
+    case Element::default_style: in_default_paragraph_ = false; return;
+    default: return;
+  }
+}
+
+// Only the elements named here are read; the attributes of all others are never parsed.
+void StylePass::start(const OdtEvent& event) {
+  const Attributes& attributes = event.attributes();
+  switch (event.element) {
+    case Element::automatic_styles: in_automatic_ = true; return;
+    case Element::page_layout:
+    case Element::master_page:
+    case Element::default_style: read_page_element(event.element, attributes); return;
+    case Element::page_layout_properties:
+      if (page_layout_) read_page_element(event.element, attributes);
+      return;
+    case Element::text_properties:
+      // Inside the default paragraph style they give the document's default font.
+      if (in_default_paragraph_) {
+        read_page_element(event.element, attributes);
+      } else if (style_) {
+        read_text_properties(*style_, attributes);
+      }
+      return;
+    case Element::paragraph_properties:
+      if (style_) read_paragraph_properties(*style_, attributes);
+      return;
+    case Element::table_cell_properties:
+      if (style_)
+        if (auto background = attributes.get("fo:background-color"))
+          if (auto rgb = model::parse_color(*background)) style_->background = rgb;
+      return;
+    case Element::style: {
+      style_.reset();
+      auto name = attributes.get("style:name");
+      if (!name) return;
+      OdtStyle s;
+      s.name = std::string(*name);
+      if (auto parent = attributes.get("style:parent-style-name")) s.parent = std::string(*parent);
+      if (auto display = attributes.get("style:display-name")) s.display_name = std::string(*display);
+      s.automatic = in_automatic_ && in_content_;
+      if (auto level = attributes.get("style:default-outline-level")) s.outline_level = parse_unsigned<std::uint8_t>(*level);
+      if (auto master = attributes.get("style:master-page-name"); master && !master->empty())
+        s.master_page = std::string(*master);
+      style_ = std::move(s);
+      return;
+    }
+    case Element::list_style:
+      list_style_.reset();
+      if (auto name = attributes.get("style:name")) list_style_ = new_list_style(std::string(*name));
+      return;
+    case Element::list_level_style_number:
+    case Element::list_level_style_bullet:
+    case Element::list_level_style_image: {
+      if (!list_style_) return;
+      std::uint32_t level = 1;
+      if (auto text = attributes.get("text:level"))
+        if (auto parsed = parse_unsigned<std::uint32_t>(*text)) level = *parsed == 0 ? 1 : (*parsed > 10 ? 10 : *parsed);
+      const auto format = attributes.get("style:num-format");
+      list_style_->numbered[level - 1] =
+          event.element == Element::list_level_style_number && format && !format->empty();
+      return;
+    }
+    default: return;
+  }
+}
+
+void StylePass::read_page_element(Element element, const Attributes& attributes) {
+  switch (element) {
+    case Element::page_layout:
+      page_layout_.reset();
+      if (auto name = attributes.get("style:name")) page_layout_.emplace(std::string(*name), model::ModelPage{});
+      return;
+    case Element::page_layout_properties: read_page_layout_properties(page_layout_->second, attributes); return;
+    case Element::master_page: {
+      const auto name = attributes.get("style:name");
+      const auto layout = attributes.get("style:page-layout-name");
+      if (name && layout && styles_.master_pages.size() < kMaxStyles)
+        styles_.master_pages.emplace_back(std::string(*name), std::string(*layout));
+      return;
+    }
+    case Element::default_style:
+      in_default_paragraph_ = attributes.get("style:family") == std::optional<std::string_view>("paragraph");
+      return;
+    default:  // the default paragraph style's text properties
+      if (auto family = font_family_value(attributes.get("fo:font-family"), attributes))
+        if (const std::string_view first = first_family(*family); !first.empty()) styles_.default_font = std::string(first);
+      if (auto size = font_size_value(attributes)) styles_.default_size = size;
+      return;
+  }
+}
+
+void StylePass::insert(OdtStyle&& s) {
+  if (styles_.styles.size() >= kMaxStyles) return;
+  std::string key = s.name;
+  styles_.styles.insert_or_assign(std::move(key), std::move(s));
 }
 
 std::optional<std::string_view> font_family_value(std::optional<std::string_view> fo_font_family,
                                                   const Attributes& attributes) {
   if (fo_font_family) return fo_font_family;
-  return xml_attr(attributes, "style:font-name");
+  return attributes.get("style:font-name");
 }
 
 void OdtStyle::apply_text(SpanStyle& span) const {

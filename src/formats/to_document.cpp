@@ -2,6 +2,10 @@
 // tables for what the model describes, fixed choices for everything it does not carry.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <span>
 
 #include "base/utf8.h"
 #include "doc/block.h"
@@ -27,7 +31,7 @@ doc::Style code_style() {
   return s;
 }
 
-bool has_code_paragraph_at(const std::vector<ModelBlock>& blocks, std::size_t depth) {
+bool has_code_paragraph_at(std::span<const ModelBlock> blocks, std::size_t depth) {
   for (const ModelBlock& block : blocks) {
     if (const ModelParagraph* p = block.para()) {
       if (p->kind == ModelParaKind::code) return true;
@@ -111,17 +115,26 @@ std::vector<doc::Level> list_levels(const std::array<std::optional<ModelListKind
   return out;
 }
 
-std::string clean_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void append_clean_text(std::string& out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
-    // Printable ASCII, tabs and line feeds are kept as they are, a stretch at a time.
+    // Printable ASCII, tabs and line feeds are kept as they are, a stretch at a time: eight
+    // bytes at once while none is below 0x20 or above 0x7E (a test that may also stop at a
+    // good byte, never pass a bad one), else the eight byte by byte.
     std::size_t plain = i;
-    while (plain < text.size()) {
-      const auto b = static_cast<unsigned char>(text[plain]);
-      if (!((b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n')) break;
-      ++plain;
+    for (;;) {
+      for (; plain + 8 <= text.size(); plain += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + plain, 8);
+        if (((word - 0x2020202020202020ull) | (word + 0x0101010101010101ull) | word) & 0x8080808080808080ull) break;
+      }
+      const std::size_t stop = std::min(plain + 8, text.size());
+      while (plain < stop) {
+        const auto b = static_cast<unsigned char>(text[plain]);
+        if (!((b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n')) break;
+        ++plain;
+      }
+      if (plain < stop || plain == text.size()) break;
     }
     if (plain > i) {
       out.append(text, i, plain - i);
@@ -141,25 +154,13 @@ std::string clean_text(std::string_view text) {
     }
     i += d.length;
   }
-  return out;
 }
 
-void append_run(doc::Paragraph& paragraph, std::string_view text, const doc::CharProps& props,
-                std::optional<doc::InlineObject> object) {
-  std::string piece;
-  if (object) {
-    paragraph.objects.push_back(std::move(*object));
-    piece = std::string(doc::kObjectPlaceholder);
-  } else {
-    piece = doc::strip_object_chars(text);
-    if (piece.empty()) return;
-  }
-  paragraph.text += piece;
-  if (!paragraph.runs.empty() && paragraph.runs.back().props == props) {
-    paragraph.runs.back().len += piece.size();
-  } else {
-    paragraph.runs.push_back(doc::Run{piece.size(), props});
-  }
+std::string clean_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_clean_text(out, text);
+  return out;
 }
 
 doc::CharProps span_style_to_char_props(const SpanStyle& style) {
@@ -185,8 +186,75 @@ doc::CharProps span_style_to_char_props(const SpanStyle& style) {
   return p;
 }
 
-doc::Paragraph paragraph_to_document(doc::Document& document, const ModelParagraph& paragraph, bool in_list,
-                                     std::uint32_t num_id) {
+namespace {
+
+// One conversion's state: the document being built, the character properties of the span
+// styles met last (a document uses a few styles many times, and making the properties looks
+// up their texts), and the runs of the paragraph being built.
+class Conversion {
+ public:
+  explicit Conversion(doc::Document& document) : document_(document) { props_.reserve(kRemembered); }
+
+  doc::Document& document() { return document_; }
+
+  // span_style_to_char_props of the style.
+  const doc::CharProps& props_of(const SpanStyle& style) {
+    if (last_ < props_.size() && props_[last_].first == style) return props_[last_].second;
+    for (std::size_t i = 0; i < props_.size(); ++i) {
+      if (props_[i].first == style) {
+        last_ = i;
+        return props_[i].second;
+      }
+    }
+    if (props_.size() < kRemembered) {
+      last_ = props_.size();
+      props_.emplace_back(style, span_style_to_char_props(style));
+    } else {
+      last_ = oldest_;
+      oldest_ = (oldest_ + 1) % kRemembered;
+      props_[last_] = {style, span_style_to_char_props(style)};
+    }
+    return props_[last_].second;
+  }
+
+  // Appends `length` bytes of text with `props` to the paragraph's runs, merged into the last
+  // run when its properties are equal; nothing for no bytes.
+  void add_run(std::size_t length, const doc::CharProps& props) {
+    if (length == 0) return;
+    if (!runs_.empty() && runs_.back().props == props) {
+      runs_.back().len += length;
+    } else {
+      runs_.push_back(doc::Run{length, props});
+    }
+  }
+  // The runs added since the last call, in a list of their own size.
+  std::vector<doc::Run> take_runs() {
+    std::vector<doc::Run> runs(std::make_move_iterator(runs_.begin()), std::make_move_iterator(runs_.end()));
+    runs_.clear();
+    return runs;
+  }
+
+ private:
+  static constexpr std::size_t kRemembered = 8;
+  doc::Document& document_;
+  std::vector<std::pair<SpanStyle, doc::CharProps>> props_;
+  std::size_t last_ = 0;    // the entry found last
+  std::size_t oldest_ = 0;  // the entry replaced next once all are taken
+  std::vector<doc::Run> runs_;
+};
+
+// An object with its placeholder, which has no character properties.
+void append_object(Conversion& conversion, doc::Paragraph& paragraph, doc::InlineObject object) {
+  static const doc::CharProps kNone;
+  paragraph.objects.push_back(std::move(object));
+  paragraph.text += doc::kObjectPlaceholder;
+  conversion.add_run(doc::kObjectPlaceholder.size(), kNone);
+}
+
+doc::Blocks convert_blocks(Conversion& conversion, const std::vector<ModelBlock>& blocks, std::size_t depth);
+
+doc::Paragraph convert_paragraph(Conversion& conversion, const ModelParagraph& paragraph, bool in_list,
+                                 std::uint32_t num_id) {
   doc::Paragraph out;
   switch (paragraph.kind) {
     case ModelParaKind::heading: {
@@ -212,37 +280,54 @@ doc::Paragraph paragraph_to_document(doc::Document& document, const ModelParagra
   out.props.align = paragraph.align;
   if (paragraph.page_break_before) out.props.pageBreakBefore = true;
   const bool code = paragraph.kind == ModelParaKind::code;
+  std::size_t bytes = 0;  // the text's size, unless characters are dropped
+  for (const ModelInline& item : paragraph.inlines) {
+    const auto* t = item.get_if<ModelInline::Text>();
+    bytes += t ? t->text.size() : 2 * doc::kObjectPlaceholder.size();
+  }
+  out.text.reserve(bytes);
   for (const ModelInline& item : paragraph.inlines) {
     if (const auto* t = item.get_if<ModelInline::Text>()) {
-      doc::CharProps props = span_style_to_char_props(t->style);
-      if (code && props.font == kCodeFont) props.font.reset();
-      append_run(out, clean_text(t->text), props);
+      // The cleaned text holds no object placeholder.
+      const std::size_t start = out.text.size();
+      append_clean_text(out.text, t->text);
+      const std::size_t length = out.text.size() - start;
+      const doc::CharProps& props = conversion.props_of(t->style);
+      if (code && props.font == kCodeFont) {
+        doc::CharProps without_font = props;
+        without_font.font.reset();
+        conversion.add_run(length, without_font);
+      } else {
+        conversion.add_run(length, props);
+      }
     } else if (const auto* image = item.get_if<ModelInline::Image>()) {
       doc::InlineObject::Image object;
-      object.media = document.add_media(image->data, image->format);
+      object.media = conversion.document().add_media(image->data, image->format);
       object.alt = image->alt;
       const auto side = [](float v) { return std::clamp(std::isfinite(v) ? v : 72.0f, 1.0f, 1584.0f); };
       object.w = side(image->width);
       object.h = side(image->height);
-      append_run(out, {}, {}, doc::InlineObject(std::move(object)));
+      append_object(conversion, out, doc::InlineObject(std::move(object)));
     } else if (const auto* anchor = item.get_if<ModelInline::Anchor>()) {
-      append_run(out, {}, {}, doc::InlineObject(doc::InlineObject::BookmarkStart{anchor->name}));
-      append_run(out, {}, {}, doc::InlineObject(doc::InlineObject::BookmarkEnd{anchor->name}));
+      append_object(conversion, out, doc::InlineObject(doc::InlineObject::BookmarkStart{anchor->name}));
+      append_object(conversion, out, doc::InlineObject(doc::InlineObject::BookmarkEnd{anchor->name}));
     } else if (const auto* equation = item.get_if<ModelInline::Equation>()) {
       std::string linear = clean_text(equation->linear);
       if (linear.empty()) continue;
       doc::InlineObject::Equation object;
       object.linear = std::move(linear);
       object.display = equation->display;
-      append_run(out, {}, {}, doc::InlineObject(std::move(object)));
+      append_object(conversion, out, doc::InlineObject(std::move(object)));
     }
   }
-  out.normalize_runs();
+  // The runs are built whole: none empty, no equal neighbours, tiling the text.
+  out.runs = conversion.take_runs();
   out.touch();
   return out;
 }
 
-std::optional<doc::Table> table_to_document(doc::Document& document, const ModelTable& table, std::size_t depth) {
+std::optional<doc::Table> convert_table(Conversion& conversion, const ModelTable& table, std::size_t depth) {
+  doc::Document& document = conversion.document();
   const std::size_t row_count = std::min(table.rows.size(), doc::Table::kMaxRows);
   if (row_count == 0) return std::nullopt;
   std::uint64_t widest = 0;
@@ -278,7 +363,7 @@ std::optional<doc::Table> table_to_document(doc::Document& document, const Model
       float width = 0;
       for (std::size_t c = g; c < g + span && c < columns; ++c) width += out.grid[c];
       cell.props.width = width;
-      cell.blocks = blocks_to_document(document, model_cell.blocks, depth + 1);
+      cell.blocks = convert_blocks(conversion, model_cell.blocks, depth + 1);
       if (cell.blocks.empty() || cell.blocks.back()->is_table()) cell.blocks.push_back(doc::share_block(doc::Paragraph()));
       if (model_cell.continuation) {
         cell.props.vmerge = doc::VMerge::Continue;
@@ -295,26 +380,29 @@ std::optional<doc::Table> table_to_document(doc::Document& document, const Model
   return out;
 }
 
-doc::Blocks blocks_to_document(doc::Document& document, const std::vector<ModelBlock>& blocks, std::size_t depth) {
-  doc::Blocks out;
-  out.reserve(blocks.size());
+// Converts blocks[0, count) onto `out`; a block's conversion may look at the one after it
+// (a new page ends the section before it), and a list run at those after it, which must
+// then be among the `count`.
+void convert_blocks(Conversion& conversion, const std::vector<ModelBlock>& blocks, std::size_t count, std::size_t depth,
+                    doc::Blocks& out) {
+  doc::Document& document = conversion.document();
   std::size_t i = 0;
-  while (i < blocks.size()) {
+  while (i < count) {
     const ModelBlock& block = blocks[i];
     // A paragraph that ends a section carries it.
-    const auto push_paragraph = [&](doc::Paragraph paragraph) {
+    const auto push_paragraph = [&](doc::Paragraph&& paragraph) {
       if (auto ended = section_ended_after(document, blocks, i, depth)) paragraph.section = std::move(*ended);
       out.push_back(doc::share_block(std::move(paragraph)));
     };
     if (const ModelParagraph* p = block.para()) {
       if (!p->list_kind) {
-        push_paragraph(paragraph_to_document(document, *p, false, 0));
+        push_paragraph(convert_paragraph(conversion, *p, false, 0));
         ++i;
         continue;
       }
       std::optional<ModelListKind> top_kind;
       std::size_t end = i;
-      while (end < blocks.size()) {
+      while (end < count) {
         const ModelParagraph* q = blocks[end].para();
         if (!q || !q->list_kind) break;
         if (q->list_level == 0) {
@@ -324,17 +412,15 @@ doc::Blocks blocks_to_document(doc::Document& document, const std::vector<ModelB
         ++end;
       }
       const std::uint32_t num_id = add_list_for_run(document, blocks, i, end);
-      for (; i < end; ++i) push_paragraph(paragraph_to_document(document, *blocks[i].para(), true, num_id));
+      for (; i < end; ++i) push_paragraph(convert_paragraph(conversion, *blocks[i].para(), true, num_id));
       continue;
     }
     const ModelTable& table = *block.table();
     if (depth > 7) {
       for (const ModelRow& row : table.rows) {
-        for (const ModelCell& cell : row) {
-          for (doc::BlockPtr& b : blocks_to_document(document, cell.blocks, kFlattenDepth)) out.push_back(std::move(b));
-        }
+        for (const ModelCell& cell : row) convert_blocks(conversion, cell.blocks, cell.blocks.size(), kFlattenDepth, out);
       }
-    } else if (auto t = table_to_document(document, table, depth)) {
+    } else if (auto t = convert_table(conversion, table, depth)) {
       out.push_back(doc::share_block(std::move(*t)));
     }
     // A section cannot end at a table: an empty paragraph after it ends the section.
@@ -345,28 +431,92 @@ doc::Blocks blocks_to_document(doc::Document& document, const std::vector<ModelB
     }
     ++i;
   }
+}
+
+doc::Blocks convert_blocks(Conversion& conversion, const std::vector<ModelBlock>& blocks, std::size_t depth) {
+  doc::Blocks out;
+  out.reserve(blocks.size());
+  convert_blocks(conversion, blocks, blocks.size(), depth, out);
   return out;
 }
 
-doc::Document to_document(const ModelDoc& model) {
+doc::Document empty_document() {
   doc::Document document = doc::Document::create();
   document.numbering.abstracts.clear();
   document.numbering.nums.clear();
+  return document;
+}
+
+}  // namespace
+
+struct DocumentBuilder::State {
+  State() { document.body.clear(); }
+
+  doc::Document document = empty_document();
+  Conversion conversion{document};
+  bool started = false;
+  bool code = false;  // a code paragraph was met: the document needs the code style
+
+  // Converts the first `count` top-level blocks.
+  void convert(const std::vector<ModelBlock>& blocks, std::size_t count) {
+    code = code || has_code_paragraph_at(std::span(blocks).first(count), 0);
+    convert_blocks(conversion, blocks, count, 0, document.body);
+  }
+};
+
+DocumentBuilder::DocumentBuilder() : state_(std::make_unique<State>()) {}
+DocumentBuilder::~DocumentBuilder() = default;
+
+void DocumentBuilder::start(const std::optional<ModelPage>& page, const std::optional<std::string>& default_font,
+                            std::optional<float> default_size) {
+  doc::Document& document = state_->document;
+  if (page) document.lastSection = section_of(*page);
+  if (default_font) document.styles.defaultChr.font = default_font;
+  if (default_size) document.styles.defaultChr.size = default_size;
+  state_->started = true;
+}
+
+bool DocumentBuilder::started() const { return state_->started; }
+
+void DocumentBuilder::add(std::vector<ModelBlock>& blocks, bool all) {
+  // A run of list paragraphs is converted whole, and a block looks at the next one.
+  std::size_t count = blocks.size();
+  if (!all) {
+    count = 0;
+    for (std::size_t i = blocks.size(); i-- > 1;) {
+      const ModelParagraph* p = blocks[i - 1].para();
+      if (!p || !p->list_kind) {
+        count = i;
+        break;
+      }
+    }
+  }
   // A read past its budget is answered by the one who opened it: nothing is built for it.
-  if (budget_spent()) return document;
-  if (has_code_paragraph(model.blocks)) document.styles.set_style(code_style());
-  if (model.page) document.lastSection = section_of(*model.page);
-  if (model.default_font) document.styles.defaultChr.font = model.default_font;
-  if (model.default_size) document.styles.defaultChr.size = model.default_size;
-  document.body = blocks_to_document(document, model.blocks, 0);
-  document.core.title = model.title;
-  document.core.creator = model.author;
-  document.core.subject = model.subject;
-  document.core.keywords = model.keywords;
-  document.core.description = model.description;
-  document.core.created = model.created;
+  if (!budget_spent()) state_->convert(blocks, count);
+  blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+doc::Document DocumentBuilder::finish(const ModelDoc& metadata) {
+  if (budget_spent()) return empty_document();
+  doc::Document document = std::move(state_->document);
+  if (state_->code) document.styles.set_style(code_style());
+  document.core.title = metadata.title;
+  document.core.creator = metadata.author;
+  document.core.subject = metadata.subject;
+  document.core.keywords = metadata.keywords;
+  document.core.description = metadata.description;
+  document.core.created = metadata.created;
   doc::ensure_trailing_paragraphs(document);
   return document;
+}
+
+doc::Document to_document(const ModelDoc& model) {
+  // A read past its budget is answered by the one who opened it: nothing is built for it.
+  if (budget_spent()) return empty_document();
+  DocumentBuilder builder;
+  builder.start(model.page, model.default_font, model.default_size);
+  builder.state_->convert(model.blocks, model.blocks.size());
+  return builder.finish(model);
 }
 
 }  // namespace formats::model

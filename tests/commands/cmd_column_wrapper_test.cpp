@@ -226,7 +226,9 @@ TEST_F(Wrapper, OtherEditingCommandsCollapseAtTheFirstRow) {
 
 TEST_F(Wrapper, PerRowRunVisitsNonEmptyRowsLastFirst) {
   Session s = blocked();
-  s.column_selection->rows[1].end = s.column_selection->rows[1].start;  // an empty row
+  std::vector<engine::session::RowRange> rows = s.column_selection->rows.get();
+  rows[1].end = rows[1].start;  // an empty row
+  s.column_selection->rows = std::move(rows);
   Json r = session_run_test::run_ok(s, "format.changeCase", Json::object());
   ASSERT_EQ(calls().size(), 2u);
   EXPECT_EQ(calls()[0].selection, (Selection{at({2}, 1), at({2}, 3)}));

@@ -6,7 +6,6 @@
 
 #include "formats/dispatch.h"
 #include "formats/odt.h"
-#include "formats/xml_attr.h"
 #include "odt_package.h"
 
 namespace {
@@ -143,17 +142,47 @@ TEST(OdtPackage, BrokenOrHostileXmlReadsWhatCameBefore) {
 TEST(OdtPackage, OnlyTheFirst128AttributesAreSeen) {
   std::string attributes;
   for (int i = 0; i < 200; ++i) attributes += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
-  odt::Attributes list;
-  odt::start_attributes(attributes, list);
+  const odt::Attributes list(attributes);
   ASSERT_EQ(list.size(), 128u);
-  EXPECT_EQ(formats::xml_attr(list, "a127"), std::optional<std::string_view>("127"));
-  EXPECT_EQ(formats::xml_attr(list, "a128"), std::nullopt);
-  // References resolve; a value that cannot be resolved stands raw; malformed ones are skipped.
-  odt::start_attributes(R"(x="R&amp;D &#x41;" bad y="&nope;" z='ok')", list);
-  ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0].second, "R&D A");
-  EXPECT_EQ(list[1], (std::pair<std::string, std::string>{"y", "&nope;"}));
-  EXPECT_EQ(list[2].second, "ok");
+  EXPECT_EQ(list.get("a127"), std::optional<std::string_view>("127"));
+  EXPECT_EQ(list.get("a128"), std::nullopt);
+  // References resolve; a value that cannot be resolved stands raw; malformed ones are
+  // skipped; invalid UTF-8 is replaced; the first of two equal names counts.
+  const std::string raw = std::string(R"(x="R&amp;D &#x41;" bad y="&nope;" z='ok' z="later" w="a)") + "\xff&amp;\"";
+  odt::Attributes other(raw);
+  ASSERT_EQ(other.size(), 5u);
+  EXPECT_EQ(other.get("x"), std::optional<std::string_view>("R&D A"));
+  EXPECT_EQ(other.get("y"), std::optional<std::string_view>("&nope;"));
+  EXPECT_EQ(other.get("z"), std::optional<std::string_view>("ok"));
+  EXPECT_EQ(other.get("w"), std::optional<std::string_view>("a\xEF\xBF\xBD&"));
+  EXPECT_EQ(other.get("bad"), std::nullopt);
+  // Another tag's text starts over.
+  other.reset(R"(y="again")");
+  EXPECT_EQ(other.get("x"), std::nullopt);
+  EXPECT_EQ(other.get("y"), std::optional<std::string_view>("again"));
+}
+
+TEST(OdtPackage, ElementsByNameWithTheirPrefixWhereItMatters) {
+  const std::pair<std::string_view, odt::Element> cases[] = {
+      {"text:p", odt::Element::p},
+      {"p", odt::Element::p},
+      {"loext:p", odt::Element::p},
+      {"text:list-level-style-number", odt::Element::list_level_style_number},
+      {"office:annotation", odt::Element::dropped},
+      {"text:table-of-content-source", odt::Element::dropped},
+      {"office:text", odt::Element::office_text},
+      {"text:text", odt::Element::other},
+      {"text", odt::Element::other},
+      {"table:table", odt::Element::table},
+      {"x:table:table", odt::Element::other},
+      {"loext:table", odt::Element::other},
+      {"style:style", odt::Element::style},
+      {"style:styles", odt::Element::other},
+      {"text:pp", odt::Element::other},
+      {"text:", odt::Element::other},
+      {"", odt::Element::other},
+  };
+  for (const auto& [name, element] : cases) EXPECT_EQ(odt::element_of(name), element) << name;
 }
 
 TEST(OdtMeta, TextsKeywordsAndDates) {
@@ -299,7 +328,7 @@ TEST(OdtStyles, LengthsNamesAndLookups) {
   }
   EXPECT_EQ(odt::readable_style_name("Heading_20_1_20_x"), "Heading 1 x");
 
-  const odt::Attributes attributes{{"style:name", "T"}, {"style:font-name", "Arial"}};
+  const odt::Attributes attributes(R"(style:name="T" style:font-name="Arial")");
   EXPECT_EQ(odt::font_family_value(std::nullopt, attributes), std::optional<std::string_view>("Arial"));
   EXPECT_EQ(odt::font_family_value("Serif", attributes), std::optional<std::string_view>("Serif"));
 
@@ -634,6 +663,46 @@ TEST(OdtRead, PageLayoutsAndTheDefaultFont) {
 
   // A package without master pages keeps the new document's page.
   EXPECT_FALSE(read("<text:p>x</text:p>").page);
+}
+
+// Opening converts the body as it is read, a few dozen blocks at a time: lists that span
+// those steps, a new page right after a long list, tables, paragraphs merged into a list item
+// and a code paragraph near the end give the document the whole model would give.
+TEST(OdtRead, ConvertingWhileReadingGivesTheWholeModelsDocument) {
+  std::string body;
+  for (int i = 0; i < 70; ++i) body += "<text:p>plain " + std::to_string(i) + "</text:p>";
+  body += R"(<text:list text:style-name="L1">)";
+  for (int i = 0; i < 150; ++i) {
+    body += "<text:list-item><text:p>item " + std::to_string(i) + "</text:p>";
+    if (i % 40 == 7) body += "<text:p>more of the item</text:p>";
+    if (i % 50 == 9) body += "<text:list><text:list-item><text:p>inner</text:p></text:list-item></text:list>";
+    body += "</text:list-item>";
+  }
+  body += "</text:list>";
+  body += R"(<text:p text:style-name="Wide">wide page</text:p>)";
+  for (int i = 0; i < 80; ++i) {
+    body += "<text:p>after " + std::to_string(i) + "</text:p>";
+    if (i % 30 == 0) body += "<table:table><table:table-row><table:table-cell><text:p>cell</text:p></table:table-cell></table:table-row></table:table>";
+  }
+  body += R"(<text:p text:style-name="Code">code</text:p><text:list><text:list-item><text:p>last</text:p></text:list-item></text:list>)";
+  const std::string automatic =
+      R"(<style:style style:name="Wide" style:family="paragraph" style:master-page-name="Landscape"/>)"
+      R"(<style:style style:name="Code"><style:text-properties style:font-name="Courier New"/></style:style>)"
+      R"(<text:list-style style:name="L1"><text:list-level-style-number text:level="1" style:num-format="1"/></text:list-style>)";
+  const std::string styles =
+      R"(<office:document-styles><office:automatic-styles><style:page-layout style:name="pm1">)"
+      R"(<style:page-layout-properties fo:page-width="11in" fo:page-height="8.5in"/></style:page-layout>)"
+      R"(</office:automatic-styles><office:master-styles><style:master-page style:name="Landscape" )"
+      R"(style:page-layout-name="pm1"/></office:master-styles></office:document-styles>)";
+  const Bytes bytes = text_package(body, automatic, {{"styles.xml", bytes_of(styles)}});
+
+  const auto opened = odt::read_odt(bytes);
+  const auto model = odt::read_model(bytes);
+  ASSERT_TRUE(opened && model);
+  EXPECT_TRUE(*opened == formats::model::to_document(*model));
+  EXPECT_GT(opened->body.size(), 300u);
+  EXPECT_EQ(opened->sections().size(), 2u);
+  EXPECT_NE(opened->styles.get("Code"), nullptr);
 }
 
 TEST(OdtRead, OpensIntoADocument) {

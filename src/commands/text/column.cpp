@@ -46,9 +46,20 @@ bool is_clamped(const Session& s, const doc::Pos& pos) {
   return p != nullptr && pos.off <= p->text.size() && p->is_valid_offset(static_cast<std::size_t>(pos.off));
 }
 
+// row_text of ends that clamping keeps as they are; a view of the paragraph's text.
+std::string_view clamped_row_text(const Session& s, const doc::Pos& a, const doc::Pos& b) {
+  if (a.path != b.path || a.story != b.story) return {};
+  const doc::Paragraph* p = s.doc.para_at(a.story, a.path);
+  if (p == nullptr) return {};
+  const std::size_t lo = static_cast<std::size_t>(std::min(a.off, b.off));
+  const std::size_t hi = static_cast<std::size_t>(std::max(a.off, b.off));
+  if (hi > p->text.size() || !p->is_valid_offset(lo) || !p->is_valid_offset(hi)) return {};
+  return std::string_view(p->text).substr(lo, hi - lo);
+}
+
 // The rows of the current block, taken out of it for a command that ends the block: on a
 // failure the dispatcher puts the block back with the document.
-std::vector<RowRange> take_rows(Session& s) { return std::move(s.column_selection->rows); }
+session::ColumnRows take_rows(Session& s) { return std::exchange(s.column_selection->rows, {}); }
 
 // The caret commands other than "caret.set" stretch the block while column mode is on.
 Reply extend_block(Session& s, const CommandHandler& handler, const base::Json& params) {
@@ -72,7 +83,7 @@ Reply extend_block(Session& s, const CommandHandler& handler, const base::Json& 
 Reply run_per_row(Session& s, const CommandHandler& handler, const base::Json& params) {
   session::ColumnSelection block = std::move(*s.column_selection);
   s.column_selection.reset();
-  for (auto row = block.rows.rbegin(); row != block.rows.rend(); ++row) {
+  for (auto row = block.rows.get().rbegin(); row != block.rows.get().rend(); ++row) {
     auto [start, end] = clamped(s, *row);
     if (start.path != end.path || (start.story == end.story && start.off == end.off)) continue;
     s.selection = Selection{std::move(start), std::move(end)};
@@ -91,16 +102,16 @@ Reply run_per_row(Session& s, const CommandHandler& handler, const base::Json& p
 Reply run_over_block(Session& s, std::string_view id, bool edits, const CommandHandler& handler,
                      const base::Json& params) {
   // The rows are copied only where the command changes the block while it walks them.
-  const std::vector<RowRange>& rows = s.column_selection->rows;
+  const std::vector<RowRange>& rows = s.column_selection->rows.get();
   if (id == "edit.copy") return copy_rows(s, rows);
   if (id == "edit.cut") {
-    const std::vector<RowRange> taken = take_rows(s);
-    base::Json reply = copy_rows(s, taken);
-    if (CommandResult<void> gone = delete_rows(s, taken); !gone) return fail(std::move(gone.error()));
+    const session::ColumnRows taken = take_rows(s);
+    base::Json reply = copy_rows(s, taken.get());
+    if (CommandResult<void> gone = delete_rows(s, taken.get()); !gone) return fail(std::move(gone.error()));
     return reply;
   }
   if (is_one_of(id, {"text.delete", "text.backspace", "text.deleteWordBack", "text.deleteWordForward"})) {
-    if (CommandResult<void> gone = delete_rows(s, take_rows(s)); !gone) return fail(std::move(gone.error()));
+    if (CommandResult<void> gone = delete_rows(s, take_rows(s).get()); !gone) return fail(std::move(gone.error()));
     return selection_reply(s);
   }
   if (id == "format.clear" || id == "format.changeCase") return run_per_row(s, handler, params);
@@ -108,7 +119,7 @@ Reply run_over_block(Session& s, std::string_view id, bool edits, const CommandH
     return handler(s, params);
   }
   if (id.starts_with("text.") || id.starts_with("edit.paste")) {
-    if (CommandResult<void> gone = delete_rows(s, take_rows(s)); !gone) return fail(std::move(gone.error()));
+    if (CommandResult<void> gone = delete_rows(s, take_rows(s).get()); !gone) return fail(std::move(gone.error()));
     return handler(s, params);
   }
   const doc::Pos at = rows.empty() ? s.selection.focus : s.doc.clamp_pos(rows.front().start);
@@ -258,25 +269,32 @@ base::Json column_reply(const Session& s) {
 
 base::Json copy_rows(Session& s, const std::vector<RowRange>& rows) {
   doc::Fragment content;
+  content.blocks.reserve(rows.size());
   std::string joined;
   bool first = true;
+  std::pair<doc::Pos, doc::Pos> clamped_row;
   for (const RowRange& row : rows) {
-    const auto [start, end] = clamped(s, row);
-    std::optional<doc::Paragraph> paragraph;
+    // Rows are copied only where clamping moves an end.
+    const bool as_is = is_clamped(s, row.start) && is_clamped(s, row.end);
+    if (!as_is) clamped_row = clamped(s, row);
+    const doc::Pos& start = as_is ? row.start : clamped_row.first;
+    const doc::Pos& end = as_is ? row.end : clamped_row.second;
+    bool copied = false;
     if (start.path == end.path && start.story == end.story && start.off != end.off) {
       doc::Fragment copy = s.doc.copy_range(start, end);
       for (doc::Block& block : copy.blocks) {
-        if (doc::Paragraph* p = block.para()) {
-          paragraph = std::move(*p);
+        if (block.is_para()) {
+          content.blocks.push_back(std::move(block));
+          copied = true;
           break;
         }
       }
       for (auto& [id, part] : copy.parts) content.parts.insert_or_assign(id, std::move(part));
     }
-    content.blocks.emplace_back(paragraph ? std::move(*paragraph) : doc::Paragraph::from_text("", doc::CharProps{}));
+    if (!copied) content.blocks.emplace_back(doc::Paragraph::from_text("", doc::CharProps{}));
     if (!first) joined.push_back('\n');
     first = false;
-    joined += row_text(s, start, end);
+    joined += clamped_row_text(s, start, end);
   }
   s.clipboard_text = joined;
   s.clipboard = std::move(content);
@@ -312,15 +330,7 @@ CommandResult<void> delete_rows(Session& s, const std::vector<RowRange>& rows) {
 }
 
 std::string row_text(const Session& s, const doc::Pos& start, const doc::Pos& end) {
-  const doc::Pos a = s.doc.clamp_pos(start);
-  const doc::Pos b = s.doc.clamp_pos(end);
-  if (a.path != b.path || a.story != b.story) return {};
-  const doc::Paragraph* p = s.doc.para_at(a.story, a.path);
-  if (p == nullptr) return {};
-  const std::size_t lo = static_cast<std::size_t>(std::min(a.off, b.off));
-  const std::size_t hi = static_cast<std::size_t>(std::max(a.off, b.off));
-  if (hi > p->text.size() || !p->is_valid_offset(lo) || !p->is_valid_offset(hi)) return {};
-  return p->text.substr(lo, hi - lo);
+  return std::string(clamped_row_text(s, s.doc.clamp_pos(start), s.doc.clamp_pos(end)));
 }
 
 namespace {
