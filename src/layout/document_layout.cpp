@@ -420,21 +420,39 @@ SectionBands section_bands(LayoutContext& ctx, const doc::SectionProps& section,
   return bands;
 }
 
+// What a run does with the pages pagination has left: keeps them whole (a run that is kept),
+// lets go of their body paragraph layouts, or hands them over a window at a time.
+struct PageRelease {
+  enum class Kind { keep, positions, windows };
+  Kind kind = Kind::keep;
+  std::size_t window = 1;
+  const PageWindowTaker* take = nullptr;
+  const std::function<bool(const ParagraphRef&)>* keep = nullptr;  // positions: the fragments kept
+};
+
+// The body laid out ahead at a time by a run that lets its pages go: about this much text,
+// and at most this many blocks.
+constexpr std::uint64_t kAheadTextBytes = 256 * 1024;
+constexpr std::size_t kAheadBlocks = 4096;
+
 // One run of the driver over a document. The steps, in order: the notes' numbers and the
 // fields' document facts; the sections' page geometry; the record a later run resumes from;
 // where an earlier layout lets this run resume; pagination, section by section, until the end
 // or a join with the earlier run's pages; the pages' last notes; headers and footers; the index
 // of body fragments. `spare`, when given, is `previous` handed over by a caller that drops it
 // afterwards, so that its pages, fragment index and record may be moved from instead of copied.
+// A run that lets its pages go keeps no record, resumes from nothing and lays the body out
+// ahead a stretch at a time, just before pagination reaches it.
 class DriverRun {
  public:
   DriverRun(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options, const ModelJsonWriters& writers,
-            const DocumentLayout* previous, DocumentLayout* spare)
+            const DocumentLayout* previous, DocumentLayout* spare, PageRelease release = {})
       : d_(d),
         cache_(cache),
         options_(options),
         previous_(previous),
         spare_(spare),
+        release_(release),
         key_(layout_key(d, options, writers)),
         web_(options.mode != 0),
         ctx_(d, cache, options) {}
@@ -443,25 +461,36 @@ class DriverRun {
     begin_run(cache_, key_);
     number_notes_and_fields();
     gather_sections();
-    open_record();
-    resume_from_previous();
-    record_body();
-    // A resumed run lays out again only what the edit reached, and a run over a cache that
-    // holds most of the body from earlier runs finds it there: laying out ahead would only
-    // look every paragraph up twice.
-    if (old_ == nullptr && cache_.paragraphs.size() < d_.body.size() / 2) {
-      lay_out_body_ahead(ctx_, sections_, entries_, next_block_);
+    if (release_.kind == PageRelease::Kind::keep) {
+      open_record();
+      resume_from_previous();
+      record_body();
+      // A resumed run lays out again only what the edit reached, and a run over a cache that
+      // holds most of the body from earlier runs finds it there: laying out ahead would only
+      // look every paragraph up twice.
+      if (old_ == nullptr && cache_.paragraphs.size() < d_.body.size() / 2) {
+        lay_out_body_ahead(ctx_, sections_, entries_, next_block_, d_.body.size());
+      }
     }
     paginate();
-    if (!joined_) {
+    if (!joined_ && !stopped_) {
       keep_spare_starts();
       finish_pages();
     }
+    if (release_.kind == PageRelease::Kind::windows) {
+      hand_over(pb_.pages.size());
+      end_run(cache_);
+      return {};
+    }
     lay_out_margins();
+    if (release_.kind == PageRelease::Kind::positions) cut_down_bodies(pb_.pages.size());
     close_record();
     end_run(cache_);
     return assemble();
   }
+
+  // A run that hands its pages over was stopped by the taker.
+  bool stopped() const { return stopped_; }
 
  private:
   // The notes' numbers (left out when an edit can have brought no note reference into a body
@@ -594,14 +623,75 @@ class DriverRun {
   }
 
   void paginate() {
-    for (std::size_t s = first_section_; s < sections_.size() && !joined_; ++s) {
+    for (std::size_t s = first_section_; s < sections_.size() && !joined_ && !stopped_; ++s) {
       const SectionBands bands = begin_section(s);
       const std::size_t last = entries_.empty() ? d_.body.size() : std::min(entries_[s].block + 1, d_.body.size());
       for (; next_block_ < last; ++next_block_) {
         if (record_ && pb_.pages.size() - 1 != start_page_ && record_page_start()) break;
+        if (release_.kind != PageRelease::Kind::keep) release_left_pages();
+        if (stopped_) break;
         place_block(bands.body_top);
       }
     }
+  }
+
+  // Before the next block, in a run that lets its pages go: the next stretch of the body is
+  // laid out ahead when pagination reaches it, and the pages before the current one, which
+  // nothing placed from here on changes, are let go.
+  void release_left_pages() {
+    if (next_block_ >= ahead_end_) lay_out_next_stretch();
+    if (pb_.pages.empty()) return;
+    const std::size_t left = pb_.pages.size() - 1;
+    if (release_.kind == PageRelease::Kind::positions) {
+      cut_down_bodies(left);
+    } else if (left - released_ >= release_.window) {
+      hand_over(left);
+    }
+  }
+
+  void lay_out_next_stretch() {
+    // What the cache holds belongs to the blocks behind, which are not looked up again.
+    cache_.paragraphs.clear();
+    std::size_t end = next_block_;
+    std::uint64_t bytes = 0;
+    while (end < d_.body.size() && bytes < kAheadTextBytes && end - next_block_ < kAheadBlocks) {
+      if (const doc::BlockPtr& b = d_.body[end]) {
+        doc::visit_paragraphs(*b, 0, [&](const doc::Paragraph& p) { bytes += p.text.size() + 1; });
+      }
+      ++end;
+    }
+    lay_out_body_ahead(ctx_, sections_, entries_, next_block_, end);
+    ahead_end_ = end;
+  }
+
+  // The bodies of the pages [released_, end) keep only the line fragments asked for, without
+  // their paragraph layouts.
+  void cut_down_bodies(std::size_t end) {
+    for (; released_ < end && released_ < pb_.pages.size(); ++released_) {
+      PageItems& body = pb_.pages[released_].body;
+      std::vector<PageItem> kept;
+      for (const PageItem& item : body) {
+        const auto* fragment = std::get_if<PageItem::LineFragment>(&item.value);
+        if (fragment == nullptr || !(*release_.keep)(ParagraphRef{fragment->story, fragment->path})) continue;
+        PageItem::LineFragment place = *fragment;
+        place.paragraph.reset();
+        kept.emplace_back(std::move(place));
+      }
+      body.clear();
+      if (!kept.empty()) body.mut() = std::move(kept);
+    }
+  }
+
+  // The pages [released_, end) go to the taker; the builder keeps their empty shells, which
+  // hold their places in the page list.
+  void hand_over(std::size_t end) {
+    end = std::min(end, pb_.pages.size());
+    if (end <= released_ || stopped_) return;
+    const auto at = [&](std::size_t i) { return pb_.pages.begin() + static_cast<std::ptrdiff_t>(i); };
+    std::vector<PageLayout> pages(std::make_move_iterator(at(released_)), std::make_move_iterator(at(end)));
+    const std::size_t first = released_;
+    released_ = end;
+    if (!(*release_.take)(first, std::move(pages))) stopped_ = true;
   }
 
   // Sets the builder up for section `s`: line numbers restarted, columns changed in place for a
@@ -828,6 +918,7 @@ class DriverRun {
   const LayoutOptions& options_;
   const DocumentLayout* previous_;
   DocumentLayout* spare_;
+  const PageRelease release_;
   const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   const std::uint64_t key_;
   const bool web_;
@@ -855,6 +946,11 @@ class DriverRun {
   std::size_t pages_reused_ = 0;
   bool joined_ = false;
   Seam seam_;
+
+  // Letting pages go.
+  std::size_t released_ = 0;   // the pages before it are let go
+  std::size_t ahead_end_ = 0;  // the blocks before it were laid out ahead
+  bool stopped_ = false;
 };
 
 }  // namespace
@@ -876,6 +972,21 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
 DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
                                const ModelJsonWriters& writers, DocumentLayout&& previous) {
   return DriverRun(d, cache, options, writers, &previous, &previous).run();
+}
+
+DocumentLayout layout_positions(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
+                                const ModelJsonWriters& writers, const std::function<bool(const ParagraphRef&)>& keep) {
+  return DriverRun(d, cache, options, writers, nullptr, nullptr,
+                   PageRelease{PageRelease::Kind::positions, 1, nullptr, &keep})
+      .run();
+}
+
+bool layout_in_windows(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
+                       const ModelJsonWriters& writers, std::size_t window, const PageWindowTaker& take) {
+  DriverRun run(d, cache, options, writers, nullptr, nullptr,
+                PageRelease{PageRelease::Kind::windows, std::max<std::size_t>(window, 1), &take});
+  run.run();
+  return !run.stopped();
 }
 
 }  // namespace layout

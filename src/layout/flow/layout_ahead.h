@@ -13,11 +13,11 @@
 
 namespace layout {
 
-// Plans the body paragraphs from `first_block` on at their section's column width (sections
-// whose columns differ in width are left out) with the list labels the run's counters give
-// them in document order, and lays out ahead those not cached yet. `sections` holds the
-// section properties by section index, `entries` the body's section ends.
+// Plans the body paragraphs of the blocks [first_block, end_block) at their section's column
+// width (sections whose columns differ in width are left out) with the list labels the run's
+// counters give them in document order, and lays out ahead those not cached yet. `sections`
+// holds the section properties by section index, `entries` the body's section ends.
 void lay_out_body_ahead(LayoutContext& ctx, std::span<const doc::SectionProps* const> sections,
-                        const std::vector<doc::SectionEntry>& entries, std::size_t first_block);
+                        const std::vector<doc::SectionEntry>& entries, std::size_t first_block, std::size_t end_block);
 
 }  // namespace layout
