@@ -58,6 +58,8 @@ class PdfDocument {
   // Ends the page's drawing (closing what was left open) and keeps its link annotations.
   void finish_page(std::vector<Annotation> annotations);
   std::size_t page_count() const { return pages_.size(); }
+  // Whether the sink refused bytes: finish() will fail, and writing on is of no use.
+  bool output_failed() const { return out_.sink_failed(); }
 
   // Writes the fonts, outline, structure tree, metadata and cross-reference table.
   std::expected<std::vector<std::uint8_t>, FinishError> finish();
