@@ -82,6 +82,7 @@ void begin_run(LayoutCache& cache, std::uint64_t key) {
 }
 
 void end_run(LayoutCache& cache) {
+  cache.formats->prune();
   const std::size_t limit = 4 * std::max<std::size_t>(cache.used, 1024);
   if (cache.paragraphs.size() <= limit) return;
   cache.paragraphs.erase_if([&](const ParagraphTable::Entry& e) { return e.second.run != cache.run; });
@@ -159,6 +160,7 @@ ParagraphContext paragraph_context(const LayoutContext& ctx, float width, const 
       .show_hidden = ctx.options.marks,
       .hide_deleted = ctx.options.no_markup,
       .proofing = ctx.options.proofing,
+      .formats = ctx.cache.formats.get(),
   };
 }
 

@@ -39,7 +39,7 @@ std::uint64_t layout_key(const doc::Document& document, const LayoutOptions& opt
 void begin_run(LayoutCache& cache, std::uint64_t key);
 
 // End of a run: when the cache holds more than four times max(keys used, 1024) paragraphs,
-// only those used by this run stay.
+// only those used by this run stay; the paragraph formats no layout holds go.
 void end_run(LayoutCache& cache);
 
 // The digest of the note numbers: the count of pairs, then each (id, number) pair in

@@ -212,7 +212,7 @@ std::vector<std::pair<std::size_t, float>> compressible_spaces(const ClusterList
 
 void set_line_flags(ParagraphLayout& L, const VisibleText& visible, std::string_view paragraph_text) {
   const std::string_view text = visible.mapped ? std::string_view(visible.text) : paragraph_text;
-  const auto& f = L.format;
+  const doc::EffectiveParaFormat& f = *L.format;
   auto breaks = filter_break_opportunities(text, line_break_offsets(text), f.kinsoku, f.wordWrap);
   std::vector<std::size_t> points;
   points.reserve(breaks.size());

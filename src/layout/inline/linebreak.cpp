@@ -56,7 +56,7 @@ struct PendingTab {
 class Filler {
  public:
   Filler(ParagraphBuilder& b, const ParagraphContext& ctx, const LineSettings& settings, std::uint16_t mark_style)
-      : builder_(b), layout_(b.layout), format_(b.layout.format), clusters_(b.layout.clusters), settings_(settings) {
+      : builder_(b), layout_(b.layout), format_(*b.layout.format), clusters_(b.layout.clusters), settings_(settings) {
     const float width = std::isfinite(ctx.width) ? ctx.width : 0.0f;
     width_ = std::max(width, 12.0f);
     right_edge_ = std::max(width - format_.indentRight, 1.0f);

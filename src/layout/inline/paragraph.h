@@ -24,6 +24,7 @@
 #include "doc/numbering.h"
 #include "doc/para_props.h"
 #include "fonts/face.h"
+#include "layout/inline/para_format.h"
 #include "layout/math/box.h"
 
 namespace doc {
@@ -456,7 +457,7 @@ struct ParagraphLayout {
   std::uint64_t drop_cap_clusters = 0;
   std::uint8_t drop_cap_lines = 0;
   float drop_cap_width = 0;
-  doc::EffectiveParaFormat format;
+  SharedParaFormat format;
   std::vector<RunStyle> run_styles;
   GlyphList glyphs;
   ClusterList clusters;
@@ -559,7 +560,8 @@ struct FieldContext {
   doc::NumFormat page_format = doc::NumFormat::Decimal;
 };
 
-// What a paragraph is laid out with besides itself.
+// What a paragraph is laid out with besides itself. `formats`, when given, is the table whose
+// records the layout's format is shared with.
 struct ParagraphContext {
   const ListLabel* label = nullptr;
   const doc::Document& document;
@@ -571,6 +573,7 @@ struct ParagraphContext {
   bool show_hidden = false;
   bool hide_deleted = false;
   bool proofing = false;
+  ParaFormatTable* formats = nullptr;
 };
 
 }  // namespace layout
