@@ -104,6 +104,7 @@ pdf::PdfServices pdf_services() {
   s.layout_document = &layout_document;
   s.layout_positions = &layout_positions;
   s.layout_in_windows = &layout_in_windows;
+  s.worth_windows = &layout::worth_windows;
   s.paint_page = &layout::paint_page;
   s.find_bookmark = &engine::cmd::find_bookmark;
   return s;

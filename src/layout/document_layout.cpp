@@ -981,6 +981,29 @@ DocumentLayout layout_positions(const doc::Document& d, LayoutCache& cache, cons
       .run();
 }
 
+bool worth_windows(const doc::Document& d) {
+  // A layout takes about ten bytes a byte of text and a record of under a kilobyte; up to this
+  // much, a run may as well keep them.
+  constexpr std::uint64_t kRecord = 800;
+  constexpr std::uint64_t kPerTextByte = 10;
+  constexpr std::uint64_t kLittle = 24ull << 20;
+  std::uint64_t total = 0;
+  std::uint64_t largest = 0;
+  const auto add = [&](const doc::Paragraph& p) {
+    const std::uint64_t bytes = kRecord + kPerTextByte * p.text.size();
+    total += bytes;
+    largest = std::max(largest, bytes);
+  };
+  const auto walk = [&](const doc::Blocks& blocks) {
+    for (const doc::BlockPtr& b : blocks) {
+      if (b) doc::visit_paragraphs(*b, 0, add);
+    }
+  };
+  walk(d.body);
+  for (const auto& [id, part] : d.parts) walk(part.blocks);
+  return total > kLittle && total - largest > kLittle;
+}
+
 bool layout_in_windows(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
                        const ModelJsonWriters& writers, std::size_t window, const PageWindowTaker& take) {
   DriverRun run(d, cache, options, writers, nullptr, nullptr,

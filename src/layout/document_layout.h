@@ -49,6 +49,11 @@ DocumentLayout layout_document(const doc::Document& document, LayoutCache& cache
 DocumentLayout layout_positions(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options,
                                 const ModelJsonWriters& writers, const std::function<bool(const ParagraphRef&)>& keep);
 
+// Whether a run that lets its pages go holds much less than one that keeps them: not when the
+// document's paragraph layouts all together take little, nor when one paragraph takes most of
+// them (a window holds its paragraphs whole).
+bool worth_windows(const doc::Document& document);
+
 // Takes pages [first, first + pages.size()) of a run, bodies complete; false stops the run.
 using PageWindowTaker = std::function<bool(std::size_t first, std::vector<PageLayout>&& pages)>;
 

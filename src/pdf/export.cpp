@@ -127,7 +127,8 @@ PdfResult lay_out_and_build(const doc::Document& document, const PdfExportOption
     layout_options.width = 0;
     layout_options.no_markup = !options.show_markup;
     // Every page in order: the places first, then the pages again a window at a time.
-    if (!options.pages && services.layout_positions && services.layout_in_windows) {
+    if (!options.pages && services.layout_positions && services.layout_in_windows && services.worth_windows &&
+        services.worth_windows(document)) {
       const layout::DocumentLayout positions =
           services.layout_positions(document, layout_options, bookmarked_paragraphs(document));
       const FeedMaker windows = [&](std::span<const std::size_t>, bool) {

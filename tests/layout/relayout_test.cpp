@@ -551,3 +551,42 @@ TEST(PageRelease, WindowsHoldOnlyTheStretchBeingLaidOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Windows are worth it when the paragraph layouts all together take much and no paragraph
+// takes most of them; the text of notes counts with the body's.
+TEST(PageRelease, WindowsAreWorthItForManyParagraphsOfText) {
+  struct Case {
+    const char* name;
+    std::size_t paragraphs;
+    std::size_t bytes_each;
+    std::size_t one_more;  // bytes of one more paragraph
+    bool in_notes;
+    bool worth;
+  };
+  const Case cases[] = {
+      {"a few pages", 100, 1000, 0, false, false},
+      {"three megabytes in paragraphs", 3000, 1000, 0, false, true},
+      {"in notes", 3000, 1000, 0, true, true},
+      {"one paragraph of three megabytes", 100, 1000, 3'000'000, false, false},
+      {"one large among many", 3000, 1000, 3'000'000, false, true},
+  };
+  for (const Case& c : cases) {
+    doc::Document d = doc_test::document();
+    std::vector<doc::Paragraph> notes;
+    for (std::size_t i = 0; i < c.paragraphs; ++i) {
+      doc::Paragraph p = text(std::string(c.bytes_each, 'x'));
+      if (c.in_notes) {
+        notes.push_back(std::move(p));
+      } else {
+        doc_test::add(d, std::move(p));
+      }
+    }
+    if (c.in_notes) doc_test::add_part(d, doc::PartKind::Footnote, std::move(notes));
+    if (c.one_more > 0) doc_test::add(d, text(std::string(c.one_more, 'y')));
+    EXPECT_EQ(layout::worth_windows(d), c.worth) << c.name;
+  }
+}
+
+}  // namespace

@@ -152,6 +152,8 @@ pdf::PdfServices windowed_services() {
     layout::LayoutCache cache;
     return layout::layout_in_windows(d, cache, o, layout::model_json_writers(), window, take);
   };
+  // Windows whatever the document's size.
+  s.worth_windows = [](const doc::Document&) { return true; };
   return s;
 }
 
