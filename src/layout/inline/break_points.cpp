@@ -70,20 +70,19 @@ bool is_word_char(std::string_view text, std::size_t offset) {
 
 std::vector<std::size_t> filter_break_opportunities(std::string_view text, std::vector<std::size_t> breaks,
                                                     bool kinsoku, bool word_wrap) {
-  std::vector<std::size_t> out;
-  out.reserve(breaks.size());
-  for (const std::size_t o : breaks) {
-    if (o == 0 || o >= text.size()) continue;
+  // Filtered in place: a long paragraph has millions.
+  std::vector<std::size_t> out = std::move(breaks);
+  std::erase_if(out, [&](std::size_t o) {
+    if (o == 0 || o >= text.size()) return true;
     if (text[o - 1] == '/') {
       const char32_t next = unicode::decode(text, o).c;
       if (next < 0x80 ? ((next >= '0' && next <= '9') || ((next | 0x20) >= 'a' && (next | 0x20) <= 'z'))
                       : (unicode::is_alphabetic(next) || unicode::is_number(next))) {
-        continue;
+        return true;
       }
     }
-    if (kinsoku && !kinsoku_allows(text, o)) continue;
-    out.push_back(o);
-  }
+    return kinsoku && !kinsoku_allows(text, o);
+  });
   if (!kinsoku) {
     bool prev_cjk = false;
     for (std::size_t i = 0; i < text.size();) {
@@ -213,12 +212,13 @@ std::vector<std::pair<std::size_t, float>> compressible_spaces(const ClusterList
 void set_line_flags(ParagraphLayout& L, const VisibleText& visible, std::string_view paragraph_text) {
   const std::string_view text = visible.mapped ? std::string_view(visible.text) : paragraph_text;
   const doc::EffectiveParaFormat& f = *L.format;
-  auto breaks = filter_break_opportunities(text, line_break_offsets(text), f.kinsoku, f.wordWrap);
-  std::vector<std::size_t> points;
-  points.reserve(breaks.size());
-  for (const std::size_t b : breaks) {
-    if (auto p = visible.to_paragraph(b)) points.push_back(*p);
+  // The break points become paragraph offsets in place.
+  std::vector<std::size_t> points = filter_break_opportunities(text, line_break_offsets(text), f.kinsoku, f.wordWrap);
+  std::size_t kept = 0;
+  for (const std::size_t b : points) {
+    if (auto p = visible.to_paragraph(b)) points[kept++] = *p;
   }
+  points.resize(kept);
   std::size_t j = 0;
   for (std::size_t i = 0; i < L.clusters.size(); ++i) {
     const Cluster c = L.clusters[i];
