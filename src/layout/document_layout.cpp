@@ -1,5 +1,7 @@
 #include "layout/document_layout.h"
 
+#include <oneapi/tbb/task_group.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -489,6 +491,17 @@ class DriverRun {
     return assemble();
   }
 
+  ~DriverRun() {
+    try {
+      stretches_.cancel();
+      stretches_.wait();
+    } catch (...) {
+      // A stretch laid out for nothing.
+    }
+  }
+  DriverRun(const DriverRun&) = delete;
+  DriverRun& operator=(const DriverRun&) = delete;
+
   // A run that hands its pages over was stopped by the taker.
   bool stopped() const { return stopped_; }
 
@@ -649,19 +662,51 @@ class DriverRun {
     }
   }
 
+  // The stretch made ahead goes into the cache, and the one after it is made on the workers
+  // while pagination works through this one.
   void lay_out_next_stretch() {
     // What the cache holds belongs to the blocks behind, which are not looked up again.
     cache_.paragraphs.clear();
-    std::size_t end = next_block_;
+    if (!ahead_ctx_) {
+      // The context the stretches are made with: the run's, but for the page it stands on,
+      // which pagination changes meanwhile (the planned paragraphs do not depend on it).
+      ahead_ctx_ = std::make_unique<LayoutContext>(d_, cache_, options_);
+      ahead_ctx_->fields = ctx_.fields;
+      ahead_ctx_->notes_digest = ctx_.notes_digest;
+      ahead_counters_ = ctx_.numbering;
+      planned_end_ = next_block_;
+      make_stretch();
+    }
+    if (making_) {
+      stretches_.wait();
+      store_planned(cache_, std::move(making_->made));
+      ahead_end_ = making_->end;
+      making_.reset();
+    } else {
+      ahead_end_ = d_.body.size();
+    }
+    make_stretch();
+  }
+
+  // Plans the blocks after the last planned one, about kAheadTextBytes of text, and starts
+  // laying them out on the workers.
+  void make_stretch() {
+    if (planned_end_ >= d_.body.size()) return;
+    std::size_t end = planned_end_;
     std::uint64_t bytes = 0;
-    while (end < d_.body.size() && bytes < kAheadTextBytes && end - next_block_ < kAheadBlocks) {
+    while (end < d_.body.size() && bytes < kAheadTextBytes && end - planned_end_ < kAheadBlocks) {
       if (const doc::BlockPtr& b = d_.body[end]) {
         doc::visit_paragraphs(*b, 0, [&](const doc::Paragraph& p) { bytes += p.text.size() + 1; });
       }
       ++end;
     }
-    lay_out_body_ahead(ctx_, sections_, entries_, next_block_, end);
-    ahead_end_ = end;
+    making_ = std::make_unique<Stretch>();
+    making_->end = end;
+    making_->planned = plan_body_ahead(d_, sections_, entries_, planned_end_, end, ahead_counters_);
+    planned_end_ = end;
+    stretches_.run([stretch = making_.get(), ctx = ahead_ctx_.get()] {
+      stretch->made = lay_out_planned(*ctx, stretch->planned);
+    });
   }
 
   // The bodies of the pages [released_, end) keep only the line fragments asked for, without
@@ -949,8 +994,19 @@ class DriverRun {
 
   // Letting pages go.
   std::size_t released_ = 0;   // the pages before it are let go
-  std::size_t ahead_end_ = 0;  // the blocks before it were laid out ahead
+  std::size_t ahead_end_ = 0;  // the blocks before it are in the cache or behind
   bool stopped_ = false;
+  // The stretch of the body laid out ahead on the workers.
+  struct Stretch {
+    std::size_t end = 0;
+    std::vector<PlannedParagraph> planned;
+    AheadLayouts made;
+  };
+  std::unique_ptr<LayoutContext> ahead_ctx_;
+  doc::NumberingCounters ahead_counters_;  // where the next plan goes on from
+  std::size_t planned_end_ = 0;            // the blocks before it are planned
+  std::unique_ptr<Stretch> making_;
+  tbb::task_group stretches_;
 };
 
 }  // namespace

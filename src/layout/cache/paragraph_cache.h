@@ -72,4 +72,15 @@ struct PlannedParagraph {
 // ends the same whatever the number of threads; a wrong plan costs only unused entries.
 void lay_out_ahead(LayoutContext& ctx, std::span<const PlannedParagraph> planned);
 
+// The layouts of lay_out_ahead made apart from the cache, to be stored later: `ctx` is only
+// read (its cache not at all), so that they may be made while pagination goes on with a
+// context of its own.
+struct AheadLayouts {
+  std::vector<ParagraphKey> keys;
+  std::vector<SharedParagraphLayout> layouts;  // null where the paragraph was left to the lookup
+};
+AheadLayouts lay_out_planned(const LayoutContext& ctx, std::span<const PlannedParagraph> planned);
+// Stores what lay_out_planned made under its keys, in order, where the cache has nothing yet.
+void store_planned(LayoutCache& cache, AheadLayouts&& made);
+
 }  // namespace layout

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "doc/walk.h"
+#include "layout/cache/paragraph_cache.h"
 #include "layout/result.h"
 
 namespace layout {
@@ -19,5 +20,12 @@ namespace layout {
 // holds the section properties by section index, `entries` the body's section ends.
 void lay_out_body_ahead(LayoutContext& ctx, std::span<const doc::SectionProps* const> sections,
                         const std::vector<doc::SectionEntry>& entries, std::size_t first_block, std::size_t end_block);
+
+// The plan of lay_out_body_ahead, with the list labels `counters` give, which it advances
+// through the blocks.
+std::vector<PlannedParagraph> plan_body_ahead(const doc::Document& document,
+                                              std::span<const doc::SectionProps* const> sections,
+                                              const std::vector<doc::SectionEntry>& entries, std::size_t first_block,
+                                              std::size_t end_block, doc::NumberingCounters& counters);
 
 }  // namespace layout
