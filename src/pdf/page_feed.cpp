@@ -46,13 +46,18 @@ WindowFeed::WindowFeed(const layout::DocumentLayout& positions, LayOut lay_out, 
   });
 }
 
-WindowFeed::~WindowFeed() {
+WindowFeed::~WindowFeed() noexcept {
   {
     const std::lock_guard lock(mutex_);
     stop_ = true;
     changed_.notify_all();
   }
   if (thread_.joinable()) thread_.join();
+  try {
+    dropping_.wait();
+  } catch (...) {
+    // Nothing is thrown by freeing pages.
+  }
 }
 
 bool WindowFeed::take(std::size_t first, std::vector<layout::PageLayout>&& pages) {
@@ -109,7 +114,13 @@ std::vector<const layout::PageLayout*> WindowFeed::next(std::size_t count) {
 }
 
 void WindowFeed::release(std::size_t count) {
-  for (; count > 0 && !handed_.empty(); --count) handed_.pop_front();
+  std::vector<layout::PageLayout> written;
+  for (; count > 0 && !handed_.empty(); --count) {
+    written.push_back(std::move(handed_.front()));
+    handed_.pop_front();
+  }
+  // Their layouts are freed on a worker, one batch at a time, while the writing goes on.
+  written.clear();
 }
 
 }  // namespace pdf

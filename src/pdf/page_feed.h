@@ -4,6 +4,8 @@
 // time and gives back those it has written; a feed is used by one thread.
 #pragma once
 
+#include <oneapi/tbb/task_group.h>
+
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -63,7 +65,7 @@ class WindowFeed final : public PageFeed {
 
   WindowFeed(const layout::DocumentLayout& positions, LayOut lay_out, std::size_t window);
   // Stops the run and waits for its thread.
-  ~WindowFeed() override;
+  ~WindowFeed() noexcept override;
   WindowFeed(const WindowFeed&) = delete;
   WindowFeed& operator=(const WindowFeed&) = delete;
 
@@ -95,6 +97,7 @@ class WindowFeed final : public PageFeed {
   std::size_t window_at_ = 0;
   std::size_t page_index_ = 0;              // of the next page handed out
   std::deque<layout::PageLayout> handed_;   // handed out, not released
+  tbb::task_group dropping_;                 // frees released pages
 
   std::thread thread_;
 };

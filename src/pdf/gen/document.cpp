@@ -1,5 +1,7 @@
 #include "pdf/gen/document.h"
 
+#include <oneapi/tbb/parallel_for.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -548,6 +550,8 @@ std::expected<std::vector<std::uint8_t>, FinishError> PdfDocument::finish() {
   if (surface_) finish_page({});
   out_.flush();
 
+  // The fonts are subset on the workers, then written in order.
+  tbb::parallel_for(std::size_t{0}, fonts_.size(), [&](std::size_t i) { fonts_[i].font->subset(); });
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     auto written = fonts_[i].font->write(out_, fonts_[i].ref, settings_.compress);
     if (!written) return std::unexpected(FinishError{static_cast<FontId>(i), std::move(written.error())});
