@@ -434,7 +434,7 @@ struct PageRelease {
 
 // The body laid out ahead at a time by a run that lets its pages go: about this much text,
 // and at most this many blocks.
-constexpr std::uint64_t kAheadTextBytes = 256 * 1024;
+constexpr std::uint64_t kAheadTextBytes = 128 * 1024;
 constexpr std::size_t kAheadBlocks = 4096;
 
 // One run of the driver over a document. The steps, in order: the notes' numbers and the
