@@ -87,7 +87,7 @@ ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext
   L.clusters.seal();
   // Laid-out paragraphs live as long as the document's layout: no spare room in the lists that
   // grew line by line or run by run.
-  L.lines.shrink_to_fit();
+  if (L.lines.capacity() - L.lines.size() > L.lines.size() / 8) L.lines.shrink_to_fit();
   L.run_styles.shrink_to_fit();
   return std::move(b.layout);
 }
