@@ -11,13 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/lookup.h"
 #include "doc/block.h"
 #include "doc/document.h"
-#include "layout/document_layout.h"
-#include "layout/engine_adapter.h"
-#include "layout/paint/page.h"
-#include "pdf/export.h"
+#include "layout_services.h"
 
 namespace {
 
@@ -128,34 +124,8 @@ doc::Document many_pages(int chapters = 12) {
   return d;
 }
 
-pdf::PdfServices whole_services() {
-  pdf::PdfServices s;
-  s.layout_document = [](const doc::Document& d, layout::LayoutCache& cache, const layout::LayoutOptions& o) {
-    return layout::layout_document(d, cache, o);
-  };
-  s.paint_page = layout::paint_page;
-  s.find_bookmark = [](std::span<const pdf::BookmarkEntry> entries, std::string_view name) {
-    return engine::cmd::find_bookmark(entries, name);
-  };
-  return s;
-}
-
-pdf::PdfServices windowed_services() {
-  pdf::PdfServices s = whole_services();
-  s.layout_positions = [](const doc::Document& d, const layout::LayoutOptions& o,
-                          const std::function<bool(const layout::ParagraphRef&)>& keep) {
-    layout::LayoutCache cache;
-    return layout::layout_positions(d, cache, o, layout::model_json_writers(), keep);
-  };
-  s.layout_in_windows = [](const doc::Document& d, const layout::LayoutOptions& o, std::size_t window,
-                           const layout::PageWindowTaker& take) {
-    layout::LayoutCache cache;
-    return layout::layout_in_windows(d, cache, o, layout::model_json_writers(), window, take);
-  };
-  // Windows whatever the document's size.
-  s.worth_windows = [](const doc::Document&) { return true; };
-  return s;
-}
+using pdf_test::layout_services;
+using pdf_test::windowed_layout_services;
 
 // The file the whole layout gives.
 std::vector<std::uint8_t> whole_export(const doc::Document& d, const pdf::PdfExportOptions& options) {
@@ -164,7 +134,7 @@ std::vector<std::uint8_t> whole_export(const doc::Document& d, const pdf::PdfExp
   layout_options.no_markup = !options.show_markup;
   const layout::DocumentLayout whole = layout::layout_document(d, cache, layout_options);
   EXPECT_GT(whole.pages.size(), 60u);
-  pdf::PdfResult made = pdf::build_pdf_for_pages(d, whole, options, whole_services());
+  pdf::PdfResult made = pdf::build_pdf_for_pages(d, whole, options, layout_services());
   EXPECT_TRUE(made.has_value());
   return made ? *made : std::vector<std::uint8_t>{};
 }
@@ -187,12 +157,12 @@ TEST(PdfWindows, TheFileIsTheOneTheWholeLayoutGives) {
     EXPECT_GT(count(whole, "/Subtype /Link"), 1000u);
     EXPECT_GT(count(whole, "/S /GoTo") + count(whole, "/Dest ["), 700u);
     EXPECT_EQ(count(whole, "/Type /Outlines"), 1u);
-    const pdf::PdfResult windowed = pdf::export_pdf(d, options, windowed_services());
+    const pdf::PdfResult windowed = pdf::export_pdf(d, options, windowed_layout_services());
     ASSERT_TRUE(windowed.has_value()) << windowed.error().text();
     EXPECT_TRUE(*windowed == whole) << (tagged ? "tagged" : "untagged");
     {
       const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
-      const pdf::PdfResult single = pdf::export_pdf(d, options, windowed_services());
+      const pdf::PdfResult single = pdf::export_pdf(d, options, windowed_layout_services());
       ASSERT_TRUE(single.has_value());
       EXPECT_TRUE(*single == whole) << (tagged ? "tagged" : "untagged") << ", one thread";
     }
@@ -223,7 +193,7 @@ TEST(PdfWindows, ASecondRunThatFailsOrDisagreesFailsTheExport) {
        "PDF writing failed: the pages laid out again are fewer than the pages laid out first"},
   };
   for (const Case& c : cases) {
-    pdf::PdfServices services = windowed_services();
+    pdf::PdfServices services = windowed_layout_services();
     const auto real = services.layout_in_windows;
     services.layout_in_windows = [&](const doc::Document& doc, const layout::LayoutOptions& o, std::size_t window,
                                      const layout::PageWindowTaker& take) {
@@ -254,7 +224,7 @@ TEST(PdfWindows, ASecondRunThatFailsOrDisagreesFailsTheExport) {
 // An output that fails while the second run is still going ends the export, and the run.
 TEST(PdfWindows, AnOutputThatFailsStopsTheSecondRun) {
   const doc::Document d = many_pages(60);
-  pdf::PdfServices services = windowed_services();
+  pdf::PdfServices services = windowed_layout_services();
   std::size_t pages = 0;
   std::size_t laid_out_again = 0;
   const auto positions = services.layout_positions;
