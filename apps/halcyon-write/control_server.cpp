@@ -3,15 +3,18 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <spdlog/spdlog.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <vector>
 
 #include "base/json_parse.h"
 #include "base/json_text.h"
@@ -60,7 +63,8 @@ bool send_all(int socket, std::string_view bytes) {
 // the deadline when one is set.
 class DeadlineStream {
  public:
-  explicit DeadlineStream(int socket) : socket_(socket) {}
+  // `buffered`: bytes already read from the socket, served first.
+  DeadlineStream(int socket, std::string_view buffered) : socket_(socket), buffered_(buffered) {}
 
   void set_deadline(std::optional<SteadyClock::time_point> deadline) {
     deadline_ = deadline;
@@ -107,6 +111,12 @@ class DeadlineStream {
  private:
   bool fill() {
     pos_ = len_ = 0;
+    if (buffered_at_ < buffered_.size()) {
+      len_ = std::min(buffered_.size() - buffered_at_, sizeof buffer_);
+      std::memcpy(buffer_, buffered_.data() + buffered_at_, len_);
+      buffered_at_ += len_;
+      return true;
+    }
     for (;;) {
       if (deadline_) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - SteadyClock::now()).count();
@@ -133,6 +143,8 @@ class DeadlineStream {
   }
 
   int socket_;
+  std::string buffered_;
+  std::size_t buffered_at_ = 0;
   std::optional<SteadyClock::time_point> deadline_;
   char buffer_[kReadBuffer];
   std::size_t pos_ = 0;
@@ -142,30 +154,149 @@ class DeadlineStream {
 
 Json error_reply(std::string_view error) { return Json{{"error", std::string(error)}, {"ok", false}}; }
 
+bool set_blocking(int socket, bool blocking) {
+  const int flags = ::fcntl(socket, F_GETFL);
+  return flags >= 0 && ::fcntl(socket, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
+}
+
+// A connection that has not proved the key yet, held by the listener's thread.
+struct Waiting {
+  int socket = -1;
+  SteadyClock::time_point deadline;
+  std::string buffer;            // read, not yet a whole line
+  Connection connection;
+  bool discarding = false;       // after an over-long line: input dropped up to its end
+  std::size_t discarded = 0;
+};
+
+enum class Verdict : std::uint8_t { Keep, Close, Authorized };
+
+// Connections taken from the listener between two looks at the waiting ones.
+constexpr int kAcceptsAtOnce = 16;
+
+// Reads what a waiting connection sent and acts on its whole lines as serve_connection would;
+// on its first authorized line the connection is handed on (`handoff`).
+Verdict read_waiting(Waiting& w, std::string_view key, const Limits& limits, Handoff& handoff) {
+  char chunk[kReadBuffer];
+  for (;;) {
+    const ssize_t n = ::recv(w.socket, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? Verdict::Keep : Verdict::Close;
+    std::string_view got(chunk, static_cast<std::size_t>(n));
+    if (w.discarding) {
+      w.discarded += got.size();
+      return n == 0 || got.find('\n') != std::string_view::npos || w.discarded >= limits.longest_discard
+                 ? Verdict::Close
+                 : Verdict::Keep;
+    }
+    w.buffer.append(got);
+    for (;;) {
+      const std::size_t end = w.buffer.find('\n');
+      if (end == std::string::npos && n > 0) {
+        if (w.buffer.size() <= limits.longest_line) break;
+      } else if (end == std::string::npos && w.buffer.empty()) {
+        return Verdict::Close;  // end of stream
+      }
+      const std::size_t length = end == std::string::npos ? w.buffer.size() : end + 1;
+      if (length > limits.longest_line) {
+        (void)send_all(w.socket, base::to_compact(error_reply("line too long")) + "\n");
+        w.discarding = true;
+        w.discarded = w.buffer.size() - std::min(w.buffer.size(), limits.longest_line);
+        w.deadline = SteadyClock::now() + limits.discard_wait;
+        const bool ended = end != std::string::npos || n == 0;
+        std::string().swap(w.buffer);
+        return ended ? Verdict::Close : Verdict::Keep;
+      }
+      const std::string line = w.buffer.substr(0, length);
+      w.buffer.erase(0, length);
+      bool first_authorization = false;
+      Step next = process_line(line, w.connection, key, first_authorization);
+      if (const auto* reply = std::get_if<step::Reply>(&next)) {
+        if (!send_all(w.socket, reply->line) || reply->close) return Verdict::Close;
+      }
+      if (first_authorization) {
+        handoff.buffered = std::move(w.buffer);
+        handoff.connection = w.connection;
+        if (auto* forward = std::get_if<step::Forward>(&next)) handoff.first = std::move(*forward);
+        return Verdict::Authorized;
+      }
+      if (end == std::string::npos) return Verdict::Close;  // the last line, at end of stream
+    }
+  }
+}
+
+// The listener's thread: new connections wait here, at most `most_waiting` of them, until they
+// prove the key (then they get a thread), fail, or run out of time. A new connection takes the
+// place of the oldest waiting one; what waiting connections sent is read before the next
+// connection is taken, so the owner's key line is seen however many strangers come.
 void accept_loop(int listener, const ui::control::RequestSender& requests,
                  const std::shared_ptr<ui::toolkit::Waker>& waker, const std::string& key, const Limits& limits) {
-  const auto serving = std::make_shared<std::atomic<std::size_t>>(0);
-  for (;;) {
-    const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (socket < 0) {
-      // A failed accept is dropped; one that is not about a single connection (no descriptors
-      // or memory left) waits a moment instead of spinning.
-      if (errno != EINTR && errno != ECONNABORTED) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      continue;
+  std::deque<Waiting> waiting;  // oldest first
+  std::vector<pollfd> polled;
+  const auto hand_on = [&](int socket, Handoff handoff) {
+    if (!set_blocking(socket, true)) {
+      ::close(socket);
+      return;
     }
-    if (serving->load() >= limits.most_connections) {
-      ::close(socket);  // over the limit: the client sees the connection closed
-      continue;
-    }
-    serving->fetch_add(1);
     try {
-      base::start_thread("", [socket, requests, waker, key, limits, serving] {
-        serve_connection(socket, requests, waker, key, limits);
-        serving->fetch_sub(1);
+      base::start_thread("", [socket, requests, waker, key, limits, handoff = std::move(handoff)]() mutable {
+        serve_connection(socket, requests, waker, key, limits, std::move(handoff));
       }).detach();
     } catch (const std::system_error&) {
-      serving->fetch_sub(1);
       ::close(socket);  // no thread for it: the client sees the connection closed
+    }
+  };
+  for (;;) {
+    polled.assign(1, pollfd{listener, POLLIN, 0});
+    for (const Waiting& w : waiting) polled.push_back(pollfd{w.socket, POLLIN, 0});
+    int timeout = -1;
+    if (!waiting.empty()) {
+      SteadyClock::time_point nearest = waiting.front().deadline;
+      for (const Waiting& w : waiting) nearest = std::min(nearest, w.deadline);
+      timeout = static_cast<int>(std::clamp<std::int64_t>(
+          std::chrono::ceil<std::chrono::milliseconds>(nearest - SteadyClock::now()).count(), 0, 60'000));
+    }
+    if (::poll(polled.data(), polled.size(), timeout) < 0) {
+      if (errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    // Those that sent something first, then those out of time.
+    const SteadyClock::time_point now = SteadyClock::now();
+    std::size_t index = 0;
+    std::erase_if(waiting, [&](Waiting& w) {
+      const short events = polled[++index].revents;
+      Verdict verdict = Verdict::Keep;
+      Handoff handoff;
+      if (events != 0) verdict = read_waiting(w, key, limits, handoff);
+      if (verdict == Verdict::Keep && now >= w.deadline) verdict = Verdict::Close;
+      if (verdict == Verdict::Close) ::close(w.socket);
+      if (verdict == Verdict::Authorized) hand_on(w.socket, std::move(handoff));
+      return verdict != Verdict::Keep;
+    });
+    if ((polled[0].revents & POLLIN) == 0) continue;
+    // A few connections at a time, each read at once: a client sends its key line right after
+    // connecting, so it is often here already.
+    for (int taken = 0; taken < kAcceptsAtOnce; ++taken) {
+      const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (socket < 0) {
+        // A failed accept is dropped; one that is not about a single connection (no
+        // descriptors or memory left) waits a moment instead of spinning.
+        if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        break;
+      }
+      Waiting fresh{socket, SteadyClock::now() + limits.before_authorization, {}, {}, false, 0};
+      Handoff handoff;
+      const Verdict verdict = read_waiting(fresh, key, limits, handoff);
+      if (verdict == Verdict::Close) ::close(socket);
+      if (verdict == Verdict::Authorized) hand_on(socket, std::move(handoff));
+      if (verdict != Verdict::Keep) continue;
+      if (waiting.size() >= limits.most_waiting) {
+        ::close(waiting.front().socket);
+        waiting.pop_front();
+      }
+      waiting.push_back(std::move(fresh));
     }
   }
 }
@@ -271,32 +402,37 @@ Step process_line(std::string_view line, Connection& connection, std::string_vie
 }
 
 void serve_connection(int socket, const ui::control::RequestSender& requests,
-                      const std::shared_ptr<ui::toolkit::Waker>& waker, const std::string& key, const Limits& limits) {
+                      const std::shared_ptr<ui::toolkit::Waker>& waker, const std::string& key, const Limits& limits,
+                      Handoff start) {
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{socket};
-  DeadlineStream stream(socket);
-  stream.set_deadline(SteadyClock::now() + limits.before_authorization);
-  Connection connection;
+  DeadlineStream stream(socket, start.buffered);
+  stream.set_deadline(std::nullopt);
+  Connection connection = std::move(start.connection);
+  std::optional<step::Forward> pending = std::move(start.first);
   std::string line;
   for (;;) {
-    if (stream.read_line(line, limits.longest_line + 1) != DeadlineStream::Read::Line) return;
-    if (line.size() > limits.longest_line) {
-      (void)send_all(socket, base::to_compact(error_reply("line too long")) + "\n");
-      stream.set_deadline(SteadyClock::now() + limits.discard_wait);
-      stream.discard_line(limits.longest_discard);
-      return;
+    if (!pending) {
+      if (stream.read_line(line, limits.longest_line + 1) != DeadlineStream::Read::Line) return;
+      if (line.size() > limits.longest_line) {
+        (void)send_all(socket, base::to_compact(error_reply("line too long")) + "\n");
+        stream.set_deadline(SteadyClock::now() + limits.discard_wait);
+        stream.discard_line(limits.longest_discard);
+        return;
+      }
+      bool first_authorization = false;
+      Step next = process_line(line, connection, key, first_authorization);
+      if (std::holds_alternative<step::Skip>(next)) continue;
+      if (const auto* reply = std::get_if<step::Reply>(&next)) {
+        if (!send_all(socket, reply->line) || reply->close) return;
+        continue;
+      }
+      pending = std::move(std::get<step::Forward>(next));
     }
-    bool first_authorization = false;
-    Step next = process_line(line, connection, key, first_authorization);
-    if (first_authorization) stream.set_deadline(std::nullopt);
-    if (std::holds_alternative<step::Skip>(next)) continue;
-    if (const auto* reply = std::get_if<step::Reply>(&next)) {
-      if (!send_all(socket, reply->line) || reply->close) return;
-      continue;
-    }
-    auto& forward = std::get<step::Forward>(next);
+    step::Forward forward = std::move(*pending);
+    pending.reset();
     auto [sender, receiver] = ui::control::make_reply_channel();
     if (!requests.send({std::move(forward.method), std::move(forward.params), std::move(sender)})) return;
     if (waker) waker->request_repaint();
@@ -308,7 +444,7 @@ void serve_connection(int socket, const ui::control::RequestSender& requests,
 
 std::optional<ControlServer> start(std::uint16_t port, const std::optional<std::filesystem::path>& settings_folder,
                                    std::shared_ptr<ui::toolkit::Waker> waker, Limits limits) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
@@ -316,7 +452,7 @@ std::optional<ControlServer> start(std::uint16_t port, const std::optional<std::
   const int on = 1;
   if (listener >= 0) (void)::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener, 64) != 0) {
+      ::listen(listener, SOMAXCONN) != 0) {
     const int error = errno;
     if (listener >= 0) ::close(listener);
     log_at(spdlog::level::err, "control server failed to bind 127.0.0.1:{}: {}", port, system_error(error));

@@ -2,8 +2,11 @@
 // drive the running program. Each connection proves the random key that start-up writes to
 // the key file in the settings folder, sends one JSON request per line and gets one compact
 // JSON reply per line; requests travel to the interface thread through the request queue and
-// their replies come back on one-shot channels. The listener and every connection run on
-// threads of their own, none named; they share only the read-only key and the queue.
+// their replies come back on one-shot channels. The listener's thread (no name) holds the
+// connections that have not proved the key yet, a few at once for a few seconds each, the
+// oldest giving way to a new one, so that strangers cannot keep the owner out; a connection
+// that proves the key gets a thread of its own. They share only the read-only key and the
+// queue.
 #pragma once
 
 #include <chrono>
@@ -24,14 +27,15 @@ namespace halcyon_write::control_server {
 
 // The protocol's limits; tests pass shorter times.
 struct Limits {
-  std::chrono::milliseconds before_authorization{30'000};
+  // From the connection to its first authorized line; a client sends its key at once.
+  std::chrono::milliseconds before_authorization{5'000};
   std::chrono::milliseconds reply_wait{60'000};
   std::chrono::milliseconds discard_wait{2'000};
   std::size_t longest_line = 1'048'576;  // line end included
   std::size_t longest_discard = 67'108'864;
-  // Connections served at once; one more is closed as soon as it is accepted, so idle
-  // clients cannot take a thread each without end.
-  std::size_t most_connections = 64;
+  // Connections held before they prove the key; a new one closes the oldest of them. Proven
+  // connections are never refused.
+  std::size_t most_waiting = 16;
 };
 
 inline constexpr std::size_t kKeyBytes = 32;
@@ -87,8 +91,18 @@ Step process_line(std::string_view line, Connection& connection, std::string_vie
 // The reply line for `reply` with "id" set to `id` (when it is an object), ended by "\n".
 std::string reply_line(const base::Json& id, base::Json reply);
 
-// Serves one accepted socket until it closes; owns the socket.
+// An authorized connection handed from the listener to a thread of its own: the bytes read
+// after its authorizing line, what the connection remembers, and the request of that line
+// when it was one to forward.
+struct Handoff {
+  std::string buffered;
+  Connection connection;
+  std::optional<step::Forward> first;
+};
+
+// Serves an authorized socket until it closes; owns the socket.
 void serve_connection(int socket, const ui::control::RequestSender& requests,
-                      const std::shared_ptr<ui::toolkit::Waker>& waker, const std::string& key, const Limits& limits);
+                      const std::shared_ptr<ui::toolkit::Waker>& waker, const std::string& key, const Limits& limits,
+                      Handoff start);
 
 }  // namespace halcyon_write::control_server

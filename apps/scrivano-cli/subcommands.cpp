@@ -274,13 +274,13 @@ base::Result<std::unique_ptr<mcp::backend::BridgeBackend>> open_waiting(const st
     // An address that does not resolve is not worth waiting for.
     base::Result<std::vector<mcp::backend::SocketAddress>> resolved = mcp::backend::resolve(address);
     if (!resolved || std::chrono::steady_clock::now() >= give_up) {
-      std::string text = "can't reach the Scrivano app at " + address + ": " + bridge.error().text;
+      std::string text = "can't reach halcyon-write at " + address + ": " + bridge.error().text;
       if (told) text += " (waited " + std::to_string(wait.count() / 1000) + " s)";
       return base::fail(std::move(text));
     }
     if (!told) {
       const std::size_t colon = address.rfind(':');
-      err << "scrivano-cli: waiting up to " << wait.count() / 1000 << " s for the Scrivano app at " << address
+      err << "scrivano-cli: waiting up to " << wait.count() / 1000 << " s for halcyon-write at " << address
           << " (start it with `halcyon-write --control " << address.substr(colon + 1) << "`)" << std::endl;
       told = true;
     }

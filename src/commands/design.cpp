@@ -181,11 +181,11 @@ void apply_theme_fonts(doc::Document& d, std::string_view heading, std::string_v
   d.styles.defaultChr.font = std::string(body);
   for (doc::Style& style : d.styles.styles) {
     if (!style.chr.font) continue;
-    std::string& font = *style.chr.font;
+    const doc::InternedText& font = style.chr.font;
     if (font == "Aptos Display" || starts_with_heading(style.id) || style.id == "Title") {
-      font = heading;
+      style.chr.font = heading;
     } else if (font != heading) {
-      font = body;
+      style.chr.font = body;
     }
   }
 }

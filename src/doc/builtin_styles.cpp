@@ -1,4 +1,5 @@
 // The style sheet of a new document, built in the order of its style list.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -370,22 +371,44 @@ StyleSheet StyleSheet::builtin() {
   return sheet;
 }
 
-const Style* StyleSheet::find_or_add_builtin(std::string_view key) {
-  if (const Style* present = find(key)) return present;
-  static const StyleSheet table = builtin();
-  const Style* wanted = table.find(key);
-  if (wanted == nullptr) return nullptr;
-  // The sheet may hold the same style under the built-in id or the built-in name.
-  if (const Style* present = get(wanted->id)) return present;
-  if (const Style* present = find(wanted->name)) return present;
-  std::vector<const Style*> missing;
-  for (const Style* s = wanted; s != nullptr && missing.size() < kMaxChain;) {
-    missing.push_back(s);
+namespace {
+
+// The built-in styles of a new document, made once.
+const StyleSheet& builtin_table() {
+  static const StyleSheet table = StyleSheet::builtin();
+  return table;
+}
+
+}  // namespace
+
+std::vector<Style> StyleSheet::missing_builtin(std::string_view id) const {
+  std::vector<Style> missing;
+  if (get(id) != nullptr) return missing;
+  const StyleSheet& table = builtin_table();
+  for (const Style* s = table.get(id); s != nullptr && missing.size() < kMaxChain;) {
+    missing.push_back(*s);
     if (!s->basedOn || get(*s->basedOn) != nullptr) break;
     s = table.get(*s->basedOn);
   }
   // Ancestors first, so every added style's parent is already in the sheet.
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) set_style(**it);
+  std::reverse(missing.begin(), missing.end());
+  return missing;
+}
+
+bool StyleSheet::ensure_builtin(std::string_view id) {
+  std::vector<Style> missing = missing_builtin(id);
+  for (Style& s : missing) set_style(std::move(s));
+  return !missing.empty();
+}
+
+const Style* StyleSheet::find_or_add_builtin(std::string_view key) {
+  if (const Style* present = find(key)) return present;
+  const Style* wanted = builtin_table().find(key);
+  if (wanted == nullptr) return nullptr;
+  // The sheet may hold the same style under the built-in id or the built-in name.
+  if (const Style* present = get(wanted->id)) return present;
+  if (const Style* present = find(wanted->name)) return present;
+  ensure_builtin(wanted->id);
   return get(wanted->id);
 }
 

@@ -12,6 +12,7 @@
 #include "doc/box.h"
 #include "doc/color.h"
 #include "doc/enum_names.h"
+#include "doc/interned_text.h"
 
 namespace doc {
 
@@ -129,10 +130,11 @@ struct PropChange {
 
 struct EffectiveCharFormat;
 
-// Character formatting; every field is optional and an unset field inherits.
+// Character formatting; every field is optional and an unset field inherits. The texts are
+// interned: a record copies without allocating, and runs of one format share their texts.
 struct CharProps {
-  std::optional<std::string> style;
-  std::optional<std::string> font;
+  InternedText style;
+  InternedText font;
   std::optional<float> size;
   std::optional<bool> bold;
   std::optional<bool> italic;
@@ -156,16 +158,16 @@ struct CharProps {
   std::optional<bool> shadow;
   std::optional<bool> emboss;
   std::optional<bool> engrave;
-  std::optional<std::string> lang;
+  InternedText lang;
   std::optional<bool> noProof;
   std::optional<bool> rtl;
   std::optional<bool> cs;
-  std::optional<std::string> fontCs;
+  InternedText fontCs;
   std::optional<float> sizeCs;
   std::optional<bool> boldCs;
   std::optional<bool> italicCs;
-  std::optional<std::string> langBidi;
-  std::optional<std::string> link;
+  InternedText langBidi;
+  InternedText link;
   std::optional<std::uint32_t> ins;
   std::optional<std::uint32_t> del;
   Box<PropChange<CharProps>> fmtChange;

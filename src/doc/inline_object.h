@@ -80,6 +80,9 @@ struct Float {
   float rot = 0;
   bool flipH = false;
   bool flipV = false;
+  // Inside a table cell, whether the object lays out in its cell: alignments to the page or
+  // the margins then align it in the cell instead.
+  bool layoutInCell = true;
 
   // Every field compared, floats exactly (a NaN equals nothing).
   friend bool operator==(const Float&, const Float&) = default;

@@ -5,11 +5,16 @@
 #include <cmath>
 #include <optional>
 
+#include "doc/interned_text.h"
+
 namespace doc::props_merge {
 
 // A set value of the upper layer replaces the one below.
 template <class T>
 void take(std::optional<T>& into, const std::optional<T>& from) {
+  if (from) into = from;
+}
+inline void take(InternedText& into, const InternedText& from) {
   if (from) into = from;
 }
 

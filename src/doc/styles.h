@@ -110,6 +110,12 @@ struct StyleSheet {
   // document (by id or name), that style added to this sheet with any of its ancestors the
   // sheet lacks. Null when the key is neither here nor built in.
   const Style* find_or_add_builtin(std::string_view key);
+  // When the sheet has no style with this id and a new document's sheet has one: that style
+  // and the ancestors this sheet lacks, ancestors first. Empty otherwise.
+  std::vector<Style> missing_builtin(std::string_view id) const;
+  // Adds those styles, so that a built-in id a command applies is defined; true when it added
+  // any.
+  bool ensure_builtin(std::string_view id);
   // The style and its ancestors, root first, at most 32; empty for an unknown id. Missing
   // parents and cycles end the walk.
   std::vector<const Style*> style_chain(std::string_view id) const;

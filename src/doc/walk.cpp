@@ -15,8 +15,9 @@ bool para_uses_style(const Paragraph& p, std::string_view id) {
   return std::ranges::any_of(p.runs, [&](const Run& r) { return r.props.style == id; });
 }
 
-bool replace_ref(std::optional<std::string>& ref, std::string_view id,
-                 const std::optional<std::string>& replacement) {
+// `Ref`: an optional text or an interned one.
+template <class Ref>
+bool replace_ref(Ref& ref, std::string_view id, const std::optional<std::string>& replacement) {
   if (ref != id) return false;
   ref = replacement;
   return true;

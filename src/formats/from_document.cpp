@@ -489,7 +489,18 @@ void convert_blocks(const doc::Document& document, const doc::Blocks& blocks, st
           c.list_number = found->second;
         }
       }
+      const std::size_t first_built = out.size();
       ParagraphBuilder(document, *p, c, cache.style_layer()).build(out);
+      if (depth == 0 && options.page_starts) {
+        if (const auto found = options.page_starts->find(i); found != options.page_starts->end()) {
+          for (std::size_t k = first_built; k < out.size(); ++k) {
+            if (ModelParagraph* built = out[k].para()) {
+              built->new_page = found->second;
+              break;
+            }
+          }
+        }
+      }
     } else if (const doc::Table* t = ptr->table()) {
       if (depth > 7) {
         flatten_table(document, *t, options, out);
@@ -537,6 +548,44 @@ ListNumbers count_list_numbers(const doc::Document& document) {
   return out;
 }
 
+namespace {
+
+ModelPage page_of(const doc::SectionProps& section) {
+  return ModelPage{.width = section.pageW,
+                   .height = section.pageH,
+                   .margin_top = section.marginTop,
+                   .margin_bottom = section.marginBottom,
+                   .margin_left = section.marginLeft,
+                   .margin_right = section.marginRight};
+}
+
+// The first section's page, and where each later section with another page starts: at its
+// first paragraph (a table cannot name a page layout).
+std::pair<ModelPage, PageStarts> page_layouts(const doc::Document& document) {
+  const auto paragraph_at = [&](std::size_t i) {
+    return document.body[i] ? document.body[i]->para() : nullptr;
+  };
+  std::vector<std::pair<std::optional<std::size_t>, ModelPage>> sections;  // first paragraph, page
+  std::optional<std::size_t> first_paragraph;
+  for (std::size_t i = 0; i < document.body.size(); ++i) {
+    const doc::Paragraph* p = paragraph_at(i);
+    if (!p) continue;
+    if (!first_paragraph) first_paragraph = i;
+    if (!p->section) continue;
+    sections.emplace_back(first_paragraph, page_of(*p->section));
+    first_paragraph.reset();
+  }
+  sections.emplace_back(first_paragraph, page_of(document.lastSection));
+  PageStarts starts;
+  for (std::size_t k = 1; k < sections.size(); ++k) {
+    if (sections[k].first && sections[k].second != sections[k - 1].second)
+      starts.emplace(*sections[k].first, sections[k].second);
+  }
+  return {sections.front().second, std::move(starts)};
+}
+
+}  // namespace
+
 ModelDoc from_document(const doc::Document& document, FromDocumentOptions options) {
   ListNumbers numbers;
   if (options.number_lists && !options.list_numbers) {
@@ -544,6 +593,13 @@ ModelDoc from_document(const doc::Document& document, FromDocumentOptions option
     options.list_numbers = &numbers;
   }
   ModelDoc m;
+  PageStarts starts;
+  if (options.page_layouts) {
+    auto [first, later] = page_layouts(document);
+    m.page = first;
+    starts = std::move(later);
+    options.page_starts = &starts;
+  }
   m.blocks = blocks_from_document(document, document.body, 0, options);
   m.title = document.core.title;
   m.author = document.core.creator;

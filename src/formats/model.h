@@ -341,6 +341,9 @@ struct Classification {
 // count: one pass in reading order through the body and its tables.
 using ListNumbers = std::unordered_map<const doc::Paragraph*, std::uint32_t>;
 ListNumbers count_list_numbers(const doc::Document& document);
+// The page layout each body section starts with, by the index of its first body block, for
+// the sections after the first whose page differs from the one before.
+using PageStarts = std::unordered_map<std::size_t, ModelPage>;
 
 // How a writer takes the document. A writer whose stylesheet is fixed cannot name the
 // document's own paragraph styles, so it asks for the character formatting those styles
@@ -353,6 +356,11 @@ struct FromDocumentOptions {
   bool number_lists = false;
   // The counted numbers; `from_document` fills it when `number_lists` is set.
   const ListNumbers* list_numbers = nullptr;
+  // The document's first page layout goes into `page`, and the first paragraph of a later
+  // section with another page layout carries it as `new_page` (a writer that can state page
+  // layouts asks for them).
+  bool page_layouts = false;
+  const PageStarts* page_starts = nullptr;
 };
 
 ModelDoc from_document(const doc::Document& document, FromDocumentOptions options = {});

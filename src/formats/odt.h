@@ -101,6 +101,8 @@ struct OdtStyle {
 
   // Copies the set text properties onto a span.
   void apply_text(SpanStyle& span) const;
+  // Lays the set text properties of `other` on this style's.
+  void overlay_text(const OdtStyle& other);
 };
 
 struct OdtListStyle {
@@ -131,12 +133,16 @@ struct OdtStyles {
 
 // One style pass over one XML part; `in_content` is on for content.xml.
 void read_styles(OdtStyles& styles, std::span<const std::uint8_t> part, bool in_content);
+// The same pass fed one event at a time.
+std::function<void(const OdtEvent&)> style_pass(OdtStyles& styles, bool in_content);
 
 // The given "fo:font-family" value, else the first "style:font-name" of the attributes.
 std::optional<std::string_view> font_family_value(std::optional<std::string_view> fo_font_family,
                                                   const Attributes& attributes);
 
 std::vector<std::pair<std::string_view, const OdtStyle*>> style_chain(const OdtStyles& styles, std::string_view name);
+// The text properties of the named style's chain folded into one style, the style's own last.
+OdtStyle chain_text(const OdtStyles& styles, std::string_view name);
 SpanStyle apply_text_style(const OdtStyles& styles, std::string_view name, SpanStyle span);
 
 struct ParagraphClass {
@@ -162,12 +168,13 @@ std::string readable_style_name(std::string_view name);
 // The bytes of a package entry, or none for a missing one; the reader's picture loader.
 using PictureLoader = std::function<std::optional<std::vector<std::uint8_t>>(std::string_view path)>;
 
-// The content pass over content.xml: the document's blocks and its first page's layout.
+// The content pass over content.xml: the document's blocks and its first page's layout. The
+// same pass first adds the part's own styles, which come before its body, to `styles`.
 struct OdtContent {
   std::vector<ModelBlock> blocks;
   std::optional<model::ModelPage> first_page;
 };
-OdtContent read_content(std::span<const std::uint8_t> part, const OdtStyles& styles, const PictureLoader& pictures);
+OdtContent read_content(std::span<const std::uint8_t> part, OdtStyles& styles, const PictureLoader& pictures);
 
 // The six metadata texts of meta.xml, in the model.
 void read_meta(std::span<const std::uint8_t> part, ModelDoc& model);
@@ -194,6 +201,7 @@ struct OdtWriter {
     std::string parent;
     std::string properties;
     std::string name;
+    std::string master_page;  // a new page with this master page; empty: none
   };
   struct Picture {
     std::string path;
@@ -202,6 +210,8 @@ struct OdtWriter {
   };
   std::vector<TextStyle> text_styles;
   std::vector<ParagraphStyle> paragraph_styles;
+  // The page layouts in order of first use, the document's first; each has its master page.
+  std::vector<model::ModelPage> pages;
   std::vector<std::array<model::ModelListKind, 9>> list_styles;
   std::vector<std::vector<float>> tables;  // column widths in points
   std::vector<std::optional<doc::Rgb>> cell_styles;
@@ -215,13 +225,15 @@ std::string escape_xml(std::string_view text);
 std::string fo_color(const doc::Rgb& rgb);
 // A length as "36pt", "10.5pt", "66.86pt": two decimals, ties to even, trailing zeros removed.
 std::string format_pt(float points);
+// The master page that starts pages of `page`, added to the writer's pages when new.
+std::string master_page_name(OdtWriter& writer, const model::ModelPage& page);
 
 void write_blocks(OdtWriter& writer, const std::vector<ModelBlock>& blocks, std::size_t depth, std::string& out);
 void write_paragraph(OdtWriter& writer, const model::ModelParagraph& paragraph, std::string& out);
 void write_table(OdtWriter& writer, const model::ModelTable& table, std::size_t depth, std::string& out);
 void write_inlines(OdtWriter& writer, const model::Inlines& inlines, std::string& out);
 
-std::string styles_xml(const doc::Document& document);
+std::string styles_xml(const doc::Document& document, const OdtWriter& writer);
 std::string meta_xml(const ModelDoc& model);
 std::string manifest_xml(const OdtWriter& writer);
 

@@ -126,12 +126,12 @@ class ContentReader {
       start_paragraph(xml_attr(attributes, "text:style-name"), local == "h", level);
     } else if (local == "span") {
       SpanStyle span = current_span();
-      if (auto style = xml_attr(attributes, "text:style-name")) span = apply_text_style(styles_, *style, std::move(span));
+      if (auto style = xml_attr(attributes, "text:style-name")) text_style(*style).apply_text(span);
       spans_.push_back(std::move(span));
     } else if (local == "a") {
       SpanStyle span = current_span();
       if (auto href = xml_attr(attributes, "xlink:href"); href && !href->empty()) span.link = std::string(*href);
-      if (auto style = xml_attr(attributes, "text:style-name")) span = apply_text_style(styles_, *style, std::move(span));
+      if (auto style = xml_attr(attributes, "text:style-name")) text_style(*style).apply_text(span);
       spans_.push_back(std::move(span));
     } else if (local == "s") {
       std::uint32_t count = parse_count(xml_attr(attributes, "text:c")).value_or(1);
@@ -274,6 +274,24 @@ class ContentReader {
     if (!collapsed.empty()) push_text(collapsed);
   }
 
+  // A style's resolution, made once per defined style (documents name a few styles many
+  // times); a name no style has resolves to nothing and is not kept.
+  const OdtStyle& text_style(std::string_view name) {
+    static const OdtStyle kNone;
+    if (styles_.get(name) == nullptr) return kNone;
+    auto it = text_styles_.find(name);
+    if (it == text_styles_.end()) it = text_styles_.emplace(std::string(name), chain_text(styles_, name)).first;
+    return it->second;
+  }
+  ParagraphClass paragraph_class(std::string_view name) {
+    if (styles_.get(name) == nullptr) return classify_paragraph(styles_, name);
+    auto it = paragraph_classes_.find(name);
+    if (it == paragraph_classes_.end()) {
+      it = paragraph_classes_.emplace(std::string(name), classify_paragraph(styles_, name)).first;
+    }
+    return it->second;
+  }
+
   std::vector<ModelBlock>& current_blocks() {
     if (blocks_.empty()) blocks_.emplace_back();
     return blocks_.back();
@@ -292,7 +310,7 @@ class ContentReader {
   void start_paragraph(std::optional<std::string_view> style, bool heading, std::uint8_t level) {
     finish_paragraph();
     ParagraphClass cls;
-    if (style) cls = classify_paragraph(styles_, *style);
+    if (style) cls = paragraph_class(*style);
     ModelParagraph paragraph;
     if (heading) {
       paragraph.kind = ModelParaKind::heading;
@@ -488,6 +506,8 @@ class ContentReader {
 
   const OdtStyles& styles_;
   const PictureLoader& pictures_;
+  std::map<std::string, OdtStyle, std::less<>> text_styles_;
+  std::map<std::string, ParagraphClass, std::less<>> paragraph_classes_;
   std::vector<std::vector<ModelBlock>> blocks_;
   std::vector<SpanStyle> spans_;
   ListContext lists_;
@@ -510,9 +530,16 @@ class ContentReader {
 
 }  // namespace
 
-OdtContent read_content(std::span<const std::uint8_t> part, const OdtStyles& styles, const PictureLoader& pictures) {
+OdtContent read_content(std::span<const std::uint8_t> part, OdtStyles& styles, const PictureLoader& pictures) {
+  // The part's styles precede its body: one pass reads both, the styles up to the body.
+  const std::function<void(const OdtEvent&)> part_styles = style_pass(styles, true);
+  bool in_head = true;
   ContentReader reader(styles, pictures);
-  for_each_event(part, [&](const OdtEvent& event) { reader.handle(event); });
+  for_each_event(part, [&](const OdtEvent& event) {
+    if (in_head && event.kind == OdtEvent::Kind::start && event.name == "office:body") in_head = false;
+    if (in_head) part_styles(event);
+    reader.handle(event);
+  });
   return reader.finish();
 }
 

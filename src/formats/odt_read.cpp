@@ -34,6 +34,14 @@ void assign_lossy(std::string& out, std::string_view bytes) {
   }
 }
 
+// An element name as UTF-8: the part's own bytes when they are ASCII, else a lossy copy kept
+// in `storage`.
+std::string_view valid_name(std::string& storage, std::string_view name) {
+  if (is_ascii(name)) return name;
+  assign_lossy(storage, name);
+  return storage;
+}
+
 // The meta.xml pass. Each keyword element gives one keyword, whatever number of text items
 // (text and references) its text arrives in.
 struct MetaReader {
@@ -159,24 +167,22 @@ void for_each_event(std::span<const std::uint8_t> part, const std::function<void
       case xml::ItemKind::error: return;
       case xml::ItemKind::start:
       case xml::ItemKind::empty: {
-        assign_lossy(name, item.name);
         event.kind = OdtEvent::Kind::start;
-        event.name = name;
+        event.name = valid_name(name, item.name);
         event.raw_attributes = item.attributes;
         event.storage = &attributes;
         handler(event);
         if (item.kind == xml::ItemKind::empty) {
           OdtEvent end;
           end.kind = OdtEvent::Kind::end;
-          end.name = name;
+          end.name = event.name;
           handler(end);
         }
         continue;
       }
       case xml::ItemKind::end:
-        assign_lossy(name, item.name);
         event.kind = OdtEvent::Kind::end;
-        event.name = name;
+        event.name = valid_name(name, item.name);
         handler(event);
         continue;
       case xml::ItemKind::text:
@@ -242,7 +248,6 @@ base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes) {
 
   OdtStyles styles;
   if (auto part = read_part("styles.xml")) read_styles(styles, *part, false);
-  read_styles(styles, *content, true);
 
   ModelDoc model;
   if (auto meta = read_part("meta.xml")) read_meta(*meta, model);

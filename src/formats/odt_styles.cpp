@@ -2,6 +2,7 @@
 // a paragraph's kind, alignment, break and base formatting, and the formatting of a span.
 #include <charconv>
 #include <cmath>
+#include <memory>
 
 #include "base/ascii.h"
 #include "formats/odt.h"
@@ -290,14 +291,18 @@ std::optional<model::ModelPage> OdtStyles::initial_layout() const {
 }
 
 void read_styles(OdtStyles& styles, std::span<const std::uint8_t> part, bool in_content) {
-  StyleReader reader{.styles = styles,
-                     .in_content = in_content,
-                     .in_automatic = false,
-                     .style = {},
-                     .list_style = {},
-                     .page_layout = {},
-                     .in_default_paragraph = false};
-  for_each_event(part, [&](const OdtEvent& event) { reader.handle(event); });
+  for_each_event(part, style_pass(styles, in_content));
+}
+
+std::function<void(const OdtEvent&)> style_pass(OdtStyles& styles, bool in_content) {
+  auto reader = std::make_shared<StyleReader>(StyleReader{.styles = styles,
+                                                          .in_content = in_content,
+                                                          .in_automatic = false,
+                                                          .style = {},
+                                                          .list_style = {},
+                                                          .page_layout = {},
+                                                          .in_default_paragraph = false});
+  return [reader](const OdtEvent& event) { reader->handle(event); };
 }
 
 std::optional<std::string_view> font_family_value(std::optional<std::string_view> fo_font_family,
@@ -323,6 +328,23 @@ void OdtStyle::apply_text(SpanStyle& span) const {
   if (font_family) span.font = font_family;
 }
 
+void OdtStyle::overlay_text(const OdtStyle& other) {
+  const auto take = [](Tri value, Tri& into) {
+    if (value != Tri::unset) into = value;
+  };
+  take(other.bold, bold);
+  take(other.italic, italic);
+  take(other.underline, underline);
+  take(other.strike, strike);
+  take(other.superscript, superscript);
+  take(other.subscript, subscript);
+  take(other.code, code);
+  if (other.color) color = other.color;
+  if (other.background) background = other.background;
+  if (other.size) size = other.size;
+  if (other.font_family) font_family = other.font_family;
+}
+
 std::vector<std::pair<std::string_view, const OdtStyle*>> style_chain(const OdtStyles& styles, std::string_view name) {
   std::vector<std::pair<std::string_view, const OdtStyle*>> chain;
   for (;;) {
@@ -338,9 +360,15 @@ std::vector<std::pair<std::string_view, const OdtStyle*>> style_chain(const OdtS
   return chain;
 }
 
-SpanStyle apply_text_style(const OdtStyles& styles, std::string_view name, SpanStyle span) {
+OdtStyle chain_text(const OdtStyles& styles, std::string_view name) {
+  OdtStyle folded;
   const auto chain = style_chain(styles, name);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->second->apply_text(span);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) folded.overlay_text(*it->second);
+  return folded;
+}
+
+SpanStyle apply_text_style(const OdtStyles& styles, std::string_view name, SpanStyle span) {
+  chain_text(styles, name).apply_text(span);
   return span;
 }
 

@@ -27,6 +27,9 @@ constexpr std::string_view kNamespaces =
 constexpr std::string_view kBullets[3] = {"\u2022", "\u25E6", "\u25AA"};
 constexpr std::string_view kNumberFormats[3] = {"1", "a", "i"};
 
+// The first page layout's master page is the default one every page starts with.
+std::string master_name(std::size_t n) { return n == 0 ? "Standard" : "MP" + std::to_string(n + 1); }
+
 std::string automatic_styles(const OdtWriter& writer) {
   std::string out = "<office:automatic-styles>";
   for (const auto& style : writer.text_styles) {
@@ -35,7 +38,9 @@ std::string automatic_styles(const OdtWriter& writer) {
   }
   for (const auto& style : writer.paragraph_styles) {
     out += R"(<style:style style:name=")" + style.name + R"(" style:family="paragraph" style:parent-style-name=")" +
-           style.parent + R"("><style:paragraph-properties)" + style.properties + "/></style:style>";
+           style.parent + '"';
+    if (!style.master_page.empty()) out += R"( style:master-page-name=")" + style.master_page + '"';
+    out += R"(><style:paragraph-properties)" + style.properties + "/></style:style>";
   }
   for (std::size_t n = 0; n < writer.list_styles.size(); ++n) {
     out += R"(<text:list-style style:name="L)" + std::to_string(n + 1) + R"(">)";
@@ -133,7 +138,14 @@ std::string format_pt(float points) {
   return out + "pt";
 }
 
-std::string styles_xml(const doc::Document& document) {
+std::string master_page_name(OdtWriter& writer, const model::ModelPage& page) {
+  std::size_t n = 0;
+  while (n < writer.pages.size() && writer.pages[n] != page) ++n;
+  if (n == writer.pages.size()) writer.pages.push_back(page);
+  return master_name(n);
+}
+
+std::string styles_xml(const doc::Document& document, const OdtWriter& writer) {
   const std::string font = document.styles.defaultChr.font.value_or("Aptos");
   std::string out;
   out.append(kDeclaration).append("\n<office:document-styles ").append(kNamespaces).append("><office:styles>");
@@ -159,14 +171,21 @@ std::string styles_xml(const doc::Document& document) {
          R"(style:parent-style-name="Standard" style:class="html"><style:paragraph-properties fo:margin-top="0pt" fo:margin-bottom="0pt"/>)"
          R"(<style:text-properties fo:font-family="'Courier New'" style:font-family-generic="modern" style:font-pitch="fixed" fo:font-size="10pt"/></style:style>)";
   out += "</office:styles><office:automatic-styles>";
-  const doc::SectionProps& page = document.lastSection;
-  out += R"(<style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width=")" + format_pt(page.pageW) +
-         R"(" fo:page-height=")" + format_pt(page.pageH) + R"(" fo:margin-top=")" + format_pt(page.marginTop) +
-         R"(" fo:margin-bottom=")" + format_pt(page.marginBottom) + R"(" fo:margin-left=")" + format_pt(page.marginLeft) +
-         R"(" fo:margin-right=")" + format_pt(page.marginRight) + R"(" style:print-orientation=")" +
-         (page.pageW > page.pageH ? "landscape" : "portrait") + R"("/></style:page-layout>)";
-  out += R"(</office:automatic-styles><office:master-styles><style:master-page style:name="Standard" style:page-layout-name="pm1"/>)"
-         "</office:master-styles></office:document-styles>\n";
+  for (std::size_t n = 0; n < writer.pages.size(); ++n) {
+    const model::ModelPage& page = writer.pages[n];
+    out += R"(<style:page-layout style:name="pm)" + std::to_string(n + 1) +
+           R"("><style:page-layout-properties fo:page-width=")" + format_pt(page.width) + R"(" fo:page-height=")" +
+           format_pt(page.height) + R"(" fo:margin-top=")" + format_pt(page.margin_top) + R"(" fo:margin-bottom=")" +
+           format_pt(page.margin_bottom) + R"(" fo:margin-left=")" + format_pt(page.margin_left) +
+           R"(" fo:margin-right=")" + format_pt(page.margin_right) + R"(" style:print-orientation=")" +
+           (page.width > page.height ? "landscape" : "portrait") + R"("/></style:page-layout>)";
+  }
+  out += "</office:automatic-styles><office:master-styles>";
+  for (std::size_t n = 0; n < writer.pages.size(); ++n) {
+    out += R"(<style:master-page style:name=")" + master_name(n) + R"(" style:page-layout-name="pm)" +
+           std::to_string(n + 1) + R"("/>)";
+  }
+  out +=          "</office:master-styles></office:document-styles>\n";
   return out;
 }
 
@@ -214,8 +233,10 @@ std::string manifest_xml(const OdtWriter& writer) {
 }
 
 base::Result<std::vector<std::uint8_t>> write_odt(const doc::Document& document) {
-  const ModelDoc model = model::from_document(document, {.paragraph_style_formatting = true});
+  const ModelDoc model =
+      model::from_document(document, {.paragraph_style_formatting = true, .page_layouts = true});
   OdtWriter writer;
+  writer.pages.push_back(model.page.value_or(model::ModelPage{}));
   std::string body;
   write_blocks(writer, model.blocks, 0, body);
 
@@ -232,7 +253,7 @@ base::Result<std::vector<std::uint8_t>> write_odt(const doc::Document& document)
   const std::vector<std::uint8_t> manifest = bytes_of(manifest_xml(writer));
   const std::vector<std::uint8_t> content_bytes = bytes_of(content);
   content = std::string();
-  const std::vector<std::uint8_t> styles = bytes_of(styles_xml(document));
+  const std::vector<std::uint8_t> styles = bytes_of(styles_xml(document, writer));
   const std::vector<std::uint8_t> meta = bytes_of(meta_xml(model));
 
   std::vector<container::zip::EntryToWrite> entries{

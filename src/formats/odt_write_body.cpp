@@ -222,11 +222,12 @@ void write_paragraph(OdtWriter& writer, const ModelParagraph& paragraph, std::st
   }
   if (paragraph.page_break_before) properties += R"( fo:break-before="page")";
   if (paragraph.kind == ModelParaKind::rule) properties += R"( fo:border-bottom="0.75pt solid #a0a0a0" fo:padding-bottom="1pt")";
+  const std::string master = paragraph.new_page ? master_page_name(writer, *paragraph.new_page) : std::string();
   std::string name = parent;
-  if (!properties.empty()) {
+  if (!properties.empty() || !master.empty()) {
     const OdtWriter::ParagraphStyle* found = nullptr;
     for (const auto& style : writer.paragraph_styles) {
-      if (style.parent == parent && style.properties == properties) {
+      if (style.parent == parent && style.properties == properties && style.master_page == master) {
         found = &style;
         break;
       }
@@ -235,7 +236,7 @@ void write_paragraph(OdtWriter& writer, const ModelParagraph& paragraph, std::st
       name = found->name;
     } else {
       name = "P" + std::to_string(writer.paragraph_styles.size() + 1);
-      writer.paragraph_styles.push_back({parent, std::move(properties), name});
+      writer.paragraph_styles.push_back({parent, std::move(properties), name, master});
     }
   }
   const bool heading = paragraph.kind == ModelParaKind::heading;

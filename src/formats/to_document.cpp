@@ -115,6 +115,18 @@ std::string clean_text(std::string_view text) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
+    // Printable ASCII, tabs and line feeds are kept as they are, a stretch at a time.
+    std::size_t plain = i;
+    while (plain < text.size()) {
+      const auto b = static_cast<unsigned char>(text[plain]);
+      if (!((b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n')) break;
+      ++plain;
+    }
+    if (plain > i) {
+      out.append(text, i, plain - i);
+      i = plain;
+      continue;
+    }
     const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
     const char32_t c = d.scalar;
     const bool dropped = c == 0xFFFC || (c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != 0x0E) ||

@@ -19,7 +19,8 @@ class Backend {
   // The method's result, or an error text shown as it is. Blocks until answered.
   virtual base::Result<base::Json> call(std::string_view method, base::Json params) = 0;
   // Types the text with every line feed starting a new paragraph ("text.newParagraph", then
-  // "text.insert" raw of each non-empty line); the last reply, null when nothing ran.
+  // "text.insert" raw of each non-empty line); the last reply, null when nothing ran. The text
+  // may be one piece of a longer one: the pieces typed in turn give what the whole would.
   virtual base::Result<base::Json> type_paragraphs(std::string_view text);
   // True when a desktop program answers.
   virtual bool is_desktop() const = 0;

@@ -139,12 +139,14 @@ base::Result<int> connect_one(const SocketAddress& address, std::chrono::millise
   return fd;
 }
 
-base::Status send_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+// Sends every byte; `sent` counts those that went out.
+base::Status send_all(int fd, std::string_view bytes, std::size_t& sent) {
+  sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return base::fail(system_error(errno));
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    sent += static_cast<std::size_t>(n);
   }
   return {};
 }
@@ -203,7 +205,7 @@ bool is_loopback(const SocketAddress& address) {
 std::string loopback_message(std::string_view address) {
   return std::string(address) +
          " is not a loopback address, so the control key is not sent (it only goes to 127.0.0.0/8, ::1 and "
-         "localhost) and the app refuses requests; reach the app through 127.0.0.1, for example with an SSH tunnel";
+         "localhost) and halcyon-write refuses requests; reach it through 127.0.0.1, for example with an SSH tunnel";
 }
 
 base::Result<std::string> control_key_from(std::string_view address, const char* environment_key,
@@ -227,7 +229,7 @@ base::Result<std::string> control_key_from(std::string_view address, const char*
                                : std::string_view();
   const std::string_view key = base::utf8::is_valid(content) ? base::trim_white_space(content) : std::string_view();
   if (key.empty()) {
-    return base::fail("no control key: set SCRIVANO_CONTROL_KEY, or start the app with --control " +
+    return base::fail("no control key: set SCRIVANO_CONTROL_KEY, or start halcyon-write with --control " +
                       std::to_string(*port) + " (it writes " + path.string() + ")");
   }
   return std::string(key);
@@ -302,7 +304,7 @@ std::expected<std::string, ReplyReader::Error> ReplyReader::read_line() {
     line.append(begin, available);
     start_ = end_ = 0;
     if (line.size() > kMaxLine) {
-      return std::unexpected(Error{false, "bad reply from app: reply line longer than " + std::to_string(kMaxLine) + " bytes"});
+      return std::unexpected(Error{false, "bad reply from halcyon-write: reply line longer than " + std::to_string(kMaxLine) + " bytes"});
     }
     const ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
     if (n < 0 && errno == EINTR) continue;
@@ -317,7 +319,7 @@ std::expected<std::string, ReplyReader::Error> ReplyReader::read_line() {
 
 base::Result<Json> parse_reply(std::string_view line) {
   base::Result<Json> reply = base::parse_json(base::trim_white_space(line));
-  if (!reply) return base::fail("bad reply from app: " + reply.error().text);
+  if (!reply) return base::fail("bad reply from halcyon-write: " + reply.error().text);
   return reply;
 }
 
@@ -335,56 +337,91 @@ base::Result<Json> reply_result(const Json& reply, bool key_allowed, std::string
   }
   if (is_refusal(reply)) {
     if (key_allowed) {
-      return base::fail("unauthorized: the Scrivano app at " + std::string(address) +
-                        " refused the control key (from SCRIVANO_CONTROL_KEY or the app's key file)");
+      return base::fail("unauthorized: halcyon-write at " + std::string(address) +
+                        " refused the control key (from SCRIVANO_CONTROL_KEY or its key file)");
     }
     return base::fail("unauthorized: " + loopback_message(address));
   }
   if (const auto error = reply.find("error"); error != reply.end() && error->is_string()) {
+    // The desktop program stopped waiting for its interface, which may still carry it out.
+    if (error->get_ref<const std::string&>() == "timeout") {
+      return base::fail(unknown_outcome(address, "it did not answer within 60 seconds"));
+    }
     return base::fail(error->get<std::string>());
   }
   return base::fail("unknown error");
 }
 
-std::expected<Json, ReplyReader::Error> BridgeBackend::attempt(std::uint64_t id, std::string_view method,
-                                                               const Json& params) {
-  const auto retry = [](std::string text) { return std::unexpected(ReplyReader::Error{true, std::move(text)}); };
+std::string unknown_outcome(std::string_view address, std::string_view why) {
+  return "no answer from halcyon-write at " + std::string(address) + " (" + std::string(why) +
+         "): the request may still be carried out, so look with get_text or inspect_document before sending it again";
+}
+
+bool BridgeBackend::peer_closed() const {
+  pollfd p{writer_, POLLIN | POLLRDHUP, 0};
+  if (::poll(&p, 1, 0) <= 0) return false;
+  // Anything to read before a request is sent (an end of stream, or bytes no request asked
+  // for) means the connection is not fit for the next one.
+  return (p.revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+std::expected<Json, BridgeBackend::Failure> BridgeBackend::attempt(std::uint64_t id, std::string_view method,
+                                                                  const Json& params) {
+  using enum Failure::Stage;
+  const auto failure = [](Failure::Stage stage, std::string text) {
+    return std::unexpected(Failure{stage, std::move(text)});
+  };
+  // A connection that the other side closed (a restarted desktop program) is replaced before
+  // anything is sent on it.
+  if (connected() && peer_closed()) disconnect();
   if (!connected()) {
-    if (base::Status ok = connect(); !ok) return retry(std::move(ok.error().text));
+    if (base::Status ok = connect(); !ok) return failure(NotSent, std::move(ok.error().text));
   }
   Json request{{"id", base::json_u64(id)}, {"method", method}, {"params", params}};
   if (key_allowed_) {
     if (!key_) {
       base::Result<std::string> key = options_.key_source(address_);
-      if (!key) return std::unexpected(ReplyReader::Error{false, std::move(key.error().text)});
+      if (!key) return failure(Final, std::move(key.error().text));
       key_ = std::move(*key);
     }
     request["key"] = *key_;
   }
   std::string text = base::to_compact(request);
   text.push_back('\n');
-  if (base::Status ok = send_all(writer_, text); !ok) return retry(std::move(ok.error().text));
+  std::size_t sent = 0;
+  if (base::Status ok = send_all(writer_, text, sent); !ok) {
+    disconnect();
+    return failure(sent == 0 ? NotSent : MaybeDelivered, std::move(ok.error().text));
+  }
   std::expected<std::string, ReplyReader::Error> line = replies_->read_line();
   if (!line) {
-    // A line too long to read leaves the stream unusable.
-    if (!line.error().lost) disconnect();
-    return std::unexpected(std::move(line.error()));
+    disconnect();
+    return failure(line.error().lost ? MaybeDelivered : Final, std::move(line.error().text));
   }
   base::Result<Json> reply = parse_reply(*line);
-  if (!reply) return std::unexpected(ReplyReader::Error{false, std::move(reply.error().text)});
+  if (!reply) return failure(Final, std::move(reply.error().text));
   return std::move(*reply);
 }
 
 base::Result<Json> BridgeBackend::request(std::uint64_t id, std::string_view method, const Json& params) {
   for (int round = 0;; ++round) {
-    std::expected<Json, ReplyReader::Error> reply = attempt(id, method, params);
+    std::expected<Json, Failure> reply = attempt(id, method, params);
     if (reply) return std::move(*reply);
-    if (!reply.error().lost) return base::fail(std::move(reply.error().text));
-    disconnect();
-    if (round == 1) {
-      return base::fail("Scrivano app at " + address_ + " is not reachable: " + reply.error().text);
+    switch (reply.error().stage) {
+      case Failure::Stage::Final:
+        return base::fail(std::move(reply.error().text));
+      case Failure::Stage::MaybeDelivered:
+        // Sent again, the request might be carried out twice: say so instead.
+        return base::fail(unknown_outcome(address_, reply.error().text));
+      case Failure::Stage::NotSent:
+        if (round == 1) return base::fail("halcyon-write at " + address_ + " is not reachable: " + reply.error().text);
+        break;
     }
   }
+}
+
+base::Result<Json> BridgeBackend::type_paragraphs(std::string_view text) {
+  return call("engine.typeParagraphs", Json{{"text", text}});
 }
 
 base::Result<Json> BridgeBackend::call(std::string_view method, Json params) {

@@ -1,7 +1,9 @@
 // The back end that drives a running desktop program over its control channel: one TCP
 // connection, one compact JSON request line and one reply line per call. The control key
-// goes only to loopback peers; a lost connection or a refused key is retried once on a fresh
-// connection. Used from one thread; every socket operation blocks within its time-outs.
+// goes only to loopback peers. A request is sent again on a fresh connection only when it
+// cannot have arrived (the connection was closed before it was sent) or was refused for its
+// key; one that may have arrived and got no answer is reported as such, never resent. Used
+// from one thread; every socket operation blocks within its time-outs.
 #pragma once
 
 #include <sys/socket.h>
@@ -78,15 +80,20 @@ class ReplyReader {
   std::size_t end_ = 0;
 };
 
-// A reply line as JSON, or "bad reply from app: {parser message}".
+// A reply line as JSON, or "bad reply from halcyon-write: {parser message}".
 base::Result<base::Json> parse_reply(std::string_view line);
 
 // Whether the reply is the refusal {"error": "unauthorized"}.
 bool is_refusal(const base::Json& reply);
 
 // What a call answers for a reply: the "result" of an "ok" reply (null when absent), the
-// refusal texts, the "error" text, else "unknown error".
+// refusal texts, the "error" text (the desktop's "timeout" told as an unknown outcome), else
+// "unknown error".
 base::Result<base::Json> reply_result(const base::Json& reply, bool key_allowed, std::string_view address);
+
+// The failure of a request that may have reached the desktop program: it is not sent again,
+// and the text says that it may still be carried out and how to check.
+std::string unknown_outcome(std::string_view address, std::string_view why);
 
 class BridgeBackend : public Backend {
  public:
@@ -103,12 +110,16 @@ class BridgeBackend : public Backend {
   BridgeBackend& operator=(const BridgeBackend&) = delete;
 
   base::Result<base::Json> call(std::string_view method, base::Json params) override;
+  // The whole text in one "engine.typeParagraphs" request.
+  base::Result<base::Json> type_paragraphs(std::string_view text) override;
   bool is_desktop() const override { return true; }
-  std::string describe() const override { return "connected to the Scrivano app at " + address_; }
+  std::string describe() const override { return "connected to halcyon-write at " + address_; }
 
   // (Re)connects: closes any connection, forgets the key, tries each resolved address.
   base::Status connect();
-  // Sends one request (at most twice) and returns the parsed reply line.
+  // Sends one request and returns the parsed reply line. It is sent a second time, on a new
+  // connection, only when the first attempt failed before any of it went out; once it may
+  // have been delivered, a failure is reported as an unknown outcome.
   base::Result<base::Json> request(std::uint64_t id, std::string_view method, const base::Json& params);
 
   bool connected() const { return writer_ >= 0; }
@@ -116,10 +127,16 @@ class BridgeBackend : public Backend {
   bool key_allowed() const { return key_allowed_; }
 
  private:
+  // Why an attempt failed, and whether the request may have reached the other side.
+  struct Failure {
+    enum class Stage : std::uint8_t { NotSent, MaybeDelivered, Final } stage;
+    std::string text;
+  };
+
   void disconnect();
-  // One attempt; a lost connection is an error to retry.
-  std::expected<base::Json, ReplyReader::Error> attempt(std::uint64_t id, std::string_view method,
-                                                        const base::Json& params);
+  // Whether the other side has closed the connection (or sent what no request asked for).
+  bool peer_closed() const;
+  std::expected<base::Json, Failure> attempt(std::uint64_t id, std::string_view method, const base::Json& params);
 
   std::string address_;
   Options options_;

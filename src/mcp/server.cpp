@@ -1,5 +1,6 @@
 #include "mcp/server.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <spdlog/spdlog.h>
@@ -7,6 +8,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <vector>
 
 #include "base/json_parse.h"
 #include "base/json_text.h"
@@ -38,7 +41,9 @@ struct Resource {
 
 constexpr std::array<Resource, 2> kResources{{
     {"scrivano://document", "document", "Active document",
-     "Blocks, text, formatting, sections, parts and selection of the document (document.inspect)", "document.inspect"},
+     "Blocks, text, formatting, sections, parts and selection of the document (document.inspect); a long document "
+     "goes on at scrivano://document?offset=N, N being `nextBlock`",
+     "document.inspect"},
     {"scrivano://commands", "commands", "Commands",
      "Every command: id, label, ribbon location, shortcut, params, enabled (engine.commands)", "engine.commands"},
 }};
@@ -88,12 +93,13 @@ Json initialize(const McpServer& server, const Json& params) {
               {"instructions", instructions}};
 }
 
-MethodResult call_tool(McpServer& server, const Json& params) {
+MethodResult call_tool(McpServer& server, const Json& params, const tools::CancelCheck& cancelled) {
   if (!params.is_object()) return method_error(-32602, "missing tool `name`");
   const auto name = params.find("name");
   if (name == params.end() || !name->is_string()) return method_error(-32602, "missing tool `name`");
   const auto args = params.find("arguments");
-  return tools::call_tool(*server.backend, name->get_ref<const std::string&>(), args == params.end() ? Json() : *args)
+  return tools::call_tool(*server.backend, name->get_ref<const std::string&>(), args == params.end() ? Json() : *args,
+                          cancelled)
       .to_json();
 }
 
@@ -106,6 +112,27 @@ Json list_resources() {
   return Json{{"resources", std::move(list)}};
 }
 
+// The paging members of a document URI's query ("offset=N&limit=M", each at most once, whole
+// numbers), or none when the query is anything else.
+std::optional<Json> page_query(std::string_view query) {
+  Json params = Json::object();
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    const std::size_t eq = pair.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    const std::string name(pair.substr(0, eq));
+    const std::string_view digits = pair.substr(eq + 1);
+    if ((name != "offset" && name != "limit") || params.contains(name) || digits.empty() || digits.size() > 18 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      return std::nullopt;
+    }
+    params[name] = base::json_u64(std::stoull(std::string(digits)));
+  }
+  return params;
+}
+
 MethodResult read_resource(McpServer& server, const Json& params) {
   const Json* uri = nullptr;
   if (params.is_object()) {
@@ -114,15 +141,38 @@ MethodResult read_resource(McpServer& server, const Json& params) {
   if (uri == nullptr) return method_error(-32602, "missing `uri`");
   const std::string& text = uri->get_ref<const std::string&>();
   for (const Resource& r : kResources) {
-    if (r.uri != text) continue;
-    base::Result<Json> reply = server.backend->call(r.method, Json::object());
+    std::optional<Json> call_params = Json::object();
+    if (r.uri != text) {
+      // The document is also read from a block on: "scrivano://document?offset=N&limit=M".
+      if (r.method != "document.inspect" || !text.starts_with(std::string(r.uri) + "?")) continue;
+      call_params = page_query(std::string_view(text).substr(r.uri.size() + 1));
+      if (!call_params) continue;
+    }
+    base::Result<Json> reply = server.backend->call(r.method, std::move(*call_params));
     if (!reply) return method_error(-32603, std::move(reply.error().text));
+    if (r.method == "document.inspect") {
+      const std::size_t room = server.max_reply_bytes > 2 * tools::kReplyMargin
+                                   ? server.max_reply_bytes - tools::kReplyMargin
+                                   : server.max_reply_bytes / 2;
+      *reply = tools::fit_inspection(std::move(*reply), room);
+    }
     return Json{{"contents", Json::array({Json{{"uri", text}, {"mimeType", "application/json"}, {"text", base::to_pretty(*reply)}}})}};
   }
   return method_error(-32002, "resource not found: " + text);
 }
 
-MethodResult dispatch(McpServer& server, const std::string& method, const Json& params) {
+Json list_templates() {
+  Json page{{"uriTemplate", "scrivano://document{?offset,limit}"},
+            {"name", "document-page"},
+            {"title", "Active document, from a block on"},
+            {"description", "The active document from block `offset` (at most `limit` blocks, up to 2000): follow "
+                            "`nextBlock` while `more` is true"},
+            {"mimeType", "application/json"}};
+  return Json{{"resourceTemplates", Json::array({std::move(page)})}};
+}
+
+MethodResult dispatch(McpServer& server, const std::string& method, const Json& params,
+                      const tools::CancelCheck& cancelled) {
   if (method == "ping") return Json::object();
   if (method == "initialize") return initialize(server, params);
   if (method == "tools/list") {
@@ -130,10 +180,10 @@ MethodResult dispatch(McpServer& server, const std::string& method, const Json& 
     for (const tools::McpTool& tool : tools::list_tools()) list.push_back(tool);
     return Json{{"tools", std::move(list)}};
   }
-  if (method == "tools/call") return call_tool(server, params);
+  if (method == "tools/call") return call_tool(server, params, cancelled);
   if (method == "resources/list") return list_resources();
   if (method == "resources/read") return read_resource(server, params);
-  if (method == "resources/templates/list") return Json{{"resourceTemplates", Json::array()}};
+  if (method == "resources/templates/list") return list_templates();
   return method_error(-32601, "method not found: " + method);
 }
 
@@ -163,15 +213,162 @@ base::Status write_all(int fd, std::string_view bytes) {
   return {};
 }
 
-// Handles one complete line of input and writes its reply.
-base::Status serve_line(McpServer& server, std::string_view line, int output) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (!base::utf8::is_valid(line)) return base::fail("stream did not contain valid UTF-8");
-  std::optional<std::string> reply = handle_line(server, line);
-  if (!reply) return {};
-  reply->push_back('\n');
-  return write_all(output, *reply);
+// Takes the pieces of one reply line in order; a failure stops the line.
+using Emit = std::function<base::Status(std::string_view)>;
+
+// Why a line is not read, or none: over the batch limit, or too costly for its size.
+std::optional<Json> refusal(std::string_view line) {
+  const LineCost cost = line_cost(line);
+  if (cost.batch && cost.messages > kMaxBatchMessages) {
+    return invalid_request(nullptr, "a batch holds at most " + std::to_string(kMaxBatchMessages) +
+                                        " messages; this one has " + std::to_string(cost.messages));
+  }
+  const std::size_t allowed = line.size() * kValueBytesPerLineByte + kValueBytesSlack;
+  if (cost.value_bytes > allowed) {
+    const auto mib = [](std::size_t bytes) { return std::to_string((bytes + (std::size_t{1} << 20) - 1) >> 20); };
+    return invalid_request(nullptr, "the line's values would take about " + mib(cost.value_bytes) +
+                                        " MiB to read, more than the " + mib(allowed) + " MiB allowed for a line of " +
+                                        std::to_string(line.size()) + " bytes: send fewer values");
+  }
+  return std::nullopt;
 }
+
+// Handles one line, handing its reply (if any) to `emit` piece by piece: a batch's replies
+// go out one at a time, so no batch gathers them all.
+base::Status handle_line_into(McpServer& server, std::string_view line, const Emit& emit) {
+  if (!base::utf8::is_valid(line)) {
+    return emit(base::to_compact(error_reply(nullptr, -32700, "parse error: the line is not valid UTF-8")));
+  }
+  line = base::trim_white_space(line);
+  if (line.empty()) return {};
+  if (std::optional<Json> refused = refusal(line)) return emit(base::to_compact(*refused));
+  base::Result<Json> parsed = base::parse_json(line);
+  if (!parsed) {
+    return emit(base::to_compact(error_reply(nullptr, -32700, tools::short_quotes("parse error: " + parsed.error().text))));
+  }
+  if (!parsed->is_array()) {
+    std::optional<Json> reply = handle_message(server, *parsed);
+    if (!reply) return {};
+    return emit(base::to_compact(*reply));
+  }
+  if (parsed->empty()) return emit(base::to_compact(invalid_request(nullptr, "empty batch")));
+  bool opened = false;
+  for (Json& element : *parsed) {
+    const Json message = std::exchange(element, nullptr);
+    std::optional<Json> reply = handle_message(server, message);
+    if (!reply) continue;
+    if (base::Status ok = emit((opened ? "," : "[") + base::to_compact(*reply)); !ok) return ok;
+    opened = true;
+  }
+  return opened ? emit("]") : base::Status{};
+}
+
+// The lines of the input: read as they are needed, and read ahead (without waiting) while a
+// request runs, so that its cancellation is seen. Every cancellation names a request id.
+class LineReader {
+ public:
+  LineReader(int fd, std::size_t max_line) : fd_(fd), max_line_(max_line) {}
+
+  struct Line {
+    enum class Kind : std::uint8_t { Text, TooLong, End };
+    Kind kind = Kind::End;
+    std::string text;
+  };
+
+  // The next line, waiting for it; End when the input ended or failed (see `error`).
+  Line next() {
+    while (ready_.empty() && !ended_) read_some();
+    if (ready_.empty()) return {};
+    Line line = std::move(ready_.front());
+    ready_.pop_front();
+    ready_bytes_ -= line.text.size();
+    return line;
+  }
+
+  // Reads what has arrived, without waiting, up to a bound on what is kept unread.
+  void read_ahead() {
+    while (!ended_ && ready_bytes_ + partial_.size() < kReadAheadBytes) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (::poll(&ready, 1, 0) <= 0) return;
+      read_some();
+    }
+  }
+
+  bool cancelled(const Json& id) const {
+    const std::string key = base::to_compact(id);
+    return std::find(cancelled_.begin(), cancelled_.end(), key) != cancelled_.end();
+  }
+  void forget(const Json& id) { std::erase(cancelled_, base::to_compact(id)); }
+
+  const std::optional<std::string>& error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kReadAheadBytes = std::size_t{16} << 20;
+  static constexpr std::size_t kMaxCancellations = 1024;
+  static constexpr std::size_t kCancellationBytes = 4096;  // a cancellation is a short line
+
+  void read_some() {
+    char buffer[65536];
+    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) return;
+    if (n <= 0) {
+      if (n < 0) error_ = std::strerror(errno);
+      ended_ = true;
+      if (!skipping_ && !partial_.empty()) add(std::exchange(partial_, {}));
+      return;
+    }
+    std::string_view chunk(buffer, static_cast<std::size_t>(n));
+    for (;;) {
+      const std::size_t end = chunk.find('\n');
+      const std::string_view piece = chunk.substr(0, end);
+      if (!skipping_) {
+        if (partial_.size() + piece.size() > max_line_) {
+          // The rest of a line past the limit is dropped up to its end.
+          std::string().swap(partial_);
+          skipping_ = true;
+          ready_.push_back(Line{Line::Kind::TooLong, {}});
+        } else {
+          partial_.append(piece);
+        }
+      }
+      if (end == std::string_view::npos) return;
+      if (!skipping_) add(std::exchange(partial_, {}));
+      skipping_ = false;
+      chunk.remove_prefix(end + 1);
+    }
+  }
+
+  void add(std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    note_cancellation(line);
+    ready_bytes_ += line.size();
+    ready_.push_back(Line{Line::Kind::Text, std::move(line)});
+  }
+
+  void note_cancellation(std::string_view line) {
+    if (line.size() > kCancellationBytes || line.find("notifications/cancelled") == std::string_view::npos) return;
+    const base::Result<Json> message = base::parse_json(base::trim_white_space(line));
+    if (!message || !message->is_object() || message->contains("id")) return;
+    const auto method = message->find("method");
+    const auto params = message->find("params");
+    if (method == message->end() || *method != "notifications/cancelled" || params == message->end() ||
+        !params->is_object() || !params->contains("requestId")) {
+      return;
+    }
+    if (cancelled_.size() >= kMaxCancellations) cancelled_.pop_front();
+    cancelled_.push_back(base::to_compact((*params)["requestId"]));
+  }
+
+  int fd_;
+  std::size_t max_line_;
+  std::string partial_;
+  bool skipping_ = false;
+  bool ended_ = false;
+  std::optional<std::string> error_;
+  std::deque<Line> ready_;
+  std::size_t ready_bytes_ = 0;
+  std::deque<std::string> cancelled_;  // compact request ids, oldest first
+};
 
 }  // namespace
 
@@ -202,74 +399,109 @@ std::optional<Json> handle_message(McpServer& server, const Json& message) {
   }
   if (!id->is_string() && !id->is_number()) return invalid_request(nullptr, "`id` must be a string or number");
 
-  MethodResult result = dispatch(server, method, params);
+  const auto heard = [&] { return server.cancelled && server.cancelled(*id); };
+  const auto listen = [&] {
+    if (server.read_ahead) server.read_ahead();
+    return heard();
+  };
+  if (heard()) return std::nullopt;
+  MethodResult result = dispatch(server, method, params, listen);
+  if (listen()) return std::nullopt;
   if (!result) return error_reply(*id, result.error().code, tools::short_quotes(result.error().message));
   Json reply{{"jsonrpc", "2.0"}, {"id", *id}, {"result", std::move(*result)}};
   return fit_reply(server, std::move(reply), method);
 }
 
 std::optional<std::string> handle_line(McpServer& server, std::string_view line) {
-  line = base::trim_white_space(line);
-  if (line.empty()) return std::nullopt;
-  base::Result<Json> parsed = base::parse_json(line);
-  if (!parsed) {
-    return base::to_compact(error_reply(nullptr, -32700, tools::short_quotes("parse error: " + parsed.error().text)));
-  }
-  if (parsed->is_array()) {
-    if (parsed->empty()) return base::to_compact(invalid_request(nullptr, "empty batch"));
-    Json replies = Json::array();
-    for (const Json& element : *parsed) {
-      if (std::optional<Json> reply = handle_message(server, element)) replies.push_back(std::move(*reply));
-    }
-    if (replies.empty()) return std::nullopt;
-    return base::to_compact(replies);
-  }
-  std::optional<Json> reply = handle_message(server, *parsed);
-  if (!reply) return std::nullopt;
-  return base::to_compact(*reply);
+  std::optional<std::string> reply;
+  (void)handle_line_into(server, line, [&](std::string_view piece) {
+    reply.emplace(reply.value_or(std::string())).append(piece);
+    return base::Status{};
+  });
+  return reply;
 }
 
 base::Status serve(McpServer& server, int input, int output, std::size_t max_line) {
-  const auto too_long = [&] {
-    const std::string message = "parse error: a line is longer than " + std::to_string(max_line) + " bytes";
-    return write_all(output, base::to_compact(error_reply(nullptr, -32700, message)) + "\n");
-  };
-  std::string pending;
-  bool skipping = false;  // the rest of a line past the limit is dropped up to its end
-  char buffer[65536];
+  LineReader reader(input, max_line);
+  server.cancelled = [&reader](const Json& id) { return reader.cancelled(id); };
+  server.read_ahead = [&reader] { reader.read_ahead(); };
+  const Emit emit = [output](std::string_view piece) { return write_all(output, piece); };
+  const std::string too_long = base::to_compact(error_reply(
+      nullptr, -32700, "parse error: a line is longer than " + std::to_string(max_line) + " bytes"));
+  base::Status ok;
   for (;;) {
-    const ssize_t n = ::read(input, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return base::fail(std::strerror(errno));
-    if (n == 0) break;
-    std::string_view chunk(buffer, static_cast<std::size_t>(n));
-    if (skipping) {
-      const std::size_t end = chunk.find('\n');
-      if (end == std::string_view::npos) continue;
-      chunk.remove_prefix(end + 1);
-      skipping = false;
-    }
-    // Only the new bytes are searched for line ends, so a long line costs linear time.
-    const std::size_t searched = pending.size();
-    pending.append(chunk);
-    std::size_t start = 0;
-    for (std::size_t end = pending.find('\n', searched); end != std::string::npos; end = pending.find('\n', start)) {
-      const std::string_view line = std::string_view(pending).substr(start, end - start);
-      if (base::Status ok = line.size() > max_line ? too_long() : serve_line(server, line, output); !ok) {
-        return ok;
+    LineReader::Line line = reader.next();
+    if (line.kind == LineReader::Line::Kind::End) break;
+    bool replied = false;
+    const Emit counted = [&](std::string_view piece) {
+      replied = true;
+      return emit(piece);
+    };
+    ok = line.kind == LineReader::Line::Kind::TooLong ? counted(too_long) : handle_line_into(server, line.text, counted);
+    if (ok && replied) ok = emit("\n");
+    if (!ok) break;
+  }
+  server.cancelled = nullptr;
+  server.read_ahead = nullptr;
+  if (!ok) return ok;
+  if (reader.error()) return base::fail(*reader.error());
+  return {};
+}
+
+LineCost line_cost(std::string_view line) {
+  // Bytes a value takes at the peak of reading it into the tree, as measured: its slot in an
+  // array (an object member's node holds its value), and what it owns: a map, a vector, or a
+  // string object with the text when it is longer than the inline buffer.
+  constexpr std::size_t kArraySlot = 56, kTopSlot = 16, kObject = 120, kArray = 64, kString = 88, kMember = 192;
+  const auto text_bytes = [](std::size_t length) { return length > 15 ? length + 17 : std::size_t{0}; };
+  LineCost cost;
+  std::vector<char> open;  // 'a' or 'o' for each container still open
+  bool key_next = false;   // inside an object, the next string is a key
+  const auto slot = [&] { return open.empty() ? kTopSlot : open.back() == 'a' ? kArraySlot : 0; };
+  const auto value_starts = [&] {
+    if (cost.batch && open.size() == 1) ++cost.messages;
+    cost.value_bytes += slot();
+  };
+  for (std::size_t i = 0; i < line.size();) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++i;
+    } else if (c == '"') {
+      const std::size_t start = ++i;
+      while (i < line.size() && line[i] != '"') i += line[i] == '\\' ? 2 : 1;
+      const std::size_t length = std::min(i, line.size()) - start;
+      ++i;
+      if (key_next) {
+        cost.value_bytes += kMember + text_bytes(length);
+        key_next = false;
+      } else {
+        value_starts();
+        cost.value_bytes += kString + text_bytes(length);
       }
-      start = end + 1;
-    }
-    pending.erase(0, start);
-    if (pending.size() > max_line) {
-      std::string().swap(pending);
-      skipping = true;
-      if (base::Status ok = too_long(); !ok) return ok;
+    } else if (c == '{' || c == '[') {
+      if (i == 0 && c == '[') cost.batch = true;
+      value_starts();
+      cost.value_bytes += c == '{' ? kObject : kArray;
+      open.push_back(c == '{' ? 'o' : 'a');
+      key_next = c == '{';
+      ++i;
+    } else if (c == '}' || c == ']') {
+      if (!open.empty()) open.pop_back();
+      key_next = false;
+      ++i;
+    } else if (c == ',') {
+      key_next = !open.empty() && open.back() == 'o';
+      ++i;
+    } else if (c == ':') {
+      key_next = false;
+      ++i;
+    } else {
+      // A number, a literal or stray bytes: one value up to the next delimiter.
+      value_starts();
+      while (i < line.size() && std::string_view(" \t\n\r,:[]{}\"").find(line[i]) == std::string_view::npos) ++i;
     }
   }
-  if (skipping) return {};
-  if (!pending.empty()) return serve_line(server, pending, output);
-  return {};
+  return cost;
 }
 
 }  // namespace mcp::server

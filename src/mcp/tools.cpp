@@ -29,6 +29,7 @@ struct Property {
   std::vector<std::string_view> choices = {};  // the only texts allowed, when not empty
   std::optional<double> minimum = std::nullopt;
   std::optional<double> maximum = std::nullopt;
+  bool above_minimum = false;  // the minimum itself is not allowed
 };
 
 
@@ -80,7 +81,9 @@ const std::vector<ToolRow>& tool_rows() {
        {{"text", Text, "Text"}, {"paragraphs", Flag, ""}},
        {"text"},
        false},
-      {"select_text", "Select text", "Select the n-th occurrence of some text.",
+      {"select_text", "Select text",
+       "Select the n-th occurrence of some text: the body is searched first, then the other stories (headers, "
+       "footers, notes, comments, text boxes) in the order of their part ids.",
        {{"text", Text, "Text to find"}, {"occurrence", Integer, "1-based", {}, 1}},
        {"text"},
        false},
@@ -100,7 +103,8 @@ const std::vector<ToolRow>& tool_rows() {
        {},
        true},
       {"render_page", "Render page", "Render a page to PNG to look at the result.",
-       {{"page", Integer, "1-based page", {}, 1}, {"scale", Number, "Pixels per point (default 1)"}},
+       {{"page", Integer, "1-based page", {}, 1},
+        {"scale", Number, "Pixels per point, above 0 (default 1; 0.1 to 4 are used)", {}, 0, std::nullopt, true}},
        {},
        true},
       {"parity", "Feature parity", "Scrivano's command coverage of the word-processor feature catalog.", {}, {}, true},
@@ -136,8 +140,15 @@ Json property_schema(const Property& p) {
       }
       return schema;
     }
-    case PropKind::Number:
-      return number_param(p.description);
+    case PropKind::Number: {
+      Json schema = number_param(p.description);
+      if (p.minimum) {
+        const bool whole = std::trunc(*p.minimum) == *p.minimum;
+        schema[p.above_minimum ? "exclusiveMinimum" : "minimum"] =
+            whole ? base::json_i64(static_cast<std::int64_t>(*p.minimum)) : base::json_f64(*p.minimum);
+      }
+      return schema;
+    }
     case PropKind::Integer: {
       Json schema{{"type", "integer"}, {"description", p.description}};
       if (p.minimum) schema["minimum"] = base::json_u64(static_cast<std::uint64_t>(*p.minimum));
@@ -196,6 +207,9 @@ std::optional<std::string> value_problem(const Property& p, const Json& v, const
       if (!v.is_number()) return "`" + shown + "` must be a number";
       if (p.kind == PropKind::Integer && !is_integral(v)) return "`" + shown + "` must be a whole number";
       const double d = v.get<double>();
+      if (p.above_minimum && p.minimum && d <= *p.minimum) {
+        return "`" + shown + "` must be above " + number_text(*p.minimum);
+      }
       if ((p.minimum && d < *p.minimum) || (p.maximum && d > *p.maximum)) {
         if (p.maximum) {
           return "`" + shown + "` must be from " + number_text(p.minimum.value_or(0)) + " to " + number_text(*p.maximum);
@@ -287,7 +301,7 @@ ToolResult picture_from_reply(const base::Result<Json>& reply) {
   if (!reply) return ToolResult::error(reply.error().text);
   const Json* png = arg(*reply, "png");
   if (png == nullptr || !png->is_string() || png->get_ref<const std::string&>().empty()) {
-    return ToolResult::error("the app sent no picture");
+    return ToolResult::error("halcyon-write sent no picture");
   }
   Json info = *reply;
   info.erase("png");
@@ -310,27 +324,29 @@ std::uint64_t whole_arg(const Json& args, std::string_view name, std::uint64_t f
 // ---------------------------------------------------------------------------------------
 // The tools.
 
-ToolResult execute(backend::Backend& b, const Json& args) {
+ToolResult execute(backend::Backend& b, const Json& args, const CancelCheck&) {
   return ToolResult::from_reply(engine_command(b, string_arg(args, "command"), value_or(args, "params", Json::object())));
 }
 
-ToolResult new_document(backend::Backend& b, const Json& args) {
+ToolResult new_document(backend::Backend& b, const Json& args, const CancelCheck&) {
   const Json* t = arg(args, "template");
   return ToolResult::from_reply(engine_command(b, "file.new", Json{{"template", t != nullptr ? *t : Json("blank")}}));
 }
 
-ToolResult open_document(backend::Backend& b, const Json& args) {
+ToolResult open_document(backend::Backend& b, const Json& args, const CancelCheck&) {
   return ToolResult::from_reply(engine_command(b, "file.open", Json{{"path", string_arg(args, "path")}}));
 }
 
-ToolResult select_text(backend::Backend& b, const Json& args) {
-  return ToolResult::from_reply(engine_command(
-      b, "select.text", Json{{"text", string_arg(args, "text")}, {"occurrence", value_or(args, "occurrence", base::json_u64(1))}}));
+ToolResult select_text(backend::Backend& b, const Json& args, const CancelCheck&) {
+  return ToolResult::from_reply(engine_command(b, "select.text",
+                                               Json{{"text", string_arg(args, "text")},
+                                                    {"occurrence", value_or(args, "occurrence", base::json_u64(1))},
+                                                    {"story", "all"}}));
 }
 
 // One page of the body text: {"length", "more", "next", "offset", "text"}, offsets in bytes
 // of the UTF-8 text and on character boundaries.
-ToolResult get_text(backend::Backend& b, const Json& args) {
+ToolResult get_text(backend::Backend& b, const Json& args, const CancelCheck&) {
   base::Result<Json> reply = engine_command(b, "document.text", Json::object());
   if (!reply) return ToolResult::error(std::move(reply.error().text));
   const Json* whole = arg(*reply, "text");
@@ -355,25 +371,27 @@ ToolResult get_text(backend::Backend& b, const Json& args) {
   return ToolResult::json(page);
 }
 
-ToolResult inspect_document(backend::Backend& b, const Json& args) {
+ToolResult inspect_document(backend::Backend& b, const Json& args, const CancelCheck&) {
   Json params = Json::object();
   for (std::string_view name : {"offset", "limit"}) {
     if (const Json* v = arg(args, name)) params[std::string(name)] = *v;
   }
-  return ToolResult::from_reply(b.call("document.inspect", std::move(params)));
+  base::Result<Json> reply = b.call("document.inspect", std::move(params));
+  if (!reply) return ToolResult::from_reply(reply);
+  return ToolResult::json(fit_inspection(std::move(*reply), kMaxReplyBytes - kReplyMargin));
 }
 
-ToolResult parity(backend::Backend& b, const Json&) { return ToolResult::from_reply(b.call("ui.parity", Json::object())); }
+ToolResult parity(backend::Backend& b, const Json&, const CancelCheck&) { return ToolResult::from_reply(b.call("ui.parity", Json::object())); }
 
-ToolResult ui_inspect(backend::Backend& b, const Json&) {
+ToolResult ui_inspect(backend::Backend& b, const Json&, const CancelCheck&) {
   return ToolResult::from_reply(b.call("ui.inspect", Json::object()));
 }
 
-ToolResult click(backend::Backend& b, const Json& args) { return ToolResult::from_reply(b.call("ui.click", args)); }
+ToolResult click(backend::Backend& b, const Json& args, const CancelCheck&) { return ToolResult::from_reply(b.call("ui.click", args)); }
 
-ToolResult key(backend::Backend& b, const Json& args) { return ToolResult::from_reply(b.call("ui.key", args)); }
+ToolResult key(backend::Backend& b, const Json& args, const CancelCheck&) { return ToolResult::from_reply(b.call("ui.key", args)); }
 
-ToolResult list_commands(backend::Backend& b, const Json& args) {
+ToolResult list_commands(backend::Backend& b, const Json& args, const CancelCheck&) {
   const std::string query = base::unicode_lowered(string_arg(args, "query"));
   base::Result<Json> reply = b.call("engine.commands", Json::object());
   if (!reply) return ToolResult::error(std::move(reply.error().text));
@@ -395,7 +413,7 @@ ToolResult list_commands(backend::Backend& b, const Json& args) {
   return ToolResult::json(kept);
 }
 
-ToolResult batch(backend::Backend& b, const Json& args) {
+ToolResult batch(backend::Backend& b, const Json& args, const CancelCheck&) {
   const Json* keep_going_arg = arg(args, "keepGoing");
   const bool keep_going = keep_going_arg != nullptr && keep_going_arg->is_boolean() && keep_going_arg->get<bool>();
   const Json* list = arg(args, "commands");
@@ -420,7 +438,7 @@ ToolResult batch(backend::Backend& b, const Json& args) {
   return ToolResult::json(outcomes);
 }
 
-ToolResult save_document(backend::Backend& b, const Json& args) {
+ToolResult save_document(backend::Backend& b, const Json& args, const CancelCheck&) {
   const Json* path = arg(args, "path");
   if (path == nullptr) {
     base::Result<Json> reply = engine_command(b, "file.save", Json::object());
@@ -444,16 +462,35 @@ ToolResult save_document(backend::Backend& b, const Json& args) {
   return ToolResult::from_reply(engine_command(b, "file.save", Json{{"path", *path}}));
 }
 
-ToolResult type_text(backend::Backend& b, const Json& args) {
+// Types the text in batches of at most kTypingBatchBytes, so that no request is too long for
+// the desktop program and a cancellation is heard between them; the reply of the last.
+ToolResult type_text(backend::Backend& b, const Json& args, const CancelCheck& cancelled) {
   const std::string text = string_arg(args, "text");
-  const Json* paragraphs = arg(args, "paragraphs");
-  if (paragraphs == nullptr || !paragraphs->is_boolean() || !paragraphs->get<bool>()) {
-    return ToolResult::from_reply(engine_command(b, "text.insert", Json{{"text", text}, {"raw", true}}));
+  const Json* paragraphs_arg = arg(args, "paragraphs");
+  const bool paragraphs = paragraphs_arg != nullptr && paragraphs_arg->is_boolean() && paragraphs_arg->get<bool>();
+  const std::vector<std::string_view> batches = typing_batches(text, kTypingBatchBytes);
+  // The empty text is still typed once (it replaces the selection), but not as paragraphs.
+  if (batches.empty() && !paragraphs) {
+    return ToolResult::from_reply(engine_command(b, "text.insert", Json{{"text", ""}, {"raw", true}}));
   }
-  return ToolResult::from_reply(b.type_paragraphs(text));
+  base::Result<Json> last = Json(nullptr);
+  std::size_t typed_lines = 0;
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    if (i > 0 && cancelled && cancelled()) return ToolResult::error("cancelled");
+    last = paragraphs ? b.type_paragraphs(batches[i])
+                      : engine_command(b, "text.insert", Json{{"text", batches[i]}, {"raw", true}});
+    if (!last) {
+      if (i == 0) return ToolResult::from_reply(last);
+      return ToolResult::error(short_quotes(last.error().text) + " (the text before it was typed: " +
+                               std::to_string(typed_lines) + " line feeds, " +
+                               std::to_string(batches[i].data() - text.data()) + " bytes; see get_text)");
+    }
+    typed_lines += static_cast<std::size_t>(std::count(batches[i].begin(), batches[i].end(), '\n'));
+  }
+  return ToolResult::from_reply(last);
 }
 
-ToolResult render_page(backend::Backend& b, const Json& args) {
+ToolResult render_page(backend::Backend& b, const Json& args, const CancelCheck&) {
   if (b.is_desktop()) {
     return picture_from_reply(b.call("ui.render", Json{{"inline", true},
                                                        {"page", value_or(args, "page", base::json_u64(1))},
@@ -467,11 +504,11 @@ ToolResult render_page(backend::Backend& b, const Json& args) {
   return ToolResult::image(png != nullptr && png->is_string() ? png->get<std::string>() : std::string(), info);
 }
 
-ToolResult screenshot(backend::Backend& b, const Json&) {
+ToolResult screenshot(backend::Backend& b, const Json&, const CancelCheck&) {
   return picture_from_reply(b.call("ui.screenshot", Json{{"inline", true}}));
 }
 
-using ToolFunction = ToolResult (*)(backend::Backend&, const Json&);
+using ToolFunction = ToolResult (*)(backend::Backend&, const Json&, const CancelCheck&);
 
 struct ToolHandler {
   std::string_view name;
@@ -488,7 +525,128 @@ constexpr ToolHandler kHandlers[] = {
     {"ui_inspect", ui_inspect},
 };
 
+// Bytes of the text in a JSON string: escapes count in full.
+std::size_t json_text_bytes(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    n += c == '"' || c == '\\' || c == '\n' || c == '\r' || c == '\t' || c == '\b' || c == '\f' ? 2 : u < 0x20 ? 6 : 1;
+  }
+  return n;
+}
+
+// The size of the value written as indented JSON and then quoted as a JSON string, as a tool
+// result carries it.
+std::size_t quoted_pretty_bytes(const Json& value) { return json_text_bytes(base::to_pretty(value)) + 2; }
+
+// Cuts `member` of the object to kInspectTextBytes, marking it with `mark`; true when cut.
+bool cut_text(Json& object, std::string_view member, std::string_view mark) {
+  if (!object.is_object()) return false;
+  const auto it = object.find(member);
+  if (it == object.end() || !it->is_string() || it->get_ref<const std::string&>().size() <= kInspectTextBytes) {
+    return false;
+  }
+  std::string& text = it->get_ref<std::string&>();
+  text.resize(char_start(text, kInspectTextBytes));
+  object[std::string(mark)] = true;
+  return true;
+}
+
 }  // namespace
+
+Json fit_inspection(Json reply, std::size_t max_bytes) {
+  if (!reply.is_object()) return reply;
+  bool texts_cut = false;
+  bool objects_cut = false;
+  if (Json* blocks = reply.contains("blocks") ? &reply["blocks"] : nullptr; blocks != nullptr && blocks->is_array()) {
+    for (Json& block : *blocks) {
+      texts_cut = cut_text(block, "text", "textCut") || texts_cut;
+      if (block.is_object() && block.contains("cells") && block["cells"].is_array()) {
+        bool cells_cut = false;
+        for (Json& row : block["cells"]) {
+          if (!row.is_array()) continue;
+          for (Json& cell : row) {
+            if (cell.is_string() && cell.get_ref<const std::string&>().size() > kInspectTextBytes) {
+              std::string& text = cell.get_ref<std::string&>();
+              text.resize(char_start(text, kInspectTextBytes));
+              cells_cut = true;
+            }
+          }
+        }
+        if (cells_cut) block["cellsCut"] = true;
+        texts_cut = texts_cut || cells_cut;
+      }
+      if (block.is_object() && block.contains("objects") && block["objects"].is_array() &&
+          block["objects"].size() > kInspectObjects) {
+        block["objects"].erase(block["objects"].begin() + kInspectObjects, block["objects"].end());
+        block["objectsCut"] = true;
+        objects_cut = true;
+      }
+    }
+  }
+  if (reply.contains("parts") && reply["parts"].is_array()) {
+    for (Json& part : reply["parts"]) {
+      if (part.is_object() && part.contains("text") && part["text"].is_string()) {
+        const std::size_t length = part["text"].get_ref<const std::string&>().size();
+        if (cut_text(part, "text", "textCut")) {
+          part["len"] = base::json_u64(length);
+          texts_cut = true;
+        }
+      }
+    }
+  }
+  if (reply.contains("selection")) texts_cut = cut_text(reply["selection"], "text", "textCut") || texts_cut;
+  if (texts_cut || objects_cut) {
+    reply["note"] = "texts over " + std::to_string(kInspectTextBytes) + " bytes are cut (`textCut`, `cellsCut`; `len` "
+                    "is the whole length), object lists after " + std::to_string(kInspectObjects) +
+                    " (`objectsCut`); get_text pages the body text by bytes";
+  }
+
+  // Then as many blocks as fit, found by halving.
+  Json* blocks = reply.contains("blocks") && reply["blocks"].is_array() ? &reply["blocks"] : nullptr;
+  if (blocks == nullptr || blocks->empty() || quoted_pretty_bytes(reply) <= max_bytes) return reply;
+  Json all = std::exchange(*blocks, Json::array());
+  const auto fits = [&](std::size_t n) {
+    *blocks = Json::array();
+    for (std::size_t i = 0; i < n; ++i) blocks->push_back(all[i]);
+    return quoted_pretty_bytes(reply) <= max_bytes;
+  };
+  std::size_t low = 0;  // fits
+  std::size_t high = all.size();  // does not fit
+  while (high - low > 1) {
+    const std::size_t mid = low + (high - low) / 2;
+    (fits(mid) ? low : high) = mid;
+  }
+  const std::size_t kept = std::max<std::size_t>(low, 1);  // one block always goes out
+  (void)fits(kept);
+  if (kept < all.size()) {
+    reply["more"] = true;
+    reply["nextBlock"] = all[kept].contains("index") ? all[kept]["index"] : Json(nullptr);
+  }
+  return reply;
+}
+
+std::vector<std::string_view> typing_batches(std::string_view text, std::size_t max_json_bytes) {
+  std::vector<std::string_view> out;
+  while (!text.empty()) {
+    std::size_t size = 0;
+    std::size_t end = 0;
+    std::size_t after_line = 0;  // the end of the batch just after its last line feed
+    while (end < text.size()) {
+      std::size_t next = end + 1;
+      while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+      const std::size_t bytes = json_text_bytes(text.substr(end, next - end));
+      if (end > 0 && size + bytes > max_json_bytes) break;
+      size += bytes;
+      if (text[end] == '\n') after_line = next;
+      end = next;
+    }
+    if (end < text.size() && after_line > 0) end = after_line;
+    out.push_back(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  return out;
+}
 
 ToolResult ToolResult::error(std::string message) {
   ToolResult r;
@@ -553,13 +711,14 @@ const std::vector<McpTool>& list_tools() {
   return tools;
 }
 
-ToolResult call_tool(backend::Backend& backend, std::string_view name, const Json& arguments) {
+ToolResult call_tool(backend::Backend& backend, std::string_view name, const Json& arguments,
+                     const CancelCheck& cancelled) {
   for (std::size_t i = 0; i < std::size(kHandlers); ++i) {
     if (kHandlers[i].name != name) continue;
     if (std::optional<std::string> problem = argument_problem(tool_rows()[i], arguments)) {
       return ToolResult::error(short_quotes(*problem));
     }
-    return kHandlers[i].run(backend, arguments);
+    return kHandlers[i].run(backend, arguments, cancelled);
   }
   return ToolResult::error(short_quotes("unknown tool `" + std::string(name) + "`"));
 }

@@ -2,6 +2,7 @@
 // tool into back-end methods. Stateless; called from the server's thread, one call at a time.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,8 @@ inline constexpr std::size_t kTextPageBytes = 1'000'000;
 inline constexpr std::size_t kQuoteBytes = 64;
 inline constexpr std::size_t kMaxErrorBytes = 4096;
 inline constexpr std::size_t kMaxReplyBytes = std::size_t{8} << 20;
+// What a reply line holds besides a tool's text: the content item, the id, the version.
+inline constexpr std::size_t kReplyMargin = 4096;
 
 // At most kQuoteBytes of the text (cut at a character boundary), with "…" when cut.
 std::string short_prefix(std::string_view text);
@@ -47,12 +50,32 @@ std::string short_prefix(std::string_view text);
 // kMaxErrorBytes: an error never echoes a long argument.
 std::string short_quotes(std::string_view text);
 
+// The longest text of one block, part or selection in an inspection, and the most objects
+// listed for a paragraph; longer ones are cut and marked (`textCut`, `objectsCut`).
+inline constexpr std::size_t kInspectTextBytes = 65'536;
+inline constexpr std::size_t kInspectObjects = 500;
+// The most text one typing request carries to the desktop program, in bytes of its JSON form.
+inline constexpr std::size_t kTypingBatchBytes = 262'144;
+
 // The sixteen tools, always in the same order.
 const std::vector<McpTool>& list_tools();
 
+// Asked between the steps of a long tool: true once the client has cancelled the call.
+using CancelCheck = std::function<bool()>;
+
 // Runs the tool named exactly `name` with the client's arguments (null when none were sent).
 // Never fails: every failure is a result with is_error set.
-ToolResult call_tool(backend::Backend& backend, std::string_view name, const base::Json& arguments);
+ToolResult call_tool(backend::Backend& backend, std::string_view name, const base::Json& arguments,
+                     const CancelCheck& cancelled = {});
+
+// A "document.inspect" reply made to fit: long texts and object lists cut, then the block list
+// shortened (with "more" and "nextBlock" set) until the reply written as indented JSON takes
+// at most `max_bytes` as a JSON string. A "note" says what was cut.
+base::Json fit_inspection(base::Json reply, std::size_t max_bytes);
+
+// The text cut in pieces for typing in several requests, each at most `max_json_bytes` in its
+// JSON form (one UTF-8 character at least), preferably right after a line feed.
+std::vector<std::string_view> typing_batches(std::string_view text, std::size_t max_json_bytes);
 
 // Description builders.
 McpTool tool_entry(std::string_view name, std::string_view title, std::string_view description,

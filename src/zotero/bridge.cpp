@@ -209,27 +209,27 @@ base::Json field_lists(const std::vector<std::uint64_t>& ids,
   return base::Json::array({std::move(id_list), std::move(codes), std::move(notes)});
 }
 
-// Whether the next field follows this one in the same paragraph with nothing but spaces
-// between them, so that Zotero may merge the two citations.
-bool adjacent(const doc::Document& document, const ZoteroField& field, const ZoteroField& next) {
-  if (!(field.end.story == next.start.story) || field.end.path != next.start.path) return false;
-  const doc::Paragraph* para = document.para_at(field.end.story, field.end.path);
-  const std::uint64_t from = field.after_end().off;
-  if (para == nullptr || next.start.off < from || next.start.off > para->text.size()) return false;
-  const std::string_view between = std::string_view(para->text).substr(from, next.start.off - from);
-  return std::all_of(between.begin(), between.end(), [](char c) { return c == ' '; });
+// How a field meets the next one, as Zotero's word-processor plugins tell it: 0 when the next
+// field begins exactly where this one ends (the two touch, so Zotero may merge the
+// citations), 1 when the next begins later or in another story, -1 for the last field.
+// Zotero takes only 0 as touching.
+std::int64_t adjacency(const ZoteroField& field, const ZoteroField* next) {
+  if (next == nullptr) return -1;
+  const bool touching = field.end.story == next->start.story && field.end.path == next->start.path &&
+                        next->start.off == field.after_end().off;
+  return touching ? 0 : 1;
 }
 
-// [ids, codes, note indices, adjacency]: the fourth list tells for each field whether the
-// next one follows it directly.
+// [ids, codes, note indices, adjacency]: the fourth list tells for each field how it meets
+// the next one.
 base::Result<base::Json> get_fields(BridgeState& state, Session& session, BridgeHost&, const ZoteroCall&) {
   const std::vector<ZoteroField> fields = snapshot_fields(state, session.doc);
   base::Json lists = field_lists(state.field_ids, [&](std::size_t i) { return &fields[i]; });
-  base::Json adjacency = base::Json::array();
+  base::Json adjacent = base::Json::array();
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    adjacency.push_back(i + 1 < fields.size() && adjacent(session.doc, fields[i], fields[i + 1]));
+    adjacent.push_back(base::json_i64(adjacency(fields[i], i + 1 < fields.size() ? &fields[i + 1] : nullptr)));
   }
-  lists.push_back(std::move(adjacency));
+  lists.push_back(std::move(adjacent));
   return lists;
 }
 

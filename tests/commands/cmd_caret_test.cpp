@@ -150,6 +150,30 @@ TEST(SelectCommands, TextMatchesDoNotOverlapAndErrorsAreNamed) {
   EXPECT_EQ(error_of(s, "select.range", Json::array()), "bad parameters: bad `anchor`");
 }
 
+// With "story": "all" the body is searched first, then every part in the order of its id,
+// wherever the caret stands; occurrences count on across them.
+TEST(SelectCommands, TextInAllStoriesBodyFirst) {
+  doc::Document d = doc_of({"Alpha one", "beta"});
+  d.parts[7] = doc::Part{doc::PartKind::Footnote, doc::Blocks{doc::share_block(para("Alpha in a note"))}};
+  d.parts[3] = doc::Part{doc::PartKind::Header, doc::Blocks{doc::share_block(para("head beta"))}};
+  Session s(std::move(d));
+  const doc::StoryRef note = doc::StoryRef::of_part(7);
+  s.selection = Selection::caret(doc::Pos{note, {0}, 2});
+  const Json all{{"text", "Alpha"}, {"story", "all"}};
+  EXPECT_EQ(run(s, "select.text", all), sel(at({0}, 0), at({0}, 5)));
+  Json second = all;
+  second["occurrence"] = 2;
+  s.selection = Selection::caret(doc::Pos{note, {0}, 2});
+  EXPECT_EQ(run(s, "select.text", second), sel(doc::Pos{note, {0}, 0}, doc::Pos{note, {0}, 5}));
+  const doc::StoryRef header = doc::StoryRef::of_part(3);
+  EXPECT_EQ(run(s, "select.text", Json{{"text", "beta"}, {"story", "all"}, {"occurrence", 2}}),
+            sel(doc::Pos{header, {0}, 5}, doc::Pos{header, {0}, 9}));
+  EXPECT_EQ(error_of(s, "select.text", Json{{"text", "Alpha"}, {"story", "all"}, {"occurrence", 3}}), "`Alpha` not found");
+  // Without it, the caret's story alone.
+  s.selection = Selection::caret(doc::Pos{header, {0}, 0});
+  EXPECT_EQ(error_of(s, "select.text", Json{{"text", "Alpha"}}), "`Alpha` not found");
+}
+
 TEST(SelectCommands, ParagraphInATableCellStopsAtItsText) {
   doc::Document d = doc_of({"top"});
   doc::Table t = doc::Table::create(1, 2, 200);

@@ -86,20 +86,30 @@ TEST(InsertTable, DefaultTableInANewDocument) {
 }
 
 TEST(InsertTable, CountsAndStyles) {
+  // A count out of range is brought into it, and the reply says so.
   const struct {
     Json params;
     std::size_t rows, cols;
+    const char* note;
   } cases[] = {
-      {Json{{"rows", 5000}}, 1000, 2}, {Json{{"cols", 100}}, 2, 63}, {Json{{"rows", -3}}, 2, 2},
-      {Json{{"cols", 2.9}}, 2, 2},  {Json{{"rows", 0}, {"cols", 0}}, 1, 1},
+      {Json{{"rows", 5000}}, 1000, 2, "the table has 1000 × 2 (rows × columns) for the 5000 × 2 asked"},
+      {Json{{"cols", 100}}, 2, 63, "the table has 2 × 63 (rows × columns) for the 2 × 100 asked"},
+      {Json{{"rows", -3}}, 2, 2, nullptr},
+      {Json{{"cols", 2.9}}, 2, 2, nullptr},
+      {Json{{"rows", 0}, {"cols", 0}}, 1, 1, "the table has 1 × 1 (rows × columns) for the 0 × 0 asked"},
   };
   for (const auto& c : cases) {
     Session s(doc::Document::create());
-    run_ok(s, "insert.table", c.params);
+    const Json reply = run_ok(s, "insert.table", c.params);
     const doc::Table* t = s.doc.table_at(doc::StoryRef::body(), doc::Path{0});
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->rows.size(), c.rows) << c.params.dump();
     EXPECT_EQ(t->grid.size(), c.cols) << c.params.dump();
+    if (c.note == nullptr) {
+      EXPECT_FALSE(reply.contains("note")) << c.params.dump();
+    } else {
+      EXPECT_EQ(reply["note"], std::string(c.note) + ": a new table has 1 to 1000 rows and 1 to 63 columns");
+    }
   }
   Session s(doc::Document::create());
   run_ok(s, "insert.table", Json{{"style", "grid table 1 light"}});

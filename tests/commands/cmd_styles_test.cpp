@@ -148,6 +148,48 @@ TEST(ParaStyle, BuiltInStylesAreAddedWhenMissing) {
   EXPECT_EQ(none.doc.styles.styles.size(), 1u);
 }
 
+// The commands that give paragraphs, runs or tables a built-in style of their own choosing
+// add its definition (with its parents) to a sheet that lacks it, in the same undo step, so
+// that a saved file defines every style it names.
+TEST(BuiltInStyles, CommandsDefineTheStylesTheyApply) {
+  struct Case {
+    const char* command;
+    base::Json params;
+    std::vector<const char*> ids;
+  };
+  const Case cases[] = {
+      {"para.bullets", base::Json::object(), {"ListParagraph"}},
+      {"para.numbering", base::Json::object(), {"ListParagraph"}},
+      {"insert.table", {{"rows", 2}, {"cols", 2}}, {"TableGrid"}},
+      {"references.footnote", base::Json::object(), {"FootnoteText", "FootnoteReference", "DefaultParagraphFont"}},
+      {"references.endnote", base::Json::object(), {"EndnoteText", "EndnoteReference", "DefaultParagraphFont"}},
+      {"references.caption", base::Json::object(), {"Caption"}},
+      {"references.toc", base::Json::object(), {"TOCHeading", "Heading1"}},
+      {"insert.link", {{"url", "https://example.com"}}, {"Hyperlink", "DefaultParagraphFont"}},
+      {"insert.header", {{"text", "Head"}}, {"Header"}},
+  };
+  const doc::StyleSheet builtin = doc::StyleSheet::builtin();
+  for (const Case& c : cases) {
+    Session s = session_of({"a", "b"});
+    std::erase_if(s.doc.styles.styles, [](const doc::Style& st) { return st.id != "Normal"; });
+    s.undo_stack.clear();
+    run(s, c.command, c.params);
+    for (const char* id : c.ids) {
+      ASSERT_NE(s.doc.styles.get(id), nullptr) << c.command << ": " << id;
+      EXPECT_EQ(*s.doc.styles.get(id), *builtin.get(id)) << c.command << ": " << id;
+    }
+    run(s, "edit.undo");
+    EXPECT_EQ(s.doc.styles.styles.size(), 1u) << "one undo takes the command and its styles back: " << c.command;
+  }
+  // A style the sheet has already is left as it is.
+  Session s = session_of({"a"});
+  doc::Style own = *builtin.get("ListParagraph");
+  own.para.indentLeft = 10;
+  s.doc.styles.set_style(own);
+  run(s, "para.bullets");
+  EXPECT_EQ(*s.doc.styles.get("ListParagraph"), own);
+}
+
 TEST(ParaStyle, CharacterStylesActLikeTheCharacterCommands) {
   Session s = session_of({"one two"});
   s.selection = Selection::caret(at({0}, 5));  // inside "two": the whole word

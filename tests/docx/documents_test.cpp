@@ -63,7 +63,8 @@ TEST(DocxReadDocuments, TablesFromAnotherProgram) {
   EXPECT_FALSE(floating.props.float_->overlap);
 
   const doc::Table& gridless = table_of(d.body, 5);
-  EXPECT_EQ(gridless.grid, (std::vector<float>{72, 72}));
+  // Without its grid the table keeps the columns its cells' widths give.
+  EXPECT_EQ(gridless.grid, (std::vector<float>{216, 216}));
   EXPECT_EQ(texts(gridless.rows[1].cells[1].blocks), Strings{"gridless"});
 
   // 26 levels of nesting: 24 keep their structure, the rest is text.

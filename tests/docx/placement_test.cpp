@@ -117,6 +117,21 @@ TEST(DocxReadPlacement, VmlStyle) {
   EXPECT_FALSE(style_value("widthx:1", "width").has_value());
 }
 
+TEST(DocxReadPlacement, LayoutInCellIsOnUnlessStatedOff) {
+  struct Case {
+    std::string_view attrs;
+    bool in_cell;
+  } anchors[] = {{"", true}, {"layoutInCell=\"1\"", true}, {"layoutInCell=\"0\"", false},
+                 {"layoutInCell=\"false\"", false}};
+  for (const Case& c : anchors) EXPECT_EQ(anchor(c.attrs).layoutInCell, c.in_cell) << c.attrs;
+  const Case shapes[] = {{"", true}, {"o:allowincell=\"t\"", true}, {"o:allowincell=\"f\"", false},
+                         {"o:allowincell=\"False\"", false}};
+  for (const Case& c : shapes) {
+    const XmlTree shape = xml("<v:shape " + std::string(c.attrs) + "/>");
+    EXPECT_EQ(read_vml_float(shape.root(), "position:absolute").layoutInCell, c.in_cell) << c.attrs;
+  }
+}
+
 TEST(DocxReadPlacement, ShapeTransform) {
   const XmlTree props = xml(
       "<wps:spPr><a:xfrm rot=\"-5400000\" flipH=\"1\" flipV=\"off\"><a:off x=\"1000000000000\" "

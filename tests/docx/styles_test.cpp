@@ -38,12 +38,31 @@ TEST(DocxReadStyles, DefaultParagraphStyleIsKeptAsNormal) {
   EXPECT_EQ(d.styles.styles[1].linked, std::nullopt);
   EXPECT_EQ(d.body[0]->para()->props.style, "Normal");
 
-  // With a style called Normal there is nothing to rename.
-  const doc::Document kept = with_styles(
-      style("w:type=\"paragraph\" w:styleId=\"Standard\" w:default=\"true\"") +
-      style("w:type=\"paragraph\" w:styleId=\"Normal\""));
-  EXPECT_EQ(kept.styles.styles[0].id, "Standard");
-  EXPECT_EQ(kept.styles.styles[1].id, "Normal");
+  // A default paragraph style called Normal keeps its id; so does a Normal without any
+  // style marked as the default.
+  const doc::Document kept = with_styles(style("w:type=\"paragraph\" w:styleId=\"Normal\" w:default=\"1\"") +
+                                         style("w:type=\"paragraph\" w:styleId=\"Standard\""));
+  EXPECT_EQ(kept.styles.styles[0].id, "Normal");
+  EXPECT_EQ(kept.styles.styles[1].id, "Standard");
+  const doc::Document unmarked = with_styles(style("w:type=\"paragraph\" w:styleId=\"Normal\""));
+  EXPECT_EQ(unmarked.styles.styles[0].id, "Normal");
+
+  // Another style holding the id Normal (a paragraph style that is not the default, or one of
+  // another kind) moves to a free id, so that unstyled paragraphs take the default style.
+  for (const std::string_view kind : {"paragraph", "character"}) {
+    const doc::Document moved = with_styles(
+        "<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after=\"200\"/></w:pPr></w:pPrDefault></w:docDefaults>" +
+        style("w:type=\"" + std::string(kind) + "\" w:styleId=\"Normal\"") + style("w:type=\"paragraph\" w:styleId=\"Normal1\"") +
+            style("w:type=\"paragraph\" w:styleId=\"Default\" w:default=\"1\"",
+                  "<w:pPr><w:spacing w:after=\"0\"/></w:pPr>"),
+        "<w:p/><w:p><w:pPr><w:pStyle w:val=\"Normal\"/></w:pPr></w:p>");
+    ASSERT_EQ(moved.styles.styles.size(), 3u) << kind;
+    EXPECT_EQ(moved.styles.styles[0].id, "Normal2") << kind;
+    EXPECT_EQ(moved.styles.styles[1].id, "Normal1") << kind;
+    EXPECT_EQ(moved.styles.styles[2].id, "Normal") << kind;
+    EXPECT_EQ(moved.styles.resolve_para(moved.body[0]->para()->props).spaceAfter, 0) << kind;
+    EXPECT_EQ(moved.body[1]->para()->props.style, "Normal2") << kind;
+  }
 }
 
 TEST(DocxReadStyles, StyleFields) {
@@ -135,6 +154,38 @@ TEST(DocxReadStyles, TableStyleParts) {
   EXPECT_EQ(t.firstColChr, doc::CharProps{});
   EXPECT_FALSE(d.styles.styles[1].table);
   EXPECT_FALSE(d.styles.styles[2].table);
+}
+
+TEST(DocxReadStyles, CellMarginsNamingSomeSidesTakeTheRestFromTheBaseStyleAndTheTable) {
+  const auto margins = [](std::string_view sides) {
+    return "<w:tblPr><w:tblCellMar>" + std::string(sides) + "</w:tblCellMar></w:tblPr>";
+  };
+  const std::string body =
+      "<w:tbl><w:tblPr><w:tblStyle w:val=\"C\"/><w:tblCellMar><w:right w:w=\"40\"/></w:tblCellMar></w:tblPr>"
+      "<w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>"
+      "<w:tbl><w:tblPr><w:tblCellMar><w:top w:w=\"60\"/></w:tblCellMar></w:tblPr>"
+      "<w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>";
+  const doc::Document d = with_styles(
+      style("w:type=\"table\" w:styleId=\"A\"",
+            margins("<w:top w:w=\"100\"/><w:left w:w=\"720\"/><w:bottom w:w=\"100\"/><w:right w:w=\"720\"/>")) +
+          // B names only its top, C (through a table style stating no margins) only its left.
+          style("w:type=\"table\" w:styleId=\"B\"", "<w:basedOn w:val=\"A\"/>" + margins("<w:top w:w=\"400\"/>")) +
+          style("w:type=\"table\" w:styleId=\"Between\"", "<w:basedOn w:val=\"B\"/>") +
+          style("w:type=\"table\" w:styleId=\"C\"", "<w:basedOn w:val=\"Between\"/>" + margins("<w:left w:w=\"0\"/>")) +
+          // Without a base the defaults fill in; a basedOn loop ends.
+          style("w:type=\"table\" w:styleId=\"Alone\"", margins("<w:bottom w:w=\"20\"/>")) +
+          style("w:type=\"table\" w:styleId=\"X\"", "<w:basedOn w:val=\"Y\"/>" + margins("<w:top w:w=\"20\"/>")) +
+          style("w:type=\"table\" w:styleId=\"Y\"", "<w:basedOn w:val=\"X\"/>" + margins("<w:left w:w=\"20\"/>")),
+      body);
+  const auto of = [&](std::string_view id) { return d.styles.resolve_table_style(id)->parts.cellMargins; };
+  EXPECT_EQ(of("B"), (doc::CellMargins{20, 36, 5, 36}));
+  EXPECT_EQ(of("C"), (doc::CellMargins{20, 0, 5, 36}));
+  EXPECT_EQ(of("Alone"), (doc::CellMargins{0, 5.4f, 1, 5.4f}));
+  EXPECT_EQ(of("X"), (doc::CellMargins{1, 1, 0, 5.4f}));
+  // A table's own margins keep its style's for the sides they do not name, else the defaults.
+  ASSERT_EQ(d.body.size(), 3u);
+  EXPECT_EQ(d.body[0]->table()->props.cellMargins, (doc::CellMargins{20, 0, 5, 2}));
+  EXPECT_EQ(d.body[1]->table()->props.cellMargins, (doc::CellMargins{3, 5.4f, 0, 5.4f}));
 }
 
 TEST(DocxReadStyles, LimitsAndUnreadableParts) {

@@ -64,6 +64,19 @@ TEST(DocxReadTables, RowsCellsAndMadeUpGrid) {
   EXPECT_EQ(texts(t.rows[1].cells[2].blocks), Strings{"e"});
   EXPECT_EQ(t.props.look, (doc::TableLook{true, false, true, true, false, false}));
 
+  // Without a grid the cells' widths make one, a spanning cell's shared by its columns and the
+  // first row over a column deciding; a column no width covers leaves the 72-point columns.
+  const auto w = [](int twips, std::string_view more = {}) {
+    return "<w:tcW w:w=\"" + std::to_string(twips) + "\" w:type=\"dxa\"/>" + std::string(more);
+  };
+  const doc::Table sized = one_table(tbl(tr(tc(p("a"), w(4000, "<w:gridSpan w:val=\"2\"/>")) + tc(p("b"), w(1440))) +
+                                         tr(tc(p("c"), w(400)) + tc(p("d"), w(400)) + tc(p("e"), w(400)))));
+  EXPECT_EQ(sized.grid, (std::vector<float>{100, 100, 72}));
+  const doc::Table ruled = one_table(tbl(tr(tc(p("a"), w(2000)) + tc(p("b"), w(7360)))));
+  EXPECT_EQ(ruled.grid, (std::vector<float>{100, 368}));
+  const doc::Table partly = one_table(tbl(tr(tc(p("a"), w(2000)) + tc(p("b")))));
+  EXPECT_EQ(partly.grid, (std::vector<float>{72, 72}));
+
   // A grid that is there is kept, each column 0 to 14,400 points, 63 at most.
   std::string cols = "<w:tblGrid><w:gridCol w:w=\"1440\"/><w:gridCol/><w:gridCol w:w=\"999999999\"/>";
   for (int i = 0; i < 70; ++i) cols += "<w:gridCol w:w=\"20\"/>";

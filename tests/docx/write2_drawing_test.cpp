@@ -132,9 +132,10 @@ TEST(DocxWriteDrawingHead, AnchorsAndWraps) {
     f.vRel = doc::RelativeTo::Character;
     f.x = -20000;
     f.vAlign = doc::FloatAlign::Start;
-    cases.push_back({"behind, unusual references", f, 0, 0,
+    f.layoutInCell = false;
+    cases.push_back({"behind, unusual references, not laid out in a cell", f, 0, 0,
                      R"(<wp:anchor distT="0" distB="0" distL="0" distR="0" simplePos="0" relativeHeight="251658241" )"
-                     R"(behindDoc="1" locked="0" layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>)"
+                     R"(behindDoc="1" locked="0" layoutInCell="0" allowOverlap="1"><wp:simplePos x="0" y="0"/>)"
                      R"(<wp:positionH relativeFrom="column"><wp:posOffset>-182880000</wp:posOffset></wp:positionH>)"
                      R"(<wp:positionV relativeFrom="paragraph"><wp:align>top</wp:align></wp:positionV>)"
                      R"(<wp:extent cx="0" cy="0"/><wp:effectExtent l="0" t="0" r="0" b="0"/><wp:wrapNone/>)"

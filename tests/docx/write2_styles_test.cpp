@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,71 @@ doc::Level plain_level() {
 constexpr std::string_view kPlainLevelBody =
     R"(<w:start w:val="1"/><w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/><w:lvlJc w:val="left"/>)"
     R"(<w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr>)";
+
+// The values of every `attribute="..."` after `element` in the text.
+std::set<std::string> values_after(std::string_view text, std::string_view element, std::string_view attribute) {
+  std::set<std::string> out;
+  const std::string open = std::string(attribute) + "=\"";
+  for (std::size_t at = text.find(element); at != std::string_view::npos; at = text.find(element, at + 1)) {
+    const std::size_t value = text.find(open, at);
+    if (value == std::string_view::npos) break;
+    const std::size_t start = value + open.size();
+    out.insert(std::string(text.substr(start, text.find('"', start) - start)));
+  }
+  return out;
+}
+
+// A sheet that defines only Normal, as some generators write it: the built-in styles that the
+// paragraphs, the table, the notes and the comment reference name are defined by the writer,
+// each once, with their parents, and a style the sheet has is not written twice.
+TEST(DocxWriteStyles, EveryStyleTheFileNamesIsDefined) {
+  doc::Document d = rich_document();
+  doc::StyleSheet only_normal = doc::StyleSheet::empty();
+  only_normal.styles.push_back(*doc::StyleSheet::builtin().get("Normal"));
+  d.styles = only_normal;
+  doc::Paragraph item = para("An item");
+  item.props.style = "ListParagraph";
+  d.body.insert(d.body.begin(), doc::share_block(std::move(item)));
+  doc::Paragraph note = para("Note text", [] {
+    doc::CharProps mark;
+    mark.style = "FootnoteReference";
+    return mark;
+  }());
+  note.props.style = "FootnoteText";
+  d.parts[4].blocks = blocks({std::move(note)});
+  doc::Paragraph odd = para("Unknown");
+  odd.props.style = "NoSuchStyle";
+  d.body.push_back(doc::share_block(std::move(odd)));
+
+  const Written w = write(d);
+  const std::string styles = w.part("word/styles.xml");
+  const std::set<std::string> defined = values_after(styles, "<w:style ", "w:styleId");
+  std::set<std::string> named;
+  for (const auto& [name, bytes] : w.package.parts()) {
+    if (!name.ends_with(".xml")) continue;
+    const std::string xml = w.part(name);
+    for (std::string_view element : {"<w:pStyle ", "<w:rStyle ", "<w:tblStyle ", "<w:basedOn "}) {
+      for (const std::string& id : values_after(xml, element, "w:val")) named.insert(id);
+    }
+  }
+  for (std::string_view id : {"ListParagraph", "TableGrid", "FootnoteText", "FootnoteReference", "CommentReference",
+                              "DefaultParagraphFont"}) {
+    EXPECT_TRUE(named.contains(std::string(id))) << id;
+  }
+  named.erase("NoSuchStyle");  // neither the sheet nor the built-in styles know it
+  for (const std::string& id : named) EXPECT_TRUE(defined.contains(id)) << id << " is named but not defined";
+  EXPECT_FALSE(defined.contains("NoSuchStyle"));
+  EXPECT_EQ(count(styles, R"(w:styleId="Normal")"), 1u);
+  EXPECT_EQ(count(styles, R"(w:styleId="DefaultParagraphFont")"), 1u);
+  EXPECT_NE(styles.find(R"(w:styleId="CommentReference"><w:name w:val="annotation reference"/>)"),
+            std::string::npos)
+      << styles;
+  // The written file reads back with the styles defined.
+  const auto read = docx::read_docx(w.zip);
+  ASSERT_TRUE(read) << read.error().fmt();
+  EXPECT_NE(read->styles.get("ListParagraph"), nullptr);
+  EXPECT_NE(read->styles.get("TableGrid"), nullptr);
+}
 
 TEST(DocxWriteNumbering, PartOnlyWithDefinitions) {
   doc::Document d = doc::Document::create();

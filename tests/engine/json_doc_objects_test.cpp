@@ -84,6 +84,11 @@ TEST(JsonDocObjects, PlacementWritesWhatDiffersFromInline) {
   EXPECT_LT(text.find("\"rot\""), text.find("\"flipH\""));
   EXPECT_EQ(read(text, json::float_record()), f);
   EXPECT_FALSE(read(R"({"hAlign": null})", json::float_record()).hAlign.has_value());
+  // Laying out in the cell is the default and left out; off is written and read back.
+  EXPECT_FALSE(turned.contains("layoutInCell"));
+  f.layoutInCell = false;
+  EXPECT_EQ(json::to_value_float(f)["layoutInCell"], false);
+  EXPECT_EQ(read(pretty(f, json::float_record()), json::float_record()), f);
 }
 
 TEST(JsonDocObjects, ShapesAndEffects) {

@@ -89,12 +89,12 @@ TEST(OdtWrite, StylesXmlFollowsTheDocument) {
   d.lastSection.pageW = 842;
   d.lastSection.pageH = 595;
   d.styles.defaultChr.font = "Tom & Co";
-  const std::string styles = odt::styles_xml(d);
+  const std::string styles = entry(*odt::write_odt(d), "styles.xml");
   EXPECT_NE(styles.find(R"(fo:font-family="'Tom &amp; Co'")"), std::string::npos);
   EXPECT_NE(styles.find(R"(fo:page-width="842pt" fo:page-height="595pt")"), std::string::npos);
   EXPECT_NE(styles.find(R"(style:print-orientation="landscape")"), std::string::npos);
   d.styles.defaultChr.font.reset();
-  EXPECT_NE(odt::styles_xml(d).find(R"(fo:font-family="'Aptos'")"), std::string::npos);
+  EXPECT_NE(entry(*odt::write_odt(d), "styles.xml").find(R"(fo:font-family="'Aptos'")"), std::string::npos);
 }
 
 // What styles.xml says of the page and the default font comes back when the package is read:
@@ -115,6 +115,50 @@ TEST(OdtRoundTrip, PageAndDefaultFontComeBack) {
   EXPECT_EQ(back.lastSection.marginTop, 42.5f);
   EXPECT_EQ(back.lastSection.marginRight, 72.0f);
   EXPECT_EQ(back.styles.defaultChr.font, std::optional<std::string>("Calibri"));
+}
+
+// Each section's page layout is written as a master page that its first paragraph names, so a
+// portrait page followed by a landscape one reads back as two sections; sections that keep the
+// page they follow name none.
+TEST(OdtRoundTrip, EverySectionKeepsItsPage) {
+  doc::Document d = doc::Document::create();
+  const auto paragraph = [](std::string_view text, std::optional<doc::SectionProps> ends = std::nullopt) {
+    doc::Paragraph p = doc::Paragraph::from_text(text, {});
+    if (ends) p.section = std::move(*ends);
+    return doc::share_block(std::move(p));
+  };
+  doc::SectionProps portrait;
+  portrait.pageW = 595.3f;
+  portrait.pageH = 841.9f;
+  portrait.marginLeft = 90;
+  doc::SectionProps landscape = portrait;
+  std::swap(landscape.pageW, landscape.pageH);
+  landscape.landscape = true;
+  d.body = {paragraph("Portrait", portrait), paragraph("Still portrait", portrait), paragraph("Landscape")};
+  d.lastSection = landscape;
+  const auto package = odt::write_odt(d);
+  ASSERT_TRUE(package);
+  const std::string styles = entry(*package, "styles.xml");
+  EXPECT_NE(styles.find(R"(<style:master-page style:name="Standard" style:page-layout-name="pm1"/>)"
+                        R"(<style:master-page style:name="MP2" style:page-layout-name="pm2"/>)"),
+            std::string::npos)
+      << styles;
+  const std::string content = entry(*package, "content.xml");
+  const std::size_t named = content.find(R"(style:master-page-name="MP2")");
+  ASSERT_NE(named, std::string::npos) << content;
+  EXPECT_EQ(content.find("master-page-name", named + std::string_view("style:master-page-name").size()), std::string::npos) << content;
+
+  const auto reopened = formats::import_by_extension("odt", *package);
+  ASSERT_TRUE(reopened && reopened->has_value());
+  const doc::Document& back = **reopened;
+  ASSERT_EQ(back.body.size(), 3u);
+  ASSERT_TRUE(back.body[0]->para() && back.body[1]->para());
+  EXPECT_FALSE(back.body[0]->para()->section.has_value());
+  ASSERT_TRUE(back.body[1]->para()->section.has_value());
+  EXPECT_EQ(back.body[1]->para()->section->pageW, 595.3f);
+  EXPECT_EQ(back.body[1]->para()->section->marginLeft, 90.0f);
+  EXPECT_EQ(back.lastSection.pageW, 841.9f);
+  EXPECT_TRUE(back.lastSection.landscape);
 }
 
 TEST(OdtWrite, Meta) {

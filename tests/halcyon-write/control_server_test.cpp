@@ -256,29 +256,52 @@ TEST(ControlKeyCompare, EveryByteCounts) {
   EXPECT_FALSE(cs::key_matches("", "abcd"));
 }
 
-TEST_F(ControlServerTest, ConnectionsBeyondTheLimitAreClosedAtOnce) {
+// Strangers holding silent connections, and opening new ones all the time, cannot keep the
+// owner out: the oldest waiting connection gives way to a new one, and the owner's key line is
+// read before another connection is taken. No authorized connection is refused.
+TEST_F(ControlServerTest, SilentStrangersNeverLockTheOwnerOut) {
   cs::Limits limits = short_limits();
-  limits.before_authorization = 20s;
-  limits.most_connections = 3;
+  limits.before_authorization = 20s;  // only the newer ones push the silent ones out
   start(true, limits);
-  std::vector<std::unique_ptr<Client>> idle;
-  for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<Client>(port_));
-  {
-    // The three idle ones hold every place: the next is closed before it can ask anything.
-    Client over(port_);
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(over.line(5000ms), "<closed>");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  std::vector<std::unique_ptr<Client>> silent;
+  for (int i = 0; i < 500; ++i) {
+    silent.push_back(std::make_unique<Client>(port_));
+    ASSERT_TRUE(silent.back()->connected()) << i;
   }
-  // A place is free again once one of them has gone.
-  idle.pop_back();
-  bool served = false;
-  for (int i = 0; i < 100 && !served; ++i) {
-    Client next(port_);
-    served = next.call(request("after")) == R"({"id":1,"ok":true,"result":{"method":"after","params":{}}})";
-    if (!served) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(silent.front()->line(3000ms), "<closed>") << "the oldest gave way";
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> opened{0};
+  std::thread stranger([&] {
+    while (!stop) {
+      Client c(port_);
+      ++opened;
+    }
+  });
+  // Before each of the owner's connections the stranger opens 20 more.
+  const auto more_strangers = [&] {
+    const int mark = opened;
+    const auto waited_from = std::chrono::steady_clock::now();
+    while (opened < mark + 20 && std::chrono::steady_clock::now() - waited_from < 30s) {
+      std::this_thread::sleep_for(1ms);
+    }
+    return opened >= mark + 20;
+  };
+  std::vector<std::unique_ptr<Client>> owners;
+  int served = 0;
+  int churned = 0;
+  for (int i = 0; i < 35; ++i) {
+    churned += more_strangers();
+    owners.push_back(std::make_unique<Client>(port_));
+    const std::string reply = owners.back()->call(request("mine", i), 5000ms);
+    served += reply == R"({"id":)" + std::to_string(i) + R"(,"ok":true,"result":{"method":"mine","params":{}}})";
   }
-  EXPECT_TRUE(served);
+  stop = true;
+  stranger.join();
+  EXPECT_EQ(churned, 35);
+  EXPECT_EQ(served, 35) << "owner requests served while strangers opened " << opened << " connections";
+  // Every owner connection stays open and usable.
+  EXPECT_EQ(owners.front()->call(request("again", 99)), R"({"id":99,"ok":true,"result":{"method":"again","params":{}}})");
 }
 
 }  // namespace

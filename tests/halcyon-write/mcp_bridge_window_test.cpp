@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <map>
 
 #include "base/json_parse.h"
@@ -175,6 +176,41 @@ TEST_F(McpBridgeWindow, UnsavedWorkStaysAndPicturesNeedNoSharedFolder) {
   ASSERT_TRUE(replies.contains(9));
   EXPECT_NE(reply_text(replies[9]).find("Another file"), std::string::npos) << reply_text(replies[9]);
   EXPECT_TRUE(fs::exists(saved));
+}
+
+// Typing many lines as paragraphs goes to the desktop program in one request, and lands whole;
+// select_text finds body text with the caret in a footnote; a save into a folder is refused
+// with a word on what to give instead.
+TEST_F(McpBridgeWindow, ManyLinesInOneRequestBodyFirstAndNoSaveIntoAFolder) {
+  ASSERT_EQ(start().size(), 64u) << read_file(config_ / "stderr.txt");
+  std::string lines;
+  for (int i = 1; i <= 2000; ++i) lines += "Line " + std::to_string(i) + " of the agent's text.\n";
+  lines.pop_back();
+  const fs::path folder = config_ / "a folder";
+  fs::create_directories(folder);
+  std::map<int, Json> replies = bridge({
+      call(1, "type_text", Json{{"text", lines}, {"paragraphs", true}}),
+      call(2, "execute", Json{{"command", "references.footnote"}, {"params", Json{{"text", "A note."}}}}),
+      call(3, "select_text", Json{{"text", "Line 1000 "}}),
+      call(4, "get_text"),
+      call(5, "save_document", Json{{"path", folder.string()}}),
+  });
+  ASSERT_TRUE(replies.contains(1));
+  EXPECT_NE(replies[1]["result"]["isError"], true) << base::to_compact(replies[1]).substr(0, 400);
+  ASSERT_TRUE(replies.contains(3));
+  EXPECT_NE(replies[3]["result"]["isError"], true) << reply_text(replies[3]);
+  EXPECT_NE(reply_text(replies[3]).find("\"story\": \"body\""), std::string::npos) << reply_text(replies[3]);
+  ASSERT_TRUE(replies.contains(4));
+  const base::Result<Json> text = base::parse_json(reply_text(replies[4]));
+  ASSERT_TRUE(text) << reply_text(replies[4]).substr(0, 400);
+  const std::string body = (*text)["text"];
+  EXPECT_TRUE(body.starts_with("Line 1 of the agent's text.\nLine 2 of")) << body.substr(0, 100);
+  EXPECT_NE(body.find("\nLine 2000 of the agent's text."), std::string::npos) << body.substr(body.size() - 100);
+  EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 1999);
+  ASSERT_TRUE(replies.contains(5));
+  EXPECT_EQ(replies[5]["result"]["isError"], true);
+  EXPECT_NE(reply_text(replies[5]).find("is a folder; give a file path in it"), std::string::npos) << reply_text(replies[5]);
+  EXPECT_TRUE(fs::is_empty(folder));
 }
 
 }  // namespace

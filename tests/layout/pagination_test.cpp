@@ -179,6 +179,24 @@ TEST(Pagination, ContextualSpacingBetweenParagraphsOfOneStyle) {
   EXPECT_NEAR(c->y, fragment_bottom(*b) + 12, 1e-3);
 }
 
+TEST(Pagination, ShortDropCapParagraphHoldsTheNextBelowItsCapital) {
+  const float lh = line_height();
+  for (const std::uint8_t lines : {0, 3}) {
+    auto d = document();
+    auto cap = text("Drop cap.");
+    cap.props.dropCap = lines;
+    add(d, cap);
+    add(d, text("Next paragraph."));
+    const auto l = lay_out(d);
+    const auto a = fragments(l, 0)[0].second;
+    const auto b = fragments(l, 1)[0].second;
+    ASSERT_EQ(a->end_line - a->first_line, 1u);
+    // Without a capital the next paragraph follows the one line; with a three-line capital
+    // it starts below the capital's third line.
+    EXPECT_NEAR(b->y, kTop + (lines == 0 ? 1 : 3) * lh, 1e-3) << int(lines);
+  }
+}
+
 TEST(Pagination, KeepWithNextReservesRoomForTheNextBlock) {
   const float lh = line_height();
   const int per_page = lines_in(648, lh);

@@ -3,7 +3,10 @@
 // view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "doc_fixture.h"
 
@@ -231,6 +234,69 @@ TEST(TableFlow, PageAnchoredPicturesInRepeatedSplitAndTurnedCellsStandAtTheirPag
     ASSERT_EQ(picture_places(l).size(), 1u);
     EXPECT_EQ(picture_places(l)[0], std::vector<layout::ItemRect>{at});
     EXPECT_EQ(items_of<PageItem::Picture>(l.pages[0].body)[0]->transform, layout::ItemTransform{});
+  }
+}
+
+// A paragraph holding a 40 x 30 picture aligned against the page or its margins.
+doc::Paragraph with_aligned_picture(doc::RelativeTo hRel, doc::FloatAlign h, doc::RelativeTo vRel, doc::FloatAlign v,
+                                    bool in_cell = true) {
+  auto p = with_page_picture("anchor", 0, 0);
+  doc::Float& f = *p.objects[0].placement();
+  f.hRel = hRel;
+  f.hAlign = h;
+  f.vRel = vRel;
+  f.vAlign = v;
+  f.layoutInCell = in_cell;
+  return p;
+}
+
+TEST(TableFlow, AlignedPicturesInCellsAlignInTheCellUnlessTheyLayOutOnThePage) {
+  using R = doc::RelativeTo;
+  using A = doc::FloatAlign;
+  for (const bool floating : {false, true}) {
+    auto d = document();
+    add(d, text("before"));
+    auto t = rows_of(2, 100);
+    t.grid = {150, 150};
+    for (auto& row : t.rows) row.cells.push_back(row.cells.front());
+    t.rows[0].cells[1].props.valign = doc::VAlign::Center;
+    // The page's corner, the margins' middle column and top, and the page's bottom.
+    set_text(t.rows[0].cells[0], with_aligned_picture(R::Page, A::End, R::Page, A::End));
+    set_text(t.rows[0].cells[1], with_aligned_picture(R::Margin, A::Center, R::Margin, A::Start));
+    set_text(t.rows[1].cells[0], with_aligned_picture(R::Page, A::Start, R::Page, A::Start, false));
+    set_text(t.rows[1].cells[1], with_aligned_picture(R::Column, A::Start, R::Page, A::Center));
+    if (floating) {
+      doc::TableFloat f;
+      f.hRel = R::Page;
+      f.vRel = R::Page;
+      f.x = 144;
+      f.y = 216;
+      t.props.float_ = f;
+    }
+    add(d, t);
+    add(d, text("after"));
+    const auto l = lay_out(d);
+    ASSERT_EQ(l.pages.size(), 1u);
+    const auto cells = frames(l.pages[0], 1);
+    ASSERT_EQ(cells.size(), 4u);
+    std::vector<layout::ItemRect> box;
+    for (const auto& [row, f] : cells) box.push_back(f->rect);
+    std::sort(box.begin(), box.end(), [](const auto& a, const auto& b) { return std::pair{a.y, a.x} < std::pair{b.y, b.x}; });
+    auto places = picture_places(l)[0];
+    ASSERT_EQ(places.size(), 4u);
+    std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return std::pair{a.y, a.x} < std::pair{b.y, b.x}; });
+    const float m = 5.4f;  // the default left and right cell margins
+    const std::vector<layout::ItemRect> expected{
+        {0, 0, 40, 30},  // lays out on the page: the page's corner
+        {box[1].x + m + (150 - 2 * m - 40) / 2, box[1].y, 40, 30},
+        {box[0].x + 150 - 40, box[0].y + 100 - 30, 40, 30},
+        {box[3].x + m, box[3].y + (100 - 30) / 2, 40, 30},
+    };
+    ASSERT_EQ(places.size(), expected.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      EXPECT_NEAR(places[i].x, expected[i].x, 1e-3) << floating << " " << i;
+      EXPECT_NEAR(places[i].y, expected[i].y, 1e-3) << floating << " " << i;
+    }
   }
 }
 

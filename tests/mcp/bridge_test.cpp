@@ -74,7 +74,7 @@ TEST(BridgeControlKey, EnvironmentThenKeyFileOfThePort) {
 
   const std::string missing = (folder.path / "control-key.local-7982").string();
   EXPECT_EQ(mcp::backend::control_key_from("127.0.0.1:7982", nullptr, folder.path, no_sandbox).error().text,
-            "no control key: set SCRIVANO_CONTROL_KEY, or start the app with --control 7982 (it writes " + missing + ")");
+            "no control key: set SCRIVANO_CONTROL_KEY, or start halcyon-write with --control 7982 (it writes " + missing + ")");
   folder.write("control-key.local-7983", " \n");
   EXPECT_FALSE(mcp::backend::control_key_from("127.0.0.1:7983", nullptr, folder.path, no_sandbox));
 
@@ -115,7 +115,7 @@ TEST(Bridge, LoopbackAddressesSendTheKey) {
     ASSERT_TRUE(bridge) << bridge.error().text;
     EXPECT_TRUE((*bridge)->key_allowed());
     EXPECT_TRUE((*bridge)->is_desktop());
-    EXPECT_EQ((*bridge)->describe(), "connected to the Scrivano app at " + address);
+    EXPECT_EQ((*bridge)->describe(), "connected to halcyon-write at " + address);
     EXPECT_EQ(error_of(**bridge, "engine.execute", Json{{"command", "format.bold"}}),
               R"(<ok> {"method":"engine.execute","params":{"command":"format.bold"}})");
     EXPECT_EQ(error_of(**bridge, "ui.inspect", nullptr), R"(<ok> {"method":"ui.inspect","params":null})");
@@ -151,7 +151,7 @@ TEST(Bridge, NonLoopbackNameNeverGetsTheKey) {
             mcp::backend::loopback_message(address));
   const std::string refused = "unauthorized: " + address +
                               " is not a loopback address, so the control key is not sent (it only goes to "
-                              "127.0.0.0/8, ::1 and localhost) and the app refuses requests; reach the app "
+                              "127.0.0.0/8, ::1 and localhost) and halcyon-write refuses requests; reach it "
                               "through 127.0.0.1, for example with an SSH tunnel";
   EXPECT_EQ(error_of(**bridge, "ui.inspect"), refused);
   EXPECT_FALSE((*bridge)->connected());
@@ -216,8 +216,8 @@ TEST(Bridge, RefusedKeyIsReadAgainOnceThenReported) {
   reads = 10;
   server.set_handler([&server](const Json& r) { return server.echo(r); });
   BridgeBackend fresh(address, o);
-  EXPECT_EQ(error_of(fresh, "m"), "unauthorized: the Scrivano app at " + address +
-                                      " refused the control key (from SCRIVANO_CONTROL_KEY or the app's key file)");
+  EXPECT_EQ(error_of(fresh, "m"), "unauthorized: halcyon-write at " + address +
+                                      " refused the control key (from SCRIVANO_CONTROL_KEY or its key file)");
   EXPECT_FALSE(fresh.connected());
 }
 
@@ -237,49 +237,49 @@ TEST(Bridge, RepliesWithoutResultOrError) {
   ASSERT_TRUE(bridge);
   const std::vector<std::string> want = {"<ok> null",       "unknown error", "",
                                          "no such dialog",  "unknown error", "<ok> [1,2]",
-                                         "bad reply from app: expected ident at line 1 column 2", "<ok> 5"};
+                                         "bad reply from halcyon-write: expected ident at line 1 column 2", "<ok> 5"};
   for (const std::string& w : want) EXPECT_EQ(error_of(**bridge, "m"), w);
   // A reply that is not JSON keeps the connection.
   EXPECT_EQ(server.connections(), 1);
 }
 
-TEST(Bridge, LostConnectionIsRetriedOnceWithTheSameId) {
-  StandInServer server(kKey);
-  int seen = 0;
-  server.set_handler([&](const Json& r) {
-    // The first request loses its connection before the answer.
-    return ++seen == 1 ? Answer::close() : server.echo(r);
-  });
-  auto bridge = mcp::backend::open("127.0.0.1:" + std::to_string(server.port()), fixed_key(kKey));
-  ASSERT_TRUE(bridge);
-  EXPECT_EQ(error_of(**bridge, "a"), R"(<ok> {"method":"a","params":{}})");
-  EXPECT_EQ(error_of(**bridge, "b"), R"(<ok> {"method":"b","params":{}})");
-  std::vector<std::pair<int, Json>> got;
-  for (const control_test::Received& r : server.received()) got.emplace_back(r.connection, r.message["id"]);
-  const std::vector<std::pair<int, Json>> want = {{1, 1u}, {2, 1u}, {2, 2u}};
-  EXPECT_EQ(got, want);
-}
-
-TEST(Bridge, TwoFailedAttempts) {
+// A request that may have reached the desktop program is never sent again (it might be
+// carried out twice): its failure says that the outcome is unknown and how to look. The next
+// call goes out on a new connection.
+TEST(Bridge, UnansweredRequestIsNotSentAgain) {
   StandInServer server(kKey);
   const std::string address = "127.0.0.1:" + std::to_string(server.port());
-  server.set_handler([](const Json&) { return Answer::close(); });
+  const std::string unknown = "no answer from halcyon-write at " + address;
+  const std::string look =
+      "): the request may still be carried out, so look with get_text or inspect_document before sending it again";
+  int seen = 0;
+  server.set_handler([&](const Json& r) {
+    ++seen;
+    if (seen == 1) return Answer::close();                               // gone before the answer
+    if (seen == 3) return Answer::reply({{"ok", false}, {"error", "timeout"}});  // its interface did not answer
+    return server.echo(r);
+  });
   auto bridge = mcp::backend::open(address, fixed_key(kKey));
   ASSERT_TRUE(bridge);
-  EXPECT_EQ(error_of(**bridge, "m"), "Scrivano app at " + address + " is not reachable: control channel closed");
-  EXPECT_EQ(server.received().size(), 2u);
+  EXPECT_EQ(error_of(**bridge, "a"), unknown + " (control channel closed" + look);
+  EXPECT_EQ(error_of(**bridge, "b"), R"(<ok> {"method":"b","params":{}})");
+  EXPECT_EQ(error_of(**bridge, "c"), unknown + " (it did not answer within 60 seconds" + look);
+  std::vector<std::pair<int, Json>> got;
+  for (const control_test::Received& r : server.received()) got.emplace_back(r.connection, r.message["id"]);
+  const std::vector<std::pair<int, Json>> want = {{1, 1u}, {2, 2u}, {2, 3u}};
+  EXPECT_EQ(got, want);
 
-  // Silence until the receive time-out, twice.
+  // Silence until the receive time-out: sent once.
   server.set_handler([](const Json&) { return Answer::silent(); });
   BridgeBackend::Options quick = fixed_key(kKey);
   quick.receive_timeout = std::chrono::milliseconds(150);
   BridgeBackend slow(address, quick);
-  EXPECT_EQ(error_of(slow, "m"), "Scrivano app at " + address + " is not reachable: Connection timed out");
+  EXPECT_EQ(error_of(slow, "m"), unknown + " (Connection timed out" + look);
   EXPECT_EQ(server.received().size(), 4u);
 
-  // The app is gone: both connection attempts are refused.
+  // The app is gone: nothing can have arrived, both connection attempts are refused.
   server.stop();
-  EXPECT_EQ(error_of(**bridge, "m"), "Scrivano app at " + address + " is not reachable: Connection refused");
+  EXPECT_EQ(error_of(**bridge, "m"), "halcyon-write at " + address + " is not reachable: Connection refused");
   EXPECT_EQ(mcp::backend::open(address, fixed_key(kKey)).error().text, "Connection refused");
 }
 
@@ -327,7 +327,7 @@ TEST(BridgeReplies, LinesFromTheSocket) {
   ::close(pair[1]);
 
   EXPECT_EQ(base::to_compact(*mcp::backend::parse_reply(" {\"ok\":true}\r")), R"({"ok":true})");
-  EXPECT_EQ(mcp::backend::parse_reply("").error().text, "bad reply from app: EOF while parsing a value at line 1 column 0");
+  EXPECT_EQ(mcp::backend::parse_reply("").error().text, "bad reply from halcyon-write: EOF while parsing a value at line 1 column 0");
 }
 
 }  // namespace

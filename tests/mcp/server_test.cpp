@@ -81,10 +81,13 @@ TEST(McpServer, LinesAndMessages) {
       {"{\"id\":1,", R"({"error":{"code":-32700,"message":"parse error: EOF while parsing a value at line 1 column 8"},"id":null,"jsonrpc":"2.0"})"},
       {"{} x", R"({"error":{"code":-32700,"message":"parse error: trailing characters at line 1 column 4"},"id":null,"jsonrpc":"2.0"})"},
       // listing methods
-      {R"({"id":2,"method":"resources/templates/list","params":5})", R"({"id":2,"jsonrpc":"2.0","result":{"resourceTemplates":[]}})"},
+      {R"({"id":2,"method":"resources/templates/list","params":5})",
+       R"({"id":2,"jsonrpc":"2.0","result":{"resourceTemplates":[{"description":"The active document from block `offset` )"
+       R"((at most `limit` blocks, up to 2000): follow `nextBlock` while `more` is true","mimeType":"application/json",)"
+       R"("name":"document-page","title":"Active document, from a block on","uriTemplate":"scrivano://document{?offset,limit}"}]}})"},
       {R"({"id":2,"method":"resources/list"})",
        R"({"id":2,"jsonrpc":"2.0","result":{"resources":[)"
-       R"x({"description":"Blocks, text, formatting, sections, parts and selection of the document (document.inspect)","mimeType":"application/json","name":"document","title":"Active document","uri":"scrivano://document"},)x"
+       R"x({"description":"Blocks, text, formatting, sections, parts and selection of the document (document.inspect); a long document goes on at scrivano://document?offset=N, N being `nextBlock`","mimeType":"application/json","name":"document","title":"Active document","uri":"scrivano://document"},)x"
        R"x({"description":"Every command: id, label, ribbon location, shortcut, params, enabled (engine.commands)","mimeType":"application/json","name":"commands","title":"Commands","uri":"scrivano://commands"}]}})x"},
       // tools
       {R"({"id":3,"method":"tools/call","params":{"name":"get_text"}})",
@@ -101,6 +104,14 @@ TEST(McpServer, LinesAndMessages) {
       {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document "}})",
        R"({"error":{"code":-32002,"message":"resource not found: scrivano://document "},"id":5,"jsonrpc":"2.0"})"},
       {R"({"id":5,"method":"resources/read","params":{"uri":1}})", R"({"error":{"code":-32602,"message":"missing `uri`"},"id":5,"jsonrpc":"2.0"})"},
+      {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document?offset=2000&limit=3"}})",
+       R"({"id":5,"jsonrpc":"2.0","result":{"contents":[{"mimeType":"application/json","text":"{\n  \"blocks\": []\n}","uri":"scrivano://document?offset=2000&limit=3"}]}})"},
+      {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document?offset=x"}})",
+       R"({"error":{"code":-32002,"message":"resource not found: scrivano://document?offset=x"},"id":5,"jsonrpc":"2.0"})"},
+      {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document?page=2"}})",
+       R"({"error":{"code":-32002,"message":"resource not found: scrivano://document?page=2"},"id":5,"jsonrpc":"2.0"})"},
+      {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://commands?offset=1"}})",
+       R"({"error":{"code":-32002,"message":"resource not found: scrivano://commands?offset=1"},"id":5,"jsonrpc":"2.0"})"},
       {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://commands"}})",
        R"({"error":{"code":-32603,"message":"registry \"gone\""},"id":5,"jsonrpc":"2.0"})"},
   };
@@ -246,11 +257,80 @@ TEST(McpServer, ServeReadsLinesAndFlushesEachReply) {
             "{\"error\":{\"code\":-32600,\"message\":\"empty batch\"},\"id\":null,\"jsonrpc\":\"2.0\"}\n"
             "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
 
-  // A line that is not UTF-8 ends the server after the replies before it.
-  std::tie(status, written) = serve_bytes(f.server, "{\"id\":1,\"method\":\"ping\"}\n\"\xff\"\n{\"id\":2,\"method\":\"ping\"}\n");
-  ASSERT_FALSE(status);
-  EXPECT_EQ(status.error().text, "stream did not contain valid UTF-8");
-  EXPECT_EQ(written, "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+  // A line that is not UTF-8 is a parse error like any other: the session and its document
+  // go on.
+  std::tie(status, written) = serve_bytes(
+      f.server, "{\"id\":1,\"method\":\"ping\"}\n{\"id\":9,\"method\":\"p\xffng\"}\n{\"id\":2,\"method\":\"ping\"}\n");
+  EXPECT_TRUE(status);
+  EXPECT_EQ(written,
+            "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n"
+            "{\"error\":{\"code\":-32700,\"message\":\"parse error: the line is not valid UTF-8\"},\"id\":null,\"jsonrpc\":\"2.0\"}\n"
+            "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+}
+
+// A batch over the limit, or a line whose values would cost far more memory than its size, is
+// answered with one error before it is read; a batch's replies go out one by one.
+TEST(McpServer, BatchesAndValuesAreBounded) {
+  ServerFixture f;
+  std::string batch = "[";
+  for (std::size_t i = 0; i < mcp::server::kMaxBatchMessages + 1; ++i) batch += "{},";
+  batch.back() = ']';
+  EXPECT_EQ(f.line(batch), R"({"error":{"code":-32600,"message":"a batch holds at most 1000 messages; this one has 1001"},)"
+                           R"("id":null,"jsonrpc":"2.0"})");
+  // A million empty objects in one message: 3 MB of text, gigabytes as values.
+  std::string packed = R"({"id":1,"method":"ping","params":[)";
+  for (int i = 0; i < 1'000'000; ++i) packed += "{},";
+  packed.back() = ']';
+  packed += "}";
+  const Json refused = *base::parse_json(f.line(packed));
+  EXPECT_EQ(refused["error"]["code"], -32600);
+  EXPECT_TRUE(refused["error"]["message"].get<std::string>().starts_with("the line's values would take about "))
+      << refused["error"]["message"];
+  EXPECT_TRUE(f.backend->calls.empty());
+  // Within the bounds, a batch is served.
+  std::string pings = "[";
+  for (int i = 0; i < 1000; ++i) pings += R"({"id":)" + std::to_string(i) + R"(,"method":"ping"},)";
+  pings.back() = ']';
+  const Json served = *base::parse_json(f.line(pings));
+  ASSERT_EQ(served.size(), 1000u);
+  EXPECT_EQ(served[999]["id"], 999);
+  // The estimate counts what the tree holds: of two lines of one size, the one of tiny
+  // containers costs many times the one of a long string; a batch's messages are its elements.
+  const mcp::server::LineCost mixed = mcp::server::line_cost(R"(["aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",{"k":[1,2]}])");
+  EXPECT_TRUE(mixed.batch);
+  EXPECT_EQ(mixed.messages, 2u);
+  std::string many = "[";
+  for (int i = 0; i < 100; ++i) many += "{},";
+  many.back() = ']';
+  const std::string one = "[\"" + std::string(many.size() - 4, 'a') + "\"]";
+  ASSERT_EQ(one.size(), many.size());
+  EXPECT_GT(mcp::server::line_cost(many).value_bytes, 20 * mcp::server::line_cost(one).value_bytes);
+  EXPECT_FALSE(mcp::server::line_cost(R"({"a":"[,,,]"})").batch);
+  EXPECT_EQ(mcp::server::line_cost(R"({"a":"[,,,]"})").messages, 0u);
+}
+
+// The client may cancel a request it sent: one not started yet is not run, a long tool stops
+// between its steps, and neither gets a reply; the session goes on.
+TEST(McpServer, CancelledRequestsStopAndGetNoReply) {
+  ServerFixture f;
+  const std::string text = std::string(300'000, 'a') + "\n" + std::string(300'000, 'b');
+  std::string typing = R"({"id":5,"method":"tools/call","params":{"name":"type_text","arguments":{"paragraphs":true,"text":")";
+  typing += text.substr(0, 300'000) + "\\n" + text.substr(300'001) + "\"}}}\n";
+  // A blank line longer than one read keeps the first cancellation out of the read that ends
+  // the typing request: it is heard while the tool runs. The second comes with its request.
+  const std::string input = typing + std::string(70'000, ' ') + "\n" +
+                            R"({"method":"notifications/cancelled","params":{"requestId":5,"reason":"slow"}})" + "\n" +
+                            R"({"id":6,"method":"tools/call","params":{"name":"get_text"}})" + "\n" +
+                            R"({"method":"notifications/cancelled","params":{"requestId":6}})" + "\n" +
+                            R"({"id":7,"method":"ping"})" + "\n";
+  auto [status, written] = serve_bytes(f.server, input);
+  EXPECT_TRUE(status);
+  EXPECT_EQ(written, "{\"id\":7,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+  // Of the typing, the first batch ran, then the cancellation was heard; get_text never ran.
+  ASSERT_FALSE(f.backend->calls.empty());
+  for (const std::string& call : f.backend->calls) EXPECT_EQ(call.find("document.text"), std::string::npos);
+  EXPECT_LT(f.backend->calls.size(), 300'001u);
+  EXPECT_EQ(f.backend->calls.back().find("bbbb"), std::string::npos) << "the second batch did not run";
 }
 
 // A line past the limit is answered with a parse error and skipped to its end, whether it

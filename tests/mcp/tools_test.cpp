@@ -58,7 +58,8 @@ TEST(McpTools, PublishedListInOrder) {
             "text.newParagraph for new paragraphs, or `paragraphs: true` to split lines into paragraphs.");
   EXPECT_EQ(base::to_compact(tools[13]["inputSchema"]["required"]), R"(["x","y"])");
   EXPECT_EQ(base::to_compact(tools[10]["inputSchema"]["properties"]["scale"]),
-            R"x({"description":"Pixels per point (default 1)","type":"number"})x");
+            R"x({"description":"Pixels per point, above 0 (default 1; 0.1 to 4 are used)","exclusiveMinimum":0,)x"
+            R"x("type":"number"})x");
   EXPECT_EQ(base::to_compact(tools[8]["inputSchema"]),
             R"x({"properties":{"limit":{"description":"Most bytes to return (default and maximum 1000000)",)x"
             R"x("maximum":1000000,"minimum":1,"type":"integer"},"offset":{"description":"Byte offset to start at )x"
@@ -91,8 +92,8 @@ TEST(McpTools, ArgumentsBecomeBackEndCalls) {
       {"new_document", Json{{"template", 4}}, {}},
       {"open_document", Json::array(), {}},
       {"open_document", Json::object(), {}},
-      {"select_text", Json{{"text", "w"}}, {R"(engine.execute {"command":"select.text","params":{"occurrence":1,"text":"w"}})"}},
-      {"select_text", Json{{"text", "w"}, {"occurrence", 2.0}}, {R"(engine.execute {"command":"select.text","params":{"occurrence":2.0,"text":"w"}})"}},
+      {"select_text", Json{{"text", "w"}}, {R"(engine.execute {"command":"select.text","params":{"occurrence":1,"story":"all","text":"w"}})"}},
+      {"select_text", Json{{"text", "w"}, {"occurrence", 2.0}}, {R"(engine.execute {"command":"select.text","params":{"occurrence":2.0,"story":"all","text":"w"}})"}},
       {"select_text", Json{{"text", "w"}, {"occurrence", "2"}}, {}},
       {"select_text", Json{{"occurrence", 2}}, {}},
       {"get_text", Json{{"x", 1}}, {R"(engine.execute {"command":"document.text","params":{}})"}},
@@ -107,6 +108,9 @@ TEST(McpTools, ArgumentsBecomeBackEndCalls) {
       {"key", Json{{"key", "B"}, {"cmd", true}}, {R"(ui.key {"cmd":true,"key":"B"})"}},
       {"list_commands", nullptr, {"engine.commands {}"}},
       {"render_page", Json{{"page", 2}}, {R"(ui.render {"page":2})"}},
+      {"render_page", Json{{"scale", 0.5}}, {R"(ui.render {"scale":0.5})"}},
+      {"render_page", Json{{"scale", 0}}, {}},
+      {"render_page", Json{{"scale", -1}}, {}},
       {"type_text", Json{{"text", "a\nb"}}, {R"(engine.execute {"command":"text.insert","params":{"raw":true,"text":"a\nb"}})"}},
       {"type_text", Json{{"text", ""}}, {R"(engine.execute {"command":"text.insert","params":{"raw":true,"text":""}})"}},
       {"type_text", Json{{"text", "a\n\nb"}, {"paragraphs", true}},
@@ -268,7 +272,7 @@ TEST(McpTools, RenderAndScreenshot) {
 
   // A reply without the picture is an error, never a stale file.
   desktop.answer = [](std::string_view, const Json&) -> base::Result<Json> { return Json{{"path", "/tmp/x.png"}}; };
-  EXPECT_EQ(text_of(call_tool(desktop, "screenshot", nullptr)), "the app sent no picture");
+  EXPECT_EQ(text_of(call_tool(desktop, "screenshot", nullptr)), "halcyon-write sent no picture");
   desktop.answer = [](std::string_view, const Json&) -> base::Result<Json> { return base::fail("no window"); };
   EXPECT_EQ(text_of(call_tool(desktop, "render_page", nullptr)), "no window");
 }
@@ -282,6 +286,7 @@ TEST(McpTools, ArgumentErrorsNameTheArgument) {
       {"new_document", Json{{"template", "memo"}}},
       {"render_page", Json{{"page", 0}}},
       {"render_page", Json{{"page", 1.5}}},
+      {"render_page", Json{{"scale", 0}}},
       {"click", Json{{"x", 1}, {"y", "2"}}},
       {"click", Json{{"x", 1}, {"y", 2}, {"count", 9}}},
       {"key", Json{{"key", "B"}, {"cmd", "yes"}}},
@@ -298,6 +303,7 @@ TEST(McpTools, ArgumentErrorsNameTheArgument) {
       "`template` must be one of blank, sample, letter, resume, report",
       "`page` must be at least 1",
       "`page` must be a whole number",
+      "`scale` must be above 0",
       "`y` must be a number",
       "`count` must be from 1 to 3",
       "`cmd` must be true or false",
@@ -381,6 +387,76 @@ TEST(McpTools, SaveErrorsSayWhatIsMissing) {
   EXPECT_FALSE(saved.is_error) << text_of(saved);
   EXPECT_FALSE(call_tool(headless, "save_document", nullptr).is_error) << "saved in place once it has a file";
   std::filesystem::remove_all(folder);
+}
+
+// Long texts are typed in batches that each fit one request; together they make the text, a
+// batch ends after a line feed when it can, and no character is split. The batches run in
+// order and a cancellation is heard between them.
+TEST(McpTools, TypingInBatches) {
+  using mcp::tools::typing_batches;
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + " \u00e9\"\x01\n";
+  const std::vector<std::string_view> pieces = typing_batches(text, 1000);
+  ASSERT_GT(pieces.size(), 5u);
+  std::string joined;
+  for (std::string_view p : pieces) {
+    std::string json;
+    base::append_json_string(json, p);
+    EXPECT_LE(json.size(), 1002u);
+    EXPECT_TRUE(p.ends_with('\n'));
+    joined += p;
+  }
+  EXPECT_EQ(joined, text);
+  // A line longer than a batch is cut inside it, never inside a character.
+  const std::string wide(3000, 'x');
+  const std::string accents = "\u00e9\u00e9\u00e9";
+  EXPECT_EQ(typing_batches(wide, 1000).size(), 3u);
+  EXPECT_EQ(typing_batches(accents, 3), (std::vector<std::string_view>{"\u00e9", "\u00e9", "\u00e9"}));
+  EXPECT_TRUE(typing_batches("", 10).empty());
+
+  FakeBackend b;
+  int typed = 0;
+  b.answer = [&](std::string_view, const Json&) -> base::Result<Json> { return Json{{"typed", ++typed}}; };
+  const std::string big = std::string(200'000, 'a') + "\n" + std::string(200'000, 'b');
+  EXPECT_EQ(text_of(call_tool(b, "type_text", Json{{"text", big}})), "{\n  \"typed\": 2\n}");
+  EXPECT_EQ(b.calls.size(), 2u);
+  b.calls.clear();
+  int asked = 0;
+  const ToolResult stopped = call_tool(b, "type_text", Json{{"text", big}, {"paragraphs", true}},
+                                       [&] { return ++asked == 1; });
+  EXPECT_TRUE(stopped.is_error);
+  EXPECT_EQ(text_of(stopped), "cancelled");
+  ASSERT_EQ(b.calls.size(), 2u) << "the first batch (its line and the new paragraph), not the second";
+  EXPECT_EQ(b.calls[1], R"(engine.execute {"command":"text.newParagraph","params":{}})");
+}
+
+// An inspection that would not fit one reply is cut to fit: long texts with a mark and a note,
+// then the block list, which goes on at `nextBlock`.
+TEST(McpTools, InspectionIsCutToFit) {
+  Json blocks = Json::array();
+  blocks.push_back(Json{{"index", 0}, {"text", std::string(100'000, 'a') + "\u00e9"}, {"len", 100'002}});
+  for (int i = 1; i < 200; ++i) blocks.push_back(Json{{"index", i}, {"text", std::string(1000, 'b')}});
+  Json reply{{"blocks", blocks}, {"more", false}, {"nextBlock", nullptr}, {"parts", Json::array({Json{{"text", std::string(70'000, 'p')}}})},
+             {"selection", Json{{"text", "s"}}}};
+  const Json whole = mcp::tools::fit_inspection(reply, std::size_t{8} << 20);
+  EXPECT_EQ(whole["blocks"].size(), 200u);
+  EXPECT_EQ(whole["blocks"][0]["text"].get<std::string>().size(), mcp::tools::kInspectTextBytes);
+  EXPECT_EQ(whole["blocks"][0]["textCut"], true);
+  EXPECT_FALSE(whole["blocks"][1].contains("textCut"));
+  EXPECT_EQ(whole["parts"][0]["len"], 70'000u);
+  EXPECT_EQ(whole["parts"][0]["textCut"], true);
+  EXPECT_FALSE(whole["selection"].contains("textCut"));
+  EXPECT_NE(whole["note"].get<std::string>().find("get_text pages the body text"), std::string::npos);
+  EXPECT_EQ(whole["more"], false);
+
+  const Json part = mcp::tools::fit_inspection(reply, 300'000);
+  ASSERT_GE(part["blocks"].size(), 1u);
+  ASSERT_LT(part["blocks"].size(), 200u);
+  EXPECT_EQ(part["more"], true);
+  EXPECT_EQ(part["nextBlock"], part["blocks"].size());
+  std::string quoted;
+  base::append_json_string(quoted, base::to_pretty(part));
+  EXPECT_LE(quoted.size(), 300'000u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../docx/peer_test_util.h"
+#include "base/json_parse.h"
 #include "base/json_text.h"
 #include "scrivano-cli/run_program.h"
 #include "zotero/stand_in.h"
@@ -82,7 +83,7 @@ TEST_F(CliZotero, CitationSessionFromCommandToSavedDocument) {
       {2, R"([1,"",0])"},
       {3, "null"},
       {4, "null"},
-      {5, R"([[1],["ITEM CSL_CITATION {\"citationID\":\"a1\"}"],[0],[false]])"},
+      {5, R"([[1],["ITEM CSL_CITATION {\"citationID\":\"a1\"}"],[0],[-1]])"},
       {6, R"("Smith, 2020")"},
       {7, "null"},
       {8, data_json},
@@ -156,7 +157,94 @@ TEST_F(CliZotero, OlderDocumentDataAndAdjacentCitations) {
   std::string shown_json;
   base::append_json_string(shown_json, R"({"prefs":{"fieldType":"ReferenceMark","noteType":0},"dataVersion":3})");
   EXPECT_EQ(replies[1].payload, shown_json);
-  EXPECT_EQ(replies[4].payload, R"([[1,2],["",""],[0,0],[true,false]])");
+  EXPECT_EQ(replies[4].payload, R"([[1,2],["",""],[0,0],[0,-1]])");
+}
+
+// Zotero's refresh merges a citation into the one before it when the fourth list of
+// Document_getFields holds the integer 0 for the pair (its plugins' wrapper tests
+// `adjacent[i] === 0`, so true or "0" would not do). The stand-in plays that refresh: of three
+// citations, the first two touch and become one; the third, after a space, stays alone.
+TEST_F(CliZotero, TouchingCitationsMergeOnRefresh) {
+  // A citation's code as a JSON string's content.
+  const auto code = [](int item) {
+    const std::string n = std::to_string(item);
+    return R"(ITEM CSL_CITATION {\"citationID\":\"c)" + n + R"(\",\"citationItems\":[{\"id\":)" + n + "}]}";
+  };
+  std::vector<Step> making{
+      Step::call(1, R"(["Application_getActiveDocument",[3]])"),
+      Step::call(2, R"(["Document_insertField",[1,"Field",0]])"),
+      Step::call(3, R"(["Document_insertField",[1,"Field",0]])"),
+      Step::call(4, R"(["Document_insertText",[1," "]])"),
+      Step::call(5, R"(["Document_insertField",[1,"Field",0]])"),
+  };
+  const char* texts[] = {"(Smith 2020)", "(Jones 2021)", "(Brown 2022)"};
+  for (int id = 1; id <= 3; ++id) {
+    making.push_back(Step::call(5 + id, R"(["Field_setCode",[1,)" + std::to_string(id) + ",\"" + code(id) + "\"]]"));
+    making.push_back(Step::call(8 + id, R"(["Field_setText",[1,)" + std::to_string(id) + ",\"" + texts[id - 1] + "\",false]]"));
+  }
+  making.push_back(Step::call(12, R"(["Document_complete",[1]])"));
+  {
+    StandIn stand_in(making);
+    ASSERT_TRUE(stand_in.listening());
+    const auto o = cli({"zotero", "addEditCitation", "d.docx", "--cmd", "caret.docEnd", "--port",
+                        std::to_string(stand_in.port()), "--save", "three.docx"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    ASSERT_TRUE(stand_in.wait());
+  }
+
+  // Zotero's side of a refresh: read the fields, and merge each citation whose entry in the
+  // adjacency list is exactly the number 0 into the one before it.
+  std::vector<std::string> merged_fields;
+  const auto merge = [&](const std::vector<zotero_test::StandInFrame>& replies) {
+    std::vector<Step> next;
+    const base::Result<base::Json> lists = base::parse_json(replies.back().payload);
+    if (!lists || !lists->is_array() || lists->size() < 4) return next;
+    const base::Json& ids = (*lists)[0];
+    const base::Json& codes = (*lists)[1];
+    const base::Json& adjacent = (*lists)[3];
+    std::uint32_t transaction = 3;
+    for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
+      const bool strictly_zero = adjacent[i].is_number() && adjacent[i].get<double>() == 0;
+      if (!strictly_zero) continue;
+      const std::string prefix = "ITEM CSL_CITATION ";
+      base::Json first = *base::parse_json(codes[i].get<std::string>().substr(prefix.size()));
+      const base::Json second = *base::parse_json(codes[i + 1].get<std::string>().substr(prefix.size()));
+      for (const base::Json& item : second["citationItems"]) first["citationItems"].push_back(item);
+      std::string merged_code;
+      base::append_json_string(merged_code, prefix + base::to_compact(first));
+      merged_fields.push_back(base::to_compact(ids[i]));
+      const std::string first_id = base::to_compact(ids[i]);
+      next.push_back(Step::call(transaction++, R"(["Field_setCode",[1,)" + first_id + "," + merged_code + "]]"));
+      next.push_back(Step::call(transaction++, R"(["Field_delete",[1,)" + base::to_compact(ids[i + 1]) + "]]"));
+      next.push_back(
+          Step::call(transaction++, R"(["Field_setText",[1,)" + first_id + R"x(,"(Smith 2020; Jones 2021)",false]])x"));
+      ++i;
+    }
+    next.push_back(Step::call(transaction, R"(["Document_complete",[1]])"));
+    return next;
+  };
+  StandIn stand_in({
+      Step::call(1, R"(["Application_getActiveDocument",[3]])"),
+      Step::call(2, R"(["Document_getFields",[1,"Field"]])"),
+      Step::derived(merge),
+  });
+  ASSERT_TRUE(stand_in.listening());
+  const auto o = cli({"zotero", "refresh", "three.docx", "--port", std::to_string(stand_in.port()), "--save", "merged.docx"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  ASSERT_TRUE(stand_in.wait());
+  ASSERT_GE(stand_in.replies().size(), 2u);
+  EXPECT_EQ(stand_in.replies()[1].payload.substr(stand_in.replies()[1].payload.rfind('[')), "[0,1,-1]]");
+  EXPECT_EQ(merged_fields, std::vector<std::string>{"1"});
+  EXPECT_TRUE(o.err.ends_with("calls, completed\nwrote merged.docx\n")) << o.err;
+
+  const std::string body = unzip("merged.docx", "word/document.xml");
+  std::size_t codes_found = 0;
+  for (std::size_t at = body.find("ADDIN ZOTERO_ITEM"); at != std::string::npos; at = body.find("ADDIN ZOTERO_ITEM", at + 1)) {
+    ++codes_found;
+  }
+  EXPECT_EQ(codes_found, 2u) << body;
+  EXPECT_NE(body.find("[{&quot;id&quot;:1},{&quot;id&quot;:2}]"), std::string::npos) << body;
+  EXPECT_EQ(cli({"text", "merged.docx"}).out, "A claim that needs a source.\n(Smith 2020; Jones 2021) (Brown 2022)\n");
 }
 
 TEST_F(CliZotero, SessionClosedWithoutCompletingStillSaves) {

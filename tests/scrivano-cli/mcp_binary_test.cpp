@@ -94,10 +94,14 @@ TEST_F(McpBinary, ProtocolLinesThroughTheProgram) {
 }
 
 TEST_F(McpBinary, InputAndOutputFailures) {
+  // A line that is not UTF-8 gets a parse error, and the session (with its document) goes on.
   cli_test::Outcome r = mcp({.input = "{\"id\":1,\"method\":\"ping\"}\n\xc3(\n{\"id\":2,\"method\":\"ping\"}\n"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
-  EXPECT_EQ(r.err, "scrivano-cli: stream did not contain valid UTF-8\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n"
+            "{\"error\":{\"code\":-32700,\"message\":\"parse error: the line is not valid UTF-8\"},\"id\":null,\"jsonrpc\":\"2.0\"}\n"
+            "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+  EXPECT_EQ(r.err, "");
 
   // A closed standard output ends the server with the system's text, not a signal.
   r = mcp({.input = "{\"id\":1,\"method\":\"ping\"}\n", .close_output = true});
@@ -139,7 +143,7 @@ TEST_F(McpBinary, BridgedToTheDesktopProgram) {
             R"({"id":1,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"length\": 12,\n  \"more\": false,\n  \"next\": null,\n  )"
             R"(\"offset\": 0,\n  \"text\": \"from the app\"\n}","type":"text"}],"isError":false}})" "\n"
             R"({"id":2,"jsonrpc":"2.0","result":{"content":[{"text":"not here","type":"text"}],"isError":true}})" "\n");
-  EXPECT_NE(r.out.find("Backend: connected to the Scrivano app at " + address + "."), std::string::npos);
+  EXPECT_NE(r.out.find("Backend: connected to halcyon-write at " + address + "."), std::string::npos);
   const std::vector<control_test::Received> got = app.received();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(base::to_compact(got[0].message),
@@ -151,15 +155,15 @@ TEST_F(McpBinary, BridgedToTheDesktopProgram) {
       mcp({.args = {"mcp", "--connect", address}, .input = input, .environment = {{"SCRIVANO_CONNECT_WAIT", "0"}}});
   EXPECT_EQ(gone.status, 1);
   EXPECT_EQ(gone.out, "");
-  EXPECT_EQ(gone.err, "scrivano-cli: can't reach the Scrivano app at " + address + ": Connection refused\n");
+  EXPECT_EQ(gone.err, "scrivano-cli: can't reach halcyon-write at " + address + ": Connection refused\n");
   // With time to wait it says what it waits for, and gives up after that time.
   const cli_test::Outcome waited =
       mcp({.args = {"mcp", "--connect", address}, .input = input, .environment = {{"SCRIVANO_CONNECT_WAIT", "1"}}});
   EXPECT_EQ(waited.status, 1);
   EXPECT_EQ(waited.out, "");
-  EXPECT_EQ(waited.err, "scrivano-cli: waiting up to 1 s for the Scrivano app at " + address +
+  EXPECT_EQ(waited.err, "scrivano-cli: waiting up to 1 s for halcyon-write at " + address +
                             " (start it with `halcyon-write --control " + address.substr(address.rfind(':') + 1) +
-                            "`)\nscrivano-cli: can't reach the Scrivano app at " + address +
+                            "`)\nscrivano-cli: can't reach halcyon-write at " + address +
                             ": Connection refused (waited 1 s)\n");
 }
 

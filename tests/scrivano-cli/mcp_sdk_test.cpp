@@ -6,11 +6,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "../docx/peer_test_util.h"
 #include "base/json_parse.h"
 #include "base/json_text.h"
 
@@ -53,10 +55,16 @@ std::string read_all(const fs::path& p) {
   return out;
 }
 
-TEST(McpSdkSession, BuildsEditsAndSavesADocument) {
-  const fs::path dir = fs::temp_directory_path() / ("mcp_sdk_" + std::to_string(::getpid()));
+// An empty folder of the test's own under the temporary directory.
+fs::path fresh_folder(const std::string& prefix) {
+  const fs::path dir = fs::temp_directory_path() / (prefix + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
+  return dir;
+}
+
+TEST(McpSdkSession, BuildsEditsAndSavesADocument) {
+  const fs::path dir = fresh_folder("mcp_sdk_");
   const fs::path err = dir / "stderr";
 
   const auto [node_status, node_version] = run("node --version", err);
@@ -123,9 +131,7 @@ TEST(McpSdkSession, BuildsEditsAndSavesADocument) {
 // A document of more than 3,300 pages, whose text is larger than what the SDK reads in one
 // line: get_text hands it out in pages and the session lives on.
 TEST(McpSdkSession, ReadsAVeryLongDocumentInPages) {
-  const fs::path dir = fs::temp_directory_path() / ("mcp_sdk_long_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = fresh_folder("mcp_sdk_long_");
   const fs::path err = dir / "stderr";
   ASSERT_TRUE(fs::exists(kClientFolder / "node_modules" / "@modelcontextprotocol" / "sdk" / "package.json"))
       << "the MCP client SDK is missing: run scripts/setup";
@@ -168,6 +174,54 @@ TEST(McpSdkSession, ReadsAVeryLongDocumentInPages) {
   EXPECT_FALSE(seen["more"].get<bool>());
   ASSERT_EQ(seen["lastBlock"].size(), 1u);
   EXPECT_TRUE(seen["ping"].is_object());
+  fs::remove_all(dir);
+}
+
+// An agent task on a document python-docx made whose styles part defines only Normal: bullets,
+// a table, a footnote and a comment. The saved file defines every style it names, and
+// LibreOffice shows the list (an undefined list style makes it drop the list).
+TEST(McpSdkSession, AddedListsTablesNotesAndCommentsDefineTheirStyles) {
+  const fs::path dir = fresh_folder("mcp_sdk_styles_");
+  const fs::path err = dir / "stderr";
+  ASSERT_TRUE(fs::exists(kClientFolder / "node_modules" / "@modelcontextprotocol" / "sdk" / "package.json"))
+      << "the MCP client SDK is missing: run scripts/setup";
+  const std::string python = std::string(docx::peer::kPython) + " ";
+  const fs::path input = dir / "only-normal.docx";
+  const fs::path output = dir / "out.docx";
+  ASSERT_EQ(run(python + quoted((kClientFolder / "only_normal.py").string()) + " " + quoted(input.string()), err).first, 0)
+      << read_all(err);
+
+  const auto [status, out] = run("cd " + quoted(kClientFolder.string()) + " && node styles_task.mjs " +
+                                     quoted(SCRIVANO_CLI_PATH) + " " + quoted(input.string()) + " " +
+                                     quoted(output.string()),
+                                 err);
+  ASSERT_EQ(status, 0) << read_all(err);
+  const base::Result<Json> seen = base::parse_json(out);
+  ASSERT_TRUE(seen) << out;
+  for (const Json& call : (*seen)["calls"]) EXPECT_FALSE(call["isError"].get<bool>()) << base::to_compact(call);
+
+  const auto [refs_status, refs] =
+      run(python + quoted((kClientFolder / "style_references.py").string()) + " " + quoted(output.string()), err);
+  ASSERT_EQ(refs_status, 0) << read_all(err);
+  const Json styles = *base::parse_json(refs);
+  std::vector<std::string> defined;
+  for (const Json& id : styles["defined"]) defined.push_back(id);
+  for (const Json& id : styles["named"]) {
+    EXPECT_NE(std::find(defined.begin(), defined.end(), id.get<std::string>()), defined.end())
+        << id << " is named but not defined";
+  }
+  for (std::string_view id : {"ListParagraph", "TableGrid", "FootnoteText", "FootnoteReference", "CommentReference"}) {
+    EXPECT_NE(std::find(defined.begin(), defined.end(), std::string(id)), defined.end()) << id;
+  }
+
+  const auto [lo_status, lo_out] = docx::peer::convert_with_libreoffice(dir, "odt", quoted(output.string()), dir);
+  ASSERT_EQ(lo_status, 0) << lo_out;
+  const auto [unzip_status, content] = run("unzip -p " + quoted((dir / "out.odt").string()) + " content.xml", err);
+  ASSERT_EQ(unzip_status, 0) << read_all(err);
+  EXPECT_NE(content.find("<text:list "), std::string::npos) << "LibreOffice dropped the bullets";
+  EXPECT_NE(content.find("<table:table "), std::string::npos);
+  EXPECT_NE(content.find("A note about it."), std::string::npos);
+  EXPECT_NE(content.find("Check this."), std::string::npos);
   fs::remove_all(dir);
 }
 

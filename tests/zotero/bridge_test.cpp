@@ -157,7 +157,7 @@ TEST(ZoteroFieldsInText, InsertSetTextAndComplete) {
   b.ok(R"(["Field_setCode",[1,1," ITEM CSL_CITATION {} "]])");
   b.ok(R"(["Field_setText",[1,1,"<i>Smith</i>, 2020",true]])");
   EXPECT_EQ(b.ok(R"(["Field_getText",[1,1]])"), R"("Smith, 2020")");
-  EXPECT_EQ(b.ok(R"(["Document_getFields",[1]])"), R"([[1],["ITEM CSL_CITATION {}"],[0],[false]])");
+  EXPECT_EQ(b.ok(R"(["Document_getFields",[1]])"), R"([[1],["ITEM CSL_CITATION {}"],[0],[-1]])");
   b.session.selection = Selection::caret(body_at({0}, 0));
   b.ok(R"(["Document_complete",[1]])");
   const auto fields = b.fields();
@@ -198,7 +198,7 @@ TEST(ZoteroFieldsInText, SelectRestoresTheSelectionAndDeleteKeepsOtherIds) {
   EXPECT_EQ(b.session.selection, user);
   b.ok(R"(["Application_getActiveDocument",[3]])");
   b.ok(R"(["Field_delete",[1,1]])");
-  EXPECT_EQ(b.ok(R"(["Document_getFields",[1]])"), R"([[2],[""],[0],[false]])");
+  EXPECT_EQ(b.ok(R"(["Document_getFields",[1]])"), R"([[2],[""],[0],[-1]])");
   b.ok(R"(["Field_removeCode",[1,2]])");
   EXPECT_TRUE(b.fields().empty());
   EXPECT_EQ(b.session.doc.para_at(doc::StoryRef::body(), doc::Path{0})->text, "ab{Citation}cdef");

@@ -103,15 +103,15 @@ TEST(ZoteroFields, NoteFieldsCountWhereTheirMarkStands) {
   for (int id = 1; id <= 4; ++id) {
     b.ok(R"(["Field_setCode",[1,)" + std::to_string(id) + R"(,"C)" + std::to_string(id) + R"("]])");
   }
-  EXPECT_EQ(b.ok(R"(["Document_getFields",1,"Field"])"), R"([[1,2,3,4],["C1","C2","C3","C4"],[0,1,0,1],[false,false,false,false]])");
+  EXPECT_EQ(b.ok(R"(["Document_getFields",1,"Field"])"), R"([[1,2,3,4],["C1","C2","C3","C4"],[0,1,0,1],[1,1,1,-1]])");
   const auto fields = b.fields();
   ASSERT_EQ(fields.size(), 4u);
   EXPECT_EQ(fields[1].start.story, doc::StoryRef::of_part(b.session.doc.parts.begin()->first));
   EXPECT_EQ(fields[3].start.story, doc::StoryRef::of_part(b.session.doc.parts.rbegin()->first));
 }
 
-// The fourth list of Document_getFields tells Zotero which citations follow each other
-// directly (nothing but spaces between), so that it can merge them.
+// The fourth list of Document_getFields tells Zotero, in its plugins' integers, which
+// citations touch the next (0), which do not (1; a space between is enough) and the last (-1).
 TEST(ZoteroFields, AdjacencyOfNeighbouringFields) {
   Bridge b(doc_of({"ab cd"}));
   b.ok(R"(["Application_getActiveDocument",[3]])");
@@ -127,7 +127,7 @@ TEST(ZoteroFields, AdjacencyOfNeighbouringFields) {
   const base::Json lists = *base::parse_json(b.ok(R"(["Document_getFields",[1,"Field"]])"));
   ASSERT_EQ(lists.size(), 4u);
   EXPECT_EQ(base::to_compact(lists[0]), "[1,2,3,4]");
-  EXPECT_EQ(base::to_compact(lists[3]), "[true,true,false,false]");
+  EXPECT_EQ(base::to_compact(lists[3]), "[0,1,1,-1]");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A stand-in for Zotero's connector in tests: a loopback TCP listener that accepts one
 // connection, keeps the first frame's bytes, then plays a script of frames (calls, frames
-// with transaction id 0, raw bytes, pauses, an abrupt close) and records every reply.
+// with transaction id 0, raw bytes, pauses, an abrupt close, and steps made from the replies
+// so far, as Zotero decides its next calls) and records every reply.
 #pragma once
 
 #include <arpa/inet.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -26,11 +28,13 @@ struct StandInFrame {
 };
 
 struct Step {
-  enum class Kind { Call, Raw, Close, Pause };
+  enum class Kind { Call, Raw, Close, Pause, Derived };
   Kind kind = Kind::Call;
   std::uint32_t transaction = 1;
   std::string bytes;  // a call's JSON payload, or raw bytes
   int millis = 0;     // a pause
+  // The steps to play next, made from the replies recorded so far.
+  std::function<std::vector<Step>(const std::vector<StandInFrame>&)> derive = {};
 
   // A call; a transaction id other than 0 waits for the reply.
   static Step call(std::uint32_t transaction, std::string json) {
@@ -39,6 +43,9 @@ struct Step {
   static Step raw(std::string bytes) { return Step{Kind::Raw, 0, std::move(bytes), 0}; }
   static Step close() { return Step{Kind::Close, 0, {}, 0}; }
   static Step pause(int millis) { return Step{Kind::Pause, 0, {}, millis}; }
+  static Step derived(std::function<std::vector<Step>(const std::vector<StandInFrame>&)> derive) {
+    return Step{Kind::Derived, 0, {}, 0, std::move(derive)};
+  }
 };
 
 inline std::string be32(std::uint32_t v) {
@@ -153,9 +160,19 @@ class StandIn {
       first_ = whole;
     }
     bool closed = false;
-    for (const Step& step : script_) {
+    std::vector<Step> queue = script_;
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+      const Step step = queue[next];
       if (stop_) break;
-      if (step.kind == Step::Kind::Pause) {
+      if (step.kind == Step::Kind::Derived) {
+        std::vector<StandInFrame> seen;
+        {
+          std::lock_guard lock(mutex_);
+          seen = replies_;
+        }
+        std::vector<Step> more = step.derive(seen);
+        queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(next + 1), more.begin(), more.end());
+      } else if (step.kind == Step::Kind::Pause) {
         std::this_thread::sleep_for(std::chrono::milliseconds(step.millis));
       } else if (step.kind == Step::Kind::Raw) {
         send_all(fd, step.bytes);

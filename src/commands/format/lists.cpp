@@ -310,7 +310,7 @@ Reply define(Session& s, const base::Json& params) {
 
   const base::Json* apply = param(params, "apply");
   if (!(apply != nullptr && apply->is_boolean() && !apply->get<bool>())) {
-    Reply joined = para::apply_to_paragraphs(s, [&](doc::ParaProps& p) { para::join_list(p, num); });
+    Reply joined = para::join_selected_to_list(s, num);
     if (!joined) return joined;
   }
   base::Json reply = selection_reply(s);

@@ -63,6 +63,9 @@ bool level_matches_kind(const doc::ListKind& kind, const base::Json& params,
 void join_list(doc::ParaProps& props, std::uint32_t num);
 // Takes a paragraph out of every list (list 0), as join_list's counterpart.
 void leave_list(doc::ParaProps& props);
+// join_list on every selected paragraph; the "ListParagraph" style they take is added to the
+// document's styles in the same step when it has none.
+Reply join_selected_to_list(Session& s, std::uint32_t num);
 
 // ---- Styles ----
 

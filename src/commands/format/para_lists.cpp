@@ -52,6 +52,16 @@ void join_list(doc::ParaProps& props, std::uint32_t num) {
   if (!props.style || *props.style == "Normal") props.style = "ListParagraph";
 }
 
+Reply join_selected_to_list(Session& s, std::uint32_t num) {
+  bool listed = false;
+  Reply reply = apply_to_paragraphs(s, [&](doc::ParaProps& p) {
+    join_list(p, num);
+    listed = listed || p.style == "ListParagraph";
+  });
+  if (reply && listed) s.doc.styles.ensure_builtin("ListParagraph");
+  return reply;
+}
+
 void leave_list(doc::ParaProps& props) {
   props.numbering = doc::NumRef{0, 0};
   props.indentLeft.reset();
@@ -85,7 +95,7 @@ Reply toggle_list(Session& s, const base::Json& params, const doc::ListKind& def
   }
   if (!num && is_bullet_kind(kind)) num = s.doc.numbering.find_list_for_kind(kind);
   if (!num) num = s.doc.numbering.add_list(kind);
-  return apply_to_paragraphs(s, [&](doc::ParaProps& p) { join_list(p, *num); });
+  return join_selected_to_list(s, *num);
 }
 
 Reply bullets(Session& s, const base::Json& params) {

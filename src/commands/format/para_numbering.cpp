@@ -73,10 +73,12 @@ Reply define_number(Session& s, const base::Json& params) {
       break;
     }
   }
-  return apply_to_paragraphs(s, [num](doc::ParaProps& props) {
+  Reply reply = apply_to_paragraphs(s, [num](doc::ParaProps& props) {
     props.numbering = doc::NumRef{num, 0};
     props.style = "ListParagraph";
   });
+  if (reply) s.doc.styles.ensure_builtin("ListParagraph");
+  return reply;
 }
 
 }  // namespace engine::cmd::para

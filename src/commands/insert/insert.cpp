@@ -325,6 +325,7 @@ float available_width(const doc::Document& d) {
 }
 
 CommandResult<std::uint32_t> caret_header_part(Session& s, HeaderFooter which) {
+  s.doc.styles.ensure_builtin(style_of(which));
   const doc::Pos& focus = s.selection.focus;
   const std::size_t block = focus.path.empty() ? 0 : focus.path.front();
   {
@@ -369,6 +370,9 @@ Reply blank_page(Session& s, const base::Json&) {
   return selection_reply(s);
 }
 
+// The most rows "insert.table" makes at once.
+constexpr std::uint64_t kMostTableRows = 1000;
+
 Reply table(Session& s, const base::Json& params) {
   for (std::string_view key : {"rows", "cols"}) {
     const base::Json* given = param(params, key);
@@ -376,13 +380,17 @@ Reply table(Session& s, const base::Json& params) {
       return fail(CommandError::bad_params("`" + std::string(key) + "` must be a number"));
     }
   }
-  const std::uint64_t rows = std::clamp<std::uint64_t>(optional_count(params, "rows").value_or(2), 1, 1000);
-  const std::uint64_t cols = std::clamp<std::uint64_t>(optional_count(params, "cols").value_or(2), 1, 63);
+  const std::uint64_t asked_rows = optional_count(params, "rows").value_or(2);
+  const std::uint64_t asked_cols = optional_count(params, "cols").value_or(2);
+  const std::uint64_t rows = std::clamp<std::uint64_t>(asked_rows, 1, kMostTableRows);
+  const std::uint64_t cols = std::clamp<std::uint64_t>(asked_cols, 1, doc::Table::kMaxColumns);
   doc::Table made = doc::Table::create(rows, cols, available_width(s.doc));
   if (std::optional<std::string> style = optional_str(params, "style")) {
     const doc::Style* found = s.doc.styles.find(*style);
     if (found == nullptr) return fail(CommandError::bad_params("no table style `" + *style + "`"));
     made.props.style = found->id;
+  } else {
+    s.doc.styles.ensure_builtin(*made.props.style);
   }
   const doc::StoryRef story = s.selection.focus.story;
   CommandResult<doc::Pos> at = delete_selection(s);
@@ -407,7 +415,14 @@ Reply table(Session& s, const base::Json& params) {
   s.selection = Selection::caret(doc::Pos{story, std::move(cell), 0});
   base::Json reply_path = base::Json::array();
   for (std::size_t i : path) reply_path.push_back(i);
-  return base::Json{{"table", std::move(reply_path)}};
+  base::Json reply{{"table", std::move(reply_path)}};
+  if (rows != asked_rows || cols != asked_cols) {
+    const auto n = [](std::uint64_t v) { return std::to_string(v); };
+    reply["note"] = "the table has " + n(rows) + " × " + n(cols) + " (rows × columns) for the " + n(asked_rows) +
+                    " × " + n(asked_cols) + " asked: a new table has 1 to " + n(kMostTableRows) + " rows and 1 to " +
+                    n(doc::Table::kMaxColumns) + " columns";
+  }
+  return reply;
 }
 
 // ---- Pictures, shapes, text boxes, WordArt ----
@@ -529,6 +544,7 @@ Reply link(Session& s, const base::Json& params) {
     return selection_reply(s);
   }
   if (url->empty() || url->size() > kMaxLinkBytes) return fail(CommandError::bad_params("bad url"));
+  s.doc.styles.ensure_builtin("Hyperlink");
   if (!s.selection.is_collapsed()) {
     const auto [start, end] = s.selection.ordered();
     const std::string target = *url;
@@ -732,6 +748,7 @@ Reply cover_page(Session& s, const base::Json& params) {
   if (doc::EditResult<doc::Pos> split = s.doc.split_paragraph(start); !split) return edit_failed(split.error());
   doc::Fragment cover;
   for (doc::Block& b : cover_blocks(title, subtitle, author, date)) cover.blocks.push_back(std::move(b));
+  for (std::string_view style : {"Title", "Subtitle"}) s.doc.styles.ensure_builtin(style);
   if (doc::EditResult<doc::Pos> pasted = s.doc.insert_fragment(start, cover); !pasted) {
     return edit_failed(pasted.error());
   }

@@ -113,6 +113,7 @@ Reply insert_signature_line(Session& s, const base::Json& params) {
     (*p)->props.style = "NoSpacing";
     (*p)->touch();
   }
+  s.doc.styles.ensure_builtin("NoSpacing");
   s.selection = Selection::caret(*after);
   return selection_reply(s);
 }

@@ -294,7 +294,10 @@ CommandResult<void> insert_list_field(Session& s, std::string_view instr, std::s
     return std::unexpected(CommandError::failed("lists go in the main text"));
   }
   doc::Paragraph list = doc::Paragraph::from_text(title, doc::CharProps{});
-  if (!title.empty()) list.props.style = "Heading1";
+  if (!title.empty()) {
+    list.props.style = "Heading1";
+    s.doc.styles.ensure_builtin("Heading1");
+  }
   if (doc::EditStatus done = list.insert_object(list.text.size(), doc::obj::Field{std::string(instr), "", false},
                                                 doc::CharProps{});
       !done) {

@@ -146,6 +146,7 @@ Reply caption(Session& s, const base::Json& params) {
   doc::Paragraph& cap = **p;
   cap.props = doc::ParaProps{};
   cap.props.style = "Caption";
+  s.doc.styles.ensure_builtin("Caption");
   cap.mark = doc::CharProps{};
   cap.runs.clear();
   cap.normalize_runs();

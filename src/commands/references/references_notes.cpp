@@ -80,6 +80,8 @@ Reply insert_note(Session& s, const base::Json& params, doc::NoteKind kind) {
   if (doc::EditResult<doc::Pos> done = s.doc.insert_object(*at, reference, mark); !done) {
     return edit_failed(done.error());
   }
+  s.doc.styles.ensure_builtin(styles.paragraph_style);
+  s.doc.styles.ensure_builtin(styles.reference_style);
   s.selection = Selection::caret(s.doc.story_end(note_story));
   return base::Json{{"id", *id}};
 }

@@ -122,6 +122,7 @@ CommandResult<void> update_toc(Session& s) {
   if (CommandResult<void> done = remove_blocks(s, title + 1, last - title); !done) return done;
   const float tab_pos = tab_position(s);
   std::vector<Heading> headings = collect_headings(s.doc, levels);
+  for (const Heading& h : headings) s.doc.styles.ensure_builtin("TOC" + std::to_string(h.level + 1));
 
   // Two passes: the second reads its pages from a layout that holds the first pass's entries,
   // so headings the table pushes to later pages show those pages.
@@ -191,6 +192,7 @@ Reply toc(Session& s, const base::Json& params) {
       !done) {
     return fail(CommandError::from_edit_error(done.error()));
   }
+  s.doc.styles.ensure_builtin("TOCHeading");
   if (CommandResult<void> done = update_toc(s); !done) return fail(std::move(done.error()));
   return selection_reply(s);
 }

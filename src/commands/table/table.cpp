@@ -527,6 +527,7 @@ Reply from_text(Session& s, const base::Json& params) {
   const std::size_t columns = std::min(max_field_count(lines, separator, 1), doc::Table::kMaxColumns);
   const std::size_t rows = std::clamp<std::size_t>(lines.size(), 1, doc::Table::kMaxRows);
   doc::Table t = doc::Table::create(rows, columns, text_width_at_caret(s));
+  s.doc.styles.ensure_builtin(*t.props.style);
   for (std::size_t r = 0; r < lines.size() && r < t.rows.size(); ++r) {
     std::size_t from = 0;
     for (std::size_t k = 0;; ++k) {
@@ -565,6 +566,7 @@ Reply quick_table(Session& s, const base::Json& params) {
   for (const PresetRow& row : preset->rows) columns = std::max(columns, row.size());
   doc::Table t = doc::Table::create(preset->rows.size(), columns, text_width_at_caret(s));
   t.props.style = std::string(preset->style);
+  s.doc.styles.ensure_builtin(preset->style);
   std::size_t r = 0;
   for (const PresetRow& row : preset->rows) {
     std::size_t c = 0;

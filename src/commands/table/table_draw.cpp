@@ -269,6 +269,7 @@ Reply insert_drawn_table(Session& s, const base::Json& params, const ::layout::D
   const float text_width = table::text_width_at_caret(s);
   const float width = std::clamp(rect.w, 18.0F, std::max(text_width, 18.0F));
   doc::Table t = doc::Table::create(1, 1, width);
+  s.doc.styles.ensure_builtin(*t.props.style);
   t.props.width = width;
   std::vector<CellBox> boxes;
   const float text_x = codecs->table.page_cell_boxes ? codecs->table.page_cell_boxes(layout, page, boxes) : 0;

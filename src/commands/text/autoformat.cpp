@@ -131,6 +131,7 @@ CommandResult<bool> auto_list(Session& s) {
     (*mut)->props.numbering = doc::NumRef{*list, 0};
     (*mut)->props.style = "ListParagraph";
     (*mut)->touch();
+    s.doc.styles.ensure_builtin("ListParagraph");
     doc::Pos at = caret;
     at.off = 0;
     s.selection = Selection::caret(at);

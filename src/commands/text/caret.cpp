@@ -497,15 +497,25 @@ Reply text(Session& s, const base::Json& params) {
   if (!needle) return fail(std::move(needle.error()));
   if (needle->empty()) return fail(CommandError::bad_params("`text` is empty"));
   std::uint64_t wanted = occurrence_of(params);
-  const doc::StoryRef story = story_param(s, params);
-  for (const doc::Path& path : s.doc.para_paths(story)) {
-    const doc::Paragraph* p = s.doc.para_at(story, path);
-    if (p == nullptr) continue;
-    for (std::size_t at = p->text.find(*needle); at != std::string::npos;
-         at = p->text.find(*needle, at + needle->size())) {
-      if (--wanted == 0) {
-        s.selection = Selection{doc::Pos{story, path, at}, doc::Pos{story, path, at + needle->size()}};
-        return selection_reply(s);
+  // "story": "all" searches the body, then every part in the order of its id; otherwise the
+  // one story given, or the caret's.
+  std::vector<doc::StoryRef> stories;
+  if (const base::Json* v = param(params, "story"); v != nullptr && v->is_string() && *v == "all") {
+    stories.push_back(doc::StoryRef::body());
+    for (const auto& [id, part] : s.doc.parts) stories.push_back(doc::StoryRef::of_part(id));
+  } else {
+    stories.push_back(story_param(s, params));
+  }
+  for (const doc::StoryRef& story : stories) {
+    for (const doc::Path& path : s.doc.para_paths(story)) {
+      const doc::Paragraph* p = s.doc.para_at(story, path);
+      if (p == nullptr) continue;
+      for (std::size_t at = p->text.find(*needle); at != std::string::npos;
+           at = p->text.find(*needle, at + needle->size())) {
+        if (--wanted == 0) {
+          s.selection = Selection{doc::Pos{story, path, at}, doc::Pos{story, path, at + needle->size()}};
+          return selection_reply(s);
+        }
       }
     }
   }

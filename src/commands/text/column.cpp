@@ -40,6 +40,16 @@ std::pair<doc::Pos, doc::Pos> clamped(const Session& s, const RowRange& row) {
   return {s.doc.clamp_pos(row.start), s.doc.clamp_pos(row.end)};
 }
 
+// Whether clamp_pos keeps the position as it is: a character boundary of a paragraph.
+bool is_clamped(const Session& s, const doc::Pos& pos) {
+  const doc::Paragraph* p = s.doc.para_at(pos.story, pos.path);
+  return p != nullptr && pos.off <= p->text.size() && p->is_valid_offset(static_cast<std::size_t>(pos.off));
+}
+
+// The rows of the current block, taken out of it for a command that ends the block: on a
+// failure the dispatcher puts the block back with the document.
+std::vector<RowRange> take_rows(Session& s) { return std::move(s.column_selection->rows); }
+
 // The caret commands other than "caret.set" stretch the block while column mode is on.
 Reply extend_block(Session& s, const CommandHandler& handler, const base::Json& params) {
   base::Json extended = params.is_object() ? params : base::Json::object();
@@ -84,15 +94,13 @@ Reply run_over_block(Session& s, std::string_view id, bool edits, const CommandH
   const std::vector<RowRange>& rows = s.column_selection->rows;
   if (id == "edit.copy") return copy_rows(s, rows);
   if (id == "edit.cut") {
-    const std::vector<RowRange> taken = rows;
+    const std::vector<RowRange> taken = take_rows(s);
     base::Json reply = copy_rows(s, taken);
     if (CommandResult<void> gone = delete_rows(s, taken); !gone) return fail(std::move(gone.error()));
     return reply;
   }
   if (is_one_of(id, {"text.delete", "text.backspace", "text.deleteWordBack", "text.deleteWordForward"})) {
-    if (CommandResult<void> gone = delete_rows(s, std::vector<RowRange>(rows)); !gone) {
-      return fail(std::move(gone.error()));
-    }
+    if (CommandResult<void> gone = delete_rows(s, take_rows(s)); !gone) return fail(std::move(gone.error()));
     return selection_reply(s);
   }
   if (id == "format.clear" || id == "format.changeCase") return run_per_row(s, handler, params);
@@ -100,9 +108,7 @@ Reply run_over_block(Session& s, std::string_view id, bool edits, const CommandH
     return handler(s, params);
   }
   if (id.starts_with("text.") || id.starts_with("edit.paste")) {
-    if (CommandResult<void> gone = delete_rows(s, std::vector<RowRange>(rows)); !gone) {
-      return fail(std::move(gone.error()));
-    }
+    if (CommandResult<void> gone = delete_rows(s, take_rows(s)); !gone) return fail(std::move(gone.error()));
     return handler(s, params);
   }
   const doc::Pos at = rows.empty() ? s.selection.focus : s.doc.clamp_pos(rows.front().start);
@@ -280,8 +286,13 @@ base::Json copy_rows(Session& s, const std::vector<RowRange>& rows) {
 }
 
 CommandResult<void> delete_rows(Session& s, const std::vector<RowRange>& rows) {
+  std::pair<doc::Pos, doc::Pos> clamped_row;
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-    const auto [start, end] = clamped(s, *row);
+    // Rows are copied only where clamping moves an end.
+    const bool as_is = is_clamped(s, row->start) && is_clamped(s, row->end);
+    if (!as_is) clamped_row = clamped(s, *row);
+    const doc::Pos& start = as_is ? row->start : clamped_row.first;
+    const doc::Pos& end = as_is ? row->end : clamped_row.second;
     if (start.story != end.story || start.path != end.path || start.off == end.off) continue;
     if (s.doc.settings.trackChanges) {
       if (CommandResult<doc::Pos> done = delete_range_tracked(s, start, end); !done) {

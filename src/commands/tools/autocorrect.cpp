@@ -321,6 +321,7 @@ CommandResult<void> autocorrect(Session& s, bool paragraph_end) {
       c.style = "Hyperlink";
     });
     if (!r) return fail(CommandError::from_edit_error(r.error()));
+    s.doc.styles.ensure_builtin("Hyperlink");
     const doc::Paragraph* after = s.doc.para_at(caret.story, caret.path);
     doc::CharProps next = after != nullptr ? props_holding(*after, start) : doc::CharProps{};
     next.link.reset();

@@ -154,6 +154,9 @@ doc::Float read_anchor(const XmlElement& anchor) {
   f.dist = std::max(distance_attr(anchor, "distL"), distance_attr(anchor, "distR"));
   f.distTop = distance_attr(anchor, "distT");
   f.distBottom = distance_attr(anchor, "distB");
+  // On unless stated off.
+  const auto in_cell = anchor.attr("layoutInCell");
+  f.layoutInCell = !in_cell || (*in_cell != "0" && *in_cell != "false" && *in_cell != "off");
   return f;
 }
 
@@ -248,6 +251,10 @@ doc::Float read_vml_float(const XmlElement& shape, std::string_view style) {
   f.dist = std::max(distance("mso-wrap-distance-left"), distance("mso-wrap-distance-right"));
   f.distTop = distance("mso-wrap-distance-top");
   f.distBottom = distance("mso-wrap-distance-bottom");
+  // VML's false values: f, false (and 0), in any case.
+  if (const auto in_cell = shape.attr("o:allowincell")) {
+    f.layoutInCell = !(base::ascii_iequals(*in_cell, "f") || base::ascii_iequals(*in_cell, "false") || *in_cell == "0");
+  }
   return f;
 }
 

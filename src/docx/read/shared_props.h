@@ -25,6 +25,9 @@ doc::Borders read_borders(const XmlElement& e);
 std::optional<doc::Rgb> read_shading(const XmlElement& e);
 // A w:tab; none without a readable position.
 std::optional<doc::TabStop> read_tab_stop(const XmlElement& e);
+// The cell margins of a table whose table, style and cells name none: top, left, bottom, right.
+inline constexpr doc::CellMargins kDefaultCellMargins{0, 5.4f, 0, 5.4f};
+
 // w:tblCellMar / w:tcMar: top, left, bottom, right in points, each 0 to 1584. A side the
 // element does not name takes that side of `missing`.
 doc::CellMargins read_cell_margins(const XmlElement& e, const doc::CellMargins& missing = {0, 0, 0, 0});

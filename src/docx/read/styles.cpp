@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "doc/styles.h"
 #include "docx/read/para_props.h"
@@ -21,20 +25,27 @@ constexpr std::int64_t kMaxBandSize = 1'000;
 
 bool is_true_word(std::optional<std::string_view> v) { return v == "1" || v == "true"; }
 
-// Finds the file's default paragraph style and, unless a style is already called
-// "Normal", records that it is read under that id.
+// Finds the file's default paragraph style and records that it is read under the id
+// "Normal", which unstyled paragraphs use. A style of another kind, or a paragraph style that
+// is not the default, holding that id in the file moves to a free id of the same stem.
 void rename_default_paragraph_style(ReadContext& ctx, const XmlElement& root) {
   const XmlElement* fallback = nullptr;
+  std::unordered_set<std::string_view> ids;
   for (const XmlNode& n : root.children) {
     const XmlElement* e = n.element();
     if (!e || e->name != "w:style") continue;
-    if (e->attr("w:styleId") == "Normal") return;
-    if (!fallback && e->attr("w:type") == "paragraph" && is_true_word(e->attr("w:default")))
-      fallback = e;
+    const auto id = e->attr("w:styleId");
+    if (id) ids.insert(*id);
+    if (!fallback && e->attr("w:type") == "paragraph" && is_true_word(e->attr("w:default"))) fallback = e;
   }
-  if (!fallback) return;
-  if (const auto id = fallback->attr("w:styleId"))
-    ctx.style_renames.insert_or_assign(std::string(*id), "Normal");
+  const auto id = fallback ? fallback->attr("w:styleId") : std::nullopt;
+  if (!id || id->empty() || *id == "Normal") return;
+  if (ids.contains("Normal")) {
+    std::string free = "Normal1";
+    for (std::uint32_t k = 2; ids.contains(free); ++k) free = "Normal" + std::to_string(k);
+    ctx.style_renames.insert_or_assign("Normal", std::move(free));
+  }
+  ctx.style_renames.insert_or_assign(std::string(*id), "Normal");
 }
 
 void read_doc_defaults(const ReadContext& ctx, const XmlElement& defaults, doc::StyleSheet& sheet) {
@@ -124,6 +135,38 @@ void read_table_style(const ReadContext& ctx, const XmlElement& e, doc::Style& s
   if (parts != doc::TableStyleParts{}) style.table = std::move(parts);
 }
 
+// The w:tblCellMar of a table style's w:tblPr, when it has one.
+const XmlElement* style_cell_margins(const XmlElement& e) {
+  const XmlElement* tbl_pr = e.attr("w:type") == "table" ? e.child("w:tblPr") : nullptr;
+  return tbl_pr ? tbl_pr->child("w:tblCellMar") : nullptr;
+}
+
+// Table styles whose cell margins name only some sides take the others from the nearest style
+// up their basedOn chain that names them, else from the defaults. `margins` holds each style's
+// w:tblCellMar (none for the styles without).
+void settle_style_cell_margins(doc::StyleSheet& sheet, const std::vector<const XmlElement*>& margins) {
+  std::unordered_map<std::string_view, std::size_t> by_id;
+  by_id.reserve(sheet.styles.size());
+  for (std::size_t i = 0; i < sheet.styles.size(); ++i) by_id.emplace(sheet.styles[i].id, i);
+  std::vector<std::size_t> chain;
+  for (std::size_t i = 0; i < sheet.styles.size(); ++i) {
+    if (margins[i] == nullptr || !sheet.styles[i].table) continue;
+    // The style and its ancestors that state margins, nearest first.
+    chain.assign(1, i);
+    std::optional<std::string> based_on = sheet.styles[i].basedOn;
+    for (std::size_t step = 0; based_on && step < doc::StyleSheet::kMaxChain; ++step) {
+      const auto it = by_id.find(*based_on);
+      if (it == by_id.end() || std::find(chain.begin(), chain.end(), it->second) != chain.end()) break;
+      const doc::Style& base = sheet.styles[it->second];
+      if (base.kind == doc::StyleKind::Table && margins[it->second] != nullptr) chain.push_back(it->second);
+      based_on = base.basedOn;
+    }
+    doc::CellMargins out = kDefaultCellMargins;
+    for (auto k = chain.rbegin(); k != chain.rend(); ++k) out = read_cell_margins(*margins[*k], out);
+    sheet.styles[i].table->cellMargins = out;
+  }
+}
+
 doc::Style read_style(const ReadContext& ctx, const XmlElement& e, std::string id) {
   doc::Style s;
   s.id = std::move(id);
@@ -174,6 +217,7 @@ DocxResult<void> read_styles(ReadContext& ctx, std::string_view part_name) {
   if (!sheet.defaultChr.size) sheet.defaultChr.size = kDefaultFontSize;
 
   std::unordered_set<std::string> ids;
+  std::vector<const XmlElement*> cell_margins;
   std::size_t budget = kMaxStyles;
   for (const XmlNode& n : root.children) {
     const XmlElement* e = n.element();
@@ -184,8 +228,10 @@ DocxResult<void> read_styles(ReadContext& ctx, std::string_view part_name) {
     if (!file_id || file_id->empty()) continue;
     std::string id = map_style_id(ctx, *file_id);
     if (!ids.insert(id).second) continue;
+    cell_margins.push_back(style_cell_margins(*e));
     sheet.styles.push_back(read_style(ctx, *e, std::move(id)));
   }
+  settle_style_cell_margins(sheet, cell_margins);
   ctx.doc.styles = std::move(sheet);
   return {};
 }

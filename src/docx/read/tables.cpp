@@ -174,6 +174,41 @@ std::optional<doc::Row> read_row(ReadContext& ctx, StoryState& state, const XmlE
   return row;
 }
 
+// The cell margins of the table style, else the defaults.
+doc::CellMargins style_cell_margins(const ReadContext& ctx, const std::optional<std::string>& style) {
+  if (style) {
+    if (const auto resolved = ctx.doc.styles.resolve_table_style(*style); resolved && resolved->parts.cellMargins)
+      return *resolved->parts.cellMargins;
+  }
+  return kDefaultCellMargins;
+}
+
+// The grid of a table that has none: as many columns as its widest row spans, each as wide
+// as the cells over it say (a cell's width shared evenly by the columns it spans, the first
+// row that covers a column deciding); 72 points each when some column has no such width.
+std::vector<float> made_up_grid(const std::vector<doc::Row>& rows) {
+  std::size_t columns = 1;
+  for (const doc::Row& row : rows) {
+    std::size_t sum = 0;
+    for (const doc::Cell& cell : row.cells) sum += cell.props.effective_span();
+    columns = std::max(columns, sum);
+  }
+  columns = std::min(columns, doc::Table::kMaxColumns);
+  std::vector<float> widths(columns, 0);
+  for (const doc::Row& row : rows) {
+    std::size_t c = 0;
+    for (const doc::Cell& cell : row.cells) {
+      const std::size_t span = cell.props.effective_span();
+      for (std::size_t k = c; k < std::min(c + span, columns); ++k) {
+        if (widths[k] == 0 && cell.props.width) widths[k] = std::min(*cell.props.width / static_cast<float>(span), kMaxGridWidth);
+      }
+      c += span;
+    }
+  }
+  if (std::any_of(widths.begin(), widths.end(), [](float w) { return !(w > 0); })) widths.assign(columns, kMadeUpColumn);
+  return widths;
+}
+
 }  // namespace
 
 doc::TableProps default_table_props() {
@@ -185,6 +220,7 @@ doc::TableProps default_table_props() {
 doc::TableProps read_tbl_pr(const ReadContext& ctx, const XmlElement& tbl_pr) {
   doc::TableProps p = default_table_props();
   bool floating = false;
+  const XmlElement* cell_margins = nullptr;
   for (const XmlNode& n : tbl_pr.children) {
     const XmlElement* c = n.element();
     if (!c) continue;
@@ -211,7 +247,7 @@ doc::TableProps read_tbl_pr(const ReadContext& ctx, const XmlElement& tbl_pr) {
     } else if (name == "w:shd") {
       p.shading = read_shading(*c);
     } else if (name == "w:tblCellMar") {
-      p.cellMargins = read_cell_margins(*c);
+      cell_margins = c;
     } else if (name == "w:tblLayout") {
       p.fixed = c->attr("w:type") == "fixed";
     } else if (name == "w:tblLook") {
@@ -228,6 +264,8 @@ doc::TableProps read_tbl_pr(const ReadContext& ctx, const XmlElement& tbl_pr) {
       if (floating && p.float_) p.float_->overlap = c->attr("w:val") != "never";
     }
   }
+  // Sides the table does not name keep its style's.
+  if (cell_margins) p.cellMargins = read_cell_margins(*cell_margins, style_cell_margins(ctx, p.style));
   return p;
 }
 
@@ -332,29 +370,14 @@ std::optional<doc::Table> read_table(ReadContext& ctx, StoryState& state, const 
   if (const XmlElement* grid = tbl.child("w:tblGrid")) table.grid = read_grid_cols(*grid);
 
   // The margins a cell's partial w:tcMar keeps for the sides it does not name: the table's,
-  // else its style's, else the layout's defaults.
-  doc::CellMargins margins{0, 5.4f, 0, 5.4f};
-  if (table.props.cellMargins) {
-    margins = *table.props.cellMargins;
-  } else if (table.props.style) {
-    if (const auto style = ctx.doc.styles.resolve_table_style(*table.props.style); style && style->parts.cellMargins) {
-      margins = *style->parts.cellMargins;
-    }
-  }
+  // else its style's, else the defaults.
+  const doc::CellMargins margins = table.props.cellMargins.value_or(style_cell_margins(ctx, table.props.style));
   for (const XmlElement* tr : collect_named(tbl, "w:tr", doc::Table::kMaxRows)) {
     if (auto row = read_row(ctx, state, *tr, rels, depth, margins)) table.rows.push_back(std::move(*row));
   }
   if (table.rows.empty()) return std::nullopt;
 
-  if (table.grid.empty()) {
-    std::size_t columns = 1;
-    for (const doc::Row& row : table.rows) {
-      std::size_t sum = 0;
-      for (const doc::Cell& cell : row.cells) sum += cell.props.effective_span();
-      columns = std::max(columns, sum);
-    }
-    table.grid.assign(std::min(columns, doc::Table::kMaxColumns), kMadeUpColumn);
-  }
+  if (table.grid.empty()) table.grid = made_up_grid(table.rows);
   return table;
 }
 

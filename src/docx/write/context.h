@@ -84,6 +84,7 @@ struct WriteContext {
   std::uint32_t revision_id = 0;
   std::uint32_t drawing_id = 0;
   std::uint32_t anchor_z = 251658240;
+  bool wrote_comment_reference = false;  // a run in the "CommentReference" style was written
   bool in_toc = false;
   bool toc_field_begin = false;
   bool toc_field_end = false;

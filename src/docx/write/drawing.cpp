@@ -238,7 +238,7 @@ void write_drawing_head(WriteContext& ctx, std::string& out, const doc::Float& p
     xml::open_tag(out, "wp:anchor",
                   {{"distT", dist_t}, {"distB", dist_b}, {"distL", dist}, {"distR", dist},
                    {"simplePos", "0"}, {"relativeHeight", z}, {"behindDoc", behind ? "1" : "0"},
-                   {"locked", "0"}, {"layoutInCell", "1"}, {"allowOverlap", "1"}});
+                   {"locked", "0"}, {"layoutInCell", placement.layoutInCell ? "1" : "0"}, {"allowOverlap", "1"}});
     xml::empty_tag(out, "wp:simplePos", {{"x", "0"}, {"y", "0"}});
     write_position(out, "wp:positionH", horizontal_from(placement.hRel), placement.hAlign, placement.x, true);
     write_position(out, "wp:positionV", vertical_from(placement.vRel), placement.vAlign, placement.y, false);

@@ -119,6 +119,7 @@ void write_comment_mark(WriteContext& ctx, std::string& out, std::uint32_t comme
   }
   xml::empty_tag(out, "w:commentRangeEnd", {{"w:id", id}});
   out.append(R"(<w:r><w:rPr><w:rStyle w:val="CommentReference"/></w:rPr>)");
+  ctx.wrote_comment_reference = true;
   xml::empty_tag(out, "w:commentReference", {{"w:id", id}});
   xml::close_tag(out, "w:r");
 }

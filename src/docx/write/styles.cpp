@@ -1,7 +1,9 @@
 // The styles part: the document defaults, then every style of the sheet in order, with the
-// conditional regions of table styles.
+// conditional regions of table styles; then the definitions of the styles the document or
+// the writer names that the sheet lacks.
 #include <algorithm>
 #include <array>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -96,6 +98,81 @@ void write_style(std::string& out, const doc::Style& style) {
   xml::close_tag(out, "w:style");
 }
 
+using StyleIds = std::set<std::string, std::less<>>;
+
+void add_style_refs(const doc::Block& block, std::size_t depth, StyleIds& ids) {
+  if (const doc::Paragraph* p = block.para()) {
+    if (p->props.style) ids.insert(*p->props.style);
+    if (p->mark.style) ids.insert(*p->mark.style);
+    for (const doc::Run& run : p->runs) {
+      if (run.props.style) ids.insert(*run.props.style);
+    }
+    return;
+  }
+  const doc::Table* t = block.table();
+  if (t == nullptr || depth >= doc::kMaxTableDepth) return;
+  if (t->props.style) ids.insert(*t->props.style);
+  for (const doc::Row& row : t->rows) {
+    for (const doc::Cell& cell : row.cells) {
+      for (const doc::BlockPtr& b : cell.blocks) {
+        if (b) add_style_refs(*b, depth + 1, ids);
+      }
+    }
+  }
+}
+
+// The style ids named by the paragraphs, paragraph marks, runs and tables of every story and
+// by the list levels.
+StyleIds referenced_styles(const doc::Document& d) {
+  StyleIds ids;
+  for (const doc::BlockPtr& b : d.body) {
+    if (b) add_style_refs(*b, 0, ids);
+  }
+  for (const auto& [id, part] : d.parts) {
+    for (const doc::BlockPtr& b : part.blocks) {
+      if (b) add_style_refs(*b, 0, ids);
+    }
+  }
+  for (const doc::AbstractNum& abstract : d.numbering.abstracts) {
+    for (const doc::Level& level : abstract.levels) {
+      if (level.style) ids.insert(*level.style);
+    }
+  }
+  return ids;
+}
+
+// The character style of the comment reference runs that the writer makes itself.
+doc::Style comment_reference_style() {
+  doc::CharProps chr;
+  chr.size = 8;
+  doc::Style s = doc::Style::builtin_character("CommentReference", "Annotation Reference", 99, std::move(chr));
+  s.quick = false;
+  s.hidden = true;
+  return s;
+}
+
+// The styles to define after the sheet's own: for every id named in the document (or by the
+// writer) that the sheet lacks, the built-in style of that id with the ancestors the sheet
+// lacks, each once, ancestors first.
+std::vector<doc::Style> missing_styles(const WriteContext& ctx) {
+  const doc::StyleSheet& sheet = ctx.document.styles;
+  std::vector<doc::Style> out;
+  StyleIds added;
+  const auto add = [&](doc::Style style) {
+    if (added.insert(style.id).second) out.push_back(std::move(style));
+  };
+  const auto add_builtin = [&](std::string_view id) {
+    for (doc::Style& style : sheet.missing_builtin(id)) add(std::move(style));
+  };
+  for (const std::string& id : referenced_styles(ctx.document)) add_builtin(id);
+  if (ctx.wrote_comment_reference && sheet.get("CommentReference") == nullptr) {
+    doc::Style reference = comment_reference_style();
+    add_builtin(*reference.basedOn);
+    add(std::move(reference));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string ooxml_style_name(std::string_view name) {
@@ -134,6 +211,7 @@ void styles_part(WriteContext& ctx, PackageLists& lists, Relationships& document
   para_props(out, sheet.defaultPara, false);
   out.append("</w:pPr></w:pPrDefault></w:docDefaults>");
   for (const doc::Style& style : sheet.styles) write_style(out, style);
+  for (const doc::Style& style : missing_styles(ctx)) write_style(out, style);
   xml::close_tag(out, "w:styles");
   add_part(lists, "word/styles.xml", std::move(out), wordprocessing_type("styles"), {});
 }

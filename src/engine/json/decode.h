@@ -92,6 +92,7 @@
 #include "doc/box.h"
 #include "doc/color.h"
 #include "doc/enum_names.h"
+#include "doc/interned_text.h"
 #include "engine/json/json_error.h"
 #include "engine/json/sink.h"
 #include "engine/json/source.h"
@@ -209,7 +210,8 @@ Status decode_nullable(Source& s, const K& kind, Holder& out) {
   return kind.decode(s, out.emplace());
 }
 
-// Decodes into a member of type M with a kind giving V: M is V, std::optional<V> or Box<V>.
+// Decodes into a member of type M with a kind giving V: M is V, std::optional<V> or Box<V>
+// (or an interned text for a text kind).
 template <Kind K, class M>
 Status decode_into(Source& s, const K& kind, M& target) {
   using V = typename K::value_type;
@@ -223,6 +225,12 @@ Status decode_into(Source& s, const K& kind, M& target) {
     static_assert(std::is_same_v<typename BoxOf<M>::inner, V>,
                   "boxed member does not hold the field kind's type");
     return decode_nullable(s, kind, target);
+  } else if constexpr (std::is_same_v<M, doc::InternedText>) {
+    static_assert(std::is_same_v<V, std::string>, "interned member does not hold text");
+    std::optional<std::string> read;
+    if (Status st = decode_nullable(s, kind, read); !st) return st;
+    target = read;
+    return {};
   } else {
     static_assert(std::is_same_v<M, V>, "member type does not match the field kind");
     return {};

@@ -70,6 +70,7 @@ bool not_default(const T& v) {
   return !v.is_default();
 }
 inline bool is_true(const bool& b) { return b; }
+inline bool is_false(const bool& b) { return !b; }
 
 // The field `key` of member `m`, written only when `show(r.*m)`; absent on reading it keeps
 // the record's start value.

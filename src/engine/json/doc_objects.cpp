@@ -222,6 +222,7 @@ const Record<doc::Float>& float_record() {
                                shown("rot", &F::rot, f32, [](const float& r) { return !(r == 0); }),
                                shown("flipH", &F::flipH, boolean, is_true),
                                shown("flipV", &F::flipV, boolean, is_true),
+                               shown("layoutInCell", &F::layoutInCell, boolean, is_false),
                            },
                            [](F& f) { f.vRel = doc::RelativeTo::Column; }};
   return r;

@@ -66,6 +66,7 @@ class Writer {
   void put(const std::optional<T>& v) {
     put_some(v ? &*v : nullptr);
   }
+  void put(const doc::InternedText& v) { put_some(v ? &*v : nullptr); }
   template <class T>
   void put(const doc::Box<T>& b) {
     put_some(b ? &*b : nullptr);

@@ -191,7 +191,7 @@ BlockFlow layout_blocks(LayoutContext& ctx, doc::StoryRef story, const doc::Bloc
     const float P0 = y + S;
 
     FloatMap floats;
-    const FloatFrame here{frame.section, frame.origin_x, frame.origin_y, 0, width, cell_text, P0};
+    const FloatFrame here{frame.section, frame.origin_x, frame.origin_y, 0, width, cell_text, P0, frame.cell};
     if (!p.objects.empty()) {
       const std::vector<bool> mask = hidden_objects(ctx.document, p, cell_text, ctx.options.marks, ctx.options.no_markup);
       for (std::size_t k = 0; k < p.objects.size(); ++k) {

@@ -276,7 +276,13 @@ class Placement {
                       : start == refilled_from_ ? refilled_gap_
                                                 : 0.0f;
       const float base = lines[start].top;
-      const auto bottom = [&](std::size_t i) { return pb_.y + h + (lines[i].top + lines[i].height - base); };
+      // A dropped capital deeper than the paragraph's lines holds the paragraph open down to
+      // the capital's last line.
+      const bool held = start == 0 && L().drop_cap_present;
+      const auto bottom = [&](std::size_t i) {
+        const float line_bottom = pb_.y + h + (lines[i].top + lines[i].height - base);
+        return held && i + 1 == n ? std::max(line_bottom, pb_.y + h + (L().height - base)) : line_bottom;
+      };
 
       std::size_t end = start;
       bool by_break = false;
@@ -341,7 +347,7 @@ class Placement {
       emit(start, end, h);
 
       const LineEnd last_end = lines[end - 1].end;
-      pb_.y = pb_.y + h + (lines[end - 1].top + lines[end - 1].height - base);
+      pb_.y = bottom(end - 1);
       if (by_break && last_end == LineEnd::PageBreak) {
         pb_.new_page(block_, top_);
       } else if ((by_break && last_end == LineEnd::ColumnBreak) || end < n) {

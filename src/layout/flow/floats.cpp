@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "doc/document.h"
 #include "doc/para.h"
@@ -36,7 +39,37 @@ float align_in(const std::optional<doc::FloatAlign>& align, float start, float e
   return start;
 }
 
+// Relations to the page and its margins, which a float that lays out in its cell measures
+// against the cell: the margin itself against the text area, the others against the box.
+bool page_relation(doc::RelativeTo rel) {
+  switch (rel) {
+    case doc::RelativeTo::Margin:
+    case doc::RelativeTo::Page:
+    case doc::RelativeTo::LeftMargin:
+    case doc::RelativeTo::RightMargin:
+    case doc::RelativeTo::TopMargin:
+    case doc::RelativeTo::BottomMargin:
+    case doc::RelativeTo::InsideMargin:
+    case doc::RelativeTo::OutsideMargin:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The cell's area along one axis for an aligned float, when it lays out in the cell.
+std::optional<std::pair<float, float>> cell_span(const FloatFrame& frame, const doc::Float& f, doc::RelativeTo rel,
+                                                 const std::optional<doc::FloatAlign>& align, bool horizontal) {
+  if (frame.cell == nullptr || !f.layoutInCell || !align || !page_relation(rel)) return std::nullopt;
+  const ItemRect& r = rel == doc::RelativeTo::Margin ? frame.cell->text : frame.cell->box;
+  return horizontal ? std::pair{r.x, r.w} : std::pair{r.y, r.h};
+}
+
 }  // namespace
+
+bool aligned_in_cell_vertically(const doc::Float& f) {
+  return f.wrap != doc::Wrap::Inline && f.layoutInCell && f.vAlign && page_relation(f.vRel);
+}
 
 // ---- Float map ----
 
@@ -118,6 +151,8 @@ ItemRect place_float(const FloatFrame& frame, float column_x, float column_width
         break;
     }
   }
+  if (const auto across = cell_span(frame, f, f.hRel, f.hAlign, true)) std::tie(x0, A) = *across;
+  if (const auto down = cell_span(frame, f, f.vRel, f.vAlign, false)) std::tie(y0, B) = *down;
   const ItemRect r{align_in(f.hAlign, x0, A, w, f.x), align_in(f.vAlign, y0, B, h, f.y), w, h};
   if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h)) return ItemRect{};
   return r;

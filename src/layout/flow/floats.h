@@ -22,6 +22,14 @@ struct Table;
 
 namespace layout {
 
+// The table cell whose content a frame holds, in the frame's coordinates: the cell's box
+// (its borders and margins included) and its text area. The heights are 0 while the row's
+// height is not known yet.
+struct CellArea {
+  ItemRect box;
+  ItemRect text;
+};
+
 // The frame floats are placed in.
 struct FloatFrame {
   const doc::SectionProps* section = nullptr;  // none inside stories without a page
@@ -31,7 +39,14 @@ struct FloatFrame {
   float column_width = 0;
   const CellText* cell_text = nullptr;
   float anchor_y = 0;
+  // In a table cell: a float that lays out in its cell and is aligned (not offset) to the
+  // page or the margins is aligned in the cell's box or text area instead.
+  const CellArea* cell = nullptr;
 };
+
+// Whether the float lays out in the cell of `frame` and is aligned against it along the
+// vertical axis (so that its place depends on the cell's height).
+bool aligned_in_cell_vertically(const doc::Float& placement);
 
 // Placed rectangles of a paragraph's floats by object index, in the order placed.
 class FloatMap {

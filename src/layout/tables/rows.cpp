@@ -84,8 +84,25 @@ struct CellWork {
   bool turned = false;
   float length = 0;  // line length of a turned cell
   float across = 0;  // content extent of a turned cell
-  std::optional<Snapshot> before;  // a turned cell's counters before its content
+  // The counters before the content of a turned cell, or of one laid out again once the
+  // row's height is known.
+  std::optional<Snapshot> before;
+  bool aligned_floats = false;  // holds floats aligned vertically in the cell
 };
+
+// Whether a paragraph of the cell holds a float aligned vertically in the cell, whose place
+// depends on the cell's height.
+bool holds_floats_aligned_in_cell(const doc::Cell& cell) {
+  for (const auto& block : cell.blocks) {
+    const doc::Paragraph* p = block ? block->para() : nullptr;
+    if (p == nullptr) continue;
+    for (const doc::InlineObject& object : p->objects) {
+      const doc::Float* f = object.placement();
+      if (f != nullptr && aligned_in_cell_vertically(*f)) return true;
+    }
+  }
+  return false;
+}
 
 // The longest line of a trial layout: its content extent plus hyphen, fragment x and indents.
 float natural_length(const std::vector<PageItem>& items) {
@@ -142,11 +159,12 @@ class RowPass {
  private:
   float edge(std::size_t k) const { return in_.edges.empty() ? 0.0f : in_.edges[std::min(k, column_count_)]; }
 
-  BlockFlow flow(const CellWork& w, std::size_t r, std::size_t index, float width) {
+  // `area` is the cell's box and text area in the content's coordinates, for an upright cell.
+  BlockFlow flow(const CellWork& w, std::size_t r, std::size_t index, float width, const CellArea* area = nullptr) {
     doc::Path path = *in_.path;
     path.push_back(static_cast<std::uint32_t>(r));
     path.push_back(static_cast<std::uint32_t>(index));
-    FloatFrame frame{nullptr, 0, 0, 0, width, w.text, 0};
+    FloatFrame frame{nullptr, 0, 0, 0, width, w.text, 0, area};
     // A body table whose place on the page is known: floats anchored to the page or the
     // margins land there, converted into the cell's frame.
     if (const TablePagePlacement* at = in_.placed; at && !w.turned && r < at->row_tops.size() && std::isfinite(at->row_tops[r])) {
@@ -195,6 +213,15 @@ class RowPass {
 
   static float extent_of(const BlockFlow& f) { return std::max(f.content_height, f.float_bottom); }
 
+  static float content_width(const CellWork& w) { return std::max(w.W - w.m[1] - w.m[3], 4.0f); }
+
+  // The cell of height Hc in its content's coordinates, the content moved down by `shift`.
+  static CellArea cell_area(const CellWork& w, float Hc, float shift) {
+    const float top = w.m[0] + w.bt;
+    return CellArea{ItemRect{-w.m[1], -top - shift, w.W, std::max(Hc, 0.0f)},
+                    ItemRect{0, -shift, content_width(w), std::max(Hc - w.V, 0.0f)}};
+  }
+
   void first_pass(std::size_t r) {
     const doc::Row& row = table_.rows[r];
     std::vector<CellWork>& works = cells_[r];
@@ -239,7 +266,11 @@ class RowPass {
         w.items = std::move(content.items);
         w.height = w.length + w.V;
       } else {
-        BlockFlow content = flow(w, r, k, std::max(w.W - w.m[1] - w.m[3], 4.0f));
+        w.aligned_floats = holds_floats_aligned_in_cell(cell);
+        if (w.aligned_floats) w.before = take(ctx_);
+        // The row's height is not known yet: aligned floats go against the cell's top for now.
+        const CellArea area = cell_area(w, 0, 0);
+        BlockFlow content = flow(w, r, k, content_width(w), &area);
         for (PageItem& item : content.items) item.transform(0, w.x + w.m[1], w.m[0] + w.bt);
         w.items = std::move(content.items);
         w.height = extent_of(content) + w.V;
@@ -305,6 +336,16 @@ class RowPass {
         if (props.valign == doc::VAlign::Center) shift = (Hc - w.height) * 0.5f;
         if (props.valign == doc::VAlign::Bottom) shift = Hc - w.height;
         shift = std::max(shift, 0.0f);
+        if (w.aligned_floats && w.before && !cont) {
+          // Now that the cell's height is known, its aligned floats stand where they belong.
+          Snapshot now = take(ctx_);
+          restore(ctx_, *w.before);
+          const CellArea area = cell_area(w, Hc, shift);
+          BlockFlow again = flow(w, r, k, content_width(w), &area);
+          restore(ctx_, std::move(now));
+          for (PageItem& item : again.items) item.transform(0, w.x + w.m[1], w.m[0] + w.bt);
+          w.items = std::move(again.items);
+        }
         for (PageItem& item : w.items) {
           item.translate(0, shift);
           items.push_back(std::move(item));

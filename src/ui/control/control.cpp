@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "commands/text/text.h"
 #include "base/atomic_file.h"
 #include "base/read_file.h"
 #include "engine/catalog.h"
@@ -213,11 +214,43 @@ Outcome render(App& app, const Json& params) {
   return answer;
 }
 
+// The save and export commands, whose "path" names the file they write.
+constexpr std::string_view kWritingCommands[] = {"file.save", "file.saveAs", "file.exportPng", "file.exportPdf"};
+
+// The refusal of a command that would write to a folder's path, or none.
+std::optional<std::string> folder_refusal(std::string_view id, const Json& params) {
+  if (std::find(std::begin(kWritingCommands), std::end(kWritingCommands), id) == std::end(kWritingCommands)) {
+    return std::nullopt;
+  }
+  const std::optional<std::string> path = text(params, "path");
+  std::error_code ec;
+  if (!path || path->empty() || !std::filesystem::is_directory(*path, ec)) return std::nullopt;
+  return "`" + std::string(id) + "` refused: " + *path + " is a folder; give a file path in it, for example " +
+         (std::filesystem::path(*path) / "report.docx").string();
+}
+
 // A command from the channel; one that would replace or close a document with unsaved changes
-// is refused, since no one is there to answer the save prompt.
+// is refused, since no one is there to answer the save prompt, and so is a save into a folder.
 Outcome run_command(App& app, std::string_view id, const Json& params) {
   if (app.session.dirty && replaces_document(id, params)) return failure(unsaved_refusal(id));
+  if (std::optional<std::string> refused = folder_refusal(id, params)) return failure(*refused);
   return from_ui(app.run_app_command(id, params));
+}
+
+// Types a text with every line feed starting a new paragraph, as one request: the commands
+// run on the session as the command road runs them ("text.newParagraph", "text.insert" raw),
+// then the interface notes a command as it does after any other.
+Outcome type_paragraphs(App& app, const Json& params) {
+  const std::optional<std::string> typed = text(params, "text");
+  if (!typed) return failure("missing text");
+  app.picture_to_change.reset();
+  const engine::session::Reply reply = engine::cmd::text::type_paragraphs(app.session, *typed);
+  app.canvas.last_command_ms = app.now_ms();
+  app.canvas.caret_blink_start = app.canvas.last_command_ms;
+  app.canvas.reveal_caret = true;
+  if (!app.session.status.empty()) app.set_notice(std::exchange(app.session.status, std::string()));
+  if (!reply) app.set_notice(reply.error().fmt());
+  return from_reply(reply);
 }
 
 }  // namespace
@@ -309,6 +342,7 @@ Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method,
                         {"widgets", std::move(widgets)}});
   }
   if (method == "document.inspect") return from_reply(app.session.execute("document.inspect", params));
+  if (method == "engine.typeParagraphs") return type_paragraphs(app, params);
   if (method == "command" || method == "engine.execute") {
     std::optional<std::string> id = text(params, "command");
     if (!id) id = text(params, "id");

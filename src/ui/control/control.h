@@ -46,7 +46,9 @@ std::string unsaved_refusal(std::string_view id);
 
 // Carries out one request. Besides the automation requests, "ui.widgets" lists the widgets
 // of the last frame (kind, label, state, rectangle), for tests, with "frame" (the frames
-// drawn so far) and "pendingInput" (injected events not yet handed to a frame).
+// drawn so far) and "pendingInput" (injected events not yet handed to a frame);
+// "engine.typeParagraphs" types {"text"} with each line feed starting a paragraph, in one
+// request; and a save or export whose "path" is a folder is refused.
 Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method, const base::Json& params);
 
 // Writes the window picture (premultiplied RGBA) as a PNG file, replacing the target whole,
