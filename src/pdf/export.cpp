@@ -119,41 +119,50 @@ std::function<bool(const layout::ParagraphRef&)> bookmarked_paragraphs(const doc
   return [refs](const layout::ParagraphRef& ref) { return refs->contains(ref); };
 }
 
+// Every page in order: the places first, then the pages again a window at a time.
+PdfResult build_in_windows(const doc::Document& document, const PdfExportOptions& options,
+                           const PdfServices& services, const PdfSink* sink, const layout::LayoutOptions& layout_options) {
+  const layout::DocumentLayout positions =
+      services.layout_positions(document, layout_options, bookmarked_paragraphs(document));
+  const FeedMaker windows = [&](std::span<const std::size_t>, bool) {
+    return std::make_unique<WindowFeed>(
+        positions,
+        [&](const PageWindowTaker& take) {
+          return services.layout_in_windows(document, layout_options, kWindowPages, take);
+        },
+        kWindowPages);
+  };
+  return build_with_retries(document, positions, options, services, sink, windows);
+}
+
+// The whole document laid out at once. When every page is exported in order, each is written
+// once: its paragraph layouts go once it is written, and a retry lays the document out again.
+PdfResult build_whole(const doc::Document& document, const PdfExportOptions& options, const PdfServices& services,
+                      const PdfSink* sink, const layout::LayoutOptions& layout_options) {
+  const auto lay_out = [&] {
+    layout::LayoutCache cache;
+    return services.layout_document(document, cache, layout_options);
+  };
+  layout::DocumentLayout laid_out = lay_out();
+  const FeedMaker dropping = [&](std::span<const std::size_t> selection, bool retry) -> std::unique_ptr<PageFeed> {
+    if (options.pages) return nullptr;
+    if (retry) laid_out = lay_out();
+    return std::make_unique<LayoutFeed>(laid_out, selection, &laid_out);
+  };
+  return build_with_retries(document, laid_out, options, services, sink, dropping);
+}
+
 PdfResult lay_out_and_build(const doc::Document& document, const PdfExportOptions& options,
                             const PdfServices& services, const PdfSink* sink) {
   if (!services.layout_document) return failed("no layout engine was given");
-  return failing_as_value([&]() -> PdfResult {
-    layout::LayoutOptions layout_options;
-    layout_options.width = 0;
-    layout_options.no_markup = !options.show_markup;
-    // Every page in order: the places first, then the pages again a window at a time.
-    if (!options.pages && services.layout_positions && services.layout_in_windows && services.worth_windows &&
-        services.worth_windows(document)) {
-      const layout::DocumentLayout positions =
-          services.layout_positions(document, layout_options, bookmarked_paragraphs(document));
-      const FeedMaker windows = [&](std::span<const std::size_t>, bool) {
-        return std::make_unique<WindowFeed>(
-            positions,
-            [&](const PageWindowTaker& take) {
-              return services.layout_in_windows(document, layout_options, kWindowPages, take);
-            },
-            kWindowPages);
-      };
-      return build_with_retries(document, positions, options, services, sink, windows);
-    }
-    const auto lay_out = [&] {
-      layout::LayoutCache cache;
-      return services.layout_document(document, cache, layout_options);
-    };
-    layout::DocumentLayout laid_out = lay_out();
-    // Each page is written once when every page is exported in order: its paragraph layouts
-    // go once it is written, and a retry lays the document out again.
-    const FeedMaker dropping = [&](std::span<const std::size_t> selection, bool retry) -> std::unique_ptr<PageFeed> {
-      if (options.pages) return nullptr;
-      if (retry) laid_out = lay_out();
-      return std::make_unique<LayoutFeed>(laid_out, selection, &laid_out);
-    };
-    return build_with_retries(document, laid_out, options, services, sink, dropping);
+  layout::LayoutOptions layout_options;
+  layout_options.width = 0;
+  layout_options.no_markup = !options.show_markup;
+  const bool windows = !options.pages && services.layout_positions && services.layout_in_windows &&
+                       services.worth_windows && services.worth_windows(document);
+  return failing_as_value([&] {
+    return windows ? build_in_windows(document, options, services, sink, layout_options)
+                   : build_whole(document, options, services, sink, layout_options);
   });
 }
 
