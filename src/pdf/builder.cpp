@@ -244,13 +244,17 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
   std::vector<PagePaint> ahead;
   tbb::task_group painting;
   paint_pages(document, ready_pages, paint, services, ready);
+  // Every page the feed gives, however many.
+  const bool open_ended = feed != nullptr && selection.empty();
   std::size_t out_page = 0;
   while (!ready_pages.empty()) {
     try {
       ahead_pages = pages.next(kPaintBatch);
       if (!ahead_pages.empty()) painting.run([&] { paint_pages(document, ahead_pages, paint, services, ahead); });
       for (std::size_t k = 0; k < ready.size(); ++k, ++out_page) {
-        if (out_page >= selection.size()) throw std::runtime_error("more pages were laid out than were selected");
+        if (!open_ended && out_page >= selection.size()) {
+          throw std::runtime_error("more pages were laid out than were selected");
+        }
         write_page(ctx, out, structure, links, settings, out_page, *ready_pages[k], ready[k]);
         add_outline_entries(document, *ready_pages[k], out_page, options.show_markup, outline);
         ready[k] = PagePaint{};  // the memory goes back page by page
@@ -267,7 +271,10 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
     ahead_pages.clear();
     std::swap(ready, ahead);
   }
-  if (out_page != selection.size()) throw std::runtime_error("fewer pages were laid out than were selected");
+  if (open_ended && out_page == 0) return {PdfExportError{PdfExportError::NoPages{}}};
+  if (!open_ended && out_page != selection.size()) {
+    throw std::runtime_error("fewer pages were laid out than were selected");
+  }
   // The outline is written when the document is finished; its destinations name output pages.
   if (!outline.empty()) out.set_outline(build_outline(outline));
 

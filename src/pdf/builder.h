@@ -34,8 +34,9 @@ struct BuildOutcome {
 
 // The output page i shows layout page selection[i]; links find their bookmarks' places in
 // `layout`. The pages written come from `feed`, which must give those pages in that order
-// (null: the layout's pages by selection). With a sink the file goes to it as it is written
-// and the outcome holds no bytes.
+// (null: the layout's pages by selection); with a feed and an empty selection, every page the
+// feed gives is written (a run whose page count is not known ahead). With a sink the file
+// goes to it as it is written and the outcome holds no bytes.
 BuildOutcome build_pdf_document(const doc::Document& document, const layout::DocumentLayout& layout,
                                 const PdfExportOptions& options, std::span<const std::size_t> selection,
                                 const OutlineFaces& outline_faces, const PdfServices& services,

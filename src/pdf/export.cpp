@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <new>
@@ -27,12 +28,15 @@ PdfResult failed(std::string message) {
 using FeedMaker = std::function<std::unique_ptr<PageFeed>(std::span<const std::size_t> selection, bool retry)>;
 
 // Builds the file, in memory or into the sink, drawing the text of faces that cannot be
-// embedded as outlines.
+// embedded as outlines. With `every_page_fed` the pages are all those the feed gives, however
+// many; else the selection is of the layout's pages.
 PdfResult build_with_retries(const doc::Document& document, const layout::DocumentLayout& layout,
                              const PdfExportOptions& options, const PdfServices& services, const PdfSink* sink,
-                             const FeedMaker& make_feed = {}) {
+                             const FeedMaker& make_feed = {}, bool every_page_fed = false) {
   std::vector<std::size_t> selection;
-  if (options.pages) {
+  if (every_page_fed) {
+    // No selection: the build takes the feed's pages as they come.
+  } else if (options.pages) {
     for (std::size_t index : *options.pages) {
       if (index >= layout.pages.size()) {
         return std::unexpected(PdfExportError{PdfExportError::PageOutOfRange{index + 1ull}});
@@ -43,7 +47,7 @@ PdfResult build_with_retries(const doc::Document& document, const layout::Docume
     selection.reserve(layout.pages.size());
     for (std::size_t i = 0; i < layout.pages.size(); ++i) selection.push_back(i);
   }
-  if (selection.empty()) return std::unexpected(PdfExportError{PdfExportError::NoPages{}});
+  if (selection.empty() && !every_page_fed) return std::unexpected(PdfExportError{PdfExportError::NoPages{}});
   if (!services.paint_page) return failed("no page painter was given");
   if (!services.find_bookmark) return failed("no bookmark lookup was given");
 
@@ -126,13 +130,38 @@ PdfResult build_in_windows(const doc::Document& document, const PdfExportOptions
       services.layout_positions(document, layout_options, bookmarked_paragraphs(document));
   const FeedMaker windows = [&](std::span<const std::size_t>, bool) {
     return std::make_unique<WindowFeed>(
-        positions,
+        &positions,
         [&](const PageWindowTaker& take) {
           return services.layout_in_windows(document, layout_options, kWindowPages, take);
         },
         kWindowPages);
   };
   return build_with_retries(document, positions, options, services, sink, windows);
+}
+
+// Whether no page needs what the pages after it settle: no header or footer (whose fields
+// count the pages of the document and of the section) and no bookmark (a place links lead
+// to, ahead as well as back). The pages are then written as one layout run hands them over.
+bool pages_stand_alone(const doc::Document& document) {
+  const bool margins = std::any_of(document.parts.begin(), document.parts.end(), [](const auto& part) {
+    return part.second.kind == doc::PartKind::Header || part.second.kind == doc::PartKind::Footer;
+  });
+  return !margins && document.bookmarks().empty();
+}
+
+// Every page in order, from one run that hands them over a window at a time.
+PdfResult build_in_one_pass(const doc::Document& document, const PdfExportOptions& options,
+                            const PdfServices& services, const PdfSink* sink, const layout::LayoutOptions& layout_options) {
+  const layout::DocumentLayout no_places;
+  const FeedMaker windows = [&](std::span<const std::size_t>, bool) {
+    return std::make_unique<WindowFeed>(
+        nullptr,
+        [&](const PageWindowTaker& take) {
+          return services.layout_in_windows(document, layout_options, kWindowPages, take);
+        },
+        kWindowPages);
+  };
+  return build_with_retries(document, no_places, options, services, sink, windows, true);
 }
 
 // The whole document laid out at once. When every page is exported in order, each is written
@@ -161,8 +190,9 @@ PdfResult lay_out_and_build(const doc::Document& document, const PdfExportOption
   const bool windows = !options.pages && services.layout_positions && services.layout_in_windows &&
                        services.worth_windows && services.worth_windows(document);
   return failing_as_value([&] {
-    return windows ? build_in_windows(document, options, services, sink, layout_options)
-                   : build_whole(document, options, services, sink, layout_options);
+    if (!windows) return build_whole(document, options, services, sink, layout_options);
+    if (pages_stand_alone(document)) return build_in_one_pass(document, options, services, sink, layout_options);
+    return build_in_windows(document, options, services, sink, layout_options);
   });
 }
 

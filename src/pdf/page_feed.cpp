@@ -30,7 +30,7 @@ void LayoutFeed::release(std::size_t count) {
 
 // ---- A layout run in windows ----
 
-WindowFeed::WindowFeed(const layout::DocumentLayout& positions, LayOut lay_out, std::size_t window)
+WindowFeed::WindowFeed(const layout::DocumentLayout* positions, LayOut lay_out, std::size_t window)
     : positions_(positions), most_queued_(2 * std::max<std::size_t>(window, 1)) {
   thread_ = base::start_thread("pdf pages", [this, lay_out = std::move(lay_out)] {
     std::exception_ptr failure;
@@ -78,7 +78,7 @@ bool WindowFeed::next_page(layout::PageLayout& page) {
     changed_.wait(lock, [&] { return !windows_.empty() || done_; });
     if (windows_.empty()) {
       if (failure_) std::rethrow_exception(failure_);
-      if (page_index_ != positions_.pages.size()) {
+      if (positions_ != nullptr && page_index_ != positions_->pages.size()) {
         throw std::runtime_error("the pages laid out again are fewer than the pages laid out first");
       }
       return false;
@@ -90,12 +90,16 @@ bool WindowFeed::next_page(layout::PageLayout& page) {
     changed_.notify_all();
   }
   page = std::move(window_[window_at_++]);
-  if (page_index_ >= positions_.pages.size() || positions_.pages[page_index_].number != page.number ||
-      positions_.pages[page_index_].first_block != page.first_block ||
-      positions_.pages[page_index_].section != page.section) {
+  if (positions_ == nullptr) {
+    ++page_index_;
+    return true;
+  }
+  const std::vector<layout::PageLayout>& first = positions_->pages;
+  if (page_index_ >= first.size() || first[page_index_].number != page.number ||
+      first[page_index_].first_block != page.first_block || first[page_index_].section != page.section) {
     throw std::runtime_error("the pages laid out again differ from the pages laid out first");
   }
-  const layout::PageLayout& placed = positions_.pages[page_index_++];
+  const layout::PageLayout& placed = first[page_index_++];
   page.header = placed.header;
   page.footer = placed.footer;
   page.header_story = placed.header_story;

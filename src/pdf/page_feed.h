@@ -58,12 +58,14 @@ using PageWindowTaker = std::function<bool(std::size_t first, std::vector<layout
 // taker), given the headers and footers of `positions`, the same document's pages from the
 // run that settled them. The run goes on on a thread of its own, at most two windows ahead of
 // the pages handed out; one that gives other pages than `positions` has (by number, section
-// and first block) fails the build. Its failures are thrown again by next().
+// and first block) fails the build. Its failures are thrown again by next(). Without
+// `positions` (a document whose pages have no headers or footers) the run's pages are handed
+// out as they come.
 class WindowFeed final : public PageFeed {
  public:
   using LayOut = std::function<bool(const PageWindowTaker& take)>;
 
-  WindowFeed(const layout::DocumentLayout& positions, LayOut lay_out, std::size_t window);
+  WindowFeed(const layout::DocumentLayout* positions, LayOut lay_out, std::size_t window);
   // Stops the run and waits for its thread.
   ~WindowFeed() noexcept override;
   WindowFeed(const WindowFeed&) = delete;
@@ -77,7 +79,7 @@ class WindowFeed final : public PageFeed {
   // The next page of the run with its margins, or false at the end.
   bool next_page(layout::PageLayout& page);
 
-  const layout::DocumentLayout& positions_;
+  const layout::DocumentLayout* positions_;
   const std::size_t most_queued_;
 
   // Shared with the run's thread.

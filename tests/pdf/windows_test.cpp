@@ -1,8 +1,8 @@
 // An export of every page lays the document out twice, once for the pages' headers, footers
-// and link targets and once a window at a time as it writes them: the file is the one the
-// whole layout gives, tagged and untagged, on one thread and on many, with fields, links and
-// headings that refer forward and backward; a second run that fails or disagrees fails the
-// export without leaving its thread behind.
+// and link targets and once a window at a time as it writes them (once only when it has none
+// of those): the file is the one the whole layout gives, tagged and untagged, on one thread
+// and on many, with fields, links and headings that refer forward and backward; a second run
+// that fails or disagrees fails the export without leaving its thread behind.
 #include <gtest/gtest.h>
 #include <oneapi/tbb/global_control.h>
 
@@ -45,15 +45,16 @@ doc::Blocks blocks_of(doc::Paragraph p) {
 // About 65 pages in two sections: a contents paragraph whose links and page references
 // lead to every chapter ahead, chapters that link back to it and ahead to the next one, a
 // paragraph that runs over several pages, tables, footnotes, the page count in the body, and
-// margins with the page number, the count and the section's own count.
-doc::Document many_pages(int chapters = 12) {
+// margins with the page number, the count and the section's own count. Without `places` the
+// document has no bookmarks (its links lead nowhere) and no headers or footers.
+doc::Document many_pages(int chapters = 12, bool places = true) {
   doc::Document d = doc::Document::create();
   d.body.clear();
   d.core.created = "2026-01-02T03:04:05Z";  // else the export dates the file with the clock
   const int kChapters = chapters;
 
   doc::Paragraph contents = doc::Paragraph::from_text("Contents of ", font(true));
-  (void)contents.insert_object(0, doc::InlineObject::BookmarkStart{"contents"}, font());
+  if (places) (void)contents.insert_object(0, doc::InlineObject::BookmarkStart{"contents"}, font());
   add_field(contents, " NUMPAGES ");
   for (int c = 0; c < kChapters; ++c) {
     (void)contents.insert_text(contents.text.size(), " chapter " + std::to_string(c), linked("#chapter" + std::to_string(c)));
@@ -67,7 +68,7 @@ doc::Document many_pages(int chapters = 12) {
     doc::Paragraph heading = doc::Paragraph::from_text("Chapter " + std::to_string(c), font(true));
     heading.props.outlineLevel = static_cast<std::uint8_t>(c % 3 == 2 ? 1 : 0);
     heading.props.pageBreakBefore = c % 4 == 0;
-    (void)heading.insert_object(0, doc::InlineObject::BookmarkStart{"chapter" + std::to_string(c)}, font());
+    if (places) (void)heading.insert_object(0, doc::InlineObject::BookmarkStart{"chapter" + std::to_string(c)}, font());
     d.body.push_back(doc::share_block(std::move(heading)));
     for (int k = 0; k < 30; ++k) {
       doc::Paragraph p = doc::Paragraph::from_text("Page ", font());
@@ -101,7 +102,7 @@ doc::Document many_pages(int chapters = 12) {
   // The first section ends after chapter five and numbers its pages from 7.
   doc::SectionProps first;
   first.pageNumStart = 7;
-  first.footers.default_ = *d.add_part(doc::PartKind::Footer, [&] {
+  if (places) first.footers.default_ = *d.add_part(doc::PartKind::Footer, [&] {
     doc::Paragraph footer = doc::Paragraph::from_text("Page ", font());
     add_field(footer, " PAGE ");
     (void)footer.insert_text(footer.text.size(), " of ", font());
@@ -116,6 +117,7 @@ doc::Document many_pages(int chapters = 12) {
     d.body[i - 1] = doc::share_block(std::move(before));
     break;
   }
+  if (!places) return d;
   d.lastSection.headers.default_ = *d.add_part(doc::PartKind::Header, [&] {
     doc::Paragraph header = doc::Paragraph::from_text("Pages in this section: ", font());
     add_field(header, " SECTIONPAGES ");
@@ -167,6 +169,39 @@ TEST(PdfWindows, TheFileIsTheOneTheWholeLayoutGives) {
       EXPECT_TRUE(*single == whole) << (tagged ? "tagged" : "untagged") << ", one thread";
     }
   }
+}
+
+// Without headers, footers and bookmarks no page needs what later pages settle: the pages are
+// written as one run lays them out, and the file is still the one the whole layout gives.
+TEST(PdfWindows, PagesThatStandAloneAreLaidOutOnceAndGiveTheSameFile) {
+  const doc::Document d = many_pages(12, false);
+  pdf::PdfServices services = windowed_layout_services();
+  std::size_t first_runs = 0;
+  const auto positions = services.layout_positions;
+  services.layout_positions = [&](const doc::Document& doc, const layout::LayoutOptions& o,
+                                  const std::function<bool(const layout::ParagraphRef&)>& keep) {
+    ++first_runs;
+    return positions(doc, o, keep);
+  };
+  for (const bool tagged : {true, false}) {
+    pdf::PdfExportOptions options;
+    options.tagged = tagged;
+    const std::vector<std::uint8_t> whole = whole_export(d, options);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(count(whole, "/Type /Outlines"), 1u);
+    EXPECT_GT(count(whole, "/URI"), 300u);
+    const pdf::PdfResult windowed = pdf::export_pdf(d, options, services);
+    ASSERT_TRUE(windowed.has_value()) << windowed.error().text();
+    EXPECT_TRUE(*windowed == whole) << (tagged ? "tagged" : "untagged");
+  }
+  EXPECT_EQ(first_runs, 0u);
+  // A bookmark, or a footer, brings the first run back.
+  doc::Document with_footer = d;
+  with_footer.lastSection.footers.default_ = *with_footer.add_part(doc::PartKind::Footer, blocks_of(doc::Paragraph::from_text("Footer", font())));
+  const pdf::PdfResult footed = pdf::export_pdf(with_footer, pdf::PdfExportOptions{}, services);
+  ASSERT_TRUE(footed.has_value());
+  EXPECT_TRUE(*footed == whole_export(with_footer, pdf::PdfExportOptions{}));
+  EXPECT_EQ(first_runs, 1u);
 }
 
 // The second run throws halfway, gives a page the first did not, or stops short: the export
