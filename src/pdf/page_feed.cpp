@@ -1,5 +1,6 @@
 #include "pdf/page_feed.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include "base/thread.h"
@@ -123,8 +124,10 @@ void WindowFeed::release(std::size_t count) {
     written.push_back(std::move(handed_.front()));
     handed_.pop_front();
   }
+  if (written.empty()) return;
   // Their layouts are freed on a worker, one batch at a time, while the writing goes on.
-  written.clear();
+  auto batch = std::make_shared<std::vector<layout::PageLayout>>(std::move(written));
+  dropping_.run([batch] { batch->clear(); });
 }
 
 }  // namespace pdf
