@@ -22,6 +22,7 @@
 #include "codecs/codecs.h"
 #include "doc/block.h"
 #include "doc/document.h"
+#include "engine/io.h"
 #include "engine/io_codecs.h"
 #include "engine/session_layout.h"
 #include "layout/document_layout.h"
@@ -85,19 +86,20 @@ const std::vector<std::uint8_t>& package(std::size_t pages) {
   static std::map<std::size_t, std::vector<std::uint8_t>> made;
   auto it = made.find(pages);
   if (it == made.end()) {
-    auto bytes = codecs().write_docx(make_prose(pages), "docx");
+    codecs();
+    auto bytes = engine::io::serialize("bench.docx", make_prose(pages));
     it = made.emplace(pages, bytes ? std::move(*bytes) : std::vector<std::uint8_t>{}).first;
   }
   return it->second;
 }
 
 doc::Document open(std::size_t pages, benchmark::State& state) {
-  auto read = codecs().read_docx(package(pages));
+  auto read = engine::io::open_bytes("bench.docx", package(pages), std::nullopt);
   if (!read) {
     state.SkipWithError(read.error().text.c_str());
     return doc::Document::create();
   }
-  return std::move(*read);
+  return std::move(read->doc);
 }
 
 void finish(benchmark::State& state, std::size_t laid_out_pages) {
@@ -125,7 +127,7 @@ void BM_LayOut(benchmark::State& state) {
 void BM_WritePdf(benchmark::State& state) {
   const doc::Document d = open(static_cast<std::size_t>(state.range(0)), state);
   for (auto _ : state) {
-    auto pdf = codecs().export_pdf(d);
+    auto pdf = engine::io::serialize("bench.pdf", d);
     if (!pdf) state.SkipWithError(pdf.error().text.c_str());
     benchmark::DoNotOptimize(pdf);
   }
@@ -147,7 +149,7 @@ void BM_RenderFirstPagePng(benchmark::State& state) {
 void BM_SaveDocx(benchmark::State& state) {
   const doc::Document d = open(static_cast<std::size_t>(state.range(0)), state);
   for (auto _ : state) {
-    auto bytes = codecs().write_docx(d, "docx");
+    auto bytes = engine::io::serialize("bench.docx", d);
     if (!bytes) state.SkipWithError(bytes.error().text.c_str());
     benchmark::DoNotOptimize(bytes);
   }
@@ -160,7 +162,7 @@ void BM_DocxToPdf(benchmark::State& state) {
   package(pages);
   for (auto _ : state) {
     const doc::Document d = open(pages, state);
-    auto pdf = codecs().export_pdf(d);
+    auto pdf = engine::io::serialize("bench.pdf", d);
     if (!pdf) state.SkipWithError(pdf.error().text.c_str());
     benchmark::DoNotOptimize(pdf);
   }

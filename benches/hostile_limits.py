@@ -7,9 +7,12 @@ nested and 8,100,000 XML elements, 5,000 nested JSON arrays, a PNG header claimi
 10 million short Markdown lines, a Markdown list 10,000 levels deep, 20 million RTF
 paragraphs, 1,000,000 text lines, 10 million repeated-space elements in an .odt, 5 million
 HTML table cells, LaTeX past 32 MiB, and the shared hostile fixtures when present (an .odt of
-27 million and a .docx of 7.9 million empty paragraphs).
+27 million and a .docx of 7.9 million empty paragraphs); then many separate lists, paragraphs
+hidden in nesting and in other parts, one paragraph of a million runs in every text format,
+list numbers starting at 2147483647, 84 nested tables and lists nested 65 deep. `--only TEXT`
+makes and runs only the cases whose label holds TEXT.
 
-    benches/hostile_limits.py [--cli PATH] [--keep DIR]
+    benches/hostile_limits.py [--cli PATH] [--keep DIR] [--only TEXT]
 """
 import argparse
 import os
@@ -205,6 +208,138 @@ def make_reader_bombs(folder):
     return cases
 
 
+# ---- Many lists, the paragraph budget's side doors, run floods and huge numbering ----
+
+W_NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+        ' xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"')
+REL_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+DOCX_TYPES = ('<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+              '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+              '<Default Extension="xml" ContentType="application/xml"/>'
+              '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>')
+
+
+def docx_streamed(path, body, parts=(), rels=()):
+    """A .docx whose document body (and extra parts) are lists of byte pieces, streamed."""
+    rel_xml = "".join('<Relationship Id="%s" Type="%s%s" Target="%s"/>' % (rid, REL_NS, kind, target)
+                      for rid, kind, target in rels)
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+        z.writestr("[Content_Types].xml", DOCX_TYPES)
+        z.writestr("_rels/.rels", PACKAGE_RELS)
+        z.writestr("word/_rels/document.xml.rels",
+                   '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">%s</Relationships>' % rel_xml)
+        main = ("word/document.xml", "<w:document %s><w:body>" % W_NS, body, "</w:body></w:document>")
+        for name, head, pieces, tail in [main] + list(parts):
+            with z.open(name, "w", force_zip64=True) as out:
+                out.write(head.encode())
+                for piece in pieces:
+                    out.write(piece)
+                out.write(tail.encode())
+
+
+def numbering_part(start, formats):
+    """numbering.xml: abstract list 0 whose levels 0.. have the formats, each starting at `start`."""
+    levels = "".join('<w:lvl w:ilvl="%d"><w:start w:val="%d"/><w:numFmt w:val="%s"/><w:lvlText w:val="%%%d."/></w:lvl>'
+                     % (i, start, f, i + 1) for i, f in enumerate(formats))
+    return ("word/numbering.xml", "<w:numbering %s>" % W_NS,
+            [('<w:abstractNum w:abstractNumId="0">%s</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>'
+              % levels).encode()], "</w:numbering>")
+
+
+HUGE_FORMATS = ["cardinalText", "ordinalText", "upperRoman", "lowerRoman", "upperLetter", "decimal", "ordinal",
+                "decimalZero", "lowerLetter"]
+
+
+def make_growth_cases(folder, wanted):
+    """Many separate lists, paragraphs hidden in nesting and other parts, one paragraph of a
+    million runs, and list numbers starting at 2147483647; only the wanted files are written."""
+    cases = []
+
+    def add(label, name, job, write):
+        if not wanted(label):
+            return
+        path = os.path.join(folder, name)
+        write(path)
+        cases.append((label, path, job))
+
+    pdf = ["convert", "@", "out.pdf"]
+    two_items = "<ol><li>a</li><li>b</li></ol><p>Text</p>"
+    add("Markdown, 20,000 two-item lists", "lists.md", pdf,
+        lambda p: write_chunks(p, "", chunks("1. a\n2. b\n\nText\n\n", 20000), ""))
+    add("HTML, 20,000 two-item lists", "lists.html", pdf,
+        lambda p: write_chunks(p, "<html><body>", chunks(two_items, 20000), "</body></html>"))
+    add("HTML, 5,000 lists in a table cell", "lists_in_table.html", pdf,
+        lambda p: write_chunks(p, "<html><body><table><tr><td>", chunks(two_items, 5000),
+                               "</td></tr></table></body></html>"))
+
+    paragraph = "<w:p><w:r><w:t>x</w:t></w:r></w:p>"
+    for label, head, tail in (("content control", "<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>"),
+                              ("w:customXml", '<w:customXml w:element="x">', "</w:customXml>"),
+                              ("block-level w:ins", '<w:ins w:id="1" w:author="a">', "</w:ins>")):
+        add("DOCX, 600,000 paragraphs in a %s" % label, "nested_%s.docx" % label[-3:].replace(":", ""), pdf,
+            lambda p, head=head, tail=tail: docx_streamed(p, [head.encode()] + list(chunks(paragraph, 600000)) + [tail.encode()]))
+    add("DOCX, 7.9 million paragraphs in content controls", "sdt_7m.docx", ["text"],
+        lambda p: docx_streamed(p, [b"<w:sdt><w:sdtContent>"] + list(chunks("<w:p/>", 7900000)) +
+                                [b"</w:sdtContent></w:sdt>"]))
+
+    def six_headers(p):
+        def refs(first):
+            return "".join('<w:headerReference w:type="%s" r:id="rIdH%d"/>' % (kind, first + k)
+                           for k, kind in enumerate(["default", "first", "even"]))
+        body = "<w:p><w:pPr><w:sectPr>%s</w:sectPr></w:pPr></w:p><w:p/><w:sectPr>%s</w:sectPr>" % (refs(1), refs(4))
+        headers = [("word/header%d.xml" % i, "<w:hdr %s>" % W_NS, chunks("<w:p/>", 3900000), "</w:hdr>")
+                   for i in range(1, 7)]
+        docx_streamed(p, [body.encode()], parts=headers,
+                      rels=[("rIdH%d" % i, "header", "header%d.xml" % i) for i in range(1, 7)])
+    add("DOCX, six headers of 3.9 million paragraphs", "headers.docx", pdf, six_headers)
+    for count in (600000, 5000000):
+        add("JSON, {:,} paragraphs".format(count), "pars_%d.json" % count, pdf,
+            lambda p, count=count: write_chunks(p, '{"body":[', chunks('{"kind":"para","text":"a","runs":[{"len":1}]},', count),
+                                                '{"kind":"para","text":"","runs":[]}]}'))
+
+    runs = 1000000
+    for label, name, head, piece, tail in (
+            ("Markdown", "runs.md", "", "**a**b", "\n"),
+            ("LaTeX", "runs.tex", "\\begin{document}\n", "\\textbf{a}b", "\n\\end{document}\n"),
+            ("RTF", "runs.rtf", "{\\rtf1 ", "{\\b a}b", "\\par}"),
+            ("HTML", "runs.html", "<p>", "<b>a</b>b", "</p>"),
+            ("DOCX", "runs.docx", None, "<w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r>", None)):
+        def write(p, head=head, piece=piece, tail=tail):
+            if head is None:
+                docx_streamed(p, [b"<w:p>"] + list(chunks(piece, runs // 2)) + [b"</w:p>"])
+            else:
+                write_chunks(p, head, chunks(piece, runs // 2), tail)
+        add("%s, one paragraph of 1,000,000 runs" % label, name, pdf, write)
+
+    item = ('<w:p><w:pPr><w:numPr><w:ilvl w:val="%d"/><w:numId w:val="1"/></w:numPr></w:pPr>'
+            '<w:r><w:t>x</w:t></w:r></w:p>')
+    nine = "".join(item % level for level in range(len(HUGE_FORMATS)))
+    add("DOCX, 20,000 items numbered from 2147483647 in nine formats", "huge_numbers.docx", pdf,
+        lambda p: docx_streamed(p, chunks(nine, 20000 // len(HUGE_FORMATS)),
+                                parts=[numbering_part(2147483647, HUGE_FORMATS)],
+                                rels=[("rIdN", "numbering", "numbering.xml")]))
+    add("DOCX, 450,000 cardinalText items from 2147483647", "huge_numbers_450k.docx", pdf,
+        lambda p: docx_streamed(p, chunks(item % 0, 450000), parts=[numbering_part(2147483647, ["cardinalText"])],
+                                rels=[("rIdN", "numbering", "numbering.xml")]))
+    rtf_head = ("{\\rtf1{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc6\\levelstartat2147483647"
+                "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}}}"
+                "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}")
+    add("RTF, 300,000 items numbered from 2147483647", "huge_numbers.rtf", pdf,
+        lambda p: write_chunks(p, rtf_head, chunks("\\pard\\ls1\\ilvl0 x\\par\n", 300000), "}"))
+    separate = '<ol start="2147483647" type="I"><li>x</li></ol><p>t</p>'
+    add("HTML, 20,000 one-item lists numbered from 2147483647", "huge_separate.html", pdf,
+        lambda p: write_chunks(p, "<html><body>", chunks(separate, 20000), "</body></html>"))
+
+    def nested_tables(p):
+        levels = 84
+        body = "".join("<w:tbl><w:tr><w:tc><w:p><w:r><w:t>level %d</w:t></w:r></w:p>" % (i + 1) for i in range(levels))
+        docx_streamed(p, [(body + "</w:tc></w:tr></w:tbl><w:p/>" * levels).encode()])
+    add("DOCX, 84 nested tables", "nested_tables.docx", ["convert", "@", "out.json"], nested_tables)
+    add("ODT, lists nested 65 deep", "deep_lists.odt", ["text"],
+        lambda p: odt(p, [b"<text:list><text:list-item>" * 65, b"<text:p>x</text:p>",
+                          b"</text:list-item></text:list>" * 65]))
+    return cases
+
 run = measure
 
 
@@ -212,6 +347,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--cli", default=os.path.join(ROOT, "build", "apps", "scrivano-cli", "scrivano-cli"))
     parser.add_argument("--keep")
+    parser.add_argument("--only", help="run only the cases whose label holds this text")
     args = parser.parse_args()
     cli = os.path.abspath(args.cli)
     if not os.access(cli, os.X_OK):
@@ -220,7 +356,11 @@ def main():
     os.makedirs(folder, exist_ok=True)
 
     rows = []
-    for label, path, job in make_files(folder) + make_reader_bombs(folder):
+    def wanted(label):
+        return not args.only or args.only.lower() in label.lower()
+
+    cases = [case for case in make_files(folder) + make_reader_bombs(folder) if wanted(case[0])]
+    for label, path, job in cases + make_growth_cases(folder, wanted):
         name = os.path.basename(path)
         argv = [a if a != "@" else name for a in job]
         if "@" not in job:

@@ -40,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (w > 0 && h > 0) (void)codecs->render_page_png(opened->doc, *laid_out, 0, w, h, 1.0f);
     }
   }
-  if (codecs->export_pdf) (void)codecs->export_pdf(opened->doc);
+  (void)engine::io::serialize("fuzz.pdf", opened->doc);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "base/log_target.h"
 #include "base/thread.h"
 #include "base/utf8.h"
+#include "engine/io_codecs.h"
 #include "process.h"
 
 namespace halcyon_write::file_dialogs {
@@ -32,11 +33,16 @@ const std::vector<Filter> kTemplateFilters = {
 const std::vector<Filter> kPictureFilters = {
     {"Pictures", {"png", "jpg", "jpeg", "gif", "webp", "bmp"}},
 };
-const std::vector<Filter> kDocumentFilters = {
-    {"Documents", {"docx", "docm", "dotx", "dotm", "doc", "dot", "odt", "rtf", "txt", "md", "html", "htm", "tex", "json"}},
-    {"Word document", {"docx"}},
-    {"All files", {"*"}},
-};
+
+// "Documents": every extension of every format the installed table reads, in its order.
+std::vector<Filter> document_filters() {
+  Filter documents{"Documents", {}};
+  for (const engine::io::FileFormat& format : engine::io::codecs()->formats) {
+    if (format.read)
+      documents.extensions.insert(documents.extensions.end(), format.extensions.begin(), format.extensions.end());
+  }
+  return {std::move(documents), {"Word document", {"docx"}}, {"All files", {"*"}}};
+}
 
 void log_error(const std::string& text) {
   try {
@@ -66,11 +72,11 @@ std::size_t answers_taken = 0;
 
 }  // namespace
 
-std::span<const Filter> filters_for(std::string_view purpose) {
+std::vector<Filter> filters_for(std::string_view purpose) {
   if (purpose == "recipients") return kRecipientFilters;
   if (purpose == "template") return kTemplateFilters;
   if (purpose == "picture") return kPictureFilters;
-  return kDocumentFilters;
+  return document_filters();
 }
 
 std::vector<std::string> dialog_arguments(const FileDialogRequest& request, std::optional<std::uint64_t> owner_window) {

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,8 +28,9 @@ struct Filter {
   std::vector<std::string_view> extensions;
 };
 
-// The filters an open dialog shows for a purpose, in order; purposes compare exactly.
-std::span<const Filter> filters_for(std::string_view purpose);
+// The filters an open dialog shows for a purpose, in order; purposes compare exactly. The
+// document filters list the formats of the installed format table.
+std::vector<Filter> filters_for(std::string_view purpose);
 
 // The zenity arguments for a request, owned by the window with that X11 id when known.
 std::vector<std::string> dialog_arguments(const ui::file_dialogs::FileDialogRequest& request,

@@ -19,6 +19,7 @@
 #include "engine/io_codecs.h"
 #include "engine/session_layout.h"
 #include "layout/engine_adapter.h"
+#include "process_guards.h"
 #include "subcommands.h"
 
 namespace cli {
@@ -353,6 +354,7 @@ int run_main(int argc, char** argv) {
   spdlog::set_default_logger(std::make_shared<spdlog::logger>("scrivano-cli"));
   // A closed standard output or socket is a write error to report, not the end of the program.
   std::signal(SIGPIPE, SIG_IGN);
+  install_process_guards(argc > 1 ? std::string_view(argv[1]) : std::string_view());
   // Every format and page service the sub-commands and the MCP server reach.
   engine::io::install_codecs(codecs::make_codecs());
   engine::session::install_layout_engine(layout::make_layout_engine());

@@ -16,6 +16,7 @@
 #include "base/json_text.h"
 #include "cli.h"
 #include "engine/catalog.h"
+#include "engine/io.h"
 #include "mcp/backend.h"
 #include "mcp/bridge.h"
 #include "mcp/server.h"
@@ -48,13 +49,10 @@ bool has_arg(Rest rest, std::string_view arg) {
   return false;
 }
 
-bool ends_with_png(std::string_view path) {
-  if (path.size() < 4) return false;
-  std::string tail(path.substr(path.size() - 4));
-  for (char& c : tail) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return tail == ".png";
+// The path's format is a page picture, which "file.exportPng" writes (with its page and scale).
+bool is_page_picture(std::string_view path) {
+  const std::shared_ptr<const engine::io::FileFormat> format = engine::io::file_format(engine::io::extension_of(path));
+  return format && format->page_picture;
 }
 
 // The command's reply, or its error text alone.
@@ -118,7 +116,7 @@ base::Status convert(Rest rest, std::ostream&, std::ostream& err) {
   if (!target) return base::fail(std::move(target.error()));
   base::Result<Session> s = open_session(*in);
   if (!s) return base::fail(std::move(s.error()));
-  if (ends_with_png(*target)) {
+  if (is_page_picture(*target)) {
     base::Json params = base::Json::object();
     params["page"] = base::json_u64(1);
     return save_with(*s, *target, std::move(params), "file.exportPng", err);
@@ -202,7 +200,7 @@ base::Status run_script(Rest rest, std::ostream& out, std::ostream& err) {
 
   const std::optional<std::string> target = option_value(rest, "--save");
   if (!target) return {};
-  if (!ends_with_png(*target)) return save_with(s, *target, base::Json::object(), "file.save", err);
+  if (!is_page_picture(*target)) return save_with(s, *target, base::Json::object(), "file.save", err);
   base::Json params = base::Json::object();
   if (*page) params["page"] = base::json_u64(**page);
   if (*scale) params["scale"] = base::json_f64(**scale);

@@ -1,14 +1,17 @@
 #include "base/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -68,7 +71,76 @@ bool sync_fd(int fd, int& err) {
   return true;
 }
 
+// ---- Temporary files a signal removes ----
+//
+// The temporary files of the saves in progress, for the signal handler: each slot is free,
+// being filled in, or holds a path. Only lock-free atomics and fixed buffers, so that the
+// handler reads nothing a save may be changing and calls only unlink.
+
+constexpr std::size_t kLiveSlots = 64;
+constexpr std::size_t kLivePathBytes = 4096;
+enum : int { kFree = 0, kFilling = 1, kLive = 2 };
+
+struct LiveTemporary {
+  std::atomic<int> state{kFree};
+  char path[kLivePathBytes];
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+LiveTemporary live_temporaries[kLiveSlots];
+
+constexpr std::array<int, 3> kCleanupSignals{SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void remove_temporaries_and_stop(int sig) {
+  remove_live_temporaries();
+  // The handler was installed to reset itself: the signal, raised again, ends the program
+  // as it would have once this handler returns.
+  ::raise(sig);
+}
+
+// Remembers a temporary file for the signal handler; the slot, or none when the path is too
+// long or every slot is taken (that file is then only removed by the save itself).
+std::optional<std::size_t> remember_temporary(const std::filesystem::path& temp) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(temp, ec);
+  const std::string& text = ec ? temp.native() : full.native();
+  if (text.size() >= kLivePathBytes) return std::nullopt;
+  for (std::size_t i = 0; i < kLiveSlots; ++i) {
+    int expected = kFree;
+    if (!live_temporaries[i].state.compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) continue;
+    std::memcpy(live_temporaries[i].path, text.c_str(), text.size() + 1);
+    live_temporaries[i].state.store(kLive, std::memory_order_release);
+    return i;
+  }
+  return std::nullopt;
+}
+
+void forget_temporary(std::optional<std::size_t> slot) {
+  if (slot) live_temporaries[*slot].state.store(kFree, std::memory_order_release);
+}
+
 }  // namespace
+
+void remove_live_temporaries() {
+  for (LiveTemporary& t : live_temporaries) {
+    if (t.state.load(std::memory_order_acquire) == kLive) ::unlink(t.path);
+  }
+}
+
+void remove_temporaries_on_signals() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    for (const int sig : kCleanupSignals) {
+      struct sigaction now {};
+      if (::sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;
+      struct sigaction action {};
+      action.sa_handler = &remove_temporaries_and_stop;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESETHAND;
+      ::sigaction(sig, &action, nullptr);
+    }
+  });
+}
 
 namespace {
 
@@ -87,7 +159,7 @@ std::expected<void, ReplaceFailure> replace_with(const std::filesystem::path& ta
 
   // A file that may not be written is not replaced either, as the system's own tools refuse
   // it: also for root, whom access(2) lets write whatever the permission bits say.
-  if (struct stat st {}; ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+  if (struct stat st {}; ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     const int denied = (st.st_mode & 0222) == 0 ? EACCES : ::access(target.c_str(), W_OK) != 0 ? errno : 0;
     if (denied != 0) return failed(Stage::Temporary, {}, errno_text(denied));
   }
@@ -102,13 +174,15 @@ std::expected<void, ReplaceFailure> replace_with(const std::filesystem::path& ta
     if (fd < 0 && errno != EEXIST) return failed(Stage::Temporary, temp, errno_text(errno));
   }
   if (fd < 0) return failed(Stage::Temporary, temp, "no free temporary file name");
+  const std::optional<std::size_t> slot = remember_temporary(temp);
 
   int err = 0;
   bool ok = fill(fd, err, content);
   if (ok) {
-    // An existing target's permissions carry over to the file that replaces it.
+    // An existing target's permissions carry over to the file that replaces it; a link put
+    // there replaced, not followed, gives none of its target's.
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::fchmod(fd, st.st_mode & 0777) != 0) {
+    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::fchmod(fd, st.st_mode & 0777) != 0) {
       err = errno;
       ok = false;
     }
@@ -120,13 +194,16 @@ std::expected<void, ReplaceFailure> replace_with(const std::filesystem::path& ta
   }
   if (!ok) {
     ::unlink(temp.c_str());
+    forget_temporary(slot);
     return failed(Stage::Temporary, temp, content ? content->text : errno_text(err));
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     err = errno;
     ::unlink(temp.c_str());
+    forget_temporary(slot);
     return failed(Stage::Rename, temp, errno_text(err));
   }
+  forget_temporary(slot);
 
   // Make the rename itself durable; a folder that cannot be synced does not undo the save.
   const std::string dir_text = dir.empty() ? std::string(".") : dir.string();

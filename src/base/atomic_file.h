@@ -6,8 +6,9 @@
 // exclusively (O_CREAT | O_EXCL, mode 0666 less the umask), so an existing file or link of
 // any name is never written through (when the whole would pass 255 bytes the target's name
 // is cut short at a character boundary); a name that exists is retried with a new one, at most
-// 16 times. When the target exists the temporary file takes its permission bits before the
-// rename. An existing file that may not be written (no write permission bit, or access(2)
+// 16 times. When the target is a regular file the temporary file takes its permission bits
+// before the rename; a symbolic link there is replaced, never followed, and lends none of its
+// target's. An existing file that may not be written (no write permission bit, or access(2)
 // says so) is refused with "Permission denied" before anything is made. On any failure the
 // temporary file is removed and the target is left as it was.
 #pragma once
@@ -62,5 +63,16 @@ using ContentSource = std::function<Status(const ContentWriter&)>;
 // Saves content as it is made, as replace_file does: the source's own failure is answered as
 // it is, a failure of the file as "{target}: {error}".
 Status write_file_atomic_streamed(const std::filesystem::path& target, const ContentSource& source);
+
+// From the first call on, SIGINT, SIGTERM and SIGHUP remove the temporary files of the saves
+// in progress and then end the program as the signal would have (a signal the program was
+// started ignoring stays ignored). For a program's main; any later call does nothing. The
+// temporary files of up to 64 saves at once are known, each path up to 4 KiB; a SIGKILL or a
+// power loss can still leave one beside its target.
+void remove_temporaries_on_signals();
+
+// Removes the temporary files of the saves in progress, as those signals do; safe to call
+// from a signal handler or a terminate handler (the saves then fail as the program ends).
+void remove_live_temporaries();
 
 }  // namespace base

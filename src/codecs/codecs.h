@@ -1,17 +1,26 @@
-// The codec table of the program: the readers, writers and page services of the modules
-// above the engine, as the engine's open and save routing and its file commands reach them.
-// Each program installs it once at start-up, beside the layout engine, before its first
-// session:
+// The codec table of the program: the file formats, readers, writers and page services of the
+// modules above the engine, as the engine's open and save routing, its file commands and the
+// interface reach them. Each program installs it once at start-up, beside the layout engine,
+// before its first session:
 //
 //   engine::io::install_codecs(codecs::make_codecs());
 //   engine::session::install_layout_engine(layout::make_layout_engine());
 #pragma once
 
+#include <vector>
+
 #include "engine/io_codecs.h"
 
 namespace codecs {
 
-// The table with every slot filled. Builds a value and changes nothing else.
+// The table with every slot filled and `file_formats` as its formats. Builds a value and
+// changes nothing else.
 engine::io::Codecs make_codecs();
+
+// The one table of file formats (file_formats.cpp), a row per format in the order the
+// interface lists them: PDF, the word-processing package, legacy binary documents,
+// OpenDocument, RTF, web pages, Markdown, LaTeX, plain text, the JSON document form and the
+// page picture.
+std::vector<engine::io::FileFormat> file_formats();
 
 }  // namespace codecs

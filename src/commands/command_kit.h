@@ -9,7 +9,7 @@
 //   Reply align_left(Session& s, const base::Json& params) {
 //     auto story = story_param(s, params);
 //     ...                                   // change s.doc through the model's operations
-//     if (!done) return fail(CommandError::from_edit_error(done.error()));
+//     if (!done) return edit_failed(done.error());
 //     return selection_reply(s);
 //   }
 //
@@ -40,6 +40,7 @@ using session::CommandError;
 using session::CommandHandler;
 using session::CommandResult;
 using session::CommandSpec;
+using session::edit_failed;
 using session::fail;
 using session::Reply;
 using session::Selection;

@@ -56,7 +56,7 @@ CommandResult<doc::Pos> delete_selection(Session& s) {
     at = std::move(*r);
   } else {
     doc::EditResult<doc::Pos> r = s.doc.delete_range(start, end);
-    if (!r) return fail(CommandError::from_edit_error(r.error()));
+    if (!r) return edit_failed(r.error());
     at = std::move(*r);
   }
   s.selection = Selection::caret(at);
@@ -84,13 +84,13 @@ CommandResult<doc::Pos> delete_range_tracked(Session& s, const doc::Pos& start_a
 
     if (!pieces.empty()) {
       doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(story, path);
-      if (!p) return fail(CommandError::from_edit_error(p.error()));
+      if (!p) return edit_failed(p.error());
       for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
         doc::EditStatus done =
             it->own_insertion
                 ? (*p)->remove_range(it->from, it->to)
                 : (*p)->format_range(it->from, it->to, [rev](doc::CharProps& c) { c.del = rev; });
-        if (!done) return fail(CommandError::from_edit_error(done.error()));
+        if (!done) return edit_failed(done.error());
       }
     }
 
@@ -104,7 +104,7 @@ CommandResult<doc::Pos> delete_range_tracked(Session& s, const doc::Pos& start_a
       continue;
     }
     doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(story, path);
-    if (!p) return fail(CommandError::from_edit_error(p.error()));
+    if (!p) return edit_failed(p.error());
     (*p)->mark.del = rev;
     (*p)->touch();
   }
@@ -125,9 +125,9 @@ CommandResult<bool> merge_with_next_paragraph(Session& s, doc::StoryRef story,
 
   doc::EditResult<doc::Pos> joined =
       s.doc.delete_range(doc::Pos{story, here, len}, doc::Pos{story, next, 0});
-  if (!joined) return fail(CommandError::from_edit_error(joined.error()));
+  if (!joined) return edit_failed(joined.error());
   doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(story, here);
-  if (!p) return fail(CommandError::from_edit_error(p.error()));
+  if (!p) return edit_failed(p.error());
   (*p)->mark.ins = ins;
   (*p)->mark.del = del;
   (*p)->touch();
@@ -145,7 +145,7 @@ CommandResult<doc::Pos> split_paragraph(Session& s, const doc::Pos& at) {
   // Enter on an empty list item moves it up a level or out of the list.
   if (seen->props.numbering && seen->props.numbering->num != 0 && seen->text.empty()) {
     doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(at.story, at.path);
-    if (!p) return fail(CommandError::from_edit_error(p.error()));
+    if (!p) return edit_failed(p.error());
     doc::NumRef& num = *(*p)->props.numbering;
     if (num.level > 0) {
       --num.level;
@@ -157,7 +157,7 @@ CommandResult<doc::Pos> split_paragraph(Session& s, const doc::Pos& at) {
   }
 
   doc::EditResult<doc::Pos> split = s.doc.split_paragraph(at);
-  if (!split) return fail(CommandError::from_edit_error(split.error()));
+  if (!split) return edit_failed(split.error());
   const doc::Pos next = *split;
 
   // At the end of a paragraph whose style names a different next style, the new paragraph
@@ -166,7 +166,7 @@ CommandResult<doc::Pos> split_paragraph(Session& s, const doc::Pos& at) {
     const doc::Style* known = s.doc.styles.get(*style);
     if (known != nullptr && known->next && *known->next != *style) {
       doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(next.story, next.path);
-      if (!p) return fail(CommandError::from_edit_error(p.error()));
+      if (!p) return edit_failed(p.error());
       (*p)->props.style = *known->next;
       (*p)->props.numbering.reset();
       (*p)->mark = doc::CharProps{};
@@ -177,12 +177,12 @@ CommandResult<doc::Pos> split_paragraph(Session& s, const doc::Pos& at) {
   if (s.doc.settings.trackChanges) {
     const std::uint32_t rev = s.revision_for(doc::RevisionKind::Insert);
     doc::EditResult<doc::Paragraph*> first = s.doc.para_mut(at.story, at.path);
-    if (!first) return fail(CommandError::from_edit_error(first.error()));
+    if (!first) return edit_failed(first.error());
     (*first)->mark.ins = rev;
     (*first)->mark.del.reset();  // the new break is not a deleted one
     (*first)->touch();
     doc::EditResult<doc::Paragraph*> second = s.doc.para_mut(next.story, next.path);
-    if (!second) return fail(CommandError::from_edit_error(second.error()));
+    if (!second) return edit_failed(second.error());
     (*second)->mark.ins = ins;
     (*second)->mark.del = del;
     (*second)->touch();

@@ -229,7 +229,7 @@ CommandResult<doc::Pos> anchor_stroke(Session& s, const layout::DocumentLayout& 
   }
   const doc::Pos at = anchor->pos;
   if (auto inserted = s.doc.insert_object(at, std::move(stroke), {}); !inserted) {
-    return fail(CommandError::from_edit_error(inserted.error()));
+    return edit_failed(inserted.error());
   }
   shift_selection(s, at, [](std::uint64_t off) { return off + kPlaceholderBytes; });
   if (anchor->paragraph) {
@@ -245,7 +245,7 @@ CommandResult<doc::Pos> anchor_stroke(Session& s, const layout::DocumentLayout& 
     return at;
   }
   doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(at.story, at.path);
-  if (!p) return fail(CommandError::from_edit_error(p.error()));
+  if (!p) return edit_failed(p.error());
   (*p)->touch();
   return at;
 }
@@ -325,7 +325,7 @@ Reply erase(Session& s, const base::Json& params) {
   if (!hit) return fail(CommandError::failed("no ink stroke there"));
   doc::Pos end = *hit;
   end.off += kPlaceholderBytes;
-  if (auto deleted = s.doc.delete_range(*hit, end); !deleted) return fail(CommandError::from_edit_error(deleted.error()));
+  if (auto deleted = s.doc.delete_range(*hit, end); !deleted) return edit_failed(deleted.error());
   const std::uint64_t floor = hit->off;
   shift_selection(s, *hit, [floor](std::uint64_t off) { return std::max(off >= kPlaceholderBytes ? off - kPlaceholderBytes : 0, floor); });
   base::Json reply = base::Json::object();

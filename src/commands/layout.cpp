@@ -145,9 +145,9 @@ Reply insert_section_break(Session& s, doc::SectionStart start) {
   if (!at) return fail(std::move(at.error()));
   const doc::SectionProps kept = section_at_caret(s);
   doc::EditResult<doc::Pos> second = s.doc.split_paragraph(*at);
-  if (!second) return fail(CommandError::from_edit_error(second.error()));
+  if (!second) return edit_failed(second.error());
   doc::EditResult<doc::Paragraph*> first = s.doc.para_mut(at->story, at->path);
-  if (!first) return fail(CommandError::from_edit_error(first.error()));
+  if (!first) return edit_failed(first.error());
   (*first)->section = kept;
   (*first)->touch();
   doc::SectionProps next = kept;

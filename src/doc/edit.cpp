@@ -105,7 +105,7 @@ EditResult<Pos> Document::delete_range(const Pos& anchor, const Pos& focus) {
     const std::uint64_t to = *it == end.path ? end.off : (*p)->text.size();
     if (auto r = (*p)->remove_range(from, to); !r) return fail(r.error());
   }
-  if (start.path.size() < 4 && end.path.size() >= 4) {
+  if (!in_table(start.path) && in_table(end.path)) {
     // Tables wholly inside the range go; the one that holds the end stays.
     Blocks& top = *story_blocks_mut(story);
     const std::size_t lo = std::size_t{start.path.front()} + 1;

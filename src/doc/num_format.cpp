@@ -61,6 +61,9 @@ constexpr std::array<OrdinalWord, 7> kIrregularOrdinals{{
 std::string roman(std::uint32_t n) {
   std::uint32_t m = std::min(n, kMaxRoman);
   std::string out;
+  // The thousands at once, however many; below them each symbol fits at most three times.
+  out.append(m / 1000, 'm');
+  m %= 1000;
   for (const auto& step : kRoman) {
     while (m >= step.value) {
       out += step.symbol;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <unordered_map>
 
 #include "base/utf8.h"
 
@@ -148,6 +150,72 @@ std::vector<Level> ListKind::levels() const {
   return out;
 }
 
+// The index of one pass: where the first record of each id is, in the definitions it was
+// made from. Small definitions are scanned instead.
+struct NumberingLookup {
+  const Num* nums = nullptr;
+  std::size_t num_count = 0;
+  const AbstractNum* abstracts = nullptr;
+  std::size_t abstract_count = 0;
+  std::unordered_map<std::uint32_t, std::size_t> num_at;
+  std::unordered_map<std::uint32_t, std::size_t> abstract_at;
+
+  bool made_from(const Numbering& n) const {
+    return nums == n.nums.data() && num_count == n.nums.size() && abstracts == n.abstracts.data() &&
+           abstract_count == n.abstracts.size();
+  }
+};
+
+namespace {
+
+constexpr std::size_t kScannedRecords = 8;
+
+// format_number through the pass's small cache of the numbers it wrote last.
+const std::string& number_text(NumberingCounters& pass, NumFormat format, std::uint32_t value) {
+  NumberingCounters::NumberText& slot =
+      pass.number_texts[(value * 11u + static_cast<std::uint32_t>(format)) % pass.number_texts.size()];
+  if (slot.format != format || slot.value != value) {
+    slot = NumberingCounters::NumberText{format, value, format_number(format, value)};
+  }
+  return slot.text;
+}
+
+std::shared_ptr<const NumberingLookup> make_lookup(const Numbering& n) {
+  auto lookup = std::make_shared<NumberingLookup>();
+  lookup->nums = n.nums.data();
+  lookup->num_count = n.nums.size();
+  lookup->abstracts = n.abstracts.data();
+  lookup->abstract_count = n.abstracts.size();
+  lookup->num_at.reserve(n.nums.size());
+  for (std::size_t i = 0; i < n.nums.size(); ++i) lookup->num_at.try_emplace(n.nums[i].id, i);
+  lookup->abstract_at.reserve(n.abstracts.size());
+  for (std::size_t i = 0; i < n.abstracts.size(); ++i) lookup->abstract_at.try_emplace(n.abstracts[i].id, i);
+  return lookup;
+}
+
+// The first record of the id through the pass's index, which is made again when it no longer
+// describes the records.
+template <class Record>
+const Record* indexed(const Numbering& n, NumberingCounters& pass, const std::vector<Record>& records,
+                      std::unordered_map<std::uint32_t, std::size_t> NumberingLookup::*at, std::uint32_t id) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!pass.lookup || !pass.lookup->made_from(n)) pass.lookup = make_lookup(n);
+    const auto& index = (*pass.lookup).*at;
+    const auto it = index.find(id);
+    if (it == index.end()) return nullptr;
+    if (it->second < records.size() && records[it->second].id == id) return &records[it->second];
+    pass.lookup.reset();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const Num* Numbering::num(std::uint32_t id, NumberingCounters& pass) const {
+  if (nums.size() <= kScannedRecords) return num(id);
+  return indexed(*this, pass, nums, &NumberingLookup::num_at, id);
+}
+
 const AbstractNum* Numbering::abstract_num(std::uint32_t id) const {
   for (const AbstractNum& a : abstracts) {
     if (a.id == id) return &a;
@@ -206,9 +274,11 @@ std::optional<std::uint32_t> Numbering::find_list_for_kind(const ListKind& kind)
 std::optional<std::pair<std::string, Level>> Numbering::level_label(NumberingCounters& counters,
                                                                     std::uint32_t num_id,
                                                                     std::uint8_t level) const {
-  const Num* n = num(num_id);
+  const Num* n = num(num_id, counters);
   if (!n) return std::nullopt;
-  const AbstractNum* a = abstract_num(n->abstractId);
+  const AbstractNum* a = abstracts.size() <= kScannedRecords
+                             ? abstract_num(n->abstractId)
+                             : indexed(*this, counters, abstracts, &NumberingLookup::abstract_at, n->abstractId);
   if (!a) return std::nullopt;
 
   // The effective definition of each level: the instance's override, else the abstract level.
@@ -228,8 +298,8 @@ std::optional<std::pair<std::string, Level>> Numbering::level_label(NumberingCou
   const Level* def = defs[index];
   if (!def || def->format == NumFormat::None) return std::nullopt;
 
-  auto& count = counters.counters.try_emplace(a->id).first->second;
-  if (counters.seen_nums.insert(num_id).second) {
+  auto& count = counters.counters[a->id];
+  if (counters.seen_nums.try_emplace(num_id).second) {
     for (const auto& [k, s] : n->startOverrides) {
       if (k < kLevelCount) count[k] = s == 0 ? 0 : s - 1;
     }
@@ -262,7 +332,7 @@ std::optional<std::pair<std::string, Level>> Numbering::level_label(NumberingCou
       const Level* ls = defs[s];
       const std::uint32_t value = count[s] != 0 ? count[s] : ls ? ls->start : 1;
       const NumFormat format = ls && (s == index || !def->legal) ? ls->format : NumFormat::Decimal;
-      label += format_number(format, value);
+      label += number_text(counters, format, value);
       ++i;
     }
   }

@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "base/shared_id_map.h"
 #include "doc/char_props.h"
 #include "doc/enum_names.h"
 #include "doc/para_props.h"
@@ -129,10 +131,29 @@ struct ListKind {
   friend bool operator==(const ListKind&, const ListKind&) = default;
 };
 
-// State of one pass over a document that computes list labels, in reading order.
+struct NumberingLookup;
+
+// State of one pass over a document that computes list labels, in reading order. Copies
+// share their structure: layout keeps one at every page start, and a document of many lists
+// costs the same per list however many came before.
 struct NumberingCounters {
-  std::unordered_map<std::uint32_t, std::array<std::uint32_t, 9>> counters;  // by abstract id
-  std::unordered_set<std::uint32_t> seen_nums;
+  base::SharedIdMap<std::array<std::uint32_t, 9>> counters;  // by abstract id
+  base::SharedIdMap<bool> seen_nums;
+  // The pass's index of the list definitions by id, made on first use and made again when
+  // the definitions it was made from are no longer the ones asked about; never compared.
+  std::shared_ptr<const NumberingLookup> lookup;
+  // The numbers the pass wrote last, by format and value: a label's higher levels repeat
+  // from one item to the next. Never compared.
+  struct NumberText {
+    NumFormat format = NumFormat::None;
+    std::uint32_t value = 0;
+    std::string text;
+  };
+  std::array<NumberText, 16> number_texts;
+
+  friend bool operator==(const NumberingCounters& a, const NumberingCounters& b) {
+    return a.counters == b.counters && a.seen_nums == b.seen_nums;
+  }
 };
 
 struct Numbering {
@@ -142,6 +163,8 @@ struct Numbering {
   // Lookups by id: the first record with the id.
   const AbstractNum* abstract_num(std::uint32_t id) const;
   const Num* num(std::uint32_t id) const;
+  // The same through the pass's index, in constant time.
+  const Num* num(std::uint32_t id, NumberingCounters& pass) const;
 
   // Adds a definition with the kind's levels and an instance of it; returns the num id.
   std::uint32_t add_list(const ListKind& kind);

@@ -34,6 +34,9 @@ inline bool path_shape_ok(PathView path) {
   return path.empty() || (path.size() - 1) % 3 == 0;
 }
 
+// The path leads into a table cell: a block, row and cell come before its last element.
+inline bool in_table(PathView path) { return path.size() >= 4; }
+
 // The last element, 0 for the empty path.
 inline std::uint32_t path_last(PathView path) { return path.empty() ? 0 : path.back(); }
 

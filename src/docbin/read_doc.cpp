@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "base/read_budget.h"
 #include "docbin/assemble.h"
 #include "docbin/lists.h"
 #include "docbin/pictures.h"
@@ -64,6 +65,8 @@ std::optional<std::vector<std::uint8_t>> read_stream(const container::CompoundFi
 }
 
 DocbinResult<doc::Document> read_doc(std::span<const std::uint8_t> bytes, const Limits& limits) {
+  // Every story's paragraphs and runs count against the read's one budget as well.
+  const base::ReadBudget budget;
   auto file = container::CompoundFile::open(bytes);
   if (!file) {
     const std::string detail = file.error().empty() ? std::string("unreadable compound file") : file.error();
@@ -189,6 +192,7 @@ DocbinResult<doc::Document> read_doc(std::span<const std::uint8_t> bytes, const 
                                 &steps_left, &paragraphs_left};
   std::vector<StoryParagraph> body = convert_range(body_ctx, 0, fib.ccp_text);
   if (paragraphs_left == 0) return docbin_fail(DocbinError::limit_exceeded("too many paragraphs"));
+  if (const char* limit = base::spent_limit()) return docbin_fail(DocbinError::limit_exceeded(limit));
 
   // Section breaks go on the paragraph whose mark ends the section.
   if (!sections.empty()) {

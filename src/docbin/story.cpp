@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/log_target.h"
+#include "base/read_budget.h"
 #include "base/utf8.h"
 #include "docbin/styles.h"
 
@@ -188,7 +189,8 @@ std::vector<std::string> style_ids_of(std::span<const StyleEntry> styles) {
 
 void ParagraphBuilder::push_utf8(std::string_view utf8, const doc::CharProps& p, std::uint64_t key) {
   if (utf8.empty()) return;
-  if (has_current && ((key != 0 && key == current_key) || runs.back().props == p)) {
+  // Past the read's budget the text still gets a run (the import fails as a whole): the last.
+  if (has_current && ((key != 0 && key == current_key) || runs.back().props == p || !base::spend_run(runs.size()))) {
     runs.back().len += utf8.size();
   } else {
     runs.push_back(doc::Run{utf8.size(), p});
@@ -259,6 +261,7 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
     rec.end_cp = sat_add(cp, 1);
     out.push_back(std::move(rec));
     if (ctx.paragraphs_left && *ctx.paragraphs_left > 0) --*ctx.paragraphs_left;
+    base::spend_blocks();
     para = ParagraphBuilder{};
   };
 
@@ -304,7 +307,7 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
       if (*ctx.steps_left == 0) break;
       --*ctx.steps_left;
     }
-    if (ctx.paragraphs_left && *ctx.paragraphs_left == 0) break;
+    if ((ctx.paragraphs_left && *ctx.paragraphs_left == 0) || base::budget_spent()) break;
     const CharAt at = char_at(ctx.pieces, ctx.word_document, cp, walk);
     if (at.kind == CharAt::Kind::End) break;
     if (at.kind == CharAt::Kind::Continue) {

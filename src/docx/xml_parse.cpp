@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/read_budget.h"
 #include "base/utf8.h"
 #include "docx/xml.h"
 
@@ -317,7 +318,7 @@ class Parser {
       const std::size_t start = pos_ + 9;
       const std::size_t e = in_.find("]]>", start);
       if (e == std::string_view::npos) fault_at("unterminated CDATA section", pos_);
-      if (!open_.empty()) {
+      if (keeps_text()) {
         const std::string_view content = in_.substr(start, e - start);
         if (base::utf8::is_valid(content))
           add_text(content);
@@ -356,12 +357,16 @@ class Parser {
   }
 
   // ---- character data ----
+  // Text inside an element that is kept; outside the root or inside a passed-over element
+  // it is read over.
+  bool keeps_text() const { return !open_.empty() && skipped_open_ == 0; }
+
   void text() {
     const std::size_t n = in_.size();
     while (pos_ < n) {
       const std::size_t start = pos_;
       pos_ += find_text_stop(in_.data() + pos_, n - pos_);
-      if (pos_ > start && !open_.empty()) add_text(in_.substr(start, pos_ - start));
+      if (pos_ > start && keeps_text()) add_text(in_.substr(start, pos_ - start));
       if (pos_ >= n) return;
       const auto c = static_cast<unsigned char>(in_[pos_]);
       if (c == '<') return;
@@ -371,7 +376,7 @@ class Parser {
       }
       // A non-ASCII sequence: must be valid UTF-8 when it is kept.
       const auto d = base::utf8::decode(in_, pos_);
-      if (open_.empty()) {
+      if (!keeps_text()) {
         pos_ += d ? d->length : 1;
         continue;
       }
@@ -391,7 +396,7 @@ class Parser {
         ++p;
       if (p >= in_.size() || in_[p] != ';' || p == amp + 2) fault_at("invalid character reference", amp);
       pos_ = p + 1;
-      if (open_.empty()) return;
+      if (!keeps_text()) return;
       if (const auto v = char_ref_value(in_.substr(amp + 1, p - amp - 1)))
         base::utf8::append(pending_materialise(), *v);
       return;
@@ -400,7 +405,7 @@ class Parser {
     p = scan_name(p);
     if (p >= in_.size() || in_[p] != ';') fault_at("invalid reference", amp);
     pos_ = p + 1;
-    if (open_.empty()) return;
+    if (!keeps_text()) return;
     const std::string_view name = in_.substr(amp + 1, p - amp - 1);
     if (!base::utf8::is_valid(name)) decode_fault(amp + 1 + base::utf8::valid_up_to(name));
     if (const auto ch = predefined_entity(name)) add_text_copy(std::string_view(&*ch, 1));
@@ -450,6 +455,10 @@ class Parser {
     if (p >= in_.size()) eof_in_tag();
     if (in_[p] != '>') fault_at("invalid end tag", at);
     pos_ = p + 1;
+    if (skipped_open_ > 0) {
+      --skipped_open_;
+      return;
+    }
     if (open_.empty()) fault_at("end tag without an open element", at);
     close_innermost();
   }
@@ -482,10 +491,20 @@ class Parser {
     pos_ = p;
 
     if (++elements_ > kMaxElements) throw XmlFault{DocxError(DocxError::Limit{"too many XML elements"})};
+    // An element opening below the deepest level kept is passed over with all it holds; what
+    // stands above it is kept.
+    if (skipped_open_ > 0 || (!empty && open_.size() >= kMaxOpen)) {
+      if (!empty) ++skipped_open_;
+      return;
+    }
     const std::size_t mark = bindings_.size();
     declare_namespaces(at);
     XmlElement el;
     el.name = canonical(raw_name, true);
+    // The elements that become blocks spend from the read's budget as they are met, in every
+    // part and at every depth, so a file past it is refused before its tree is whole.
+    if ((el.name == "w:p" || el.name == "w:tc" || el.name == "w:tbl") && !base::spend_blocks())
+      throw XmlFault{DocxError(DocxError::Limit{base::spent_limit()})};
     build_attrs(el);
 
     if (empty) {
@@ -498,7 +517,6 @@ class Parser {
       scratch_.emplace_back(std::move(el));
       return;
     }
-    if (open_.size() >= kMaxOpen) throw XmlFault{DocxError(DocxError::Limit{"XML nesting too deep"})};
     flush_text();
     open_.push_back(Open{std::move(el), scratch_.size(), mark});
   }
@@ -737,6 +755,7 @@ class Parser {
   XmlArena& arena_;
   std::uint64_t elements_ = 0;
   std::vector<Open> open_;
+  std::size_t skipped_open_ = 0;  // elements open below the deepest level kept
   std::vector<XmlNode> scratch_;
   std::optional<XmlElement> root_;
 

@@ -50,6 +50,12 @@ inline std::unexpected<CommandError> fail(CommandError e) {
   return std::unexpected<CommandError>(std::move(e));
 }
 
+// A model edit's failure passed on as the command's, in one line:
+//   if (!done) return edit_failed(done.error());
+inline std::unexpected<CommandError> edit_failed(const doc::EditError& e) {
+  return fail(CommandError::from_edit_error(e));
+}
+
 // Runs a command: the session, the JSON parameters -> the reply or an error. Handlers use
 // checked access only; an exception that escapes one is caught by the dispatcher.
 using CommandHandler = std::function<Reply(Session&, const base::Json&)>;

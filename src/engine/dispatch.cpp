@@ -1,5 +1,6 @@
 // The command dispatcher: the one entry through which every command runs.
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -73,6 +74,8 @@ Reply run_guarded(const CommandRegistry& registry, const CommandSpec& spec, Sess
       return registry.run_handler(s, spec.id, spec.edits, handler, params);
     };
     return spec.handler ? run(spec.handler) : run(not_built(spec.id));
+  } catch (const std::bad_alloc&) {
+    return fail(CommandError::failed("not enough memory to run " + spec.id));
   } catch (const std::exception& e) {
     return fail(panicked(spec.id, e.what()));
   } catch (...) {

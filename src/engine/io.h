@@ -1,9 +1,10 @@
 // Open and save routing: the one road between files and documents.
 //
-// The reader or writer is chosen by the extension of the name alone: the text after the
-// name's last full stop with ASCII letters lower-cased (a name without a full stop is its
-// own extension). Every failure is a message for the user, shown unchanged by the callers;
-// file errors read "{path}: {error}". Nothing here changes a session.
+// The format is chosen by the extension of the name alone: the text after the name's last
+// full stop with ASCII letters lower-cased (a name without a full stop is its own extension),
+// looked up in the installed format table (`file_format`). Every failure is a message for the
+// user, shown unchanged by the callers; file errors read "{path}: {error}". Nothing here
+// changes a session.
 #pragma once
 
 #include <cstddef>
@@ -30,18 +31,10 @@ inline constexpr std::uint64_t kMaxFileBytes = 2147483648ULL;
 // The spin count of password-protected packages written here.
 inline constexpr std::uint32_t kSaveSpinCount = 100000;
 
-// A document read from a file, and whether it was decrypted from a password-protected package.
-struct OpenedFile {
-  doc::Document doc;
-  bool encrypted = false;
-};
-
 // The text after the last full stop, ASCII letters lower-cased; the whole name without one.
 std::string extension_of(std::string_view name);
 // The path as text, invalid UTF-8 replaced by U+FFFD.
 std::string path_text(const std::filesystem::path& path);
-// "docx", "docm", "dotx" or "dotm".
-bool is_docx_family(std::string_view name);
 
 // ---- Reading a path ----
 
@@ -51,15 +44,13 @@ using base::read_bounded;
 
 // ---- Opening ----
 
-// The most paragraphs a plain text file opens to (one a line), far above any real document;
-// past it opening fails with "limit exceeded: too many paragraphs".
-inline constexpr std::uint64_t kMaxTextParagraphs = 500'000;
-
-// A failed allocation while reading gives "not enough memory to open {name}".
+// The format's reader; a name that ends in a full stop has no extension to go by and opens
+// as plain text. Every reader builds within one budget for the document
+// (base/read_budget.h): past it opening fails with the limit's message ("limit exceeded: too
+// many paragraphs"; a plain text file has a paragraph a line). A failed allocation while
+// reading gives "not enough memory to open {name}".
 base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password);
 base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password);
-// The readers other than plain text and JSON; none when no reader takes the extension.
-base::Result<std::optional<doc::Document>> import_by_extension(std::string_view extension, ByteView bytes);
 // The text of a text file's bytes, decoded as every reader of text decodes them
 // (base::decode_text: byte-order mark, UTF-16 told from its zero bytes, UTF-8, else
 // Windows-1252).
@@ -77,14 +68,13 @@ inline constexpr std::uint64_t kMaxLayoutTextBytes = 64ull << 20;
 // of the body and the parts passes kMaxLayoutTextBytes.
 base::Status check_layout_size(std::string_view name, const doc::Document& doc);
 
+// The format's writer.
 base::Result<Bytes> serialize(std::string_view name, const doc::Document& doc);
-// The writers other than plain text and JSON; none when no writer takes the extension.
-base::Result<std::optional<Bytes>> export_by_extension(std::string_view extension, const doc::Document& doc);
-// serialize, then encryption with a password for the package family (other formats ignore it).
+// serialize, then encryption with a password where the format takes one (others ignore it).
 base::Result<Bytes> save_bytes(std::string_view name, const doc::Document& doc,
                                std::optional<std::string_view> password);
-// save_bytes, then write_path. Markdown links its pictures as files in a folder named after
-// the file ("notes.md": "notes_files"), written before the text.
+// The format's own save where it has one (the password is then ignored), else save_bytes,
+// then write_path.
 base::Status save_path(const std::filesystem::path& path, const doc::Document& doc,
                        std::optional<std::string_view> password);
 // The bytes to a unique temporary file beside the target, synced and renamed over it, so the

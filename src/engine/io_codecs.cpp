@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "base/ascii.h"
+
 namespace engine::io {
 namespace {
 
@@ -24,6 +26,18 @@ void install_codecs(Codecs codecs) {
 std::shared_ptr<const Codecs> codecs() {
   std::lock_guard lock(g_mutex);
   return slot();
+}
+
+std::shared_ptr<const FileFormat> file_format(std::string_view extension) {
+  const std::string key = base::ascii_lowered(extension);
+  std::shared_ptr<const Codecs> table = codecs();
+  for (const FileFormat& format : table->formats) {
+    for (const std::string_view known : format.extensions) {
+      // The row shares the table's ownership, so it outlives a later install.
+      if (known == key) return std::shared_ptr<const FileFormat>(table, &format);
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace engine::io

@@ -1,13 +1,14 @@
-// The readers, writers and page services of the modules above the engine, as the open and
-// save routing and the file commands reach them.
+// The file formats, readers, writers and page services of the modules above the engine, as the
+// open and save routing, the file commands and the interface reach them.
 //
 // The engine may not call the word-processing package, legacy import, interchange formats,
 // PDF, layout or rendering modules directly (they sit above it), so each program installs one
 // `Codecs` table of plain function pointers at start-up (`install_codecs`, with the table
-// `codecs::make_codecs` builds, where every slot is filled), as it installs the layout engine.
-// Before that, and in tests that install a partial table, a slot may be empty: that format or
-// service is then not available, and the routing answers its unsupported-format or can't-save
-// message, never a made-up result.
+// `codecs::make_codecs` builds, where every slot is filled and every format has its row), as
+// it installs the layout engine. Before that, and in tests that install a partial table, a
+// format may have no row and a slot may be empty: that format or service is then not
+// available, and the routing answers its unsupported-format or can't-save message, never a
+// made-up result.
 #pragma once
 
 #include <cstddef>
@@ -22,21 +23,16 @@
 #include <utility>
 #include <vector>
 
-#include "base/atomic_file.h"
 #include "base/failure.h"
 #include "doc/document.h"
 #include "doc/paths.h"
+#include "engine/io_formats.h"
 
 namespace layout {
 struct DocumentLayout;
 }
 
 namespace engine::io {
-
-class LocalPictures;
-
-using Bytes = std::vector<std::uint8_t>;
-using ByteView = std::span<const std::uint8_t>;
 
 // What the file commands and queries read of one laid-out page.
 struct PageInfo {
@@ -159,52 +155,31 @@ struct TableQueries {
   float (*page_cell_boxes)(const layout::DocumentLayout&, std::size_t page, std::vector<TableCellBox>& out) = nullptr;
 };
 
-// Markdown text and the picture files it links to, by name inside their folder.
-struct MarkdownWithPictures {
-  Bytes text;
-  std::vector<std::pair<std::string, doc::SharedBytes>> pictures;
-};
+// The rows of the two formats the engine reads and writes itself (io_text.cpp, io_json.cpp).
+// Plain text: one paragraph a line, read through decode_text and text_file_lines, written as
+// the body's text with lines ended by CR LF. The JSON document form: written indented by two
+// spaces per level; a read failure reads "{name}: {error}" with its line and column.
+FileFormat plain_text_format();
+FileFormat json_format();
 
 struct Codecs {
+  // The formats of files, in the order the interface lists them; `file_format` finds a row. A
+  // table starts with the engine's own two, which the codecs module's table places in its
+  // order among the others.
+  std::vector<FileFormat> formats = {plain_text_format(), json_format()};
+
   // ---- Word-processing packages ----
-  // Compound file holding "EncryptionInfo" and "EncryptedPackage".
-  bool (*is_encrypted_package)(ByteView) = nullptr;
-  // Decrypts with the password when encrypted, then reads; plain packages are read directly.
-  base::Result<doc::Document> (*open_encrypted_docx)(ByteView, std::optional<std::string_view> password) = nullptr;
-  base::Result<doc::Document> (*read_docx)(ByteView) = nullptr;
-  // The package of the kind named by the extension ("docx", "docm", "dotx", "dotm").
-  base::Result<Bytes> (*write_docx)(const doc::Document&, std::string_view extension) = nullptr;
-  base::Result<Bytes> (*encrypt_docx)(ByteView package, std::string_view password, std::uint32_t spin_count) = nullptr;
   // Accepts a save password, or says why not ("the password is empty", ...).
   base::Status (*check_password)(std::string_view password) = nullptr;
   // The document of a macro-free template package, or why it is refused.
   base::Result<doc::Document> (*check_template_package)(ByteView) = nullptr;
 
-  // ---- Legacy binary documents (.doc, .dot) ----
-  base::Result<doc::Document> (*read_doc)(ByteView) = nullptr;
-
-  // ---- Interchange formats (Markdown, text, HTML, RTF, OpenDocument, LaTeX) ----
-  // None: no reader or writer for the extension.
-  base::Result<std::optional<doc::Document>> (*import_formats)(std::string_view extension, ByteView) = nullptr;
-  base::Result<std::optional<Bytes>> (*export_formats)(std::string_view extension, const doc::Document&) = nullptr;
-  // Markdown whose pictures link to files in the folder named (relative to the Markdown
-  // file), with those files by name; none when there is no Markdown writer.
-  MarkdownWithPictures (*export_markdown_files)(const doc::Document&, std::string_view folder) = nullptr;
-  // HTML bytes to text (byte-order mark, UTF-8, else the declared character set).
-  std::string (*decode_html_bytes)(ByteView) = nullptr;
-  // An HTML file's document, pictures asked of the source; fails only past the read's limits.
-  base::Result<doc::Document> (*read_html_file)(std::string_view html, LocalPictures& pictures) = nullptr;
-  // Clipboard content read for pasting; an RTF failure carries the reader's message.
+  // ---- Clipboard content read for pasting ----
+  // An RTF failure carries the reader's message.
   doc::Document (*read_html_clipboard)(std::string_view html) = nullptr;
   base::Result<doc::Document> (*read_rtf_clipboard)(std::string_view rtf) = nullptr;
-  // %XX escapes of a URL path decoded (the pictures of an HTML import need it).
-  Bytes (*percent_decode)(std::string_view) = nullptr;
 
-  // ---- PDF and pages ----
-  // Every page in order with the default export options.
-  base::Result<Bytes> (*export_pdf)(const doc::Document&) = nullptr;
-  // The same written into the file piece by piece as pages are finished.
-  base::Status (*stream_pdf)(const doc::Document&, const base::ContentWriter&) = nullptr;
+  // ---- Pages ----
   LayoutSummary (*summarize_layout)(const layout::DocumentLayout&) = nullptr;
   // The body text lines over all pages, counted by the story they belong to.
   std::map<doc::StoryRef, std::size_t> (*lines_per_story)(const layout::DocumentLayout&) = nullptr;
@@ -230,7 +205,11 @@ struct Codecs {
 
 // Replaces the table; call before sessions start. Thread-safe.
 void install_codecs(Codecs codecs);
-// The installed table (an empty one before any install). Thread-safe.
+// The installed table (before any install, one with the engine's own formats and no
+// services). Thread-safe.
 std::shared_ptr<const Codecs> codecs();
+// The installed format whose extensions hold this one (ASCII letters in any case, without the
+// full stop); none when no row does. The row lives as long as the pointer. Thread-safe.
+std::shared_ptr<const FileFormat> file_format(std::string_view extension);
 
 }  // namespace engine::io

@@ -9,11 +9,6 @@
 
 namespace engine::io::detail {
 
-// The JSON document form; the reader's message carries its line and column.
-base::Result<doc::Document> read_json_document(ByteView bytes);
-// The whole document as JSON text indented by two spaces per level.
-std::string write_json_document(const doc::Document& doc);
-
 // "{name}: unsupported format `.{extension}`" and "{name}: can't save as `.{extension}`".
 std::string unsupported_format(std::string_view name, std::string_view extension);
 std::string cannot_save_as(std::string_view name, std::string_view extension);

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/read_budget.h"
 #include "doc/block.h"
-#include "engine/io_internal.h"
+#include "engine/io.h"
 #include "engine/json/doc_document.h"
 #include "engine/json/doc_reader.h"
 
-namespace engine::io::detail {
-
+namespace engine::io {
 namespace {
 
 // The part id above the largest that `Document::add_part` gives; layout keeps it for the
@@ -58,25 +58,34 @@ void settle_blocks(doc::Blocks& blocks) {
   }
 }
 
-}  // namespace
-
-base::Result<doc::Document> read_json_document(ByteView bytes) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+base::Result<OpenedFile> read_json_file(const FileToRead& file) {
+  const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+  const base::ReadBudget budget;
   json::Result<doc::Document> read = json::from_text_document(text);
-  if (!read) return base::fail(read.error().failure());
+  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
+  if (!read) return base::fail(read.error().failure().with_prefix(file.name));
   doc::Document& d = *read;
   if (d.parts.contains(kReservedPartId)) {
-    return base::fail(base::Failure("part id 4294967295 is reserved"));
+    return base::fail(base::Failure("part id 4294967295 is reserved").with_prefix(file.name));
   }
   settle_blocks(d.body);
   for (auto& [id, part] : d.parts) settle_blocks(part.blocks);
-  return std::move(d);
+  return OpenedFile{std::move(d), false};
 }
 
-std::string write_json_document(const doc::Document& doc) {
+base::Result<Bytes> write_json_file(const doc::Document& doc, std::string_view) {
   base::PrettyWriter w;
   json::write_document(w, doc);
-  return w.take();
+  const std::string text = w.take();
+  return Bytes(text.begin(), text.end());
 }
 
-}  // namespace engine::io::detail
+}  // namespace
+
+FileFormat json_format() {
+  static const FileFormat kJson{
+      .extensions = {"json"}, .keeps_everything = true, .read = &read_json_file, .write = &write_json_file};
+  return kJson;
+}
+
+}  // namespace engine::io

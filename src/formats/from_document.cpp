@@ -435,9 +435,9 @@ void count_blocks(const doc::Document& document, const doc::Blocks& blocks, doc:
     if (!last_ref || last_ref->num == 0) continue;
     const auto label = document.numbering.level_label(counters, last_ref->num, last_ref->level);
     if (!label || label->second.format >= doc::NumFormat::Bullet) continue;
-    const doc::Num* num = document.numbering.num(last_ref->num);
-    const auto count = counters.counters.find(num->abstractId);
-    out.emplace(p, count->second[std::min<std::size_t>(last_ref->level, 8)]);
+    const doc::Num* num = document.numbering.num(last_ref->num, counters);
+    const auto* count = counters.counters.find(num->abstractId);
+    out.emplace(p, (*count)[std::min<std::size_t>(last_ref->level, 8)]);
   }
 }
 

@@ -614,7 +614,7 @@ void HtmlReader::start_element(const std::string& name, const Attributes& attrib
   if (name == "a" && !attributes.empty() && !any_open(Kind::head)) {
     const auto id = xml_attr(attributes, "id");
     const auto anchor = id ? id : xml_attr(attributes, "name");
-    if (anchor && !anchor->empty()) current_paragraph().push_back(model::ModelInline::Anchor{std::string(*anchor)});
+    if (anchor && !anchor->empty()) model::push_inline(current_paragraph(), model::ModelInline::Anchor{std::string(*anchor)});
   }
   if (name == "title") title_buffer_ = std::string();
 
@@ -764,7 +764,7 @@ void HtmlReader::picture(const Attributes& attributes) {
   }
   if (bytes) {
     if (auto image = model::load_shared_picture(bytes, width, height, alt)) {
-      current_paragraph().push_back(std::move(*image));
+      model::push_inline(current_paragraph(), std::move(*image));
       return;
     }
   }

@@ -208,7 +208,7 @@ class LatexReader {
       ++anchors;
     }
     if (anchors >= kMaxAnchorsInRow) return;
-    para_.inlines.push_back(ModelInline::Anchor{std::move(name)});
+    model::push_inline(para_.inlines, ModelInline::Anchor{std::move(name)});
   }
 
   void skip_blank() {
@@ -361,11 +361,11 @@ class LatexReader {
     const std::string linear = math_to_linear(t.text);
     if (linear.empty()) return;
     if (!t.display) {
-      para_.inlines.push_back(ModelInline::Equation{linear, false});
+      model::push_inline(para_.inlines, ModelInline::Equation{linear, false});
       return;
     }
     finish_paragraph();
-    para_.inlines.push_back(ModelInline::Equation{linear, true});
+    model::push_inline(para_.inlines, ModelInline::Equation{linear, true});
     finish_paragraph();
   }
 

@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 
 #include "base/ascii.h"
+#include "base/read_budget.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
 #include "formats/html_read.h"
@@ -22,6 +23,8 @@ using model::SpanStyle;
 
 constexpr std::size_t kMaxDepth = 32;
 constexpr std::size_t kAngleWindow = 4096;
+// Two pieces (a delimiter run and text) to each run a paragraph may hold.
+constexpr std::size_t kMaxPieces = 2 * base::kMaxParagraphRuns;
 
 bool is_ascii_punctuation(char32_t c) {
   return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
@@ -478,7 +481,7 @@ Inlines InlineParser::assemble() {
         if (const auto* text = piece.item.get_if<ModelInline::Text>())
           push_with_emphasis(out, text->text, text->style, italic > 0, bold > 0, strike > 0);
         else
-          out.push_back(piece.item);
+          model::push_inline(out, piece.item);
         break;
       case Piece::Kind::run: {
         for (Emphasis kind : piece.closes) {
@@ -504,7 +507,8 @@ Inlines InlineParser::assemble() {
 
 Inlines InlineParser::parse() {
   std::size_t at = 0;
-  while (at < text_.size()) {
+  // Pieces past what a paragraph may hold in runs are not looked for: the rest is literal text.
+  while (at < text_.size() && pieces_.size() < kMaxPieces) {
     const char c = text_[at];
     std::optional<std::size_t> next;
     switch (c) {

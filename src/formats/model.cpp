@@ -68,48 +68,7 @@ void append_cell_text(const ModelCell& cell, std::string& out, std::size_t depth
   }
 }
 
-// The budget that the reads on this thread spend from; null when none is open.
-thread_local ReadBudget* open_budget = nullptr;
-
 }  // namespace
-
-ReadBudget::ReadBudget() : outer_(open_budget) { open_budget = this; }
-ReadBudget::~ReadBudget() { open_budget = outer_; }
-
-std::optional<std::string> ReadBudget::exceeded() const {
-  if (spent_ == nullptr) return std::nullopt;
-  return std::string("limit exceeded: ") + spent_;
-}
-
-bool spend_blocks(std::uint64_t count) {
-  ReadBudget* b = open_budget;
-  if (b == nullptr) return true;
-  if (b->spent_ != nullptr) return false;
-  if (count > kMaxReadBlocks - b->blocks_) {
-    b->spent_ = "too many paragraphs";
-    return false;
-  }
-  b->blocks_ += count;
-  return true;
-}
-
-bool spend_text(std::uint64_t bytes) {
-  ReadBudget* b = open_budget;
-  if (b == nullptr) return true;
-  if (b->spent_ != nullptr) return false;
-  if (bytes > kMaxReadTextBytes - b->text_) {
-    b->spent_ = "too much text";
-    return false;
-  }
-  b->text_ += bytes;
-  return true;
-}
-
-bool budget_spent() { return open_budget != nullptr && open_budget->spent_ != nullptr; }
-
-void exceed_budget(const char* detail) {
-  if (open_budget != nullptr && open_budget->spent_ == nullptr) open_budget->spent_ = detail;
-}
 
 void push_text(Inlines& inlines, std::string_view text, const SpanStyle& style) {
   if (text.empty() || !spend_text(text.size())) return;
@@ -119,7 +78,11 @@ void push_text(Inlines& inlines, std::string_view text, const SpanStyle& style) 
       return;
     }
   }
-  inlines.emplace_back(ModelInline::Text{std::string(text), style});
+  if (spend_run(inlines.size())) inlines.emplace_back(ModelInline::Text{std::string(text), style});
+}
+
+void push_inline(Inlines& inlines, ModelInline item) {
+  if (spend_run(inlines.size())) inlines.push_back(std::move(item));
 }
 
 void push_block(std::vector<ModelBlock>& blocks, ModelBlock block) {

@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/read_budget.h"
 #include "doc/document.h"
 
 namespace formats::model {
@@ -198,48 +199,25 @@ struct ModelDoc {
 
 // ---- The budget of one read ----
 //
-// What one reading of outside bytes may build, far above any real document (the largest run
-// to a few thousand pages): blocks (paragraphs, tables and table cells) and bytes of text;
-// nesting is bounded by each reader's own depth limits. A `ReadBudget` opens a budget for the readers on its thread while it lives; the
-// readers spend from it as they build, stop building once it is spent, and the one who opened
-// it answers the limit as a failure. Without an open budget nothing is counted.
-inline constexpr std::uint64_t kMaxReadBlocks = 500'000;
-inline constexpr std::uint64_t kMaxReadTextBytes = 134'217'728;  // 128 MiB
-
-class ReadBudget {
- public:
-  ReadBudget();
-  ~ReadBudget();
-  ReadBudget(const ReadBudget&) = delete;
-  ReadBudget& operator=(const ReadBudget&) = delete;
-
-  // "limit exceeded: too many paragraphs" (or "too much text") once spent; none before.
-  std::optional<std::string> exceeded() const;
-
- private:
-  friend bool spend_blocks(std::uint64_t);
-  friend bool spend_text(std::uint64_t);
-  friend bool budget_spent();
-  friend void exceed_budget(const char*);
-  ReadBudget* outer_;
-  std::uint64_t blocks_ = 0;
-  std::uint64_t text_ = 0;
-  const char* spent_ = nullptr;  // the detail of the limit reached
-};
-
-// Spends from the thread's open budget; false once it is spent (then nothing more is built).
-bool spend_blocks(std::uint64_t count = 1);
-bool spend_text(std::uint64_t bytes);
-// True when the thread's open budget is spent: a reader stops reading.
-bool budget_spent();
-// Spends the thread's open budget at once, for a limit of the reader's own ("too much text").
-void exceed_budget(const char* detail);
+// The readers build within the one budget of a read (base/read_budget.h): blocks, runs and
+// text of every part and nesting together.
+using base::budget_spent;
+using base::exceed_budget;
+using base::ReadBudget;
+using base::spend_blocks;
+using base::spend_run;
+using base::spend_runs;
+using base::spend_text;
 
 // ---- Shared operations ----
 
 // Appends text with a style: nothing for empty text or once the read's budget is spent;
-// merged into the last item when that is text of an equal style.
+// merged into the last item when that is text of an equal style, else a new run.
 void push_text(Inlines& inlines, std::string_view text, const SpanStyle& style);
+
+// Appends an item other than text (a picture, an anchor, an equation) as a run of its own;
+// nothing once the read's budget is spent.
+void push_inline(Inlines& inlines, ModelInline item);
 
 // Appends a block, nothing once the read's budget is spent; the readers build their block
 // lists with it.

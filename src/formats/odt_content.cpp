@@ -152,6 +152,10 @@ class ContentReader {
         lists_.lists.push_back(std::move(entry));
         lists_.continuation.push_back(false);
       } else {
+        // The deeper list's content could not be kept: the read fails with the limit rather
+        // than lose it unsaid.
+        static_assert(kMaxListDepth == 64, "the message names the limit");
+        exceed_budget("lists nested more than 64 deep");
         skip_ = 1;
       }
     } else if (local == "list-item" || local == "list-header") {
@@ -162,7 +166,7 @@ class ContentReader {
     } else if (local == "bookmark" || local == "bookmark-start") {
       if (auto bookmark = xml_attr(attributes, "text:name")) {
         if (!paragraph_) start_paragraph(std::nullopt, false, 0);
-        paragraph_->inlines.emplace_back(ModelInline::Anchor{std::string(*bookmark)});
+        push_inline(paragraph_->inlines, ModelInline::Anchor{std::string(*bookmark)});
       }
     } else if (local == "frame") {
       Frame frame;
@@ -394,7 +398,7 @@ class ContentReader {
                                        base::trim_ascii_space(frame.alt, base::kXmlSpace));
     if (!picture) return;
     if (!paragraph_) start_paragraph(std::nullopt, false, 0);
-    paragraph_->inlines.emplace_back(std::move(*picture));
+    push_inline(paragraph_->inlines, std::move(*picture));
   }
 
   // A master page named by a top-level block's style: the first block's gives the first

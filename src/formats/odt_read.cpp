@@ -274,7 +274,9 @@ base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes) {
 }
 
 base::Result<doc::Document> read_odt(std::span<const std::uint8_t> bytes) {
+  const model::ReadBudget budget;
   auto model = read_model(bytes);
+  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
   if (!model) return std::unexpected(std::move(model.error()));
   return model::to_document(*model);
 }

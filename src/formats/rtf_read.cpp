@@ -860,7 +860,7 @@ class RtfReader {
   void finish_bookmark() {
     const std::string_view name = base::trim_ascii_space(*bookmark_);
     if (!name.empty()) {
-      para_.push_back(model::ModelInline::Anchor{std::string(name)});
+      model::push_inline(para_, model::ModelInline::Anchor{std::string(name)});
       has_content_ = true;
     }
     bookmark_.reset();
@@ -898,7 +898,7 @@ class RtfReader {
     if (goal_w_) width = *goal_w_ * (scale_x_ == 0 ? 1.0f : static_cast<float>(scale_x_) / 100.0f);
     if (goal_h_) height = *goal_h_ * (scale_y_ == 0 ? 1.0f : static_cast<float>(scale_y_) / 100.0f);
     if (auto image = model::load_picture(std::move(data), width, height, "")) {
-      para_.push_back(std::move(*image));
+      model::push_inline(para_, std::move(*image));
       has_content_ = true;
     }
   }

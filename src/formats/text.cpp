@@ -158,7 +158,8 @@ doc::Document read_text(std::span<const std::uint8_t> bytes) {
   if (text.ends_with('\n')) text.pop_back();
   // One paragraph a line: within the read's budget, or nothing built (the budget tells why).
   const std::uint64_t lines = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-  if (!model::spend_blocks(lines) || !model::spend_text(text.size())) return doc::Document::from_text("");
+  if (!model::spend_blocks(lines) || !model::spend_runs(lines) || !model::spend_text(text.size()))
+    return doc::Document::from_text("");
   return doc::Document::from_text(text);
 }
 

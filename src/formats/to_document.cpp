@@ -56,16 +56,17 @@ std::uint32_t add_list_for_run(doc::Document& document, const std::vector<ModelB
   const ModelListKind first_kind = *blocks[first].para()->list_kind;
   static const std::vector<doc::Level> numbered = doc::ListKind::of(doc::ListKind::Kind::Number).levels();
   static const std::vector<doc::Level> bullets = doc::ListKind::of(doc::ListKind::Kind::Bullet).levels();
+  // The numbering starts empty and only gains lists here, each with ids above every earlier
+  // one: the last list holds the largest ids.
+  doc::Numbering& numbering = document.numbering;
   doc::AbstractNum abstract;
-  abstract.id = 0;
-  for (const doc::AbstractNum& a : document.numbering.abstracts) abstract.id = std::max(abstract.id, a.id + 1);
+  abstract.id = numbering.abstracts.empty() ? 0 : numbering.abstracts.back().id + 1;
   abstract.levels = list_levels(kinds, first_kind, numbered, bullets);
   doc::Num num;
-  num.id = 1;
-  for (const doc::Num& n : document.numbering.nums) num.id = std::max(num.id, n.id + 1);
+  num.id = numbering.nums.empty() ? 1 : numbering.nums.back().id + 1;
   num.abstractId = abstract.id;
-  document.numbering.abstracts.push_back(std::move(abstract));
-  document.numbering.nums.push_back(num);
+  numbering.abstracts.push_back(std::move(abstract));
+  numbering.nums.push_back(num);
   return num.id;
 }
 

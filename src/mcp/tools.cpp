@@ -7,10 +7,10 @@
 #include <limits>
 #include <optional>
 
-#include "base/ascii.h"
 #include "base/float_text.h"
 #include "base/json_text.h"
 #include "base/unicode_case.h"
+#include "engine/io_codecs.h"
 
 namespace mcp::tools {
 namespace {
@@ -32,6 +32,25 @@ struct Property {
   bool above_minimum = false;  // the minimum itself is not allowed
 };
 
+using ToolFunction = ToolResult (*)(backend::Backend&, const Json&, const CancelCheck&);
+
+// The tools' calls, defined below.
+ToolResult list_commands(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult execute(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult batch(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult new_document(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult open_document(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult save_document(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult type_text(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult select_text(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult get_text(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult inspect_document(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult render_page(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult parity(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult screenshot(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult click(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult key(backend::Backend&, const Json&, const CancelCheck&);
+ToolResult ui_inspect(backend::Backend&, const Json&, const CancelCheck&);
 
 struct ToolRow {
   std::string_view name;
@@ -40,6 +59,7 @@ struct ToolRow {
   std::vector<Property> properties;
   std::vector<std::string> required;
   bool read_only;
+  ToolFunction run;
 };
 
 const std::vector<ToolRow>& tool_rows() {
@@ -49,51 +69,51 @@ const std::vector<ToolRow>& tool_rows() {
        "Every Scrivano command: id, label, ribbon location, shortcut and params. Filter with `query`.",
        {{"query", Text, "Case-insensitive filter on id/label/location"}},
        {},
-       true},
+       true, list_commands},
       {"execute", "Run a command",
        R"(Run one command by id with params, e.g. {command:"format.bold"} or {command:"insert.table", params:{rows:3, cols:4}}.)",
        {{"command", Text, "Command id"}, {"params", Object, "Command parameters"}},
        {"command"},
-       false},
+       false, execute},
       {"batch", "Run several commands", "Run commands in order; stops at the first error unless keepGoing.",
        {{"commands", CommandList, ""}, {"keepGoing", Flag, ""}},
        {"commands"},
-       false},
+       false, batch},
       {"new_document", "New document",
        "Start a document: blank, sample, letter, resume or report. With the desktop app, refused while its "
        "document has unsaved changes: save it first.",
        {{"template", Text, "blank|sample|letter|resume|report", {"blank", "sample", "letter", "resume", "report"}}},
        {},
-       false},
+       false, new_document},
       {"open_document", "Open",
        "Open a .docx, .odt, .rtf, .md, .tex, .html, .txt or .json file. With the desktop app, refused while its "
        "document has unsaved changes: save it first.",
        {{"path", Text, "File path"}},
        {"path"},
-       false},
+       false, open_document},
       {"save_document", "Save", "Save (format from the extension: docx, pdf, odt, rtf, html, md, tex, txt, png).",
        {{"path", Text, "File path; omit to save in place"}},
        {},
-       false},
+       false, save_document},
       {"type_text", "Type text",
        "Type at the caret (replacing the selection). Use \\n... for line breaks inside text; use execute "
        "text.newParagraph for new paragraphs, or `paragraphs: true` to split lines into paragraphs.",
        {{"text", Text, "Text"}, {"paragraphs", Flag, ""}},
        {"text"},
-       false},
+       false, type_text},
       {"select_text", "Select text",
        "Select the n-th occurrence of some text: the body is searched first, then the other stories (headers, "
        "footers, notes, comments, text boxes) in the order of their part ids.",
        {{"text", Text, "Text to find"}, {"occurrence", Integer, "1-based", {}, 1}},
        {"text"},
-       false},
+       false, select_text},
       {"get_text", "Document text",
        "Plain text of the document body, at most 1000000 bytes a call: the reply's `length` is the whole text's "
        "size in bytes; while `more` is true, ask again with `offset` set to the reply's `next`.",
        {{"offset", Integer, "Byte offset to start at (default 0)", {}, 0},
         {"limit", Integer, "Most bytes to return (default and maximum 1000000)", {}, 1, 1000000}},
        {},
-       true},
+       true, get_text},
       {"inspect_document", "Inspect document",
        "Structure: blocks with text, styles, formatting runs, lists, tables, sections, parts, selection, pages. "
        "At most 2000 blocks a call: `totalBlocks` is the body's total; while `more` is true, ask again with "
@@ -101,14 +121,16 @@ const std::vector<ToolRow>& tool_rows() {
        {{"offset", Integer, "Index of the first block (default 0)", {}, 0},
         {"limit", Integer, "Most blocks to list (default and maximum 2000)", {}, 1, 2000}},
        {},
-       true},
+       true, inspect_document},
       {"render_page", "Render page", "Render a page to PNG to look at the result.",
        {{"page", Integer, "1-based page", {}, 1},
         {"scale", Number, "Pixels per point, above 0 (default 1; 0.1 to 4 are used)", {}, 0, std::nullopt, true}},
        {},
-       true},
-      {"parity", "Feature parity", "Scrivano's command coverage of the word-processor feature catalog.", {}, {}, true},
-      {"screenshot", "Screenshot app", "Screenshot of the whole Scrivano window (desktop app only).", {}, {}, true},
+       true, render_page},
+      {"parity", "Feature parity", "Scrivano's command coverage of the word-processor feature catalog.", {}, {}, true,
+       parity},
+      {"screenshot", "Screenshot app", "Screenshot of the whole Scrivano window (desktop app only).", {}, {}, true,
+       screenshot},
       {"click", "Click", "Click at window coordinates (desktop app only).",
        {{"x", Number, "x"},
         {"y", Number, "y"},
@@ -116,15 +138,15 @@ const std::vector<ToolRow>& tool_rows() {
         {"shift", Flag, ""},
         {"cmd", Flag, ""}},
        {"x", "y"},
-       false},
+       false, click},
       {"key", "Press key", R"(Press a key with modifiers (desktop app only), e.g. {key:"B", cmd:true}.)",
        {{"key", Text, "Key name"}, {"shift", Flag, ""}, {"alt", Flag, ""}, {"cmd", Flag, ""}},
        {"key"},
-       false},
+       false, key},
       {"ui_inspect", "Inspect UI", "UI state: tab, panes, dialog, page rectangles on screen, caret (desktop app only).",
        {},
        {},
-       true},
+       true, ui_inspect},
   };
   return rows;
 }
@@ -455,11 +477,13 @@ ToolResult save_document(backend::Backend& b, const Json& args, const CancelChec
     return ToolResult::error("`path` names a folder (" + short_prefix(p) +
                              "): give a file path in it, for example " + short_prefix(p) + "/report.docx");
   }
+  // A page picture is written by file.exportPng, every other format by file.save.
   std::string extension = std::filesystem::path(p).extension().string();
   if (!extension.empty()) extension.erase(0, 1);
-  for (char& c : extension) c = base::ascii_lower(c);
-  if (extension == "png") return ToolResult::from_reply(engine_command(b, "file.exportPng", Json{{"path", *path}}));
-  return ToolResult::from_reply(engine_command(b, "file.save", Json{{"path", *path}}));
+  const std::shared_ptr<const engine::io::FileFormat> format = engine::io::file_format(extension);
+  const bool page_picture = format && format->page_picture;
+  const std::string_view command = page_picture ? "file.exportPng" : "file.save";
+  return ToolResult::from_reply(engine_command(b, command, Json{{"path", *path}}));
 }
 
 // Types the text in batches of at most kTypingBatchBytes, so that no request is too long for
@@ -507,23 +531,6 @@ ToolResult render_page(backend::Backend& b, const Json& args, const CancelCheck&
 ToolResult screenshot(backend::Backend& b, const Json&, const CancelCheck&) {
   return picture_from_reply(b.call("ui.screenshot", Json{{"inline", true}}));
 }
-
-using ToolFunction = ToolResult (*)(backend::Backend&, const Json&, const CancelCheck&);
-
-struct ToolHandler {
-  std::string_view name;
-  ToolFunction run;
-};
-
-// In the order of the published list.
-constexpr ToolHandler kHandlers[] = {
-    {"list_commands", list_commands}, {"execute", execute},       {"batch", batch},
-    {"new_document", new_document},   {"open_document", open_document}, {"save_document", save_document},
-    {"type_text", type_text},         {"select_text", select_text}, {"get_text", get_text},
-    {"inspect_document", inspect_document}, {"render_page", render_page}, {"parity", parity},
-    {"screenshot", screenshot},       {"click", click},           {"key", key},
-    {"ui_inspect", ui_inspect},
-};
 
 // Bytes of the text in a JSON string: escapes count in full.
 std::size_t json_text_bytes(std::string_view text) {
@@ -713,12 +720,12 @@ const std::vector<McpTool>& list_tools() {
 
 ToolResult call_tool(backend::Backend& backend, std::string_view name, const Json& arguments,
                      const CancelCheck& cancelled) {
-  for (std::size_t i = 0; i < std::size(kHandlers); ++i) {
-    if (kHandlers[i].name != name) continue;
-    if (std::optional<std::string> problem = argument_problem(tool_rows()[i], arguments)) {
+  for (const ToolRow& row : tool_rows()) {
+    if (row.name != name) continue;
+    if (std::optional<std::string> problem = argument_problem(row, arguments)) {
       return ToolResult::error(short_quotes(*problem));
     }
-    return kHandlers[i].run(backend, arguments, cancelled);
+    return row.run(backend, arguments, cancelled);
   }
   return ToolResult::error(short_quotes("unknown tool `" + std::string(name) + "`"));
 }

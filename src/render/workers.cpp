@@ -1,6 +1,7 @@
 #include "render/workers.h"
 
 #include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
 
@@ -30,8 +31,10 @@ bool run_guarded(const std::function<bool(std::size_t)>& task, std::size_t i) {
 
 unsigned rasteriser_workers() {
   const unsigned n = std::thread::hardware_concurrency();
-  if (n == 0) return 2;
-  return std::clamp(n - 1, 1u, 8u);
+  const unsigned workers = n == 0 ? 2 : std::clamp(n - 1, 1u, 8u);
+  // Within the threads the program lets the pool use (one is the caller's).
+  const std::size_t allowed = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+  return static_cast<unsigned>(std::min<std::size_t>(workers, allowed > 0 ? allowed - 1 : workers));
 }
 
 bool run_tasks(std::size_t count, const std::function<bool(std::size_t)>& task) {

@@ -1,5 +1,6 @@
 // The rasteriser's worker pool: one fewer thread than the processors, 1..8 (2 when the count
-// is unknown), shared by every page render and PNG encode of the process.
+// is unknown), and no more than the program lets the thread pool use besides the caller's
+// (none under a limit of one); shared by every page render and PNG encode of the process.
 #pragma once
 
 #include <cstddef>

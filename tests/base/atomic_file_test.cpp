@@ -154,4 +154,66 @@ TEST_F(AtomicFile, StreamedWriteFailureNamesTheTargetAndTheReason) {
   EXPECT_TRUE(names().empty());
 }
 
+// A target swapped for a symbolic link while the content is made is replaced by the new file,
+// which takes none of the link's target's permission bits; the link's target is untouched.
+TEST_F(AtomicFile, LinkSwappedInMidSaveLendsNoPermissions) {
+  const fs::path target = dir_ / "out.pdf";
+  const fs::path secret = dir_ / "secret";
+  ASSERT_TRUE(base::write_file_atomic(target, bytes("old")).has_value());
+  ASSERT_TRUE(base::write_file_atomic(secret, bytes("secret")).has_value());
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  const mode_t old = ::umask(022);
+  const auto r = base::write_file_atomic_streamed(target, [&](const base::ContentWriter& w) -> base::Status {
+    fs::remove(target);
+    fs::create_symlink(secret, target);
+    return w.write(bytes("new")) ? base::Status{} : base::fail("writing failed");
+  });
+  ::umask(old);
+  ASSERT_TRUE(r.has_value()) << r.error().text;
+  struct stat st {};
+  ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(read(target), "new");
+  ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(read(secret), "secret");
+}
+
+// A program stopped by SIGINT or SIGTERM in the middle of a save removes the save's temporary
+// file and still ends by the signal; a signal it was started ignoring stays ignored.
+TEST_F(AtomicFile, StoppedSaveLeavesNoTemporaryFile) {
+  for (const int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const fs::path target = dir_ / "stopped.pdf";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      std::signal(SIGHUP, SIG_IGN);
+      base::remove_temporaries_on_signals();
+      (void)base::write_file_atomic_streamed(target, [&](const base::ContentWriter& w) -> base::Status {
+        w.write(bytes(std::string(100000, 'p')));
+        ::raise(SIGHUP);  // ignored: the save goes on
+        (void)!::write(ready[1], "r", 1);
+        for (;;) ::pause();
+      });
+      ::_exit(3);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);  // the temporary file holds content now
+    ::close(ready[0]);
+    EXPECT_EQ(names().size(), 1u);
+    ASSERT_EQ(::kill(child, sig), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_TRUE(names().empty());
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "codecs/codecs.h"
+#include "engine/io.h"
 #include "engine/io_codecs.h"
 
 namespace {
@@ -12,24 +13,10 @@ namespace {
 TEST(MakeCodecs, FillsEverySlot) {
   const engine::io::Codecs c = codecs::make_codecs();
   const std::pair<std::string_view, bool> slots[] = {
-      {"is_encrypted_package", c.is_encrypted_package != nullptr},
-      {"open_encrypted_docx", c.open_encrypted_docx != nullptr},
-      {"read_docx", c.read_docx != nullptr},
-      {"write_docx", c.write_docx != nullptr},
-      {"encrypt_docx", c.encrypt_docx != nullptr},
       {"check_password", c.check_password != nullptr},
       {"check_template_package", c.check_template_package != nullptr},
-      {"read_doc", c.read_doc != nullptr},
-      {"import_formats", c.import_formats != nullptr},
-      {"export_formats", c.export_formats != nullptr},
-      {"export_markdown_files", c.export_markdown_files != nullptr},
-      {"decode_html_bytes", c.decode_html_bytes != nullptr},
-      {"read_html_file", c.read_html_file != nullptr},
       {"read_html_clipboard", c.read_html_clipboard != nullptr},
       {"read_rtf_clipboard", c.read_rtf_clipboard != nullptr},
-      {"percent_decode", c.percent_decode != nullptr},
-      {"export_pdf", c.export_pdf != nullptr},
-      {"stream_pdf", c.stream_pdf != nullptr},
       {"summarize_layout", c.summarize_layout != nullptr},
       {"lines_per_story", c.lines_per_story != nullptr},
       {"caret_at", c.caret_at != nullptr},
@@ -63,10 +50,10 @@ TEST(MakeCodecs, InstallsNothing) {
 TEST(MakeCodecs, ModuleErrorsArriveAsTheirText) {
   const engine::io::Codecs c = codecs::make_codecs();
   const std::uint8_t junk[] = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'i', 'l', 'e'};
-  const base::Result<doc::Document> docx = c.read_docx(engine::io::ByteView(junk));
+  const base::Result<engine::io::OpenedFile> docx = engine::io::open_bytes("a.docx", junk, std::nullopt);
   ASSERT_FALSE(docx);
   EXPECT_TRUE(docx.error().text.starts_with("not a valid zip package")) << docx.error().text;
-  const base::Result<doc::Document> legacy = c.read_doc(engine::io::ByteView(junk));
+  const base::Result<engine::io::OpenedFile> legacy = engine::io::open_bytes("a.doc", junk, std::nullopt);
   ASSERT_FALSE(legacy);
   EXPECT_FALSE(legacy.error().text.empty());
   EXPECT_FALSE(c.check_password(""));

@@ -105,12 +105,15 @@ TEST(FileOpen, PathDataAndFailures) {
 
 TEST(FileOpen, EncryptedPackagesKeepTheirPassword) {
   Codecs c;
-  c.is_encrypted_package = [](ByteView b) { return !b.empty() && b[0] == 'E'; };
-  c.open_encrypted_docx = [](ByteView, std::optional<std::string_view> pw) -> base::Result<doc::Document> {
-    if (pw != "pw") return base::fail("the password is incorrect");
-    return doc::Document::from_text("secret");
-  };
-  c.read_docx = [](ByteView) -> base::Result<doc::Document> { return doc::Document::from_text("plain"); };
+  // A package reader stand-in: bytes starting with E are sealed with the password "pw".
+  c.formats.push_back(
+      {.extensions = {"docx"}, .read = [](const engine::io::FileToRead& file) -> base::Result<engine::io::OpenedFile> {
+         if (file.bytes.empty() || file.bytes[0] != 'E') {
+           return engine::io::OpenedFile{doc::Document::from_text("plain"), false};
+         }
+         if (file.password != "pw") return base::fail("the password is incorrect");
+         return engine::io::OpenedFile{doc::Document::from_text("secret"), true};
+       }});
   CodecScope scope(std::move(c));
   Session s = blank();
   const std::string sealed = base::base64_encode(bytes_of("E..."));
@@ -176,11 +179,20 @@ class FileSave : public ::testing::Test {
   void SetUp() override {
     Codecs c;
     // An OpenDocument writer stand-in: the body's text.
-    c.export_formats = [](std::string_view ext, const doc::Document& d) -> base::Result<std::optional<Bytes>> {
-      if (ext != "odt") return std::optional<Bytes>();
-      return std::optional<Bytes>(bytes_of(d.story_text(doc::StoryRef::body())));
-    };
-    c.export_pdf = [](const doc::Document&) -> base::Result<Bytes> { return bytes_of("%PDF-"); };
+    c.formats.push_back({.extensions = {"odt"},
+                         .keeps_everything = true,
+                         .write = [](const doc::Document& d, std::string_view) -> base::Result<Bytes> {
+                           return bytes_of(d.story_text(doc::StoryRef::body()));
+                         }});
+    c.formats.push_back(
+        {.extensions = {"pdf"},
+         .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> { return bytes_of("%PDF-"); }});
+    // The package takes a password, but its writer is missing.
+    c.formats.push_back({.extensions = {"docx"},
+                         .keeps_everything = true,
+                         .encrypt = [](ByteView b, std::string_view, std::uint32_t) -> base::Result<Bytes> {
+                           return Bytes(b.begin(), b.end());
+                         }});
     engine::io::install_codecs(std::move(c));
     s.doc = doc::Document::from_text("body");
   }

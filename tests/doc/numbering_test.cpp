@@ -21,6 +21,8 @@ TEST(NumFormat, Format) {
       {NumFormat::LowerRoman, 1994, "mcmxciv"},
       {NumFormat::UpperRoman, 4, "IV"},
       {NumFormat::UpperRoman, 3999, "MMMCMXCIX"},
+      {NumFormat::UpperRoman, 4999, "MMMMCMXCIX"},
+      {NumFormat::LowerRoman, kMax, "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"},
       {NumFormat::LowerRoman, 0, ""},
       {NumFormat::UpperRoman, 60000, "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"},
       {NumFormat::LowerLetter, 1, "a"},
@@ -360,6 +362,52 @@ TEST_F(LabelTest, LevelAboveEightUsesLevelEightAndCounterSaturates) {
   numbering.abstracts[0].levels[8].text = "%9";
   numbering.abstracts[0].levels[8].start = kMax;
   EXPECT_EQ(labels(1, {200, 200}), (std::vector<std::string>{"4294967295", "4294967295"}));
+}
+
+// Many lists go through the pass's index: the first record of an id wins as in a scan, a
+// copy of the counters counts on by itself, and definitions changed under the same counters
+// are looked up afresh.
+TEST(LabelsOfManyLists, IndexAnswersAsAScanWould) {
+  Numbering numbering;
+  for (std::uint32_t k = 0; k < 40; ++k) {
+    Level level;
+    level.start = 100 * (k + 1);
+    numbering.abstracts.push_back(AbstractNum{39 - k, std::nullopt, {level}});
+    numbering.nums.push_back(Num{k + 1, 39 - k, {}, {}});
+  }
+  numbering.nums.push_back(Num{5, 0, {}, {}});  // a second record of num 5: never used
+  Level other;
+  other.start = 7;
+  numbering.abstracts.push_back(AbstractNum{39, std::nullopt, {other}});  // a second abstract 39
+  NumberingCounters counters;
+  const auto label = [&](const Numbering& n, NumberingCounters& c, std::uint32_t num) {
+    const auto l = n.level_label(c, num, 0);
+    return l ? l->first : "<none>";
+  };
+  EXPECT_EQ(label(numbering, counters, 1), "100.");  // abstract 39: its first record
+  EXPECT_EQ(label(numbering, counters, 5), "500.");
+  EXPECT_EQ(label(numbering, counters, 40), "4000.");
+  EXPECT_EQ(label(numbering, counters, 41), "<none>");
+  NumberingCounters copy = counters;
+  EXPECT_EQ(label(numbering, copy, 5), "501.");
+  EXPECT_EQ(label(numbering, counters, 5), "501.");
+  EXPECT_TRUE(copy == counters);
+  EXPECT_EQ(label(numbering, copy, 5), "502.");
+  EXPECT_FALSE(copy == counters);
+
+  Numbering changed = numbering;
+  changed.nums[4].abstractId = 38;  // num 5 now counts with abstract 38 (start 200)
+  EXPECT_EQ(label(changed, counters, 5), "200.");
+  EXPECT_EQ(changed.num(5, counters), &changed.nums[4]);
+}
+
+// Numbers of one value in different formats within one label and from item to item.
+TEST_F(LabelTest, EachLevelKeepsItsFormatFromItemToItem) {
+  level(0).format = NumFormat::UpperRoman;
+  level(0).start = 4;
+  level(1).start = 4;
+  level(1).text = "%1.%2.%1";
+  EXPECT_EQ(labels(1, {0, 1, 1, 0, 1}), (std::vector<std::string>{"IV.", "IV.4.IV", "IV.5.IV", "V.", "V.4.V"}));
 }
 
 TEST_F(LabelTest, BulletShowsItsTextAndReturnsTheLevel) {

@@ -308,6 +308,28 @@ TEST(DocxReadTables, NestingAndMarksInCells) {
   }
   EXPECT_EQ(texts(*level), Strings{"deepest"});
 
+  // 90 nested tables pass the XML reader's depth: the part opens with the text of every level
+  // it keeps (83 and more), the deepest only left out.
+  std::string deep;
+  for (int i = 90; i >= 1; --i) deep = tbl(tr(tc(p("[" + std::to_string(i) + "]") + deep)));
+  const doc::Blocks kept = read_story(deep);
+  ASSERT_EQ(kept.size(), 1u);
+  const doc::Table* table = kept[0]->table();
+  for (int i = 1; i <= 24; ++i) {
+    ASSERT_NE(table, nullptr) << i;
+    const doc::Blocks& cell = table->rows[0].cells[0].blocks;
+    ASSERT_GE(cell.size(), 2u) << i;
+    EXPECT_EQ(texts(cell).front(), "[" + std::to_string(i) + "]");
+    table = cell[1]->table();
+    if (i == 24) {
+      ASSERT_EQ(table, nullptr);
+      const std::string flat = texts(cell)[1];  // the 25th level and below as one paragraph
+      EXPECT_TRUE(flat.starts_with("[25][26]")) << flat;
+      EXPECT_NE(flat.find("[83]"), std::string::npos) << flat;
+      EXPECT_EQ(flat.find("[90]"), std::string::npos) << flat;
+    }
+  }
+
   // A bookmark before a cell's first paragraph lands at its start; one after the cell's
   // last paragraph is appended to it.
   ReadContext ctx;

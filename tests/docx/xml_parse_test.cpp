@@ -202,11 +202,31 @@ std::string nested(int depth, std::string_view innermost) {
   return s;
 }
 
-TEST(DocxXmlParse, NestingLimit) {
-  EXPECT_TRUE(parse_xml_part(nested(256, "")).has_value());
-  EXPECT_TRUE(parse_xml_part(nested(256, "<leaf/>")).has_value());
-  EXPECT_EQ(parse_error(nested(257, "")), "limit exceeded: XML nesting too deep");
-  EXPECT_EQ(parse_error(nested(300, "")), "limit exceeded: XML nesting too deep");
+// The element at `depth` (1: the root) along the first children.
+const XmlElement* at_depth(const XmlTree& tree, int depth) {
+  const XmlElement* e = &tree.root();
+  for (int d = 1; d < depth && e != nullptr; ++d) e = e->child("e");
+  return e;
+}
+
+// At most 256 elements stay open: one that would open below them is passed over with all it
+// holds (text, namespaces, bad bytes), and what stands above it, before and after, is kept.
+TEST(DocxXmlParse, NestingPastTheLimitDropsOnlyWhatIsDeeper) {
+  const XmlTree leaf = parse_ok(nested(256, "<leaf/>"));
+  ASSERT_NE(at_depth(leaf, 256), nullptr);
+  EXPECT_NE(at_depth(leaf, 256)->child("leaf"), nullptr);  // an empty element at the limit stays
+
+  for (const int depth : {257, 300, 100'000}) {
+    SCOPED_TRACE(depth);
+    const std::string deeper = nested(depth - 256, "gone\xFF&amp;<x:y xmlns:x='urn:x'>gone</x:y>");
+    const XmlTree tree = parse_ok(nested(256, "before" + deeper + "<leaf/>after"));
+    const XmlElement* last = at_depth(tree, 256);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->child("e"), nullptr);
+    EXPECT_NE(last->child("leaf"), nullptr);
+    EXPECT_EQ(last->deep_text(), "beforeafter");
+    EXPECT_EQ(tree.root().deep_text(), "beforeafter");
+  }
 }
 
 // A root holding `children` copies of `child`.

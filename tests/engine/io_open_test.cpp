@@ -13,6 +13,7 @@
 namespace {
 
 using namespace io_test;
+using engine::io::Bytes;
 using engine::io::ByteView;
 using engine::io::Codecs;
 
@@ -26,8 +27,6 @@ TEST(IoExtension, LowerCasedTextAfterTheLastFullStop) {
       {"/tmp/x.y/notes", "y/notes"}, {"", ""},    {".json", "json"},
   };
   for (const auto& [name, ext] : cases) EXPECT_EQ(engine::io::extension_of(name), ext) << name;
-  EXPECT_TRUE(engine::io::is_docx_family("a.DOTM"));
-  EXPECT_FALSE(engine::io::is_docx_family("a.doc"));
 }
 
 TEST(IoDecodeText, ByteOrderMarksUtf8AndLatin1) {
@@ -127,71 +126,43 @@ TEST(IoOpenPath, ExtensionsWithoutReaderAndPlainText) {
   EXPECT_EQ(text->doc.body.size(), 2u);
 }
 
-TEST(IoOpenBytes, RoutesByExtensionToTheInstalledReaders) {
+TEST(IoOpenBytes, RoutesByExtensionToTheInstalledRows) {
   // Static: the slots are plain function pointers, so the fakes capture nothing.
   static std::vector<std::string> calls;
   calls.clear();
   Codecs c;
-  c.is_encrypted_package = [](ByteView b) { return !b.empty() && b[0] == 0xD0; };
-  c.read_docx = [](ByteView) -> base::Result<doc::Document> {
-    calls.push_back("docx");
-    return empty_record();  // normalised by the routing
-  };
-  c.open_encrypted_docx = [](ByteView, std::optional<std::string_view> pw) -> base::Result<doc::Document> {
-    calls.push_back("encrypted:" + std::string(pw.value_or("<none>")));
-    if (pw != "right") return base::fail("the password is incorrect");
-    return doc::Document::from_text("secret");
-  };
-  c.import_formats = [](std::string_view ext, ByteView) -> base::Result<std::optional<doc::Document>> {
-    calls.push_back("formats:" + std::string(ext));
-    if (ext == "md") return std::optional<doc::Document>(doc::Document::from_text("md"));
-    if (ext == "rtf") return base::fail("RTF: bad header");
-    return std::optional<doc::Document>();
-  };
+  c.formats.push_back({.extensions = {"docx", "dotm"},
+                       .read = [](const engine::io::FileToRead& file) -> base::Result<engine::io::OpenedFile> {
+                         calls.push_back("docx:" + std::string(file.name) + ":" +
+                                         std::string(file.password.value_or("<none>")));
+                         if (file.password == "wrong") return base::fail("the password is incorrect");
+                         return engine::io::OpenedFile{empty_record(), file.password.has_value()};
+                       }});
+  c.formats.push_back({.extensions = {"pdf"},
+                       .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> { return Bytes{}; }});
   CodecScope scope(std::move(c));
-
   const auto plain = bytes_of("PK");
-  const auto sealed = bytes_of("\xD0\xCF");
 
-  auto docx = engine::io::open_bytes("Report.DOCX", plain, std::nullopt);
+  // The extension in any case finds the row; the reader gets the name and the password, and
+  // its document comes back normalised.
+  auto docx = engine::io::open_bytes("Report.DOTM", plain, std::nullopt);
   ASSERT_TRUE(docx);
   EXPECT_FALSE(docx->encrypted);
   EXPECT_EQ(docx->doc.body.size(), 1u);  // an empty record gets its paragraph
+  auto sealed = engine::io::open_bytes("a.docx", plain, "right");
+  ASSERT_TRUE(sealed);
+  EXPECT_TRUE(sealed->encrypted);
+  EXPECT_EQ(engine::io::open_bytes("a.docx", plain, "wrong").error().text, "the password is incorrect");
 
-  // A .doc name holding an encrypted package goes to the package reader.
-  auto letter = engine::io::open_bytes("letter.doc", sealed, "right");
-  ASSERT_TRUE(letter);
-  EXPECT_TRUE(letter->encrypted);
-  EXPECT_EQ(body_text(letter->doc), "secret");
-  EXPECT_EQ(engine::io::open_bytes("letter.doc", sealed, "wrong").error().text, "the password is incorrect");
-
-  // Without a legacy reader a plain .doc is unsupported.
-  EXPECT_EQ(engine::io::open_bytes("old.doc", plain, std::nullopt).error().text, "old.doc: unsupported format `.doc`");
-
-  EXPECT_EQ(body_text(engine::io::open_bytes("a.md", plain, std::nullopt)->doc), "md");
-  EXPECT_EQ(engine::io::open_bytes("a.rtf", plain, std::nullopt).error().text, "RTF: bad header");
+  // A row without a reader, and no row at all, are unsupported formats alike.
+  EXPECT_EQ(engine::io::open_bytes("p.pdf", plain, std::nullopt).error().text, "p.pdf: unsupported format `.pdf`");
   EXPECT_EQ(engine::io::open_bytes("a.odt", plain, std::nullopt).error().text, "a.odt: unsupported format `.odt`");
 
-  const std::vector<std::string> want{"docx",         "encrypted:right", "encrypted:wrong",
-                                      "formats:md",   "formats:rtf",     "formats:odt"};
-  EXPECT_EQ(calls, want);
-}
+  // The engine's own formats stay beside the installed rows.
+  EXPECT_EQ(body_text(engine::io::open_bytes("a.TXT", bytes_of("x"), std::nullopt)->doc), "x");
 
-TEST(IoOpenBytes, ImportByExtensionTakesEncryptedPackagesWithoutPassword) {
-  // Static: the slots are plain function pointers, so the fakes capture nothing.
-  static std::optional<std::string_view> seen;
-  seen = "unset";
-  Codecs c;
-  c.is_encrypted_package = [](ByteView) { return true; };
-  c.open_encrypted_docx = [](ByteView, std::optional<std::string_view> pw) -> base::Result<doc::Document> {
-    seen = pw;
-    return base::fail("this document is protected with a password");
-  };
-  CodecScope scope(std::move(c));
-  auto r = engine::io::import_by_extension("docx", bytes_of("x"));
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().text, "this document is protected with a password");
-  EXPECT_EQ(seen, std::nullopt);
+  const std::vector<std::string> want{"docx:Report.DOTM:<none>", "docx:a.docx:right", "docx:a.docx:wrong"};
+  EXPECT_EQ(calls, want);
 }
 
 }  // namespace

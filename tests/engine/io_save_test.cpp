@@ -10,7 +10,6 @@
 #include "base/atomic_file.h"
 #include "doc/block.h"
 #include "engine/io.h"
-#include "engine/session_layout.h"
 #include "file_size_limit.h"
 #include "io_test_util.h"
 
@@ -73,65 +72,28 @@ TEST(IoSerialize, FormatsWithoutWriterCannotBeSaved) {
   }
 }
 
-TEST(IoSaveBytes, PasswordEncryptsOnlyPackages) {
+TEST(IoSaveBytes, APasswordEncryptsWhereTheFormatTakesOne) {
   // Static: the slots are plain function pointers, so the fakes capture nothing.
   static int encrypted;
   encrypted = 0;
   Codecs c;
-  c.write_docx = [](const doc::Document&, std::string_view ext) -> base::Result<Bytes> { return bytes_of(ext); };
-  c.export_pdf = [](const doc::Document&) -> base::Result<Bytes> { return bytes_of("%PDF"); };
-  c.encrypt_docx = [](ByteView b, std::string_view pw, std::uint32_t spins) -> base::Result<Bytes> {
-    ++encrypted;
-    EXPECT_EQ(spins, 100000u);
-    return bytes_of("enc(" + std::string(b.begin(), b.end()) + "," + std::string(pw) + ")");
-  };
+  c.formats.push_back(
+      {.extensions = {"docx", "dotm"},
+       .write = [](const doc::Document&, std::string_view name) -> base::Result<Bytes> { return bytes_of(name); },
+       .encrypt = [](ByteView b, std::string_view pw, std::uint32_t spins) -> base::Result<Bytes> {
+         ++encrypted;
+         EXPECT_EQ(spins, 100000u);
+         return bytes_of("enc(" + std::string(b.begin(), b.end()) + "," + std::string(pw) + ")");
+       }});
+  c.formats.push_back(
+      {.extensions = {"pdf"},
+       .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> { return bytes_of("%PDF"); }});
   CodecScope scope(std::move(c));
   const doc::Document d = doc::Document::from_text("a");
-  EXPECT_EQ(as_text(*engine::io::save_bytes("r.DOTM", d, "pw")), "enc(dotm,pw)");
+  EXPECT_EQ(as_text(*engine::io::save_bytes("r.DOTM", d, "pw")), "enc(r.DOTM,pw)");
   EXPECT_EQ(as_text(*engine::io::save_bytes("r.pdf", d, "pw")), "%PDF");
-  EXPECT_EQ(as_text(*engine::io::save_bytes("r.docx", d, std::nullopt)), "docx");
+  EXPECT_EQ(as_text(*engine::io::save_bytes("r.docx", d, std::nullopt)), "r.docx");
   EXPECT_EQ(encrypted, 1);
-}
-
-TEST(IoSerialize, PngIsTheFirstPageAtTwoPixelsPerPoint) {
-  LayoutScope pages({});
-  // Static: the slots are plain function pointers, so the fakes capture nothing.
-  static std::vector<std::string> rendered;
-  rendered.clear();
-  Codecs c;
-  c.summarize_layout = summarize_sizes;
-  c.render_page_png = [](const doc::Document&, const layout::DocumentLayout&, std::size_t page, std::uint32_t w,
-                          std::uint32_t h, float scale) -> base::Result<Bytes> {
-    rendered.push_back(std::to_string(page) + ":" + std::to_string(w) + "x" + std::to_string(h) + "@" +
-                       std::to_string(static_cast<int>(scale)));
-    return bytes_of("PNG");
-  };
-  CodecScope scope(std::move(c));
-  const doc::Document d = doc::Document::from_text("a");
-
-  PagesEngine::sizes = {{612, 792}, {100, 100}};
-  EXPECT_EQ(as_text(*engine::io::serialize("p.png", d)), "PNG");
-  PagesEngine::sizes = {{10000, 0.2F}};
-  ASSERT_TRUE(engine::io::serialize("p.png", d));
-  PagesEngine::sizes = {{100, 5e6F}};  // heights count at most 1,000,000 points
-  ASSERT_TRUE(engine::io::serialize("p.png", d));
-  EXPECT_EQ(rendered, (std::vector<std::string>{"0:1224x1584@2", "0:16000x1@2", "0:200x16000@2"}));
-
-  PagesEngine::sizes = {};
-  EXPECT_EQ(engine::io::serialize("p.png", d).error().text, "no page 1");
-}
-
-// Page output refuses a document with more text than layout may take, naming the limit;
-// other formats and a document at the limit go on.
-TEST(IoSerialize, PageOutputRefusesTextPastTheLayoutLimit) {
-  const doc::Document at_limit = doc::Document::from_text(std::string(engine::io::kMaxLayoutTextBytes, 'x'));
-  EXPECT_EQ(engine::io::serialize("a.pdf", at_limit).error().text, "a.pdf: can't save as `.pdf`");  // no writer here
-  const doc::Document past = doc::Document::from_text(std::string(engine::io::kMaxLayoutTextBytes + 1, 'x'));
-  for (const char* name : {"b.pdf", "b.PNG"}) {
-    EXPECT_EQ(engine::io::serialize(name, past).error().text,
-              std::string(name) + ": the document's text is longer than the 64 MiB that can be laid out");
-  }
-  EXPECT_TRUE(engine::io::serialize("b.txt", past));
 }
 
 class IoSavePath : public ::testing::Test {
@@ -156,6 +118,26 @@ TEST_F(IoSavePath, WritesThroughAUniqueTemporaryAndKeepsPermissions) {
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A format that saves to the path itself does so in place of its writer's bytes.
+TEST_F(IoSavePath, AFormatsOwnSaveTakesThePath) {
+  // Static: the slots are plain function pointers, so the fakes capture nothing.
+  static std::vector<std::string> saved;
+  saved.clear();
+  Codecs c;
+  c.formats.push_back(
+      {.extensions = {"pdf"},
+       .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> { return bytes_of("whole"); },
+       .save = [](const fs::path& path, const doc::Document&) -> base::Status {
+         saved.push_back(path.filename().string());
+         return engine::io::write_path(path, bytes_of("streamed"));
+       }});
+  CodecScope scope(std::move(c));
+  ASSERT_TRUE(engine::io::save_path(dir / "a.PDF", doc, "ignored"));
+  EXPECT_EQ(read_file(dir / "a.PDF"), "streamed");
+  EXPECT_EQ(saved, std::vector<std::string>{"a.PDF"});
+  EXPECT_EQ(as_text(*engine::io::save_bytes("a.pdf", doc, std::nullopt)), "whole");
 }
 
 TEST_F(IoSavePath, NothingIsWrittenWhenTheFormatHasNoWriter) {

@@ -305,9 +305,11 @@ TEST(HtmlReadStructure, DeclaredCharsets) {
   EXPECT_EQ(html::decode_html_bytes(bytes("\xEF\xBB\xBF<meta charset=windows-1251><p>\xC3\xA9")),
             "<meta charset=windows-1251><p>\xC3\xA9");
   // The whole path: a windows-1251 page opens as Cyrillic.
-  const auto opened = formats::import_by_extension("html", bytes("<html><head><meta charset=windows-1251></head><body><p>\xcf\xf0\xe8</p></body></html>"));
-  ASSERT_TRUE(opened && *opened);
-  EXPECT_EQ((*opened)->body.front()->para()->plain_text(), "\u041f\u0440\u0438");
+  const auto opened = formats::read_format(
+      formats::Format::html,
+      bytes("<html><head><meta charset=windows-1251></head><body><p>\xcf\xf0\xe8</p></body></html>"));
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->body.front()->para()->plain_text(), "\u041f\u0440\u0438");
 }
 
 // ---- Tables ----
@@ -468,17 +470,15 @@ TEST(HtmlReadPictures, SourcesSizesAndAltText) {
 
 // ---- Through the dispatch ----
 
-TEST(HtmlReadImport, ByExtension) {
+TEST(HtmlReadImport, ThroughTheFormatEntry) {
   const std::string page = "<!DOCTYPE html><html><head><title>T</title></head><body><h1>Head</h1><p>Body &amp; more</p>"
                            "<table border=1><tr><th>a</th></tr></table></body></html>";
   const std::vector<std::uint8_t> bytes(page.begin(), page.end());
-  for (std::string_view extension : {"html", "HTM", ".xhtml"}) {
-    auto read = import_by_extension(extension, bytes);
-    ASSERT_TRUE(read && *read) << extension;
-    const ModelDoc back = model::from_document(**read);
-    EXPECT_EQ(back.title, "T");
-    EXPECT_EQ(describe(back.blocks).substr(0, 28), "h1:Head / Body & more / tabl") << extension;
-  }
+  auto read = read_format(Format::html, bytes);
+  ASSERT_TRUE(read);
+  const ModelDoc back = model::from_document(*read);
+  EXPECT_EQ(back.title, "T");
+  EXPECT_EQ(describe(back.blocks).substr(0, 28), "h1:Head / Body & more / tabl");
 }
 
 }  // namespace

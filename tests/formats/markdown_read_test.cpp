@@ -252,9 +252,9 @@ TEST(MarkdownReadLists, Cases) {
 TEST(MarkdownReadImport, ByExtensionDecodesAndNormalises) {
   const std::string text = "# T\n\n- \xE9\n";  // Windows-1252 é
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-  const auto read = formats::import_by_extension("MD", bytes);
-  ASSERT_TRUE(read && *read);
-  const auto back = formats::model::from_document(**read);
+  const auto read = formats::read_format(formats::Format::markdown, bytes);
+  ASSERT_TRUE(read);
+  const auto back = formats::model::from_document(*read);
   EXPECT_EQ(describe(back.blocks).substr(0, 13), "h1:T / ul0:\xC3\xA9");
 }
 

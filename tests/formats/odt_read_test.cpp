@@ -78,7 +78,7 @@ TEST(OdtPackage, ErrorsComeFromThePackage) {
        "ODT: encrypted or password-protected documents are not supported"},
   };
   for (const Case& c : cases) {
-    const auto result = formats::import_by_extension("odt", c.bytes);
+    const auto result = formats::read_format(formats::Format::odt, c.bytes);
     ASSERT_FALSE(result) << c.name;
     EXPECT_TRUE(result.error().text.starts_with(c.error)) << c.name << ": " << result.error().text;
     if (c.error.ends_with('(')) { EXPECT_TRUE(result.error().text.ends_with(')')) << result.error().text; }
@@ -419,6 +419,30 @@ TEST(OdtContent, ListsRulesAndCode) {
   EXPECT_FALSE(code->style.size);
 }
 
+// Lists nest 64 deep; a 65th inside them cannot be kept, and the read says so rather than
+// leave its content out.
+TEST(OdtContent, ListsPastTheNestingLimitFailWithTheLimit) {
+  const auto nested = [](int depth) {
+    std::string open;
+    std::string close;
+    for (int i = 0; i < depth; ++i) {
+      open += "<text:list><text:list-item>";
+      close += "</text:list-item></text:list>";
+    }
+    return text_package(open + "<text:p>innermost</text:p>" + close);
+  };
+  const auto kept = odt::read_odt(nested(64));
+  ASSERT_TRUE(kept.has_value()) << kept.error().text;
+  ASSERT_FALSE(kept->body.empty());
+  EXPECT_EQ(kept->body[0]->para()->text, "innermost");
+  const auto refused = odt::read_odt(nested(65));
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().text, "limit exceeded: lists nested more than 64 deep");
+  const auto opened = formats::read_format(formats::Format::odt, nested(65));
+  ASSERT_FALSE(opened.has_value());
+  EXPECT_EQ(opened.error().text, "limit exceeded: lists nested more than 64 deep");
+}
+
 TEST(OdtContent, FramesTakeTheFirstLoadablePicture) {
   const Bytes picture = png(200, 100);
   const Entries pictures{{"Pictures/a.png", picture}, {"Pictures/v.svg", bytes_of("<svg/>")}};
@@ -594,10 +618,11 @@ TEST(OdtRead, PageLayoutsAndTheDefaultFont) {
 
   // In the document: one section per layout, the first ending at the paragraph before the
   // change; the default font and size are the document's.
-  const auto opened = formats::import_by_extension(
-      "odt", text_package(R"(<text:p>tall</text:p><text:p text:style-name="P1">wide</text:p>)", automatic, with_styles));
-  ASSERT_TRUE(opened && opened->has_value());
-  const doc::Document& d = **opened;
+  const auto opened = formats::read_format(
+      formats::Format::odt,
+      text_package(R"(<text:p>tall</text:p><text:p text:style-name="P1">wide</text:p>)", automatic, with_styles));
+  ASSERT_TRUE(opened);
+  const doc::Document& d = *opened;
   ASSERT_TRUE(d.body[0]->para()->section);
   EXPECT_NEAR(d.body[0]->para()->section->pageW, 595.28, 0.01);
   EXPECT_FALSE(d.body[0]->para()->section->landscape);
@@ -612,9 +637,10 @@ TEST(OdtRead, PageLayoutsAndTheDefaultFont) {
 }
 
 TEST(OdtRead, OpensIntoADocument) {
-  const auto document = formats::import_by_extension(".ODT", text_package("<text:h text:outline-level=\"2\">Title</text:h><text:p>body</text:p>"));
-  ASSERT_TRUE(document && document->has_value());
-  const doc::Document& d = **document;
+  const auto document = formats::read_format(
+      formats::Format::odt, text_package("<text:h text:outline-level=\"2\">Title</text:h><text:p>body</text:p>"));
+  ASSERT_TRUE(document);
+  const doc::Document& d = *document;
   ASSERT_GE(d.body.size(), 2u);
   EXPECT_EQ(d.body[0]->para()->text, "Title");
   EXPECT_EQ(d.body[0]->para()->props.style, std::optional<std::string>("Heading2"));

@@ -106,9 +106,9 @@ TEST(OdtRoundTrip, PageAndDefaultFontComeBack) {
   d.lastSection.marginLeft = 56.7f;
   d.lastSection.marginTop = 42.5f;
   d.styles.defaultChr.font = "Calibri";
-  const auto reopened = formats::import_by_extension("odt", *odt::write_odt(d));
-  ASSERT_TRUE(reopened && reopened->has_value());
-  const doc::Document& back = **reopened;
+  const auto reopened = formats::read_format(formats::Format::odt, *odt::write_odt(d));
+  ASSERT_TRUE(reopened);
+  const doc::Document& back = *reopened;
   EXPECT_EQ(back.lastSection.pageW, 595.3f);
   EXPECT_EQ(back.lastSection.pageH, 841.9f);
   EXPECT_EQ(back.lastSection.marginLeft, 56.7f);
@@ -148,9 +148,9 @@ TEST(OdtRoundTrip, EverySectionKeepsItsPage) {
   ASSERT_NE(named, std::string::npos) << content;
   EXPECT_EQ(content.find("master-page-name", named + std::string_view("style:master-page-name").size()), std::string::npos) << content;
 
-  const auto reopened = formats::import_by_extension("odt", *package);
-  ASSERT_TRUE(reopened && reopened->has_value());
-  const doc::Document& back = **reopened;
+  const auto reopened = formats::read_format(formats::Format::odt, *package);
+  ASSERT_TRUE(reopened);
+  const doc::Document& back = *reopened;
   ASSERT_EQ(back.body.size(), 3u);
   ASSERT_TRUE(back.body[0]->para() && back.body[1]->para());
   EXPECT_FALSE(back.body[0]->para()->section.has_value());
@@ -392,12 +392,12 @@ TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
   EXPECT_FALSE(back->rows[1][0].header);
   EXPECT_EQ(read->blocks[5].para()->kind, ModelParaKind::quote);
 
-  const auto reopened = formats::import_by_extension("odt", first);
-  ASSERT_TRUE(reopened && reopened->has_value());
-  const Bytes second = *odt::write_odt(**reopened);
-  const auto again = formats::import_by_extension("odt", second);
-  ASSERT_TRUE(again && again->has_value());
-  EXPECT_EQ(*odt::write_odt(**again), second);
+  const auto reopened = formats::read_format(formats::Format::odt, first);
+  ASSERT_TRUE(reopened);
+  const Bytes second = *odt::write_odt(*reopened);
+  const auto again = formats::read_format(formats::Format::odt, second);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*odt::write_odt(*again), second);
 }
 
 }  // namespace
@@ -423,9 +423,9 @@ TEST(OdtRoundTrip, SpacesAfterTabsAndBreaksAreStable) {
   EXPECT_EQ(inline_plain_text(read->blocks[1].para()->inlines), "a\t  b\n c");
   Bytes previous = first;
   for (int pass = 0; pass < 2; ++pass) {
-    const auto reopened = formats::import_by_extension("odt", previous);
-    ASSERT_TRUE(reopened && reopened->has_value());
-    const Bytes next = *odt::write_odt(**reopened);
+    const auto reopened = formats::read_format(formats::Format::odt, previous);
+    ASSERT_TRUE(reopened);
+    const Bytes next = *odt::write_odt(*reopened);
     EXPECT_EQ(next, previous) << "pass " << pass;
     previous = next;
   }

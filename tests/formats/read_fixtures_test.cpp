@@ -78,11 +78,12 @@ TEST(ReadFixtures, WordsMatchThePlainRendering) {
     if (path.extension() != ".html" && path.extension() != ".md") continue;
     ++files;
     const std::string bytes = read_file(path);
-    const auto read = formats::import_by_extension(
-        path.extension().string(), std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    ASSERT_TRUE(read && read->has_value()) << path;
+    const formats::Format format = path.extension() == ".html" ? formats::Format::html : formats::Format::markdown;
+    const auto read =
+        formats::read_format(format, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(read) << path;
     std::string text;
-    block_text(from_document(**read).blocks, text);
+    block_text(from_document(*read).blocks, text);
     const std::vector<std::string> ours = words_of(text);
     const std::vector<std::string> oracle = words_of(read_file(path.string() + ".txt"));
     std::vector<std::string> only_ours;

@@ -103,9 +103,9 @@ TEST(RtfFixtures, OtherProgramsFilesOpenWithTheirWords) {
     if (path.extension() != ".rtf") continue;
     ++files;
     const std::string name = path.filename().string();
-    auto document = formats::import_by_extension("rtf", bytes_of(read_file(path)));
-    ASSERT_TRUE(document.has_value() && document->has_value()) << name;
-    const auto ours = words_of(document_text(**document));
+    auto document = formats::read_format(formats::Format::rtf, bytes_of(read_file(path)));
+    ASSERT_TRUE(document.has_value()) << name;
+    const auto ours = words_of(document_text(*document));
     const auto plain = words_of(read_file(path.string() + ".txt"));
     const auto expected_missing = kPlainOnly.contains(name) ? kPlainOnly.at(name) : std::vector<std::string>{};
     std::vector<std::string> missing = difference(plain, ours);

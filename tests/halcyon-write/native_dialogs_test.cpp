@@ -21,9 +21,10 @@ namespace fd = ui::file_dialogs;
 using Args = std::vector<std::string>;
 
 TEST(NativeDialogArguments, FilterTablePerPurpose) {
+  // Every extension the program opens, in the format table's order.
   const std::string documents =
-      "--file-filter=Documents | *.docx *.docm *.dotx *.dotm *.doc *.dot *.odt *.rtf *.txt *.md *.html *.htm *.tex "
-      "*.json";
+      "--file-filter=Documents | *.docx *.docm *.dotx *.dotm *.doc *.dot *.odt *.rtf *.html *.htm *.xhtml *.md "
+      "*.markdown *.tex *.ltx *.latex *.txt *.text *.json";
   struct Case {
     fd::FileDialogRequest request;
     std::optional<std::uint64_t> window;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/io_codecs.h"
+#include "engine/io.h"
 #include "engine/session.h"
 #include "ui/shell/app.h"
 
@@ -76,7 +76,7 @@ std::vector<std::uint8_t> sample_pdf() {
   doc::Document document = doc::Document::create();
   engine::session::Session session(std::move(document));
   (void)session.execute("document.setText", Json{{"text", "Printed page"}});
-  base::Result<std::vector<std::uint8_t>> pdf = engine::io::codecs()->export_pdf(session.doc);
+  base::Result<std::vector<std::uint8_t>> pdf = engine::io::serialize("print.pdf", session.doc);
   EXPECT_TRUE(pdf.has_value());
   return pdf ? *pdf : std::vector<std::uint8_t>{};
 }

@@ -113,6 +113,21 @@ TEST(SplitItems, PictureAcrossTheCutMovesWholeAndPullsTheCutUp) {
   EXPECT_FLOAT_EQ(as<PageItem::LineFragment>(split->tail[0]).y, 30 - 13);
 }
 
+// Items left out of the block (a tall row's items the cut has not reached) stop the cut as
+// they would inside it; the tail says where each of its items came from.
+TEST(SplitItems, LaterItemsStopTheCutAndTailItemsKnowTheirSource) {
+  const auto p = paragraph(3);
+  const ItemBlock block{{rule(0, 0, 0, 100), fragment(p, 0, 0), PageItem::Fill{ItemRect{0, 0, 50, 100}, doc::Rgb{}}},
+                        100};
+  EXPECT_FALSE(layout::split_items(block, 50).has_value());  // nothing inside reaches the cut
+  const auto split = layout::split_items(block, 50, 80);
+  ASSERT_TRUE(split.has_value());
+  EXPECT_FLOAT_EQ(split->shift, 78);
+  EXPECT_EQ(split->tail_from, (std::vector<std::size_t>{0, 2}));  // the rule's and the fill's rest
+  EXPECT_EQ(layout::cut_top(block.items[1]), 0.0f);
+  EXPECT_FALSE(layout::cut_top(block.items[2]).has_value());
+}
+
 TEST(SplitItems, TailIsAtLeastFourHigh) {
   const auto p = paragraph(2);
   ItemBlock block{{fragment(p, 0, 0)}, 20.5f};

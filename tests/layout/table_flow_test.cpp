@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <utility>
 #include <vector>
@@ -85,6 +86,57 @@ TEST(TableFlow, TallRowsSplitBetweenLinesAndCantSplitRowsMoveOnce) {
   ASSERT_EQ(last.size(), 1u);
   EXPECT_FLOAT_EQ(last.begin()->second->rect.y, 72);
   EXPECT_FLOAT_EQ(last.begin()->second->rect.h, 700);
+}
+
+// A row many pages tall, of two cells of many paragraphs (some of several lines): every line
+// of each cell is shown once, in order, below the page top and above the bottom margin, and
+// each page keeps the row's order (a cell's text, then its frame, then the next cell's).
+TEST(TableFlow, RowManyPagesTallShowsEveryLineOnceInRowOrder) {
+  auto d = document();
+  auto t = table(1, {200, 200});
+  t.props.fixed = true;
+  const std::array<std::uint32_t, 2> paragraphs{900, 300};
+  for (std::size_t c = 0; c < 2; ++c) {
+    auto& cell = t.rows[0].cells[c];
+    cell.blocks.clear();
+    for (std::uint32_t i = 0; i < paragraphs[c]; ++i)
+      cell.blocks.push_back(doc::share_block(lines(c == 0 ? 1 : 1 + static_cast<int>(i % 4))));
+  }
+  add(d, text("before"));
+  add(d, t);
+  add(d, text("after"));
+  const auto l = lay_out(d);
+  ASSERT_GT(l.pages.size(), 15u);
+
+  std::array<std::pair<std::uint32_t, std::size_t>, 2> next{};  // (paragraph, line) each cell shows next
+  for (std::size_t p = 0; p < l.pages.size(); ++p) {
+    std::size_t rank = 0;  // 2 x cell, + 1 for its frame
+    for (const PageItem& item : l.pages[p].body) {
+      if (const auto* frame = std::get_if<PageItem::TableCellFrame>(&item.value); frame && frame->path == doc::Path{1}) {
+        EXPECT_GE(2 * frame->cell + 1, rank) << "page " << p;
+        rank = 2 * frame->cell + 1;
+        continue;
+      }
+      const auto* f = std::get_if<PageItem::LineFragment>(&item.value);
+      if (f == nullptr || f->path.size() != 4 || f->path[0] != 1) continue;
+      const std::uint32_t cell = f->path[2];
+      ASSERT_LT(cell, 2u);
+      EXPECT_GE(2 * cell, rank) << "page " << p;
+      rank = 2 * cell;
+      auto& [para, line] = next[cell];
+      EXPECT_EQ(f->path[3], para) << "page " << p;
+      EXPECT_EQ(f->first_line, line) << "page " << p;
+      line = f->end_line;
+      if (line == f->paragraph->lines.size()) {
+        ++para;
+        line = 0;
+      }
+      EXPECT_GE(f->y, 72.0f - 0.01f);
+      EXPECT_LE(fragment_bottom(*f), 720.01f);
+    }
+  }
+  EXPECT_EQ(next[0].first, paragraphs[0]);
+  EXPECT_EQ(next[1].first, paragraphs[1]);
 }
 
 TEST(TableFlow, FloatingTableOutdentDependsOnTheCompatibilityMode) {

@@ -7,6 +7,7 @@
 
 #include "base/json_parse.h"
 #include "base/json_text.h"
+#include "engine/io_codecs.h"
 #include "mcp/backend.h"
 #include "mcp/fake_backend.h"
 #include "mcp/tools.h"
@@ -132,11 +133,16 @@ TEST(McpTools, ArgumentsBecomeBackEndCalls) {
       {"save_document", nullptr, {R"(engine.execute {"command":"file.save","params":{}})"}},
       {"Execute", Json{{"command", "format.bold"}}, {}},
   };
+  // The format table says which format is a page picture.
+  engine::io::Codecs with_png;
+  with_png.formats.push_back({.extensions = {"png"}, .page_picture = true});
+  engine::io::install_codecs(std::move(with_png));
   for (const Case& c : cases) {
     FakeBackend b;
     call_tool(b, c.tool, c.args);
     EXPECT_EQ(b.calls, c.calls) << c.tool << " " << base::to_compact(c.args);
   }
+  engine::io::install_codecs(engine::io::Codecs{});
 }
 
 TEST(McpTools, ResultsAndMessages) {

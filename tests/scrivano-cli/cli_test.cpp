@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "process_guards.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,20 @@ TEST(CliArgs, ClipCountsCharactersNotBytes) {
   EXPECT_EQ(cli::clip(four_hundred), four_hundred);
   EXPECT_EQ(cli::clip(four_hundred + "x"), four_hundred + "\u2026");
   EXPECT_EQ(cli::clip(""), "");
+}
+
+// Under an address-space limit the thread pool shrinks with the room left, to one thread
+// (the caller's) at the least and every core at the most.
+TEST(CliThreads, WithinTheAddressSpaceLeft) {
+  constexpr unsigned long long kMiB = 1ull << 20;
+  struct Case {
+    unsigned long long room;
+    unsigned cores;
+    unsigned threads;
+  } const cases[] = {
+      {1, 16, 1}, {40 * kMiB, 16, 1}, {128 * kMiB, 16, 2}, {512 * kMiB, 16, 8}, {64ull << 30, 16, 16}, {64ull << 30, 0, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cli::threads_within(c.room, c.cores), c.threads) << c.room << " " << c.cores;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Hostile files through the real program: each gives its reader's limit message (or, for a
 // picture, a document with the picture left out) in bounded time and memory. The program
 // runs under a hard time-out and address-space limit; these tests run one at a time.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -103,6 +105,15 @@ void declare_size(Bytes& zip, std::string_view name, std::uint32_t size) {
   ASSERT_TRUE(found) << name;
 }
 
+constexpr int kPast = 500'001;  // one more paragraph than a read may build
+
+std::string repeated(std::string_view piece, int n) {
+  std::string out;
+  out.reserve(piece.size() * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) out.append(piece);
+  return out;
+}
+
 class HostileLimits : public cli_test::ProgramFolder {
  protected:
   HostileLimits() : ProgramFolder("cli_limits_") {}
@@ -183,22 +194,15 @@ TEST_F(HostileLimits, CountAndNestingLimits) {
     for (int i = 0; i < 20'000 - 2; ++i) many.push_back({"e/" + std::to_string(i), {}});
     write("entries.docx", package(paragraph("many"), many));
   }
-  {
-    std::string deep;
-    for (int i = 0; i < 100'000; ++i) deep += "<w:p>";
-    for (int i = 0; i < 100'000; ++i) deep += "</w:p>";
-    write("deep.docx", package(deep));
-  }
-  {
-    std::string wide;
-    wide.reserve(8'100'000 * 6);
-    for (int i = 0; i < 8'100'000; ++i) wide += "<w:p/>";
-    write("wide.docx", package(wide));
-  }
+  write("deep.docx", package(paragraph("kept") + repeated("<w:p>", 100'000) + repeated("</w:p>", 100'000)));
+  write("wide.docx", package(repeated("<w:proofErr/>", 8'100'000)));
   write("deep.json", bytes_of(std::string(5'000, '[') + std::string(5'000, ']')));
 
   expect_refused({"text", "entries.docx"}, "limit exceeded: 20001 zip entries");
-  expect_refused({"text", "deep.docx"}, "limit exceeded: XML nesting too deep");
+  // Elements nested past the XML reader's depth are passed over; what stands above them opens.
+  const Outcome deep = guarded({"text", "deep.docx"});
+  EXPECT_EQ(deep.status, 0) << deep.err;
+  EXPECT_EQ(deep.out, "kept\n\n");  // the outermost of the nested paragraphs is an empty one
   expect_refused({"convert", "wide.docx", "out.json"}, "limit exceeded: too many XML elements");
   const Outcome json = guarded({"text", "deep.json"});
   EXPECT_EQ(json.status, 1);
@@ -241,13 +245,6 @@ TEST_F(HostileLimits, HugePictureHeaderStillConverts) {
 // Every reader of outside bytes builds within one budget of paragraphs and text, far above
 // any real document, and answers a file past it with its limit message at once.
 TEST_F(HostileLimits, ReaderBudgets) {
-  constexpr int kPast = 500'001;  // one more paragraph than a read may build
-  const auto repeated = [](std::string_view piece, int n) {
-    std::string out;
-    out.reserve(piece.size() * static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) out.append(piece);
-    return out;
-  };
   const auto odt = [](const std::string& body) {
     const std::string content =
         R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content)"
@@ -275,6 +272,154 @@ TEST_F(HostileLimits, ReaderBudgets) {
     expect_refused({"text", name}, "limit exceeded: too many paragraphs");
   }
   expect_refused({"text", "spaces.odt"}, "limit exceeded: too much text");
+}
+
+// The budget is one for the whole document: paragraphs inside content controls, custom XML
+// and block-level insertions count, and so do those of every part, so parts each within it
+// are refused together. The same shapes a little smaller open.
+TEST_F(HostileLimits, OneBudgetForEveryPartAndNesting) {
+  constexpr std::string_view kHeader =
+      R"(<w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)";
+  constexpr std::string_view kFooter =
+      R"(<w:ftr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)";
+  constexpr std::string_view kRels =
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+      R"(<Relationship Id="rIdH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+      R"(<Relationship Id="rIdF" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer1.xml"/>)"
+      R"(</Relationships>)";
+  const std::string references =
+      R"(<w:sectPr><w:headerReference w:type="default" r:id="rIdH"/><w:footerReference w:type="default" r:id="rIdF"/></w:sectPr>)";
+  const auto stories = [&](int header, int footer) {
+    return package(paragraph("body") + references,
+                   {{"word/header1.xml", bytes_of(std::string(kHeader) + repeated("<w:p/>", header) + "</w:hdr>")},
+                    {"word/footer1.xml", bytes_of(std::string(kFooter) + repeated("<w:p/>", footer) + "</w:ftr>")}},
+                   kRels);
+  };
+  const auto json = [&](int body, int part) {
+    const std::string p = R"({"kind":"para","text":"a","runs":[{"len":1}]})";
+    return bytes_of(R"({"body":[)" + repeated(p + ",", body) + p + R"(],"parts":{"1":{"kind":"header","blocks":[)" +
+                    repeated(p + ",", part) + p + "]}}}");
+  };
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"sdt.docx", package("<w:sdt><w:sdtContent>" + repeated("<w:p/>", kPast) + "</w:sdtContent></w:sdt>"), true},
+      {"custom.docx", package(R"(<w:customXml w:element="x">)" + repeated("<w:p/>", kPast) + "</w:customXml>"), true},
+      {"inserted.docx", package(R"(<w:ins w:id="1" w:author="a">)" + repeated("<w:p/>", kPast) + "</w:ins>"), true},
+      {"cells.docx", package("<w:tbl><w:tr>" + repeated("<w:tc/>", kPast) + "</w:tr></w:tbl>"), true},
+      {"stories.docx", stories(250'000, 250'000), true},
+      {"parts.json", json(250'000, 250'000), true},
+      {"small-sdt.docx", package("<w:sdt><w:sdtContent>" + repeated(paragraph("x"), 1000) + "</w:sdtContent></w:sdt>"),
+       false},
+      {"small-stories.docx", stories(1000, 1000), false},
+      {"small-parts.json", json(1000, 1000), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.file);
+    if (c.refused) {
+      expect_refused({"text", c.name}, "limit exceeded: too many paragraphs");
+    } else {
+      const Outcome o = guarded({"text", c.name});
+      EXPECT_EQ(o.status, 0) << o.err;
+      EXPECT_FALSE(o.out.empty());
+    }
+  }
+}
+
+// Runs of text (pieces of one formatting) are bounded in a paragraph and in the document: in
+// every format one paragraph of alternating bold and plain letters past the paragraph's bound
+// is refused, and so are many paragraphs past the document's; Markdown reads the part of a
+// paragraph past its bound as plain text.
+TEST_F(HostileLimits, RunBudgets) {
+  constexpr int kPairs = 50'001;  // 100,002 runs: two more than a paragraph may hold
+  const std::string docx_pair = R"(<w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r>)";
+  const std::string json_pair = R"({"len":1,"props":{"bold":true}},{"len":1},)";
+  write("runs.rtf", bytes_of("{\\rtf1 " + repeated("{\\b a}b", kPairs) + "\\par}"));
+  write("runs.html", bytes_of("<p>" + repeated("<b>a</b>b", kPairs) + "</p>"));
+  write("runs.tex", bytes_of("\\begin{document}\n" + repeated("\\textbf{a}b", kPairs) + "\n\\end{document}\n"));
+  write("runs.docx", package("<w:p>" + repeated(docx_pair, kPairs) + "</w:p>"));
+  write("runs.json", bytes_of(R"({"body":[{"kind":"para","text":")" + repeated("ab", kPairs) + R"(","runs":[)" +
+                              repeated(json_pair, kPairs) + R"({"len":0}]}]})"));
+  for (const char* name : {"runs.rtf", "runs.html", "runs.tex", "runs.docx", "runs.json"}) {
+    SCOPED_TRACE(name);
+    expect_refused({"text", name}, "limit exceeded: too many runs of text in a paragraph");
+  }
+  // 1,020,000 runs in 20,000 paragraphs.
+  write("many.html", bytes_of(repeated("<p>" + repeated("<b>a</b>b", 25) + "<b>a</b></p>", 20'000)));
+  expect_refused({"text", "many.html"}, "limit exceeded: too many runs of text");
+
+  write("runs.md", bytes_of(repeated("**a**b", 200'000) + "\n"));
+  const Outcome md = guarded({"text", "runs.md"});
+  EXPECT_EQ(md.status, 0) << md.err;
+  EXPECT_TRUE(md.out.starts_with(repeated("ab", 40'000))) << md.out.substr(0, 100);
+  EXPECT_TRUE(md.out.ends_with(repeated("**a**b", 1000) + "\n"));
+}
+
+// Under a tight address-space limit a small conversion ends with its output or a message:
+// never an abort from a thread that could not be started or a failure that escaped.
+TEST_F(HostileLimits, TightAddressSpaceEndsWithOutputOrAMessage) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the guard allows";
+  write("small.docx", package(paragraph("Hello") + paragraph("world")));
+  write("small.md", bytes_of("# Title\n\nSome *text* and a list:\n\n1. one\n2. two\n"));
+  for (const std::uint64_t mib : {100, 128, 160}) {
+    for (const char* source : {"small.docx", "small.md"}) {
+      for (const std::string target : {"out.pdf", "out.png", "out.odt"}) {
+        SCOPED_TRACE(std::to_string(mib) + " MiB " + source + " to " + target);
+        const Outcome o = cli_test::run_program(dir_, {"convert", source, target},
+                                                {.address_bytes = mib * kMiB, .seconds = kSecondsGuard});
+        EXPECT_EQ(o.signal, 0) << o.err;
+        if (o.status == 0) {
+          EXPECT_EQ(o.err, "wrote " + target + "\n");
+        } else {
+          EXPECT_EQ(o.status, 1);
+          EXPECT_TRUE(o.err.starts_with("scrivano-cli: ")) << o.err;
+          EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+        }
+      }
+    }
+  }
+  // At the limit the issue names, the PDF is written or the failure says it is memory.
+  const Outcome pdf = cli_test::run_program(dir_, {"convert", "small.docx", "small.pdf"},
+                                            {.address_bytes = 100 * kMiB, .seconds = kSecondsGuard});
+  EXPECT_TRUE(pdf.status == 0 || pdf.err.find("memory") != std::string::npos) << pdf.err;
+}
+
+// A conversion stopped by SIGTERM or SIGINT while it writes leaves neither its temporary file
+// nor a target behind, and ends by the signal.
+TEST_F(HostileLimits, StoppedConversionLeavesNothingBehind) {
+  write("long.md", bytes_of(repeated("A paragraph of some words to lay out.\n\n", 60'000)));
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execl(SCRIVANO_CLI_PATH, SCRIVANO_CLI_PATH, "convert", "long.md", "long.pdf", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Waits for the save's temporary file (or for the program to end, which fails the test).
+    const auto temporaries = [&] {
+      int n = 0;
+      for (const auto& e : fs::directory_iterator(dir_)) n += e.path().extension() == ".tmp";
+      return n;
+    };
+    int status = 0;
+    bool seen = false;
+    while (!(seen = temporaries() > 0) && ::waitpid(child, &status, WNOHANG) == 0) ::usleep(1000);
+    ASSERT_TRUE(seen) << "the conversion ended before its save began";
+    ASSERT_EQ(::kill(child, sig), 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(temporaries(), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "long.pdf"));
+  }
 }
 
 // A failed allocation while opening is a message, not an abort: a text file whose model does

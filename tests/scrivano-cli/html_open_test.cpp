@@ -10,7 +10,7 @@
 #include "base/base64.h"
 #include "docx/peer_test_util.h"
 #include "docx/read.h"
-#include "engine/io_codecs.h"
+#include "engine/io.h"
 #include "formats/model.h"
 
 namespace {
@@ -68,10 +68,10 @@ TEST(HtmlOpen, PicturesInsideTheFolderLoadOthersGiveTheirAltText) {
 
 TEST(HtmlOpen, PastedHtmlThroughTheInstalledReaders) {
   const std::string html = "  <p>x</p>";
-  const auto read = engine::io::codecs()->import_formats(
-      "html", std::span(reinterpret_cast<const std::uint8_t*>(html.data()), html.size()));
-  ASSERT_TRUE(read && read->has_value());
-  const formats::model::ModelDoc model = formats::model::from_document(**read);
+  const auto read = engine::io::open_bytes(
+      "pasted.html", std::span(reinterpret_cast<const std::uint8_t*>(html.data()), html.size()), std::nullopt);
+  ASSERT_TRUE(read);
+  const formats::model::ModelDoc model = formats::model::from_document(read->doc);
   ASSERT_FALSE(model.blocks.empty());
   EXPECT_EQ(formats::model::inline_plain_text(model.blocks[0].para()->inlines), "x");
   // Only the trailing empty paragraph the document keeps may follow.

@@ -14,6 +14,7 @@
 #include "doc/block.h"
 #include "docx/peer_test_util.h"
 #include "docx/read.h"
+#include "engine/io.h"
 #include "formats/dispatch.h"
 #include "formats/model.h"
 #include "scrivano-cli/pandoc_outline.h"
@@ -245,11 +246,12 @@ namespace {
 // Our reading of an HTML or Markdown file, in the terms of the outline.
 Outline our_outline(const fs::path& file) {
   const std::string bytes = read_text_file(file);
-  const auto read = formats::import_by_extension(
-      file.extension().string(), std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  EXPECT_TRUE(read && read->has_value()) << file;
+  const auto read = engine::io::open_bytes(file.filename().string(),
+                                           std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                           std::nullopt);
+  EXPECT_TRUE(read) << file;
   Outline out;
-  if (read && read->has_value()) outline_blocks(formats::model::from_document(**read).blocks, out);
+  if (read) outline_blocks(formats::model::from_document(read->doc).blocks, out);
   return out;
 }
 
@@ -380,11 +382,11 @@ TEST_F(InterchangePeers, RtfFromPeersOpensWithTheirText) {
   for (const fs::path& file : made) {
     ASSERT_TRUE(fs::exists(file)) << file;
     const std::string bytes = read_text_file(file);
-    const auto read = formats::import_by_extension(
-        "rtf", std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    ASSERT_TRUE(read && read->has_value()) << file;
+    const auto read = formats::read_format(
+        formats::Format::rtf, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(read) << file;
     Outline ours;
-    outline_blocks(formats::model::from_document(**read).blocks, ours);
+    outline_blocks(formats::model::from_document(*read).blocks, ours);
     ASSERT_FALSE(ours.words.empty()) << file;
     // Every word of LibreOffice's text is ours, in the same order (LibreOffice leaves out
     // nested tables and merged-away cells, which we keep).

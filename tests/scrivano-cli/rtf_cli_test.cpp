@@ -7,7 +7,7 @@
 #include <string>
 
 #include "docx/peer_test_util.h"
-#include "engine/io_codecs.h"
+#include "engine/io.h"
 #include "formats/model.h"
 #include "formats/rtf.h"
 
@@ -44,9 +44,9 @@ TEST(RtfCli, AGifIsWrittenAsPng) {
   formats::model::ModelParagraph p;
   p.inlines.push_back(*image);
   m.blocks.push_back(p);
-  const auto bytes = engine::io::codecs()->export_formats("rtf", formats::model::to_document(m));
-  ASSERT_TRUE(bytes && bytes->has_value());
-  const std::string out((*bytes)->begin(), (*bytes)->end());
+  const auto bytes = engine::io::serialize("pictures.rtf", formats::model::to_document(m));
+  ASSERT_TRUE(bytes);
+  const std::string out(bytes->begin(), bytes->end());
   EXPECT_NE(out.find("{\\pict\\pngblip\\picw2\\pich1\\picwgoal400\\pichgoal200\n89504e470d0a1a0a"), std::string::npos)
       << out;
 

@@ -75,7 +75,7 @@ TEST_F(FileView, OpensOnTheAskedPageAndEscapeClosesIt) {
   ASSERT_TRUE(view.app.answer_ui_query("ui.backstage", Json{{"value", true}, {"page", "export"}})->has_value());
   view.frame();
   EXPECT_TRUE(find_widget(view, "heading", "Export").has_value());
-  for (const ui::backstage::ExportFormat& format : ui::backstage::kExportFormats) {
+  for (const ui::backstage::ExportFormat& format : ui::backstage::export_formats()) {
     EXPECT_TRUE(find_widget(view, "button", format.label).has_value()) << format.label;
   }
   const std::optional<ui::toolkit::Widget> entry = find_widget(view, "navEntry", "Export");

@@ -34,12 +34,16 @@ base::Json request(std::string_view key, base::Json value) {
   return r;
 }
 
-bool is_word_extension(std::string_view ext) {
-  return ext == "docx" || ext == "docm" || ext == "dotx" || ext == "dotm";
+// The format of the extension takes a save password.
+bool takes_password(std::string_view ext) {
+  const std::shared_ptr<const io::FileFormat> format = io::file_format(ext);
+  return format && format->encrypt;
 }
 
-bool is_kept_format(std::string_view ext) {
-  return is_word_extension(ext) || ext == "odt" || ext == "rtf" || ext == "json";
+// A save in the format of the extension keeps everything the document holds.
+bool keeps_everything(std::string_view ext) {
+  const std::shared_ptr<const io::FileFormat> format = io::file_format(ext);
+  return format && format->keeps_everything;
 }
 
 // Why a save password is refused, or none.
@@ -143,7 +147,7 @@ Reply save_to(Session& s, const std::string& target, const base::Json& params) {
     if (!pw->is_string() || pw->get_ref<const std::string&>().empty()) {
       return fail(CommandError::bad_params("`password` must be a non-empty string (file.encrypt removes a password)"));
     }
-    if (!is_word_extension(layer_ext)) {
+    if (!takes_password(layer_ext)) {
       return fail(CommandError::bad_params("only Word documents (.docx, .docm, .dotx, .dotm) can be saved with a password"));
     }
     const std::string& given = pw->get_ref<const std::string&>();
@@ -158,8 +162,8 @@ Reply save_to(Session& s, const std::string& target, const base::Json& params) {
   base::Status saved = io::save_path(std::filesystem::path(target), s.doc, password);
   if (!saved) return fail(CommandError::failed(std::move(saved.error().text)));
 
-  const bool encrypted = s.password.has_value() && is_word_extension(layer_ext);
-  if (is_kept_format(file_name_extension(target))) {
+  const bool encrypted = s.password.has_value() && takes_password(layer_ext);
+  if (keeps_everything(file_name_extension(target))) {
     s.path = std::filesystem::path(target);
     s.dirty = false;
   }

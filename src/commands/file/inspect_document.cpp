@@ -63,10 +63,10 @@ CommandResult<void> remove_hidden_text(doc::Document& d) {
       at += run.len;
     }
     doc::EditResult<doc::Paragraph*> mut = d.para_mut(doc::StoryRef::body(), path);
-    if (!mut) return fail(CommandError::from_edit_error(mut.error()));
+    if (!mut) return edit_failed(mut.error());
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
       doc::EditStatus removed = (*mut)->remove_range(range->first, range->second);
-      if (!removed) return fail(CommandError::from_edit_error(removed.error()));
+      if (!removed) return edit_failed(removed.error());
     }
   }
   return {};

@@ -224,7 +224,7 @@ Reply change_case(Session& s, const base::Json& params) {
     if (!changed) continue;
 
     auto writable = s.doc.para_mut(start.story, paths[i]);
-    if (!writable) return fail(CommandError::from_edit_error(writable.error()));
+    if (!writable) return edit_failed(writable.error());
     doc::Paragraph& para = **writable;
     if (std::optional<std::string> in_place = written_in_place(para, pieces)) {
       para.text = std::move(*in_place);  // the runs stay exactly as they were
@@ -240,10 +240,10 @@ Reply change_case(Session& s, const base::Json& params) {
       doc::CharProps props = first;
       props.overlay(para.run_at(piece->start + 1).link_and_tracking());
       if (auto removed = para.remove_range(piece->start, piece->end); !removed) {
-        return fail(CommandError::from_edit_error(removed.error()));
+        return edit_failed(removed.error());
       }
       if (auto inserted = para.insert_text(piece->start, piece->text, props); !inserted) {
-        return fail(CommandError::from_edit_error(inserted.error()));
+        return edit_failed(inserted.error());
       }
     }
   }

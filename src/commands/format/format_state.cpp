@@ -149,14 +149,14 @@ session::Reply apply_to_selection(Session& s, const doc::CharEdit& edit) {
   if (!rows.empty()) {
     for (const auto& [a, b] : rows) {
       if (auto done = s.doc.format_range(a, b, edit); !done) {
-        return session::fail(CommandError::from_edit_error(done.error()));
+        return session::edit_failed(done.error());
       }
     }
     return selection_reply(s);
   }
   if (const auto range = target_range(s)) {
     if (auto done = s.doc.format_range(range->first, range->second, edit); !done) {
-      return session::fail(CommandError::from_edit_error(done.error()));
+      return session::edit_failed(done.error());
     }
     return selection_reply(s);
   }

@@ -98,17 +98,17 @@ Reply clear(Session& s, const base::Json&) {
   if (const auto range = target_range(s)) {
     const auto& [start, end] = *range;
     if (auto done = s.doc.format_range(start, end, [](CharProps& c) { c = c.link_and_tracking(); }); !done) {
-      return fail(CommandError::from_edit_error(done.error()));
+      return edit_failed(done.error());
     }
     if (auto done = s.doc.for_each_para_in_range(start, end, reset_paragraph); !done) {
-      return fail(CommandError::from_edit_error(done.error()));
+      return edit_failed(done.error());
     }
     return selection_reply(s);
   }
   s.caret_props = CharProps{};
   const doc::Pos caret = s.selection.focus;
   if (auto done = s.doc.for_each_para_in_range(caret, caret, reset_paragraph); !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   return selection_reply(s);
 }

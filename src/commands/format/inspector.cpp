@@ -162,7 +162,7 @@ Reply clear_level(Session& s, const base::Json& params) {
         clear_paragraph_formatting(p);
       }
     });
-    if (!done) return fail(CommandError::from_edit_error(done.error()));
+    if (!done) return edit_failed(done.error());
     return selection_reply(s);
   }
   if (*level == "characterStyle") {

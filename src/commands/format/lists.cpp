@@ -231,7 +231,7 @@ CommandResult<void> touch_paragraphs_where(Session& s,
       const doc::Paragraph* p = s.doc.para_at(story, path);
       if (p == nullptr || !test(*p)) continue;
       doc::EditResult<doc::Paragraph*> editable = s.doc.para_mut(story, path);
-      if (!editable) return fail(CommandError::from_edit_error(editable.error()));
+      if (!editable) return edit_failed(editable.error());
       (*editable)->touch();
     }
   }

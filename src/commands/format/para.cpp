@@ -203,7 +203,7 @@ Reply apply_to_paragraphs(Session& s, const std::function<void(doc::ParaProps&)>
   auto [start, end] = s.selection.ordered();
   if (start.story == end.story) {
     if (doc::EditStatus done = s.doc.for_each_para_in_range(start, end, edit); !done) {
-      return fail(CommandError::from_edit_error(done.error()));
+      return edit_failed(done.error());
     }
   }
   return selection_reply(s);

@@ -222,7 +222,7 @@ Reply sort(Session& s, const base::Json& params) {
     return fail(CommandError::failed("select paragraphs in one place to sort"));
   }
   doc::EditResult<doc::Blocks*> list = s.doc.blocks_mut(start.story, start.path);
-  if (!list) return fail(CommandError::from_edit_error(list.error()));
+  if (!list) return edit_failed(list.error());
   doc::Blocks& blocks = **list;
   const std::size_t a = start.path.back();
   const std::size_t b = end.path.back();

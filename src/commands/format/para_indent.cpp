@@ -22,7 +22,7 @@ Reply step(Session& s, int direction) {
     if (seen == nullptr) continue;
     const float left = s.doc.styles.resolve_para(seen->props).indentLeft;
     doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(start.story, path);
-    if (!p) return fail(CommandError::from_edit_error(p.error()));
+    if (!p) return edit_failed(p.error());
     doc::ParaProps& props = (*p)->props;
     if (props.numbering && props.numbering->num != 0) {
       std::uint8_t& level = props.numbering->level;

@@ -136,7 +136,7 @@ Reply restart_numbering(Session& s, const base::Json&) {
     }
     if (numbering->num != *old_num) continue;
     doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(focus.story, path);
-    if (!p) return fail(CommandError::from_edit_error(p.error()));
+    if (!p) return edit_failed(p.error());
     (*p)->props.numbering->num = *new_num;
     (*p)->touch();
   }

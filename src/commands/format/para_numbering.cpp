@@ -47,7 +47,7 @@ Reply set_numbering_value(Session& s, const base::Json& params) {
     const doc::Paragraph* p = s.doc.para_at(caret.story, *from);
     if (p == nullptr || !p->props.numbering || p->props.numbering->num != old_num) break;
     doc::EditResult<doc::Paragraph*> edit = s.doc.para_mut(caret.story, *from);
-    if (!edit) return fail(CommandError::from_edit_error(edit.error()));
+    if (!edit) return edit_failed(edit.error());
     (*edit)->props.numbering->num = *restarted;
     (*edit)->touch();
   }

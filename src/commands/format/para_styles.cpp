@@ -100,11 +100,11 @@ Reply apply_style(Session& s, const base::Json& params) {
       p.style = *id;
       if (drop_list && p.numbering && p.numbering->num != 0) p.numbering.reset();
     });
-    if (!done) return fail(CommandError::from_edit_error(done.error()));
+    if (!done) return edit_failed(done.error());
   }
   if (start.story == end.story && start.path == end.path) {
     doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(start.story, start.path);
-    if (!p) return fail(CommandError::from_edit_error(p.error()));
+    if (!p) return edit_failed(p.error());
     for (doc::Run& run : (*p)->runs) clear_font_size_color(run.props);
     clear_font_size_color((*p)->mark);
     (*p)->normalize_runs();
@@ -206,7 +206,7 @@ Reply styles_update_to_match(Session& s, const base::Json& params) {
   }
 
   doc::EditResult<doc::Paragraph*> editable = s.doc.para_mut(focus.story, focus.path);
-  if (!editable) return fail(CommandError::from_edit_error(editable.error()));
+  if (!editable) return edit_failed(editable.error());
   doc::Paragraph& para = **editable;
   for (doc::Run& run : para.runs) {
     doc::CharProps kept;

@@ -172,7 +172,7 @@ void OpenEquation::refresh() {
 
 CommandResult<OpenEquation> open_equation(Session& s, const doc::Pos& at) {
   auto para = s.doc.para_mut(at.story, at.path);
-  if (!para) return fail(CommandError::from_edit_error(para.error()));
+  if (!para) return edit_failed(para.error());
   doc::InlineObject* o = (*para)->object_at_mut(static_cast<std::size_t>(at.off));
   doc::obj::Equation* eq = o != nullptr ? o->get_if<doc::obj::Equation>() : nullptr;
   if (eq == nullptr) return fail(CommandError::failed("no equation there"));
@@ -229,7 +229,7 @@ Reply insert_new(Session& s, doc::MList nodes, const base::Json& params) {
   eq.math = std::move(math);
 
   auto q = s.doc.insert_object(p, doc::InlineObject(std::move(eq)), props);
-  if (!q) return fail(CommandError::from_edit_error(q.error()));
+  if (!q) return edit_failed(q.error());
   if (!bool_param(params, "edit", true)) {
     s.selection = Selection::caret(*q);
     return selection_reply(s);

@@ -104,8 +104,6 @@ constexpr std::string_view kTypeHere = "[Type here]";
 
 // ---- Editing steps ----
 
-Reply edit_failed(const doc::EditError& e) { return fail(CommandError::from_edit_error(e)); }
-
 // Removes the selection and inserts the object with the caret's formatting; answers the
 // insertion position.
 CommandResult<doc::Pos> insert_object_at_selection(Session& s, doc::InlineObject object) {
@@ -113,7 +111,7 @@ CommandResult<doc::Pos> insert_object_at_selection(Session& s, doc::InlineObject
   CommandResult<doc::Pos> at = delete_selection(s);
   if (!at) return at;
   doc::EditResult<doc::Pos> after = s.doc.insert_object(*at, std::move(object), props);
-  if (!after) return std::unexpected(CommandError::from_edit_error(after.error()));
+  if (!after) return edit_failed(after.error());
   return *at;
 }
 
@@ -337,7 +335,7 @@ CommandResult<std::uint32_t> caret_header_part(Session& s, HeaderFooter which) {
   blocks.push_back(doc::share_block(styled_paragraph("", style_of(which))));
   doc::EditResult<std::uint32_t> id =
       s.doc.add_part(which == HeaderFooter::Header ? doc::PartKind::Header : doc::PartKind::Footer, std::move(blocks));
-  if (!id) return std::unexpected(CommandError::from_edit_error(id.error()));
+  if (!id) return edit_failed(id.error());
   doc::SectionProps& section = s.doc.section_props_mut(block);
   (which == HeaderFooter::Header ? section.headers : section.footers).default_ = *id;
   return *id;

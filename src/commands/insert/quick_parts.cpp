@@ -56,7 +56,7 @@ Reply quick_parts(Session& s, const base::Json& params) {
     CommandResult<doc::Pos> at = delete_selection(s);
     if (!at) return fail(at.error());
     doc::EditResult<doc::Pos> after = s.doc.insert_fragment(*at, fragment);
-    if (!after) return fail(CommandError::from_edit_error(after.error()));
+    if (!after) return edit_failed(after.error());
     s.selection = Selection::caret(*after);
   }
   base::Json names = base::Json::array();
@@ -77,7 +77,7 @@ Reply insert_doc_property(Session& s, const base::Json& params) {
   if (!at) return fail(at.error());
   doc::EditResult<doc::Pos> after =
       s.doc.insert_object(*at, doc::obj::Field{std::move(instruction), std::move(result), false}, props);
-  if (!after) return fail(CommandError::from_edit_error(after.error()));
+  if (!after) return edit_failed(after.error());
   s.selection = Selection::caret(*after);
   return selection_reply(s);
 }
@@ -104,12 +104,12 @@ Reply insert_signature_line(Session& s, const base::Json& params) {
   doc::Fragment fragment;
   for (doc::Paragraph& p : line_paragraphs(lines)) fragment.blocks.emplace_back(std::move(p));
   doc::EditResult<doc::Pos> after = s.doc.insert_fragment(*at, fragment);
-  if (!after) return fail(CommandError::from_edit_error(after.error()));
+  if (!after) return edit_failed(after.error());
   // The first line joins the paragraph at the caret, which keeps its own properties: every
   // paragraph the lines landed in takes the style.
   for (const doc::Path& path : s.doc.para_paths_in_range(*at, *after)) {
     doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(at->story, path);
-    if (!p) return fail(CommandError::from_edit_error(p.error()));
+    if (!p) return edit_failed(p.error());
     (*p)->props.style = "NoSpacing";
     (*p)->touch();
   }
@@ -134,10 +134,10 @@ Reply insert_spreadsheet(Session& s, const base::Json& params) {
   Reply made = s.execute("insert.table", base::Json{{"rows", row_count}, {"cols", columns}, {"style", "GridTable1Light"}});
   if (!made) return made;
   const doc::Pos caret = s.selection.focus;
-  if (caret.path.size() > 3) {
+  if (doc::in_table(caret.path)) {
     const doc::Path table_path(caret.path.begin(), caret.path.end() - 3);
     doc::EditResult<doc::Table*> table = s.doc.table_mut(caret.story, table_path);
-    if (!table) return fail(CommandError::from_edit_error(table.error()));
+    if (!table) return edit_failed(table.error());
     doc::Table& t = **table;
     for (std::size_t r = 0; r < rows.size() && r < t.rows.size(); ++r) {
       std::vector<doc::Cell>& cells = t.rows[r].cells;

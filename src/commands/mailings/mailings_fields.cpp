@@ -288,7 +288,7 @@ Reply insert_field_object(Session& s, std::string instruction, std::string resul
   if (!at) return fail(std::move(at.error()));
   doc::EditResult<doc::Pos> after =
       s.doc.insert_object(*at, doc::obj::Field{std::move(instruction), std::move(result), false}, props);
-  if (!after) return fail(CommandError::from_edit_error(after.error()));
+  if (!after) return edit_failed(after.error());
   s.selection = Selection::caret(*after);
   refresh_fields(s);
   return selection_reply(s);

@@ -68,7 +68,7 @@ Reply edit_selected_object(Session& s, const std::function<void(doc::InlineObjec
   const auto first = first_selected_object(s);
   if (!first) return fail(CommandError::unavailable("no picture or shape selected"));
   doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(first->pos.story, first->pos.path);
-  if (!p) return fail(CommandError::from_edit_error(p.error()));
+  if (!p) return edit_failed(p.error());
   doc::InlineObject* object = (*p)->object_at_mut(static_cast<std::size_t>(first->pos.off));
   if (object == nullptr) return fail(CommandError::failed("object vanished"));
   change(*object);

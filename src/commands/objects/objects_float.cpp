@@ -15,7 +15,7 @@ constexpr float kOffsetBound = 4000;
 CommandResult<doc::InlineObject> change_placement(Session& s, const doc::Pos& pos,
                                                   const std::function<void(doc::Float&)>& change) {
   doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(pos.story, pos.path);
-  if (!p) return fail(CommandError::from_edit_error(p.error()));
+  if (!p) return edit_failed(p.error());
   doc::InlineObject* object = (*p)->object_at_mut(pos.off);
   if (object == nullptr) return fail(CommandError::failed("object vanished"));
   if (doc::Float* placement = object->placement()) change(*placement);

@@ -115,7 +115,7 @@ Reply group(Session& s, const base::Json&) {
   doc::Float first_float;
   for (std::size_t i = 0; i < members.size(); ++i) {
     const doc::Pos& pos = members[i];
-    if (pos.story != doc::StoryRef::body() || pos.path.size() > 3) {
+    if (pos.story != doc::StoryRef::body() || doc::in_table(pos.path)) {
       return fail(CommandError::unavailable("only objects in the body text (not in tables) can be grouped"));
     }
     const Object* object = object_at(s, pos);
@@ -165,12 +165,12 @@ Reply group(Session& s, const base::Json&) {
 
   for (auto member = members.rbegin(); member != members.rend(); ++member) {
     if (auto deleted = s.doc.delete_range(*member, after(*member)); !deleted) {
-      return fail(CommandError::from_edit_error(deleted.error()));
+      return edit_failed(deleted.error());
     }
   }
   const doc::Pos at = s.doc.clamp_pos(members.front());
   if (auto inserted = s.doc.insert_object(at, Object(std::move(made)), {}); !inserted) {
-    return fail(CommandError::from_edit_error(inserted.error()));
+    return edit_failed(inserted.error());
   }
   ++s.revision;
   s.dirty = true;
@@ -193,7 +193,7 @@ Reply ungroup(Session& s, const base::Json&) {
   if (placement != nullptr && placement->wrap != doc::Wrap::Inline) {
     if (CommandResult<void> aligned = alignment_to_offsets(s); !aligned) return fail(std::move(aligned.error()));
   } else {
-    if (pos.story != doc::StoryRef::body() || pos.path.size() > 3) {
+    if (pos.story != doc::StoryRef::body() || doc::in_table(pos.path)) {
       return fail(CommandError::unavailable("only groups in the body text can be ungrouped in line with text"));
     }
     const std::shared_ptr<const io::Codecs> codecs = io::codecs();
@@ -214,14 +214,14 @@ Reply ungroup(Session& s, const base::Json&) {
   if (frames.empty()) return fail(CommandError::failed("the group is empty"));
 
   if (auto deleted = s.doc.delete_range(pos, after(pos)); !deleted) {
-    return fail(CommandError::from_edit_error(deleted.error()));
+    return edit_failed(deleted.error());
   }
   doc::Pos at = s.doc.clamp_pos(pos);
   std::vector<doc::Pos> placed;
   placed.reserve(frames.size());
   for (const PlacedChild& frame : frames) {
     auto inserted = s.doc.insert_object(at, ungroup_child(frame, group->float_), {});
-    if (!inserted) return fail(CommandError::from_edit_error(inserted.error()));
+    if (!inserted) return edit_failed(inserted.error());
     placed.push_back(at);
     at = *inserted;
   }

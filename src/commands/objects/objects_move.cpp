@@ -54,7 +54,7 @@ CommandResult<void> alignment_to_offsets(Session& s) {
   if (laid_out) frame = codecs->find_object(*laid_out, first->pos, s.caret_hint);
   if (!frame) return fail(CommandError::failed("the object isn't laid out"));
   doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(first->pos.story, first->pos.path);
-  if (!p) return fail(CommandError::from_edit_error(p.error()));
+  if (!p) return edit_failed(p.error());
   doc::InlineObject* object = (*p)->object_at_mut(static_cast<std::size_t>(first->pos.off));
   if (object == nullptr) return fail(CommandError::failed("object vanished"));
   if (doc::Float* f = object->placement()) {
@@ -75,7 +75,7 @@ CommandResult<void> alignment_to_offsets(Session& s) {
 
 CommandResult<doc::Pos> move_to_page_point(Session& s, const doc::Pos& pos, std::optional<std::size_t> page, float x,
                                            float y, float w, float h) {
-  if (pos.story != doc::StoryRef::body() || pos.path.size() > 3) {
+  if (pos.story != doc::StoryRef::body() || doc::in_table(pos.path)) {
     return fail(CommandError::unavailable("only objects in the body text can be moved"));
   }
   const std::shared_ptr<const io::Codecs> codecs = io::codecs();
@@ -108,7 +108,7 @@ CommandResult<doc::Pos> move_to_page_point(Session& s, const doc::Pos& pos, std:
     doc::InlineObject object = *found;
     doc::Pos end = pos;
     end.off += kPlaceholderBytes;
-    if (auto deleted = s.doc.delete_range(pos, end); !deleted) return fail(CommandError::from_edit_error(deleted.error()));
+    if (auto deleted = s.doc.delete_range(pos, end); !deleted) return edit_failed(deleted.error());
     // The layout goes on from each changed page until it meets the earlier one again, and
     // from the first change to the last: laid out between taking the object out and putting
     // it in, the two places are two short stretches however far apart their pages are.
@@ -120,7 +120,7 @@ CommandResult<doc::Pos> move_to_page_point(Session& s, const doc::Pos& pos, std:
     }
     where = s.doc.clamp_pos(where);
     auto inserted = s.doc.insert_object(where, std::move(object), {});
-    if (!inserted) return fail(CommandError::from_edit_error(inserted.error()));
+    if (!inserted) return edit_failed(inserted.error());
     at = where;
   }
   const doc::RelativeTo rel = anchor->paragraph ? doc::RelativeTo::Paragraph : doc::RelativeTo::Page;

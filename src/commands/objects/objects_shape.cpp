@@ -175,7 +175,7 @@ Reply shape_effects(Session& s, const base::Json& params) {
   doc::ShapeEffects last;
   for (const doc::Pos& pos : targets) {
     doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(pos.story, pos.path);
-    if (!p) return fail(CommandError::from_edit_error(p.error()));
+    if (!p) return edit_failed(p.error());
     Object* object = (*p)->object_at_mut(static_cast<std::size_t>(pos.off));
     if (object == nullptr) return fail(CommandError::failed("object vanished"));
     if (auto* shape = object->get_if<Object::Shape>()) {

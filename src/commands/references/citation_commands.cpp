@@ -22,8 +22,6 @@ namespace {
 
 constexpr std::string_view kListEntry = "ListEntry";
 
-Reply edit_failed(const doc::EditError& e) { return fail(CommandError::from_edit_error(e)); }
-
 // The source's tag when it has one, else the first author's family name (or "Source")
 // reduced to its letters and digits, followed by the year.
 std::string generated_tag(const doc::Source& source) {
@@ -263,7 +261,7 @@ CommandResult<void> refresh_fields(Session& s) {
       const doc::Paragraph* next = s.doc.body[k + 1] ? s.doc.body[k + 1]->para() : nullptr;
       if (next == nullptr || next->props.style != kListEntry) break;
       doc::EditResult<doc::Block> removed = s.doc.remove_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(k + 1)});
-      if (!removed) return std::unexpected(CommandError::from_edit_error(removed.error()));
+      if (!removed) return edit_failed(removed.error());
       shift_selection(s, k + 1, false);
       pages.document_changed();
     }
@@ -277,7 +275,7 @@ CommandResult<void> refresh_fields(Session& s) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(k + 1 + i)},
                                                 doc::Block(entry_paragraph(entries[i], tab_pos)));
-      if (!done) return std::unexpected(CommandError::from_edit_error(done.error()));
+      if (!done) return edit_failed(done.error());
       shift_selection(s, k + 1 + i, true);
     }
     if (!entries.empty()) pages.document_changed();
@@ -301,14 +299,14 @@ CommandResult<void> insert_list_field(Session& s, std::string_view instr, std::s
   if (doc::EditStatus done = list.insert_object(list.text.size(), doc::obj::Field{std::string(instr), "", false},
                                                 doc::CharProps{});
       !done) {
-    return std::unexpected(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   const doc::Paragraph* here = s.doc.para_at(doc::StoryRef::body(), at->path);
   if (here == nullptr) return std::unexpected(CommandError::failed("lists go in the main text"));
   std::size_t index = at->path[0];
   if (!here->text.empty()) {
     doc::EditResult<doc::Pos> second = s.doc.split_paragraph(*at);
-    if (!second) return std::unexpected(CommandError::from_edit_error(second.error()));
+    if (!second) return edit_failed(second.error());
     index = second->path[0];
   }
   // The caret stays at the start of the paragraph after the list: the empty paragraph or the
@@ -316,7 +314,7 @@ CommandResult<void> insert_list_field(Session& s, std::string_view instr, std::s
   s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(index)}, 0});
   if (doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(index)}, doc::Block(std::move(list)));
       !done) {
-    return std::unexpected(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   shift_selection(s, index, true);
   return refresh_fields(s);

@@ -15,11 +15,8 @@ namespace engine::cmd::references {
 
 namespace {
 
-
 constexpr std::string_view kRefPrefix = "_Ref";
 constexpr std::size_t kPlaceholderBytes = doc::kObjectPlaceholder.size();
-
-Reply edit_failed(const doc::EditError& e) { return fail(CommandError::from_edit_error(e)); }
 
 // The caption label a target kind looks for; empty for the heading and bookmark kinds.
 std::string_view caption_label(std::string_view kind) {
@@ -122,12 +119,12 @@ CommandResult<std::string> mark_target(Session& s, std::string_view kind, std::s
   if (doc::EditResult<doc::Pos> done =
           s.doc.insert_object(doc::Pos{at.story, at.path, span_end}, doc::obj::BookmarkEnd{name}, doc::CharProps{});
       !done) {
-    return std::unexpected(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   if (doc::EditResult<doc::Pos> done =
           s.doc.insert_object(doc::Pos{at.story, at.path, 0}, doc::obj::BookmarkStart{name}, doc::CharProps{});
       !done) {
-    return std::unexpected(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   if (caret.story == at.story && caret.path == at.path && caret.off > 0) {
     caret.off += caret.off < span_end ? kPlaceholderBytes : 2 * kPlaceholderBytes;

@@ -16,7 +16,7 @@ CommandResult<void> write_field_results(Session& s, std::vector<FieldResults> ch
       continue;
     }
     doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(doc::StoryRef::body(), change.path);
-    if (!p) return std::unexpected(CommandError::from_edit_error(p.error()));
+    if (!p) return edit_failed(p.error());
     for (auto& [index, text] : change.results) {
       if (index >= (*p)->objects.size()) continue;
       if (auto* field = (*p)->objects[index].get_if<doc::InlineObject::Field>()) field->result = std::move(text);

@@ -140,9 +140,9 @@ Reply caption(Session& s, const base::Json& params) {
   const doc::Paragraph* here = s.doc.para_at(focus.story, focus.path);
   if (here == nullptr) return fail(CommandError::failed("no paragraph at caret"));
   doc::EditResult<doc::Pos> split = s.doc.split_paragraph(doc::Pos{focus.story, focus.path, here->text.size()});
-  if (!split) return fail(CommandError::from_edit_error(split.error()));
+  if (!split) return edit_failed(split.error());
   doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(split->story, split->path);
-  if (!p) return fail(CommandError::from_edit_error(p.error()));
+  if (!p) return edit_failed(p.error());
   doc::Paragraph& cap = **p;
   cap.props = doc::ParaProps{};
   cap.props.style = "Caption";
@@ -151,15 +151,15 @@ Reply caption(Session& s, const base::Json& params) {
   cap.runs.clear();
   cap.normalize_runs();
   if (doc::EditResult<std::size_t> done = cap.insert_text(0, label + " ", doc::CharProps{}); !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   const doc::obj::Field seq{"SEQ " + label + " \\* ARABIC", std::to_string(number), false};
   if (doc::EditStatus done = cap.insert_object(label.size() + 1, seq, doc::CharProps{}); !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   if (!text.empty()) {
     if (doc::EditResult<std::size_t> done = cap.insert_text(cap.text.size(), ": " + text, doc::CharProps{}); !done) {
-      return fail(CommandError::from_edit_error(done.error()));
+      return edit_failed(done.error());
     }
   }
   cap.stamp = doc::next_change_stamp();

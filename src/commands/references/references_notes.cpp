@@ -25,8 +25,6 @@ NoteStyles note_styles(doc::NoteKind kind) {
   return {doc::PartKind::Footnote, kind, "FootnoteText", "FootnoteReference"};
 }
 
-Reply edit_failed(const doc::EditError& e) { return fail(CommandError::from_edit_error(e)); }
-
 // Where every note reference of the body stands, in document order.
 std::vector<doc::Pos> note_reference_positions(const doc::Document& d) {
   std::vector<doc::Path> paths;

@@ -87,7 +87,7 @@ doc::Paragraph entry_paragraph(const Heading& h, float tab_pos, std::uint32_t pa
 CommandResult<void> remove_blocks(Session& s, std::size_t first, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     doc::EditResult<doc::Block> removed = s.doc.remove_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(first)});
-    if (!removed) return std::unexpected(CommandError::from_edit_error(removed.error()));
+    if (!removed) return edit_failed(removed.error());
   }
   return {};
 }
@@ -141,7 +141,7 @@ CommandResult<void> update_toc(Session& s) {
     for (std::size_t i = 0; i < headings.size(); ++i) {
       doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(title + 1 + i)},
                                                 doc::Block(entry_paragraph(headings[i], tab_pos, numbers[i])));
-      if (!done) return std::unexpected(CommandError::from_edit_error(done.error()));
+      if (!done) return edit_failed(done.error());
       ++inserted;
     }
   }
@@ -180,17 +180,17 @@ Reply toc(Session& s, const base::Json& params) {
   if (doc::EditStatus done = heading.insert_object(heading.text.size(), doc::obj::Field{instr, "", false},
                                                    doc::CharProps{});
       !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   std::size_t index = at->path[0];
   if (!here->text.empty()) {
     doc::EditResult<doc::Pos> second = s.doc.split_paragraph(*at);
-    if (!second) return fail(CommandError::from_edit_error(second.error()));
+    if (!second) return edit_failed(second.error());
     index = second->path[0];
   }
   if (doc::EditStatus done = s.doc.insert_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(index)}, doc::Block(std::move(heading)));
       !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   s.doc.styles.ensure_builtin("TOCHeading");
   if (CommandResult<void> done = update_toc(s); !done) return fail(std::move(done.error()));
@@ -206,7 +206,7 @@ Reply remove_toc(Session& s, const base::Json&) {
   if (const auto found = find_toc(s.doc.body)) {
     for (std::size_t k = found->second + 1; k-- > found->first;) {
       doc::EditResult<doc::Block> removed = s.doc.remove_block(doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(k)});
-      if (!removed) return fail(CommandError::from_edit_error(removed.error()));
+      if (!removed) return edit_failed(removed.error());
     }
     s.normalize_selection();
   }

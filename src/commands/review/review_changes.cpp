@@ -204,7 +204,7 @@ base::Json goto_change(Session& s, int direction) {
 CommandResult<void> resolve_paragraph(Session& s, doc::StoryRef story, doc::PathView path, std::size_t from,
                                       std::size_t to, bool mark, bool props, bool accept) {
   auto para = s.doc.para_mut(story, path);
-  if (!para) return fail(CommandError::from_edit_error(para.error()));
+  if (!para) return edit_failed(para.error());
   doc::Paragraph& p = **para;
   if (props && (p.props.numChange || p.props.fmtChange)) {
     fmt_revisions::resolve_para_change(p.props, accept);
@@ -244,7 +244,7 @@ CommandResult<void> resolve_paragraph(Session& s, doc::StoryRef story, doc::Path
     } else if (seg.formatted) {
       done = clear_marks(seg);
     }
-    if (!done) return fail(CommandError::from_edit_error(done.error()));
+    if (!done) return edit_failed(done.error());
   }
   if (!segments.empty()) {
     p.normalize_runs();
@@ -263,7 +263,7 @@ CommandResult<void> resolve_paragraph(Session& s, doc::StoryRef story, doc::Path
     if (*joined) return {};
   }
   auto again = s.doc.para_mut(story, path);
-  if (!again) return fail(CommandError::from_edit_error(again.error()));
+  if (!again) return edit_failed(again.error());
   (*again)->mark.ins.reset();
   (*again)->mark.del.reset();
   (*again)->touch();
@@ -271,7 +271,7 @@ CommandResult<void> resolve_paragraph(Session& s, doc::StoryRef story, doc::Path
 }
 
 CommandResult<bool> resolve_table_parts(Session& s, doc::StoryRef story, doc::PathView path, bool accept) {
-  if (path.size() <= 3) return false;
+  if (!doc::in_table(path)) return false;
   const doc::PathView table_path = path.first(path.size() - 3);
   const std::size_t r = path[path.size() - 3];
   const std::size_t c = path[path.size() - 2];
@@ -283,7 +283,7 @@ CommandResult<bool> resolve_table_parts(Session& s, doc::StoryRef story, doc::Pa
     return false;
   }
   auto table = s.doc.table_mut(story, table_path);
-  if (!table) return fail(CommandError::from_edit_error(table.error()));
+  if (!table) return edit_failed(table.error());
   doc::Table& own = **table;
   fmt_revisions::resolve_table_change(own, accept);
   if (r < own.rows.size()) {

@@ -67,7 +67,7 @@ CommandResult<std::uint32_t> add_text_part(doc::Document& d, std::string_view te
   doc::Blocks blocks;
   blocks.push_back(doc::share_block(doc::Paragraph::from_text(text, doc::CharProps{})));
   auto part = d.add_part(doc::PartKind::Comment, std::move(blocks));
-  if (!part) return fail(CommandError::from_edit_error(part.error()));
+  if (!part) return edit_failed(part.error());
   return *part;
 }
 
@@ -193,10 +193,10 @@ Reply new_comment(Session& s, const base::Json& params) {
   if (!id) return fail(std::move(id.error()));
   const std::uint32_t part = s.doc.comments[*id].part;
   if (auto done = s.doc.insert_object(end, InlineObject::CommentEnd{*id}, doc::CharProps{}); !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   if (auto done = s.doc.insert_object(start, InlineObject::CommentStart{*id}, doc::CharProps{}); !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   s.view.commentsPane = true;
   return base::Json{{"id", *id}, {"story", part}};
@@ -233,7 +233,7 @@ Reply edit_comment(Session& s, const base::Json& params) {
     rest.remove_prefix(lf + 1);
   }
   if (auto done = s.doc.set_story_blocks(doc::StoryRef::of_part(c->part), std::move(blocks)); !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   return base::Json{{"id", *id}};
 }
@@ -267,10 +267,10 @@ Reply delete_comment(Session& s, const base::Json& params) {
     const std::vector<std::size_t> marks = comment_marker_offsets(*p, offsets, ids);
     if (marks.empty()) continue;
     auto para = s.doc.para_mut(body, path);
-    if (!para) return fail(CommandError::from_edit_error(para.error()));
+    if (!para) return edit_failed(para.error());
     for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
       if (auto done = (*para)->remove_range(*it, *it + kObjectPlaceholder.size()); !done) {
-        return fail(CommandError::from_edit_error(done.error()));
+        return edit_failed(done.error());
       }
     }
   }

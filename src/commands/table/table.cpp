@@ -155,7 +155,7 @@ doc::StoryRef caret_story(const Session& s) { return s.selection.focus.story; }
 
 CommandResult<doc::Table*> table_for_edit(Session& s, const doc::Path& path) {
   auto t = s.doc.table_mut(caret_story(s), path);
-  if (!t) return fail(CommandError::from_edit_error(t.error()));
+  if (!t) return edit_failed(t.error());
   return *t;
 }
 
@@ -219,7 +219,7 @@ std::size_t split_parts(const base::Json& params) {
 std::vector<CommandSpec> commands() { return specs_of(kRows); }
 
 std::optional<std::string> cursor_in_table(const Session& s) {
-  if (s.selection.focus.path.size() < 4) return std::string(kNotInTable);
+  if (!doc::in_table(s.selection.focus.path)) return std::string(kNotInTable);
   return std::nullopt;
 }
 
@@ -320,7 +320,7 @@ CommandResult<void> mark_table_changed(Session& s, doc::PathView table_path) {
   const doc::StoryRef story = caret_story(s);
   if (s.doc.table_at(story, table_path) == nullptr) return {};
   auto t = s.doc.table_mut(story, table_path);
-  if (!t) return fail(CommandError::from_edit_error(t.error()));
+  if (!t) return edit_failed(t.error());
   renew_stamps(**t);
   return {};
 }
@@ -391,7 +391,7 @@ Reply delete_table(Session& s) {
   if (!caret) return fail(caret.error());
   const doc::StoryRef story = caret_story(s);
   auto removed = s.doc.remove_block(story, caret->table);
-  if (!removed) return fail(CommandError::from_edit_error(removed.error()));
+  if (!removed) return edit_failed(removed.error());
   s.selection = Selection::caret(s.doc.clamp_pos(doc::Pos{story, caret->table, 0}));
   return selection_reply(s);
 }
@@ -460,10 +460,10 @@ Reply split_table(Session& s, const base::Json&) {
   const std::uint32_t k = doc::path_last(caret->table);
   const doc::Path para_path = doc::path_with_last(caret->table, k + 1);
   if (auto done = s.doc.insert_block(story, para_path, doc::Paragraph()); !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   if (auto done = s.doc.insert_block(story, doc::path_with_last(caret->table, k + 2), std::move(tail)); !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   s.selection = Selection::caret(doc::Pos{story, para_path, 0});
   return selection_reply(s);
@@ -479,7 +479,7 @@ Reply to_text(Session& s, const base::Json& params) {
   if (t == nullptr) return fail(CommandError::failed("no table"));
   const std::vector<doc::Row> rows = t->rows;
   if (auto removed = s.doc.remove_block(story, caret->table); !removed) {
-    return fail(CommandError::from_edit_error(removed.error()));
+    return edit_failed(removed.error());
   }
   const std::uint32_t first = doc::path_last(caret->table);
   std::uint32_t k = first;
@@ -495,7 +495,7 @@ Reply to_text(Session& s, const base::Json& params) {
       const std::string_view piece = std::string_view(line).substr(from, cut - from);
       auto done = s.doc.insert_block(story, doc::path_with_last(caret->table, k),
                                      doc::Paragraph::from_text(piece, doc::CharProps{}));
-      if (!done) return fail(CommandError::from_edit_error(done.error()));
+      if (!done) return edit_failed(done.error());
       ++k;
       if (cut == std::string::npos) break;
       from = cut + 1;
@@ -543,12 +543,12 @@ Reply from_text(Session& s, const base::Json& params) {
   }
   for (std::uint32_t i = n;; --i) {
     if (auto removed = s.doc.remove_block(start.story, doc::path_with_last(start.path, i)); !removed) {
-      return fail(CommandError::from_edit_error(removed.error()));
+      return edit_failed(removed.error());
     }
     if (i == m) break;
   }
   if (auto done = s.doc.insert_block(start.story, start.path, std::move(t)); !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   doc::Path caret = start.path;
   caret.insert(caret.end(), {0, 0, 0});
@@ -581,9 +581,9 @@ Reply quick_table(Session& s, const base::Json& params) {
   auto at = delete_selection(s);
   if (!at) return fail(at.error());
   auto second = s.doc.split_paragraph(*at);
-  if (!second) return fail(CommandError::from_edit_error(second.error()));
+  if (!second) return edit_failed(second.error());
   if (auto done = s.doc.insert_block(second->story, second->path, std::move(t)); !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   doc::Path caret = second->path;
   caret.insert(caret.end(), {0, 0, 0});

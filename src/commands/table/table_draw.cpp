@@ -260,7 +260,7 @@ Reply insert_drawn_table(Session& s, const base::Json& params, const ::layout::D
   if (codecs->caret.position_at) under = codecs->caret.position_at(layout, page, x0, y0, story);
   if (!under) return fail(CommandError::failed("there's no text to put a table at there"));
   const doc::Pos at = s.doc.clamp_pos(*under);
-  if (at.path.size() > 3) {
+  if (doc::in_table(at.path)) {
     return fail(CommandError::failed("draw new tables outside a table; inside one, draw a line to split cells"));
   }
   const doc::Paragraph* para = s.doc.para_at(at.story, at.path);
@@ -281,11 +281,11 @@ Reply insert_drawn_table(Session& s, const base::Json& params, const ::layout::D
   doc::Path table_path = at.path;
   if (!para->text.empty() && at.off > 0) {
     auto second = s.doc.split_paragraph(at);
-    if (!second) return fail(CommandError::from_edit_error(second.error()));
+    if (!second) return edit_failed(second.error());
     table_path = second->path;
   }
   if (auto done = s.doc.insert_block(at.story, table_path, std::move(t)); !done) {
-    return fail(CommandError::from_edit_error(done.error()));
+    return edit_failed(done.error());
   }
   table_path.insert(table_path.end(), {0, 0, 0});
   s.selection = Selection::caret(doc::Pos{at.story, std::move(table_path), 0});
@@ -320,7 +320,7 @@ Reply erase_border(Session& s, const base::Json& params) {
 
   const doc::Path table_path(hit->table_path.begin(), hit->table_path.end());
   auto table = s.doc.table_mut(hit->story, table_path);
-  if (!table) return fail(CommandError::from_edit_error(table.error()));
+  if (!table) return edit_failed(table.error());
   doc::Table& t = **table;
   const auto exists = [&](const CellIndex& c) { return c.row < t.rows.size() && c.cell < t.rows[c.row].cells.size(); };
   if (!exists(hit->first) || !exists(hit->second)) return fail(CommandError::failed("the cells aren't there any more"));
@@ -394,7 +394,7 @@ Reply split_rows_at_line(Session& s, const ::layout::DocumentLayout& layout, std
     }
   }
   auto table = s.doc.table_mut(story, table_path);
-  if (!table) return fail(CommandError::from_edit_error(table.error()));
+  if (!table) return edit_failed(table.error());
   doc::Table& t = **table;
   if (row >= t.rows.size()) return fail(CommandError::failed("the row isn't there any more"));
 
@@ -494,7 +494,7 @@ Reply split_columns_at_line(Session& s, const ::layout::DocumentLayout& layout, 
   }
 
   auto table = s.doc.table_mut(story, table_path);
-  if (!table) return fail(CommandError::from_edit_error(table.error()));
+  if (!table) return edit_failed(table.error());
   doc::Table& t = **table;
   if (on_edge) {
     const std::size_t l = *on_edge;

@@ -74,7 +74,7 @@ Reply change_table(Session& s, Change&& change) {
   const std::optional<doc::Path> path = caret_table_path(s);
   if (!path) return fail(CommandError::unavailable(std::string(kNotInTable)));
   auto t = s.doc.table_mut(s.selection.focus.story, *path);
-  if (!t) return fail(CommandError::from_edit_error(t.error()));
+  if (!t) return edit_failed(t.error());
   change(**t);
   if (auto marked = mark_table_changed(s, *path); !marked) return fail(marked.error());
   return selection_reply(s);
@@ -465,7 +465,7 @@ Reply formula(Session& s, const base::Json& params) {
 
   std::string text = format_formula_result(result);
   auto end = s.doc.insert_object(s.selection.focus, doc::obj::Field{f, text, false}, s.caret_char_props());
-  if (!end) return fail(CommandError::from_edit_error(end.error()));
+  if (!end) return edit_failed(end.error());
   s.selection = Selection::caret(*end);
   base::Json reply = base::Json::object();
   reply["result"] = std::move(text);

@@ -19,10 +19,10 @@ constexpr float kMaxCellMargin = 144;
 
 Reply cell_margins(Session& s, const base::Json& params) {
   const doc::Pos caret = s.selection.focus;
-  if (caret.path.size() < 4) return fail(CommandError::unavailable("not in a table"));
+  if (!doc::in_table(caret.path)) return fail(CommandError::unavailable("not in a table"));
   const doc::Path table_path(caret.path.begin(), caret.path.end() - 3);
   doc::EditResult<doc::Table*> table = s.doc.table_mut(caret.story, table_path);
-  if (!table) return fail(CommandError::from_edit_error(table.error()));
+  if (!table) return edit_failed(table.error());
   constexpr std::pair<std::string_view, float> kDefaults[] = {{"top", 0}, {"left", 5.4f}, {"bottom", 0}, {"right", 5.4f}};
   doc::CellMargins margins{};
   for (std::size_t i = 0; i < margins.size(); ++i) {
@@ -33,7 +33,7 @@ Reply cell_margins(Session& s, const base::Json& params) {
   for (const doc::Path& path : s.doc.para_paths(caret.story)) {
     if (path.size() <= table_path.size() || !std::equal(table_path.begin(), table_path.end(), path.begin())) continue;
     doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(caret.story, path);
-    if (!p) return fail(CommandError::from_edit_error(p.error()));
+    if (!p) return edit_failed(p.error());
     (*p)->touch();
   }
   return selection_reply(s);

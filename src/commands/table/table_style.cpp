@@ -158,7 +158,7 @@ CommandResult<std::string> target_style(const Session& s, const base::Json& para
     return *id;
   }
   const doc::Pos& caret = s.selection.focus;
-  if (caret.path.size() >= 4) {
+  if (doc::in_table(caret.path)) {
     const doc::PathView table_path(caret.path.data(), caret.path.size() - 3);
     const doc::Table* t = s.doc.table_at(caret.story, table_path);
     if (t != nullptr && t->props.style) return *t->props.style;
@@ -260,10 +260,10 @@ CommandResult<doc::Style> build_modified_style(const Session& s, const base::Jso
 
 CommandResult<void> apply_to_caret_table(Session& s, const std::string& id) {
   const doc::Pos& caret = s.selection.focus;
-  if (caret.path.size() < 4) return {};
+  if (!doc::in_table(caret.path)) return {};
   const doc::Path table_path(caret.path.begin(), caret.path.end() - 3);
   auto t = s.doc.table_mut(caret.story, table_path);
-  if (!t) return fail(CommandError::from_edit_error(t.error()));
+  if (!t) return edit_failed(t.error());
   (*t)->props.style = id;
   return table::mark_table_changed(s, table_path);
 }

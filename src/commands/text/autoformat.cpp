@@ -73,11 +73,11 @@ std::optional<std::size_t> spaced_dash(std::string_view text, std::string_view p
 CommandResult<void> replace_dash(Session& s, std::size_t from, std::size_t to, std::string_view dash) {
   const doc::Pos caret = s.selection.focus;
   doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(caret.story, caret.path);
-  if (!p) return fail(CommandError::from_edit_error(p.error()));
+  if (!p) return edit_failed(p.error());
   const doc::CharProps props = props_at(**p, from);
-  if (doc::EditStatus r = (*p)->remove_range(from, to); !r) return fail(CommandError::from_edit_error(r.error()));
+  if (doc::EditStatus r = (*p)->remove_range(from, to); !r) return edit_failed(r.error());
   if (doc::EditResult<std::size_t> r = (*p)->insert_text(from, dash, props); !r) {
-    return fail(CommandError::from_edit_error(r.error()));
+    return edit_failed(r.error());
   }
   (*p)->touch();
   doc::Pos at = caret;
@@ -124,9 +124,9 @@ CommandResult<bool> auto_list(Session& s) {
     if (t.reuse) list = s.doc.numbering.find_list_for_kind(t.kind);
     if (!list) list = s.doc.numbering.add_list(t.kind);
     doc::EditResult<doc::Paragraph*> mut = s.doc.para_mut(caret.story, caret.path);
-    if (!mut) return fail(CommandError::from_edit_error(mut.error()));
+    if (!mut) return edit_failed(mut.error());
     if (doc::EditStatus r = (*mut)->remove_range(0, (*mut)->text.size()); !r) {
-      return fail(CommandError::from_edit_error(r.error()));
+      return edit_failed(r.error());
     }
     (*mut)->props.numbering = doc::NumRef{*list, 0};
     (*mut)->props.style = "ListParagraph";
@@ -176,9 +176,9 @@ CommandResult<bool> border_line(Session& s, const doc::Pos& at) {
   const doc::Border line = line_of(*kind);
 
   doc::EditResult<doc::Paragraph*> mut = s.doc.para_mut(at.story, at.path);
-  if (!mut) return fail(CommandError::from_edit_error(mut.error()));
+  if (!mut) return edit_failed(mut.error());
   if (doc::EditStatus r = (*mut)->remove_range(0, (*mut)->text.size()); !r) {
-    return fail(CommandError::from_edit_error(r.error()));
+    return edit_failed(r.error());
   }
   (*mut)->touch();
   doc::Pos start = at;
@@ -189,7 +189,7 @@ CommandResult<bool> border_line(Session& s, const doc::Pos& at) {
   const doc::Block* before = index > 0 ? s.doc.block_at(at.story, before_path) : nullptr;
   if (before != nullptr && before->para() != nullptr) {
     doc::EditResult<doc::Paragraph*> prev = s.doc.para_mut(at.story, before_path);
-    if (!prev) return fail(CommandError::from_edit_error(prev.error()));
+    if (!prev) return edit_failed(prev.error());
     set_bottom(**prev, line);
     s.selection = Selection::caret(start);
   } else {
@@ -197,7 +197,7 @@ CommandResult<bool> border_line(Session& s, const doc::Pos& at) {
     CommandResult<doc::Pos> next = split_paragraph(s, start);
     if (!next) return fail(std::move(next.error()));
     doc::EditResult<doc::Paragraph*> fresh = s.doc.para_mut(next->story, next->path);
-    if (!fresh) return fail(CommandError::from_edit_error(fresh.error()));
+    if (!fresh) return edit_failed(fresh.error());
     (*fresh)->props.borders.reset();
     (*fresh)->touch();
     s.selection = Selection::caret(*next);

@@ -299,7 +299,7 @@ CommandResult<void> delete_rows(Session& s, const std::vector<RowRange>& rows) {
         return std::unexpected(std::move(done.error()));
       }
     } else if (doc::EditResult<doc::Pos> done = s.doc.delete_range(start, end); !done) {
-      return std::unexpected(CommandError::from_edit_error(done.error()));
+      return edit_failed(done.error());
     }
   }
   const doc::Pos caret = rows.empty() ? s.selection.focus : s.doc.clamp_pos(rows.front().start);

@@ -296,11 +296,11 @@ Reply paste_format(Session& s, const base::Json&) {
       out.link = link;
       props = std::move(out);
     });
-    if (!chars) return fail(CommandError::from_edit_error(chars.error()));
+    if (!chars) return edit_failed(chars.error());
     if (start.path != end.path || start.off == 0) {
       doc::EditStatus paras =
           s.doc.for_each_para_in_range(start, end, [&painter](doc::ParaProps& props) { props = painter.para; });
-      if (!paras) return fail(CommandError::from_edit_error(paras.error()));
+      if (!paras) return edit_failed(paras.error());
     }
   } else {
     const doc::Pos caret = s.selection.focus;
@@ -313,10 +313,10 @@ Reply paste_format(Session& s, const base::Json&) {
         b.off = to;
         doc::EditStatus chars =
             s.doc.format_range(a, b, [&painter](doc::CharProps& props) { props = painter.chr; });
-        if (!chars) return fail(CommandError::from_edit_error(chars.error()));
+        if (!chars) return edit_failed(chars.error());
       }
       doc::EditResult<doc::Paragraph*> mut = s.doc.para_mut(caret.story, caret.path);
-      if (!mut) return fail(CommandError::from_edit_error(mut.error()));
+      if (!mut) return edit_failed(mut.error());
       (*mut)->props = painter.para;
       (*mut)->touch();
     }

@@ -376,10 +376,10 @@ Reply replace_all(Session& s, const base::Json& params) {
       props = start.off < p->text.size() ? p->run_at(start.off + 1) : p->mark;
     }
     auto removed = s.doc.delete_range(start, end);
-    if (!removed) return fail(CommandError::from_edit_error(removed.error()));
+    if (!removed) return edit_failed(removed.error());
     if (!with.empty()) {
       auto inserted = s.doc.insert_text(start, with, props);
-      if (!inserted) return fail(CommandError::from_edit_error(inserted.error()));
+      if (!inserted) return edit_failed(inserted.error());
     }
   }
   s.status = "All done. We made " + std::to_string(found->size()) + " replacements.";

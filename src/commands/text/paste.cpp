@@ -51,7 +51,7 @@ CommandResult<void> paste_fragment(Session& s, doc::Fragment fragment) {
     }
   }
   doc::EditResult<doc::Pos> end = s.doc.insert_fragment(*at, fragment);
-  if (!end) return fail(CommandError::from_edit_error(end.error()));
+  if (!end) return edit_failed(end.error());
   s.selection = Selection::caret(*end);
   return {};
 }

@@ -48,9 +48,6 @@ Reply typed(Session& s, std::string_view text) {
 
 bool is_list_item(const doc::Paragraph& p) { return p.props.numbering && p.props.numbering->num != 0; }
 
-// A focus path inside a table cell ends with row, cell and block indices after the table's.
-bool in_table_cell(const doc::Pos& at) { return at.path.size() > 3; }
-
 // The path of the table that holds a cell position: the path less row, cell and block.
 doc::Path table_path_of(const doc::Path& path) { return doc::Path(path.begin(), path.end() - 3); }
 
@@ -113,7 +110,7 @@ Reply next_cell(Session& s) {
         return fail(CommandError::failed("a table holds at most 32767 rows"));
       }
       doc::EditResult<doc::Table*> t = s.doc.table_mut(focus.story, table_path);
-      if (!t) return fail(CommandError::from_edit_error(t.error()));
+      if (!t) return edit_failed(t.error());
       (*t)->insert_row((*t)->rows.size(), row);
     }
   }
@@ -158,7 +155,7 @@ Reply remove_range(Session& s, const doc::Pos& anchor, const doc::Pos& focus) {
 Reply join(Session& s, const doc::Pos& first_end, const doc::Pos& second) {
   if (s.doc.settings.trackChanges) return remove_range(s, first_end, second);
   doc::EditResult<doc::Pos> at = s.doc.delete_range(first_end, second);
-  if (!at) return fail(CommandError::from_edit_error(at.error()));
+  if (!at) return edit_failed(at.error());
   s.selection = Selection::caret(*at);
   return selection_reply(s);
 }
@@ -170,20 +167,20 @@ Reply backspace_at_start(Session& s) {
 
   if (is_list_item(*seen)) {
     doc::EditResult<doc::Paragraph*> p = writable();
-    if (!p) return fail(CommandError::from_edit_error(p.error()));
+    if (!p) return edit_failed(p.error());
     (*p)->props.numbering = doc::NumRef{0, 0};
     (*p)->touch();
     return selection_reply(s);
   }
   if (seen->props.style == "ListParagraph") {
     doc::EditResult<doc::Paragraph*> p = writable();
-    if (!p) return fail(CommandError::from_edit_error(p.error()));
+    if (!p) return edit_failed(p.error());
     end_list_item(**p);
     return selection_reply(s);
   }
   if (seen->props.indentFirst && *seen->props.indentFirst > 0) {
     doc::EditResult<doc::Paragraph*> p = writable();
-    if (!p) return fail(CommandError::from_edit_error(p.error()));
+    if (!p) return edit_failed(p.error());
     (*p)->props.indentFirst = 0.0f;
     (*p)->touch();
     return selection_reply(s);
@@ -204,7 +201,7 @@ Reply backspace_at_start(Session& s) {
   const bool last_block = list == nullptr || index + 1 >= list->size();
   if (seen->text.empty() && !last_block) {
     if (doc::EditResult<doc::Block> gone = s.doc.remove_block(caret.story, caret.path); !gone) {
-      return fail(CommandError::from_edit_error(gone.error()));
+      return edit_failed(gone.error());
     }
   }
   s.selection = Selection::caret(doc::Pos{caret.story, std::move(*last), len});
@@ -234,7 +231,7 @@ Reply delete_at_end(Session& s) {
   }
   if (block->table() != nullptr && seen->text.empty() && index > 0) {
     if (doc::EditResult<doc::Block> gone = s.doc.remove_block(caret.story, caret.path); !gone) {
-      return fail(CommandError::from_edit_error(gone.error()));
+      return edit_failed(gone.error());
     }
     doc::Path cell = caret.path;  // the table moved up into this index
     cell.push_back(0);
@@ -272,7 +269,7 @@ Reply delete_key(Session& s, bool forward) {
 // Moves the list item at the position one level deeper (+1, at most 8) or shallower (-1).
 Reply change_level(Session& s, const doc::Pos& at, int delta) {
   doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(at.story, at.path);
-  if (!p) return fail(CommandError::from_edit_error(p.error()));
+  if (!p) return edit_failed(p.error());
   std::uint8_t& level = (*p)->props.numbering->level;
   if (delta > 0 && level < kDeepestLevel) ++level;
   if (delta < 0 && level > 0) --level;
@@ -402,7 +399,7 @@ Reply optional_hyphen(Session& s, const base::Json&) { return typed(s, "\u00ad")
 
 Reply tab(Session& s, const base::Json& params) {
   const doc::Pos focus = s.selection.focus;
-  if (in_table_cell(focus)) return next_cell(s);
+  if (doc::in_table(focus.path)) return next_cell(s);
   const bool collapsed = s.selection.is_collapsed();
   if (collapsed && focus.off == 0) {
     const doc::Paragraph* seen = s.doc.para_at(focus.story, focus.path);
@@ -414,7 +411,7 @@ Reply tab(Session& s, const base::Json& params) {
 
 Reply back_tab(Session& s, const base::Json& params) {
   const doc::Pos focus = s.selection.focus;
-  if (in_table_cell(focus)) return previous_cell(s);
+  if (doc::in_table(focus.path)) return previous_cell(s);
   const doc::Paragraph* seen = s.doc.para_at(focus.story, focus.path);
   if (seen != nullptr && is_list_item(*seen)) return change_level(s, focus, -1);
   return para::outdent(s, params);

@@ -65,7 +65,7 @@ CommandResult<void> type_text(Session& s, std::string_view text) {
       if (c == '\v') c = '\n';
     }
     doc::EditResult<doc::Pos> end = s.doc.insert_text(at, converted, props);
-    if (!end) return fail(CommandError::from_edit_error(end.error()));
+    if (!end) return edit_failed(end.error());
     at = std::move(*end);
     return {};
   };

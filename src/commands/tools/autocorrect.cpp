@@ -148,12 +148,12 @@ doc::CharProps props_holding(const doc::Paragraph& p, std::size_t at) {
 CommandResult<void> replace_in_para(Session& s, std::size_t from, std::size_t to, std::string_view with) {
   const doc::Pos caret = s.selection.focus;
   doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(caret.story, caret.path);
-  if (!p) return fail(CommandError::from_edit_error(p.error()));
+  if (!p) return edit_failed(p.error());
   const doc::CharProps props = props_holding(**p, from);
-  if (doc::EditStatus r = (*p)->remove_range(from, to); !r) return fail(CommandError::from_edit_error(r.error()));
+  if (doc::EditStatus r = (*p)->remove_range(from, to); !r) return edit_failed(r.error());
   if (!with.empty()) {
     if (doc::EditResult<std::size_t> r = (*p)->insert_text(from, with, props); !r) {
-      return fail(CommandError::from_edit_error(r.error()));
+      return edit_failed(r.error());
     }
   }
   (*p)->touch();
@@ -305,7 +305,7 @@ CommandResult<void> autocorrect(Session& s, bool paragraph_end) {
     a.off = word_end - 2;
     b.off = word_end;
     doc::EditStatus r = s.doc.format_range(a, b, [](doc::CharProps& c) { c.vertAlign = doc::VertAlign::Superscript; });
-    if (!r) return fail(CommandError::from_edit_error(r.error()));
+    if (!r) return edit_failed(r.error());
     return {};
   }
   const std::string lower = base::ascii_lowered(now);
@@ -320,7 +320,7 @@ CommandResult<void> autocorrect(Session& s, bool paragraph_end) {
       c.link = target;
       c.style = "Hyperlink";
     });
-    if (!r) return fail(CommandError::from_edit_error(r.error()));
+    if (!r) return edit_failed(r.error());
     s.doc.styles.ensure_builtin("Hyperlink");
     const doc::Paragraph* after = s.doc.para_at(caret.story, caret.path);
     doc::CharProps next = after != nullptr ? props_holding(*after, start) : doc::CharProps{};

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/read_budget.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
 #include "doc/block.h"
@@ -186,6 +187,7 @@ void read_blocks(ReadContext& ctx, StoryState& state, const XmlElement& parent, 
                  doc::Blocks& target, std::uint32_t depth) {
   if (depth > kMaxReadDepth) return;
   for (const XmlNode& n : parent.children) {
+    if (base::budget_spent()) return;  // the read fails as a whole: nothing more is built
     const XmlElement* e = n.element();
     if (!e || skipped_name(e->name)) continue;
     const std::string_view name = e->name;

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/read_budget.h"
 #include "doc/char_props.h"
 #include "docx/encryption.h"
 #include "docx/log.h"
@@ -23,8 +24,6 @@ namespace docx {
 namespace {
 
 constexpr std::string_view kDefaultMainPart = "word/document.xml";
-// The most paragraphs and tables a body may hold, far above any real document.
-constexpr std::size_t kMaxBodyBlocks = 500'000;
 constexpr std::string_view kDefaultCoreProps = "docProps/core.xml";
 // Where a document without a compatibility setting stands.
 constexpr std::uint32_t kCompatModeWithoutSettings = 12;
@@ -110,7 +109,27 @@ void read_package_extras(read::ReadContext& ctx, std::span<const Relationship> p
 
 }  // namespace
 
+namespace {
+DocxResult<doc::Document> read_within_budget(std::span<const std::uint8_t> bytes);
+}  // namespace
+
 DocxResult<doc::Document> read_docx(std::span<const std::uint8_t> bytes) {
+  // Every part's paragraphs, cells and runs count against one budget (the XML reader counts
+  // the paragraphs and cells as it meets them); past it the read fails with the limit.
+  const base::ReadBudget budget;
+  DocxResult<doc::Document> read = read_within_budget(bytes);
+  if (const char* limit = base::spent_limit()) return docx_fail(DocxError::Limit{limit});
+  return read;
+}
+
+DocxResult<doc::Document> read_bytes(std::span<const std::uint8_t> bytes) {
+  if (is_encrypted_package(bytes)) return open_encrypted_docx(bytes, std::nullopt);
+  return read_docx(bytes);
+}
+
+namespace {
+
+DocxResult<doc::Document> read_within_budget(std::span<const std::uint8_t> bytes) {
   auto opened = package::open(bytes);
   if (!opened) return docx_fail(std::move(opened.error()));
   auto pkg = std::make_shared<const Package>(std::move(*opened));
@@ -128,12 +147,6 @@ DocxResult<doc::Document> read_docx(std::span<const std::uint8_t> bytes) {
   const XmlElement& root = tree->root();
   if (root.name != "w:document")
     return docx_fail(DocxError::NotWord{"root element is " + std::string(root.name)});
-  // A body of more blocks than any real document holds is refused before its model is built.
-  if (const XmlElement* body = root.child("w:body")) {
-    std::size_t blocks = 0;
-    for (const XmlNode& node : body->children) blocks += node.is_element() ? 1 : 0;
-    if (blocks > kMaxBodyBlocks) return docx_fail(DocxError::Limit{"too many paragraphs"});
-  }
 
   const std::vector<Relationship> main_rels = pkg->relationships(main_part);
   doc::Document fresh = doc::Document::create();
@@ -148,10 +161,7 @@ DocxResult<doc::Document> read_docx(std::span<const std::uint8_t> bytes) {
   return std::move(ctx.doc);
 }
 
-DocxResult<doc::Document> read_bytes(std::span<const std::uint8_t> bytes) {
-  if (is_encrypted_package(bytes)) return open_encrypted_docx(bytes, std::nullopt);
-  return read_docx(bytes);
-}
+}  // namespace
 
 namespace read {
 

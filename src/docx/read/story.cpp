@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/read_budget.h"
+
 namespace docx::read {
 namespace {
 
@@ -24,7 +26,9 @@ Route route(FieldStack& fields, OpenField*& collector) {
 
 void append_run(ParagraphBuilder& b, std::size_t length, const doc::CharProps& props) {
   if (length == 0) return;
-  if (!b.runs.empty() && b.runs.back().props == props) {
+  // Past the read's budget the text still gets a run (the read fails as a whole): the last.
+  const bool within = base::spend_text(length);
+  if (!b.runs.empty() && (b.runs.back().props == props || !within || !base::spend_run(b.runs.size()))) {
     b.runs.back().len += length;
     return;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/float_text.h"
+#include "base/read_budget.h"
 #include "engine/json/doc_blocks.h"
 #include "engine/json/doc_drawings.h"
 #include "engine/json/doc_math.h"
@@ -217,6 +218,7 @@ Status decode_tagged_content(ContentSource& s, const TaggedCore& t,
 // ---- Dispatchers --------------------------------------------------------------------------------
 
 Result<doc::BlockPtr> from_text_block(Source& text) {
+  if (!base::spend_blocks()) return fail(text.error(base::budget_limit_message()));
   Result<ValueKind> k = text.peek();
   if (!k) return fail(std::move(k.error()));
   if (!is_container(*k)) return fail(invalid_type(text, *k, block_tagged().expected()));

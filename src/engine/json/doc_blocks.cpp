@@ -3,6 +3,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "base/read_budget.h"
+#include "engine/json/doc_kinds.h"
 #include "engine/json/doc_objects.h"
 #include "engine/json/props_char.h"
 #include "engine/json/props_para.h"
@@ -24,6 +26,9 @@ constexpr Omit kUnset = Omit::WhenUnset;
 static_assert(std::is_same_v<decltype(doc::Run::len), UsizeKind::value_type>,
               "a run's length is read as a usize");
 
+// A table cell is a block of the read's budget.
+bool spend_cell(std::uint64_t) { return base::spend_blocks(); }
+
 }  // namespace
 
 // ---- Blocks ----------------------------------------------------------------------------------
@@ -44,6 +49,7 @@ Status BlocksKind::decode(Source& s, doc::Blocks& out) const {
   if (*k != ValueKind::Array) return std::unexpected(invalid_type(s, *k, "a sequence"));
   out.clear();
   return s.array(std::numeric_limits<std::size_t>::max(), [&](Source& e) -> Status {
+    if (!base::spend_blocks()) return std::unexpected(e.error(base::budget_limit_message()));
     doc::Block b;
     if (Status st = block_tagged().decode(e, b); !st) return st;
     out.push_back(doc::share_block(std::move(b)));
@@ -73,7 +79,7 @@ const Record<doc::Paragraph>& paragraph_record() {
       "Paragraph",
       {
           {"text", &P::text, text},
-          {"runs", &P::runs, list(record(run_record))},
+          {"runs", &P::runs, budgeted_list(record(run_record), &base::spend_run)},
           shown("props", &P::props, record(para_props_record), not_default<doc::ParaProps>),
           shown("mark", &P::mark, record(char_props_record), not_default<doc::CharProps>),
           {"objects", &P::objects, list(inline_object), kDef, Omit::WhenEmpty},
@@ -119,7 +125,7 @@ const Record<doc::Row>& row_record() {
   static const Record<R> r{"Row",
                            {
                                {"props", &R::props, record(row_props_record), kDef},
-                               {"cells", &R::cells, list(record(cell_record))},
+                               {"cells", &R::cells, budgeted_list(record(cell_record), &spend_cell)},
                            }};
   return r;
 }

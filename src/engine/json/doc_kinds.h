@@ -6,6 +6,8 @@
 //                                   (an unset one is written as the default record)
 //   character                       one Unicode character as a one-character string
 //   SeededListKind                  a list of values that have no empty value to read into
+//   budgeted_list(k, spend)         a list whose elements spend from the read's budget
+//                                   (base/read_budget.h) as they are read
 //   u32_map(k)                      a std::map keyed by u32: an object whose keys are the
 //                                   numbers in quotes, written in ascending order
 //   Tagged<E>                       an internally tagged choice: the tag member ("kind",
@@ -36,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/read_budget.h"
 #include "doc/box.h"
 #include "engine/json/decode.h"
 #include "engine/json/sink.h"
@@ -109,6 +112,31 @@ struct SeededListKind {
 
   void write(Sink& s, const value_type& v) const { detail::write_list(s, element, v); }
 };
+
+// ---- Lists counted against the read's budget ------------------------------------------------
+
+// A list whose every element first spends from the read's budget; `spend` is told how many
+// elements the list holds already. Past the budget: the limit's message.
+template <Kind K>
+struct BudgetedListKind {
+  using value_type = std::vector<typename K::value_type>;
+  K element;
+  bool (*spend)(std::uint64_t);
+
+  Status decode(Source& s, value_type& out) const {
+    if (Status st = detail::start_list(s, out); !st) return st;
+    return s.array(std::numeric_limits<std::size_t>::max(), [&](Source& e) -> Status {
+      if (!spend(out.size())) return std::unexpected(e.error(base::budget_limit_message()));
+      return element.decode(e, out.emplace_back());
+    });
+  }
+  void write(Sink& s, const value_type& v) const { detail::write_list(s, element, v); }
+};
+
+template <Kind K>
+constexpr BudgetedListKind<K> budgeted_list(K element, bool (*spend)(std::uint64_t)) {
+  return BudgetedListKind<K>{element, spend};
+}
 
 // ---- Shared records --------------------------------------------------------------------------
 

@@ -78,6 +78,21 @@ std::pair<float, float> item_extent(const PageItem& item) {
       item.value);
 }
 
+std::optional<float> cut_top(const PageItem& item) {
+  if (const auto* f = std::get_if<PageItem::LineFragment>(&item.value)) {
+    if (is_turned(*f)) {
+      if (const auto r = fragment_extent(item)) return r->y;
+      return std::nullopt;
+    }
+    if (!lines_exist(*f)) return std::nullopt;
+    return line_top(*f, f->first_line);
+  }
+  if (const auto* p = std::get_if<PageItem::Picture>(&item.value)) return p->rect.y;
+  if (const auto* p = std::get_if<PageItem::Drawing>(&item.value)) return p->rect.y;
+  if (const auto* p = std::get_if<PageItem::Graphic>(&item.value)) return p->rect.y;
+  return std::nullopt;
+}
+
 std::pair<float, float> item_origin(const PageItem& item) {
   return std::visit(
       [](const auto& v) -> std::pair<float, float> {
@@ -93,7 +108,7 @@ std::pair<float, float> item_origin(const PageItem& item) {
       item.value);
 }
 
-std::optional<ItemSplit> split_items(const ItemBlock& block, float h) {
+std::optional<ItemSplit> split_items(const ItemBlock& block, float h, float later) {
   if (!(h > 0) || h >= block.height || block.items.empty()) return std::nullopt;
   const float d = h + kTol;
 
@@ -135,6 +150,7 @@ std::optional<ItemSplit> split_items(const ItemBlock& block, float h) {
     }
   }
   if (!fits) return std::nullopt;
+  s = std::min(s, later);
 
   if (s == std::numeric_limits<float>::max()) {
     // Nothing is cut; only a cell of a nested table running past the cut still splits there.
@@ -161,11 +177,17 @@ std::optional<ItemSplit> split_items(const ItemBlock& block, float h) {
   out.shift = g;
   out.head.reserve(block.items.size());
   out.tail.reserve(block.items.size());
+  out.tail_from.reserve(block.items.size());
 
+  std::size_t at = 0;  // the position of the item being cut
+  const auto tail = [&](auto&& moved) {
+    out.tail.emplace_back(std::forward<decltype(moved)>(moved));
+    out.tail_from.push_back(at);
+  };
   const auto to_tail = [&](const PageItem& item) {
     PageItem c = cut_item(item);
     c.translate(0, -g);
-    out.tail.push_back(std::move(c));
+    tail(std::move(c));
   };
 
   // A fill or cell frame across the cut: the part above stays, the part below moves up by g
@@ -180,14 +202,15 @@ std::optional<ItemSplit> split_items(const ItemBlock& block, float h) {
       out.head.emplace_back(std::move(head));
     }
     if (h < b) {
-      Box tail = v;
-      tail.rect.y = std::max(t - g, 0.0f);
-      tail.rect.h = floor_height ? std::max(b - g - tail.rect.y, 0.0f) : b - g - tail.rect.y;
-      out.tail.emplace_back(std::move(tail));
+      Box below = v;
+      below.rect.y = std::max(t - g, 0.0f);
+      below.rect.h = floor_height ? std::max(b - g - below.rect.y, 0.0f) : b - g - below.rect.y;
+      tail(std::move(below));
     }
   };
 
-  for (const PageItem& item : block.items) {
+  for (; at < block.items.size(); ++at) {
+    const PageItem& item = block.items[at];
     std::visit(
         [&](const auto& v) {
           using T = std::decay_t<decltype(v)>;
@@ -213,10 +236,10 @@ std::optional<ItemSplit> split_items(const ItemBlock& block, float h) {
               out.head.emplace_back(std::move(head));
             }
             if (j < v.end_line) {
-              PageItem::LineFragment tail = v;
-              tail.first_line = j;
-              tail.y = line_top(v, j) - g;
-              out.tail.emplace_back(std::move(tail));
+              PageItem::LineFragment below = v;
+              below.first_line = j;
+              below.y = line_top(v, j) - g;
+              tail(std::move(below));
             }
           } else if constexpr (std::is_same_v<T, PageItem::Fill>) {
             cut_box(v, true);
@@ -227,7 +250,7 @@ std::optional<ItemSplit> split_items(const ItemBlock& block, float h) {
                 out.head.push_back(cut_item(item));
                 PageItem::Rule top = v;
                 top.y0 = top.y1 = 0;
-                out.tail.emplace_back(std::move(top));
+                tail(std::move(top));
               } else if (y >= block.height - kTol) {
                 PageItem::Rule closing = v;
                 closing.y0 = closing.y1 = h;
@@ -255,7 +278,7 @@ std::optional<ItemSplit> split_items(const ItemBlock& block, float h) {
               return r;
             };
             if (h > y1) out.head.emplace_back(with_span(y1, std::min(y2, h)));
-            if (h < y2) out.tail.emplace_back(with_span(std::max(y1 - g, 0.0f), y2 - g));
+            if (h < y2) tail(with_span(std::max(y1 - g, 0.0f), y2 - g));
           } else if constexpr (std::is_same_v<T, PageItem::TableCellFrame>) {
             cut_box(v, false);
           } else {

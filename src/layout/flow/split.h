@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <utility>
@@ -25,6 +26,7 @@ struct ItemSplit {
   std::vector<PageItem> tail;  // the continuation, moved up
   float tail_height = 0;       // at least 4
   float shift = 0;             // how far the tail's items moved up
+  std::vector<std::size_t> tail_from;  // each tail item's position in the block's items
 };
 
 // The rectangle of a turned line fragment (orientation 1 or 2); none for any other item or
@@ -38,7 +40,15 @@ PageItem cut_item(const PageItem& item);
 std::pair<float, float> item_extent(const PageItem& item);
 
 // The block cut at height h, never through a text line; none when no cut is possible.
-std::optional<ItemSplit> split_items(const ItemBlock& block, float h);
+// `later` is the smallest cut_top of items left out of the block that lie wholly below the
+// cut (a tall row's items not reached yet): the cut stops there as it would at them.
+std::optional<ItemSplit> split_items(const ItemBlock& block, float h,
+                                     float later = std::numeric_limits<float>::infinity());
+
+// Where a cut stops before an item that lies wholly below it: the top of its first line, or
+// of its rectangle; none for items that never stop a cut (fills, rules, cell frames) and
+// fragments whose lines do not exist.
+std::optional<float> cut_top(const PageItem& item);
 
 // Where an item stands: a fragment's origin, a rule's first end, a rectangle's corner.
 std::pair<float, float> item_origin(const PageItem& item);

@@ -159,7 +159,7 @@ std::optional<doc::Path> anchor_paragraph_at(std::span<const PageLayout> pages, 
   const PageItem::LineFragment* chosen = nullptr;
   for (const PageItem& item : pages[page].body) {
     const auto* f = std::get_if<PageItem::LineFragment>(&item.value);
-    if (f == nullptr || f->story != doc::StoryRef::body() || f->path.size() > 3 || f->first_line != 0) continue;
+    if (f == nullptr || f->story != doc::StoryRef::body() || doc::in_table(f->path) || f->first_line != 0) continue;
     if (first == nullptr) first = f;
     if (f->y <= y + 0.5F) chosen = f;
   }
@@ -173,7 +173,7 @@ std::optional<doc::Pos> nearest_line_anchor(std::span<const PageLayout> pages, s
   std::optional<doc::Pos> best;
   float best_distance = 0;
   for (const LineBox& line : pages[page].line_boxes(doc::StoryRef::body())) {
-    if (line.path.size() > 3 || line.paragraph == nullptr || line.line >= line.paragraph->lines.size()) continue;
+    if (doc::in_table(line.path) || line.paragraph == nullptr || line.line >= line.paragraph->lines.size()) continue;
     float distance = line.top > y ? line.top - y : std::max(y - line.bottom, 0.0F);
     if (best && !(distance < best_distance)) continue;
     best = doc::Pos{doc::StoryRef::body(), doc::Path(line.path.begin(), line.path.end()),

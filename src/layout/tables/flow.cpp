@@ -149,6 +149,113 @@ class RowNotes {
   std::deque<PageNote> notes_;  // stable addresses
 };
 
+// The part of a row not placed yet, as a row many pages tall is cut page by page. Items the
+// cut has not come near (their tops more than a page below it) wait in the row's own
+// coordinates, ordered by their tops, and join the block once they come within reach; so each
+// item is moved up and copied about once rather than at every page. The block keeps the
+// row's item order.
+class RowPiece {
+ public:
+  RowPiece(std::vector<PageItem> items, float height, float reach) {
+    block.height = height;
+    std::vector<float> tops(items.size());
+    bool tall = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const float top = item_extent(items[i]).first;
+      tops[i] = std::isfinite(top) ? top : 0.0f;  // a top that is no number stays near
+      tall = tall || !(tops[i] < reach);
+    }
+    if (!tall) {
+      block.items = std::move(items);
+      return;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (tops[i] < reach) {
+        block.items.push_back(std::move(items[i]));
+        order_.push_back(i);
+      } else {
+        waiting_.push_back(Waiting{tops[i], cut_top(items[i]), i, std::move(items[i])});
+      }
+    }
+    std::stable_sort(waiting_.begin(), waiting_.end(), [](const Waiting& a, const Waiting& b) { return a.top < b.top; });
+    later_.resize(waiting_.size());
+    float lowest = std::numeric_limits<float>::infinity();
+    for (std::size_t k = waiting_.size(); k-- > 0;) {
+      if (waiting_[k].cut_top) lowest = std::min(lowest, *waiting_[k].cut_top);
+      later_[k] = lowest;
+    }
+  }
+
+  // Joins the waiting items that stand less than `reach` below the top of the block, whose
+  // items have moved up by `cut`. Every one joins when none of those left would stop a cut,
+  // which a split could not then see.
+  void join(float reach, float cut) {
+    std::size_t end = next_;
+    if (next_ == waiting_.size() || block.items.empty() || std::isinf(later_[next_])) {
+      end = waiting_.size();
+    } else {
+      while (end < waiting_.size() && waiting_[end].top - cut < reach) ++end;
+    }
+    if (end == next_) return;
+    std::vector<std::pair<std::size_t, PageItem>> joining;
+    joining.reserve(end - next_);
+    for (; next_ < end; ++next_) {
+      Waiting& w = waiting_[next_];
+      w.item.translate(0, -cut);
+      joining.emplace_back(w.index, std::move(w.item));
+    }
+    std::sort(joining.begin(), joining.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<PageItem> items;
+    std::vector<std::size_t> order;
+    items.reserve(block.items.size() + joining.size());
+    order.reserve(items.capacity());
+    std::size_t a = 0;
+    std::size_t b = 0;
+    while (a < block.items.size() || b < joining.size()) {
+      if (b == joining.size() || (a < block.items.size() && order_[a] < joining[b].first)) {
+        items.push_back(std::move(block.items[a]));
+        order.push_back(order_[a++]);
+      } else {
+        items.push_back(std::move(joining[b].second));
+        order.push_back(joining[b++].first);
+      }
+    }
+    block.items = std::move(items);
+    order_ = std::move(order);
+  }
+
+  void join_all(float cut) { join(std::numeric_limits<float>::infinity(), cut); }
+
+  // The split of the block at h that the whole row's remaining items would give.
+  std::optional<ItemSplit> split(float h) const {
+    return split_items(block, h, next_ < waiting_.size() ? later_[next_] : std::numeric_limits<float>::infinity());
+  }
+
+  // Goes on with the split's tail.
+  void take_tail(ItemSplit& split) {
+    block.items = std::move(split.tail);
+    block.height = split.tail_height;
+    if (order_.empty()) return;
+    std::vector<std::size_t> order(split.tail_from.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = order_[split.tail_from[i]];
+    order_ = std::move(order);
+  }
+
+  ItemBlock block;
+
+ private:
+  struct Waiting {
+    float top = 0;
+    std::optional<float> cut_top;
+    std::size_t index = 0;  // the position in the row
+    PageItem item;
+  };
+  std::vector<std::size_t> order_;  // the block items' positions in the row; empty while none waits
+  std::vector<Waiting> waiting_;
+  std::vector<float> later_;  // the smallest cut top from each waiting item on
+  std::size_t next_ = 0;      // the first that has not joined
+};
+
 // Where a row, or the part of a split row, was placed: its page, its items' range in the page
 // body, the page y the row's top would have for these items to stand where they do, and the
 // part of the row (in row coordinates) it shows.
@@ -186,26 +293,24 @@ void flow_inline(PageBuilder& pb, RowNotes& notes, const doc::Table& table, Tabl
   for (std::size_t r = 0; r < tl.rows.size(); ++r) {
     const bool header = r < headers;
     const bool may_split = !header && !(r < table.rows.size() && table.rows[r].props.cantSplit);
-    ItemBlock piece;
-    piece.height = tl.rows[r].height;
-    if (header) {
-      piece.items = tl.rows[r].items;
-    } else {
-      piece.items = std::move(tl.rows[r].items);
-    }
+    // Items more than a page below the cut wait until the cut comes near them.
+    const auto reach = [&] { return pb.content_bottom - pb.y + pb.page_bottom; };
+    RowPiece row(header ? tl.rows[r].items : std::move(tl.rows[r].items), tl.rows[r].height, reach());
+    ItemBlock& piece = row.block;
     float cut = 0;  // how far the row's remaining items moved up
     for (int round = 0; round < kMaxRowRounds; ++round) {
+      row.join(reach(), cut);
       // The row's footnotes stand below the text on the page where it lands.
       if (pb.y + piece.height <= pb.content_bottom - notes.room(notes.of(piece.items)) + kTol) break;
       std::optional<ItemSplit> split;
       std::vector<const PageNote*> head_notes;
       if (may_split) {
-        split = split_items(piece, pb.content_bottom - pb.y);
+        split = row.split(pb.content_bottom - pb.y);
         if (split && !(head_notes = notes.of(split->head)).empty()) {
           // Cut higher to leave room for the notes of the part that stays; that part then
           // brings no more notes than before, so they fit. When nothing fits above them, the
           // first cut still stands where the row would otherwise be placed whole.
-          if (auto higher = split_items(piece, pb.content_bottom - notes.room(head_notes) - pb.y)) {
+          if (auto higher = row.split(pb.content_bottom - notes.room(head_notes) - pb.y)) {
             split = std::move(higher);
             head_notes = notes.of(split->head);
           } else if (round == 0 && !pb.at_column_top()) {
@@ -218,8 +323,7 @@ void flow_inline(PageBuilder& pb, RowNotes& notes, const doc::Table& table, Tabl
         put(split->head, PlacedPiece{.row = r, .top = pb.y - cut, .from = cut, .to = cut + split->shift, .whole = false});
         pb.y += split->head_height;
         RowNotes::take(pb, head_notes, pb.y);
-        piece.items = std::move(split->tail);
-        piece.height = split->tail_height;
+        row.take_tail(*split);
         cut += split->shift;
       } else if (round > 0 || pb.at_column_top()) {
         break;
@@ -227,6 +331,7 @@ void flow_inline(PageBuilder& pb, RowNotes& notes, const doc::Table& table, Tabl
       pb.move_on(block, top);
       if (!header) repeat_headers();
     }
+    row.join_all(cut);
     const bool whole = piece.height == tl.rows[r].height && cut == 0;
     put(piece.items, PlacedPiece{.row = r, .top = pb.y - cut, .from = cut, .whole = whole});
     pb.y += piece.height;

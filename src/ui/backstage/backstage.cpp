@@ -8,6 +8,7 @@
 #include "base/utf8.h"
 #include "base/white_space.h"
 #include "commands/command_kit.h"
+#include "engine/io_codecs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/widgets_kit.h"
@@ -20,6 +21,16 @@ bool removed_from_file_names(char32_t c) {
 }
 
 }  // namespace
+
+std::vector<ExportFormat> export_formats() {
+  std::vector<ExportFormat> out;
+  for (const engine::io::FileFormat& format : engine::io::codecs()->formats) {
+    if (!format.label.empty() && format.write && !format.extensions.empty()) {
+      out.push_back(ExportFormat{format.label, format.extensions.front()});
+    }
+  }
+  return out;
+}
 
 std::string trim_white_space(std::string_view text) { return std::string(base::trim_white_space(text)); }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json.h"
 #include "layout/display_list.h"
@@ -36,22 +37,14 @@ inline constexpr std::array<BuiltinTemplate, 5> kBuiltinTemplates = {{
     {"Report", "report"},
 }};
 
-// A format of the Export page: its English label and the file extension.
+// A format of the Export page: its English label and the extension the file gets.
 struct ExportFormat {
   std::string_view label;
   std::string_view extension;
 };
-inline constexpr std::array<ExportFormat, 9> kExportFormats = {{
-    {"PDF document (*.pdf)", "pdf"},
-    {"Word document (*.docx)", "docx"},
-    {"OpenDocument Text (*.odt)", "odt"},
-    {"Rich Text Format (*.rtf)", "rtf"},
-    {"Web page (*.html)", "html"},
-    {"Markdown (*.md)", "md"},
-    {"LaTeX (*.tex)", "tex"},
-    {"Plain text (*.txt)", "txt"},
-    {"Page image (*.png)", "png"},
-}};
+// The Export page's formats: every format of the installed table that has a label and a
+// writer, in the table's order.
+std::vector<ExportFormat> export_formats();
 
 // The theme list of the Options page: English label, the "ui.theme" value and the choice.
 struct ThemeEntry {

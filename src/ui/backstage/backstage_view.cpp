@@ -317,7 +317,7 @@ void draw_export(App& app, Flow& flow) {
   label(flow, i18n::tr("Save a copy in another format. Printing goes through a PDF you can print from any viewer."),
         12.5F, palette.text);
   flow.space(12);
-  for (const ExportFormat& format : kExportFormats) {
+  for (const ExportFormat& format : export_formats()) {
     const std::string shown = i18n::tr(format.label);
     const float width = button_width(flow.ctx.painter(), shown, 13.5F, FontFamily::Medium, 320);
     const Rect r{flow.left, flow.y, flow.left + width, flow.y + 34};

@@ -41,7 +41,7 @@ bool differ(float a, float b) { return std::fabs(a - b) > kLengthTolerance; }
 
 std::optional<TablePropertiesDialog> open_table_properties(const engine::session::Session& session) {
   const doc::Pos& caret = session.selection.focus;
-  if (caret.path.size() <= 3) return std::nullopt;
+  if (!doc::in_table(caret.path)) return std::nullopt;
   const doc::Table* table =
       session.doc.table_at(caret.story, doc::PathView(caret.path).first(caret.path.size() - 3));
   if (table == nullptr) return std::nullopt;

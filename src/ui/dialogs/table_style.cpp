@@ -53,7 +53,7 @@ RegionForm region_form(const std::optional<doc::Borders>& borders, const std::op
 // The caret table's style when it names a table style of the sheet.
 std::optional<std::string> caret_table_style(const engine::session::Session& session) {
   const doc::Pos& caret = session.selection.focus;
-  if (caret.path.size() <= 3) return std::nullopt;
+  if (!doc::in_table(caret.path)) return std::nullopt;
   const doc::Table* table =
       session.doc.table_at(caret.story, doc::PathView(caret.path).first(caret.path.size() - 3));
   if (table == nullptr || !table->props.style) return std::nullopt;
@@ -141,7 +141,7 @@ Json table_style_params(const TableStyleDialog& dialog) {
 doc::TableLook preview_look(const engine::session::Session& session, std::size_t region) {
   doc::TableLook look{.headerRow = true, .totalRow = false, .bandedRows = true, .firstColumn = true};
   const doc::Pos& caret = session.selection.focus;
-  if (caret.path.size() > 3) {
+  if (doc::in_table(caret.path)) {
     if (const doc::Table* table =
             session.doc.table_at(caret.story, doc::PathView(caret.path).first(caret.path.size() - 3))) {
       look = table->props.look;

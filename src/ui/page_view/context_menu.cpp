@@ -157,7 +157,7 @@ void text_menu(App& app, MenuArea& menu) {
     context_menu_command(menu, app, "Reset Picture", "picture.reset", Json::object());
     context_menu_command(menu, app, "Size and Crop…", "ui.tab", Json{{"tab", "Picture Format"}});
   }
-  if (app.session.selection.focus.path.size() >= 4) {
+  if (doc::in_table(app.session.selection.focus.path)) {
     menu.separator();
     for (const auto& [label, body] : {std::pair{"Insert", &table_insert_menu}, std::pair{"Delete", &table_delete_menu}}) {
       if (std::optional<MenuArea> sub = menu.submenu_row(i18n::tr(label))) {

@@ -61,7 +61,7 @@ Entry by_rule(Entry entry, bool enabled) {
 TableStyleRights table_style_rights(const App& app) {
   TableStyleRights rights;
   const doc::Pos& caret = app.session.selection.focus;
-  if (caret.path.size() < 4) return rights;
+  if (!doc::in_table(caret.path)) return rights;
   const doc::PathView table_path(caret.path.data(), caret.path.size() - 3);
   const doc::Table* table = app.session.doc.table_at(caret.story, table_path);
   if (table == nullptr || !table->props.style) return rights;

@@ -57,7 +57,7 @@ void run(App& app, std::string_view command, base::Json params) {
 
 std::vector<std::string> contextual_tabs(const engine::session::Session& session) {
   std::vector<std::string> tabs;
-  if (session.selection.focus.path.size() >= 4) {
+  if (doc::in_table(session.selection.focus.path)) {
     tabs.emplace_back("Table Design");
     tabs.emplace_back("Table Layout");
   }

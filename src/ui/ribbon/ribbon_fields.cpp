@@ -201,7 +201,7 @@ widgets::Response rotation_field(toolkit::Context& ctx, App& app, toolkit::Point
 
 std::optional<CellSize> measure_cell_size(engine::session::Session& session) {
   const doc::Pos& focus = session.selection.focus;
-  if (focus.path.size() < 4) return std::nullopt;
+  if (!doc::in_table(focus.path)) return std::nullopt;
   const doc::PathView table_path(focus.path.data(), focus.path.size() - 3);
   const doc::Table* table = session.doc.table_at(focus.story, table_path);
   if (table == nullptr) return std::nullopt;

@@ -266,7 +266,7 @@ float table_style_gallery(toolkit::Context& ctx, App& app, Point at) {
 
 TableStyleFacts table_style_facts(const engine::session::Session& session) {
   const doc::Pos& focus = session.selection.focus;
-  if (focus.path.size() < 4) return {};
+  if (!doc::in_table(focus.path)) return {};
   const doc::Table* table = session.doc.table_at(focus.story, doc::PathView(focus.path.data(), focus.path.size() - 3));
   if (table == nullptr || !table->props.style) return {};
   const doc::Style* style = session.doc.styles.get(*table->props.style);

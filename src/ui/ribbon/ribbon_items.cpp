@@ -286,7 +286,7 @@ FrameValues frame_values(App& app, std::string_view tab, const base::Json* forma
   if (tab == "Home" || tab == "Layout") values.paragraph = paragraph_view(app.session);
   if (tab == "Table Design") {
     const doc::Pos& focus = app.session.selection.focus;
-    if (focus.path.size() >= 4) {
+    if (doc::in_table(focus.path)) {
       const doc::PathView table_path(focus.path.data(), focus.path.size() - 3);
       if (const doc::Table* table = app.session.doc.table_at(focus.story, table_path)) values.look = table->props.look;
     }

@@ -2,7 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 #include "base/log_target.h"
+#include "engine/io_codecs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 
@@ -173,8 +176,12 @@ base::Result<Json> apply_result(App& app, FileDialogAction action, std::optional
   if (std::holds_alternative<AddTemplate>(action)) return app.run_command("ui.templates.add", path_params(*path));
   if (std::holds_alternative<Picture>(action)) return app.insert_or_change_picture(path_params(*path));
   if (std::holds_alternative<LoadRecipients>(action)) return app.load_recipients(path_params(*path));
-  const std::string& format = std::get<Export>(action).format;
-  base::Result<Json> exported = app.run_command(format == "png" ? "file.exportPng" : "file.saveAs", path_params(*path));
+  // The extension as the format table writes it, exactly: "PNG" in capitals is an ordinary format.
+  const std::string& extension = std::get<Export>(action).format;
+  const std::shared_ptr<const engine::io::FileFormat> format = engine::io::file_format(extension);
+  const bool page_picture =
+      format && format->page_picture && std::ranges::find(format->extensions, extension) != format->extensions.end();
+  base::Result<Json> exported = app.run_command(page_picture ? "file.exportPng" : "file.saveAs", path_params(*path));
   if (exported) app.set_notice(i18n::fill(i18n::tr("Exported {path}"), {{"path", *path}}));
   return exported;
 }

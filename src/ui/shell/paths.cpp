@@ -1,16 +1,11 @@
 #include "ui/shell/paths.h"
 
-#include <array>
 #include <string_view>
 
 #include "base/ascii.h"
+#include "engine/io_codecs.h"
 
 namespace ui::paths {
-namespace {
-
-constexpr std::array<std::string_view, 7> kKeepsEverything = {"docx", "docm", "dotx", "dotm", "json", "odt", "rtf"};
-
-}  // namespace
 
 std::string extension_of(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
@@ -23,12 +18,10 @@ std::string extension_of(const std::filesystem::path& path) {
 bool is_dotx(const std::filesystem::path& path) { return base::ascii_lowered(extension_of(path)) == "dotx"; }
 
 bool keeps_everything(const std::filesystem::path& path) {
-  const std::string ext = base::ascii_lowered(extension_of(path));
+  const std::string ext = extension_of(path);
   if (ext.empty()) return false;
-  for (const std::string_view known : kKeepsEverything) {
-    if (ext == known) return true;
-  }
-  return false;
+  const std::shared_ptr<const engine::io::FileFormat> format = engine::io::file_format(ext);
+  return format && format->keeps_everything;
 }
 
 }  // namespace ui::paths

@@ -1,6 +1,6 @@
 // What a path's extension says about a file: a template, or a format that keeps everything
-// the document holds. The extension is the text of the file name after its last dot, where a
-// dot that starts the name does not count. Pure functions.
+// the document holds (by the installed format table). The extension is the text of the file
+// name after its last dot, where a dot that starts the name does not count. Any thread.
 #pragma once
 
 #include <filesystem>
@@ -16,7 +16,7 @@ std::string extension_of(const std::filesystem::path& path);
 // The extension is "dotx" in any letter case.
 bool is_dotx(const std::filesystem::path& path);
 
-// The extension, in any letter case, is docx, docm, dotx, dotm, json, odt or rtf.
+// The extension, in any letter case, names a format that keeps everything.
 bool keeps_everything(const std::filesystem::path& path);
 
 }  // namespace ui::paths

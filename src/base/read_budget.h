@@ -1,0 +1,66 @@
+// The budget of one read: what reading one document from outside bytes may build, far above
+// any real document (the largest run to a few thousand pages): blocks (paragraphs, tables and
+// table cells), runs (pieces of text of one formatting, and objects in the text) and bytes of
+// text, counted over every part of the document (body, headers, footers, notes, comments,
+// text boxes) and every nesting. Nesting itself is bounded by each reader's depth limits.
+//
+// A `ReadBudget` opens a budget for the readers on its thread while it lives; one opened while
+// another lives joins it, so a reader that opens its own budget counts against its caller's.
+// The readers spend from it as they build and stop building once it is spent; whoever opened
+// it answers the limit as a failure. Without an open budget nothing is counted. Thread-local:
+// a read that hands work to other threads spends on the thread that opened the budget.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace base {
+
+inline constexpr std::uint64_t kMaxReadBlocks = 500'000;
+inline constexpr std::uint64_t kMaxReadRuns = 1'000'000;
+inline constexpr std::uint64_t kMaxParagraphRuns = 100'000;  // of one paragraph
+inline constexpr std::uint64_t kMaxReadTextBytes = 134'217'728;  // 128 MiB
+
+class ReadBudget {
+ public:
+  ReadBudget();
+  ~ReadBudget();
+  ReadBudget(const ReadBudget&) = delete;
+  ReadBudget& operator=(const ReadBudget&) = delete;
+
+  // "limit exceeded: too many paragraphs" ("too many runs of text", "... in a paragraph",
+  // "too much text" or a reader's own detail) once the budget this one opened or joined is spent; none before.
+  std::optional<std::string> exceeded() const;
+
+  struct Spent {
+    std::uint64_t blocks = 0;
+    std::uint64_t runs = 0;
+    std::uint64_t text = 0;
+    const char* limit = nullptr;  // the detail of the limit reached
+  };
+
+ private:
+  Spent own_;
+  Spent* spent_;   // own_, or the budget this one joined
+  bool joined_;
+};
+
+// Spend from the thread's open budget; false once it is spent (then nothing more is built).
+bool spend_blocks(std::uint64_t count = 1);
+bool spend_runs(std::uint64_t count);
+bool spend_text(std::uint64_t bytes);
+// One more run for a paragraph that holds `in_paragraph` runs already: also false when the
+// paragraph would pass kMaxParagraphRuns ("too many runs of text in a paragraph").
+bool spend_run(std::uint64_t in_paragraph);
+// True when the thread's open budget is spent: a reader stops reading.
+bool budget_spent();
+// Spends the thread's open budget at once, for a limit of the reader's own.
+void exceed_budget(const char* detail);
+// The detail of the limit the thread's open budget reached ("too many paragraphs"); null while
+// it is not spent.
+const char* spent_limit();
+// "limit exceeded: {detail}" of the thread's spent budget; empty while none is spent.
+std::string budget_limit_message();
+
+}  // namespace base

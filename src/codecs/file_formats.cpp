@@ -1,0 +1,238 @@
+// The one table of file formats: for each format its extensions, its Export page label,
+// whether it keeps everything, and its reader and writer. Plain text and the JSON document
+// form are the engine's own, and their rows come from it.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include "base/atomic_file.h"
+#include "codecs/codecs.h"
+#include "codecs/pages.h"
+#include "docbin/read_doc.h"
+#include "docx/encryption.h"
+#include "docx/package.h"
+#include "docx/read.h"
+#include "docx/write.h"
+#include "engine/io.h"
+#include "engine/session_layout.h"
+#include "formats/dispatch.h"
+#include "formats/html_read.h"
+#include "formats/markdown.h"
+#include "formats/model.h"
+#include "pdf/export.h"
+
+namespace codecs {
+namespace {
+
+using engine::io::Bytes;
+using engine::io::ByteView;
+using engine::io::FileFormat;
+using engine::io::FileToRead;
+using engine::io::OpenedFile;
+
+base::Result<OpenedFile> opened(base::Result<doc::Document> read, bool encrypted = false) {
+  if (!read) return base::fail(std::move(read.error()));
+  return OpenedFile{std::move(*read), encrypted};
+}
+
+std::string cannot_save_as(std::string_view name) {
+  return std::string(name) + ": can't save as `." + engine::io::extension_of(name) + "`";
+}
+
+// ---- Word-processing packages and legacy documents ----
+
+// A package sealed with a password, opened with the password given; a legacy document's name
+// may hold one too.
+base::Result<OpenedFile> open_sealed(const FileToRead& file) {
+  return opened(base::to_result(docx::open_encrypted_docx(file.bytes, file.password)), true);
+}
+
+base::Result<OpenedFile> read_package(const FileToRead& file) {
+  if (docx::is_encrypted_package(file.bytes)) return open_sealed(file);
+  return opened(base::to_result(docx::read_bytes(file.bytes)));
+}
+
+// The package of the kind the name's extension gives ("docx", "docm", "dotx", "dotm").
+base::Result<Bytes> write_package(const doc::Document& d, std::string_view name) {
+  const std::string extension = engine::io::extension_of(name);
+  const std::optional<docx::DocxKind> kind = docx::DocxKind::from_extension(extension);
+  if (!kind) return base::fail("not a word-processing package extension: " + extension);
+  return base::to_result(docx::write_docx(d, *kind));
+}
+
+base::Result<Bytes> encrypt_package(ByteView package, std::string_view password, std::uint32_t spin_count) {
+  return base::to_result(docx::encrypt_docx(package, password, spin_count));
+}
+
+base::Result<OpenedFile> read_legacy(const FileToRead& file) {
+  if (docx::is_encrypted_package(file.bytes)) return open_sealed(file);
+  return opened(base::to_result(docbin::read_doc(file.bytes)));
+}
+
+// ---- Interchange formats ----
+
+template <formats::Format F>
+base::Result<OpenedFile> read_interchange(const FileToRead& file) {
+  return opened(formats::read_format(F, file.bytes));
+}
+
+template <formats::Format F>
+base::Result<Bytes> write_interchange(const doc::Document& d, std::string_view) {
+  return formats::write_format(F, d);
+}
+
+// A web page opened from a path takes its pictures from files in its folder (by the rules of
+// `LocalPictures`); one handed over as bytes only from data URIs.
+base::Result<OpenedFile> read_web_page(const FileToRead& file) {
+  if (file.path == nullptr) return read_interchange<formats::Format::html>(file);
+  const std::string html = formats::html::decode_html_bytes(file.bytes);
+  std::optional<std::filesystem::path> base_folder;
+  std::error_code ec;
+  std::filesystem::path folder = file.path->parent_path();
+  if (folder.empty()) folder = ".";
+  std::filesystem::path canonical = std::filesystem::canonical(folder, ec);
+  if (!ec) base_folder = std::move(canonical);
+  engine::io::LocalPictures pictures(std::move(base_folder), &formats::model::percent_decode);
+  const formats::html::PictureSource source = [&pictures](std::string_view src) { return pictures.load(src); };
+  const formats::model::ReadBudget budget;
+  doc::Document document = formats::html::read_html_file(html, source);
+  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
+  return OpenedFile{std::move(document), false};
+}
+
+// Markdown with its pictures in a folder named after the file ("notes.md": "notes_files"
+// beside it). The pictures go first, each replaced safely, then the text; on a failure the
+// picture files this save created (and the folder, when it made it) are removed again, and
+// the Markdown file is left as it was.
+base::Status save_markdown(const std::filesystem::path& path, const doc::Document& d) {
+  namespace fs = std::filesystem;
+  const std::string folder_name = path.stem().string() + "_files";
+  const formats::markdown::MarkdownFiles made = formats::markdown::write_markdown_files(d, folder_name);
+  const auto text_bytes = [&] {
+    return ByteView(reinterpret_cast<const std::uint8_t*>(made.text.data()), made.text.size());
+  };
+  if (made.pictures.empty()) return engine::io::write_path(path, text_bytes());
+  const fs::path folder = path.parent_path() / folder_name;
+  std::error_code ec;
+  const bool made_folder = fs::create_directory(folder, ec);
+  if (ec) return base::fail(base::Failure(ec.message()).with_prefix(engine::io::path_text(folder)));
+  // The folder itself, not a link to one elsewhere.
+  if (fs::symlink_status(folder, ec).type() != fs::file_type::directory) {
+    return base::fail(base::Failure("is not a folder").with_prefix(engine::io::path_text(folder)));
+  }
+  std::vector<fs::path> created;
+  const auto undo = [&] {
+    std::error_code ignored;
+    for (const fs::path& file : created) fs::remove(file, ignored);
+    if (made_folder) fs::remove(folder, ignored);
+  };
+  for (const formats::markdown::PictureFile& picture : made.pictures) {
+    const fs::path file = folder / picture.name;
+    const bool existed = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
+    const ByteView view = picture.bytes ? ByteView(*picture.bytes) : ByteView();
+    if (base::Status written = engine::io::write_path(file, view); !written) {
+      undo();
+      return written;
+    }
+    if (!existed) created.push_back(file);
+  }
+  if (base::Status written = engine::io::write_path(path, text_bytes()); !written) {
+    undo();
+    return written;
+  }
+  return {};
+}
+
+// ---- PDF and the page picture ----
+
+// Every page in order with the default export options.
+base::Result<Bytes> write_pdf(const doc::Document& d, std::string_view name) {
+  if (base::Status fits = engine::io::check_layout_size(name, d); !fits) return base::fail(std::move(fits.error()));
+  return base::to_result(pdf::export_pdf(d, pdf::PdfExportOptions{}, pdf_services()));
+}
+
+// The same written into the file piece by piece as pages are finished.
+base::Status save_pdf(const std::filesystem::path& path, const doc::Document& d) {
+  if (base::Status fits = engine::io::check_layout_size(engine::io::path_text(path), d); !fits) return fits;
+  return base::write_file_atomic_streamed(path, [&](const base::ContentWriter& writer) -> base::Status {
+    const pdf::PdfSink sink{
+        [&](std::string_view piece) {
+          return writer.write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+        },
+        writer.restart};
+    return base::to_result(pdf::export_pdf_to(d, pdf::PdfExportOptions{}, pdf_services(), sink));
+  });
+}
+
+// ceil(points × scale) in pixels, saturated to 32 bits, then 1 to 16,000.
+std::uint32_t pixel_side(double points, double scale) {
+  const double v = std::ceil(points * scale);
+  std::uint32_t n = 0;
+  if (v >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())) {
+    n = std::numeric_limits<std::uint32_t>::max();
+  } else if (v > 0) {
+    n = static_cast<std::uint32_t>(v);
+  }
+  if (n == 0) n = 1;
+  return n > 16000 ? 16000 : n;
+}
+
+// The first page at 2 pixels per point.
+base::Result<Bytes> write_first_page(const doc::Document& d, std::string_view name) {
+  if (base::Status fits = engine::io::check_layout_size(name, d); !fits) return base::fail(std::move(fits.error()));
+  const engine::session::SharedLayout laid_out = engine::session::layout_once(d);
+  if (!laid_out) return base::fail(cannot_save_as(name));
+  const engine::io::LayoutSummary summary = summarize_layout(*laid_out);
+  if (summary.pages.empty()) return base::fail("no page 1");
+  const engine::io::PageInfo& page = summary.pages.front();
+  const double height = std::min(static_cast<double>(page.height), 1000000.0);
+  return render_page_png(d, *laid_out, 0, pixel_side(page.width, 2.0), pixel_side(height, 2.0), 2.0F);
+}
+
+}  // namespace
+
+std::vector<FileFormat> file_formats() {
+  using formats::Format;
+  std::vector<FileFormat> rows = {
+      {.extensions = {"pdf"}, .label = "PDF document (*.pdf)", .write = &write_pdf, .save = &save_pdf},
+      {.extensions = {"docx", "docm", "dotx", "dotm"},
+       .label = "Word document (*.docx)",
+       .keeps_everything = true,
+       .read = &read_package,
+       .write = &write_package,
+       .encrypt = &encrypt_package},
+      {.extensions = {"doc", "dot"}, .label = "", .read = &read_legacy},  // not offered on the Export page
+      {.extensions = {"odt"},
+       .label = "OpenDocument Text (*.odt)",
+       .keeps_everything = true,
+       .read = &read_interchange<Format::odt>,
+       .write = &write_interchange<Format::odt>},
+      {.extensions = {"rtf"},
+       .label = "Rich Text Format (*.rtf)",
+       .keeps_everything = true,
+       .read = &read_interchange<Format::rtf>,
+       .write = &write_interchange<Format::rtf>},
+      {.extensions = {"html", "htm", "xhtml"},
+       .label = "Web page (*.html)",
+       .read = &read_web_page,
+       .write = &write_interchange<Format::html>},
+      {.extensions = {"md", "markdown"},
+       .label = "Markdown (*.md)",
+       .read = &read_interchange<Format::markdown>,
+       .write = &write_interchange<Format::markdown>,
+       .save = &save_markdown},
+      {.extensions = {"tex", "ltx", "latex"},
+       .label = "LaTeX (*.tex)",
+       .read = &read_interchange<Format::latex>,
+       .write = &write_interchange<Format::latex>},
+      engine::io::plain_text_format(),
+      engine::io::json_format(),
+      {.extensions = {"png"}, .label = "Page image (*.png)", .page_picture = true, .write = &write_first_page},
+  };
+  return rows;
+}
+
+}  // namespace codecs

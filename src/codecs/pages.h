@@ -1,0 +1,32 @@
+// The page services that both tables of the codecs module use: the PDF writer's reach into
+// layout and the commands, a laid-out page painted to PNG, and what the file commands read of
+// a layout. Internal to the module; any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/failure.h"
+#include "doc/document.h"
+#include "engine/io_codecs.h"
+#include "pdf/export.h"
+
+namespace layout {
+struct DocumentLayout;
+}
+
+namespace codecs {
+
+// The layout module's pagination and page painting, and the commands' bookmark lookup, as
+// PDF output takes them.
+pdf::PdfServices pdf_services();
+
+// The page (0-based) rendered at width × height pixels under a uniform scale, as PNG; failures
+// start "PNG encode: ".
+base::Result<engine::io::Bytes> render_page_png(const doc::Document& d, const layout::DocumentLayout& l,
+                                                std::size_t page, std::uint32_t width, std::uint32_t height,
+                                                float scale);
+
+engine::io::LayoutSummary summarize_layout(const layout::DocumentLayout& l);
+
+}  // namespace codecs

@@ -1,0 +1,66 @@
+// A file format as the open and save routing, the file commands and the interface know it: one
+// row of the format table, which the codecs module makes (`codecs::file_formats`, with the
+// engine's own rows for plain text and the JSON form) and each program installs with its codec
+// table. A format the program cannot read or write has no row; a row's reader or writer is
+// missing only where the program writes or reads that format alone (PDF, the page picture;
+// legacy binary documents). Plain data of constants and function pointers; any thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/failure.h"
+#include "doc/document.h"
+
+namespace engine::io {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
+
+// A document read from a file, and whether it was decrypted from a password-protected package.
+struct OpenedFile {
+  doc::Document doc;
+  bool encrypted = false;
+};
+
+// What a reader is handed.
+struct FileToRead {
+  std::string_view name;  // the file's name or path as messages show it
+  ByteView bytes;
+  std::optional<std::string_view> password;
+  // The file's path when it was opened from one (a web page's pictures are looked for in its
+  // folder); none for bytes handed over with a name.
+  const std::filesystem::path* path = nullptr;
+};
+
+struct FileFormat {
+  // Lower case, without the full stop; the first is the one the program gives new files.
+  std::vector<std::string_view> extensions;
+  // Its button on the Export page ("PDF document (*.pdf)"); empty for a format the page does
+  // not offer.
+  std::string_view label = {};
+  // A save in it keeps everything the document holds, so it may become the document's home.
+  bool keeps_everything = false;
+  // One page as a picture: written by "file.exportPng" (which takes the page and the scale)
+  // where a user or an agent asks for a file of it.
+  bool page_picture = false;
+
+  // The document in the file; the routing normalises it (a trailing paragraph in every block
+  // list). None: the program only writes the format.
+  base::Result<OpenedFile> (*read)(const FileToRead&) = nullptr;
+  // The file's bytes; `name` is the target as messages show it, and its extension picks the
+  // kind where a format has several. None: the program only reads the format.
+  base::Result<Bytes> (*write)(const doc::Document&, std::string_view name) = nullptr;
+  // Saves to the path itself where the file is written as it is made or has files beside it
+  // (used in place of `write` for a path). None: the writer's bytes are the file.
+  base::Status (*save)(const std::filesystem::path&, const doc::Document&) = nullptr;
+  // The written bytes protected with a save password. None: the format takes no password.
+  base::Result<Bytes> (*encrypt)(ByteView, std::string_view password, std::uint32_t spin_count) = nullptr;
+};
+
+}  // namespace engine::io

@@ -1,0 +1,136 @@
+// The program's table of file formats: what each extension reads, writes and keeps, the
+// Export page's choices, and the rows' own readers and writers behind the open and save road.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "codecs/codecs.h"
+#include "docx/encryption.h"
+#include "docx/package.h"
+#include "docx/write.h"
+#include "engine/io.h"
+#include "engine/io_codecs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::io::Bytes;
+
+TEST(FileFormats, WhatEachExtensionReadsWritesAndKeeps) {
+  struct Case {
+    std::string_view extension;
+    bool reads;
+    bool writes;
+    bool keeps_everything;
+    bool takes_password;
+    bool page_picture;
+  };
+  const Case cases[] = {
+      {"docx", true, true, true, true, false},    {"DOCM", true, true, true, true, false},
+      {"dotx", true, true, true, true, false},    {"dotm", true, true, true, true, false},
+      {"doc", true, false, false, false, false},  {"dot", true, false, false, false, false},
+      {"odt", true, true, true, false, false},    {"rtf", true, true, true, false, false},
+      {"json", true, true, true, false, false},   {"html", true, true, false, false, false},
+      {"htm", true, true, false, false, false},   {"xhtml", true, true, false, false, false},
+      {"md", true, true, false, false, false},    {"markdown", true, true, false, false, false},
+      {"tex", true, true, false, false, false},   {"ltx", true, true, false, false, false},
+      {"latex", true, true, false, false, false}, {"txt", true, true, false, false, false},
+      {"text", true, true, false, false, false},  {"pdf", false, true, false, false, false},
+      {"png", false, true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    const std::shared_ptr<const engine::io::FileFormat> format = engine::io::file_format(c.extension);
+    ASSERT_TRUE(format) << c.extension;
+    EXPECT_EQ(format->read != nullptr, c.reads) << c.extension;
+    EXPECT_EQ(format->write != nullptr, c.writes) << c.extension;
+    EXPECT_EQ(format->keeps_everything, c.keeps_everything) << c.extension;
+    EXPECT_EQ(format->encrypt != nullptr, c.takes_password) << c.extension;
+    EXPECT_EQ(format->page_picture, c.page_picture) << c.extension;
+  }
+  for (std::string_view unknown : {"", "xyz", ".docx", "mdx", "htmlx", "dotx.tmp"}) {
+    EXPECT_FALSE(engine::io::file_format(unknown)) << unknown;
+  }
+
+  // Each extension names one format.
+  std::set<std::string_view> seen;
+  for (const engine::io::FileFormat& format : codecs::file_formats()) {
+    for (std::string_view ext : format.extensions) EXPECT_TRUE(seen.insert(ext).second) << ext;
+  }
+}
+
+TEST(FileFormats, TheExportPageOffersTheLabelledWritersInOrder) {
+  std::vector<std::pair<std::string_view, std::string_view>> offered;
+  for (const engine::io::FileFormat& format : codecs::file_formats()) {
+    if (!format.label.empty()) offered.emplace_back(format.label, format.extensions.front());
+  }
+  const std::vector<std::pair<std::string_view, std::string_view>> want = {
+      {"PDF document (*.pdf)", "pdf"},
+      {"Word document (*.docx)", "docx"},
+      {"OpenDocument Text (*.odt)", "odt"},
+      {"Rich Text Format (*.rtf)", "rtf"},
+      {"Web page (*.html)", "html"},
+      {"Markdown (*.md)", "md"},
+      {"LaTeX (*.tex)", "tex"},
+      {"Plain text (*.txt)", "txt"},
+      {"Page image (*.png)", "png"},
+  };
+  EXPECT_EQ(offered, want);
+}
+
+// A password-protected package opens with its password under a package name and under a
+// legacy one, and a save with a password writes one that opens again.
+TEST(FileFormats, SealedPackagesOpenUnderPackageAndLegacyNames) {
+  const base::Result<Bytes> saved =
+      engine::io::save_bytes("s.docx", doc::Document::from_text("sealed text"), std::string_view("pw"));
+  ASSERT_TRUE(saved) << saved.error().text;
+  ASSERT_TRUE(docx::is_encrypted_package(*saved));
+  for (std::string_view name : {"s.docx", "s.DOC"}) {
+    const base::Result<engine::io::OpenedFile> opened = engine::io::open_bytes(name, *saved, "pw");
+    ASSERT_TRUE(opened) << name << ": " << opened.error().text;
+    EXPECT_TRUE(opened->encrypted) << name;
+    EXPECT_EQ(opened->doc.story_text(doc::StoryRef::body()), "sealed text") << name;
+    EXPECT_EQ(engine::io::open_bytes(name, *saved, "nope").error().text, "the password is incorrect") << name;
+  }
+  // Other formats ignore the password.
+  const base::Result<Bytes> text = engine::io::save_bytes("s.txt", doc::Document::from_text("a"), "pw");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(std::string(text->begin(), text->end()), "a");
+}
+
+TEST(FileFormats, APagePictureIsTheFirstPageAtTwoPixelsPerPoint) {
+  const base::Result<Bytes> png = engine::io::serialize("p.PNG", doc::Document::from_text("a"));
+  ASSERT_TRUE(png) << png.error().text;
+  ASSERT_GE(png->size(), 24u);
+  const auto be32 = [&](std::size_t at) {
+    return (std::uint32_t{(*png)[at]} << 24) | (std::uint32_t{(*png)[at + 1]} << 16) |
+           (std::uint32_t{(*png)[at + 2]} << 8) | std::uint32_t{(*png)[at + 3]};
+  };
+  // A new document's Letter page, 612 by 792 points.
+  EXPECT_EQ(be32(16), 1224u);
+  EXPECT_EQ(be32(20), 1584u);
+}
+
+// Page output refuses a document with more text than layout may take, naming the limit,
+// before anything is laid out or written; text output goes on.
+TEST(FileFormats, PageOutputRefusesTextPastTheLayoutLimit) {
+  const doc::Document past = doc::Document::from_text(std::string(engine::io::kMaxLayoutTextBytes + 1, 'x'));
+  const std::string limit = ": the document's text is longer than the 64 MiB that can be laid out";
+  for (const char* name : {"b.pdf", "b.PNG"}) {
+    EXPECT_EQ(engine::io::serialize(name, past).error().text, name + limit);
+  }
+  std::string pattern = (fs::temp_directory_path() / "file-formats-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const fs::path pdf = dir / "b.pdf";
+  EXPECT_EQ(engine::io::save_path(pdf, past, std::nullopt).error().text, pdf.string() + limit);
+  EXPECT_TRUE(fs::is_empty(dir));
+  EXPECT_TRUE(engine::io::serialize("b.txt", past));
+  fs::remove_all(dir);
+}
+
+}  // namespace
