@@ -16,6 +16,7 @@
 #include <deque>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/json_parse.h"
 #include "base/json_text.h"
 #include "base/log_target.h"
@@ -40,14 +41,6 @@ void log_at(spdlog::level::level_enum level, fmt::format_string<Args...> format,
 }
 
 std::string system_error(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool send_all(int socket, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -364,7 +357,7 @@ std::string reply_line(const Json& id, Json reply) {
 Step process_line(std::string_view line, Connection& connection, std::string_view key, bool& first_authorization) {
   first_authorization = false;
   if (!base::utf8::is_valid(line)) return step::Reply{base::to_compact(error_reply("not UTF-8")) + "\n", true};
-  const std::string_view text = trim(line);
+  const std::string_view text = base::trim_ascii_space(line);
   if (text.empty()) return step::Skip{};
   base::Result<Json> parsed = base::parse_json(text);
   if (!parsed) {

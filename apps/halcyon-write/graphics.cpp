@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "base/ascii.h"
 #include "base/log_target.h"
 
 namespace halcyon_write::graphics {
@@ -28,21 +29,13 @@ std::string_view type_text(DeviceType type) {
   return "Other";
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 }  // namespace
 
 Backends parse_backends(std::string_view list) {
   Backends set = 0;
   while (true) {
     const std::size_t comma = list.find(',');
-    std::string_view piece = list.substr(0, comma);
-    while (!piece.empty() && is_space(piece.front())) piece.remove_prefix(1);
-    while (!piece.empty() && is_space(piece.back())) piece.remove_suffix(1);
-    std::string lower(piece);
-    for (char& c : lower) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string lower = base::ascii_lowered(base::trim_ascii_space(list.substr(0, comma)));
     for (const BackendName& row : kBackends) {
       if (lower == row.name) set |= row.backend;
     }

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <exception>
 
+#include "base/ascii.h"
 #include "base/civil_date.h"
 #include "base/settings_folder.h"
 #include "base/thread.h"
@@ -23,14 +24,6 @@ namespace {
 constexpr std::string_view kFilterNames[] = {"off", "error", "warn", "info", "debug", "trace"};
 constexpr std::string_view kLevelNames[] = {"", "ERROR", "WARN", "INFO", "DEBUG", "TRACE"};
 constexpr const char* kHookTarget = "halcyon_write::logging";
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::optional<LevelFilter> filter_named(std::string_view name) {
   for (std::size_t i = 0; i < std::size(kFilterNames); ++i) {
@@ -119,11 +112,11 @@ LogFilter LogFilter::parse(std::string_view text) {
   LogFilter filter;
   while (true) {
     const std::size_t comma = text.find(',');
-    const std::string_view piece = trim(text.substr(0, comma));
+    const std::string_view piece = base::trim_ascii_space(text.substr(0, comma));
     if (!piece.empty()) {
       if (const std::size_t eq = piece.find('='); eq != std::string_view::npos) {
-        const std::string_view pattern = trim(piece.substr(0, eq));
-        const std::optional<LevelFilter> level = filter_named(trim(piece.substr(eq + 1)));
+        const std::string_view pattern = base::trim_ascii_space(piece.substr(0, eq));
+        const std::optional<LevelFilter> level = filter_named(base::trim_ascii_space(piece.substr(eq + 1)));
         if (!pattern.empty() && level) filter.directives.push_back({std::string(pattern), *level});
       } else if (const std::optional<LevelFilter> level = filter_named(piece)) {
         filter.default_level = *level;
@@ -138,7 +131,7 @@ LogFilter LogFilter::parse(std::string_view text) {
 }
 
 LogFilter LogFilter::from_environment(const char* value) {
-  if (value != nullptr && base::utf8::is_valid(value) && !trim(value).empty()) return parse(value);
+  if (value != nullptr && base::utf8::is_valid(value) && !base::trim_ascii_space(value).empty()) return parse(value);
   return parse(kDefaultFilter);
 }
 

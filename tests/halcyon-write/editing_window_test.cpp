@@ -320,9 +320,13 @@ TEST_F(ControlWindowEditing, IconButtonsAreNamed) {
   }
   EXPECT_TRUE(find("button", "Save").is_object());
 
-  // In Japanese, a launcher's name joins the group's name without a space.
+  // In Japanese, a launcher's name joins the group's name without a space; in Spanish the
+  // group's name is not run into a second "settings" (Page Setup is itself a setting).
   ASSERT_EQ(ask("ui.language", Json{{"value", "ja"}})["ok"], true);
-  EXPECT_TRUE(eventually([&] { return find("launcher", "クリップボードの設定", "ribbon").is_object(); }));
+  EXPECT_TRUE(eventually([&] { return find("launcher", "クリップボードのオプション", "ribbon").is_object(); }));
+  ASSERT_EQ(ask("ui.language", Json{{"value", "es"}})["ok"], true);
+  ASSERT_EQ(ask("ui.tab", Json{{"tab", "Layout"}})["ok"], true);
+  EXPECT_TRUE(eventually([&] { return find("launcher", "Configuración: Configurar página", "ribbon").is_object(); }));
 }
 
 }  // namespace

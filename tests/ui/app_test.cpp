@@ -47,6 +47,12 @@ engine::session::SharedRegistry test_registry() {
   return registry;
 }
 
+// A file's bytes.
+std::string bytes_of(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // The error text of a result, or a marker when it succeeded.
 std::string error_of(const ui::UiResult& r) { return r ? "(succeeded: " + r->dump() + ")" : r.error().text; }
 
@@ -322,6 +328,32 @@ TEST_F(AppTest, AutosaveTimerWaitsForQuietAndInterval) {
   f.now += 10000;
   ctx.run_frame(f.app);
   EXPECT_EQ(f.app.last_autosave_ms, attempt);
+}
+
+// While the Save Changes prompt asks, AutoSave keeps its hands off the file: "Don't Save" then
+// leaves it as it was last saved; once the prompt is gone AutoSave goes on.
+TEST_F(AppTest, AutosaveWaitsWhileTheSaveChangesPromptAsks) {
+  const fs::path path = saved_docx("Asked.docx");
+  Fixture f;
+  ui::toolkit::HeadlessContext ctx;
+  ASSERT_TRUE(f.app.run_command("file.open", Json{{"path", path.string()}}).has_value());
+  ASSERT_TRUE(f.app.run_command("file.save", Json::object()).has_value());
+  const std::string saved = bytes_of(path);
+  make_dirty(f.app);
+  ASSERT_EQ(f.app.run_command("file.new", Json::object()).value(), (Json{{"pending", "saveChanges"}}));
+
+  f.now += 10000;  // past the quiet time and the interval, twice
+  ctx.run_frame(f.app);
+  f.now += 10000;
+  ctx.run_frame(f.app);
+  EXPECT_TRUE(f.app.session.dirty);
+  EXPECT_EQ(bytes_of(path), saved);
+
+  ASSERT_TRUE(f.app.answer_save_prompt(ui::SaveAnswer::Cancel).has_value());
+  f.now += 10000;
+  ctx.run_frame(f.app);
+  EXPECT_FALSE(f.app.session.dirty) << "AutoSave goes on after the prompt";
+  EXPECT_NE(bytes_of(path), saved);
 }
 
 TEST_F(AppTest, TemplatesGetUntitledNames) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,35 @@ TEST_F(FileView, OptionsListsSendTheirValues) {
   EXPECT_EQ(log.seen.back(), (std::pair<std::string, Json>{
                                  "ui.crystal", Json{{"reduceTransparency", false}, {"reduceMotion", true}}}));
   EXPECT_TRUE(view.app.fonts_force_cjk);
+}
+
+// The Options page's combo boxes show their arrow as a triangle some points across, not as a
+// font's small triangle (a dash of a pixel or two at that size).
+TEST_F(FileView, OptionsCombosDrawTheirArrows) {
+  PageView view(page_view_test::paged(1));
+  show_page(view, "options");
+  for (const char* id : {"interface_language", "interface_theme", "interface_size"}) {
+    SCOPED_TRACE(id);
+    const std::optional<ui::toolkit::Widget> combo = find_widget(view, "combo", id);
+    ASSERT_TRUE(combo.has_value());
+    const ui::toolkit::Rect r = combo->rect;
+    bool arrow = false;
+    for (const std::string& call : view.ctx.recorded().calls) {
+      EXPECT_EQ(call.find("\u25BE"), std::string::npos) << call;
+      if (!call.starts_with("path closed ")) continue;
+      std::istringstream points(call.substr(12));
+      float left = 1e9F, right = -1e9F, top = 1e9F, bottom = -1e9F;
+      std::string point;
+      while (points >> point && point != "fill") {
+        const std::size_t comma = point.find(',');
+        const float x = std::stof(point.substr(0, comma)), y = std::stof(point.substr(comma + 1));
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+      arrow = arrow || (left >= r.right - 24 && right <= r.right && top >= r.top && bottom <= r.bottom &&
+                        right - left >= 6 && bottom - top >= 3);
+    }
+    EXPECT_TRUE(arrow);
+  }
 }
 
 // The column's fill and artwork as painted, by theme.

@@ -11,7 +11,6 @@
 #include "base/json_text.h"
 #include "codecs/codecs.h"
 #include "ui/dialogs/dialog.h"
-#include "ui/dialogs/dialog_pages.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 #include "ui/toolkit/palette.h"
@@ -281,9 +280,10 @@ TEST(DialogPrefill, ReadersAndBuilders) {
       "mailings.matchFields", Json{{"fields", Json::array({"A", 3, "B"})}, {"address", Json{{"city", "B"}}}});
   const auto check = Dialog::open_merge_dialog("mailings.checkErrors",
                                                Json{{"unknownFields", Json::array({"X"})}, {"records", -2}});
-  // Their pages are not built yet: nothing opens.
-  EXPECT_EQ(match.has_value(), !ui::dialogs::page_pending(26));
-  EXPECT_EQ(check.has_value(), !ui::dialogs::page_pending(27));
+  ASSERT_TRUE(match.has_value());
+  EXPECT_TRUE(std::holds_alternative<ui::MatchFieldsDialog>(match->kind));
+  ASSERT_TRUE(check.has_value());
+  EXPECT_TRUE(std::holds_alternative<ui::CheckErrorsDialog>(check->kind));
   EXPECT_FALSE(Dialog::open_merge_dialog("edit.find", Json::object()).has_value());
 }
 

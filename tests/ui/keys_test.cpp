@@ -136,11 +136,46 @@ TEST(CanvasKeys, CtrlVPastesOnceWithOrWithoutAPasteEvent) {
     EXPECT_EQ(sent[0].params, Json::object());
   }
   {
+    Focused v;  // Ctrl let go before V: the chord still pastes, once
+    v.frame({press("ControlLeft", ctrl), press("V", ctrl), release("ControlLeft"), release("V")});
+    const std::vector<Sent> sent = v.take_sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].id, "edit.paste");
+    v.frame({press("V"), release("V")});  // a plain V is typed as text, never pasted
+    EXPECT_TRUE(v.take_sent().empty());
+  }
+  {
     Focused v;  // Alt and Shift variants of a paste event
     v.frame({press("AltLeft", mods(true, false, true)), ev::Paste{"p"}});
     v.frame({press("AltLeft", mods(false, false, true)), ev::Paste{"q"}});
     std::vector<std::string> ids = v.take_ids();
     EXPECT_EQ(ids, (std::vector<std::string>{"edit.pasteText", "edit.pasteSpecial"}));
+  }
+}
+
+// A key that gives the keyboard to a dialog or to the search box hands what was typed after it
+// in the same frame over to it: none of it reaches the page.
+TEST(CanvasKeys, TypingAfterAKeyThatMovesTheKeyboardGoesWithIt) {
+  const Modifiers ctrl = mods(false, true, false);
+  {
+    Focused v;
+    v.frame({press("H", ctrl), release("H", ctrl), release("ControlLeft"), ev::Text{"te"}, ev::Text{"xt"}});
+    ASSERT_TRUE(v.app.dialog.has_value());
+    EXPECT_TRUE(std::holds_alternative<ui::FindDialog>(v.app.dialog->kind));
+    EXPECT_EQ(v.ctx.held_typing, "text");
+    EXPECT_EQ(page_view_test::params_of(v.take_sent(), "text.insert"), std::vector<Json>{});
+  }
+  {
+    Focused v;
+    v.frame({press("F", ctrl), release("F", ctrl), ev::Text{"Hea"}});
+    v.frame({ev::Text{"ding"}});
+    EXPECT_EQ(page_view_test::params_of(v.take_sent(), "text.insert"), std::vector<Json>{});
+    std::optional<std::string> search;
+    for (const ui::toolkit::Widget& w : v.ctx.widgets()) {
+      if (w.kind == "field" && w.label == "Search document") search = w.value;
+    }
+    EXPECT_EQ(search, "Heading");
+    EXPECT_FALSE(v.app.canvas.canvas_focused);
   }
 }
 
@@ -217,8 +252,13 @@ TEST(GlobalShortcuts, OnlyWhileThePageViewHasNoFocus) {
   v.frame({ev::PointerButton{{3, 3}, ev::Button::Primary, true, 1, {}}, ev::PointerButton{{3, 3}, ev::Button::Primary, false, 1, {}}});
   ASSERT_FALSE(v.app.canvas.canvas_focused);
   v.take_sent();
-  v.frame({press("F4"), press("F5"), press("Z", mods(false, true, false)), ev::Text{"t"}});
-  EXPECT_EQ(v.take_ids(), (std::vector<std::string>{"edit.goto", "edit.undo"}));
+  v.frame({press("F4"), press("Z", mods(false, true, false)), press("F5"), ev::Text{"t"}});
+  EXPECT_EQ(v.take_ids(), (std::vector<std::string>{"edit.undo", "edit.goto"}));
+  // F5 opened Go To: the keys after it are the dialog's.
+  ASSERT_TRUE(v.app.dialog.has_value());
+  v.frame({press("Z", mods(false, true, false))});
+  EXPECT_TRUE(v.take_sent().empty());
+  v.app.dialog.reset();
   v.ctx.field_has_keyboard = true;
   v.frame({press("Z", mods(false, true, false))});
   EXPECT_TRUE(v.take_sent().empty());

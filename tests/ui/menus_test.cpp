@@ -432,7 +432,7 @@ TEST(SymbolGrid, OnlyASuccessfulInsertionBecomesTheMostRecentSymbol) {
   // At most twenty, newest first.
   std::vector<ui::RecentSymbol> list;
   for (int i = 0; i < 25; ++i)
-    ui::dialogs_insert::remember_recent_symbol(list, std::string(1, static_cast<char>('A' + i)), "");
+    ui::dialogs::remember_recent_symbol(list, std::string(1, static_cast<char>('A' + i)), "");
   ASSERT_EQ(list.size(), 20U);
   EXPECT_EQ(list.front().ch, "Y");
   EXPECT_EQ(list.back().ch, "F");

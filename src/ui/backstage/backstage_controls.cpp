@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/toolkit/icons.h"
 #include "ui/toolkit/ui_memory.h"
 
 namespace ui::backstage {
@@ -176,8 +177,10 @@ void combo_box(toolkit::Context& ctx, const Rect& rect, std::string_view id, std
                        toolkit::Stroke{1, open ? palette.accent : palette.field_border});
   painter.text(Point{rect.left + 8, (rect.top + rect.bottom) / 2}, Align::Min, Align::Center, shown, 12.5F,
                FontFamily::Proportional, palette.text);
-  painter.text(Point{rect.right - 10, (rect.top + rect.bottom) / 2}, Align::Center, Align::Center, "\xE2\x96\xBE",
-               12, FontFamily::Proportional, palette.icon);
+  // The arrow is the interface's own vector triangle: the font's small triangle is a dash of
+  // a pixel or two at this size.
+  const float cx = rect.right - 12, cy = (rect.top + rect.bottom) / 2;
+  icons::paint_icon(painter, Rect{cx - 7, cy - 7, cx + 7, cy + 7}, "dropdown", palette.icon, palette.accent);
   widgets::record(ctx, "combo", std::string(id), rect, "", true, open, std::string(shown));
   if (response.clicked) widgets::toggle_popup(ctx, popup);
   widgets::show_popup(ctx, popup, rect, std::string(shown), std::move(body));

@@ -15,7 +15,7 @@
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
 
-namespace ui::dialogs_about {
+namespace ui::dialogs {
 
 std::string build_text(std::string_view build_id) {
   const bool unknown = std::all_of(build_id.begin(), build_id.end(), [](char c) { return c == '0'; });
@@ -39,7 +39,7 @@ std::string licence_line() {
       "it uses keep their own, listed under Credits & Licenses.");
 }
 
-}  // namespace ui::dialogs_about
+}  // namespace ui::dialogs
 
 namespace ui::dialogs {
 
@@ -106,7 +106,7 @@ void about_tab(App& app, toolkit::Ui& ui, float width) {
     about_card(app, ui, width - 2 * kCardMargin);
   }
   ui.add_space(10);
-  ui.label(dialogs_about::version_line(brand));
+  ui.label(dialogs::version_line(brand));
   ui.label(i18n::tr(brand.description));
   if (brand.upstream_edition && !brand.tagline.empty() && !frost_theme(ui.context())) ui.label(brand.tagline);
   ui.add_space(6);
@@ -116,11 +116,11 @@ void about_tab(App& app, toolkit::Ui& ui, float width) {
   if (url.empty()) {
     ui.label(i18n::tr("Source code: no address was recorded in this build."), 0, toolkit::FontFamily::Proportional,
              true);
-  } else if (ui.selectable(dialogs_about::source_line(url), false)) {
+  } else if (ui.selectable(dialogs::source_line(url), false)) {
     ui.context().open_url(std::string(url));
   }
   ui.add_space(6);
-  ui.wrapped_label(dialogs_about::licence_line(), true);
+  ui.wrapped_label(dialogs::licence_line(), true);
 }
 
 }  // namespace

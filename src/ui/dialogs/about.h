@@ -19,7 +19,7 @@ struct AboutDialog {
 
 }  // namespace ui
 
-namespace ui::dialogs_about {
+namespace ui::dialogs {
 
 // The first eight characters of the build identifier, or the translated "development build"
 // when there is none or it is all zeros.
@@ -31,7 +31,7 @@ std::string source_line(std::string_view url);
 // The licence and copyright line: what the repository declares, translated.
 std::string licence_line();
 
-}  // namespace ui::dialogs_about
+}  // namespace ui::dialogs
 
 namespace ui::dialogs {
 

@@ -21,7 +21,7 @@ namespace ui {
 namespace {
 
 using base::Json;
-using dialogs_para::Side;
+using dialogs::Side;
 
 constexpr std::size_t kSideCount = 5;
 constexpr std::array<std::string_view, kSideCount> kSideKeys{"top", "bottom", "left", "right", "between"};
@@ -149,7 +149,7 @@ std::vector<std::pair<std::string, Json>> BordersForm::commands(const BordersFor
   return out;
 }
 
-namespace dialogs_para {
+namespace dialogs {
 
 std::optional<BordersDialog> borders_form_from_document(const engine::session::Session& session, std::uint32_t tab) {
   const doc::Pos& caret = session.selection.focus;
@@ -247,11 +247,11 @@ float side_width(const BorderSetForm& set, Side side) {
   return stroke_base(set.width, heavy_side(set.setting, static_cast<std::size_t>(side)));
 }
 
-}  // namespace dialogs_para
+}  // namespace dialogs
 
 }  // namespace ui
 
-namespace ui::dialogs_para {
+namespace ui::dialogs {
 
 namespace {
 
@@ -378,9 +378,9 @@ std::optional<Side> draw_border_preview(toolkit::Context& ctx, const Rect& area,
   return std::nullopt;
 }
 
-}  // namespace ui::dialogs_para
+}  // namespace ui::dialogs
 
-namespace ui::dialogs_para {
+namespace ui::dialogs {
 
 namespace {
 
@@ -501,18 +501,18 @@ bool draw_borders_dialog(App& app, toolkit::Ui& ui, BordersDialog& dialog) {
   return true;
 }
 
-}  // namespace ui::dialogs_para
+}  // namespace ui::dialogs
 
 namespace ui::dialogs {
 
-bool draw_page(App& app, toolkit::Ui& ui, BordersDialog& dialog) { return dialogs_para::draw_borders_dialog(app, ui, dialog); }
+bool draw_page(App& app, toolkit::Ui& ui, BordersDialog& dialog) { return dialogs::draw_borders_dialog(app, ui, dialog); }
 
 }  // namespace ui::dialogs
 
 namespace ui::dialogs {
 
 std::optional<Dialog> borders_state(App& app, std::uint8_t page) {
-  std::optional<BordersDialog> state = dialogs_para::borders_form_from_document(app.session, page);
+  std::optional<BordersDialog> state = dialogs::borders_form_from_document(app.session, page);
   if (!state) return std::nullopt;
   return Dialog{std::move(*state)};
 }

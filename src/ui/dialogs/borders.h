@@ -26,7 +26,7 @@ struct BordersDialog {
 
 }  // namespace ui
 
-namespace ui::dialogs_para {
+namespace ui::dialogs {
 
 // The form for the paragraph at the caret, opened on `tab` (at most 2); none when the caret
 // is not in a paragraph.
@@ -65,7 +65,7 @@ float side_width(const BorderSetForm& set, Side side);
 // Draws the page; true when the dialog is to close. OK runs the form's commands.
 bool draw_borders_dialog(App& app, toolkit::Ui& ui, BordersDialog& dialog);
 
-}  // namespace ui::dialogs_para
+}  // namespace ui::dialogs
 
 namespace ui::dialogs {
 

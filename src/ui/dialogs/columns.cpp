@@ -156,7 +156,7 @@ Json ColumnsForm::to_params() const {
 
 }  // namespace ui
 
-namespace ui::dialogs_insert {
+namespace ui::dialogs {
 
 namespace {
 
@@ -333,4 +333,4 @@ bool draw_columns_page(App& app, toolkit::Ui& ui, ColumnsForm& form) {
   return true;
 }
 
-}  // namespace ui::dialogs_insert
+}  // namespace ui::dialogs

@@ -15,7 +15,7 @@ namespace ui {
 class App;
 }
 
-namespace ui::dialogs_insert {
+namespace ui::dialogs {
 
 // The Columns page; true when the dialog is to close.
 bool draw_columns_page(App& app, toolkit::Ui& ui, ColumnsForm& form);
@@ -40,4 +40,4 @@ widgets::Response preset_tile(toolkit::Context& ctx, toolkit::Point at, const Co
 // The 96 by 124 preview of the form's columns at `at`.
 void columns_preview(toolkit::Context& ctx, toolkit::Point at, const ColumnsForm& form);
 
-}  // namespace ui::dialogs_insert
+}  // namespace ui::dialogs

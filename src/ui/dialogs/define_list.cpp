@@ -17,7 +17,7 @@
 #include "ui/toolkit/colour_button.h"
 #include "ui/toolkit/palette.h"
 
-namespace ui::dialogs_lists {
+namespace ui::dialogs {
 namespace {
 
 using base::Json;
@@ -311,12 +311,12 @@ bool define_list_page(App& app, toolkit::Ui& ui, DefineListForm& form) {
   return answer.cancel;
 }
 
-}  // namespace ui::dialogs_lists
+}  // namespace ui::dialogs
 
 namespace ui::dialogs {
 
 bool draw_page(App& app, toolkit::Ui& ui, DefineListDialog& dialog) {
-  return dialogs_lists::define_list_page(app, ui, dialog.form);
+  return dialogs::define_list_page(app, ui, dialog.form);
 }
 
 }  // namespace ui::dialogs

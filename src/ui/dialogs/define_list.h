@@ -16,7 +16,7 @@ namespace ui {
 class App;
 }
 
-namespace ui::dialogs_lists {
+namespace ui::dialogs {
 
 using dialogs::Choice;
 
@@ -53,7 +53,7 @@ std::string preview_label(const DefineListForm& form, std::size_t index);
 bool define_list_page(App& app, toolkit::Ui& ui, DefineListForm& form);
 // The 300 × 179 preview of the nine levels.
 void paint_preview(toolkit::Ui& ui, const DefineListForm& form);
-}  // namespace ui::dialogs_lists
+}  // namespace ui::dialogs
 
 namespace ui {
 

@@ -70,8 +70,8 @@ struct Dialog {
   DialogKind kind;
 
   // The initial state of the dialog called `name`, filled from the App's document; none for a
-  // name no dialog answers to, for a document that gives no state for it, and for a kind whose
-  // page is not built yet. Runs queries through the session; changes nothing.
+  // name no dialog answers to and for a document that gives no state for it. Runs queries
+  // through the session; changes nothing.
   static std::optional<Dialog> open(std::string_view name, App& app);
   // The mail-merge report a command's reply opens ("mailings.matchFields",
   // "mailings.checkErrors"); none for any other command.

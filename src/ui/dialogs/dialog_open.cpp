@@ -7,7 +7,6 @@
 
 #include "base/ascii.h"
 #include "ui/dialogs/dialog.h"
-#include "ui/dialogs/dialog_pages.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 
@@ -126,29 +125,19 @@ const std::vector<NamedDialog>& named_dialogs() {
 
 std::optional<Dialog> Dialog::open(std::string_view name, App& app) {
   // The Insert dialogs take their own names first.
-  if (std::optional<Dialog> insert = dialogs::insert_state(app, name)) {
-    if (dialogs::page_pending(insert->kind.index())) return std::nullopt;
-    return insert;
-  }
+  if (std::optional<Dialog> insert = dialogs::insert_state(app, name)) return insert;
   const auto& named = named_dialogs();
   const auto it = std::ranges::find(named, name, &NamedDialog::name);
   if (it == named.end()) return std::nullopt;
   const Json format = query(app, "format.state", Json::object());
   Opening opening{app, format};
-  std::optional<Dialog> dialog = it->build(opening);
-  if (dialog && dialogs::page_pending(dialog->kind.index())) return std::nullopt;
-  return dialog;
+  return it->build(opening);
 }
 
 std::optional<Dialog> Dialog::open_merge_dialog(std::string_view command, const base::Json& reply) {
-  std::optional<Dialog> dialog;
-  if (command == "mailings.matchFields") {
-    dialog = Dialog{dialogs::open_match_fields(reply)};
-  } else if (command == "mailings.checkErrors") {
-    dialog = Dialog{dialogs::open_check_errors(reply)};
-  }
-  if (dialog && dialogs::page_pending(dialog->kind.index())) return std::nullopt;
-  return dialog;
+  if (command == "mailings.matchFields") return Dialog{dialogs::open_match_fields(reply)};
+  if (command == "mailings.checkErrors") return Dialog{dialogs::open_check_errors(reply)};
+  return std::nullopt;
 }
 
 namespace dialogs {

@@ -57,8 +57,11 @@ class Ui {
   virtual void begin_grid(std::string_view id, std::size_t columns, Point spacing) = 0;
   virtual void end_grid_row() = 0;
   virtual void end_grid() = 0;
-  // A scrolled area at most `max_height` high; ended with `end_scroll`.
-  virtual void begin_scroll(std::string_view id, float width, float max_height) = 0;
+  // A scrolled area at most `max_height` high, with a horizontal scroll bar too when asked, in a
+  // frame with a margin inside unless it is `bare` (an area inside another that lines up with
+  // what stands above it); ended with `end_scroll`.
+  virtual void begin_scroll(std::string_view id, float width, float max_height, bool horizontal = false,
+                            bool bare = false) = 0;
   virtual void end_scroll() = 0;
   // Reserves a rectangle the caller paints into.
   virtual Rect allocate(float width, float height) = 0;

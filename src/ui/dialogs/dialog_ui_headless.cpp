@@ -75,7 +75,7 @@ class HeadlessUi final : public Ui {
     grid_ = false;
   }
 
-  void begin_scroll(std::string_view, float, float) override {}
+  void begin_scroll(std::string_view, float, float, bool, bool) override {}
   void end_scroll() override {}
 
   Rect allocate(float width, float height) override { return take(width, height, "", "", std::nullopt, false); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/dialogs/dialog_widget.h"
+#include "ui/toolkit/interface_fonts.h"
 
 namespace ui::toolkit {
 
@@ -18,6 +19,14 @@ namespace {
 
 // The masked box whose edit state in the widget library may still hold typed secret text.
 ImGuiID masked_field = 0;
+
+// A dialog window shown anew gives the keyboard to its first text box or number field, its text
+// selected: the window still waiting for that, and the frames it has waited (a window is
+// measured in its first frame, and a field takes the keyboard a frame after asking).
+ImGuiID first_field_window = 0;
+int first_field_frames = 0;
+int first_field_asked_at = -2;  // the frame of its last request
+constexpr int kFirstFieldPatience = 30;
 
 void wipe_text_state(ImGuiInputTextState& state) {
   if (state.TextW.Data != nullptr) OPENSSL_cleanse(state.TextW.Data, static_cast<std::size_t>(state.TextW.Capacity) * sizeof(ImWchar));
@@ -55,6 +64,7 @@ class ImGuiUi final : public Ui {
  public:
   ImGuiUi(Context& ctx, std::string group, bool listing) : ctx_(ctx), group_(std::move(group)), listing_(listing) {
     start_ = ImGui::GetCursorScreenPos();
+    first_field_ = first_field_window != 0 && first_field_window == ImGui::GetCurrentWindow()->ID;
   }
 
   Context& context() override { return ctx_; }
@@ -117,10 +127,11 @@ class ImGuiUi final : public Ui {
     in_grid_ = false;
   }
 
-  void begin_scroll(std::string_view id, float width, float max_height) override {
+  void begin_scroll(std::string_view id, float width, float max_height, bool horizontal, bool bare) override {
     cell();
     const std::string name(id);
-    ImGui::BeginChild(name.c_str(), ImVec2(width, max_height), true);
+    ImGui::BeginChild(name.c_str(), ImVec2(width, max_height), !bare,
+                      horizontal ? ImGuiWindowFlags_HorizontalScrollbar : ImGuiWindowFlags_None);
     // Inside the area widgets stack; the grid goes on after it. Areas nest.
     grids_outside_scroll_.push_back(std::exchange(in_grid_, false));
   }
@@ -230,26 +241,32 @@ class ImGuiUi final : public Ui {
 
   FieldResponse text_field(std::string_view id, std::string& text, float width, bool masked) override {
     cell();
-    if (std::exchange(focus_next_, false)) ImGui::SetKeyboardFocusHere();
+    // A field that takes the keyboard when asked takes it with its text selected.
+    const bool focusing = ask_for_keyboard() || checking_first_;
     ImGui::SetNextItemWidth(field_width(width));
     const std::string name = visible_id("", id);
     FieldResponse response;
-    const ImGuiInputTextFlags flags = masked ? ImGuiInputTextFlags_Password : 0;
+    const ImGuiInputTextFlags flags =
+        (masked ? ImGuiInputTextFlags_Password : 0) | (focusing ? ImGuiInputTextFlags_AutoSelectAll : 0);
     response.changed = next_description_.empty()
                            ? ImGui::InputText(name.c_str(), &text, flags)
                            : ImGui::InputTextWithHint(name.c_str(), next_description_.c_str(), &text, flags);
+    keyboard_asked();
     if (masked && ImGui::IsItemActive()) masked_field = ImGui::GetItemID();
     response.lost_focus = ImGui::IsItemDeactivated();
     response.submitted = response.lost_focus && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
     record("textbox", std::string(id), masked ? std::optional<std::string>() : std::optional<std::string>(text), true,
-           false, masked ? "masked" : "");
+           ImGui::IsItemActive(), masked ? "masked" : "");
     return response;
   }
 
   bool text_area(std::string_view id, std::string& text, float width, float height) override {
     cell();
     const std::string name = visible_id("", id);
-    const bool changed = ImGui::InputTextMultiline(name.c_str(), &text, ImVec2(width, height));
+    const bool focusing = ask_for_keyboard() || checking_first_;
+    const bool changed = ImGui::InputTextMultiline(name.c_str(), &text, ImVec2(width, height),
+                                                   focusing ? ImGuiInputTextFlags_AutoSelectAll : 0);
+    keyboard_asked();
     record("textarea", std::string(id), text);
     return changed;
   }
@@ -285,10 +302,12 @@ class ImGuiUi final : public Ui {
     for (const char c : suffix) format += c == '%' ? std::string("%%") : std::string(1, c);
     const std::string name = visible_id("", id);
     const float before = value;
+    (void)ask_for_keyboard();
     ImGui::DragFloat(name.c_str(), &value, speed, min, max, format.c_str(), ImGuiSliderFlags_AlwaysClamp);
+    keyboard_asked();
     if (!std::isfinite(value)) value = before;
     value = std::clamp(value, min, max);
-    record("drag", std::string(id), std::to_string(value));
+    record("drag", std::string(id), std::to_string(value), true, ImGui::IsItemActive());
     return value != before;
   }
 
@@ -298,13 +317,34 @@ class ImGuiUi final : public Ui {
     ImGui::SetNextItemWidth(field_width(width));
     const std::string name = visible_id("", id);
     const std::uint32_t before = value;
+    (void)ask_for_keyboard();
     ImGui::DragScalar(name.c_str(), ImGuiDataType_U32, &value, speed, &min, &max, "%u", ImGuiSliderFlags_AlwaysClamp);
+    keyboard_asked();
     value = std::clamp(value, min, max);
-    record("drag", std::string(id), std::to_string(value));
+    record("drag", std::string(id), std::to_string(value), true, ImGui::IsItemActive());
     return value != before;
   }
 
   void focus_next_field() override { focus_next_ = true; }
+
+  // Whether the next field asks for the keyboard: when told to, and as the window's first
+  // editable field until it has it. A request takes effect in the next frame, so the first
+  // field asks every other frame: asking again while a request is on its way would take the
+  // keyboard anew, selecting the text typed meanwhile.
+  bool ask_for_keyboard() {
+    checking_first_ = std::exchange(first_field_, false);
+    const bool first = checking_first_ && ImGui::GetFrameCount() - first_field_asked_at >= 2;
+    if (!std::exchange(focus_next_, false) && !first) return false;
+    ImGui::SetKeyboardFocusHere();
+    if (first) first_field_asked_at = ImGui::GetFrameCount();
+    return true;
+  }
+  // After the field: the window's first field stops asking once it holds the keyboard, or
+  // after its patience.
+  void keyboard_asked() {
+    if (!std::exchange(checking_first_, false)) return;
+    if (ImGui::IsItemActive() || ++first_field_frames > kFirstFieldPatience) first_field_window = 0;
+  }
 
   // The width of a field laid out without one: the rest of the line, or in a grid its share of
   // the body beside a label.
@@ -325,6 +365,8 @@ class ImGuiUi final : public Ui {
   ImVec2 start_;
   float width_ = 0;
   bool focus_next_ = false;
+  bool first_field_ = false;  // the window's first editable field is still to take the keyboard
+  bool checking_first_ = false;  // the field being laid out is that first field
   bool in_grid_ = false;
   std::vector<bool> grids_outside_scroll_;  // whether a grid held each open area
   std::size_t grid_columns_ = 1;
@@ -369,6 +411,9 @@ class ImGuiUi final : public Ui {
     if (!description.empty() && kind != "textbox" && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
       ImGui::SetTooltip("%s", description.c_str());
     }
+    // Text in Chinese or Japanese script (a name the user typed, a value read from a file) is
+    // drawn with the interface's CJK face, which is then baked for the rest of the run.
+    if (theme::needs_cjk_face(label) || (value && theme::needs_cjk_face(*value))) theme::ask_for_cjk_face(ctx_);
     if (!listing_) return;
     Widget w = dialog_widget(std::move(kind), std::move(label), std::move(value), enabled, selected, std::move(state),
                              last_rect(), group_);
@@ -401,6 +446,11 @@ bool imgui_dialog_window(Context& ctx, const DialogWindow& window, const std::fu
   const ImGuiWindow* before = ImGui::FindWindowByName(name.c_str());
   if (before == nullptr || !before->WasActive) ImGui::SetNextWindowFocus();
   const bool shown = ImGui::Begin(name.c_str(), &open, kFlags);
+  if (before == nullptr || !before->WasActive) {
+    first_field_window = ImGui::GetCurrentWindow()->ID;
+    first_field_frames = 0;
+    first_field_asked_at = -2;
+  }
   // A new window is measured in its first frame and not yet where the pointer finds it: its
   // widgets are listed from the next frame on.
   const bool listing = !ImGui::IsWindowAppearing();

@@ -59,10 +59,10 @@ std::string merge_field_name(std::string_view instr) {
 }  // namespace
 
 void FieldForm::select_name(std::string_view picked) {
-  using dialogs_insert::FieldKind;
+  using dialogs::FieldKind;
   name = std::string(picked);
   number_format.clear();
-  const FieldKind kind = dialogs_insert::field_kind(name);
+  const FieldKind kind = dialogs::field_kind(name);
   switch (kind) {
     case FieldKind::Reference: target = bookmarks.empty() ? std::string() : bookmarks.front(); break;
     case FieldKind::Sequence: target = "Figure"; break;
@@ -74,10 +74,10 @@ void FieldForm::select_name(std::string_view picked) {
 }
 
 std::string FieldForm::instruction() const {
-  using dialogs_insert::FieldKind;
+  using dialogs::FieldKind;
   std::string out = name;
   const std::string_view t = base::trim_ascii_space(target);
-  const FieldKind kind = dialogs_insert::field_kind(name);
+  const FieldKind kind = dialogs::field_kind(name);
   switch (kind) {
     case FieldKind::Date:
       if (const std::string_view pattern = base::trim_ascii_space(date_format); !pattern.empty()) {
@@ -109,15 +109,15 @@ std::string FieldForm::instruction() const {
 }
 
 std::optional<base::Json> FieldForm::insert_params() const {
-  const std::string instr = dialogs_insert::shown_instruction(*this);
-  if (instr.empty() || instr.size() > dialogs_insert::kMaxInstruction) return std::nullopt;
+  const std::string instr = dialogs::shown_instruction(*this);
+  if (instr.empty() || instr.size() > dialogs::kMaxInstruction) return std::nullopt;
   if (doc::field_keyword(instr) == "MERGEFIELD") {
     return base::Json{{"instr", instr}, {"result", "«" + merge_field_name(instr) + "»"}};
   }
   return base::Json{{"instr", instr}};
 }
 
-namespace dialogs_insert {
+namespace dialogs {
 
 FieldKind field_kind(std::string_view name) {
   static constexpr std::string_view kDates[] = {"DATE", "TIME", "SAVEDATE", "PRINTDATE", "CREATEDATE"};
@@ -165,11 +165,11 @@ std::string shown_instruction(const FieldForm& form) {
   return form.codes ? std::string(base::trim_ascii_space(form.code)) : form.instruction();
 }
 
-}  // namespace dialogs_insert
+}  // namespace dialogs
 
 }  // namespace ui
 
-namespace ui::dialogs_insert {
+namespace ui::dialogs {
 
 namespace {
 
@@ -305,4 +305,4 @@ bool draw_field_page(App& app, toolkit::Ui& ui, FieldForm& form) {
   return cancel;
 }
 
-}  // namespace ui::dialogs_insert
+}  // namespace ui::dialogs

@@ -14,7 +14,7 @@ namespace ui {
 class App;
 }
 
-namespace ui::dialogs_insert {
+namespace ui::dialogs {
 
 enum class FieldKind : std::uint8_t { Date, Number, Reference, Sequence, MergeField, TableOfContents, Other };
 // The kind of a field name, compared exactly.
@@ -93,4 +93,4 @@ std::string shown_instruction(const FieldForm& form);
 // The Field dialog's page: OK inserts the field and closes; true when it is to close.
 bool draw_field_page(App& app, toolkit::Ui& ui, FieldForm& form);
 
-}  // namespace ui::dialogs_insert
+}  // namespace ui::dialogs

@@ -46,14 +46,18 @@ bool draw_page(App& app, toolkit::Ui& ui, FindDialog& find) {
   ui.same_line();
   if (ui.selectable(i18n::tr("Replace"), find.replace_mode, 60)) find.replace_mode = true;
 
+  // The labels stand in a column of their own, so that the two boxes start at one x and, as
+  // wide as each other, end at one x too.
+  ui.begin_grid("find_fields", 2, toolkit::Point{8, 4});
   ui.label(i18n::tr("Find what:"));
-  ui.same_line();
   (void)ui.text_field("query", find.query, 240);
+  ui.end_grid_row();
   if (find.replace_mode) {
     ui.label(i18n::tr("Replace with:"));
-    ui.same_line();
-    (void)ui.text_field("replace", find.replace, 228);
+    (void)ui.text_field("replace", find.replace, 240);
+    ui.end_grid_row();
   }
+  ui.end_grid();
   (void)ui.checkbox(i18n::tr("Match case"), find.match_case);
   ui.same_line();
   (void)ui.checkbox(i18n::tr("Whole words"), find.whole_word);
@@ -104,6 +108,13 @@ void find_next(App& app, FindDialog& dialog) {
 void replace_one(App& app, const FindDialog& dialog) { (void)app.run_command("edit.replace", search_params(dialog)); }
 
 void replace_all(App& app, FindDialog& dialog) {
+  // A search that finds nothing (an empty Find box among them) replaces nothing: the edit is
+  // not run, so the document is not marked edited and takes no undo step.
+  const engine::session::Reply found = app.session.execute("edit.find", search_params(dialog));
+  if (found && found->is_object() && found->contains("count") && (*found)["count"] == 0) {
+    dialog.message = "All done. We made 0 replacements.";
+    return;
+  }
   const UiResult replaced = app.run_command("edit.replaceAll", search_params(dialog));
   dialog.message = replaced ? "All done. We made " + member_text(*replaced, "replaced") + " replacements."
                             : replaced.error().text;

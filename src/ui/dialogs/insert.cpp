@@ -14,13 +14,13 @@ namespace ui {
 
 std::optional<InsertDialog> InsertDialog::open(std::string_view name, App& app) {
   if (name == "columns") return InsertDialog{ColumnsForm::from_session(app.session)};
-  if (name == "symbol") return InsertDialog{dialogs_insert::symbol_form(app, 0)};
-  if (name == "specialCharacters") return InsertDialog{dialogs_insert::symbol_form(app, 1)};
-  if (name == "field") return InsertDialog{dialogs_insert::field_form(app)};
+  if (name == "symbol") return InsertDialog{dialogs::symbol_form(app, 0)};
+  if (name == "specialCharacters") return InsertDialog{dialogs::symbol_form(app, 1)};
+  if (name == "field") return InsertDialog{dialogs::field_form(app)};
   return std::nullopt;
 }
 
-namespace dialogs_insert {
+namespace dialogs {
 
 std::pair<bool, bool> button_row(toolkit::Ui& ui, std::string_view primary, std::string_view secondary,
                                  bool primary_enabled) {
@@ -48,12 +48,12 @@ bool draw_insert_dialog(App& app, toolkit::Ui& ui, InsertDialog& dialog) {
   return draw_field_page(app, ui, std::get<FieldForm>(dialog.form));
 }
 
-}  // namespace dialogs_insert
+}  // namespace dialogs
 
 namespace dialogs {
 
 bool draw_page(App& app, toolkit::Ui& ui, InsertDialog& dialog) {
-  return dialogs_insert::draw_insert_dialog(app, ui, dialog);
+  return dialogs::draw_insert_dialog(app, ui, dialog);
 }
 
 }  // namespace dialogs

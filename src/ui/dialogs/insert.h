@@ -15,7 +15,7 @@ class App;
 struct Dialog;
 }
 
-namespace ui::dialogs_insert {
+namespace ui::dialogs {
 
 // Draws the open Insert dialog's body for one frame; true when the dialog is to close.
 bool draw_insert_dialog(App& app, toolkit::Ui& ui, InsertDialog& dialog);
@@ -31,7 +31,7 @@ inline constexpr float kColumnsWidth = 420;
 inline constexpr float kSymbolWidth = 504;
 inline constexpr float kFieldWidth = 620;
 
-}  // namespace ui::dialogs_insert
+}  // namespace ui::dialogs
 
 namespace ui::dialogs {
 

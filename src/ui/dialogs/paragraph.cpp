@@ -14,7 +14,7 @@
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 
-namespace ui::dialogs_para {
+namespace ui::dialogs {
 
 namespace {
 
@@ -92,12 +92,12 @@ std::vector<std::pair<std::string, base::Json>> paragraph_commands(const Paragra
   return out;
 }
 
-}  // namespace ui::dialogs_para
+}  // namespace ui::dialogs
 
 namespace ui::dialogs {
 
 std::optional<Dialog> paragraph_state(App& app, std::uint8_t page) {
-  std::optional<ParagraphDialog> form = dialogs_para::paragraph_form_from_document(app, page);
+  std::optional<ParagraphDialog> form = dialogs::paragraph_form_from_document(app, page);
   if (!form) return std::nullopt;
   return Dialog{std::move(*form)};
 }
@@ -121,7 +121,7 @@ bool draw_page(App& app, toolkit::Ui& ui, ParagraphDialog& d) {
     ui.label(i18n::tr("Alignment:"));
     ui.same_line();
     std::vector<std::string> labels;
-    const auto& kAlignments = dialogs_para::kParagraphAlignments;
+    const auto& kAlignments = dialogs::kParagraphAlignments;
     std::size_t index = kAlignments.size();
     std::string shown = d.align;
     for (std::size_t i = 0; i < kAlignments.size(); ++i) {
@@ -178,7 +178,7 @@ bool draw_page(App& app, toolkit::Ui& ui, ParagraphDialog& d) {
   const bool tabs = ui.button(i18n::tr("Tabs\xE2\x80\xA6"));
   const Confirmation answer = ok_cancel_buttons(ui, i18n::tr("OK"));
   if (!tabs && !answer.ok) return answer.cancel;
-  for (auto& [id, params] : dialogs_para::paragraph_commands(d)) (void)app.run_command(id, std::move(params));
+  for (auto& [id, params] : dialogs::paragraph_commands(d)) (void)app.run_command(id, std::move(params));
   // "Tabs…" hands over to the Tabs dialog of the paragraph as it now stands.
   if (tabs) app.dialog = Dialog::open("tabs", app);
   return true;

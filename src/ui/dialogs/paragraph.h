@@ -45,7 +45,7 @@ struct ParagraphDialog {
 
 }  // namespace ui
 
-namespace ui::dialogs_para {
+namespace ui::dialogs {
 
 // The alignments the Paragraph dialog offers: (value, English label).
 inline constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kParagraphAlignments = {
@@ -59,7 +59,7 @@ std::optional<ParagraphDialog> paragraph_form_from_document(const App& app, std:
 // flag changed, "para.asianTypography".
 std::vector<std::pair<std::string, base::Json>> paragraph_commands(const ParagraphDialog& dialog);
 
-}  // namespace ui::dialogs_para
+}  // namespace ui::dialogs
 
 namespace ui::dialogs {
 

@@ -7,6 +7,7 @@
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
+#include "ui/page_view/paste_picture.h"
 #include "ui/shell/app.h"
 
 namespace ui::dialogs {
@@ -20,7 +21,11 @@ struct PasteFormat {
   std::string_view label;
   std::string_view description;
 };
-constexpr std::array<PasteFormat, 4> kPasteFormats{{
+// The picture form stands first when the system clipboard holds a picture; the engine's text
+// forms follow in their order.
+constexpr std::string_view kPictureForm = "picture";
+constexpr std::array<PasteFormat, 5> kPasteFormats{{
+    {"picture", "Picture", "Inserts the clipboard's picture."},
     {"formatted", "Formatted Text", "Keeps the fonts and formatting of the copied text."},
     {"rtf", "Rich Text Format (RTF)", "Reads the clipboard's rich text and keeps its formatting."},
     {"html", "HTML Format", "Reads the clipboard's web content and keeps its formatting."},
@@ -34,7 +39,7 @@ const PasteFormat* paste_format(std::string_view key) {
 
 }  // namespace
 
-PasteSpecialDialog open_paste_special(const engine::session::Session& session, const Json& opening) {
+PasteSpecialDialog open_paste_special(const engine::session::Session& session, const Json& opening, bool picture) {
   PasteSpecialDialog dialog;
   if (opening.is_object()) {
     for (const char* key : {"text", "html", "rtf"}) {
@@ -42,7 +47,9 @@ PasteSpecialDialog open_paste_special(const engine::session::Session& session, c
       if (it != opening.end() && it->is_string()) dialog.params[key] = *it;
     }
   }
+  if (picture) dialog.formats.emplace_back(kPictureForm);
   for (const PasteFormat& format : kPasteFormats) {
+    if (format.key == kPictureForm) continue;
     if (engine::cmd::paste::content_for(session, dialog.params, format.key)) dialog.formats.emplace_back(format.key);
   }
   return dialog;
@@ -59,7 +66,7 @@ std::string_view paste_format_description(std::string_view key) {
 }
 
 std::optional<Json> paste_special_params(const PasteSpecialDialog& dialog) {
-  if (dialog.choice >= dialog.formats.size()) return std::nullopt;
+  if (dialog.choice >= dialog.formats.size() || dialog.formats[dialog.choice] == kPictureForm) return std::nullopt;
   Json params = dialog.params.is_object() ? dialog.params : Json::object();
   params["as"] = dialog.formats[dialog.choice];
   return params;
@@ -80,14 +87,16 @@ bool draw_page(App& app, toolkit::Ui& ui, PasteSpecialDialog& paste) {
   }
   const Confirmation answer = ok_cancel_buttons(ui, i18n::tr("OK"));
   if (!answer.ok) return answer.cancel;
-  if (std::optional<base::Json> params = paste_special_params(paste)) {
+  if (paste.choice < paste.formats.size() && paste.formats[paste.choice] == kPictureForm) {
+    (void)paste_picture::paste_clipboard_picture(app);
+  } else if (std::optional<base::Json> params = paste_special_params(paste)) {
     (void)app.run_command("edit.pasteSpecial", std::move(*params));
   }
   return true;
 }
 
 std::optional<Dialog> paste_special_state(App& app, const base::Json& params) {
-  return Dialog{open_paste_special(app.session, params)};
+  return Dialog{open_paste_special(app.session, params, paste_picture::clipboard_has_picture(app))};
 }
 
 }  // namespace ui::dialogs

@@ -3,6 +3,7 @@
 #include "ui/dialogs/recipient_list.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -89,7 +90,8 @@ constexpr float kListHeight = 260;
 bool draw_page(App& app, toolkit::Ui& ui, RecipientListDialog& list) {
   toolkit::Context& ctx = ui.context();
   const float spacing = ctx.styles().light.spacing.item_spacing.x;
-  ui.set_width(recipient_page_width(list.fields.size(), spacing));
+  const float page_width = recipient_page_width(list.fields.size(), spacing);
+  ui.set_width(page_width);
   ui.label(i18n::tr("Type the recipients, or load them from a file."));
   if (ui.button(i18n::tr("Use an Existing List…"))) {
     (void)app.run_command("ui.openRecipientList", base::Json::object());
@@ -100,7 +102,8 @@ bool draw_page(App& app, toolkit::Ui& ui, RecipientListDialog& list) {
   std::optional<std::size_t> remove_field;
   std::optional<std::size_t> remove_row;
   float cell_width = 138;
-  ui.begin_scroll("recipients_h", 720, 320);
+  float remove_width = 18;
+  ui.begin_scroll("recipients_h", page_width, 320, true);
   for (std::size_t i = 0; i < list.fields.size(); ++i) {
     if (i > 0) ui.same_line();
     ui.describe_next(i18n::tr("Field name"));
@@ -109,9 +112,18 @@ bool draw_page(App& app, toolkit::Ui& ui, RecipientListDialog& list) {
     ui.same_line();
     ui.describe_next(i18n::tr("Remove field"));
     if (ui.button("×##field" + std::to_string(i), list.fields.size() >= 2)) remove_field = i;
+    remove_width = std::max(remove_width, ui.last_rect().width());
   }
   ui.separator();
-  ui.begin_scroll("recipients_v", 720, kListHeight);
+  // The rows scroll down inside the table, which scrolls sideways as a whole: the inner area is
+  // as wide as the widest row, each cell standing under its field name (the room of the field's
+  // "×" left free beside it), the row's own "×" after the last column.
+  const std::size_t columns = std::accumulate(list.rows.begin(), list.rows.end(), list.fields.size(),
+                                              [](std::size_t most, const auto& row) { return std::max(most, row.size()); });
+  const float column_pitch = cell_width + remove_width + 2 * spacing;
+  constexpr float kScrollBarRoom = 24;
+  ui.begin_scroll("recipients_v", static_cast<float>(columns) * column_pitch + remove_width + kScrollBarRoom, kListHeight,
+                  false, true);
   // Only the rows in view are built; the space of the others is kept, so the scroll bar and
   // the offset stay as they would be with every row there.
   const float gap = ctx.styles().light.spacing.item_spacing.y;
@@ -123,6 +135,8 @@ bool draw_page(App& app, toolkit::Ui& ui, RecipientListDialog& list) {
     for (std::size_t c = 0; c < row.size(); ++c) {
       if (c > 0) ui.same_line();
       (void)ui.text_field("cell_" + std::to_string(r) + "_" + std::to_string(c), row[c], cell_width);
+      ui.same_line();
+      (void)ui.allocate(remove_width, 1);
     }
     if (!row.empty()) ui.same_line();
     ui.describe_next(i18n::tr("Remove recipient"));

@@ -43,7 +43,7 @@ SymbolForm SymbolForm::initial(std::uint32_t tab, std::string text_font, const s
     if (!newest.ch.empty()) form.selected = base::utf8::decode_lossy(newest.ch, 0).scalar;
     form.font = newest.font;
   }
-  form.code = form.selected ? dialogs_insert::code_text(*form.selected) : std::string();
+  form.code = form.selected ? dialogs::code_text(*form.selected) : std::string();
   return form;
 }
 
@@ -63,40 +63,40 @@ void SymbolForm::refresh_chars(const std::function<std::vector<char32_t>(std::st
       selected.reset();
     }
   }
-  code = selected ? dialogs_insert::code_text(*selected) : std::string();
+  code = selected ? dialogs::code_text(*selected) : std::string();
   if (selected) {
-    if (const std::optional<std::size_t> at = index_of(chars, *selected)) scroll_to = *at / dialogs_insert::kGridColumns;
+    if (const std::optional<std::size_t> at = index_of(chars, *selected)) scroll_to = *at / dialogs::kGridColumns;
   }
 }
 
 void SymbolForm::enter_code(std::string_view text) {
-  const std::optional<char32_t> c = dialogs_insert::parse_code(text);
+  const std::optional<char32_t> c = dialogs::parse_code(text);
   if (!c) return;
   const std::optional<std::size_t> at = index_of(chars, *c);
   if (!at) return;
   selected = *c;
-  scroll_to = *at / dialogs_insert::kGridColumns;
+  scroll_to = *at / dialogs::kGridColumns;
 }
 
 void SymbolForm::jump_to_block(std::string_view name) {
-  const auto block = std::find_if(std::begin(dialogs_insert::kUnicodeBlocks), std::end(dialogs_insert::kUnicodeBlocks),
-                                  [&](const dialogs_insert::UnicodeBlock& b) { return b.name == name; });
-  if (block == std::end(dialogs_insert::kUnicodeBlocks)) return;
+  const auto block = std::find_if(std::begin(dialogs::kUnicodeBlocks), std::end(dialogs::kUnicodeBlocks),
+                                  [&](const dialogs::UnicodeBlock& b) { return b.name == name; });
+  if (block == std::end(dialogs::kUnicodeBlocks)) return;
   const auto it = std::lower_bound(chars.begin(), chars.end(), block->first);
   if (it == chars.end() || *it > block->last) return;
   selected = *it;
-  code = dialogs_insert::code_text(*it);
-  scroll_to = static_cast<std::size_t>(it - chars.begin()) / dialogs_insert::kGridColumns;
+  code = dialogs::code_text(*it);
+  scroll_to = static_cast<std::size_t>(it - chars.begin()) / dialogs::kGridColumns;
 }
 
 std::optional<base::Json> SymbolForm::insert_params() const {
   if (!selected) return std::nullopt;
-  base::Json params{{"char", dialogs_insert::char_text(*selected)}};
+  base::Json params{{"char", dialogs::char_text(*selected)}};
   if (!font.empty()) params["font"] = font;
   return params;
 }
 
-namespace dialogs_insert {
+namespace dialogs {
 
 std::string code_text(char32_t c) {
   char digits[16];
@@ -202,11 +202,11 @@ std::optional<SpecialInsert> special_insert(std::size_t row) {
   return out;
 }
 
-}  // namespace dialogs_insert
+}  // namespace dialogs
 
 }  // namespace ui
 
-namespace ui::dialogs_insert {
+namespace ui::dialogs {
 
 namespace {
 
@@ -490,4 +490,4 @@ bool draw_symbol_page(App& app, toolkit::Ui& ui, SymbolForm& form) {
   return secondary;
 }
 
-}  // namespace ui::dialogs_insert
+}  // namespace ui::dialogs

@@ -20,7 +20,7 @@ namespace ui {
 class App;
 }
 
-namespace ui::dialogs_insert {
+namespace ui::dialogs {
 
 struct UnicodeBlock {
   std::string_view name;
@@ -164,4 +164,4 @@ CellClick symbol_glyph_cell(App& app, toolkit::Context& ctx, const toolkit::Rect
 // The Symbol dialog's page: inserting leaves it open; true when it is to close.
 bool draw_symbol_page(App& app, toolkit::Ui& ui, SymbolForm& form);
 
-}  // namespace ui::dialogs_insert
+}  // namespace ui::dialogs

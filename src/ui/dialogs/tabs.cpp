@@ -15,7 +15,7 @@
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 
-namespace ui::dialogs_para {
+namespace ui::dialogs {
 
 namespace {
 
@@ -196,16 +196,16 @@ bool draw_tabs_dialog(App& app, toolkit::Ui& ui, TabsDialog& dialog) {
   return true;
 }
 
-}  // namespace ui::dialogs_para
+}  // namespace ui::dialogs
 
 namespace ui::dialogs {
 
 std::optional<Dialog> tabs_state(App& app) {
-  std::optional<TabsDialog> form = dialogs_para::tabs_form_from_document(app);
+  std::optional<TabsDialog> form = dialogs::tabs_form_from_document(app);
   if (!form) return std::nullopt;
   return Dialog{std::move(*form)};
 }
 
-bool draw_page(App& app, toolkit::Ui& ui, TabsDialog& dialog) { return dialogs_para::draw_tabs_dialog(app, ui, dialog); }
+bool draw_page(App& app, toolkit::Ui& ui, TabsDialog& dialog) { return dialogs::draw_tabs_dialog(app, ui, dialog); }
 
 }  // namespace ui::dialogs

@@ -24,7 +24,7 @@ struct TabsDialog {
 
 }  // namespace ui
 
-namespace ui::dialogs_para {
+namespace ui::dialogs {
 
 inline constexpr std::size_t kMaxTabStops = 64;
 // The stops of the paragraph at the caret and the default interval; none without a paragraph.
@@ -39,7 +39,7 @@ base::Json tabs_params(TabsDialog& dialog);
 
 bool draw_tabs_dialog(App& app, toolkit::Ui& ui, TabsDialog& dialog);
 
-}  // namespace ui::dialogs_para
+}  // namespace ui::dialogs
 
 namespace ui::dialogs {
 

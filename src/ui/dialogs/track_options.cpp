@@ -13,7 +13,7 @@
 #include "ui/toolkit/colour_button.h"
 #include "ui/toolkit/palette.h"
 
-namespace ui::dialogs_lists {
+namespace ui::dialogs {
 
 namespace {
 
@@ -125,12 +125,12 @@ void mark_combo(toolkit::Ui& ui, std::string_view id, std::string& value, std::s
   dialogs::choice_combo(ui, id, value, table, 150, true);
 }
 
-}  // namespace ui::dialogs_lists
+}  // namespace ui::dialogs
 
 namespace ui::dialogs {
 
 bool draw_page(App& app, toolkit::Ui& ui, TrackOptionsDialog& dialog) {
-  return dialogs_lists::track_options_page(app, ui, dialog.form);
+  return dialogs::track_options_page(app, ui, dialog.form);
 }
 
 }  // namespace ui::dialogs

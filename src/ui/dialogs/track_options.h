@@ -24,7 +24,7 @@ struct TrackOptionsDialog {
 
 }  // namespace ui
 
-namespace ui::dialogs_lists {
+namespace ui::dialogs {
 
 using dialogs::Choice;
 
@@ -66,7 +66,7 @@ void mark_combo(toolkit::Ui& ui, std::string_view id, std::string& value, std::s
 void colour_choice(toolkit::Ui& ui, std::string_view id, const std::vector<widgets::Rgb>& theme_colours,
                    std::string& value, std::string_view empty_label, std::optional<toolkit::Color> default_swatch);
 
-}  // namespace ui::dialogs_lists
+}  // namespace ui::dialogs
 
 namespace ui::dialogs {
 

@@ -43,6 +43,32 @@ bool contains(const toolkit::Rect& r, toolkit::Point p) {
   return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
+// One scroll bar along one axis: its track, and its thumb for the content and the offset.
+struct ScrollBar {
+  float track_start = 0;
+  float track_length = 0;
+  float thumb_start = 0;
+  float thumb_length = 0;
+
+  bool movable() const { return track_length > thumb_length; }
+  // Where on the thumb a press at `at` holds it; a press beside the thumb holds its middle.
+  float grab_at(float at) const {
+    return at >= thumb_start && at <= thumb_start + thumb_length ? at - thumb_start : thumb_length / 2;
+  }
+  // The offset that puts the thumb under the pointer at `at`, held at `grab`.
+  float offset_for(float at, float grab, float max_offset) const {
+    return clampf((at - grab - track_start) / (track_length - thumb_length) * max_offset, 0, max_offset);
+  }
+};
+
+ScrollBar scroll_bar(float track_start, float track_length, float viewport, float content, float offset,
+                     float max_offset) {
+  ScrollBar bar{track_start, track_length, track_start, track_length};
+  bar.thumb_length = content > 0 ? std::max(24.0F, track_length * viewport / content) : track_length;
+  if (max_offset > 0) bar.thumb_start = track_start + (track_length - bar.thumb_length) * (offset / max_offset);
+  return bar;
+}
+
 // The story of the caret is a header or footer, or a text box anchored in one.
 bool editing_header_footer(const App& app, const layout::DocumentLayout& layout) {
   const doc::StoryRef& story = app.session.selection.focus.story;
@@ -411,26 +437,38 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   offset = {clampf(offset.x, 0, canvas.max_scroll_offset.x), clampf(offset.y, 0, canvas.max_scroll_offset.y)};
   if (!canvas.smooth_scroll.is_zero()) ctx.request_repaint();
 
-  // The scroll bar's thumb follows the pointer that took it.
-  const float track = viewport_h - 4;
-  const float thumb = strip.content_height > 0 ? std::max(24.0F, track * viewport_h / strip.content_height) : track;
-  const float thumb_top = rect.top + 2 +
-                          (canvas.max_scroll_offset.y > 0 ? (track - thumb) * (offset.y / canvas.max_scroll_offset.y) : 0);
+  // The scroll bars' thumbs follow the pointer that took them: the vertical one in the room kept
+  // at the right, the horizontal one along the bottom edge while the content is wider than the
+  // view (a page wider than a narrow window).
+  const ScrollBar vertical =
+      scroll_bar(rect.top + 2, viewport_h - 4, viewport_h, strip.content_height, offset.y, canvas.max_scroll_offset.y);
+  const ScrollBar horizontal = scroll_bar(rect.left + 2, viewport_w - 4, viewport_w, strip.content_width, offset.x,
+                                          canvas.max_scroll_offset.x);
   const toolkit::Rect bar{rect.right - kScrollbarRoom, rect.top, rect.right, rect.bottom};
-  bool on_bar = canvas.pointer && contains(bar, *canvas.pointer) && canvas.max_scroll_offset.y > 0;
+  const toolkit::Rect hbar{rect.left, rect.bottom - kScrollbarRoom, rect.right - kScrollbarRoom, rect.bottom};
+  const bool vertical_shown = canvas.max_scroll_offset.y > 0;
+  const bool horizontal_shown = canvas.max_scroll_offset.x > 0;
+  bool on_bar = canvas.pointer && ((vertical_shown && contains(bar, *canvas.pointer)) ||
+                                   (horizontal_shown && contains(hbar, *canvas.pointer)));
   for (const toolkit::Event& e : input.events) {
     const auto* b = std::get_if<toolkit::event::PointerButton>(&e);
     if (b == nullptr || b->button != toolkit::event::Button::Primary) continue;
     if (!b->pressed) {
       canvas.scrollbar_grab.reset();
-    } else if (over && contains(bar, b->pos) && canvas.max_scroll_offset.y > 0) {
-      const bool on_thumb = b->pos.y >= thumb_top && b->pos.y <= thumb_top + thumb;
-      canvas.scrollbar_grab = on_thumb ? b->pos.y - thumb_top : thumb / 2;
+      canvas.hscrollbar_grab.reset();
+    } else if (over && vertical_shown && contains(bar, b->pos)) {
+      canvas.scrollbar_grab = vertical.grab_at(b->pos.y);
+    } else if (over && horizontal_shown && contains(hbar, b->pos)) {
+      canvas.hscrollbar_grab = horizontal.grab_at(b->pos.x);
     }
   }
-  if (canvas.scrollbar_grab && canvas.pointer && track > thumb) {
-    const float top = canvas.pointer->y - *canvas.scrollbar_grab - rect.top - 2;
-    offset.y = clampf(top / (track - thumb) * canvas.max_scroll_offset.y, 0, canvas.max_scroll_offset.y);
+  if (canvas.scrollbar_grab && canvas.pointer && vertical.movable()) {
+    offset.y = vertical.offset_for(canvas.pointer->y, *canvas.scrollbar_grab, canvas.max_scroll_offset.y);
+    canvas.smooth_scroll = {};
+    on_bar = true;
+  }
+  if (canvas.hscrollbar_grab && canvas.pointer && horizontal.movable()) {
+    offset.x = horizontal.offset_for(canvas.pointer->x, *canvas.hscrollbar_grab, canvas.max_scroll_offset.x);
     canvas.smooth_scroll = {};
     on_bar = true;
   }
@@ -455,11 +493,22 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   toolkit::Painter& painter = ctx.painter();
   painter.push_clip(rect);
   paint_pages(app, ctx, inputs);
-  // The scroll bar: a thumb in the room kept at the right.
-  if (canvas.max_scroll_offset.y > 0 && strip.content_height > 0) {
-    const float top = rect.top + 2 + (track - thumb) * (offset.y / canvas.max_scroll_offset.y);
-    painter.rounded_rect(toolkit::Rect{rect.right - 10, top, rect.right - 4, top + thumb}, 3,
-                         canvas.scrollbar_grab ? palette.text_secondary : palette.text_disabled, toolkit::Stroke{});
+  // The scroll bars' thumbs, where the offsets put them.
+  if (vertical_shown && strip.content_height > 0) {
+    const ScrollBar at = scroll_bar(rect.top + 2, viewport_h - 4, viewport_h, strip.content_height, offset.y,
+                                    canvas.max_scroll_offset.y);
+    const toolkit::Rect thumb{rect.right - 10, at.thumb_start, rect.right - 4, at.thumb_start + at.thumb_length};
+    painter.rounded_rect(thumb, 3, canvas.scrollbar_grab ? palette.text_secondary : palette.text_disabled,
+                         toolkit::Stroke{});
+    widgets::record(ctx, "scrollbar", "vertical", thumb);
+  }
+  if (horizontal_shown && strip.content_width > 0) {
+    const ScrollBar at = scroll_bar(rect.left + 2, viewport_w - 4, viewport_w, strip.content_width, offset.x,
+                                    canvas.max_scroll_offset.x);
+    const toolkit::Rect thumb{at.thumb_start, rect.bottom - 10, at.thumb_start + at.thumb_length, rect.bottom - 4};
+    painter.rounded_rect(thumb, 3, canvas.hscrollbar_grab ? palette.text_secondary : palette.text_disabled,
+                         toolkit::Stroke{});
+    widgets::record(ctx, "scrollbar", "horizontal", thumb);
   }
   painter.pop_clip();
   // 10. The mini toolbar above the selection the painter recorded.

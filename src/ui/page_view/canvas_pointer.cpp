@@ -317,7 +317,7 @@ void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   } else if (primary_press != nullptr) {
     canvas.canvas_focused = false;
   }
-  if (ctx.widget_has_keyboard()) canvas.canvas_focused = false;
+  if (ctx.widget_has_keyboard() || widgets::own_field_has_keyboard_now(ctx)) canvas.canvas_focused = false;
 
   // 3. The table pen and eraser, then 5. ink, then floating objects take the pointer before
   // the text: their handles, presses and drags.

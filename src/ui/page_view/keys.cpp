@@ -1,6 +1,7 @@
 #include "ui/page_view/keys.h"
 
 #include <array>
+#include <span>
 #include <utility>
 
 #include "engine/json/pos.h"
@@ -190,6 +191,24 @@ bool run_shortcut(App& app, std::string_view key, const toolkit::Modifiers& modi
 
 namespace {
 
+// Hands the text typed in `rest` to the dialog that has just opened (the toolkit keeps it,
+// with what is typed while the dialog comes up, for its first text box) or to the search box.
+void hand_over_typing(App& app, toolkit::Context& ctx, std::span<const toolkit::Event> rest) {
+  std::string typed;
+  for (const toolkit::Event& e : rest) {
+    if (const auto* text = std::get_if<ev::Text>(&e); text != nullptr && !has_control_character(text->text)) {
+      typed += text->text;
+    } else if (const auto* commit = std::get_if<ev::ImeCommit>(&e)) {
+      typed += commit->text;
+    }
+  }
+  if (app.dialog) {
+    ctx.hold_typing(std::move(typed));
+  } else {
+    app.typed_ahead += typed;
+  }
+}
+
 // Page Down and Page Up move the caret a page and scroll the view with it, so the caret keeps
 // its place in the view; on the last (first) page, where a page motion cannot move it, the
 // caret goes to the end (start) of the story, so pressing on always reaches it.
@@ -215,7 +234,15 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
     });
   }
   toolkit::Modifiers current = canvas.modifiers;
-  for (const toolkit::Event& e : events) {
+  const bool had_dialog = app.dialog.has_value();
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const toolkit::Event& e = events[i];
+    // A key that opened a dialog or gave the search box the keyboard ends the page's share of
+    // the frame: the text typed after it goes to the new owner.
+    if ((app.dialog && !had_dialog) || app.search_focus_request) {
+      hand_over_typing(app, ctx, std::span(events).subspan(i));
+      break;
+    }
     if (const auto* key = std::get_if<ev::Key>(&e)) current = key->modifiers;
     if (const auto* button = std::get_if<ev::PointerButton>(&e)) current = button->modifiers;
 
@@ -238,20 +265,27 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
     } else if (const auto* key = std::get_if<ev::Key>(&e)) {
       if (!key->pressed) {
         if (key->name == "V") {
-          if (!key->modifiers.alt && !key->modifiers.shift && command_held(key->modifiers) && !canvas.paste_seen &&
-              !app.session.equation_edit) {
+          // The release pastes with the command key held, or after a press that held it: a
+          // hand (or a tool) may let go of Ctrl before V.
+          const bool chord = command_held(key->modifiers) || canvas.paste_key_down;
+          if (!key->modifiers.alt && !key->modifiers.shift && chord && !canvas.paste_seen && !app.session.equation_edit) {
             (void)app.run_command("edit.paste", Json::object());
           }
           canvas.paste_seen = false;
+          canvas.paste_key_down = false;
         }
         continue;
       }
       // Ctrl+C, Ctrl+X and Ctrl+V are the clipboard's: a window delivers them as copy, cut
-      // and paste events (and V's release pastes when no event came); keys that arrive as
-      // presses only, as injected ones do, copy and cut the same way.
+      // and paste events (and V's release pastes when no paste event came); keys that arrive
+      // as presses, as injected ones do, copy and cut the same way.
       const toolkit::Modifiers& m = key->modifiers;
       if (command_held(m) && !m.alt && !m.shift && (key->name == "C" || key->name == "X" || key->name == "V")) {
-        if (key->name != "V") copy_or_cut(app, ctx, key->name == "C" ? "edit.copy" : "edit.cut");
+        if (key->name == "V") {
+          canvas.paste_key_down = true;
+        } else {
+          copy_or_cut(app, ctx, key->name == "C" ? "edit.copy" : "edit.cut");
+        }
         continue;
       }
       if (app.session.equation_edit && equation_key(app, *key)) continue;
@@ -273,13 +307,22 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
 
 void handle_global_shortcuts(App& app, toolkit::Context& ctx) {
   // A modal prompt holds the keys too: nothing behind it changes while it asks.
-  if (app.canvas.canvas_focused || ctx.widget_has_keyboard() || app.dialog || app.keytip_frame.took_keys) return;
-  for (const toolkit::Event& e : ctx.input().events) {
-    const auto* key = std::get_if<ev::Key>(&e);
+  if (app.canvas.canvas_focused || ctx.widget_has_keyboard() || widgets::own_field_has_keyboard(ctx) || app.dialog ||
+      app.keytip_frame.took_keys) {
+    return;
+  }
+  const std::vector<toolkit::Event>& events = ctx.input().events;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const auto* key = std::get_if<ev::Key>(&events[i]);
     if (key == nullptr || !key->pressed) continue;
     const std::string& k = key->name;
     if (command_held(key->modifiers) || k == "F3" || k == "F5" || k == "F7" || k == "F9" || k == "F12") {
       (void)run_shortcut(app, k, key->modifiers);
+      // A shortcut that opened a dialog: what was typed after it goes to the dialog.
+      if (app.dialog) {
+        hand_over_typing(app, ctx, std::span(events).subspan(i + 1));
+        return;
+      }
     }
   }
 }

@@ -43,6 +43,20 @@ UiResult paste_files(App& app, const std::vector<std::filesystem::path>& files) 
 
 }  // namespace
 
+namespace {
+
+// The clipboard's picture files, in its order, at most the first 20.
+std::vector<std::filesystem::path> picture_files(const ClipboardFiles& files) {
+  std::vector<std::filesystem::path> kept;
+  for (const std::filesystem::path& path : files.paths) {
+    if (kept.size() == kMaxFiles) break;
+    if (is_picture_file(path.string())) kept.push_back(path);
+  }
+  return kept;
+}
+
+}  // namespace
+
 bool is_picture_file(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -98,15 +112,18 @@ base::Result<std::vector<std::uint8_t>> encode_png(std::uint32_t width, std::uin
   return png;
 }
 
+bool clipboard_has_picture(App& app) {
+  if (!app.host.clipboard_hook) return false;
+  const ClipboardContent content = app.host.clipboard_hook();
+  if (const auto* files = std::get_if<ClipboardFiles>(&content)) return !picture_files(*files).empty();
+  return std::holds_alternative<ClipboardPicture>(content);
+}
+
 std::optional<UiResult> paste_clipboard_picture(App& app) {
   if (!app.host.clipboard_hook) return std::nullopt;
   const ClipboardContent content = app.host.clipboard_hook();
   if (const auto* files = std::get_if<ClipboardFiles>(&content)) {
-    std::vector<std::filesystem::path> kept;
-    for (const std::filesystem::path& path : files->paths) {
-      if (kept.size() == kMaxFiles) break;
-      if (is_picture_file(path.string())) kept.push_back(path);
-    }
+    const std::vector<std::filesystem::path> kept = picture_files(*files);
     if (kept.empty()) return std::nullopt;
     return paste_files(app, kept);
   }

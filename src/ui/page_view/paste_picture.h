@@ -25,6 +25,9 @@ inline constexpr std::size_t kMaxListText = 65536;
 // pastes text), else the result of the last command run or the refusal.
 std::optional<UiResult> paste_clipboard_picture(App& app);
 
+// Whether the clipboard holds a bitmap or at least one picture file.
+bool clipboard_has_picture(App& app);
+
 // Whether every non-empty, non-comment line of the text names a picture file by an absolute
 // path or a file URI (1 to 20 lines, at most 65536 bytes).
 bool text_names_pictures(std::string_view text);

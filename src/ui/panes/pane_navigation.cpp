@@ -13,6 +13,7 @@
 #include "ui/shell/app.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
+#include "ui/toolkit/widgets_kit.h"
 
 namespace ui::panes {
 namespace {
@@ -25,6 +26,7 @@ constexpr std::size_t kMaxResultRows = 500;
 using Command = std::pair<std::string, base::Json>;
 constexpr std::string_view kQueryKey = "nav_query";
 constexpr std::string_view kFieldFocusKey = "nav_query_focus";
+constexpr std::string_view kFieldEditKey = "nav_query_edit";
 
 bool char_boundary(std::string_view text, std::uint64_t at) {
   return at == 0 || at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
@@ -35,45 +37,71 @@ std::uint64_t back_to_boundary(std::string_view text, std::uint64_t at) {
   return at;
 }
 
-// The search field; returns the new text when the user changed it in this frame.
-std::optional<std::string> search_field(toolkit::Context& ctx, Column& column) {
+// The search field; returns the new text when the user changed it in this frame. Ctrl+F gives it
+// the keyboard with its text selected, with what was typed after the Ctrl+F; Escape and Enter
+// hand the keyboard back to the page.
+std::optional<std::string> search_field(App& app, toolkit::Context& ctx, Column& column) {
   const InterfacePalette palette = theme::interface_palette(ctx);
   const std::uint64_t text_id = toolkit::memory_id(kQueryKey);
   const std::uint64_t focus_id = toolkit::memory_id(kFieldFocusKey);
-  std::string text = ui_memory::get_string(ctx, text_id).value_or("");
+  const std::uint64_t edit_id = toolkit::memory_id(kFieldEditKey);
+  constexpr float kPadding = 6;
+  constexpr float kTextSize = 12.5F;
+  const std::string text = ui_memory::get_string(ctx, text_id).value_or("");
   const Rect box{column.rect.left, column.y, column.rect.right, column.y + 24};
-  const widgets::Response r = widgets::interact(ctx, box, focus_id);
+  (void)widgets::interact(ctx, box, focus_id);
   bool focused = ctx.memory().get<bool>(focus_id).value_or(false);
+  widgets::LineEdit edit =
+      focused ? ctx.memory().get<widgets::LineEdit>(edit_id).value_or(widgets::LineEdit(text)) : widgets::LineEdit(text);
+  if (widgets::fields_released(ctx)) focused = false;
   std::optional<std::string> changed;
+  if (std::exchange(app.search_focus_request, false)) {
+    focused = true;
+    edit = widgets::LineEdit(text);
+    edit.select_all();
+    if (!app.typed_ahead.empty()) edit.replace_selection(std::exchange(app.typed_ahead, {}), true);
+    if (edit.text != text) changed = edit.text;
+  }
   for (const toolkit::Event& e : ctx.input().events) {
-    if (const auto* b = std::get_if<toolkit::event::PointerButton>(&e); b != nullptr && b->pressed) {
-      focused = widgets::contains(box, b->pos);
-    } else if (!focused) {
-      continue;
-    } else if (const auto* t = std::get_if<toolkit::event::Text>(&e)) {
-      text += t->text;
-      changed = text;
-    } else if (const auto* k = std::get_if<toolkit::event::Key>(&e); k != nullptr && k->pressed) {
-      if (k->name == "Backspace" && !text.empty()) {
-        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
-        if (!text.empty()) text.pop_back();
-        changed = text;
-      }
-      if (k->name == "Enter" || k->name == "Escape") focused = false;
+    const auto* b = std::get_if<toolkit::event::PointerButton>(&e);
+    if (b == nullptr || !b->pressed || b->button != toolkit::event::Button::Primary) continue;
+    if (!widgets::contains(box, b->pos)) {
+      focused = false;
+    } else if (focused) {
+      edit.move_to(widgets::offset_at(ctx.painter(), edit, box, kPadding, kTextSize, b->pos.x), false);
+    } else {
+      focused = true;
+      edit.select_all();
+    }
+  }
+  if (focused && !ctx.widget_has_keyboard()) {
+    const widgets::LineKeys keys = widgets::edit_line(ctx, edit);
+    if (keys.changed) changed = edit.text;
+    if (keys.enter || keys.escape) {
+      focused = false;
+      widgets::give_keyboard_back(ctx);
     }
   }
   ctx.memory().set(focus_id, focused);
-  if (focused) ctx.set_text_input_rect(box);
-  if (changed) ui_memory::set_string(ctx, text_id, text);
+  if (focused) {
+    ctx.memory().set(edit_id, edit);
+    widgets::note_field_keyboard(ctx);
+    ctx.set_text_input_rect(box);
+  } else {
+    ctx.memory().remove<widgets::LineEdit>(edit_id);
+  }
+  if (changed) ui_memory::set_string(ctx, text_id, *changed);
   ctx.painter().rounded_rect(box, 4, palette.field, {focused ? 1.5F : 1.0F, focused ? palette.accent : palette.border});
   const std::string hint = i18n::tr("Search document");
-  ctx.painter().push_clip(box);
-  ctx.painter().text(Point{box.left + 6, (box.top + box.bottom) / 2}, Align::Min, Align::Center,
-                     text.empty() ? hint : text, 12.5F, FontFamily::Proportional,
-                     text.empty() ? palette.text_secondary : palette.text);
-  ctx.painter().pop_clip();
-  widgets::record(ctx, "field", hint, box, "", true, focused, text);
-  (void)r;
+  if (edit.text.empty()) {
+    ctx.painter().push_clip(box);
+    ctx.painter().text(Point{box.left + kPadding, (box.top + box.bottom) / 2}, Align::Min, Align::Center, hint,
+                       kTextSize, FontFamily::Proportional, palette.text_secondary);
+    ctx.painter().pop_clip();
+  }
+  widgets::paint_line(ctx.painter(), edit, box, kPadding, kTextSize,
+                      widgets::LineLook{palette.text, palette.accent_soft, palette.text}, focused);
+  widgets::record(ctx, "field", hint, box, "", true, focused, edit.text);
   column.y = box.bottom;
   return changed;
 }
@@ -256,7 +284,7 @@ ResultPieces result_pieces(std::string_view text, std::uint64_t start, std::uint
 void navigation_pane(App& app, toolkit::Context& ctx, Column& column) {
   const InterfacePalette palette = theme::interface_palette(ctx);
   if (header_closes(app, ctx, column, "Navigation", "view.navigationPane")) return;
-  if (const std::optional<std::string> query = search_field(ctx, column)) {
+  if (const std::optional<std::string> query = search_field(app, ctx, column)) {
     if (query->empty()) {
       app.session.find.results.clear();
     } else {

@@ -122,7 +122,7 @@ void pick_symbol(App& app, const RecentSymbol& symbol) {
   Json params{{"char", symbol.ch}};
   if (!symbol.font.empty()) params["font"] = symbol.font;
   if (app.run_command("insert.symbol", std::move(params))) {
-    dialogs_insert::remember_recent_symbol(app, symbol.ch, symbol.font);
+    dialogs::remember_recent_symbol(app, symbol.ch, symbol.font);
   }
 }
 

@@ -167,8 +167,10 @@ struct CanvasState {
   double caret_blink_start = 0;
   double render_ms = 0;
   std::unordered_map<std::size_t, PageTexture> page_textures;
-  // Written by the keyboard handling.
+  // Written by the keyboard handling: a paste event came since V was last let go, and V is
+  // down after a press with the command key.
   bool paste_seen = false;
+  bool paste_key_down = false;
   std::string ime_preedit;
   std::optional<base::Json> suggestions_reply;
   std::optional<base::Json> synonyms_reply;
@@ -177,7 +179,8 @@ struct CanvasState {
   bool primary_down = false;
   double last_frame_time = -1;
   toolkit::Modifiers modifiers;  // as the last key or button event had them
-  std::optional<float> scrollbar_grab;  // where the pointer holds the scroll bar's thumb
+  std::optional<float> scrollbar_grab;   // where the pointer holds the scroll bar's thumb
+  std::optional<float> hscrollbar_grab;  // and the horizontal scroll bar's
   std::optional<objects::ObjectDrag> object_drag;  // a floating object being dragged
   bool object_drag_cancelled = false;  // this frame's Escape ended a drag and is spent
   std::optional<ink::InkStroke> ink_stroke;  // the ink stroke being drawn
@@ -232,6 +235,10 @@ class App {
   std::uint64_t last_property_revision = 0;
   std::optional<std::pair<std::pair<std::uint64_t, std::uint64_t>, base::Json>> info_reply;
   bool close_window = false;
+  // Ctrl+F: the Navigation pane's search box takes the keyboard when it is next drawn, with the
+  // text typed after the Ctrl+F in the same frame.
+  bool search_focus_request = false;
+  std::string typed_ahead;
   bool autosave_on = true;
   std::optional<std::filesystem::path> last_saved_path;
   double last_autosave_ms = 0;
@@ -239,7 +246,8 @@ class App {
   std::optional<std::pair<std::uint64_t, std::optional<std::string>>> untitled_name;
   bool recipients_pending = false;
   // The interface fonts: built yet, and the two inputs they were built from. A list of the
-  // languages in their own scripts sets fonts_force_cjk; CJK faces then stay for the run.
+  // languages in their own scripts, or a dialog showing Chinese or Japanese text, sets
+  // fonts_force_cjk; CJK faces then stay for the run.
   bool fonts_installed = false;
   bool fonts_chinese_forms = false;
   bool fonts_cjk = false;

@@ -151,8 +151,7 @@ UiResult App::run_command(std::string_view id, base::Json params) {
     return run_command("file.newFromTemplate", base::Json{{"path", path->string()}});
   }
   if (const std::optional<std::string_view> name = dialog_for(id, params); name && is_command_enabled(id)) {
-    // The dialog collects the parameters; a dialog not built yet gives none, which still
-    // closes the open one.
+    // The dialog collects the parameters; a name that gives no dialog closes the open one.
     dialog = Dialog::open(*name, *this);
     return base::Json{{"pending", *name}};
   }
@@ -219,16 +218,7 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
         id == "file.newFromTemplate" ||
         (id == "file.open" && path != nullptr && path->is_string() && paths::is_dotx(path->get<std::string>()));
     if (result && !session.path && from_template) {
-      const std::string_view title = [&] {
-        std::string_view t = session.doc.core.title;
-        while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r')) {
-          t.remove_prefix(1);
-        }
-        while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r')) {
-          t.remove_suffix(1);
-        }
-        return t;
-      }();
+      const std::string_view title = base::trim_ascii_space(session.doc.core.title, " \t\n\r");
       untitled_name.emplace(session.doc_generation,
                             title.empty() ? i18n::tr("Untitled") : std::string(title) + " \xE2\x80\x94 Copy");
     } else {
@@ -261,7 +251,10 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
     if (!request.is_object()) continue;
     // "edit.find" without text opens the Navigation pane's search, which is its find box: the
     // Find dialog stays closed.
-    if (id == "edit.find" && session.view.navPane && request == base::Json{{"open", "find"}}) continue;
+    if (id == "edit.find" && session.view.navPane && request == base::Json{{"open", "find"}}) {
+      search_focus_request = true;
+      continue;
+    }
     apply_ui_request(request);
     if (request.contains("close")) close_window = true;
   }
@@ -291,7 +284,7 @@ void App::apply_ui_request(const base::Json& request) {
     // The forms on offer for the content the command was given.
     dialog = dialogs::paste_special_state(*this, request);
   } else {
-    // The dialogs not built yet give none, which closes the open one.
+    // A name that gives no dialog closes the open one.
     dialog = Dialog::open(name, *this);
   }
 }

@@ -24,6 +24,8 @@ void App::draw(toolkit::Context& context) {
     context.request_repaint();
     return;
   }
+  // The page view taking the keyboard takes it from the interface's own text fields.
+  if (canvas.canvas_focus_request) widgets::release_fields(context);
   // The ribbon's key tips see the frame's keys first.
   keytips::handle_alt_key(*this, context);
   // The title bar, the ribbon, the status bar and the docked panes take their room in that
@@ -51,7 +53,11 @@ void App::draw(toolkit::Context& context) {
   control_commands += commands_asked - before_popups;
   // A command from the title bar, the ribbon, the status bar or one of their drop-downs gives
   // the keyboard back to the page, unless it opened a dialog or a text field still holds it.
-  if (control_commands != 0 && !dialog && !context.widget_has_keyboard()) canvas.canvas_focus_request = true;
+  if (control_commands != 0 && !dialog && !context.widget_has_keyboard() && !widgets::own_field_has_keyboard_now(context)) {
+    canvas.canvas_focus_request = true;
+  }
+  // A text field of our own left with Escape or Enter hands the keyboard back to the page.
+  if (widgets::take_keyboard_back(context) && !dialog) canvas.canvas_focus_request = true;
   keytips::paint_badges(*this, context);
 
   if (canvas.pending_link) context.open_url(*std::exchange(canvas.pending_link, std::nullopt));

@@ -53,6 +53,7 @@ void App::frame(toolkit::Context& context) {
   // changes. Once CJK faces are in, they stay.
   {
     const i18n::LanguageInfo& language = i18n::active_language();
+    if (theme::cjk_face_asked(context)) fonts_force_cjk = true;
     const bool cjk = fonts_cjk || fonts_force_cjk || theme::needs_cjk_face(language.native_name);
     if (!fonts_installed || cjk != fonts_cjk || language.prefers_chinese_forms != fonts_chinese_forms) {
       context.set_fonts(theme::interface_fonts(language.prefers_chinese_forms, cjk));
@@ -120,9 +121,11 @@ void App::frame(toolkit::Context& context) {
     }
   }
 
-  // AutoSave.
+  // AutoSave, held while the Save Changes prompt asks whether to keep the changes: saving
+  // them meanwhile would make its "Don't Save" a lie.
   const double now = now_ms();
-  const bool autosave_due = autosave_on && !autosave_blocker() && session.dirty;
+  const bool asking = dialog && std::holds_alternative<SaveChangesDialog>(dialog->kind);
+  const bool autosave_due = autosave_on && !autosave_blocker() && session.dirty && !asking;
   if (autosave_due && now - last_autosave_ms > kAutosaveIntervalMs && now - canvas.last_command_ms > kAutosaveQuietMs) {
     last_autosave_ms = now;
     engine::session::Reply saved = session.execute("file.save", base::Json::object());
@@ -134,7 +137,7 @@ void App::frame(toolkit::Context& context) {
                             {{"error", error}}));
     }
   }
-  if (autosave_on && !autosave_blocker() && session.dirty) context.request_repaint_after(kAutosaveRepaintMs);
+  if (autosave_due) context.request_repaint_after(kAutosaveRepaintMs);
 
   control::pump_deferred(*this, context);
   zotero::poll(*this, context);

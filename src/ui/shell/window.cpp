@@ -32,10 +32,18 @@ namespace ui::toolkit {
 // In a file of its own: the X11 headers' macros clash with our names.
 std::optional<std::uint64_t> x11_window_id(SDL_Window* window);
 bool x11_start_window_move(SDL_Window* window, int root_x, int root_y);
+// The frame the window manager put around the window (left, right, top, bottom), and the work
+// area it reports for the current desktop (x, y, width, height); none where it says nothing.
+std::optional<std::array<int, 4>> x11_frame_extents(SDL_Window* window);
+std::optional<std::array<int, 4>> x11_work_area(SDL_Window* window);
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+// How many frames held typing waits for a text field to take the keyboard: frames, not time,
+// so that a busy machine that draws slowly does not lose it.
+constexpr int kHoldTypingFrames = 60;
 
 // Wakes the loop through an SDL user event; remembers the earliest delayed repaint.
 class SdlWaker : public Waker {
@@ -380,6 +388,63 @@ SDL_Keycode keycode_of(const std::string& name) {
   return SDLK_UNKNOWN;
 }
 
+// Where the window's inside may go: the work area the window manager reports (else the usable
+// bounds of the window's display), less the frame the manager puts around the window.
+std::optional<WindowPlace> inner_room(SDL_Window* window) {
+  WindowPlace area;
+  if (const std::optional<std::array<int, 4>> work = x11_work_area(window)) {
+    area = WindowPlace{(*work)[0], (*work)[1], (*work)[2], (*work)[3]};
+  } else {
+    SDL_Rect usable{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+      return std::nullopt;
+    }
+    area = WindowPlace{usable.x, usable.y, usable.w, usable.h};
+  }
+  if (const std::optional<std::array<int, 4>> frame = x11_frame_extents(window)) {
+    const auto [left, right, top, bottom] = *frame;
+    area = WindowPlace{area.x + left, area.y + top, std::max(1, area.width - left - right),
+                       std::max(1, area.height - top - bottom)};
+  }
+  return area;
+}
+
+// The first window under a window manager: once the manager has framed it, the window is
+// fitted with its frame into the work area (a frame's title bar would otherwise push the
+// window's bottom off the screen). Looked at for the first seconds; a maximized window, and one
+// that no manager frames, are left as they are.
+class FrameFit {
+ public:
+  FrameFit(bool wanted, std::array<float, 2> min_size)
+      : pending_(wanted), min_size_(min_size), deadline_(SteadyClock::now() + std::chrono::seconds(3)) {}
+
+  void check(SDL_Window* window) {
+    if (!pending_) return;
+    if (SteadyClock::now() > deadline_ || (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0) {
+      pending_ = false;
+      return;
+    }
+    if (!x11_frame_extents(window)) return;  // not framed yet
+    pending_ = false;
+    const std::optional<WindowPlace> room = inner_room(window);
+    if (!room) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    const WindowPlace place = fit_window(*room, {float(width), float(height)}, std::array<float, 2>{float(x), float(y)},
+                                         min_size_);
+    if (place.width != width || place.height != height) SDL_SetWindowSize(window, place.width, place.height);
+    if (place.x != x || place.y != y) SDL_SetWindowPosition(window, place.x, place.y);
+  }
+  bool pending() const { return pending_; }
+
+ private:
+  bool pending_;
+  std::array<float, 2> min_size_;
+  SteadyClock::time_point deadline_;
+};
+
 Modifiers modifiers_of(std::uint16_t mod) {
   Modifiers m;
   m.shift = (mod & KMOD_SHIFT) != 0;
@@ -455,14 +520,14 @@ class SdlContext : public Context {
       SDL_MaximizeWindow(window_);
     }
   }
-  // The new size stays inside the screen's usable area, the window moved into it as needed.
+  // The new size stays inside the work area with the window's frame, the window moved into it
+  // as needed.
   void set_inner_size(float width, float height) override {
     int x = 0, y = 0, least_width = 0, least_height = 0;
     SDL_GetWindowPosition(window_, &x, &y);
     SDL_GetWindowMinimumSize(window_, &least_width, &least_height);
-    SDL_Rect usable{};
-    const int display = SDL_GetWindowDisplayIndex(window_);
-    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+    const std::optional<WindowPlace> room = inner_room(window_);
+    if (!room) {
       // The window system refuses a window past what it can show (and ends the program over
       // it): without the screen's bounds the size is still held to its largest.
       const auto side = [](float v) {
@@ -471,8 +536,7 @@ class SdlContext : public Context {
       SDL_SetWindowSize(window_, side(width), side(height));
       return;
     }
-    const WindowPlace place = fit_window(WindowPlace{usable.x, usable.y, usable.w, usable.h}, {width, height},
-                                         std::array<float, 2>{float(x), float(y)},
+    const WindowPlace place = fit_window(*room, {width, height}, std::array<float, 2>{float(x), float(y)},
                                          {float(least_width), float(least_height)});
     SDL_SetWindowSize(window_, place.width, place.height);
     if (place.x != x || place.y != y) SDL_SetWindowPosition(window_, place.x, place.y);
@@ -512,7 +576,11 @@ class SdlContext : public Context {
   Painter& painter() override { return painter_; }
   Memory& memory() override { return memory_; }
   Styles& styles() override { return styles_; }
-  void set_fonts(FontDefinitions definitions) override { pending_fonts_ = std::move(definitions); }
+  void set_fonts(FontDefinitions definitions) override {
+    // Baked before the next frame, which is drawn at once with them.
+    pending_fonts_ = std::move(definitions);
+    request_repaint();
+  }
   std::shared_ptr<Waker> waker() override { return waker_; }
 
   // Bakes fonts handed over in the last frame into the widget library's atlas and uploads it
@@ -595,6 +663,7 @@ class SdlContext : public Context {
     return answer;
   }
   bool dialog_window(const DialogWindow& window, const std::function<void(Ui&)>& body) override {
+    dialog_shown_ = true;
     return imgui_dialog_window(*this, window, body, [this](bool into_window) {
       painter_.set_target(into_window ? ImGui::GetWindowDrawList() : nullptr);
     });
@@ -638,6 +707,102 @@ class SdlContext : public Context {
     SDL_SetTextInputRect(&r);
   }
   void copy_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  void hold_typing(std::string text) override {
+    // The frame's characters are the caller's to hand over: the widget library's copy goes.
+    ImGui::GetIO().InputQueueCharacters.resize(0);
+    held_typing_ += text;
+    start_holding();
+    request_repaint();
+  }
+  // Before the widget library's frame, with this frame's characters queued: typing goes to the
+  // text field that has the keyboard, except while it is held. Held typing waits until a field
+  // has settled with the keyboard (has kept it through a frame without Tab), then goes to it
+  // ahead of what came since; it is dropped when no field took the keyboard in time. Typing
+  // into a dialog no field of which has settled yet is held too: a field drops the characters
+  // of the frame in which it takes the keyboard. A Tab press while a field has the keyboard
+  // splits the frame's typing: what came before it (held typing first) goes to that field, what
+  // comes after waits for the field Tab moves to, since the widget library would give it to the
+  // field it is leaving.
+  void route_typing(const RawInput& input) {
+    ImGuiIO& io = ImGui::GetIO();
+    ImVector<ImWchar>& queue = io.InputQueueCharacters;
+    int before = 0;
+    bool tab = false;
+    if (text_field_active()) {
+      for (const Event& e : input.events) {
+        if (const auto* key = std::get_if<event::Key>(&e); key != nullptr && key->pressed && key->name == "Tab") {
+          tab = true;
+          break;
+        }
+        if (const auto* text = std::get_if<event::Text>(&e)) {
+          for (const char c : text->text) before += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        }
+      }
+    }
+    const bool settled = settled_field_ != 0 && ImGui::GetCurrentContext()->ActiveId == settled_field_;
+    if (!holding_ && !tab && dialog_was_shown_ && !settled && !queue.empty()) start_holding();
+    if (!tab && !holding_) return;
+    const std::vector<ImWchar> fresh(queue.begin(), queue.end());
+    queue.resize(0);
+    const auto hold = [&](std::size_t from) {
+      for (std::size_t i = from; i < fresh.size(); ++i) {
+        char utf8[5];
+        held_typing_ += ImTextCharToUtf8(utf8, fresh[i]);
+      }
+    };
+    if (tab) {
+      const std::size_t split = std::min(static_cast<std::size_t>(before), fresh.size());
+      if (holding_) io.AddInputCharactersUTF8(held_typing_.c_str());
+      for (std::size_t i = 0; i < split; ++i) io.AddInputCharacter(fresh[i]);
+      held_typing_.clear();
+      hold(split);
+      settled_field_ = 0;
+      start_holding();
+      return;
+    }
+    if (settled) {
+      io.AddInputCharactersUTF8(held_typing_.c_str());
+      for (const ImWchar c : fresh) io.AddInputCharacter(c);
+    } else {
+      hold(0);
+      if (--hold_frames_left_ > 0) {
+        request_repaint_after(16);
+        return;
+      }
+    }
+    held_typing_.clear();
+    holding_ = false;
+  }
+  void start_holding() {
+    hold_frames_left_ = kHoldTypingFrames;
+    holding_ = true;
+  }
+  // After the app has drawn: a text field takes the characters it uses out of the queue, so
+  // what is left over while a dialog is shown went to no field (typed while the keyboard moved
+  // to the next field with Tab, or to a field still coming up) and waits for the next field.
+  // A field has settled with the keyboard when it still has it at the end of a frame without Tab.
+  void keep_untaken_typing() {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    const bool tabbed = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Tab));
+    settled_field_ = text_field_active() && !tabbed ? g.ActiveId : 0;
+    ImVector<ImWchar>& queue = ImGui::GetIO().InputQueueCharacters;
+    dialog_was_shown_ = std::exchange(dialog_shown_, false);
+    if (dialog_was_shown_ && !queue.empty()) {
+      hold_queued(queue);
+      start_holding();
+    }
+  }
+  void hold_queued(ImVector<ImWchar>& queue) {
+    for (const ImWchar c : queue) {
+      char utf8[5];
+      held_typing_ += ImTextCharToUtf8(utf8, c);
+    }
+    queue.resize(0);
+  }
+  static bool text_field_active() {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    return g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId;
+  }
   void record_widget(Widget widget) override {
     if (listing_widgets_) widgets_.push_back(std::move(widget));
   }
@@ -654,6 +819,7 @@ class SdlContext : public Context {
   void feed_injected(const std::vector<Event>& events, std::size_t from) {
     ImGuiIO& io = ImGui::GetIO();
     for (const std::size_t scancode : std::exchange(injected_keys_, {})) io.KeysDown[scancode] = false;
+    if (std::exchange(restore_shift_, false)) io.KeyShift = (SDL_GetModState() & KMOD_SHIFT) != 0;
     for (std::size_t i = from; i < events.size(); ++i) {
       const Event& e = events[i];
       if (const auto* move = std::get_if<event::PointerMoved>(&e)) {
@@ -681,6 +847,28 @@ class SdlContext : public Context {
       for (int b = 0; b < 3; ++b) io.MouseDown[b] = injected_buttons_[b];
     }
   }
+  // Keys that went down and up again within one frame (a quick tap on a busy machine) are
+  // held down for this frame, so that the widget library, which looks at which keys are down
+  // when the frame starts, sees them pressed; with Shift as it was, for Shift+Tab. Only keys
+  // that move or edit in a text field: a letter tapped with Ctrl would hold Ctrl down over the
+  // typing that follows.
+  void keep_tapped_keys(const std::vector<SDL_Keysym>& presses) {
+    ImGuiIO& io = ImGui::GetIO();
+    for (const SDL_Keysym& key : presses) {
+      const SDL_Scancode sc = key.scancode;
+      const bool editing = sc == SDL_SCANCODE_TAB || sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER ||
+                           sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_BACKSPACE || sc == SDL_SCANCODE_DELETE ||
+                           sc == SDL_SCANCODE_LEFT || sc == SDL_SCANCODE_RIGHT || sc == SDL_SCANCODE_UP ||
+                           sc == SDL_SCANCODE_DOWN || sc == SDL_SCANCODE_HOME || sc == SDL_SCANCODE_END;
+      if (!editing || sc >= static_cast<int>(std::size(io.KeysDown)) || io.KeysDown[sc]) continue;
+      io.KeysDown[sc] = true;
+      injected_keys_.push_back(static_cast<std::size_t>(sc));
+      if ((key.mod & KMOD_SHIFT) != 0 && !io.KeyShift) {
+        io.KeyShift = true;
+        restore_shift_ = true;
+      }
+    }
+  }
   // The real pointer moved or clicked: it takes over again.
   void forget_injected_pointer() {
     injected_pointer_.reset();
@@ -703,11 +891,18 @@ class SdlContext : public Context {
   std::optional<Point> injected_pointer_;
   std::array<bool, 3> injected_buttons_{};
   std::vector<std::size_t> injected_keys_;
+  bool restore_shift_ = false;
   mutable std::uint32_t max_texture_side_ = 0;
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cursors_{};
 
   bool listing_widgets_ = true;
   int modal_frames_ = 0;
+  std::string held_typing_;
+  int hold_frames_left_ = 0;
+  bool holding_ = false;
+  bool dialog_shown_ = false;  // a dialog window was shown in this frame
+  bool dialog_was_shown_ = false;  // ... and in the frame before
+  ImGuiID settled_field_ = 0;  // the text field that kept the keyboard through the last frame
 
   void record_widget(std::string kind, std::string label, std::string state) {
     if (!listing_widgets_) return;
@@ -742,17 +937,12 @@ void translate(const SDL_Event& e, RawInput& input, bool& close_requested, float
       if (pressed && mods.ctrl && !mods.alt) {
         if (e.key.keysym.sym == SDLK_c) input.events.emplace_back(ev::Copy{});
         if (e.key.keysym.sym == SDLK_x) input.events.emplace_back(ev::Cut{});
-        if (e.key.keysym.sym == SDLK_v && SDL_HasClipboardText()) {
-          char* text = SDL_GetClipboardText();
-          if (text != nullptr) {
-            if (text[0] != '\0') input.events.emplace_back(ev::Paste{text});
-            SDL_free(text);
-          }
-        }
       }
-      // The clipboard keys arrive as their events only; their releases still come.
+      // Ctrl+C and Ctrl+X arrive as their events only; their releases still come. Ctrl+V
+      // arrives as its key, which `take_clipboard_text` turns into a paste event once the
+      // frame's events are in, when the clipboard holds text.
       const bool clipboard_key = pressed && mods.ctrl && !mods.alt && !mods.shift &&
-                                 (e.key.keysym.sym == SDLK_c || e.key.keysym.sym == SDLK_x || e.key.keysym.sym == SDLK_v);
+                                 (e.key.keysym.sym == SDLK_c || e.key.keysym.sym == SDLK_x);
       std::string name = key_name(e.key.keysym.sym);
       if (!name.empty() && !clipboard_key) {
         input.events.emplace_back(ev::Key{std::move(name), pressed, e.key.repeat != 0, mods});
@@ -792,7 +982,9 @@ void translate(const SDL_Event& e, RawInput& input, bool& close_requested, float
       if (mods.ctrl) {
         input.events.emplace_back(ev::Zoom{std::pow(1.1F, e.wheel.preciseY)});
       } else {
-        input.events.emplace_back(ev::Wheel{Point{e.wheel.preciseX, e.wheel.preciseY}, ev::WheelUnit::Line, mods});
+        // A wheel delta moves the content with the wheel: up for a turn away, and to the left for
+        // a push to the right, which the window system counts as positive.
+        input.events.emplace_back(ev::Wheel{Point{-e.wheel.preciseX, e.wheel.preciseY}, ev::WheelUnit::Line, mods});
       }
       break;
     }
@@ -803,6 +995,38 @@ void translate(const SDL_Event& e, RawInput& input, bool& close_requested, float
       }
       break;
     default: break;
+  }
+}
+
+// Each press of Ctrl+V (Alt not held) becomes a paste event with the clipboard's text, in the
+// key's place, when the clipboard holds text; without text the key stays, and its release
+// pastes what else the clipboard holds. The clipboard is read after the frame's events are
+// taken: reading it waits for its owner's answer, and events that come meanwhile would
+// otherwise overtake the ones still being translated (the release of Ctrl before that of V).
+void take_clipboard_text(RawInput& input) {
+  const auto paste_key = [](const Event& e) {
+    const auto* key = std::get_if<event::Key>(&e);
+    return key != nullptr && key->name == "V" && key->pressed && key->modifiers.ctrl && !key->modifiers.alt;
+  };
+  if (std::none_of(input.events.begin(), input.events.end(), paste_key)) return;
+  std::string text;
+  if (SDL_HasClipboardText()) {
+    if (char* held = SDL_GetClipboardText(); held != nullptr) {
+      text = held;
+      SDL_free(held);
+    }
+  }
+  if (text.empty()) return;
+  for (std::size_t i = 0; i < input.events.size(); ++i) {
+    const auto* key = std::get_if<event::Key>(&input.events[i]);
+    if (!paste_key(input.events[i])) continue;
+    // With Shift the key goes on as well, for the shortcuts that take Ctrl+Shift+V.
+    if (key->modifiers.shift) {
+      input.events.insert(input.events.begin() + static_cast<std::ptrdiff_t>(i), event::Paste{text});
+      ++i;
+    } else {
+      input.events[i] = event::Paste{text};
+    }
   }
 }
 
@@ -912,6 +1136,7 @@ base::Status run_window(const WindowOptions& options,
   ImGui_ImplOpenGL3_Init("#version 330 core");
   SDL_StartTextInput();
 
+  FrameFit frame_fit(!options.maximized, options.min_inner_size);
   const std::uint32_t wake_event = SDL_RegisterEvents(1);
   SdlContext ctx(window, wake_event);
   std::unique_ptr<WindowApp> app = create(ctx);
@@ -923,6 +1148,7 @@ base::Status run_window(const WindowOptions& options,
   while (running) {
     // Sleep until input or the earliest requested repaint.
     RawInput input;
+    std::vector<SDL_Keysym> presses;
     bool close_requested = false;
     bool have_frame = false;
     while (!have_frame) {
@@ -947,6 +1173,7 @@ base::Status run_window(const WindowOptions& options,
       // requested repaints again.
       while (got != 0) {
         ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_KEYDOWN) presses.push_back(e.key.keysym);
         if (e.type != wake_event) {
           translate(e, input, close_requested, ctx.zoom_factor());
           have_frame = true;
@@ -954,6 +1181,9 @@ base::Status run_window(const WindowOptions& options,
         got = SDL_PollEvent(&e);
       }
     }
+    take_clipboard_text(input);
+    frame_fit.check(window);
+    if (frame_fit.pending()) ctx.request_repaint_after(50);
     for (std::size_t i = 0; i < pending_shots.size(); ++i) {
       input.events.emplace_back(event::Screenshot{pending_shot_ids[i], pending_shots[i]});
     }
@@ -978,6 +1208,8 @@ base::Status run_window(const WindowOptions& options,
     const std::size_t real_events = input.events.size();
     app->raw_input(ctx, input);
     ctx.feed_injected(input.events, real_events);
+    ctx.keep_tapped_keys(presses);
+    ctx.route_typing(input);
     io.DisplaySize = ImVec2(io.DisplaySize.x / zoom, io.DisplaySize.y / zoom);
     io.DisplayFramebufferScale = ImVec2(io.DisplayFramebufferScale.x * zoom, io.DisplayFramebufferScale.y * zoom);
     if (io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(io.MousePos.x / zoom, io.MousePos.y / zoom);
@@ -988,6 +1220,7 @@ base::Status run_window(const WindowOptions& options,
     app->logic(ctx);
     apply_style(ctx.styles(), ctx.system_dark());
     app->draw(ctx);
+    ctx.keep_untaken_typing();
     forget_password_edits();
     draw_window_shadows(style_in_force(ctx.styles(), ctx.system_dark()).visuals);
     ImGui::Render();

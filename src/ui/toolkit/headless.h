@@ -156,6 +156,7 @@ class HeadlessContext : public Context {
   void set_cursor(Cursor cursor) override { this->cursor = cursor; }
   void set_text_input_rect(const Rect& rect) override { text_input_rect = rect; }
   void copy_text(const std::string& text) override { copied.push_back(text); }
+  void hold_typing(std::string text) override { held_typing += text; }
 
   // ---- Page-view services a test sets or reads ----
   std::uint32_t max_texture = 16384;
@@ -164,6 +165,7 @@ class HeadlessContext : public Context {
   Cursor cursor = Cursor::Default;
   std::optional<Rect> text_input_rect;
   std::vector<std::string> copied;
+  std::string held_typing;  // what `hold_typing` was given
   void record_widget(Widget widget) override { widgets_.push_back(std::move(widget)); }
   void start_window_move() override { ++window_moves; }
   void toggle_maximized() override { ++maximize_toggles; }

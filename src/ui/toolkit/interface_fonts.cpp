@@ -113,6 +113,17 @@ bool needs_cjk_face(std::string_view text) {
   return false;
 }
 
+void ask_for_cjk_face(toolkit::Context& ctx) {
+  if (cjk_face_asked(ctx)) return;
+  ctx.memory().set(toolkit::memory_id("fonts.cjk_asked"), true);
+  // The next frame brings the face in, without waiting for input.
+  ctx.request_repaint();
+}
+
+bool cjk_face_asked(toolkit::Context& ctx) {
+  return ctx.memory().get<bool>(toolkit::memory_id("fonts.cjk_asked")).value_or(false);
+}
+
 void add_embedded_font(toolkit::FontDefinitions& fonts, std::string name, std::span<const std::uint8_t> bytes) {
   fonts.faces.push_back({std::move(name), bytes, 0, std::vector<Range>(std::begin(kInterfaceRanges),
                                                                       std::end(kInterfaceRanges))});

@@ -30,6 +30,11 @@ void add_fallback_face(toolkit::FontDefinitions& fonts, std::string name, std::s
 // Whether `text` holds a character that needs a CJK face (U+2E80 to U+9FFF, U+AC00 to U+D7AF).
 bool needs_cjk_face(std::string_view text);
 
+// A widget shows such text: the interface takes its CJK face in from the next frame
+// (`cjk_face_asked` reads the request), whatever the language.
+void ask_for_cjk_face(toolkit::Context& ctx);
+bool cjk_face_asked(toolkit::Context& ctx);
+
 // The characters the compiled-in faces bake: Latin, Greek, Cyrillic, punctuation and the
 // symbols the interface draws.
 std::span<const std::pair<char32_t, char32_t>> interface_ranges();

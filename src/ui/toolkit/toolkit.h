@@ -405,6 +405,12 @@ class Context : public Waker {
   virtual void set_text_input_rect(const Rect&) {}
   // Places the text on the system clipboard.
   virtual void copy_text(const std::string&) {}
+  // Text typed while the keyboard moves to a text field that takes it in a later frame (a dialog
+  // opening on its first text box): kept in place of the frame's other typing, with what is
+  // typed meanwhile, and given to the first toolkit text field that takes the keyboard within
+  // some frames; dropped after that. While a dialog is shown, typing that no field took (typed
+  // as Tab moved the keyboard on) is kept the same way.
+  virtual void hold_typing(std::string text) { (void)text; }
   // Adds a widget to this frame's list; published when the frame ends.
   virtual void record_widget(Widget widget) { (void)widget; }
   // Hands the held primary button to the system, which moves the window with the pointer

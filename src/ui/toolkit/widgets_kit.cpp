@@ -681,11 +681,18 @@ struct FieldFocus {
 };
 const std::uint64_t kFieldFocusId = toolkit::memory_id("widgets.field_focus");
 
+// The frame in which the fields were told to give the keyboard up (the page view takes it).
+struct FieldRelease {
+  std::uint64_t frame = 0;
+};
+const std::uint64_t kFieldReleaseId = toolkit::memory_id("widgets.field_release");
+// A field left by Escape or Enter hands the keyboard back to the page view.
+const std::uint64_t kKeyboardBackId = toolkit::memory_id("widgets.keyboard_back");
+
 // What a combo keeps between frames while the user works in it.
 struct ComboState {
-  std::string text;
+  LineEdit edit;
   bool focused = false;
-  bool all_selected = false;  // a click into the field selects its text: typing replaces it
   bool open = false;  // the match list
   std::size_t highlight = 0;
   std::string query{};
@@ -693,15 +700,6 @@ struct ComboState {
   std::vector<std::size_t> matches{};
   std::optional<ListScroll> scroll{};
 };
-
-// Removes the last UTF-8 character.
-void pop_character(std::string& text) {
-  while (!text.empty()) {
-    const unsigned char c = static_cast<unsigned char>(text.back());
-    text.pop_back();
-    if ((c & 0xC0) != 0x80) break;
-  }
-}
 
 }  // namespace
 
@@ -770,7 +768,7 @@ std::optional<std::string> search_combo(toolkit::Context& ctx, Point origin, std
   const std::uint64_t pick_id = toolkit::memory_id(std::string(id) + "/combo_pick");
   const std::uint64_t rect_id = toolkit::memory_id(std::string(id) + "/combo_rect");
   const std::optional<Rect> list_rect = ctx.memory().get<Rect>(rect_id);
-  ComboState state = ctx.memory().get<ComboState>(text_id).value_or(ComboState{std::string(current)});
+  ComboState state = ctx.memory().get<ComboState>(text_id).value_or(ComboState{LineEdit(std::string(current))});
   if (!search) {
     state.open = false;
     state.matches.clear();
@@ -778,46 +776,44 @@ std::optional<std::string> search_combo(toolkit::Context& ctx, Point origin, std
   const Rect field{origin.x, origin.y, origin.x + width - 16, origin.y + 22};
   const Rect arrow{field.right, field.top, field.right + 16, field.bottom};
   const Response field_r = interact(ctx, field, text_id);
+  constexpr float kPadding = 4;
+  constexpr float kTextSize = 12.5F;
 
-  // Focus: a press in the field takes it; a press elsewhere (but in the match list) drops it.
+  // Focus: a press in the field takes it, selecting the whole text (typing replaces it), and a
+  // press in the field that has it places the caret; a press elsewhere (but in the match list)
+  // drops it, and so does the page view taking the keyboard.
   bool pressed_in_list = false;
   for (const toolkit::Event& e : ctx.input().events) {
     const auto* button = std::get_if<ev::PointerButton>(&e);
     if (button == nullptr || !button->pressed || button->button != ev::Button::Primary) continue;
     if (contains(field, button->pos)) {
-      state.all_selected = !state.focused;
+      if (state.focused) {
+        state.edit.move_to(offset_at(painter, state.edit, field, kPadding, kTextSize, button->pos.x), false);
+      } else {
+        state.edit.select_all();
+      }
       state.focused = true;
     }
     else if (list_rect && contains(*list_rect, button->pos)) pressed_in_list = true;
     else state.focused = false;
   }
+  if (fields_released(ctx)) state.focused = false;
   bool changed = false, enter = false, escape = false, tab = false;
   int moves = 0;
-  if (state.focused) {
-    for (const toolkit::Event& e : ctx.input().events) {
-      if (const auto* typed = std::get_if<ev::Text>(&e)) {
-        if (std::exchange(state.all_selected, false) && !typed->text.empty()) state.text.clear();
-        state.text += typed->text;
-        changed = !typed->text.empty() || changed;
-      }
-      const auto* key = std::get_if<ev::Key>(&e);
-      if (key == nullptr || !key->pressed) continue;
-      if (key->name == "Backspace" && !state.text.empty()) {
-        if (std::exchange(state.all_selected, false)) state.text.clear();
-        else pop_character(state.text);
-        changed = true;
-      } else if (key->name == "Enter") {
-        enter = true;
-      } else if (key->name == "Escape") {
-        escape = true;
-      } else if (key->name == "Tab") {
-        tab = true;
-      } else if (key->name == "ArrowDown" && state.open) {
-        ++moves;
-      } else if (key->name == "ArrowUp" && state.open) {
-        --moves;
-      }
-    }
+  if (state.focused && !ctx.widget_has_keyboard()) {
+    const LineKeys keys = edit_line(ctx, state.edit);
+    changed = keys.changed;
+    enter = keys.enter;
+    escape = keys.escape;
+    tab = keys.tab;
+    if (state.open) moves = keys.moves;
+  }
+  // Escape closes the match list first; with no list open it leaves the field, which shows the
+  // current value again, and the keyboard goes back to the page.
+  const bool leave = escape && !state.open;
+  if (leave) {
+    state.focused = false;
+    give_keyboard_back(ctx);
   }
   if (search && changed) {
     state.open = true;
@@ -825,18 +821,18 @@ std::optional<std::string> search_combo(toolkit::Context& ctx, Point origin, std
   }
   std::optional<std::string> chosen;
   if (state.open) {
-    if (state.text != state.query || state.count != items.size()) {
-      state.matches = rank_matches(state.text, items);
-      state.query = state.text;
+    if (state.edit.text != state.query || state.count != items.size()) {
+      state.matches = rank_matches(state.edit.text, items);
+      state.query = state.edit.text;
       state.count = items.size();
     }
     for (; moves < 0; ++moves) state.highlight = state.highlight > 0 ? state.highlight - 1 : 0;
     for (; moves > 0; --moves) ++state.highlight;
     if (!state.matches.empty()) state.highlight = std::min(state.highlight, state.matches.size() - 1);
     if (enter) {
-      chosen = state.highlight < state.matches.size() && !base::trim_ascii_space(state.text, " \t").empty()
+      chosen = state.highlight < state.matches.size() && !base::trim_ascii_space(state.edit.text, " \t").empty()
                    ? items[state.matches[state.highlight]]
-                   : state.text;
+                   : state.edit.text;
       state.open = false;
     } else if (escape || tab) {
       state.open = false;
@@ -844,17 +840,15 @@ std::optional<std::string> search_combo(toolkit::Context& ctx, Point origin, std
       state.open = false;
     }
   } else if (enter) {
-    chosen = state.text;
+    chosen = state.edit.text;
   }
   if (enter) state.focused = false;
-  if (state.focused) ctx.memory().set<FieldFocus>(kFieldFocusId, FieldFocus{ctx.frame_number()});
+  if (state.focused) note_field_keyboard(ctx);
 
   // The field and its arrow.
   painter.rounded_rect(field, 2, palette.field, {1, state.focused ? palette.accent : palette.field_border});
-  painter.push_clip(field);
-  painter.text(Point{field.left + 4, (field.top + field.bottom) / 2}, toolkit::Align::Min, toolkit::Align::Center,
-               state.text, 12.5F, toolkit::FontFamily::Proportional, palette.text);
-  painter.pop_clip();
+  paint_line(painter, state.edit, field, kPadding, kTextSize, LineLook{palette.text, palette.accent_soft, palette.text},
+             state.focused);
   const Response arrow_r = interact(ctx, arrow, full_id);
   painter.fill_rect(arrow, arrow_r.hovered ? palette.hover : palette.field);
   painter.rounded_rect(Rect{arrow.left + 0.5F, arrow.top + 0.5F, arrow.right - 0.5F, arrow.bottom - 0.5F}, 0,
@@ -862,7 +856,7 @@ std::optional<std::string> search_combo(toolkit::Context& ctx, Point origin, std
   const float ax = (arrow.left + arrow.right) / 2, ay = (arrow.top + arrow.bottom) / 2;
   icons::paint_icon(painter, Rect{ax - 4.5F, ay - 4.5F, ax + 4.5F, ay + 4.5F}, "dropdown", palette.icon, palette.accent);
   record(ctx, "combo", std::string(id), Rect{field.left, field.top, arrow.right, arrow.bottom}, "", true, state.focused,
-         state.text);
+         state.edit.text);
   (void)field_r;
 
   // The full list under the arrow.
@@ -913,7 +907,7 @@ std::optional<std::string> search_combo(toolkit::Context& ctx, Point origin, std
   } else {
     ctx.memory().remove<Rect>(rect_id);
   }
-  if (!chosen && (state.open || state.focused)) {
+  if (!chosen && !leave && (state.open || state.focused)) {
     ctx.memory().set(text_id, std::move(state));
   } else {
     ctx.memory().remove<ComboState>(text_id);
@@ -1014,9 +1008,35 @@ Response icon_text_button(toolkit::Context& ctx, Point at, std::string_view icon
   return r;
 }
 
+void note_field_keyboard(toolkit::Context& ctx) {
+  ctx.memory().set<FieldFocus>(kFieldFocusId, FieldFocus{ctx.frame_number()});
+}
+
 bool own_field_has_keyboard(toolkit::Context& ctx) {
   const std::optional<FieldFocus> focus = ctx.memory().get<FieldFocus>(kFieldFocusId);
   return focus && focus->frame + 1 >= ctx.frame_number();
+}
+
+bool own_field_has_keyboard_now(toolkit::Context& ctx) {
+  const std::optional<FieldFocus> focus = ctx.memory().get<FieldFocus>(kFieldFocusId);
+  return focus && focus->frame == ctx.frame_number();
+}
+
+void release_fields(toolkit::Context& ctx) {
+  ctx.memory().set<FieldRelease>(kFieldReleaseId, FieldRelease{ctx.frame_number()});
+}
+
+bool fields_released(toolkit::Context& ctx) {
+  const std::optional<FieldRelease> release = ctx.memory().get<FieldRelease>(kFieldReleaseId);
+  return release && release->frame == ctx.frame_number();
+}
+
+void give_keyboard_back(toolkit::Context& ctx) { ctx.memory().set(kKeyboardBackId, true); }
+
+bool take_keyboard_back(toolkit::Context& ctx) {
+  const bool back = ctx.memory().get<bool>(kKeyboardBackId).value_or(false);
+  if (back) ctx.memory().remove<bool>(kKeyboardBackId);
+  return back;
 }
 
 std::vector<std::string> wrap_lines(toolkit::Painter& painter, std::string_view text, float size, toolkit::FontFamily family,

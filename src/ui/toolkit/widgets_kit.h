@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/toolkit/line_edit.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui::widgets {
@@ -36,9 +37,19 @@ bool contains(const toolkit::Rect& rect, toolkit::Point p);
 // own controls.
 Response interact(toolkit::Context& ctx, const toolkit::Rect& rect, std::uint64_t id);
 
-// Whether one of the interface's own text fields (a combo box) held the keyboard in this frame
-// or the one before.
+// The keyboard among the interface's own text fields (the combo boxes, the Navigation pane's
+// search): a field that holds it notes so every frame; the page view, when it takes the
+// keyboard, releases them; a field that the user leaves with Escape hands it back to the page.
+void note_field_keyboard(toolkit::Context& ctx);
+// Whether one of them held the keyboard in this frame or the one before.
 bool own_field_has_keyboard(toolkit::Context& ctx);
+// Whether one of them holds it in this frame (so far: the fields drawn before the caller).
+bool own_field_has_keyboard_now(toolkit::Context& ctx);
+void release_fields(toolkit::Context& ctx);
+bool fields_released(toolkit::Context& ctx);
+void give_keyboard_back(toolkit::Context& ctx);
+// Whether a field handed the keyboard back since the last call.
+bool take_keyboard_back(toolkit::Context& ctx);
 // A window of the interface's own drawn over the page view (the read-aloud player): presses
 // inside `rect` are its own. Claimed every frame it is drawn.
 void claim_area(toolkit::Context& ctx, const toolkit::Rect& rect);
@@ -181,9 +192,10 @@ ScrollListResult search_combo_list(toolkit::Context& ctx, toolkit::Point origin,
                                    std::optional<ListScroll> previous, const RowPainter& preview);
 
 // A one-line text field with a drop-down arrow, `width` wide in all, at `origin`; `id` names
-// its memory ("font", "size" ...). The arrow opens the full list; with `search`, typing opens
-// a list of matches walked with Up and Down and chosen with Enter; Escape closes it and keeps
-// the typed text. Returns the chosen text.
+// its memory ("font", "size" ...). A click into the field selects its text; the field edits
+// as `edit_line` does. The arrow opens the full list; with `search`, typing opens a list of
+// matches walked with Up and Down and chosen with Enter; Escape closes it and keeps the typed
+// text, and Escape with no list open leaves the field for the page. Returns the chosen text.
 std::optional<std::string> search_combo(toolkit::Context& ctx, toolkit::Point origin, std::string_view id, float width,
                                         std::string_view current, const std::vector<std::string>& items,
                                         const RowPainter& preview, bool search);

@@ -34,17 +34,17 @@ const doc::Paragraph& caret_paragraph(const engine::session::Session& s) {
 
 TEST(DialogCommands, BordersAndShadingApply) {
   engine::session::Session s(doc::Document::from_text("alpha"));
-  auto dialog = *ui::dialogs_para::borders_form_from_document(s, 0);
-  ui::dialogs_para::pick_setting(dialog.form.para, ui::BorderSetting::Shadow);
+  auto dialog = *ui::dialogs::borders_form_from_document(s, 0);
+  ui::dialogs::pick_setting(dialog.form.para, ui::BorderSetting::Shadow);
   dialog.form.para.width = 1;
   dialog.form.para.color = "1f4e79";
-  ui::dialogs_para::pick_setting(dialog.form.page, ui::BorderSetting::Box);
+  ui::dialogs::pick_setting(dialog.form.page, ui::BorderSetting::Box);
   dialog.form.page.style = doc::BorderStyle::Double;
   dialog.form.whole_doc = false;
   dialog.form.fill = "ffc000";
   run_all(s, dialog.form.commands(dialog.opening));
 
-  const auto reopened = *ui::dialogs_para::borders_form_from_document(s, 0);
+  const auto reopened = *ui::dialogs::borders_form_from_document(s, 0);
   EXPECT_EQ(reopened.form.para.setting, ui::BorderSetting::Shadow);
   EXPECT_FLOAT_EQ(reopened.form.para.width, 1);
   EXPECT_EQ(reopened.form.para.color, "1F4E79");
@@ -54,10 +54,10 @@ TEST(DialogCommands, BordersAndShadingApply) {
 
   // Turning everything off again.
   auto off = reopened;
-  ui::dialogs_para::pick_setting(off.form.para, ui::BorderSetting::None);
+  ui::dialogs::pick_setting(off.form.para, ui::BorderSetting::None);
   off.form.fill.clear();
   run_all(s, off.form.commands(off.opening));
-  const auto cleared = *ui::dialogs_para::borders_form_from_document(s, 0);
+  const auto cleared = *ui::dialogs::borders_form_from_document(s, 0);
   EXPECT_EQ(cleared.form.para.setting, ui::BorderSetting::None);
   EXPECT_EQ(cleared.form.fill, "");
 
@@ -65,7 +65,7 @@ TEST(DialogCommands, BordersAndShadingApply) {
   ASSERT_TRUE(s.execute("select.all", Json::object()));
   auto text = cleared;
   text.form.to_text = true;
-  ui::dialogs_para::pick_setting(text.form.para, ui::BorderSetting::Box);
+  ui::dialogs::pick_setting(text.form.para, ui::BorderSetting::Box);
   run_all(s, text.form.commands(text.opening));
   const doc::Paragraph& p = caret_paragraph(s);
   ASSERT_FALSE(p.runs.empty());

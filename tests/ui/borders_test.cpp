@@ -10,8 +10,8 @@ namespace {
 using base::Json;
 using ui::BorderSetForm;
 using ui::BorderSetting;
-using ui::dialogs_para::SampleMode;
-using ui::dialogs_para::Side;
+using ui::dialogs::SampleMode;
+using ui::dialogs::Side;
 
 doc::Border line(float width, std::optional<doc::Rgb> color = std::nullopt,
                  doc::BorderStyle style = doc::BorderStyle::Single) {
@@ -77,7 +77,7 @@ TEST(BorderSets, OpenFromModelRecords) {
 
 TEST(BordersDialog, UnchangedOkSendsNothing) {
   const auto s = session_with(std::nullopt);
-  const auto dialog = ui::dialogs_para::borders_form_from_document(s, 7);
+  const auto dialog = ui::dialogs::borders_form_from_document(s, 7);
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->form.tab, 2U);
   EXPECT_EQ(dialog->form.para.setting, BorderSetting::None);
@@ -90,7 +90,7 @@ TEST(BordersDialog, UnchangedOkSendsNothing) {
 
 TEST(BordersDialog, ShadowKeepsItsHeavySidesWhenOnlyTheColourChanges) {
   const auto s = session_with(sides(line(1), line(1), line(2), line(2)));
-  auto dialog = *ui::dialogs_para::borders_form_from_document(s, 0);
+  auto dialog = *ui::dialogs::borders_form_from_document(s, 0);
   EXPECT_EQ(dialog.form.para.setting, BorderSetting::Shadow);
   EXPECT_FLOAT_EQ(dialog.form.para.width, 1);
   dialog.form.para.color = "1f4e79";
@@ -108,7 +108,7 @@ TEST(BordersDialog, ShadowKeepsItsHeavySidesWhenOnlyTheColourChanges) {
 TEST(BordersDialog, SettingsAndSides) {
   BorderSetForm set;
   set.width = 4;
-  ui::dialogs_para::pick_setting(set, BorderSetting::ThreeD);
+  ui::dialogs::pick_setting(set, BorderSetting::ThreeD);
   Json sides = set.sides_param();
   EXPECT_EQ(sides["top"]["width"], 6.0);
   EXPECT_EQ(sides["left"]["width"], 6.0);
@@ -117,27 +117,27 @@ TEST(BordersDialog, SettingsAndSides) {
   EXPECT_FALSE(sides["top"].contains("color"));  // no colour text
 
   BorderSetForm custom;
-  ui::dialogs_para::pick_setting(custom, BorderSetting::Custom);
+  ui::dialogs::pick_setting(custom, BorderSetting::Custom);
   EXPECT_EQ(custom.sides, (std::array<bool, 5>{true, true, true, true, false}));
   custom.sides = {false, true, false, false, false};
-  ui::dialogs_para::pick_setting(custom, BorderSetting::Custom);
+  ui::dialogs::pick_setting(custom, BorderSetting::Custom);
   EXPECT_EQ(custom.sides, (std::array<bool, 5>{false, true, false, false, false}));  // kept
-  ui::dialogs_para::toggle_side(custom, Side::Bottom);
+  ui::dialogs::toggle_side(custom, Side::Bottom);
   EXPECT_EQ(custom.setting, BorderSetting::None);
-  ui::dialogs_para::toggle_side(custom, Side::Between);
+  ui::dialogs::toggle_side(custom, Side::Between);
   EXPECT_EQ(custom.setting, BorderSetting::Custom);
   EXPECT_EQ(custom.sides_param().size(), 1U);
-  ui::dialogs_para::pick_setting(custom, BorderSetting::None);
+  ui::dialogs::pick_setting(custom, BorderSetting::None);
   EXPECT_EQ(custom.sides_param(), Json::object());
 }
 
 TEST(BordersDialog, TextPageAndShadingCommands) {
   const auto s = session_with(std::nullopt);
-  auto dialog = *ui::dialogs_para::borders_form_from_document(s, 0);
+  auto dialog = *ui::dialogs::borders_form_from_document(s, 0);
   auto& form = dialog.form;
 
   form.to_text = true;
-  ui::dialogs_para::pick_setting(form.para, BorderSetting::Shadow);
+  ui::dialogs::pick_setting(form.para, BorderSetting::Shadow);
   form.para.width = 2;
   form.para.color = "#00ff00";
   form.whole_doc = false;
@@ -166,7 +166,7 @@ TEST(BordersDialog, TextPageAndShadingCommands) {
 TEST(BordersDialog, OpensFromTheParagraphAndSection) {
   auto s = session_with(std::nullopt, doc::Rgb{0xab, 0xcd, 0xef});
   ASSERT_TRUE(s.execute("design.pageBorders", Json{{"sides", {{"top", {{"style", "double"}, {"width", 3}}}}}}));
-  const auto dialog = *ui::dialogs_para::borders_form_from_document(s, 1);
+  const auto dialog = *ui::dialogs::borders_form_from_document(s, 1);
   EXPECT_EQ(dialog.form.fill, "ABCDEF");
   EXPECT_EQ(dialog.form.page.setting, BorderSetting::Custom);
   EXPECT_EQ(dialog.form.page.style, doc::BorderStyle::Double);
@@ -193,7 +193,7 @@ TEST(BorderSample, ClickNearALineTogglesIt) {
       {SampleMode::Page, {190, 260}, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ui::dialogs_para::sample_hit(area, c.mode, c.at), c.side) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(ui::dialogs::sample_hit(area, c.mode, c.at), c.side) << c.at.x << "," << c.at.y;
   }
 }
 
@@ -205,7 +205,7 @@ namespace {
 std::vector<std::string> sample_paths(const BorderSetForm& set, SampleMode mode) {
   ui::toolkit::HeadlessContext window;
   window.begin_bare_frame();
-  (void)ui::dialogs_para::draw_border_preview(window, {0, 0, 180, 120}, set, std::nullopt, mode);
+  (void)ui::dialogs::draw_border_preview(window, {0, 0, 180, 120}, set, std::nullopt, mode);
   std::vector<std::string> paths;
   for (const std::string& call : window.recorded().calls) {
     if (call.starts_with("path open")) paths.push_back(call);
@@ -217,7 +217,7 @@ TEST(BorderSample, LineStylesAndWidths) {
   BorderSetForm set;
   set.color = "FF0000";
   set.width = 4;
-  ui::dialogs_para::pick_setting(set, BorderSetting::ThreeD);
+  ui::dialogs::pick_setting(set, BorderSetting::ThreeD);
   // Top and left doubled and capped (6, stroke 6); bottom and right 4 (stroke 4.8).
   const auto three_d = sample_paths(set, SampleMode::Paragraph);
   ASSERT_EQ(three_d.size(), 4U);

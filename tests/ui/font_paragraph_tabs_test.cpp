@@ -17,7 +17,6 @@ namespace {
 using base::Json;
 using ui::App;
 using ui::Dialog;
-namespace para = ui::dialogs_para;
 
 class CharacterDialogs : public ::testing::Test {
  protected:
@@ -110,7 +109,7 @@ TEST_F(CharacterDialogs, ParagraphRightToLeftSwapsBothWays) {
                                                               {"bidi", true}, {"align", "left"},
                                                               {"lineSpacing", Json{{"rule", "exactly"}, {"value", 20}}}}}})
                   .has_value());
-  const std::optional<ui::ParagraphDialog> opened = para::paragraph_form_from_document(app, 0);
+  const std::optional<ui::ParagraphDialog> opened = ui::dialogs::paragraph_form_from_document(app, 0);
   ASSERT_TRUE(opened.has_value());
   // As seen on the page: left and right exchanged, the alignment too; exact spacing shows 1.
   EXPECT_TRUE(opened->rtl);
@@ -119,7 +118,7 @@ TEST_F(CharacterDialogs, ParagraphRightToLeftSwapsBothWays) {
   EXPECT_FLOAT_EQ(opened->right, 0.5F);
   EXPECT_FLOAT_EQ(opened->line, 1.0F);
 
-  const auto commands = para::paragraph_commands(*opened);
+  const auto commands = ui::dialogs::paragraph_commands(*opened);
   ASSERT_EQ(commands.size(), 3u);  // no East Asian change
   EXPECT_EQ(commands[0].first, "para.rtl");
   EXPECT_EQ(commands[1], (std::pair<std::string, Json>{"para.align", Json{{"value", "right"}}}));
@@ -144,15 +143,15 @@ TEST_F(CharacterDialogs, ParagraphRightToLeftSwapsBothWays) {
   // Turning the paragraph left-to-right sends the indents as shown.
   ui::ParagraphDialog ltr = *opened;
   ltr.rtl = false;
-  const Json ltr_props = para::paragraph_commands(ltr)[2].second["props"];
-  EXPECT_EQ(para::paragraph_commands(ltr)[0].first, "para.ltr");
+  const Json ltr_props = ui::dialogs::paragraph_commands(ltr)[2].second["props"];
+  EXPECT_EQ(ui::dialogs::paragraph_commands(ltr)[0].first, "para.ltr");
   EXPECT_EQ(ltr_props["indentLeft"], 72.0);
   EXPECT_EQ(ltr_props["indentRight"], 36.0);
 
   // Only the East Asian flags that changed are sent; wrapping inside words is the negation.
   ui::ParagraphDialog asian = *opened;
   asian.asian[1] = !asian.asian[1];
-  const auto with_asian = para::paragraph_commands(asian);
+  const auto with_asian = ui::dialogs::paragraph_commands(asian);
   ASSERT_EQ(with_asian.size(), 4u);
   EXPECT_EQ(with_asian[3], (std::pair<std::string, Json>{"para.asianTypography", Json{{"wordWrap", asian.asian[1]}}}));
 }
@@ -183,7 +182,7 @@ TEST_F(CharacterDialogs, TabsSendOnlyTheDifference) {
   const auto stop = [](double pos, const char* align = "left") {
     return Json{{"pos", pos}, {"align", align}, {"leader", "none"}};
   };
-  ui::TabsDialog empty = *para::tabs_form_from_document(app);
+  ui::TabsDialog empty = *ui::dialogs::tabs_form_from_document(app);
   ui::TabsDialog at72 = empty;
   at72.opening_stops = {doc::TabStop{72}};
   at72.form.stops = at72.opening_stops;
@@ -197,24 +196,24 @@ TEST_F(CharacterDialogs, TabsSendOnlyTheDifference) {
        {[](ui::TabsDialog& d) {
           d.form.pos = 72.3F / 72;
           d.form.align = doc::TabAlign::Center;
-          para::set_stop(d.form);
+          ui::dialogs::set_stop(d.form);
           EXPECT_EQ(d.form.stops.size(), 1u);
         },
         Json{{"set", Json::array({stop(base::json_f32(72.3F / 72 * 72).get<double>(), "center")})}}}},
       // Clear All then Set.
       {at72,
        {[](ui::TabsDialog& d) {
-          para::clear_all(d.form);
+          ui::dialogs::clear_all(d.form);
           d.form.pos = 2;
-          para::set_stop(d.form);
+          ui::dialogs::set_stop(d.form);
         },
         Json{{"clearAll", true}, {"set", Json::array({stop(144)})}}}},
       // Clearing and setting again unchanged sends nothing; a selected stop blocks the implicit set.
       {at72,
        {[](ui::TabsDialog& d) {
-          para::clear_stop(d.form);
+          ui::dialogs::clear_stop(d.form);
           EXPECT_EQ(d.form.cleared, std::vector<float>{72});
-          para::set_stop(d.form);
+          ui::dialogs::set_stop(d.form);
           EXPECT_TRUE(d.form.cleared.empty());
           d.form.pos = 3;
         },
@@ -222,7 +221,7 @@ TEST_F(CharacterDialogs, TabsSendOnlyTheDifference) {
       // Clearing the stop sends its position; 0 is never set implicitly.
       {at72,
        {[](ui::TabsDialog& d) {
-          para::clear_stop(d.form);
+          ui::dialogs::clear_stop(d.form);
           d.form.pos = 0;
         },
         Json{{"clear", Json::array({72.0})}}}},
@@ -238,18 +237,18 @@ TEST_F(CharacterDialogs, TabsSendOnlyTheDifference) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     ui::TabsDialog d = cases[i].first;
     cases[i].second.edit(d);
-    EXPECT_EQ(para::tabs_params(d), cases[i].second.sent) << "case " << i;
+    EXPECT_EQ(ui::dialogs::tabs_params(d), cases[i].second.sent) << "case " << i;
   }
 
   // A 65th stop is refused.
   ui::TabsForm full;
   for (int i = 1; i <= 64; ++i) {
     full.pos = static_cast<float>(i) / 8;
-    para::set_stop(full);
+    ui::dialogs::set_stop(full);
   }
   ASSERT_EQ(full.stops.size(), 64u);
   full.pos = 20;
-  para::set_stop(full);
+  ui::dialogs::set_stop(full);
   EXPECT_EQ(full.stops.size(), 64u);
 
   // Through the window: OK sends "para.tabs" and the paragraph gets the stop.
@@ -265,19 +264,6 @@ TEST_F(CharacterDialogs, TabsSendOnlyTheDifference) {
   ASSERT_TRUE(app.run_command("para.tabs", Json{{"clearAll", true}}).has_value());
   EXPECT_FALSE(app.dialog.has_value());
   EXPECT_TRUE(first_format().tabs.empty());
-}
-
-TEST(GotoAndInsertTable, TypedValues) {
-  struct Case {
-    const char* typed;
-    std::optional<std::uint64_t> page;
-  };
-  for (const Case c : {Case{" 12 ", 12}, Case{"+3", 3}, Case{"\xE2\x88\x92" "3", std::nullopt}, Case{"-3", std::nullopt},
-                       Case{"12a", std::nullopt}, Case{"", std::nullopt},
-                       Case{"18446744073709551615", 18446744073709551615ULL},
-                       Case{"18446744073709551616", std::nullopt}}) {
-    EXPECT_EQ(ui::dialogs::parse_page_number(c.typed), c.page) << c.typed;
-  }
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 namespace {
 
 using base::Json;
-namespace insert = ui::dialogs_insert;
 
 ui::FieldForm picked(std::string_view name, std::vector<std::string> bookmarks = {},
                      std::vector<std::string> merge = {}) {
@@ -103,14 +102,14 @@ TEST(FieldDialog, InsertParamsAddTheMergeResultAndLimitTheLength) {
 }
 
 TEST(FieldDialog, TablesAndCategories) {
-  EXPECT_EQ(std::size(insert::kFieldTypes), 18u);
-  EXPECT_EQ(std::size(insert::kDatePatterns), 16u);
-  EXPECT_EQ(std::size(insert::kFieldNumberFormats), 9u);
-  EXPECT_EQ(insert::field_names_in("Numbering"), (std::vector<std::string_view>{"PAGE", "SECTION", "SECTIONPAGES", "SEQ"}));
-  EXPECT_EQ(insert::field_names_in("(All)").size(), 18u);
-  EXPECT_EQ(insert::number_format_label("OrdText"), "First, Second, Third, …");
-  EXPECT_EQ(insert::number_format_label("bogus"), "(none)");
-  EXPECT_EQ(insert::field_kind("date"), insert::FieldKind::Other) << "names compare exactly";
+  EXPECT_EQ(std::size(ui::dialogs::kFieldTypes), 18u);
+  EXPECT_EQ(std::size(ui::dialogs::kDatePatterns), 16u);
+  EXPECT_EQ(std::size(ui::dialogs::kFieldNumberFormats), 9u);
+  EXPECT_EQ(ui::dialogs::field_names_in("Numbering"), (std::vector<std::string_view>{"PAGE", "SECTION", "SECTIONPAGES", "SEQ"}));
+  EXPECT_EQ(ui::dialogs::field_names_in("(All)").size(), 18u);
+  EXPECT_EQ(ui::dialogs::number_format_label("OrdText"), "First, Second, Third, …");
+  EXPECT_EQ(ui::dialogs::number_format_label("bogus"), "(none)");
+  EXPECT_EQ(ui::dialogs::field_kind("date"), ui::dialogs::FieldKind::Other) << "names compare exactly";
 }
 
 TEST(FieldDialog, OpensOnDateWithTheDocumentsBookmarksAndRecipients) {
@@ -119,7 +118,7 @@ TEST(FieldDialog, OpensOnDateWithTheDocumentsBookmarksAndRecipients) {
   ASSERT_TRUE(app.session.execute("insert.bookmark", Json{{"name", "Zed"}}).has_value());
   ASSERT_TRUE(app.session.execute("insert.bookmark", Json{{"name", "Alpha"}}).has_value());
   ASSERT_TRUE(app.session.execute("mailings.recipients", Json{{"csv", "Name,City\nAda,Paris\n"}}).has_value());
-  const ui::FieldForm form = insert::field_form(app);
+  const ui::FieldForm form = ui::dialogs::field_form(app);
   EXPECT_EQ(form.name, "DATE");
   EXPECT_EQ(form.code, R"(DATE \@ "M/d/yyyy" \* MERGEFORMAT)");
   EXPECT_EQ(form.bookmarks, (std::vector<std::string>{"Alpha", "Zed"}));

@@ -13,7 +13,7 @@ namespace {
 using base::Json;
 using ui::App;
 
-class AboutInsertMergePages : public ::testing::Test {
+class DialogPageButtons : public ::testing::Test {
  protected:
 
   App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
@@ -50,7 +50,7 @@ class AboutInsertMergePages : public ::testing::Test {
   Json form() const { return app.dialog ? app.dialog->to_json().value() : Json(nullptr); }
 };
 
-TEST_F(AboutInsertMergePages, AboutShowsTheCardAndTheFourNotices) {
+TEST_F(DialogPageButtons, AboutShowsTheCardAndTheFourNotices) {
   open("models");
   EXPECT_EQ(form(), (Json{{"dialog", "about"}, {"tab", 1}})) << "two tabs in this build";
   frames(1);
@@ -80,7 +80,7 @@ TEST_F(AboutInsertMergePages, AboutShowsTheCardAndTheFourNotices) {
   EXPECT_FALSE(app.dialog.has_value());
 }
 
-TEST_F(AboutInsertMergePages, UpstreamBrandingShowsContributorsAndModels) {
+TEST_F(DialogPageButtons, UpstreamBrandingShowsContributorsAndModels) {
   app.host.product.upstream_edition = true;
   open("models");
   frames(1);
@@ -96,8 +96,8 @@ TEST_F(AboutInsertMergePages, UpstreamBrandingShowsContributorsAndModels) {
   EXPECT_NE(widget("Write. Create. Communicate."), nullptr);
 }
 
-TEST_F(AboutInsertMergePages, SymbolGridRecentRowAndSpecialCharacters) {
-  for (int i = 0; i < 20; ++i) ui::dialogs_insert::remember_recent_symbol(app, ui::dialogs_insert::char_text(0x41 + i), "");
+TEST_F(DialogPageButtons, SymbolGridRecentRowAndSpecialCharacters) {
+  for (int i = 0; i < 20; ++i) ui::dialogs::remember_recent_symbol(app, ui::dialogs::char_text(0x41 + i), "");
   open("symbol");
   std::get<ui::SymbolForm>(std::get<ui::InsertDialog>(app.dialog->kind).form).font = "DejaVu Sans";
   frames(2);
@@ -134,7 +134,7 @@ TEST_F(AboutInsertMergePages, SymbolGridRecentRowAndSpecialCharacters) {
   EXPECT_NE(text.find("—"), std::string::npos) << text;
 }
 
-TEST_F(AboutInsertMergePages, FieldDialogInsertsItsInstruction) {
+TEST_F(DialogPageButtons, FieldDialogInsertsItsInstruction) {
   open("field");
   frames(1);
   EXPECT_NE(widget(R"(DATE \@ "M/d/yyyy" \* MERGEFORMAT)"), nullptr);
@@ -161,7 +161,7 @@ TEST_F(AboutInsertMergePages, FieldDialogInsertsItsInstruction) {
   EXPECT_EQ(inspected["blocks"][0]["objects"][0]["instr"], R"(AUTHOR \* MERGEFORMAT)") << base::to_compact(inspected);
 }
 
-TEST_F(AboutInsertMergePages, TrackChangesOptionsOpenOnlyWithoutParameters) {
+TEST_F(DialogPageButtons, TrackChangesOptionsOpenOnlyWithoutParameters) {
   EXPECT_EQ(app.run_command("review.trackingOptions", Json::object()).value(), (Json{{"pending", "trackChangesOptions"}}));
   ASSERT_TRUE(app.dialog.has_value());
   EXPECT_EQ(form()["dialog"], "trackOptions");
@@ -181,7 +181,7 @@ TEST_F(AboutInsertMergePages, TrackChangesOptionsOpenOnlyWithoutParameters) {
   EXPECT_EQ(app.session.markup.balloons, "revisions");
 }
 
-TEST_F(AboutInsertMergePages, DefineListSendsTheNineLevels) {
+TEST_F(DialogPageButtons, DefineListSendsTheNineLevels) {
   open("defineList");
   frames(1);
   EXPECT_NE(widget("Click level to modify:"), nullptr);
@@ -196,7 +196,7 @@ TEST_F(AboutInsertMergePages, DefineListSendsTheNineLevels) {
   EXPECT_FALSE(app.notice.has_value()) << (app.notice ? app.notice->text : "");
 }
 
-TEST_F(AboutInsertMergePages, MergeDialogsCheckBeforeSending) {
+TEST_F(DialogPageButtons, MergeDialogsCheckBeforeSending) {
   open("recipientList");
   frames(1);
   EXPECT_EQ(form()["fields"].size(), 5u);

@@ -12,7 +12,6 @@
 
 namespace {
 
-namespace insert = ui::dialogs_insert;
 
 // A fixed set of characters standing for a font.
 std::vector<char32_t> sample_chars(std::string_view family) {
@@ -86,7 +85,7 @@ TEST(SymbolDialog, RefreshSelectsTheFirstPrintableCharacterOncePerFont) {
 TEST(SymbolDialog, BlocksAndInsertParams) {
   ui::SymbolForm form = computed();
   std::vector<std::string_view> names;
-  for (const insert::UnicodeBlock* block : insert::covered_blocks(form.chars)) names.push_back(block->name);
+  for (const ui::dialogs::UnicodeBlock* block : ui::dialogs::covered_blocks(form.chars)) names.push_back(block->name);
   EXPECT_EQ(names, (std::vector<std::string_view>{"Basic Latin", "Latin-1 Supplement", "General Punctuation",
                                                   "Arrows", "Emoji and Pictographs"}));
   form.jump_to_block("Arrows");
@@ -94,29 +93,29 @@ TEST(SymbolDialog, BlocksAndInsertParams) {
   EXPECT_EQ(form.code, "2192");
   form.jump_to_block("Hebrew");  // not covered: nothing changes
   EXPECT_EQ(form.selected, U'→');
-  EXPECT_EQ(insert::block_of(0x2192)->name, "Arrows");
-  EXPECT_EQ(insert::block_of(0x0800), nullptr);
+  EXPECT_EQ(ui::dialogs::block_of(0x2192)->name, "Arrows");
+  EXPECT_EQ(ui::dialogs::block_of(0x0800), nullptr);
 
   EXPECT_EQ(*form.insert_params(), (base::Json{{"char", "→"}}));
   form.font = "Symbol Font";
   EXPECT_EQ(*form.insert_params(), (base::Json{{"char", "→"}, {"font", "Symbol Font"}}));
 
-  EXPECT_EQ(insert::code_text(0xA9), "00A9");
-  EXPECT_EQ(insert::code_text(0x1F600), "1F600");
-  EXPECT_EQ(std::size(insert::kUnicodeBlocks), 47u);
-  EXPECT_EQ(std::size(insert::kSpecialCharacters), 20u);
+  EXPECT_EQ(ui::dialogs::code_text(0xA9), "00A9");
+  EXPECT_EQ(ui::dialogs::code_text(0x1F600), "1F600");
+  EXPECT_EQ(std::size(ui::dialogs::kUnicodeBlocks), 47u);
+  EXPECT_EQ(std::size(ui::dialogs::kSpecialCharacters), 20u);
 }
 
 TEST(SymbolDialog, RecentSymbolsKeepTwentyWithoutRepeats) {
   std::vector<ui::RecentSymbol> recent;
-  for (int i = 0; i < 25; ++i) insert::remember_recent_symbol(recent, insert::char_text(0x41 + i), "");
+  for (int i = 0; i < 25; ++i) ui::dialogs::remember_recent_symbol(recent, ui::dialogs::char_text(0x41 + i), "");
   ASSERT_EQ(recent.size(), ui::kMaxRecentSymbols);
   EXPECT_EQ(recent.front().ch, "Y");
-  insert::remember_recent_symbol(recent, "M", "");
+  ui::dialogs::remember_recent_symbol(recent, "M", "");
   EXPECT_EQ(recent.size(), 20u);
   EXPECT_EQ(recent.front().ch, "M");
   EXPECT_EQ(std::count(recent.begin(), recent.end(), ui::RecentSymbol{"M", ""}), 1);
-  insert::remember_recent_symbol(recent, "M", "Other");  // another font: a second entry
+  ui::dialogs::remember_recent_symbol(recent, "M", "Other");  // another font: a second entry
   EXPECT_EQ(std::count_if(recent.begin(), recent.end(), [](const auto& r) { return r.ch == "M"; }), 2);
 
   const ui::SymbolForm form = ui::SymbolForm::initial(1, "Aptos", recent);
@@ -140,12 +139,12 @@ TEST(SymbolDialog, SpecialRowsRunTheirCommands) {
       {19, "insert.symbol", base::Json{{"char", "\u2060"}}},
   };
   for (const Case& c : cases) {
-    const auto special = insert::special_insert(c.row);
+    const auto special = ui::dialogs::special_insert(c.row);
     ASSERT_TRUE(special.has_value());
     EXPECT_EQ(special->command, c.command);
     EXPECT_EQ(special->params, c.params);
   }
-  EXPECT_FALSE(insert::special_insert(20).has_value());
+  EXPECT_FALSE(ui::dialogs::special_insert(20).has_value());
 }
 
 TEST(SymbolDialog, GridComesFromAFontsCoverage) {
@@ -154,7 +153,7 @@ TEST(SymbolDialog, GridComesFromAFontsCoverage) {
   ASSERT_NE(resolved.face, nullptr);
   std::vector<std::uint32_t> covered;
   for (const auto& [c, glyph] : resolved.face->covered_chars()) covered.push_back(c);
-  const std::vector<char32_t> chars = insert::grid_chars(covered);
+  const std::vector<char32_t> chars = ui::dialogs::grid_chars(covered);
   ASSERT_GT(chars.size(), 1000u);
   EXPECT_TRUE(std::is_sorted(chars.begin(), chars.end()));
   EXPECT_TRUE(std::none_of(chars.begin(), chars.end(),
@@ -169,11 +168,11 @@ TEST(SymbolDialog, GridComesFromAFontsCoverage) {
 TEST(SymbolDialog, TextFontComesFromTheCaret) {
   ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
   ASSERT_TRUE(app.run_command("document.setText", base::Json{{"text", "Hello"}}).has_value());
-  const ui::SymbolForm form = insert::symbol_form(app, 0);
+  const ui::SymbolForm form = ui::dialogs::symbol_form(app, 0);
   EXPECT_FALSE(form.text_font.empty());
   app.session.selection.focus = doc::Pos{{}, doc::Path{7}, 0};  // no paragraph there
   app.session.selection.anchor = app.session.selection.focus;
-  EXPECT_EQ(insert::caret_font(app), "Aptos");
+  EXPECT_EQ(ui::dialogs::caret_font(app), "Aptos");
 }
 
 }  // namespace
@@ -191,7 +190,7 @@ TEST(SymbolDialog, EveryCellShowsItsCharacterInTheFirstFrame) {
   for (std::size_t i = 0; i < kCells; ++i) {
     const float left = 30.0F * static_cast<float>(i % 16);
     const float top = 30.0F * static_cast<float>(i / 16);
-    (void)insert::symbol_glyph_cell(app, ctx, ui::toolkit::Rect{left, top, left + 30, top + 30}, "",
+    (void)ui::dialogs::symbol_glyph_cell(app, ctx, ui::toolkit::Rect{left, top, left + 30, top + 30}, "",
                                     static_cast<char32_t>('A' + i % 26), false, palette, i);
   }
   std::size_t pictures = 0;

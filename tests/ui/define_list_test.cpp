@@ -1,5 +1,4 @@
 #include "ui/dialogs/define_list.h"
-#include "ui/dialogs/track_options.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 namespace {
 
 using base::Json;
-namespace lists = ui::dialogs_lists;
 
 ui::DefineListForm numbered(std::string text3) {
   ui::DefineListForm form;
@@ -47,14 +45,14 @@ TEST(DefineListDialog, PreviewLabelsSubstituteLevelNumbers) {
     ui::DefineListForm form = numbered(c.text);
     form.levels[2].legal = c.legal;
     form.levels[2].format = c.format;
-    EXPECT_EQ(lists::preview_label(form, c.level), c.expected) << c.text << " " << c.format;
+    EXPECT_EQ(ui::dialogs::preview_label(form, c.level), c.expected) << c.text << " " << c.format;
   }
   ui::DefineListForm form = numbered("%3.");
   form.levels[2].start = 0;  // a start of 0 counts from 1
   form.levels[0].start = 4;
   form.levels[2].text = "%1.%3";
-  EXPECT_EQ(lists::preview_label(form, 2), "IV.1");
-  EXPECT_EQ(lists::preview_label(form, 9), "");
+  EXPECT_EQ(ui::dialogs::preview_label(form, 2), "IV.1");
+  EXPECT_EQ(ui::dialogs::preview_label(form, 9), "");
 }
 
 TEST(DefineListDialog, LevelParamsFollowTheRestartTabAndNullRules) {
@@ -84,28 +82,28 @@ TEST(DefineListDialog, LevelParamsFollowTheRestartTabAndNullRules) {
   for (const Case& c : restarts) {
     level.restart = c.restart;
     level.restart_after = c.after;
-    EXPECT_EQ(lists::level_params(level, c.index)["restartAfter"], c.expected) << c.after << " at " << c.index;
+    EXPECT_EQ(ui::dialogs::level_params(level, c.index)["restartAfter"], c.expected) << c.after << " at " << c.index;
   }
 
-  Json params = lists::level_params(level, 3);
+  Json params = ui::dialogs::level_params(level, 3);
   EXPECT_EQ(params["alignedAt"], 18);
   EXPECT_EQ(params["indentAt"], 36);
   EXPECT_EQ(params["font"], "Courier New");
   EXPECT_EQ(params["style"], nullptr);
   EXPECT_EQ(params["tabAt"], nullptr) << "no tab stop while the box is unchecked";
   level.tab_on = true;
-  EXPECT_EQ(lists::level_params(level, 3)["tabAt"], 54);
+  EXPECT_EQ(ui::dialogs::level_params(level, 3)["tabAt"], 54);
   level.follow = "space";
-  EXPECT_EQ(lists::level_params(level, 3)["tabAt"], nullptr);
+  EXPECT_EQ(ui::dialogs::level_params(level, 3)["tabAt"], nullptr);
   level.font = "   ";
   level.style = "Heading1";
   level.aligned_at = std::numeric_limits<float>::infinity();
-  params = lists::level_params(level, 3);
+  params = ui::dialogs::level_params(level, 3);
   EXPECT_EQ(params["font"], nullptr);
   EXPECT_EQ(params["style"], "Heading1");
   EXPECT_EQ(params["alignedAt"], nullptr);
 
-  const Json all = lists::define_list_params(ui::DefineListForm{});
+  const Json all = ui::dialogs::define_list_params(ui::DefineListForm{});
   ASSERT_EQ(all["levels"].size(), 9u);
   EXPECT_EQ(all.size(), 1u);
 }
@@ -114,25 +112,25 @@ TEST(DefineListDialog, NumberStyleChoicesRewriteTheText) {
   ui::ListLevelForm level;
   level.format = "decimal";
   level.text = "%3.";
-  lists::choose_number_style(level, 2, "bullet");
+  ui::dialogs::choose_number_style(level, 2, "bullet");
   EXPECT_EQ(level.text, "•");
-  lists::choose_number_style(level, 2, "decimal");
+  ui::dialogs::choose_number_style(level, 2, "decimal");
   EXPECT_EQ(level.text, "%3.");
   level.text = "(%3)";
-  lists::choose_number_style(level, 2, "lowerRoman");
+  ui::dialogs::choose_number_style(level, 2, "lowerRoman");
   EXPECT_EQ(level.text, "(%3)");
   EXPECT_EQ(level.format, "lowerRoman");
   level.text = "Chapter";
-  lists::choose_number_style(level, 0, "upperLetter");
+  ui::dialogs::choose_number_style(level, 0, "upperLetter");
   EXPECT_EQ(level.text, "%1.");
-  lists::include_level(level, 2);
+  ui::dialogs::include_level(level, 2);
   EXPECT_EQ(level.text, "%1.%2");
 
-  EXPECT_EQ(lists::number_style_label("upperRoman"), "I, II, III, …");
-  EXPECT_EQ(lists::number_style_label("bullet"), "• Bullet");
-  EXPECT_EQ(lists::number_style_label("ordinalText"), "None");
-  EXPECT_EQ(lists::follow_label("space"), "Space");
-  EXPECT_EQ(lists::follow_label("whatever"), "Tab character");
+  EXPECT_EQ(ui::dialogs::number_style_label("upperRoman"), "I, II, III, …");
+  EXPECT_EQ(ui::dialogs::number_style_label("bullet"), "• Bullet");
+  EXPECT_EQ(ui::dialogs::number_style_label("ordinalText"), "None");
+  EXPECT_EQ(ui::dialogs::follow_label("space"), "Space");
+  EXPECT_EQ(ui::dialogs::follow_label("whatever"), "Tab character");
 }
 
 TEST(DefineListDialog, OpensOnANewNumberedListOutsideAnyList) {
@@ -141,50 +139,8 @@ TEST(DefineListDialog, OpensOnANewNumberedListOutsideAnyList) {
   EXPECT_EQ(form.level, 0u);
   EXPECT_EQ(form.levels[0].format, "decimal");
   EXPECT_EQ(form.levels[0].text, "%1.");
-  EXPECT_EQ(lists::preview_label(form, 0), "1.");
+  EXPECT_EQ(ui::dialogs::preview_label(form, 0), "1.");
 }
 
-TEST(TrackChangesDialog, ParamsSendWordsForEmptyColours) {
-  ui::TrackOptionsForm form;
-  form.balloons = "inline";
-  form.insert_mark = "underline";
-  form.insert_color = "FF0000";
-  Json params = lists::track_options_params(form);
-  EXPECT_EQ(params["insertColor"], "FF0000");
-  EXPECT_EQ(params["deleteColor"], "byAuthor");
-  EXPECT_EQ(params["changedLinesColor"], "auto");
-  EXPECT_EQ(params["balloons"], "inline");
-  EXPECT_EQ(params.size(), 12u);
-  form.insert_color = "not a colour";  // kept and sent as it stands
-  EXPECT_EQ(lists::track_options_params(form)["insertColor"], "not a colour");
-}
-
-TEST(TrackChangesDialog, FormReadsColoursAndDefaultsMissingFlags) {
-  const ui::TrackOptionsForm form = ui::TrackOptionsForm::from_markup_value(
-      Json{{"insertColor", "#ff0000"}, {"deleteColor", "byAuthor"}, {"changedLinesColor", "auto"}, {"comments", false},
-           {"ink", "yes"}});
-  EXPECT_EQ(form.insert_color, "FF0000");
-  EXPECT_EQ(form.delete_color, "");
-  EXPECT_EQ(form.changed_lines_color, "");
-  EXPECT_FALSE(form.comments);
-  EXPECT_TRUE(form.ink);
-  EXPECT_TRUE(form.track_formatting);
-  EXPECT_EQ(lists::hex_colour("##00aaFF"), "00AAFF");
-  EXPECT_EQ(lists::hex_colour("auto"), "");
-  EXPECT_EQ(lists::mark_label(lists::kDeleteMarks, "caret"), "^");
-  EXPECT_EQ(lists::mark_label(lists::kInsertMarks, "wavy"), "");
-}
-
-TEST(TrackChangesDialog, ParamsAreAcceptedByTheEngine) {
-  ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
-  ui::TrackOptionsForm form = ui::TrackOptionsForm::from_markup_json(app.session.markup);
-  form.insert_color = "00FF00";
-  form.delete_mark = "hash";
-  ASSERT_TRUE(app.session.execute("review.trackingOptions", lists::track_options_params(form)).has_value());
-  const ui::TrackOptionsForm again = ui::TrackOptionsForm::from_markup_json(app.session.markup);
-  EXPECT_EQ(again.insert_color, "00FF00");
-  EXPECT_EQ(again.delete_mark, "hash");
-  EXPECT_EQ(again.delete_color, "");
-}
 
 }  // namespace

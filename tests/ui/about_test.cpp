@@ -6,7 +6,6 @@
 
 namespace {
 
-namespace about = ui::dialogs_about;
 
 TEST(AboutDialog, VersionLineShowsTheBuildOrADevelopmentBuild) {
   struct Case {
@@ -22,14 +21,14 @@ TEST(AboutDialog, VersionLineShowsTheBuildOrADevelopmentBuild) {
   for (const Case& c : cases) {
     ui::BrandInfo product;
     product.build_id = c.build;
-    EXPECT_EQ(about::version_line(product), c.expected) << c.build;
+    EXPECT_EQ(ui::dialogs::version_line(product), c.expected) << c.build;
   }
 }
 
 TEST(AboutDialog, SourceAndLicenceLines) {
-  EXPECT_EQ(about::source_line("https://code.example/halcyon"), "Source code: code.example/halcyon");
-  EXPECT_EQ(about::source_line("code.example/halcyon"), "Source code: code.example/halcyon");
-  EXPECT_EQ(about::licence_line().find("Dovud."), std::string::npos) << "no placeholder verb";
+  EXPECT_EQ(ui::dialogs::source_line("https://code.example/halcyon"), "Source code: code.example/halcyon");
+  EXPECT_EQ(ui::dialogs::source_line("code.example/halcyon"), "Source code: code.example/halcyon");
+  EXPECT_EQ(ui::dialogs::licence_line().find("Dovud."), std::string::npos) << "no placeholder verb";
   const ui::BrandInfo product;
   EXPECT_EQ(product.tagline, "Write. Create. Communicate.");
 }

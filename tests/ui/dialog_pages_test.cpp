@@ -13,7 +13,7 @@ using base::Json;
 using ui::App;
 namespace ev = ui::toolkit::event;
 
-class LayoutDialogPages : public ::testing::Test {
+class DialogPages : public ::testing::Test {
  protected:
 
   App app{engine::session::Session(doc::Document::from_text("alpha beta gamma")), ui::AppHost{}};
@@ -46,7 +46,7 @@ class LayoutDialogPages : public ::testing::Test {
   }
 };
 
-TEST_F(LayoutDialogPages, PageSetupLandscapeKeepsTheMargins) {
+TEST_F(DialogPages, PageSetupLandscapeKeepsTheMargins) {
   open("pageSetup");
   EXPECT_EQ(app.dialog->to_json().value(),
             (Json{{"dialog", "pageSetup"}, {"top", 1.0}, {"bottom", 1.0}, {"left", 1.0}, {"right", 1.0},
@@ -63,7 +63,7 @@ TEST_F(LayoutDialogPages, PageSetupLandscapeKeepsTheMargins) {
   EXPECT_FLOAT_EQ(section.marginTop, 72);
 }
 
-TEST_F(LayoutDialogPages, ZoomAndWatermark) {
+TEST_F(DialogPages, ZoomAndWatermark) {
   open("zoom");
   ASSERT_TRUE(widget("radio", "100%"));
   EXPECT_TRUE(widget("radio", "100%")->selected);
@@ -84,7 +84,7 @@ TEST_F(LayoutDialogPages, ZoomAndWatermark) {
   EXPECT_FALSE(app.session.doc.settings.watermark->diagonal);
 }
 
-TEST_F(LayoutDialogPages, WordCountShowsSixRowsAndEscapeCloses) {
+TEST_F(DialogPages, WordCountShowsSixRowsAndEscapeCloses) {
   open("wordCount");
   for (const char* label : {"Pages", "Words", "Characters (no spaces)", "Characters (with spaces)", "Paragraphs",
                             "Lines"}) {
@@ -96,7 +96,7 @@ TEST_F(LayoutDialogPages, WordCountShowsSixRowsAndEscapeCloses) {
   EXPECT_FALSE(app.dialog);
 }
 
-TEST_F(LayoutDialogPages, ColumnsPresetTileAndOk) {
+TEST_F(DialogPages, ColumnsPresetTileAndOk) {
   open("columns");
   const Json form = app.dialog->to_json().value();
   EXPECT_EQ(form["dialog"], "insert");
@@ -113,7 +113,7 @@ TEST_F(LayoutDialogPages, ColumnsPresetTileAndOk) {
   EXPECT_EQ(engine::cmd::layout::section_at_caret(app.session).columns.count, 3U);
 }
 
-TEST_F(LayoutDialogPages, BordersOpenOnTheirPageAndApply) {
+TEST_F(DialogPages, BordersOpenOnTheirPageAndApply) {
   for (const auto& [name, tab] : {std::pair{"pageBorders", 1}, std::pair{"shading", 2}, std::pair{"borders", 0}}) {
     EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", name}}).value(), (Json{{"dialog", "borders"}}));
     EXPECT_EQ(app.dialog->to_json().value()["form"]["tab"], tab);
@@ -129,7 +129,7 @@ TEST_F(LayoutDialogPages, BordersOpenOnTheirPageAndApply) {
   EXPECT_TRUE(p.props.borders->top && p.props.borders->top->is_visible());
 }
 
-TEST_F(LayoutDialogPages, SearchCommandsListsAndRunsOnlyOnAClick) {
+TEST_F(DialogPages, SearchCommandsListsAndRunsOnlyOnAClick) {
   open("commands");
   ctx.dialog_typing["commands_query"] = "TABLE";
   frames(2);
@@ -144,7 +144,7 @@ TEST_F(LayoutDialogPages, SearchCommandsListsAndRunsOnlyOnAClick) {
   EXPECT_FALSE(app.dialog);
 }
 
-TEST_F(LayoutDialogPages, PasteSpecialWithAnEmptyClipboard) {
+TEST_F(DialogPages, PasteSpecialWithAnEmptyClipboard) {
   open("pasteSpecial");
   EXPECT_TRUE(widget("label", "The clipboard is empty."));
   EXPECT_EQ(count("radio"), 0U);
@@ -156,7 +156,7 @@ TEST_F(LayoutDialogPages, PasteSpecialWithAnEmptyClipboard) {
   EXPECT_EQ(app.session.revision, revision);
 }
 
-TEST_F(LayoutDialogPages, ManageStylesHandsOverAndBack) {
+TEST_F(DialogPages, ManageStylesHandsOverAndBack) {
   open("manageStyles");
   const std::string first = app.dialog->to_json().value()["selected"];
   EXPECT_FALSE(first.empty());
@@ -186,7 +186,7 @@ TEST_F(LayoutDialogPages, ManageStylesHandsOverAndBack) {
   EXPECT_FALSE(del->enabled);  // a built-in style
 }
 
-TEST_F(LayoutDialogPages, TablePropertiesAndStyleOpenOnlyInATable) {
+TEST_F(DialogPages, TablePropertiesAndStyleOpenOnlyInATable) {
   EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", "tableProperties"}}).value(), (Json{{"dialog", nullptr}}));
   EXPECT_EQ(app.run_command("ui.dialog", Json{{"name", "modifyTableStyle"}}).value(), (Json{{"dialog", nullptr}}));
   ASSERT_TRUE(app.run_command("insert.table", Json{{"rows", 2}, {"cols", 2}}));
@@ -208,7 +208,7 @@ TEST_F(LayoutDialogPages, TablePropertiesAndStyleOpenOnlyInATable) {
   EXPECT_TRUE(app.session.doc.styles.find("Table Style 1"));
 }
 
-TEST_F(LayoutDialogPages, CommandRoadsOpenTheirDialogs) {
+TEST_F(DialogPages, CommandRoadsOpenTheirDialogs) {
   // "edit.pasteSpecial" without a form offers what its content allows; OK pastes it.
   ASSERT_TRUE(app.run_command("edit.pasteSpecial", Json{{"text", " delta"}}));
   ASSERT_TRUE(app.dialog);

@@ -1,3 +1,4 @@
+#include "ui/dialogs/go_to.h"
 #include "ui/dialogs/page_setup.h"
 #include "ui/dialogs/paste_special.h"
 #include "ui/dialogs/search_commands.h"
@@ -95,6 +96,28 @@ TEST(PasteSpecial, OffersOnlyFormsWithContent) {
   EXPECT_EQ(paste_format_label("rtf"), "Rich Text Format (RTF)");
   EXPECT_EQ(paste_format_label("odd"), "odd");
   EXPECT_EQ(paste_format_description("odd"), paste_format_description("text"));
+
+  // A picture on the system clipboard stands first; it pastes as a picture, not through
+  // "edit.pasteSpecial".
+  PasteSpecialDialog picture = open_paste_special(s, Json{{"text", "hi"}}, true);
+  EXPECT_EQ(picture.formats, (std::vector<std::string>{"picture", "text"}));
+  EXPECT_FALSE(paste_special_params(picture));
+  picture.choice = 1;
+  EXPECT_EQ(paste_special_params(picture), (Json{{"text", "hi"}, {"as", "text"}}));
+  EXPECT_EQ(paste_format_label("picture"), "Picture");
+}
+
+TEST(GoTo, TypedPageNumbers) {
+  struct Case {
+    const char* typed;
+    std::optional<std::uint64_t> page;
+  };
+  for (const Case c : {Case{" 12 ", 12}, Case{"+3", 3}, Case{"\xE2\x88\x92" "3", std::nullopt}, Case{"-3", std::nullopt},
+                       Case{"12a", std::nullopt}, Case{"", std::nullopt},
+                       Case{"18446744073709551615", 18446744073709551615ULL},
+                       Case{"18446744073709551616", std::nullopt}}) {
+    EXPECT_EQ(parse_page_number(c.typed), c.page) << c.typed;
+  }
 }
 
 }  // namespace
