@@ -4,7 +4,8 @@
 Usage: hostile_inputs.py PROGRAM [WORK_FOLDER]
 
 Makes each file in the work folder, converts it to PDF and its first page to PNG, and prints
-one line per run: the case, the output kind, the exit status, seconds and peak resident MiB.
+one line per run: the case, the output kind, the exit status, seconds, seconds of CPU (user and
+system) and peak resident MiB.
 """
 import os
 import resource
@@ -92,15 +93,16 @@ def sparse_gif():
             b"," + struct.pack("<HHHHB", 6000, 600, 1, 1, 0) + b"\x02\x02\x44\x01\x00;")
 
 
-def png(width, height):
-    """A grey PNG of the given size: rows of zeros compress to almost nothing."""
+def png(width, height, colour_type=0, pixel=b"\x80"):
+    """A PNG of the given size, grey unless told otherwise: rows of one colour compress to
+    almost nothing."""
     raw = zlib.compressobj(9)
-    row = b"\0" + b"\x80" * width
+    row = b"\0" + pixel * width
     chunks = [raw.compress(row) for _ in range(height)]
     data = b"".join(chunks) + raw.flush()
     def chunk(kind, payload):
         return struct.pack(">I", len(payload)) + kind + payload + struct.pack(">I", zlib.crc32(kind + payload))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)) +
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)) +
             chunk(b"IDAT", data) + chunk(b"IEND", b""))
 
 
@@ -141,6 +143,16 @@ def make(folder):
     package(path, body, rels, parts)
     cases["big-pictures"] = path
 
+    # The same with a colour and an alpha channel, which a PDF carries as two images.
+    rels, parts, body = [], [], ""
+    for i in range(8):
+        rels.append((f"rId{20 + i}", "image", f"media/big{i}.png"))
+        parts.append((f"word/media/big{i}.png", png(side + i, side, 6, bytes([200, 100, 50, 128 + i]))))
+        body += picture(f"rId{20 + i}", 1828800, 1828800)
+    path = os.path.join(folder, "big-alpha-pictures.docx")
+    package(path, body, rels, parts)
+    cases["big-alpha-pictures"] = path
+
     path = os.path.join(folder, "text-50mb.docx")
     package(path, "<w:p><w:r><w:t>" + "abcdefghi " * 5_000_000 + "</w:t></w:r></w:p>")
     cases["text-50mb"] = path
@@ -168,15 +180,17 @@ def main():
         for kind in ("pdf", "png"):
             out = os.path.join(folder, f"{name}.{kind}")
             # A fresh process per run so that the peak is the run's own.
-            status, seconds, peak, err = child_run(program, ["convert", path, out])
-            print(f"{name:14} {kind:4} status {status}  {seconds:7.2f} s  {peak:8.1f} MiB  {err[:80]}", flush=True)
+            status, seconds, cpu, peak, err = child_run(program, ["convert", path, out])
+            print(f"{name:18} {kind:4} status {status}  {seconds:7.2f} s  {cpu:7.2f} s of CPU  {peak:8.1f} MiB  {err[:80]}",
+                  flush=True)
 
 
 def child_run(program, args):
     code = ("import resource,subprocess,sys,time,json;t=time.monotonic();"
             "p=subprocess.run(sys.argv[1:],capture_output=True,timeout=1800);"
-            "print(json.dumps([p.returncode,time.monotonic()-t,"
-            "resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss/1024,p.stderr.decode(errors='replace').strip()]))")
+            "u=resource.getrusage(resource.RUSAGE_CHILDREN);"
+            "print(json.dumps([p.returncode,time.monotonic()-t,u.ru_utime+u.ru_stime,"
+            "u.ru_maxrss/1024,p.stderr.decode(errors='replace').strip()]))")
     import json
     out = subprocess.run([sys.executable, "-c", code, program] + args, capture_output=True, timeout=1900)
     return json.loads(out.stdout)

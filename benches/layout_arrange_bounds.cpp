@@ -1,7 +1,8 @@
-// Moving a floating picture to a paragraph on another page of a 1,000-page document with
-// "arrange.bounds": the command reads the layout, moves the placeholder, lays the document
-// out again to measure the new anchor and stores the offsets; the layout after the command
-// is included, as the page view would ask for it.
+// Moving a floating picture to a paragraph on another page of a 500- or 1,000-page document
+// with "arrange.bounds", between a page near the start and one in the middle: the command reads
+// the layout, moves the placeholder, lays the document out again to measure the new anchor and
+// stores the offsets; the layout after the command is included, as the page view would ask for
+// it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -25,7 +26,8 @@ void BM_MovePictureToAnotherPage(benchmark::State& state) {
   engine::io::install_codecs(std::move(with_frames));
   engine::session::install_layout_engine(layout::make_layout_engine());
 
-  doc::Document d = make_document(1000);
+  const auto length = static_cast<std::size_t>(state.range(0));
+  doc::Document d = make_document(length);
   std::size_t block = 0;
   while (!d.body[block]->is_para()) ++block;
   doc::InlineObject::Image picture;
@@ -43,7 +45,7 @@ void BM_MovePictureToAnotherPage(benchmark::State& state) {
   std::size_t move = 0;
   std::size_t pages = 0;
   for (auto _ : state) {
-    const int page = move++ % 2 == 0 ? 500 : 20;
+    const std::size_t page = move++ % 2 == 0 ? length / 2 : 20;
     base::Json params{{"x", 150}, {"y", 300}, {"page", page}};
     const engine::session::Reply r = s.execute("arrange.bounds", params);
     if (!r) state.SkipWithError(r.error().fmt().c_str());
@@ -54,6 +56,6 @@ void BM_MovePictureToAnotherPage(benchmark::State& state) {
   engine::session::install_layout_engine(nullptr);
   engine::io::install_codecs(*saved);
 }
-BENCHMARK(BM_MovePictureToAnotherPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MovePictureToAnotherPage)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "codecs/codecs.h"
 
+#include <functional>
 #include <map>
 #include <variant>
 
@@ -14,6 +15,7 @@
 #include "formats/rtf.h"
 #include "layout/display_list.h"
 #include "layout/document_layout.h"
+#include "layout/engine_adapter.h"
 #include "layout/paint/page.h"
 #include "layout/query/caret.h"
 #include "layout/query/caret_queries.h"
@@ -56,6 +58,18 @@ layout::DocumentLayout layout_document(const doc::Document& d, layout::LayoutCac
   return layout::layout_document(d, cache, options);
 }
 
+layout::DocumentLayout layout_positions(const doc::Document& d, const layout::LayoutOptions& options,
+                                        const std::function<bool(const layout::ParagraphRef&)>& keep) {
+  layout::LayoutCache cache;
+  return layout::layout_positions(d, cache, options, layout::model_json_writers(), keep);
+}
+
+bool layout_in_windows(const doc::Document& d, const layout::LayoutOptions& options, std::size_t window,
+                       const layout::PageWindowTaker& take) {
+  layout::LayoutCache cache;
+  return layout::layout_in_windows(d, cache, options, layout::model_json_writers(), window, take);
+}
+
 std::map<doc::StoryRef, std::size_t> lines_per_story(const layout::DocumentLayout& l) {
   std::map<doc::StoryRef, std::size_t> out;
   for (const layout::PageLayout& page : l.pages) {
@@ -79,6 +93,9 @@ std::optional<engine::io::CaretBox> caret_at(const layout::DocumentLayout& l, co
 pdf::PdfServices pdf_services() {
   pdf::PdfServices s;
   s.layout_document = &layout_document;
+  s.layout_positions = &layout_positions;
+  s.layout_in_windows = &layout_in_windows;
+  s.worth_windows = &layout::worth_windows;
   s.paint_page = &layout::paint_page;
   s.find_bookmark = &engine::cmd::find_bookmark;
   return s;

@@ -1,5 +1,7 @@
 #include "layout/document_layout.h"
 
+#include <oneapi/tbb/task_group.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -420,21 +422,39 @@ SectionBands section_bands(LayoutContext& ctx, const doc::SectionProps& section,
   return bands;
 }
 
+// What a run does with the pages pagination has left: keeps them whole (a run that is kept),
+// lets go of their body paragraph layouts, or hands them over a window at a time.
+struct PageRelease {
+  enum class Kind { keep, positions, windows };
+  Kind kind = Kind::keep;
+  std::size_t window = 1;
+  const PageWindowTaker* take = nullptr;
+  const std::function<bool(const ParagraphRef&)>* keep = nullptr;  // positions: the fragments kept
+};
+
+// The body laid out ahead at a time by a run that lets its pages go: about this much text,
+// and at most this many blocks.
+constexpr std::uint64_t kAheadTextBytes = 128 * 1024;
+constexpr std::size_t kAheadBlocks = 4096;
+
 // One run of the driver over a document. The steps, in order: the notes' numbers and the
 // fields' document facts; the sections' page geometry; the record a later run resumes from;
 // where an earlier layout lets this run resume; pagination, section by section, until the end
 // or a join with the earlier run's pages; the pages' last notes; headers and footers; the index
 // of body fragments. `spare`, when given, is `previous` handed over by a caller that drops it
 // afterwards, so that its pages, fragment index and record may be moved from instead of copied.
+// A run that lets its pages go keeps no record, resumes from nothing and lays the body out
+// ahead a stretch at a time, just before pagination reaches it.
 class DriverRun {
  public:
   DriverRun(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options, const ModelJsonWriters& writers,
-            const DocumentLayout* previous, DocumentLayout* spare)
+            const DocumentLayout* previous, DocumentLayout* spare, PageRelease release = {})
       : d_(d),
         cache_(cache),
         options_(options),
         previous_(previous),
         spare_(spare),
+        release_(release),
         key_(layout_key(d, options, writers)),
         web_(options.mode != 0),
         ctx_(d, cache, options) {}
@@ -443,25 +463,47 @@ class DriverRun {
     begin_run(cache_, key_);
     number_notes_and_fields();
     gather_sections();
-    open_record();
-    resume_from_previous();
-    record_body();
-    // A resumed run lays out again only what the edit reached, and a run over a cache that
-    // holds most of the body from earlier runs finds it there: laying out ahead would only
-    // look every paragraph up twice.
-    if (old_ == nullptr && cache_.paragraphs.size() < d_.body.size() / 2) {
-      lay_out_body_ahead(ctx_, sections_, entries_, next_block_);
+    if (release_.kind == PageRelease::Kind::keep) {
+      open_record();
+      resume_from_previous();
+      record_body();
+      // A resumed run lays out again only what the edit reached, and a run over a cache that
+      // holds most of the body from earlier runs finds it there: laying out ahead would only
+      // look every paragraph up twice.
+      if (old_ == nullptr && cache_.paragraphs.size() < d_.body.size() / 2) {
+        lay_out_body_ahead(ctx_, sections_, entries_, next_block_, d_.body.size());
+      }
     }
     paginate();
-    if (!joined_) {
+    if (!joined_ && !stopped_) {
       keep_spare_starts();
       finish_pages();
     }
+    if (release_.kind == PageRelease::Kind::windows) {
+      hand_over(pb_.pages.size());
+      end_run(cache_);
+      return {};
+    }
     lay_out_margins();
+    if (release_.kind == PageRelease::Kind::positions) cut_down_bodies(pb_.pages.size());
     close_record();
     end_run(cache_);
     return assemble();
   }
+
+  ~DriverRun() {
+    try {
+      stretches_.cancel();
+      stretches_.wait();
+    } catch (...) {
+      // A stretch laid out for nothing.
+    }
+  }
+  DriverRun(const DriverRun&) = delete;
+  DriverRun& operator=(const DriverRun&) = delete;
+
+  // A run that hands its pages over was stopped by the taker.
+  bool stopped() const { return stopped_; }
 
  private:
   // The notes' numbers (left out when an edit can have brought no note reference into a body
@@ -594,14 +636,107 @@ class DriverRun {
   }
 
   void paginate() {
-    for (std::size_t s = first_section_; s < sections_.size() && !joined_; ++s) {
+    for (std::size_t s = first_section_; s < sections_.size() && !joined_ && !stopped_; ++s) {
       const SectionBands bands = begin_section(s);
       const std::size_t last = entries_.empty() ? d_.body.size() : std::min(entries_[s].block + 1, d_.body.size());
       for (; next_block_ < last; ++next_block_) {
         if (record_ && pb_.pages.size() - 1 != start_page_ && record_page_start()) break;
+        if (release_.kind != PageRelease::Kind::keep) release_left_pages();
+        if (stopped_) break;
         place_block(bands.body_top);
       }
     }
+  }
+
+  // Before the next block, in a run that lets its pages go: the next stretch of the body is
+  // laid out ahead when pagination reaches it, and the pages before the current one, which
+  // nothing placed from here on changes, are let go.
+  void release_left_pages() {
+    if (next_block_ >= ahead_end_) lay_out_next_stretch();
+    if (pb_.pages.empty()) return;
+    const std::size_t left = pb_.pages.size() - 1;
+    if (release_.kind == PageRelease::Kind::positions) {
+      cut_down_bodies(left);
+    } else if (left - released_ >= release_.window) {
+      hand_over(left);
+    }
+  }
+
+  // The stretch made ahead goes into the cache, and the one after it is made on the workers
+  // while pagination works through this one.
+  void lay_out_next_stretch() {
+    // What the cache holds belongs to the blocks behind, which are not looked up again.
+    cache_.paragraphs.clear();
+    if (!ahead_ctx_) {
+      // The context the stretches are made with: the run's, but for the page it stands on,
+      // which pagination changes meanwhile (the planned paragraphs do not depend on it).
+      ahead_ctx_ = std::make_unique<LayoutContext>(d_, cache_, options_);
+      ahead_ctx_->fields = ctx_.fields;
+      ahead_ctx_->notes_digest = ctx_.notes_digest;
+      ahead_counters_ = ctx_.numbering;
+      planned_end_ = next_block_;
+      make_stretch();
+    }
+    if (making_) {
+      stretches_.wait();
+      store_planned(cache_, std::move(making_->made));
+      ahead_end_ = making_->end;
+      making_.reset();
+    } else {
+      ahead_end_ = d_.body.size();
+    }
+    make_stretch();
+  }
+
+  // Plans the blocks after the last planned one, about kAheadTextBytes of text, and starts
+  // laying them out on the workers.
+  void make_stretch() {
+    if (planned_end_ >= d_.body.size()) return;
+    std::size_t end = planned_end_;
+    std::uint64_t bytes = 0;
+    while (end < d_.body.size() && bytes < kAheadTextBytes && end - planned_end_ < kAheadBlocks) {
+      if (const doc::BlockPtr& b = d_.body[end]) {
+        doc::visit_paragraphs(*b, 0, [&](const doc::Paragraph& p) { bytes += p.text.size() + 1; });
+      }
+      ++end;
+    }
+    making_ = std::make_unique<Stretch>();
+    making_->end = end;
+    making_->planned = plan_body_ahead(d_, sections_, entries_, planned_end_, end, ahead_counters_);
+    planned_end_ = end;
+    stretches_.run([stretch = making_.get(), ctx = ahead_ctx_.get()] {
+      stretch->made = lay_out_planned(*ctx, stretch->planned);
+    });
+  }
+
+  // The bodies of the pages [released_, end) keep only the line fragments asked for, without
+  // their paragraph layouts.
+  void cut_down_bodies(std::size_t end) {
+    for (; released_ < end && released_ < pb_.pages.size(); ++released_) {
+      PageItems& body = pb_.pages[released_].body;
+      std::vector<PageItem> kept;
+      for (const PageItem& item : body) {
+        const auto* fragment = std::get_if<PageItem::LineFragment>(&item.value);
+        if (fragment == nullptr || !(*release_.keep)(ParagraphRef{fragment->story, fragment->path})) continue;
+        PageItem::LineFragment place = *fragment;
+        place.paragraph.reset();
+        kept.emplace_back(std::move(place));
+      }
+      body.clear();
+      if (!kept.empty()) body.mut() = std::move(kept);
+    }
+  }
+
+  // The pages [released_, end) go to the taker; the builder keeps their empty shells, which
+  // hold their places in the page list.
+  void hand_over(std::size_t end) {
+    end = std::min(end, pb_.pages.size());
+    if (end <= released_ || stopped_) return;
+    const auto at = [&](std::size_t i) { return pb_.pages.begin() + static_cast<std::ptrdiff_t>(i); };
+    std::vector<PageLayout> pages(std::make_move_iterator(at(released_)), std::make_move_iterator(at(end)));
+    const std::size_t first = released_;
+    released_ = end;
+    if (!(*release_.take)(first, std::move(pages))) stopped_ = true;
   }
 
   // Sets the builder up for section `s`: line numbers restarted, columns changed in place for a
@@ -828,6 +963,7 @@ class DriverRun {
   const LayoutOptions& options_;
   const DocumentLayout* previous_;
   DocumentLayout* spare_;
+  const PageRelease release_;
   const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   const std::uint64_t key_;
   const bool web_;
@@ -855,6 +991,22 @@ class DriverRun {
   std::size_t pages_reused_ = 0;
   bool joined_ = false;
   Seam seam_;
+
+  // Letting pages go.
+  std::size_t released_ = 0;   // the pages before it are let go
+  std::size_t ahead_end_ = 0;  // the blocks before it are in the cache or behind
+  bool stopped_ = false;
+  // The stretch of the body laid out ahead on the workers.
+  struct Stretch {
+    std::size_t end = 0;
+    std::vector<PlannedParagraph> planned;
+    AheadLayouts made;
+  };
+  std::unique_ptr<LayoutContext> ahead_ctx_;
+  doc::NumberingCounters ahead_counters_;  // where the next plan goes on from
+  std::size_t planned_end_ = 0;            // the blocks before it are planned
+  std::unique_ptr<Stretch> making_;
+  tbb::task_group stretches_;
 };
 
 }  // namespace
@@ -876,6 +1028,44 @@ DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const
 DocumentLayout layout_document(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
                                const ModelJsonWriters& writers, DocumentLayout&& previous) {
   return DriverRun(d, cache, options, writers, &previous, &previous).run();
+}
+
+DocumentLayout layout_positions(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
+                                const ModelJsonWriters& writers, const std::function<bool(const ParagraphRef&)>& keep) {
+  return DriverRun(d, cache, options, writers, nullptr, nullptr,
+                   PageRelease{PageRelease::Kind::positions, 1, nullptr, &keep})
+      .run();
+}
+
+bool worth_windows(const doc::Document& d) {
+  // A layout takes about ten bytes a byte of text and a record of under a kilobyte; up to this
+  // much, a run may as well keep them.
+  constexpr std::uint64_t kRecord = 800;
+  constexpr std::uint64_t kPerTextByte = 10;
+  constexpr std::uint64_t kLittle = 24ull << 20;
+  std::uint64_t total = 0;
+  std::uint64_t largest = 0;
+  const auto add = [&](const doc::Paragraph& p) {
+    const std::uint64_t bytes = kRecord + kPerTextByte * p.text.size();
+    total += bytes;
+    largest = std::max(largest, bytes);
+  };
+  const auto walk = [&](const doc::Blocks& blocks) {
+    for (const doc::BlockPtr& b : blocks) {
+      if (b) doc::visit_paragraphs(*b, 0, add);
+    }
+  };
+  walk(d.body);
+  for (const auto& [id, part] : d.parts) walk(part.blocks);
+  return total > kLittle && total - largest > kLittle;
+}
+
+bool layout_in_windows(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
+                       const ModelJsonWriters& writers, std::size_t window, const PageWindowTaker& take) {
+  DriverRun run(d, cache, options, writers, nullptr, nullptr,
+                PageRelease{PageRelease::Kind::windows, std::max<std::size_t>(window, 1), &take});
+  run.run();
+  return !run.stopped();
 }
 
 }  // namespace layout

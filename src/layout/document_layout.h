@@ -2,6 +2,10 @@
 // endnotes and the notes left over, headers and footers, and the index of body fragments.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <vector>
+
 #include "layout/cache/paragraph_cache.h"
 #include "layout/result.h"
 
@@ -31,5 +35,32 @@ DocumentLayout layout_document(const doc::Document& document, LayoutCache& cache
 
 // The same with the document model's own JSON writers (model_json_writers()).
 DocumentLayout layout_document(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options);
+
+// ---- Runs that nobody keeps (an export) ----
+// Such a run lets go of each page once pagination has left it (a page is left when a block
+// begins on a later page: nothing placed afterwards changes it) and lays the body out ahead
+// a stretch at a time, so that it holds the paragraph layouts of a window of pages rather
+// than of the whole document. It keeps nothing for a later run.
+
+// The pages layout_document gives from scratch, with their headers and footers, but with
+// bodies that keep only the line fragments of the paragraphs `keep` accepts, and those
+// without their paragraph layouts; the fragment index holds only theirs. Each page's body is
+// cut down as pagination leaves it.
+DocumentLayout layout_positions(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options,
+                                const ModelJsonWriters& writers, const std::function<bool(const ParagraphRef&)>& keep);
+
+// Whether a run that lets its pages go holds much less than one that keeps them: not when the
+// document's paragraph layouts all together take little, nor when one paragraph takes most of
+// them (a window holds its paragraphs whole).
+bool worth_windows(const doc::Document& document);
+
+// Takes pages [first, first + pages.size()) of a run, bodies complete; false stops the run.
+using PageWindowTaker = std::function<bool(std::size_t first, std::vector<PageLayout>&& pages)>;
+
+// The pages layout_document gives from scratch, without headers and footers, handed to `take`
+// in order as pagination leaves them, at least `window` pages at a time but for the last
+// ones; the run keeps none. False when `take` stopped it.
+bool layout_in_windows(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options,
+                       const ModelJsonWriters& writers, std::size_t window, const PageWindowTaker& take);
 
 }  // namespace layout

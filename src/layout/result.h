@@ -326,6 +326,8 @@ using SharedDocumentLayout = std::shared_ptr<const DocumentLayout>;
 // run uses are the entries that carry the run's number; `used` counts them.
 struct LayoutCache {
   ParagraphTable paragraphs;
+  // The paragraph formats the cached layouts share; never null.
+  std::shared_ptr<ParaFormatTable> formats = std::make_shared<ParaFormatTable>();
   std::uint64_t run = 0;      // number of the current (or last) run
   std::size_t used = 0;       // distinct keys looked up or stored during that run
   std::uint64_t key = 0;      // layout key of the run that last used the cache

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "base/white_space.h"
@@ -97,14 +98,13 @@ struct PagePaint {
 
 // Paints the items of the pages on the worker threads, each item as the only item of its
 // page; what a worker could not paint is painted here.
-void paint_pages(const doc::Document& document, const layout::DocumentLayout& layout,
-                 std::span<const std::size_t> pages, const layout::PaintOptions& paint, const PdfServices& services,
-                 std::vector<PagePaint>& out) {
+void paint_pages(const doc::Document& document, std::span<const layout::PageLayout* const> pages,
+                 const layout::PaintOptions& paint, const PdfServices& services, std::vector<PagePaint>& out) {
   out.assign(pages.size(), PagePaint{});
   std::vector<std::uint8_t> done(pages.size(), 0);
   const auto run = [&](std::size_t k) {
     if (done[k]) return;
-    const layout::PageLayout& page = layout.pages[pages[k]];
+    const layout::PageLayout& page = *pages[k];
     PagePaint painted;
     painted.header_footer.reserve(page.header.size() + page.footer.size());
     for (const auto* list : {&page.header, &page.footer}) {
@@ -128,16 +128,6 @@ void paint_pages(const doc::Document& document, const layout::DocumentLayout& la
     // The pages the workers did not finish are painted below, where a failure is thrown on.
   }
   for (std::size_t k = 0; k < pages.size(); ++k) run(k);
-}
-
-// Lets go of the paragraph layouts that the page's body fragments hold; the items keep their
-// places, which is all that links and bookmarks read of a written page. A paragraph that goes
-// on to the next page stays in memory through that page's own fragment.
-void drop_paragraph_layouts(layout::PageLayout& page) {
-  if (page.body.empty()) return;
-  for (layout::PageItem& item : page.body.mut()) {
-    if (auto* fragment = std::get_if<layout::PageItem::LineFragment>(&item.value)) fragment->paragraph.reset();
-  }
 }
 
 void draw_page_color(gen::Surface& surface, doc::Rgb color, float width, float height) {
@@ -223,14 +213,14 @@ void write_page(PdfPaintContext& ctx, gen::PdfDocument& out, StructureBuilder& s
 BuildOutcome build_pdf_document(const doc::Document& document, const layout::DocumentLayout& layout,
                                 const PdfExportOptions& options, std::span<const std::size_t> selection,
                                 const OutlineFaces& outline_faces, const PdfServices& services,
-                                gen::ByteSink sink, layout::DocumentLayout* drop_written) {
+                                gen::ByteSink sink, PageFeed* feed) {
+  if (feed == nullptr) {
+    for (const std::size_t index : selection) {
+      if (index >= layout.pages.size()) return {PdfExportError{PdfExportError::PageOutOfRange{index + 1ull}}};
+    }
+  }
   gen::PdfDocument out(gen::Settings{options.compress, options.tagged}, std::move(sink));
   out.set_metadata(document_metadata(document, options, std::chrono::system_clock::now()));
-  if (const std::vector<OutlineEntry> entries =
-          collect_outline_entries(document, layout, selection, options.show_markup);
-      !entries.empty()) {
-    out.set_outline(build_outline(entries));
-  }
 
   std::unordered_map<std::size_t, std::size_t> output_of;  // layout page → its last output position
   for (std::size_t i = 0; i < selection.size(); ++i) output_of[selection[i]] = i;
@@ -241,32 +231,33 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
   LinkResolver links(document, layout, output_of, services);
   const layout::PaintOptions paint = export_paint_options(options);
   const doc::Settings& settings = document.settings;
+  LayoutFeed by_selection(layout, selection);
+  PageFeed& pages = feed != nullptr ? *feed : by_selection;
+  std::vector<OutlineEntry> outline;
 
   // The display lists of a batch of pages are painted on the worker threads while the
   // batch before is written here, page by page in order, as the fonts, images and
   // structure tree need.
-  for (const std::size_t index : selection) {
-    if (index >= layout.pages.size()) return {PdfExportError{PdfExportError::PageOutOfRange{index + 1ull}}};
-  }
-  const std::size_t batches = (selection.size() + kPaintBatch - 1) / kPaintBatch;
-  const auto paint_batch = [&](std::size_t b, std::vector<PagePaint>& into) {
-    const std::size_t first = b * kPaintBatch;
-    paint_pages(document, layout, selection.subspan(first, std::min(kPaintBatch, selection.size() - first)), paint,
-                services, into);
-  };
+  std::vector<const layout::PageLayout*> ready_pages = pages.next(kPaintBatch);
+  std::vector<const layout::PageLayout*> ahead_pages;
   std::vector<PagePaint> ready;
   std::vector<PagePaint> ahead;
   tbb::task_group painting;
-  paint_batch(0, ready);
-  for (std::size_t b = 0; b < batches; ++b) {
-    if (b + 1 < batches) painting.run([&, b] { paint_batch(b + 1, ahead); });
+  paint_pages(document, ready_pages, paint, services, ready);
+  // Every page the feed gives, however many.
+  const bool open_ended = feed != nullptr && selection.empty();
+  std::size_t out_page = 0;
+  while (!ready_pages.empty()) {
     try {
-      for (std::size_t k = 0; k < ready.size(); ++k) {
-        const std::size_t out_page = b * kPaintBatch + k;
-        const layout::PageLayout& page = layout.pages[selection[out_page]];
-        write_page(ctx, out, structure, links, settings, out_page, page, ready[k]);
+      ahead_pages = pages.next(kPaintBatch);
+      if (!ahead_pages.empty()) painting.run([&] { paint_pages(document, ahead_pages, paint, services, ahead); });
+      for (std::size_t k = 0; k < ready.size(); ++k, ++out_page) {
+        if (!open_ended && out_page >= selection.size()) {
+          throw std::runtime_error("more pages were laid out than were selected");
+        }
+        write_page(ctx, out, structure, links, settings, out_page, *ready_pages[k], ready[k]);
+        add_outline_entries(document, *ready_pages[k], out_page, options.show_markup, outline);
         ready[k] = PagePaint{};  // the memory goes back page by page
-        if (drop_written != nullptr) drop_paragraph_layouts(drop_written->pages[selection[out_page]]);
       }
     } catch (...) {
       painting.cancel();
@@ -274,8 +265,18 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
       throw;
     }
     painting.wait();
+    if (out.output_failed()) return {BuildOutcome::FinalFailure{"the output could not be written"}};
+    pages.release(ready_pages.size());
+    ready_pages = std::move(ahead_pages);
+    ahead_pages.clear();
     std::swap(ready, ahead);
   }
+  if (open_ended && out_page == 0) return {PdfExportError{PdfExportError::NoPages{}}};
+  if (!open_ended && out_page != selection.size()) {
+    throw std::runtime_error("fewer pages were laid out than were selected");
+  }
+  // The outline is written when the document is finished; its destinations name output pages.
+  if (!outline.empty()) out.set_outline(build_outline(outline));
 
   if (tagged) out.set_structure(structure.finish());
   auto finished = out.finish();

@@ -15,6 +15,7 @@
 #include "pdf/context.h"
 #include "pdf/export.h"
 #include "pdf/gen/surface.h"
+#include "pdf/page_feed.h"
 
 namespace pdf {
 
@@ -31,14 +32,15 @@ struct BuildOutcome {
   std::variant<std::vector<std::uint8_t>, FinalFailure, FontFailure, PdfExportError> value;
 };
 
-// With a sink the file goes to it as it is written and the outcome holds no bytes. With
-// `drop_written` (the very layout being exported, which the caller needs no more, and a
-// selection naming each page at most once), the paragraph layouts of a page's body are let
-// go as soon as the page is written, so that they do not all stay in memory to the end.
+// The output page i shows layout page selection[i]; links find their bookmarks' places in
+// `layout`. The pages written come from `feed`, which must give those pages in that order
+// (null: the layout's pages by selection); with a feed and an empty selection, every page the
+// feed gives is written (a run whose page count is not known ahead). With a sink the file
+// goes to it as it is written and the outcome holds no bytes.
 BuildOutcome build_pdf_document(const doc::Document& document, const layout::DocumentLayout& layout,
                                 const PdfExportOptions& options, std::span<const std::size_t> selection,
                                 const OutlineFaces& outline_faces, const PdfServices& services,
-                                gen::ByteSink sink = {}, layout::DocumentLayout* drop_written = nullptr);
+                                gen::ByteSink sink = {}, PageFeed* feed = nullptr);
 
 // The display list of one item, painted as the only item of a page of the same size, text
 // area and numbers.

@@ -2,35 +2,41 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 #include <new>
+#include <unordered_set>
 
 #include "pdf/builder.h"
 #include "pdf/log.h"
+#include "pdf/page_feed.h"
 
 namespace pdf {
 namespace {
 
 constexpr std::size_t kMaxOutlineFaces = 32;
+// Pages a windowed export's second layout run hands over at a time.
+constexpr std::size_t kWindowPages = 16;
 
 PdfResult failed(std::string message) {
   return std::unexpected(PdfExportError{PdfExportError::Failed{std::move(message)}});
 }
 
-// A layout that the export owns: its written pages' paragraph layouts are let go as it goes,
-// and `lay_out_again` makes it whole again for a retry.
-struct OwnedLayout {
-  layout::DocumentLayout* layout = nullptr;
-  std::function<layout::DocumentLayout()> lay_out_again;
-};
+// Makes the page feed of one build from its selection; `retry` is set for every build after
+// the first. Null: the layout's pages by selection.
+using FeedMaker = std::function<std::unique_ptr<PageFeed>(std::span<const std::size_t> selection, bool retry)>;
 
 // Builds the file, in memory or into the sink, drawing the text of faces that cannot be
-// embedded as outlines.
+// embedded as outlines. With `every_page_fed` the pages are all those the feed gives, however
+// many; else the selection is of the layout's pages.
 PdfResult build_with_retries(const doc::Document& document, const layout::DocumentLayout& layout,
                              const PdfExportOptions& options, const PdfServices& services, const PdfSink* sink,
-                             const OwnedLayout* owned = nullptr) {
+                             const FeedMaker& make_feed = {}, bool every_page_fed = false) {
   std::vector<std::size_t> selection;
-  if (options.pages) {
+  if (every_page_fed) {
+    // No selection: the build takes the feed's pages as they come.
+  } else if (options.pages) {
     for (std::size_t index : *options.pages) {
       if (index >= layout.pages.size()) {
         return std::unexpected(PdfExportError{PdfExportError::PageOutOfRange{index + 1ull}});
@@ -41,7 +47,7 @@ PdfResult build_with_retries(const doc::Document& document, const layout::Docume
     selection.reserve(layout.pages.size());
     for (std::size_t i = 0; i < layout.pages.size(); ++i) selection.push_back(i);
   }
-  if (selection.empty()) return std::unexpected(PdfExportError{PdfExportError::NoPages{}});
+  if (selection.empty() && !every_page_fed) return std::unexpected(PdfExportError{PdfExportError::NoPages{}});
   if (!services.paint_page) return failed("no page painter was given");
   if (!services.find_bookmark) return failed("no bookmark lookup was given");
 
@@ -52,11 +58,9 @@ PdfResult build_with_retries(const doc::Document& document, const layout::Docume
       if (!first && !sink->restart()) return failed("the output could not be written");
       pieces = sink->write;
     }
-    // Each page is written once when every page is exported in order.
-    layout::DocumentLayout* drop_written = owned != nullptr && !options.pages ? owned->layout : nullptr;
-    if (drop_written != nullptr && !first) *drop_written = owned->lay_out_again();
+    const std::unique_ptr<PageFeed> feed = make_feed ? make_feed(selection, !first) : nullptr;
     BuildOutcome outcome = build_pdf_document(document, layout, options, selection, outline_faces, services,
-                                              std::move(pieces), drop_written);
+                                              std::move(pieces), feed.get());
     if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&outcome.value)) return std::move(*bytes);
     if (auto* error = std::get_if<PdfExportError>(&outcome.value)) return std::unexpected(std::move(*error));
     if (auto* final_failure = std::get_if<BuildOutcome::FinalFailure>(&outcome.value)) {
@@ -108,20 +112,87 @@ PdfResult build_pdf_for_pages(const doc::Document& document, const layout::Docum
 
 namespace {
 
+// Whether a paragraph holds a bookmark, which links may lead to.
+std::function<bool(const layout::ParagraphRef&)> bookmarked_paragraphs(const doc::Document& document) {
+  auto refs = std::make_shared<std::unordered_set<layout::ParagraphRef, layout::ParagraphRefHash>>();
+  for (const auto& [name, pos] : document.bookmarks()) {
+    layout::ParagraphRef ref{pos.story, pos.path};
+    if (ref.path.empty()) ref.path = doc::Path{0};
+    refs->insert(std::move(ref));
+  }
+  return [refs](const layout::ParagraphRef& ref) { return refs->contains(ref); };
+}
+
+// Every page in order: the places first, then the pages again a window at a time.
+PdfResult build_in_windows(const doc::Document& document, const PdfExportOptions& options,
+                           const PdfServices& services, const PdfSink* sink, const layout::LayoutOptions& layout_options) {
+  const layout::DocumentLayout positions =
+      services.layout_positions(document, layout_options, bookmarked_paragraphs(document));
+  const FeedMaker windows = [&](std::span<const std::size_t>, bool) {
+    return std::make_unique<WindowFeed>(
+        &positions,
+        [&](const PageWindowTaker& take) {
+          return services.layout_in_windows(document, layout_options, kWindowPages, take);
+        },
+        kWindowPages);
+  };
+  return build_with_retries(document, positions, options, services, sink, windows);
+}
+
+// Whether no page needs what the pages after it settle: no header or footer (whose fields
+// count the pages of the document and of the section) and no bookmark (a place links lead
+// to, ahead as well as back). The pages are then written as one layout run hands them over.
+bool pages_stand_alone(const doc::Document& document) {
+  const bool margins = std::any_of(document.parts.begin(), document.parts.end(), [](const auto& part) {
+    return part.second.kind == doc::PartKind::Header || part.second.kind == doc::PartKind::Footer;
+  });
+  return !margins && document.bookmarks().empty();
+}
+
+// Every page in order, from one run that hands them over a window at a time.
+PdfResult build_in_one_pass(const doc::Document& document, const PdfExportOptions& options,
+                            const PdfServices& services, const PdfSink* sink, const layout::LayoutOptions& layout_options) {
+  const layout::DocumentLayout no_places;
+  const FeedMaker windows = [&](std::span<const std::size_t>, bool) {
+    return std::make_unique<WindowFeed>(
+        nullptr,
+        [&](const PageWindowTaker& take) {
+          return services.layout_in_windows(document, layout_options, kWindowPages, take);
+        },
+        kWindowPages);
+  };
+  return build_with_retries(document, no_places, options, services, sink, windows, true);
+}
+
+// The whole document laid out at once. When every page is exported in order, each is written
+// once: its paragraph layouts go once it is written, and a retry lays the document out again.
+PdfResult build_whole(const doc::Document& document, const PdfExportOptions& options, const PdfServices& services,
+                      const PdfSink* sink, const layout::LayoutOptions& layout_options) {
+  const auto lay_out = [&] {
+    layout::LayoutCache cache;
+    return services.layout_document(document, cache, layout_options);
+  };
+  layout::DocumentLayout laid_out = lay_out();
+  const FeedMaker dropping = [&](std::span<const std::size_t> selection, bool retry) -> std::unique_ptr<PageFeed> {
+    if (options.pages) return nullptr;
+    if (retry) laid_out = lay_out();
+    return std::make_unique<LayoutFeed>(laid_out, selection, &laid_out);
+  };
+  return build_with_retries(document, laid_out, options, services, sink, dropping);
+}
+
 PdfResult lay_out_and_build(const doc::Document& document, const PdfExportOptions& options,
                             const PdfServices& services, const PdfSink* sink) {
   if (!services.layout_document) return failed("no layout engine was given");
+  layout::LayoutOptions layout_options;
+  layout_options.width = 0;
+  layout_options.no_markup = !options.show_markup;
+  const bool windows = !options.pages && services.layout_positions && services.layout_in_windows &&
+                       services.worth_windows && services.worth_windows(document);
   return failing_as_value([&] {
-    const auto lay_out = [&] {
-      layout::LayoutCache cache;
-      layout::LayoutOptions layout_options;
-      layout_options.width = 0;
-      layout_options.no_markup = !options.show_markup;
-      return services.layout_document(document, cache, layout_options);
-    };
-    layout::DocumentLayout laid_out = lay_out();
-    const OwnedLayout owned{&laid_out, lay_out};
-    return build_with_retries(document, laid_out, options, services, sink, &owned);
+    if (!windows) return build_whole(document, options, services, sink, layout_options);
+    if (pages_stand_alone(document)) return build_in_one_pass(document, options, services, sink, layout_options);
+    return build_in_windows(document, options, services, sink, layout_options);
   });
 }
 

@@ -64,6 +64,19 @@ struct PdfServices {
   // layout::layout_document: lays the document out with the cache and options.
   std::function<layout::DocumentLayout(const doc::Document&, layout::LayoutCache&, const layout::LayoutOptions&)>
       layout_document;
+  // layout::layout_positions, layout::layout_in_windows (each from a cache of its own) and
+  // layout::worth_windows: an export of every page of a document for which windows are worth
+  // it lays the document out once for its pages' headers and footers and the places links
+  // lead to (the fragments of the paragraphs the predicate accepts), and once more as it
+  // writes them, a window at a time, so that only a few pages' paragraph layouts are held at
+  // once. Otherwise, or without them, it lays the document out whole with layout_document.
+  std::function<layout::DocumentLayout(const doc::Document&, const layout::LayoutOptions&,
+                                       const std::function<bool(const layout::ParagraphRef&)>&)>
+      layout_positions;
+  std::function<bool(const doc::Document&, const layout::LayoutOptions&, std::size_t window,
+                     const std::function<bool(std::size_t first, std::vector<layout::PageLayout>&& pages)>& take)>
+      layout_in_windows;
+  std::function<bool(const doc::Document&)> worth_windows;
   // layout::paint_page: the display list of a page in drawing order.
   std::function<layout::DisplayList(const doc::Document&, const layout::PageLayout&, const layout::PaintOptions&)>
       paint_page;

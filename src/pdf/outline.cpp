@@ -20,28 +20,23 @@ std::string visible_text(const doc::Paragraph& para, const layout::ParagraphLayo
   return para.plain_text_without(ranges);
 }
 
-std::vector<OutlineEntry> collect_outline_entries(const doc::Document& document, const layout::DocumentLayout& layout,
-                                                  std::span<const std::size_t> selection, bool show_markup) {
-  std::vector<OutlineEntry> entries;
-  for (std::size_t out_page = 0; out_page < selection.size(); ++out_page) {
-    if (selection[out_page] >= layout.pages.size()) continue;
-    for (const layout::PageItem& item : layout.pages[selection[out_page]].body) {
-      const auto* frag = std::get_if<layout::PageItem::LineFragment>(&item.value);
-      if (!frag || !frag->story.is_body() || frag->first_line != 0) continue;
-      const doc::Path& path = frag->path;
-      if (path.empty() || (path.size() - 1) % 3 != 0) continue;
-      const doc::Paragraph* para = document.para_at(doc::StoryRef::body(), path);
-      if (!para) continue;
-      const doc::EffectiveParaFormat format = document.styles.resolve_para(para->props);
-      if (!format.outlineLevel) continue;
-      std::string title = join_words(visible_text(*para, frag->paragraph.get(), show_markup));
-      title = std::string(base::utf8::take_chars(title, 200));
-      if (title.empty()) continue;
-      entries.push_back(
-          OutlineEntry{std::move(title), out_page, frag->x, frag->y, std::min<std::uint8_t>(*format.outlineLevel, 8)});
-    }
+void add_outline_entries(const doc::Document& document, const layout::PageLayout& page, std::size_t out_page,
+                         bool show_markup, std::vector<OutlineEntry>& entries) {
+  for (const layout::PageItem& item : page.body) {
+    const auto* frag = std::get_if<layout::PageItem::LineFragment>(&item.value);
+    if (!frag || !frag->story.is_body() || frag->first_line != 0) continue;
+    const doc::Path& path = frag->path;
+    if (path.empty() || (path.size() - 1) % 3 != 0) continue;
+    const doc::Paragraph* para = document.para_at(doc::StoryRef::body(), path);
+    if (!para) continue;
+    const doc::EffectiveParaFormat format = document.styles.resolve_para(para->props);
+    if (!format.outlineLevel) continue;
+    std::string title = join_words(visible_text(*para, frag->paragraph.get(), show_markup));
+    title = std::string(base::utf8::take_chars(title, 200));
+    if (title.empty()) continue;
+    entries.push_back(
+        OutlineEntry{std::move(title), out_page, frag->x, frag->y, std::min<std::uint8_t>(*format.outlineLevel, 8)});
   }
-  return entries;
 }
 
 std::vector<gen::OutlineNode> build_outline(std::span<const OutlineEntry> entries, std::size_t& pos,

@@ -128,7 +128,7 @@ std::optional<gen::ImageId> embed_raster(PdfPaintContext& ctx, const std::string
       } else if (decoded->png) {
         const PngRows& rows = *decoded->png;
         image = ctx.out.add_image_png_rows(decoded->width, decoded->height, rows.colors, rows.bits, rows.palette,
-                                           rows.data);
+                                           rows.data(), rows.alpha);
       } else {
         image = ctx.out.add_image_rgba(decoded->width, decoded->height, decoded->rgba);
       }

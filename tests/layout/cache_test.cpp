@@ -269,6 +269,46 @@ TEST_F(ParagraphLookup, LabelFormattingEntersTheKey) {
   EXPECT_EQ(cache.misses, 3u);
 }
 
+// Layouts whose paragraphs resolve to the same format share one record of it, laid out
+// ahead on the workers or looked up one by one; a label's indents or the paragraph's own make
+// another. The records no layout holds go at the end of a run once the table has grown.
+TEST_F(ParagraphLookup, EqualFormatsAreOneRecord) {
+  layout::begin_run(cache, 1);
+  LayoutContext ctx(d, cache, options);
+  std::vector<doc::Paragraph> paragraphs;
+  for (int i = 0; i < 40; ++i) paragraphs.push_back(para("paragraph " + std::to_string(i)));
+  std::vector<layout::PlannedParagraph> planned;
+  for (const doc::Paragraph& p : paragraphs) planned.push_back({&p, 100, std::nullopt});
+  layout::lay_out_ahead(ctx, planned);
+  const auto first = lay(ctx, paragraphs[0]);
+  for (const doc::Paragraph& p : paragraphs) EXPECT_TRUE(lay(ctx, p)->format.same_record(first->format));
+  const auto alone = lay(ctx, para("looked up alone"));
+  EXPECT_TRUE(alone->format.same_record(first->format));
+
+  layout::ListLabel label;
+  label.text = "1.";
+  label.indent = 36;
+  label.hanging = 18;
+  const auto listed = lay(ctx, para("item"), 100, {}, &label);
+  EXPECT_FALSE(listed->format.same_record(first->format));
+  EXPECT_FLOAT_EQ(listed->format->indentLeft, 36);
+  auto indented = para("indented");
+  indented.props.indentLeft = 36;
+  indented.props.indentFirst = -18;
+  EXPECT_TRUE(lay(ctx, indented)->format.same_record(listed->format));
+  EXPECT_EQ(cache.formats->size(), 2u);
+
+  // Two hundred formats of which the layouts keep one.
+  for (int i = 0; i < 200; ++i) {
+    auto p = para("spaced");
+    p.props.spaceAfter = static_cast<float>(i);
+    lay(ctx, p);
+  }
+  cache.paragraphs.clear();
+  layout::end_run(cache);
+  EXPECT_EQ(cache.formats->size(), 2u);  // those of `first` and `listed`
+}
+
 TEST_F(ParagraphLookup, NoteParagraphsFollowTheNotesDigest) {
   auto p = para("x");
   doc::InlineObject::NoteRef note;

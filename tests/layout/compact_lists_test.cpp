@@ -1,6 +1,6 @@
-// The compact glyph and cluster lists of a paragraph: every value comes back exactly as it was
-// stored, through the shared offset table and the side table of long clusters alike, and long
-// runs shaped on many threads give what one thread gives.
+// The compact glyph, advance and cluster lists of a paragraph: every value comes back exactly
+// as it was stored, through the shared offset and advance tables and the side table of long
+// clusters alike, and long runs shaped on many threads give what one thread gives.
 #include <gtest/gtest.h>
 #include <oneapi/tbb/task_arena.h>
 
@@ -271,6 +271,34 @@ layout::ParagraphLayout shape_on(int threads, const std::string& text) {
 
 // Several megabytes of mixed text, so that its pieces are shaped in several batches: the
 // clusters and glyphs are the same, bit for bit, on one thread and on many.
+// Advances come back bit for bit (-0.0 and 0.0 apart), through the table of distinct ones and
+// after it outgrows its 16-bit index; changes after sealing find the table again.
+TEST(AdvanceList, ValuesComeBackExactly) {
+  for (const std::size_t distinct : {std::size_t{3}, std::size_t{70000}}) {
+    layout::AdvanceList list;
+    std::vector<float> plain;
+    for (std::size_t i = 0; i < 200000; ++i) {
+      const float v = i % 97 == 0 ? -0.0f : static_cast<float>(i % distinct) * 0.37f;
+      list.push_back(v);
+      plain.push_back(v);
+    }
+    list.seal();
+    list.set(5, 1234.5f);
+    plain[5] = 1234.5f;
+    list.set(6, plain[7]);
+    plain[6] = plain[7];
+    list.resize(150000);
+    plain.resize(150000);
+    list.resize(150010);
+    plain.resize(150010, 0.0f);
+    ASSERT_EQ(list.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(list[i]), std::bit_cast<std::uint32_t>(plain[i]))
+          << distinct << " distinct, advance " << i;
+    }
+  }
+}
+
 TEST(ShapeRun, LongRunsShapeAlikeOnOneThreadAndOnMany) {
   std::string text;
   for (std::size_t i = 0; text.size() < 3'000'000; ++i) {

@@ -353,8 +353,8 @@ TEST(ListLabels, SuffixDecidesWhereTheTextStarts) {
     EXPECT_EQ(l.label->glyphs.size(), 2u);
     EXPECT_NEAR(l.label->glyphs[1].x, one, 1e-4);
     EXPECT_NEAR(l.lines[0].positions.front(), c.text_start, 1e-3) << static_cast<int>(c.suffix);
-    EXPECT_NEAR(l.format.indentLeft, 36, 1e-4);
-    EXPECT_NEAR(l.format.indentFirst, -18, 1e-4);
+    EXPECT_NEAR(l.format->indentLeft, 36, 1e-4);
+    EXPECT_NEAR(l.format->indentFirst, -18, 1e-4);
   }
 }
 
@@ -366,8 +366,8 @@ TEST(ListLabels, ParagraphsOwnIndentsWinOverTheLabels) {
   Lay lay(d);
   lay.label = &lbl;
   const auto l = lay(p);
-  EXPECT_NEAR(l.format.indentFirst, 0, 1e-4);
-  EXPECT_NEAR(l.format.indentLeft, 36, 1e-4);
+  EXPECT_NEAR(l.format->indentFirst, 0, 1e-4);
+  EXPECT_NEAR(l.format->indentLeft, 36, 1e-4);
   EXPECT_NEAR(l.label->x, 36, 1e-4);
 }
 

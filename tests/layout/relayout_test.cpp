@@ -1,11 +1,14 @@
 // Layout after edits against layout from scratch: a document with lists, split tables,
 // headings kept with the next paragraph, footnotes, floats and three sections takes a few
 // hundred random edits, and after each the resumed layout must equal a fresh one item by item.
-// The same document laid out on one thread and on many gives one layout.
+// The same document laid out on one thread and on many gives one layout, and so do the runs
+// of an export that let go of their pages as they leave them.
 #include <gtest/gtest.h>
 #include <oneapi/tbb/global_control.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <variant>
@@ -23,6 +26,7 @@ namespace {
 using doc_test::text;
 using layout::DocumentLayout;
 using layout::PageItem;
+using layout::PageLayout;
 
 // A fixed generator whose numbers do not depend on the standard library's distributions.
 struct Dice {
@@ -389,6 +393,200 @@ TEST(LayoutAhead, AWrongPlanOnlyLeavesUnusedEntries) {
   EXPECT_EQ(cache.misses, 80u);
   expect_same(layout::layout_document(d, cache, layout::LayoutOptions{}), fresh, "after a wrong plan");
   EXPECT_EQ(cache.misses, 120u);
+}
+
+}  // namespace
+
+namespace {
+
+// The generated document with a footer that shows the page number and count and a header
+// with a note-free paragraph of its own.
+doc::Document document_with_margins(Dice& dice) {
+  doc::Document d = generated_document(dice);
+  doc::Paragraph footer = text("Page ");
+  (void)footer.insert_object(footer.text.size(), doc::InlineObject::Field{" PAGE ", "", false}, layout_test::font());
+  (void)footer.insert_text(footer.text.size(), " of ", layout_test::font());
+  (void)footer.insert_object(footer.text.size(), doc::InlineObject::Field{" NUMPAGES ", "", false}, layout_test::font());
+  d.lastSection.footers.default_ = doc_test::add_part(d, doc::PartKind::Footer, {footer});
+  d.lastSection.headers.default_ = doc_test::add_part(d, doc::PartKind::Header, {text(words(dice, 12))});
+  return d;
+}
+
+// A run that cuts its pages down as it leaves them gives the pages, headers, footers and
+// places of the kept paragraphs' fragments of a run from scratch, and holds nothing else.
+TEST(PageRelease, PositionsKeepThePlacesOfTheParagraphsAskedFor) {
+  Dice dice;
+  const doc::Document d = document_with_margins(dice);
+  const DocumentLayout fresh = doc_test::lay_out(d);
+  ASSERT_GT(fresh.pages.size(), 20u);
+  // Every fifth body block and every note.
+  const auto keep = [](const layout::ParagraphRef& ref) {
+    return !ref.story.is_body() || (!ref.path.empty() && ref.path[0] % 5 == 0);
+  };
+  layout::LayoutCache cache;
+  const DocumentLayout positions =
+      layout::layout_positions(d, cache, layout::LayoutOptions{}, layout::model_json_writers(), keep);
+  ASSERT_EQ(positions.pages.size(), fresh.pages.size());
+  std::size_t kept_items = 0;
+  for (std::size_t p = 0; p < fresh.pages.size(); ++p) {
+    const auto& a = positions.pages[p];
+    const auto& b = fresh.pages[p];
+    ASSERT_EQ(a.number, b.number) << "page " << p;
+    ASSERT_EQ(a.first_block, b.first_block) << "page " << p;
+    std::vector<std::string> wanted;
+    for (const PageItem& item : b.body) {
+      if (const auto* f = std::get_if<PageItem::LineFragment>(&item.value); f && keep({f->story, f->path})) {
+        PageItem bare = item;
+        std::get<PageItem::LineFragment>(bare.value).paragraph.reset();
+        wanted.push_back(describe(bare));
+      }
+    }
+    ASSERT_EQ(a.body.size(), wanted.size()) << "page " << p;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      const auto* f = std::get_if<PageItem::LineFragment>(&a.body[i].value);
+      ASSERT_NE(f, nullptr) << "page " << p << " item " << i;
+      EXPECT_EQ(f->paragraph, nullptr) << "page " << p << " item " << i;
+      EXPECT_EQ(describe(a.body[i]), wanted[i]) << "page " << p << " item " << i;
+    }
+    kept_items += wanted.size();
+    for (const auto& [kept, made] : {std::pair{&a.header, &b.header}, std::pair{&a.footer, &b.footer}}) {
+      ASSERT_EQ(kept->size(), made->size()) << "page " << p;
+      for (std::size_t i = 0; i < made->size(); ++i) {
+        EXPECT_EQ(describe((*kept)[i]), describe((*made)[i])) << "page " << p << " item " << i;
+      }
+    }
+  }
+  EXPECT_GT(kept_items, 20u);
+  // The index leads to the same places.
+  std::size_t indexed = 0;
+  for (const auto& [ref, list] : fresh.fragments) {
+    const auto found = positions.fragments.find(ref);
+    if (!keep(ref)) {
+      EXPECT_EQ(found, positions.fragments.end());
+      continue;
+    }
+    ASSERT_NE(found, positions.fragments.end());
+    ASSERT_EQ(found->second.size(), list.size());
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      EXPECT_EQ(found->second[k].first, list[k].first);
+      PageItem bare = fresh.pages[list[k].first].body[list[k].second];
+      std::get<PageItem::LineFragment>(bare.value).paragraph.reset();
+      EXPECT_EQ(describe(positions.pages[found->second[k].first].body[found->second[k].second]), describe(bare));
+      ++indexed;
+    }
+  }
+  EXPECT_EQ(indexed, kept_items);
+  EXPECT_EQ(positions.record, nullptr);
+}
+
+// The pages handed over window by window are those of a run from scratch, bodies complete,
+// in order, each window but the last at least as long as asked; a taker that says no stops
+// the run.
+TEST(PageRelease, WindowsHandOverThePagesOfARunFromScratch) {
+  Dice dice;
+  const doc::Document d = document_with_margins(dice);
+  const DocumentLayout fresh = doc_test::lay_out(d);
+  for (const std::size_t window : {std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
+    DocumentLayout taken;
+    std::vector<std::size_t> sizes;
+    layout::LayoutCache cache;
+    const bool finished = layout::layout_in_windows(
+        d, cache, layout::LayoutOptions{}, layout::model_json_writers(), window,
+        [&](std::size_t first, std::vector<PageLayout>&& pages) {
+          EXPECT_EQ(first, taken.pages.size());
+          sizes.push_back(pages.size());
+          for (PageLayout& page : pages) {
+            EXPECT_TRUE(page.header.empty() && page.footer.empty());
+            taken.pages.push_back(std::move(page));
+          }
+          return true;
+        });
+    EXPECT_TRUE(finished);
+    ASSERT_EQ(taken.pages.size(), fresh.pages.size()) << "window " << window;
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_GE(sizes[i], window) << "window " << window;
+    for (std::size_t p = 0; p < fresh.pages.size(); ++p) {
+      ASSERT_EQ(taken.pages[p].number, fresh.pages[p].number) << "window " << window << " page " << p;
+      ASSERT_EQ(taken.pages[p].body.size(), fresh.pages[p].body.size()) << "window " << window << " page " << p;
+      for (std::size_t i = 0; i < fresh.pages[p].body.size(); ++i) {
+        ASSERT_EQ(describe(taken.pages[p].body[i]), describe(fresh.pages[p].body[i]))
+            << "window " << window << " page " << p << " item " << i;
+      }
+    }
+  }
+
+  std::size_t calls = 0;
+  layout::LayoutCache cache;
+  const bool finished = layout::layout_in_windows(d, cache, layout::LayoutOptions{}, layout::model_json_writers(), 3,
+                                                  [&](std::size_t, std::vector<PageLayout>&&) { return ++calls < 2; });
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(calls, 2u);
+}
+
+// A long document is laid out ahead a stretch at a time: by the last window the paragraph
+// layouts of the first one, which the taker let go, are gone, cache included.
+TEST(PageRelease, WindowsHoldOnlyTheStretchBeingLaidOut) {
+  Dice dice;
+  doc::Document d = doc_test::document();
+  for (std::size_t i = 0; i < 3000; ++i) doc_test::add(d, text(words(dice, 50)));
+  std::vector<std::weak_ptr<const layout::ParagraphLayout>> first_window;
+  std::size_t alive_at_end = 0;
+  std::size_t pages = 0;
+  layout::LayoutCache cache;
+  layout::layout_in_windows(d, cache, layout::LayoutOptions{}, layout::model_json_writers(), 8,
+                            [&](std::size_t first, std::vector<PageLayout>&& window) {
+                              pages = first + window.size();
+                              for (const PageLayout& page : window) {
+                                for (const PageItem& item : page.body) {
+                                  const auto* f = std::get_if<PageItem::LineFragment>(&item.value);
+                                  if (f != nullptr && first == 0) first_window.push_back(f->paragraph);
+                                }
+                              }
+                              alive_at_end = static_cast<std::size_t>(std::count_if(
+                                  first_window.begin(), first_window.end(), [](const auto& w) { return !w.expired(); }));
+                              return true;
+                            });
+  ASSERT_GT(pages, 200u);
+  ASSERT_FALSE(first_window.empty());
+  EXPECT_EQ(alive_at_end, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Windows are worth it when the paragraph layouts all together take much and no paragraph
+// takes most of them; the text of notes counts with the body's.
+TEST(PageRelease, WindowsAreWorthItForManyParagraphsOfText) {
+  struct Case {
+    const char* name;
+    std::size_t paragraphs;
+    std::size_t bytes_each;
+    std::size_t one_more;  // bytes of one more paragraph
+    bool in_notes;
+    bool worth;
+  };
+  const Case cases[] = {
+      {"a few pages", 100, 1000, 0, false, false},
+      {"three megabytes in paragraphs", 3000, 1000, 0, false, true},
+      {"in notes", 3000, 1000, 0, true, true},
+      {"one paragraph of three megabytes", 100, 1000, 3'000'000, false, false},
+      {"one large among many", 3000, 1000, 3'000'000, false, true},
+  };
+  for (const Case& c : cases) {
+    doc::Document d = doc_test::document();
+    std::vector<doc::Paragraph> notes;
+    for (std::size_t i = 0; i < c.paragraphs; ++i) {
+      doc::Paragraph p = text(std::string(c.bytes_each, 'x'));
+      if (c.in_notes) {
+        notes.push_back(std::move(p));
+      } else {
+        doc_test::add(d, std::move(p));
+      }
+    }
+    if (c.in_notes) doc_test::add_part(d, doc::PartKind::Footnote, std::move(notes));
+    if (c.one_more > 0) doc_test::add(d, text(std::string(c.one_more, 'y')));
+    EXPECT_EQ(layout::worth_windows(d), c.worth) << c.name;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "doc_fixture.h"
 #include "engine/io_codecs.h"
@@ -147,6 +149,48 @@ TEST_F(ObjectsOnPages, MovingReanchorsToTheParagraphBeginningAboveThePoint) {
   ASSERT_TRUE(frame.has_value());
   EXPECT_NEAR(frame->x, 200, 0.01);
   EXPECT_NEAR(frame->y, 700, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+// Body items of every page as (page, first block, item count, block of each line fragment).
+std::vector<std::size_t> page_outline(const layout::DocumentLayout& laid_out) {
+  std::vector<std::size_t> out;
+  for (const layout::PageLayout& page : laid_out.pages) {
+    out.push_back(page.first_block);
+    out.push_back(page.body.size());
+    for (const layout::PageItem& item : page.body) {
+      if (const auto* f = std::get_if<layout::PageItem::LineFragment>(&item.value)) out.push_back(f->path.front());
+    }
+  }
+  return out;
+}
+
+TEST_F(ObjectsOnPages, MovingToAFarPageLaysOutAsAFreshLayoutWould) {
+  session::Session s = centred_picture();
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "words that fill the lines of a page ";
+  for (int i = 0; i < 40; ++i) add(s.doc, text(words));
+  s.invalidate_layout();
+  const std::size_t pages = s.layout()->pages.size();
+  ASSERT_GT(pages, 6U);
+  // To the last page and back to the first: the session's layout after each move, made from
+  // the one before, is the one a new session makes of the same document.
+  for (const std::size_t page : {pages - 1, std::size_t{0}}) {
+    const Json params{{"x", 150}, {"y", 300}, {"page", page}};
+    const auto reply = s.execute("arrange.bounds", params);
+    ASSERT_TRUE(reply) << reply.error().fmt();
+    const doc::Pos at = json::from_value_pos((*reply)["pos"]).value();
+    const auto frame = layout::object_placement(*s.layout(), at, page);
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->page, page);
+    EXPECT_NEAR(frame->x, 150, 0.01);
+    EXPECT_NEAR(frame->y, 300, 0.01);
+    session::Session fresh(doc::Document(s.doc));
+    EXPECT_EQ(page_outline(*s.layout()), page_outline(*fresh.layout())) << "after the move to page " << page;
+  }
 }
 
 }  // namespace

@@ -197,8 +197,14 @@ TEST(PdfOutline, HeadingsOfTheExportedBody) {
   t.add_fragment(1, doc::StoryRef::body(), {6}, 72, 240, {});
   t.add_fragment(1, doc::StoryRef::body(), {9}, 72, 260, {});  // no such paragraph
 
-  const std::vector<std::size_t> selection = {0, 1};
-  const auto found = pdf::collect_outline_entries(document, t.layout, selection, false);
+  const auto collect = [&](bool show_markup) {
+    std::vector<pdf::OutlineEntry> entries;
+    for (std::size_t page = 0; page < t.layout.pages.size(); ++page) {
+      pdf::add_outline_entries(document, t.layout.pages[page], page, show_markup, entries);
+    }
+    return entries;
+  };
+  const auto found = collect(false);
   ASSERT_EQ(found.size(), 4u);
   EXPECT_EQ(found[0].title, "Chapter one");
   EXPECT_EQ(found[1].title, std::string(200, 'x'));
@@ -207,7 +213,7 @@ TEST(PdfOutline, HeadingsOfTheExportedBody) {
   EXPECT_EQ(found[2].page, 1u);
   EXPECT_EQ(found[3].title, "Deep");
   EXPECT_EQ(found[3].level, 7);
-  EXPECT_EQ(pdf::collect_outline_entries(document, t.layout, selection, true).size(), 5u);
+  EXPECT_EQ(collect(true).size(), 5u);
 
   auto bytes = pdf::build_pdf_for_pages(document, t.layout, pdf::PdfExportOptions{}, t.services());
   ASSERT_TRUE(bytes.has_value());

@@ -194,6 +194,93 @@ TEST(PdfPicture, PngRowsAreKeptWhenAReaderCanShowThem) {
   EXPECT_NE(w.content.find(kPlaceholder), std::string::npos);
 }
 
+// A PNG written by libpng with every row filtered by `filter` (a PNG_FILTER_ flag).
+std::vector<std::uint8_t> png_filtered(std::uint32_t width, std::uint32_t height, int colour_type,
+                                       const std::vector<std::uint8_t>& pixels, int filter) {
+  std::vector<std::uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    ADD_FAILURE() << "libpng failed";
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+        bytes->insert(bytes->end(), data, data + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, width, height, 8, colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, 0, filter);
+  png_write_info(png, info);
+  const std::size_t stride = pixels.size() / height;
+  for (std::uint32_t y = 0; y < height; ++y) png_write_row(png, pixels.data() + y * stride);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// A PNG with alpha, whatever its rows' filters, keeps its compressed form: colour rows and
+// alpha rows are made from it a row at a time, each carried with the PNG predictor and the
+// alpha as the soft mask, which is left out when every pixel is opaque. The reader sees the
+// picture's own samples.
+TEST(PdfPicture, PngAlphaGoesIntoRowsOfItsOwn) {
+  const std::uint32_t w = 5, h = 4;
+  struct Kind {
+    const char* name;
+    int colour_type;
+    int colors;
+  };
+  for (const Kind& kind : {Kind{"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 3}, Kind{"grey alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 1}}) {
+    for (const bool opaque : {false, true}) {
+      std::vector<std::uint8_t> pixels;
+      std::string colour;
+      std::string alpha;
+      for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+          for (int c = 0; c < kind.colors; ++c) {
+            const auto v = static_cast<std::uint8_t>(31 * x + 57 * y + 90 * c + 7);
+            pixels.push_back(v);
+            colour += static_cast<char>(v);
+          }
+          const auto a = static_cast<std::uint8_t>(opaque ? 255 : 40 * x + 13 * y);
+          pixels.push_back(a);
+          alpha += static_cast<char>(a);
+        }
+      }
+      for (const int filter : {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH}) {
+        const std::string what = std::string(kind.name) + (opaque ? " opaque" : "") + ", filter " + std::to_string(filter);
+        doc::Document d = doc::Document::create();
+        add_media(d, "a.png", png_filtered(w, h, kind.colour_type, pixels, filter));
+        const Written written = write(d, {picture("a.png")});
+        EXPECT_TRUE(written.log.empty()) << what;
+        EXPECT_EQ(count(written.all, "/Predictor 15"), opaque ? 1u : 2u) << what;
+        EXPECT_EQ(written.all.find("/SMask") != std::string::npos, !opaque) << what;
+        EXPECT_NE(written.all.find("/Colors " + std::to_string(kind.colors) + " /BitsPerComponent 8 /Columns 5"),
+                  std::string::npos)
+            << what;
+        EXPECT_NE(written.expanded.find(colour), std::string::npos) << what;
+        if (!opaque) {
+          EXPECT_NE(written.expanded.find(alpha), std::string::npos) << what;
+        }
+      }
+    }
+  }
+
+  // Rows that end early or carry a filter type past 4 are the decoder's, which refuses them.
+  const std::vector<std::uint8_t> rows = {0, 1, 2, 3, 4, 9, 5, 6, 7, 8};
+  for (const auto& bad : {std::vector<std::uint8_t>(rows.begin(), rows.begin() + 7), rows}) {
+    doc::Document d = doc::Document::create();
+    add_media(d, "bad.png", png_chunks(1, 2, 6, 8, bad));
+    const Written written = write(d, {picture("bad.png")});
+    EXPECT_EQ(written.all.find("/Predictor"), std::string::npos);
+    EXPECT_EQ(written.log, (std::vector<std::string>{"PDF: picture `bad.png` could not be decoded"}));
+  }
+}
+
 TEST(PdfPicture, SixteenBitPngIsEmbeddedAsEightBit) {
   doc::Document d = doc::Document::create();
   std::vector<std::uint8_t> pixels(3 * 1 * 8);

@@ -10,9 +10,9 @@
 
 #include "doc/block.h"
 #include "doc/document.h"
-#include "commands/lookup.h"
 #include "layout/document_layout.h"
 #include "layout/paint/page.h"
+#include "layout_services.h"
 #include "pdf/export.h"
 #include "render/page.h"
 #include "render/png.h"
@@ -65,17 +65,7 @@ doc::Document many_pages() {
   return d;
 }
 
-pdf::PdfServices services() {
-  pdf::PdfServices s;
-  s.layout_document = [](const doc::Document& d, layout::LayoutCache& cache, const layout::LayoutOptions& o) {
-    return layout::layout_document(d, cache, o);
-  };
-  s.paint_page = layout::paint_page;
-  s.find_bookmark = [](std::span<const pdf::BookmarkEntry> entries, std::string_view name) {
-    return engine::cmd::find_bookmark(entries, name);
-  };
-  return s;
-}
+pdf::PdfServices services() { return pdf_test::layout_services(); }
 
 struct Output {
   std::vector<std::uint8_t> pdf;

@@ -85,12 +85,19 @@ CommandResult<doc::Pos> move_to_page_point(Session& s, const doc::Pos& pos, std:
   const std::optional<io::ObjectPlacement> frame = find_frame(s, *codecs, pos, s.caret_hint);
   if (!frame) return fail(CommandError::failed("the object isn't laid out"));
   const std::size_t target = page.value_or(frame->page);
-  const session::SharedLayout laid_out = s.layout();
-  const std::optional<std::pair<float, float>> size = codecs->page_size(*laid_out, target);
-  if (!size) return fail(CommandError::bad_params("no page " + std::to_string(target)));
-  const float px = std::min(std::max(x, kKeptOnPage - w), size->first - kKeptOnPage);
-  const float py = std::min(std::max(y, kKeptOnPage - h), std::min(size->second, kMaxPageY) - kKeptOnPage);
-  std::optional<io::PageAnchor> anchor = codecs->page_anchor(*laid_out, target, py);
+  float px = 0;
+  float py = 0;
+  std::optional<io::PageAnchor> anchor;
+  {
+    // Let go before the edits below: a layout held by nobody else is taken apart by the next
+    // one instead of being copied.
+    const session::SharedLayout laid_out = s.layout();
+    const std::optional<std::pair<float, float>> size = codecs->page_size(*laid_out, target);
+    if (!size) return fail(CommandError::bad_params("no page " + std::to_string(target)));
+    px = std::min(std::max(x, kKeptOnPage - w), size->first - kKeptOnPage);
+    py = std::min(std::max(y, kKeptOnPage - h), std::min(size->second, kMaxPageY) - kKeptOnPage);
+    anchor = codecs->page_anchor(*laid_out, target, py);
+  }
   if (!anchor) return fail(CommandError::bad_params("no text on that page to anchor to"));
 
   doc::Pos at = pos;
@@ -102,6 +109,11 @@ CommandResult<doc::Pos> move_to_page_point(Session& s, const doc::Pos& pos, std:
     doc::Pos end = pos;
     end.off += kPlaceholderBytes;
     if (auto deleted = s.doc.delete_range(pos, end); !deleted) return edit_failed(deleted.error());
+    // The layout goes on from each changed page until it meets the earlier one again, and
+    // from the first change to the last: laid out between taking the object out and putting
+    // it in, the two places are two short stretches however far apart their pages are.
+    ++s.revision;
+    (void)s.layout();
     doc::Pos where = anchor->pos;
     if (where.story == pos.story && where.path == pos.path && where.off > pos.off) {
       where.off = where.off >= kPlaceholderBytes ? where.off - kPlaceholderBytes : 0;

@@ -82,6 +82,7 @@ void begin_run(LayoutCache& cache, std::uint64_t key) {
 }
 
 void end_run(LayoutCache& cache) {
+  cache.formats->prune();
   const std::size_t limit = 4 * std::max<std::size_t>(cache.used, 1024);
   if (cache.paragraphs.size() <= limit) return;
   cache.paragraphs.erase_if([&](const ParagraphTable::Entry& e) { return e.second.run != cache.run; });
@@ -159,6 +160,7 @@ ParagraphContext paragraph_context(const LayoutContext& ctx, float width, const 
       .show_hidden = ctx.options.marks,
       .hide_deleted = ctx.options.no_markup,
       .proofing = ctx.options.proofing,
+      .formats = ctx.cache.formats.get(),
   };
 }
 
@@ -197,58 +199,85 @@ SharedParagraphLayout cached_paragraph_layout(LayoutContext& ctx, const doc::Par
   return hit != nullptr ? hit->layout : nullptr;
 }
 
+namespace {
+
+// Runs work(i) for every index on the worker threads; an index a worker did not reach is
+// left undone.
+template <class Work>
+void on_workers(std::size_t count, std::size_t grain, const Work& work) {
+  try {
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, grain), [&](const tbb::blocked_range<std::size_t>& r) {
+      for (std::size_t i = r.begin(); i != r.end(); ++i) work(i);
+    });
+  } catch (...) {
+    // A key not made is a paragraph not laid out ahead; pagination lays it out.
+  }
+}
+
+// The key a lookup without exclusions makes for the planned paragraph; none for one whose
+// page values and equation numbers are known only where pagination places it.
+std::optional<ParagraphKey> planned_key(const LayoutContext& ctx, const PlannedParagraph& plan) {
+  if (plan.paragraph == nullptr) return std::nullopt;
+  const ObjectScan scan = scan_objects(*plan.paragraph);
+  if (scan.page_dependent || scan.rows > 0) return std::nullopt;
+  const ListLabel* label = plan.label ? &*plan.label : nullptr;
+  return make_key(ctx, *plan.paragraph, plan.width, nullptr, {}, label, scan, 0);
+}
+
+SharedParagraphLayout lay_out_plan(const LayoutContext& ctx, const PlannedParagraph& plan) {
+  const ListLabel* label = plan.label ? &*plan.label : nullptr;
+  const ParagraphContext pc = paragraph_context(ctx, plan.width, nullptr, {}, label, 0);
+  return std::make_shared<const ParagraphLayout>(layout_paragraph(*plan.paragraph, pc));
+}
+
+}  // namespace
+
 void lay_out_ahead(LayoutContext& ctx, std::span<const PlannedParagraph> planned) {
-  struct Job {
-    bool wanted = false;
-    ParagraphKey key;
-    SharedParagraphLayout laid;
-  };
-  std::vector<Job> jobs(planned.size());
+  std::vector<std::optional<ParagraphKey>> keys(planned.size());
   LayoutCache& cache = ctx.cache;
   const LayoutContext& shared = ctx;
   // Each key and each layout depends only on its paragraph and the context, which nothing
   // changes meanwhile; the cache is read and filled here, in the order planned, whatever
   // ran first.
-  const auto on_workers = [&](const auto& work) {
-    try {
-      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, jobs.size(), 16),
-                        [&](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t i = r.begin(); i != r.end(); ++i) work(i);
-                        });
-    } catch (...) {
-      // A key not made is a paragraph not laid out ahead; pagination lays it out.
-    }
-  };
-  on_workers([&](std::size_t i) {
-    const PlannedParagraph& plan = planned[i];
-    if (plan.paragraph == nullptr) return;
-    const ObjectScan scan = scan_objects(*plan.paragraph);
-    // Page values and equation numbers are known only where pagination places the paragraph.
-    if (scan.page_dependent || scan.rows > 0) return;
-    const ListLabel* label = plan.label ? &*plan.label : nullptr;
-    jobs[i].key = make_key(shared, *plan.paragraph, plan.width, nullptr, {}, label, scan, 0);
-    jobs[i].wanted = true;
-  });
+  on_workers(keys.size(), 16, [&](std::size_t i) { keys[i] = planned_key(shared, planned[i]); });
   std::size_t wanted = 0;
-  for (Job& job : jobs) {
-    if (job.wanted && cache.paragraphs.find(job.key) != nullptr) job.wanted = false;
-    wanted += job.wanted ? 1 : 0;
+  for (auto& key : keys) {
+    if (key && cache.paragraphs.find(*key) != nullptr) key.reset();
+    wanted += key ? 1 : 0;
   }
   if (wanted == 0) return;
-
-  on_workers([&](std::size_t i) {
-    Job& job = jobs[i];
-    if (!job.wanted) return;
-    const PlannedParagraph& plan = planned[i];
-    const ListLabel* label = plan.label ? &*plan.label : nullptr;
-    const ParagraphContext pc = paragraph_context(shared, plan.width, nullptr, {}, label, 0);
-    job.laid = std::make_shared<const ParagraphLayout>(layout_paragraph(*plan.paragraph, pc));
+  AheadLayouts made;
+  made.layouts.resize(planned.size());
+  on_workers(planned.size(), 16, [&](std::size_t i) {
+    if (keys[i]) made.layouts[i] = lay_out_plan(shared, planned[i]);
   });
-  for (Job& job : jobs) {
-    if (!job.laid || cache.paragraphs.find(job.key) != nullptr) continue;
+  made.keys.resize(planned.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i]) made.keys[i] = std::move(*keys[i]);
+  }
+  store_planned(cache, std::move(made));
+}
+
+AheadLayouts lay_out_planned(const LayoutContext& ctx, std::span<const PlannedParagraph> planned) {
+  AheadLayouts made;
+  made.keys.resize(planned.size());
+  made.layouts.resize(planned.size());
+  // Fine pieces: a stretch holds a few hundred paragraphs for every core.
+  on_workers(planned.size(), 4, [&](std::size_t i) {
+    if (std::optional<ParagraphKey> key = planned_key(ctx, planned[i])) {
+      made.keys[i] = std::move(*key);
+      made.layouts[i] = lay_out_plan(ctx, planned[i]);
+    }
+  });
+  return made;
+}
+
+void store_planned(LayoutCache& cache, AheadLayouts&& made) {
+  for (std::size_t i = 0; i < made.layouts.size() && i < made.keys.size(); ++i) {
+    if (!made.layouts[i] || cache.paragraphs.find(made.keys[i]) != nullptr) continue;
     ++cache.misses;
     // Run 0 is no run's number: the first lookup counts the entry as used by its run.
-    cache.paragraphs.insert_or_assign(std::move(job.key), CachedParagraph{std::move(job.laid), 0});
+    cache.paragraphs.insert_or_assign(std::move(made.keys[i]), CachedParagraph{std::move(made.layouts[i]), 0});
   }
 }
 

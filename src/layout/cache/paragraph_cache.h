@@ -39,7 +39,7 @@ std::uint64_t layout_key(const doc::Document& document, const LayoutOptions& opt
 void begin_run(LayoutCache& cache, std::uint64_t key);
 
 // End of a run: when the cache holds more than four times max(keys used, 1024) paragraphs,
-// only those used by this run stay.
+// only those used by this run stay; the paragraph formats no layout holds go.
 void end_run(LayoutCache& cache);
 
 // The digest of the note numbers: the count of pairs, then each (id, number) pair in
@@ -71,5 +71,16 @@ struct PlannedParagraph {
 // whose layout depends on the page or on equation numbers are left to the lookup. The cache
 // ends the same whatever the number of threads; a wrong plan costs only unused entries.
 void lay_out_ahead(LayoutContext& ctx, std::span<const PlannedParagraph> planned);
+
+// The layouts of lay_out_ahead made apart from the cache, to be stored later: `ctx` is only
+// read (its cache not at all), so that they may be made while pagination goes on with a
+// context of its own.
+struct AheadLayouts {
+  std::vector<ParagraphKey> keys;
+  std::vector<SharedParagraphLayout> layouts;  // null where the paragraph was left to the lookup
+};
+AheadLayouts lay_out_planned(const LayoutContext& ctx, std::span<const PlannedParagraph> planned);
+// Stores what lay_out_planned made under its keys, in order, where the cache has nothing yet.
+void store_planned(LayoutCache& cache, AheadLayouts&& made);
 
 }  // namespace layout

@@ -39,7 +39,7 @@ void paragraph_items(std::vector<PageItem>& items, doc::StoryRef story, const do
   const auto& lines = layout->lines;
   if (end == 0 || end - 1 >= lines.size() || first >= lines.size()) return;
   const float H = lines[end - 1].top + lines[end - 1].height - lines[first].top;
-  const doc::EffectiveParaFormat& f = layout->format;
+  const doc::EffectiveParaFormat& f = *layout->format;
   float left = std::min(f.indentLeft, f.indentLeft + f.indentFirst);
   if (std::isnan(left)) left = f.indentLeft;
   float right = f.indentRight;
@@ -176,7 +176,7 @@ BlockFlow layout_blocks(LayoutContext& ctx, doc::StoryRef story, const doc::Bloc
     const std::optional<ListLabel> label = list_label(ctx, p);
     const ListLabel* label_ptr = label ? &*label : nullptr;
     SharedParagraphLayout L = paragraph_layout(ctx, p, width, cell_text, {}, label_ptr);
-    const doc::EffectiveParaFormat& f = L->format;
+    const doc::EffectiveParaFormat& f = *L->format;
 
     float S = f.spaceBefore;
     bool taken_back = false;
@@ -220,10 +220,10 @@ BlockFlow layout_blocks(LayoutContext& ctx, doc::StoryRef story, const doc::Bloc
       for (PageItem& item : objects.front) out.items.push_back(std::move(item));
     }
 
-    const float after = std::isfinite(L->format.spaceAfter) ? L->format.spaceAfter : 0.0f;
+    const float after = std::isfinite(L->format->spaceAfter) ? L->format->spaceAfter : 0.0f;
     y = P0 + L->height + after;
     prev_space_after = taken_back ? 0.0f : after;
-    prev_style = L->format.style;
+    prev_style = L->format->style;
   }
 
   out.content_height = std::max(y, 0.0f);

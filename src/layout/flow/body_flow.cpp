@@ -114,29 +114,29 @@ class Placement {
     if (anchored) y0 += finite_or_zero(ctx_.document.styles.resolve_para(paragraph_.props).spaceBefore);
     prepare(y0);
     if (!anchored) {
-      y0 += finite_or_zero(L().format.spaceBefore);
+      y0 += finite_or_zero(L().format->spaceBefore);
       anchor_ = y0;
     }
     const std::size_t page0 = pb_.pages.size();
     const std::size_t column0 = pb_.column;
 
-    if (L().format.pageBreakBefore && !pb_.at_column_top() && !pb_.web) pb_.new_page(block_, top_);
+    if (L().format->pageBreakBefore && !pb_.at_column_top() && !pb_.web) pb_.new_page(block_, top_);
 
-    float S = finite_or_zero(L().format.spaceBefore);
+    float S = finite_or_zero(L().format->spaceBefore);
     float previous_after = pb_.prev_space_after;
-    if (pb_.prev_style && *pb_.prev_style == L().format.style && !pb_.at_column_top()) {
+    if (pb_.prev_style && *pb_.prev_style == L().format->style && !pb_.at_column_top()) {
       if (pb_.prev_contextual) {
         pb_.y -= pb_.prev_space_after;
         previous_after = 0;
       }
-      if (L().format.contextualSpacing) S = 0;
+      if (L().format->contextualSpacing) S = 0;
     }
     if (pb_.prev_style && !pb_.at_column_top()) S = space_before_below(ctx_.document, S, previous_after);
     pb_.y += S;
 
-    if (L().format.keepLines || L().format.keepNext) {
+    if (L().format->keepLines || L().format->keepNext) {
       const float K = L().height;
-      const float N = L().format.keepNext ? next_start_height() : 0.0f;
+      const float N = L().format->keepNext ? next_start_height() : 0.0f;
       if (pb_.y + K + N > pb_.content_bottom && !pb_.at_column_top() &&
           K + N <= pb_.content_bottom - pb_.column_top) {
         pb_.move_on(block_, top_);
@@ -150,10 +150,10 @@ class Placement {
 
     place_lines();
 
-    const float after = finite_or_zero(L().format.spaceAfter);
+    const float after = finite_or_zero(L().format->spaceAfter);
     pb_.y += after;
-    pb_.prev_style = L().format.style;
-    pb_.prev_contextual = L().format.contextualSpacing;
+    pb_.prev_style = L().format->style;
+    pb_.prev_contextual = L().format->contextualSpacing;
     pb_.prev_space_after = after;
   }
 
@@ -213,7 +213,7 @@ class Placement {
     if (next_->is_table()) return 24;
     const doc::Paragraph& n = *next_->para();
     const float before = space_before_below(ctx_.document, finite_or_zero(ctx_.document.styles.resolve_para(n.props).spaceBefore),
-                                            finite_or_zero(L().format.spaceAfter));
+                                            finite_or_zero(L().format->spaceAfter));
     // Usually laid out already, ahead of pagination.
     if (const SharedParagraphLayout cached = cached_paragraph_layout(ctx_, n, pb_.column_width())) {
       return before + (cached->lines.empty() ? 0.0f : cached->lines.front().height);
@@ -316,7 +316,7 @@ class Placement {
       }
 
       // Widows and orphans.
-      if (!by_break && end < n && L().format.widowControl && n >= 2) {
+      if (!by_break && end < n && L().format->widowControl && n >= 2) {
         if (start == 0 && end == 1 && !pb_.at_column_top()) {
           end = start;
         } else if (n - end == 1 && end - start >= 3) {
@@ -398,7 +398,7 @@ class Placement {
 
   void line_numbers(std::size_t start, std::size_t end, float y) {
     const doc::SectionProps* S = pb_.section;
-    if (S == nullptr || !S->lineNumbers || pb_.web || L().format.style == "Header") return;
+    if (S == nullptr || !S->lineNumbers || pb_.web || L().format->style == "Header") return;
     if (paragraph_.props.suppressLineNumbers && *paragraph_.props.suppressLineNumbers) return;
     const doc::LineNumbering& ln = *S->lineNumbers;
     const auto& lines = L().lines;

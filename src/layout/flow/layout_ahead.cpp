@@ -25,18 +25,17 @@ std::optional<float> column_width(const doc::SectionProps& section) {
 
 }  // namespace
 
-void lay_out_body_ahead(LayoutContext& ctx, std::span<const doc::SectionProps* const> sections,
-                        const std::vector<doc::SectionEntry>& entries, std::size_t first_block) {
-  const doc::Document& d = ctx.document;
-  if (sections.empty() || first_block >= d.body.size()) return;
-  // A copy: pagination advances the run's own counters as it places the labels.
-  doc::NumberingCounters counters = ctx.numbering;
+std::vector<PlannedParagraph> plan_body_ahead(const doc::Document& d, std::span<const doc::SectionProps* const> sections,
+                                              const std::vector<doc::SectionEntry>& entries, std::size_t first_block,
+                                              std::size_t end_block, doc::NumberingCounters& counters) {
   std::vector<PlannedParagraph> planned;
-  planned.reserve(d.body.size() - first_block);
+  end_block = std::min(end_block, d.body.size());
+  if (sections.empty() || first_block >= end_block) return planned;
+  planned.reserve(end_block - first_block);
   std::size_t section = 0;
   std::optional<float> width;
   std::size_t width_of = static_cast<std::size_t>(-1);
-  for (std::size_t i = first_block; i < d.body.size(); ++i) {
+  for (std::size_t i = first_block; i < end_block; ++i) {
     while (section < entries.size() && entries[section].block < i) ++section;
     const std::size_t s = std::min(section, sections.size() - 1);
     if (s != width_of) {
@@ -53,7 +52,14 @@ void lay_out_body_ahead(LayoutContext& ctx, std::span<const doc::SectionProps* c
       doc::visit_paragraphs(*b, 0, [&](const doc::Paragraph& inner) { list_label(d, counters, inner); });
     }
   }
-  lay_out_ahead(ctx, planned);
+  return planned;
+}
+
+void lay_out_body_ahead(LayoutContext& ctx, std::span<const doc::SectionProps* const> sections,
+                        const std::vector<doc::SectionEntry>& entries, std::size_t first_block, std::size_t end_block) {
+  // A copy: pagination advances the run's own counters as it places the labels.
+  doc::NumberingCounters counters = ctx.numbering;
+  lay_out_ahead(ctx, plan_body_ahead(ctx.document, sections, entries, first_block, end_block, counters));
 }
 
 }  // namespace layout

@@ -9,15 +9,23 @@
 #include <vector>
 
 #include "doc/walk.h"
+#include "layout/cache/paragraph_cache.h"
 #include "layout/result.h"
 
 namespace layout {
 
-// Plans the body paragraphs from `first_block` on at their section's column width (sections
-// whose columns differ in width are left out) with the list labels the run's counters give
-// them in document order, and lays out ahead those not cached yet. `sections` holds the
-// section properties by section index, `entries` the body's section ends.
+// Plans the body paragraphs of the blocks [first_block, end_block) at their section's column
+// width (sections whose columns differ in width are left out) with the list labels the run's
+// counters give them in document order, and lays out ahead those not cached yet. `sections`
+// holds the section properties by section index, `entries` the body's section ends.
 void lay_out_body_ahead(LayoutContext& ctx, std::span<const doc::SectionProps* const> sections,
-                        const std::vector<doc::SectionEntry>& entries, std::size_t first_block);
+                        const std::vector<doc::SectionEntry>& entries, std::size_t first_block, std::size_t end_block);
+
+// The plan of lay_out_body_ahead, with the list labels `counters` give, which it advances
+// through the blocks.
+std::vector<PlannedParagraph> plan_body_ahead(const doc::Document& document,
+                                              std::span<const doc::SectionProps* const> sections,
+                                              const std::vector<doc::SectionEntry>& entries, std::size_t first_block,
+                                              std::size_t end_block, doc::NumberingCounters& counters);
 
 }  // namespace layout

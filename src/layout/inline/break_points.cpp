@@ -68,22 +68,28 @@ bool is_word_char(std::string_view text, std::size_t offset) {
   return is_word(unicode::decode(text, offset).c);
 }
 
+namespace {
+
+// Whether the opportunity at `o` stays: not at the ends, not after a slash before a letter or
+// digit, and not where kinsoku forbids it.
+bool opportunity_kept(std::string_view text, std::size_t o, bool kinsoku) {
+  if (o == 0 || o >= text.size()) return false;
+  if (text[o - 1] == '/') {
+    const char32_t next = unicode::decode(text, o).c;
+    if (next < 0x80 ? ((next >= '0' && next <= '9') || ((next | 0x20) >= 'a' && (next | 0x20) <= 'z'))
+                    : (unicode::is_alphabetic(next) || unicode::is_number(next))) {
+      return false;
+    }
+  }
+  return !kinsoku || kinsoku_allows(text, o);
+}
+
+}  // namespace
+
 std::vector<std::size_t> filter_break_opportunities(std::string_view text, std::vector<std::size_t> breaks,
                                                     bool kinsoku, bool word_wrap) {
-  std::vector<std::size_t> out;
-  out.reserve(breaks.size());
-  for (const std::size_t o : breaks) {
-    if (o == 0 || o >= text.size()) continue;
-    if (text[o - 1] == '/') {
-      const char32_t next = unicode::decode(text, o).c;
-      if (next < 0x80 ? ((next >= '0' && next <= '9') || ((next | 0x20) >= 'a' && (next | 0x20) <= 'z'))
-                      : (unicode::is_alphabetic(next) || unicode::is_number(next))) {
-        continue;
-      }
-    }
-    if (kinsoku && !kinsoku_allows(text, o)) continue;
-    out.push_back(o);
-  }
+  std::vector<std::size_t> out = std::move(breaks);
+  std::erase_if(out, [&](std::size_t o) { return !opportunity_kept(text, o, kinsoku); });
   if (!kinsoku) {
     bool prev_cjk = false;
     for (std::size_t i = 0; i < text.size();) {
@@ -212,19 +218,34 @@ std::vector<std::pair<std::size_t, float>> compressible_spaces(const ClusterList
 
 void set_line_flags(ParagraphLayout& L, const VisibleText& visible, std::string_view paragraph_text) {
   const std::string_view text = visible.mapped ? std::string_view(visible.text) : paragraph_text;
-  const auto& f = L.format;
-  auto breaks = filter_break_opportunities(text, line_break_offsets(text), f.kinsoku, f.wordWrap);
-  std::vector<std::size_t> points;
-  points.reserve(breaks.size());
-  for (const std::size_t b : breaks) {
-    if (auto p = visible.to_paragraph(b)) points.push_back(*p);
+  const doc::EffectiveParaFormat& f = *L.format;
+  ClusterList& clusters = L.clusters;
+  const std::size_t n = clusters.size();
+  // A line may end after a cluster that ends at a break point, and after every tab and object.
+  std::size_t i = 0;
+  const auto flag_up_to = [&](std::size_t point) {
+    for (; i < n; ++i) {
+      const Cluster c = clusters[i];
+      if (c.end > point) break;
+      if (c.end == point || c.kind == ClusterKind::Tab || c.kind == ClusterKind::Object) clusters.set_line_flag(i);
+    }
+  };
+  const auto at_break = [&](std::size_t b) {
+    if (auto p = visible.to_paragraph(b)) flag_up_to(*p);
+  };
+  if (f.kinsoku && f.wordWrap) {
+    // The usual case, one point at a time: a long paragraph has millions.
+    for_each_line_break(text, [&](std::size_t b) {
+      if (opportunity_kept(text, b, true)) at_break(b);
+    });
+  } else {
+    for (const std::size_t b : filter_break_opportunities(text, line_break_offsets(text), f.kinsoku, f.wordWrap)) {
+      at_break(b);
+    }
   }
-  std::size_t j = 0;
-  for (std::size_t i = 0; i < L.clusters.size(); ++i) {
-    const Cluster c = L.clusters[i];
-    while (j < points.size() && points[j] < c.end) ++j;
-    const bool at_break = j < points.size() && points[j] == c.end;
-    if (at_break || c.kind == ClusterKind::Tab || c.kind == ClusterKind::Object) L.clusters.set_line_flag(i);
+  for (; i < n; ++i) {
+    const Cluster c = clusters[i];
+    if (c.kind == ClusterKind::Tab || c.kind == ClusterKind::Object) clusters.set_line_flag(i);
   }
 }
 

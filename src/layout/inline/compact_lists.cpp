@@ -75,6 +75,82 @@ void GlyphList::seal() { offset_index_ = {}; }
 
 namespace layout {
 
+bool AdvanceList::encode(float advance, std::uint16_t& index) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(advance);
+  if (index_of_.empty() && !values_.empty()) {
+    // Sealed: the lookup is made again for a change.
+    for (std::size_t k = 0; k < values_.size(); ++k) {
+      index_of_.emplace(std::bit_cast<std::uint32_t>(values_[k]), static_cast<std::uint16_t>(k));
+    }
+  }
+  if (const auto it = index_of_.find(bits); it != index_of_.end()) {
+    index = it->second;
+  } else if (values_.size() < 0xFFFF) {
+    index = static_cast<std::uint16_t>(values_.size());
+    values_.push_back(advance);
+    index_of_.emplace(bits, index);
+  } else {
+    return false;
+  }
+  recent_[bits % kRecent] = Recent{bits, index};
+  return true;
+}
+
+void AdvanceList::push_back_slow(float advance) {
+  std::uint16_t index = 0;
+  if (encode(advance, index)) {
+    index_.push_back(index);
+    return;
+  }
+  widen();
+  full_.push_back(advance);
+}
+
+void AdvanceList::set(std::size_t i, float advance) {
+  if (!wide_) {
+    std::uint16_t index = 0;
+    if (encode(advance, index)) {
+      index_[i] = index;
+      return;
+    }
+    widen();
+  }
+  full_[i] = advance;
+}
+
+void AdvanceList::resize(std::size_t n) {
+  if (wide_) {
+    full_.resize(n, 0.0f);
+    return;
+  }
+  if (n <= index_.size()) {
+    index_.resize(n);
+    return;
+  }
+  std::uint16_t zero = 0;
+  if (!encode(0.0f, zero)) {
+    widen();
+    full_.resize(n, 0.0f);
+    return;
+  }
+  index_.resize(n, zero);
+}
+
+void AdvanceList::widen() {
+  full_.reserve(index_.capacity());
+  for (const std::uint16_t k : index_) full_.push_back(values_[k]);
+  wide_ = true;
+  index_ = {};
+  values_ = {};
+  index_of_ = {};
+  recent_ = {};
+}
+
+void AdvanceList::seal() {
+  index_of_ = {};
+  values_.shrink_to_fit();
+}
+
 std::vector<Cluster> ClusterList::slice(std::size_t first, std::size_t last) const {
   std::vector<Cluster> out;
   out.reserve(last > first ? last - first : 0);
@@ -138,7 +214,7 @@ void ClusterList::store_extra(std::size_t i, const Cluster& c) {
 }
 
 void ClusterList::set(std::size_t i, const Cluster& c) {
-  advances_[i] = c.advance;
+  advances_.set(i, c.advance);
   const Block& b = blocks_[i / kBlock];
   if (b.extra == kPlain && fits_plain(b, static_cast<std::uint32_t>(i % kBlock), c)) {
     meta_[i] = meta_of(c);

@@ -21,6 +21,8 @@ constexpr float kHyphenThreshold = 18;
 constexpr float kDefaultTabCap = 1000000;
 constexpr float kTabChange = 0.001f;
 constexpr std::size_t kLineLimit = 200000;
+// Paragraphs of more clusters have their lines counted ahead.
+constexpr std::size_t kReserveFrom = 1u << 16;
 
 bool is_break_kind(ClusterKind k) {
   return k == ClusterKind::LineBreak || k == ClusterKind::PageBreak || k == ClusterKind::ColumnBreak;
@@ -56,7 +58,7 @@ struct PendingTab {
 class Filler {
  public:
   Filler(ParagraphBuilder& b, const ParagraphContext& ctx, const LineSettings& settings, std::uint16_t mark_style)
-      : builder_(b), layout_(b.layout), format_(b.layout.format), clusters_(b.layout.clusters), settings_(settings) {
+      : builder_(b), layout_(b.layout), format_(*b.layout.format), clusters_(b.layout.clusters), settings_(settings) {
     const float width = std::isfinite(ctx.width) ? ctx.width : 0.0f;
     width_ = std::max(width, 12.0f);
     right_edge_ = std::max(width - format_.indentRight, 1.0f);
@@ -115,6 +117,14 @@ class Filler {
         layout_.height = y + layout_.lines.back().height;
         return;
       }
+    }
+    if (!continued && n > kReserveFrom && width_ > 1) {
+      // A long paragraph's lines are counted ahead from its advances, so that the list does
+      // not grow by copying itself (at about 150 bytes a line, a copy of a hundred megabytes).
+      double total = 0;
+      for (std::size_t i = 0; i < n; ++i) total += clusters_.advance(i);
+      const double estimate = std::min(total / width_ * 1.05 + 16, static_cast<double>(kLineLimit + 1));
+      layout_.lines.reserve(static_cast<std::size_t>(estimate));
     }
     do {
       float start_x = format_.indentLeft;

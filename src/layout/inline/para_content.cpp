@@ -27,7 +27,7 @@ class ContentPass {
         ctx_(ctx),
         text_(p.text),
         equation_counter_(ctx.equation_number_start) {
-    const doc::EffectiveParaFormat& f = layout_.format;
+    const doc::EffectiveParaFormat& f = *layout_.format;
     const float indents = std::max(f.indentLeft, 0.0f) + std::max(f.indentRight, 0.0f);
     const float width = std::isfinite(ctx.width) ? ctx.width : 0.0f;
     object_room_ = std::max(width - indents, 18.0f);
@@ -183,7 +183,7 @@ class ContentPass {
   // Shapes the dropped capital when the paragraph has one; answers where the rest of the
   // run starts.
   std::size_t drop_cap(std::size_t s, std::size_t e, const SharedCharFormat& f) {
-    const std::uint8_t lines = layout_.format.dropCap;
+    const std::uint8_t lines = layout_.format->dropCap;
     if (lines == 0 || text_.empty()) return s;
     const auto ch = unicode::decode(text_, 0);
     switch (ch.c) {
@@ -369,7 +369,7 @@ void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphCo
   std::vector<Cluster> made = L.clusters.slice(first_cluster, L.clusters.size());
   L.clusters.resize(first_cluster);
 
-  if (L.format.bidi && !made.empty()) {
+  if (L.format->bidi && !made.empty()) {
     const auto levels = bidi_levels(text, true);
     std::vector<std::uint8_t> cluster_levels;
     cluster_levels.reserve(made.size());
@@ -396,7 +396,7 @@ void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphCo
 
 void place_drop_cap(ParagraphLayout& L) {
   if (!L.drop_cap_present || L.lines.empty()) return;
-  const doc::EffectiveParaFormat& f = L.format;
+  const doc::EffectiveParaFormat& f = *L.format;
   const LineLayout& first = L.lines.front();
   const std::size_t n = std::max<std::size_t>(L.drop_cap_lines, 1);
   float lower = 0;

@@ -43,12 +43,14 @@ ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext
   L.text_length = p.text.size();
 
   // Formatting, with the list label's indents where the paragraph sets none.
-  L.format = d.styles.resolve_para(p.props, ctx.cell_text ? &ctx.cell_text->para : nullptr);
+  doc::EffectiveParaFormat format = d.styles.resolve_para(p.props, ctx.cell_text ? &ctx.cell_text->para : nullptr);
   if (ctx.label) {
     const auto indent = [](float v) { return std::isfinite(v) ? std::clamp(v, -1584.0f, 1584.0f) : 0.0f; };
-    if (!p.props.indentLeft) L.format.indentLeft = indent(ctx.label->indent);
-    if (!p.props.indentFirst) L.format.indentFirst = -indent(ctx.label->hanging);
+    if (!p.props.indentLeft) format.indentLeft = indent(ctx.label->indent);
+    if (!p.props.indentFirst) format.indentFirst = -indent(ctx.label->hanging);
   }
+  L.format = ctx.formats != nullptr ? ctx.formats->intern(std::move(format))
+                                    : SharedParaFormat(std::make_shared<const doc::EffectiveParaFormat>(std::move(format)));
 
   // Cluster offsets are 32-bit: a longer text lays out as an empty paragraph.
   static const doc::Paragraph kEmpty = [] {
@@ -59,7 +61,7 @@ ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext
   const bool too_long = p.text.size() > 0xFFFFFFFFu;
   const doc::Paragraph& src = too_long ? kEmpty : p;
 
-  L.bidi_levels = bidi_levels(src.text, L.format.bidi);
+  L.bidi_levels = bidi_levels(src.text, L.format->bidi);
 
   const auto para_style = p.props.style ? std::optional<std::string_view>(*p.props.style) : std::nullopt;
   const auto mark_format = std::make_shared<const doc::EffectiveCharFormat>(
@@ -75,17 +77,17 @@ ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext
   set_line_flags(L, visible, src.text);
   shape_label(b, src, ctx, mark_style);
   L.proof_marks = paragraph_proof_marks(src, ctx.proofing);
-  set_hyphen_clusters(L, visible, src.text, d.settings.autoHyphenation && !L.format.suppressHyphens,
+  set_hyphen_clusters(L, visible, src.text, d.settings.autoHyphenation && !L.format->suppressHyphens,
                       proof_services::hyphen_break_opportunities);
 
   L.mark_style = mark_style;
-  fill_lines(b, ctx, line_settings(d, L.format), mark_style);
+  fill_lines(b, ctx, line_settings(d, *L.format), mark_style);
   place_drop_cap(L);
   L.glyphs.seal();
   L.clusters.seal();
   // Laid-out paragraphs live as long as the document's layout: no spare room in the lists that
   // grew line by line or run by run.
-  L.lines.shrink_to_fit();
+  if (L.lines.capacity() - L.lines.size() > L.lines.size() / 8) L.lines.shrink_to_fit();
   L.run_styles.shrink_to_fit();
   return std::move(b.layout);
 }
@@ -94,7 +96,7 @@ ParagraphLayout continue_paragraph(const ParagraphLayout& laid, std::size_t from
   ParagraphBuilder b;
   b.layout = laid;
   if (from == 0 || from >= laid.lines.size()) return std::move(b.layout);
-  refill_lines(b, ctx, line_settings(ctx.document, laid.format), laid.mark_style, from);
+  refill_lines(b, ctx, line_settings(ctx.document, *laid.format), laid.mark_style, from);
   b.layout.lines.shrink_to_fit();
   return std::move(b.layout);
 }

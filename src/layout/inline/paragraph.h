@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include "doc/numbering.h"
 #include "doc/para_props.h"
 #include "fonts/face.h"
+#include "layout/inline/para_format.h"
 #include "layout/math/box.h"
 
 namespace doc {
@@ -122,6 +124,53 @@ class GlyphList {
   bool wide_ = false;
 };
 
+// The advances of a paragraph's clusters. A paragraph's text repeats a few characters, and
+// their advances with them: an entry is a 16-bit index into the distinct advances of the
+// paragraph, until they outgrow the index, when the list keeps every advance whole. Values
+// read are the very ones stored.
+class AdvanceList {
+ public:
+  std::size_t size() const { return wide_ ? full_.size() : index_.size(); }
+  bool empty() const { return size() == 0; }
+  float operator[](std::size_t i) const { return wide_ ? full_[i] : values_[index_[i]]; }
+  void push_back(float advance) {
+    if (wide_) {
+      full_.push_back(advance);
+      return;
+    }
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(advance);
+    const Recent& r = recent_[bits % kRecent];
+    if (r.bits == bits && r.index < values_.size()) {
+      index_.push_back(r.index);
+      return;
+    }
+    push_back_slow(advance);
+  }
+  void set(std::size_t i, float advance);
+  void resize(std::size_t n);
+  void reserve(std::size_t n) { wide_ ? full_.reserve(n) : index_.reserve(n); }
+  // Drops the lookup that only adding advances needs.
+  void seal();
+
+ private:
+  static constexpr std::size_t kRecent = 64;
+  struct Recent {
+    std::uint32_t bits = 0;
+    std::uint16_t index = 0xFFFF;
+  };
+  // The index of the advance, added when new; false when the index is full.
+  bool encode(float advance, std::uint16_t& index);
+  void push_back_slow(float advance);
+  void widen();
+
+  std::vector<std::uint16_t> index_;
+  std::vector<float> values_;
+  std::unordered_map<std::uint32_t, std::uint16_t> index_of_;  // bits of a value → its index
+  std::array<Recent, kRecent> recent_{};
+  std::vector<float> full_;
+  bool wide_ = false;
+};
+
 // One grapheme cluster of text or one special item, in text order. A paragraph holds one per
 // character, so it is kept small: what only objects have is in ObjectCluster.
 struct Cluster {
@@ -212,7 +261,7 @@ class ClusterList {
 
   void set(std::size_t i, const Cluster& c);
   float advance(std::size_t i) const { return advances_[i]; }
-  void set_advance(std::size_t i, float advance) { advances_[i] = advance; }
+  void set_advance(std::size_t i, float advance) { advances_.set(i, advance); }
   void set_line_flag(std::size_t i) { meta_[i].line_flag = 1; }
   void push_back(const Cluster& c) {
     const std::size_t i = advances_.size();
@@ -232,6 +281,7 @@ class ClusterList {
   }
   // Gives back the room the extra bytes grew into; called once the clusters are complete.
   void seal() {
+    advances_.seal();
     extras_.shrink_to_fit();
     extra_owners_.shrink_to_fit();
   }
@@ -300,7 +350,7 @@ class ClusterList {
   // Writes the cluster's extra bytes (or its side-table entry), making its block keep them.
   void store_extra(std::size_t i, const Cluster& c);
 
-  std::vector<float> advances_;
+  AdvanceList advances_;
   std::vector<Meta> meta_;
   std::vector<Block> blocks_;
   std::vector<Extra> extras_;             // kBlock entries for every block that keeps extra bytes
@@ -456,7 +506,7 @@ struct ParagraphLayout {
   std::uint64_t drop_cap_clusters = 0;
   std::uint8_t drop_cap_lines = 0;
   float drop_cap_width = 0;
-  doc::EffectiveParaFormat format;
+  SharedParaFormat format;
   std::vector<RunStyle> run_styles;
   GlyphList glyphs;
   ClusterList clusters;
@@ -559,7 +609,8 @@ struct FieldContext {
   doc::NumFormat page_format = doc::NumFormat::Decimal;
 };
 
-// What a paragraph is laid out with besides itself.
+// What a paragraph is laid out with besides itself. `formats`, when given, is the table whose
+// records the layout's format is shared with.
 struct ParagraphContext {
   const ListLabel* label = nullptr;
   const doc::Document& document;
@@ -571,6 +622,7 @@ struct ParagraphContext {
   bool show_hidden = false;
   bool hide_deleted = false;
   bool proofing = false;
+  ParaFormatTable* formats = nullptr;
 };
 
 }  // namespace layout

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "base/utf8.h"
 
@@ -145,12 +146,13 @@ bool is_ascii_alnum(unsigned char c) { return (c >= '0' && c <= '9') || is_ascii
 // . , ; : ! ? only between a letter or digit and a space (or the end) and hyphens only
 // between two letters: there the line breaking algorithm allows a break after every run of
 // spaces and after every hyphen, and nowhere else. False for any other text.
-bool simple_line_breaks(std::string_view text, std::vector<std::size_t>& out) {
+template <class Out>
+bool simple_line_breaks(std::string_view text, Out&& out) {
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (is_ascii_alnum(c)) {
-      if (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '-')) out.push_back(i);
+      if (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '-')) out(i);
       continue;
     }
     if (c == ' ') continue;
@@ -164,22 +166,24 @@ bool simple_line_breaks(std::string_view text, std::vector<std::size_t>& out) {
     if (c != '.' && c != ',' && c != ';' && c != ':' && c != '!' && c != '?') return false;
     if (!is_ascii_alnum(before) || (i + 1 < n && text[i + 1] != ' ')) return false;
   }
-  out.push_back(n);
+  out(n);
   return true;
 }
 
 }  // namespace
 
+void for_each_line_break(std::string_view text, const std::function<void(std::size_t)>& take) {
+  if (text.empty()) return;
+  if (simple_line_breaks(text, [](std::size_t) {})) {
+    simple_line_breaks(text, take);
+    return;
+  }
+  if (!boundaries(iterators().line, text, take)) take(text.size());
+}
+
 std::vector<std::size_t> line_break_offsets(std::string_view text) {
   std::vector<std::size_t> out;
-  if (text.empty()) return out;
-  if (simple_line_breaks(text, out)) return out;
-  out.clear();
-  const bool ok = boundaries(iterators().line, text, [&](std::size_t b) { out.push_back(b); });
-  if (!ok) {
-    out.clear();
-    out.push_back(text.size());
-  }
+  for_each_line_break(text, [&](std::size_t b) { out.push_back(b); });
   return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ std::vector<std::size_t> visual_order(std::span<const std::uint8_t> levels);
 // The line-break opportunities of the Unicode line breaking algorithm: offsets before which a
 // line may start, ascending, the end of the text included.
 std::vector<std::size_t> line_break_offsets(std::string_view text);
+// The same offsets one by one, ascending, without a list of them.
+void for_each_line_break(std::string_view text, const std::function<void(std::size_t)>& take);
 
 namespace unicode {
 

@@ -116,7 +116,7 @@ Pair measure_paragraph(LayoutContext& ctx, const doc::Paragraph& p, const CellTe
   }
   raise(out, word, line);
   const float indents =
-      non_negative(L->format.indentLeft) + non_negative(L->format.indentRight) + non_negative(L->format.indentFirst);
+      non_negative(L->format->indentLeft) + non_negative(L->format->indentRight) + non_negative(L->format->indentFirst);
   out.first += indents;
   out.second += indents;
   return out;

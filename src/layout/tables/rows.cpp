@@ -111,8 +111,8 @@ float natural_length(const std::vector<PageItem>& items) {
     const auto* f = std::get_if<PageItem::LineFragment>(&item.value);
     if (f == nullptr || !f->paragraph) continue;
     const ParagraphLayout& L = *f->paragraph;
-    const float extra = non_negative(f->x) + non_negative(L.format.indentLeft) +
-                        non_negative(L.format.indentRight) + non_negative(L.format.indentFirst);
+    const float extra = non_negative(f->x) + non_negative(L.format->indentLeft) +
+                        non_negative(L.format->indentRight) + non_negative(L.format->indentFirst);
     const std::size_t end = std::min(f->end_line, L.lines.size());
     for (std::size_t i = f->first_line; i < end; ++i) {
       const LineLayout& line = L.lines[i];

@@ -1,5 +1,7 @@
 #include "pdf/gen/document.h"
 
+#include <oneapi/tbb/parallel_for.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -207,17 +209,42 @@ std::optional<ImageId> PdfDocument::add_image_jpeg(std::span<const std::uint8_t>
   return static_cast<ImageId>(images_.size() - 1);
 }
 
+namespace {
+
+// The dictionary entries that tell a reader how to undo the PNG filters of the rows.
+std::string png_predictor(int colors, int bits, std::uint32_t width) {
+  std::string d = " /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors ";
+  put_int(d, colors);
+  d += " /BitsPerComponent ";
+  put_int(d, bits);
+  d += " /Columns ";
+  put_int(d, width);
+  d += " >>";
+  return d;
+}
+
+}  // namespace
+
 std::optional<ImageId> PdfDocument::add_image_png_rows(std::uint32_t width, std::uint32_t height, int colors,
                                                        int bits, std::span<const std::uint8_t> palette,
-                                                       std::span<const std::uint8_t> zlib_rows) {
+                                                       std::span<const std::span<const std::uint8_t>> zlib_rows,
+                                                       std::span<const std::uint8_t> alpha_rows) {
   const bool indexed = !palette.empty();
   if (width == 0 || height == 0 || (colors != 1 && colors != 3) || (indexed && colors != 1) ||
-      (bits != 1 && bits != 2 && bits != 4 && bits != 8) || palette.size() % 3 != 0 || palette.size() > 768) {
+      (bits != 1 && bits != 2 && bits != 4 && bits != 8) || palette.size() % 3 != 0 || palette.size() > 768 ||
+      (!alpha_rows.empty() && (indexed || bits != 8))) {
     return std::nullopt;
   }
   std::string d = image_entries(width, height);
   d += " /BitsPerComponent ";
   put_int(d, bits);
+  if (!alpha_rows.empty()) {
+    const Ref mask = out_.alloc();
+    const std::span<const std::uint8_t> pieces[] = {alpha_rows};
+    out_.write_encoded_stream(mask, d + " /ColorSpace /DeviceGray" + png_predictor(1, 8, width), pieces);
+    d += " /SMask ";
+    put_ref(d, mask);
+  }
   d += " /ColorSpace ";
   if (indexed) {
     d += "[/Indexed /DeviceRGB ";
@@ -228,16 +255,9 @@ std::optional<ImageId> PdfDocument::add_image_png_rows(std::uint32_t width, std:
   } else {
     d += colors == 1 ? "/DeviceGray" : "/DeviceRGB";
   }
-  d += " /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors ";
-  put_int(d, colors);
-  d += " /BitsPerComponent ";
-  put_int(d, bits);
-  d += " /Columns ";
-  put_int(d, width);
-  d += " >>";
+  d += png_predictor(colors, bits, width);
   const Ref ref = out_.alloc();
-  out_.write_encoded_stream(ref, d,
-                            std::string_view(reinterpret_cast<const char*>(zlib_rows.data()), zlib_rows.size()));
+  out_.write_encoded_stream(ref, d, zlib_rows);
   images_.push_back(ref);
   return static_cast<ImageId>(images_.size() - 1);
 }
@@ -530,6 +550,8 @@ std::expected<std::vector<std::uint8_t>, FinishError> PdfDocument::finish() {
   if (surface_) finish_page({});
   out_.flush();
 
+  // The fonts are subset on the workers, then written in order.
+  tbb::parallel_for(std::size_t{0}, fonts_.size(), [&](std::size_t i) { fonts_[i].font->subset(); });
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     auto written = fonts_[i].font->write(out_, fonts_[i].ref, settings_.compress);
     if (!written) return std::unexpected(FinishError{static_cast<FontId>(i), std::move(written.error())});

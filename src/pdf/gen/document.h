@@ -46,18 +46,23 @@ class PdfDocument {
   // An image that keeps JPEG data as it is; none unless it is baseline or progressive
   // JPEG with one (grey) or three (colour) components.
   std::optional<ImageId> add_image_jpeg(std::span<const std::uint8_t> jpeg, bool interpolate);
-  // An image from zlib data of rows that each start with a PNG filter byte, kept as it is:
-  // `colors` 1 (grey) or 3 (RGB) components of `bits` each, or with a palette (RGB triples,
-  // 1 to 256 of them) one index of `bits`. None for inconsistent parameters.
+  // An image from zlib data of rows that each start with a PNG filter byte, kept as it is (the
+  // pieces one after the other): `colors` 1 (grey) or 3 (RGB) components of `bits` each, or
+  // with a palette (RGB triples, 1 to 256 of them) one index of `bits`; with `alpha_rows`,
+  // 8-bit colour rows and, as its soft mask, such rows of one alpha sample a pixel. None for
+  // inconsistent parameters.
   std::optional<ImageId> add_image_png_rows(std::uint32_t width, std::uint32_t height, int colors, int bits,
                                             std::span<const std::uint8_t> palette,
-                                            std::span<const std::uint8_t> zlib_rows);
+                                            std::span<const std::span<const std::uint8_t>> zlib_rows,
+                                            std::span<const std::uint8_t> alpha_rows = {});
 
   // Pages are written in order; the surface lives until finish_page.
   Surface& start_page(float width, float height);
   // Ends the page's drawing (closing what was left open) and keeps its link annotations.
   void finish_page(std::vector<Annotation> annotations);
   std::size_t page_count() const { return pages_.size(); }
+  // Whether the sink refused bytes: finish() will fail, and writing on is of no use.
+  bool output_failed() const { return out_.sink_failed(); }
 
   // Writes the fonts, outline, structure tree, metadata and cross-reference table.
   std::expected<std::vector<std::uint8_t>, FinishError> finish();

@@ -91,6 +91,7 @@ std::unique_ptr<EmbeddedFont> EmbeddedFont::open(const FontSource& source) {
 }
 
 EmbeddedFont::~EmbeddedFont() {
+  if (subset_ && subset_->face) hb_face_destroy(subset_->face);
   hb_font_destroy(font_);
   hb_face_destroy(face_);
   hb_blob_destroy(blob_);
@@ -119,20 +120,26 @@ bool EmbeddedFont::claim_text(std::uint16_t glyph, std::string_view text) {
   return true;
 }
 
-std::expected<void, std::string> EmbeddedFont::write(ObjectWriter& out, Ref type0, bool compress) {
-  std::vector<std::uint16_t> glyphs;
+void EmbeddedFont::subset() {
+  if (subset_) return;
+  subset_.emplace();
+  Subset& made = *subset_;
   for (unsigned g = 0; g < glyph_count_; ++g) {
-    if (used_[g >> 6] >> (g & 63) & 1) glyphs.push_back(static_cast<std::uint16_t>(g));
+    if (used_[g >> 6] >> (g & 63) & 1) made.glyphs.push_back(static_cast<std::uint16_t>(g));
   }
 
   if (has_table(face_, kCff2) && !has_table(face_, kGlyf)) {
-    return std::unexpected(std::string("its CFF2 outlines cannot be embedded"));
+    made.error = "its CFF2 outlines cannot be embedded";
+    return;
   }
 
   hb_subset_input_t* input = hb_subset_input_create_or_fail();
-  if (!input) return std::unexpected(std::string("out of memory"));
+  if (!input) {
+    made.error = "out of memory";
+    return;
+  }
   hb_set_t* glyph_set = hb_subset_input_glyph_set(input);
-  for (std::uint16_t g : glyphs) hb_set_add(glyph_set, g);
+  for (std::uint16_t g : made.glyphs) hb_set_add(glyph_set, g);
   hb_set_t* drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
   for (hb_tag_t tag : kDroppedTables) hb_set_add(drop, tag);
   hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
@@ -148,20 +155,34 @@ std::expected<void, std::string> EmbeddedFont::write(ObjectWriter& out, Ref type
       }
       if (!hb_subset_input_pin_axis_location(input, face_, axes[i].tag, value)) {
         hb_subset_input_destroy(input);
-        return std::unexpected(std::string("its variation instance cannot be made"));
+        made.error = "its variation instance cannot be made";
+        return;
       }
     }
   }
   hb_face_t* subset = hb_subset_or_fail(face_, input);
   hb_subset_input_destroy(input);
-  if (!subset) return std::unexpected(std::string("it could not be subset"));
-
-  const bool truetype = has_table(subset, kGlyf);
-  const bool cff = !truetype && has_table(subset, kCff);
-  if ((!truetype && !cff) || (instancing && has_table(subset, kGvar))) {
-    hb_face_destroy(subset);
-    return std::unexpected(std::string("its outlines cannot be embedded"));
+  if (!subset) {
+    made.error = "it could not be subset";
+    return;
   }
+  made.truetype = has_table(subset, kGlyf);
+  const bool cff = !made.truetype && has_table(subset, kCff);
+  if ((!made.truetype && !cff) || (instancing && has_table(subset, kGvar))) {
+    hb_face_destroy(subset);
+    made.error = "its outlines cannot be embedded";
+    return;
+  }
+  made.face = subset;
+}
+
+std::expected<void, std::string> EmbeddedFont::write(ObjectWriter& out, Ref type0, bool compress) {
+  subset();
+  if (!subset_->error.empty()) return std::unexpected(subset_->error);
+  hb_face_t* subset = subset_->face;
+  subset_->face = nullptr;
+  const bool truetype = subset_->truetype;
+  const std::vector<std::uint16_t>& glyphs = subset_->glyphs;
   hb_blob_t* program = hb_face_reference_blob(subset);
   unsigned program_len = 0;
   const char* program_data = hb_blob_get_data(program, &program_len);

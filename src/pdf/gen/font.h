@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,12 +40,23 @@ class EmbeddedFont {
   // is entered; a later different one is refused (the caller marks it as actual text).
   bool claim_text(std::uint16_t glyph, std::string_view text);
 
+  // Subsets the font to the glyphs used so far, for write(); no other font is touched, so the
+  // fonts of a document may be subset at once, once it has drawn its last glyph.
+  void subset();
   // Writes the font program, descriptor, CID font, ToUnicode map and the Type 0 font
   // under `type0`; the reason when the font cannot be embedded.
   std::expected<void, std::string> write(ObjectWriter& out, Ref type0, bool compress);
 
  private:
   EmbeddedFont() = default;
+
+  struct Subset {
+    std::vector<std::uint16_t> glyphs;
+    hb_face_t* face = nullptr;  // owned until write() takes it
+    bool truetype = false;
+    std::string error;          // why it cannot be embedded
+  };
+  std::optional<Subset> subset_;
 
   hb_blob_t* blob_ = nullptr;
   hb_face_t* face_ = nullptr;

@@ -140,15 +140,41 @@ void ObjectWriter::write_encoded_stream(Ref ref, std::string_view dict, std::str
   encoded_stream(dict, data);
 }
 
-void ObjectWriter::encoded_stream(std::string_view dict, std::string_view data) {
+void ObjectWriter::write_encoded_stream(Ref ref, std::string_view dict,
+                                        std::span<const std::span<const std::uint8_t>> pieces) {
+  std::size_t size = 0;
+  for (const auto& piece : pieces) size += piece.size();
+  const auto text = [](std::span<const std::uint8_t> piece) {
+    return std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size());
+  };
+  if (queueing() && size < kQueueBytes) {
+    std::string joined;
+    joined.reserve(size);
+    for (const auto& piece : pieces) joined += text(piece);
+    write_encoded_stream(ref, dict, joined);
+    return;
+  }
+  // The queue goes first, as it would have: the file is the same, and the data is not copied.
+  flush();
+  begin(ref);
+  stream_head(dict, size);
+  for (const auto& piece : pieces) append(text(piece));
+  append("\nendstream\nendobj\n");
+}
+
+void ObjectWriter::stream_head(std::string_view dict, std::size_t length) {
   std::string d;
   d.reserve(dict.size() + 32);
   d += "<<";
   d += dict;
   d += " /Length ";
-  put_int(d, static_cast<std::int64_t>(data.size()));
+  put_int(d, static_cast<std::int64_t>(length));
   d += " >>\nstream\n";
   append(d);
+}
+
+void ObjectWriter::encoded_stream(std::string_view dict, std::string_view data) {
+  stream_head(dict, data.size());
   append(data);
   append("\nendstream\nendobj\n");
 }

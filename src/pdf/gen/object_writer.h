@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ class ObjectWriter {
   void write_stream(Ref ref, std::string_view dict, std::string_view data, bool compress);
   // A stream whose data is already encoded: `dict` names its /Filter.
   void write_encoded_stream(Ref ref, std::string_view dict, std::string_view data);
+  // The same with the data in pieces, one after the other. Long data is not copied: what is
+  // queued is written first.
+  void write_encoded_stream(Ref ref, std::string_view dict, std::span<const std::span<const std::uint8_t>> pieces);
   // write_stream, later: the stream and everything written after it wait in the queue. Once
   // enough is queued the batch is compressed on the workers while the caller goes on, and
   // written at the next batch or at flush().
@@ -69,6 +73,8 @@ class ObjectWriter {
 
   void append(std::string_view s);
   void begin(Ref ref);
+  // "<<" dict "/Length" length ">>" "stream": what comes before a stream's data.
+  void stream_head(std::string_view dict, std::size_t length);
   void encoded_stream(std::string_view dict, std::string_view data);
   bool queueing() const { return !queue_.empty() || !in_flight_.empty(); }
   void pack(std::size_t i);
