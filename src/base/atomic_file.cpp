@@ -164,17 +164,25 @@ std::expected<void, ReplaceFailure> replace_with(const std::filesystem::path& ta
     if (denied != 0) return failed(Stage::Temporary, {}, errno_text(denied));
   }
 
+  // The signal handler learns of a name before the file exists, so that a signal between
+  // creating the file and remembering it cannot leave the file behind; a name found taken is
+  // forgotten again (a signal just then removes at most a leftover of ours with that name).
   std::filesystem::path temp;
+  std::optional<std::size_t> slot;
   int fd = -1;
   for (int attempt = 0; attempt < kMaxTemporaryNames && fd < 0; ++attempt) {
     const std::string unique = names ? names(attempt) : random_unique_part();
     const std::string suffix = "." + unique + ".tmp";
     temp = dir / (temporary_stem(base_name, suffix.size()) + suffix);
+    slot = remember_temporary(temp);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno != EEXIST) return failed(Stage::Temporary, temp, errno_text(errno));
+    if (fd >= 0) break;
+    const int open_error = errno;
+    forget_temporary(slot);
+    slot.reset();
+    if (open_error != EEXIST) return failed(Stage::Temporary, temp, errno_text(open_error));
   }
   if (fd < 0) return failed(Stage::Temporary, temp, "no free temporary file name");
-  const std::optional<std::size_t> slot = remember_temporary(temp);
 
   int err = 0;
   bool ok = fill(fd, err, content);
