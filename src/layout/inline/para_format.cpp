@@ -22,6 +22,9 @@ std::uint64_t hash_of(const doc::EffectiveParaFormat& f) {
       static_cast<std::uint64_t>(f.contextualSpacing) << 20 | static_cast<std::uint64_t>(f.bidi) << 21);
   mix(f.tabs.size());
   mix(f.outlineLevel ? *f.outlineLevel + 1u : 0u);
+  // Every list of a document has a number of its own: formats that differ only in it must not
+  // share a bucket, or many separate lists would be compared with each other one by one.
+  mix(f.numbering ? (static_cast<std::uint64_t>(f.numbering->num) << 8 | f.numbering->level) + 1u : 0u);
   return h;
 }
 
