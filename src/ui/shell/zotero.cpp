@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <system_error>
 
 #include "base/log_target.h"
@@ -85,6 +86,11 @@ void worker(std::shared_ptr<JobChannels> channels, ::zotero::ConnectorConfig con
     channels->outcome = result ? JobOutcome(std::move(*result)) : JobOutcome(result.error().fmt());
   }
   if (waker) waker->request_repaint();
+  {
+    std::lock_guard guard(channels->lock);
+    channels->worker_done = true;
+  }
+  channels->worker_ending.notify_all();
 }
 
 base::Result<base::Json> start_job(App& app, std::string_view name, std::shared_ptr<toolkit::Waker> waker) {
@@ -101,9 +107,8 @@ base::Result<base::Json> start_job(App& app, std::string_view name, std::shared_
   const auto command = static_cast<ZoteroCommand>(index);
   auto channels = std::make_shared<JobChannels>();
   try {
-    std::thread thread = base::start_thread(
+    job.worker = base::start_thread(
         "zotero", [channels, config = job.connector, command, waker] { worker(channels, config, command, waker); });
-    thread.detach();
   } catch (const std::system_error& error) {
     return base::fail("could not start the Zotero connection: " + std::string(error.what()));
   }
@@ -173,6 +178,18 @@ void ZoteroJob::drop_channels() {
     // A worker waiting for Zotero ends now instead of after the read time-out.
     std::lock_guard guard(channels->lock);
     if (channels->socket >= 0 && !channels->outcome) ::shutdown(channels->socket, SHUT_RDWR);
+  }
+  // The worker ends soon once nothing waits for it: joined, it cannot outlive the program's
+  // own objects at exit. One that does not end in time is let go rather than hold the window.
+  if (worker.joinable()) {
+    std::unique_lock wait(channels->lock);
+    const bool ended = channels->worker_ending.wait_for(wait, std::chrono::seconds(3), [&] { return channels->worker_done; });
+    wait.unlock();
+    if (ended) {
+      worker.join();
+    } else {
+      worker.detach();
+    }
   }
   channels.reset();
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -69,6 +70,8 @@ struct JobChannels {
   std::optional<JobOutcome> outcome;
   bool interface_gone = false;
   int socket = -1;
+  bool worker_done = false;  // the worker has nothing left to do but return
+  std::condition_variable worker_ending;
 };
 
 // A Document_displayAlert call waiting for the user.
@@ -82,6 +85,7 @@ struct PendingQuestion {
 struct ZoteroJob {
   std::optional<::zotero::ZoteroCommand> command;
   std::shared_ptr<JobChannels> channels;  // the receiving ends while a job runs
+  std::thread worker;                     // the job's worker, joined when the job is dropped
   std::optional<PendingQuestion> question;
   std::vector<std::string> call_names;
   ::zotero::ConnectorConfig connector;
