@@ -33,7 +33,9 @@ const std::vector<std::uint8_t>& package() {
 
 std::size_t heap_in_use() {
   malloc_trim(0);
-  return mallinfo2().uordblks;
+  // Chunks the allocator maps on their own (large vectors and strings) count too.
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 }
 
 void BM_ModelBytes(benchmark::State& state) {

@@ -195,6 +195,9 @@ PageStart page_start(const LayoutContext& ctx, const PageBuilder& pb, std::size_
   st.extent = pb.content_extent();
   st.builder = static_cast<const FlowState&>(pb);
   st.numbering = ctx.numbering;
+  // A later run resumes from here over another version of the document: its list index is
+  // made again from that version's definitions, never matched to these by address.
+  st.numbering.lookup.reset();
   st.equation_number = ctx.equation_number;
   st.nested_total = ctx.nest.total;
   st.field_page = ctx.fields.page_number;

@@ -415,7 +415,8 @@ std::optional<Json> handle_message(McpServer& server, const Json& message) {
 std::optional<std::string> handle_line(McpServer& server, std::string_view line) {
   std::optional<std::string> reply;
   (void)handle_line_into(server, line, [&](std::string_view piece) {
-    reply.emplace(reply.value_or(std::string())).append(piece);
+    if (!reply) reply.emplace();
+    reply->append(piece);
     return base::Status{};
   });
   return reply;

@@ -41,12 +41,23 @@ class ManagedProgram : public ControlledProgram {
     // shown when it never got there.
     const fs::path log = dir_ / "openbox.txt";
     wm_ = start_openbox(config, log);
+    bool missing = false;
     const bool managed = held_within_patience([&] {
-      if (::waitpid(wm_, nullptr, WNOHANG) == wm_) wm_ = start_openbox(config, log);
+      int status = 0;
+      if (::waitpid(wm_, &status, WNOHANG) == wm_) {
+        // 127: the program could not be run at all, and running it again will not help.
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return missing = true;
+        wm_ = start_openbox(config, log);
+      }
       return shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos &&
              shell("xprop -root _NET_WORKAREA 2>/dev/null").find(" = ") != std::string::npos;
     });
-    if (!managed) suite_failure_ = "openbox did not manage the screen: " + read_file(log);
+    if (missing) {
+      wm_ = 0;
+      suite_failure_ = "openbox could not be run (scripts/setup --tests installs it)";
+    } else if (!managed) {
+      suite_failure_ = "openbox did not manage the screen: " + read_file(log);
+    }
   }
   // Runs openbox on the suite's screen, with the configuration file when there is one; its
   // messages go to `log`.

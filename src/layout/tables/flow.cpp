@@ -226,9 +226,12 @@ class RowPiece {
 
   void join_all(float cut) { join(std::numeric_limits<float>::infinity(), cut); }
 
-  // The split of the block at h that the whole row's remaining items would give.
-  std::optional<ItemSplit> split(float h) const {
-    return split_items(block, h, next_ < waiting_.size() ? later_[next_] : std::numeric_limits<float>::infinity());
+  // The split of the block at h that the whole row's remaining items would give, once the
+  // block's items have moved up by `cut` (the waiting items' cut tops are in the row's own
+  // coordinates).
+  std::optional<ItemSplit> split(float h, float cut) const {
+    return split_items(block, h,
+                       next_ < waiting_.size() ? later_[next_] - cut : std::numeric_limits<float>::infinity());
   }
 
   // Goes on with the split's tail.
@@ -305,12 +308,12 @@ void flow_inline(PageBuilder& pb, RowNotes& notes, const doc::Table& table, Tabl
       std::optional<ItemSplit> split;
       std::vector<const PageNote*> head_notes;
       if (may_split) {
-        split = row.split(pb.content_bottom - pb.y);
+        split = row.split(pb.content_bottom - pb.y, cut);
         if (split && !(head_notes = notes.of(split->head)).empty()) {
           // Cut higher to leave room for the notes of the part that stays; that part then
           // brings no more notes than before, so they fit. When nothing fits above them, the
           // first cut still stands where the row would otherwise be placed whole.
-          if (auto higher = row.split(pb.content_bottom - notes.room(head_notes) - pb.y)) {
+          if (auto higher = row.split(pb.content_bottom - notes.room(head_notes) - pb.y, cut)) {
             split = std::move(higher);
             head_notes = notes.of(split->head);
           } else if (round == 0 && !pb.at_column_top()) {

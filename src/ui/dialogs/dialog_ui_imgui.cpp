@@ -413,7 +413,10 @@ class ImGuiUi final : public Ui {
     }
     // Text in Chinese or Japanese script (a name the user typed, a value read from a file) is
     // drawn with the interface's CJK face, which is then baked for the rest of the run.
-    if (theme::needs_cjk_face(label) || (value && theme::needs_cjk_face(*value))) theme::ask_for_cjk_face(ctx_);
+    // Once asked for, the texts are not read again.
+    if (!theme::cjk_face_asked(ctx_) && (theme::needs_cjk_face(label) || (value && theme::needs_cjk_face(*value)))) {
+      theme::ask_for_cjk_face(ctx_);
+    }
     if (!listing_) return;
     Widget w = dialog_widget(std::move(kind), std::move(label), std::move(value), enabled, selected, std::move(state),
                              last_rect(), group_);

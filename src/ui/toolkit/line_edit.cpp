@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <variant>
 
+#include "base/utf8.h"
+
 namespace ui::widgets {
 namespace {
 
@@ -10,27 +12,11 @@ namespace ev = toolkit::event;
 
 constexpr std::size_t kUndoDepth = 100;
 
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::size_t previous_boundary(std::string_view text, std::size_t at) {
-  if (at == 0) return 0;
-  --at;
-  while (at > 0 && continuation(text[at])) --at;
-  return at;
-}
-
-std::size_t next_boundary(std::string_view text, std::size_t at) {
-  if (at >= text.size()) return text.size();
-  ++at;
-  while (at < text.size() && continuation(text[at])) ++at;
-  return at;
-}
-
 // How far the line is scrolled left so that the caret stays inside the box.
 float scroll_of(toolkit::Painter& painter, const LineEdit& edit, const toolkit::Rect& box, float padding, float size) {
   const float room = std::max(1.0F, box.width() - 2 * padding);
-  const float caret_x = painter.text_width(std::string_view(edit.text).substr(0, edit.caret), size,
-                                           toolkit::FontFamily::Proportional);
+  const float caret_x =
+      painter.text_width(std::string_view(edit.text).substr(0, edit.caret), size, toolkit::FontFamily::Proportional);
   return std::max(0.0F, caret_x - room + 1);
 }
 
@@ -50,7 +36,7 @@ void LineEdit::select_all() {
 
 void LineEdit::move_to(std::size_t at, bool extend) {
   at = std::min(at, text.size());
-  while (at > 0 && at < text.size() && continuation(text[at])) --at;
+  while (at > 0 && at < text.size() && base::utf8::is_continuation(static_cast<unsigned char>(text[at]))) --at;
   caret = at;
   if (!extend) anchor = at;
   typing = false;
@@ -109,8 +95,8 @@ LineKeys edit_line(toolkit::Context& ctx, LineEdit& edit) {
       }
       if (k == "Backspace" || k == "Delete") {
         if (!edit.has_selection()) {
-          const std::size_t other = k == "Backspace" ? previous_boundary(edit.text, edit.caret)
-                                                     : next_boundary(edit.text, edit.caret);
+          const std::size_t other = k == "Backspace" ? base::utf8::prev_boundary(edit.text, edit.caret)
+                                                     : base::utf8::next_boundary(edit.text, edit.caret);
           edit.move_to(other, true);
         }
         edit.replace_selection("", false);
@@ -119,7 +105,8 @@ LineKeys edit_line(toolkit::Context& ctx, LineEdit& edit) {
         if (edit.has_selection() && !m.shift) {
           at = k == "ArrowLeft" ? std::min(edit.caret, edit.anchor) : std::max(edit.caret, edit.anchor);
         } else {
-          at = k == "ArrowLeft" ? previous_boundary(edit.text, edit.caret) : next_boundary(edit.text, edit.caret);
+          at = k == "ArrowLeft" ? base::utf8::prev_boundary(edit.text, edit.caret)
+                                : base::utf8::next_boundary(edit.text, edit.caret);
         }
         edit.move_to(at, m.shift);
       } else if (k == "Home" || k == "End") {
@@ -146,7 +133,8 @@ void paint_line(toolkit::Painter& painter, const LineEdit& edit, const toolkit::
   const float left = box.left + padding - scroll_of(painter, edit, box, padding, size);
   const float middle = (box.top + box.bottom) / 2;
   const auto x_of = [&](std::size_t at) {
-    return left + painter.text_width(std::string_view(edit.text).substr(0, at), size, toolkit::FontFamily::Proportional);
+    return left +
+           painter.text_width(std::string_view(edit.text).substr(0, at), size, toolkit::FontFamily::Proportional);
   };
   painter.push_clip(box);
   if (focused && edit.has_selection()) {
@@ -169,9 +157,11 @@ std::size_t offset_at(toolkit::Painter& painter, const LineEdit& edit, const too
   const float left = box.left + padding - scroll_of(painter, edit, box, padding, size);
   std::size_t best = 0;
   float best_distance = std::abs(x - left);
-  for (std::size_t at = next_boundary(edit.text, 0); at <= edit.text.size(); at = next_boundary(edit.text, at)) {
-    const float distance =
-        std::abs(x - left - painter.text_width(std::string_view(edit.text).substr(0, at), size, toolkit::FontFamily::Proportional));
+  for (std::size_t at = base::utf8::next_boundary(edit.text, 0); at <= edit.text.size();
+       at = base::utf8::next_boundary(edit.text, at)) {
+    const float distance = std::abs(
+        x - left -
+        painter.text_width(std::string_view(edit.text).substr(0, at), size, toolkit::FontFamily::Proportional));
     if (distance < best_distance) {
       best = at;
       best_distance = distance;
