@@ -182,7 +182,9 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
 
   // 11-12: run the handler.
   const Selection before = selection;
+  changed_nothing = false;
   Reply reply = run_guarded(*reg, *spec, *this, params);
+  const bool unchanged = std::exchange(changed_nothing, false) && reply && snapshot.has_value();
 
   // 13: failure puts the snapshot back.
   if (!reply) {
@@ -199,9 +201,16 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
     return reply;
   }
 
-  // 14: success.
+  // 14: success. An edit that changed nothing keeps the history it found.
+  if (unchanged) {
+    undo_stack = std::move(snapshot->undo_stack);
+    redo_stack = std::move(snapshot->redo_stack);
+    typing_run = snapshot->typing_run;
+    undo_trimmed = snapshot->undo_trimmed;
+    snapshot.reset();
+  }
   if (snapshot && reg->record_edit != nullptr) reg->record_edit(*this, id, snapshot->before());
-  if (edits) {
+  if (edits && !unchanged) {
     ++revision;
     dirty = true;
   }

@@ -182,6 +182,9 @@ class Session {
   // text-box checks wait for the caller. Only for runs whose last commands push every step
   // made under it off the stack, and which start over on a failure (text::type_paragraphs).
   bool defer_history = false;
+  // Set by an editing command's handler that found nothing to change (a Replace All without
+  // a match): the run then takes back the undo step it made and leaves the document unedited.
+  bool changed_nothing = false;
   bool autocorrect_on = true;
   bool autosave = true;
   bool equation_latex = false;

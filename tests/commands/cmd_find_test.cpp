@@ -239,9 +239,16 @@ TEST(Replace, AllAtOnce) {
   EXPECT_EQ(s.doc.para_at(doc::StoryRef::body(), doc::Path{0})->run_at(17).bold, true);  // the match's formatting
   EXPECT_EQ(s.status, "All done. We made 2 replacements.");
 
+  // Nothing found, nothing changed: no undo step, not marked edited, as before the command.
+  s.dirty = false;
+  const std::size_t steps = s.undo_stack.size();
+  const std::uint64_t revision = s.revision;
   reply = run_ok(s, "edit.replaceAll", Json{{"text", "zebra"}});
   EXPECT_EQ(reply, (Json{{"replaced", 0}}));
   EXPECT_EQ(s.status, "All done. We made 0 replacements.");
+  EXPECT_FALSE(s.dirty);
+  EXPECT_EQ(s.undo_stack.size(), steps);
+  EXPECT_EQ(s.revision, revision);
 
   // Regular expressions, longer and shorter replacements and line breaks kept in one paragraph.
   reply = run_ok(s, "edit.replaceAll", Json{{"text", "\\bthe\\b"}, {"regex", true}, {"with", "a\nb"}});

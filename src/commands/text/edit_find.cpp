@@ -364,6 +364,7 @@ Reply replace_all(Session& s, const base::Json& params) {
   auto found = find_matches(s, s.selection.focus.story);
   if (!found) return fail(std::move(found.error()));
   const std::string& with = s.find.replace_text;
+  s.changed_nothing = found->empty();
   for (auto it = found->rbegin(); it != found->rend(); ++it) {
     const auto& [start, end] = *it;
     if (s.doc.settings.trackChanges) {

@@ -108,13 +108,6 @@ void find_next(App& app, FindDialog& dialog) {
 void replace_one(App& app, const FindDialog& dialog) { (void)app.run_command("edit.replace", search_params(dialog)); }
 
 void replace_all(App& app, FindDialog& dialog) {
-  // A search that finds nothing (an empty Find box among them) replaces nothing: the edit is
-  // not run, so the document is not marked edited and takes no undo step.
-  const engine::session::Reply found = app.session.execute("edit.find", search_params(dialog));
-  if (found && found->is_object() && found->contains("count") && (*found)["count"] == 0) {
-    dialog.message = "All done. We made 0 replacements.";
-    return;
-  }
   const UiResult replaced = app.run_command("edit.replaceAll", search_params(dialog));
   dialog.message = replaced ? "All done. We made " + member_text(*replaced, "replaced") + " replacements."
                             : replaced.error().text;
