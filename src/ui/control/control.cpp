@@ -245,10 +245,7 @@ Outcome type_paragraphs(App& app, const Json& params) {
   if (!typed) return failure("missing text");
   app.picture_to_change.reset();
   const engine::session::Reply reply = engine::cmd::text::type_paragraphs(app.session, *typed);
-  app.canvas.last_command_ms = app.now_ms();
-  app.canvas.caret_blink_start = app.canvas.last_command_ms;
-  app.canvas.reveal_caret = true;
-  if (!app.session.status.empty()) app.set_notice(std::exchange(app.session.status, std::string()));
+  app.after_session_command("text.insert");
   if (!reply) app.set_notice(reply.error().fmt());
   return from_reply(reply);
 }

@@ -308,6 +308,10 @@ class App {
   UiResult run_command(std::string_view id, base::Json params);
   UiResult run_with_password_prompt(std::string_view id, base::Json params);
   UiResult run_app_command(std::string_view id, const base::Json& params);
+  // What the interface does after the command `id` ran on the session: the caret shown and
+  // blinking anew, the requests the command left applied, the file noted as recent and the
+  // session's status as the notice.
+  void after_session_command(std::string_view id);
   // Interface queries ("ui."); none when the identifier is not one it answers.
   std::optional<UiResult> answer_ui_query(std::string_view id, const base::Json& params);
   std::optional<AutosaveProblem> autosave_blocker() const;

@@ -241,6 +241,12 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
     }
   }
 
+  after_session_command(id);
+  if (!result) set_notice(result.error().text);
+  return result;
+}
+
+void App::after_session_command(std::string_view id) {
   canvas.last_command_ms = now_ms();
   canvas.caret_blink_start = canvas.last_command_ms;
   if (!id.starts_with("view.") && !id.starts_with("document.") && !id.starts_with("format.state")) {
@@ -260,8 +266,6 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   }
   if (session.path) push_recent(ui.recent, session.path->string());
   if (!session.status.empty()) set_notice(std::exchange(session.status, std::string()));
-  if (!result) set_notice(result.error().text);
-  return result;
 }
 
 void App::apply_ui_request(const base::Json& request) {
