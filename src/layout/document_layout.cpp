@@ -195,9 +195,6 @@ PageStart page_start(const LayoutContext& ctx, const PageBuilder& pb, std::size_
   st.extent = pb.content_extent();
   st.builder = static_cast<const FlowState&>(pb);
   st.numbering = ctx.numbering;
-  // A later run resumes from here over another version of the document: its list index is
-  // made again from that version's definitions, never matched to these by address.
-  st.numbering.lookup.reset();
   st.equation_number = ctx.equation_number;
   st.nested_total = ctx.nest.total;
   st.field_page = ctx.fields.page_number;
@@ -581,6 +578,9 @@ class DriverRun {
     pb_.section = sections_[std::min(from->builder.section_index, sections_.size() - 1)];
     pb_.reshaped.assign(old_->reshaped.begin(), std::lower_bound(old_->reshaped.begin(), old_->reshaped.end(), from->page));
     ctx_.numbering = from->numbering;
+    // The earlier run's list index describes its version's definitions: made again from this
+    // one's, never matched to them by address.
+    ctx_.numbering.lookup.reset();
     ctx_.equation_number = from->equation_number;
     ctx_.nest.total = from->nested_total;
     ctx_.fields.page_number = from->field_page;
