@@ -7,6 +7,8 @@
 #include "base/json_text.h"
 #include "base/utf8.h"
 
+template class nlohmann::basic_json<>;
+
 namespace base {
 
 Json json_f64(double v) {

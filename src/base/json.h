@@ -13,6 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
+// The value type's members are compiled once, in json.cpp, instead of in every file that uses
+// them (the compiler may still inline the small ones).
+extern template class nlohmann::basic_json<>;
+
 namespace base {
 
 using Json = nlohmann::json;

@@ -22,6 +22,12 @@ struct Block {
   Block(Paragraph&& p) : value(std::move(p)) {}  // NOLINT: implicit
   Block(const Table& t) : value(t) {}           // NOLINT: implicit
   Block(Table&& t) : value(std::move(t)) {}      // NOLINT: implicit
+  // Defined in blocks.cpp, as the document's are (see Document).
+  ~Block();
+  Block(const Block&);
+  Block(Block&&) noexcept;
+  Block& operator=(const Block&);
+  Block& operator=(Block&&) noexcept;
 
   bool is_para() const { return value.index() == 0; }
   bool is_table() const { return value.index() == 1; }

@@ -6,6 +6,12 @@
 
 namespace doc {
 
+Block::~Block() = default;
+Block::Block(const Block&) = default;
+Block::Block(Block&&) noexcept = default;
+Block& Block::operator=(const Block&) = default;
+Block& Block::operator=(Block&&) noexcept = default;
+
 bool operator==(const Blocks& a, const Blocks& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -70,6 +70,12 @@ std::vector<Rgb> default_theme_colors() {
   };
 }
 
+Document::~Document() = default;
+Document::Document(const Document&) = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(const Document&) = default;
+Document& Document::operator=(Document&&) noexcept = default;
+
 Document Document::create() {
   Document doc;
   doc.body = one_empty_paragraph();

@@ -177,6 +177,13 @@ struct Document {
 
   // An empty record: no blocks, no styles. Readers fill it; see create() for a new document.
   Document() = default;
+  // Defined in document.cpp: the files that copy, move or drop a document call one function
+  // each instead of compiling the member-wise code of every part of the model again.
+  ~Document();
+  Document(const Document&);
+  Document(Document&&) noexcept;
+  Document& operator=(const Document&);
+  Document& operator=(Document&&) noexcept;
 
   // A new document: one empty paragraph, US Letter, the built-in style sheet.
   static Document create();

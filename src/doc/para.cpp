@@ -28,6 +28,12 @@ std::uint64_t next_change_stamp() {
 
 // ---- Paragraph ----
 
+Paragraph::~Paragraph() = default;
+Paragraph::Paragraph(const Paragraph&) = default;
+Paragraph::Paragraph(Paragraph&&) noexcept = default;
+Paragraph& Paragraph::operator=(const Paragraph&) = default;
+Paragraph& Paragraph::operator=(Paragraph&&) noexcept = default;
+
 namespace {
 
 std::string without_placeholders(std::string_view text) {

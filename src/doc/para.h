@@ -99,6 +99,12 @@ class Paragraph {
   // Empty text, no runs, every property unset, no section break, a fresh stamp. Copies keep
   // the stamp.
   Paragraph() : stamp(next_change_stamp()) {}
+  // Defined in para.cpp, as the document's are (see Document).
+  ~Paragraph();
+  Paragraph(const Paragraph&);
+  Paragraph(Paragraph&&) noexcept;
+  Paragraph& operator=(const Paragraph&);
+  Paragraph& operator=(Paragraph&&) noexcept;
 
   // The text without any U+FFFC, one run of `props` over it (none when empty), `props` as
   // the mark.

@@ -43,6 +43,10 @@ Session::Session(doc::Document document, SharedRegistry reg)
   selection = Selection::caret(doc.story_start(doc::StoryRef::body()));
 }
 
+Session::~Session() = default;
+Session::Session(Session&&) = default;
+Session& Session::operator=(Session&&) = default;
+
 // ---- Document and selection ----
 
 void Session::replace_document(doc::Document document) {

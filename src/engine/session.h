@@ -65,8 +65,11 @@ class Session {
   // The same with a given registry.
   Session(doc::Document document, SharedRegistry registry);
 
-  Session(Session&&) = default;
-  Session& operator=(Session&&) = default;
+  // Defined in session.cpp, so the files that hold a session do not each compile its members'
+  // destruction and moves.
+  ~Session();
+  Session(Session&&);
+  Session& operator=(Session&&);
 
   // ---- Commands (dispatch.cpp) ----
 
