@@ -12,19 +12,23 @@
 // never even mentioned by another file of its batch. A source that defines or undefines
 // macros, sets a pragma, opens a namespace for good (`using namespace`), or declares an
 // unscoped enumeration or an operator in an unnamed namespace, at the start of a line, could
-// change more than its names for the files after it: it is the last file of its batch. A
-// source that fits in no batch compiles on its own. Declarations are read from the lines that
-// start in the first column, which is where this codebase's format puts every declaration at
-// namespace scope.
+// change more than its names for the files after it: it is the last file of its batch. So is a
+// source that reaches, through the project's headers it includes, a library header that may
+// define plain words as macros (a windowing or C library's `None`, `TRUE`, `MIN`): every header
+// of a library not known to keep its macros to its own prefix. A source that fits in no batch
+// compiles on its own. Declarations are read from the lines that start in the first column,
+// which is where this codebase's format puts every declaration at namespace scope.
 //
-// usage: unity_batch SOURCE_DIR BATCH_COUNT BATCH... (SOURCE STUB)...
-//   SOURCE is a path below SOURCE_DIR; BATCH and STUB are the files to write.
+// usage: unity_batch SOURCE_DIR DEPFILE BATCH_COUNT BATCH... (SOURCE STUB)...
+//   SOURCE is a path below SOURCE_DIR; DEPFILE, BATCH and STUB are the files to write (the
+//   depfile names the project headers read, so that a change to one sorts the files again).
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -148,6 +152,68 @@ Scan scan(std::string_view text) {
   return out;
 }
 
+// Library headers whose macros keep to their library's prefix (or are the standard library's
+// and the system's own, which every file may see anyway).
+bool is_tidy_library_header(std::string_view name) {
+  if (name.find('.') == std::string_view::npos) return true;  // <vector>, <cstdio>
+  static constexpr std::string_view kTidy[] = {
+      "fmt/",     "nlohmann/", "spdlog/",  "unicode/", "oneapi/",    "hb.h",       "hb-",
+      "cairo.h",  "zlib.h",    "zip.h",    "openssl/", "png.h",      "webp/",      "ft2build.h",
+      "imgui.h",  "imgui_stdlib.h", "imgui_internal.h", "emmintrin.h", "gtest/", "gmock/",
+      "benchmark/", "unistd.h", "fcntl.h", "sys/",      "poll.h",     "signal.h",   "pthread.h",
+      "netinet/", "arpa/",     "netdb.h",  "spawn.h",  "dirent.h"};
+  for (std::string_view prefix : kTidy) {
+    if (starts_with(name, prefix)) return true;
+  }
+  return false;
+}
+
+// Follows a file's #include lines through the project's headers below SOURCE_DIR: whether one
+// of them reaches a library header that may define plain words as macros. Remembers every
+// header it reads, for the depfile.
+class IncludeScan {
+ public:
+  explicit IncludeScan(std::string source_dir) : source_dir_(std::move(source_dir)) {}
+
+  bool reaches_untidy_macros(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      std::size_t end = text.find('\n', pos);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view line = text.substr(pos, end - pos);
+      pos = end + 1;
+      if (!starts_with(line, "#include ")) continue;
+      line.remove_prefix(9);
+      if (line.size() < 2) continue;
+      const char close = line.front() == '"' ? '"' : line.front() == '<' ? '>' : '\0';
+      const std::size_t stop = close == '\0' ? std::string_view::npos : line.find(close, 1);
+      if (stop == std::string_view::npos) continue;
+      const std::string name(line.substr(1, stop - 1));
+      if (std::filesystem::exists(source_dir_ + "/" + name)) {
+        if (header_reaches(name)) return true;
+      } else if (close == '>' && !is_tidy_library_header(name)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  const std::map<std::string, bool>& headers() const { return seen_; }
+
+ private:
+  bool header_reaches(const std::string& name) {
+    if (auto it = seen_.find(name); it != seen_.end()) return it->second;
+    seen_[name] = false;  // a cycle of headers reaches nothing new
+    const std::optional<std::string> text = read_file(source_dir_ + "/" + name);
+    const bool reaches = text && reaches_untidy_macros(*text);
+    seen_[name] = reaches;
+    return reaches;
+  }
+
+  std::string source_dir_;
+  std::map<std::string, bool> seen_;
+};
+
 bool any_in(const Words& names, const Words& words) {
   for (const std::string& name : names) {
     if (words.contains(name)) return true;
@@ -165,21 +231,24 @@ struct Batch {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::cerr << "usage: unity_batch SOURCE_DIR BATCH_COUNT BATCH... (SOURCE STUB)...\n";
+  if (argc < 4) {
+    std::cerr << "usage: unity_batch SOURCE_DIR DEPFILE BATCH_COUNT BATCH... (SOURCE STUB)...\n";
     return 2;
   }
   const std::string source_dir = argv[1];
-  const int batch_count = std::atoi(argv[2]);
-  if (batch_count < 1 || 3 + batch_count > argc || (argc - 3 - batch_count) % 2 != 0) {
+  const std::string depfile = argv[2];
+  const int batch_count = std::atoi(argv[3]);
+  constexpr int kFirstBatch = 4;
+  if (batch_count < 1 || kFirstBatch + batch_count > argc || (argc - kFirstBatch - batch_count) % 2 != 0) {
     std::cerr << "unity_batch: expected BATCH_COUNT batch files, then pairs of a source and its stub\n";
     return 2;
   }
   const std::string header = "// Generated by tools/unity-batch from the sources it includes.\n";
   std::vector<Batch> batches(static_cast<std::size_t>(batch_count), Batch{{}, {}, header, false});
-  std::vector<std::string> batch_paths(argv + 3, argv + 3 + batch_count);
+  std::vector<std::string> batch_paths(argv + kFirstBatch, argv + kFirstBatch + batch_count);
+  IncludeScan includes(source_dir);
 
-  for (int i = 3 + batch_count; i < argc; i += 2) {
+  for (int i = kFirstBatch + batch_count; i < argc; i += 2) {
     const std::string source = argv[i];
     const std::string stub = argv[i + 1];
     const std::optional<std::string> text = read_file(source_dir + "/" + source);
@@ -188,6 +257,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     Scan s = scan(*text);
+    if (includes.reaches_untidy_macros(*text)) s.last = true;
     Batch* home = nullptr;
     for (Batch& b : batches) {
       if (!b.closed && !any_in(b.names, s.words) && !any_in(s.names, b.words)) {
@@ -216,6 +286,18 @@ int main(int argc, char** argv) {
       std::cerr << "unity_batch: cannot write " << batch_paths[b] << "\n";
       return 1;
     }
+  }
+  // The build tool reads the depfile as naming the first output.
+  std::string deps = batch_paths.front() + ":";
+  for (const auto& [name, reaches] : includes.headers()) {
+    std::string path = source_dir + "/" + name;
+    for (std::size_t at = path.find(' '); at != std::string::npos; at = path.find(' ', at + 2)) path.insert(at, "\\");
+    deps += " \\\n " + path;
+  }
+  deps += "\n";
+  if (!write_if_changed(depfile, deps)) {
+    std::cerr << "unity_batch: cannot write " << depfile << "\n";
+    return 1;
   }
   return 0;
 }

@@ -56,7 +56,7 @@ void log_catalog_error(std::string_view code, const std::string& error) {
 }
 
 // `text` in double quotes with backslash escapes, as error texts show keys.
-std::string quoted(std::string_view text) {
+std::string in_quotes(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
@@ -343,7 +343,7 @@ ParsedCatalog parse_catalog(std::string_view text) {
       continue;
     }
     if (!context.empty()) {
-      error("contexts aren't used in Scrivano catalogs (found " + quoted(context) + "); leave the first column empty");
+      error("contexts aren't used in Scrivano catalogs (found " + in_quotes(context) + "); leave the first column empty");
       continue;
     }
     if (placeholder_names(source) != placeholder_names(translation)) {
@@ -355,8 +355,8 @@ ParsedCatalog parse_catalog(std::string_view text) {
       continue;
     }
     if (parsed.entries.contains(source)) {
-      parsed.errors.push_back("line " + std::to_string(line_no) + ": duplicate key " + quoted(context) + " / " +
-                              quoted(source));
+      parsed.errors.push_back("line " + std::to_string(line_no) + ": duplicate key " + in_quotes(context) + " / " +
+                              in_quotes(source));
       continue;
     }
     parsed.entries.emplace(std::move(source), std::move(translation));
