@@ -41,14 +41,8 @@ float nearest_float(double d) {
   return static_cast<float>(d);
 }
 
-std::string quoted(std::string_view prefix, std::string_view name) {
-  std::string m(prefix);
-  m.append("`").append(name).append("`");
-  return m;
-}
-
 JsonError unknown_variant(Source& s, std::string_view name, const detail::EnumCore& e) {
-  std::string m = quoted("unknown variant ", name);
+  std::string m = backticked("unknown variant ", name);
   if (e.names.empty()) {
     m.append(", there are no variants");
   } else {
@@ -91,14 +85,14 @@ Status decode_by_key(Source& s, const detail::RecordCore& r, void* out) {
   Status st = s.object([&](std::string_view key, Source& value) -> Status {
     const std::optional<std::size_t> i = r.find(key);
     if (!i) return value.skip();
-    if (given.test(*i)) return fail(s.error(quoted("duplicate field ", key)));
+    if (given.test(*i)) return fail(s.error(backticked("duplicate field ", key)));
     given.set(*i);
     return r.fields[*i].decode(value, out);
   });
   if (!st) return st;
   for (std::size_t i = 0; i < r.fields.size(); ++i) {
     if (!given.test(i) && r.fields[i].presence == Presence::Required) {
-      return fail(s.error(quoted("missing field ", r.fields[i].key)));
+      return fail(s.error(backticked("missing field ", r.fields[i].key)));
     }
   }
   return {};
@@ -164,7 +158,7 @@ Status choice_by_key(Source& s, const detail::ChoiceCore& c,
   std::unique_ptr<Source> held;  // content met before the tag
   Status st = s.object([&](std::string_view key, Source& value) -> Status {
     if (key == c.tag_key) {
-      if (tag) return fail(s.error(quoted("duplicate field ", key)));
+      if (tag) return fail(s.error(backticked("duplicate field ", key)));
       Result<std::size_t> i = read_tag(value, c.variants);
       if (!i) return fail(std::move(i.error()));
       tag = *i;
@@ -173,7 +167,7 @@ Status choice_by_key(Source& s, const detail::ChoiceCore& c,
       return read_content(c, *tag, *content, read);
     }
     if (key == c.content_key) {
-      if (content_seen) return fail(s.error(quoted("duplicate field ", key)));
+      if (content_seen) return fail(s.error(backticked("duplicate field ", key)));
       content_seen = true;
       if (tag) return read_content(c, *tag, value, read);
       Result<std::unique_ptr<Source>> h = value.hold();
@@ -184,9 +178,9 @@ Status choice_by_key(Source& s, const detail::ChoiceCore& c,
     return value.skip();
   });
   if (!st) return st;
-  if (!tag) return fail(s.error(quoted("missing field ", c.tag_key)));
+  if (!tag) return fail(s.error(backticked("missing field ", c.tag_key)));
   if (!content_seen) {
-    if (c.variants.has_content[*tag]) return fail(s.error(quoted("missing field ", c.content_key)));
+    if (c.variants.has_content[*tag]) return fail(s.error(backticked("missing field ", c.content_key)));
     return read(*tag, nullptr);
   }
   return {};

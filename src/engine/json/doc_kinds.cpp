@@ -11,12 +11,6 @@ namespace {
 
 std::unexpected<JsonError> fail(JsonError e) { return std::unexpected<JsonError>(std::move(e)); }
 
-std::string quoted(std::string_view prefix, std::string_view name) {
-  std::string m(prefix);
-  m.append("`").append(name).append("`");
-  return m;
-}
-
 // The members of a tagged value other than its tag, held, read as an object or an array of
 // their own. Errors about the whole value are the origin's, placed where the value ended.
 class ReplaySource final : public Source {
@@ -94,7 +88,7 @@ Result<std::size_t> read_tag(Source& s, const detail::TaggedCore& t) {
   for (std::size_t i = 0; i < t.names.size(); ++i) {
     if (t.names[i] == v->text) return i;
   }
-  std::string m = quoted("unknown variant ", v->text);
+  std::string m = backticked("unknown variant ", v->text);
   m.append(t.names.empty() ? ", there are no variants" : ", expected " + t.list);
   return fail(s.error(std::move(m)));
 }
@@ -161,7 +155,7 @@ Status decode_tagged(Source& s, const TaggedCore& t, const std::vector<bool>& ha
     std::vector<ReplaySource::Member> members;
     Status st = s.object([&](std::string_view key, Source& value) -> Status {
       if (key == t.tag_key) {
-        if (tag) return fail(s.error(quoted("duplicate field ", key)));
+        if (tag) return fail(s.error(backticked("duplicate field ", key)));
         Result<std::size_t> i = read_tag(value, t);
         if (!i) return fail(std::move(i.error()));
         tag = *i;
@@ -174,7 +168,7 @@ Status decode_tagged(Source& s, const TaggedCore& t, const std::vector<bool>& ha
       return {};
     });
     if (!st) return st;
-    if (!tag) return fail(s.error(quoted("missing field ", t.tag_key)));
+    if (!tag) return fail(s.error(backticked("missing field ", t.tag_key)));
     ReplaySource fields(s, std::move(members));
     return read(*tag, fields);
   }
@@ -196,7 +190,7 @@ Status decode_tagged(Source& s, const TaggedCore& t, const std::vector<bool>& ha
     return {};
   });
   if (!st) return st;
-  if (!tag) return fail(s.error(quoted("missing field ", t.tag_key)));
+  if (!tag) return fail(s.error(backticked("missing field ", t.tag_key)));
   ReplaySource fields(s, std::move(elements), length);
   return read(*tag, fields);
 }

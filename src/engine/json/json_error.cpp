@@ -14,4 +14,10 @@ std::string JsonError::display() const {
   return out;
 }
 
+std::string backticked(std::string_view prefix, std::string_view name) {
+  std::string m(prefix);
+  m.append("`").append(name).append("`");
+  return m;
+}
+
 }  // namespace json

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <expected>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/failure.h"
@@ -26,6 +27,10 @@ struct JsonError {
 
   friend bool operator==(const JsonError&, const JsonError&) = default;
 };
+
+// The prefix, then the name in backticks, as decoding errors name a key or a variant:
+// "missing field `off`".
+std::string backticked(std::string_view prefix, std::string_view name);
 
 template <class T>
 using Result = std::expected<T, JsonError>;

@@ -122,8 +122,7 @@ bool EmbeddedFont::claim_text(std::uint16_t glyph, std::string_view text) {
 
 void EmbeddedFont::subset() {
   if (subset_) return;
-  subset_.emplace();
-  Subset& made = *subset_;
+  Subset& made = subset_.emplace(Subset{});
   for (unsigned g = 0; g < glyph_count_; ++g) {
     if (used_[g >> 6] >> (g & 63) & 1) made.glyphs.push_back(static_cast<std::uint16_t>(g));
   }
