@@ -27,6 +27,8 @@ std::string cannot_save_as(std::string_view name, std::string_view extension) {
 }  // namespace detail
 
 std::string extension_of(std::string_view name) {
+  // Of the file name only: a full stop in a folder's name ("/tmp/v1.2/notes") is not the file's.
+  if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
   const std::size_t dot = name.rfind('.');
   return base::ascii_lowered(dot == std::string_view::npos ? name : name.substr(dot + 1));
 }

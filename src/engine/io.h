@@ -31,7 +31,8 @@ inline constexpr std::uint64_t kMaxFileBytes = 2147483648ULL;
 // The spin count of password-protected packages written here.
 inline constexpr std::uint32_t kSaveSpinCount = 100000;
 
-// The text after the last full stop, ASCII letters lower-cased; the whole name without one.
+// The text after the file name's last full stop, ASCII letters lower-cased; the whole file name
+// without one (the file name: the text after the name's last "/").
 std::string extension_of(std::string_view name);
 // The path as text, invalid UTF-8 replaced by U+FFFD.
 std::string path_text(const std::filesystem::path& path);

@@ -21,10 +21,10 @@ std::string body_text(const doc::Document& d) { return d.story_text(doc::StoryRe
 
 doc::Document empty_record() { return doc::Document{}; }
 
-TEST(IoExtension, LowerCasedTextAfterTheLastFullStop) {
+TEST(IoExtension, LowerCasedTextAfterTheFileNamesLastFullStop) {
   const std::pair<std::string, std::string> cases[] = {
-      {"Report.DOCX", "docx"}, {"notes", "notes"}, {"notes.", ""},  {"a.b.TxT", "txt"},
-      {"/tmp/x.y/notes", "y/notes"}, {"", ""},    {".json", "json"},
+      {"Report.DOCX", "docx"}, {"notes", "notes"}, {"notes.", ""},        {"a.b.TxT", "txt"},
+      {"/tmp/x.y/NOTES", "notes"}, {"/tmp/x.y/a.Md", "md"}, {"", ""}, {".json", "json"},
   };
   for (const auto& [name, ext] : cases) EXPECT_EQ(engine::io::extension_of(name), ext) << name;
 }
