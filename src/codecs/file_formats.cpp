@@ -167,19 +167,6 @@ base::Status save_pdf(const std::filesystem::path& path, const doc::Document& d)
   });
 }
 
-// ceil(points × scale) in pixels, saturated to 32 bits, then 1 to 16,000.
-std::uint32_t pixel_side(double points, double scale) {
-  const double v = std::ceil(points * scale);
-  std::uint32_t n = 0;
-  if (v >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())) {
-    n = std::numeric_limits<std::uint32_t>::max();
-  } else if (v > 0) {
-    n = static_cast<std::uint32_t>(v);
-  }
-  if (n == 0) n = 1;
-  return n > 16000 ? 16000 : n;
-}
-
 // The first page at 2 pixels per point.
 base::Result<Bytes> write_first_page(const doc::Document& d, std::string_view name) {
   if (base::Status fits = engine::io::check_layout_size(name, d); !fits) return base::fail(std::move(fits.error()));
@@ -189,7 +176,8 @@ base::Result<Bytes> write_first_page(const doc::Document& d, std::string_view na
   if (summary.pages.empty()) return base::fail("no page 1");
   const engine::io::PageInfo& page = summary.pages.front();
   const double height = std::min(static_cast<double>(page.height), 1000000.0);
-  return render_page_png(d, *laid_out, 0, pixel_side(page.width, 2.0), pixel_side(height, 2.0), 2.0F);
+  return render_page_png(d, *laid_out, 0, engine::io::pixel_side(page.width, 2.0),
+                         engine::io::pixel_side(height, 2.0), 2.0F);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "engine/io_codecs.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -16,6 +19,17 @@ std::shared_ptr<const Codecs>& slot() {
 }
 
 }  // namespace
+
+std::uint32_t pixel_side(double points, double scale) {
+  const double v = std::ceil(points * scale);
+  std::uint32_t n = 0;
+  if (v >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())) {
+    n = std::numeric_limits<std::uint32_t>::max();
+  } else if (v > 0) {
+    n = static_cast<std::uint32_t>(v);
+  }
+  return std::clamp<std::uint32_t>(n, 1, 16000);
+}
 
 void install_codecs(Codecs codecs) {
   auto made = std::make_shared<const Codecs>(std::move(codecs));

@@ -203,6 +203,9 @@ struct Codecs {
                                          std::uint32_t width, std::uint32_t height, float scale) = nullptr;
 };
 
+// A side of a page picture: ceil(points × scale) pixels, from 1 to 16,000.
+std::uint32_t pixel_side(double points, double scale);
+
 // Replaces the table; call before sessions start. Thread-safe.
 void install_codecs(Codecs codecs);
 // The installed table (before any install, one with the engine's own formats and no

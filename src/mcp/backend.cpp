@@ -15,16 +15,6 @@ namespace {
 constexpr float kMinScale = 0.1F;
 constexpr float kMaxScale = 4.0F;
 
-std::uint32_t pixel_side(double points, float scale) {
-  const double v = std::ceil(points * static_cast<double>(scale));
-  std::uint32_t n = 0;
-  if (v >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())) {
-    n = std::numeric_limits<std::uint32_t>::max();
-  } else if (v > 0) {
-    n = static_cast<std::uint32_t>(v);
-  }
-  return std::clamp<std::uint32_t>(n, 1, 16000);
-}
 
 }  // namespace
 
@@ -123,8 +113,8 @@ base::Result<base::Json> HeadlessBackend::render(const base::Json& params) {
   const engine::io::LayoutSummary summary = c->summarize_layout(*laid_out);
   if (page > summary.pages.size()) return base::fail("no page " + std::to_string(page));
   const engine::io::PageInfo& info = summary.pages[page - 1];
-  const std::uint32_t width = pixel_side(info.width, f_scale);
-  const std::uint32_t height = pixel_side(std::min(static_cast<double>(info.height), 1000000.0), f_scale);
+  const std::uint32_t width = engine::io::pixel_side(info.width, f_scale);
+  const std::uint32_t height = engine::io::pixel_side(std::min(static_cast<double>(info.height), 1000000.0), f_scale);
   base::Result<std::vector<std::uint8_t>> png =
       c->render_page_png(session_.doc, *laid_out, static_cast<std::size_t>(page - 1), width, height, f_scale);
 

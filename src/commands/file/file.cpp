@@ -129,16 +129,6 @@ float png_scale(const base::Json& params) {
   return std::clamp(scale, 0.1F, 8.0F);
 }
 
-std::uint32_t pixel_side(float points, float scale) {
-  const double v = std::ceil(static_cast<double>(points) * static_cast<double>(scale));
-  std::uint32_t n = 0;
-  if (v >= 4294967295.0) {
-    n = std::numeric_limits<std::uint32_t>::max();
-  } else if (v > 0) {
-    n = static_cast<std::uint32_t>(v);
-  }
-  return std::clamp<std::uint32_t>(n, 1, 16000);
-}
 
 // file.save with a target; `params` supplies the password.
 Reply save_to(Session& s, const std::string& target, const base::Json& params) {
@@ -391,8 +381,8 @@ Reply export_png(Session& s, const base::Json& params) {
   const io::LayoutSummary summary = c->summarize_layout(*laid_out);
   if (page > summary.pages.size()) return fail(CommandError::bad_params("no page " + std::to_string(page)));
   const io::PageInfo& info = summary.pages[page - 1];
-  const std::uint32_t width = pixel_side(info.width, scale);
-  const std::uint32_t height = pixel_side(info.height, scale);
+  const std::uint32_t width = io::pixel_side(info.width, scale);
+  const std::uint32_t height = io::pixel_side(info.height, scale);
   base::Result<std::vector<std::uint8_t>> png =
       c->render_page_png(s.doc, *laid_out, static_cast<std::size_t>(page - 1), width, height, scale);
   if (!png) return fail(CommandError::failed(std::move(png.error().text)));
