@@ -4,6 +4,9 @@
 // text, counted over every part of the document (body, headers, footers, notes, comments,
 // text boxes) and every nesting. Nesting itself is bounded by each reader's depth limits.
 //
+// `within_read_budget` runs a read (one answering a base::Result) with a budget open and answers
+// the limit's message once it is spent, whatever the read answered.
+//
 // A `ReadBudget` opens a budget for the readers on its thread while it lives; one opened while
 // another lives joins it, so a reader that opens its own budget counts against its caller's.
 // The readers spend from it as they build and stop building once it is spent; whoever opened
@@ -14,6 +17,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
+
+#include "base/failure.h"
 
 namespace base {
 
@@ -45,6 +52,14 @@ class ReadBudget {
   Spent* spent_;   // own_, or the budget this one joined
   bool joined_;
 };
+
+template <class Read>
+std::invoke_result_t<Read&&> within_read_budget(Read&& read) {
+  const ReadBudget budget;
+  std::invoke_result_t<Read&&> result = std::forward<Read>(read)();
+  if (std::optional<std::string> limit = budget.exceeded()) return fail(std::move(*limit));
+  return result;
+}
 
 // Spend from the thread's open budget; false once it is spent (then nothing more is built).
 bool spend_blocks(std::uint64_t count = 1);

@@ -38,11 +38,9 @@ auto with_failure(A... args) {
 }
 
 base::Result<doc::Document> read_rtf_clipboard(std::string_view rtf) {
-  const base::ReadBudget budget;
-  base::Result<doc::Document> read =
-      formats::rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
-  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
-  return read;
+  return base::within_read_budget([rtf] {
+    return formats::rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
+  });
 }
 
 // Pasted HTML within a read's budget; past it the paste is empty (this reader cannot fail).

@@ -97,10 +97,9 @@ base::Result<OpenedFile> read_web_page(const FileToRead& file) {
   if (!ec) base_folder = std::move(canonical);
   engine::io::LocalPictures pictures(std::move(base_folder), &formats::model::percent_decode);
   const formats::html::PictureSource source = [&pictures](std::string_view src) { return pictures.load(src); };
-  const formats::model::ReadBudget budget;
-  doc::Document document = formats::html::read_html_file(html, source);
-  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
-  return OpenedFile{std::move(document), false};
+  return base::within_read_budget([&]() -> base::Result<OpenedFile> {
+    return OpenedFile{formats::html::read_html_file(html, source), false};
+  });
 }
 
 // Markdown with its pictures in a folder named after the file ("notes.md": "notes_files"

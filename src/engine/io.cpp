@@ -1,7 +1,6 @@
 // Opening: from a path or from bytes with a name, by the name's extension.
 #include "engine/io.h"
 
-#include <functional>
 #include <new>
 
 #include "base/ascii.h"
@@ -63,21 +62,12 @@ base::Result<OpenedFile> read_path(const std::filesystem::path& path, std::strin
   return read_file(FileToRead{shown, read->bytes, password, &path});
 }
 
-// A read within one budget for the whole document, whichever reader builds it: past the
-// budget, the limit's message whatever the reader answered.
-base::Result<OpenedFile> within_budget(const std::function<base::Result<OpenedFile>()>& read) {
-  const base::ReadBudget budget;
-  base::Result<OpenedFile> opened = read();
-  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
-  return opened;
-}
-
 }  // namespace
 
 base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password) {
   const std::string shown = path_text(path);
   try {
-    return within_budget([&] { return read_path(path, shown, password); });
+    return base::within_read_budget([&] { return read_path(path, shown, password); });
   } catch (const std::bad_alloc&) {
     return base::fail(out_of_memory(shown));
   }
@@ -85,7 +75,7 @@ base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optio
 
 base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password) {
   try {
-    return within_budget([&] { return read_file(FileToRead{name, bytes, password, nullptr}); });
+    return base::within_read_budget([&] { return read_file(FileToRead{name, bytes, password, nullptr}); });
   } catch (const std::bad_alloc&) {
     return base::fail(out_of_memory(name));
   }

@@ -54,9 +54,7 @@ base::Result<std::vector<std::uint8_t>> write_format(Format format, const doc::D
 }
 
 base::Result<doc::Document> read_format(Format format, std::span<const std::uint8_t> bytes) {
-  const model::ReadBudget budget;
-  base::Result<doc::Document> read = read_unchecked(format, bytes);
-  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
+  base::Result<doc::Document> read = base::within_read_budget([&] { return read_unchecked(format, bytes); });
   if (read) doc::ensure_trailing_paragraphs(*read);
   return read;
 }

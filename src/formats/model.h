@@ -204,7 +204,6 @@ struct ModelDoc {
 // text of every part and nesting together.
 using base::budget_spent;
 using base::exceed_budget;
-using base::ReadBudget;
 using base::spend_blocks;
 using base::spend_run;
 using base::spend_runs;

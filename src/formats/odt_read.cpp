@@ -421,12 +421,12 @@ base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes) { return 
 
 // The body goes into the document as it is read: the whole model never exists at once.
 base::Result<doc::Document> read_odt(std::span<const std::uint8_t> bytes) {
-  const model::ReadBudget budget;
-  model::DocumentBuilder builder;
-  auto metadata = read_package(bytes, &builder);
-  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
-  if (!metadata) return std::unexpected(std::move(metadata.error()));
-  return builder.finish(*metadata);
+  return base::within_read_budget([bytes]() -> base::Result<doc::Document> {
+    model::DocumentBuilder builder;
+    auto metadata = read_package(bytes, &builder);
+    if (!metadata) return std::unexpected(std::move(metadata.error()));
+    return builder.finish(*metadata);
+  });
 }
 
 }  // namespace formats::odt
