@@ -123,22 +123,6 @@ std::function<bool(const layout::ParagraphRef&)> bookmarked_paragraphs(const doc
   return [refs](const layout::ParagraphRef& ref) { return refs->contains(ref); };
 }
 
-// Every page in order: the places first, then the pages again a window at a time.
-PdfResult build_in_windows(const doc::Document& document, const PdfExportOptions& options,
-                           const PdfServices& services, const PdfSink* sink, const layout::LayoutOptions& layout_options) {
-  const layout::DocumentLayout positions =
-      services.layout_positions(document, layout_options, bookmarked_paragraphs(document));
-  const FeedMaker windows = [&](std::span<const std::size_t>, bool) {
-    return std::make_unique<WindowFeed>(
-        &positions,
-        [&](const PageWindowTaker& take) {
-          return services.layout_in_windows(document, layout_options, kWindowPages, take);
-        },
-        kWindowPages);
-  };
-  return build_with_retries(document, positions, options, services, sink, windows);
-}
-
 // Whether no page needs what the pages after it settle: no header or footer (whose fields
 // count the pages of the document and of the section) and no bookmark (a place links lead
 // to, ahead as well as back). The pages are then written as one layout run hands them over.
@@ -149,19 +133,24 @@ bool pages_stand_alone(const doc::Document& document) {
   return !margins && document.bookmarks().empty();
 }
 
-// Every page in order, from one run that hands them over a window at a time.
-PdfResult build_in_one_pass(const doc::Document& document, const PdfExportOptions& options,
-                            const PdfServices& services, const PdfSink* sink, const layout::LayoutOptions& layout_options) {
-  const layout::DocumentLayout no_places;
+// Every page in order, laid out a window at a time. With `places`, the places of the whole
+// document first (its pages need what later pages settle: see pages_stand_alone), then the
+// pages again a window at a time; without, one layout run hands every page over as it goes.
+PdfResult build_in_windows(const doc::Document& document, const PdfExportOptions& options,
+                           const PdfServices& services, const PdfSink* sink, const layout::LayoutOptions& layout_options,
+                           bool places) {
+  const layout::DocumentLayout positions =
+      places ? services.layout_positions(document, layout_options, bookmarked_paragraphs(document))
+             : layout::DocumentLayout{};
   const FeedMaker windows = [&](std::span<const std::size_t>, bool) {
     return std::make_unique<WindowFeed>(
-        nullptr,
+        places ? &positions : nullptr,
         [&](const PageWindowTaker& take) {
           return services.layout_in_windows(document, layout_options, kWindowPages, take);
         },
         kWindowPages);
   };
-  return build_with_retries(document, no_places, options, services, sink, windows, true);
+  return build_with_retries(document, positions, options, services, sink, windows, !places);
 }
 
 // The whole document laid out at once. When every page is exported in order, each is written
@@ -191,8 +180,7 @@ PdfResult lay_out_and_build(const doc::Document& document, const PdfExportOption
                        services.worth_windows && services.worth_windows(document);
   return failing_as_value([&] {
     if (!windows) return build_whole(document, options, services, sink, layout_options);
-    if (pages_stand_alone(document)) return build_in_one_pass(document, options, services, sink, layout_options);
-    return build_in_windows(document, options, services, sink, layout_options);
+    return build_in_windows(document, options, services, sink, layout_options, !pages_stand_alone(document));
   });
 }
 
