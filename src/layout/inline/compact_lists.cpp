@@ -77,22 +77,23 @@ namespace layout {
 
 bool AdvanceList::encode(float advance, std::uint16_t& index) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(advance);
-  if (index_of_.empty() && !values_.empty()) {
-    // Sealed: the lookup is made again for a change.
+  if (!lookup_) {
+    // New, sealed or copied: the lookup is made (again) from the values.
+    lookup_ = std::make_unique<Lookup>();
     for (std::size_t k = 0; k < values_.size(); ++k) {
-      index_of_.emplace(std::bit_cast<std::uint32_t>(values_[k]), static_cast<std::uint16_t>(k));
+      lookup_->index_of.emplace(std::bit_cast<std::uint32_t>(values_[k]), static_cast<std::uint16_t>(k));
     }
   }
-  if (const auto it = index_of_.find(bits); it != index_of_.end()) {
+  if (const auto it = lookup_->index_of.find(bits); it != lookup_->index_of.end()) {
     index = it->second;
   } else if (values_.size() < 0xFFFF) {
     index = static_cast<std::uint16_t>(values_.size());
     values_.push_back(advance);
-    index_of_.emplace(bits, index);
+    lookup_->index_of.emplace(bits, index);
   } else {
     return false;
   }
-  recent_[bits % kRecent] = Recent{bits, index};
+  lookup_->recent[bits % kRecent] = Recent{bits, index};
   return true;
 }
 
@@ -142,12 +143,11 @@ void AdvanceList::widen() {
   wide_ = true;
   index_ = {};
   values_ = {};
-  index_of_ = {};
-  recent_ = {};
+  lookup_.reset();
 }
 
 void AdvanceList::seal() {
-  index_of_ = {};
+  lookup_.reset();
   values_.shrink_to_fit();
 }
 

@@ -130,6 +130,17 @@ class GlyphList {
 // read are the very ones stored.
 class AdvanceList {
  public:
+  AdvanceList() = default;
+  // A copy leaves out the lookup, which its next change makes again.
+  AdvanceList(const AdvanceList& other)
+      : index_(other.index_), values_(other.values_), full_(other.full_), wide_(other.wide_) {}
+  AdvanceList& operator=(const AdvanceList& other) {
+    if (this != &other) *this = AdvanceList(other);
+    return *this;
+  }
+  AdvanceList(AdvanceList&&) noexcept = default;
+  AdvanceList& operator=(AdvanceList&&) noexcept = default;
+
   std::size_t size() const { return wide_ ? full_.size() : index_.size(); }
   bool empty() const { return size() == 0; }
   float operator[](std::size_t i) const { return wide_ ? full_[i] : values_[index_[i]]; }
@@ -139,17 +150,19 @@ class AdvanceList {
       return;
     }
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(advance);
-    const Recent& r = recent_[bits % kRecent];
-    if (r.bits == bits && r.index < values_.size()) {
-      index_.push_back(r.index);
-      return;
+    if (lookup_) {
+      const Recent& r = lookup_->recent[bits % kRecent];
+      if (r.bits == bits && r.index < values_.size()) {
+        index_.push_back(r.index);
+        return;
+      }
     }
     push_back_slow(advance);
   }
   void set(std::size_t i, float advance);
   void resize(std::size_t n);
   void reserve(std::size_t n) { wide_ ? full_.reserve(n) : index_.reserve(n); }
-  // Drops the lookup that only adding advances needs.
+  // Drops the lookup that only changing the list needs.
   void seal();
 
  private:
@@ -158,6 +171,12 @@ class AdvanceList {
     std::uint32_t bits = 0;
     std::uint16_t index = 0xFFFF;
   };
+  // What finds the index of an advance while the list is built; made on the first change and
+  // dropped by seal(), so a laid-out paragraph does not carry it.
+  struct Lookup {
+    std::unordered_map<std::uint32_t, std::uint16_t> index_of;  // bits of a value → its index
+    std::array<Recent, kRecent> recent{};                         // the last index of each hash
+  };
   // The index of the advance, added when new; false when the index is full.
   bool encode(float advance, std::uint16_t& index);
   void push_back_slow(float advance);
@@ -165,9 +184,8 @@ class AdvanceList {
 
   std::vector<std::uint16_t> index_;
   std::vector<float> values_;
-  std::unordered_map<std::uint32_t, std::uint16_t> index_of_;  // bits of a value → its index
-  std::array<Recent, kRecent> recent_{};
   std::vector<float> full_;
+  std::unique_ptr<Lookup> lookup_;
   bool wide_ = false;
 };
 
