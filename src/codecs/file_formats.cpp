@@ -2,9 +2,7 @@
 // whether it keeps everything, and its reader and writer. Plain text and the JSON document
 // form are the engine's own, and their rows come from it.
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <system_error>
 

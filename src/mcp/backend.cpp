@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/catalog.h"
 #include "base/base64.h"
@@ -14,7 +13,6 @@ namespace {
 
 constexpr float kMinScale = 0.1F;
 constexpr float kMaxScale = 4.0F;
-
 
 }  // namespace
 

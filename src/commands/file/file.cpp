@@ -129,7 +129,6 @@ float png_scale(const base::Json& params) {
   return std::clamp(scale, 0.1F, 8.0F);
 }
 
-
 // file.save with a target; `params` supplies the password.
 Reply save_to(Session& s, const std::string& target, const base::Json& params) {
   const std::string layer_ext = io::extension_of(target);
