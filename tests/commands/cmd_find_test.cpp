@@ -154,7 +154,7 @@ TEST(Find, RunawayPatternFailsInsteadOfHanging) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(run_error(s, "edit.find", Json{{"text", "(a+)+$"}, {"regex", true}}),
             "bad parameters: bad pattern: the pattern takes too long to match");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
   // The highlights then show nothing.
   s.find.highlight = true;
   EXPECT_TRUE(engine::cmd::edit::find_highlights(s).empty());

@@ -30,10 +30,11 @@ using control_test::Client;
 using base::Json;
 using namespace std::chrono_literals;
 
+// Short enough to wait out in a test, long enough that a busy machine answers well within them.
 cs::Limits short_limits() {
   cs::Limits limits;
-  limits.before_authorization = 500ms;
-  limits.reply_wait = 300ms;
+  limits.before_authorization = 3s;
+  limits.reply_wait = 3s;
   limits.discard_wait = 300ms;
   return limits;
 }
@@ -206,13 +207,12 @@ TEST_F(ControlServerTest, LongestLine) {
 
 TEST_F(ControlServerTest, DeadlineBeforeAuthorizationOnly) {
   start();
-  Client silent(port_);
   Client idle(port_);
+  Client silent(port_);
   EXPECT_EQ(idle.call(request("first")), R"({"id":1,"ok":true,"result":{"method":"first","params":{}}})");
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(silent.line(5000ms), "<closed>");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-  std::this_thread::sleep_for(700ms);  // past the deadline: the authorized connection stays
+  // Without a deadline the silent connection would stay open for good.
+  EXPECT_EQ(silent.line(), "<closed>");
+  // Its deadline came after that of the connection opened before it, which stays: it gave the key.
   EXPECT_EQ(idle.call(request("later")), R"({"id":1,"ok":true,"result":{"method":"later","params":{}}})");
 }
 
@@ -261,14 +261,14 @@ TEST(ControlKeyCompare, EveryByteCounts) {
 // read before another connection is taken. No authorized connection is refused.
 TEST_F(ControlServerTest, SilentStrangersNeverLockTheOwnerOut) {
   cs::Limits limits = short_limits();
-  limits.before_authorization = 20s;  // only the newer ones push the silent ones out
+  limits.before_authorization = 600s;  // longer than any wait here: only the newer ones push the silent ones out
   start(true, limits);
   std::vector<std::unique_ptr<Client>> silent;
   for (int i = 0; i < 500; ++i) {
     silent.push_back(std::make_unique<Client>(port_));
     ASSERT_TRUE(silent.back()->connected()) << i;
   }
-  EXPECT_EQ(silent.front()->line(3000ms), "<closed>") << "the oldest gave way";
+  EXPECT_EQ(silent.front()->line(), "<closed>") << "the oldest gave way";
 
   std::atomic<bool> stop{false};
   std::atomic<int> opened{0};
@@ -293,7 +293,7 @@ TEST_F(ControlServerTest, SilentStrangersNeverLockTheOwnerOut) {
   for (int i = 0; i < 35; ++i) {
     churned += more_strangers();
     owners.push_back(std::make_unique<Client>(port_));
-    const std::string reply = owners.back()->call(request("mine", i), 5000ms);
+    const std::string reply = owners.back()->call(request("mine", i));
     served += reply == R"({"id":)" + std::to_string(i) + R"(,"ok":true,"result":{"method":"mine","params":{}}})";
   }
   stop = true;

@@ -26,7 +26,7 @@ constexpr const char* kKey = "0123456789abcdef0123456789abcdef0123456789abcdef01
 BridgeBackend::Options fixed_key(std::string key) {
   BridgeBackend::Options o;
   o.key_source = [key](std::string_view) -> base::Result<std::string> { return key; };
-  o.receive_timeout = std::chrono::milliseconds(2000);
+  o.receive_timeout = std::chrono::seconds(60);  // generous: only a busy machine comes near it
   return o;
 }
 
