@@ -1,5 +1,5 @@
-// Chart parts, SmartArt drawing parts and locked canvases converted into static drawing items that fill a
-// width by height box (points).
+// Chart parts, SmartArt drawing parts and locked canvases converted into static drawing items
+// that fill a width by height box (points).
 #pragma once
 
 #include <functional>

@@ -102,7 +102,8 @@ void paragraph_items(std::vector<PageItem>& items, doc::StoryRef story, const do
   const bool holds_last = end >= lines.size();
   const doc::Border* top = holds_first ? top_side(b, join) : nullptr;
   const doc::Border* bottom = holds_last ? bottom_side(b, join) : nullptr;
-  const float box_top = y - (holds_first ? room_of(top) + (join.after_previous ? std::max(join.reach_up, 0.0f) : 0.0f) : 0.0f);
+  const float reach = holds_first && join.after_previous ? std::max(join.reach_up, 0.0f) : 0.0f;
+  const float box_top = y - (holds_first ? room_of(top) : 0.0f) - reach;
   const float box_bottom = y + H + (holds_last ? room_of(bottom) : 0.0f);
   if (top != nullptr) {
     const float ty = y - top->space - top->width * 0.5f;

@@ -399,7 +399,9 @@ class Placement {
     auto& body = pb_.page().body;
     const doc::StoryRef story = doc::StoryRef::body();
     BorderJoin join = join_;
-    if (start == 0 && join.after_previous && pb_.prev_box_bottom) join.reach_up = y - room_above_ - *pb_.prev_box_bottom;
+    if (start == 0 && join.after_previous && pb_.prev_box_bottom) {
+      join.reach_up = y - room_above_ - *pb_.prev_box_bottom;
+    }
     paragraph_items(body, story, path_, prep_.layout, start, end, x, y, width, join);
     if (!paragraph_.objects.empty()) {
       const FloatFrame frame{pb_.section, 0, 0, x, width, nullptr, anchor_};
