@@ -219,8 +219,8 @@ TEST(DocxReadDrawing, LockedCanvas) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->fill, (doc::Rgb{0x33, 0x66, 0x99}));
 
-  const auto picture = drawing(
-      f, frame("inline", canvas("<pic:pic><pic:blipFill><a:blip r:embed=\"rIdA\"/></pic:blipFill></pic:pic>")));
+  const auto picture =
+      drawing(f, frame("inline", canvas("<pic:pic><pic:blipFill><a:blip r:embed=\"rIdA\"/></pic:blipFill></pic:pic>")));
   EXPECT_EQ(image_of(picture).media, "image1.png");
 }
 

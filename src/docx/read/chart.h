@@ -26,8 +26,7 @@ std::vector<doc::GraphicItem> read_diagram_drawing(const XmlElement& root, Theme
                                                    const PictureLoader& load_picture);
 // The items drawing a locked canvas (the shapes of its a:sp and a:grpSp children, in the
 // canvas's own coordinates), the same way; an empty list when nothing can be drawn.
-std::vector<doc::GraphicItem> read_canvas_drawing(const XmlElement& canvas, ThemeColors theme,
-                                                  float width, float height,
-                                                  const PictureLoader& load_picture);
+std::vector<doc::GraphicItem> read_canvas_drawing(const XmlElement& canvas, ThemeColors theme, float width,
+                                                  float height, const PictureLoader& load_picture);
 
 }  // namespace docx::read

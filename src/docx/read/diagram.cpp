@@ -287,9 +287,9 @@ ParagraphFormat paragraph_format(const XmlElement& para, Rgb default_color, Them
   return f;
 }
 
-void read_shape_text(const XmlElement& sp, const DiagramTransform& t, const DiagramBox& box,
-                     bool filled, ThemeColors theme, double text_scale,
-                     std::vector<GraphicItem>& items, const ShapeTreeNames& names) {
+void read_shape_text(const XmlElement& sp, const DiagramTransform& t, const DiagramBox& box, bool filled,
+                     ThemeColors theme, double text_scale, std::vector<GraphicItem>& items,
+                     const ShapeTreeNames& names) {
   const XmlElement* holder = names.text_holder.empty() ? &sp : sp.child(names.text_holder);
   const XmlElement* body = holder ? holder->child(names.text_body) : nullptr;
   if (!body) return;
@@ -474,9 +474,9 @@ std::string paragraph_run_text(const XmlElement& para) {
   return std::string(base::trim_white_space(out));
 }
 
-void read_diagram_shape(const XmlElement& sp, const DiagramTransform& t, const DiagramBox& box,
-                        ThemeColors theme, double text_scale, const PictureLoader& load_picture,
-                        std::vector<GraphicItem>& items, const ShapeTreeNames& names) {
+void read_diagram_shape(const XmlElement& sp, const DiagramTransform& t, const DiagramBox& box, ThemeColors theme,
+                        double text_scale, const PictureLoader& load_picture, std::vector<GraphicItem>& items,
+                        const ShapeTreeNames& names) {
   const double x0 = t.sx * box.x + t.ox, x1 = t.sx * (box.x + box.cx) + t.ox;
   const double y0 = t.sy * box.y + t.oy, y1 = t.sy * (box.y + box.cy) + t.oy;
   if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return;
@@ -566,8 +566,8 @@ namespace {
 
 // The items of the shapes below `tree`, mapped by `start` and shrunk to fit the drawing.
 std::vector<GraphicItem> shape_tree_items(const XmlElement& tree, const DiagramTransform& start,
-                                          const ShapeTreeNames& names, ThemeColors theme, float width,
-                                          float height, const PictureLoader& load_picture) {
+                                          const ShapeTreeNames& names, ThemeColors theme, float width, float height,
+                                          const PictureLoader& load_picture) {
   std::vector<DiagramShape> collected;
   collect_diagram_shapes(tree, start, 0, collected, names);
 
@@ -600,24 +600,23 @@ std::vector<GraphicItem> shape_tree_items(const XmlElement& tree, const DiagramT
   for (const Kept& s : kept) {
     if (items.size() >= kMaxDiagramItems) break;
     const DiagramTransform& t = s.shape.transform;
-    read_diagram_shape(*s.shape.sp, {t.sx * k, t.ox * k, t.sy * k, t.oy * k}, s.box, theme, scale,
-                       load_picture, items, names);
+    read_diagram_shape(*s.shape.sp, {t.sx * k, t.ox * k, t.sy * k, t.oy * k}, s.box, theme, scale, load_picture, items,
+                       names);
   }
   return items;
 }
 
 }  // namespace
 
-std::vector<GraphicItem> read_diagram_drawing(const XmlElement& root, ThemeColors theme,
-                                              float width, float height,
+std::vector<GraphicItem> read_diagram_drawing(const XmlElement& root, ThemeColors theme, float width, float height,
                                               const PictureLoader& load_picture) {
   const XmlElement* tree = root.find_descendant("dsp:spTree");
   if (!tree) return {};
   return shape_tree_items(*tree, {}, kDiagramNames, theme, width, height, load_picture);
 }
 
-std::vector<GraphicItem> read_canvas_drawing(const XmlElement& canvas, ThemeColors theme, float width,
-                                             float height, const PictureLoader& load_picture) {
+std::vector<GraphicItem> read_canvas_drawing(const XmlElement& canvas, ThemeColors theme, float width, float height,
+                                             const PictureLoader& load_picture) {
   // The canvas is a group: its a:grpSpPr maps the children's coordinates into its own box.
   const XmlElement* props = canvas.child(kCanvasNames.group_props);
   const DiagramTransform start = group_transform(props ? props->child("a:xfrm") : nullptr);

@@ -41,16 +41,34 @@ struct ShapeTreeNames {
   std::string_view style;
   std::string_view text_holder;  // the text body's parent below the shape, empty for the shape itself
   std::string_view text_body;
-  std::string_view text_box;     // the text's own box, empty when the markup has none
+  std::string_view text_box;  // the text's own box, empty when the markup has none
   // The text stands where its a:bodyPr "anchor" says (top, centre or bottom of its box);
   // otherwise it is centred.
   bool text_anchor = false;
 };
 
-inline constexpr ShapeTreeNames kDiagramNames{"dsp:sp",    "dsp:grpSp", "dsp:grpSpPr", "dsp:spPr",
-                                              "dsp:style", "",          "dsp:txBody",  "dsp:txXfrm", false};
-inline constexpr ShapeTreeNames kCanvasNames{"a:sp",    "a:grpSp", "a:grpSpPr", "a:spPr",
-                                             "a:style", "a:txSp",  "a:txBody",  "",          true};
+inline constexpr ShapeTreeNames kDiagramNames{
+    .shape = "dsp:sp",
+    .group = "dsp:grpSp",
+    .group_props = "dsp:grpSpPr",
+    .shape_props = "dsp:spPr",
+    .style = "dsp:style",
+    .text_holder = "",
+    .text_body = "dsp:txBody",
+    .text_box = "dsp:txXfrm",
+    .text_anchor = false,
+};
+inline constexpr ShapeTreeNames kCanvasNames{
+    .shape = "a:sp",
+    .group = "a:grpSp",
+    .group_props = "a:grpSpPr",
+    .shape_props = "a:spPr",
+    .style = "a:style",
+    .text_holder = "a:txSp",
+    .text_body = "a:txBody",
+    .text_box = "",
+    .text_anchor = true,
+};
 
 inline constexpr std::size_t kMaxDiagramShapes = 10'000;
 inline constexpr std::size_t kMaxDiagramItems = 50'000;
@@ -66,10 +84,9 @@ DiagramTransform group_transform(const XmlElement* xfrm);
 std::optional<DiagramBox> read_diagram_xfrm(const XmlElement& xfrm);
 // Appends the outline (shape, path or image) and text items of one shape; the transform maps
 // EMU of the shape to points of the drawing.
-void read_diagram_shape(const XmlElement& sp, const DiagramTransform& transform,
-                        const DiagramBox& box, ThemeColors theme, double text_scale,
-                        const PictureLoader& load_picture, std::vector<doc::GraphicItem>& items,
-                        const ShapeTreeNames& names = kDiagramNames);
+void read_diagram_shape(const XmlElement& sp, const DiagramTransform& transform, const DiagramBox& box,
+                        ThemeColors theme, double text_scale, const PictureLoader& load_picture,
+                        std::vector<doc::GraphicItem>& items, const ShapeTreeNames& names = kDiagramNames);
 // The shape kind drawing a preset, or none when the preset is drawn as a path.
 std::optional<doc::ShapeKind> preset_shape_kind(std::string_view preset);
 // The "val n" value of the named guide of an a:prstGeom, else the default.

@@ -287,8 +287,7 @@ doc::InlineObject read_canvas_frame(ReadContext& ctx, const XmlElement& canvas, 
   frame.h = h;
   frame.alt = std::move(alt);
   frame.float_ = placement;
-  frame.graphic =
-      doc::Shared<doc::Graphic>(doc::Graphic{doc::GraphicKind::Diagram, std::move(items), w, h, {}});
+  frame.graphic = doc::Shared<doc::Graphic>(doc::Graphic{doc::GraphicKind::Diagram, std::move(items), w, h, {}});
   return doc::InlineObject(std::move(frame));
 }
 

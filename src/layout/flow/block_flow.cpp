@@ -270,8 +270,8 @@ BlockFlow layout_blocks(LayoutContext& ctx, doc::StoryRef story, const doc::Bloc
     BorderJoin join;
     if (f.borders) {
       join.after_previous = box_open;
-      join.before_next = joins_next_border_box(ctx.document, p, i + 1 < blocks.size() ? blocks[i + 1].get() : nullptr,
-                                               cell_text);
+      join.before_next =
+          joins_next_border_box(ctx.document, p, i + 1 < blocks.size() ? blocks[i + 1].get() : nullptr, cell_text);
     }
     const float room_above = border_room_above(f, join);
     const auto& lines = L->lines;
