@@ -132,15 +132,21 @@ class Placement {
       if (L().format->contextualSpacing) S = 0;
     }
     if (pb_.prev_style && !pb_.at_column_top()) S = space_before_below(ctx_.document, S, previous_after);
-    pb_.y += S;
+    if (L().format->borders) {
+      join_.after_previous = pb_.prev_box_open;
+      join_.before_next = joins_next_border_box(ctx_.document, paragraph_, next_, nullptr);
+    }
+    room_above_ = border_room_above(*L().format, join_);
+    room_below_ = border_room_below(*L().format, join_);
+    pb_.y += S + room_above_;
 
     if (L().format->keepLines || L().format->keepNext) {
-      const float K = L().height;
+      const float K = L().height + room_below_;
       const float N = L().format->keepNext ? next_start_height() : 0.0f;
       if (pb_.y + K + N > pb_.content_bottom && !pb_.at_column_top() &&
           K + N <= pb_.content_bottom - pb_.column_top) {
         pb_.move_on(block_, top_);
-        pb_.y = pb_.column_top + std::min(S, 0.0f);
+        pb_.y = pb_.column_top + std::min(S, 0.0f) + room_above_;
       }
     }
     if (pb_.pages.size() != page0 || pb_.column != column0 ||
@@ -150,6 +156,12 @@ class Placement {
 
     place_lines();
 
+    pb_.prev_box_open = join_.before_next;
+    if (join_.before_next) {
+      pb_.prev_box_bottom = pb_.y;
+    } else {
+      pb_.prev_box_bottom.reset();
+    }
     const float after = finite_or_zero(L().format->spaceAfter);
     pb_.y += after;
     pb_.prev_style = L().format->style;
@@ -279,9 +291,11 @@ class Placement {
       // A dropped capital deeper than the paragraph's lines holds the paragraph open down to
       // the capital's last line.
       const bool held = start == 0 && L().drop_cap_present;
+      // The last line's bottom takes in the room of the bottom border below it.
       const auto bottom = [&](std::size_t i) {
         const float line_bottom = pb_.y + h + (lines[i].top + lines[i].height - base);
-        return held && i + 1 == n ? std::max(line_bottom, pb_.y + h + (L().height - base)) : line_bottom;
+        if (i + 1 != n) return line_bottom;
+        return (held ? std::max(line_bottom, pb_.y + h + (L().height - base)) : line_bottom) + room_below_;
       };
 
       std::size_t end = start;
@@ -335,6 +349,7 @@ class Placement {
           pending.clear();
           pb_.move_on(block_, top_);
           if (start == 0) {
+            pb_.y += room_above_;
             prepare(pb_.y);
           } else {
             refit(start);
@@ -383,7 +398,11 @@ class Placement {
     const float width = pb_.column_width();
     auto& body = pb_.page().body;
     const doc::StoryRef story = doc::StoryRef::body();
-    paragraph_items(body, story, path_, prep_.layout, start, end, x, y, width);
+    BorderJoin join = join_;
+    if (start == 0 && join.after_previous && pb_.prev_box_bottom) {
+      join.reach_up = y - room_above_ - *pb_.prev_box_bottom;
+    }
+    paragraph_items(body, story, path_, prep_.layout, start, end, x, y, width, join);
     if (!paragraph_.objects.empty()) {
       const FloatFrame frame{pb_.section, 0, 0, x, width, nullptr, anchor_};
       ObjectItems objects = object_items(ctx_, story, path_, paragraph_, L(), start, end, x, y, frame, prep_.floats, 0);
@@ -448,6 +467,10 @@ class Placement {
   const doc::Block* next_;
   std::optional<ListLabel> label_;
   PreparedParagraph prep_;
+  // The border box the paragraph shares with its neighbours and the room its borders take.
+  BorderJoin join_;
+  float room_above_ = 0;
+  float room_below_ = 0;
   float anchor_ = 0;
   std::size_t checkpoint_ = 0;
   std::size_t checkpoint_page_ = 0;
