@@ -208,7 +208,8 @@ class ImGuiUi final : public Ui {
     const bool clicked = ImGui::Button(shown.c_str());
     if (!enabled) ImGui::EndDisabled();
     ImGui::PopStyleColor(colours);
-    record("button", visible_label(shown), std::nullopt, enabled);
+    mark_button(visible_label(shown), look);
+    record("button", visible_label(shown), std::nullopt, enabled, look.focused, look.focused ? "focused" : "");
     after_row_item();
     return clicked && enabled;
   }
@@ -395,6 +396,30 @@ class ImGuiUi final : public Ui {
   void after_row_item() {
     if (!rtl_) return;
     rtl_bottom_ = std::max(rtl_bottom_, ImGui::GetItemRectMax().y + ImGui::GetStyle().ItemSpacing.y);
+  }
+
+  // The focus ring around the button just drawn and the line under its access key. The label
+  // is centred in the button, as the widget library draws it.
+  static void mark_button(const std::string& label, const ButtonLook& look) {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    if (look.focused) {
+      const ImU32 ring = ImGui::GetColorU32(ImGuiCol_NavHighlight);
+      list->AddRect(ImVec2(min.x - 2, min.y - 2), ImVec2(max.x + 2, max.y + 2), ring, style.FrameRounding + 2, 0, 2);
+    }
+    if (!look.access_key || *look.access_key >= label.size()) return;
+    const std::size_t at = *look.access_key;
+    std::size_t next = at + 1;
+    while (next < label.size() && (static_cast<unsigned char>(label[next]) & 0xC0) == 0x80) ++next;
+    const float text_width = ImGui::CalcTextSize(label.c_str()).x;
+    const float left = min.x + std::max(style.FramePadding.x, (max.x - min.x - text_width) / 2) +
+                       ImGui::CalcTextSize(label.c_str(), label.c_str() + at).x;
+    const float width = ImGui::CalcTextSize(label.c_str() + at, label.c_str() + next).x;
+    const float y = std::round(min.y + style.FramePadding.y + ImGui::GetFontSize());
+    const ImU32 colour = look.text ? im_color(*look.text) : ImGui::GetColorU32(ImGuiCol_Text);
+    list->AddLine(ImVec2(left, y), ImVec2(left + width, y), colour, 1);
   }
 
   static std::string visible_label(const std::string& label) {

@@ -76,6 +76,11 @@ void comments_pane(App& app, toolkit::Context& ctx, Column& column) {
       widgets::record(ctx, "text", author, Rect{left, y, right, y + 16});
       y += 18;
 
+      // The comment just made from the interface takes the keyboard.
+      if (app.comment_focus_request == id) {
+        focus_comment_edit(app, ctx, id, std::exchange(app.typed_ahead, {}));
+        app.comment_focus_request.reset();
+      }
       y += comment_edit_box(app, ctx, Point{left, y}, right - left, id, 12.5F, false) + 4;
 
       const std::string labels[] = {i18n::tr("Go to"), i18n::tr("Reply"), i18n::tr(resolved ? "Reopen" : "Resolve"),
