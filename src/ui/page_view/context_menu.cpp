@@ -256,7 +256,7 @@ std::optional<MenuArea> MenuArea::submenu_row(const std::string& label) {
     at = Point{placed.x + kPanelMargin, placed.y + kPanelMargin};
   }
   MenuArea sub(ctx, at, 0, nullptr);
-  sub.measuring = measuring || !submenu_size;
+  sub.measuring = measuring || (bounds && !submenu_size);
   if (!sub.measuring) paint_panel(ctx, at, *submenu_size);
   return sub;
 }

@@ -30,9 +30,9 @@ struct MenuRow {
 
 // Where a menu body lays its rows out: one column from `origin` down, at least `min_width`
 // wide; `submenu` names the submenu open beside it (kept by the host across frames). The host
-// keeps the menus inside `bounds`: an open submenu goes where its size in the last frame fits
-// beside the row, and a submenu whose size is not known yet is laid out `measuring`: its rows
-// paint nothing and cannot be chosen.
+// keeps the menus inside `bounds`, when it gives them: an open submenu goes where its size in
+// the last frame fits beside the row, and a submenu whose size is not known yet is laid out
+// `measuring`: its rows paint nothing and cannot be chosen.
 struct MenuArea {
   toolkit::Context& ctx;
   toolkit::Point origin;
