@@ -134,8 +134,13 @@ class ImGuiUi final : public Ui {
                       horizontal ? ImGuiWindowFlags_HorizontalScrollbar : ImGuiWindowFlags_None);
     // Inside the area widgets stack; the grid goes on after it. Areas nest.
     grids_outside_scroll_.push_back(std::exchange(in_grid_, false));
+    scroll_ids_.push_back(name);
   }
   void end_scroll() override {
+    if (!scroll_ids_.empty()) {
+      record_scroll_thumbs(scroll_ids_.back());
+      scroll_ids_.pop_back();
+    }
     ImGui::EndChild();
     if (!grids_outside_scroll_.empty()) {
       in_grid_ = grids_outside_scroll_.back();
@@ -370,6 +375,7 @@ class ImGuiUi final : public Ui {
   bool checking_first_ = false;  // the field being laid out is that first field
   bool in_grid_ = false;
   std::vector<bool> grids_outside_scroll_;  // whether a grid held each open area
+  std::vector<std::string> scroll_ids_;      // and its id
   std::size_t grid_columns_ = 1;
   std::size_t grid_cells_ = 0;
   bool rtl_ = false;
@@ -420,6 +426,29 @@ class ImGuiUi final : public Ui {
     const float y = std::round(min.y + style.FramePadding.y + ImGui::GetFontSize());
     const ImU32 colour = look.text ? im_color(*look.text) : ImGui::GetColorU32(ImGuiCol_Text);
     list->AddLine(ImVec2(left, y), ImVec2(left + width, y), colour, 1);
+  }
+
+  // The read-out of the scrolled area being ended: the thumb of each scroll bar it shows, as
+  // the widget library places it ("scrollbar", labelled with the area's id and the axis).
+  void record_scroll_thumbs(const std::string& id) {
+    ImGuiWindow* area = ImGui::GetCurrentWindow();
+    for (const ImGuiAxis axis : {ImGuiAxis_X, ImGuiAxis_Y}) {
+      if (!(axis == ImGuiAxis_X ? area->ScrollbarX : area->ScrollbarY)) continue;
+      const ImRect track = ImGui::GetWindowScrollbarRect(area, axis);
+      const float visible = area->InnerRect.GetSize()[axis];
+      const float content = std::max(visible, area->ContentSize[axis] + area->WindowPadding[axis] * 2);
+      const float length = track.GetSize()[axis];
+      const float grab = std::max(std::min(length * visible / content, length), ImGui::GetStyle().GrabMinSize);
+      const float max_scroll = std::max(1.0F, area->ScrollMax[axis]);
+      const float start = track.Min[axis] + (length - grab) * std::clamp(area->Scroll[axis] / max_scroll, 0.0F, 1.0F);
+      Rect thumb{track.Min.x, track.Min.y, track.Max.x, track.Max.y};
+      (axis == ImGuiAxis_X ? thumb.left : thumb.top) = start;
+      (axis == ImGuiAxis_X ? thumb.right : thumb.bottom) = start + grab;
+      if (listing_) {
+        ctx_.record_widget(dialog_widget("scrollbar", id + (axis == ImGuiAxis_X ? " horizontal" : " vertical"),
+                                         std::nullopt, true, false, {}, thumb, group_));
+      }
+    }
   }
 
   static std::string visible_label(const std::string& label) {
