@@ -2,7 +2,7 @@
 
 #include <array>
 #include <optional>
-#include <utility>
+#include <string_view>
 
 #include "base/ascii.h"
 #include "ui/dialogs/dialogs.h"
@@ -26,17 +26,13 @@ constexpr std::array<AnswerButton, 3> kButtons{{
     {i18n::key("Cancel"), "cancel", 'C'},
 }};
 
-// A button's label as shown and where its access key stands in it: the key's letter in the
-// translated label, or after it in brackets when the label has no such letter.
-std::pair<std::string, std::size_t> keyed_label(const AnswerButton& button) {
-  std::string label = i18n::tr(button.label);
+// Where a button's access key stands in its translated label, to be underlined: the first
+// letter that is the key; none when the label has no such letter (the key works all the same).
+std::optional<std::size_t> access_key_at(std::string_view label, char key) {
   for (std::size_t i = 0; i < label.size(); ++i) {
-    if (base::ascii_upper(label[i]) == button.key) return {std::move(label), i};
+    if (base::ascii_upper(label[i]) == key) return i;
   }
-  label += " (";
-  label += button.key;
-  label += ')';
-  return {std::move(label), label.size() - 2};
+  return std::nullopt;
 }
 
 // What this frame's keys ask: the button they press, after moving the keyboard between them.
@@ -77,10 +73,10 @@ bool draw_page(App& app, toolkit::Ui& ui, SaveChangesDialog& prompt) {
   std::optional<std::size_t> clicked;
   ui.begin_right_to_left_row();
   for (std::size_t i = kButtons.size(); i-- > 0;) {
-    auto [label, key] = keyed_label(kButtons[i]);
+    const std::string label = i18n::tr(kButtons[i].label);
     toolkit::ButtonLook look = i == 0 ? confirm_look(ctx) : toolkit::ButtonLook{};
     look.focused = prompt.focus == i;
-    look.access_key = key;
+    look.access_key = access_key_at(label, kButtons[i].key);
     if (ui.button(label, true, look) && !clicked) clicked = i;
   }
   ui.end_row();
