@@ -24,8 +24,9 @@ struct FieldResponse {
   bool lost_focus = false; // it gave up the keyboard in this frame
 };
 
-// The look of a button. A focused button is ringed, and reads "focused" in the read-out; its
-// access key, the character at that byte offset of the label, is underlined.
+// The look of a button. A focused button (the one Enter presses) is ringed and listed selected,
+// with the state "focused"; its access key, the character at that byte offset of the label, is
+// underlined.
 struct ButtonLook {
   std::optional<Color> text;  // none: the toolkit's
   std::optional<Color> fill;

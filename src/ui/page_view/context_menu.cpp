@@ -370,12 +370,9 @@ bool context_menu_popup(App& app, toolkit::Context& ctx) {
     const Point size{last.width() + 2 * kPanelMargin, last.height() + 2 * kPanelMargin};
     const Point placed = widgets::place_popup(Rect{at.x, at.y, at.x, at.y}, size, false, bounds);
     at = Point{placed.x + kPanelMargin, placed.y + kPanelMargin};
+    paint_panel(ctx, at, Point{last.width(), last.height()});
   } else {
     ctx.request_repaint();
-  }
-  if (measured) {
-    const Rect& last = canvas.context_menu_rects.front();
-    paint_panel(ctx, at, Point{last.width(), last.height()});
   }
   const widgets::Scope scope("contextMenu", "");
   MenuArea menu(ctx, at, 0, &canvas.context_submenu);
