@@ -281,7 +281,7 @@ std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::tool
   if (folder) host.templates_folder = *folder / "Templates";
   host.clipboard_hook = read_clipboard;
   host.print_hook = print::setup();
-  auto [dialog_host, native_dialogs] = file_dialogs::NativeDialogs::create(waker);
+  auto [dialog_host, native_dialogs] = file_dialogs::NativeDialogs::create(waker, std::string(host.product.name));
   host.dialogs = std::move(dialog_host);
   ui::App app(std::move(session), std::move(host));
   if (!no_prefs && folder) {

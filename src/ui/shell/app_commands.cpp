@@ -170,6 +170,13 @@ UiResult App::run_command(std::string_view id, base::Json params) {
   if (result) {
     if (std::optional<Dialog> report = Dialog::open_merge_dialog(id, *result)) dialog = std::move(report);
   }
+  // A new comment is written next: its box takes the keyboard from the page.
+  if (id == "review.newComment" && result) {
+    const base::Json* made = member(*result, "id");
+    if (made != nullptr && made->is_number_unsigned() && made->get<std::uint64_t>() <= 0xFFFFFFFFULL) {
+      comment_focus_request = static_cast<std::uint32_t>(made->get<std::uint64_t>());
+    }
+  }
   return result;
 }
 
