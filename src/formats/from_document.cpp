@@ -379,6 +379,7 @@ std::optional<ModelTable> table_from_document(const doc::Document& document, con
   out.widths = table.grid;
   out.rows.reserve(table.rows.size());
   const bool look_header = table.props.look.headerRow && table.rows.size() > 1;
+  while (out.repeated_rows < table.rows.size() && table.rows[out.repeated_rows].props.header) ++out.repeated_rows;
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const doc::Row& row = table.rows[r];
     const bool header = row.props.header || (r == 0 && look_header);

@@ -157,6 +157,7 @@ struct OpenTable {
   std::vector<ModelRow> rows;
   std::optional<ModelRow> current_row;
   bool bordered = false;
+  std::uint32_t head_rows = 0;  // the leading rows inside thead, which repeat on every page
 };
 
 // The marks of an element's own formatting that are not character formatting.
@@ -648,13 +649,14 @@ void HtmlReader::start_element(const std::string& name, const Attributes& attrib
 
 void HtmlReader::start_table_part(Kind kind, const Attributes& attributes, SpanStyle& style, bool header) {
   if (kind == Kind::table) {
-    open_tables_.push_back(OpenTable{{}, std::nullopt, has_border(attributes, true)});
+    open_tables_.push_back(OpenTable{{}, std::nullopt, has_border(attributes, true), 0});
     return;
   }
   OpenTable& table = open_tables_.back();
   if (kind == Kind::row) {
     if (table.current_row) table.rows.push_back(std::move(*table.current_row));
     table.current_row.reset();
+    if (table.head_rows == table.rows.size() && innermost_named("thead") > innermost(Kind::table)) ++table.head_rows;
     return;
   }
   const bool in_row = innermost(Kind::row) > innermost(Kind::table);
@@ -710,6 +712,7 @@ void HtmlReader::finish_table_part(Kind kind) {
   ModelTable out;
   out.rows = std::move(table.rows);
   out.borderless = !table.bordered;
+  out.repeated_rows = std::min<std::uint32_t>(table.head_rows, static_cast<std::uint32_t>(out.rows.size()));
   blocks().emplace_back(std::move(out));
 }
 

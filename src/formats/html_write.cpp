@@ -163,7 +163,11 @@ bool is_simple_cell(const ModelCell& cell) {
 
 void write_table(const ModelTable& table, std::size_t depth, std::string& out) {
   out += "<table style=\"border-collapse:collapse\">\n";
-  for (const model::ModelRow& row : table.rows) {
+  // The rows that repeat on every page are the table's head.
+  const std::size_t head_rows = std::min<std::size_t>(table.repeated_rows, table.rows.size());
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const model::ModelRow& row = table.rows[r];
+    if (r == 0 && head_rows > 0) out += "<thead>\n";
     out += "<tr>";
     for (const ModelCell& cell : row) {
       if (cell.continuation) continue;
@@ -199,6 +203,7 @@ void write_table(const ModelTable& table, std::size_t depth, std::string& out) {
       out += '>';
     }
     out += "</tr>\n";
+    if (r + 1 == head_rows) out += "</thead>\n";
   }
   out += "</table>\n";
 }

@@ -157,6 +157,9 @@ struct ModelTable {
   std::vector<ModelRow> rows;
   std::vector<float> widths;  // points; ignored when it does not fit the columns
   bool borderless = false;    // no table style, so no grid lines
+  // The leading rows that repeat at the top of every page the table runs onto. Header cells
+  // elsewhere (a first row the table's look sets apart) do not repeat.
+  std::uint32_t repeated_rows = 0;
 
   friend bool operator==(const ModelTable&, const ModelTable&) = default;
 };
@@ -270,6 +273,9 @@ std::vector<ModelBlock> header_cell_blocks(const ModelCell& cell);
 
 // Inserts continuation placeholders under every row-spanning cell.
 void expand_row_spans(std::vector<ModelRow>& rows);
+// The leading rows whose cells are all header cells: what repeats on every page of a table
+// read from a format that marks header cells only.
+std::uint32_t leading_header_rows(const std::vector<ModelRow>& rows);
 
 // CSS-like colour text: "#RGB", "#RRGGBB", "rgb(...)", "rgba(...)" or a basic colour name.
 std::optional<Rgb> parse_color(std::string_view text);

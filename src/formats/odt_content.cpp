@@ -78,6 +78,7 @@ struct OdtTable {
   std::vector<ModelRow> rows;
   ModelRow current;
   std::uint32_t covered = 0;
+  std::uint32_t header_rows = 0;  // the rows of table:table-header-rows, which repeat on each page
 };
 
 struct Frame {
@@ -304,6 +305,7 @@ class ContentReader {
         if (tables_.empty()) return;
         for (ModelRow& row : tables_.back().rows)
           for (ModelCell& cell : row) cell.header = true;
+        tables_.back().header_rows = static_cast<std::uint32_t>(tables_.back().rows.size());
         return;
       default: return;
     }
@@ -518,6 +520,7 @@ class ContentReader {
     if (table.rows.empty()) return;
     ModelTable block;
     block.rows = std::move(table.rows);
+    block.repeated_rows = table.header_rows;
     model::push_block(current_blocks(), std::move(block));
     flush_settled();
   }

@@ -271,13 +271,12 @@ void write_table(OdtWriter& writer, const ModelTable& table, std::size_t depth, 
   for (std::size_t m = 1; m <= grid; ++m)
     out += R"(<table:table-column table:style-name=")" + name + ".C" + std::to_string(m) + R"("/>)";
 
+  // Only the rows that repeat on every page are header rows here: a first row the table's look
+  // sets apart is not one.
   std::size_t header_rows = 0;
-  for (const auto& row : table.rows) {
-    bool all = !row.empty();
-    for (const ModelCell& cell : row) all = all && cell.header;
-    if (!all) break;
+  while (header_rows < std::min<std::size_t>(table.repeated_rows, table.rows.size()) &&
+         !table.rows[header_rows].empty())
     ++header_rows;
-  }
   std::string style_name;
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     if (header_rows > 0 && r == 0) out += "<table:table-header-rows>";

@@ -845,6 +845,7 @@ class RtfReader {
     if (!rows_.empty()) {
       model::ModelTable table;
       table.rows = std::exchange(rows_, {});
+      table.repeated_rows = model::leading_header_rows(table.rows);
       blocks_.emplace_back(std::move(table));
     }
   }

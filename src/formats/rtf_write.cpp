@@ -278,11 +278,12 @@ void write_table_rows(RtfWriter& w, const model::ModelTable& table, std::string&
       std::all_of(table.widths.begin(), table.widths.end(), [](float v) { return std::isfinite(v) && v > 0; })) {
     for (std::size_t i = 0; i < columns; ++i) widths[i] = static_cast<double>(table.widths[i]) * 20.0;
   }
-  for (const model::ModelRow& row : table.rows) {
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const model::ModelRow& row = table.rows[r];
     out += "\\trowd\\trgaph108\\trleft0";
-    if (!row.empty() && std::all_of(row.begin(), row.end(), [](const model::ModelCell& c) { return c.header; })) {
-      out += "\\trhdr";
-    }
+    // Only the rows that repeat on every page are header rows; a first row the table's look
+    // sets apart is only written bold.
+    if (!row.empty() && r < table.repeated_rows) out += "\\trhdr";
     std::size_t g = 0;
     double edge = 0;
     for (const model::ModelCell& cell : row) {

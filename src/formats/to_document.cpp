@@ -350,8 +350,7 @@ std::optional<doc::Table> convert_table(Conversion& conversion, const ModelTable
   for (std::size_t r = 0; r < row_count; ++r) {
     const ModelRow& model_row = table.rows[r];
     doc::Row row;
-    row.props.header = !model_row.empty() &&
-                       std::ranges::all_of(model_row, [](const ModelCell& c) { return c.header; });
+    row.props.header = r < table.repeated_rows;
     std::size_t g = 0;
     const std::size_t used = std::min<std::size_t>(model_row.size(), doc::Table::kMaxColumns);
     for (std::size_t k = 0; k < used; ++k) {

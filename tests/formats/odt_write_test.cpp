@@ -315,8 +315,12 @@ TEST(OdtWrite, Tables) {
   covered.colspan = 2;
   first.rows = {{wide}, {covered}, {cell("a", Rgb{255, 0, 0})}};
   first.widths = {100, 0};
+  first.repeated_rows = 1;
+  // A first row the table's look sets apart is no header row of the package: it does not
+  // repeat on every page.
   ModelTable second;
-  second.rows = {{cell(""), cell("b", Rgb{255, 0, 0})}};
+  second.rows = {{cell(""), cell("b", Rgb{255, 0, 0})}, {cell("c"), cell("d")}};
+  for (ModelCell& c : second.rows[0]) c.header = true;
   second.widths = {100, 200};
   const Written w = write({first, second});
   ASSERT_EQ(w.writer.tables.size(), 2u);
@@ -337,7 +341,11 @@ TEST(OdtWrite, Tables) {
             R"(<table:table-column table:style-name="Table2.C2"/><table:table-row>)"
             R"(<table:table-cell table:style-name="Cell1" office:value-type="string"><text:p text:style-name="Standard"/></table:table-cell>)"
             R"(<table:table-cell table:style-name="Cell2" office:value-type="string">)"
-            "<text:p text:style-name=\"Standard\">b</text:p>\n</table:table-cell></table:table-row></table:table>\n");
+            "<text:p text:style-name=\"Standard\">b</text:p>\n</table:table-cell></table:table-row>"
+            R"(<table:table-row><table:table-cell table:style-name="Cell1" office:value-type="string">)"
+            "<text:p text:style-name=\"Standard\">c</text:p>\n</table:table-cell>"
+            R"(<table:table-cell table:style-name="Cell1" office:value-type="string">)"
+            "<text:p text:style-name=\"Standard\">d</text:p>\n</table:table-cell></table:table-row></table:table>\n");
 }
 
 TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
@@ -368,6 +376,7 @@ TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
   ModelCell y{};
   y.blocks = {fixtures::para("y")};
   table.rows = {{header, header}, {x, y}};
+  table.repeated_rows = 1;
   model.blocks = {heading, styled, item, nested, table, fixtures::para("end", ModelParaKind::quote)};
   const doc::Document document = to_document(model);
 

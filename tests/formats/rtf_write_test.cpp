@@ -163,6 +163,7 @@ TEST(RtfWriteTables, RowsWidthsMergesAndNesting) {
   ModelCell covered;
   covered.continuation = true;
   merged.rows = {{span, down}, {cell("x"), cell("y"), covered}};
+  merged.repeated_rows = 1;
   const std::string m = blocks_rtf({merged});
   EXPECT_NE(m.find("\\trhdr" + borders + "\\cellx6240\\clvmgf" + borders + "\\cellx9360\n"), std::string::npos) << m;
   EXPECT_NE(m.find("\\pard\\plain\\intbl\\ql {\\b s}\\cell\n"), std::string::npos) << m;
