@@ -106,12 +106,14 @@ std::size_t find_byte(const std::string& text, char c, std::size_t from, std::si
 struct StyleClass {
   Classification c;
   bool rule_candidate = false;
+  ModelSpacing spacing;
 };
 
 StyleClass classify_props(const doc::Document& document, const doc::ParaProps& props) {
   StyleClass out;
   Classification& c = out.c;
   const doc::EffectiveParaFormat eff = document.styles.resolve_para(props);
+  out.spacing = ModelSpacing{eff.spaceBefore, eff.spaceAfter, eff.lineSpacing, eff.contextualSpacing};
   if (eff.numbering) {
     if (const auto kind = list_kind_of(document.numbering, *eff.numbering)) {
       c.list_kind = kind;
@@ -199,6 +201,8 @@ class ClassifyCache {
 
   // The style layer of the paragraph last classified, when the options ask for one.
   const doc::CharProps* style_layer() const { return last_ && last_->layer ? &*last_->layer : nullptr; }
+  // The spacing of the paragraph last classified.
+  const ModelSpacing& spacing() const { return last_->style.spacing; }
 
  private:
   struct Entry {
@@ -492,6 +496,10 @@ void convert_blocks(const doc::Document& document, const doc::Blocks& blocks, st
       }
       const std::size_t first_built = out.size();
       ParagraphBuilder(document, *p, c, cache.style_layer()).build(out);
+      if (options.paragraph_spacing) {
+        for (std::size_t k = first_built; k < out.size(); ++k)
+          if (ModelParagraph* built = out[k].para()) built->spacing = cache.spacing();
+      }
       if (depth == 0 && options.page_starts) {
         if (const auto found = options.page_starts->find(i); found != options.page_starts->end()) {
           for (std::size_t k = first_built; k < out.size(); ++k) {

@@ -115,6 +115,17 @@ struct ModelPage {
   friend bool operator==(const ModelPage&, const ModelPage&) = default;
 };
 
+// A paragraph's spacing: points above and below, the line height, and whether the space
+// between paragraphs of the same style is left out.
+struct ModelSpacing {
+  float before = 0;
+  float after = 0;
+  doc::LineSpacing line;
+  bool contextual = false;
+
+  friend bool operator==(const ModelSpacing&, const ModelSpacing&) = default;
+};
+
 enum class ModelParaKind : std::uint8_t { body, heading, title, quote, code, rule };
 enum class ModelListKind : std::uint8_t { bullet, ordered };
 
@@ -131,6 +142,9 @@ struct ModelParagraph {
   std::optional<doc::Align> align;  // absent: inherited
   // A top-level paragraph that starts a new page with another page layout (a new section).
   std::optional<ModelPage> new_page;
+  // The space above and below and the line height, where the format states them (absent:
+  // the document's default paragraph spacing).
+  std::optional<ModelSpacing> spacing;
 
   friend bool operator==(const ModelParagraph&, const ModelParagraph&) = default;
 };
@@ -345,6 +359,9 @@ struct FromDocumentOptions {
   // layouts asks for them).
   bool page_layouts = false;
   const PageStarts* page_starts = nullptr;
+  // Every paragraph carries the spacing its format gives it (a writer that can state spacing
+  // asks for it).
+  bool paragraph_spacing = false;
 };
 
 ModelDoc from_document(const doc::Document& document, FromDocumentOptions options = {});

@@ -79,6 +79,8 @@ struct OdtTable {
   ModelRow current;
   std::uint32_t covered = 0;
   std::uint32_t header_rows = 0;  // the rows of table:table-header-rows, which repeat on each page
+  std::vector<float> widths;      // the columns' widths, points; empty once a column has none
+  bool widths_known = true;
 };
 
 struct Frame {
@@ -175,15 +177,18 @@ class ContentReader {
         count = count == 0 ? 1 : std::min(count, kMaxRepeatedSpaces);
         push_text(std::string(count, ' '));
         after_element_space_ = true;
+        space_at_end_ = false;
         return;
       }
       case Element::tab:
         push_text("\t");
         after_element_space_ = true;
+        space_at_end_ = false;
         return;
       case Element::line_break:
         push_text("\n");
         after_element_space_ = true;
+        space_at_end_ = false;
         return;
       case Element::list:
         finish_paragraph();
@@ -239,6 +244,9 @@ class ContentReader {
         if (auto style = attributes.get("table:style-name"))
           if (const OdtStyle* table_style = styles_.get(*style)) page_change(table_style->master_page);
         start_table();
+        return;
+      case Element::table_column:
+        if (!tables_.empty()) add_columns(tables_.back(), attributes);
         return;
       case Element::table_row:
         if (!tables_.empty()) {
@@ -350,11 +358,17 @@ class ContentReader {
       }
     }
     if (kept == 0) {
-      if (!text.empty()) push_text(text);
+      if (!text.empty()) {
+        push_text(text);
+        space_at_end_ = text.back() == ' ';
+      }
       return;
     }
     collapsed_.append(text, kept, text.size() - kept);
-    if (!collapsed_.empty()) push_text(collapsed_);
+    if (!collapsed_.empty()) {
+      push_text(collapsed_);
+      space_at_end_ = collapsed_.back() == ' ';
+    }
   }
 
   // A style's resolution, made once per defined style (documents name a few styles many
@@ -366,10 +380,15 @@ class ContentReader {
     return text_styles_.emplace(std::string(name), chain_text(styles_, name)).first->second;
   }
   const ParagraphClass& paragraph_class(std::string_view name) {
-    static const ParagraphClass kUnstyled;  // what a name no style has gives
     if (const auto it = paragraph_classes_.find(name); it != paragraph_classes_.end()) return it->second;
-    if (styles_.get(name) == nullptr) return kUnstyled;
+    if (styles_.get(name) == nullptr) return unstyled();
     return paragraph_classes_.emplace(std::string(name), classify_paragraph(styles_, name)).first->second;
+  }
+  // What a paragraph without a style, or with a name no style has, is: a body paragraph with
+  // the default paragraph style's spacing (made once the styles before the body are read).
+  const ParagraphClass& unstyled() {
+    if (!unstyled_) unstyled_ = classify_paragraph(styles_, {});
+    return *unstyled_;
   }
 
   std::vector<ModelBlock>& current_blocks() {
@@ -392,8 +411,7 @@ class ContentReader {
 
   void start_paragraph(std::optional<std::string_view> style, bool heading, std::uint8_t level) {
     finish_paragraph();
-    static const ParagraphClass kUnstyled;
-    const ParagraphClass& cls = style ? paragraph_class(*style) : kUnstyled;
+    const ParagraphClass& cls = style ? paragraph_class(*style) : unstyled();
     ModelParagraph paragraph;
     if (heading) {
       paragraph.kind = ModelParaKind::heading;
@@ -405,6 +423,7 @@ class ContentReader {
     }
     paragraph.align = cls.align;
     paragraph.page_break_before = cls.page_break_before;
+    paragraph.spacing = cls.spacing;
     paragraph.new_page = page_change(cls.master_page);
     continuation_ = false;
     if (!lists_.lists.empty() && lists_.lists.back().item_open) {
@@ -423,6 +442,7 @@ class ContentReader {
     }
     spans_.push_back(cls.base);
     paragraph_style_size_ = cls.size;
+    space_at_end_ = false;
     paragraph.inlines = std::move(spare_inlines_);
     paragraph_ = std::move(paragraph);
   }
@@ -433,15 +453,24 @@ class ContentReader {
     paragraph_.reset();
     if (!spans_.empty()) spans_.pop_back();
     if (paragraph.kind == ModelParaKind::code) {
+      // The whole paragraph is code in the code style's face; a size the paragraph's own style
+      // gives goes with it, while a span's other size stays.
       for (ModelInline& item : paragraph.inlines) {
         if (auto* text = item.get_if<ModelInline::Text>()) {
-          text->style.size.reset();
+          if (paragraph_style_size_ && text->style.size == paragraph_style_size_) text->style.size.reset();
           text->style.code = false;
           text->style.font.reset();
         }
       }
     } else {
-      model::trim_inlines(paragraph.inlines);
+      // White space the text's own characters leave at the paragraph's end goes, as white
+      // space at its start already has; tabs and the spaces of text:s are the text's own.
+      if (space_at_end_ && !paragraph.inlines.empty()) {
+        if (auto* last = paragraph.inlines.back().get_if<ModelInline::Text>(); last && last->text.ends_with(' ')) {
+          last->text.pop_back();
+          if (last->text.empty()) paragraph.inlines.pop_back();
+        }
+      }
       if (paragraph.kind == ModelParaKind::heading || paragraph.kind == ModelParaKind::title) {
         // The size the paragraph's style gives is the kind's own look; a run's other size
         // stays, as in a body paragraph.
@@ -521,6 +550,7 @@ class ContentReader {
     ModelTable block;
     block.rows = std::move(table.rows);
     block.repeated_rows = table.header_rows;
+    if (table.widths_known) block.widths = std::move(table.widths);
     model::push_block(current_blocks(), std::move(block));
     flush_settled();
   }
@@ -581,6 +611,20 @@ class ContentReader {
     if (row.size() < kMaxCellsPerRow) row.push_back(std::move(cell));
   }
 
+  // A column definition's width, once per column it stands for; a table with a column of no
+  // known width keeps none.
+  void add_columns(OdtTable& table, const Attributes& attributes) {
+    std::optional<float> width;
+    if (auto style_name = attributes.get("table:style-name"))
+      if (const OdtStyle* style = styles_.get(*style_name)) width = style->column_width;
+    if (!width) {
+      table.widths_known = false;
+      return;
+    }
+    for (std::uint32_t k = repeat_count(attributes); k > 0 && table.widths.size() < kMaxCellsPerRow; --k)
+      table.widths.push_back(*width);
+  }
+
   // table:number-columns-repeated: 1 when absent or 0, at most a row's cell limit.
   static std::uint32_t repeat_count(const Attributes& attributes) {
     return parse_span(attributes.get("table:number-columns-repeated"),
@@ -624,6 +668,7 @@ class ContentReader {
   std::size_t next_flush_ = kFlushBlocks;
   ByName<OdtStyle> text_styles_;
   ByName<ParagraphClass> paragraph_classes_;
+  std::optional<ParagraphClass> unstyled_;
   std::vector<std::vector<ModelBlock>> blocks_;
   std::vector<SpanStyle> spans_;
   ListContext lists_;
@@ -639,6 +684,7 @@ class ContentReader {
   std::size_t skip_ = 0;
   std::size_t depth_ = 0;
   bool after_element_space_ = false;  // the last text came from text:s, a tab or a line break
+  bool space_at_end_ = false;         // the open paragraph ends in a space of its character data
   bool continuation_ = false;
   bool in_body_ = false;
   bool alt_mode_ = false;

@@ -138,6 +138,18 @@ std::string format_pt(float points) {
   return out + "pt";
 }
 
+model::ModelSpacing named_style_spacing(const OdtWriter& writer, std::string_view style) {
+  model::ModelSpacing spacing = writer.default_spacing;
+  if (style.starts_with("Heading")) {
+    spacing.before = 12;
+    spacing.after = 4;
+  } else if (style == "Preformatted_20_Text") {
+    spacing.before = 0;
+    spacing.after = 0;
+  }
+  return spacing;
+}
+
 std::string master_page_name(OdtWriter& writer, const model::ModelPage& page) {
   std::size_t n = 0;
   while (n < writer.pages.size() && writer.pages[n] != page) ++n;
@@ -149,7 +161,8 @@ std::string styles_xml(const doc::Document& document, const OdtWriter& writer) {
   const std::string font = document.styles.defaultChr.font.value_or("Aptos");
   std::string out;
   out.append(kDeclaration).append("\n<office:document-styles ").append(kNamespaces).append("><office:styles>");
-  out += R"(<style:default-style style:family="paragraph"><style:paragraph-properties fo:margin-bottom="8pt"/>)"
+  out += R"(<style:default-style style:family="paragraph"><style:paragraph-properties)" +
+         spacing_properties(writer.default_spacing) + R"(/>)"
          R"(<style:text-properties fo:font-family="')" + escape_xml(font) + R"('" fo:font-size="12pt"/></style:default-style>)";
   out += R"(<style:style style:name="Standard" style:family="paragraph" style:class="text"/>)";
   out += R"(<style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text">)"
@@ -234,9 +247,12 @@ std::string manifest_xml(const OdtWriter& writer) {
 
 base::Result<std::vector<std::uint8_t>> write_odt(const doc::Document& document) {
   const ModelDoc model =
-      model::from_document(document, {.paragraph_style_formatting = true, .page_layouts = true});
+      model::from_document(document,
+                           {.paragraph_style_formatting = true, .page_layouts = true, .paragraph_spacing = true});
   OdtWriter writer;
   writer.pages.push_back(model.page.value_or(model::ModelPage{}));
+  const doc::EffectiveParaFormat normal = document.styles.resolve_para(doc::ParaProps{});
+  writer.default_spacing = {normal.spaceBefore, normal.spaceAfter, normal.lineSpacing, false};
   std::string body;
   write_blocks(writer, model.blocks, 0, body);
 

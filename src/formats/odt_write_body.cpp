@@ -129,6 +129,28 @@ const std::string& cell_style(OdtWriter& writer, const std::optional<doc::Rgb>& 
   return name;
 }
 
+}  // namespace
+
+// The space above and below and the line height, as a paragraph style's properties.
+std::string spacing_properties(const ModelSpacing& spacing) {
+  std::string out = R"( fo:margin-top=")" + format_pt(spacing.before) + R"(" fo:margin-bottom=")" +
+                    format_pt(spacing.after) + R"(")";
+  switch (spacing.line.rule) {
+    case doc::LineSpacingRule::Multiple: {
+      std::string percent = format_pt(spacing.line.value * 100);
+      percent.resize(percent.size() - 2);  // the number without its unit
+      out += R"( fo:line-height=")" + percent + R"(%")";
+      break;
+    }
+    case doc::LineSpacingRule::AtLeast: out += R"( style:line-height-at-least=")" + format_pt(spacing.line.value) + R"(")"; break;
+    case doc::LineSpacingRule::Exactly: out += R"( fo:line-height=")" + format_pt(spacing.line.value) + R"(")"; break;
+  }
+  if (spacing.contextual) out += R"( style:contextual-spacing="true")";
+  return out;
+}
+
+namespace {
+
 struct OpenList {
   bool item_open = false;
 };
@@ -221,6 +243,8 @@ void write_paragraph(OdtWriter& writer, const ModelParagraph& paragraph, std::st
     }
   }
   if (paragraph.page_break_before) properties += R"( fo:break-before="page")";
+  if (const auto& spacing = paragraph.spacing; spacing && *spacing != named_style_spacing(writer, parent))
+    properties += spacing_properties(*spacing);
   if (paragraph.kind == ModelParaKind::rule) properties += R"( fo:border-bottom="0.75pt solid #a0a0a0" fo:padding-bottom="1pt")";
   const std::string master = paragraph.new_page ? master_page_name(writer, *paragraph.new_page) : std::string();
   std::string name = parent;

@@ -279,6 +279,17 @@ doc::Paragraph convert_paragraph(Conversion& conversion, const ModelParagraph& p
   }
   out.props.align = paragraph.align;
   if (paragraph.page_break_before) out.props.pageBreakBefore = true;
+  if (const auto& spacing = paragraph.spacing) {
+    const auto points = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1584.0f) : 0.0f; };
+    out.props.spaceBefore = points(spacing->before);
+    out.props.spaceAfter = points(spacing->after);
+    doc::LineSpacing line = spacing->line;
+    line.value = line.rule == doc::LineSpacingRule::Multiple
+                     ? (std::isfinite(line.value) ? std::clamp(line.value, 0.25f, 132.0f) : 1.0f)
+                     : (std::isfinite(line.value) ? std::clamp(line.value, 1.0f, 1584.0f) : 12.0f);
+    out.props.lineSpacing = line;
+    if (spacing->contextual) out.props.contextualSpacing = true;
+  }
   const bool code = paragraph.kind == ModelParaKind::code;
   std::size_t bytes = 0;  // the text's size, unless characters are dropped
   for (const ModelInline& item : paragraph.inlines) {

@@ -34,6 +34,31 @@ Written write(const std::vector<ModelBlock>& blocks) {
   return w;
 }
 
+// A paragraph's spacing is written where it differs from what its named style gives: the
+// default paragraph's, the headings' own margins.
+TEST(OdtWrite, ParagraphSpacing) {
+  ModelParagraph plain = fixtures::para("a");
+  plain.spacing = ModelSpacing{0, 8, doc::LineSpacing::multiple(1), false};
+  ModelParagraph spaced = fixtures::para("b");
+  spaced.spacing = ModelSpacing{6, 0, doc::LineSpacing::multiple(1.5f), true};
+  ModelParagraph least = fixtures::para("c");
+  least.spacing = ModelSpacing{0, 8, doc::LineSpacing::at_least(14), false};
+  ModelParagraph heading = fixtures::para("h", ModelParaKind::heading);
+  heading.heading_level = 1;
+  heading.spacing = ModelSpacing{12, 4, doc::LineSpacing::multiple(1), false};
+  Written w;
+  w.writer.default_spacing = ModelSpacing{0, 8, doc::LineSpacing::multiple(1), false};
+  odt::write_blocks(w.writer, {plain, spaced, least, heading}, 0, w.body);
+  EXPECT_EQ(w.body, "<text:p text:style-name=\"Standard\">a</text:p>\n<text:p text:style-name=\"P1\">b</text:p>\n"
+                    "<text:p text:style-name=\"P2\">c</text:p>\n"
+                    "<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">h</text:h>\n");
+  ASSERT_EQ(w.writer.paragraph_styles.size(), 2u);
+  EXPECT_EQ(w.writer.paragraph_styles[0].properties,
+            R"( fo:margin-top="6pt" fo:margin-bottom="0pt" fo:line-height="150%" style:contextual-spacing="true")");
+  EXPECT_EQ(w.writer.paragraph_styles[1].properties,
+            R"( fo:margin-top="0pt" fo:margin-bottom="8pt" style:line-height-at-least="14pt")");
+}
+
 TEST(OdtWriteHelpers, FormatPtAndEscaping) {
   const std::pair<float, std::string> lengths[] = {
       {36, "36pt"}, {100, "100pt"}, {10.5f, "10.5pt"}, {0.75f, "0.75pt"}, {468.0f / 7, "66.86pt"},
@@ -381,14 +406,24 @@ TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
   const doc::Document document = to_document(model);
 
   const Bytes first = *odt::write_odt(document);
-  const auto read = odt::read_model(first);
+  auto read = odt::read_model(first);
   ASSERT_TRUE(read) << read.error().text;
   EXPECT_EQ(read->title, "R&D report");
   EXPECT_EQ(read->keywords, "alpha, R&D");
   EXPECT_EQ(read->created, "2024-05-01T10:20:30Z");
   ASSERT_EQ(read->blocks.size(), 6u);
+  // The paragraphs come back with the spacing the document gave them.
+  for (const std::size_t i : {0, 1, 2}) {
+    const doc::EffectiveParaFormat own = document.styles.resolve_para(document.body[i]->para()->props);
+    EXPECT_EQ(read->blocks[i].para()->spacing,
+              (ModelSpacing{own.spaceBefore, own.spaceAfter, own.lineSpacing, own.contextualSpacing}))
+        << i;
+  }
+  for (ModelBlock& block : read->blocks)
+    if (ModelParagraph* p = block.para()) p->spacing.reset();
   EXPECT_EQ(read->blocks[0], ModelBlock(heading));
-  EXPECT_EQ(inline_plain_text(read->blocks[1].para()->inlines), "lead linked a\tb\nc  d");
+  // Leading blanks are the text's own (text:s).
+  EXPECT_EQ(inline_plain_text(read->blocks[1].para()->inlines), "  lead linked a\tb\nc  d");
   const auto* linked = read->blocks[1].para()->inlines[1].get_if<ModelInline::Text>();
   ASSERT_NE(linked, nullptr);
   EXPECT_EQ(linked->style, link);
@@ -397,6 +432,7 @@ TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
   const ModelTable* back = read->blocks[4].table();
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(back->rows[0][0].header);
+  EXPECT_EQ(back->widths, (std::vector<float>{234, 234}));
   EXPECT_EQ(back->rows[0][0].shading, header.shading);
   EXPECT_FALSE(back->rows[1][0].header);
   EXPECT_EQ(read->blocks[5].para()->kind, ModelParaKind::quote);
