@@ -129,6 +129,17 @@ struct ModelSpacing {
 enum class ModelParaKind : std::uint8_t { body, heading, title, quote, code, rule };
 enum class ModelListKind : std::uint8_t { bullet, ordered };
 
+// How one level of a list labels its items, where the format states it: the number format
+// (bullet: `text` is the bullet), the label's template ("%1" to "%9" stand for the numbers of
+// levels 0 to 8: "%1.%2." gives "1.1."), and the first number.
+struct ModelListLevel {
+  doc::NumFormat format = doc::NumFormat::Decimal;
+  std::string text = "%1.";
+  std::uint32_t start = 1;
+
+  friend bool operator==(const ModelListLevel&, const ModelListLevel&) = default;
+};
+
 struct ModelParagraph {
   Inlines inlines;
   std::optional<ModelListKind> list_kind;  // absent: not a list item
@@ -136,6 +147,11 @@ struct ModelParagraph {
   // The item's number as the document counts it (an ordered list interrupted by other
   // paragraphs goes on counting); 0 when unknown.
   std::uint32_t list_number = 0;
+  // The labels of the item's level, where the format states them (absent: the usual bullets
+  // and numbers of the list kind), and the item's label as the document shows it ("a.",
+  // "1.1", "•"; empty when unknown).
+  std::optional<ModelListLevel> list_format;
+  std::string list_label;
   ModelParaKind kind = ModelParaKind::body;
   std::uint8_t heading_level = 0;  // 1 to 6, for headings
   bool page_break_before = false;
@@ -333,11 +349,18 @@ struct Classification {
   std::optional<ModelListKind> list_kind;
   std::uint8_t list_level = 0;
   std::uint32_t list_number = 0;  // see ModelParagraph
+  std::optional<ModelListLevel> list_format;
+  std::string list_label;
 };
 
-// The numbers of a document's ordered list items, by paragraph, in the document's own
-// count: one pass in reading order through the body and its tables.
-using ListNumbers = std::unordered_map<const doc::Paragraph*, std::uint32_t>;
+// The numbers of a document's ordered list items and the labels of all its list items, by
+// paragraph, in the document's own count: one pass in reading order through the body and its
+// tables.
+struct ListItem {
+  std::uint32_t number = 0;  // ordered items only
+  std::string label;
+};
+using ListNumbers = std::unordered_map<const doc::Paragraph*, ListItem>;
 ListNumbers count_list_numbers(const doc::Document& document);
 // The page layout each body section starts with, by the index of its first body block, for
 // the sections after the first whose page differs from the one before.
@@ -349,9 +372,11 @@ using PageStarts = std::unordered_map<std::size_t, ModelPage>;
 // lowered) to be carried on the text as if it were direct.
 struct FromDocumentOptions {
   bool paragraph_style_formatting = false;
-  // Ordered list items get their `list_number` (a writer that can state where a list
-  // starts asks for it; the count is one more pass over the document).
+  // List items get their `list_number` and `list_label` (a writer that can state where a
+  // list starts or shows the labels asks for it; the count is one more pass over the document).
   bool number_lists = false;
+  // List items get their level's `list_format` (a writer that can state number formats asks).
+  bool list_formats = false;
   // The counted numbers; `from_document` fills it when `number_lists` is set.
   const ListNumbers* list_numbers = nullptr;
   // The document's first page layout goes into `page`, and the first paragraph of a later

@@ -172,6 +172,9 @@ struct OdtStyle {
 struct OdtListStyle {
   std::string name;
   std::array<bool, 10> numbered{};  // per level 1..10; false: bullet
+  // Per level 1..10, its labels: number format, prefix, suffix, the levels shown, the first
+  // number; a bullet's character.
+  std::array<std::optional<model::ModelListLevel>, 10> labels{};
 };
 
 OdtListStyle new_list_style(std::string name);
@@ -304,7 +307,12 @@ struct OdtWriter {
   std::vector<ParagraphStyle> paragraph_styles;
   // The page layouts in order of first use, the document's first; each has its master page.
   std::vector<model::ModelPage> pages;
-  std::vector<std::array<model::ModelListKind, 9>> list_styles;
+  // Per list style, the kind of each of the nine levels and the labels the model states.
+  struct ListStyle {
+    std::array<model::ModelListKind, 9> kinds{};
+    std::array<std::optional<model::ModelListLevel>, 9> labels{};
+  };
+  std::vector<ListStyle> list_styles;
   std::vector<std::vector<float>> tables;  // column widths in points
   std::vector<std::optional<doc::Rgb>> cell_styles;
   std::vector<Picture> pictures;

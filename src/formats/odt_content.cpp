@@ -69,9 +69,14 @@ struct ListEntry {
   bool item_open = false;
 };
 
+// The numbers counted so far at each level of a list.
+using ListCounts = std::array<std::uint32_t, 9>;
+
 struct ListContext {
   std::vector<ListEntry> lists;
   std::vector<bool> continuation;
+  ListCounts counts{};
+  std::optional<std::uint32_t> item_start;  // the open item's "text:start-value"
 };
 
 struct OdtTable {
@@ -195,6 +200,12 @@ class ContentReader {
         if (lists_.lists.size() < kMaxListDepth) {
           ListEntry entry;
           if (auto style = attributes.get("text:style-name")) entry.style = std::string(*style);
+          // A list goes on counting from the one before when it says so.
+          if (lists_.lists.empty()) {
+            const bool goes_on = attributes.get("text:continue-numbering") == std::optional<std::string_view>("true") ||
+                                 attributes.get("text:continue-list").has_value();
+            lists_.counts = goes_on ? last_counts_ : ListCounts{};
+          }
           lists_.lists.push_back(std::move(entry));
           lists_.continuation.push_back(false);
         } else {
@@ -210,6 +221,7 @@ class ContentReader {
         if (!lists_.lists.empty()) {
           lists_.lists.back().item_open = true;
           lists_.continuation.back() = false;
+          lists_.item_start = parse_count(attributes.get("text:start-value"));
         }
         return;
       case Element::bookmark:
@@ -289,6 +301,7 @@ class ContentReader {
         if (!lists_.lists.empty()) {
           lists_.lists.pop_back();
           lists_.continuation.pop_back();
+          if (lists_.lists.empty()) last_counts_ = lists_.counts;
         }
         return;
       case Element::list_item:
@@ -435,10 +448,12 @@ class ContentReader {
         const OdtListStyle* list_style = styles_.list_style(*it->style);
         if (list_style && list_style->numbered[std::min<std::size_t>(n - 1, 9)])
           paragraph.list_kind = model::ModelListKind::ordered;
+        if (list_style) paragraph.list_format = list_style->labels[std::min<std::size_t>(n - 1, 9)];
         break;
       }
       continuation_ = lists_.continuation.back();
       lists_.continuation.back() = true;
+      if (!continuation_) count_item(paragraph);
     }
     spans_.push_back(cls.base);
     paragraph_style_size_ = cls.size;
@@ -517,6 +532,24 @@ class ContentReader {
     if (!picture) return;
     if (!paragraph_) start_paragraph(std::nullopt, false, 0);
     push_inline(paragraph_->inlines, std::move(*picture));
+  }
+
+  // The number of a list's next item at its level, as the document counts it (a list that goes
+  // on from the one before, an item that states its number); deeper levels start again.
+  void count_item(ModelParagraph& paragraph) {
+    const std::size_t level = paragraph.list_level;
+    std::uint32_t& count = lists_.counts[level];
+    if (paragraph.list_kind == model::ModelListKind::ordered) {
+      if (lists_.item_start && *lists_.item_start > 0) {
+        count = *lists_.item_start - 1;
+      } else if (count == 0 && paragraph.list_format) {
+        count = paragraph.list_format->start - 1;
+      }
+      if (count < UINT32_MAX) ++count;
+      paragraph.list_number = count;
+    }
+    lists_.item_start.reset();
+    for (std::size_t deeper = level + 1; deeper < lists_.counts.size(); ++deeper) lists_.counts[deeper] = 0;
   }
 
   // A master page named by a top-level block's style: the first block's gives the first
@@ -672,6 +705,7 @@ class ContentReader {
   std::vector<std::vector<ModelBlock>> blocks_;
   std::vector<SpanStyle> spans_;
   ListContext lists_;
+  ListCounts last_counts_{};  // where the last top-level list ended
   std::vector<ListContext> saved_lists_;
   std::vector<OdtTable> tables_;
   std::vector<ModelCell> pending_;

@@ -1,9 +1,11 @@
 // The style pass over styles.xml and content.xml, and what the content pass asks of styles:
 // a paragraph's kind, alignment, break and base formatting, and the formatting of a span.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "base/ascii.h"
+#include "base/utf8.h"
 #include "formats/odt.h"
 
 namespace formats::odt {
@@ -154,6 +156,41 @@ void read_page_layout_properties(model::ModelPage& page, const Attributes& attri
   margin("fo:margin-bottom", page.margin_bottom);
   margin("fo:margin-left", page.margin_left);
   margin("fo:margin-right", page.margin_right);
+}
+
+// A list level's labels: "style:num-format" with "style:num-prefix", "style:num-suffix",
+// "text:display-levels" and "text:start-value", or the "text:bullet-char" of a bullet level.
+std::optional<model::ModelListLevel> list_level_labels(Element element, std::uint32_t level, const Attributes& attributes) {
+  model::ModelListLevel out;
+  if (element == Element::list_level_style_bullet) {
+    const auto bullet = attributes.get("text:bullet-char");
+    if (!bullet || bullet->empty()) return std::nullopt;
+    out.format = doc::NumFormat::Bullet;
+    out.text = std::string(base::utf8::take_chars(*bullet, 1));
+    return out;
+  }
+  if (element != Element::list_level_style_number) return std::nullopt;
+  const std::string_view format = attributes.get("style:num-format").value_or("");
+  if (format.empty()) return std::nullopt;
+  if (format == "a") out.format = doc::NumFormat::LowerLetter;
+  else if (format == "A") out.format = doc::NumFormat::UpperLetter;
+  else if (format == "i") out.format = doc::NumFormat::LowerRoman;
+  else if (format == "I") out.format = doc::NumFormat::UpperRoman;
+  else out.format = doc::NumFormat::Decimal;
+  // The numbers of the levels shown, outermost first, joined by full stops.
+  std::uint32_t shown = 1;
+  if (auto display = attributes.get("text:display-levels"))
+    shown = std::clamp<std::uint32_t>(parse_unsigned<std::uint32_t>(*display).value_or(1), 1, level);
+  out.text = std::string(attributes.get("style:num-prefix").value_or(""));
+  for (std::uint32_t k = level - shown + 1; k <= level; ++k) {
+    if (k > level - shown + 1) out.text += '.';
+    out.text += '%';
+    out.text += static_cast<char>('0' + std::min<std::uint32_t>(k, 9));
+  }
+  out.text += attributes.get("style:num-suffix").value_or("");
+  if (auto start = attributes.get("text:start-value"))
+    out.start = std::max<std::uint32_t>(parse_unsigned<std::uint32_t>(*start).value_or(1), 1);
+  return out;
 }
 
 struct KeyKind {
@@ -309,6 +346,7 @@ void StylePass::start(const OdtEvent& event) {
       const auto format = attributes.get("style:num-format");
       list_style_->numbered[level - 1] =
           event.element == Element::list_level_style_number && format && !format->empty();
+      list_style_->labels[level - 1] = list_level_labels(event.element, level, attributes);
       return;
     }
     default: return;

@@ -158,22 +158,24 @@ struct OpenList {
 // Writes the list run that starts at `first`; returns the index after its last paragraph.
 std::size_t write_list_run(OdtWriter& writer, const std::vector<ModelBlock>& blocks, std::size_t first,
                            std::string& out) {
-  std::array<ModelListKind, 9> kinds;
-  kinds.fill(*blocks[first].para()->list_kind);
+  OdtWriter::ListStyle style;
+  style.kinds.fill(*blocks[first].para()->list_kind);
   std::array<bool, 9> seen{};
   std::size_t end = first;
   for (; end < blocks.size(); ++end) {
     const ModelParagraph* p = blocks[end].para();
     if (!p || !p->list_kind) break;
     const std::size_t slot = std::min<std::size_t>(p->list_level, 8);
-    if (p->list_level == 0 && seen[0] && kinds[0] != *p->list_kind) break;
+    if (p->list_level == 0 && seen[0] && style.kinds[0] != *p->list_kind) break;
     if (!seen[slot]) {
       seen[slot] = true;
-      kinds[slot] = *p->list_kind;
+      style.kinds[slot] = *p->list_kind;
+      style.labels[slot] = p->list_format;
     }
   }
-  writer.list_styles.push_back(kinds);
+  writer.list_styles.push_back(std::move(style));
   const std::string name = "L" + std::to_string(writer.list_styles.size());
+  std::array<bool, 9> numbered{};  // a level whose first item has been written
 
   std::vector<OpenList> stack;
   for (std::size_t i = first; i < end; ++i) {
@@ -197,7 +199,16 @@ std::size_t write_list_run(OdtWriter& writer, const std::vector<ModelBlock>& blo
       stack.push_back({});
     }
     if (stack.back().item_open) out += "</text:list-item>";
-    out += "<text:list-item>";
+    // The first item of a level states its number when the document counts on from an
+    // earlier list.
+    const std::size_t slot = depth - 1;
+    const std::uint32_t start = p.list_format ? p.list_format->start : 1;
+    if (!numbered[slot] && p.list_kind == ModelListKind::ordered && p.list_number > 0 && p.list_number != start) {
+      out += R"(<text:list-item text:start-value=")" + std::to_string(p.list_number) + R"(">)";
+    } else {
+      out += "<text:list-item>";
+    }
+    numbered[slot] = true;
     stack.back().item_open = true;
     write_paragraph(writer, p, out);
   }

@@ -244,8 +244,8 @@ TEST(OdtWrite, ListRuns) {
   EXPECT_EQ(w.writer.list_styles.size(), 2u);
   w = write(list({{K::ordered, 1}, {K::bullet, 0}}));
   ASSERT_EQ(w.writer.list_styles.size(), 1u);
-  EXPECT_EQ(w.writer.list_styles[0][0], K::bullet);
-  EXPECT_EQ(w.writer.list_styles[0][1], K::ordered);
+  EXPECT_EQ(w.writer.list_styles[0].kinds[0], K::bullet);
+  EXPECT_EQ(w.writer.list_styles[0].kinds[1], K::ordered);
   EXPECT_TRUE(w.body.starts_with("<text:list text:style-name=\"L1\"><text:list-item><text:list><text:list-item>")) << w.body;
 }
 
@@ -419,8 +419,17 @@ TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
               (ModelSpacing{own.spaceBefore, own.spaceAfter, own.lineSpacing, own.contextualSpacing}))
         << i;
   }
-  for (ModelBlock& block : read->blocks)
-    if (ModelParagraph* p = block.para()) p->spacing.reset();
+  // List items come back with their level's labels and their number.
+  ASSERT_TRUE(read->blocks[2].para()->list_format);
+  EXPECT_EQ(read->blocks[2].para()->list_format->text, "%1.");
+  EXPECT_EQ(read->blocks[2].para()->list_number, 1u);
+  for (ModelBlock& block : read->blocks) {
+    if (ModelParagraph* p = block.para()) {
+      p->spacing.reset();
+      p->list_format.reset();
+      p->list_number = 0;
+    }
+  }
   EXPECT_EQ(read->blocks[0], ModelBlock(heading));
   // Leading blanks are the text's own (text:s).
   EXPECT_EQ(inline_plain_text(read->blocks[1].para()->inlines), "  lead linked a\tb\nc  d");
