@@ -63,6 +63,7 @@ enum class Dest : std::uint8_t {
   StyleDefinitions,
   InfoField,
   ListTable,
+  LevelText,  // a list level's {\leveltext ...}
   ListOverrideTable,
   FieldInstruction,
   Picture,
@@ -128,6 +129,8 @@ constexpr std::array<std::pair<W, char32_t>, 16> kCharWords{{
     {W::ch_zwj, U'\u200D'}, {W::ch_zwnj, U'\u200C'}, {W::ch_column, U'\x0E'},
 }};
 
+constexpr std::size_t kMaxLevelText = 64;  // bytes of one \leveltext kept
+
 struct GroupState {
   std::optional<std::size_t> field;
   SpanStyle style;
@@ -153,6 +156,57 @@ struct StyleDef {
   bool bold = false;
   bool italic = false;
   std::optional<float> size;
+};
+
+// A list level of the list table: its number format (\levelnfc), first number and
+// \leveltext (its length, then the text with the levels' numbers as the bytes 0 to 8).
+struct ListLevelDef {
+  std::int32_t nfc = 0;
+  std::uint32_t start = 1;
+  std::string text;
+
+  bool numbered() const { return nfc != 23 && nfc != 255; }
+
+  // The labels as the model carries them.
+  std::optional<model::ModelListLevel> labels() const {
+    model::ModelListLevel out;
+    switch (nfc) {
+      case 0: out.format = doc::NumFormat::Decimal; break;
+      case 1: out.format = doc::NumFormat::UpperRoman; break;
+      case 2: out.format = doc::NumFormat::LowerRoman; break;
+      case 3: out.format = doc::NumFormat::UpperLetter; break;
+      case 4: out.format = doc::NumFormat::LowerLetter; break;
+      case 5: out.format = doc::NumFormat::Ordinal; break;
+      case 6: out.format = doc::NumFormat::CardinalText; break;
+      case 7: out.format = doc::NumFormat::OrdinalText; break;
+      case 22: out.format = doc::NumFormat::DecimalZero; break;
+      case 23: out.format = doc::NumFormat::Bullet; break;
+      case 255: out.format = doc::NumFormat::None; break;
+      default: out.format = doc::NumFormat::Decimal; break;
+    }
+    out.start = start;
+    if (text.empty()) return numbered() ? std::optional(out) : std::nullopt;
+    // The first character counts the ones after it that belong to the label.
+    std::size_t count = static_cast<unsigned char>(text[0]);
+    out.text.clear();
+    for (std::size_t i = 1; i < text.size() && count > 0; --count) {
+      const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
+      i += d.length;
+      if (d.scalar < 9) {
+        out.text += '%';
+        out.text += static_cast<char>('1' + d.scalar);
+      } else if (d.scalar >= 0x20) {
+        base::utf8::append(out.text, d.scalar);
+      }
+    }
+    // A bullet of a symbol font (whose font the level names apart) is left to the usual bullet.
+    if (out.format == doc::NumFormat::Bullet) {
+      if (out.text.empty()) return std::nullopt;
+      const char32_t bullet = base::utf8::decode_lossy(out.text, 0).scalar;
+      if (bullet >= 0xF000 && bullet <= 0xF0FF) return std::nullopt;
+    }
+    return out;
+  }
 };
 
 struct CellDef {
@@ -307,6 +361,9 @@ class RtfReader {
         }
         break;
       case Dest::InfoField: info_text_.append(text); break;
+      case Dest::LevelText:
+        if (!levels_.empty() && levels_.back().text.size() < kMaxLevelText) levels_.back().text.append(text);
+        break;
       case Dest::FieldInstruction:
         if (state_.field && fields_[*state_.field].size() < kMaxInstruction) fields_[*state_.field].append(text);
         break;
@@ -409,6 +466,10 @@ class RtfReader {
     else if (n == "colortbl") state_.dest = Dest::ColorTable;
     else if (n == "stylesheet") state_.dest = Dest::StyleDefinitions;
     else if (n == "listtable") state_.dest = Dest::ListTable;
+    else if (n == "leveltext" && state_.dest == Dest::ListTable) {
+      state_.dest = Dest::LevelText;
+      if (!levels_.empty()) levels_.back().text.clear();
+    }
     else if (n == "listoverridetable") state_.dest = Dest::ListOverrideTable;
     else if (n == "info") state_.dest = Dest::Skip;
     else if (n == "fldinst") {
@@ -559,10 +620,11 @@ class RtfReader {
       levels_.clear();
       list_id_ = 0;
     } else if (w.name == "listlevel") {
-      if (levels_.size() < 9) levels_.push_back(true);
+      if (levels_.size() < 9) levels_.emplace_back();
     } else if (w.name == "levelnfc" || w.name == "levelnfcn") {
-      const std::int32_t p = param_or_zero(w);
-      if (!levels_.empty()) levels_.back() = p != 23 && p != 255;
+      if (!levels_.empty()) levels_.back().nfc = param_or_zero(w);
+    } else if (w.name == "levelstartat") {
+      if (!levels_.empty()) levels_.back().start = static_cast<std::uint32_t>(clamp_param(w, 1, 32767));
     } else if (w.name == "listid") {
       list_id_ = param_or_zero(w);
       if (lists_.size() < kMaxTableEntries || lists_.contains(list_id_)) lists_[list_id_] = levels_;
@@ -784,8 +846,10 @@ class RtfReader {
       const auto over = overrides_.find(*state_.list_override);
       if (over != overrides_.end()) {
         const auto list = lists_.find(over->second);
-        if (list != lists_.end() && p.list_level < list->second.size() && list->second[p.list_level]) {
-          p.list_kind = ModelListKind::ordered;
+        if (list != lists_.end() && p.list_level < list->second.size()) {
+          const ListLevelDef& level = list->second[p.list_level];
+          if (level.numbered()) p.list_kind = ModelListKind::ordered;
+          p.list_format = level.labels();
         }
       }
     }
@@ -950,9 +1014,9 @@ class RtfReader {
   std::map<std::int32_t, StyleDef> styles_;
   std::int32_t style_number_ = 0;
   StyleDef pending_style_;
-  std::vector<bool> levels_;
+  std::vector<ListLevelDef> levels_;
   std::int32_t list_id_ = 0;
-  std::map<std::int32_t, std::vector<bool>> lists_;
+  std::map<std::int32_t, std::vector<ListLevelDef>> lists_;
   std::map<std::int32_t, std::int32_t> overrides_;
   std::int32_t override_list_id_ = 0;
 

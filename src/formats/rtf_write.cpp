@@ -1,6 +1,8 @@
 // The RTF writer: the body is written first into its own buffer while fonts, colours and
 // lists are numbered, then the frame (font, colour and list tables, style sheet, information
 // group, page setup) is written around it. The output is 7-bit text.
+#include <fmt/format.h>
+
 #include <array>
 #include <cmath>
 #include <limits>
@@ -18,8 +20,6 @@ namespace formats::rtf {
 using namespace model;
 
 namespace {
-
-using Levels = std::array<ModelListKind, 9>;
 
 // RTF readers take PNG and JPEG pictures: picture bytes of any other format re-encoded as
 // PNG, or none when they do not decode.
@@ -246,10 +246,11 @@ void write_paragraph(RtfWriter& w, const ModelParagraph& p, bool in_cell, const 
 
 namespace {
 
-// The nine level kinds of a list starting at blocks[start].
-Levels scan_list(const std::vector<ModelBlock>& blocks, std::size_t start) {
+// The nine levels of a list starting at blocks[start]: each one's kind, labels and first
+// number, from the first paragraph at that level.
+RtfWriter::List scan_list(const std::vector<ModelBlock>& blocks, std::size_t start) {
   const ModelParagraph& first = *blocks[start].para();
-  std::array<std::optional<ModelListKind>, 9> seen{};
+  std::array<const ModelParagraph*, 9> seen{};
   std::optional<ModelListKind> level0;
   for (std::size_t i = start; i < blocks.size(); ++i) {
     const ModelParagraph* p = blocks[i].para();
@@ -259,10 +260,15 @@ Levels scan_list(const std::vector<ModelBlock>& blocks, std::size_t start) {
       if (level0 && *level0 != *p->list_kind) break;
       level0 = *p->list_kind;
     }
-    if (!seen[level]) seen[level] = *p->list_kind;
+    if (!seen[level]) seen[level] = p;
   }
-  Levels out{};
-  for (std::size_t i = 0; i < 9; ++i) out[i] = seen[i].value_or(*first.list_kind);
+  RtfWriter::List out;
+  for (std::size_t i = 0; i < 9; ++i) {
+    out.kinds[i] = seen[i] ? *seen[i]->list_kind : *first.list_kind;
+    if (!seen[i]) continue;
+    out.labels[i] = seen[i]->list_format;
+    if (seen[i]->list_kind == ModelListKind::ordered) out.starts[i] = seen[i]->list_number;
+  }
   return out;
 }
 
@@ -353,8 +359,9 @@ void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_c
         number = w.lists.size();
         counters = {};
       }
-      ListInfo info{number, text::list_marker(counters, *p->list_kind,
-                                              static_cast<std::uint8_t>(std::min<int>(p->list_level, 8)))};
+      // The label the document shows, else one counted here.
+      std::string marker = text::list_marker(counters, *p->list_kind, static_cast<std::uint8_t>(std::min<int>(p->list_level, 8)));
+      ListInfo info{number, p->list_label.empty() ? std::move(marker) : p->list_label};
       write_paragraph(w, *p, in_cell, info, terminator, out);
       open = true;
       continue;
@@ -375,21 +382,72 @@ void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_c
 
 namespace {
 
-void list_level_text(std::string& out, std::size_t j, ModelListKind kind) {
+// The \levelnfc of a number format.
+int level_nfc(doc::NumFormat format) {
+  switch (format) {
+    case doc::NumFormat::Decimal: return 0;
+    case doc::NumFormat::UpperRoman: return 1;
+    case doc::NumFormat::LowerRoman: return 2;
+    case doc::NumFormat::UpperLetter: return 3;
+    case doc::NumFormat::LowerLetter: return 4;
+    case doc::NumFormat::Ordinal: return 5;
+    case doc::NumFormat::CardinalText: return 6;
+    case doc::NumFormat::OrdinalText: return 7;
+    case doc::NumFormat::DecimalZero: return 22;
+    case doc::NumFormat::Bullet: return 23;
+    case doc::NumFormat::None: return 255;
+  }
+  return 0;
+}
+
+// A label template as \leveltext and \levelnumbers: its length in characters, then the text
+// with each level's number as that level's index byte; the numbers' places (1-based).
+std::string level_text_groups(std::string_view text) {
+  std::string body;
+  std::string places;
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < text.size() && length < 255;) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      ++length;
+      body += "\\'0";
+      body += static_cast<char>('0' + (text[i + 1] - '1'));
+      places += fmt::format("\\'{:02x}", length);
+      i += 2;
+      continue;
+    }
+    const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
+    std::string character;
+    base::utf8::append(character, d.scalar);
+    body += escape_text(character);
+    i += d.length;
+    ++length;
+  }
+  return fmt::format("{{\\leveltext\\'{:02x}{};}}{{\\levelnumbers{};}}", length, body, places);
+}
+
+void list_level_text(std::string& out, std::size_t j, const RtfWriter::List& list) {
   const std::int64_t indent = static_cast<std::int64_t>(j + 1) * 720;
-  if (kind == ModelListKind::bullet) {
+  const std::optional<model::ModelListLevel>& labels = list.labels[j];
+  if (list.kinds[j] == ModelListKind::bullet) {
     constexpr std::array<int, 3> kBullets{8226, 9702, 9642};
     out += "{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0"
-           "\\levelindent0{\\leveltext\\'01\\u";
-    append_number(out, kBullets[j % 3]);
-    out += "?;}{\\levelnumbers;}";
+           "\\levelindent0";
+    if (labels && labels->format == doc::NumFormat::Bullet && !labels->text.empty()) {
+      out += level_text_groups(base::utf8::take_chars(labels->text, 1));
+    } else {
+      out += "{\\leveltext\\'01\\u";
+      append_number(out, kBullets[j % 3]);
+      out += "?;}{\\levelnumbers;}";
+    }
   } else {
-    constexpr std::array<int, 3> kFormats{0, 4, 2};
-    const std::string k = std::to_string(kFormats[j % 3]);
-    out += "{\\listlevel\\levelnfc" + k + "\\levelnfcn" + k +
-           "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext\\'02\\'0";
-    out += static_cast<char>('0' + j);
-    out += ".;}{\\levelnumbers\\'01;}";
+    constexpr std::array<doc::NumFormat, 3> kFormats{doc::NumFormat::Decimal, doc::NumFormat::LowerLetter,
+                                                     doc::NumFormat::LowerRoman};
+    const bool stated = labels && labels->format < doc::NumFormat::Bullet;
+    const std::string k = std::to_string(level_nfc(stated ? labels->format : kFormats[j % 3]));
+    const std::uint32_t start = list.starts[j] > 0 ? list.starts[j] : stated ? labels->start : 1;
+    out += "{\\listlevel\\levelnfc" + k + "\\levelnfcn" + k + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" +
+           std::to_string(start) + "\\levelspace0\\levelindent0";
+    out += level_text_groups(stated ? std::string_view(labels->text) : "%" + std::string(1, static_cast<char>('1' + j)) + ".");
   }
   out += "\\fi-360\\li";
   append_number(out, indent);
@@ -481,7 +539,8 @@ std::string escape_text(std::string_view text) {
 }
 
 std::string write_rtf(const doc::Document& document) {
-  const model::ModelDoc m = model::from_document(document, {.paragraph_style_formatting = true});
+  const model::ModelDoc m =
+      model::from_document(document, {.paragraph_style_formatting = true, .number_lists = true, .list_formats = true});
   RtfWriter w;
   w.fonts.push_back(document.styles.defaultChr.font.value_or("Aptos"));
   std::string body;
@@ -516,7 +575,7 @@ std::string write_rtf(const doc::Document& document) {
     for (std::size_t l = 0; l < w.lists.size(); ++l) {
       const std::string id = std::to_string(l + 1);
       out += "\n{\\list\\listtemplateid" + id + "\\listhybrid";
-      for (std::size_t j = 0; j < 9; ++j) list_level_text(out, j, w.lists[l][j]);
+      for (std::size_t j = 0; j < 9; ++j) list_level_text(out, j, w.lists[l]);
       out += "{\\listname ;}\\listid" + id + "}";
     }
     out += "}\n{\\*\\listoverridetable";

@@ -125,17 +125,17 @@ TEST(RtfWriteLists, ListsAndMarkers) {
             "\\pard\\plain\\ql\\ls3\\ilvl1\\fi-360\\li1440 {\\listtext\\pard\\plain a.\\tab}d\\par\n"
             "\\pard\\plain\\ql\\ls3\\ilvl8\\fi-360\\li6480 {\\listtext\\pard\\plain i.\\tab}e\\par\n");
   ASSERT_EQ(w.lists.size(), 3u);
-  EXPECT_EQ(w.lists[0][0], B);
-  EXPECT_EQ(w.lists[1][0], O);
-  EXPECT_EQ(w.lists[2][1], O);
-  EXPECT_EQ(w.lists[2][0], O);  // unused levels take the first paragraph's kind
+  EXPECT_EQ(w.lists[0].kinds[0], B);
+  EXPECT_EQ(w.lists[1].kinds[0], O);
+  EXPECT_EQ(w.lists[2].kinds[1], O);
+  EXPECT_EQ(w.lists[2].kinds[0], O);  // unused levels take the first paragraph's kind
 
   rtf::RtfWriter mixed;
   blocks_rtf({item("a", B, 0), item("b", O, 1), item("c", B, 0)}, &mixed);
   ASSERT_EQ(mixed.lists.size(), 1u);
-  EXPECT_EQ(mixed.lists[0][0], B);
-  EXPECT_EQ(mixed.lists[0][1], O);
-  EXPECT_EQ(mixed.lists[0][2], B);
+  EXPECT_EQ(mixed.lists[0].kinds[0], B);
+  EXPECT_EQ(mixed.lists[0].kinds[1], O);
+  EXPECT_EQ(mixed.lists[0].kinds[2], B);
 }
 
 TEST(RtfWriteTables, RowsWidthsMergesAndNesting) {
