@@ -151,7 +151,24 @@ struct OpenElement {
   bool page_break_before = false;
   bool item_has_paragraph = false;
   std::optional<doc::Align> align;
+  std::optional<model::ModelListLevel> labels;  // an ordered list's "type" and "start"
 };
+
+// The labels an ordered list's "type" ("1", "a", "A", "i", "I") and "start" give its items;
+// none when it states neither.
+std::optional<model::ModelListLevel> ordered_list_labels(const Attributes& attributes) {
+  const auto type = xml_attr(attributes, "type");
+  const auto start = xml_attr(attributes, "start");
+  if (!type && !start) return std::nullopt;
+  model::ModelListLevel out;
+  if (type == std::optional<std::string_view>("a")) out.format = doc::NumFormat::LowerLetter;
+  else if (type == std::optional<std::string_view>("A")) out.format = doc::NumFormat::UpperLetter;
+  else if (type == std::optional<std::string_view>("i")) out.format = doc::NumFormat::LowerRoman;
+  else if (type == std::optional<std::string_view>("I")) out.format = doc::NumFormat::UpperRoman;
+  if (start)
+    if (auto n = parse_unsigned(base::trim_ascii_space(*start)); n && *n > 0) out.start = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 32767));
+  return out;
+}
 
 struct OpenTable {
   std::vector<ModelRow> rows;
@@ -442,6 +459,10 @@ Inlines& HtmlReader::current_paragraph() {
     const auto walked = static_cast<std::size_t>(lists.end() - std::lower_bound(lists.begin(), lists.end(), stop));
     paragraph.list_kind = open_[list_at - 1].parameter == 1 ? ModelListKind::ordered : ModelListKind::bullet;
     paragraph.list_level = static_cast<std::uint8_t>(std::min<std::size_t>(walked - 1, 8));
+    if (const auto& labels = open_[list_at - 1].labels) {
+      paragraph.list_format = labels;
+      paragraph.list_format->text = "%" + std::to_string(paragraph.list_level + 1) + ".";
+    }
     OpenElement& item = open_[item_at - 1];
     continuation_ = item.item_has_paragraph;
     item.item_has_paragraph = true;
@@ -635,6 +656,7 @@ void HtmlReader::start_element(const std::string& name, const Attributes& attrib
   element.style = inherited_style();
   element.kind = kind;
   element.parameter = parameter;
+  if (name == "ol") element.labels = ordered_list_labels(attributes);
   ElementMarks marks;
   marks.preserve_whitespace = !open_.empty() && open_.back().preserve_whitespace;
   apply_element_formatting(name, attributes, element.style, marks);

@@ -220,8 +220,55 @@ void pop_entry(std::vector<ListEntry>& stack, std::string& out) {
   out += e.kind == ModelListKind::bullet ? "</ul>" : "</ol>";
 }
 
+// The "type" of an ordered list whose labels HTML can state: a number, letter or Roman
+// numeral of the item's own level followed by a full stop.
+std::optional<std::string_view> list_type(const ModelListLevel& labels, std::size_t level) {
+  if (labels.text != "%" + std::to_string(level + 1) + ".") return std::nullopt;
+  switch (labels.format) {
+    case doc::NumFormat::Decimal: return "1";
+    case doc::NumFormat::LowerLetter: return "a";
+    case doc::NumFormat::UpperLetter: return "A";
+    case doc::NumFormat::LowerRoman: return "i";
+    case doc::NumFormat::UpperRoman: return "I";
+    default: return std::nullopt;
+  }
+}
+
+// Whether every ordered item of the run has labels an ordered list can state.
+bool labels_fit_lists(const std::vector<ModelBlock>& blocks, std::size_t first) {
+  for (std::size_t i = first; i < blocks.size(); ++i) {
+    const ModelParagraph* p = blocks[i].para();
+    if (!p || !p->list_kind) break;
+    if (p->list_kind == ModelListKind::ordered && p->list_format &&
+        !list_type(*p->list_format, std::min<std::size_t>(p->list_level, 8)))
+      return false;
+  }
+  return true;
+}
+
+// A run whose labels HTML lists cannot state ("1.1", "(a)", "2)") as paragraphs that show the
+// document's labels, indented by level; answers the index after it.
+std::size_t write_labelled_run(const std::vector<ModelBlock>& blocks, std::size_t first, std::string& out) {
+  std::size_t i = first;
+  for (; i < blocks.size(); ++i) {
+    const ModelParagraph* p = blocks[i].para();
+    if (!p || !p->list_kind) break;
+    const std::size_t level = std::min<std::size_t>(p->list_level, 8);
+    std::string attr = paragraph_style_attr(p->page_break_before, p->align);
+    const std::string indent = fmt::format("margin-left:{}em", 2 * (level + 1));
+    attr = attr.empty() ? " style=\"" + indent + "\"" : attr.insert(8, indent + ";");
+    out += "<p" + attr + ">";
+    append_escaped(out, p->list_label);
+    out += "&nbsp;";
+    append_inlines(out, p->inlines);
+    out += "</p>\n";
+  }
+  return i;
+}
+
 // Writes the list run starting at `first`; answers the index after it.
 std::size_t write_list_run(const std::vector<ModelBlock>& blocks, std::size_t first, std::string& out) {
+  if (!labels_fit_lists(blocks, first)) return write_labelled_run(blocks, first, out);
   std::vector<ListEntry> stack;
   std::size_t i = first;
   for (; i < blocks.size(); ++i) {
@@ -236,10 +283,20 @@ std::size_t write_list_run(const std::vector<ModelBlock>& blocks, std::size_t fi
         out += "<li>";
         stack.back().item_open = true;
       }
-      // A list that goes on after other paragraphs states the number it goes on from.
-      if (k == ModelListKind::bullet) out += "<ul>";
-      else if (stack.size() + 1 == want && p->list_number > 1) out += fmt::format("<ol start=\"{}\">", p->list_number);
-      else out += "<ol>";
+      // An ordered list states its numbers' look, and a list that goes on after other
+      // paragraphs the number it goes on from.
+      if (k == ModelListKind::bullet) {
+        out += "<ul>";
+      } else {
+        out += "<ol";
+        const bool own = stack.size() + 1 == want;
+        if (own && p->list_format) {
+          const std::string_view type = *list_type(*p->list_format, want - 1);
+          if (type != "1") out += fmt::format(" type=\"{}\"", type);
+        }
+        if (own && p->list_number > 1) out += fmt::format(" start=\"{}\"", p->list_number);
+        out += '>';
+      }
       stack.push_back(ListEntry{k, false});
     }
     if (stack.back().item_open) out += "</li>\n";
@@ -461,7 +518,7 @@ std::string write_page(const model::ModelDoc& model, std::string_view language) 
 }
 
 std::string write_html(const doc::Document& document) {
-  const model::ModelDoc model = model::from_document(document, {.number_lists = true});
+  const model::ModelDoc model = model::from_document(document, {.number_lists = true, .list_formats = true});
   const std::string_view language =
       document.styles.defaultChr.lang ? std::string_view(*document.styles.defaultChr.lang) : std::string_view("en");
   return write_page(model, language);
