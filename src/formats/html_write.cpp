@@ -220,33 +220,38 @@ void pop_entry(std::vector<ListEntry>& stack, std::string& out) {
   out += e.kind == ModelListKind::bullet ? "</ul>" : "</ol>";
 }
 
-// The "type" of an ordered list whose labels HTML can state: a number, letter or Roman
-// numeral of the item's own level followed by a full stop.
-std::optional<std::string_view> list_type(const ModelListLevel& labels, std::size_t level) {
-  if (labels.text != "%" + std::to_string(level + 1) + ".") return std::nullopt;
-  switch (labels.format) {
-    case doc::NumFormat::Decimal: return "1";
+// The "type" of an ordered list counting in the format: numbers, letters or Roman numerals.
+std::string_view list_type(doc::NumFormat format) {
+  switch (format) {
     case doc::NumFormat::LowerLetter: return "a";
     case doc::NumFormat::UpperLetter: return "A";
     case doc::NumFormat::LowerRoman: return "i";
     case doc::NumFormat::UpperRoman: return "I";
-    default: return std::nullopt;
+    default: return "1";
   }
 }
 
-// Whether every ordered item of the run has labels an ordered list can state.
+// Whether a label shows the numbers of more than one level ("1.1"), which no list states.
+bool shows_several_numbers(const ModelListLevel& labels) {
+  std::uint32_t levels = 0;
+  for (std::size_t i = labels.text.find('%'); i != std::string::npos && i + 1 < labels.text.size();
+       i = labels.text.find('%', i + 1)) {
+    if (labels.text[i + 1] >= '1' && labels.text[i + 1] <= '9') levels |= 1u << (labels.text[i + 1] - '1');
+  }
+  return (levels & (levels - 1)) != 0;
+}
+
+// Whether every ordered item of the run has labels an ordered list can show.
 bool labels_fit_lists(const std::vector<ModelBlock>& blocks, std::size_t first) {
   for (std::size_t i = first; i < blocks.size(); ++i) {
     const ModelParagraph* p = blocks[i].para();
     if (!p || !p->list_kind) break;
-    if (p->list_kind == ModelListKind::ordered && p->list_format &&
-        !list_type(*p->list_format, std::min<std::size_t>(p->list_level, 8)))
-      return false;
+    if (p->list_kind == ModelListKind::ordered && p->list_format && shows_several_numbers(*p->list_format)) return false;
   }
   return true;
 }
 
-// A run whose labels HTML lists cannot state ("1.1", "(a)", "2)") as paragraphs that show the
+// A run whose labels show the numbers of several levels ("1.1") as paragraphs that show the
 // document's labels, indented by level; answers the index after it.
 std::size_t write_labelled_run(const std::vector<ModelBlock>& blocks, std::size_t first, std::string& out) {
   std::size_t i = first;
@@ -291,7 +296,7 @@ std::size_t write_list_run(const std::vector<ModelBlock>& blocks, std::size_t fi
         out += "<ol";
         const bool own = stack.size() + 1 == want;
         if (own && p->list_format) {
-          const std::string_view type = *list_type(*p->list_format, want - 1);
+          const std::string_view type = list_type(p->list_format->format);
           if (type != "1") out += fmt::format(" type=\"{}\"", type);
         }
         if (own && p->list_number > 1) out += fmt::format(" start=\"{}\"", p->list_number);

@@ -97,8 +97,8 @@ TEST(HtmlLists, ContinuedListStatesItsStart) {
       << html;
 }
 
-// Labels an ordered list cannot state ("1.1", "(a)") are written as the document shows them,
-// in paragraphs indented by level; a list of letters states its type.
+// Labels that show the numbers of several levels ("1.1") are written as the document shows
+// them, in paragraphs indented by level; a list of letters states its type.
 TEST(HtmlLists, LabelsTheListsCannotState) {
   doc::Document d = doc::Document::create();
   doc::AbstractNum outline;
