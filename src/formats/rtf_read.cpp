@@ -95,6 +95,9 @@ enum class W : std::uint8_t {
   par, pard, s, ql, qc, qr, qj, pagebb, outlinelevel, brdrb, ls, ilvl, intbl,
   trowd, trhdr, clcbpat, clvmgf, clvmrg, clmgf, clmrg, cellx, cell, nestcell, row,
   u, uc, field, fldrslt,
+  // the page: the document's, then each section's
+  paperw, paperh, margl, margr, margt, margb, landscape, sectd, pgwsxn, pghsxn, marglsxn, margrsxn, margtsxn,
+  margbsxn, lndscpsxn,
 };
 
 const std::unordered_map<std::string_view, W>& body_words() {
@@ -117,6 +120,10 @@ const std::unordered_map<std::string_view, W>& body_words() {
       {"clvmrg", W::clvmrg}, {"clmgf", W::clmgf}, {"clmrg", W::clmrg}, {"cellx", W::cellx},
       {"cell", W::cell}, {"nestcell", W::nestcell}, {"row", W::row},
       {"u", W::u}, {"uc", W::uc}, {"field", W::field}, {"fldrslt", W::fldrslt},
+      {"paperw", W::paperw}, {"paperh", W::paperh}, {"margl", W::margl}, {"margr", W::margr}, {"margt", W::margt},
+      {"margb", W::margb}, {"landscape", W::landscape}, {"sectd", W::sectd}, {"pgwsxn", W::pgwsxn},
+      {"pghsxn", W::pghsxn}, {"marglsxn", W::marglsxn}, {"margrsxn", W::margrsxn}, {"margtsxn", W::margtsxn},
+      {"margbsxn", W::margbsxn}, {"lndscpsxn", W::lndscpsxn},
   };
   return table;
 }
@@ -411,6 +418,7 @@ class RtfReader {
     finish_table();
     model::ModelDoc out;
     out.created = created_text();
+    out.page = first_page_ ? *first_page_ : current_page();
     if (blocks_.empty()) blocks_.emplace_back(ModelParagraph{});
     out.blocks = std::move(blocks_);
     out.title = std::move(title_);
@@ -680,6 +688,28 @@ class RtfReader {
       case W::cf: st.color = colour(param_or_zero(w)); break;
       case W::cb: st.highlight = colour(param_or_zero(w)); break;
       case W::par: finish_paragraph(false); break;
+      case W::paperw: page_side(w, document_page_.width, &section_page_.width); break;
+      case W::paperh: page_side(w, document_page_.height, &section_page_.height); break;
+      case W::margl: page_margin(w, document_page_.margin_left, &section_page_.margin_left); break;
+      case W::margr: page_margin(w, document_page_.margin_right, &section_page_.margin_right); break;
+      case W::margt: page_margin(w, document_page_.margin_top, &section_page_.margin_top); break;
+      case W::margb: page_margin(w, document_page_.margin_bottom, &section_page_.margin_bottom); break;
+      case W::landscape:
+        document_landscape_ = true;
+        if (!section_started_) section_landscape_ = true;
+        break;
+      case W::sectd:
+        section_page_ = document_page_;
+        section_landscape_ = document_landscape_;
+        section_started_ = true;
+        break;
+      case W::pgwsxn: page_side(w, section_page_.width, nullptr); break;
+      case W::pghsxn: page_side(w, section_page_.height, nullptr); break;
+      case W::marglsxn: page_margin(w, section_page_.margin_left, nullptr); break;
+      case W::margrsxn: page_margin(w, section_page_.margin_right, nullptr); break;
+      case W::margtsxn: page_margin(w, section_page_.margin_top, nullptr); break;
+      case W::margbsxn: page_margin(w, section_page_.margin_bottom, nullptr); break;
+      case W::lndscpsxn: section_landscape_ = true; break;
       case W::pard:
         state_.list_override.reset();
         state_.style_number = 0;
@@ -758,6 +788,28 @@ class RtfReader {
     skip_ = state_.fallback;
   }
 
+  // ---- The page ----
+
+  // A page side in twips, 0.5 to 200 inches (as the other readers take them); a document word
+  // sets the section's too until a section states its own.
+  void page_side(const Word& w, float& field, float* section_field) {
+    if (!w.has_param || w.param < 720 || w.param > 288000) return;
+    field = static_cast<float>(w.param) / 20.0f;
+    if (section_field && !section_started_) *section_field = field;
+  }
+  void page_margin(const Word& w, float& field, float* section_field) {
+    if (!w.has_param) return;
+    field = std::min(static_cast<float>(std::abs(w.param)) / 20.0f, 14400.0f);
+    if (section_field && !section_started_) *section_field = field;
+  }
+
+  // The page of the section being read: a landscape page's longer side across.
+  model::ModelPage current_page() const {
+    model::ModelPage page = section_page_;
+    if (section_landscape_ && page.width < page.height) std::swap(page.width, page.height);
+    return page;
+  }
+
   // ---- Paragraphs ----
 
   // \fs in points; none without a usable half-point count.
@@ -809,9 +861,8 @@ class RtfReader {
     ModelParagraph p;
     p.inlines = std::exchange(para_, {});
     classify(p);
-    // What the paragraph's style gives its runs is the kind's own look and goes; what a run
-    // states beyond it (a smaller size, bold in a heading that is not bold) stays, as in a
-    // body paragraph.
+    // What the paragraph's style gives its runs that is the kind's own look goes; what a run
+    // states beyond it (a smaller size) stays, as in a body paragraph.
     const auto found = styles_.find(state_.style_number);
     const StyleDef look = found != styles_.end() ? found->second : StyleDef{};
     for (model::ModelInline& item : p.inlines) {
@@ -820,8 +871,9 @@ class RtfReader {
       SpanStyle& st = text->style;
       switch (p.kind) {
         case ModelParaKind::heading:
+          // The size is the heading kind's own look; bold is not (the document's headings need
+          // not be bold), so a bold heading stays bold.
           if (st.size == look.size) st.size.reset();
-          if (look.bold) st.bold = false;
           break;
         case ModelParaKind::title:
           if (st.size == look.size) st.size.reset();
@@ -859,6 +911,15 @@ class RtfReader {
       cell_blocks_.emplace_back(std::move(p));
     } else {
       finish_table();
+      // The first paragraph's section gives the first page; a later section with another page
+      // starts a new one.
+      const model::ModelPage page = current_page();
+      if (!first_page_) {
+        first_page_ = page;
+      } else if (page != last_page_) {
+        p.new_page = page;
+      }
+      last_page_ = page;
       blocks_.emplace_back(std::move(p));
     }
   }
@@ -1014,6 +1075,13 @@ class RtfReader {
   std::map<std::int32_t, StyleDef> styles_;
   std::int32_t style_number_ = 0;
   StyleDef pending_style_;
+  model::ModelPage document_page_;
+  model::ModelPage section_page_;
+  bool document_landscape_ = false;
+  bool section_landscape_ = false;
+  bool section_started_ = false;  // a \sectd was read: the section states its own page
+  std::optional<model::ModelPage> first_page_;
+  model::ModelPage last_page_;
   std::vector<ListLevelDef> levels_;
   std::int32_t list_id_ = 0;
   std::map<std::int32_t, std::vector<ListLevelDef>> lists_;

@@ -195,7 +195,7 @@ void write_paragraph(RtfWriter& w, const ModelParagraph& p, bool in_cell, const 
   if (p.page_break_before) out += "\\pagebb";
   switch (p.kind) {
     case ModelParaKind::heading:
-      out += "\\sb240\\sa80\\keepn\\b\\fs";
+      out += "\\sb240\\sa80\\keepn\\fs";
       append_number(out, kHeadingHalfPoints[static_cast<std::size_t>(level - 1)]);
       break;
     case ModelParaKind::title: out += "\\sa80\\fs56"; break;
@@ -323,6 +323,16 @@ void write_table_rows(RtfWriter& w, const model::ModelTable& table, std::string&
   }
 }
 
+// The control words of a section's page: its size, margins and orientation.
+std::string section_page(const model::ModelPage& page) {
+  std::string out = "\\sectd\\pgwsxn" + std::to_string(twips(page.width)) + "\\pghsxn" +
+                    std::to_string(twips(page.height)) + "\\marglsxn" + std::to_string(twips(page.margin_left)) +
+                    "\\margrsxn" + std::to_string(twips(page.margin_right)) + "\\margtsxn" +
+                    std::to_string(twips(page.margin_top)) + "\\margbsxn" + std::to_string(twips(page.margin_bottom));
+  if (page.width > page.height) out += "\\lndscpsxn";
+  return out;
+}
+
 }  // namespace
 
 void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_cell, std::string_view last,
@@ -340,7 +350,14 @@ void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_c
   ModelListKind kind = ModelListKind::bullet;
   text::ListMarkerState counters;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
-    const std::string_view terminator = i + 1 == blocks.size() ? last : std::string_view("\\par");
+    // A paragraph before one that starts a section with another page ends the section.
+    std::string section_end;
+    if (i + 1 < blocks.size() && depth == 0 && !in_cell) {
+      if (const ModelParagraph* next = blocks[i + 1].para(); next && next->new_page)
+        section_end = "\\sect" + section_page(*next->new_page);
+    }
+    const std::string_view terminator =
+        !section_end.empty() ? std::string_view(section_end) : i + 1 == blocks.size() ? last : std::string_view("\\par");
     if (const ModelParagraph* p = blocks[i].para()) {
       if (!p->list_kind) {
         open = false;
@@ -375,6 +392,8 @@ void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_c
       write_blocks(w, flat, in_cell, terminator, depth + 1, out);
     } else {
       write_table_rows(w, table, out);
+      // After a table the section break stands on its own.
+      if (!section_end.empty()) out += "\\pard\\plain " + section_end + "\n";
     }
     open = false;
   }
@@ -539,8 +558,8 @@ std::string escape_text(std::string_view text) {
 }
 
 std::string write_rtf(const doc::Document& document) {
-  const model::ModelDoc m =
-      model::from_document(document, {.paragraph_style_formatting = true, .number_lists = true, .list_formats = true});
+  const model::ModelDoc m = model::from_document(
+      document, {.paragraph_style_formatting = true, .number_lists = true, .list_formats = true, .page_layouts = true});
   RtfWriter w;
   w.fonts.push_back(document.styles.defaultChr.font.value_or("Aptos"));
   std::string body;
@@ -564,7 +583,7 @@ std::string write_rtf(const doc::Document& document) {
   out += "}\n{\\*\\generator Scrivano;}\n";
   out += "{\\stylesheet{\\s0\\snext0 Normal;}";
   for (int n = 1; n <= 6; ++n) {
-    out += "{\\s" + std::to_string(n) + "\\sbasedon0\\snext0\\outlinelevel" + std::to_string(n - 1) + "\\keepn\\b\\fs" +
+    out += "{\\s" + std::to_string(n) + "\\sbasedon0\\snext0\\outlinelevel" + std::to_string(n - 1) + "\\keepn\\fs" +
            std::to_string(kHeadingHalfPoints[static_cast<std::size_t>(n - 1)]) + " heading " + std::to_string(n) +
            ";}";
   }
@@ -603,10 +622,13 @@ std::string write_rtf(const doc::Document& document) {
   }
   out += creation_group(m.created);
   out += "}\n";
-  const doc::SectionProps& s = document.lastSection;
-  out += "\\paperw" + std::to_string(twips(s.pageW)) + "\\paperh" + std::to_string(twips(s.pageH)) + "\\margl" +
-         std::to_string(twips(s.marginLeft)) + "\\margr" + std::to_string(twips(s.marginRight)) + "\\margt" +
-         std::to_string(twips(s.marginTop)) + "\\margb" + std::to_string(twips(s.marginBottom)) + "\\viewkind4\n";
+  // The first section's page is the document's.
+  const model::ModelPage first = m.page.value_or(model::ModelPage{});
+  out += "\\paperw" + std::to_string(twips(first.width)) + "\\paperh" + std::to_string(twips(first.height)) +
+         "\\margl" + std::to_string(twips(first.margin_left)) + "\\margr" + std::to_string(twips(first.margin_right)) +
+         "\\margt" + std::to_string(twips(first.margin_top)) + "\\margb" + std::to_string(twips(first.margin_bottom));
+  if (first.width > first.height) out += "\\landscape";
+  out += "\\viewkind4\n";
   out += body;
   out += "}\n";
   return out;

@@ -75,8 +75,8 @@ TEST(RtfWriteParagraphs, HeadsAndRuns) {
   push_text(runs.inlines, "p", {});
   const std::pair<ModelParagraph, std::string_view> cases[] = {
       {ModelParagraph{}, "\\pard\\plain\\ql \\par\n"},
-      {h0, "\\pard\\plain\\s1\\outlinelevel0\\ql\\sb240\\sa80\\keepn\\b\\fs40 H\\par\n"},
-      {h9, "\\pard\\plain\\s6\\outlinelevel5\\ql\\sb240\\sa80\\keepn\\b\\fs22 H\\par\n"},
+      {h0, "\\pard\\plain\\s1\\outlinelevel0\\ql\\sb240\\sa80\\keepn\\fs40 H\\par\n"},
+      {h9, "\\pard\\plain\\s6\\outlinelevel5\\ql\\sb240\\sa80\\keepn\\fs22 H\\par\n"},
       {para("T", ModelParaKind::title), "\\pard\\plain\\s7\\ql\\sa80\\fs56 T\\par\n"},
       {para("Q", ModelParaKind::quote), "\\pard\\plain\\s8\\ql\\li720\\ri720\\i Q\\par\n"},
       {para("", ModelParaKind::rule), "\\pard\\plain\\ql\\brdrb\\brdrs\\brdrw15\\brsp20 \\par\n"},
@@ -213,6 +213,30 @@ TEST(RtfWritePictures, DataGoalsAndConversion) {
   EXPECT_EQ(blocks_rtf({g}), "\\pard\\plain\\ql \\par\n");
 }
 
+// Each section's page: the first as the document's, a later one with another page after the
+// section break that ends the paragraph before it; read back, the same pages.
+TEST(RtfWriteDocument, SectionPages) {
+  ModelDoc m;
+  ModelParagraph later = para("wide");
+  later.new_page = formats::model::ModelPage{.width = 841.9f, .height = 595.3f, .margin_left = 36};
+  m.blocks = {para("tall"), later};
+  m.page = formats::model::ModelPage{.width = 595.3f, .height = 841.9f};
+  const std::string out = rtf::write_rtf(formats::model::to_document(m));
+  EXPECT_NE(out.find("\\paperw11906\\paperh16838\\margl1440"), std::string::npos) << out;
+  EXPECT_NE(out.find("tall\\sect\\sectd\\pgwsxn16838\\pghsxn11906\\marglsxn720\\margrsxn1440\\margtsxn1440"
+                     "\\margbsxn1440\\lndscpsxn\n"),
+            std::string::npos)
+      << out;
+  const auto back = rtf::read_model({reinterpret_cast<const std::uint8_t*>(out.data()), out.size()});
+  ASSERT_TRUE(back);
+  ASSERT_TRUE(back->page);
+  EXPECT_NEAR(back->page->width, 595.3, 0.05);
+  ASSERT_EQ(back->blocks.size(), 2u);
+  ASSERT_TRUE(back->blocks[1].para()->new_page);
+  EXPECT_NEAR(back->blocks[1].para()->new_page->width, 841.9, 0.05);
+  EXPECT_EQ(back->blocks[1].para()->new_page->margin_left, 36);
+}
+
 TEST(RtfWriteDocument, Frame) {
   ModelDoc m;
   m.blocks = {para("x")};
@@ -223,7 +247,7 @@ TEST(RtfWriteDocument, Frame) {
   EXPECT_TRUE(out.starts_with("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\uc1\n{\\fonttbl{\\f0\\fswiss\\fcharset0 "))
       << out;
   EXPECT_NE(out.find("}\n{\\colortbl;}\n{\\*\\generator Scrivano;}\n{\\stylesheet{\\s0\\snext0 Normal;}"
-                     "{\\s1\\sbasedon0\\snext0\\outlinelevel0\\keepn\\b\\fs40 heading 1;}"),
+                     "{\\s1\\sbasedon0\\snext0\\outlinelevel0\\keepn\\fs40 heading 1;}"),
             std::string::npos);
   EXPECT_NE(out.find("{\\s7\\sbasedon0\\snext0\\fs56 Title;}{\\s8\\sbasedon0\\snext0\\li720\\ri720\\i Quote;}"
                      "{\\s9\\sbasedon0\\snext9\\sa0\\fs20 Code;}}\n{\\info{\\title Caf\\u233?}"
