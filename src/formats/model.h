@@ -327,13 +327,20 @@ std::optional<ModelImage> load_picture(std::vector<std::uint8_t> bytes, std::opt
                                        std::optional<float> height, std::string_view alt);
 std::optional<ModelImage> load_shared_picture(doc::SharedBytes bytes, std::optional<float> width,
                                               std::optional<float> height, std::string_view alt);
+// A metafile picture (WMF, EMF; format names "wmf", "emf"), sized as load_picture sizes a
+// picture from the drawing's own size; none for other data. For the formats that carry
+// metafiles as they are (OpenDocument, RTF).
+std::optional<ModelImage> load_metafile_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
+                                                std::optional<float> height, std::string_view alt);
 
 // The media type of a picture format name: "image/png", "image/jpeg" (also for "jpg"),
-// "image/gif", "image/webp", "image/bmp", else "application/octet-stream".
+// "image/gif", "image/webp", "image/bmp", "image/x-wmf", "image/x-emf", else
+// "application/octet-stream".
 std::string_view picture_media_type(std::string_view format);
 
-// The format name of a picture from the media store: its signature's format, else the
-// media name's extension in lower case (at most 5 characters), else "png".
+// The format name of a picture from the media store: its signature's format (a metafile's
+// "wmf" or "emf" too), else the media name's extension in lower case (at most 5 characters),
+// else "png".
 std::string stored_picture_format(std::string_view media_name, std::span<const std::uint8_t> bytes);
 
 // The bytes of a "data:" URI (Base64 when the header ends with ";base64", else

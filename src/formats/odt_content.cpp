@@ -10,6 +10,7 @@
 
 #include "base/ascii.h"
 #include "formats/odt.h"
+#include "metafile/metafile.h"
 
 namespace formats::odt {
 namespace {
@@ -527,8 +528,11 @@ class ContentReader {
     Frame frame = std::move(*frame_);
     frame_.reset();
     if (!frame.picture) return;
-    auto picture = model::load_picture(std::move(*frame.picture), frame.width, frame.height,
-                                       base::trim_ascii_space(frame.alt, base::kXmlSpace));
+    const std::string_view alt = base::trim_ascii_space(frame.alt, base::kXmlSpace);
+    // A metafile picture (WMF, EMF) stays one.
+    auto picture = metafile::is_metafile(*frame.picture)
+                       ? model::load_metafile_picture(std::move(*frame.picture), frame.width, frame.height, alt)
+                       : model::load_picture(std::move(*frame.picture), frame.width, frame.height, alt);
     if (!picture) return;
     if (!paragraph_) start_paragraph(std::nullopt, false, 0);
     push_inline(paragraph_->inlines, std::move(*picture));

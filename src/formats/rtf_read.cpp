@@ -995,6 +995,8 @@ class RtfReader {
   void picture_word(const Word& w) {
     if (w.name == "pngblip") picture_format_ = "png";
     else if (w.name == "jpegblip") picture_format_ = "jpeg";
+    else if (w.name == "wmetafile") picture_format_ = "wmf";
+    else if (w.name == "emfblip") picture_format_ = "emf";
     else if (w.name == "picwgoal") goal_w_ = static_cast<float>(clamp_param(w, 1, 31680)) / 20.0f;
     else if (w.name == "pichgoal") goal_h_ = static_cast<float>(clamp_param(w, 1, 31680)) / 20.0f;
     else if (w.name == "picscalex") scale_x_ = clamp_param(w, 1, 1000);
@@ -1023,7 +1025,9 @@ class RtfReader {
     std::optional<float> height;
     if (goal_w_) width = *goal_w_ * (scale_x_ == 0 ? 1.0f : static_cast<float>(scale_x_) / 100.0f);
     if (goal_h_) height = *goal_h_ * (scale_y_ == 0 ? 1.0f : static_cast<float>(scale_y_) / 100.0f);
-    if (auto image = model::load_picture(std::move(data), width, height, "")) {
+    const bool drawing = picture_format_ == "wmf" || picture_format_ == "emf";
+    if (auto image = drawing ? model::load_metafile_picture(std::move(data), width, height, "")
+                             : model::load_picture(std::move(data), width, height, "")) {
       model::push_inline(para_, std::move(*image));
       has_content_ = true;
     }

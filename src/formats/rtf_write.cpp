@@ -3,6 +3,7 @@
 // group, page setup) is written around it. The output is 7-bit text.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -131,21 +132,35 @@ void write_picture(const model::ModelImage& image, std::string& out) {
   std::string_view blip;
   const std::span<const std::uint8_t> original = image.data ? std::span<const std::uint8_t>(*image.data)
                                                             : std::span<const std::uint8_t>();
+  const bool drawing = image.format == "wmf" || image.format == "emf";
   if (image.format == "png") {
     data = original;
     blip = "\\pngblip";
   } else if (image.format == "jpeg" || image.format == "jpg") {
     data = original;
     blip = "\\jpegblip";
+  } else if (image.format == "emf") {
+    data = original;
+    blip = "\\emfblip";
+  } else if (image.format == "wmf") {
+    // A Windows metafile as RTF holds it: the records without the placeable header.
+    data = original;
+    if (data.size() >= 22 && data[0] == 0xD7 && data[1] == 0xCD && data[2] == 0xC6 && data[3] == 0x9A)
+      data = data.subspan(22);
+    blip = "\\wmetafile8";
   } else {
     converted = as_png(original);
     if (!converted) return;
     data = *converted;
     blip = "\\pngblip";
   }
+  // A bitmap's size in pixels; a metafile's in hundredths of a millimetre.
   std::uint32_t pw = 1;
   std::uint32_t ph = 1;
-  if (const auto format = picture::sniff_format(data)) {
+  if (drawing) {
+    pw = static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::llround(image.width * 2540.0 / 72.0), 1, INT32_MAX));
+    ph = static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::llround(image.height * 2540.0 / 72.0), 1, INT32_MAX));
+  } else if (const auto format = picture::sniff_format(data)) {
     if (const auto size = picture::pixel_size(*format, data)) {
       pw = size->width;
       ph = size->height;

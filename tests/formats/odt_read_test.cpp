@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "formats/dispatch.h"
 #include "formats/odt.h"
@@ -553,6 +555,21 @@ TEST(OdtContent, FramesTakeTheFirstLoadablePicture) {
   EXPECT_EQ(model.blocks[0].para()->inlines.size(), 2u);
   model = read(frame(R"(<draw:image xlink:href="/etc/passwd"/><draw:image xlink:href="../Pictures/a.png"/>)"), "", pictures);
   EXPECT_EQ(model.blocks[0].para()->inlines.size(), 1u);
+}
+
+// A metafile in the package stays a picture of its own format, sized by its frame.
+TEST(OdtContent, MetafilePictures) {
+  std::ifstream in(std::string(HALCYON_SOURCE_DIR) + "/tests/metafile/data/shapes.wmf", std::ios::binary);
+  const Bytes wmf(std::istreambuf_iterator<char>(in), {});
+  const ModelDoc model = read(R"(<text:p><draw:frame svg:width="2in" svg:height="1in"><draw:image xlink:href="Pictures/a.wmf"/>)"
+                              R"(</draw:frame></text:p>)",
+                              "", {{"Pictures/a.wmf", wmf}});
+  ASSERT_EQ(model.blocks[0].para()->inlines.size(), 1u);
+  const auto* image = model.blocks[0].para()->inlines[0].get_if<ModelImage>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->format, "wmf");
+  EXPECT_EQ(image->width, 144);
+  EXPECT_EQ(image->height, 72);
 }
 
 // ---- Tables ----

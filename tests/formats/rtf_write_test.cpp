@@ -2,6 +2,9 @@
 // pictures and the document frame; and what it writes reads back as the same model.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <cmath>
 #include <limits>
 
@@ -211,6 +214,35 @@ TEST(RtfWritePictures, DataGoalsAndConversion) {
   gif.data = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{'G', 'I', 'F', '8', 1, 2});
   g.inlines = {gif};
   EXPECT_EQ(blocks_rtf({g}), "\\pard\\plain\\ql \\par\n");
+}
+
+// Metafiles go in as they are: a WMF's records (without the placeable header) as
+// \wmetafile8 sized in hundredths of a millimetre, an EMF as \emfblip; they read back as
+// metafile pictures.
+TEST(RtfWritePictures, Metafiles) {
+  const auto read_fixture = [](std::string_view name) {
+    std::ifstream in(std::string(HALCYON_SOURCE_DIR) + "/tests/metafile/data/" + std::string(name), std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const std::string_view name : {"shapes.wmf", "shapes.emf"}) {
+    auto image = formats::model::load_metafile_picture(read_fixture(name), 72, 36, "");
+    ASSERT_TRUE(image) << name;
+    ModelParagraph p;
+    p.inlines.push_back(*image);
+    const std::string out = blocks_rtf({p});
+    const bool wmf = image->format == "wmf";
+    EXPECT_NE(out.find(wmf ? "{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\n0100090000"
+                           : "{\\pict\\emfblip\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\n01000000"),
+              std::string::npos)
+        << out;
+    const std::string file = "{\\rtf1 " + out + "}";
+    const auto back = rtf::read_model({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
+    ASSERT_TRUE(back);
+    const auto* picture = back->blocks[0].para()->inlines.at(0).get_if<ModelImage>();
+    ASSERT_NE(picture, nullptr) << name;
+    EXPECT_EQ(picture->format, image->format);
+    EXPECT_EQ(picture->width, 72);
+  }
 }
 
 // Each section's page: the first as the document's, a later one with another page after the
