@@ -330,8 +330,19 @@ std::vector<ModelBlock> paragraph_lines(const ModelParagraph& paragraph) {
 // The lines a block is likely to take in a column of the width.
 double estimated_lines(const ModelBlock& block, double width) {
   if (const ModelParagraph* p = block.para()) {
+    // Each line the paragraph's breaks make, and the lines its text fills.
     const double per_line = std::max(1.0, width / kCharacterWidth);
-    return std::max(1.0, std::ceil(static_cast<double>(base::utf8::scalar_count(model::inline_plain_text(p->inlines))) / per_line));
+    const std::string text = model::inline_plain_text(p->inlines);
+    double lines = 0;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      const auto length = static_cast<double>(base::utf8::scalar_count(std::string_view(text).substr(start, end - start)));
+      lines += std::max(1.0, std::ceil(length / per_line));
+      if (end == text.size()) break;
+      start = end + 1;
+    }
+    return lines;
   }
   double lines = 0;
   for (const ModelRow& row : block.table()->rows) {
@@ -350,17 +361,30 @@ double estimated_lines(const ModelBlock& block, double width) {
 // lines of their paragraphs) shared out in order; none when the row fits on a page or spans
 // rows (a cell spanning rows cannot be cut).
 std::vector<ModelRow> row_pieces(const ModelRow& row, std::span<const double> widths) {
-  std::vector<std::vector<std::vector<ModelBlock>>> chunks(row.size());  // per cell, its pieces
-  std::size_t count = 1;
+  // The width of each cell's text, and whether any cell is taller than a page (the common case
+  // is not: the row is then left as it is, nothing copied).
+  std::vector<double> cell_widths;
+  cell_widths.reserve(row.size());
   std::uint32_t column = 0;
-  bool tall = false;
-  for (std::size_t c = 0; c < row.size(); ++c) {
-    const ModelCell& cell = row[c];
+  bool any_tall = false;
+  for (const ModelCell& cell : row) {
     if (cell.continuation || cell.rowspan > 1) return {};
     const std::uint32_t span = clamped_span(cell.colspan == 0 ? 1 : cell.colspan);
     double width = 0;
     for (std::uint32_t k = column; k < std::min<std::size_t>(widths.size(), column + span); ++k) width += widths[k];
     column += span;
+    cell_widths.push_back(std::max(width - 12, 12.0));
+    double lines = 0;
+    for (const ModelBlock& block : cell.blocks) lines += estimated_lines(block, cell_widths.back());
+    any_tall = any_tall || lines > kRowLines;
+  }
+  if (!any_tall) return {};
+  std::vector<std::vector<std::vector<ModelBlock>>> chunks(row.size());  // per cell, its pieces
+  std::size_t count = 1;
+  bool tall = false;
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    const ModelCell& cell = row[c];
+    const double width = cell_widths[c];
     std::vector<ModelBlock> units;
     for (const ModelBlock& block : cell.blocks) {
       if (const ModelParagraph* p = block.para()) {
@@ -373,7 +397,7 @@ std::vector<ModelRow> row_pieces(const ModelRow& row, std::span<const double> wi
     pieces.emplace_back();
     double lines = 0;
     for (ModelBlock& unit : units) {
-      const double unit_lines = estimated_lines(unit, std::max(width - 12, 12.0));
+      const double unit_lines = estimated_lines(unit, width);
       if (lines > 0 && lines + unit_lines > kRowLines) {
         pieces.emplace_back();
         lines = 0;
