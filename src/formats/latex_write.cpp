@@ -447,9 +447,10 @@ void write_table(LatexWriter& writer, const ModelTable& table) {
     const double scale = sum > room ? room / sum : 1.0;
     for (std::size_t i = 0; i < columns; ++i) widths[i] = table.widths[i] * scale;
   }
-  // The space on each side of a cell's text: the usual 6 pt, less when so many columns share
-  // the width that it would take more than half of each.
-  const double padding = std::clamp(round_hundredths(room / columns / 4), 1.0, kColumnPadding);
+  // The space on each side of a cell's text: the usual 6 pt, less when a column is so narrow
+  // that it would take more than half of it.
+  const double narrowest = *std::ranges::min_element(widths);
+  const double padding = std::clamp(round_hundredths(narrowest / 4), 1.0, kColumnPadding);
   const bool narrow = padding != kColumnPadding;
   // A table of the body may run over pages (a long table, its header rows repeated at the top
   // of each); one inside a cell stays in one piece.

@@ -332,13 +332,17 @@ TEST(LatexWrite, TableColumnsAndWidths) {
       {{400, 290}, "p{187.3pt}|p{132.5pt}|"},
       {{100, 0.5}, "p{159.9pt}|p{159.9pt}|"},
       {{100, 100, 100}, "p{159.9pt}|p{159.9pt}|"},
-      {{100, 5}, "p{88pt}|p{12pt}|"},
   };
   for (const auto& c : cases) {
     const std::string out = body_of({table_of({{cell("a"), cell("b")}}, c.widths)});
     EXPECT_EQ(out, std::string("\\begin{longtable}[l]{|") + c.spec + "}\n\\hline\na & b \\\\\n\\hline\n"
                        "\\end{longtable}\n\n") << c.spec;
   }
+  // A column too narrow for the usual space beside its text: the table's space shrinks to a
+  // quarter of that column, and comes back after it.
+  EXPECT_EQ(body_of({table_of({{cell("a"), cell("b")}}, {100, 5})}),
+            "\\setlength{\\tabcolsep}{1.25pt}\n\\begin{longtable}[l]{|p{97.5pt}|p{2.5pt}|}\n\\hline\na & b \\\\\n\\hline\n"
+            "\\end{longtable}\n\\setlength{\\tabcolsep}{6pt}\n\n");
   ModelDoc doc;
   doc.blocks = {table_of({{cell("a")}})};
   EXPECT_NE(write_latex_model(doc).find("\\usepackage{longtable}\n"), std::string::npos);
