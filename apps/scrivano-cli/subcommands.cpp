@@ -133,7 +133,7 @@ base::Status inspect(Rest rest, std::ostream& out, std::ostream&) {
 base::Status text(Rest rest, std::ostream& out, std::ostream&) {
   base::Result<Session> s = session_for_file(rest, "text");
   if (!s) return base::fail(std::move(s.error()));
-  out << s->doc.story_text(doc::StoryRef::body()) << '\n';
+  out << engine::io::plain_text(s->doc) << '\n';
   return {};
 }
 

@@ -494,6 +494,15 @@ model::ModelDoc parse_markdown(std::string_view text) {
   return doc;
 }
 
+model::ModelDoc parse_markdown(std::string_view text, const PictureSource& source) {
+  const PictureScope scope(&source);
+  return parse_markdown(text);
+}
+
 doc::Document read_markdown(std::string_view text) { return model::to_document(parse_markdown(text)); }
+
+doc::Document read_markdown_file(std::string_view text, const PictureSource& source) {
+  return model::to_document(parse_markdown(text, source));
+}
 
 }  // namespace formats::markdown

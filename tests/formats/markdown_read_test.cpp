@@ -158,6 +158,23 @@ TEST(MarkdownReadInlines, DataUriPicture) {
   EXPECT_EQ(inlines("![*alt*](" + uri + ")"), "[img:alt]");
 }
 
+// A file read from a path takes the pictures its destinations name from its picture source
+// (the files beside it); without one, or for a name the source has not, the description stays.
+TEST(MarkdownReadInlines, PicturesFromTheSource) {
+  const auto picture = std::make_shared<const std::vector<std::uint8_t>>(reader_fixtures::png(4, 2));
+  const md::PictureSource source = [&](std::string_view destination) -> doc::SharedBytes {
+    return destination == "notes_files/image1.png" ? picture : nullptr;
+  };
+  const std::string text = "![a picture](notes_files/image1.png) and ![gone](notes_files/gone.png)";
+  const formats::model::ModelDoc read = md::parse_markdown(text, source);
+  EXPECT_EQ(describe(read.blocks), describe(md::parse_markdown("![a picture](data:image/png;base64," +
+                                                               base::base64_encode(*picture) + ") and gone").blocks));
+  const auto* image = read.blocks[0].para()->inlines[0].get_if<formats::model::ModelImage>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->data, picture);  // shared, not copied
+  EXPECT_EQ(inlines("![a picture](notes_files/image1.png)"), "a picture");
+}
+
 TEST(MarkdownReadEmphasis, Pairs) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"*a*", "a*"},

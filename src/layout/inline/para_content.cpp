@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/symbol_fonts.h"
 #include "base/utf8.h"
 #include "doc/document.h"
 #include "fonts/fontdb.h"
@@ -354,7 +355,7 @@ void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphCo
   const std::string_view raw = ctx.label->text;
   for (std::size_t i = 0; i < raw.size();) {
     const auto ch = unicode::decode(raw, i);
-    const auto mapped = fonts::fontdb::map_symbol_char(f->font, ch.c);
+    const auto mapped = base::map_symbol_char(f->font, ch.c);
     if (mapped && (resolved.substituted || !resolved.face->has_char(ch.c))) {
       base::utf8::append(text, *mapped);
     } else {
