@@ -27,6 +27,7 @@
 #include "print.h"
 #include "process.h"
 #include "render/picture.h"
+#include "ui/i18n/i18n.h"
 
 #ifndef HALCYON_BUILD_ID
 #define HALCYON_BUILD_ID "0000000000000000000000000000000000000000"
@@ -288,8 +289,11 @@ std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::tool
     if (std::optional<ui::UiState> state = read_ui_state(*folder / "ui.json")) app.restore_ui_state(std::move(*state));
   }
   std::optional<std::filesystem::path> key_path;
+  std::optional<std::string> control_problem;
   if (args.control_port) {
-    if (std::optional<control_server::ControlServer> server = control_server::start(*args.control_port, folder, waker)) {
+    base::Result<control_server::ControlServer> server = control_server::start(*args.control_port, folder, waker);
+    control_problem = server ? server->problem : std::optional(server.error().text);
+    if (server) {
       app.control_rx = std::move(server->requests);
       key_path = std::move(server->key_path);
     }
@@ -297,6 +301,11 @@ std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::tool
   for (const std::string& file : args.files) {
     const ui::UiResult opened = app.run_command("file.open", base::Json{{"path", file}});
     if (!opened) log_warning(file + ": " + opened.error().text);
+  }
+  // Said in the window too, last: whoever asked for the channel looks there, not at the log.
+  if (control_problem) {
+    app.set_notice(
+        ui::i18n::fill(ui::i18n::tr("The control channel could not start: {error}"), {{"error", *control_problem}}));
   }
   auto desktop = std::make_unique<DesktopApp>(std::move(app), std::move(args.restored), no_prefs, folder);
   desktop->set_control_key_path(std::move(key_path));
