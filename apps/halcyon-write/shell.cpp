@@ -27,6 +27,7 @@
 #include "print.h"
 #include "process.h"
 #include "render/picture.h"
+#include "termination.h"
 #include "ui/i18n/i18n.h"
 
 #ifndef HALCYON_BUILD_ID
@@ -242,6 +243,18 @@ void DesktopApp::logic(ui::toolkit::Context& ctx) {
   const ui::toolkit::Rect screen = ctx.screen_rect();
   app_.ui.window = ui::capture_geometry(app_.ui.window, ctx.window_info(), {screen.width(), screen.height()});
   recentre_once(ctx);
+  // Told to end: the unsaved changes are kept without asking, then the window closes.
+  if (termination::requested() && !app_.close_window) {
+    if (app_.session.dirty) {
+      const base::Result<std::filesystem::path> kept = termination::keep_work(app_, settings_folder_);
+      if (kept) {
+        log_warning("ended with unsaved changes: the work is kept in " + kept->string());
+      } else {
+        log_warning("ended with unsaved changes, which could not be kept: " + kept.error().text);
+      }
+    }
+    app_.close_window = true;
+  }
   if (ctx.close_requested() && !app_.close_window && app_.session.dirty) {
     (void)app_.run_command("file.close", base::Json::object());
     ctx.cancel_close();
@@ -352,7 +365,9 @@ int run(const std::vector<std::string>& args) {
   }
   const base::Status ran = ui::toolkit::run_window(
       options, [&launch](ui::toolkit::Context& ctx) -> std::unique_ptr<ui::toolkit::WindowApp> {
-        return create_app(std::move(launch), ctx.waker());
+        std::unique_ptr<DesktopApp> app = create_app(std::move(launch), ctx.waker());
+        termination::install_handler();  // after the window layer's own
+        return app;
       });
   if (!ran) {
     std::cerr << "Error: " << ran.error().text << '\n';

@@ -360,6 +360,16 @@ base::Result<Json> reply_result(const Json& reply, bool key_allowed, std::string
   return base::fail("unknown error");
 }
 
+bool reply_proves(const Json& reply, std::string_view key, std::uint16_t port, std::string_view nonce) {
+  if (!reply.is_object()) return false;
+  const auto ok = reply.find("ok");
+  const auto result = reply.find("result");
+  if (ok == reply.end() || *ok != true || result == reply.end() || !result->is_object()) return false;
+  const auto proof = result->find(base::kProofMember);
+  return proof != result->end() && proof->is_string() &&
+         base::proof_matches(proof->get_ref<const std::string&>(), key, port, nonce);
+}
+
 std::string unproven_message(std::string_view address, std::string_view answer) {
   return "halcyon-write at " + std::string(address) +
          " did not prove that it knows the control key, so neither the key nor the request was sent (another "
@@ -443,17 +453,7 @@ std::expected<void, BridgeBackend::Failure> BridgeBackend::prove() {
   std::expected<std::string, ReplyReader::Error> line = replies_->read_line();
   if (!line) return failure(line.error().lost ? NotSent : Final, std::move(line.error().text));
   const base::Result<Json> reply = parse_reply(*line);
-  const auto proof_in = [&](const Json& value) -> const std::string* {
-    if (!value.is_object()) return nullptr;
-    const auto result = value.find("result");
-    if (result == value.end() || !result->is_object()) return nullptr;
-    const auto proof = result->find(base::kProofMember);
-    return proof != result->end() && proof->is_string() ? &proof->get_ref<const std::string&>() : nullptr;
-  };
-  const std::string* proof = reply ? proof_in(*reply) : nullptr;
-  const auto proves = [&](const std::string& key) {
-    return proof != nullptr && base::proof_matches(*proof, key, peer_port_, *nonce);
-  };
+  const auto proves = [&](const std::string& key) { return reply && reply_proves(*reply, key, peer_port_, *nonce); };
   if (!proves(*key_)) {
     // The program may have been started again since the key was read: its key file then
     // holds the key it proved.

@@ -83,6 +83,10 @@ class ReplyReader {
   std::size_t end_ = 0;
 };
 
+// Whether a reply to the challenge with `nonce` holds the proof of `key` for the port:
+// {"ok": true, "result": {"proof": …}}.
+bool reply_proves(const base::Json& reply, std::string_view key, std::uint16_t port, std::string_view nonce);
+
 // The failure of a server that did not prove that it knows the control key.
 std::string unproven_message(std::string_view address, std::string_view answer);
 
