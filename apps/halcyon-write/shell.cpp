@@ -238,6 +238,9 @@ DesktopApp::DesktopApp(ui::App app, std::optional<PendingRecentre> pending, bool
 void DesktopApp::raw_input(ui::toolkit::Context&, ui::toolkit::RawInput& input) { app_.inject_input(input); }
 
 void DesktopApp::logic(ui::toolkit::Context& ctx) {
+  // A notice of start-up is shown for its time from the first frame, when there is a window.
+  if (!framed_ && app_.notice) app_.notice->set_ms = app_.now_ms();
+  framed_ = true;
   app_.frame(ctx);
   if (dialogs_) dialogs_->pump(ctx);
   const ui::toolkit::Rect screen = ctx.screen_rect();
