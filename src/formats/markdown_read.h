@@ -31,6 +31,10 @@ doc::Document read_markdown_file(std::string_view text, const PictureSource& sou
 model::ModelDoc parse_markdown(std::string_view text, const PictureSource& source);
 
 std::vector<std::string> split_lines(std::string_view text);
+// A lower bound of the blocks the text reads as, found without building any: every line after
+// a blank line (or the first) that starts at the margin with what opens no code, fence or
+// quote starts at least one block.
+std::uint64_t least_blocks(std::string_view text);
 std::string expand_tabs(std::string_view line);
 std::vector<model::ModelBlock> parse_blocks(const std::vector<std::string>& lines, std::size_t depth,
                                             std::uint8_t list_level);

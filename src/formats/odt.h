@@ -186,6 +186,8 @@ struct OdtStyles {
   // they are defined.
   std::map<std::string, model::ModelPage, std::less<>> page_layouts;
   std::vector<std::pair<std::string, std::string>> master_pages;
+  // Each master page name's first place in `master_pages`.
+  std::map<std::string, std::size_t, std::less<>> master_index;
   // The default paragraph style's font and spacing.
   std::optional<std::string> default_font;
   std::optional<float> default_size;

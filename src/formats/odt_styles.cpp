@@ -228,13 +228,11 @@ const OdtListStyle* OdtStyles::list_style(std::string_view name) const {
 }
 
 std::optional<model::ModelPage> OdtStyles::master_layout(std::string_view master) const {
-  for (const auto& [name, layout] : master_pages) {
-    if (name != master) continue;
-    const auto found = page_layouts.find(layout);
-    if (found == page_layouts.end()) return std::nullopt;
-    return found->second;
-  }
-  return std::nullopt;
+  const auto at = master_index.find(master);
+  if (at == master_index.end()) return std::nullopt;
+  const auto found = page_layouts.find(master_pages[at->second].second);
+  if (found == page_layouts.end()) return std::nullopt;
+  return found->second;
 }
 
 std::optional<model::ModelPage> OdtStyles::initial_layout() const {
@@ -363,8 +361,10 @@ void StylePass::read_page_element(Element element, const Attributes& attributes)
     case Element::master_page: {
       const auto name = attributes.get("style:name");
       const auto layout = attributes.get("style:page-layout-name");
-      if (name && layout && styles_.master_pages.size() < kMaxStyles)
+      if (name && layout && styles_.master_pages.size() < kMaxStyles) {
+        styles_.master_index.try_emplace(std::string(*name), styles_.master_pages.size());
         styles_.master_pages.emplace_back(std::string(*name), std::string(*layout));
+      }
       return;
     }
     case Element::default_style:

@@ -213,6 +213,15 @@ base::Status write_all(int fd, std::string_view bytes) {
   return {};
 }
 
+// Whether a message is a request that handle_message would carry out: an object with a
+// string method and a string or number id.
+bool is_request(const Json& message) {
+  if (!message.is_object()) return false;
+  const auto id = message.find("id");
+  const auto method = message.find("method");
+  return id != message.end() && (id->is_string() || id->is_number()) && method != message.end() && method->is_string();
+}
+
 // Takes the pieces of one reply line in order; a failure stops the line.
 using Emit = std::function<base::Status(std::string_view)>;
 
@@ -252,12 +261,42 @@ base::Status handle_line_into(McpServer& server, std::string_view line, const Em
     return emit(base::to_compact(*reply));
   }
   if (parsed->empty()) return emit(base::to_compact(invalid_request(nullptr, "empty batch")));
+  // The replies of one batch share the bound of one reply line: once the next one would pass
+  // it (with room kept for the refusals of the requests after it), the requests left are
+  // answered with an error and not run.
+  const std::string bound = std::to_string(server.max_reply_bytes);
+  const auto not_run = [&](const Json& id) {
+    return error_reply(id, -32603,
+                       "not run: the replies of this batch reached the limit of " + bound +
+                           " bytes; send the requests left in another batch");
+  };
+  std::vector<std::size_t> refusals_after(parsed->size() + 1, 0);
+  for (std::size_t i = parsed->size(); i-- > 0;) {
+    const Json& message = (*parsed)[i];
+    refusals_after[i] = refusals_after[i + 1] + (is_request(message) ? base::to_compact(not_run(message["id"])).size() + 1 : 0);
+  }
+  std::size_t used = 0;
+  bool full = false;
   bool opened = false;
-  for (Json& element : *parsed) {
-    const Json message = std::exchange(element, nullptr);
-    std::optional<Json> reply = handle_message(server, message);
+  for (std::size_t i = 0; i < parsed->size(); ++i) {
+    const Json message = std::exchange((*parsed)[i], nullptr);
+    std::optional<Json> reply = full && is_request(message) ? not_run(message["id"]) : handle_message(server, message);
     if (!reply) continue;
-    if (base::Status ok = emit((opened ? "," : "[") + base::to_compact(*reply)); !ok) return ok;
+    std::string text = base::to_compact(*reply);
+    if (!full && used + text.size() + refusals_after[i + 1] > server.max_reply_bytes) {
+      full = true;
+      const std::string why = "the replies of this batch would pass the limit of " + bound +
+                              " bytes, so this reply is left out (the request was carried out); ask for less or "
+                              "send fewer requests in a batch";
+      if (reply->contains("result") && message.value("method", "") == "tools/call") {
+        (*reply)["result"] = tools::ToolResult::error(why).to_json();
+      } else {
+        *reply = error_reply((*reply)["id"], -32603, why);
+      }
+      text = base::to_compact(*reply);
+    }
+    used += text.size() + 1;
+    if (base::Status ok = emit((opened ? "," : "[") + text); !ok) return ok;
     opened = true;
   }
   return opened ? emit("]") : base::Status{};

@@ -22,7 +22,8 @@ namespace mcp::server {
 struct McpServer {
   std::unique_ptr<backend::Backend> backend;
   // The longest reply line; a tool reply past it becomes a tool error that says how to ask
-  // for less, any other reply a protocol error.
+  // for less, any other reply a protocol error. A batch's replies share it: the reply that
+  // would pass it is left out (an error says so) and the requests after it are not run.
   std::size_t max_reply_bytes = tools::kMaxReplyBytes;
   // Whether the client has cancelled the request with this id, by what was read so far, and
   // reading what has arrived since; both set by `serve`. A request cancelled before it starts

@@ -730,35 +730,6 @@ ToolResult call_tool(backend::Backend& backend, std::string_view name, const Jso
   return ToolResult::error(short_quotes("unknown tool `" + std::string(name) + "`"));
 }
 
-std::string short_prefix(std::string_view text) {
-  if (text.size() <= kQuoteBytes) return std::string(text);
-  std::size_t end = kQuoteBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end)) + "\u2026";
-}
-
-std::string short_quotes(std::string_view text) {
-  std::string out;
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t open = text.find('`', at);
-    const std::size_t close = open == std::string_view::npos ? open : text.find('`', open + 1);
-    if (close == std::string_view::npos) break;
-    out.append(text.substr(at, open + 1 - at));
-    out.append(short_prefix(text.substr(open + 1, close - open - 1)));
-    out.push_back('`');
-    at = close + 1;
-  }
-  out.append(text.substr(at));
-  if (out.size() > kMaxErrorBytes) {
-    std::size_t end = kMaxErrorBytes;
-    while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80) --end;
-    out.resize(end);
-    out.append("\u2026");
-  }
-  return out;
-}
-
 base::Result<Json> engine_command(backend::Backend& backend, std::string_view command, Json params) {
   return backend.call("engine.execute", Json{{"command", command}, {"params", std::move(params)}});
 }

@@ -9,6 +9,7 @@
 
 #include "base/failure.h"
 #include "base/json.h"
+#include "base/short_text.h"
 #include "mcp/backend.h"
 
 namespace mcp::tools {
@@ -38,17 +39,16 @@ struct ToolResult {
 // Sizes that keep replies within what clients read: a page of get_text, a quoted argument in
 // an error, a whole error text, and a whole reply line (documented in the tool descriptions).
 inline constexpr std::size_t kTextPageBytes = 1'000'000;
-inline constexpr std::size_t kQuoteBytes = 64;
-inline constexpr std::size_t kMaxErrorBytes = 4096;
+inline constexpr std::size_t kQuoteBytes = base::kQuoteBytes;
+inline constexpr std::size_t kMaxErrorBytes = base::kMaxMessageBytes;
 inline constexpr std::size_t kMaxReplyBytes = std::size_t{8} << 20;
 // What a reply line holds besides a tool's text: the content item, the id, the version.
 inline constexpr std::size_t kReplyMargin = 4096;
 
-// At most kQuoteBytes of the text (cut at a character boundary), with "…" when cut.
-std::string short_prefix(std::string_view text);
-// The text with every `quoted` part cut to its short prefix, and the whole cut to
-// kMaxErrorBytes: an error never echoes a long argument.
-std::string short_quotes(std::string_view text);
+// An error never echoes a long argument: quoted parts cut to kQuoteBytes, the whole to
+// kMaxErrorBytes.
+using base::short_prefix;
+using base::short_quotes;
 
 // The longest text of one block, part or selection in an inspection, and the most objects
 // listed for a paragraph; longer ones are cut and marked (`textCut`, `objectsCut`).

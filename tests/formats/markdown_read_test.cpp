@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/base64.h"
+#include "base/read_budget.h"
 #include "formats/dispatch.h"
 #include "formats/markdown_read.h"
 #include "formats/model.h"
@@ -87,6 +88,35 @@ TEST(MarkdownReadBlocks, Cases) {
   // From depth 32 on quotes are plain text that keeps the remaining markers.
   const std::string deep = read(std::string(40, '>') + " x");
   EXPECT_EQ(deep, "q:" + std::string(7, '>') + " x");
+}
+
+// The count made before the lines are split never passes the blocks the text reads as, over
+// the block kinds that span blank lines or make none (code, fences, quotes, lists); a text
+// past the read budget by that count is refused with the budget's message and nothing built.
+TEST(MarkdownReadBlocks, LeastBlocksBoundsTheBlocksRead) {
+  const std::pair<std::string_view, std::uint64_t> cases[] = {
+      {"", 0},
+      {"a\n\nb\n\n c", 2},
+      {"a\nb\n\n\n\nc\r\n\r\nd", 3},
+      {"```\n\n```\n\n```\n\n```", 0},
+      {"~~~\nx\n\ny\n~~~", 1},
+      {">\n\n> \n\n>", 0},
+      {"    code\n\n    code\n\nz", 1},
+      {"- a\n\n  b\n\n- c\n\n1. d", 3},
+      {"Title\n===\n\n---\n\n| a |\n|---|\n| b |", 3},
+      {"\xEF\xBB\xBFx\n\n\t\ty", 1},
+  };
+  for (const auto& [text, least] : cases) {
+    EXPECT_EQ(md::least_blocks(text), least) << text;
+    EXPECT_LE(least, md::parse_markdown(text).blocks.size()) << text;
+  }
+
+  std::string many;
+  for (std::uint64_t i = 0; i <= base::kMaxReadBlocks; ++i) many += "a\n\n";
+  const base::ReadBudget budget;
+  const auto doc = md::parse_markdown(many);
+  EXPECT_EQ(budget.exceeded(), "limit exceeded: too many paragraphs");
+  EXPECT_EQ(doc.blocks.size(), 1u);
 }
 
 TEST(MarkdownReadInlines, Constructs) {

@@ -309,6 +309,39 @@ TEST(McpServer, BatchesAndValuesAreBounded) {
   EXPECT_EQ(mcp::server::line_cost(R"({"a":"[,,,]"})").messages, 0u);
 }
 
+// The replies of one batch share one line's limit, room kept for the refusals: the reply that
+// would pass it is left out with a tool error that says so (its request was carried out), and
+// the requests after it are answered with an error and not run; notifications in between get
+// nothing as always.
+TEST(McpServer, BatchRepliesShareOneLinesLimit) {
+  ServerFixture f;
+  f.server.max_reply_bytes = 16'384;
+  const std::string big(1000, 'w');
+  f.backend->answer = [&](std::string_view, const Json&) -> base::Result<Json> { return Json{{"text", big}}; };
+  std::string batch = "[";
+  for (int i = 0; i < 20; ++i) {
+    batch += R"({"id":)" + std::to_string(i) + R"(,"method":"tools/call","params":{"name":"execute","arguments":{"command":"x"}}},)";
+    if (i == 10) batch += R"({"method":"notifications/initialized"},)";
+  }
+  batch += R"({"id":"p","method":"ping"}])";
+  const std::string text = f.line(batch);
+  EXPECT_LE(text.size(), 16'384u);
+  const Json replies = *base::parse_json(text);
+  ASSERT_EQ(replies.size(), 21u);
+  std::size_t ran = 0;
+  while (ran < replies.size() && replies[ran]["result"]["isError"] == false) ++ran;
+  ASSERT_GE(ran, 5u);
+  ASSERT_LT(ran, 15u);
+  EXPECT_EQ(f.backend->calls.size(), ran + 1) << "the reply left out was carried out; none after it";
+  const std::string left_out = replies[ran]["result"]["content"][0]["text"];
+  EXPECT_TRUE(left_out.starts_with("the replies of this batch would pass the limit of 16384 bytes")) << left_out;
+  for (std::size_t i = ran + 1; i < replies.size(); ++i) {
+    EXPECT_EQ(replies[i]["error"]["code"], -32603) << i;
+    EXPECT_TRUE(replies[i]["error"]["message"].get<std::string>().starts_with("not run: the replies of this batch")) << i;
+  }
+  EXPECT_EQ(replies[20]["id"], "p");
+}
+
 // The client may cancel a request it sent: one not started yet is not run, a long tool stops
 // between its steps, and neither gets a reply; the session goes on.
 TEST(McpServer, CancelledRequestsStopAndGetNoReply) {

@@ -76,7 +76,7 @@ class ContentPass {
 
  private:
   SharedCharFormat resolve(const doc::CharProps& props) const {
-    return std::make_shared<const doc::EffectiveCharFormat>(ctx_.document.styles.resolve_char(para_style_, cell_chr_, props));
+    return std::make_shared<const doc::EffectiveCharFormat>(ctx_.resolve_char(para_style_, cell_chr_, props));
   }
 
   // The index of the object whose placeholder starts at byte `at`: placeholders before it.
@@ -347,7 +347,7 @@ void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphCo
   props.overlay(ctx.label->chr);
   const auto para_style = p.props.style ? std::optional<std::string_view>(*p.props.style) : std::nullopt;
   const SharedCharFormat f = std::make_shared<const doc::EffectiveCharFormat>(
-      ctx.document.styles.resolve_char(para_style, ctx.cell_text ? &ctx.cell_text->chr : nullptr, props));
+      ctx.resolve_char(para_style, ctx.cell_text ? &ctx.cell_text->chr : nullptr, props));
 
   // Symbol-font bullets become their Unicode equivalents where the font cannot show them.
   const auto resolved = fonts::fontdb::resolve_family(f->font, f->bold, f->italic);
