@@ -20,13 +20,10 @@ UndoStep take_step(SharedStep step) {
   return *step;
 }
 
-// The memory a step holds on its own: its documents' lists of blocks. The blocks themselves
-// are shared with the live document and the other steps until one of them changes.
-std::size_t held_bytes(const doc::Document& d) {
-  std::size_t blocks = d.body.size();
-  for (const auto& [id, part] : d.parts) blocks += part.blocks.size();
-  return blocks * sizeof(doc::BlockPtr);
-}
+// The memory a step holds on its own: its body's list of blocks and a pointer's worth for
+// each part. The blocks themselves, and the parts in chunks, are shared with the live
+// document and the other steps until one of them changes.
+std::size_t held_bytes(const doc::Document& d) { return (d.body.size() + d.parts.size()) * sizeof(doc::BlockPtr); }
 
 std::shared_ptr<UndoStep> make_step(std::string label, doc::Document d, Selection selection) {
   const std::size_t held = held_bytes(d);

@@ -369,7 +369,8 @@ Reply resolve_all(Session& s, bool accept) {
     }
   }
   fmt_revisions::resolve_block_changes(s.doc.body, accept, 0);
-  for (auto& [id, part] : s.doc.parts) fmt_revisions::resolve_block_changes(part.blocks, accept, 0);
+  s.doc.parts.change_all(
+      [&](std::uint32_t, doc::Part& part) { fmt_revisions::resolve_block_changes(part.blocks, accept, 0); });
   fmt_revisions::resolve_section_change(s.doc.lastSection, accept);
   s.doc.revisions.clear();
   s.normalize_selection();

@@ -202,9 +202,9 @@ Status decode_u32_map(Source& s, FunctionRef<Status(std::uint32_t, Source&)> ent
 
 }  // namespace detail
 
-template <Kind K>
+template <Kind K, class Map = std::map<std::uint32_t, typename K::value_type>>
 struct U32MapKind {
-  using value_type = std::map<std::uint32_t, typename K::value_type>;
+  using value_type = Map;
   K value;
 
   // A key given twice keeps the later value.
@@ -230,6 +230,11 @@ struct U32MapKind {
 
 template <Kind K>
 constexpr U32MapKind<K> u32_map(K value) {
+  return {value};
+}
+// The same kind read into another map type with the same members (the document's parts).
+template <class Map, Kind K>
+constexpr U32MapKind<K, Map> u32_map_as(K value) {
   return {value};
 }
 
