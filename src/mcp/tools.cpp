@@ -103,7 +103,8 @@ const std::vector<ToolRow>& tool_rows() {
        false, type_text},
       {"select_text", "Select text",
        "Select the n-th occurrence of some text: the body is searched first, then the other stories (headers, "
-       "footers, notes, comments, text boxes) in the order of their part ids.",
+       "footers, notes, comments, text boxes) in the order of their part ids. Text marked deleted by a tracked "
+       "change is passed over.",
        {{"text", Text, "Text to find"}, {"occurrence", Integer, "1-based", {}, 1}},
        {"text"},
        false, select_text},
