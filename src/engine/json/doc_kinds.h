@@ -10,6 +10,8 @@
 //                                   (base/read_budget.h) as they are read
 //   u32_map(k)                      a std::map keyed by u32: an object whose keys are the
 //                                   numbers in quotes, written in ascending order
+//   u32_map_as<M>(k)                the same read into another ordered map type M (the
+//                                   document's doc::PartMap)
 //   Tagged<E>                       an internally tagged choice: the tag member ("kind",
 //                                   "type", "t") and the variant's fields in one object, or
 //                                   the array [tag, fields...]
