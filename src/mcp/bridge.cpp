@@ -382,6 +382,12 @@ std::string unknown_outcome(std::string_view address, std::string_view why) {
          "): the request may still be carried out, so look with get_text or inspect_document before sending it again";
 }
 
+std::string ended_before_answering(std::string_view address, std::string_view why, std::string_view refused) {
+  return "halcyon-write at " + std::string(address) + " has ended without answering (" + std::string(why) +
+         ", and it no longer accepts connections: " + std::string(refused) +
+         "): start it again and open the document to see what it holds";
+}
+
 bool BridgeBackend::peer_closed() const {
   pollfd p{writer_, POLLIN | POLLRDHUP, 0};
   if (::poll(&p, 1, 0) <= 0) return false;
@@ -475,9 +481,14 @@ base::Result<Json> BridgeBackend::request(std::uint64_t id, std::string_view met
     switch (reply.error().stage) {
       case Failure::Stage::Final:
         return base::fail(std::move(reply.error().text));
-      case Failure::Stage::MaybeDelivered:
-        // Sent again, the request might be carried out twice: say so instead.
+      case Failure::Stage::MaybeDelivered: {
+        // Sent again, the request might be carried out twice: say so instead, unless the
+        // program is gone (nothing accepts a connection any more), which is said instead.
+        if (base::Status again = connect(); !again) {
+          return base::fail(ended_before_answering(address_, reply.error().text, again.error().text));
+        }
         return base::fail(unknown_outcome(address_, reply.error().text));
+      }
       case Failure::Stage::NotSent:
         if (round == 1) return base::fail("halcyon-write at " + address_ + " is not reachable: " + reply.error().text);
         break;

@@ -104,6 +104,9 @@ base::Result<base::Json> reply_result(const base::Json& reply, bool key_allowed,
 // The failure of a request that may have reached the desktop program: it is not sent again,
 // and the text says that it may still be carried out and how to check.
 std::string unknown_outcome(std::string_view address, std::string_view why);
+// The failure of a request whose connection was lost when the desktop program no longer
+// accepts connections: it has ended, which the text says.
+std::string ended_before_answering(std::string_view address, std::string_view why, std::string_view refused);
 
 class BridgeBackend : public Backend {
  public:

@@ -30,6 +30,10 @@ struct McpServer {
   // is not run, a long tool stops between its steps, and no reply is sent for either.
   std::function<bool(const base::Json& id)> cancelled;
   std::function<void()> read_ahead;
+  // What the last tool call said it had done if it was stopped (`ToolResult::stopped`), and
+  // the note of a cancelled call's work that the next tool result carries as its last item.
+  std::string last_stopped;
+  std::string pending_note;
 };
 
 // The longest input line served: well above the largest message a client sends (a 90 MiB

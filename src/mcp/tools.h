@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ using McpTool = base::Json;
 struct ToolResult {
   std::vector<base::Json> content;
   bool is_error = false;
+  // What a call stopped by the client's cancellation had done by then ("type_text typed 524288
+  // of 2000000 bytes …"); the server gets no reply to that call, so it says this in the next.
+  std::string stopped;
 
   // One text item holding the message as it is.
   static ToolResult error(std::string message);
@@ -62,6 +66,10 @@ const std::vector<McpTool>& list_tools();
 
 // Asked between the steps of a long tool: true once the client has cancelled the call.
 using CancelCheck = std::function<bool()>;
+
+// The first problem with arguments for the tool named `name`, as a call of it would report it
+// ("`limit` must be from 1 to 2000"); none when they fit its schema.
+std::optional<std::string> argument_problem(std::string_view name, const base::Json& arguments);
 
 // Runs the tool named exactly `name` with the client's arguments (null when none were sent).
 // Never fails: every failure is a result with is_error set.

@@ -325,6 +325,17 @@ TEST(Bridge, UnansweredRequestIsNotSentAgain) {
   EXPECT_EQ(error_of(slow, "m"), unknown + " (Connection timed out" + look);
   EXPECT_EQ(server.received().size(), 4u);
 
+  // The app ends while it holds a request: the failure says it has ended.
+  StandInServer ending(kKey);
+  const std::string ending_address = "127.0.0.1:" + std::to_string(ending.port());
+  ending.set_handler([](const Json&) { return Answer::end(); });
+  auto doomed = mcp::backend::open(ending_address, fixed_key(kKey));
+  ASSERT_TRUE(doomed);
+  EXPECT_EQ(error_of(**doomed, "m"), "halcyon-write at " + ending_address +
+                                         " has ended without answering (control channel closed, and it no longer "
+                                         "accepts connections: Connection refused): start it again and open the "
+                                         "document to see what it holds");
+
   // The app is gone: nothing can have arrived, both connection attempts are refused.
   server.stop();
   EXPECT_EQ(error_of(**bridge, "m"), "halcyon-write at " + address + " is not reachable: Connection refused");

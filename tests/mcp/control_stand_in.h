@@ -29,13 +29,15 @@
 namespace control_test {
 
 struct Answer {
-  enum class Kind { Reply, Close, Silent } kind = Kind::Reply;
+  enum class Kind { Reply, Close, Silent, End } kind = Kind::Reply;
   std::string line;  // the reply line without its line feed
 
   static Answer reply(const base::Json& value) { return {Kind::Reply, base::to_compact(value)}; }
   static Answer raw(std::string text) { return {Kind::Reply, std::move(text)}; }
   static Answer close() { return {Kind::Close, {}}; }
   static Answer silent() { return {Kind::Silent, {}}; }
+  // The program ends before it answers: it stops listening and the connection closes.
+  static Answer end() { return {Kind::End, {}}; }
 };
 
 struct Received {
@@ -141,7 +143,7 @@ class StandInServer {
 
  private:
   void accept_loop() {
-    while (!stopping_) {
+    while (!stopping_ && !ended_) {
       pollfd p{listener_, POLLIN, 0};
       if (::poll(&p, 1, 50) <= 0) continue;
       const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -180,7 +182,11 @@ class StandInServer {
           handler = handler_;
         }
         const Answer answer = handler(request ? *request : base::Json());
-        if (answer.kind == Answer::Kind::Close) {
+        if (answer.kind == Answer::Kind::End) {
+          ended_ = true;
+          ::shutdown(listener_, SHUT_RDWR);
+          open = false;
+        } else if (answer.kind == Answer::Kind::Close) {
           open = false;
         } else if (answer.kind == Answer::Kind::Reply) {
           const std::string out = answer.line + "\n";
@@ -198,6 +204,7 @@ class StandInServer {
   int listener_ = -1;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> ended_{false};  // an Answer::end() stopped the listening
   std::mutex mutex_;
   Handler handler_;
   std::vector<Received> received_;

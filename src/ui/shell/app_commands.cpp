@@ -382,6 +382,8 @@ std::optional<std::string> App::selected_picture() const {
 UiResult App::insert_or_change_picture(base::Json params) {
   const std::optional<std::string> to_change = std::exchange(picture_to_change, std::nullopt);
   if (to_change && to_change == selected_picture()) return run_command("picture.change", std::move(params));
+  // The new picture is selected, so that its handles and the Picture Format tab show.
+  if (params.is_object()) params["select"] = true;
   return run_command("insert.picture", std::move(params));
 }
 
