@@ -1,5 +1,5 @@
 // PDF and PNG output of a real layout does not depend on the number of threads: pages are
-// painted, and content streams compressed, on the workers in batches, and the file is the
+// drawn, and content streams compressed, on the workers in batches, and the file is the
 // same byte for byte as the one a single thread writes.
 #include <gtest/gtest.h>
 #include <oneapi/tbb/global_control.h>
@@ -13,6 +13,7 @@
 #include "layout/document_layout.h"
 #include "layout/paint/page.h"
 #include "layout_services.h"
+#include "pdf_test_util.h"
 #include "pdf/export.h"
 #include "render/page.h"
 #include "render/png.h"
@@ -136,6 +137,35 @@ TEST(Threads, AnExportThatLetsGoOfWrittenPagesWritesWhatAKeptLayoutGives) {
     const pdf::PdfResult whole = pdf::build_pdf_for_pages(d, kept, export_options, services());
     ASSERT_TRUE(dropped.has_value() && whole.has_value());
     EXPECT_TRUE(*dropped == *whole) << (tagged ? "tagged" : "untagged");
+  }
+}
+
+// A glyph's text in the file's text map is the one the first page that shows it gives, also
+// when a page after it, drawn at the same time, showed the glyph for another text first: that
+// page marks its own text as actual text. Here "é" written precomposed and decomposed (e and
+// a combining acute accent) is one glyph.
+TEST(Threads, AGlyphTakesTheTextOfTheFirstPageThatShowsIt) {
+  const std::string composed = "\xC3\xA9";
+  const std::string decomposed = "e\xCC\x81";
+  for (const bool composed_first : {true, false}) {
+    const std::string& first = composed_first ? composed : decomposed;
+    const std::string& later = composed_first ? decomposed : composed;
+    doc::Document d = doc::Document::create();
+    d.body.clear();
+    for (int page = 0; page < 40; ++page) {
+      doc::Paragraph p = doc::Paragraph::from_text("caf" + (page == 0 ? first : later) + " " + std::to_string(page), font());
+      p.props.pageBreakBefore = page > 0;
+      d.body.push_back(doc::share_block(std::move(p)));
+    }
+    const pdf::PdfResult made = pdf::export_pdf(d, pdf::PdfExportOptions{}, services());
+    ASSERT_TRUE(made.has_value());
+    const pdf_test::PdfFile file(*made);
+    for (const int page : {1, 2, 17, 40}) {
+      const std::string& text = page == 1 ? first : later;
+      EXPECT_NE(file.text(page, page).find("caf" + text + " " + std::to_string(page - 1)), std::string::npos)
+          << (composed_first ? "composed first, page " : "decomposed first, page ") << page << ": "
+          << file.text(page, page);
+    }
   }
 }
 

@@ -23,6 +23,11 @@ namespace pdf::gen {
 // Takes the next piece of the file; answers false when it could not.
 using ByteSink = std::function<bool(std::string_view)>;
 
+// Replaces `out` with the data Flate-compressed as every stream of the file is (the same data
+// gives the same bytes on any thread); false when it could not be.
+bool deflate_data(std::string_view data, std::string& out);
+bool deflate_data(std::string_view data, std::vector<std::uint8_t>& out);
+
 class ObjectWriter {
  public:
   // Writes the header of a PDF 1.7 file; with a sink, finished bytes are passed on to it.
