@@ -1,23 +1,27 @@
 #include "pdf/builder.h"
 
 #include <fmt/format.h>
-#include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/task_group.h>
+#include <oneapi/tbb/parallel_pipeline.h>
+#include <oneapi/tbb/task_arena.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <optional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
 #include "base/white_space.h"
 #include "pdf/gen/document.h"
+#include "pdf/log.h"
 #include "pdf/metadata.h"
 #include "pdf/outline.h"
 #include "pdf/painter.h"
@@ -134,7 +138,7 @@ layout::DisplayList paint_page_item(const doc::Document& document, const layout:
 
 namespace {
 
-// Pages drawn at a time.
+// Pages taken from the feed at a time.
 constexpr std::size_t kPageBatch = 16;
 
 // One page drawn on a worker: its recording, link areas, structure steps and outline entries.
@@ -143,6 +147,7 @@ struct DrawnPage {
   std::vector<LinkArea> links;
   std::vector<StructureStep> structure;
   std::vector<OutlineEntry> outline;
+  std::vector<PageWarning> warnings;
 };
 
 // The media names of the pictures in the display list, its groups' included.
@@ -234,25 +239,10 @@ class PageDrawer {
     }
     drawn.recording = recorder.finish(options_.compress);
     drawn.links = std::move(ctx.links);
+    drawn.warnings = std::move(ctx.warnings);
     drawn.structure = structure.take();
     add_outline_entries(document_, page, out_page, options_.show_markup, drawn.outline);
     return drawn;
-  }
-
-  // Draws the pages, output pages from `first_out` on, on the workers; a page whose drawing
-  // fails there is left to be drawn again.
-  void draw_batch(std::span<const layout::PageLayout* const> pages, std::size_t first_out,
-                  const std::shared_ptr<const gen::ResourceNumbers>& known, std::vector<DrawnPage>& out) const {
-    out.assign(pages.size(), DrawnPage{});
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pages.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
-      for (std::size_t k = r.begin(); k != r.end(); ++k) {
-        try {
-          out[k] = draw(*pages[k], first_out + k, known, false);
-        } catch (...) {
-          out[k] = DrawnPage{};  // drawn again where a failure is thrown on
-        }
-      }
-    });
   }
 
  private:
@@ -284,11 +274,13 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
   const bool tagged = options.tagged;
   SharedResources shared(document);
   const PageDrawer drawer(document, options, outline_faces, services, shared);
-  StructureBuilder structure(document, tagged ? layout.fragments.size() : 0);
+  // Room for an element a paragraph: a windowed build's layout has no fragments to count.
+  StructureBuilder structure(document, tagged ? std::max(layout.fragments.size(), document.body.size()) : 0);
   LinkResolver links(document, layout, output_of, services);
   LayoutFeed by_selection(layout, selection);
   PageFeed& pages = feed != nullptr ? *feed : by_selection;
   std::vector<OutlineEntry> outline;
+  std::unordered_set<std::string> warned;  // the warnings logged once
 
   // Adds a drawn page to the document; one drawn again when its drawing failed, or when a
   // page before it claimed a glyph's text otherwise since it was drawn.
@@ -300,48 +292,86 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
         throw std::runtime_error("a page could not be added");
       }
     }
+    for (const PageWarning& warning : drawn.warnings) {
+      if (!warning.once || warned.insert(warning.text).second) log::warn(warning.text);
+    }
     if (tagged) structure.add_page(out_page, std::move(drawn.structure));
     for (OutlineEntry& entry : drawn.outline) outline.push_back(std::move(entry));
   };
 
-  // The pages of a batch are drawn on the worker threads while the batch before is added
-  // here, page by page in order, as the numbers of the fonts, images and structure tree need.
-  std::vector<const layout::PageLayout*> ready_pages = pages.next(kPageBatch);
-  std::vector<const layout::PageLayout*> ahead_pages;
-  std::vector<DrawnPage> ready;
-  std::vector<DrawnPage> ahead;
-  tbb::task_group drawing;
-  drawer.draw_batch(ready_pages, 0, out.numbers(), ready);
+  // The pages are drawn on the worker threads, many at once, and added in order as they are
+  // done, as the numbers of the fonts, images and structure tree need: a pipeline that takes
+  // the pages from the feed, draws them and adds them, each page a token.
+  const std::size_t in_flight = std::max<std::size_t>(16, 4 * static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()));
+  struct Token {
+    const layout::PageLayout* page = nullptr;
+    std::size_t out_page = 0;
+    DrawnPage drawn;
+  };
+  // Output page n is token n % in_flight: the pipeline holds at most that many, and finishes
+  // them in order.
+  std::vector<Token> tokens(in_flight);
+  std::mutex known_mutex;
+  std::shared_ptr<const gen::ResourceNumbers> known = out.numbers();  // for the pages drawn next
+  std::atomic<bool> output_failed{false};
+  std::size_t written = 0;  // added, not released yet
+  std::vector<const layout::PageLayout*> fetched;
+  std::size_t fetched_at = 0;
   // Every page the feed gives, however many.
   const bool open_ended = feed != nullptr && selection.empty();
   std::size_t out_page = 0;
-  while (!ready_pages.empty()) {
-    try {
-      ahead_pages = pages.next(kPageBatch);
-      if (!ahead_pages.empty()) {
-        drawing.run([&, first = out_page + ready_pages.size(), known = out.numbers()] {
-          drawer.draw_batch(ahead_pages, first, known, ahead);
-        });
-      }
-      for (std::size_t k = 0; k < ready.size(); ++k, ++out_page) {
-        if (!open_ended && out_page >= selection.size()) {
-          throw std::runtime_error("more pages were laid out than were selected");
-        }
-        add(*ready_pages[k], out_page, ready[k]);
-        ready[k] = DrawnPage{};  // the memory goes back page by page
-      }
-    } catch (...) {
-      drawing.cancel();
-      drawing.wait();
-      throw;
-    }
-    drawing.wait();
-    if (out.output_failed()) return {BuildOutcome::FinalFailure{"the output could not be written"}};
-    pages.release(ready_pages.size());
-    ready_pages = std::move(ahead_pages);
-    ahead_pages.clear();
-    std::swap(ready, ahead);
-  }
+  tbb::parallel_pipeline(
+      in_flight,
+      tbb::make_filter<void, Token*>(tbb::filter_mode::serial_in_order,
+                                     [&](tbb::flow_control& flow) -> Token* {
+                                       if (fetched_at == fetched.size() && !output_failed.load()) {
+                                         fetched = pages.next(kPageBatch);
+                                         fetched_at = 0;
+                                       }
+                                       if (fetched_at == fetched.size() || output_failed.load()) {
+                                         flow.stop();
+                                         return nullptr;
+                                       }
+                                       if (!open_ended && out_page >= selection.size()) {
+                                         throw std::runtime_error("more pages were laid out than were selected");
+                                       }
+                                       Token& token = tokens[out_page % in_flight];
+                                       token.page = fetched[fetched_at++];
+                                       token.out_page = out_page++;
+                                       return &token;
+                                     }) &
+          tbb::make_filter<Token*, Token*>(tbb::filter_mode::parallel,
+                                           [&](Token* token) {
+                                             if (output_failed.load()) return token;
+                                             std::shared_ptr<const gen::ResourceNumbers> numbers;
+                                             {
+                                               const std::lock_guard lock(known_mutex);
+                                               numbers = known;
+                                             }
+                                             try {
+                                               token->drawn = drawer.draw(*token->page, token->out_page,
+                                                                          std::move(numbers), false);
+                                             } catch (...) {
+                                               token->drawn = DrawnPage{};  // drawn again where a failure is thrown on
+                                             }
+                                             return token;
+                                           }) &
+          tbb::make_filter<Token*, void>(tbb::filter_mode::serial_in_order, [&](Token* token) {
+            if (output_failed.load()) return;
+            add(*token->page, token->out_page, token->drawn);
+            token->drawn = DrawnPage{};
+            std::shared_ptr<const gen::ResourceNumbers> numbers = out.numbers();
+            {
+              const std::lock_guard lock(known_mutex);
+              known = std::move(numbers);
+            }
+            if (out.output_failed()) output_failed.store(true);
+            if (++written == kPageBatch) {
+              pages.release(written);
+              written = 0;
+            }
+          }));
+  if (output_failed.load()) return {BuildOutcome::FinalFailure{"the output could not be written"}};
   if (open_ended && out_page == 0) return {PdfExportError{PdfExportError::NoPages{}}};
   if (!open_ended && out_page != selection.size()) {
     throw std::runtime_error("fewer pages were laid out than were selected");

@@ -42,6 +42,14 @@ struct PreparedPicture {
   std::shared_ptr<const metafile::Metafile> metafile;  // set: drawn as a metafile
   std::vector<std::int32_t> bitmap_of_item;            // by metafile item: its image in `images`, or -1
   std::shared_ptr<gen::ImageSet> images;               // the metafile's bitmaps or the raster image
+  std::vector<std::string> warnings;                   // what could not be read, for the log
+};
+
+// A warning of a page's drawing, logged when the page is added (so the log is in page order
+// however the pages were drawn); one marked `once` is logged for the first page that gives it.
+struct PageWarning {
+  std::string text;
+  bool once = false;
 };
 
 class SharedResources {
@@ -89,6 +97,7 @@ struct PdfPaintContext {
   gen::PageRecorder& page;
 
   std::vector<LinkArea> links;  // of the page
+  std::vector<PageWarning> warnings;
   // This page's numbers of the faces' fonts, or none when the generator did not take a face.
   std::unordered_map<std::uint32_t, std::optional<gen::FontId>> fonts;
   std::unordered_map<std::uint32_t, const GlyphTextMap*> glyph_texts;  // by face id

@@ -18,7 +18,9 @@ std::vector<const layout::PageLayout*> LayoutFeed::next(std::size_t count) {
 }
 
 void LayoutFeed::release(std::size_t count) {
-  for (const std::size_t end = std::min(released_ + count, handed_); released_ < end; ++released_) {
+  // Only pages handed out are given back: the bound is the selection's, as handed_ is the
+  // other thread's.
+  for (const std::size_t end = std::min(released_ + count, selection_.size()); released_ < end; ++released_) {
     if (drop_written_ == nullptr) continue;
     layout::PageLayout& page = drop_written_->pages.at(selection_[released_]);
     if (page.body.empty()) continue;
@@ -112,6 +114,7 @@ std::vector<const layout::PageLayout*> WindowFeed::next(std::size_t count) {
   std::vector<const layout::PageLayout*> pages;
   layout::PageLayout page;
   while (pages.size() < count && next_page(page)) {
+    const std::lock_guard lock(handed_mutex_);
     handed_.push_back(std::move(page));
     pages.push_back(&handed_.back());
   }
@@ -120,9 +123,12 @@ std::vector<const layout::PageLayout*> WindowFeed::next(std::size_t count) {
 
 void WindowFeed::release(std::size_t count) {
   std::vector<layout::PageLayout> written;
-  for (; count > 0 && !handed_.empty(); --count) {
-    written.push_back(std::move(handed_.front()));
-    handed_.pop_front();
+  {
+    const std::lock_guard lock(handed_mutex_);
+    for (; count > 0 && !handed_.empty(); --count) {
+      written.push_back(std::move(handed_.front()));
+      handed_.pop_front();
+    }
   }
   if (written.empty()) return;
   // Their layouts are freed on a worker, one batch at a time, while the writing goes on.

@@ -7,7 +7,6 @@
 #include <numbers>
 
 #include "fonts/fontdb.h"
-#include "pdf/log.h"
 #include "pdf/picture.h"
 #include "pdf/text_ranges.h"
 
@@ -72,7 +71,7 @@ void draw_run(PdfPaintContext& ctx, gen::Surface& surface, const DisplayItem::Gl
   const fonts::fontdb::Face& face = *run.face;
   const std::optional<gen::FontId> font = font_for_face(ctx, face);
   if (!font && !ctx.outline_faces.contains(face.id)) {
-    log::warn(fmt::format("\nPDF: font {} {} could not be embedded", face.family, face.style));
+    ctx.warnings.push_back(PageWarning{fmt::format("\nPDF: font {} {} could not be embedded", face.family, face.style)});
     return;
   }
   const float size = run.size;

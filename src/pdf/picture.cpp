@@ -7,7 +7,6 @@
 
 #include "metafile/metafile.h"
 #include "pdf/image_decode.h"
-#include "pdf/log.h"
 
 namespace pdf {
 namespace {
@@ -177,14 +176,14 @@ PreparedPicture prepare_picture(const doc::Document& document, const std::string
   const doc::SharedBytes* bytes = find_media(document, media);
   if (bytes && (*bytes)->size() >= 4 && metafile::is_metafile(**bytes)) {
     if (prepare_metafile(**bytes, out)) return out;
-    log::warn(fmt::format("PDF: metafile `{}` could not be read", media));
+    out.warnings.push_back(fmt::format("PDF: metafile `{}` could not be read", media));
   }
   if (std::optional<gen::PreparedImage> image = prepare_raster(bytes)) {
     std::vector<gen::PreparedImage> one;
     one.push_back(std::move(*image));
     out.images = std::make_shared<gen::ImageSet>(std::move(one));
   } else {
-    log::warn(fmt::format("PDF: picture `{}` could not be decoded", media));
+    out.warnings.push_back(fmt::format("PDF: picture `{}` could not be decoded", media));
   }
   return out;
 }
@@ -203,6 +202,7 @@ void paint_picture(PdfPaintContext& ctx, gen::Surface& surface, const PictureFra
 
   // A metafile's bitmaps and a raster picture are numbered apart, as they are made apart.
   const PreparedPicture& picture = ctx.shared.picture(media);
+  for (const std::string& warning : picture.warnings) ctx.warnings.push_back(PageWarning{warning, true});
   if (picture.metafile) {
     const gen::ImageId first = picture.images->size() > 0 ? ctx.page.use_images("m" + media, picture.images) : 0;
     draw_metafile(surface, picture, first, frame, clip, crop, alpha, opaque);

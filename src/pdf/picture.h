@@ -17,7 +17,7 @@ struct PictureFrame {
 };
 
 // The document's media of the name made ready for the pages: read as a metafile when it is
-// one, else decoded; the warnings of what could not be read are logged here.
+// one, else decoded, with the warnings of what could not be read.
 PreparedPicture prepare_picture(const doc::Document& document, const std::string& media);
 
 void paint_picture(PdfPaintContext& ctx, gen::Surface& surface, const PictureFrame& frame, const std::string& media,

@@ -232,8 +232,10 @@ bool PdfDocument::add_page(PageRecording&& page, std::vector<Annotation> annotat
   if (page.packed && !numbers.changed) {
     out_.write_encoded_stream(record.contents, page.packed->dict, page.packed->data());
   } else {
+    // Written at once (so the bytes go on to the sink as the pages come): a page is
+    // renumbered only where it brings new resources, which the first pages mostly do.
     numbers.apply(page.content);
-    out_.queue_stream(record.contents, "", std::move(page.content.ops), settings_.compress);
+    out_.write_stream(record.contents, "", page.content.ops, settings_.compress);
   }
   marks_per_page_.push_back(page.marks);
   pages_.push_back(std::move(record));

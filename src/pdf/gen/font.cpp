@@ -224,7 +224,8 @@ std::expected<void, std::string> EmbeddedFont::write(ObjectWriter& out, Ref type
   } else {
     d = " /Subtype /OpenType";
   }
-  out.write_stream(file_ref, d, std::string_view(program_data, program_len), compress);
+  // The fonts are written one after the other: their streams are compressed on the workers.
+  out.queue_stream(file_ref, d, std::string(program_data, program_len), compress);
   hb_blob_destroy(program);
   hb_face_destroy(subset);
 
@@ -329,7 +330,7 @@ std::expected<void, std::string> EmbeddedFont::write(ObjectWriter& out, Ref type
     cmap += "endbfchar\n";
   }
   cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-  out.write_stream(cmap_ref, "", cmap, compress);
+  out.queue_stream(cmap_ref, "", std::move(cmap), compress);
 
   // Type 0 font.
   d.clear();

@@ -257,6 +257,8 @@ PageRecording PageRecorder::finish(bool compress) {
     if (deflate_data(page_.content.ops, packed.owned)) {
       packed.dict = " /Filter /FlateDecode";
       page_.packed = std::move(packed);
+      // Without new resources the page keeps its numbers: its ops are not needed again.
+      if (page_.events.empty()) page_.content = Content{};
     }
   }
   return std::move(page_);
