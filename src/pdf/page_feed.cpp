@@ -1,5 +1,7 @@
 #include "pdf/page_feed.h"
 
+#include <oneapi/tbb/task_arena.h>
+
 #include <memory>
 #include <stdexcept>
 
@@ -38,7 +40,14 @@ WindowFeed::WindowFeed(const layout::DocumentLayout* positions, LayOut lay_out, 
   thread_ = base::start_thread("pdf pages", [this, lay_out = std::move(lay_out)] {
     std::exception_ptr failure;
     try {
-      lay_out([this](std::size_t first, std::vector<layout::PageLayout>&& pages) { return take(first, std::move(pages)); });
+      // The pages' drawing waits for this run: its work goes before the drawing's on the
+      // workers.
+      tbb::task_arena first(tbb::task_arena::automatic, 1, tbb::task_arena::priority::high);
+      first.execute([&] {
+        lay_out([this](std::size_t first_page, std::vector<layout::PageLayout>&& pages) {
+          return take(first_page, std::move(pages));
+        });
+      });
     } catch (...) {
       failure = std::current_exception();
     }
