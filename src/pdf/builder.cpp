@@ -8,9 +8,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <optional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -301,8 +301,9 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
 
   // The pages are drawn on the worker threads, many at once, and added in order as they are
   // done, as the numbers of the fonts, images and structure tree need: a pipeline that takes
-  // the pages from the feed, draws them and adds them, each page a token.
-  const std::size_t in_flight = std::max<std::size_t>(16, 4 * static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()));
+  // the pages from the feed, draws them and adds them, a page a token.
+  const std::size_t in_flight =
+      std::max<std::size_t>(16, 4 * static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()));
   struct Token {
     const layout::PageLayout* page = nullptr;
     std::size_t out_page = 0;
@@ -314,63 +315,66 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
   std::mutex known_mutex;
   std::shared_ptr<const gen::ResourceNumbers> known = out.numbers();  // for the pages drawn next
   std::atomic<bool> output_failed{false};
-  std::size_t written = 0;  // added, not released yet
   std::vector<const layout::PageLayout*> fetched;
   std::size_t fetched_at = 0;
+  std::size_t written = 0;  // added, not given back to the feed yet
   // Every page the feed gives, however many.
   const bool open_ended = feed != nullptr && selection.empty();
   std::size_t out_page = 0;
-  tbb::parallel_pipeline(
-      in_flight,
-      tbb::make_filter<void, Token*>(tbb::filter_mode::serial_in_order,
-                                     [&](tbb::flow_control& flow) -> Token* {
-                                       if (fetched_at == fetched.size() && !output_failed.load()) {
-                                         fetched = pages.next(kPageBatch);
-                                         fetched_at = 0;
-                                       }
-                                       if (fetched_at == fetched.size() || output_failed.load()) {
-                                         flow.stop();
-                                         return nullptr;
-                                       }
-                                       if (!open_ended && out_page >= selection.size()) {
-                                         throw std::runtime_error("more pages were laid out than were selected");
-                                       }
-                                       Token& token = tokens[out_page % in_flight];
-                                       token.page = fetched[fetched_at++];
-                                       token.out_page = out_page++;
-                                       return &token;
-                                     }) &
-          tbb::make_filter<Token*, Token*>(tbb::filter_mode::parallel,
-                                           [&](Token* token) {
-                                             if (output_failed.load()) return token;
-                                             std::shared_ptr<const gen::ResourceNumbers> numbers;
-                                             {
-                                               const std::lock_guard lock(known_mutex);
-                                               numbers = known;
-                                             }
-                                             try {
-                                               token->drawn = drawer.draw(*token->page, token->out_page,
-                                                                          std::move(numbers), false);
-                                             } catch (...) {
-                                               token->drawn = DrawnPage{};  // drawn again where a failure is thrown on
-                                             }
-                                             return token;
-                                           }) &
-          tbb::make_filter<Token*, void>(tbb::filter_mode::serial_in_order, [&](Token* token) {
-            if (output_failed.load()) return;
-            add(*token->page, token->out_page, token->drawn);
-            token->drawn = DrawnPage{};
-            std::shared_ptr<const gen::ResourceNumbers> numbers = out.numbers();
-            {
-              const std::lock_guard lock(known_mutex);
-              known = std::move(numbers);
-            }
-            if (out.output_failed()) output_failed.store(true);
-            if (++written == kPageBatch) {
-              pages.release(written);
-              written = 0;
-            }
-          }));
+
+  // 1. The next page from the feed (one thread at a time).
+  const auto take = [&](tbb::flow_control& flow) -> Token* {
+    if (fetched_at == fetched.size() && !output_failed.load()) {
+      fetched = pages.next(kPageBatch);
+      fetched_at = 0;
+    }
+    if (fetched_at == fetched.size() || output_failed.load()) {
+      flow.stop();
+      return nullptr;
+    }
+    if (!open_ended && out_page >= selection.size()) {
+      throw std::runtime_error("more pages were laid out than were selected");
+    }
+    Token& token = tokens[out_page % in_flight];
+    token.page = fetched[fetched_at++];
+    token.out_page = out_page++;
+    return &token;
+  };
+  // 2. Its drawing, with the numbers the document has given so far (any thread).
+  const auto draw = [&](Token* token) {
+    if (output_failed.load()) return token;
+    std::shared_ptr<const gen::ResourceNumbers> numbers;
+    {
+      const std::lock_guard lock(known_mutex);
+      numbers = known;
+    }
+    try {
+      token->drawn = drawer.draw(*token->page, token->out_page, std::move(numbers), false);
+    } catch (...) {
+      token->drawn = DrawnPage{};  // drawn again where a failure is thrown on
+    }
+    return token;
+  };
+  // 3. The page added to the document, in order (one thread at a time); the pages added go
+  //    back to the feed a batch at a time.
+  const auto put = [&](Token* token) {
+    if (output_failed.load()) return;
+    add(*token->page, token->out_page, token->drawn);
+    token->drawn = DrawnPage{};
+    std::shared_ptr<const gen::ResourceNumbers> numbers = out.numbers();
+    {
+      const std::lock_guard lock(known_mutex);
+      known = std::move(numbers);
+    }
+    if (out.output_failed()) output_failed.store(true);
+    if (++written == kPageBatch) {
+      pages.release(written);
+      written = 0;
+    }
+  };
+  tbb::parallel_pipeline(in_flight, tbb::make_filter<void, Token*>(tbb::filter_mode::serial_in_order, take) &
+                                        tbb::make_filter<Token*, Token*>(tbb::filter_mode::parallel, draw) &
+                                        tbb::make_filter<Token*, void>(tbb::filter_mode::serial_in_order, put));
   if (output_failed.load()) return {BuildOutcome::FinalFailure{"the output could not be written"}};
   if (open_ended && out_page == 0) return {PdfExportError{PdfExportError::NoPages{}}};
   if (!open_ended && out_page != selection.size()) {

@@ -3,7 +3,7 @@
 // is finished into the bytes of a PDF 1.7 file. Objects are written as soon as they are
 // complete (page content streams compressed where the pages were drawn) and, with a sink,
 // passed on to it, so memory stays proportional to a batch of pages plus the fonts. One
-// thread calls the document.
+// thread at a time calls the document.
 #pragma once
 
 #include <cstdint>
