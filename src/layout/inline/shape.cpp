@@ -290,14 +290,18 @@ struct ShapedPiece {
   std::size_t clusters(std::string_view piece) const { return bytewise ? piece.size() : starts.size(); }
 };
 
-void shape_piece_text(const fdb::Face& face, std::string_view piece, bool upper, ShapeDirection dir,
-                      ShapedPiece& out) {
-  shape_text(face, piece, upper, dir, out.glyphs);
-  // Printable ASCII is one grapheme cluster a byte.
-  out.bytewise = std::all_of(piece.begin(), piece.end(), [](char ch) {
+// Printable ASCII is one grapheme cluster a byte.
+bool printable_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) {
     const auto c = static_cast<unsigned char>(ch);
     return c >= 0x20 && c <= 0x7E;
   });
+}
+
+void shape_piece_text(const fdb::Face& face, std::string_view piece, bool upper, ShapeDirection dir,
+                      ShapedPiece& out) {
+  shape_text(face, piece, upper, dir, out.glyphs);
+  out.bytewise = printable_ascii(piece);
   out.starts.clear();
   if (!out.bytewise) out.starts = grapheme_starts(piece);
 }
@@ -442,14 +446,14 @@ void ParagraphBuilder::shape_segment(std::string_view text, std::size_t offset, 
   // its own, which the paragraph's lists take whole; the few before are written here. The
   // lists end as writing the pieces one by one in text order makes them.
   // 1. Where each piece's clusters start in the paragraph's list, counted on the workers.
+  // (While it waits, this thread runs only this work: never a task of whoever called layout,
+  // which might want a lock the caller holds.)
   std::vector<std::size_t> cluster_at(pieces + 1, 0);
-  tbb::parallel_for(std::size_t{0}, pieces, [&](std::size_t i) {
-    const std::string_view piece = piece_text(i);
-    const bool bytewise = std::all_of(piece.begin(), piece.end(), [](char ch) {
-      const auto c = static_cast<unsigned char>(ch);
-      return c >= 0x20 && c <= 0x7E;
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(std::size_t{0}, pieces, [&](std::size_t i) {
+      const std::string_view piece = piece_text(i);
+      cluster_at[i + 1] = printable_ascii(piece) ? piece.size() : grapheme_starts(piece).size();
     });
-    cluster_at[i + 1] = bytewise ? piece.size() : grapheme_starts(piece).size();
   });
   cluster_at[0] = layout.clusters.size();
   for (std::size_t i = 0; i < pieces; ++i) cluster_at[i + 1] += cluster_at[i];
