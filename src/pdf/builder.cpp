@@ -303,7 +303,7 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
   // done, as the numbers of the fonts, images and structure tree need: a pipeline that takes
   // the pages from the feed, draws them and adds them, a page a token.
   const std::size_t in_flight =
-      std::max<std::size_t>(16, 4 * static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()));
+      std::max<std::size_t>(16, 2 * static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()));
   struct Token {
     const layout::PageLayout* page = nullptr;
     std::size_t out_page = 0;
