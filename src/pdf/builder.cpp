@@ -183,17 +183,19 @@ class PageDrawer {
 
   // Output page `out_page` from the layout page, numbered from `known`; see PageRecorder on
   // `final_claims`.
-  DrawnPage draw(const layout::PageLayout& page, std::size_t out_page, std::shared_ptr<const gen::ResourceNumbers> known,
-                 bool final_claims) const {
+  DrawnPage draw(const layout::PageLayout& page, std::size_t out_page,
+                 std::shared_ptr<const gen::ResourceNumbers> known, bool final_claims) const {
     // 1. The display lists: headers and footers, then the body.
     std::vector<layout::DisplayList> margins;
     margins.reserve(page.header.size() + page.footer.size());
     for (const auto* list : {&page.header, &page.footer}) {
-      for (const layout::PageItem& item : *list) margins.push_back(paint_page_item(document_, page, item, paint_, services_));
+      for (const layout::PageItem& item : *list)
+        margins.push_back(paint_page_item(document_, page, item, paint_, services_));
     }
     std::vector<layout::DisplayList> body;
     body.reserve(page.body.size());
-    for (const layout::PageItem& item : page.body) body.push_back(paint_page_item(document_, page, item, paint_, services_));
+    for (const layout::PageItem& item : page.body)
+      body.push_back(paint_page_item(document_, page, item, paint_, services_));
 
     // 2. The page's pictures are made ready at once, each on a thread of its own.
     std::vector<const std::string*> pictures;
@@ -260,8 +262,8 @@ class PageDrawer {
 
 BuildOutcome build_pdf_document(const doc::Document& document, const layout::DocumentLayout& layout,
                                 const PdfExportOptions& options, std::span<const std::size_t> selection,
-                                const OutlineFaces& outline_faces, const PdfServices& services,
-                                gen::ByteSink sink, PageFeed* feed) {
+                                const OutlineFaces& outline_faces, const PdfServices& services, gen::ByteSink sink,
+                                PageFeed* feed) {
   if (feed == nullptr) {
     for (const std::size_t index : selection) {
       if (index >= layout.pages.size()) return {PdfExportError{PdfExportError::PageOutOfRange{index + 1ull}}};

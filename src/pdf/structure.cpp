@@ -86,8 +86,9 @@ void PageStructure::mark_fragment(PdfPaintContext& ctx, gen::Surface& surface, c
 void PageStructure::mark_page_item(PdfPaintContext& ctx, gen::Surface& surface, const layout::PageItem& item,
                                    const layout::DisplayList& items) {
   if (const auto* fragment = std::get_if<layout::PageItem::LineFragment>(&item.value)) {
-    steps_.push_back(StructureStep{StructureStep::Fragment{layout::ParagraphRef{fragment->story, fragment->path},
-                                                           paragraph_element(document_, styles_, *fragment, show_markup_)}});
+    steps_.push_back(
+        StructureStep{StructureStep::Fragment{layout::ParagraphRef{fragment->story, fragment->path},
+                                              paragraph_element(document_, styles_, *fragment, show_markup_)}});
     mark_fragment(ctx, surface, items);
   } else if (const auto* picture = std::get_if<layout::PageItem::Picture>(&item.value)) {
     std::string alt = "picture";
