@@ -7,7 +7,6 @@
 
 #include "base/read_budget.h"
 #include "doc/block.h"
-#include "doc/paths.h"
 
 namespace doc {
 namespace {
@@ -23,9 +22,9 @@ std::size_t cells_within_grid(const Row& row) {
 }
 
 // True when the table, in a list at `depth`, or a table nested in it needs fitting. Looks no
-// deeper than kMaxTableDepth: a table there needs fitting anyway.
+// deeper than the nesting limit: a table there needs fitting anyway.
 bool needs_fit(const Table& table, std::size_t depth) {
-  if (depth >= kMaxTableDepth || table.rows.size() > Table::kMaxRows || table.grid.size() > Table::kMaxColumns) {
+  if (depth >= Table::kMaxNesting || table.rows.size() > Table::kMaxRows || table.grid.size() > Table::kMaxColumns) {
     return true;
   }
   for (const Row& row : table.rows) {
@@ -162,8 +161,8 @@ void fit_tables(Blocks& blocks, std::size_t depth) {
     BlockPtr& b = blocks[i];
     if (!needs(b)) {
       out.push_back(std::move(b));
-    } else if (depth >= kMaxTableDepth) {
-      base::note_read_change(flattened_tables_note(kMaxTableDepth));
+    } else if (depth >= Table::kMaxNesting) {
+      base::note_read_change(flattened_tables_note(Table::kMaxNesting));
       append_table_content(*b->table(), out);
     } else {
       append_fitted(std::move(*make_mut(b).table()), depth, out);

@@ -1,7 +1,7 @@
 // Tables as readers build them, fitted to the model's limits without losing what they hold.
 //
 // A file may hold a table longer, wider or more deeply nested than the model keeps (at most
-// Table::kMaxRows rows, Table::kMaxColumns grid columns, kMaxTableDepth levels of nesting).
+// Table::kMaxRows rows, Table::kMaxColumns grid columns, Table::kMaxNesting levels of tables).
 // Readers build such tables whole and fit them here, which changes only their shape:
 // - rows past the row limit continue in a following table with the same properties and grid
 //   (the following one does not float);
@@ -37,8 +37,8 @@ std::string flattened_tables_note(std::size_t levels);
 void append_table_content(const Table& table, Blocks& out);
 
 // Fits every table of every story (the body and each part): a table in a block list at depth
-// kMaxTableDepth or more (a list of a story is at depth 0, a cell's list one deeper than its
-// table's) gives its cells' blocks; the others keep at most the row and column limits, the
+// Table::kMaxNesting or more (a list of a story is at depth 0, a cell's list one deeper than
+// its table's) gives its cells' blocks; the others keep at most the row and column limits, the
 // rows past them continuing in following tables and the cells past them joined as above.
 // Blocks that need no change stay shared; the others are made the document's own first.
 void fit_tables(Document& document);
