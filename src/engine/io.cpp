@@ -87,6 +87,12 @@ base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optio
   }
 }
 
+std::string warnings_text(const OpenedFile& file) {
+  std::string out;
+  for (const std::string& warning : file.warnings) out.append(out.empty() ? "" : "; ").append(warning);
+  return out;
+}
+
 base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password) {
   try {
     return within_budget([&] { return read_file(FileToRead{name, bytes, password, nullptr}); });

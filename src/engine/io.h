@@ -53,6 +53,8 @@ using base::read_bounded;
 // file's content within the model's limits comes back as the file's warnings.
 base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password);
 base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password);
+// The file's warnings joined with "; ", as a status line shows them; empty without any.
+std::string warnings_text(const OpenedFile& file);
 // The text of a text file's bytes, decoded as every reader of text decodes them
 // (base::decode_text: byte-order mark, UTF-16 told from its zero bytes, UTF-8, else
 // Windows-1252).

@@ -304,13 +304,9 @@ Reply open(Session& s, const base::Json& params) {
   // and as the session's status, so that the user hears of it.
   if (!opened->warnings.empty()) {
     base::Json warnings = base::Json::array();
-    std::string status;
-    for (const std::string& warning : opened->warnings) {
-      warnings.push_back(warning);
-      status.append(status.empty() ? "" : "; ").append(warning);
-    }
+    for (const std::string& warning : opened->warnings) warnings.push_back(warning);
     reply["warnings"] = std::move(warnings);
-    s.status = std::move(status);
+    s.status = io::warnings_text(*opened);
   }
   reply["words"] = base::json_u64(s.doc.word_count());
   return reply;
