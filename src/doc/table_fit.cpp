@@ -66,7 +66,8 @@ void join_cells_past_grid(Row& row) {
   if (last.blocks.empty() || !last.blocks.back() || last.blocks.back()->is_table()) {
     last.blocks.push_back(share_block(Paragraph()));
   }
-  last.props.span = static_cast<std::uint32_t>(std::min<std::size_t>(last.props.effective_span(), Table::kMaxColumns - start));
+  last.props.span =
+      static_cast<std::uint32_t>(std::min<std::size_t>(last.props.effective_span(), Table::kMaxColumns - start));
 }
 
 // Appends the table, in a list at `depth` below the depth limit, to `out` as one or more

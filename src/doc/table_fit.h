@@ -23,8 +23,7 @@
 
 namespace doc {
 
-inline constexpr std::string_view kRowsContinuedNote =
-    "a table of more than 32767 rows continues in a following table";
+inline constexpr std::string_view kRowsContinuedNote = "a table of more than 32767 rows continues in a following table";
 inline constexpr std::string_view kCellsJoinedNote =
     "cells past the 63rd column of a table row were joined to the row's last cell";
 

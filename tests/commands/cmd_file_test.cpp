@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <string>
 
+#include "base/base64.h"
 #include "base/json_text.h"
 #include "base/read_budget.h"
-#include "doc/block.h"
-#include "base/base64.h"
 #include "commands/file/file.h"
+#include "doc/block.h"
 #include "engine/io.h"
+#include "engine/io_test_util.h"
 #include "engine/session.h"
 #include "engine/session_layout.h"
-#include "engine/io_test_util.h"
 #include "session_run_util.h"
 
 namespace {

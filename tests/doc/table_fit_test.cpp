@@ -67,7 +67,8 @@ TEST(TableFit, RowsPastTheLimitContinueInFollowingTables) {
   t.props.float_ = TableFloat{};
   t.grid = {100, 100};
   const std::size_t count = 2 * Table::kMaxRows + 5;
-  for (std::size_t r = 0; r < count; ++r) t.rows.push_back(Row{{}, {text_cell("r" + std::to_string(r)), text_cell("x")}});
+  for (std::size_t r = 0; r < count; ++r)
+    t.rows.push_back(Row{{}, {text_cell("r" + std::to_string(r)), text_cell("x")}});
   // A vertical merge that runs over the cut starts anew in the following table.
   t.rows[Table::kMaxRows - 1].cells[1].props.vmerge = VMerge::Restart;
   t.rows[Table::kMaxRows].cells[1].props.vmerge = VMerge::Continue;

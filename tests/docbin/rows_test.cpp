@@ -239,8 +239,8 @@ TEST(DocbinAssemble, TablesPastTheModelsLimitsKeepTheirContent) {
   const doc::Row& wide = blocks[3]->table()->rows[0];
   ASSERT_EQ(wide.cells.size(), doc::Table::kMaxColumns);
   EXPECT_EQ(cell_texts(wide).back(), "c62|c63|c64|c65|c66|c67|c68|c69");
-  EXPECT_EQ(budget.changes(), (std::vector<std::string>{std::string(doc::kRowsContinuedNote),
-                                                        std::string(doc::kCellsJoinedNote)}));
+  EXPECT_EQ(budget.changes(),
+            (std::vector<std::string>{std::string(doc::kRowsContinuedNote), std::string(doc::kCellsJoinedNote)}));
 
   // A nested table read as its paragraphs is noted too.
   const base::ReadBudget nested_budget;

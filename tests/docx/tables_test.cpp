@@ -360,7 +360,8 @@ TEST(DocxReadTables, TablesPastTheModelsLimitsKeepTheirContent) {
   };
   const auto body_texts = [](const doc::Document& d) {
     Strings out;
-    for (const doc::BlockPtr& b : d.body) visit_paragraphs(*b, 0, [&](const doc::Paragraph& para) { out.push_back(para.text); });
+    for (const doc::BlockPtr& b : d.body)
+      visit_paragraphs(*b, 0, [&](const doc::Paragraph& para) { out.push_back(para.text); });
     return out;
   };
   std::vector<std::string> changes;

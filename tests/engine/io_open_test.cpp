@@ -202,7 +202,8 @@ TEST(IoJson, TablesPastTheModelsLimitsOpenWithWarnings) {
   d.body.clear();
   doc::Table tall;
   tall.grid = {100};
-  for (std::size_t r = 0; r <= doc::Table::kMaxRows; ++r) tall.rows.push_back(doc::Row{{}, {text_cell("r" + std::to_string(r))}});
+  for (std::size_t r = 0; r <= doc::Table::kMaxRows; ++r)
+    tall.rows.push_back(doc::Row{{}, {text_cell("r" + std::to_string(r))}});
   d.body.push_back(doc::share_block(std::move(tall)));
   doc::Table wide;
   wide.grid.assign(70, 10);
@@ -225,9 +226,9 @@ TEST(IoJson, TablesPastTheModelsLimitsOpenWithWarnings) {
 
   const auto opened = engine::io::open_bytes("t.json", *bytes, std::nullopt);
   ASSERT_TRUE(opened) << opened.error().text;
-  EXPECT_EQ(opened->warnings, (std::vector<std::string>{std::string(doc::kRowsContinuedNote),
-                                                        std::string(doc::kCellsJoinedNote),
-                                                        doc::flattened_tables_note(doc::Table::kMaxNesting)}));
+  EXPECT_EQ(opened->warnings,
+            (std::vector<std::string>{std::string(doc::kRowsContinuedNote), std::string(doc::kCellsJoinedNote),
+                                      doc::flattened_tables_note(doc::Table::kMaxNesting)}));
   // The walks see every paragraph as before, in order.
   const auto paragraphs = [](const doc::Document& document) {
     std::vector<std::string> out;
@@ -245,8 +246,9 @@ TEST(IoJson, TablesPastTheModelsLimitsOpenWithWarnings) {
   EXPECT_EQ(opened->doc.body[2]->table()->rows[0].cells.size(), doc::Table::kMaxColumns);
 
   // A file within the limits opens without a word.
-  EXPECT_TRUE(engine::io::open_bytes("h.json", *engine::io::serialize("h.json", engine::sample::handbook()),
-                                     std::nullopt)->warnings.empty());
+  EXPECT_TRUE(
+      engine::io::open_bytes("h.json", *engine::io::serialize("h.json", engine::sample::handbook()), std::nullopt)
+          ->warnings.empty());
 }
 
 }  // namespace

@@ -604,7 +604,8 @@ TEST(OdtTables, TablesPastEightDeepGiveTheirParagraphs) {
   }
   EXPECT_EQ(depth, 8);
   EXPECT_EQ(deepest, (std::vector<std::string>{"L7", "L8", "L9", "L10", "R10", "R9", "R8"}));
-  EXPECT_EQ(budget.changes(), std::vector<std::string>{"tables nested more than 8 deep were read as the paragraphs of their cells"});
+  EXPECT_EQ(budget.changes(),
+            std::vector<std::string>{"tables nested more than 8 deep were read as the paragraphs of their cells"});
 }
 
 // The master pages' page layouts give the document its page size, orientation and margins;

@@ -85,7 +85,8 @@ std::string odt_body(const std::vector<std::vector<std::string>>& rows) {
 std::string odt_nested_body(std::size_t levels) {
   std::string out = "<text:p>deep</text:p>";
   for (std::size_t k = 0; k < levels; ++k) {
-    out = "<table:table><table:table-row><table:table-cell>" + out + "</table:table-cell></table:table-row></table:table>";
+    out = "<table:table><table:table-row><table:table-cell>" + out +
+          "</table:table-cell></table:table-row></table:table>";
   }
   return out + "<text:p>after</text:p>";
 }
@@ -123,10 +124,8 @@ struct FormatCase {
 };
 
 const FormatCase kCases[] = {
-    {"html", Format::html, html_table, html_nested},
-    {"markdown", Format::markdown, markdown_table, nullptr},
-    {"rtf", Format::rtf, rtf_table, rtf_nested},
-    {"odt", Format::odt, odt_table, odt_nested},
+    {"html", Format::html, html_table, html_nested},     {"markdown", Format::markdown, markdown_table, nullptr},
+    {"rtf", Format::rtf, rtf_table, rtf_nested},         {"odt", Format::odt, odt_table, odt_nested},
     {"latex", Format::latex, latex_table, latex_nested},
 };
 
@@ -137,7 +136,8 @@ struct Read {
 
 Read read(Format format, const std::string& text) {
   const base::ReadBudget budget;
-  auto document = formats::read_format(format, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  auto document =
+      formats::read_format(format, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   EXPECT_TRUE(document) << (document ? "" : document.error().text);
   return Read{document ? std::move(*document) : doc::Document(), budget.changes()};
 }
@@ -153,7 +153,8 @@ std::vector<const doc::Table*> body_tables(const doc::Document& d) {
 // The texts of the body, one per paragraph, tables included.
 std::vector<std::string> paragraphs(const doc::Document& d) {
   std::vector<std::string> out;
-  for (const doc::BlockPtr& b : d.body) visit_paragraphs(*b, 0, [&](const doc::Paragraph& p) { out.push_back(p.text); });
+  for (const doc::BlockPtr& b : d.body)
+    visit_paragraphs(*b, 0, [&](const doc::Paragraph& p) { out.push_back(p.text); });
   return out;
 }
 
