@@ -136,7 +136,7 @@ base::Status inspect(Rest rest, std::ostream& out, std::ostream& err) {
 base::Status text(Rest rest, std::ostream& out, std::ostream& err) {
   base::Result<Session> s = session_for_file(rest, "text", err);
   if (!s) return base::fail(std::move(s.error()));
-  out << s->doc.story_text(doc::StoryRef::body()) << '\n';
+  out << engine::io::plain_text(s->doc) << '\n';
   return {};
 }
 

@@ -38,6 +38,13 @@ bool needs_fit(const Table& table, std::size_t depth) {
   return false;
 }
 
+bool any_needs_fit(const Blocks& blocks, std::size_t depth) {
+  for (const BlockPtr& b : blocks) {
+    if (const Table* t = b ? b->table() : nullptr; t && needs_fit(*t, depth)) return true;
+  }
+  return false;
+}
+
 bool is_empty_paragraph(const BlockPtr& b) {
   const Paragraph* p = b ? b->para() : nullptr;
   return p != nullptr && p->text.empty();
@@ -174,7 +181,9 @@ void fit_tables(Blocks& blocks, std::size_t depth) {
 
 void fit_tables(Document& document) {
   fit_tables(document.body, 0);
-  for (auto& [id, part] : document.parts) fit_tables(part.blocks, 0);
+  // Only the parts that change are made the document's own.
+  document.parts.change_where([](std::uint32_t, const Part& part) { return any_needs_fit(part.blocks, 0); },
+                              [](std::uint32_t, Part& part) { fit_tables(part.blocks, 0); });
 }
 
 }  // namespace doc

@@ -62,6 +62,11 @@ std::string decode_text(ByteView bytes);
 // The lines of a decoded text file joined with LF: CR LF and a lone CR end a line as LF does,
 // and a final line end ends the last line rather than starting an empty one.
 std::string text_file_lines(std::string text);
+// The body as plain text, what a .txt file holds and `scrivano-cli text` prints: a line per
+// paragraph (a list item after one tab per level, its label as the document shows it and what
+// follows the label) and per table row (the cells' texts joined by tabs, a cell's lines by
+// spaces), joined with LF and no line end after the last.
+std::string plain_text(const doc::Document& doc);
 
 // ---- Saving ----
 

@@ -227,7 +227,8 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
 
   const bool tagged = options.tagged;
   PdfPaintContext ctx(document, options, outline_faces, out);
-  StructureBuilder structure(document, options.show_markup, tagged ? layout.fragments.size() : 0);
+  const doc::StyleLookup styles(document.styles);
+  StructureBuilder structure(document, styles, options.show_markup, tagged ? layout.fragments.size() : 0);
   LinkResolver links(document, layout, output_of, services);
   const layout::PaintOptions paint = export_paint_options(options);
   const doc::Settings& settings = document.settings;
@@ -256,7 +257,7 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
           throw std::runtime_error("more pages were laid out than were selected");
         }
         write_page(ctx, out, structure, links, settings, out_page, *ready_pages[k], ready[k]);
-        add_outline_entries(document, *ready_pages[k], out_page, options.show_markup, outline);
+        add_outline_entries(document, styles, *ready_pages[k], out_page, options.show_markup, outline);
         ready[k] = PagePaint{};  // the memory goes back page by page
       }
     } catch (...) {

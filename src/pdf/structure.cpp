@@ -41,8 +41,9 @@ void draw_artifact(PdfPaintContext& ctx, gen::Surface& surface, const layout::Di
   surface.end_mark();
 }
 
-StructureBuilder::StructureBuilder(const doc::Document& document, bool show_markup, std::size_t paragraphs)
-    : document_(document), show_markup_(show_markup) {
+StructureBuilder::StructureBuilder(const doc::Document& document, const doc::StyleLookup& styles, bool show_markup,
+                                   std::size_t paragraphs)
+    : document_(document), styles_(styles), show_markup_(show_markup) {
   elements_.reserve(paragraphs);
   paragraphs_.reserve(paragraphs);
 }
@@ -54,7 +55,7 @@ std::size_t StructureBuilder::paragraph_element(const layout::PageItem::LineFrag
   gen::StructElement element;
   element.role = "P";
   if (const doc::Paragraph* para = document_.para_at(fragment.story, fragment.path)) {
-    const doc::EffectiveParaFormat format = document_.styles.resolve_para(para->props);
+    const doc::EffectiveParaFormat format = styles_.resolve_para(para->props);
     if (format.outlineLevel && *format.outlineLevel < 6) {
       element.role = "H" + std::to_string(*format.outlineLevel + 1);
       const std::string text = visible_text(*para, fragment.paragraph.get(), show_markup_);

@@ -20,7 +20,8 @@ namespace pdf {
 class StructureBuilder {
  public:
   // `paragraphs`: how many paragraph elements to make room for.
-  StructureBuilder(const doc::Document& document, bool show_markup, std::size_t paragraphs = 0);
+  StructureBuilder(const doc::Document& document, const doc::StyleLookup& styles, bool show_markup,
+                   std::size_t paragraphs = 0);
 
   // Draws the display items of one body item (through paint_item) inside the marks its kind
   // calls for, and records the elements and their content.
@@ -40,6 +41,7 @@ class StructureBuilder {
               const layout::DisplayItem& item);
 
   const doc::Document& document_;
+  const doc::StyleLookup& styles_;
   bool show_markup_;
   std::vector<gen::StructElement> elements_;
   std::unordered_map<layout::ParagraphRef, std::size_t, layout::ParagraphRefHash> paragraphs_;

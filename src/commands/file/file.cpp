@@ -238,7 +238,7 @@ std::vector<CommandSpec> commands() {
   out.push_back(row("file.options", "Options", "File", "", "{}", options));
   out.push_back(row("file.setAuthor", "User Name", "File \u203A Options \u203A General", "",
                     R"({"name": string (author of new tracked changes and comments)})", set_author));
-  out.push_back(row("document.inspect", "Inspect Document", "Agents", "", R"({"text"?: bool, "offset"?: block index, "limit"?: 1-2000})", inspect));
+  out.push_back(row("document.inspect", "Inspect Document", "Agents", "", R"({"text"?: bool, "offset"?: block index, "limit"?: 1-2000, "partOffset"?: part index, "partLimit"?: 1-200})", inspect));
   out.push_back(row("document.text", "Document Text", "Agents", "", "{}", text));
   out.push_back(row("document.paragraph", "Paragraph Details", "Agents", "", R"({"path": [n], "story"?: Story})",
                     paragraph));

@@ -24,6 +24,7 @@
 #include "doc/char_props.h"
 #include "doc/numbering.h"
 #include "doc/para_props.h"
+#include "doc/styles.h"
 #include "fonts/face.h"
 #include "layout/inline/para_format.h"
 #include "layout/math/box.h"
@@ -628,7 +629,8 @@ struct FieldContext {
 };
 
 // What a paragraph is laid out with besides itself. `formats`, when given, is the table whose
-// records the layout's format is shared with.
+// records the layout's format is shared with; `styles`, when given, the run's style lookup
+// (else the document's sheet is scanned).
 struct ParagraphContext {
   const ListLabel* label = nullptr;
   const doc::Document& document;
@@ -641,6 +643,11 @@ struct ParagraphContext {
   bool hide_deleted = false;
   bool proofing = false;
   ParaFormatTable* formats = nullptr;
+  const doc::StyleLookup* styles = nullptr;
+
+  doc::EffectiveParaFormat resolve_para(const doc::ParaProps& direct, const doc::ParaProps* table_layer) const;
+  doc::EffectiveCharFormat resolve_char(std::optional<std::string_view> para_style, const doc::CharProps* table_layer,
+                                        const doc::CharProps& direct) const;
 };
 
 }  // namespace layout

@@ -173,6 +173,13 @@ UiResult App::run_command(std::string_view id, base::Json params) {
   if (result) {
     if (std::optional<Dialog> report = Dialog::open_merge_dialog(id, *result)) dialog = std::move(report);
   }
+  // A new comment is written next: its box takes the keyboard from the page.
+  if (id == "review.newComment" && result) {
+    const base::Json* made = member(*result, "id");
+    if (made != nullptr && made->is_number_unsigned() && made->get<std::uint64_t>() <= 0xFFFFFFFFULL) {
+      comment_focus_request = static_cast<std::uint32_t>(made->get<std::uint64_t>());
+    }
+  }
   return result;
 }
 
@@ -398,6 +405,8 @@ std::optional<std::string> App::selected_picture() const {
 UiResult App::insert_or_change_picture(base::Json params) {
   const std::optional<std::string> to_change = std::exchange(picture_to_change, std::nullopt);
   if (to_change && to_change == selected_picture()) return run_command("picture.change", std::move(params));
+  // The new picture is selected, so that its handles and the Picture Format tab show.
+  if (params.is_object()) params["select"] = true;
   return run_command("insert.picture", std::move(params));
 }
 
