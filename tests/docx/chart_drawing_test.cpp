@@ -200,7 +200,8 @@ TEST(DocxChartDrawing, AxesAndLabels) {
   // Horizontal bars give the category labels the room of the widest one: none of them wraps.
   const auto hbars = draw(chart_part("<c:barChart><c:barDir val=\"bar\"/>" +
                                      ser("A", {"1", "2"}, categories({"Category 1", "Category 2"})) +
-                                     "</c:barChart><c:catAx/><c:valAx><c:delete val=\"1\"/></c:valAx>"), 400, 300);
+                                     "</c:barChart><c:catAx/><c:valAx><c:delete val=\"1\"/></c:valAx>"),
+                          400, 300);
   EXPECT_EQ(texts(hbars), (std::vector<std::string>{"Category 1", "Category 2"}));
 
   // Long category labels wrap inside their slot; a single wide word shows every q-th label.
