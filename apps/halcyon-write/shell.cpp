@@ -14,6 +14,7 @@
 
 #include "base/atomic_file.h"
 #include "base/log_target.h"
+#include "base/memory.h"
 #include "base/settings_folder.h"
 #include "codecs/codecs.h"
 #include "commands/listing.h"
@@ -305,6 +306,8 @@ std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::tool
 }
 
 int run(const std::vector<std::string>& args) {
+  // Page pictures and their textures go back to the system when they are dropped.
+  base::map_large_blocks_apart();
   logging::Logger* logger = logging::Logger::install();
   logging::install_failure_hook();
   LaunchArgs launch = parse_command_line(args, std::getenv("HALCYON_WRITE_CONTROL_PORT"));

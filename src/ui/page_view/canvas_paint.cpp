@@ -1,10 +1,12 @@
 // The page painter: shadow, paper and texture of every page near the visible area, the
 // header and footer markers and the gridlines, then the overlays. Page textures are cached
-// by page index under a key of what the page shows and refreshed at most four a frame.
+// by page index under a key of what the page shows, refreshed at most four a frame and kept
+// within a budget of bytes, the pictures farthest from the view dropped first.
 #include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 #include "base/siphash.h"
 #include "layout/inline/paragraph.h"
@@ -352,6 +354,30 @@ std::uint64_t page_key(const App& app, const layout::PageLayout& page, float ren
   return compute_key(app, page, render_scale, editing_header_footer, nullptr);
 }
 
+void keep_pictures_within(std::unordered_map<std::size_t, PageTexture>& pictures, std::size_t first,
+                          std::size_t last, std::size_t budget) {
+  const auto bytes_of = [](const PageTexture& entry) -> std::size_t {
+    if (!entry.texture) return 0;
+    const auto [w, h] = entry.texture->size();
+    return std::size_t{w} * h * 4;
+  };
+  std::size_t total = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> far;  // (distance from the view, page)
+  for (const auto& [page, entry] : pictures) {
+    total += bytes_of(entry);
+    if (page < first) far.emplace_back(first - page, page);
+    if (page > last) far.emplace_back(page - last, page);
+  }
+  if (total <= budget) return;
+  std::sort(far.begin(), far.end(), std::greater<>());
+  for (const auto& [distance, page] : far) {
+    if (total <= budget) break;
+    const auto it = pictures.find(page);
+    total -= bytes_of(it->second);
+    pictures.erase(it);
+  }
+}
+
 void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
   CanvasState& canvas = app.canvas;
   const layout::DocumentLayout& layout = *in.layout;
@@ -365,6 +391,7 @@ void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
 
   std::vector<Rect> drawn;
   drawn.reserve(in.strip->rects.size());
+  std::optional<std::pair<std::size_t, std::size_t>> near_range;  // first and last page near the view
   for (std::size_t i = 0; i < in.strip->rects.size(); ++i) {
     if (i >= layout.pages.size()) break;
     const layout::PageLayout& page = layout.pages[i];
@@ -389,6 +416,7 @@ void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
     }
     drawn.push_back(d);
     if (!near) continue;
+    near_range = near_range ? std::pair{near_range->first, i} : std::pair{i, i};
 
     Rect shadow{d.left - 1.5F, d.top + 2 - 1.5F, d.right + 1.5F, d.bottom + 2 + 1.5F};
     painter.rounded_rect(shadow, 1, palette.shadow_soft, toolkit::Stroke{});
@@ -425,6 +453,7 @@ void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
     canvas.render_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   }
   std::erase_if(canvas.page_textures, [&](const auto& entry) { return entry.first >= layout.pages.size(); });
+  if (near_range) keep_pictures_within(canvas.page_textures, near_range->first, near_range->second, kPagePictureBytes);
   canvas.page_rects = std::move(drawn);
 
   paint_balloons(app, ctx, in.clip, canvas.page_rects, layout, in.strip->scale);

@@ -98,15 +98,6 @@ struct AppHost {
   std::function<void(std::string_view, const base::Json&)> command_hook;
 };
 
-// One page's picture in the page view: the key of what it shows and its texture. It holds the
-// shared layouts the key names by address, so that no other layout can take such an address
-// while the key is remembered.
-struct PageTexture {
-  std::uint64_t key = 0;
-  toolkit::TextureHandle texture;
-  std::vector<std::shared_ptr<const void>> held;
-};
-
 // A column selection drag: where it started and where the pointer last was (page points).
 struct ColumnDrag {
   std::size_t start_page = 0;
@@ -167,6 +158,7 @@ struct CanvasState {
   double caret_blink_start = 0;
   double render_ms = 0;
   std::unordered_map<std::size_t, PageTexture> page_textures;
+  std::uint64_t pictures_generation = 0;  // the document generation the pictures belong to
   // Written by the keyboard handling: a paste event came since V was last let go, and V is
   // down after a press with the command key.
   bool paste_seen = false;
