@@ -126,8 +126,8 @@ void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& inputs);
 
 // Drops page pictures, those of the pages farthest from `first`..`last` (the pages near the
 // view, never dropped) first, until the rest hold at most `budget` bytes.
-void keep_pictures_within(std::unordered_map<std::size_t, PageTexture>& pictures, std::size_t first,
-                          std::size_t last, std::size_t budget);
+void keep_pictures_within(std::unordered_map<std::size_t, PageTexture>& pictures, std::size_t first, std::size_t last,
+                          std::size_t budget);
 
 // The overlays over the drawn pages: find matches, selection, read-aloud sentence, equation
 // box or text caret with the input-method composition.

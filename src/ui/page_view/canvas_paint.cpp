@@ -354,8 +354,8 @@ std::uint64_t page_key(const App& app, const layout::PageLayout& page, float ren
   return compute_key(app, page, render_scale, editing_header_footer, nullptr);
 }
 
-void keep_pictures_within(std::unordered_map<std::size_t, PageTexture>& pictures, std::size_t first,
-                          std::size_t last, std::size_t budget) {
+void keep_pictures_within(std::unordered_map<std::size_t, PageTexture>& pictures, std::size_t first, std::size_t last,
+                          std::size_t budget) {
   const auto bytes_of = [](const PageTexture& entry) -> std::size_t {
     if (!entry.texture) return 0;
     const auto [w, h] = entry.texture->size();

@@ -163,6 +163,9 @@ struct CanvasState {
   // down after a press with the command key.
   bool paste_seen = false;
   bool paste_key_down = false;
+  // A key pressed with Alt that ran a shortcut, until its text or its release comes: the
+  // character the window also types for it is not typed (Alt+= starts an empty equation).
+  std::optional<std::string> alt_shortcut_key;
   std::string ime_preedit;
   std::optional<base::Json> suggestions_reply;
   std::optional<base::Json> synonyms_reply;

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "base/ascii.h"
+#include "base/base64.h"
 #include "base/log_target.h"
 #include "base/memory.h"
-#include "base/base64.h"
 #include "engine/io.h"
 #include "ui/i18n/i18n.h"
 #include "ui/page_view/read_aloud.h"
