@@ -83,6 +83,9 @@ struct AppHost {
   BrandInfo product;
   // Hands the print PDF to the system's viewer; none where printing is not available.
   std::function<base::Status(std::span<const std::uint8_t>)> print_hook;
+  // Opens a file in a window of its own (another run of the program); none where the program
+  // cannot start another window.
+  std::function<base::Status(const std::filesystem::path&)> window_hook;
   // Where file dialogs are shown.
   file_dialogs::DialogHost dialogs;
   // Asks a host that picks files itself for a recipient list (purpose "recipients").
@@ -316,6 +319,10 @@ class App {
   std::optional<std::string> selected_picture() const;
   UiResult insert_or_change_picture(base::Json params);
   UiResult load_recipients(base::Json params);
+  // Finish & Merge into the file `path` ("mailings.finish" with `params` and the path), never
+  // the main document's own; the merged document then opens in a window of its own. The main
+  // document stays as it was.
+  UiResult merge_into(base::Json params, const std::string& path);
 
   // ---- Frames ----
   // Moves queued automation input into the frame's raw input.
