@@ -203,7 +203,7 @@ TEST(PagePainter, PagingALongDocumentKeepsThePicturesWithinTheBudgetAndAnotherDo
   EXPECT_FALSE(v.app.canvas.page_textures.contains(lowest));
 }
 
-TEST(PagePainter, EditingOneParagraphRendersOnlyItsPage) {
+TEST(PagePainter, EditingOneParagraphDrawsOnlyItsRowsAgain) {
   PageView v(paged(4));
   v.app.session.view.zoom = 0.3F;
   v.app.ui.ribbon_collapsed = true;  // the counts below are the page painter's alone
@@ -215,16 +215,25 @@ TEST(PagePainter, EditingOneParagraphRendersOnlyItsPage) {
   const auto& held = v.app.canvas.page_textures.at(0).held;
   EXPECT_NE(std::find(held.begin(), held.end(), std::static_pointer_cast<const void>(lines.paragraph)), held.end());
 
+  // The edited rows alone are drawn again into the picture.
   ASSERT_TRUE(v.app.run_command("text.insert", base::Json{{"text", "Typed "}}));
   v.frame();
-  EXPECT_EQ(v.ctx.texture_uploads, 5);
+  EXPECT_EQ(v.ctx.texture_uploads, 4);
+  EXPECT_EQ(v.ctx.texture_row_updates, 1);
   EXPECT_NE(v.ctx.textures.at("page0")->image().rgba, before.rgba);
   v.frame();
-  EXPECT_EQ(v.ctx.texture_uploads, 5);
-  // The key follows the page's content: the next edit renders the page again.
+  EXPECT_EQ(v.ctx.texture_row_updates, 1);
+  // The key follows the page's content: the next edit draws the page's rows again.
   ASSERT_TRUE(v.app.run_command("text.insert", base::Json{{"text", "x"}}));
   v.frame();
-  EXPECT_EQ(v.ctx.texture_uploads, 6);
+  EXPECT_EQ(v.ctx.texture_row_updates, 2);
+  EXPECT_EQ(v.ctx.texture_uploads, 4);
+  // The patched picture is the page's picture drawn whole.
+  const ui::toolkit::Image patched = v.ctx.textures.at("page0")->image();
+  v.app.canvas.page_textures.erase(0);
+  v.frame();
+  EXPECT_EQ(v.ctx.texture_uploads, 5);
+  EXPECT_TRUE(v.ctx.textures.at("page0")->image().rgba == patched.rgba);
 }
 
 TEST(PagePainter, HeaderMarkersGridlinesAndTheDarkPage) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/session_state.h"
+#include "layout/display_list.h"
 #include "layout/result.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/toolkit.h"
@@ -32,6 +33,10 @@ struct PageTexture {
   std::uint64_t key = 0;
   toolkit::TextureHandle texture;
   std::vector<std::shared_ptr<const void>> held;
+  // What the picture was drawn from, so that an edit draws again only the rows it changed:
+  // the key of everything but the page's content, and the page's display list.
+  std::uint64_t view_key = 0;
+  layout::DisplayList items;
 };
 }  // namespace ui
 

@@ -11,6 +11,7 @@
 #include "base/siphash.h"
 #include "layout/inline/paragraph.h"
 #include "layout/math/box.h"
+#include "layout/paint/page.h"
 #include "layout/query/caret.h"
 #include "layout/query/page_objects.h"
 #include "layout/query/selection_rects.h"
@@ -132,11 +133,11 @@ void write_items(base::SipHasher13& h, std::span<const layout::PageItem> items,
   }
 }
 
-std::uint64_t compute_key(const App& app, const layout::PageLayout& page, float render_scale, bool header_footer,
-                          std::vector<std::shared_ptr<const void>>* held) {
+// Everything but the page's items that decides its picture, up to its size.
+void write_view(base::SipHasher13& h, const App& app, const layout::PageLayout& page, float render_scale,
+                bool header_footer) {
   const engine::session::ViewState& view = app.session.view;
   const engine::session::MarkupOptions& m = app.session.markup;
-  base::SipHasher13 h(0, 0);
   write_f32(h, render_scale);
   h.write_bool(view.marks);
   h.write_bool(view.showMarkup);
@@ -159,9 +160,24 @@ std::uint64_t compute_key(const App& app, const layout::PageLayout& page, float 
   write_rgb(h, settings.pageColor);
   write_f32(h, page.width);
   write_f32(h, page.height);
+}
+
+std::uint64_t compute_key(const App& app, const layout::PageLayout& page, float render_scale, bool header_footer,
+                          std::vector<std::shared_ptr<const void>>* held) {
+  base::SipHasher13 h(0, 0);
+  write_view(h, app, page, render_scale, header_footer);
   write_items(h, page.body.items(), held);
   write_items(h, page.header, held);
   write_items(h, page.footer, held);
+  write_u64(h, app.session.doc.media.size());
+  return h.finish();
+}
+
+// The key of the page's picture without its items: pictures of equal view keys differ only
+// where their display lists do.
+std::uint64_t view_key(const App& app, const layout::PageLayout& page, float render_scale, bool header_footer) {
+  base::SipHasher13 h(0, 0);
+  write_view(h, app, page, render_scale, header_footer);
   write_u64(h, app.session.doc.media.size());
   return h.finish();
 }
@@ -175,20 +191,54 @@ float render_scale_of(float desired, float max_side, const layout::PageLayout& p
   return scale;
 }
 
-// The page's picture as straight-alpha RGBA.
-toolkit::Image render_picture(const App& app, const layout::PageLayout& page, float scale, bool header_footer) {
-  if (!std::isfinite(scale) || scale <= 0) scale = 1.0F;
-  const render::ScaledSize size = render::scaled_size(page.width, page.height, scale);
-  render::PagePixmap pixmap = render::render_page(app.session.doc, page, size.width, size.height,
-                                                  render::Transform::scale(scale, scale),
-                                                  paint_options(app, header_footer));
-  std::vector<std::uint8_t>& px = pixmap.data;
+// Premultiplied pixels to straight alpha, in place.
+void straighten(std::vector<std::uint8_t>& px) {
   for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
     const unsigned a = px[i + 3];
     if (a == 0 || a == 255) continue;
     for (std::size_t c = 0; c < 3; ++c) px[i + c] = static_cast<std::uint8_t>(std::min(255U, (px[i + c] * 255U + a / 2) / a));
   }
-  return toolkit::Image{pixmap.width, pixmap.height, std::move(px)};
+}
+
+// Draws the page's picture anew into its entry: when the entry shows the page in the same view
+// at the same size, only the rows the page's display list changed are drawn and replaced, else
+// the whole page.
+void refresh_picture(App& app, toolkit::Context& ctx, PageTexture& entry, std::size_t index,
+                     const layout::PageLayout& page, float scale, bool header_footer) {
+  if (!std::isfinite(scale) || scale <= 0) scale = 1.0F;
+  const doc::Document& document = app.session.doc;
+  const layout::PaintOptions options = paint_options(app, header_footer);
+  layout::DisplayList items = layout::paint_page(document, page, options);
+  const render::PageContent content{items, page.width, page.height};
+  const render::ScaledSize size = render::scaled_size(page.width, page.height, scale);
+  const render::Transform transform = render::Transform::scale(scale, scale);
+  const std::uint64_t view = view_key(app, page, scale, header_footer);
+  const render::PageRows whole{0, size.height};
+  if (entry.texture && entry.view_key == view && entry.texture->size() == std::array{size.width, size.height}) {
+    const std::optional<render::PageRows> rows =
+        render::changed_rows(entry.items, items, size.width, size.height, transform);
+    if (!rows) {
+      entry.items = std::move(items);
+      return;
+    }
+    if (*rows != whole) {
+      render::PagePixmap pixmap =
+          render::render_page_rows(document, content, size.width, size.height, transform, options, *rows);
+      if (pixmap.width == size.width && pixmap.height == rows->bottom - rows->top) {
+        straighten(pixmap.data);
+        ctx.update_texture_rows(entry.texture, rows->top,
+                                toolkit::Image{pixmap.width, pixmap.height, std::move(pixmap.data)});
+        entry.items = std::move(items);
+        return;
+      }
+    }
+  }
+  render::PagePixmap pixmap = render::render_page(document, content, size.width, size.height, transform, options);
+  straighten(pixmap.data);
+  entry.texture =
+      ctx.load_texture("page" + std::to_string(index), toolkit::Image{pixmap.width, pixmap.height, std::move(pixmap.data)});
+  entry.view_key = view;
+  entry.items = std::move(items);
 }
 
 // A colour faded in linear light: all four premultiplied components scaled by `factor`.
@@ -431,9 +481,8 @@ void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
         render_now = true;
       }
       if (render_now) {
-        const toolkit::Image image = render_picture(app, page, scale, in.editing_header_footer);
         PageTexture& entry = canvas.page_textures[i];
-        entry.texture = ctx.load_texture("page" + std::to_string(i), image);
+        refresh_picture(app, ctx, entry, i, page, scale, in.editing_header_footer);
         entry.key = key;
         entry.held = std::move(held);
         ++rendered;
