@@ -483,6 +483,7 @@ void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
       if (render_now) {
         PageTexture& entry = canvas.page_textures[i];
         refresh_picture(app, ctx, entry, i, page, scale, in.editing_header_footer);
+        ++canvas.pictures_drawn;
         entry.key = key;
         entry.held = std::move(held);
         ++rendered;

@@ -160,6 +160,7 @@ struct CanvasState {
   std::optional<toolkit::Rect> selection_top_rect;
   double caret_blink_start = 0;
   double render_ms = 0;
+  std::uint64_t pictures_drawn = 0;  // page pictures drawn (whole or in part) so far
   std::unordered_map<std::size_t, PageTexture> page_textures;
   std::uint64_t pictures_generation = 0;  // the document generation the pictures belong to
   // Written by the keyboard handling: a paste event came since V was last let go, and V is
