@@ -461,7 +461,7 @@ class DriverRun {
         previous_(previous),
         spare_(spare),
         release_(release),
-        key_(layout_key(d, options, writers)),
+        key_(layout_key(d, options, writers, cache)),
         web_(options.mode != 0),
         ctx_(d, cache, options) {}
 
