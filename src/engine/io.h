@@ -49,9 +49,12 @@ using base::read_bounded;
 // as plain text. Every reader builds within one budget for the document
 // (base/read_budget.h): past it opening fails with the limit's message ("limit exceeded: too
 // many paragraphs"; a plain text file has a paragraph a line). A failed allocation while
-// reading gives "not enough memory to open {name}".
+// reading gives "not enough memory to open {name}". What the reader changed to keep the
+// file's content within the model's limits comes back as the file's warnings.
 base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password);
 base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password);
+// The file's warnings joined with "; ", as a status line shows them; empty without any.
+std::string warnings_text(const OpenedFile& file);
 // The text of a text file's bytes, decoded as every reader of text decodes them
 // (base::decode_text: byte-order mark, UTF-16 told from its zero bytes, UTF-8, else
 // Windows-1252).

@@ -10,8 +10,10 @@
 #include <unordered_map>
 
 #include "base/ascii.h"
+#include "base/read_budget.h"
 #include "base/text_decode.h"
 #include "base/utf8.h"
+#include "doc/table_fit.h"
 #include "formats/codepage.h"
 #include "formats/html_read.h"
 #include "formats/text.h"
@@ -647,7 +649,10 @@ void HtmlReader::start_element(const std::string& name, const Attributes& attrib
   // 5. Table markup outside a table, or too deep, is read as plain blocks.
   Kind kind = own_kind;
   if ((kind == Kind::row || kind == Kind::cell) && !in_real_table()) kind = Kind::block;
-  if (kind == Kind::table && open_tables_.size() >= kMaxOpenTables) kind = Kind::block;
+  if (kind == Kind::table && open_tables_.size() >= kMaxOpenTables) {
+    base::note_read_change(doc::flattened_tables_note(kMaxOpenTables));
+    kind = Kind::block;
+  }
   // 6.
   if (kind != Kind::inline_) flush_paragraph();
   // 7.

@@ -404,6 +404,8 @@ std::vector<ModelParagraph> paragraph_from_document(const doc::Document& documen
 Classification classify_paragraph(const doc::Document& document, const doc::Paragraph& paragraph);
 bool is_code_style_name(std::string_view name);
 
+// Tables past the model's limits are fitted (doc::fit_tables, which notes each change for
+// the read); a table inside more than 8 others gives its cells' blocks.
 doc::Document to_document(const ModelDoc& model);
 
 // to_document in steps, for a reader that hands over its top-level blocks as it settles them,

@@ -9,6 +9,8 @@
 #include <unordered_map>
 
 #include "base/ascii.h"
+#include "base/read_budget.h"
+#include "doc/table_fit.h"
 #include "formats/odt.h"
 #include "metafile/metafile.h"
 
@@ -252,6 +254,11 @@ class ContentReader {
         if (frame_) alt_mode_ = true;
         return;
       case Element::table:
+        if (flat_tables_ > 0) {
+          finish_paragraph();
+          ++flat_tables_;
+          return;
+        }
         // A table opening the document may name its first page (a later one's page cannot be
         // carried: the model breaks pages at paragraphs only).
         if (auto style = attributes.get("table:style-name"))
@@ -262,13 +269,20 @@ class ContentReader {
         if (!tables_.empty()) add_columns(tables_.back(), attributes);
         return;
       case Element::table_row:
-        if (!tables_.empty()) {
+        if (!tables_.empty() && flat_tables_ == 0) {
           tables_.back().current.clear();
           tables_.back().covered = 0;
         }
         return;
-      case Element::table_cell: start_cell(attributes); return;
+      case Element::table_cell:
+        if (flat_tables_ > 0) {
+          finish_paragraph();
+          return;
+        }
+        start_cell(attributes);
+        return;
       case Element::covered_table_cell:
+        if (flat_tables_ > 0) return;
         for (std::uint32_t k = repeat_count(attributes); k > 0; --k) covered_cell();
         return;
       case Element::dropped: skip_ = 1; return;
@@ -313,18 +327,32 @@ class ContentReader {
       case Element::title:
       case Element::desc: alt_mode_ = false; return;
       case Element::frame: close_frame(); return;
-      case Element::table: end_table(); return;
+      case Element::table:
+        if (flat_tables_ > 0) {
+          finish_paragraph();
+          --flat_tables_;
+          return;
+        }
+        end_table();
+        return;
       case Element::table_row: {
-        if (tables_.empty()) return;
+        if (tables_.empty() || flat_tables_ > 0) return;
         OdtTable& table = tables_.back();
         ModelRow row = std::move(table.current);
         table.current.clear();
-        if (!row.empty() && table.rows.size() < kMaxRowsPerTable) table.rows.push_back(std::move(row));
+        // However many: rows past the model's limit continue in a following table.
+        if (!row.empty()) table.rows.push_back(std::move(row));
         return;
       }
-      case Element::table_cell: end_cell(); return;
+      case Element::table_cell:
+        if (flat_tables_ > 0) {
+          finish_paragraph();
+          return;
+        }
+        end_cell();
+        return;
       case Element::table_header_rows:
-        if (tables_.empty()) return;
+        if (tables_.empty() || flat_tables_ > 0) return;
         for (ModelRow& row : tables_.back().rows)
           for (ModelCell& cell : row) cell.header = true;
         tables_.back().header_rows = static_cast<std::uint32_t>(tables_.back().rows.size());
@@ -574,7 +602,10 @@ class ContentReader {
     if (tables_.size() < kMaxTableDepth) {
       tables_.emplace_back();
     } else {
-      skip_ = 1;
+      // A table inside kMaxTableDepth others is read as its cells' paragraphs, which go to
+      // the enclosing cell.
+      base::note_read_change(doc::flattened_tables_note(kMaxTableDepth));
+      flat_tables_ = 1;
     }
   }
 
@@ -640,16 +671,17 @@ class ContentReader {
     // repeats cannot multiply a small file into a large model.
     if (repeats > 1 && std::ranges::none_of(cell.blocks, [](const ModelBlock& b) { return b.table() != nullptr; })) {
       const std::uint64_t cost = model::cell_plain_text(cell).size() + cell.blocks.size() + 1;
-      for (; repeats > 1 && row.size() + 1 < kMaxCellsPerRow && repeat_budget_ >= cost; --repeats) {
+      for (; repeats > 1 && repeat_budget_ >= cost; --repeats) {
         repeat_budget_ -= cost;
         row.push_back(cell);
       }
     }
-    if (row.size() < kMaxCellsPerRow) row.push_back(std::move(cell));
+    // However many: cells past the model's last column join the row's last cell.
+    row.push_back(std::move(cell));
   }
 
-  // A column definition's width, once per column it stands for; a table with a column of no
-  // known width keeps none.
+  // A column definition's width, once per column it stands for (as many as the model's grid
+  // has); a table with a column of no known width keeps none.
   void add_columns(OdtTable& table, const Attributes& attributes) {
     std::optional<float> width;
     if (auto style_name = attributes.get("table:style-name"))
@@ -658,14 +690,13 @@ class ContentReader {
       table.widths_known = false;
       return;
     }
-    for (std::uint32_t k = repeat_count(attributes); k > 0 && table.widths.size() < kMaxCellsPerRow; --k)
+    for (std::uint32_t k = repeat_count(attributes); k > 0 && table.widths.size() < kMaxColumns; --k)
       table.widths.push_back(*width);
   }
 
-  // table:number-columns-repeated: 1 when absent or 0, at most a row's cell limit.
+  // table:number-columns-repeated: 1 when absent or 0, at most kMaxCellRepeats.
   static std::uint32_t repeat_count(const Attributes& attributes) {
-    return parse_span(attributes.get("table:number-columns-repeated"),
-                      static_cast<std::uint32_t>(kMaxCellsPerRow));
+    return parse_span(attributes.get("table:number-columns-repeated"), kMaxCellRepeats);
   }
 
   void covered_cell() {
@@ -673,7 +704,7 @@ class ContentReader {
     OdtTable& table = tables_.back();
     if (table.covered > 0) {
       --table.covered;
-    } else if (table.current.size() < kMaxCellsPerRow) {
+    } else {
       ModelCell placeholder;
       placeholder.continuation = true;
       table.current.push_back(std::move(placeholder));
@@ -720,6 +751,7 @@ class ContentReader {
   std::optional<ModelPage> first_page_;
   std::optional<float> paragraph_style_size_;  // the open paragraph's style's size
   std::size_t skip_ = 0;
+  std::size_t flat_tables_ = 0;  // tables open past kMaxTableDepth, read as paragraphs
   std::size_t depth_ = 0;
   bool after_element_space_ = false;  // the last text came from text:s, a tab or a line break
   bool space_at_end_ = false;         // the open paragraph ends in a space of its character data

@@ -1,6 +1,7 @@
 // The RTF reader: one pass over the bytes (the lexer below) driving `RtfReader`, whose group
 // state decides what each word and piece of text means. Hostile input is bounded everywhere:
-// group depth, table sizes, field instructions, bookmark names and picture data.
+// group depth, cell definitions, field instructions, bookmark names and picture data (the
+// rows and cells of a table count against the read's budget).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "base/ascii.h"
 #include "base/utf8.h"
+#include "doc/table_fit.h"
 #include "formats/codepage.h"
 #include "formats/rtf.h"
 
@@ -39,8 +41,7 @@ constexpr std::size_t kMaxFields = 100'000;
 constexpr std::size_t kMaxInstruction = 4096;
 constexpr std::size_t kMaxBookmarkName = 255;
 constexpr std::size_t kMaxPictureBytes = 64u << 20;
-constexpr std::size_t kMaxCells = 63;
-constexpr std::size_t kMaxRows = 32767;
+constexpr std::size_t kMaxCellDefinitions = 63;  // cells of a row that take a definition
 
 // Two bytes as an unsigned hexadecimal number the way a plain unsigned parse reads them: a
 // leading "+" is allowed before a single digit.
@@ -742,14 +743,17 @@ class RtfReader {
       case W::clmgf: pending_def_.horizontal = Merge::first; break;
       case W::clmrg: pending_def_.horizontal = Merge::next; break;
       case W::cellx:
-        if (cell_defs_.size() < kMaxCells) {
+        if (cell_defs_.size() < kMaxCellDefinitions) {
           pending_def_.right = param_or_zero(w);
           cell_defs_.push_back(pending_def_);
         }
         pending_def_ = CellDef{};
         break;
       case W::cell: finish_cell(); break;
-      case W::nestcell: finish_paragraph(true); break;
+      case W::nestcell:
+        base::note_read_change(doc::flattened_tables_note(1));
+        finish_paragraph(true);
+        break;
       case W::row: finish_row(); break;
       case W::uc: state_.fallback = static_cast<std::uint32_t>(clamp_param(w, 0, 8)); break;
       case W::u: unicode(param_or_zero(w)); break;
@@ -928,12 +932,10 @@ class RtfReader {
 
   void finish_cell() {
     finish_paragraph(true);
-    std::vector<ModelBlock> blocks = std::exchange(cell_blocks_, {});
-    if (row_.size() < kMaxCells) {
-      ModelCell cell;
-      cell.blocks = std::move(blocks);
-      row_.push_back(std::move(cell));
-    }
+    // However many: cells past the model's last column join the row's last cell.
+    ModelCell cell;
+    cell.blocks = std::exchange(cell_blocks_, {});
+    row_.push_back(std::move(cell));
   }
 
   void finish_row() {
@@ -955,7 +957,8 @@ class RtfReader {
       }
       kept.push_back(std::move(cell));
     }
-    if (!kept.empty() && rows_.size() < kMaxRows) rows_.push_back(std::move(kept));
+    // However many: rows past the model's limit continue in a following table.
+    if (!kept.empty()) rows_.push_back(std::move(kept));
   }
 
   void finish_table() {

@@ -7,8 +7,10 @@
 #include <memory>
 #include <span>
 
+#include "base/read_budget.h"
 #include "base/utf8.h"
 #include "doc/block.h"
+#include "doc/table_fit.h"
 #include "formats/model.h"
 
 namespace formats::model {
@@ -371,7 +373,9 @@ doc::Paragraph convert_paragraph(Conversion& conversion, const ModelParagraph& p
 
 std::optional<doc::Table> convert_table(Conversion& conversion, const ModelTable& table, std::size_t depth) {
   doc::Document& document = conversion.document();
-  const std::size_t row_count = std::min(table.rows.size(), doc::Table::kMaxRows);
+  // Built whole: rows and cells past the model's limits are fitted with the document
+  // (doc::fit_tables), which keeps what they hold.
+  const std::size_t row_count = table.rows.size();
   if (row_count == 0) return std::nullopt;
   std::uint64_t widest = 0;
   for (std::size_t r = 0; r < row_count; ++r) {
@@ -395,8 +399,7 @@ std::optional<doc::Table> convert_table(Conversion& conversion, const ModelTable
     doc::Row row;
     row.props.header = r < table.repeated_rows;
     std::size_t g = 0;
-    const std::size_t used = std::min<std::size_t>(model_row.size(), doc::Table::kMaxColumns);
-    for (std::size_t k = 0; k < used; ++k) {
+    for (std::size_t k = 0; k < model_row.size(); ++k) {
       const ModelCell& model_cell = model_row[k];
       doc::Cell cell;
       const std::size_t room = columns > g ? columns - g : 1;
@@ -458,7 +461,8 @@ void convert_blocks(Conversion& conversion, const std::vector<ModelBlock>& block
       continue;
     }
     const ModelTable& table = *block.table();
-    if (depth > 7) {
+    if (depth >= kFlattenDepth) {
+      base::note_read_change(doc::flattened_tables_note(kFlattenDepth));
       for (const ModelRow& row : table.rows) {
         for (const ModelCell& cell : row) convert_blocks(conversion, cell.blocks, cell.blocks.size(), kFlattenDepth, out);
       }
@@ -548,6 +552,7 @@ doc::Document DocumentBuilder::finish(const ModelDoc& metadata) {
   document.core.keywords = metadata.keywords;
   document.core.description = metadata.description;
   document.core.created = metadata.created;
+  doc::fit_tables(document);
   doc::ensure_trailing_paragraphs(document);
   return document;
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/read_budget.h"
 #include "formats/dispatch.h"
 #include "formats/odt.h"
 #include "odt_package.h"
@@ -605,7 +606,7 @@ TEST(OdtTables, SpansCoveredCellsHeadersAndLimits) {
   ASSERT_EQ(table.rows[2].size(), 2u);
   EXPECT_TRUE(table.rows[2][0].continuation);
   EXPECT_TRUE(table.rows[2][0].blocks.empty());
-  EXPECT_EQ(table.rows[3].size(), 63u);
+  EXPECT_EQ(table.rows[3].size(), 70u);  // all of them: the document joins those past its last column
   // The cell's paragraph is not a list item; the list goes on after the table.
   const ModelParagraph& head = *table.rows[0][0].blocks[0].para();
   EXPECT_EQ(inline_plain_text(head.inlines), "head");
@@ -650,7 +651,7 @@ TEST(OdtTables, RepeatedCellsStandForThatManyCells) {
   EXPECT_EQ(cell_plain_text(table.rows[0][3]), "last");
   ASSERT_EQ(table.rows[1].size(), 3u);
   EXPECT_EQ(table.rows[1][0].colspan, 2u);
-  ASSERT_EQ(table.rows[2].size(), 63u);  // a row's cell limit holds
+  ASSERT_EQ(table.rows[2].size(), 65u);  // a cell repeats at most 63 times
   EXPECT_TRUE(table.rows[2][0].continuation && table.rows[2][1].continuation);
 }
 
@@ -673,23 +674,34 @@ TEST(OdtTables, RepeatedCellsCannotMultiplyNestedTables) {
   EXPECT_EQ(table->rows[0].size(), 60u);
 }
 
-TEST(OdtTables, NestingStopsAtEightTables) {
+// Tables nest eight deep; a table inside the eighth gives its cells' paragraphs, however deep
+// its own tables go, and the read says so.
+TEST(OdtTables, TablesPastEightDeepGiveTheirParagraphs) {
   std::string body;
-  for (int i = 0; i < 9; ++i) body += "<table:table><table:table-row><table:table-cell><text:p>L" + std::to_string(i) + "</text:p>";
-  for (int i = 0; i < 9; ++i) body += "</table:table-cell></table:table-row></table:table>";
+  for (int i = 0; i < 11; ++i) {
+    body += "<table:table><table:table-row><table:table-cell><text:p>L" + std::to_string(i) + "</text:p>";
+  }
+  for (int i = 10; i >= 0; --i) {
+    body += "</table:table-cell><table:table-cell><text:p>R" + std::to_string(i) +
+            "</text:p></table:table-cell></table:table-row></table:table>";
+  }
+  const base::ReadBudget budget;
   const ModelDoc model = read(body);
   ASSERT_EQ(model.blocks.size(), 1u);
   const ModelTable* table = model.blocks[0].table();
   int depth = 0;
-  std::string last;
+  std::vector<std::string> deepest;
   while (table) {
     ++depth;
     const auto& blocks = table->rows[0][0].blocks;
-    last = text_of(blocks[0]);
+    deepest.clear();
+    for (const ModelBlock& b : blocks) deepest.push_back(b.table() ? "[table]" : text_of(b));
     table = blocks.size() > 1 ? blocks[1].table() : nullptr;
   }
   EXPECT_EQ(depth, 8);
-  EXPECT_EQ(last, "L7");
+  EXPECT_EQ(deepest, (std::vector<std::string>{"L7", "L8", "L9", "L10", "R10", "R9", "R8"}));
+  EXPECT_EQ(budget.changes(),
+            std::vector<std::string>{"tables nested more than 8 deep were read as the paragraphs of their cells"});
 }
 
 // The master pages' page layouts give the document its page size, orientation and margins;

@@ -327,7 +327,7 @@ TEST(RtfTables, RowsCellsMergesAndHeaders) {
   for (int i = 0; i < 70; ++i) wide += "x\\cell ";
   const ModelDoc m = read(wide + "\\row}");
   ASSERT_EQ(m.blocks.size(), 1u);
-  EXPECT_EQ(m.blocks[0].table()->rows.at(0).size(), 63u);
+  EXPECT_EQ(m.blocks[0].table()->rows.at(0).size(), 70u);  // all: the document joins those past its last column
 
   const ModelDoc merged = read(
       "{\\rtf1{\\colortbl;\\red0\\green128\\blue0;}\\trowd\\trhdr\\clmgf\\clcbpat1\\cellx1000\\clmrg\\cellx2000"

@@ -300,6 +300,14 @@ Reply open(Session& s, const base::Json& params) {
   reply["encrypted"] = encrypted;
   reply["paragraphs"] = base::json_u64(doc::para_count(s.doc.body));
   reply["path"] = *path;
+  // What reading changed to keep the file's content within the model's limits: in the reply
+  // and as the session's status, so that the user hears of it.
+  if (!opened->warnings.empty()) {
+    base::Json warnings = base::Json::array();
+    for (const std::string& warning : opened->warnings) warnings.push_back(warning);
+    reply["warnings"] = std::move(warnings);
+    s.status = io::warnings_text(*opened);
+  }
   reply["words"] = base::json_u64(s.doc.word_count());
   return reply;
 }

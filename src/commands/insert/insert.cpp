@@ -686,6 +686,8 @@ Reply text_from_file(Session& s, const base::Json& params) {
   doc::EditResult<doc::Pos> after = s.doc.insert_fragment(*at, content);
   if (!after) return edit_failed(after.error());
   s.selection = Selection::caret(*after);
+  // What reading changed to keep the file's content within the model's limits.
+  if (!opened->warnings.empty()) s.status = io::warnings_text(*opened);
   return noting_replaced(selection_reply(s), std::move(replaced));
 }
 
