@@ -36,6 +36,8 @@ class Paragraph;
 
 namespace layout {
 
+class LabelShapeTable;
+
 using SharedCharFormat = std::shared_ptr<const doc::EffectiveCharFormat>;
 
 // ---- Measured content ----
@@ -656,6 +658,7 @@ struct ParagraphContext {
   bool proofing = false;
   ParaFormatTable* formats = nullptr;
   const doc::StyleLookup* styles = nullptr;
+  LabelShapeTable* labels = nullptr;  // shaped list labels to share, when given
 
   doc::EffectiveParaFormat resolve_para(const doc::ParaProps& direct, const doc::ParaProps* table_layer) const;
   doc::EffectiveCharFormat resolve_char(std::optional<std::string_view> para_style, const doc::CharProps* table_layer,
