@@ -44,9 +44,10 @@ std::shared_ptr<const ShapedLabel> LabelShapeTable::find(const std::string& text
 void LabelShapeTable::add(std::shared_ptr<const ShapedLabel> label) {
   if (!label) return;
   const std::uint64_t key = hash(label->text, label->format, label->rtl_paragraph);
+  decltype(labels_) dropped;  // freed after the lock is let go
   const std::lock_guard lock(mutex_);
   if (labels_.size() >= kMaxLabels || glyphs_ + label->glyphs.size() > kMaxGlyphs) {
-    labels_.clear();
+    dropped.swap(labels_);
     glyphs_ = 0;
   }
   glyphs_ += label->glyphs.size();
