@@ -416,6 +416,9 @@ void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphCo
 
   LabelLayout label;
   label.text = text;
+  std::size_t glyph_count = 0;
+  for (const auto& c : made) glyph_count += c.glyph_end > c.glyph_start ? c.glyph_end - c.glyph_start : 0;
+  label.glyphs.reserve(glyph_count);
   float sum = 0;
   for (const auto& c : made) {
     for (std::uint32_t g = c.glyph_start; g < c.glyph_end && g < L.glyphs.size(); ++g) {
