@@ -1103,7 +1103,17 @@ base::Status run_window(const WindowOptions& options,
   if (!options.opengl) return base::fail("no usable graphics back end among " + options.backends_text);
   ::setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 0);
   SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return base::fail(SDL_GetError());
+  // Only drivers that show a window: when the display turns the first connection away (a busy
+  // X server can), SDL would otherwise go on with its off-screen driver, and the program would
+  // run with no window anyone can see. A display that is named is asked again for a moment.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  const bool display_named = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  int init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  for (std::uint32_t attempt = 1; init != 0 && display_named && attempt < 10; ++attempt) {
+    SDL_Delay(100 * attempt);
+    init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  if (init != 0) return base::fail(SDL_GetError());
   struct SdlQuit {
     ~SdlQuit() { SDL_Quit(); }
   } sdl_quit;
