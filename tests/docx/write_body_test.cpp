@@ -257,8 +257,13 @@ TEST(DocxWriteBlocks, ListsEndWithAParagraph) {
   EXPECT_EQ(story_xml(d, doc::Blocks{}), "<w:p/>");
   doc::Table table = doc::Table::create(1, 1, 100);
   table.rows[0].cells[0].blocks.clear();
-  const std::string out = story_xml(d, blocks({table}));
-  EXPECT_TRUE(out.ends_with(R"(<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr><w:p/></w:tc></w:tr></w:tbl><w:p/>)")) << out;
+  // The body and every cell end with a paragraph; a header, footer or note that ends with a
+  // table is written as it stands, without a paragraph that would take room after it.
+  constexpr std::string_view kEmptyCell = R"(<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>)";
+  const std::string body = story_xml(d, blocks({table}), true);
+  EXPECT_TRUE(body.ends_with(std::string(kEmptyCell) + "<w:p/>")) << body;
+  const std::string story = story_xml(d, blocks({table}));
+  EXPECT_TRUE(story.ends_with(kEmptyCell)) << story;
 
   doc::Table empty;
   empty.rows.resize(2);

@@ -137,7 +137,10 @@ void write_blocks(WriteContext& ctx, std::string& out, const doc::Blocks& blocks
     ctx.toc_field_begin = false;
     ctx.toc_field_end = false;
   }
-  if (blocks.empty() || !blocks.back() || blocks.back()->is_table()) out.append("<w:p/>");
+  // The body, table cells and text boxes end with a paragraph; a header, footer, note or
+  // comment that ends with a table stays so, since a paragraph after it would take room.
+  const bool ends_with_table = !blocks.empty() && (!blocks.back() || blocks.back()->is_table());
+  if (blocks.empty() || (ends_with_table && (top_level || depth > 0))) out.append("<w:p/>");
 }
 
 }  // namespace docx::write
