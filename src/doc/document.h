@@ -120,6 +120,24 @@ struct Watermark {
 // Theme colours in the order dk1, lt1, dk2, lt2, accent1 to accent6, hlink, folHlink.
 std::vector<Rgb> default_theme_colors();
 
+// A compatibility option of the file the document came from, by which other programs lay it
+// out: the option's name ("layoutRawTableWidth") and the value it was given, if any.
+struct CompatOption {
+  std::string name;
+  std::optional<std::string> value;
+
+  friend bool operator==(const CompatOption&, const CompatOption&) = default;
+};
+
+// A named compatibility setting of that file other than the compatibility mode.
+struct CompatSetting {
+  std::string name;
+  std::string uri;
+  std::string value;
+
+  friend bool operator==(const CompatSetting&, const CompatSetting&) = default;
+};
+
 // Document settings; a default-constructed record is the settings of a new document.
 struct Settings {
   bool trackChanges = false;
@@ -140,6 +158,9 @@ struct Settings {
   // Spacing between paragraphs adds the first one's space after to the second one's space
   // before; by default the larger of the two is the gap.
   bool doNotUseHTMLParagraphAutoSpacing = false;
+  // The file's other compatibility options and settings, kept for the programs that read them.
+  std::vector<CompatOption> compatOptions;
+  std::vector<CompatSetting> compatSettings;
   float gridH = 9;
   float gridV = 9;
   std::optional<MathProps> math;
