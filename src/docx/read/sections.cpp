@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "docx/page_borders.h"
 #include "docx/read/revisions.h"
 #include "docx/read/shared_props.h"
 #include "docx/read/values.h"
@@ -133,6 +134,7 @@ std::vector<std::pair<float, float>> read_column_list(const XmlElement& cols) {
 SectPrRead read_sect_pr(const XmlElement& sect_pr) {
   SectPrRead out;
   doc::SectionProps& p = out.props;
+  bool borders_from_text = false;
   for (const XmlNode& n : sect_pr.children) {
     const XmlElement* c = n.element();
     if (!c) continue;
@@ -168,6 +170,7 @@ SectPrRead read_sect_pr(const XmlElement& sect_pr) {
       p.lineNumbers = read_line_numbering(*c);
     } else if (name == "w:pgBorders") {
       p.pageBorders = read_borders(*c);
+      borders_from_text = c->attr("w:offsetFrom").value_or("text") != "page";
     } else if (name == "w:headerReference" || name == "w:footerReference") {
       const auto id = c->attr("r:id");
       if (!id) continue;
@@ -175,6 +178,8 @@ SectPrRead read_sect_pr(const XmlElement& sect_pr) {
                                          std::string(*id), name == "w:footerReference"});
     }
   }
+  // The model measures page border spaces from the page edge.
+  if (p.pageBorders && borders_from_text) p.pageBorders = flip_page_border_spaces(*p.pageBorders, p);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "docx/page_borders.h"
 #include "docx/write/revisions.h"
 #include "docx/write/values.h"
 
@@ -102,9 +103,14 @@ void section_props(std::string& out, const doc::SectionProps& p) {
                     {"w:header", header}, {"w:footer", footer}, {"w:gutter", gutter}});
   }
   if (p.pageBorders) {
-    // No inner-edge name: only the four outer sides.
-    static constexpr xml::WriteAttr kOffset[] = {{"w:offsetFrom", "text"}};
-    borders(out, "w:pgBorders", *p.pageBorders, {}, kOffset);
+    // Spaces from the page edge are written so while they fit; wider ones, as those of a file
+    // that measured them from the text, are written measured from the text again. No
+    // inner-edge name: only the four outer sides.
+    const doc::Borders& set = *p.pageBorders;
+    const auto fits = [](const std::optional<doc::Border>& side) { return !side || side->space <= kMaxBorderSpace; };
+    const bool from_page = fits(set.top) && fits(set.left) && fits(set.bottom) && fits(set.right);
+    const xml::WriteAttr offset[] = {{"w:offsetFrom", from_page ? "page" : "text"}};
+    borders(out, "w:pgBorders", from_page ? set : flip_page_border_spaces(set, p), {}, offset);
   }
   if (p.lineNumbers) line_numbers(out, *p.lineNumbers);
   if (p.pageNumStart || p.pageNumFormat != doc::NumFormat::Decimal) {
