@@ -37,6 +37,8 @@ TEST(DocxWriteParagraph, TextPiecesAndRuns) {
   doc::Paragraph split = para({{"ab", bold()}, {"cd", bold()}});
   split = with_object(std::move(split), 2, O::BookmarkStart{"m"}, bold());
   doc::Paragraph no_object = para("a\xEF\xBF\xBC" "b");  // a placeholder without its object
+  doc::CharProps symbol;
+  symbol.font = std::string_view("Symbol");
   doc::Paragraph broken = para({{"x", {}}, {"y", bold()}});
   broken.runs[0].len = 2;  // overlaps the next run's character: later runs keep their offsets
   broken.text = "xy\xC3\xA9";
@@ -54,6 +56,12 @@ TEST(DocxWriteParagraph, TextPiecesAndRuns) {
        "<w:p><w:r><w:rPr><w:b/><w:bCs/></w:rPr>" + t("ab") + R"(</w:r><w:bookmarkStart w:id="0" w:name="m"/>)" +
            "<w:r><w:rPr><w:b/><w:bCs/></w:rPr>" + t("cd") + "</w:r></w:p>"},
       {std::move(no_object), "<w:p><w:r>" + t("a") + t("b") + "</w:r></w:p>"},
+      // Private-use characters of a run with its own font are that font's symbols; without a
+      // font they stay text.
+      {para({{"a\xEF\x81\xAB" "b", symbol}}),
+       R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Symbol" w:hAnsi="Symbol"/></w:rPr>)" + t("a") +
+           R"(<w:sym w:font="Symbol" w:char="F06B"/>)" + t("b") + "</w:r></w:p>"},
+      {para("\xEF\x81\xAB"), "<w:p><w:r>" + t("\xEF\x81\xAB") + "</w:r></w:p>"},
       {std::move(broken), "<w:p><w:r>" + t("xy") + "</w:r></w:p>"},
   };
   for (const Case& c : cases) EXPECT_EQ(story_xml(d, blocks({c.para})), c.xml);
@@ -82,10 +90,11 @@ TEST(DocxWriteParagraph, PropertiesMarkAndSection) {
   doc::Document d = doc::Document::create();
   d.revisions.push_back({doc::RevisionKind::Insert, "Ann", "2024-05-06T07:08:09Z"});
   d.revisions.push_back({doc::RevisionKind::Format, "", ""});
+  d.revisions.push_back({doc::RevisionKind::Format, "Ann", "2024-05-06T07:08:09Z"});
   doc::Paragraph p = para("x");
   p.props.align = doc::Align::Center;
   p.props.numbering = doc::NumRef{3, 0};
-  p.props.numChange = doc::NumChange{0, "1."};
+  p.props.numChange = doc::NumChange{2, "1."};
   doc::ParaProps old;
   old.align = doc::Align::Right;
   p.props.fmtChange = doc::PropChange<doc::ParaProps>{1, old};
@@ -109,6 +118,15 @@ TEST(DocxWriteParagraph, PropertiesMarkAndSection) {
   doc::Paragraph plain = para("y");
   plain.section = doc::SectionProps{};
   EXPECT_EQ(story_xml(d, blocks({plain})), "<w:p><w:r>" + t("y") + "</w:r></w:p>");
+  // Numbering properties inserted with tracking, with a list of their own or without one.
+  doc::Paragraph numbering_ins = para("");
+  numbering_ins.props.numChange = doc::NumChange{0, {}};
+  EXPECT_EQ(story_xml(d, blocks({numbering_ins})),
+            R"(<w:p><w:pPr><w:numPr><w:ins w:id="1" w:author="Ann" w:date="2024-05-06T07:08:09Z"/></w:numPr></w:pPr></w:p>)");
+  numbering_ins.props.numbering = doc::NumRef{4, 1};
+  EXPECT_EQ(story_xml(d, blocks({numbering_ins})),
+            R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="1"/><w:numId w:val="4"/>)"
+            R"(<w:ins w:id="1" w:author="Ann" w:date="2024-05-06T07:08:09Z"/></w:numPr></w:pPr></w:p>)");
   doc::Paragraph mark_ins = para("");
   mark_ins.mark.ins = 0;
   EXPECT_EQ(story_xml(d, blocks({mark_ins})),

@@ -96,10 +96,14 @@ void read_paragraph_props(ReadContext& ctx, const XmlElement& ppr, Rels rels,
   }
   if (const XmlElement* change = ppr.child("w:pPrChange"))
     para.props.fmtChange = read_ppr_change(ctx, *change);
-  if (para.props.numbering) {
-    const XmlElement* num_pr = ppr.child("w:numPr");
-    if (const XmlElement* change = num_pr ? num_pr->child("w:numberingChange") : nullptr)
+  if (const XmlElement* num_pr = ppr.child("w:numPr")) {
+    // A changed list membership, else numbering properties inserted with tracking (with or
+    // without a list of their own).
+    const XmlElement* change = para.props.numbering ? num_pr->child("w:numberingChange") : nullptr;
+    if (change)
       para.props.numChange = read_numbering_change(ctx, *change);
+    else if (const XmlElement* inserted = num_pr->child("w:ins"))
+      para.props.numChange = doc::NumChange{register_revision(ctx, doc::RevisionKind::Insert, *inserted), {}};
   }
   if (const XmlElement* sect_pr = ppr.child("w:sectPr"))
     para.section = read_section(ctx, *sect_pr, rels);
