@@ -319,6 +319,20 @@ TEST(DocxWriteBlocks, GridAndRows) {
   spans.rows[0].cells[1].props.span = 0;
   EXPECT_NE(story_xml(d, blocks({spans})).find(R"(<w:tblGrid><w:gridCol w:w="1440"/><w:gridCol w:w="1440"/></w:tblGrid>)"),
             std::string::npos);
+
+  // A row whose cells cover fewer columns than the grid says so, so that its cells keep
+  // their columns; not in the earlier properties of a tracked change.
+  doc::Table short_rows;
+  short_rows.grid = {100, 50, 25};
+  short_rows.rows.resize(2);
+  for (int i = 0; i < 3; ++i) short_rows.rows[0].cells.push_back(doc::Cell::create());
+  short_rows.rows[1].cells.push_back(doc::Cell::create());
+  short_rows.rows[1].props.fmtChange = doc::PropChange<doc::RowProps>{0, {}};
+  const std::string rows = story_xml(d, blocks({short_rows}));
+  EXPECT_EQ(count(rows, "<w:gridAfter "), 1u) << rows;
+  EXPECT_NE(rows.find(R"(<w:tr><w:trPr><w:gridAfter w:val="2"/><w:wAfter w:w="1500" w:type="dxa"/>)"
+                      R"(<w:trPrChange w:id="1" w:author="Ann"><w:trPr></w:trPr></w:trPrChange></w:trPr>)"),
+            std::string::npos) << rows;
 }
 
 TEST(DocxWriteBlocks, NestingIsCutOff) {
@@ -361,6 +375,24 @@ TEST(DocxWriteBlocks, TableOfContents) {
   EXPECT_NE(single.find(t("One") + R"(</w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p></w:sdtContent></w:sdt>)"),
             std::string::npos);
   EXPECT_EQ(count(single, "w:fldChar "), 3u);
+
+  // The field in the first entry (styles named "TOC 1" and "TOC 2" under ids of another
+  // language): it begins where it stands and ends after the last entry.
+  doc::Document local = doc::Document::create();
+  for (const char* id : {"11", "21"}) {
+    doc::Style s;
+    s.id = id;
+    s.name = id == std::string_view("11") ? "TOC 1" : "TOC 2";
+    local.styles.styles.push_back(s);
+  }
+  const doc::Paragraph first = with_object(styled("One", "11"), 0, O::Field{"TOC", "", false});
+  const std::string in_entry = story_xml(local, blocks({first, styled("Two", "21"), para("after")}), true);
+  EXPECT_EQ(in_entry, sdt_open + R"(<w:p><w:pPr><w:pStyle w:val="11"/></w:pPr><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+                                 R"(<w:r><w:instrText xml:space="preserve"> TOC </w:instrText></w:r>)"
+                                 R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r>)" + t("One") + "</w:r></w:p>" +
+                          R"(<w:p><w:pPr><w:pStyle w:val="21"/></w:pPr><w:r>)" + t("Two") +
+                          R"(</w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p></w:sdtContent></w:sdt><w:p><w:r>)" +
+                          t("after") + "</w:r></w:p>");
 
   // No entries, a heading, a table, the end of the body, a section break or a story: an
   // ordinary field.

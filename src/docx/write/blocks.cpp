@@ -2,6 +2,7 @@
 #include "docx/write/blocks.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/ascii.h"
 #include "docx/write/revisions.h"
@@ -25,11 +26,15 @@ bool holds_toc_field(const doc::Paragraph& p) {
   return false;
 }
 
-bool is_toc_entry(const doc::Block& b) {
+// An entry paragraph: its style's id begins with "TOC", or its name is one of "TOC 1" to
+// "TOC 9" (files in other languages give the built-in styles ids of their own).
+bool is_toc_entry(const doc::Block& b, const doc::StyleSheet& styles) {
   const doc::Paragraph* p = b.para();
   if (!p || p->section || !p->props.style) return false;
   const std::string& style = *p->props.style;
-  return style.starts_with("TOC") && style != "TOCHeading";
+  if (style.starts_with("TOC")) return style != "TOCHeading";
+  const doc::Style* s = styles.get(style);
+  return s && s->name.size() == 5 && s->name.starts_with("TOC ") && s->name[4] >= '1' && s->name[4] <= '9';
 }
 
 std::size_t grid_columns(const doc::Table& t) {
@@ -41,6 +46,23 @@ std::size_t grid_columns(const doc::Table& t) {
   }
   const std::uint64_t n = std::max<std::uint64_t>(t.grid.size(), widest);
   return static_cast<std::size_t>(std::clamp<std::uint64_t>(n, 1, kMaxGridColumns));
+}
+
+float column_width(const doc::Table& t, std::size_t i) {
+  return i < t.grid.size() ? t.grid[i] : kDefaultColumnWidth;
+}
+
+// The grid columns after a row's last cell: said, so that other programs keep the row's cells
+// to their columns instead of stretching them over the rest of the grid.
+GridAfter grid_after(const doc::Table& t, const doc::Row& row, std::size_t columns) {
+  std::size_t used = 0;
+  for (const doc::Cell& cell : row.cells) used += cell.props.effective_span();
+  GridAfter after;
+  for (std::size_t i = used; i < columns; ++i) {
+    ++after.columns;
+    after.width += column_width(t, i);
+  }
+  return after;
 }
 
 void write_table(WriteContext& ctx, std::string& out, const doc::Table& t, Relationships& rels,
@@ -58,18 +80,18 @@ void write_table(WriteContext& ctx, std::string& out, const doc::Table& t, Relat
   xml::open_tag(out, "w:tblGrid");
   const std::size_t columns = grid_columns(t);
   for (std::size_t i = 0; i < columns; ++i) {
-    const float w = i < t.grid.size() ? t.grid[i] : kDefaultColumnWidth;
-    xml::empty_tag(out, "w:gridCol", {{"w:w", twips(w, 0, 14400)}});
+    xml::empty_tag(out, "w:gridCol", {{"w:w", twips(column_width(t, i), 0, 14400)}});
   }
   xml::close_tag(out, "w:tblGrid");
   for (const doc::Row& row : t.rows) {
     if (row.cells.empty()) continue;
     xml::open_tag(out, "w:tr");
+    const GridAfter after = grid_after(t, row, columns);
     if (row.props.fmtChange) {
       const ChangeAttrs change = change_attrs(ctx, row.props.fmtChange->rev);
-      write_trpr(out, row.props, change.attrs());
+      write_trpr(out, row.props, change.attrs(), after);
     } else {
-      write_trpr(out, row.props);
+      write_trpr(out, row.props, {}, after);
     }
     for (const doc::Cell& cell : row.cells) {
       xml::open_tag(out, "w:tc");
@@ -89,14 +111,14 @@ void write_table(WriteContext& ctx, std::string& out, const doc::Table& t, Relat
 
 }  // namespace
 
-std::optional<TocRange> find_toc(const doc::Blocks& blocks) {
+std::optional<TocRange> find_toc(const doc::Blocks& blocks, const doc::StyleSheet& styles) {
   for (std::size_t s = 0; s < blocks.size(); ++s) {
     const doc::Paragraph* p = blocks[s] ? blocks[s]->para() : nullptr;
     if (!p || p->section || !holds_toc_field(*p)) continue;
     std::size_t last = s;
-    while (last + 1 < blocks.size() && blocks[last + 1] && is_toc_entry(*blocks[last + 1])) ++last;
+    while (last + 1 < blocks.size() && blocks[last + 1] && is_toc_entry(*blocks[last + 1], styles)) ++last;
     if (last == s) return std::nullopt;
-    return TocRange{s, last};
+    return TocRange{s, last, is_toc_entry(*blocks[s], styles)};
   }
   return std::nullopt;
 }
@@ -107,7 +129,7 @@ void write_blocks(WriteContext& ctx, std::string& out, const doc::Blocks& blocks
     out.append("<w:p/>");
     return;
   }
-  const std::optional<TocRange> found = top_level ? find_toc(blocks) : std::nullopt;
+  const std::optional<TocRange> found = top_level ? find_toc(blocks, ctx.document.styles) : std::nullopt;
   const bool toc = found.has_value();
   const std::size_t toc_field = toc ? found->field : 0;
   const std::size_t toc_last = toc ? found->last : 0;
@@ -116,6 +138,7 @@ void write_blocks(WriteContext& ctx, std::string& out, const doc::Blocks& blocks
     if (toc && i == toc_field) {
       out.append(kTocOpen);
       ctx.in_toc = true;
+      ctx.toc_field_in_entry = found->field_in_entry;
     }
     if (toc) {
       ctx.toc_field_begin = i == toc_field + 1 && held;
@@ -129,7 +152,8 @@ void write_blocks(WriteContext& ctx, std::string& out, const doc::Blocks& blocks
     }
     if (toc && i == toc_field) {
       ctx.in_toc = false;
-      held = ctx.pending_toc_field.has_value();
+      ctx.toc_field_in_entry = false;
+      held = ctx.pending_toc_field.has_value() || std::exchange(ctx.toc_field_open, false);
     }
     if (toc && i == toc_last) out.append(kTocClose);
   }

@@ -145,11 +145,18 @@ void write_tblpr(std::string& out, const doc::TableProps& props, xml::WriteAttrs
                 [](std::string& o, const doc::TableProps& p) { table_props(o, p); });
 }
 
-void write_trpr(std::string& out, const doc::RowProps& props, xml::WriteAttrs change) {
+void write_trpr(std::string& out, const doc::RowProps& props, xml::WriteAttrs change, GridAfter after) {
   const bool has_change = props.fmtChange && !change.empty();
-  if (!props.height && !props.header && !props.cantSplit && !has_change) return;
+  if (!props.height && !props.header && !props.cantSplit && !has_change && after.columns == 0) return;
   write_element(out, "w:trPr", "w:trPrChange", props, change,
-                [](std::string& o, const doc::RowProps& p) { row_props(o, p); });
+                [&after](std::string& o, const doc::RowProps& p) {
+                  if (after.columns > 0) {
+                    xml::val_tag(o, "w:gridAfter", std::to_string(after.columns));
+                    width(o, "w:wAfter", twips(after.width, 0, 14400), "dxa");
+                    after.columns = 0;  // not in the earlier properties of a tracked change
+                  }
+                  row_props(o, p);
+                });
 }
 
 void write_tcpr(std::string& out, const doc::CellProps& props, xml::WriteAttrs change) {

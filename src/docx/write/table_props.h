@@ -2,6 +2,7 @@
 // tracked change holding the earlier properties.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "doc/table_props.h"
@@ -12,7 +13,14 @@ namespace docx::write {
 // `change` holds the tracked-change attributes when the record's fmtChange is set (empty
 // otherwise); the change element is written only with both.
 void write_tblpr(std::string& out, const doc::TableProps& props, xml::WriteAttrs change = {});
-void write_trpr(std::string& out, const doc::RowProps& props, xml::WriteAttrs change = {});
+// The grid columns a row's cells leave free at its end, and their width in points.
+struct GridAfter {
+  std::uint32_t columns = 0;
+  float width = 0;
+};
+// "w:trPr"; `after`, when it has columns, is written first as "w:gridAfter" and "w:wAfter".
+void write_trpr(std::string& out, const doc::RowProps& props, xml::WriteAttrs change = {},
+                GridAfter after = {});
 void write_tcpr(std::string& out, const doc::CellProps& props, xml::WriteAttrs change = {});
 
 // The children of the three elements.
