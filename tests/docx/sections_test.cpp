@@ -100,6 +100,15 @@ TEST(DocxReadSections, PropertiesOfASectPr) {
   EXPECT_EQ(sect_pr("<w:type w:val=\"bogus\"/>").start, doc::SectionStart::NextPage);
 }
 
+TEST(DocxReadSections, DocumentGridIsKept) {
+  EXPECT_EQ(sect_pr("").docGrid, std::nullopt);
+  EXPECT_EQ(sect_pr("<w:docGrid w:type=\"lines\" w:linePitch=\"312\"/>").docGrid,
+            (doc::DocGrid{doc::DocGridType::Lines, 15.6f, std::nullopt}));
+  // A negative character space written as its unsigned twin; an unknown type is the default.
+  EXPECT_EQ(sect_pr("<w:docGrid w:type=\"x\" w:linePitch=\"-5\" w:charSpace=\"4294965247\"/>").docGrid,
+            (doc::DocGrid{doc::DocGridType::Default, 0.0f, -2049.0f / 4096}));
+}
+
 TEST(DocxReadSections, HeaderAndFooterPartsAreSharedById) {
   const std::string refs =
       "<w:headerReference w:type=\"default\" r:id=\"rId1\"/><w:footerReference r:id=\"rId2\"/>";

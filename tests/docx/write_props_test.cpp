@@ -338,6 +338,14 @@ TEST(DocxWriteSection, DefaultAndValues) {
   EXPECT_NE(more.find(R"(<w:pgNumType w:fmt="decimal" w:start="5"/>)"), std::string::npos);
   EXPECT_NE(more.find(R"(<w:cols w:space="720" w:num="45"/>)"), std::string::npos);
 
+  // The document grid: the type unless the default, the pitch in twips, the space in 4096ths.
+  doc::SectionProps grid;
+  grid.docGrid = doc::DocGrid{doc::DocGridType::LinesAndChars, 15.6f, -0.5f};
+  EXPECT_NE(sectpr(ctx, grid, rels).find(R"(<w:docGrid w:type="linesAndChars" w:linePitch="312" w:charSpace="-2048"/></w:sectPr>)"),
+            std::string::npos);
+  grid.docGrid = doc::DocGrid{doc::DocGridType::Default, 18.0f, std::nullopt};
+  EXPECT_NE(sectpr(ctx, grid, rels).find(R"(<w:docGrid w:linePitch="360"/></w:sectPr>)"), std::string::npos);
+
   doc::SectionProps widths;
   widths.columns = doc::Columns{2, 36, false, {{200, 20}, {250, 0}}};
   EXPECT_NE(sectpr(ctx, widths, rels).find(R"(<w:cols w:space="720" w:num="2" w:equalWidth="0"><w:col w:w="4000" w:space="400"/><w:col w:w="5000" w:space="0"/></w:cols>)"),
