@@ -90,6 +90,8 @@ struct RowProps {
   bool header = false;     // repeats at the top of each page
   bool cantSplit = false;  // may not break across pages
   Box<PropChange<RowProps>> fmtChange;
+  // Grid columns left free before the row's first cell, as its file gave them.
+  std::optional<std::uint32_t> gridBefore;
 
   friend bool operator==(const RowProps&, const RowProps&) = default;
 };

@@ -333,6 +333,13 @@ TEST(DocxWriteBlocks, GridAndRows) {
   EXPECT_NE(rows.find(R"(<w:tr><w:trPr><w:gridAfter w:val="2"/><w:wAfter w:w="1500" w:type="dxa"/>)"
                       R"(<w:trPrChange w:id="1" w:author="Ann"><w:trPr></w:trPr></w:trPrChange></w:trPr>)"),
             std::string::npos) << rows;
+  // Columns left free before the first cell, as the file gave them, count too.
+  short_rows.rows[1].props.fmtChange.reset();
+  short_rows.rows[1].props.gridBefore = 1;
+  EXPECT_NE(story_xml(d, blocks({short_rows}))
+                .find(R"(<w:tr><w:trPr><w:gridBefore w:val="1"/><w:gridAfter w:val="1"/>)"
+                      R"(<w:wBefore w:w="2000" w:type="dxa"/><w:wAfter w:w="500" w:type="dxa"/></w:trPr>)"),
+            std::string::npos);
 }
 
 TEST(DocxWriteBlocks, NestingIsCutOff) {

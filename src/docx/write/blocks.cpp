@@ -40,7 +40,7 @@ bool is_toc_entry(const doc::Block& b, const doc::StyleSheet& styles) {
 std::size_t grid_columns(const doc::Table& t) {
   std::uint64_t widest = 0;
   for (const doc::Row& row : t.rows) {
-    std::uint64_t width = 0;
+    std::uint64_t width = row.props.gridBefore.value_or(0);
     for (const doc::Cell& cell : row.cells) width += cell.props.effective_span();
     widest = std::max(widest, width);
   }
@@ -52,17 +52,23 @@ float column_width(const doc::Table& t, std::size_t i) {
   return i < t.grid.size() ? t.grid[i] : kDefaultColumnWidth;
 }
 
-// The grid columns after a row's last cell: said, so that other programs keep the row's cells
-// to their columns instead of stretching them over the rest of the grid.
-GridAfter grid_after(const doc::Table& t, const doc::Row& row, std::size_t columns) {
-  std::size_t used = 0;
-  for (const doc::Cell& cell : row.cells) used += cell.props.effective_span();
-  GridAfter after;
-  for (std::size_t i = used; i < columns; ++i) {
-    ++after.columns;
-    after.width += column_width(t, i);
+FreeColumns free_columns(const doc::Table& t, std::size_t from, std::size_t to) {
+  FreeColumns free;
+  for (std::size_t i = from; i < to; ++i) {
+    ++free.columns;
+    free.width += column_width(t, i);
   }
-  return after;
+  return free;
+}
+
+// The grid columns before a row's first cell, as its file gave them, and after its last:
+// said, so that other programs keep the row's cells to their columns instead of stretching
+// them over the rest of the grid.
+std::pair<FreeColumns, FreeColumns> free_columns(const doc::Table& t, const doc::Row& row, std::size_t columns) {
+  const std::size_t before = std::min<std::size_t>(row.props.gridBefore.value_or(0), columns);
+  std::size_t used = before;
+  for (const doc::Cell& cell : row.cells) used += cell.props.effective_span();
+  return {free_columns(t, 0, before), free_columns(t, used, columns)};
 }
 
 void write_table(WriteContext& ctx, std::string& out, const doc::Table& t, Relationships& rels,
@@ -86,12 +92,12 @@ void write_table(WriteContext& ctx, std::string& out, const doc::Table& t, Relat
   for (const doc::Row& row : t.rows) {
     if (row.cells.empty()) continue;
     xml::open_tag(out, "w:tr");
-    const GridAfter after = grid_after(t, row, columns);
+    const auto [before, after] = free_columns(t, row, columns);
     if (row.props.fmtChange) {
       const ChangeAttrs change = change_attrs(ctx, row.props.fmtChange->rev);
-      write_trpr(out, row.props, change.attrs(), after);
+      write_trpr(out, row.props, change.attrs(), before, after);
     } else {
-      write_trpr(out, row.props, {}, after);
+      write_trpr(out, row.props, {}, before, after);
     }
     for (const doc::Cell& cell : row.cells) {
       xml::open_tag(out, "w:tc");

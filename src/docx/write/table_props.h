@@ -13,14 +13,15 @@ namespace docx::write {
 // `change` holds the tracked-change attributes when the record's fmtChange is set (empty
 // otherwise); the change element is written only with both.
 void write_tblpr(std::string& out, const doc::TableProps& props, xml::WriteAttrs change = {});
-// The grid columns a row's cells leave free at its end, and their width in points.
-struct GridAfter {
+// Grid columns a row leaves free, and their width in points.
+struct FreeColumns {
   std::uint32_t columns = 0;
   float width = 0;
 };
-// "w:trPr"; `after`, when it has columns, is written first as "w:gridAfter" and "w:wAfter".
+// "w:trPr"; the free columns before and after the cells, when there are any, are written first
+// as "w:gridBefore", "w:gridAfter", "w:wBefore" and "w:wAfter".
 void write_trpr(std::string& out, const doc::RowProps& props, xml::WriteAttrs change = {},
-                GridAfter after = {});
+                FreeColumns before = {}, FreeColumns after = {});
 void write_tcpr(std::string& out, const doc::CellProps& props, xml::WriteAttrs change = {});
 
 // The children of the three elements.
