@@ -168,6 +168,23 @@ struct Settings {
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
+// Content a file held that the model has no place for: its reader notes each kind it meets,
+// and a save in the file's format goes without it.
+enum class NotKept : std::uint8_t {
+  ContentControls,   // the controls around content (their content is kept)
+  Frames,            // paragraphs placed in text frames (drop capitals apart)
+  VmlShapes,         // VML shapes other than pictures and text boxes
+  DrawingCanvases,   // drawings on a canvas, and other drawings the reader cannot read
+  AutomaticSpacing,  // paragraph spacing left to the program (web pages)
+  WebHiddenText,     // text hidden in web layout only
+};
+template <>
+struct EnumNames<NotKept> {
+  static constexpr std::array<std::string_view, 6> names{"contentControls", "frames",           "vmlShapes",
+                                                         "drawingCanvases", "automaticSpacing", "webHiddenText"};
+};
+static_assert(enum_count<NotKept>() == static_cast<std::size_t>(NotKept::WebHiddenText) + 1);
+
 // Bytes kept by the document and shared between its copies.
 using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
@@ -195,6 +212,9 @@ struct Document {
   std::vector<CustomProp> customProps;
   std::map<std::string, SharedBytes> media;     // picture data by media name
   std::map<std::string, SharedBytes> vbaParts;  // macro parts by package part name
+  // What the file it was read from held that it could not keep, each kind once, in the
+  // order of NotKept; not content, so copies carry it and comparisons ignore it.
+  std::vector<NotKept> notKept;
 
   // An empty record: no blocks, no styles. Readers fill it; see create() for a new document.
   Document() = default;

@@ -205,6 +205,7 @@ void read_blocks(ReadContext& ctx, StoryState& state, const XmlElement& parent, 
         target.push_back(doc::share_block(std::move(*table)));
       }
     } else if (name == "w:sdt") {
+      note_content_control(ctx, *e);
       if (const XmlElement* content = e->child("w:sdtContent"))
         read_blocks(ctx, state, *content, rels, target, depth + 1);
     } else if (name == "w:ins" || name == "w:moveTo" || name == "w:smartTag" ||
@@ -296,6 +297,7 @@ void read_paragraph_content(ReadContext& ctx, StoryState& state, ParagraphBuilde
   } else if (name == "w:fldSimple") {
     read_simple_field(ctx, state, b, e, rels, rc, depth);
   } else if (name == "w:sdt") {
+    note_content_control(ctx, e);
     if (const XmlElement* content = e.child("w:sdtContent"))
       read_children(ctx, state, b, *content, rels, rc, depth);
   } else if (name == "mc:AlternateContent") {

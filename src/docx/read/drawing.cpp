@@ -186,6 +186,8 @@ std::optional<doc::InlineObject> read_drawing(ReadContext& ctx, std::uint32_t le
   } else if (const XmlElement* wsp = data->find_descendant("wps:wsp")) {
     obj = read_wsp_shape(ctx, level, *wsp, rels, w, h, placement);
     attach_freeform(*obj, *wsp, doc_pr);
+  } else {
+    ctx.note_not_kept(doc::NotKept::DrawingCanvases);  // a canvas, or a drawing of no known kind
   }
   if (obj) make_rotation_room(*obj);
   return obj;
@@ -223,6 +225,7 @@ std::optional<doc::InlineObject> read_vml(ReadContext& ctx, std::uint32_t level,
     return doc::InlineObject(std::move(image));
   }
   const XmlElement* txbx = shape->find_descendant("w:txbxContent");
+  if (!txbx) ctx.note_not_kept(doc::NotKept::VmlShapes);
   if (!txbx || level >= kMaxTextBoxLevel) return std::nullopt;
   doc::InlineObject::Shape box;
   box.kind = doc::ShapeKind::TextBox;
