@@ -177,13 +177,15 @@ enum class NotKept : std::uint8_t {
   DrawingCanvases,   // drawings on a canvas, and other drawings the reader cannot read
   AutomaticSpacing,  // paragraph spacing left to the program (web pages)
   WebHiddenText,     // text hidden in web layout only
+  PictureColours,    // a picture's colour adjustments (brightness, contrast, washout, recolouring)
 };
 template <>
 struct EnumNames<NotKept> {
-  static constexpr std::array<std::string_view, 6> names{"contentControls", "frames",           "vmlShapes",
-                                                         "drawingCanvases", "automaticSpacing", "webHiddenText"};
+  static constexpr std::array<std::string_view, 7> names{"contentControls",  "frames",        "vmlShapes",
+                                                         "drawingCanvases",  "automaticSpacing",
+                                                         "webHiddenText",    "pictureColours"};
 };
-static_assert(enum_count<NotKept>() == static_cast<std::size_t>(NotKept::WebHiddenText) + 1);
+static_assert(enum_count<NotKept>() == static_cast<std::size_t>(NotKept::PictureColours) + 1);
 
 // Bytes kept by the document and shared between its copies.
 using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;

@@ -248,6 +248,10 @@ TEST(DocxReadEntry, ContentTheModelCannotHoldIsNoted) {
        "<w:t>x</w:t></w:r><w:r><w:pict><v:rect" + vml + " style=\"width:10pt;height:10pt\"/></w:pict></w:r></w:p>",
        {K::VmlShapes, K::AutomaticSpacing, K::WebHiddenText}},
       {"<w:p><w:r><w:rPr><w:webHidden w:val=\"0\"/></w:rPr></w:r>" + drawing + "</w:p>", {K::DrawingCanvases}},
+      // A washed-out picture (its media need not be there for the note).
+      {"<w:p><w:r><w:pict><v:shape" + vml + " style=\"width:10pt;height:10pt\"><v:imagedata r:id=\"rId9\" "
+       "gain=\"19661f\" blacklevel=\"22938f\"/></v:shape></w:pict></w:r></w:p>",
+       {K::PictureColours}},
   };
   for (const Case& c : cases) {
     const doc::Document d = read::test::read_package(package_with_body(c.body));

@@ -132,6 +132,9 @@ std::optional<doc::InlineObject> read_picture(ReadContext& ctx, const XmlElement
   placement.flipV = rotation.flip_v;
   const auto id = blip->attr("r:embed");
   if (!id) return std::nullopt;
+  // Colour adjustments stand as the blip's children (its extension list aside).
+  for (const XmlNode& n : blip->children)
+    if (const XmlElement* c = n.element(); c && c->name != "a:extLst") ctx.note_not_kept(doc::NotKept::PictureColours);
   auto media = load_media(ctx, rels, *id);
   if (!media) return std::nullopt;
   const XmlElement* rect = e.find_descendant("a:srcRect");
@@ -210,6 +213,8 @@ std::optional<doc::InlineObject> read_vml(ReadContext& ctx, std::uint32_t level,
   const doc::Float placement = read_vml_float(*shape, style);
 
   if (const XmlElement* data = shape->find_descendant("v:imagedata")) {
+    for (const std::string_view adjustment : {"gain", "blacklevel", "grayscale", "bilevel", "chromakey"})
+      if (data->attr(adjustment)) ctx.note_not_kept(doc::NotKept::PictureColours);
     auto id = data->attr("r:id");
     if (!id) id = data->attr("r:pict");
     if (!id) return std::nullopt;
