@@ -320,26 +320,30 @@ TEST(DocxWriteBlocks, GridAndRows) {
   EXPECT_NE(story_xml(d, blocks({spans})).find(R"(<w:tblGrid><w:gridCol w:w="1440"/><w:gridCol w:w="1440"/></w:tblGrid>)"),
             std::string::npos);
 
-  // A row whose cells cover fewer columns than the grid says so, so that its cells keep
-  // their columns; not in the earlier properties of a tracked change.
+  // The grid columns a row's file left free before and after its cells are written with
+  // their widths; not in the earlier properties of a tracked change. A row that says nothing
+  // of them stays so, however short.
   doc::Table short_rows;
   short_rows.grid = {100, 50, 25};
-  short_rows.rows.resize(2);
+  short_rows.rows.resize(3);
   for (int i = 0; i < 3; ++i) short_rows.rows[0].cells.push_back(doc::Cell::create());
   short_rows.rows[1].cells.push_back(doc::Cell::create());
+  short_rows.rows[1].props.gridAfter = 2;
   short_rows.rows[1].props.fmtChange = doc::PropChange<doc::RowProps>{0, {}};
+  short_rows.rows[2].cells.push_back(doc::Cell::create());
+  short_rows.rows[2].props.gridBefore = 1;
+  short_rows.rows[2].props.gridAfter = 5;  // as far as the grid goes
   const std::string rows = story_xml(d, blocks({short_rows}));
-  EXPECT_EQ(count(rows, "<w:gridAfter "), 1u) << rows;
+  EXPECT_EQ(count(rows, "<w:gridAfter "), 2u) << rows;
   EXPECT_NE(rows.find(R"(<w:tr><w:trPr><w:gridAfter w:val="2"/><w:wAfter w:w="1500" w:type="dxa"/>)"
                       R"(<w:trPrChange w:id="1" w:author="Ann"><w:trPr></w:trPr></w:trPrChange></w:trPr>)"),
             std::string::npos) << rows;
-  // Columns left free before the first cell, as the file gave them, count too.
-  short_rows.rows[1].props.fmtChange.reset();
-  short_rows.rows[1].props.gridBefore = 1;
-  EXPECT_NE(story_xml(d, blocks({short_rows}))
-                .find(R"(<w:tr><w:trPr><w:gridBefore w:val="1"/><w:gridAfter w:val="1"/>)"
+  EXPECT_NE(rows.find(R"(<w:tr><w:trPr><w:gridBefore w:val="1"/><w:gridAfter w:val="1"/>)"
                       R"(<w:wBefore w:w="2000" w:type="dxa"/><w:wAfter w:w="500" w:type="dxa"/></w:trPr>)"),
-            std::string::npos);
+            std::string::npos) << rows;
+  short_rows.rows[1].props = {};
+  short_rows.rows[2].props = {};
+  EXPECT_EQ(story_xml(d, blocks({short_rows})).find("<w:trPr>"), std::string::npos);
 }
 
 TEST(DocxWriteBlocks, NestingIsCutOff) {

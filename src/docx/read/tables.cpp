@@ -287,11 +287,12 @@ doc::RowProps read_tr_pr(const XmlElement& tr_pr) {
       p.header = on_off(*c);
     } else if (name == "w:cantSplit") {
       p.cantSplit = on_off(*c);
-    } else if (name == "w:gridBefore") {
-      p.gridBefore.reset();
+    } else if (name == "w:gridBefore" || name == "w:gridAfter") {
+      std::optional<std::uint32_t>& free = name == "w:gridBefore" ? p.gridBefore : p.gridAfter;
+      free.reset();
       if (const auto v = c->attr("w:val"))
         if (const auto n = parse_int(*v); n && *n > 0)
-          p.gridBefore = static_cast<std::uint32_t>(std::min<std::int64_t>(*n, kMaxSpan));
+          free = static_cast<std::uint32_t>(std::min<std::int64_t>(*n, kMaxSpan));
     }
   }
   return p;

@@ -52,7 +52,7 @@ float column_width(const doc::Table& t, std::size_t i) {
   return i < t.grid.size() ? t.grid[i] : kDefaultColumnWidth;
 }
 
-FreeColumns free_columns(const doc::Table& t, std::size_t from, std::size_t to) {
+FreeColumns columns_between(const doc::Table& t, std::size_t from, std::size_t to) {
   FreeColumns free;
   for (std::size_t i = from; i < to; ++i) {
     ++free.columns;
@@ -61,14 +61,15 @@ FreeColumns free_columns(const doc::Table& t, std::size_t from, std::size_t to) 
   return free;
 }
 
-// The grid columns before a row's first cell, as its file gave them, and after its last:
-// said, so that other programs keep the row's cells to their columns instead of stretching
-// them over the rest of the grid.
+// The grid columns the row's file left free before its first cell and after its last, as far
+// as the grid still has them after its cells.
 std::pair<FreeColumns, FreeColumns> free_columns(const doc::Table& t, const doc::Row& row, std::size_t columns) {
   const std::size_t before = std::min<std::size_t>(row.props.gridBefore.value_or(0), columns);
   std::size_t used = before;
   for (const doc::Cell& cell : row.cells) used += cell.props.effective_span();
-  return {free_columns(t, 0, before), free_columns(t, used, columns)};
+  const std::size_t after_from = std::min(used, columns);
+  const std::size_t after_to = std::min(after_from + row.props.gridAfter.value_or(0), columns);
+  return {columns_between(t, 0, before), columns_between(t, after_from, after_to)};
 }
 
 void write_table(WriteContext& ctx, std::string& out, const doc::Table& t, Relationships& rels,

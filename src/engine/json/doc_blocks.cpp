@@ -202,6 +202,7 @@ const Record<RowProps>& row_props_record() {
           {"cantSplit", &RowProps::cantSplit, boolean, kDef},
           {"fmtChange", &RowProps::fmtChange, record(prop_change_row_record), kOpt, kUnset},
           {"gridBefore", &RowProps::gridBefore, u32, kOpt, kUnset},
+          {"gridAfter", &RowProps::gridAfter, u32, kOpt, kUnset},
       }};
   return r;
 }
