@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -183,12 +182,11 @@ TEST(LoadRecipients, FifoAndDeviceFailAtOnce) {
   const std::string fifo = (dir.path() / "pipe.csv").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   Session s = blank();
-  const auto started = std::chrono::steady_clock::now();
+  // Each is refused before it is read: reading would wait for a writer or never end.
   EXPECT_EQ(run_error(s, "mailings.recipients", Json{{"path", fifo}}), fifo + ": not a regular file");
   EXPECT_EQ(run_error(s, "mailings.recipients", Json{{"path", "/dev/zero"}}), "/dev/zero: not a regular file");
   EXPECT_EQ(run_error(s, "mailings.recipients", Json{{"path", dir.path().string()}}),
             dir.path().string() + ": not a regular file");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_TRUE(s.merge.columns.empty());
 }
 

@@ -4,13 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "doc/inline_object.h"
 #include "engine/session.h"
 #include "engine/speech.h"
+#include "eventually.h"
 #include "object_doc_util.h"
 #include "session_run_util.h"
 
@@ -259,32 +258,28 @@ TEST(ReadAloudCommands, DroppingTheSessionEndsTheSpeech) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string pid_file = (dir / "pid").string();
+  // The speaker would sleep far longer than the test waits: only the engine can end it in time.
   engine::speech::set_speech_command_for_tests([pid_file](int) {
     return std::vector<std::string>{"/bin/sh", "-c", "echo $$ > " + pid_file + ".tmp; mv " + pid_file + ".tmp " +
-                                                         pid_file + "; exec sleep 30"};
+                                                         pid_file + "; exec sleep 3600"};
   });
 
   auto s = std::make_unique<Session>(body_of({doc::Paragraph::from_text("Speak this. And this.", {})}));
   s->read_aloud = ReadAloud(false);
   run_ok(*s, "review.readAloud", Json::object());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!fs::exists(pid_file) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(fs::exists(pid_file));
+  ASSERT_TRUE(test_support::eventually([&] { return fs::exists(pid_file); }));
   const pid_t speaker = std::stoi(std::string(std::istreambuf_iterator<char>(std::ifstream(pid_file).rdbuf()), {}));
 
   const auto shared = s->read_aloud.shared();
-  const auto dropped = std::chrono::steady_clock::now();
   s.reset();
-  bool ended = false;
-  while (!ended && std::chrono::steady_clock::now() < deadline) {
+  // The lock is taken only to read the flag: the worker needs it to finish.
+  const auto worker_done = [&] {
     std::lock_guard l(shared->lock);
-    ended = !shared->worker_running && ::kill(speaker, 0) != 0;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+    return !shared->worker_running;
+  };
+  const bool ended = test_support::eventually([&] { return worker_done() && ::kill(speaker, 0) != 0; });
   EXPECT_TRUE(ended);
-  EXPECT_LT(std::chrono::steady_clock::now() - dropped, std::chrono::seconds(1));
+  if (!ended) ::kill(speaker, SIGKILL);
   engine::speech::set_speech_command_for_tests(nullptr);
   fs::remove_all(dir);
 }

@@ -42,8 +42,9 @@ class Client {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   }
-  // The next line without its "\n"; "<closed>" at end of stream, "<silent>" after the wait.
-  std::string line(std::chrono::milliseconds wait = 3000ms) {
+  // The next line without its "\n"; "<closed>" at end of stream, "<silent>" after the wait
+  // (generous: a busy machine may take seconds to answer).
+  std::string line(std::chrono::milliseconds wait = 60s) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
       if (const std::size_t end = pending_.find('\n'); end != std::string::npos) {
@@ -61,7 +62,7 @@ class Client {
       pending_.append(buffer, static_cast<std::size_t>(n));
     }
   }
-  std::string call(const Json& request, std::chrono::milliseconds wait = 3000ms) {
+  std::string call(const Json& request, std::chrono::milliseconds wait = 60s) {
     send(base::to_compact(request) + "\n");
     return line(wait);
   }

@@ -3,7 +3,6 @@
 // its answer, the citation in the document and its single undo step.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <set>
 
 #include "../zotero/stand_in.h"
@@ -19,7 +18,6 @@ using control_test::read_file;
 using zotero_test::StandIn;
 using zotero_test::Step;
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 class ZoteroWindow : public control_test::ControlledProgram {
  protected:
@@ -127,15 +125,15 @@ TEST_F(ZoteroWindow, QuestionWindowHoldsItsTextAndButtons) {
   status_when([](const Json& s) { return s["waitingForAnswer"] == "Keep going?"; });
   Json window, no;
   bool text = false;
-  for (int i = 0; i < 100 && !(window.is_object() && no.is_object() && text); ++i) {
+  (void)eventually([&] {
     const Json widgets = ask("ui.widgets")["result"]["widgets"];
     for (const Json& w : widgets) {
       if (w["kind"] == "dialog" && w["label"] == "Zotero") window = w;
       if (w["area"] == "dialog" && w["group"] == "Zotero" && w["kind"] == "button" && w["label"] == "No") no = w;
       if (w["area"] == "dialog" && w["group"] == "Zotero" && w["label"] == "Keep going?") text = true;
     }
-    if (!(window.is_object() && no.is_object() && text)) std::this_thread::sleep_for(50ms);
-  }
+    return window.is_object() && no.is_object() && text;
+  });
   ASSERT_TRUE(window.is_object()) << "no window titled Zotero";
   ASSERT_TRUE(no.is_object()) << "no No button in the Zotero window";
   EXPECT_TRUE(text) << "the question is not in the Zotero window";

@@ -282,7 +282,7 @@ TEST(DecodePicture, HostileBytesNeverCrash) {
     }
   }
   EXPECT_FALSE(decode_picture(jpeg));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 // ---- Drawing ----

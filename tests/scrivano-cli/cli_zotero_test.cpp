@@ -271,7 +271,7 @@ TEST_F(CliZotero, Failures) {
   }
   const auto refused = cli({"zotero", "addNote", "d.docx", "--port", std::to_string(free_port)});
   EXPECT_NE(refused.status, 0);
-  EXPECT_LT(refused.seconds, 3.0);
+  // The refusal itself, not the connect timeout running out ("Connection timed out").
   EXPECT_TRUE(refused.err.starts_with("scrivano-cli: Zotero isn't running (start Zotero and try again): "
                                       "Connection refused"))
       << refused.err;

@@ -3,10 +3,8 @@
 // a job ends.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "codecs/codecs.h"
+#include "eventually.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 #include "zotero/stand_in.h"
@@ -17,21 +15,18 @@ using base::Json;
 using ui::toolkit::HeadlessContext;
 using zotero_test::StandIn;
 using zotero_test::Step;
-using namespace std::chrono_literals;
 
 ui::App plain_app() {
   return ui::App(engine::session::Session(doc::Document::from_text("Claim.")), ui::AppHost{});
 }
 
-// Runs frames until the condition holds (at most about ten seconds).
+// Runs frames until the condition holds (for at most the tests' patience).
 template <class Condition>
 bool frames_until(ui::App& app, HeadlessContext& ctx, Condition condition) {
-  for (int i = 0; i < 1000; ++i) {
+  return test_support::eventually([&] {
     ctx.run_frame(app);
-    if (condition()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
+    return condition();
+  });
 }
 
 Json status(ui::App& app) { return *app.run_command("ui.zotero.status", Json::object()); }
@@ -138,16 +133,13 @@ TEST(ZoteroJobs, ClosingTheAppEndsTheWorkersWait) {
     app.zotero_job.connector.port = stand_in.port();
     ASSERT_TRUE(app.run_command("ui.zotero.addNote", Json::object()));
     // The worker relays the call; no frame answers it before the App goes away.
-    bool relayed = false;
-    for (int i = 0; i < 500 && !relayed; ++i) {
-      std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(test_support::eventually([&] {
       std::lock_guard guard(app.zotero_job.channels->lock);
-      relayed = !app.zotero_job.channels->calls.empty();
-    }
-    ASSERT_TRUE(relayed);
+      return !app.zotero_job.channels->calls.empty();
+    }));
   }
-  // The connection closes at once rather than after the read time-out.
-  ASSERT_TRUE(stand_in.wait(3s));
+  // The connection closes at once rather than after the read time-out (an hour).
+  ASSERT_TRUE(stand_in.wait());
   EXPECT_TRUE(stand_in.peer_closed());
   for (const auto& reply : stand_in.replies()) EXPECT_EQ(reply.payload, "ERR:Scrivano closed the document");
 }

@@ -154,14 +154,13 @@ TEST(ZoteroSession, NothingListeningFailsAtOnce) {
   }
   zotero::ConnectorConfig config;
   config.port = port;
-  const auto start = std::chrono::steady_clock::now();
   auto outcome = zotero::client::run_session(config, ZoteroCommand::Refresh,
                                              [](const ZoteroCall&) -> base::Result<base::Json> {
                                                return base::Json();
                                              });
   ASSERT_FALSE(outcome);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   EXPECT_EQ(outcome.error().kind, ClientError::Kind::NotRunning);
+  // The refusal itself, not the connect timeout running out ("Connection timed out").
   EXPECT_TRUE(outcome.error().fmt().starts_with(
       "Zotero isn't running (start Zotero and try again): Connection refused"))
       << outcome.error().fmt();

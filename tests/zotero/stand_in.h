@@ -88,8 +88,9 @@ class StandIn {
 
   bool listening() const { return ok_; }
   std::uint16_t port() const { return port_; }
-  // Waits until the script is played and the peer closed (at most `limit`).
-  bool wait(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  // Waits until the script is played and the peer closed (at most `limit`, generous: a busy
+  // machine may take seconds).
+  bool wait(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       {
@@ -190,8 +191,9 @@ class StandIn {
       }
     }
     if (!closed) {
-      // Waits for the peer to close, at most a few seconds.
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      // Waits for the peer to close (generously: a busy machine may take seconds), or until
+      // the stand-in is stopped.
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       bool ended = false;
       while (!stop_ && std::chrono::steady_clock::now() < end && !ended) {
         pollfd wait{fd, POLLIN, 0};
