@@ -175,8 +175,8 @@ TEST(JsonDocReader, RecordReadersOnTheirOwnCursor) {
             "invalid type: floating point `1.5`, expected u8 at line 1 column 20"},
            {&para, "{\"dropCap\": -1}", "invalid value: integer `-1`, expected u8 at line 1 column 14"},
            {&settings, "[false, 36, false, false, false, null, null, \"a\", \"b\", [], \"t\", "
-                       "\"decimal\", \"decimal\", null, 15, 9, 9, null, false, 0]",
-            "trailing characters at line 1 column 116"},
+                       "\"decimal\", \"decimal\", null, 15, 9, 9, null, false, [], [], 0]",
+            "trailing characters at line 1 column 124"},
            {&settings, "{\"footnoteFormat\": \"Decimal\"}",
             "unknown variant `Decimal`, expected one of `decimal`, `upperRoman`, `lowerRoman`, "
             "`upperLetter`, `lowerLetter`, `ordinal`, `cardinalText`, `ordinalText`, "

@@ -429,6 +429,31 @@ TEST_F(AppTest, EngineRequestsAndNotices) {
   EXPECT_EQ(f.app.shortcut_text("file.info"), "");
 }
 
+TEST_F(AppTest, SaveSaysOnceWhatTheOpenedFileHeldThatIsNotKept) {
+  doc::Document held = doc::Document::create();
+  held.notKept = {doc::NotKept::ContentControls, doc::NotKept::VmlShapes};
+  Fixture f(std::move(held));
+  const std::string said =
+      "Saved without what this program can't keep from the opened file: content controls, VML shapes.";
+  ASSERT_TRUE(f.app.run_command("file.saveAs", Json{{"path", (dir_ / "one.docx").string()}}).has_value());
+  ASSERT_TRUE(f.app.notice.has_value());
+  EXPECT_EQ(f.app.notice->text, said);
+  // Once per document: not on the next save, in any format.
+  f.app.notice.reset();
+  ASSERT_TRUE(f.app.run_command("file.save", Json::object()).has_value());
+  ASSERT_TRUE(f.app.run_command("file.saveAs", Json{{"path", (dir_ / "two.odt").string()}}).has_value());
+  EXPECT_FALSE(f.app.notice.has_value());
+  // What was saved holds none of it; another document that did is told again.
+  ASSERT_TRUE(f.app.run_command("file.open", Json{{"path", (dir_ / "one.docx").string()}}).has_value());
+  EXPECT_TRUE(f.app.session.doc.notKept.empty());
+  ASSERT_TRUE(f.app.run_command("file.save", Json::object()).has_value());
+  EXPECT_FALSE(f.app.notice.has_value());
+  f.app.session.doc.notKept = {doc::NotKept::Frames};
+  ASSERT_TRUE(f.app.run_command("file.save", Json::object()).has_value());
+  ASSERT_TRUE(f.app.notice.has_value());
+  EXPECT_EQ(f.app.notice->text, "Saved without what this program can't keep from the opened file: text frames.");
+}
+
 TEST_F(AppTest, TemplateStoreIds) {
   const fs::path store = dir_ / "Templates";
   fs::create_directories(store / "Folder.dotx");

@@ -244,6 +244,9 @@ class App {
   std::optional<std::uint32_t> comment_focus_request;
   bool autosave_on = true;
   std::optional<std::filesystem::path> last_saved_path;
+  // The document generation whose save said what of the opened file it could not keep: said
+  // once per document.
+  std::optional<std::uint64_t> not_kept_said;
   double last_autosave_ms = 0;
   std::optional<std::string> picture_to_change;
   std::optional<std::pair<std::uint64_t, std::optional<std::string>>> untitled_name;
@@ -316,6 +319,9 @@ class App {
   // blinking anew, the requests the command left applied, the file noted as recent and the
   // session's status as the notice.
   void after_session_command(std::string_view id);
+  // After a save: the notice naming what of the opened file the document could not keep,
+  // the first time for this document.
+  void say_what_was_not_kept();
   // Interface queries ("ui."); none when the identifier is not one it answers.
   std::optional<UiResult> answer_ui_query(std::string_view id, const base::Json& params);
   std::optional<AutosaveProblem> autosave_blocker() const;

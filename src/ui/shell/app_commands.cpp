@@ -285,6 +285,7 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   if ((id == "file.save" || id == "file.saveAs") && result && result->is_object()) {
     const base::Json* saved = member(*result, "saved");
     if (saved != nullptr && saved->is_boolean() && saved->get<bool>()) {
+      say_what_was_not_kept();
       const base::Json* reply_path = member(*result, "path");
       if (session.path && reply_path != nullptr && reply_path->is_string() &&
           same_path(*session.path, reply_path->get<std::string>())) {
@@ -299,6 +300,26 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   after_session_command(id);
   if (!result) set_notice(result.error().text);
   return result;
+}
+
+void App::say_what_was_not_kept() {
+  // What the model has no place for, by doc::NotKept, in the notice's words.
+  static constexpr std::array<std::string_view, doc::enum_count<doc::NotKept>()> kNames{
+      i18n::key("content controls"),   i18n::key("text frames"),
+      i18n::key("VML shapes"),         i18n::key("drawing canvases"),
+      i18n::key("automatic paragraph spacing"), i18n::key("text hidden in web layout"),
+      i18n::key("picture colour adjustments"),
+  };
+  const std::vector<doc::NotKept>& lost = session.doc.notKept;
+  if (lost.empty() || not_kept_said == session.doc_generation) return;
+  not_kept_said = session.doc_generation;
+  std::string list;
+  for (const doc::NotKept kind : lost) {
+    if (!list.empty()) list += ", ";
+    list += i18n::tr(kNames[static_cast<std::size_t>(kind)]);
+  }
+  set_notice(i18n::fill(i18n::tr("Saved without what this program can't keep from the opened file: {list}."),
+                        {{"list", list}}));
 }
 
 void App::after_session_command(std::string_view id) {
