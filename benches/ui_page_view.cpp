@@ -5,12 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_documents.h"
-#include "codecs/codecs.h"
-#include "engine/io_codecs.h"
-#include "engine/session_layout.h"
-#include "layout/engine_adapter.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -19,9 +16,7 @@ struct View {
     for (int i = 0; i < 20; ++i) frame();
   }
   static ui::App make_app() {
-    engine::io::install_codecs(codecs::make_codecs());
-    engine::session::install_layout_engine(layout::make_layout_engine());
-    return ui::App(engine::session::Session(bench_documents::make_document(1000)), ui::AppHost{});
+    return ui::App(engine::session::Session(bench_documents::make_document(1000), program_services()), ui::AppHost{});
   }
   void frame() {
     time += 1.0 / 60;

@@ -1,6 +1,6 @@
 // The page services that both tables of the codecs module use: the PDF writer's reach into
-// layout and the commands, a laid-out page painted to PNG, and what the file commands read of
-// a layout. Internal to the module; any thread.
+// layout and the commands, and a laid-out page painted to PNG. Internal to the module; any
+// thread.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +26,5 @@ pdf::PdfServices pdf_services();
 base::Result<engine::io::Bytes> render_page_png(const doc::Document& d, const layout::DocumentLayout& l,
                                                 std::size_t page, std::uint32_t width, std::uint32_t height,
                                                 float scale);
-
-engine::io::LayoutSummary summarize_layout(const layout::DocumentLayout& l);
 
 }  // namespace codecs

@@ -7,6 +7,7 @@
 #include "doc/numbering.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const doc::Paragraph& only_para(const Session& s, doc::StoryRef story) {
 }
 
 TEST(Notes, FootnoteAddsPartMarksBodyAndMovesCaretIntoNote) {
-  Session s(doc_of({"Hello world"}));
+  Session s(doc_of({"Hello world"}), program_services());
   s.selection = Selection::caret(at({0}, 5));
   EXPECT_EQ(run_ok(s, "references.footnote", Json{{"text", "See here."}}), (Json{{"id", 1}}));
 
@@ -52,7 +53,7 @@ TEST(Notes, FootnoteAddsPartMarksBodyAndMovesCaretIntoNote) {
 }
 
 TEST(Notes, EndnoteSharesPartIdsAndReplacesSelection) {
-  Session s(doc_of({"abcdef"}));
+  Session s(doc_of({"abcdef"}), program_services());
   doc::Blocks header;
   header.push_back(doc::share_block(para("Header")));
   ASSERT_TRUE(s.doc.add_part(doc::PartKind::Header, std::move(header)).has_value());
@@ -75,7 +76,7 @@ TEST(Notes, EndnoteSharesPartIdsAndReplacesSelection) {
 }
 
 TEST(Notes, NextFootnoteVisitsEveryReferenceAndWraps) {
-  Session s(doc_of({"one", "two three", "four"}));
+  Session s(doc_of({"one", "two three", "four"}), program_services());
   EXPECT_EQ(run_ok(s, "references.notes", Json::object()), Json::array());
   // No references: the caret stays.
   s.selection = Selection::caret(at({1}, 2));
@@ -103,7 +104,7 @@ TEST(Notes, NextFootnoteVisitsEveryReferenceAndWraps) {
 }
 
 TEST(Notes, NoteOptionsSetsFormats) {
-  Session s(doc_of({"x"}));
+  Session s(doc_of({"x"}), program_services());
   EXPECT_EQ(run_ok(s, "references.noteOptions", Json::object()),
             (Json{{"endnoteFormat", "lowerRoman"}, {"footnoteFormat", "decimal"}}));
   EXPECT_EQ(run_ok(s, "references.noteOptions", Json{{"footnoteFormat", "upperLetter"}, {"endnoteFormat", "bullet"}}),

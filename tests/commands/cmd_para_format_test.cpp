@@ -10,6 +10,7 @@
 #include "doc/document.h"
 #include "commands/format/para.h"
 #include "para_cmd_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ TEST(ParaFormat, DialogAsksTheInterfaceWithoutAnUndoStep) {
 TEST(ParaFormat, ASelectionAcrossStoriesChangesNothingAndSucceeds) {
   doc::Document d = doc_of({"body"});
   const std::uint32_t header = *d.add_part(doc::PartKind::Header, doc::Blocks{doc::share_block(para("head"))});
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection{at({0}, 0), at({0}, 2, doc::StoryRef::of_part(header))};
   run(s, "para.alignCenter");
   EXPECT_FALSE(props(s, 0).align.has_value());
@@ -304,7 +305,7 @@ TEST(ParaFormat, SelectionsReachParagraphsInTableCells) {
   t.rows[0].cells[1].blocks = doc::Blocks{doc::share_block(para("y"))};
   d.body.push_back(doc::share_block(std::move(t)));
   d.body.push_back(doc::share_block(para("after")));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection{at({0}, 0), at({2}, 1)};
   run(s, "para.indents", {{"left", 10}});
   EXPECT_EQ(props(s, 0).indentLeft, 10.0f);

@@ -18,6 +18,7 @@
 #include "ui/toolkit/theme.h"
 #include "ui/toolkit/ui_memory.h"
 #include "ui/toolkit/widgets.h"
+#include "program_services.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ engine::session::SharedRegistry export_registry() {
 class FileDialogs : public ::testing::Test {
  protected:
 
-  explicit FileDialogs(engine::session::Session session = engine::session::Session(doc::Document::create()))
+  explicit FileDialogs(engine::session::Session session = engine::session::Session(doc::Document::create(), program_services()))
       : app(std::move(session), ui::AppHost{}) {
     auto [host, jobs] = fd::make_dialog_channel();
     app.host.dialogs = std::move(host);
@@ -84,7 +85,7 @@ class FileDialogs : public ::testing::Test {
 
 class ExportDialogs : public FileDialogs {
  protected:
-  ExportDialogs() : FileDialogs(engine::session::Session(doc::Document::create(), export_registry())) {}
+  ExportDialogs() : FileDialogs(engine::session::Session(doc::Document::create(), services_with(export_registry()))) {}
 };
 
 TEST_F(FileDialogs, OneAtATime) {

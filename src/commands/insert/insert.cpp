@@ -667,7 +667,7 @@ Reply horizontal_line(Session& s, const base::Json&) {
 Reply text_from_file(Session& s, const base::Json& params) {
   CommandResult<std::string> path = require_str(params, "path");
   if (!path) return fail(std::move(path.error()));
-  base::Result<io::OpenedFile> opened = io::open_path(*path, std::nullopt);
+  base::Result<io::OpenedFile> opened = io::open_path(*s.services().codecs, *path, std::nullopt);
   if (!opened) return fail(CommandError::failed(opened.error().text));
   const doc::Fragment content = doc::Fragment::from_document(opened->doc);
   CommandResult<doc::Pos> at = delete_selection(s);

@@ -111,8 +111,7 @@ Json rect_value(const toolkit::Rect& r) {
 
 Json command_list(const App& app) {
   Json out = Json::array();
-  if (!app.session.registry) return out;
-  for (const engine::session::CommandSpec& spec : app.session.registry->specs) {
+  for (const engine::session::CommandSpec& spec : app.session.registry().specs) {
     const bool enabled = !spec.available || !spec.available(app.session).has_value();
     out.push_back(Json{{"id", spec.id},
                        {"label", spec.label},
@@ -315,8 +314,7 @@ Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method,
   if (method == "ui.screenshot") return PendingScreenshot{text(params, "path"), flag(params, "inline")};
   if (method == "ui.inspect") return success(inspect_ui(app, ctx));
   if (method == "ui.parity") {
-    if (!app.session.registry) return failure("no command registry");
-    return success(engine::catalog::parity_report(*app.session.registry));
+    return success(engine::catalog::parity_report(app.session.registry()));
   }
   if (method == "engine.commands") return success(command_list(app));
   if (method == "ui.widgets") {

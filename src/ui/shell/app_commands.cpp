@@ -302,7 +302,7 @@ void App::apply_ui_request(const base::Json& request) {
 
 std::optional<AutosaveProblem> App::autosave_blocker() const {
   if (!session.path) return AutosaveProblem{AutosaveBlocker::NeverSaved, {}};
-  if (paths::keeps_everything(*session.path)) {
+  if (paths::keeps_everything(*session.services().codecs, *session.path)) {
     if (saved_here()) return std::nullopt;
     return AutosaveProblem{AutosaveBlocker::OnlyOpened, {}};
   }
