@@ -234,9 +234,11 @@ base::Status main(const Services& services, const Args& args, std::ostream& out,
   return base::fail(with_usage("unknown command `" + first + "`"));
 }
 
-base::Result<engine::session::Session> open_session(const Services& services, const std::string& path) {
+base::Result<engine::session::Session> open_session(const Services& services, const std::string& path,
+                                                    std::ostream& err) {
   base::Result<engine::io::OpenedFile> opened = engine::io::open_path(*services.codecs, path, std::nullopt);
   if (!opened) return base::fail(std::move(opened.error()));
+  for (const std::string& warning : opened->warnings) err << path << ": " << warning << '\n';
   engine::session::Session session(std::move(opened->doc), services);
   session.path = std::filesystem::path(path);
   return session;

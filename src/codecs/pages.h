@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "base/failure.h"
 #include "doc/document.h"
@@ -26,5 +27,10 @@ pdf::PdfServices pdf_services();
 base::Result<engine::io::Bytes> render_page_png(const doc::Document& d, const layout::DocumentLayout& l,
                                                 std::size_t page, std::uint32_t width, std::uint32_t height,
                                                 float scale);
+
+// A copy of the document whose metafile pictures (WMF, EMF) are drawn as PNG pictures under
+// their media names, for the formats whose readers (browsers, Markdown viewers) show raster
+// pictures only; none when the document holds no metafile.
+std::optional<doc::Document> with_drawn_metafiles(const doc::Document& d);
 
 }  // namespace codecs

@@ -711,7 +711,7 @@ class DriverRun {
     }
     making_ = std::make_unique<Stretch>();
     making_->end = end;
-    making_->planned = plan_body_ahead(d_, sections_, entries_, planned_end_, end, ahead_counters_);
+    making_->planned = plan_body_ahead(d_, ctx_.styles, sections_, entries_, planned_end_, end, ahead_counters_);
     planned_end_ = end;
     stretches_.run([stretch = making_.get(), ctx = ahead_ctx_.get()] {
       stretch->made = lay_out_planned(*ctx, stretch->planned);

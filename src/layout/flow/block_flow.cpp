@@ -120,22 +120,26 @@ void paragraph_items(std::vector<PageItem>& items, doc::StoryRef story, const do
 // ---- List labels and note numbers ----
 
 std::optional<ListLabel> list_label(LayoutContext& ctx, const doc::Paragraph& p) {
-  return list_label(ctx.document, ctx.numbering, p);
+  return list_label(ctx.document, ctx.styles, ctx.numbering, p);
 }
 
-std::optional<ListLabel> list_label(const doc::Document& d, doc::NumberingCounters& counters, const doc::Paragraph& p) {
+std::optional<ListLabel> list_label(const doc::Document& d, const doc::StyleLookup& styles,
+                                    doc::NumberingCounters& counters, const doc::Paragraph& p) {
   std::optional<doc::NumRef> ref = p.props.numbering;
-  if (!ref) ref = d.styles.resolve_para(p.props).numbering;
+  if (!ref) ref = styles.resolve_para(p.props).numbering;
   if (!ref || ref->num == 0) return std::nullopt;
   auto label = d.numbering.level_label(counters, ref->num, ref->level);
   if (!label) return std::nullopt;
   return ListLabel::from_level(std::move(label->first), label->second);
 }
 
+NoteNumberVisitor::NoteNumberVisitor(const doc::Document& document, bool no_markup, NoteNumbers& numbers)
+    : styles_(document.styles), no_markup_(no_markup), numbers_(numbers) {}
+
 void NoteNumberVisitor::operator()(const doc::Paragraph& p, std::size_t object) {
   if (&p != last_) {
     last_ = &p;
-    mask_ = hidden_objects(document_, p, nullptr, true, no_markup_);
+    mask_ = hidden_objects(styles_, p, nullptr, true, no_markup_);
   }
   if (object >= p.objects.size() || is_hidden(mask_, object)) return;
   const auto* ref = p.objects[object].get_if<doc::obj::NoteRef>();
@@ -252,7 +256,7 @@ BlockFlow layout_blocks(LayoutContext& ctx, doc::StoryRef story, const doc::Bloc
     FloatMap floats;
     const FloatFrame here{frame.section, frame.origin_x, frame.origin_y, 0, width, cell_text, P0, frame.cell};
     if (!p.objects.empty()) {
-      const std::vector<bool> mask = hidden_objects(ctx.document, p, cell_text, ctx.options.marks, ctx.options.no_markup);
+      const std::vector<bool> mask = hidden_objects(ctx.styles, p, cell_text, ctx.options.marks, ctx.options.no_markup);
       for (std::size_t k = 0; k < p.objects.size(); ++k) {
         const doc::Float* fl = p.objects[k].placement();
         if (fl == nullptr || fl->wrap == doc::Wrap::Inline || is_hidden(mask, k)) continue;

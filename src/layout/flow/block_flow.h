@@ -74,21 +74,20 @@ void paragraph_items(std::vector<PageItem>& items, doc::StoryRef story, const do
 
 // The paragraph's list label, advancing the run's list counters; none outside a list.
 std::optional<ListLabel> list_label(LayoutContext& ctx, const doc::Paragraph& paragraph);
-// The same with the caller's counters.
-std::optional<ListLabel> list_label(const doc::Document& document, doc::NumberingCounters& counters,
-                                    const doc::Paragraph& paragraph);
+// The same with the caller's style lookup and counters.
+std::optional<ListLabel> list_label(const doc::Document& document, const doc::StyleLookup& styles,
+                                    doc::NumberingCounters& counters, const doc::Paragraph& paragraph);
 
 // Numbers note references in document order: footnotes and endnotes count separately and
 // hidden references (tracked deletions under no markup) are skipped.
 class NoteNumberVisitor {
  public:
-  NoteNumberVisitor(const doc::Document& document, bool no_markup, NoteNumbers& numbers)
-      : document_(document), no_markup_(no_markup), numbers_(numbers) {}
+  NoteNumberVisitor(const doc::Document& document, bool no_markup, NoteNumbers& numbers);
 
   void operator()(const doc::Paragraph& paragraph, std::size_t object);
 
  private:
-  const doc::Document& document_;
+  doc::StyleLookup styles_;
   bool no_markup_;
   NoteNumbers& numbers_;
   const doc::Paragraph* last_ = nullptr;

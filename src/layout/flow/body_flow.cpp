@@ -111,7 +111,7 @@ class Placement {
     checkpoint_page_ = pb_.pages.size();
     const bool anchored = !pb_.wraps.empty() || has_floats(paragraph_);
     float y0 = pb_.y;
-    if (anchored) y0 += finite_or_zero(ctx_.document.styles.resolve_para(paragraph_.props).spaceBefore);
+    if (anchored) y0 += finite_or_zero(ctx_.styles.resolve_para(paragraph_.props).spaceBefore);
     prepare(y0);
     if (!anchored) {
       y0 += finite_or_zero(L().format->spaceBefore);
@@ -211,7 +211,9 @@ class Placement {
                               .equation_number_start = 0,
                               .show_hidden = ctx_.options.marks,
                               .hide_deleted = ctx_.options.no_markup,
-                              .proofing = false};
+                              .proofing = false,
+                              .formats = nullptr,
+                              .styles = &ctx_.styles};
     prep_.layout = std::make_shared<const ParagraphLayout>(continue_paragraph(L(), from, pc));
     filled_width_ = width;
     filled_exclusions_ = std::move(here);
@@ -224,7 +226,7 @@ class Placement {
     if (next_ == nullptr) return 0;
     if (next_->is_table()) return 24;
     const doc::Paragraph& n = *next_->para();
-    const float before = space_before_below(ctx_.document, finite_or_zero(ctx_.document.styles.resolve_para(n.props).spaceBefore),
+    const float before = space_before_below(ctx_.document, finite_or_zero(ctx_.styles.resolve_para(n.props).spaceBefore),
                                             finite_or_zero(L().format->spaceAfter));
     // Usually laid out already, ahead of pagination.
     if (const SharedParagraphLayout cached = cached_paragraph_layout(ctx_, n, pb_.column_width())) {
@@ -239,7 +241,9 @@ class Placement {
                               .equation_number_start = ctx_.equation_number,
                               .show_hidden = ctx_.options.marks,
                               .hide_deleted = ctx_.options.no_markup,
-                              .proofing = false};
+                              .proofing = false,
+                              .formats = nullptr,
+                              .styles = &ctx_.styles};
     const ParagraphLayout measured = layout_paragraph(n, pc);
     return before + (measured.lines.empty() ? 0.0f : measured.lines.front().height);
   }
@@ -453,7 +457,9 @@ class Placement {
                               .equation_number_start = 0,
                               .show_hidden = false,
                               .hide_deleted = false,
-                              .proofing = false};
+                              .proofing = false,
+                              .formats = nullptr,
+                              .styles = &ctx_.styles};
     auto made = std::make_shared<const ParagraphLayout>(layout_paragraph(text, pc));
     return ctx_.line_number_labels.emplace(n, std::move(made)).first->second;
   }

@@ -298,6 +298,7 @@ class App {
   UiState ui_state() const;
 
   // ---- Small services ----
+  // The transient notice, its quotes and length kept short (base::short_quotes).
   void set_notice(std::string text);
   bool is_command_enabled(std::string_view id) const;
   std::string shortcut_text(std::string_view id) const;
