@@ -216,18 +216,19 @@ Session session_with_notes(std::size_t notes) {
   for (std::size_t i = 0; i < kNoteParagraphs; ++i) {
     d.body.push_back(doc::share_block(doc::Paragraph::from_text(words.sentence(200), font)));
   }
-  Session s{std::move(d)};
+  Session s{std::move(d), program_services()};
   for (std::size_t i = 0; i < notes; ++i) {
     const doc::Path path{static_cast<std::uint32_t>(i)};
     s.selection = engine::session::Selection::caret(
         doc::Pos{doc::StoryRef::body(), path, s.doc.para_at(doc::StoryRef::body(), path)->text.size()});
-    if (!s.execute("references.footnote", base::Json{{"text", words.sentence(1000)}})) return Session{doc::Document::create()};
+    if (!s.execute("references.footnote", base::Json{{"text", words.sentence(1000)}})) {
+      return Session{doc::Document::create(), program_services()};
+    }
   }
   return s;
 }
 
 void BM_AddFootnote(benchmark::State& state) {
-  install_services();
   Session s = session_with_notes(static_cast<std::size_t>(state.range(0)));
   bench_documents::Words words;
   const std::string text = words.sentence(1000);
