@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/block.h"
-#include "commands/format/format_state.h"
+#include "commands/command_kit_format.h"
 #include "session_test_util.h"
 #include "program_services.h"
 

@@ -10,7 +10,7 @@
 #include "base/utf8.h"
 #include "doc/block.h"
 #include "commands/format/format.h"
-#include "commands/format/format_state.h"
+#include "commands/command_kit_format.h"
 #include "engine/session.h"
 #include "session_run_util.h"
 #include "session_test_util.h"

@@ -278,7 +278,7 @@ TEST_F(TempFiles, PictureFromAPath) {
   // A device or a huge file ends at once instead of being read whole.
   EXPECT_EQ(run_error(s, "insert.picture", Json{{"path", "/dev/zero"}}), "/dev/zero: not a regular file");
   const std::string huge = write("huge.png", std::string(png.begin(), png.end()));
-  std::filesystem::resize_file(huge, engine::cmd::insert::kMaxPictureBytes + 1);  // sparse
+  std::filesystem::resize_file(huge, engine::cmd::kMaxPictureBytes + 1);  // sparse
   EXPECT_EQ(run_error(s, "insert.picture", Json{{"path", huge}}), "image is larger than 200 MB");
 }
 

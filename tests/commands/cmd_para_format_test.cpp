@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 #include "base/json_text.h"
 #include "doc/document.h"
@@ -227,6 +228,20 @@ TEST(ParaFormat, KeepOptionsToggleFromTheDirectFieldOrTakeAValue) {
     EXPECT_EQ(props(t, 0).*field, true) << id;
     run(t, id);
     EXPECT_EQ(props(t, 0).*field, false) << id;
+  }
+}
+
+// "references.addText" puts the selected paragraphs at a table-of-contents level: level 0 is
+// body text (outline level 9), levels 1 to 9 are outline levels 0 to 8, a larger level counts
+// as 9 and a fraction is cut off.
+TEST(ParaFormat, AddTextPutsParagraphsAtATableOfContentsLevel) {
+  const std::pair<double, std::uint8_t> levels[] = {{0, 9}, {1, 0}, {9, 8}, {12, 8}, {2.7, 1}};
+  for (const auto& [level, outline] : levels) {
+    Session s = session_of({"a", "b"});
+    select_blocks(s, 0, 1);
+    run(s, "references.addText", {{"level", level}});
+    EXPECT_EQ(props(s, 0).outlineLevel, outline) << level;
+    EXPECT_EQ(props(s, 1).outlineLevel, outline) << level;
   }
 }
 

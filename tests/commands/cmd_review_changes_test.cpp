@@ -538,4 +538,46 @@ TEST_F(TrackedChanges, RejectingACharacterChangeKeepsLinkAndMarks) {
   EXPECT_EQ(section.headers.default_, 4u);
 }
 
+TEST(ReviewChanges, ResolvingARunClearsItsMarksAndItsFormattingChange) {
+  doc::CharProps p;
+  p.ins = 1;
+  p.del = 5;
+  for (bool accept : {true, false}) {
+    doc::CharProps q = p;
+    q.italic = true;
+    fr::clear_marks_and_resolve(q, accept);
+    doc::CharProps expected;
+    expected.italic = true;
+    EXPECT_EQ(q, expected);
+  }
+
+  doc::CharProps linked;
+  linked.bold = true;
+  linked.link = "https://example.com";
+  linked.ins = 2;
+  linked.fmtChange = doc::PropChange<doc::CharProps>{3, doc::CharProps{}};
+  doc::CharProps rejected = linked;
+  fr::clear_marks_and_resolve(rejected, false);
+  doc::CharProps only_link;
+  only_link.link = "https://example.com";
+  EXPECT_EQ(rejected, only_link);
+  doc::CharProps accepted = linked;
+  fr::clear_marks_and_resolve(accepted, true);
+  doc::CharProps bold_link = only_link;
+  bold_link.bold = true;
+  EXPECT_EQ(accepted, bold_link);
+
+  // Rejecting keeps the marks and brings back the recorded change's own change.
+  doc::CharProps older;
+  older.italic = true;
+  older.fmtChange = doc::PropChange<doc::CharProps>{1, doc::CharProps{}};
+  doc::CharProps nested = linked;
+  nested.fmtChange = doc::PropChange<doc::CharProps>{3, older};
+  fr::resolve_char_change(nested, false);
+  doc::CharProps back = older;
+  back.link = linked.link;
+  back.ins = 2;
+  EXPECT_EQ(nested, back);
+}
+
 }  // namespace

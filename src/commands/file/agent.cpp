@@ -11,7 +11,7 @@
 #include "doc/table.h"
 #include "doc/walk.h"
 #include "commands/file/file.h"
-#include "commands/format/format_state.h"
+#include "commands/command_kit_format.h"
 #include "commands/table/table_text.h"
 #include "engine/io.h"
 #include "engine/json/decode.h"

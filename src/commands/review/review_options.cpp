@@ -11,7 +11,6 @@
 #include "base/utf8.h"
 #include "doc/color.h"
 #include "doc/fragment.h"
-#include "commands/objects/objects.h"
 #include "commands/review/review.h"
 #include "commands/review/review_handlers.h"
 #include "layout/query/pages.h"

@@ -21,7 +21,6 @@
 #include "commands/table/table_text.h"
 #include "layout/tables/autofit.h"
 #include "engine/json/doc_blocks.h"
-#include "commands/sort_mark.h"
 
 namespace engine::cmd::table {
 
