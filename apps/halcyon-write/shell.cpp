@@ -14,6 +14,7 @@
 
 #include "base/atomic_file.h"
 #include "base/log_target.h"
+#include "base/memory.h"
 #include "base/settings_folder.h"
 #include "codecs/codecs.h"
 #include "control_server.h"
@@ -178,6 +179,16 @@ void write_ui_state(const std::optional<std::filesystem::path>& path, const ui::
   (void)base::write_file_atomic(*path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
+// Opens a file in another run of this program, a window of its own; it gets no control port,
+// which stays this window's.
+base::Status open_window(const std::filesystem::path& file) {
+  std::error_code failed;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed) return base::fail("could not start a new window: " + failed.message());
+  constexpr std::string_view kDropped[] = {"HALCYON_WRITE_CONTROL_PORT"};
+  return process::start_detached(self.string(), {self.string(), file.string()}, kDropped);
+}
+
 ui::ClipboardContent read_clipboard() {
   constexpr std::chrono::milliseconds kTimeout{1000};
   const std::optional<std::string> targets =
@@ -295,7 +306,9 @@ std::unique_ptr<DesktopApp> create_app(const engine::session::Services& services
   if (folder) host.templates_folder = *folder / "Templates";
   host.clipboard_hook = read_clipboard;
   host.print_hook = print::setup();
-  auto [dialog_host, native_dialogs] = file_dialogs::NativeDialogs::create(waker, std::string(host.product.name), services.codecs);
+  host.window_hook = open_window;
+  auto [dialog_host, native_dialogs] =
+      file_dialogs::NativeDialogs::create(waker, std::string(host.product.name), services.codecs);
   host.dialogs = std::move(dialog_host);
   ui::App app(std::move(session), std::move(host));
   if (!no_prefs && folder) {
@@ -327,6 +340,8 @@ std::unique_ptr<DesktopApp> create_app(const engine::session::Services& services
 }
 
 int run(const std::vector<std::string>& args) {
+  // Page pictures and their textures go back to the system when they are dropped.
+  base::map_large_blocks_apart();
   logging::Logger* logger = logging::Logger::install();
   logging::install_failure_hook();
   LaunchArgs launch = parse_command_line(args, std::getenv("HALCYON_WRITE_CONTROL_PORT"));

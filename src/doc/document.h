@@ -340,5 +340,8 @@ struct Document {
 // Normalises the stories: the body holds a paragraph and does not end with a table, every
 // cell of a body-level table ends with a paragraph, no part is empty.
 void ensure_trailing_paragraphs(Document& doc);
+// The same after an edit of `before`, which held the rule: the body's blocks still shared with
+// it at the same places are not looked into (typing looks at one block, not at every table).
+void ensure_trailing_paragraphs(Document& doc, const Document& before);
 
 }  // namespace doc

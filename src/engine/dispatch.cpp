@@ -215,7 +215,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
     dirty = true;
   }
   if (snapshot) {
-    doc::ensure_trailing_paragraphs(doc);
+    doc::ensure_trailing_paragraphs(doc, snapshot->before());
     doc.prune_parts();
   }
   normalize_selection();

@@ -325,8 +325,18 @@ using SharedDocumentLayout = std::shared_ptr<const DocumentLayout>;
 
 // What one run leaves for the next. The owner may clear `paragraphs` at any time. The keys a
 // run uses are the entries that carry the run's number; `used` counts them.
+// The style sheet and numbering a layout key text was written from, with that text.
+struct KeyText {
+  doc::StyleSheet styles;
+  doc::Numbering numbering;
+  std::string text;
+};
+
 struct LayoutCache {
   ParagraphTable paragraphs;
+  // The last key text: a run over the same sheet and numbering (typing) takes it instead of
+  // writing them again.
+  std::optional<KeyText> key_text;
   // The paragraph formats the cached layouts share; never null.
   std::shared_ptr<ParaFormatTable> formats = std::make_shared<ParaFormatTable>();
   std::uint64_t run = 0;      // number of the current (or last) run

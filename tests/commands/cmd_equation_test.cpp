@@ -171,6 +171,26 @@ TEST(EquationTyping, BuildUpInLinearAndLatexInput) {
   EXPECT_EQ(get_linear(k), "\u03B1");
 }
 
+// A sum typed the linear way builds with its limits and operand, typed at once or the
+// operator first and its limits after it.
+TEST(EquationTyping, ASumWithLimitsAndOperand) {
+  Session whole = editing();
+  run_ok(whole, "equation.type", Json{{"text", "\\sum_(i=1)^n i^2 "}});
+  EXPECT_EQ(get_linear(whole), "\u2211_(i=1)^n\u2592(i^2)");
+  EXPECT_EQ(object_at(whole)->math->nodes.size(), 1u);
+
+  Session parts = editing();
+  run_ok(parts, "equation.type", Json{{"text", "\\sum "}});
+  EXPECT_EQ(get_linear(parts), "\u2211");
+  run_ok(parts, "equation.type", Json{{"text", "_(i=1)^n i"}});
+  EXPECT_EQ(get_linear(parts), "\u2211_(i=1)^n\u2592i");
+  const doc::MList& nodes = object_at(parts)->math->nodes;
+  ASSERT_EQ(nodes.size(), 1u);
+  const auto& sum = std::get<doc::MNary>(nodes[0]);
+  EXPECT_FALSE(sum.sub_hide || sum.sup_hide);
+  EXPECT_EQ(doc::MNode::to_linear(sum.e), "i");
+}
+
 TEST(EquationTyping, NormalTextAndTheLengthLimit) {
   Session s = editing();
   EXPECT_EQ(run_ok(s, "equation.normalText", Json::object()), (Json{{"normalText", true}}));

@@ -155,7 +155,7 @@ TEST_F(AppTest, UnsavedChangesAskFirst) {
       {"file.open", Json{{"path", "/nowhere/x.docx"}}, true},
       {"file.newFromTemplate", Json{{"path", nullptr}}, true},
       {"mailings.finish", Json{{"path", "/tmp/out.docx"}}, false},
-      {"mailings.finish", Json::object(), true},
+      {"mailings.finish", Json::object(), false},  // it asks where the merged document goes instead
       {"format.bold", Json::object(), false},
   };
   for (const Case& c : cases) {

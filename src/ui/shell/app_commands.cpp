@@ -137,6 +137,18 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
+bool has_string(const base::Json& params, std::string_view key) {
+  const base::Json* v = member(params, key);
+  return v != nullptr && v->is_string();
+}
+
+// The reply to a command that asked for a file first.
+UiResult asked_for_file(file_dialogs::RequestOutcome outcome) {
+  if (std::holds_alternative<file_dialogs::Started>(outcome)) return base::Json{{"pending", "fileDialog"}};
+  if (std::holds_alternative<file_dialogs::Busy>(outcome)) return base::Json{{"done", false}};
+  return std::move(std::get<UiResult>(outcome));
+}
+
 }  // namespace
 
 bool replaces_document(std::string_view id, const base::Json& params) { return asks_first(id, params); }
@@ -155,6 +167,19 @@ UiResult App::run_command(std::string_view id, base::Json params) {
     // The dialog collects the parameters; a name that gives no dialog closes the open one.
     dialog = Dialog::open(*name, *this);
     return base::Json{{"pending", *name}};
+  }
+  // Compare and Combine ask for the revised document when they are given none.
+  if ((id == "review.compare" || id == "review.combine") && !has_string(params, "path") &&
+      !has_string(params, "text") && is_command_enabled(id)) {
+    return asked_for_file(
+        file_dialogs::request(*this, file_dialogs::OpenRequest{"document"}, file_dialogs::CompareWith{std::string(id)}));
+  }
+  // Finish & Merge puts the merged document into a file of its own, which opens in a window of
+  // its own: merged into the session, it would take the main document's place.
+  if (id == "mailings.finish" && !has_string(params, "path") && is_command_enabled(id)) {
+    std::string name = i18n::fill(i18n::tr("{name} merged"), {{"name", document_title()}}) + ".docx";
+    return asked_for_file(
+        file_dialogs::request(*this, file_dialogs::SaveRequest{std::move(name)}, file_dialogs::MergeInto{std::move(params)}));
   }
   if (session.dirty && asks_first(id, params)) {
     std::string name = session.path ? session.path->filename().string() : document_title();
@@ -406,6 +431,28 @@ UiResult App::insert_or_change_picture(base::Json params) {
   // The new picture is selected, so that its handles and the Picture Format tab show.
   if (params.is_object()) params["select"] = true;
   return run_command("insert.picture", std::move(params));
+}
+
+UiResult App::merge_into(base::Json params, const std::string& path) {
+  std::error_code unknown;
+  const std::filesystem::path chosen(path);
+  if (session.path && (same_path(session.path->lexically_normal(), chosen.lexically_normal()) ||
+                       std::filesystem::equivalent(*session.path, chosen, unknown))) {
+    std::string text = i18n::tr("The merged document can't take the main document's place; choose another name.");
+    set_notice(text);
+    return base::fail(std::move(text));
+  }
+  if (!params.is_object()) params = base::Json::object();
+  params["path"] = path;
+  UiResult merged = run_command("mailings.finish", std::move(params));
+  if (!merged) return merged;
+  const base::Json* records = member(*merged, "records");
+  const std::uint64_t count = records != nullptr && records->is_number_unsigned() ? records->get<std::uint64_t>() : 0;
+  set_notice(i18n::fill(i18n::tr("Merged {count} records into {path}"), {{"count", std::to_string(count)}, {"path", path}}));
+  if (host.window_hook) {
+    if (const base::Status shown = host.window_hook(chosen); !shown) set_notice(shown.error().text);
+  }
+  return merged;
 }
 
 UiResult App::load_recipients(base::Json params) {

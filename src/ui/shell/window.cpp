@@ -96,6 +96,14 @@ class GlTexture : public Texture {
                  GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     size_ = {image.width, image.height};
   }
+  void upload_rows(std::uint32_t top, const Image& rows) {
+    if (rows.width != size_[0] || top >= size_[1]) return;
+    const std::uint32_t count = std::min(rows.height, size_[1] - top);
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(top), static_cast<GLsizei>(rows.width),
+                    static_cast<GLsizei>(count), GL_RGBA, GL_UNSIGNED_BYTE, rows.rgba.data());
+  }
   std::array<std::uint32_t, 2> size() const override { return size_; }
   ImTextureID id() const { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id_)); }
 
@@ -572,6 +580,9 @@ class SdlContext : public Context {
     }
     texture->upload(image);
     return texture;
+  }
+  void update_texture_rows(const TextureHandle& texture, std::uint32_t top, const Image& rows) override {
+    if (auto* gl = dynamic_cast<GlTexture*>(texture.get())) gl->upload_rows(top, rows);
   }
   Painter& painter() override { return painter_; }
   Memory& memory() override { return memory_; }

@@ -378,6 +378,9 @@ class Context : public Waker {
   virtual void screenshot(std::uint64_t user_data) = 0;
   // Textures: replaced in place by name, linear filtering, clamped to the edge.
   virtual TextureHandle load_texture(const std::string& name, const Image& image) = 0;
+  // Replaces the rows from `top` of a texture this context made by `rows`, as wide as it; rows
+  // past its bottom are left out.
+  virtual void update_texture_rows(const TextureHandle& texture, std::uint32_t top, const Image& rows) = 0;
   virtual Painter& painter() = 0;
   virtual Memory& memory() = 0;
   // The light and dark styles and the preference between them, applied from the next frame.
