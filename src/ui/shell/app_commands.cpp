@@ -138,7 +138,7 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 bool has_string(const base::Json& params, std::string_view key) {
-  const base::Json* v = member(params, key);
+  const base::Json* v = param(params, key);
   return v != nullptr && v->is_string();
 }
 
@@ -446,7 +446,7 @@ UiResult App::merge_into(base::Json params, const std::string& path) {
   params["path"] = path;
   UiResult merged = run_command("mailings.finish", std::move(params));
   if (!merged) return merged;
-  const base::Json* records = member(*merged, "records");
+  const base::Json* records = param(*merged, "records");
   const std::uint64_t count = records != nullptr && records->is_number_unsigned() ? records->get<std::uint64_t>() : 0;
   set_notice(i18n::fill(i18n::tr("Merged {count} records into {path}"), {{"count", std::to_string(count)}, {"path", path}}));
   if (host.window_hook) {
