@@ -3,12 +3,16 @@
 
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "base/ascii.h"
 #include "base/read_budget.h"
 #include "base/utf8.h"
+#include "doc/walk.h"
 #include "engine/io_internal.h"
 
 namespace engine::io {
@@ -67,6 +71,29 @@ base::Result<OpenedFile> read_path(const Codecs& codecs, const std::filesystem::
   return read_file(codecs, FileToRead{shown, read->bytes, password, &path});
 }
 
+// A paragraph is laid out into at most doc::kMaxParagraphLines lines, and a line holds at
+// least a character: one of more characters than that may lose its end on the page, which
+// the user hears of when the file opens.
+std::optional<std::string> long_paragraph_warning(const doc::Document& d) {
+  std::size_t count = 0;
+  const auto note = [&](const doc::Paragraph& p) {
+    if (p.text.size() > doc::kMaxParagraphLines && base::utf8::scalar_count(p.text) > doc::kMaxParagraphLines) ++count;
+  };
+  const doc::StoryRef root = doc::StoryRef::body();
+  for (const doc::StoryRef& story : d.reachable_stories(std::span(&root, 1))) {
+    const doc::Blocks* blocks = d.story_blocks(story);
+    if (blocks == nullptr) continue;
+    for (const doc::BlockPtr& block : *blocks) {
+      if (block) doc::visit_paragraphs(*block, 0, note);
+    }
+  }
+  if (count == 0) return std::nullopt;
+  return fmt::format("{} of more than {} characters: a paragraph is laid out into at most {} lines, and any text "
+                     "past them is not shown",
+                     count == 1 ? std::string("a paragraph") : fmt::format("{} paragraphs", count),
+                     doc::kMaxParagraphLines, doc::kMaxParagraphLines);
+}
+
 // Runs the read with a budget open: past it the limit's message; else the file, with the
 // changes its reader noted as its warnings.
 template <class Read>
@@ -74,7 +101,10 @@ base::Result<OpenedFile> within_budget(Read&& read) {
   const base::ReadBudget budget;
   base::Result<OpenedFile> opened = std::forward<Read>(read)();
   if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
-  if (opened) opened->warnings = budget.changes();
+  if (opened) {
+    opened->warnings = budget.changes();
+    if (std::optional<std::string> cut = long_paragraph_warning(opened->doc)) opened->warnings.push_back(std::move(*cut));
+  }
   return opened;
 }
 

@@ -31,6 +31,7 @@
 #include "doc/story_ref.h"
 #include "doc/styles.h"
 #include "layout/cache/paragraph_table.h"
+#include "layout/inline/label_shapes.h"
 #include "layout/inline/paragraph.h"
 
 namespace doc {
@@ -339,6 +340,8 @@ struct LayoutCache {
   std::optional<KeyText> key_text;
   // The paragraph formats the cached layouts share; never null.
   std::shared_ptr<ParaFormatTable> formats = std::make_shared<ParaFormatTable>();
+  // The list labels shaped so far, shared by the paragraphs that show them; never null.
+  std::shared_ptr<LabelShapeTable> labels = std::make_shared<LabelShapeTable>();
   std::uint64_t run = 0;      // number of the current (or last) run
   std::size_t used = 0;       // distinct keys looked up or stored during that run
   std::uint64_t key = 0;      // layout key of the run that last used the cache

@@ -128,6 +128,48 @@ TEST(IoOpenPath, ExtensionsWithoutReaderAndPlainText) {
   EXPECT_EQ(text->doc.body.size(), 2u);
 }
 
+TEST(IoOpenBytes, ParagraphsThatMayPassTheLineLimitAreNamed) {
+  const std::size_t limit = doc::kMaxParagraphLines;
+  const std::string one = "a paragraph of more than 200000 characters: a paragraph is laid out into at most 200000 "
+                          "lines, and any text past them is not shown";
+  const std::string two = "2 paragraphs of more than 200000 characters: a paragraph is laid out into at most 200000 "
+                          "lines, and any text past them is not shown";
+  std::string accents;
+  for (std::size_t i = 0; i < limit; ++i) accents += "\xC3\xA9";  // twice the bytes, as many characters
+  std::string lines;  // more characters than the limit, in short paragraphs
+  for (std::size_t i = 0; i < 1000; ++i) lines += std::string(300, 'x') + "\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"at the limit", std::string(limit, 'a'), {}},
+      {"past the limit", std::string(limit + 1, 'a'), {one}},
+      {"bytes past it, characters not", accents, {}},
+      {"many short lines", lines, {}},
+      {"two long lines", std::string(limit + 1, 'a') + "\nshort\n" + std::string(limit + 7, 'b'), {two}},
+  };
+  for (const auto& c : cases) {
+    const auto opened = engine::io::open_bytes(engine_codecs(), "long.txt", bytes_of(c.text), std::nullopt);
+    ASSERT_TRUE(opened) << c.what << ": " << opened.error().text;
+    EXPECT_EQ(opened->warnings, c.warnings) << c.what;
+  }
+
+  // A long paragraph in a table cell counts as well.
+  doc::Document d = doc::Document::create();
+  doc::Table t;
+  t.grid = {100};
+  doc::Cell cell;
+  cell.blocks = {doc::share_block(doc::Paragraph::from_text(std::string(limit + 1, 'c'), doc::CharProps{}))};
+  t.rows.push_back(doc::Row{{}, {std::move(cell)}});
+  d.body.insert(d.body.begin(), doc::share_block(std::move(t)));
+  const auto bytes = engine::io::serialize(engine_codecs(), "t.json", d);
+  ASSERT_TRUE(bytes) << bytes.error().text;
+  const auto opened = engine::io::open_bytes(engine_codecs(), "t.json", *bytes, std::nullopt);
+  ASSERT_TRUE(opened) << opened.error().text;
+  EXPECT_EQ(opened->warnings, std::vector<std::string>{one});
+}
+
 TEST(IoOpenBytes, RoutesByExtensionToTheTablesRows) {
   // Static: the slots are plain function pointers, so the fakes capture nothing.
   static std::vector<std::string> calls;

@@ -88,6 +88,45 @@ TEST_F(SessionLayout, SpellingMarksFollowTheViewAndTheUserDictionary) {
   EXPECT_TRUE(fragments(*s.layout(), 1).at(0).second->paragraph->proof_marks.empty());
 }
 
+// A sort moves rows without marking their paragraphs changed: a paragraph moved into a band
+// of the table style takes the band's size from the cache's key, not its old layout.
+TEST_F(SessionLayout, SortedRowsTakeTheStyleOfTheirNewPlace) {
+  auto d = document();
+  doc::TableStyleParts parts;
+  parts.bandChr.size = 20;
+  d.styles.set_style(doc::Style::builtin_table("Bands", "Bands", parts));
+  auto t = table(4, {200});
+  t.props.style = "Bands";
+  t.props.look.bandedRows = true;
+  const char* keys[] = {"d", "c", "b", "a"};
+  for (std::size_t r = 0; r < 4; ++r) set_text(t.rows[r].cells[0], doc::Paragraph::from_text(keys[r], {}));
+  add(d, std::move(t));
+  add(d, text("after"));
+  session::Session s(std::move(d));
+  s.selection = session::Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{0, 0, 0, 0}, 0});
+  // Each row's first line height, and its text, as laid out.
+  const auto rows = [](const layout::DocumentLayout& l) {
+    std::vector<float> out;
+    for (std::uint32_t r = 0; r < 4; ++r) {
+      const auto it = l.fragments.find(layout::ParagraphRef{doc::StoryRef::body(), doc::Path{0, r, 0, 0}});
+      if (it == l.fragments.end() || it->second.empty()) return std::vector<float>{};
+      const auto& [page, item] = it->second.front();
+      const auto& f = std::get<layout::PageItem::LineFragment>(l.pages[page].body[item].value);
+      out.push_back(f.paragraph->lines.front().height);
+    }
+    return out;
+  };
+  const std::vector<float> before = rows(*s.layout());
+  ASSERT_EQ(before.size(), 4u);
+  ASSERT_NE(before[0], before[1]);  // the bands show
+
+  ASSERT_TRUE(s.execute("table.sort", base::Json{{"column", 0}}));
+  EXPECT_EQ(s.doc.body[0]->table()->rows[0].cells[0].blocks[0]->para()->text, "a");
+  const std::vector<float> reused = rows(*s.layout());
+  EXPECT_EQ(reused, rows(*session::layout_once(s.doc)));
+  EXPECT_EQ(reused, before);  // each place keeps its band's height, whatever row moved there
+}
+
 TEST_F(SessionLayout, OptionsAndOneOffLayout) {
   session::LayoutSettings settings;
   settings.width = 500;

@@ -104,6 +104,7 @@ std::uint64_t layout_key(const doc::Document& d, const LayoutOptions& options, c
 void begin_run(LayoutCache& cache, std::uint64_t key) {
   if (key != cache.key) {
     cache.paragraphs.clear();
+    cache.labels->clear();
     cache.key = key;
   }
   ++cache.run;
@@ -191,6 +192,7 @@ ParagraphContext paragraph_context(const LayoutContext& ctx, float width, const 
       .proofing = ctx.options.proofing,
       .formats = ctx.cache.formats.get(),
       .styles = &ctx.styles,
+      .labels = ctx.cache.labels.get(),
   };
 }
 

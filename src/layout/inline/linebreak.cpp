@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "doc/para.h"
 #include "layout/inline/unicode.h"
 
 namespace layout {
@@ -20,7 +21,7 @@ constexpr int kExclusionRetries = 50;
 constexpr float kHyphenThreshold = 18;
 constexpr float kDefaultTabCap = 1000000;
 constexpr float kTabChange = 0.001f;
-constexpr std::size_t kLineLimit = 200000;
+constexpr std::size_t kLineLimit = doc::kMaxParagraphLines;
 // Paragraphs of more clusters have their lines counted ahead.
 constexpr std::size_t kReserveFrom = 1u << 16;
 
