@@ -102,7 +102,7 @@ TEST_F(SessionLayout, SortedRowsTakeTheStyleOfTheirNewPlace) {
   for (std::size_t r = 0; r < 4; ++r) set_text(t.rows[r].cells[0], doc::Paragraph::from_text(keys[r], {}));
   add(d, std::move(t));
   add(d, text("after"));
-  session::Session s(std::move(d));
+  session::Session s(std::move(d), program_services());
   s.selection = session::Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{0, 0, 0, 0}, 0});
   // Each row's first line height, and its text, as laid out.
   const auto rows = [](const layout::DocumentLayout& l) {
@@ -123,7 +123,7 @@ TEST_F(SessionLayout, SortedRowsTakeTheStyleOfTheirNewPlace) {
   ASSERT_TRUE(s.execute("table.sort", base::Json{{"column", 0}}));
   EXPECT_EQ(s.doc.body[0]->table()->rows[0].cells[0].blocks[0]->para()->text, "a");
   const std::vector<float> reused = rows(*s.layout());
-  EXPECT_EQ(reused, rows(*session::layout_once(s.doc)));
+  EXPECT_EQ(reused, rows(*layout::layout_once(s.doc)));
   EXPECT_EQ(reused, before);  // each place keeps its band's height, whatever row moved there
 }
 
