@@ -11,6 +11,7 @@
 #include "doc/document.h"
 #include "doc/table.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ engine::session::Session table_session(std::size_t rows) {
     t.rows[r].cells[1].blocks = doc::Blocks{doc::share_block(doc::Paragraph::from_text("row " + std::to_string(r), {}))};
   }
   d.body.insert(d.body.begin(), doc::share_block(std::move(t)));
-  engine::session::Session s(std::move(d));
+  engine::session::Session s(std::move(d), program_services());
   s.selection = engine::session::Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{0, 0, 0, 0}, 0});
   return s;
 }

@@ -10,12 +10,9 @@
 
 #include "base/memory.h"
 #include "bench_documents.h"
-#include "codecs/codecs.h"
-#include "engine/io_codecs.h"
-#include "engine/session_layout.h"
-#include "layout/engine_adapter.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -24,9 +21,7 @@ struct View {
     for (int i = 0; i < 20; ++i) frame();
   }
   static ui::App make_app() {
-    engine::io::install_codecs(codecs::make_codecs());
-    engine::session::install_layout_engine(layout::make_layout_engine());
-    return ui::App(engine::session::Session(bench_documents::make_document(1000)), ui::AppHost{});
+    return ui::App(engine::session::Session(bench_documents::make_document(1000), program_services()), ui::AppHost{});
   }
   void frame() {
     time += 1.0 / 60;
@@ -95,12 +90,10 @@ class WindowLikeContext : public ui::toolkit::HeadlessContext {
 // the new document, and a fresh start's for comparison (the program's allocator settings).
 void BM_PagingThroughAn821PageDocument(benchmark::State& state) {
   base::map_large_blocks_apart();
-  engine::io::install_codecs(codecs::make_codecs());
-  engine::session::install_layout_engine(layout::make_layout_engine());
   for (auto _ : state) {
     WindowLikeContext ctx;
     double time = 0;
-    ui::App app(engine::session::Session(doc::Document::create()), ui::AppHost{});
+    ui::App app(engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{});
     const auto frames = [&](int n) {
       for (int i = 0; i < n; ++i) {
         time += 1.0 / 60;

@@ -17,13 +17,9 @@
 #include "base/memory.h"
 #include "base/settings_folder.h"
 #include "codecs/codecs.h"
-#include "commands/listing.h"
 #include "control_server.h"
-#include "engine/io_codecs.h"
 #include "engine/sample.h"
-#include "engine/session_layout.h"
 #include "graphics.h"
-#include "layout/engine_adapter.h"
 #include "logging.h"
 #include "print.h"
 #include "process.h"
@@ -299,18 +295,20 @@ void DesktopApp::exit() {
   }
 }
 
-std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::toolkit::Waker> waker) {
+std::unique_ptr<DesktopApp> create_app(const engine::session::Services& services, LaunchArgs args,
+                                       std::shared_ptr<ui::toolkit::Waker> waker) {
   const bool no_prefs = std::getenv("HALCYON_WRITE_NO_PREFS") != nullptr;
   const std::optional<std::filesystem::path> folder = base::settings_folder();
   doc::Document document = args.sample ? engine::sample::handbook() : doc::Document::create();
-  engine::session::Session session(std::move(document));
+  engine::session::Session session(std::move(document), services);
   ui::AppHost host;
   host.product.build_id = build_id();
   if (folder) host.templates_folder = *folder / "Templates";
   host.clipboard_hook = read_clipboard;
   host.print_hook = print::setup();
   host.window_hook = open_window;
-  auto [dialog_host, native_dialogs] = file_dialogs::NativeDialogs::create(waker, std::string(host.product.name));
+  auto [dialog_host, native_dialogs] =
+      file_dialogs::NativeDialogs::create(waker, std::string(host.product.name), services.codecs);
   host.dialogs = std::move(dialog_host);
   ui::App app(std::move(session), std::move(host));
   if (!no_prefs && folder) {
@@ -367,10 +365,8 @@ int run(const std::vector<std::string>& args) {
       log_warning("no log file: " + opened.error().text);
     }
   }
-  // Every format and page service the window, its commands and the control server reach.
-  engine::io::install_codecs(codecs::make_codecs());
-  engine::session::install_layout_engine(layout::make_layout_engine());
-  engine::cmd::install_program_registry();
+  // Every format, page service and command the window, its commands and the control server reach.
+  const engine::session::Services services = codecs::make_services();
 
   ui::toolkit::WindowOptions options;
   const char* backends = std::getenv(graphics::kOverrideVariable);
@@ -381,8 +377,8 @@ int run(const std::vector<std::string>& args) {
     }
   }
   const base::Status ran = ui::toolkit::run_window(
-      options, [&launch](ui::toolkit::Context& ctx) -> std::unique_ptr<ui::toolkit::WindowApp> {
-        std::unique_ptr<DesktopApp> app = create_app(std::move(launch), ctx.waker());
+      options, [&launch, &services](ui::toolkit::Context& ctx) -> std::unique_ptr<ui::toolkit::WindowApp> {
+        std::unique_ptr<DesktopApp> app = create_app(services, std::move(launch), ctx.waker());
         termination::install_handler();  // after the window layer's own
         return app;
       });

@@ -12,6 +12,7 @@
 #include "engine/sample.h"
 #include "ui/i18n/i18n.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ struct Fixture {
   App app;
 
   explicit Fixture(doc::Document d = doc::Document())
-      : app(engine::session::Session(std::move(d), test_registry()), host_with_clock(&now)) {}
+      : app(engine::session::Session(std::move(d), services_with(test_registry())), host_with_clock(&now)) {}
 
   static ui::AppHost host_with_clock(double* now) {
     ui::AppHost host;

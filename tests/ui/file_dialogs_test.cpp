@@ -19,6 +19,7 @@
 #include "ui/toolkit/theme.h"
 #include "ui/toolkit/ui_memory.h"
 #include "ui/toolkit/widgets.h"
+#include "program_services.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ engine::session::SharedRegistry export_registry() {
 class FileDialogs : public ::testing::Test {
  protected:
 
-  explicit FileDialogs(engine::session::Session session = engine::session::Session(doc::Document::create()))
+  explicit FileDialogs(engine::session::Session session = engine::session::Session(doc::Document::create(), program_services()))
       : app(std::move(session), ui::AppHost{}) {
     auto [host, jobs] = fd::make_dialog_channel();
     app.host.dialogs = std::move(host);
@@ -85,7 +86,7 @@ class FileDialogs : public ::testing::Test {
 
 class ExportDialogs : public FileDialogs {
  protected:
-  ExportDialogs() : FileDialogs(engine::session::Session(doc::Document::create(), export_registry())) {}
+  ExportDialogs() : FileDialogs(engine::session::Session(doc::Document::create(), services_with(export_registry()))) {}
 };
 
 TEST_F(FileDialogs, OneAtATime) {
@@ -342,9 +343,9 @@ TEST_F(FileDialogs, FinishAndMergeWritesANewDocumentAndKeepsTheMainOne) {
   EXPECT_EQ(text_of(app.session), main_text);
   EXPECT_TRUE(app.session.dirty);
   // The letters: one per record asked for, each with its name.
-  base::Result<engine::io::OpenedFile> read = engine::io::open_path(letters, std::nullopt);
+  base::Result<engine::io::OpenedFile> read = engine::io::open_path(*program_services().codecs, letters, std::nullopt);
   ASSERT_TRUE(read.has_value()) << read.error().text;
-  engine::session::Session opened(std::move(read->doc));
+  engine::session::Session opened(std::move(read->doc), program_services());
   const std::string text = text_of(opened);
   EXPECT_NE(text.find("Dear Ada"), std::string::npos) << text;
   EXPECT_NE(text.find("Dear Bo"), std::string::npos) << text;

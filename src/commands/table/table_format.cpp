@@ -19,9 +19,8 @@
 #include "commands/table/table.h"
 #include "commands/table/table_style.h"
 #include "commands/table/table_text.h"
-#include "engine/io_codecs.h"
+#include "layout/tables/autofit.h"
 #include "engine/json/doc_blocks.h"
-#include "commands/sort_mark.h"
 
 namespace engine::cmd::table {
 
@@ -501,14 +500,10 @@ Reply autofit(Session& s, const base::Json& params) {
   }
   const doc::Table* table = s.doc.table_at(s.selection.focus.story, *path);
   if (table == nullptr) return fail(CommandError::unavailable(std::string(kNotInTable)));
-  const io::TableQueries& queries = io::codecs()->table;
-  if (!queries.measure_table_columns || !queries.autofit_column_widths) {
-    return fail(CommandError::failed("table.autofit: fitting columns to their contents is not built yet"));
-  }
   float indent = 0;
   if (table->props.indent && std::isfinite(*table->props.indent)) indent = std::max(*table->props.indent, 0.0F);
-  std::vector<float> widths = queries.autofit_column_widths(queries.measure_table_columns(s.doc, *table),
-                                                            std::max(text_width - indent, 72.0F));
+  std::vector<float> widths = ::layout::autofit_column_widths(::layout::measure_table_columns(s.doc, *table),
+                                                              std::max(text_width - indent, 72.0F));
   return change_table(s, [&](doc::Table& t) {
     t.props.fixed = false;
     t.props.width.reset();

@@ -177,13 +177,13 @@ std::string shortcut_text(const toolkit::Modifiers& modifiers, std::string_view 
 
 bool run_shortcut(App& app, std::string_view key, const toolkit::Modifiers& modifiers) {
   const std::optional<std::string_view> name = key_name(key);
-  if (!name || !app.session.registry) return false;
-  if (const engine::session::CommandSpec* spec = app.session.registry->find_by_shortcut(shortcut_text(modifiers, *name, true))) {
+  if (!name) return false;
+  if (const engine::session::CommandSpec* spec = app.session.registry().find_by_shortcut(shortcut_text(modifiers, *name, true))) {
     (void)app.run_command(spec->id, Json::object());
     return true;
   }
   if (!modifiers.shift) return false;
-  const engine::session::CommandSpec* spec = app.session.registry->find_by_shortcut(shortcut_text(modifiers, *name, false));
+  const engine::session::CommandSpec* spec = app.session.registry().find_by_shortcut(shortcut_text(modifiers, *name, false));
   if (spec == nullptr || !std::string_view(spec->id).starts_with("caret.")) return false;
   (void)app.run_command(spec->id, Json{{"extend", true}});
   return true;

@@ -22,7 +22,7 @@
 
 #include "base/log_target.h"
 #include "render/picture.h"
-#include "ui/dialogs/dialog_ui_imgui.h"
+#include "ui/toolkit/dialog_ui_imgui.h"
 #include "ui/shell/program_icon.h"
 #include "ui/shell/system_appearance.h"
 #include "ui/toolkit/font_atlas.h"

@@ -389,7 +389,7 @@ class Context : public Waker {
   virtual void set_fonts(FontDefinitions definitions) = 0;
   // Shows the modal for this frame; the index of the button answered in this frame, if any.
   virtual std::optional<std::size_t> modal(const Modal& modal) = 0;
-  // Shows a dialog window for this frame with `body` laid out inside (ui/dialogs/dialog_ui.h); true
+  // Shows a dialog window for this frame with `body` laid out inside (ui/toolkit/dialog_ui.h); true
   // when its title bar's close button was pressed.
   virtual bool dialog_window(const DialogWindow& window, const std::function<void(Ui&)>& body) = 0;
   virtual std::shared_ptr<Waker> waker() = 0;
