@@ -18,9 +18,12 @@ class EquationWindow : public control_test::ManagedProgram {
 
   // The linear form of the equation being edited; empty when none is.
   std::string edited_linear() {
+    // A reply without a result (no equation is being edited yet) has no member to read.
     const Json got = ask("engine.execute", Json{{"command", "equation.get"}, {"params", Json::object()}});
-    const Json& linear = got["result"]["linear"];
-    return got["ok"] == true && linear.is_string() ? linear.get<std::string>() : std::string("<none>");
+    const auto result = got.find("result");
+    if (got.value("ok", false) != true || result == got.end() || !result->is_object()) return "<none>";
+    const auto linear = result->find("linear");
+    return linear != result->end() && linear->is_string() ? linear->get<std::string>() : std::string("<none>");
   }
 };
 
