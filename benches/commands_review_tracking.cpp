@@ -34,7 +34,7 @@ void run_pass(benchmark::State& state, std::string_view id, const base::Json& pa
     if (!r) state.SkipWithError(r.error().fmt().c_str());
     s.doc.settings.trackChanges = true;
     state.ResumeTiming();
-    engine::cmd::fmt_revisions::record_format_changes(s, id, d);
+    commands::fmt_revisions::record_format_changes(s, id, d);
     benchmark::DoNotOptimize(s.doc.revisions.data());
   }
   state.counters["paragraphs"] = static_cast<double>(d.body.size());

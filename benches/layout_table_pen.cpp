@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace draw = engine::cmd::table_draw;
+namespace draw = commands::table_draw;
 
 struct Page {
   layout::DocumentLayout laid_out;

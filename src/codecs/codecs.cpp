@@ -74,7 +74,7 @@ pdf::PdfServices pdf_services() {
   s.layout_in_windows = &layout_in_windows;
   s.worth_windows = &layout::worth_windows;
   s.paint_page = &layout::paint_page;
-  s.find_bookmark = &engine::cmd::find_bookmark;
+  s.find_bookmark = &commands::find_bookmark;
   return s;
 }
 
@@ -133,7 +133,7 @@ engine::session::Services make_services() {
   return engine::session::Services{
       .codecs = std::make_shared<const engine::io::Codecs>(make_codecs()),
       .layout_engine = layout::make_layout_engine(),
-      .registry = std::make_shared<const engine::session::CommandRegistry>(engine::cmd::build_registry()),
+      .registry = std::make_shared<const engine::session::CommandRegistry>(commands::build_registry()),
   };
 }
 

@@ -20,7 +20,7 @@ namespace codecs {
 engine::io::Codecs make_codecs();
 
 // The program's services: make_codecs, the layout engine (layout::make_layout_engine) and the
-// command registry (engine::cmd::build_registry). Builds a value and changes nothing else.
+// command registry (commands::build_registry). Builds a value and changes nothing else.
 engine::session::Services make_services();
 
 // The one table of file formats (file_formats.cpp), a row per format in the order the

@@ -20,7 +20,7 @@
 #include "doc/walk.h"
 #include "engine/json/pos.h"
 
-namespace engine::cmd {
+namespace commands {
 
 std::vector<CommandSpec> specs_of(std::span<const CommandRow> rows) {
   std::vector<CommandSpec> out;
@@ -277,4 +277,4 @@ base::Json common_value(std::span<const doc::CharProps* const> runs,
 
 }  // namespace format
 
-}  // namespace engine::cmd
+}  // namespace commands

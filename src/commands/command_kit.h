@@ -44,7 +44,12 @@
 #include "engine/command.h"
 #include "engine/session.h"
 
-namespace engine::cmd {
+namespace commands {
+
+// The engine's parts, named in the families as the engine names them.
+namespace io = engine::io;
+namespace session = engine::session;
+namespace speech = engine::speech;
 
 using session::AvailabilityTest;
 using session::CommandError;
@@ -223,4 +228,4 @@ base::Json common_value(std::span<const doc::CharProps* const> runs,
 
 }  // namespace format
 
-}  // namespace engine::cmd
+}  // namespace commands

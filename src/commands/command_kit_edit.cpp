@@ -10,7 +10,7 @@
 #include "doc/styles.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd {
+namespace commands {
 
 namespace {
 
@@ -256,4 +256,4 @@ Reply step_indent(Session& s, int direction) {
 
 }  // namespace para
 
-}  // namespace engine::cmd
+}  // namespace commands

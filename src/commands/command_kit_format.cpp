@@ -13,7 +13,7 @@
 #include "doc/styles.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::format {
+namespace commands::format {
 namespace {
 
 using session::Session;
@@ -210,4 +210,4 @@ base::Json selection_formatting(const Session& s) {
   return out;
 }
 
-}  // namespace engine::cmd::format
+}  // namespace commands::format

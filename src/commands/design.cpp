@@ -12,7 +12,7 @@
 #include "doc/styles.h"
 #include "commands/format/para.h"
 
-namespace engine::cmd::design {
+namespace commands::design {
 
 namespace {
 
@@ -385,4 +385,4 @@ Reply design_effects(Session& s, const base::Json& params) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::design
+}  // namespace commands::design

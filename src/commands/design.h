@@ -11,7 +11,7 @@
 #include "doc/document.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::design {
+namespace commands::design {
 
 // The 11 rows of the design table, in table order.
 std::vector<CommandSpec> commands();
@@ -67,4 +67,4 @@ Reply themes(Session& s, const base::Json& params);
 // "design.effects": the theme's effects.
 Reply design_effects(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::design
+}  // namespace commands::design

@@ -3,7 +3,7 @@
 
 #include "commands/design.h"
 
-namespace engine::cmd::design {
+namespace commands::design {
 
 namespace {
 
@@ -29,4 +29,4 @@ void apply_accent_color(doc::Document& document, doc::Rgb color) {
   if (theme.size() > kFirstAccent) theme[kFirstAccent] = color;
 }
 
-}  // namespace engine::cmd::design
+}  // namespace commands::design

@@ -14,7 +14,7 @@
 #include "engine/json/pos.h"
 #include "layout/query/page_objects.h"
 
-namespace engine::cmd::draw {
+namespace commands::draw {
 
 namespace {
 
@@ -320,4 +320,4 @@ Reply erase(Session& s, const base::Json& params) {
   return reply;
 }
 
-}  // namespace engine::cmd::draw
+}  // namespace commands::draw

@@ -17,7 +17,7 @@
 #include "engine/session_layout.h"
 #include "layout/query/answers.h"
 
-namespace engine::cmd::draw {
+namespace commands::draw {
 
 // The eight rows of the draw table, "review.hideInk" last.
 std::vector<CommandSpec> commands();
@@ -69,4 +69,4 @@ Reply stroke(Session& s, const base::Json& params);
 // "draw.erase": {"page", "x", "y"} deletes the stroke there; replies {"erased": Pos}.
 Reply erase(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::draw
+}  // namespace commands::draw

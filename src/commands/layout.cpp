@@ -14,7 +14,7 @@
 #include "doc/numbering.h"
 #include "engine/json/props_section.h"
 
-namespace engine::cmd::layout {
+namespace commands::layout {
 
 namespace {
 
@@ -415,4 +415,4 @@ Reply break_(Session& s, const base::Json& params) {
   return fail(CommandError::bad_params("unknown break `" + kind + "`"));
 }
 
-}  // namespace engine::cmd::layout
+}  // namespace commands::layout

@@ -9,7 +9,7 @@
 #include "doc/section.h"
 #include "commands/layout.h"
 
-namespace engine::cmd::layout {
+namespace commands::layout {
 
 namespace {
 
@@ -76,4 +76,4 @@ Reply header_footer_position(Session& s, const base::Json& params) {
   return base::Json{{"footer", base::json_f32(section.footer)}, {"header", base::json_f32(section.header)}};
 }
 
-}  // namespace engine::cmd::layout
+}  // namespace commands::layout

@@ -38,7 +38,7 @@
 #include "commands/tools/tools.h"
 #include "commands/view/view.h"
 
-namespace engine::cmd {
+namespace commands {
 
 namespace {
 
@@ -54,33 +54,33 @@ struct Section {
 };
 
 constexpr Section kListing[] = {
-    {"cmd::text::commands", &text::commands},
-    {"cmd::caret::commands", &caret::commands},
-    {"cmd::column::commands", &column::commands},
-    {"cmd::edit::commands", &edit::commands},
-    {"cmd::paste::commands", &paste::commands},
-    {"cmd::format::commands", &format::commands},
-    {"cmd::para::commands", &para::commands},
-    {"cmd::lists::commands", &lists::commands},
-    {"cmd::inspector::commands", &inspector::commands},
-    {"cmd::view::commands", &view::commands},
-    {"cmd::insert::commands", &insert::commands},
-    {"cmd::equation::commands", &equation::commands},
-    {"cmd::layout::commands", &layout::commands},
-    {"cmd::table::commands", &table::commands},
-    {"cmd::table_style::commands", &table_style::commands},
-    {"cmd::table_draw::commands", &table_draw::commands},
-    {"cmd::review::commands", &review::commands},
-    {"cmd::file::commands", &file::commands},
-    {"cmd::design::commands", &design::commands},
-    {"cmd::references::commands", &references::commands},
-    {"cmd::mailings::commands", &mailings::commands},
-    {"cmd::references::citation_commands", &references::citation_commands},
-    {"cmd::objects::commands", &objects::commands},
-    {"cmd::draw::commands", &draw::commands},
-    {"cmd::tools::commands", &tools::commands},
+    {"commands::text::commands", &text::commands},
+    {"commands::caret::commands", &caret::commands},
+    {"commands::column::commands", &column::commands},
+    {"commands::edit::commands", &edit::commands},
+    {"commands::paste::commands", &paste::commands},
+    {"commands::format::commands", &format::commands},
+    {"commands::para::commands", &para::commands},
+    {"commands::lists::commands", &lists::commands},
+    {"commands::inspector::commands", &inspector::commands},
+    {"commands::view::commands", &view::commands},
+    {"commands::insert::commands", &insert::commands},
+    {"commands::equation::commands", &equation::commands},
+    {"commands::layout::commands", &layout::commands},
+    {"commands::table::commands", &table::commands},
+    {"commands::table_style::commands", &table_style::commands},
+    {"commands::table_draw::commands", &table_draw::commands},
+    {"commands::review::commands", &review::commands},
+    {"commands::file::commands", &file::commands},
+    {"commands::design::commands", &design::commands},
+    {"commands::references::commands", &references::commands},
+    {"commands::mailings::commands", &mailings::commands},
+    {"commands::references::citation_commands", &references::citation_commands},
+    {"commands::objects::commands", &objects::commands},
+    {"commands::draw::commands", &draw::commands},
+    {"commands::tools::commands", &tools::commands},
     {"listed by name", nullptr},
-    {"cmd::view::read_aloud_commands", &view::read_aloud_commands},
+    {"commands::view::read_aloud_commands", &view::read_aloud_commands},
 };
 
 // Commands the listing takes out of their families' tables and lists together, in this order:
@@ -135,4 +135,4 @@ CommandRegistry registry_of(std::vector<CommandSpec> specs) {
   return registry;
 }
 
-}  // namespace engine::cmd
+}  // namespace commands

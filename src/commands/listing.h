@@ -10,12 +10,12 @@
 
 #include "engine/registry.h"
 
-namespace engine::cmd {
+namespace commands {
 
 // The registry of the program. Builds a value and changes nothing else.
-session::CommandRegistry build_registry();
+engine::session::CommandRegistry build_registry();
 // The given specs in their order, with the program's steps around every handler: for tests
 // and tools that change some of the program's commands.
-session::CommandRegistry registry_of(std::vector<session::CommandSpec> specs);
+engine::session::CommandRegistry registry_of(std::vector<engine::session::CommandSpec> specs);
 
-}  // namespace engine::cmd
+}  // namespace commands

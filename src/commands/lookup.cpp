@@ -1,6 +1,6 @@
 #include "commands/lookup.h"
 
-namespace engine::cmd {
+namespace commands {
 
 const BookmarkEntry* find_bookmark(std::span<const BookmarkEntry> entries, std::string_view name) {
   for (const BookmarkEntry& entry : entries) {
@@ -9,4 +9,4 @@ const BookmarkEntry* find_bookmark(std::span<const BookmarkEntry> entries, std::
   return nullptr;
 }
 
-}  // namespace engine::cmd
+}  // namespace commands

@@ -9,7 +9,7 @@
 
 #include "doc/paths.h"
 
-namespace engine::cmd {
+namespace commands {
 
 // One entry of Document::bookmarks: the bookmark's name and the position of its start.
 using BookmarkEntry = std::pair<std::string, doc::Pos>;
@@ -18,4 +18,4 @@ using BookmarkEntry = std::pair<std::string, doc::Pos>;
 // does. The pointer is into `entries`.
 const BookmarkEntry* find_bookmark(std::span<const BookmarkEntry> entries, std::string_view name);
 
-}  // namespace engine::cmd
+}  // namespace commands

@@ -7,7 +7,7 @@
 
 #include "base/white_space.h"
 
-namespace engine::cmd {
+namespace commands {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::strong_ordering in_direction(std::strong_ordering order, bool descending) {
   return order == std::strong_ordering::less ? std::strong_ordering::greater : std::strong_ordering::less;
 }
 
-}  // namespace engine::cmd
+}  // namespace commands

@@ -5,7 +5,7 @@
 #include <compare>
 #include <string_view>
 
-namespace engine::cmd {
+namespace commands {
 
 // Orders two keys. When both start, after leading white space (Unicode White_Space), with a
 // run of ASCII digits, and the runs read as different numbers (64-bit floats; a run too long
@@ -17,4 +17,4 @@ std::strong_ordering compare_sort_keys(std::string_view a, std::string_view b);
 // stay equal, so a stable sort keeps their document order either way.
 std::strong_ordering in_direction(std::strong_ordering order, bool descending);
 
-}  // namespace engine::cmd
+}  // namespace commands

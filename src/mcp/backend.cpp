@@ -59,7 +59,7 @@ base::Result<base::Json> Backend::type_paragraphs(std::string_view text) {
 }
 
 base::Result<base::Json> HeadlessBackend::type_paragraphs(std::string_view text) {
-  engine::session::Reply reply = engine::cmd::text::type_paragraphs(session_, text);
+  engine::session::Reply reply = commands::text::type_paragraphs(session_, text);
   if (!reply) return base::fail(reply.error().fmt());
   return std::move(*reply);
 }

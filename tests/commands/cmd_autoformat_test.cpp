@@ -191,8 +191,8 @@ TEST(AutoCorrect, OrdinalsAndWebAddresses) {
       EXPECT_FALSE(r.props.vertAlign.has_value()) << wrong;
     }
   }
-  EXPECT_TRUE(engine::cmd::tools::is_ordinal("11th"));
-  EXPECT_FALSE(engine::cmd::tools::is_ordinal("1234567890th"));
+  EXPECT_TRUE(commands::tools::is_ordinal("11th"));
+  EXPECT_FALSE(commands::tools::is_ordinal("1234567890th"));
 
   Session web(doc_of({"see www.example.org)"}), program_services());
   web.selection = Selection::caret(at({0}, 20));
@@ -208,9 +208,9 @@ TEST(AutoCorrect, OrdinalsAndWebAddresses) {
 TEST(AutoCorrect, UserEntriesSwitchAndEnter) {
   Session s(doc_of({"so far"}), program_services());
   s.selection = Selection::caret(at({0}, 6));
-  Json reply = *engine::cmd::tools::autocorrect_options(s, Json{{"add", {{"from", "teh"}, {"to", "tea"}}}});
+  Json reply = *commands::tools::autocorrect_options(s, Json{{"add", {{"from", "teh"}, {"to", "tea"}}}});
   EXPECT_EQ(reply, Json::parse(R"({"enabled": true, "entries": 38, "user": [["teh", "tea"]]})"));
-  reply = *engine::cmd::tools::autocorrect_options(s, Json{{"add", {{"from", "teh"}, {"to", "TEA"}}}});
+  reply = *commands::tools::autocorrect_options(s, Json{{"add", {{"from", "teh"}, {"to", "TEA"}}}});
   EXPECT_EQ(reply["user"], Json::parse(R"([["teh", "TEA"]])"));
   type(s, " teh ");
   EXPECT_EQ(text_of(s), "so far TEA ");  // the user entry wins over the built-in one
@@ -219,10 +219,10 @@ TEST(AutoCorrect, UserEntriesSwitchAndEnter) {
   ASSERT_TRUE(s.execute("text.insert", Json{{"text", "adn"}}));
   ASSERT_TRUE(s.execute("text.newParagraph", Json::object()));
   EXPECT_EQ(text_of(s), "so far TEA and");
-  engine::cmd::tools::autocorrect_options(s, Json{{"enabled", false}});
+  commands::tools::autocorrect_options(s, Json{{"enabled", false}});
   type(s, "teh ");
   EXPECT_EQ(text_of(s, {1}), "teh ");
-  EXPECT_EQ(engine::cmd::tools::builtin_replacements().size(), 37u);
+  EXPECT_EQ(commands::tools::builtin_replacements().size(), 37u);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-namespace cit = engine::cmd::references;
+namespace cit = commands::references;
 
 doc::Source book(std::string author, std::string year = "2020") {
   doc::Source s;

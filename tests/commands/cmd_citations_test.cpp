@@ -293,7 +293,7 @@ TEST(IndexCommands, InsertAndUpdateLists) {
   run_ok(s, "references.tableOfAuthorities", Json::object());
   s.selection = Selection::caret(at({3}, 0));
   const Json reply = run_ok(s, "references.index", Json::object());
-  EXPECT_EQ(reply, engine::cmd::selection_reply(s));
+  EXPECT_EQ(reply, commands::selection_reply(s));
   const std::vector<std::string> expected{"",      "apple", "Figure 1",      "Index", "A", "apple, 1", "",
                                           "Table of Authorities", "Act\t1", "", "", "Figure 1\t1", ""};
   EXPECT_EQ(body_texts(s), expected);

@@ -138,7 +138,7 @@ TEST(ClipboardRing, ItemsPastesAndIndexErrors) {
 }
 
 TEST(ClipboardRing, Previews) {
-  using engine::cmd::edit::clip_item_preview;
+  using commands::edit::clip_item_preview;
   EXPECT_EQ(clip_item_preview(std::string(130, 'a')), std::string(120, 'a') + "…");
   EXPECT_EQ(clip_item_preview(std::string(120, 'a')), std::string(120, 'a'));
   EXPECT_EQ(clip_item_preview("  one\n\t two\uFFFCthree\u00a0 "), "one two three");

@@ -44,7 +44,7 @@ Reply typing(Session& s, const Json& params) {
   auto end = s.doc.insert_text(s.selection.focus, "X", s.caret_char_props());
   if (!end) return engine::session::fail(CommandError::from_edit_error(end.error()));
   s.selection = Selection::caret(*end);
-  return engine::cmd::selection_reply(s);
+  return commands::selection_reply(s);
 }
 
 // Upper-cases the selected row; fails on a row starting at offset 9 when asked.
@@ -87,7 +87,7 @@ std::shared_ptr<const CommandRegistry> wrapper_registry() {
   specs.push_back(spec("caret.down", false, down));
   specs.push_back(spec("caret.set", false, recording("caret.set")));
   specs.push_back(spec("select.collapse", false, recording("select.collapse")));
-  return std::make_shared<const CommandRegistry>(engine::cmd::registry_of(std::move(specs)));
+  return std::make_shared<const CommandRegistry>(commands::registry_of(std::move(specs)));
 }
 
 class Wrapper : public ::testing::Test {
@@ -182,7 +182,7 @@ TEST_F(Wrapper, DeleteCommandsEmptyTheRows) {
     Json r = session_run_test::run_ok(s, id, Json::object());
     EXPECT_TRUE(calls().empty());
     EXPECT_EQ(text_of(s, {1}), "gjkl");
-    EXPECT_EQ(r, engine::cmd::selection_reply(s));
+    EXPECT_EQ(r, commands::selection_reply(s));
     EXPECT_EQ(s.selection, Selection::caret(at({0}, 1)));
     EXPECT_FALSE(s.column_mode);
   }
@@ -273,7 +273,7 @@ TEST_F(Wrapper, ExtensionPathForcesExtendAndAnswersTheColumnReply) {
     Session s(doc_of({"abc", "def", "ghi"}), without_layout(services_with(wrapper_registry())));
     s.column_mode = true;
     s.selection = Selection::caret(at({0}, 1));
-    engine::cmd::column::set_column_selection(s, at({0}, 1), at({0}, 1), 12, 12);
+    commands::column::set_column_selection(s, at({0}, 1), at({0}, 1), 12, 12);
     Json r = session_run_test::run_ok(s, "caret.down", c.given);
     ASSERT_EQ(calls().size(), 1u);
     EXPECT_EQ(calls()[0].params, c.seen);
@@ -290,7 +290,7 @@ TEST_F(Wrapper, ExtensionPathForcesExtendAndAnswersTheColumnReply) {
 TEST_F(Wrapper, ExtensionUsesTheGoalXAndKeepsTheBlockOnFailure) {
   Session s(doc_of({"abc", "def"}), without_layout(services_with(wrapper_registry())));
   s.column_mode = true;
-  engine::cmd::column::set_column_selection(s, at({0}, 1), at({0}, 1), 12, 12);
+  commands::column::set_column_selection(s, at({0}, 1), at({0}, 1), 12, 12);
   s.goal_x = 40;
   session_run_test::run_ok(s, "caret.down", Json::object());
   EXPECT_EQ(s.column_selection->head_x, 40);

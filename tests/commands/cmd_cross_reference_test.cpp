@@ -239,10 +239,10 @@ TEST(CrossReference, SelectionIsReplacedAndTheTargetFoundAgain) {
 
 TEST(CrossReference, TargetsByKindWithoutASession) {
   const doc::Document d = fixture();
-  const auto figures = engine::cmd::references::reference_targets(d, "figure");
+  const auto figures = commands::references::reference_targets(d, "figure");
   ASSERT_EQ(figures.size(), 2u);
   EXPECT_EQ(figures[1].pos, at({2}, 0));
-  const auto headings = engine::cmd::references::reference_targets(d, "heading");
+  const auto headings = commands::references::reference_targets(d, "heading");
   ASSERT_EQ(headings.size(), 3u);
   EXPECT_EQ(headings[1].pos, at({4, 0, 0, 0}, 0));
 }

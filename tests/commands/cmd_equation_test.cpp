@@ -21,7 +21,7 @@ namespace {
 using namespace session_test;
 using session_run_test::run_error;
 using session_run_test::run_ok;
-namespace eq = engine::cmd::equation;
+namespace eq = commands::equation;
 
 // The equation object at offset `off` of body paragraph 0.
 const doc::obj::Equation* object_at(const Session& s, std::uint64_t off = 0) {

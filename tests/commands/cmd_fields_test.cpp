@@ -63,7 +63,7 @@ TEST(Captions, NumberByLabelAndRenumberOnUpdate) {
 }
 
 TEST(FieldUpdate, FillsSimpleFieldsAndLeavesLockedOnes) {
-  engine::cmd::set_fixed_clock(kMarch4th2027);
+  commands::set_fixed_clock(kMarch4th2027);
   doc::Document d = doc::Document::create();
   d.body.clear();
   d.core.title = "Report";
@@ -100,7 +100,7 @@ TEST(FieldUpdate, FillsSimpleFieldsAndLeavesLockedOnes) {
   EXPECT_EQ(results, (std::vector<std::string>{"3/4/2027", "March 4, 2027", "2027", "Report", "Ann",
                                                std::to_string(words_before), "9", "1", "1", "2",
                                                "Target text", "1", "keep", "keep", "q"}));
-  engine::cmd::set_fixed_clock(std::nullopt);
+  commands::set_fixed_clock(std::nullopt);
 }
 
 TEST(FieldUpdate, ParagraphsWhoseResultsHoldKeepTheirBlocks) {
@@ -118,7 +118,7 @@ TEST(FieldUpdate, ParagraphsWhoseResultsHoldKeepTheirBlocks) {
 }
 
 TEST(FieldUpdate, DateSwitchAndBookmarkText) {
-  using engine::cmd::references::date_format_switch;
+  using commands::references::date_format_switch;
   EXPECT_EQ(date_format_switch("DATE \\@ \"MMMM d, yyyy\""), "MMMM d, yyyy");
   EXPECT_EQ(date_format_switch("DATE \\@   yyyy-MM \\* MERGEFORMAT"), "yyyy-MM");
   EXPECT_EQ(date_format_switch("DATE \\@ \"open"), "open");

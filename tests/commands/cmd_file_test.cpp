@@ -37,7 +37,7 @@ Codecs engine_rows() {
 }
 
 TEST(FileTable, RowsInOrderWithTheirFlags) {
-  const auto rows = engine::cmd::file::commands();
+  const auto rows = commands::file::commands();
   const std::vector<std::string> ids = {
       "file.new",         "file.editTemplate", "file.open",         "file.save",          "file.saveAs",
       "file.encrypt",     "file.exportPdf",    "file.exportPng",    "file.print",         "file.close",

@@ -32,8 +32,8 @@ std::vector<std::string> spans(const Session& s, const Json& reply) {
   }
   EXPECT_EQ(reply["matches"].size(), out.size());
   for (std::size_t i = 0; i < reply["matches"].size() && i < s.find.results.size(); ++i) {
-    EXPECT_EQ(reply["matches"][i]["start"], engine::cmd::pos_json(s.find.results[i].first));
-    EXPECT_EQ(reply["matches"][i]["end"], engine::cmd::pos_json(s.find.results[i].second));
+    EXPECT_EQ(reply["matches"][i]["start"], commands::pos_json(s.find.results[i].first));
+    EXPECT_EQ(reply["matches"][i]["end"], commands::pos_json(s.find.results[i].second));
   }
   return out;
 }
@@ -177,7 +177,7 @@ TEST(Find, RunawayPatternFailsInsteadOfHanging) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
   // The highlights then show nothing.
   s.find.highlight = true;
-  EXPECT_TRUE(engine::cmd::edit::find_highlights(s).empty());
+  EXPECT_TRUE(commands::edit::find_highlights(s).empty());
 
   // On a line of a's alone the same pattern simply matches.
   Session plain = session_of({as});
@@ -187,12 +187,12 @@ TEST(Find, RunawayPatternFailsInsteadOfHanging) {
 TEST(Find, HighlightsFollowTheFindOptions) {
   Session s = session_of({"red green red"});
   run_ok(s, "edit.advancedFind", Json{{"text", "red"}, {"highlight", true}});
-  ASSERT_EQ(engine::cmd::edit::find_highlights(s).size(), 2u);
-  EXPECT_EQ(engine::cmd::edit::find_highlights(s)[1], (session_test::Selection{at({0}, 10), at({0}, 13)}.ordered()));
+  ASSERT_EQ(commands::edit::find_highlights(s).size(), 2u);
+  EXPECT_EQ(commands::edit::find_highlights(s)[1], (session_test::Selection{at({0}, 10), at({0}, 13)}.ordered()));
   run_ok(s, "edit.find", Json{{"text", "green"}});
-  EXPECT_EQ(engine::cmd::edit::find_highlights(s).size(), 1u);
+  EXPECT_EQ(commands::edit::find_highlights(s).size(), 1u);
   run_ok(s, "edit.advancedFind", Json{{"highlight", false}});
-  EXPECT_TRUE(engine::cmd::edit::find_highlights(s).empty());
+  EXPECT_TRUE(commands::edit::find_highlights(s).empty());
 }
 
 TEST(AdvancedFind, AreasAndErrors) {

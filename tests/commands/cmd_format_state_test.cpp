@@ -8,7 +8,7 @@
 namespace {
 
 using namespace session_test;
-using engine::cmd::format::selection_formatting;
+using commands::format::selection_formatting;
 
 doc::CharProps bold_props() {
   doc::CharProps p;

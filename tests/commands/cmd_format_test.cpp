@@ -129,7 +129,7 @@ TEST(FormatToggles, HalfBoldSelectionGoesAllBoldThenAllOff) {
 
 // Each on/off edit writes only its own fields, over properties that set everything else.
 TEST(FormatToggles, EditsTouchOnlyTheirOwnFields) {
-  namespace format = engine::cmd::format;
+  namespace format = commands::format;
   doc::CharProps full;
   full.bold = true;
   full.boldCs = true;
@@ -650,7 +650,7 @@ TEST(ChangeCase, LengthChangeTakesTheFirstRunsFormattingAndKeepsObjects) {
 namespace {
 
 TEST(WordCharacters, LettersDigitsApostropheAndUnderscore) {
-  using engine::cmd::format::is_word_char;
+  using commands::format::is_word_char;
   for (char32_t c : {U'a', U'Z', U'0', U'\'', U'_', U'é', U'ß', U'Ж', U'中', U'²', U'½', U'Ⅻ', U'٣', U'ª'}) {
     EXPECT_TRUE(is_word_char(c)) << static_cast<std::uint32_t>(c);
   }
@@ -676,7 +676,7 @@ TEST(WordCharacters, DecideTheWordAroundTheCaret) {
     SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.caret));
     Session s = session_of({c.text});
     s.selection = Selection::caret(at({0}, c.caret));
-    const auto range = engine::cmd::format::target_range(s);
+    const auto range = commands::format::target_range(s);
     ASSERT_TRUE(range.has_value());
     EXPECT_EQ(range->first.off, c.from);
     EXPECT_EQ(range->second.off, c.to);
@@ -684,7 +684,7 @@ TEST(WordCharacters, DecideTheWordAroundTheCaret) {
   // Beside the hyphen there is no word on both sides.
   Session s = session_of({"co-op"});
   s.selection = Selection::caret(at({0}, 2));
-  EXPECT_FALSE(engine::cmd::format::target_range(s).has_value());
+  EXPECT_FALSE(commands::format::target_range(s).has_value());
 }
 
 }  // namespace

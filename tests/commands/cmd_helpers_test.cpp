@@ -33,7 +33,7 @@
 namespace {
 
 using doc::InlineObject;
-namespace cmd = engine::cmd;
+namespace cmd = commands;
 using object_doc_test::para_with;
 
 doc::Table bare_table(std::optional<std::string> style) {
@@ -73,7 +73,7 @@ TEST(TableStyleUse, BuiltInTableStyles) {
     s.name = c.name;
     s.kind = doc::StyleKind::Table;
     s.builtin = c.flag;
-    EXPECT_EQ(cmd::table_style::is_builtin(s), c.builtin) << c.id << " / " << c.name;
+    EXPECT_EQ(commands::table_style::is_builtin(s), c.builtin) << c.id << " / " << c.name;
   }
 }
 
@@ -82,11 +82,11 @@ TEST(TableStyleUse, NestedTablesAreSearchedTo32Levels) {
   const std::pair<std::size_t, bool> cases[] = {{0, true}, {1, true}, {5, true}, {32, true}, {33, false}, {40, false}};
   for (const auto& [depth, found] : cases) {
     const doc::Table t = nested_chain(depth, "Fancy");
-    EXPECT_EQ(cmd::table_style::table_uses_style(t, "Fancy", 0), found) << depth;
-    EXPECT_FALSE(cmd::table_style::table_uses_style(t, "fancy", 0)) << depth;
-    if (depth > 0) { EXPECT_EQ(cmd::table_style::any_nested_uses_style(t.rows, "Fancy", 0), found) << depth; }
+    EXPECT_EQ(commands::table_style::table_uses_style(t, "Fancy", 0), found) << depth;
+    EXPECT_FALSE(commands::table_style::table_uses_style(t, "fancy", 0)) << depth;
+    if (depth > 0) { EXPECT_EQ(commands::table_style::any_nested_uses_style(t.rows, "Fancy", 0), found) << depth; }
   }
-  EXPECT_FALSE(cmd::table_style::any_nested_uses_style(nested_chain(0, "Fancy").rows, "Fancy", 0));
+  EXPECT_FALSE(commands::table_style::any_nested_uses_style(nested_chain(0, "Fancy").rows, "Fancy", 0));
 }
 
 doc::Cell cell_of(std::vector<std::string_view> texts) {
@@ -106,16 +106,16 @@ TEST(TableText, CellNumbers) {
       {{""}, std::nullopt},    {{}, std::nullopt},       {{"1", "2"}, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(cmd::table::cell_number(cell_of(c.texts)), c.number) << (c.texts.empty() ? "" : c.texts[0]);
+    EXPECT_EQ(commands::table::cell_number(cell_of(c.texts)), c.number) << (c.texts.empty() ? "" : c.texts[0]);
   }
-  EXPECT_EQ(cmd::table::strip_number_marks("$1,2$3,"), "123");
+  EXPECT_EQ(commands::table::strip_number_marks("$1,2$3,"), "123");
 }
 
 TEST(TableText, FieldCountsAndParagraphsByIndex) {
   const std::vector<std::string> lines{"a,b", "c,d,e", "f"};
-  EXPECT_EQ(cmd::table::max_field_count(lines, ',', 2), 3u);
-  EXPECT_EQ(cmd::table::max_field_count(lines, ';', 2), 2u);
-  EXPECT_EQ(cmd::table::max_field_count({}, ',', 1), 1u);
+  EXPECT_EQ(commands::table::max_field_count(lines, ',', 2), 3u);
+  EXPECT_EQ(commands::table::max_field_count(lines, ';', 2), 2u);
+  EXPECT_EQ(commands::table::max_field_count({}, ',', 1), 1u);
 
   doc::Document d = doc::Document::create();
   d.body.clear();
@@ -123,44 +123,44 @@ TEST(TableText, FieldCountsAndParagraphsByIndex) {
   d.body.push_back(doc::share_block(bare_table(std::nullopt)));
   d.body.push_back(doc::share_block(doc::Paragraph::from_text("three", {})));
   const doc::Path first{0};
-  EXPECT_EQ(cmd::table::para_text_at_index(d, doc::StoryRef::body(), first, 2), "three");
-  EXPECT_EQ(cmd::table::para_text_at_index(d, doc::StoryRef::body(), first, 1), std::nullopt);
-  EXPECT_EQ(cmd::table::para_text_at_index(d, doc::StoryRef::body(), first, 3), std::nullopt);
-  EXPECT_EQ(cmd::table::para_text_at_index(d, doc::StoryRef::body(), doc::Path{1, 0, 0, 5}, 0), "");
+  EXPECT_EQ(commands::table::para_text_at_index(d, doc::StoryRef::body(), first, 2), "three");
+  EXPECT_EQ(commands::table::para_text_at_index(d, doc::StoryRef::body(), first, 1), std::nullopt);
+  EXPECT_EQ(commands::table::para_text_at_index(d, doc::StoryRef::body(), first, 3), std::nullopt);
+  EXPECT_EQ(commands::table::para_text_at_index(d, doc::StoryRef::body(), doc::Path{1, 0, 0, 5}, 0), "");
 }
 
 TEST(EditingClosures, LinksDropCapsAndHorizontalLines) {
   doc::CharProps linked;
-  cmd::insert::set_link(linked, "https://example.org/");
+  commands::insert::set_link(linked, "https://example.org/");
   EXPECT_EQ(linked.link, "https://example.org/");
   EXPECT_EQ(linked.style, "Hyperlink");
-  cmd::insert::clear_link(linked);
+  commands::insert::clear_link(linked);
   EXPECT_EQ(linked.link, std::nullopt);
   EXPECT_EQ(linked.style, std::nullopt);
 
   doc::CharProps emphasised;
   emphasised.link = "#top";
   emphasised.style = "Emphasis";
-  cmd::insert::clear_link(emphasised);
+  commands::insert::clear_link(emphasised);
   EXPECT_EQ(emphasised.link, std::nullopt);
   EXPECT_EQ(emphasised.style, "Emphasis");
 
   doc::ParaProps boxed;
   const doc::Border box{doc::BorderStyle::Double, 3, doc::Rgb{255, 0, 0}, 4};
   boxed.borders = doc::Borders{box, box, box, box, box, box};
-  cmd::insert::horizontal_line_borders(boxed);
+  commands::insert::horizontal_line_borders(boxed);
   ASSERT_TRUE(boxed.borders.has_value());
   doc::Borders line;
   line.bottom = doc::Border{doc::BorderStyle::Single, 1.5F, std::nullopt, 0};
   EXPECT_EQ(*boxed.borders, line);
 
-  cmd::insert::set_drop_cap(boxed, 3);
+  commands::insert::set_drop_cap(boxed, 3);
   EXPECT_EQ(boxed.dropCap, 3);
 }
 
 TEST(EditingClosures, BuiltParagraphsAndOwnedBlocks) {
   const std::vector<std::string> texts{"Signed", ""};
-  const std::vector<doc::Paragraph> lines = cmd::insert::line_paragraphs(texts);
+  const std::vector<doc::Paragraph> lines = commands::insert::line_paragraphs(texts);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, "Signed");
   EXPECT_EQ(lines[1].text, "");
@@ -168,7 +168,7 @@ TEST(EditingClosures, BuiltParagraphsAndOwnedBlocks) {
 
   const std::vector<doc::BlockPtr> shared{doc::share_block(doc::Paragraph::from_text("p", {})),
                                           doc::share_block(nested_chain(2, "S"))};
-  const std::vector<doc::Block> owned = cmd::paste::owned_blocks(shared);
+  const std::vector<doc::Block> owned = commands::paste::owned_blocks(shared);
   ASSERT_EQ(owned.size(), 2u);
   EXPECT_EQ(owned[0], *shared[0]);
   EXPECT_EQ(owned[1], *shared[1]);
@@ -185,22 +185,22 @@ TEST(EditingClosures, BuiltParagraphsAndOwnedBlocks) {
 }
 
 TEST(ReferencesLookups, HeadingsBookmarkEndsCaptionsAndFigureLines) {
-  using cmd::references::TargetEntry;
+  using commands::references::TargetEntry;
   const doc::Pos here{doc::StoryRef::body(), {0}, 0};
   const std::vector<TargetEntry> headings{{"Summary", here}, {"Introduction to Methods", here}, {"Intro", here}};
-  EXPECT_EQ(cmd::references::find_heading_by_prefix(headings, "Intro"), &headings[1]);
-  EXPECT_EQ(cmd::references::find_heading_by_prefix(headings, "Summary"), &headings[0]);
-  EXPECT_EQ(cmd::references::find_heading_by_prefix(headings, "intro"), nullptr);
+  EXPECT_EQ(commands::references::find_heading_by_prefix(headings, "Intro"), &headings[1]);
+  EXPECT_EQ(commands::references::find_heading_by_prefix(headings, "Summary"), &headings[0]);
+  EXPECT_EQ(commands::references::find_heading_by_prefix(headings, "intro"), nullptr);
 
   // "Figure" + end of "r1" + ": text" + end of "r2" at the paragraph's end.
   const doc::Paragraph p = para_with("Figure: text", {{6, InlineObject::BookmarkEnd{"r1"}},
                                                       {15, InlineObject::BookmarkEnd{"r2"}}});
   const std::vector<std::size_t> offsets{6, 15};
-  EXPECT_TRUE(cmd::references::has_ref_bookmark_end(p, offsets, "r1", true));
-  EXPECT_FALSE(cmd::references::has_ref_bookmark_end(p, offsets, "r1", false));
-  EXPECT_TRUE(cmd::references::has_ref_bookmark_end(p, offsets, "r2", false));
-  EXPECT_FALSE(cmd::references::has_ref_bookmark_end(p, offsets, "r2", true));
-  EXPECT_FALSE(cmd::references::has_ref_bookmark_end(p, std::vector<std::size_t>{15}, "r1", true));
+  EXPECT_TRUE(commands::references::has_ref_bookmark_end(p, offsets, "r1", true));
+  EXPECT_FALSE(commands::references::has_ref_bookmark_end(p, offsets, "r1", false));
+  EXPECT_TRUE(commands::references::has_ref_bookmark_end(p, offsets, "r2", false));
+  EXPECT_FALSE(commands::references::has_ref_bookmark_end(p, offsets, "r2", true));
+  EXPECT_FALSE(commands::references::has_ref_bookmark_end(p, std::vector<std::size_t>{15}, "r1", true));
 
   doc::Document d = doc::Document::create();
   d.body.clear();
@@ -214,24 +214,24 @@ TEST(ReferencesLookups, HeadingsBookmarkEndsCaptionsAndFigureLines) {
   d.body.push_back(doc::share_block(caption("Figure 2", "caption")));
   d.body.push_back(doc::share_block(caption("Figure 3", "Caption")));
   const std::vector<doc::Path> paths{{0}, {1}, {2}, {3}, {}, {9}};
-  EXPECT_EQ(cmd::references::count_earlier_captions(d, doc::StoryRef::body(), paths, doc::Path{3}, "Figure"), 1u);
-  EXPECT_EQ(cmd::references::count_earlier_captions(d, doc::StoryRef::body(), paths, doc::Path{4}, "Figure"), 2u);
-  EXPECT_EQ(cmd::references::count_earlier_captions(d, doc::StoryRef::body(), paths, doc::Path{3}, "Table"), 1u);
-  EXPECT_EQ(cmd::references::count_earlier_captions(d, doc::StoryRef::body(), paths, doc::Path{0}, "Figure"), 0u);
+  EXPECT_EQ(commands::references::count_earlier_captions(d, doc::StoryRef::body(), paths, doc::Path{3}, "Figure"), 1u);
+  EXPECT_EQ(commands::references::count_earlier_captions(d, doc::StoryRef::body(), paths, doc::Path{4}, "Figure"), 2u);
+  EXPECT_EQ(commands::references::count_earlier_captions(d, doc::StoryRef::body(), paths, doc::Path{3}, "Table"), 1u);
+  EXPECT_EQ(commands::references::count_earlier_captions(d, doc::StoryRef::body(), paths, doc::Path{0}, "Figure"), 0u);
 
-  EXPECT_EQ(cmd::references::figure_table_line("Figure 1\tPlan", 12),
+  EXPECT_EQ(commands::references::figure_table_line("Figure 1\tPlan", 12),
             (std::pair<std::string, bool>{"Figure 1\tPlan\t12", false}));
 }
 
 TEST(ReviewAndEquationLookups, FirstMatchWins) {
-  using cmd::review::ProofIssue;
+  using commands::review::ProofIssue;
   const auto issue = [](std::uint64_t from, std::uint64_t to) {
     return ProofIssue{{doc::StoryRef::body(), doc::Path{0}, from}, {doc::StoryRef::body(), doc::Path{0}, to}, "m", {}, false};
   };
   const std::vector<ProofIssue> items{issue(0, 4), issue(4, 9), issue(12, 15)};
   const std::pair<std::size_t, const ProofIssue*> at[] = {
       {0, &items[0]}, {4, &items[0]}, {5, &items[1]}, {9, &items[1]}, {10, nullptr}, {15, &items[2]}, {16, nullptr}};
-  for (const auto& [offset, want] : at) EXPECT_EQ(cmd::review::item_at(items, offset), want) << offset;
+  for (const auto& [offset, want] : at) EXPECT_EQ(commands::review::item_at(items, offset), want) << offset;
 
   const doc::Paragraph p = para_with("", {{0, InlineObject::CommentStart{1}},
                                           {3, InlineObject::CommentStart{2}},
@@ -240,27 +240,27 @@ TEST(ReviewAndEquationLookups, FirstMatchWins) {
                                           {12, InlineObject::BookmarkEnd{"1"}}});
   const std::vector<std::size_t> offsets{12, 9, 6, 3, 0, 1};
   const std::vector<std::uint32_t> ids{1};
-  EXPECT_EQ(cmd::review::comment_marker_offsets(p, offsets, ids), (std::vector<std::size_t>{9, 0}));
+  EXPECT_EQ(commands::review::comment_marker_offsets(p, offsets, ids), (std::vector<std::size_t>{9, 0}));
 
   using doc::math_edit::StructureAction;
   const std::vector<StructureAction> actions{{"frac.skewed", 1, "Skewed"}, {"frac.linear", 1, "Linear"},
                                              {"frac.skewed", 0, "Skewed"}};
-  EXPECT_EQ(cmd::equation::find_structure(actions, "frac.skewed"), &actions[0]);
-  EXPECT_EQ(cmd::equation::find_structure(actions, "frac.remove"), nullptr);
+  EXPECT_EQ(commands::equation::find_structure(actions, "frac.skewed"), &actions[0]);
+  EXPECT_EQ(commands::equation::find_structure(actions, "frac.remove"), nullptr);
 }
 
 TEST(Listings, VersionsMacrosAndFourNumbers) {
   std::deque<engine::session::VersionEntry> versions;
   versions.push_back({"Draft", "2026-01-02T03:04:05Z", doc::Document::create()});
   versions.push_back({"Final", "2026-02-03T04:05:06Z", doc::Document::create()});
-  EXPECT_EQ(base::to_compact(cmd::file::version_entries(versions)),
+  EXPECT_EQ(base::to_compact(commands::file::version_entries(versions)),
             R"([{"date":"2026-01-02T03:04:05Z","index":0,"label":"Draft"},)"
             R"({"date":"2026-02-03T04:05:06Z","index":1,"label":"Final"}])");
 
   std::map<std::string, std::vector<engine::session::MacroStep>> macros;
   macros["b"] = {{"format.bold", base::Json::object()}, {"text.insert", base::Json{{"text", "x"}}}};
   macros["A"] = {};
-  const auto listed = cmd::tools::macro_entries(macros);
+  const auto listed = commands::tools::macro_entries(macros);
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0].first, "A");
   EXPECT_EQ(base::to_compact(listed[0].second), "[]");
@@ -285,21 +285,21 @@ TEST(MergeFields, MatchingAndTrimming) {
       {{"First"}, std::nullopt},
       {{""}, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(cmd::mailings::match_field(columns, c.aliases), c.column);
+  for (const Case& c : cases) EXPECT_EQ(commands::mailings::match_field(columns, c.aliases), c.column);
   const std::vector<std::string> only_spaced{"First Name"};
   const std::string_view alias[] = {"FirstName"};
-  EXPECT_EQ(cmd::mailings::match_field(only_spaced, alias), "First Name");
+  EXPECT_EQ(commands::mailings::match_field(only_spaced, alias), "First Name");
 
   std::vector<std::string> fields{"  Ada ", "\u00A0London\u2003", "", "no-trim"};
-  cmd::mailings::trim_fields(fields);
+  commands::mailings::trim_fields(fields);
   EXPECT_EQ(fields, (std::vector<std::string>{"Ada", "London", "", "no-trim"}));
 }
 
 TEST(CommandHelpers, DisplayNamesAndRequestedHighlights) {
-  EXPECT_EQ(engine::cmd::display_name(doc::Highlight::Gray50), "Gray50");
-  EXPECT_EQ(engine::cmd::display_name(doc::Highlight::BrightGreen), "BrightGreen");
-  EXPECT_EQ(engine::cmd::display_name(doc::ShapeKind::TextBox), "TextBox");
-  using engine::cmd::format::highlight_from_request;
+  EXPECT_EQ(commands::display_name(doc::Highlight::Gray50), "Gray50");
+  EXPECT_EQ(commands::display_name(doc::Highlight::BrightGreen), "BrightGreen");
+  EXPECT_EQ(commands::display_name(doc::ShapeKind::TextBox), "TextBox");
+  using commands::format::highlight_from_request;
   for (const char* name : {"BRIGHTGREEN", "brightgreen", "Bright Green", "green"}) {
     EXPECT_EQ(highlight_from_request(name), doc::Highlight::BrightGreen) << name;
   }

@@ -52,8 +52,8 @@ Json picture_params(const Bytes& bytes) { return Json{{"data", base::base64_enco
 
 class FixedClock : public ::testing::Test {
  protected:
-  void SetUp() override { engine::cmd::set_fixed_clock(kMarch4th2027); }
-  void TearDown() override { engine::cmd::set_fixed_clock(std::nullopt); }
+  void SetUp() override { commands::set_fixed_clock(kMarch4th2027); }
+  void TearDown() override { commands::set_fixed_clock(std::nullopt); }
 };
 
 // A file in a fresh temporary folder, removed afterwards.
@@ -278,7 +278,7 @@ TEST_F(TempFiles, PictureFromAPath) {
   // A device or a huge file ends at once instead of being read whole.
   EXPECT_EQ(run_error(s, "insert.picture", Json{{"path", "/dev/zero"}}), "/dev/zero: not a regular file");
   const std::string huge = write("huge.png", std::string(png.begin(), png.end()));
-  std::filesystem::resize_file(huge, engine::cmd::kMaxPictureBytes + 1);  // sparse
+  std::filesystem::resize_file(huge, commands::kMaxPictureBytes + 1);  // sparse
   EXPECT_EQ(run_error(s, "insert.picture", Json{{"path", huge}}), "image is larger than 200 MB");
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using engine::cmd::format_date_at;
+using commands::format_date_at;
 
 TEST(FormatDate, PatternsAtAFixedTime) {
   const std::string_view at = "2027-03-04T14:07:09Z";  // a Thursday

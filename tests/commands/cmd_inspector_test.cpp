@@ -84,7 +84,7 @@ TEST(StyleInspector, DirectFormattingThatChangesNothingIsLeftOut) {
   s.selection = Selection{body_at({0}, 8), body_at({0}, 5)};
   report = run_ok(s, "styles.inspect", Json::object());
   EXPECT_EQ(report["character"]["direct"], Json::array({entry("italic", true)}));
-  EXPECT_EQ(report, engine::cmd::inspector::reveal(s));
+  EXPECT_EQ(report, commands::inspector::reveal(s));
 }
 
 TEST(StyleInspector, LinksLanguagesAndCharacterStylesAreNotDirectFormatting) {

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace para_test;
-namespace lists = engine::cmd::lists;
+namespace lists = commands::lists;
 
 std::uint32_t list_of(const Session& s, std::uint32_t block) {
   const auto& n = props(s, block).numbering;
@@ -343,7 +343,7 @@ TEST(ListLookups, EffectiveLevelsFallBackToTheDefaults) {
 
 // The paragraph tests of "list.define" read the paragraph's own properties only.
 TEST(ListDefineTests, OwnNumberingAndOwnStyleOnly) {
-  namespace lists = engine::cmd::lists;
+  namespace lists = commands::lists;
   doc::Paragraph numbered;
   numbered.props.numbering = doc::NumRef{3, 2};
   doc::Paragraph styled;

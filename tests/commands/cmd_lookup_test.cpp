@@ -21,26 +21,26 @@ TEST(FindBookmark, FirstExactMatchInDocumentOrder) {
   d.body.push_back(doc::share_block(para_with_bookmark("one", "Intro")));
   d.body.push_back(doc::share_block(para_with_bookmark("two", "intro")));
   d.body.push_back(doc::share_block(para_with_bookmark("three", "Intro")));
-  const std::vector<engine::cmd::BookmarkEntry> marks = d.bookmarks();
+  const std::vector<commands::BookmarkEntry> marks = d.bookmarks();
   ASSERT_EQ(marks.size(), 3u);
 
-  const engine::cmd::BookmarkEntry* first = engine::cmd::find_bookmark(marks, "Intro");
+  const commands::BookmarkEntry* first = commands::find_bookmark(marks, "Intro");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first, &marks[0]);
   EXPECT_EQ(first->second.path, doc::Path{0});
   EXPECT_EQ(first->second.off, 3u);
 
-  const engine::cmd::BookmarkEntry* lower = engine::cmd::find_bookmark(marks, "intro");
+  const commands::BookmarkEntry* lower = commands::find_bookmark(marks, "intro");
   ASSERT_NE(lower, nullptr);
   EXPECT_EQ(lower->second.path, doc::Path{1});
 }
 
 TEST(FindBookmark, NoMatch) {
-  const std::vector<engine::cmd::BookmarkEntry> marks{{"Intro", doc::Pos{}}};
-  EXPECT_EQ(engine::cmd::find_bookmark(marks, "INTRO"), nullptr);
-  EXPECT_EQ(engine::cmd::find_bookmark(marks, "Intro "), nullptr);
-  EXPECT_EQ(engine::cmd::find_bookmark(marks, ""), nullptr);
-  EXPECT_EQ(engine::cmd::find_bookmark({}, "Intro"), nullptr);
+  const std::vector<commands::BookmarkEntry> marks{{"Intro", doc::Pos{}}};
+  EXPECT_EQ(commands::find_bookmark(marks, "INTRO"), nullptr);
+  EXPECT_EQ(commands::find_bookmark(marks, "Intro "), nullptr);
+  EXPECT_EQ(commands::find_bookmark(marks, ""), nullptr);
+  EXPECT_EQ(commands::find_bookmark({}, "Intro"), nullptr);
 }
 
 }  // namespace

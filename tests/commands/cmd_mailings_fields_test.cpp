@@ -16,7 +16,7 @@
 
 namespace {
 
-namespace mm = engine::cmd::mailings;
+namespace mm = commands::mailings;
 using base::Json;
 using engine::session::MailMergeState;
 using engine::session::Session;

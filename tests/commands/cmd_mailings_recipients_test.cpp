@@ -20,7 +20,7 @@
 
 namespace {
 
-namespace mm = engine::cmd::mailings;
+namespace mm = commands::mailings;
 using base::Json;
 using engine::session::Session;
 using Records = std::vector<std::vector<std::string>>;

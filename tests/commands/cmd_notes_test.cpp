@@ -103,7 +103,7 @@ TEST(Notes, NextFootnoteVisitsEveryReferenceAndWraps) {
   const std::vector<doc::Pos> expected{at({0}, 1), at({1}, 3), at({2}, 4), at({0}, 1)};
   for (const doc::Pos& want : expected) {
     EXPECT_EQ(run_ok(s, "references.nextFootnote", Json::object()),
-              (Json{{"anchor", engine::cmd::pos_json(want)}, {"focus", engine::cmd::pos_json(want)}}));
+              (Json{{"anchor", commands::pos_json(want)}, {"focus", commands::pos_json(want)}}));
   }
   // A reference exactly at the caret is passed over.
   s.selection = Selection::caret(at({1}, 3));

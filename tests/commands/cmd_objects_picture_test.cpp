@@ -64,7 +64,7 @@ TEST(PictureCommands, SizeKeepsTheAspectUnlessTold) {
   Session shaped(body_of({para_with("", {{0, shape(doc::ShapeKind::Ellipse, 20, 10)}})}), program_services());
   ASSERT_TRUE(shaped.execute("select.objects", Json::object()));
   ASSERT_TRUE(shaped.execute("picture.size", Json::parse(R"({"height": 40})")));
-  EXPECT_EQ(engine::cmd::objects::selected_object(shaped)->second->size(), (std::pair<float, float>{80, 40}));
+  EXPECT_EQ(commands::objects::selected_object(shaped)->second->size(), (std::pair<float, float>{80, 40}));
 }
 
 TEST(PictureCommands, CropReplacesAllFourSides) {

@@ -306,12 +306,12 @@ TEST(PicturePixels, FailuresChangeNothing) {
 
   // The pipeline's own tests, behind the availability test of the rows.
   Session shape_selected = with_selected(shape());
-  const auto not_picture = engine::cmd::objects::edit_picture_pixels(shape_selected, [](Image&) -> base::Status { return {}; });
+  const auto not_picture = commands::objects::edit_picture_pixels(shape_selected, [](Image&) -> base::Status { return {}; });
   ASSERT_FALSE(not_picture);
   EXPECT_EQ(not_picture.error().kind, CommandError::Kind::Unavailable);
   EXPECT_EQ(not_picture.error().text, "not a picture");
   Session nothing(body_of({para_with("ab", {})}), program_services());
-  const auto no_picture = engine::cmd::objects::edit_picture_pixels(nothing, [](Image&) -> base::Status { return {}; });
+  const auto no_picture = commands::objects::edit_picture_pixels(nothing, [](Image&) -> base::Status { return {}; });
   ASSERT_FALSE(no_picture);
   EXPECT_EQ(no_picture.error().text, "no picture");
   EXPECT_EQ(error_of(nothing, "picture.corrections", "{}"), "picture.corrections: select a picture first");

@@ -20,7 +20,7 @@ using doc::InlineObject;
 using engine::session::CommandError;
 using engine::session::Selection;
 using engine::session::Session;
-namespace objects = engine::cmd::objects;
+namespace objects = commands::objects;
 using namespace object_doc_test;
 // The test picture, not the picture module's namespace.
 using object_doc_test::picture;
@@ -62,7 +62,7 @@ TEST(ObjectCommands, AddObjectByIndicesSelectsTheFirstAndAddsTheRest) {
   const auto reply = s.execute("select.addObject", Json::parse(R"({"objects": [2, 0]})"));
   ASSERT_TRUE(reply) << reply.error().text;
   EXPECT_EQ((*reply)["selected"], Json::array({pos_of({1}, 1), pos_of({0}, 0)}));
-  const auto selected = engine::cmd::objects::selected_object(s);
+  const auto selected = commands::objects::selected_object(s);
   ASSERT_TRUE(selected.has_value());
   EXPECT_EQ(selected->first, body_at({1}, 1));
   EXPECT_EQ(objects::object_selection(s), (std::vector<doc::Pos>{body_at({1}, 1), body_at({0}, 0)}));
@@ -136,7 +136,7 @@ TEST(ObjectCommands, SelectObjectsIndexReading) {
   for (const Case& c : cases) {
     const auto r = s.execute("select.objects", Json::parse(c.params));
     ASSERT_TRUE(r) << c.params << ": " << r.error().text;
-    const auto selected = engine::cmd::objects::selected_object(s);
+    const auto selected = commands::objects::selected_object(s);
     ASSERT_TRUE(selected.has_value()) << c.params;
     EXPECT_EQ(selected->first, c.want) << c.params;
     EXPECT_EQ(s.selection.focus.off, c.want.off + 3) << c.params;

@@ -18,11 +18,11 @@
 namespace {
 
 using doc::InlineObject;
-using engine::cmd::objects::PlacedChild;
-using engine::cmd::objects::Placement;
+using commands::objects::PlacedChild;
+using commands::objects::Placement;
 using engine::session::Selection;
 using engine::session::Session;
-namespace objects = engine::cmd::objects;
+namespace objects = commands::objects;
 using namespace object_doc_test;
 // The test picture, not the picture module's namespace.
 using object_doc_test::picture;
@@ -101,7 +101,7 @@ TEST(ObjectSelection, SelectedAsAnObjectNeedsExactlyOnePlaceholder) {
   };
   for (const Case& c : cases) {
     s.selection = c.selection;
-    const auto got = engine::cmd::objects::selected_object(s);
+    const auto got = commands::objects::selected_object(s);
     if (c.want == nullptr) {
       EXPECT_FALSE(got.has_value()) << c.name;
     } else {

@@ -84,7 +84,7 @@ TEST(ParaBorders, SidesGiveExactlyTheNamedSides) {
   EXPECT_EQ(error_of(s, "para.borders", {{"sides", Json::array()}}), "bad parameters: `sides` is an object");
 
   const engine::session::CommandResult<Borders> direct =
-      engine::cmd::para::border_param(Json{{"between", {{"style", "thick"}}}, {"inside_v", Json::object()}}, 2, 3);
+      commands::para::border_param(Json{{"between", {{"style", "thick"}}}, {"inside_v", Json::object()}}, 2, 3);
   ASSERT_TRUE(direct.has_value());
   EXPECT_EQ(*direct, sides(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                            line(0.5f, 2, BorderStyle::Thick)));
@@ -223,7 +223,7 @@ TEST(ParaSort, FailsAcrossPlacesOverTablesAndChangesNothing) {
 
   // A sort reached directly with an end past its block list.
   s.selection = Selection{at({0}, 0), at({7}, 0)};
-  const engine::session::Reply past = engine::cmd::para::sort(s, Json::object());
+  const engine::session::Reply past = commands::para::sort(s, Json::object());
   ASSERT_FALSE(past);
   EXPECT_EQ(past.error().fmt(), "bad range");
 }

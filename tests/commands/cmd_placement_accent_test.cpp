@@ -17,7 +17,7 @@ using object_doc_test::picture;
 using doc::RelativeTo;
 using doc::Wrap;
 using engine::session::Session;
-namespace objects = engine::cmd::objects;
+namespace objects = commands::objects;
 
 // "ab" with the object at offset 1.
 Session with_object(InlineObject object) {
@@ -114,9 +114,9 @@ TEST(AccentColor, RecoloursTheStylesThatCarryTheAccent) {
   sides_only.para.borders = sides(std::nullopt, automatic);
   d.styles.styles.push_back(sides_only);
 
-  engine::cmd::design::apply_accent_color(d, accent);
+  commands::design::apply_accent_color(d, accent);
   const doc::Document once = d;
-  engine::cmd::design::apply_accent_color(d, accent);
+  commands::design::apply_accent_color(d, accent);
   EXPECT_EQ(d, once) << "a second call changes nothing more";
 
   for (const doc::Style& st : d.styles.styles) {
@@ -140,7 +140,7 @@ TEST(AccentColor, AShortThemeListStaysAsItIs) {
   for (std::size_t size : {0u, 4u}) {
     doc::Document d = doc::Document::create();
     d.settings.themeColors.assign(size, doc::Rgb{1, 1, 1});
-    engine::cmd::design::apply_accent_color(d, doc::Rgb{9, 9, 9});
+    commands::design::apply_accent_color(d, doc::Rgb{9, 9, 9});
     EXPECT_EQ(d.settings.themeColors, std::vector<doc::Rgb>(size, doc::Rgb{1, 1, 1}));
     EXPECT_EQ(d.styles.get("Heading3")->chr.color, doc::TextColor::of(doc::Rgb{9, 9, 9}));
     EXPECT_NE(d.styles.get("Heading6")->chr.color, doc::TextColor::of(doc::Rgb{9, 9, 9}));
@@ -149,7 +149,7 @@ TEST(AccentColor, AShortThemeListStaysAsItIs) {
   plain.styles.styles.clear();
   plain.styles.styles.push_back(style_with("Body"));
   const doc::StyleSheet before = plain.styles;
-  engine::cmd::design::apply_accent_color(plain, doc::Rgb{7, 7, 7});
+  commands::design::apply_accent_color(plain, doc::Rgb{7, 7, 7});
   EXPECT_EQ(plain.styles, before);
   EXPECT_EQ(plain.settings.themeColors.at(4), (doc::Rgb{7, 7, 7}));
 }

@@ -156,8 +156,8 @@ TEST(ProofingIssues, GrammarIssuesCarryTheirOwnSuggestions) {
   const Json listed = run_ok(s, "review.issues", Json::object());
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0]["kind"], "grammar");
-  const std::vector<engine::cmd::review::ProofIssue> found =
-      engine::cmd::review::paragraph_issues(s, doc::StoryRef::body(), doc::Path{0});
+  const std::vector<commands::review::ProofIssue> found =
+      commands::review::paragraph_issues(s, doc::StoryRef::body(), doc::Path{0});
   ASSERT_EQ(found.size(), 1u);
   EXPECT_TRUE(found[0].grammar);
   Json own = Json::array();

@@ -20,23 +20,23 @@ namespace {
 using namespace session_test;
 using session_run_test::run_error;
 using session_run_test::run_ok;
-namespace fr = engine::cmd::fmt_revisions;
+namespace fr = commands::fmt_revisions;
 
 // The time the tests set by hand.
 std::int64_t g_now = 1'700'000'000;
 
 void tick() {
   ++g_now;
-  engine::cmd::set_fixed_clock(g_now);
+  commands::set_fixed_clock(g_now);
 }
 
 class TrackedChanges : public ::testing::Test {
  protected:
   void SetUp() override {
     g_now = 1'700'000'000;
-    engine::cmd::set_fixed_clock(g_now);
+    commands::set_fixed_clock(g_now);
   }
-  void TearDown() override { engine::cmd::set_fixed_clock(std::nullopt); }
+  void TearDown() override { commands::set_fixed_clock(std::nullopt); }
 };
 
 Session tracked_session(std::initializer_list<std::string_view> texts) {
@@ -318,7 +318,7 @@ TEST(TrackedChangeList, AdjacentFormatRunsJoinAndOtherRunsSplit) {
   d.body.clear();
   d.body.push_back(doc::share_block(std::move(p)));
   d.revisions.push_back(doc::Revision{doc::RevisionKind::Format, "A", "D"});
-  const auto list = engine::cmd::review::collect_changes(d);
+  const auto list = commands::review::collect_changes(d);
   // bold | bold+italic (other props) | insert | bold over the inserted run and the last one
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list[0].end.off, 2u);
@@ -329,9 +329,9 @@ TEST(TrackedChangeList, AdjacentFormatRunsJoinAndOtherRunsSplit) {
   EXPECT_EQ(list[3].end.off, 8u);
 
   // A revision outside the list gives null author and date.
-  engine::cmd::review::TrackedChange odd = list[0];
+  commands::review::TrackedChange odd = list[0];
   odd.rev = 7;
-  const Json j = engine::cmd::review::change_json(d, odd);
+  const Json j = commands::review::change_json(d, odd);
   EXPECT_TRUE(j["author"].is_null());
   EXPECT_TRUE(j["date"].is_null());
 }
@@ -466,7 +466,7 @@ TEST_F(TrackedChanges, ParagraphMarksJoinOnAcceptedDeletionAndClearAtTheEnd) {
   Session rejected(doc::Document(s.doc), program_services());
   const Json listed = run_ok(s, "review.changes", Json::object());
   ASSERT_EQ(listed.size(), 2u);
-  EXPECT_EQ(listed[0]["end"], engine::cmd::pos_json(at({1}, 0)));  // up to the next block
+  EXPECT_EQ(listed[0]["end"], commands::pos_json(at({1}, 0)));  // up to the next block
   EXPECT_EQ(listed[1]["start"], listed[1]["end"]);                 // nothing follows the last
   s.selection = Selection::caret(at({0}, 5));
   run_ok(s, "review.accept", Json::object());

@@ -180,11 +180,11 @@ TEST(ReviewComments, ListingAndVisitingFollowDocumentOrder) {
   ASSERT_EQ(listed.size(), 3u);
   EXPECT_EQ(listed[0]["id"], 1);
   EXPECT_EQ(listed[0]["text"], "on bbb");
-  EXPECT_EQ(listed[0]["anchor"], engine::cmd::pos_json(at({0}, 4)));
+  EXPECT_EQ(listed[0]["anchor"], commands::pos_json(at({0}, 4)));
   EXPECT_EQ(listed[0]["resolved"], false);
   EXPECT_TRUE(listed[0]["parent"].is_null());
   EXPECT_EQ(listed[1]["id"], 0);
-  EXPECT_EQ(listed[1]["anchor"], engine::cmd::pos_json(at({1}, 0)));
+  EXPECT_EQ(listed[1]["anchor"], commands::pos_json(at({1}, 0)));
   EXPECT_EQ(listed[2]["id"], 2);
   EXPECT_TRUE(listed[2]["anchor"].is_null());
   EXPECT_FALSE(listed[0].contains("initials"));

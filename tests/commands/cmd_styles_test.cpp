@@ -364,7 +364,7 @@ TEST(StylesDelete, TableStylesRebaseAndRestyleTheirTables) {
 
   EXPECT_EQ(error_of(s, "styles.delete", {{"style", "TableGrid"}}),
             "`Table Grid` is a built-in table style and can't be deleted");
-  const engine::session::Reply not_table = engine::cmd::table_style::delete_style(s, "Normal");
+  const engine::session::Reply not_table = commands::table_style::delete_style(s, "Normal");
   ASSERT_FALSE(not_table);
   EXPECT_EQ(not_table.error().fmt(), "bad parameters: `Normal` isn't a table style");
 }

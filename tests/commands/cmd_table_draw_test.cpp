@@ -13,7 +13,7 @@
 
 namespace {
 
-namespace draw = engine::cmd::table_draw;
+namespace draw = commands::table_draw;
 using draw::CellBox;
 using draw::CellIndex;
 

@@ -18,7 +18,7 @@
 namespace {
 
 using namespace para_test;
-namespace table = engine::cmd::table;
+namespace table = commands::table;
 using table::CellRef;
 
 constexpr const char* kNotInTable = "not available: the cursor isn't in a table";
@@ -893,14 +893,14 @@ TEST(TableStyleCommands, StyleFromJsonPreviewsWithoutChangingTheSession) {
   Session s = session_with(grid_table(1, 1));
   s.doc.styles.set_style(custom_table_style("A", "TableGrid"));
   const std::vector<doc::Style> before = s.doc.styles.styles;
-  const auto taken = engine::cmd::table_style::style_from_json(
+  const auto taken = commands::table_style::style_from_json(
       s, Json{{"name", "A Name"}, {"basedOn", "A"}, {"headerRow", {{"fill", "112233"}}}});
   ASSERT_TRUE(taken);
   EXPECT_EQ(taken->parts.headerFill, doc::parse_hex_color("112233"));
-  EXPECT_FALSE(engine::cmd::table_style::style_from_json(s, Json{{"name", "N"}, {"basedOn", "Nope"}}));
-  EXPECT_FALSE(engine::cmd::table_style::style_from_json(s, Json::array()));
+  EXPECT_FALSE(commands::table_style::style_from_json(s, Json{{"name", "N"}, {"basedOn", "Nope"}}));
+  EXPECT_FALSE(commands::table_style::style_from_json(s, Json::array()));
   const auto modified =
-      engine::cmd::table_style::style_from_json(s, Json{{"style", "A"}, {"name", ""}, {"bandSize", 2}});
+      commands::table_style::style_from_json(s, Json{{"style", "A"}, {"name", ""}, {"bandSize", 2}});
   ASSERT_TRUE(modified);
   EXPECT_EQ(modified->parts.bandSize, std::optional<std::uint32_t>(2));
   EXPECT_EQ(s.doc.styles.styles, before);

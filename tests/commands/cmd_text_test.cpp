@@ -402,7 +402,7 @@ TEST(TypingCommands, TypingParagraphsMatchesTheCommandsRunOneByOne) {
       run(*s, "text.insert", Json{{"text", "!"}});
       run(*s, "text.newParagraph");
     }
-    const Reply fast_reply = engine::cmd::text::type_paragraphs(fast, text);
+    const Reply fast_reply = commands::text::type_paragraphs(fast, text);
     Reply slow_reply = Json(nullptr);
     std::size_t start = 0;
     for (bool first = true;; first = false) {
@@ -452,7 +452,7 @@ TEST(IndentSteps, MoveToTheDefaultTabGridOrChangeTheListLevel) {
     s.doc.settings.defaultTab = c.tab;
     para_mut(s, {0}).props.indentLeft = c.left;
     const bool indent = c.id == "para.indent";
-    ASSERT_TRUE((indent ? engine::cmd::para::indent : engine::cmd::para::outdent)(s, Json::object()));
+    ASSERT_TRUE((indent ? commands::para::indent : commands::para::outdent)(s, Json::object()));
     EXPECT_EQ(body_para(s, {0})->props.indentLeft, std::optional<float>(c.want))
         << c.id << " " << c.left;
   }
@@ -466,21 +466,21 @@ TEST(IndentSteps, MoveToTheDefaultTabGridOrChangeTheListLevel) {
   s.doc.styles.set_style(quoted);
   para_mut(s, {1}).props.style = "Indented";
   s.selection = Selection{at({0}, 0), at({1}, 2)};
-  ASSERT_TRUE(engine::cmd::para::indent(s, Json::object()));
+  ASSERT_TRUE(commands::para::indent(s, Json::object()));
   EXPECT_EQ(body_para(s, {0})->props.numbering, (doc::NumRef{4, 8}));
   EXPECT_FALSE(body_para(s, {0})->props.indentLeft.has_value());
   EXPECT_EQ(body_para(s, {1})->props.indentLeft, std::optional<float>(72));
 }
 
 TEST(TypingHelpers, PosParamReadsWholePositionsAndTheBlockShorthand) {
-  EXPECT_EQ(engine::cmd::pos_param(Json{{"block", 3}}), at({3}, 0));
-  EXPECT_EQ(engine::cmd::pos_param(Json{{"block", 3}, {"off", 2}}), at({3}, 2));
-  EXPECT_EQ(engine::cmd::pos_param(Json{{"block", 3}, {"off", 2.5}}), at({3}, 0));
-  EXPECT_EQ(engine::cmd::pos_param(Json{{"story", "body"}, {"path", {1, 0, 0, 0}}, {"off", 4}}),
+  EXPECT_EQ(commands::pos_param(Json{{"block", 3}}), at({3}, 0));
+  EXPECT_EQ(commands::pos_param(Json{{"block", 3}, {"off", 2}}), at({3}, 2));
+  EXPECT_EQ(commands::pos_param(Json{{"block", 3}, {"off", 2.5}}), at({3}, 0));
+  EXPECT_EQ(commands::pos_param(Json{{"story", "body"}, {"path", {1, 0, 0, 0}}, {"off", 4}}),
             at({1, 0, 0, 0}, 4));
-  EXPECT_EQ(engine::cmd::pos_param(Json::parse(R"(["body", [2], 1])")), at({2}, 1));
+  EXPECT_EQ(commands::pos_param(Json::parse(R"(["body", [2], 1])")), at({2}, 1));
   for (const Json& bad : {Json{{"block", -1}}, Json{{"block", 2.0}}, Json("block"), Json::object()}) {
-    EXPECT_FALSE(engine::cmd::pos_param(bad).has_value()) << bad.dump();
+    EXPECT_FALSE(commands::pos_param(bad).has_value()) << bad.dump();
   }
 }
 
@@ -494,11 +494,11 @@ TEST(TypingHelpers, ListAtCaretFollowsTheStyleUnlessListZeroIsDirect) {
   para_mut(s, {1}).props.style = "Numbered";
   para_mut(s, {1}).props.numbering = doc::NumRef{0, 0};
   s.selection = Selection::caret(at({0}, 1));
-  EXPECT_EQ(engine::cmd::lists::list_at_caret(s), std::optional<std::uint32_t>(7));
+  EXPECT_EQ(commands::lists::list_at_caret(s), std::optional<std::uint32_t>(7));
   s.selection = Selection::caret(at({1}, 1));
-  EXPECT_FALSE(engine::cmd::lists::list_at_caret(s).has_value());
+  EXPECT_FALSE(commands::lists::list_at_caret(s).has_value());
   s.selection = Selection::caret(at({2}, 1));
-  EXPECT_FALSE(engine::cmd::lists::list_at_caret(s).has_value());
+  EXPECT_FALSE(commands::lists::list_at_caret(s).has_value());
 }
 
 TEST(ShortcutLookup, FirstSpecInRegistryOrderWithFoldedCase) {

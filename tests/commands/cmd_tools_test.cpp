@@ -42,7 +42,7 @@ std::string first_text(const Session& s) {
 // The commands that joined the program last stand in their families' tables, and the registry
 // lists them together by name, between the drawing commands and Read Aloud.
 TEST(ToolsTable, LateCommandsListedInOrderBetweenDrawingAndReadAloud) {
-  EXPECT_EQ(engine::cmd::tools::commands().size(), 3u);
+  EXPECT_EQ(commands::tools::commands().size(), 3u);
   const std::vector<std::string> ids = {
       "edit.repeat",          "tools.recordMacro",     "tools.macros",          "tools.autocorrect",
       "review.compare",       "review.combine",        "file.accessibility",    "file.inspect",
@@ -86,7 +86,7 @@ TEST(ToolsTable, LateCommandsListedInOrderBetweenDrawingAndReadAloud) {
 
   // The drawing table ends with "review.hideInk"; until it is registered, the objects table
   // comes just before.
-  const auto objects = engine::cmd::objects::commands();
+  const auto objects = commands::objects::commands();
   EXPECT_EQ(specs[at - 1].id, s.registry().find("review.hideInk") != nullptr ? std::string("review.hideInk")
                                                                              : objects.back().id);
   EXPECT_EQ(specs[at + ids.size()].id, "review.readAloud");
@@ -100,10 +100,10 @@ TEST(ToolsTable, EveryRowOfTheReviewAndToolsAreasIsBuilt) {
   const auto add = [&ids](const std::string& id) {
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   };
-  for (auto table : {&engine::cmd::review::commands, &engine::cmd::references::commands,
-                     &engine::cmd::references::citation_commands, &engine::cmd::view::commands,
-                     &engine::cmd::design::commands, &engine::cmd::inspector::commands,
-                     &engine::cmd::mailings::commands, &engine::cmd::tools::commands}) {
+  for (auto table : {&commands::review::commands, &commands::references::commands,
+                     &commands::references::citation_commands, &commands::view::commands,
+                     &commands::design::commands, &commands::inspector::commands,
+                     &commands::mailings::commands, &commands::tools::commands}) {
     for (const auto& spec : table()) add(spec.id);
   }
   const Session listed = blank();
@@ -458,7 +458,7 @@ TEST(Inspection, AFailingNestedRemovalRollsEverythingBack) {
 
 // ---- Compare ----
 
-using engine::cmd::review::DiffMark;
+using commands::review::DiffMark;
 
 std::vector<std::string> words(std::initializer_list<const char*> list) { return {list.begin(), list.end()}; }
 
@@ -484,16 +484,16 @@ TEST(LcsDiff, ScriptsWithTiesToRemovalAndCaps) {
       {words({"ab"}), words({"a"}), {R, A}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(engine::cmd::review::lcs_diff(c.first, c.second), c.script);
+    EXPECT_EQ(commands::review::lcs_diff(c.first, c.second), c.script);
   }
   // Only the first 4,000 tokens of each list take part.
   std::vector<std::string> many(4005, "w");
   const std::vector<std::string> one = words({"w"});
-  const std::vector<DiffMark> capped = engine::cmd::review::lcs_diff(many, one);
+  const std::vector<DiffMark> capped = commands::review::lcs_diff(many, one);
   ASSERT_EQ(capped.size(), 4000u);
   EXPECT_EQ(capped.front(), C);
   EXPECT_EQ(std::count(capped.begin(), capped.end(), R), 3999);
-  EXPECT_EQ(engine::cmd::review::lcs_diff(one, many).size(), 4000u);
+  EXPECT_EQ(commands::review::lcs_diff(one, many).size(), 4000u);
 }
 
 TEST(SplitWords, OnlyTheSpaceSeparates) {
@@ -503,7 +503,7 @@ TEST(SplitWords, OnlyTheSpaceSeparates) {
       {"a\tb\u00A0c, d ", {"a\tb\u00A0c, ", "d "}},
       {"   ", {" ", " ", " "}},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(engine::cmd::review::split_words(text), expected) << text;
+  for (const auto& [text, expected] : cases) EXPECT_EQ(commands::review::split_words(text), expected) << text;
 }
 
 // Each run of a body paragraph as "text", "-text" (deleted) or "+text" (inserted).

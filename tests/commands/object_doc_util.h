@@ -99,7 +99,7 @@ inline engine::session::Session with_selected(InlineObject object) {
 
 // The object selected as an object.
 inline const InlineObject& selected_object_of(const engine::session::Session& s) {
-  const auto selected = engine::cmd::objects::selected_object(s);
+  const auto selected = commands::objects::selected_object(s);
   EXPECT_TRUE(selected.has_value());
   return *selected->second;
 }

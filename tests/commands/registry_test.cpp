@@ -62,7 +62,7 @@ TEST(Registry, FindByShortcutComparesAlternativesWithoutAsciiCase) {
 }
 
 TEST(Registry, BuildHoldsTheInlineSpecsInRegistryOrder) {
-  const CommandRegistry r = engine::cmd::build_registry();
+  const CommandRegistry r = commands::build_registry();
   std::vector<std::string> ids;
   for (const CommandSpec& c : r.specs) {
     if (c.id == "select.column" || c.id == "edit.pasteSpecial" || c.id == "list.define" ||

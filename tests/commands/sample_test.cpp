@@ -117,7 +117,7 @@ TEST(SampleTemplates, LetterReportResume) {
   const doc::Document letter = engine::sample::letter();
   ASSERT_EQ(letter.body.size(), 15u);
   EXPECT_EQ(style_of(para(letter, 0)), "Title");
-  EXPECT_EQ(para(letter, 3).text, engine::cmd::format_date("MMMM d, yyyy"));
+  EXPECT_EQ(para(letter, 3).text, commands::format_date("MMMM d, yyyy"));
   EXPECT_TRUE(para(letter, 1).text.starts_with("123 Your Street \u00B7 City, ST 00000 \u00B7 "));
   EXPECT_EQ(para(letter, 14).text, "Your Name");
   EXPECT_FALSE(para(letter, 14).props.style);

@@ -12,7 +12,7 @@
 namespace session_test {
 namespace {
 
-namespace cmd = engine::cmd;
+namespace cmd = commands;
 
 Json parse(std::string_view text) {
   auto v = base::parse_json(text);
@@ -35,7 +35,7 @@ TEST(CmdParams, RequireF32) {
       {R"({"size": true})", std::nullopt},
   };
   for (const Case& c : cases) {
-    auto got = cmd::require_f32(parse(c.params), "size");
+    auto got = commands::require_f32(parse(c.params), "size");
     if (c.value) {
       ASSERT_TRUE(got) << c.params;
       EXPECT_EQ(*got, *c.value);
@@ -47,14 +47,14 @@ TEST(CmdParams, RequireF32) {
 }
 
 TEST(CmdParams, StringReaders) {
-  EXPECT_EQ(cmd::require_str(parse(R"({"name": "Ann"})"), "name").value(), "Ann");
+  EXPECT_EQ(commands::require_str(parse(R"({"name": "Ann"})"), "name").value(), "Ann");
   for (const char* p : {R"({"name": 5})", R"({"name": null})", R"({})", R"(["name"])", "null"}) {
-    auto got = cmd::require_str(parse(p), "name");
+    auto got = commands::require_str(parse(p), "name");
     ASSERT_FALSE(got) << p;
     EXPECT_EQ(got.error().fmt(), "bad parameters: `name` (string) is required");
-    EXPECT_FALSE(cmd::optional_str(parse(p), "name").has_value()) << p;
+    EXPECT_FALSE(commands::optional_str(parse(p), "name").has_value()) << p;
   }
-  EXPECT_EQ(cmd::optional_str(parse(R"({"name": ""})"), "name"), std::optional<std::string>(""));
+  EXPECT_EQ(commands::optional_str(parse(R"({"name": ""})"), "name"), std::optional<std::string>(""));
 }
 
 TEST(CmdParams, StoryParamFallsBackToTheCaretsStory) {
@@ -75,29 +75,29 @@ TEST(CmdParams, StoryParamFallsBackToTheCaretsStory) {
       {R"({})", doc::StoryRef::of_part(9)},
       {R"(["body"])", doc::StoryRef::of_part(9)},
   };
-  for (const Case& c : cases) EXPECT_EQ(cmd::story_param(s, parse(c.params)), c.story) << c.params;
+  for (const Case& c : cases) EXPECT_EQ(commands::story_param(s, parse(c.params)), c.story) << c.params;
 }
 
 TEST(CmdReplies, SelectionReplyWritesBothPositions) {
   Session s = test_session(doc_of({"hello world"}));
   s.selection = Selection::caret(at({0}, 5));
-  EXPECT_EQ(cmd::selection_reply(s),
+  EXPECT_EQ(commands::selection_reply(s),
             parse(R"({"anchor": {"off": 5, "path": [0], "story": "body"},
                       "focus": {"off": 5, "path": [0], "story": "body"}})"));
   s.selection = Selection{at({2, 0, 1, 0}, 0), at({0}, 1, doc::StoryRef::of_part(4))};
-  EXPECT_EQ(cmd::selection_reply(s),
+  EXPECT_EQ(commands::selection_reply(s),
             parse(R"({"anchor": {"off": 0, "path": [2, 0, 1, 0], "story": "body"},
                       "focus": {"off": 1, "path": [0], "story": {"part": 4}}})"));
-  EXPECT_EQ(cmd::pos_json(at({1}, 2)), parse(R"({"off": 2, "path": [1], "story": "body"})"));
+  EXPECT_EQ(commands::pos_json(at({1}, 2)), parse(R"({"off": 2, "path": [1], "story": "body"})"));
 }
 
 TEST(CmdTime, Iso8601FromUnixSeconds) {
-  EXPECT_EQ(cmd::iso8601_from_unix(946684799), "1999-12-31T23:59:59Z");
-  EXPECT_EQ(cmd::iso8601_from_unix(951897909), "2000-03-01T08:05:09Z");
-  EXPECT_EQ(cmd::iso8601_from_unix(951782400), "2000-02-29T00:00:00Z");
-  EXPECT_EQ(cmd::iso8601_from_unix(0), "1970-01-01T00:00:00Z");
-  EXPECT_EQ(cmd::iso8601_from_unix(-5), "1970-01-01T00:00:00Z");
-  const std::string now = cmd::now_iso8601();
+  EXPECT_EQ(commands::iso8601_from_unix(946684799), "1999-12-31T23:59:59Z");
+  EXPECT_EQ(commands::iso8601_from_unix(951897909), "2000-03-01T08:05:09Z");
+  EXPECT_EQ(commands::iso8601_from_unix(951782400), "2000-02-29T00:00:00Z");
+  EXPECT_EQ(commands::iso8601_from_unix(0), "1970-01-01T00:00:00Z");
+  EXPECT_EQ(commands::iso8601_from_unix(-5), "1970-01-01T00:00:00Z");
+  const std::string now = commands::now_iso8601();
   EXPECT_EQ(now.size(), 20u);
   EXPECT_GE(now, "2024-01-01T00:00:00Z");
 }
@@ -117,20 +117,20 @@ TEST(CmdFormat, CommonValue) {
   std::vector<const doc::CharProps*> same{&a, &b};
   std::vector<const doc::CharProps*> mixed{&a, &b, &c};
 
-  const Json eleven = cmd::format::common_value(same, size);
+  const Json eleven = commands::format::common_value(same, size);
   EXPECT_TRUE(eleven.is_number_float());
   EXPECT_EQ(eleven.get<double>(), 11.0);
-  EXPECT_TRUE(cmd::format::common_value(mixed, size).is_null());
-  EXPECT_TRUE(cmd::format::common_value({}, size).is_null());
-  EXPECT_TRUE(cmd::format::common_value(same, font).is_null());  // case differs
+  EXPECT_TRUE(commands::format::common_value(mixed, size).is_null());
+  EXPECT_TRUE(commands::format::common_value({}, size).is_null());
+  EXPECT_TRUE(commands::format::common_value(same, font).is_null());  // case differs
 
   // An integer and a fraction of the same value differ; containers compare element-wise.
   const auto by_size = [](const doc::CharProps& c) -> Json {
     return *c.size == 11 ? Json(11) : Json(11.0);
   };
-  EXPECT_TRUE(cmd::format::common_value(mixed, by_size).is_null());
+  EXPECT_TRUE(commands::format::common_value(mixed, by_size).is_null());
   const auto listed = [](const doc::CharProps&) -> Json { return parse(R"({"a": [1, "x"]})"); };
-  EXPECT_EQ(cmd::format::common_value(mixed, listed), parse(R"({"a": [1, "x"]})"));
+  EXPECT_EQ(commands::format::common_value(mixed, listed), parse(R"({"a": [1, "x"]})"));
 }
 
 // ---- Editing with change tracking ----
@@ -171,11 +171,11 @@ TEST(CmdEdit, DeleteSelectionWithoutTracking) {
   Session s = test_session(doc_of({"abc", "def"}));
   s.selection = Selection::caret(at({0}, 1));
   const doc::Document before = s.doc;
-  EXPECT_EQ(cmd::delete_selection(s).value(), at({0}, 1));
+  EXPECT_EQ(commands::delete_selection(s).value(), at({0}, 1));
   EXPECT_EQ(s.doc, before);
 
   s.selection = Selection{at({1}, 1), at({0}, 1)};
-  EXPECT_EQ(cmd::delete_selection(s).value(), at({0}, 1));
+  EXPECT_EQ(commands::delete_selection(s).value(), at({0}, 1));
   EXPECT_EQ(text_of(s), "aef");
   EXPECT_EQ(s.selection, Selection::caret(at({0}, 1)));
 }
@@ -194,7 +194,7 @@ TEST(CmdEdit, TrackedDeletionRemovesOnlyTheAuthorsOwnInsertions) {
   s.doc.body = doc::Blocks{doc::share_block(std::move(p))};
   s.selection = Selection{at({0}, 0), at({0}, 15)};
 
-  ASSERT_EQ(cmd::delete_selection(s).value(), at({0}, 0));
+  ASSERT_EQ(commands::delete_selection(s).value(), at({0}, 0));
   const doc::Paragraph& got = para_at(s, {0});
   EXPECT_EQ(got.text, "theirsplain");  // own insertion gone, the rest kept
   EXPECT_EQ(live_text(got), "");
@@ -208,7 +208,7 @@ TEST(CmdEdit, TrackedDeletionRemovesOnlyTheAuthorsOwnInsertions) {
 TEST(CmdEdit, TrackedDeletionAcrossParagraphsMarksTheBreak) {
   Session s = tracked_session({"abcd", "efgh"});
   const doc::Pos start = at({0}, 2);
-  ASSERT_TRUE(cmd::delete_range_tracked(s, start, at({1}, 2)));
+  ASSERT_TRUE(commands::delete_range_tracked(s, start, at({1}, 2)));
   EXPECT_EQ(live_text(para_at(s, {0})), "ab");
   EXPECT_EQ(live_text(para_at(s, {1})), "gh");
   EXPECT_TRUE(para_at(s, {0}).mark.del.has_value());
@@ -221,7 +221,7 @@ TEST(CmdEdit, TrackedDeletionAcrossParagraphsMarksTheBreak) {
   doc::EditResult<doc::Paragraph*> first = t.doc.para_mut(doc::StoryRef::body(), doc::Path{0});
   ASSERT_TRUE(first);
   (*first)->mark.ins = own.ins;
-  ASSERT_TRUE(cmd::delete_range_tracked(t, at({0}, 2), at({1}, 2)));
+  ASSERT_TRUE(commands::delete_range_tracked(t, at({0}, 2), at({1}, 2)));
   ASSERT_EQ(t.doc.body.size(), 1u);
   EXPECT_EQ(para_at(t, {0}).text, "abcdefgh");
   EXPECT_EQ(live_text(para_at(t, {0})), "abgh");
@@ -231,7 +231,7 @@ TEST(CmdEdit, TrackedDeletionBeforeATableLeavesTheLastMarkAlone) {
   Session s = tracked_session({"abcd"});
   s.doc.body.push_back(doc::share_block(doc::Table::create(1, 1, 100)));
   s.doc.body.push_back(doc::share_block(para("after")));
-  ASSERT_TRUE(cmd::delete_range_tracked(s, at({0}, 1), at({2}, 2)));
+  ASSERT_TRUE(commands::delete_range_tracked(s, at({0}, 1), at({2}, 2)));
   EXPECT_EQ(live_text(para_at(s, {0})), "a");
   EXPECT_FALSE(para_at(s, {0}).mark.del.has_value());
   EXPECT_EQ(live_text(para_at(s, {2})), "ter");
@@ -243,10 +243,10 @@ TEST(CmdEdit, RevisionRecordsAreSharedWithinOneSecond) {
   std::uint32_t b = 0;
   std::string now;
   do {  // retry should the clock tick between the two calls
-    now = cmd::now_iso8601();
+    now = commands::now_iso8601();
     a = s.revision_for(doc::RevisionKind::Delete);
     b = s.revision_for(doc::RevisionKind::Delete);
-  } while (cmd::now_iso8601() != now);
+  } while (commands::now_iso8601() != now);
   EXPECT_EQ(a, b);
   EXPECT_NE(s.revision_for(doc::RevisionKind::Insert), a);
   s.author = "Bo";
@@ -266,17 +266,17 @@ TEST(CmdEdit, SplitParagraphAppliesTheNextStyleOnlyAtTheEnd) {
     (*q)->props.numbering = doc::NumRef{3, 0};
     (*q)->mark.bold = true;
   }
-  EXPECT_EQ(cmd::split_paragraph(s, at({0}, 5)).value(), at({1}, 0));
+  EXPECT_EQ(commands::split_paragraph(s, at({0}, 5)).value(), at({1}, 0));
   EXPECT_EQ(para_at(s, {1}).props.style, std::optional<std::string>("Normal"));
   EXPECT_FALSE(para_at(s, {1}).props.numbering.has_value());
   EXPECT_EQ(para_at(s, {1}).mark, doc::CharProps{});
 
-  EXPECT_EQ(cmd::split_paragraph(s, at({2}, 2)).value(), at({3}, 0));
+  EXPECT_EQ(commands::split_paragraph(s, at({2}, 2)).value(), at({3}, 0));
   EXPECT_EQ(para_at(s, {2}).props.style, std::optional<std::string>("Heading1"));
   EXPECT_EQ(para_at(s, {3}).props.style, std::optional<std::string>("Heading1"));
   EXPECT_EQ(para_at(s, {3}).text, "dy");
 
-  auto missing = cmd::split_paragraph(s, at({9}, 0));
+  auto missing = commands::split_paragraph(s, at({9}, 0));
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().fmt(), "no paragraph at caret");
 }
@@ -305,7 +305,7 @@ TEST(CmdEdit, SplitParagraphOnListItems) {
     (*q)->props.numbering = doc::NumRef{5, c.level};
     (*q)->props.indentLeft = 36;
     (*q)->props.indentFirst = -18;
-    ASSERT_TRUE(cmd::split_paragraph(s, at({0}, 0)));
+    ASSERT_TRUE(commands::split_paragraph(s, at({0}, 0)));
     ASSERT_EQ(s.doc.body.size(), c.paragraphs_after);
     const doc::Paragraph& p = para_at(s, {0});
     EXPECT_EQ(p.props.numbering, c.numbering);
@@ -324,7 +324,7 @@ TEST(CmdEdit, TrackedEnterMarksTheNewBreakInserted) {
   auto q = s.doc.para_mut(doc::StoryRef::body(), doc::Path{0});
   ASSERT_TRUE(q);
   (*q)->mark.ins = theirs.ins;
-  ASSERT_EQ(cmd::split_paragraph(s, at({0}, 2)).value(), at({1}, 0));
+  ASSERT_EQ(commands::split_paragraph(s, at({0}, 2)).value(), at({1}, 0));
   const doc::Paragraph& first = para_at(s, {0});
   const doc::Paragraph& second = para_at(s, {1});
   ASSERT_TRUE(first.mark.ins.has_value());
@@ -339,7 +339,7 @@ TEST(CmdEdit, EndListItem) {
   p.props.numbering = doc::NumRef{4, 1};
   p.props.indentLeft = 36;
   const std::uint64_t stamp = p.stamp;
-  cmd::text::end_list_item(p);
+  commands::text::end_list_item(p);
   EXPECT_FALSE(p.props.style.has_value());
   EXPECT_FALSE(p.props.numbering.has_value());
   EXPECT_FALSE(p.props.indentLeft.has_value());
@@ -348,7 +348,7 @@ TEST(CmdEdit, EndListItem) {
   doc::Paragraph q = para("y");
   q.props.style = "Normal";
   q.props.numbering = doc::NumRef{4, 1};
-  cmd::text::end_list_item(q);
+  commands::text::end_list_item(q);
   EXPECT_EQ(q.props.style, std::optional<std::string>("Normal"));
   EXPECT_EQ(q.props.numbering, (doc::NumRef{0, 0}));
 }

@@ -303,12 +303,12 @@ TEST(Session, FindHighlightsServeTheCacheOfTheCurrentRevisionOnly) {
   Session s = test_session(doc_of({"abc"}));
   const engine::session::FindMatch m{at({0}, 0), at({0}, 1)};
   s.find.highlight_cache = engine::session::FindState::HighlightCache{s.revision, {m}};
-  EXPECT_TRUE(engine::cmd::edit::find_highlights(s).empty());  // highlighting off
+  EXPECT_TRUE(commands::edit::find_highlights(s).empty());  // highlighting off
   s.find.highlight = true;
-  ASSERT_EQ(engine::cmd::edit::find_highlights(s).size(), 1u);
-  EXPECT_EQ(engine::cmd::edit::find_highlights(s).front(), m);
+  ASSERT_EQ(commands::edit::find_highlights(s).size(), 1u);
+  EXPECT_EQ(commands::edit::find_highlights(s).front(), m);
   ASSERT_TRUE(s.execute("para.alignLeft", Json::object()));
-  EXPECT_TRUE(engine::cmd::edit::find_highlights(s).empty());  // recomputed at the new revision
+  EXPECT_TRUE(commands::edit::find_highlights(s).empty());  // recomputed at the new revision
   ASSERT_TRUE(s.find.highlight_cache.has_value());
   EXPECT_EQ(s.find.highlight_cache->revision, s.revision);
 }

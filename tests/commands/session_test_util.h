@@ -62,10 +62,10 @@ inline Reply insert_at_caret(Session& s, const Json& params) {
   auto end = s.doc.insert_text(s.selection.focus, text, s.caret_char_props());
   if (!end) return engine::session::fail(CommandError::from_edit_error(end.error()));
   s.selection = Selection::caret(*end);
-  return engine::cmd::selection_reply(s);
+  return commands::selection_reply(s);
 }
 
-inline Reply reply_selection(Session& s, const Json&) { return engine::cmd::selection_reply(s); }
+inline Reply reply_selection(Session& s, const Json&) { return commands::selection_reply(s); }
 
 inline CommandSpec spec(std::string id, bool edits, engine::session::CommandHandler handler,
                         engine::session::AvailabilityTest available = nullptr) {
@@ -95,12 +95,12 @@ inline std::vector<CommandSpec> test_specs() {
     doc::Pos p = s.selection.focus;
     if (p.off > 0) --p.off;
     s.selection = Selection::caret(p);
-    return engine::cmd::selection_reply(s);
+    return commands::selection_reply(s);
   }));
   out.push_back(spec("caret.stay", false, reply_selection));
   out.push_back(spec("select.addObject", false, [](Session& s, const Json&) -> Reply {
     s.added_objects.push_back(s.selection.focus);
-    return engine::cmd::selection_reply(s);
+    return commands::selection_reply(s);
   }));
   out.push_back(spec("view.zoom", false, [](Session& s, const Json&) -> Reply {
     s.view.zoom = 2.0F;
@@ -108,11 +108,11 @@ inline std::vector<CommandSpec> test_specs() {
   }));
   out.push_back(spec("edit.undo", false, [](Session& s, const Json&) -> Reply {
     s.undo();
-    return engine::cmd::selection_reply(s);
+    return commands::selection_reply(s);
   }));
   out.push_back(spec("edit.redo", false, [](Session& s, const Json&) -> Reply {
     s.redo();
-    return engine::cmd::selection_reply(s);
+    return commands::selection_reply(s);
   }));
   out.push_back(spec(
       "table.insertRowBelow", true, insert_at_caret,
@@ -143,7 +143,7 @@ inline std::vector<CommandSpec> test_specs() {
 
 inline std::shared_ptr<const CommandRegistry> test_registry() {
   static const std::shared_ptr<const CommandRegistry> r =
-      std::make_shared<const CommandRegistry>(engine::cmd::registry_of(test_specs()));
+      std::make_shared<const CommandRegistry>(commands::registry_of(test_specs()));
   return r;
 }
 

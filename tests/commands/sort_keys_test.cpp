@@ -15,14 +15,14 @@
 
 namespace {
 
-using engine::cmd::compare_sort_keys;
+using commands::compare_sort_keys;
 
 doc::BlockPtr para(const std::string& text) {
   return doc::share_block(doc::Paragraph::from_text(text, {}));
 }
 
 bool block_less(const doc::BlockPtr& a, const doc::BlockPtr& b, bool descending = false) {
-  return engine::cmd::para::sort_keys_less(engine::cmd::para::sort_key(a), engine::cmd::para::sort_key(b), descending);
+  return commands::para::sort_keys_less(commands::para::sort_key(a), commands::para::sort_key(b), descending);
 }
 
 bool para_less(const std::string& a, const std::string& b, bool descending = false) {
@@ -87,8 +87,8 @@ doc::Row row_of(std::vector<std::string> texts) {
 }
 
 bool row_less(const doc::Row& a, const doc::Row& b, bool descending = false) {
-  using engine::cmd::table::row_sort_key;
-  return engine::cmd::table::row_keys_less(row_sort_key(a, 0), row_sort_key(b, 0), descending);
+  using commands::table::row_sort_key;
+  return commands::table::row_keys_less(row_sort_key(a, 0), row_sort_key(b, 0), descending);
 }
 
 bool row_less(const std::string& a, const std::string& b, bool descending = false) {
@@ -112,7 +112,7 @@ TEST(SortKeys, TableRowOrder) {
   EXPECT_TRUE(row_less(doc::Row{}, row_of({"5"})));
   EXPECT_FALSE(row_less(row_of({"5"}), doc::Row{}));
 
-  using engine::cmd::table::cell_number;
+  using commands::table::cell_number;
   EXPECT_EQ(cell_number(" 1,000 "), 1000.0);
   EXPECT_EQ(cell_number("+3"), 3.0);
   EXPECT_EQ(cell_number("5."), 5.0);
@@ -130,13 +130,13 @@ TEST(SortKeys, CellText) {
   c.blocks.push_back(para("a"));
   c.blocks.push_back(doc::share_block(doc::Table{}));
   c.blocks.push_back(para("b"));
-  EXPECT_EQ(engine::cmd::table::cell_text(c), "a\nb");
-  EXPECT_EQ(engine::cmd::table::cell_text(doc::Cell{}), "");
+  EXPECT_EQ(commands::table::cell_text(c), "a\nb");
+  EXPECT_EQ(commands::table::cell_text(doc::Cell{}), "");
   doc::Paragraph field;
   field.text = "x\xEF\xBF\xBC";
   field.objects.push_back(doc::InlineObject::Field{"PAGE", "7", false});
   c.blocks = {doc::share_block(field)};
-  EXPECT_EQ(engine::cmd::table::cell_text(c), "x7");
+  EXPECT_EQ(commands::table::cell_text(c), "x7");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ const InlineObject::Shape& shape_at(const session::Session& s, const doc::Pos& p
 }
 
 doc::Pos pos_of(const Json& reply) {
-  const std::optional<doc::Pos> pos = engine::cmd::pos_param(reply);
+  const std::optional<doc::Pos> pos = commands::pos_param(reply);
   EXPECT_TRUE(pos) << reply;
   return pos.value_or(doc::Pos{});
 }
@@ -51,8 +51,8 @@ TEST_F(Ink, OnePointPenStrokeAndErasingIt) {
   ASSERT_TRUE(reply) << reply.error().fmt();
   EXPECT_EQ((*reply)["rect"], Json::parse("[99.25, 99.25, 1.5, 1.5]"));
   EXPECT_EQ((*reply)["page"], 0);
-  const std::vector<engine::cmd::draw::InkStroke> strokes =
-      engine::cmd::draw::page_ink_strokes(s, *s.layout(), 0);
+  const std::vector<commands::draw::InkStroke> strokes =
+      commands::draw::page_ink_strokes(s, *s.layout(), 0);
   ASSERT_EQ(strokes.size(), 1u);
   EXPECT_NEAR(strokes[0].frame.x, 99.25, 0.01) << "the stroke lands where it was drawn";
   EXPECT_NEAR(strokes[0].frame.y, 99.25, 0.01);
@@ -70,7 +70,7 @@ TEST_F(Ink, OnePointPenStrokeAndErasingIt) {
   const auto erased = s.execute("draw.erase", Json::parse(R"({"page": 0, "x": 100.5, "y": 100})"));
   ASSERT_TRUE(erased) << erased.error().fmt();
   EXPECT_EQ(pos_of((*erased)["erased"]), strokes[0].frame.pos);
-  EXPECT_TRUE(engine::cmd::draw::page_ink_strokes(s, *s.layout(), 0).empty());
+  EXPECT_TRUE(commands::draw::page_ink_strokes(s, *s.layout(), 0).empty());
 }
 
 TEST_F(Ink, ToolsColoursAndTheirStrokes) {
@@ -128,7 +128,7 @@ TEST_F(Ink, Refusals) {
   const auto second = s.execute("draw.stroke", Json::parse(R"({"page": 1.9, "points": [[100, 100]]})"));
   ASSERT_TRUE(second) << second.error().fmt();
   EXPECT_EQ((*second)["page"], 1);
-  EXPECT_EQ(engine::cmd::draw::page_ink_strokes(s, *s.layout(), 1).size(), 1u);
+  EXPECT_EQ(commands::draw::page_ink_strokes(s, *s.layout(), 1).size(), 1u);
 }
 
 TEST_F(Ink, ErasingBeforeTheCaretMovesItBackAndIsItsOwnUndoStep) {
@@ -142,7 +142,7 @@ TEST_F(Ink, ErasingBeforeTheCaretMovesItBackAndIsItsOwnUndoStep) {
   ASSERT_TRUE(erased) << erased.error().fmt();
   EXPECT_EQ(s.selection.focus.off, at.off + 5);
   ASSERT_TRUE(s.execute("edit.undo", Json::object()));
-  EXPECT_EQ(engine::cmd::draw::page_ink_strokes(s, *s.layout(), 0).size(), 1u);
+  EXPECT_EQ(commands::draw::page_ink_strokes(s, *s.layout(), 0).size(), 1u);
 }
 
 TEST_F(Ink, HitTestFollowsTheStrokesTurn) {
@@ -150,18 +150,18 @@ TEST_F(Ink, HitTestFollowsTheStrokesTurn) {
   const auto drawn = s.execute("draw.stroke", Json::parse(R"({"page": 0, "points": [[100, 300], [200, 300]]})"));
   ASSERT_TRUE(drawn) << drawn.error().fmt();
   const doc::Pos at = pos_of((*drawn)["pos"]);
-  EXPECT_EQ(engine::cmd::draw::hit_test(s, 0, 120, 301), at);
-  EXPECT_FALSE(engine::cmd::draw::hit_test(s, 0, 150, 260));
-  EXPECT_FALSE(engine::cmd::draw::hit_test(s, 1, 120, 301)) << "another page";
+  EXPECT_EQ(commands::draw::hit_test(s, 0, 120, 301), at);
+  EXPECT_FALSE(commands::draw::hit_test(s, 0, 150, 260));
+  EXPECT_FALSE(commands::draw::hit_test(s, 1, 120, 301)) << "another page";
   // Turned a quarter about its centre (150, 300), the stroke stands upright.
   s.selection = session::Selection{at, doc::Pos{at.story, at.path, at.off + 3}};
   ASSERT_TRUE(s.execute("arrange.rotation", Json::parse(R"({"degrees": 90})")));
-  EXPECT_FALSE(engine::cmd::draw::hit_test(s, 0, 120, 301));
-  EXPECT_EQ(engine::cmd::draw::hit_test(s, 0, 151, 260), at);
-  EXPECT_EQ(engine::cmd::draw::hit_test(s, 0, 149, 340), at);
+  EXPECT_FALSE(commands::draw::hit_test(s, 0, 120, 301));
+  EXPECT_EQ(commands::draw::hit_test(s, 0, 151, 260), at);
+  EXPECT_EQ(commands::draw::hit_test(s, 0, 149, 340), at);
   // Mirrored top to bottom on top of the turn, it still covers the same vertical line.
   ASSERT_TRUE(s.execute("arrange.rotation", Json::parse(R"({"degrees": 90, "flipV": true})")));
-  EXPECT_EQ(engine::cmd::draw::hit_test(s, 0, 151, 345), at);
+  EXPECT_EQ(commands::draw::hit_test(s, 0, 151, 345), at);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ inline pdf::PdfServices layout_services() {
   };
   s.paint_page = layout::paint_page;
   s.find_bookmark = [](std::span<const pdf::BookmarkEntry> entries, std::string_view name) {
-    return engine::cmd::find_bookmark(entries, name);
+    return commands::find_bookmark(entries, name);
   };
   return s;
 }

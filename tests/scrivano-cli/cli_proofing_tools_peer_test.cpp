@@ -134,14 +134,14 @@ TEST_F(ProofingToolsPeer, EveryCommandOfTheReviewAndToolsAreasAnswers) {
   const auto add = [&ids](const std::string& id) {
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   };
-  for (auto table : {&engine::cmd::review::commands, &engine::cmd::references::commands,
-                     &engine::cmd::references::citation_commands, &engine::cmd::view::commands, &engine::cmd::design::commands,
-                     &engine::cmd::inspector::commands, &engine::cmd::mailings::commands,
-                     &engine::cmd::tools::commands}) {
+  for (auto table : {&commands::review::commands, &commands::references::commands,
+                     &commands::references::citation_commands, &commands::view::commands, &commands::design::commands,
+                     &commands::inspector::commands, &commands::mailings::commands,
+                     &commands::tools::commands}) {
     for (const auto& spec : table()) add(spec.id);
   }
   // The commands listed together after the families' tables, between drawing and Read Aloud.
-  const std::vector<engine::session::CommandSpec> specs = engine::cmd::build_registry().specs;
+  const std::vector<engine::session::CommandSpec> specs = commands::build_registry().specs;
   auto late = std::find_if(specs.begin(), specs.end(), [](const auto& spec) { return spec.id == "edit.repeat"; });
   for (; late != specs.end() && late->id != "review.readAloud"; ++late) add(late->id);
   ASSERT_EQ(ids.size(), 146u);

@@ -25,7 +25,7 @@ using ui::App;
 // refuses its parameters.
 engine::session::SharedRegistry test_registry() {
   static const engine::session::SharedRegistry registry = [] {
-    engine::session::CommandRegistry program = engine::cmd::build_registry();
+    engine::session::CommandRegistry program = commands::build_registry();
     std::vector<engine::session::CommandSpec> specs = program.specs;
     for (const char* id : {"para.tabs", "para.borders", "table.properties", "design.pageBorders",
                            "review.trackingOptions", "insert.field", "insert.symbol", "mailings.insertField",
@@ -43,7 +43,7 @@ engine::session::SharedRegistry test_registry() {
       specs.push_back(std::move(spec));
     }
     return std::make_shared<const engine::session::CommandRegistry>(
-        engine::cmd::registry_of(std::move(specs)));
+        commands::registry_of(std::move(specs)));
   }();
   return registry;
 }

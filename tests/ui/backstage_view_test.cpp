@@ -69,7 +69,7 @@ struct CommandLog {
 
 class FileView : public ::testing::Test {
  protected:
-  void TearDown() override { engine::cmd::set_fixed_clock(std::nullopt); }
+  void TearDown() override { commands::set_fixed_clock(std::nullopt); }
 };
 
 TEST_F(FileView, OpensOnTheAskedPageAndEscapeClosesIt) {
@@ -130,7 +130,7 @@ TEST_F(FileView, GreetingFollowsTheUtcHour) {
       {1'766'080'800, "Good evening"},    // 18:00 UTC
   };
   for (const auto& [seconds, greeting] : cases) {
-    engine::cmd::set_fixed_clock(seconds);
+    commands::set_fixed_clock(seconds);
     view.frame();
     EXPECT_TRUE(find_widget(view, "heading", greeting).has_value()) << greeting;
   }

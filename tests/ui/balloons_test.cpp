@@ -58,9 +58,9 @@ TEST(Balloons, AuthorColoursRepeatAfterFive) {
 TEST(Balloons, FormatChangesAndDescriptions) {
   doc::Document d = doc::Document::create();
   d.revisions.push_back(doc::Revision{doc::RevisionKind::Format, "Ana", ""});
-  std::vector<engine::cmd::review::TrackedChange> changes;
+  std::vector<commands::review::TrackedChange> changes;
   for (int i = 0; i < 502; ++i) {
-    engine::cmd::review::TrackedChange c;
+    commands::review::TrackedChange c;
     c.kind = i == 1 ? doc::RevisionKind::Insert : doc::RevisionKind::Format;
     c.start.off = static_cast<std::uint64_t>(i);
     if (i == 0) c.rev = 0;

@@ -319,7 +319,7 @@ TEST(PageOverlays, FindMatchesPaintAtMostFiveThousand) {
   v.app.session.find.find_text = "x";
   v.app.session.find.highlight = true;
   v.frame();
-  ASSERT_EQ(engine::cmd::edit::find_highlights(v.app.session).size(), 12000u);
+  ASSERT_EQ(commands::edit::find_highlights(v.app.session).size(), 12000u);
   const ui::theme::InterfacePalette palette = ui::theme::InterfacePalette::light();
   EXPECT_EQ(count_with(v, "rect ", colour(palette.highlight_yellow)), 5000u);
 }
@@ -334,7 +334,7 @@ TEST(PageOverlays, ObjectSelectionInTheBodyIsNotFilledTextIs) {
   ASSERT_TRUE(v.app.run_command("insert.picture", base::Json{{"data", base::base64_encode(*png)}}));
   const doc::Pos object{doc::StoryRef::body(), doc::Path{0}, 0};
   v.app.session.selection = engine::session::Selection{object, doc::Pos{object.story, object.path, 3}};
-  ASSERT_TRUE(engine::cmd::objects::selected_object(v.app.session).has_value());
+  ASSERT_TRUE(commands::objects::selected_object(v.app.session).has_value());
   v.frame();
   EXPECT_EQ(count_with(v, "rect ", colour(palette.selection)), 0u);
   EXPECT_FALSE(v.app.canvas.selection_top_rect.has_value());

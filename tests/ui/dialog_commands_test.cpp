@@ -80,7 +80,7 @@ TEST(DialogCommands, PageSetupAndColumnsApply) {
   setup.landscape = true;
   setup.left = 1.25F;
   run_all(s, ui::dialogs::page_setup_commands(setup));
-  const doc::SectionProps section = engine::cmd::layout::section_at_caret(s);
+  const doc::SectionProps section = commands::layout::section_at_caret(s);
   EXPECT_TRUE(section.landscape);
   EXPECT_FLOAT_EQ(section.marginLeft, 90);
   EXPECT_FLOAT_EQ(section.marginTop, 72);
@@ -89,7 +89,7 @@ TEST(DialogCommands, PageSetupAndColumnsApply) {
   ui::ColumnsForm columns = ui::ColumnsForm::from_session(s);
   columns.apply_preset("three");
   run_all(s, {{"layout.columns", columns.to_params()}});
-  EXPECT_EQ(engine::cmd::layout::section_at_caret(s).columns.count, 3U);
+  EXPECT_EQ(commands::layout::section_at_caret(s).columns.count, 3U);
   columns.apply_preset("left");
   run_all(s, {{"layout.columns", columns.to_params()}});
   const ui::ColumnsForm reopened = ui::ColumnsForm::from_session(s);

@@ -47,7 +47,7 @@ TEST(EquationGalleryData, SymbolSetsHoverTextsTileSizesAndPaging) {
   EXPECT_EQ(dialogs::symbol_hover_text("\U0001D49C"), "\U0001D49C  U+1D49C");
 
   std::vector<std::pair<std::string, Point>> sizes;
-  for (const auto& group : engine::cmd::equation::structure_groups()) {
+  for (const auto& group : commands::equation::structure_groups()) {
     for (const auto& section : group.sections) sizes.emplace_back(section.label, dialogs::structure_tile_size(section));
   }
   const auto size_of = [&](std::string_view label) {

@@ -31,7 +31,7 @@ using ui::App;
 // The program's registry with "file.exportPng" and "file.saveAs" answering which ran.
 engine::session::SharedRegistry export_registry() {
   static const engine::session::SharedRegistry registry = [] {
-    std::vector<engine::session::CommandSpec> specs = engine::cmd::build_registry().specs;
+    std::vector<engine::session::CommandSpec> specs = commands::build_registry().specs;
     for (const char* id : {"file.exportPng", "file.saveAs"}) {
       std::erase_if(specs, [id](const engine::session::CommandSpec& s) { return s.id == id; });
       engine::session::CommandSpec spec;
@@ -42,7 +42,7 @@ engine::session::SharedRegistry export_registry() {
       specs.push_back(std::move(spec));
     }
     return std::make_shared<const engine::session::CommandRegistry>(
-        engine::cmd::registry_of(std::move(specs)));
+        commands::registry_of(std::move(specs)));
   }();
   return registry;
 }

@@ -74,7 +74,7 @@ TEST(InkOnPage, AClickSendsOnePointAndPaintsADot) {
   EXPECT_TRUE(params_of(sent, "caret.set").empty()) << "the text does not see the pointer";
   EXPECT_FALSE(v.app.canvas.ink_stroke);
   const auto layout = v.app.session.layout();
-  EXPECT_EQ(engine::cmd::draw::page_ink_strokes(v.app.session, *layout, 0).size(), 1U);
+  EXPECT_EQ(commands::draw::page_ink_strokes(v.app.session, *layout, 0).size(), 1U);
 }
 
 TEST(InkOnPage, PointsEveryOneAndAHalfScreenPointsOnTheFirstPage) {
@@ -136,7 +136,7 @@ TEST(InkOnPage, OneEraserDragOverThreeStrokesIsOneUndoStep) {
   }
   v.app.session.view.draw.mode = DrawMode::Eraser;
   v.frame();
-  const auto strokes = [&] { return engine::cmd::draw::page_ink_strokes(v.app.session, *v.app.session.layout(), 0).size(); };
+  const auto strokes = [&] { return commands::draw::page_ink_strokes(v.app.session, *v.app.session.layout(), 0).size(); };
   ASSERT_EQ(strokes(), 3U);
   v.take_sent();
   Point p = v.at(0, 200, 280);

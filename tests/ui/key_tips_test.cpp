@@ -46,7 +46,7 @@ const std::vector<TabTips> kExpected = {
 };
 
 TEST(KeyTipTables, EveryTabsTipsAndLabelsInEntryOrder) {
-  const engine::session::CommandRegistry registry = engine::cmd::build_registry();
+  const engine::session::CommandRegistry registry = commands::build_registry();
   for (const TabTips& tab : kExpected) {
     SCOPED_TRACE(tab.tab);
     const std::vector<ui::keytips::KeyTipEntry> entries = ui::keytips::tab_entries(tab.tab);

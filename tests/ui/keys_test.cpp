@@ -294,7 +294,7 @@ TEST(ObjectKeys, ArrowsNudgeTheSelectedObject) {
   Focused v;
   ASSERT_TRUE(v.app.run_command("insert.shape", Json{{"select", true}}));
   ASSERT_TRUE(v.app.run_command("arrange.wrap", Json::object()));  // floating
-  ASSERT_TRUE(engine::cmd::objects::selected_object(v.app.session).has_value());
+  ASSERT_TRUE(commands::objects::selected_object(v.app.session).has_value());
   v.take_sent();
   struct Case {
     const char* key;
@@ -320,7 +320,7 @@ TEST(ObjectKeys, ArrowsNudgeTheSelectedObject) {
     EXPECT_EQ(sent[0].params["dy"].get<double>(), c.dy);
   }
   // Still selected after the nudges; Enter on a shape without text does nothing of its own.
-  EXPECT_TRUE(engine::cmd::objects::selected_object(v.app.session).has_value());
+  EXPECT_TRUE(commands::objects::selected_object(v.app.session).has_value());
   EXPECT_FALSE(ui::objects::enter_selected_textbox(v.app));
 }
 
@@ -348,7 +348,7 @@ TEST(ObjectKeys, EnterAndTypingGoIntoASelectedTextBox) {
   before.off -= 3;
   const Json select{{"anchor", json::to_value_pos(before)}, {"focus", json::to_value_pos(*anchor)}};
   ASSERT_TRUE(v.app.run_command("select.range", select));
-  ASSERT_TRUE(engine::cmd::objects::selected_object(v.app.session).has_value());
+  ASSERT_TRUE(commands::objects::selected_object(v.app.session).has_value());
   v.take_sent();
 
   v.frame({press("Enter")});

@@ -27,7 +27,7 @@ struct WithShape : PageView {
     frame();
     EXPECT_TRUE(app.run_command("insert.shape", Json{{"select", true}}));
     EXPECT_TRUE(app.run_command("arrange.wrap", Json::object()));
-    anchor = engine::cmd::objects::selected_object(app.session).value().first;
+    anchor = commands::objects::selected_object(app.session).value().first;
     frame();
     take_sent();
   }
@@ -71,7 +71,7 @@ TEST(ObjectDrag, PressSelectsAndADragMovesByOneCommand) {
               p.off += 3;
               return p;
             }()));
-  EXPECT_TRUE(engine::cmd::objects::selected_object(v.app.session).has_value());
+  EXPECT_TRUE(commands::objects::selected_object(v.app.session).has_value());
   // A drag of 30 screen points right and 15 down.
   v.drag(centre, Point{centre.x + 30, centre.y + 15});
   sent = v.take_sent();

@@ -58,7 +58,7 @@ inline ui::toolkit::Modifiers mods(bool shift, bool ctrl, bool alt) {
 
 // The program's registry with every handler wrapped to note its command first.
 inline engine::session::SharedRegistry recording_registry(std::shared_ptr<SentLog> log) {
-  std::vector<engine::session::CommandSpec> specs = engine::cmd::build_registry().specs;
+  std::vector<engine::session::CommandSpec> specs = commands::build_registry().specs;
   for (engine::session::CommandSpec& spec : specs) {
     // The ribbon asks for the formatting at the caret, and on the Equation tab for the
     // equation there, every frame; those queries are not commands the page view sends.
@@ -69,7 +69,7 @@ inline engine::session::SharedRegistry recording_registry(std::shared_ptr<SentLo
     };
   }
   return std::make_shared<const engine::session::CommandRegistry>(
-      engine::cmd::registry_of(std::move(specs)));
+      commands::registry_of(std::move(specs)));
 }
 
 // A document of `pages` pages: one paragraph each, every one after the first starting a page.

@@ -174,7 +174,7 @@ struct AppFixture {
 TEST(RotationField, TenDragFramesMakeOneUndoStep) {
   AppFixture f;
   ASSERT_TRUE(f.app.run_command("insert.shape", Json::object()));
-  ASSERT_EQ(engine::cmd::objects::selected_objects(f.app.session, 1).size(), 1u);
+  ASSERT_EQ(commands::objects::selected_objects(f.app.session, 1).size(), 1u);
   f.ran.clear();
   const std::size_t steps = f.app.session.undo_stack.size();
   const auto draw = [&] { ui::ribbon::rotation_field(f.ctx, f.app, Point{10, 10}); };
@@ -412,7 +412,7 @@ TEST(RibbonSizeGroups, ContextualTabsShowTheirFieldsInTheirGroups) {
     if (w.kind == "numberField" && w.area == "ribbon" && w.group == "Size") fields.push_back(w.label);
   }
   EXPECT_EQ(fields, (std::vector<std::string>{"W:", "H:", "Rotation:"}));
-  const auto selected = engine::cmd::objects::selected_objects(f.app.session, 1);
+  const auto selected = commands::objects::selected_objects(f.app.session, 1);
   ASSERT_EQ(selected.size(), 1u);
   const auto* shape = selected[0].object.get_if<doc::InlineObject::Shape>();
   ASSERT_TRUE(shape);

@@ -314,7 +314,7 @@ TEST(PictureAltText, TypingInTheWindowChangesThePictureAndNotTheText) {
   window.run_frame(g.app);
   window.run_frame(g.app);
   EXPECT_EQ(g.app.session.doc.para_at(doc::StoryRef::body(), doc::Path{0})->text, text_before);
-  const auto selected = engine::cmd::objects::selected_objects(g.app.session, 1);
+  const auto selected = commands::objects::selected_objects(g.app.session, 1);
   ASSERT_EQ(selected.size(), 1u);
   const auto* image = selected[0].object.get_if<doc::InlineObject::Image>();
   ASSERT_TRUE(image);

@@ -36,14 +36,14 @@ constexpr std::string_view kItemTabs[] = {"Home",     "Insert", "Draw",   "Desig
 
 // The program's commands, every one available, each only noting that it ran.
 engine::session::SharedRegistry recording_registry() {
-  std::vector<engine::session::CommandSpec> specs = engine::cmd::build_registry().specs;
+  std::vector<engine::session::CommandSpec> specs = commands::build_registry().specs;
   for (engine::session::CommandSpec& spec : specs) {
     spec.available = nullptr;
     spec.edits = false;
     spec.handler = [](engine::session::Session&, const Json&) -> engine::session::Reply { return Json::object(); };
   }
   return std::make_shared<const engine::session::CommandRegistry>(
-      engine::cmd::registry_of(std::move(specs)));
+      commands::registry_of(std::move(specs)));
 }
 
 // The recording registry in place of the program's commands.

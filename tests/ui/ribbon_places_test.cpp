@@ -59,7 +59,7 @@ std::vector<std::pair<std::string, std::string>> ribbon_commands() {
 }
 
 TEST(RibbonPlaces, EveryControlsCommandIsRegisteredWithTheControlsPlace) {
-  const CommandRegistry registry = engine::cmd::build_registry();
+  const CommandRegistry registry = commands::build_registry();
   const auto controls = ribbon_commands();
   ASSERT_GT(controls.size(), 100u);
   std::set<std::pair<std::string, std::string>, std::less<>> repeats_seen;
@@ -82,7 +82,7 @@ TEST(RibbonPlaces, EveryControlsCommandIsRegisteredWithTheControlsPlace) {
 }
 
 TEST(RibbonPlaces, ARepeatedCommandsOwnPlaceIsARibbonGroup) {
-  const CommandRegistry registry = engine::cmd::build_registry();
+  const CommandRegistry registry = commands::build_registry();
   std::set<std::string, std::less<>> groups;
   for (std::string_view tab : kTabs) {
     for (const ui::ribbon::GroupDef& group : ui::ribbon::tab_row(tab)) {

@@ -69,7 +69,7 @@ TEST(ManageStyles, SelectionSummaryAndHandOver) {
   ASSERT_TRUE(s.execute("styles.apply", Json{{"style", "Heading1"}}));
   auto dialog = ui::dialogs::open_manage_styles(s);
   EXPECT_EQ(dialog.selected, "Heading1");
-  const Json list = engine::cmd::para::managed_styles(s, false);
+  const Json list = commands::para::managed_styles(s, false);
   const Json* entry = ui::dialogs::repair_selection(list, dialog.selected);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ((*entry)["id"], "Heading1");

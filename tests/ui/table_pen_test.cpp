@@ -130,8 +130,8 @@ TEST(TablePenOnPage, EraserHighlightsANearBorderAndMergesAtTheRelease) {
   // A two-column table drawn by the pen: a box, then a vertical split down its middle.
   ASSERT_TRUE(v.app.run_command("table.draw", Json{{"page", 0}, {"x0", 72}, {"y0", 200}, {"x1", 372}, {"y1", 260}}));
   v.frame();
-  const std::vector<engine::cmd::table_draw::CellBox> boxes =
-      engine::cmd::table_draw::page_cell_boxes(*v.app.session.layout(), 0);
+  const std::vector<commands::table_draw::CellBox> boxes =
+      commands::table_draw::page_cell_boxes(*v.app.session.layout(), 0);
   ASSERT_EQ(boxes.size(), 1U);
   const float middle = boxes[0].x + boxes[0].w / 2;
   const float row_y = boxes[0].y + boxes[0].h / 2;
@@ -148,8 +148,8 @@ TEST(TablePenOnPage, EraserHighlightsANearBorderAndMergesAtTheRelease) {
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->rows.at(0).cells.size(), 2U);
   const auto layout = v.app.session.layout();
-  const std::optional<engine::cmd::table_draw::BorderHit> border =
-      engine::cmd::table_draw::border_at(*layout, 0, middle, row_y);
+  const std::optional<commands::table_draw::BorderHit> border =
+      commands::table_draw::border_at(*layout, 0, middle, row_y);
   ASSERT_TRUE(border);
 
   ASSERT_TRUE(v.app.run_command("table.eraser", Json::object()));

@@ -24,7 +24,7 @@
 #include "layout/query/caret.h"
 #include "layout/query/pages.h"
 
-namespace engine::cmd::file {
+namespace commands::file {
 namespace {
 
 constexpr std::size_t kMaxBlocks = 2000;
@@ -305,4 +305,4 @@ Reply set_text(Session& s, const base::Json& params) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::file
+}  // namespace commands::file

@@ -11,7 +11,7 @@
 #include "commands/file/info.h"
 #include "engine/json/doc_values.h"
 
-namespace engine::cmd::file {
+namespace commands::file {
 
 namespace {
 
@@ -122,4 +122,4 @@ Reply check_compatibility(Session& s, const base::Json&) {
   return reply;
 }
 
-}  // namespace engine::cmd::file
+}  // namespace commands::file

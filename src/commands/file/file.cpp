@@ -17,7 +17,7 @@
 #include "layout/engine_adapter.h"
 #include "layout/result.h"
 
-namespace engine::cmd::file {
+namespace commands::file {
 namespace {
 
 constexpr std::uint64_t kTemplateLimit = 67108864;        // bytes of package
@@ -229,13 +229,13 @@ Reply new_document(Session& s, const base::Json& params) {
   const std::optional<std::string> name = optional_str(params, "template");
   doc::Document made;
   if (name == "sample") {
-    made = sample::handbook();
+    made = engine::sample::handbook();
   } else if (name == "letter") {
-    made = sample::letter();
+    made = engine::sample::letter();
   } else if (name == "resume") {
-    made = sample::resume();
+    made = engine::sample::resume();
   } else if (name == "report") {
-    made = sample::report();
+    made = engine::sample::report();
   } else {
     made = doc::Document::create();
   }
@@ -391,4 +391,4 @@ Reply options(Session& s, const base::Json&) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::file
+}  // namespace commands::file

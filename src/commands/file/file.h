@@ -13,7 +13,7 @@
 #include "base/json.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::file {
+namespace commands::file {
 
 // The 30 rows of the file command table, in table order.
 std::vector<CommandSpec> commands();
@@ -49,4 +49,4 @@ Reply set_text(Session& s, const base::Json& params);
 
 // Shared by the handlers.
 
-}  // namespace engine::cmd::file
+}  // namespace commands::file

@@ -14,7 +14,7 @@
 #include "engine/json/doc_objects.h"
 #include "layout/result.h"
 
-namespace engine::cmd::file {
+namespace commands::file {
 namespace {
 
 constexpr std::size_t kMaxCustomName = 255;
@@ -107,4 +107,4 @@ Reply set_author(Session& s, const base::Json& params) {
   return reply;
 }
 
-}  // namespace engine::cmd::file
+}  // namespace commands::file

@@ -15,7 +15,7 @@
 #include "commands/command_kit.h"
 #include "engine/session_state.h"
 
-namespace engine::cmd::file {
+namespace commands::file {
 
 // ---- Checks ----
 
@@ -61,4 +61,4 @@ Reply autosave(Session& s, const base::Json& params);
 // "file.share": asks the interface for Save As -> {"hint"}.
 Reply share(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::file
+}  // namespace commands::file

@@ -10,7 +10,7 @@
 #include "commands/file/info.h"
 #include "engine/json/doc_values.h"
 
-namespace engine::cmd::file {
+namespace commands::file {
 
 namespace {
 
@@ -130,4 +130,4 @@ Reply inspect_document(Session& s, const base::Json& params) {
   return reply;
 }
 
-}  // namespace engine::cmd::file
+}  // namespace commands::file

@@ -7,7 +7,7 @@
 #include "commands/file/info.h"
 #include "engine/io.h"
 
-namespace engine::cmd::file {
+namespace commands::file {
 
 Reply protect_document(Session& s, const base::Json& params) {
   base::Json nested = base::Json::object();
@@ -87,4 +87,4 @@ Reply share(Session& s, const base::Json&) {
   return reply;
 }
 
-}  // namespace engine::cmd::file
+}  // namespace commands::file

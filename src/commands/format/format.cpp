@@ -1,6 +1,6 @@
 #include "commands/format/format.h"
 
-namespace engine::cmd::format {
+namespace commands::format {
 
 namespace {
 
@@ -64,4 +64,4 @@ constexpr CommandRow kFormatRows[] = {
 
 std::vector<CommandSpec> commands() { return specs_of(kFormatRows); }
 
-}  // namespace engine::cmd::format
+}  // namespace commands::format

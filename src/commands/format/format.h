@@ -12,7 +12,7 @@
 
 #include "commands/command_kit.h"
 
-namespace engine::cmd::format {
+namespace commands::format {
 
 // The 35 rows of the character formatting table, in table order.
 std::vector<CommandSpec> commands();
@@ -104,4 +104,4 @@ void swap_case(std::string_view text, std::string& out);
 // The formatting-state object of the selection; changes nothing.
 Reply state(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::format
+}  // namespace commands::format

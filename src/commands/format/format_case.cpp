@@ -20,7 +20,7 @@
 #include "commands/format/format.h"
 #include "commands/command_kit_format.h"
 
-namespace engine::cmd::format {
+namespace commands::format {
 namespace {
 
 using doc::kObjectPlaceholder;
@@ -250,4 +250,4 @@ Reply change_case(Session& s, const base::Json& params) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::format
+}  // namespace commands::format

@@ -13,7 +13,7 @@
 #include "commands/format/format.h"
 #include "commands/command_kit_format.h"
 
-namespace engine::cmd::format {
+namespace commands::format {
 namespace {
 
 using doc::CharProps;
@@ -176,4 +176,4 @@ Reply shrink_font(Session& s, const base::Json&) { return step_font_size(s, fals
 Reply grow_font1(Session& s, const base::Json&) { return set_size(s, current_size(s) + 1); }
 Reply shrink_font1(Session& s, const base::Json&) { return set_size(s, current_size(s) - 1); }
 
-}  // namespace engine::cmd::format
+}  // namespace commands::format

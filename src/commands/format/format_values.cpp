@@ -15,7 +15,7 @@
 #include "commands/command_kit_format.h"
 #include "engine/json/props_char.h"
 
-namespace engine::cmd::format {
+namespace commands::format {
 namespace {
 
 using doc::CharProps;
@@ -166,4 +166,4 @@ std::optional<doc::Highlight> highlight_from_request(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace engine::cmd::format
+}  // namespace commands::format

@@ -13,7 +13,7 @@
 #include "engine/json/props_char.h"
 #include "engine/json/props_para.h"
 
-namespace engine::cmd::inspector {
+namespace commands::inspector {
 
 namespace {
 
@@ -188,4 +188,4 @@ std::vector<CommandSpec> commands() {
   return specs_of(kInspectorRows);
 }
 
-}  // namespace engine::cmd::inspector
+}  // namespace commands::inspector

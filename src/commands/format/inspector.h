@@ -8,7 +8,7 @@
 
 #include "commands/command_kit.h"
 
-namespace engine::cmd::inspector {
+namespace commands::inspector {
 
 // The 3 rows of the style-inspector table, in table order.
 std::vector<CommandSpec> commands();
@@ -27,4 +27,4 @@ Reply inspect(Session& s, const base::Json& params);
 // {"level"}: removes one layer of formatting from the selection.
 Reply clear_level(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::inspector
+}  // namespace commands::inspector

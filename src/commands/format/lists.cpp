@@ -12,7 +12,7 @@
 #include "doc/styles.h"
 #include "commands/format/para_handlers.h"
 
-namespace engine::cmd::lists {
+namespace commands::lists {
 
 namespace {
 
@@ -345,4 +345,4 @@ constexpr CommandRow kListRows[] = {
 
 std::vector<CommandSpec> commands() { return specs_of(kListRows); }
 
-}  // namespace engine::cmd::lists
+}  // namespace commands::lists

@@ -14,7 +14,7 @@
 #include "doc/numbering.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::lists {
+namespace commands::lists {
 
 inline constexpr std::size_t kLevels = 9;
 using Levels = std::array<doc::Level, kLevels>;
@@ -62,4 +62,4 @@ Reply define(Session& s, const base::Json& params);
 // "list.get": {"num", "levels": [nine level objects]} of list "num" or of the caret's list.
 Reply get(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::lists
+}  // namespace commands::lists

@@ -12,7 +12,7 @@
 #include "commands/format/para_handlers.h"
 #include "engine/json/props_para.h"
 
-namespace engine::cmd::para {
+namespace commands::para {
 
 namespace {
 
@@ -401,4 +401,4 @@ Reply dialog(Session& s, const base::Json&) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::para
+}  // namespace commands::para

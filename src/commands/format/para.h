@@ -17,7 +17,7 @@
 #include "doc/styles.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::para {
+namespace commands::para {
 
 // The 55 rows of the paragraph and style table, in table order.
 std::vector<CommandSpec> commands();
@@ -89,4 +89,4 @@ Reply define_bullet(Session& s, const base::Json& params);
 // start, applied to the selected paragraphs.
 Reply define_number(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::para
+}  // namespace commands::para

@@ -13,7 +13,7 @@
 #include "commands/sort_keys.h"
 #include "engine/json/props_para.h"
 
-namespace engine::cmd::para {
+namespace commands::para {
 
 namespace {
 
@@ -255,4 +255,4 @@ bool sort_keys_less(std::string_view a, std::string_view b, bool descending) {
   return in_direction(compare_sort_keys(a, b), descending) == std::strong_ordering::less;
 }
 
-}  // namespace engine::cmd::para
+}  // namespace commands::para

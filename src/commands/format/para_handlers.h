@@ -10,7 +10,7 @@
 #include "doc/color.h"
 #include "commands/format/para.h"
 
-namespace engine::cmd::para {
+namespace commands::para {
 
 // ---- The paragraph sort's keys ----
 // The key of a paragraph is its plain text lower-cased by the full Unicode mapping (a final
@@ -84,4 +84,4 @@ Reply styles_pane(Session& s, const base::Json& params);
 Reply styles_apply(Session& s, const base::Json& params);
 Reply styles_add_to_gallery(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::para
+}  // namespace commands::para

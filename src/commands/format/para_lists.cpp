@@ -5,7 +5,7 @@
 
 #include "commands/format/para_handlers.h"
 
-namespace engine::cmd::para {
+namespace commands::para {
 
 namespace {
 
@@ -143,4 +143,4 @@ Reply restart_numbering(Session& s, const base::Json&) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::para
+}  // namespace commands::para

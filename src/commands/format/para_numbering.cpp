@@ -11,7 +11,7 @@
 #include "doc/numbering.h"
 #include "commands/format/para.h"
 
-namespace engine::cmd::para {
+namespace commands::para {
 
 namespace {
 
@@ -81,4 +81,4 @@ Reply define_number(Session& s, const base::Json& params) {
   return reply;
 }
 
-}  // namespace engine::cmd::para
+}  // namespace commands::para

@@ -12,7 +12,7 @@
 #include "engine/json/props_para.h"
 #include "engine/json/props_styles.h"
 
-namespace engine::cmd::para {
+namespace commands::para {
 
 namespace {
 
@@ -134,4 +134,4 @@ Reply styles_manage(Session& s, const base::Json& params) {
   return reply;
 }
 
-}  // namespace engine::cmd::para
+}  // namespace commands::para

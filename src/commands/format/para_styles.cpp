@@ -9,7 +9,7 @@
 #include "engine/json/props_char.h"
 #include "engine/json/props_para.h"
 
-namespace engine::cmd::para {
+namespace commands::para {
 
 namespace {
 
@@ -285,4 +285,4 @@ Reply styles_add_to_gallery(Session& s, const base::Json& params) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::para
+}  // namespace commands::para

@@ -10,7 +10,7 @@
 #include "engine/json/doc_math.h"
 #include "engine/json/pos.h"
 
-namespace engine::cmd::equation {
+namespace commands::equation {
 
 namespace {
 
@@ -498,4 +498,4 @@ Reply gallery(Session&, const base::Json&) {
   return out;
 }
 
-}  // namespace engine::cmd::equation
+}  // namespace commands::equation

@@ -14,7 +14,7 @@
 #include "doc/paths.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::equation {
+namespace commands::equation {
 
 // The 21 rows of the equation table, in table order.
 std::vector<CommandSpec> commands();
@@ -89,4 +89,4 @@ Reply gallery(Session& s, const base::Json& params);
 Reply structure_actions(Session& s, const base::Json& params);
 Reply structure(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::equation
+}  // namespace commands::equation

@@ -8,7 +8,7 @@
 #include "doc/document.h"
 #include "commands/insert/equation.h"
 
-namespace engine::cmd::equation {
+namespace commands::equation {
 
 namespace {
 
@@ -302,4 +302,4 @@ Reply structure(Session& s, const base::Json& params) {
   return reply(s);
 }
 
-}  // namespace engine::cmd::equation
+}  // namespace commands::equation

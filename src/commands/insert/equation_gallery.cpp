@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace engine::cmd::equation {
+namespace commands::equation {
 
 namespace {
 
@@ -340,4 +340,4 @@ const BuiltinEquation* find_builtin(std::string_view id) {
   return it != std::end(kBuiltins) ? &*it : nullptr;
 }
 
-}  // namespace engine::cmd::equation
+}  // namespace commands::equation

@@ -8,7 +8,7 @@
 
 #include "doc/math.h"
 
-namespace engine::cmd::equation {
+namespace commands::equation {
 
 struct StructureTemplate {
   std::string_view id;      // dotted, unique over the catalogue
@@ -47,4 +47,4 @@ std::span<const BuiltinEquation> builtin_equations();
 const StructureTemplate* find_template(std::string_view id);
 const BuiltinEquation* find_builtin(std::string_view id);
 
-}  // namespace engine::cmd::equation
+}  // namespace commands::equation

@@ -18,7 +18,7 @@
 #include "engine/json/pos.h"
 #include "picture/header.h"
 
-namespace engine::cmd::insert {
+namespace commands::insert {
 
 namespace {
 
@@ -766,4 +766,4 @@ Reply cover_page(Session& s, const base::Json& params) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::insert
+}  // namespace commands::insert

@@ -15,7 +15,7 @@
 #include "commands/command_kit.h"
 #include "commands/insert/insert_util.h"
 
-namespace engine::cmd::insert {
+namespace commands::insert {
 
 // The 31 "insert." rows in table order.
 std::vector<CommandSpec> commands();
@@ -76,4 +76,4 @@ Reply insert_object(Session& s, const base::Json& params);
 // "insert.spreadsheet": "insert.table" in "GridTable1Light" filled from delimited text.
 Reply insert_spreadsheet(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::insert
+}  // namespace commands::insert

@@ -4,7 +4,7 @@
 
 #include "commands/command_kit.h"
 
-namespace engine::cmd::insert {
+namespace commands::insert {
 
 void set_link(doc::CharProps& props, const std::string& address) {
   props.link = address;
@@ -24,4 +24,4 @@ void horizontal_line_borders(doc::ParaProps& props) {
   props.borders = borders;
 }
 
-}  // namespace engine::cmd::insert
+}  // namespace commands::insert

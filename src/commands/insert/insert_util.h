@@ -8,7 +8,7 @@
 #include "doc/char_props.h"
 #include "doc/para_props.h"
 
-namespace engine::cmd::insert {
+namespace commands::insert {
 
 // Run closures: `link` set to the address with the character style "Hyperlink"; `link`
 // cleared, and the style too only when it is "Hyperlink".
@@ -20,4 +20,4 @@ void clear_link(doc::CharProps& props);
 void set_drop_cap(doc::ParaProps& props, std::uint8_t lines);
 void horizontal_line_borders(doc::ParaProps& props);
 
-}  // namespace engine::cmd::insert
+}  // namespace commands::insert

@@ -13,7 +13,7 @@
 #include "commands/insert/insert.h"
 #include "commands/mailings/mailings.h"
 
-namespace engine::cmd::insert {
+namespace commands::insert {
 
 namespace {
 
@@ -153,4 +153,4 @@ Reply insert_spreadsheet(Session& s, const base::Json& params) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::insert
+}  // namespace commands::insert

@@ -6,7 +6,7 @@
 #include "doc/char_props.h"
 #include "commands/mailings/mailings_internal.h"
 
-namespace engine::cmd::mailings {
+namespace commands::mailings {
 
 namespace {
 
@@ -102,4 +102,4 @@ void trim_fields(std::vector<std::string>& fields) {
   }
 }
 
-}  // namespace engine::cmd::mailings
+}  // namespace commands::mailings

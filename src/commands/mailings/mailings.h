@@ -21,7 +21,7 @@
 #include "doc/blocks.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::mailings {
+namespace commands::mailings {
 
 using session::MailMergeState;
 
@@ -124,4 +124,4 @@ Reply insert_field_object(Session& s, std::string instruction, std::string resul
 bool merge_blocks(const MailMergeState& state, doc::Blocks& blocks, std::size_t& counter,
                   std::size_t end, std::size_t depth = 0);
 
-}  // namespace engine::cmd::mailings
+}  // namespace commands::mailings

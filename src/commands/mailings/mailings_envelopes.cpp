@@ -12,7 +12,7 @@
 #include "commands/mailings/mailings.h"
 #include "commands/mailings/mailings_internal.h"
 
-namespace engine::cmd::mailings {
+namespace commands::mailings {
 
 namespace {
 
@@ -154,4 +154,4 @@ Reply labels(Session& s, const base::Json& params) {
   return base::Json{{"labels", rows * cols}};
 }
 
-}  // namespace engine::cmd::mailings
+}  // namespace commands::mailings

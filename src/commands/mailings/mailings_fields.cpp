@@ -16,7 +16,7 @@
 #include "commands/mailings/mailings_internal.h"
 #include "proof/unicode.h"
 
-namespace engine::cmd::mailings {
+namespace commands::mailings {
 
 namespace {
 
@@ -335,4 +335,4 @@ Reply highlight_fields(Session& s, const base::Json& params) {
   return base::Json{{"value", s.merge.highlight_fields}};
 }
 
-}  // namespace engine::cmd::mailings
+}  // namespace commands::mailings

@@ -20,7 +20,7 @@
 #include "commands/mailings/mailings_internal.h"
 #include "engine/io.h"
 
-namespace engine::cmd::mailings {
+namespace commands::mailings {
 
 namespace {
 
@@ -527,4 +527,4 @@ Reply finish(Session& s, const base::Json& params) {
   return base::Json{{"records", count}};
 }
 
-}  // namespace engine::cmd::mailings
+}  // namespace commands::mailings

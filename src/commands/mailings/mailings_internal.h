@@ -10,7 +10,7 @@
 #include "base/json.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::mailings {
+namespace commands::mailings {
 
 // The address keys, in the order of the address table.
 enum AddressKeyIndex : std::size_t {
@@ -50,4 +50,4 @@ Reply finish(Session& s, const base::Json& params);
 Reply envelopes(Session& s, const base::Json& params);
 Reply labels(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::mailings
+}  // namespace commands::mailings

@@ -19,7 +19,7 @@
 #include "commands/mailings/mailings_internal.h"
 #include "engine/io.h"
 
-namespace engine::cmd::mailings {
+namespace commands::mailings {
 
 namespace {
 
@@ -235,11 +235,11 @@ base::Json address_field_map(std::span<const std::string> columns) {
   return map;
 }
 
-}  // namespace engine::cmd::mailings
+}  // namespace commands::mailings
 
 // ---- Handlers ----
 
-namespace engine::cmd::mailings {
+namespace commands::mailings {
 
 namespace {
 
@@ -306,4 +306,4 @@ Reply find_recipient(Session& s, const base::Json& params) {
   return fail(CommandError::failed("no matching recipient"));
 }
 
-}  // namespace engine::cmd::mailings
+}  // namespace commands::mailings

@@ -5,7 +5,7 @@
 
 #include "doc/para.h"
 
-namespace engine::cmd::objects {
+namespace commands::objects {
 
 namespace {
 
@@ -224,4 +224,4 @@ std::optional<std::string> need_shape(const Session& s) {
   return std::nullopt;
 }
 
-}  // namespace engine::cmd::objects
+}  // namespace commands::objects

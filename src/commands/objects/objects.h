@@ -21,7 +21,7 @@
 #include "commands/command_kit.h"
 #include "picture/ops.h"
 
-namespace engine::cmd::objects {
+namespace commands::objects {
 
 // The 31 rows of the objects table, in table order.
 std::vector<CommandSpec> commands();
@@ -252,4 +252,4 @@ std::optional<std::string> need_group(const Session& s);
 // A shape first in the selection.
 std::optional<std::string> need_shape(const Session& s);
 
-}  // namespace engine::cmd::objects
+}  // namespace commands::objects

@@ -10,7 +10,7 @@
 #include "engine/json/doc_objects.h"
 #include "engine/json/pos.h"
 
-namespace engine::cmd::objects {
+namespace commands::objects {
 
 namespace {
 
@@ -177,4 +177,4 @@ Reply align(Session& s, const base::Json& params) {
   });
 }
 
-}  // namespace engine::cmd::objects
+}  // namespace commands::objects

@@ -4,7 +4,7 @@
 
 #include "commands/objects/objects.h"
 
-namespace engine::cmd::objects {
+namespace commands::objects {
 
 namespace {
 
@@ -46,4 +46,4 @@ CommandResult<doc::InlineObject> set_object_offset(Session& s, const doc::Pos& p
   });
 }
 
-}  // namespace engine::cmd::objects
+}  // namespace commands::objects

@@ -6,7 +6,7 @@
 
 #include "commands/objects/objects.h"
 
-namespace engine::cmd::objects {
+namespace commands::objects {
 
 namespace {
 
@@ -104,4 +104,4 @@ doc::GroupChild group_child(const PlacedChild& child, std::pair<float, float> or
   return doc::GroupChild{child.x - origin.first, child.y - origin.second, std::move(member)};
 }
 
-}  // namespace engine::cmd::objects
+}  // namespace commands::objects

@@ -14,7 +14,7 @@
 #include "engine/json/pos.h"
 #include "layout/query/page_objects.h"
 
-namespace engine::cmd::objects {
+namespace commands::objects {
 
 namespace {
 
@@ -226,4 +226,4 @@ Reply ungroup(Session& s, const base::Json&) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::objects
+}  // namespace commands::objects

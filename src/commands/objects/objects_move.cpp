@@ -11,7 +11,7 @@
 #include "engine/json/pos.h"
 #include "layout/query/page_objects.h"
 
-namespace engine::cmd::objects {
+namespace commands::objects {
 
 namespace {
 
@@ -189,4 +189,4 @@ Reply nudge(Session& s, const base::Json& params) {
   });
 }
 
-}  // namespace engine::cmd::objects
+}  // namespace commands::objects

@@ -6,7 +6,7 @@
 #include "engine/json/doc_values.h"
 #include "engine/json/pos.h"
 
-namespace engine::cmd::objects {
+namespace commands::objects {
 
 namespace {
 
@@ -46,4 +46,4 @@ base::Json selection_pane_entries(std::span<const SelectedObject> objects) {
   return out;
 }
 
-}  // namespace engine::cmd::objects
+}  // namespace commands::objects

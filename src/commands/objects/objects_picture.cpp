@@ -12,7 +12,7 @@
 #include "engine/io.h"
 #include "picture/header.h"
 
-namespace engine::cmd::objects {
+namespace commands::objects {
 
 namespace {
 
@@ -133,4 +133,4 @@ Reply picture_change(Session& s, const base::Json& params) {
   });
 }
 
-}  // namespace engine::cmd::objects
+}  // namespace commands::objects

@@ -14,7 +14,7 @@
 #include "picture/codec.h"
 #include "picture/ops.h"
 
-namespace engine::cmd::objects {
+namespace commands::objects {
 
 namespace {
 
@@ -395,4 +395,4 @@ Reply picture_border(Session& s, const base::Json& params) {
   return edit_picture_pixels(s, [&](Image& image) { return surround_with_band(image, width, color); });
 }
 
-}  // namespace engine::cmd::objects
+}  // namespace commands::objects

@@ -9,7 +9,7 @@
 #include "commands/objects/objects.h"
 #include "engine/json/pos.h"
 
-namespace engine::cmd::objects {
+namespace commands::objects {
 
 namespace {
 
@@ -109,4 +109,4 @@ Reply select_object(Session& s, const base::Json& params) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::objects
+}  // namespace commands::objects

@@ -11,7 +11,7 @@
 #include "engine/json/doc_objects.h"
 #include "engine/json/pos.h"
 
-namespace engine::cmd::objects {
+namespace commands::objects {
 
 namespace {
 
@@ -196,4 +196,4 @@ Reply shape_effects(Session& s, const base::Json& params) {
   return reply;
 }
 
-}  // namespace engine::cmd::objects
+}  // namespace commands::objects

@@ -15,7 +15,7 @@
 #include "engine/json/doc_document.h"
 #include "engine/json/pos.h"
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 namespace {
 
@@ -225,7 +225,7 @@ doc::Paragraph entry_paragraph(const Entry& entry, float tab_pos) {
 // Where an entry's tab stands: the text width of the caret's section, at least 18 pt, less
 // half a point.
 float entry_tab_position(const Session& s) {
-  const doc::SectionProps section = cmd::layout::section_at_caret(s);
+  const doc::SectionProps section = commands::layout::section_at_caret(s);
   const float width = section.pageW - section.marginLeft - section.marginRight - section.gutter;
   return std::max(width, 18.0F) - 0.5F;
 }
@@ -401,9 +401,9 @@ Reply researcher(Session& s, const base::Json&) {
   return base::Json{{"available", false}};
 }
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 namespace {
 
@@ -458,4 +458,4 @@ Reply update_lists(Session& s, const base::Json&) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references

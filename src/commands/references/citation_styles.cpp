@@ -13,7 +13,7 @@
 #include "doc/walk.h"
 #include "commands/references/citations.h"
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 namespace {
 
@@ -461,4 +461,4 @@ std::optional<std::pair<std::size_t, std::string>> citation_field_result(const C
   return std::pair{index, render_entry(*source, ctx.style, number, pages)};
 }
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references

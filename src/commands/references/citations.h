@@ -20,7 +20,7 @@
 #include "doc/inline_object.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 // ---- Citation engine ----
 
@@ -150,4 +150,4 @@ CommandResult<void> refresh_fields(Session& s);
 // empty) at the caret of a top-level body paragraph, then refreshes every list.
 CommandResult<void> insert_list_field(Session& s, std::string_view instr, std::string_view title);
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references

@@ -11,7 +11,7 @@
 #include "commands/references/references_handlers.h"
 #include "commands/references/references_pages.h"
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 namespace {
 
@@ -179,4 +179,4 @@ Reply cross_reference(Session& s, const base::Json& params) {
   return noting_replaced(base::Json{{"inserted", result}}, std::move(replaced));
 }
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references

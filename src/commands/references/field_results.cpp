@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 CommandResult<void> write_field_results(Session& s, std::vector<FieldResults> changes) {
   for (FieldResults& change : changes) {
@@ -26,4 +26,4 @@ CommandResult<void> write_field_results(Session& s, std::vector<FieldResults> ch
   return {};
 }
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references

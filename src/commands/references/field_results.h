@@ -10,7 +10,7 @@
 #include "doc/paths.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 // New field results of one body paragraph: (object index, text) pairs.
 struct FieldResults {
@@ -22,4 +22,4 @@ struct FieldResults {
 // of those paragraphs so that layout measures them again.
 CommandResult<void> write_field_results(Session& s, std::vector<FieldResults> changes);
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references

@@ -5,7 +5,7 @@
 #include "doc/para.h"
 #include "commands/references/references_handlers.h"
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::pair<std::string, bool> figure_table_line(std::string_view text, std::uint3
   return {std::move(line), false};
 }
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references

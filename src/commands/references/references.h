@@ -14,7 +14,7 @@
 #include "doc/paths.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 // The 10 rows of the table-of-contents, notes and captions table, in table order.
 std::vector<CommandSpec> commands();
@@ -79,4 +79,4 @@ std::size_t count_earlier_captions(const doc::Document& d, doc::StoryRef story,
 // update gives such result lines.
 std::pair<std::string, bool> figure_table_line(std::string_view text, std::uint32_t page);
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references

@@ -13,7 +13,7 @@
 #include "commands/references/references_handlers.h"
 #include "commands/references/references_pages.h"
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 namespace {
 
@@ -167,4 +167,4 @@ Reply caption(Session& s, const base::Json& params) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references

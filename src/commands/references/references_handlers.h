@@ -5,7 +5,7 @@
 #include "base/json.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 Reply toc(Session& s, const base::Json& params);
 Reply update_toc_command(Session& s, const base::Json& params);
@@ -18,9 +18,9 @@ Reply endnote(Session& s, const base::Json& params);
 Reply next_footnote(Session& s, const base::Json& params);
 Reply notes(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 Reply note_options(Session& s, const base::Json& params);
 Reply sources(Session& s, const base::Json& params);
@@ -38,4 +38,4 @@ Reply update_lists(Session& s, const base::Json& params);
 // "insert.crossReference": lists the targets, or inserts a REF or PAGEREF field to one.
 Reply cross_reference(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references

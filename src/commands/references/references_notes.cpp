@@ -7,7 +7,7 @@
 #include "commands/references/references.h"
 #include "commands/references/references_handlers.h"
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 namespace {
 
@@ -121,9 +121,9 @@ Reply notes(Session& s, const base::Json&) {
   return out;
 }
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 Reply note_options(Session& s, const base::Json& params) {
   if (const std::optional<std::string> name = optional_str(params, "footnoteFormat")) {
@@ -136,4 +136,4 @@ Reply note_options(Session& s, const base::Json& params) {
                     {"footnoteFormat", doc::enum_name(s.doc.settings.footnoteFormat)}};
 }
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references

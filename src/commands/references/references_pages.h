@@ -12,7 +12,7 @@
 #include "layout/query/caret.h"
 #include "layout/result.h"
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 // Reads page numbers from the session's layout, laying the document out again whenever it
 // changed since the last read. Unless the command says it has not changed the document yet,
@@ -43,10 +43,10 @@ class PageFinder {
   }
 
   Session& session_;
-  session::SharedLayout layout_;
+  engine::session::SharedLayout layout_;
   std::size_t hint_ = 0;
   bool fresh_ = false;
   bool stale_ = true;
 };
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references

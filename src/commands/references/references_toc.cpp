@@ -9,7 +9,7 @@
 #include "commands/references/references_handlers.h"
 #include "commands/references/references_pages.h"
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 namespace {
 
@@ -91,7 +91,7 @@ CommandResult<void> remove_blocks(Session& s, std::size_t first, std::size_t cou
 }
 
 float tab_position(const Session& s) {
-  const doc::SectionProps section = cmd::layout::section_at_caret(s);
+  const doc::SectionProps section = commands::layout::section_at_caret(s);
   return std::max(section.pageW - section.marginLeft - section.marginRight - section.gutter, 18.0F) - 0.5F;
 }
 
@@ -148,9 +148,9 @@ CommandResult<void> update_toc(Session& s) {
   return {};
 }
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references
 
-namespace engine::cmd::references {
+namespace commands::references {
 
 Reply toc(Session& s, const base::Json& params) {
   if (find_toc(s.doc.body)) {
@@ -222,4 +222,4 @@ Reply add_text(Session& s, const base::Json& params) {
   return para::apply_to_paragraphs(s, [outline](doc::ParaProps& props) { props.outlineLevel = outline; });
 }
 
-}  // namespace engine::cmd::references
+}  // namespace commands::references

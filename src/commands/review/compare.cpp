@@ -12,7 +12,7 @@
 #include "commands/review/review.h"
 #include "engine/io.h"
 
-namespace engine::cmd::review {
+namespace commands::review {
 
 namespace {
 
@@ -298,4 +298,4 @@ Reply compare(Session& s, const base::Json& params) {
   return reply;
 }
 
-}  // namespace engine::cmd::review
+}  // namespace commands::review

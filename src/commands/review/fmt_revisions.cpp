@@ -20,7 +20,7 @@
 #include "engine/json/props_section.h"
 #include "engine/session.h"
 
-namespace engine::cmd::fmt_revisions {
+namespace commands::fmt_revisions {
 
 namespace {
 
@@ -422,4 +422,4 @@ void resolve_block_changes(doc::Blocks& blocks, bool accept, std::size_t depth) 
   }
 }
 
-}  // namespace engine::cmd::fmt_revisions
+}  // namespace commands::fmt_revisions

@@ -25,7 +25,7 @@ namespace engine::session {
 class Session;
 }
 
-namespace engine::cmd::fmt_revisions {
+namespace commands::fmt_revisions {
 
 // What one recording pass shares: who and when, and the format revision it made or reused.
 struct FormatDiffContext {
@@ -39,7 +39,7 @@ struct FormatDiffContext {
 
 // Records the formatting changes the command `id` made to the session's document since
 // `snapshot`, when change tracking and formatting tracking are both on.
-void record_format_changes(session::Session& s, std::string_view id, const doc::Document& snapshot);
+void record_format_changes(engine::session::Session& s, std::string_view id, const doc::Document& snapshot);
 
 // Compares two block lists of one story (same length, not empty) at a nesting depth.
 void diff_blocks(FormatDiffContext& ctx, const doc::Blocks& old_blocks, doc::Blocks& new_blocks,
@@ -83,4 +83,4 @@ void resolve_cell_change(doc::Cell& cell, bool accept);
 // The section, table, row and cell changes of a block list, into cells up to depth 16.
 void resolve_block_changes(doc::Blocks& blocks, bool accept, std::size_t depth);
 
-}  // namespace engine::cmd::fmt_revisions
+}  // namespace commands::fmt_revisions

@@ -7,7 +7,7 @@
 #include "commands/command_kit_format.h"
 #include "commands/review/review_handlers.h"
 
-namespace engine::cmd::review {
+namespace commands::review {
 
 namespace {
 
@@ -119,4 +119,4 @@ Reply show_markup(Session& s, const base::Json& params) {
 
 Reply editor(Session& s, const base::Json& params) { return s.execute("review.spelling", params); }
 
-}  // namespace engine::cmd::review
+}  // namespace commands::review

@@ -15,7 +15,7 @@
 #include "doc/paths.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::review {
+namespace commands::review {
 
 // The 33 rows of the review table, in table order.
 std::vector<CommandSpec> commands();
@@ -132,4 +132,4 @@ Reply show_markup(Session& s, const base::Json& params);
 // "review.editor": "review.spelling" run with the same parameters.
 Reply editor(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::review
+}  // namespace commands::review

@@ -11,7 +11,7 @@
 #include "commands/review/review.h"
 #include "commands/review/review_handlers.h"
 
-namespace engine::cmd::review {
+namespace commands::review {
 
 namespace {
 
@@ -470,4 +470,4 @@ Reply changes(Session& s, const base::Json&) {
   return out;
 }
 
-}  // namespace engine::cmd::review
+}  // namespace commands::review

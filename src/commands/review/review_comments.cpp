@@ -14,7 +14,7 @@
 #include "commands/review/review.h"
 #include "commands/review/review_handlers.h"
 
-namespace engine::cmd::review {
+namespace commands::review {
 
 namespace {
 
@@ -316,4 +316,4 @@ Reply comments(Session& s, const base::Json&) {
   return out;
 }
 
-}  // namespace engine::cmd::review
+}  // namespace commands::review

@@ -9,7 +9,7 @@
 #include "base/white_space.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::review {
+namespace commands::review {
 
 Reply new_comment(Session& s, const base::Json& params);
 Reply reply(Session& s, const base::Json& params);
@@ -46,4 +46,4 @@ Reply proofing(Session& s, const base::Json& params);
 using base::is_white_space;
 using base::trim_white_space;
 
-}  // namespace engine::cmd::review
+}  // namespace commands::review

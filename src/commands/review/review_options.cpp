@@ -15,7 +15,7 @@
 #include "commands/review/review_handlers.h"
 #include "layout/query/pages.h"
 
-namespace engine::cmd::review {
+namespace commands::review {
 
 namespace {
 
@@ -271,4 +271,4 @@ Reply thesaurus(Session& s, const base::Json& params) {
   return base::Json{{"synonyms", std::move(synonyms)}, {"word", word}};
 }
 
-}  // namespace engine::cmd::review
+}  // namespace commands::review

@@ -14,7 +14,7 @@
 #include "commands/review/review_handlers.h"
 #include "proof/dict.h"
 
-namespace engine::cmd::review {
+namespace commands::review {
 
 namespace {
 
@@ -195,4 +195,4 @@ Reply proofing(Session& s, const base::Json& params) {
   return base::Json{{"value", s.view.proofing}};
 }
 
-}  // namespace engine::cmd::review
+}  // namespace commands::review

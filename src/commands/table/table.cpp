@@ -12,7 +12,7 @@
 #include "doc/table.h"
 #include "commands/table/table_text.h"
 
-namespace engine::cmd::table {
+namespace commands::table {
 
 namespace {
 
@@ -609,4 +609,4 @@ Reply select_cell(Session& s, const base::Json&) {
   return select_part(s, caret->table, OneCell{caret->row, caret->cell});
 }
 
-}  // namespace engine::cmd::table
+}  // namespace commands::table

@@ -19,7 +19,7 @@
 #include "doc/paths.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::table {
+namespace commands::table {
 
 // The 34 "table." rows in table order.
 std::vector<CommandSpec> commands();
@@ -136,4 +136,4 @@ Reply cell_margins(Session& s, const base::Json& params);
 // "table.borderPainter": "table.borders" run with the kind, width and colour.
 Reply border_painter(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::table
+}  // namespace commands::table

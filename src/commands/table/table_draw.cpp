@@ -15,7 +15,7 @@
 #include "layout/query/caret_move.h"
 #include "layout/tables/queries.h"
 
-namespace engine::cmd::table_draw {
+namespace commands::table_draw {
 
 namespace {
 
@@ -551,4 +551,4 @@ constexpr CommandRow kDrawRows[] = {
 
 std::vector<CommandSpec> commands() { return specs_of(kDrawRows); }
 
-}  // namespace engine::cmd::table_draw
+}  // namespace commands::table_draw

@@ -19,7 +19,7 @@
 #include "layout/query/answers.h"
 #include "layout/result.h"
 
-namespace engine::cmd::table_draw {
+namespace commands::table_draw {
 
 // The rows of "table.draw" and "table.eraser", in table order.
 std::vector<CommandSpec> commands();
@@ -118,4 +118,4 @@ Reply split_rows_at_line(Session& s, const ::layout::DocumentLayout& layout, std
 Reply split_columns_at_line(Session& s, const ::layout::DocumentLayout& layout, std::size_t page,
                             const VerticalLine& line);
 
-}  // namespace engine::cmd::table_draw
+}  // namespace commands::table_draw

@@ -22,7 +22,7 @@
 #include "layout/tables/autofit.h"
 #include "engine/json/doc_blocks.h"
 
-namespace engine::cmd::table {
+namespace commands::table {
 
 namespace {
 
@@ -563,4 +563,4 @@ Reply row_height(Session& s, const base::Json& params) {
   });
 }
 
-}  // namespace engine::cmd::table
+}  // namespace commands::table

@@ -9,7 +9,7 @@
 #include "doc/table.h"
 #include "commands/table/table.h"
 
-namespace engine::cmd::table {
+namespace commands::table {
 
 namespace {
 
@@ -48,4 +48,4 @@ Reply border_painter(Session& s, const base::Json& params) {
   return s.execute("table.borders", nested);
 }
 
-}  // namespace engine::cmd::table
+}  // namespace commands::table

@@ -11,7 +11,7 @@
 #include "commands/table/table.h"
 #include "engine/json/props_para.h"
 
-namespace engine::cmd::table_style {
+namespace commands::table_style {
 
 namespace {
 
@@ -403,4 +403,4 @@ Reply delete_style(Session& s, std::string_view id) {
   return base::Json{{"deleted", deleted.id}, {"rebased", std::move(rebased)}, {"tables", tables}};
 }
 
-}  // namespace engine::cmd::table_style
+}  // namespace commands::table_style

@@ -14,7 +14,7 @@
 #include "doc/table.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::table_style {
+namespace commands::table_style {
 
 // The three table-style rows in table order.
 std::vector<CommandSpec> commands();
@@ -80,4 +80,4 @@ Reply delete_style(Session& s, std::string_view id);
 std::size_t replace_table_style(doc::Blocks& blocks, std::string_view old_id,
                                 const std::optional<std::string>& new_id, std::size_t depth);
 
-}  // namespace engine::cmd::table_style
+}  // namespace commands::table_style

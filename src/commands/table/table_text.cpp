@@ -12,7 +12,7 @@
 #include "doc/block.h"
 #include "commands/sort_keys.h"
 
-namespace engine::cmd::table {
+namespace commands::table {
 
 namespace {
 
@@ -171,4 +171,4 @@ std::optional<std::string> para_text_at_index(const doc::Document& d, doc::Story
   return p->plain_text();
 }
 
-}  // namespace engine::cmd::table
+}  // namespace commands::table

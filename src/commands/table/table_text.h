@@ -11,7 +11,7 @@
 #include "doc/document.h"
 #include "doc/table.h"
 
-namespace engine::cmd::table {
+namespace commands::table {
 
 // The plain texts of the cell's paragraphs in order, one line feed between neighbours; a
 // nested table adds nothing, not even a line feed. No paragraphs: the empty text.
@@ -50,4 +50,4 @@ std::size_t max_field_count(std::span<const std::string> lines, char separator, 
 std::optional<std::string> para_text_at_index(const doc::Document& d, doc::StoryRef story,
                                               doc::PathView path, std::uint32_t index);
 
-}  // namespace engine::cmd::table
+}  // namespace commands::table

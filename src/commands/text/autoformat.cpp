@@ -11,7 +11,7 @@
 #include "commands/text/text.h"
 #include "commands/tools/autocorrect.h"
 
-namespace engine::cmd::text {
+namespace commands::text {
 
 namespace {
 
@@ -244,4 +244,4 @@ CommandResult<void> autoformat_after_typing(Session& s, char trigger) {
   return {};
 }
 
-}  // namespace engine::cmd::text
+}  // namespace commands::text

@@ -18,7 +18,7 @@
 #include "layout/query/caret_move.h"
 #include "layout/result.h"
 
-namespace engine::cmd {
+namespace commands {
 namespace {
 
 // The current layout, or why caret movement over lines and pages cannot run.
@@ -29,9 +29,9 @@ CommandResult<session::SharedLayout> layout_of(Session& s) {
 }
 
 }  // namespace
-}  // namespace engine::cmd
+}  // namespace commands
 
-namespace engine::cmd::caret {
+namespace commands::caret {
 
 namespace {
 
@@ -394,9 +394,9 @@ Reply set(Session& s, const base::Json& params) {
   return finish(s, to, extend);
 }
 
-}  // namespace engine::cmd::caret
+}  // namespace commands::caret
 
-namespace engine::cmd::select {
+namespace commands::select {
 
 namespace {
 
@@ -552,4 +552,4 @@ Reply collapse(Session& s, const base::Json& params) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::select
+}  // namespace commands::select

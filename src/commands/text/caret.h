@@ -10,7 +10,7 @@
 
 #include "commands/command_kit.h"
 
-namespace engine::cmd::caret {
+namespace commands::caret {
 
 // The 23 rows of the caret and selection table, in table order.
 std::vector<CommandSpec> commands();
@@ -32,9 +32,9 @@ bool focus_para_is_rtl(const Session& s);
 
 Reply set(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::caret
+}  // namespace commands::caret
 
-namespace engine::cmd::select {
+namespace commands::select {
 
 Reply all(Session& s, const base::Json& params);
 Reply range(Session& s, const base::Json& params);
@@ -45,4 +45,4 @@ Reply line(Session& s, const base::Json& params);
 Reply text(Session& s, const base::Json& params);
 Reply collapse(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::select
+}  // namespace commands::select

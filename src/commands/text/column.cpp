@@ -12,7 +12,7 @@
 #include "layout/query/caret.h"
 #include "layout/result.h"
 
-namespace engine::cmd::column {
+namespace commands::column {
 
 namespace {
 
@@ -346,4 +346,4 @@ constexpr CommandRow kSelectRows[] = {
 
 std::vector<CommandSpec> commands() { return specs_of(kSelectRows); }
 
-}  // namespace engine::cmd::column
+}  // namespace commands::column

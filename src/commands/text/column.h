@@ -14,7 +14,7 @@
 #include "doc/paths.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::column {
+namespace commands::column {
 
 // The rows of the selection table ("select.column", "select.similar", "select.extend"), in
 // table order.
@@ -58,4 +58,4 @@ Reply select_similar(Session& s, const base::Json& params);
 // "select.extend": word, sentence, paragraph, whole document.
 Reply extend_selection(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::column
+}  // namespace commands::column

@@ -1,7 +1,7 @@
 #include "commands/text/edit.h"
 #include "commands/text/edit_find.h"
 
-namespace engine::cmd::edit {
+namespace commands::edit {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::optional<std::string> need_clipboard_items(const Session& s) {
   return std::nullopt;
 }
 
-}  // namespace engine::cmd::edit
+}  // namespace commands::edit

@@ -10,7 +10,7 @@
 
 #include "commands/command_kit.h"
 
-namespace engine::cmd::edit {
+namespace commands::edit {
 
 // The 24 rows of the edit table, in table order.
 std::vector<CommandSpec> commands();
@@ -55,4 +55,4 @@ void copy_format(Session& s);
 // "edit.repeat": runs the remembered editing command again; "nothing to repeat" without one.
 Reply repeat(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::edit
+}  // namespace commands::edit

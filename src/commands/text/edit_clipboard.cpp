@@ -14,7 +14,7 @@
 #include "commands/text/paste.h"
 #include "engine/json/doc_values.h"
 
-namespace engine::cmd::edit {
+namespace commands::edit {
 
 namespace {
 
@@ -331,4 +331,4 @@ Reply repeat(Session& s, const base::Json&) {
   return s.execute(again.command, again.params);
 }
 
-}  // namespace engine::cmd::edit
+}  // namespace commands::edit

@@ -19,7 +19,7 @@
 #include "commands/lookup.h"
 #include "layout/query/pages.h"
 
-namespace engine::cmd::edit {
+namespace commands::edit {
 namespace {
 
 using session::FindMatch;
@@ -435,4 +435,4 @@ const std::vector<session::FindMatch>& find_highlights(Session& s) {
   return s.find.highlight_cache->matches;
 }
 
-}  // namespace engine::cmd::edit
+}  // namespace commands::edit

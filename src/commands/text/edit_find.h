@@ -12,7 +12,7 @@
 #include "doc/paths.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::edit {
+namespace commands::edit {
 
 // The search stops once it holds this many matches.
 inline constexpr std::size_t kMaxFindMatches = 100000;
@@ -50,4 +50,4 @@ Reply replace(Session& s, const base::Json& params);
 Reply replace_all(Session& s, const base::Json& params);
 Reply go_to(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::edit
+}  // namespace commands::edit

@@ -3,7 +3,7 @@
 #include "doc/table.h"
 #include "doc/walk.h"
 
-namespace engine::cmd::paste {
+namespace commands::paste {
 
 namespace {
 
@@ -56,4 +56,4 @@ CommandResult<void> paste_fragment(Session& s, doc::Fragment fragment) {
   return {};
 }
 
-}  // namespace engine::cmd::paste
+}  // namespace commands::paste

@@ -11,7 +11,7 @@
 #include "doc/fragment.h"
 #include "commands/command_kit.h"
 
-namespace engine::cmd::paste {
+namespace commands::paste {
 
 // The row of "edit.pasteSpecial".
 std::vector<CommandSpec> commands();
@@ -42,4 +42,4 @@ Reply paste_special(Session& s, const base::Json& params);
 // become tracked insertions while tracking is on, and the caret ends after the content.
 CommandResult<void> paste_fragment(Session& s, doc::Fragment fragment);
 
-}  // namespace engine::cmd::paste
+}  // namespace commands::paste

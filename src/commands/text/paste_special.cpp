@@ -15,7 +15,7 @@
 #include "commands/text/paste.h"
 #include "engine/io_codecs.h"
 
-namespace engine::cmd::paste {
+namespace commands::paste {
 
 namespace {
 
@@ -265,4 +265,4 @@ constexpr CommandRow kPasteRows[] = {
 
 std::vector<CommandSpec> commands() { return specs_of(kPasteRows); }
 
-}  // namespace engine::cmd::paste
+}  // namespace commands::paste

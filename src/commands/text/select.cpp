@@ -9,7 +9,7 @@
 #include "doc/para.h"
 #include "commands/text/column.h"
 
-namespace engine::cmd::column {
+namespace commands::column {
 
 namespace {
 
@@ -75,4 +75,4 @@ Reply extend_selection(Session& s, const base::Json&) {
   return s.execute(next, base::Json::object());
 }
 
-}  // namespace engine::cmd::column
+}  // namespace commands::column

@@ -9,7 +9,7 @@
 #include "commands/tools/autocorrect.h"
 #include "engine/session.h"
 
-namespace engine::cmd::text {
+namespace commands::text {
 
 namespace {
 
@@ -468,4 +468,4 @@ Reply type_paragraphs(Session& s, std::string_view text) {
   return last;
 }
 
-}  // namespace engine::cmd::text
+}  // namespace commands::text

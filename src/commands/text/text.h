@@ -9,7 +9,7 @@
 
 #include "commands/command_kit.h"
 
-namespace engine::cmd::text {
+namespace commands::text {
 
 // The 14 rows of the text table, in table order.
 std::vector<CommandSpec> commands();
@@ -50,4 +50,4 @@ CommandResult<void> auto_dash(Session& s);
 // when Enter is pressed at its end; answers whether it applied.
 CommandResult<bool> border_line(Session& s, const doc::Pos& at);
 
-}  // namespace engine::cmd::text
+}  // namespace commands::text

@@ -8,7 +8,7 @@
 #include "commands/command_kit.h"
 #include "engine/json/pos.h"
 
-namespace engine::cmd {
+namespace commands {
 
 namespace {
 
@@ -91,4 +91,4 @@ CommandResult<void> type_text(Session& s, std::string_view text) {
   return {};
 }
 
-}  // namespace engine::cmd
+}  // namespace commands

@@ -12,7 +12,7 @@
 #include "base/utf8.h"
 #include "base/white_space.h"
 
-namespace engine::cmd::tools {
+namespace commands::tools {
 
 namespace {
 
@@ -360,4 +360,4 @@ Reply autocorrect_options(Session& s, const base::Json& params) {
   return out;
 }
 
-}  // namespace engine::cmd::tools
+}  // namespace commands::tools

@@ -9,7 +9,7 @@
 
 #include "commands/command_kit.h"
 
-namespace engine::cmd::tools {
+namespace commands::tools {
 
 struct Replacement {
   std::string_view from;
@@ -33,4 +33,4 @@ bool capitalizable(std::string_view word, char32_t trigger);
 // "tools.autocorrect": {"enabled"?: bool, "add"?: {"from", "to"}} -> {"enabled", "entries", "user"}.
 Reply autocorrect_options(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::tools
+}  // namespace commands::tools

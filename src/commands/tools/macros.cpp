@@ -10,7 +10,7 @@
 #include "commands/tools/tools.h"
 #include "engine/json/doc_values.h"
 
-namespace engine::cmd::tools {
+namespace commands::tools {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::vector<std::pair<std::string, base::Json>> macro_entries(
   return out;
 }
 
-}  // namespace engine::cmd::tools
+}  // namespace commands::tools

@@ -2,7 +2,7 @@
 #include "commands/tools/autocorrect.h"
 #include "commands/tools/tools.h"
 
-namespace engine::cmd::tools {
+namespace commands::tools {
 
 namespace {
 
@@ -21,4 +21,4 @@ constexpr CommandRow kToolsRows[] = {
 
 std::vector<CommandSpec> commands() { return specs_of(kToolsRows); }
 
-}  // namespace engine::cmd::tools
+}  // namespace commands::tools

@@ -13,7 +13,7 @@
 #include "commands/command_kit.h"
 #include "engine/session_state.h"
 
-namespace engine::cmd::tools {
+namespace commands::tools {
 
 using session::MacroStep;
 
@@ -40,4 +40,4 @@ base::Json macro_step_entries(std::span<const MacroStep> steps);
 std::vector<std::pair<std::string, base::Json>> macro_entries(
     const std::map<std::string, std::vector<MacroStep>>& macros);
 
-}  // namespace engine::cmd::tools
+}  // namespace commands::tools

@@ -8,7 +8,7 @@
 #include "engine/json/doc_drawings.h"
 #include "engine/session_state_json.h"
 
-namespace engine::cmd::view {
+namespace commands::view {
 
 namespace {
 
@@ -204,4 +204,4 @@ Reply side_to_side(Session& s, const base::Json&) {
   return base::Json{{"pageMovement", "sideToSide"}};
 }
 
-}  // namespace engine::cmd::view
+}  // namespace commands::view

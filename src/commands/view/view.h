@@ -6,7 +6,7 @@
 
 #include "commands/command_kit.h"
 
-namespace engine::cmd::view {
+namespace commands::view {
 
 // The 27 rows of the view table, in table order.
 std::vector<CommandSpec> commands();
@@ -74,4 +74,4 @@ Reply immersive(Session& s, const base::Json& params);
 Reply vertical(Session& s, const base::Json& params);
 Reply side_to_side(Session& s, const base::Json& params);
 
-}  // namespace engine::cmd::view
+}  // namespace commands::view

@@ -15,7 +15,7 @@
 #include "commands/view/view.h"
 #include "engine/speech.h"
 
-namespace engine::cmd::view {
+namespace commands::view {
 
 namespace {
 
@@ -166,4 +166,4 @@ Reply past_citation(Session& s, const base::Json&) {
   return selection_reply(s);
 }
 
-}  // namespace engine::cmd::view
+}  // namespace commands::view

@@ -274,7 +274,7 @@ void page_heading(Flow& flow, std::string_view english) {
 
 void draw_home(App& app, Flow& flow) {
   const theme::InterfacePalette palette = theme::interface_palette(flow.ctx);
-  page_heading(flow, greeting_for(engine::cmd::now_iso8601()));
+  page_heading(flow, greeting_for(commands::now_iso8601()));
   if (std::isfinite(flow.width()) && flow.width() > 0) {
     card_rows(flow, 4, [&](std::size_t i, Point at, float width) {
       return builtin_card(app, flow.ctx, at, width, kBuiltinTemplates[i]);

@@ -27,7 +27,7 @@ pdf::PdfServices pdf_services() {
   };
   services.paint_page = layout::paint_page;
   services.find_bookmark = [](std::span<const pdf::BookmarkEntry> entries, std::string_view name) {
-    return engine::cmd::find_bookmark(entries, name);
+    return commands::find_bookmark(entries, name);
   };
   return services;
 }

@@ -33,7 +33,7 @@ using base::Json;
 namespace ev = toolkit::event;
 
 // A member of `params` when it is an object holding it, as the commands read theirs.
-using engine::cmd::param;
+using commands::param;
 
 std::optional<float> number(const Json& params, std::string_view key) {
   const Json* v = param(params, key);
@@ -241,7 +241,7 @@ Outcome type_paragraphs(App& app, const Json& params) {
   const std::optional<std::string> typed = text(params, "text");
   if (!typed) return failure("missing text");
   app.picture_to_change.reset();
-  const engine::session::Reply reply = engine::cmd::text::type_paragraphs(app.session, *typed);
+  const engine::session::Reply reply = commands::text::type_paragraphs(app.session, *typed);
   app.after_session_command("text.insert");
   if (!reply) app.set_notice(reply.error().fmt());
   return from_reply(reply);

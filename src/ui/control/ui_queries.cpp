@@ -19,7 +19,7 @@ namespace {
 using base::Json;
 
 // A member of `params` when it is an object holding it, as the commands read theirs.
-using engine::cmd::param;
+using commands::param;
 
 std::optional<std::string> string_member(const Json& params, std::string_view key) {
   const Json* v = param(params, key);

@@ -160,7 +160,7 @@ std::optional<BordersDialog> borders_form_from_document(const engine::session::S
   BordersForm& form = dialog.form;
   form.tab = std::min<std::uint32_t>(tab, 2);
   form.para = BorderSetForm::from_borders(format.borders);
-  form.page = BorderSetForm::from_borders(engine::cmd::layout::section_at_caret(session).pageBorders);
+  form.page = BorderSetForm::from_borders(commands::layout::section_at_caret(session).pageBorders);
   form.fill = format.shading ? doc::hex_color(*format.shading) : std::string();
   dialog.opening = form;
   return dialog;

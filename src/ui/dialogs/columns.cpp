@@ -36,7 +36,7 @@ Json points(float inches) {
 }  // namespace
 
 ColumnsForm ColumnsForm::from_session(const engine::session::Session& session) {
-  const doc::SectionProps section = engine::cmd::layout::section_at_caret(session);
+  const doc::SectionProps section = commands::layout::section_at_caret(session);
   ColumnsForm form;
   form.count = std::clamp<std::uint32_t>(section.columns.count, 1, kMaxColumns);
   form.separator = section.columns.separator;

@@ -170,9 +170,9 @@ Json ListLevelForm::to_json() const {
 }
 
 DefineListForm DefineListForm::from_session(const engine::session::Session& session) {
-  std::optional<engine::cmd::lists::Levels> found;
-  if (const std::optional<std::uint32_t> num = engine::cmd::lists::list_at_caret(session)) {
-    found = engine::cmd::lists::levels_of(session.doc.numbering, *num);
+  std::optional<commands::lists::Levels> found;
+  if (const std::optional<std::uint32_t> num = commands::lists::list_at_caret(session)) {
+    found = commands::lists::levels_of(session.doc.numbering, *num);
   }
   std::vector<doc::Level> levels;
   if (found) {
@@ -182,7 +182,7 @@ DefineListForm DefineListForm::from_session(const engine::session::Session& sess
   }
   DefineListForm out;
   for (std::size_t i = 0; i < out.levels.size(); ++i) {
-    const Json level = i < levels.size() ? engine::cmd::lists::level_json(levels[i]) : Json(nullptr);
+    const Json level = i < levels.size() ? commands::lists::level_json(levels[i]) : Json(nullptr);
     out.levels[i] = ListLevelForm::from_level_json(i, level);
   }
   for (const doc::Style& style : session.doc.styles.styles) {
@@ -200,7 +200,7 @@ Json DefineListForm::to_json() const {
 }
 
 TrackOptionsForm TrackOptionsForm::from_markup_json(const engine::session::MarkupOptions& options) {
-  return from_markup_value(engine::cmd::review::markup_options_json(options));
+  return from_markup_value(commands::review::markup_options_json(options));
 }
 
 TrackOptionsForm TrackOptionsForm::from_markup_value(const Json& markup) {

@@ -208,7 +208,7 @@ void properties(toolkit::Ui& ui, FieldForm& form) {
       (void)ui.text_field("field_date_format", form.date_format);
       ui.begin_scroll("field_dates", ui.available_width(), 170);
       for (const std::string_view pattern : kDatePatterns) {
-        if (ui.selectable(engine::cmd::format_date(pattern), form.date_format == pattern)) {
+        if (ui.selectable(commands::format_date(pattern), form.date_format == pattern)) {
           form.date_format = std::string(pattern);
         }
       }

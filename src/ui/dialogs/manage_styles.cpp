@@ -108,7 +108,7 @@ void hand_back(App& app, bool back_to_manage, std::string selected) {
 bool draw_page(App& app, toolkit::Ui& ui, ManageStylesDialog& dialog) {
   toolkit::Context& ctx = ui.context();
   const std::uint64_t shown_id = toolkit::memory_id(kShownMemory);
-  const base::Json list = engine::cmd::para::managed_styles(app.session, dialog.alphabetical);
+  const base::Json list = commands::para::managed_styles(app.session, dialog.alphabetical);
   const base::Json* entry = repair_selection(list, dialog.selected);
   // A copy: the list is asked again after a command below changes the document.
   const base::Json selected_entry = entry != nullptr ? *entry : base::Json(nullptr);

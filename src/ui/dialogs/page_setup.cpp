@@ -27,7 +27,7 @@ void run_all(App& app, std::vector<std::pair<std::string, base::Json>> commands)
 }  // namespace
 
 PageSetupDialog open_page_setup(const engine::session::Session& session) {
-  const doc::SectionProps section = engine::cmd::layout::section_at_caret(session);
+  const doc::SectionProps section = commands::layout::section_at_caret(session);
   return PageSetupDialog{section.marginTop / kPointsPerInch, section.marginBottom / kPointsPerInch,
                          section.marginLeft / kPointsPerInch, section.marginRight / kPointsPerInch, section.landscape};
 }

@@ -50,7 +50,7 @@ PasteSpecialDialog open_paste_special(const engine::session::Session& session, c
   if (picture) dialog.formats.emplace_back(kPictureForm);
   for (const PasteFormat& format : kPasteFormats) {
     if (format.key == kPictureForm) continue;
-    if (engine::cmd::paste::content_for(session, dialog.params, format.key)) dialog.formats.emplace_back(format.key);
+    if (commands::paste::content_for(session, dialog.params, format.key)) dialog.formats.emplace_back(format.key);
   }
   return dialog;
 }

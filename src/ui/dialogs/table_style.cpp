@@ -223,7 +223,7 @@ void draw_table_style_preview(App& app, toolkit::Context& ctx, toolkit::Point or
   painter.rounded_rect(area, 2, toolkit::Color{0, 0, 0, 0}, toolkit::Stroke{1, palette.at(5)});
   widgets::record(ctx, "preview", "Preview", area);
   const std::optional<doc::ResolvedTableStyle> style =
-      engine::cmd::table_style::style_from_json(app.session, table_style_params(dialog));
+      commands::table_style::style_from_json(app.session, table_style_params(dialog));
   if (!style) return;
   const doc::TableLook look = preview_look(app.session, dialog.region);
   const toolkit::Rect inner{area.left + 14, area.top + 10, area.right - 14, area.bottom - 10};

@@ -112,7 +112,7 @@ bool balloons_shown(const App& app) {
 }
 
 std::vector<FormatChange> format_change_balloons(const doc::Document& document,
-                                                 const std::vector<engine::cmd::review::TrackedChange>& changes) {
+                                                 const std::vector<commands::review::TrackedChange>& changes) {
   std::vector<FormatChange> out;
   for (const auto& change : changes) {
     if (out.size() >= kMaxFormatBalloons) break;
@@ -198,7 +198,7 @@ void paint_balloons(App& app, toolkit::Context& ctx, const Rect& visible, const 
     pages[static_cast<std::size_t>(caret->page)].push_back(std::move(e));
   };
   if (app.session.markup.comments) {
-    for (const auto& anchor : engine::cmd::review::comment_anchors(d)) {
+    for (const auto& anchor : commands::review::comment_anchors(d)) {
       if (!anchor.pos) continue;
       const auto c = d.comments.find(anchor.id);
       if (c != d.comments.end() && c->second.parent && d.comments.contains(*c->second.parent)) continue;
@@ -206,7 +206,7 @@ void paint_balloons(App& app, toolkit::Context& ctx, const Rect& visible, const 
     }
   }
   if (app.session.markup.formatting) {
-    for (FormatChange& f : format_change_balloons(d, engine::cmd::review::collect_changes(d))) {
+    for (FormatChange& f : format_change_balloons(d, commands::review::collect_changes(d))) {
       place(Entry{std::nullopt, std::move(f.author), format_description(f.props), {}, f.pos});
     }
   }

@@ -36,7 +36,7 @@ struct FormatChange {
 };
 // The formatting changes of the document, at most kMaxFormatBalloons, in document order.
 std::vector<FormatChange> format_change_balloons(const doc::Document& document,
-                                                 const std::vector<engine::cmd::review::TrackedChange>& changes);
+                                                 const std::vector<commands::review::TrackedChange>& changes);
 
 // "Formatted" or "Formatted: " and the descriptions of the first 64 properties, translated.
 std::string format_description(const std::vector<base::Json>& props);

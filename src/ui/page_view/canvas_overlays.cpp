@@ -56,7 +56,7 @@ void segment(toolkit::Painter& painter, Point a, Point b, float width, Color col
 
 // Whether the selection is exactly one object placed in the body.
 bool body_object_selected(const App& app) {
-  const auto selected = engine::cmd::objects::selected_object(app.session);
+  const auto selected = commands::objects::selected_object(app.session);
   return selected && selected->first.story.is_body();
 }
 
@@ -69,7 +69,7 @@ void paint_overlays(App& app, toolkit::Context& ctx, const layout::DocumentLayou
   const std::size_t hint = app.canvas.caret_page_hint;
 
   // Find matches, the first 5000.
-  const std::vector<engine::session::FindMatch>& matches = engine::cmd::edit::find_highlights(session);
+  const std::vector<engine::session::FindMatch>& matches = commands::edit::find_highlights(session);
   const std::size_t shown = std::min(matches.size(), kMaxFindHighlights);
   for (std::size_t i = 0; i < shown; ++i) {
     for (const layout::SelectionRect& r : layout.selection_rects(session.doc, matches[i].first, matches[i].second, hint)) {

@@ -160,7 +160,7 @@ void text_menu(App& app, MenuArea& menu) {
   context_menu_command(menu, app, "Paragraph…", "ui.dialog", Json{{"name", "paragraph"}});
   context_menu_command(menu, app, "Link…", "ui.dialog", Json{{"name", "link"}});
   context_menu_command(menu, app, "New Comment", "review.newComment", Json::object());
-  const std::optional<engine::cmd::objects::SelectedObject> object = engine::cmd::objects::first_selected_object(app.session);
+  const std::optional<commands::objects::SelectedObject> object = commands::objects::first_selected_object(app.session);
   if (object && std::holds_alternative<doc::obj::Image>(object->object.value)) {
     menu.separator();
     context_menu_command(menu, app, "Change Picture…", "ui.changePicture", Json::object());

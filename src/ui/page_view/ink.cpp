@@ -62,7 +62,7 @@ void eraser_step(App& app, const toolkit::RawInput& input, bool pressed_over) {
     const std::optional<std::size_t> page =
         canvas::nearest_page(canvas.page_rects, canvas.pointer->x, canvas.pointer->y);
     const std::optional<Point> p = page ? canvas::screen_to_page(app, *page, *canvas.pointer) : std::nullopt;
-    if (p && engine::cmd::draw::hit_test(app.session, *page, p->x, p->y)) {
+    if (p && commands::draw::hit_test(app.session, *page, p->x, p->y)) {
       if (canvas.erase_gesture == EraseGesture::Erased) app.session.skip_next_undo = true;
       if (app.run_command("draw.erase", Json{{"page", *page}, {"x", number(p->x)}, {"y", number(p->y)}})) {
         canvas.erase_gesture = EraseGesture::Erased;

@@ -139,7 +139,7 @@ bool handle_drag(App& app, toolkit::Context& ctx, const layout::DocumentLayout& 
   const std::optional<ObjectHit> hit = hit_test(app, layout, canvas.page_rects, canvas.view_scale, at);
   if (!hit) return false;
 
-  const auto selected_before = engine::cmd::objects::selected_object(app.session);
+  const auto selected_before = commands::objects::selected_object(app.session);
   if (press != nullptr && (mods.shift || mods.command || mods.ctrl) && hit->kind == HandleKind::Body &&
       selected_before && selected_before->first.story.is_body()) {
     const doc::Pos pos{hit->frame.story, hit->frame.path, hit->frame.object_offset};
@@ -154,7 +154,7 @@ bool handle_drag(App& app, toolkit::Context& ctx, const layout::DocumentLayout& 
   (void)app.run_command("select.range",
                         Json{{"anchor", json::to_value_pos(anchor)}, {"focus", json::to_value_pos(focus)}});
 
-  const auto selected = engine::cmd::objects::selected_object(app.session);
+  const auto selected = commands::objects::selected_object(app.session);
   if (!selected || !selected->first.story.is_body() || is_graphic(app, hit->frame)) return true;
   if (hit->kind == HandleKind::Body && !top_level_body(hit->frame)) return true;
 

@@ -11,7 +11,7 @@ using base::Json;
 
 // The object selected as an object when it is anchored in the body story.
 std::optional<std::pair<doc::Pos, const doc::InlineObject*>> body_object(const App& app) {
-  auto selected = engine::cmd::objects::selected_object(app.session);
+  auto selected = commands::objects::selected_object(app.session);
   if (!selected || !selected->first.story.is_body() || selected->second == nullptr) return std::nullopt;
   return selected;
 }

@@ -178,7 +178,7 @@ void paint_handles(App& app, toolkit::Painter& painter, const theme::InterfacePa
     return;
   }
   // The objects added to the selection: plain outlines.
-  const std::vector<doc::Pos> listed = engine::cmd::objects::object_selection(app.session);
+  const std::vector<doc::Pos> listed = commands::objects::object_selection(app.session);
   for (std::size_t i = 1; i < listed.size(); ++i) {
     std::optional<layout::ObjectFrame> f;
     const std::size_t hint = app.canvas.caret_page_hint;

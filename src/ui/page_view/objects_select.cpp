@@ -33,7 +33,7 @@ bool part_is(const App& app, const doc::StoryRef& story, doc::PartKind kind) {
 }  // namespace
 
 std::optional<SelectedFrame> selected_frame(const App& app, const layout::DocumentLayout& layout) {
-  if (const auto selected = engine::cmd::objects::selected_object(app.session)) {
+  if (const auto selected = commands::objects::selected_object(app.session)) {
     if (selected->first.story.is_body()) {
       const doc::Pos& anchor = selected->first;
       if (auto frame = find_on_pages(app, layout, [&](std::size_t p) { return layout.find_object_on_page(anchor, p); })) {

@@ -18,7 +18,7 @@ namespace {
 using base::Json;
 using toolkit::Stroke;
 namespace ev = toolkit::event;
-namespace draw = engine::cmd::table_draw;
+namespace draw = commands::table_draw;
 
 constexpr toolkit::Color kNone{0, 0, 0, 0};
 

@@ -116,7 +116,7 @@ std::optional<std::string_view> level_card(toolkit::Context& ctx, const Interfac
 void draw_style_inspector(App& app, toolkit::Context& ctx, Column& column) {
   const InterfacePalette palette = theme::interface_palette(ctx);
   if (header_closes(app, ctx, column, "Style Inspector", "styles.inspector")) return;
-  const base::Json levels = engine::cmd::inspector::reveal(app.session);
+  const base::Json levels = commands::inspector::reveal(app.session);
   const base::Json para = levels.is_object() && levels.contains("paragraph") ? levels["paragraph"] : base::Json();
   const base::Json chr = levels.is_object() && levels.contains("character") ? levels["character"] : base::Json();
   const std::string para_style = string_member(para, "styleName").value_or("Normal");

@@ -56,7 +56,7 @@ void clipboard_pane(App& app, toolkit::Context& ctx, Column& column) {
   std::vector<std::string> previews;
   previews.reserve(app.session.clipboard_ring.size());
   for (const engine::session::ClipboardItem& item : app.session.clipboard_ring) {
-    previews.push_back(engine::cmd::edit::clip_item_preview(item.text));
+    previews.push_back(commands::edit::clip_item_preview(item.text));
   }
   const bool any = !previews.empty();
   std::optional<std::pair<std::string_view, base::Json>> command;

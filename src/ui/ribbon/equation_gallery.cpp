@@ -94,7 +94,7 @@ Point presets(toolkit::Context& ctx, App& app, Point origin) {
       ctx, toolkit::memory_id("eq_presets"), origin, 360, 560, [&](Point at, const Rect& visible) {
         float y = at.y;
         y += dialogs::gallery_header(ctx, Point{at.x, y}, 360, "Built-In");
-        for (const engine::cmd::equation::BuiltinEquation& eq : engine::cmd::equation::builtin_equations()) {
+        for (const commands::equation::BuiltinEquation& eq : commands::equation::builtin_equations()) {
           const std::string title = i18n::tr(eq.label);
           if (meets(Rect{at.x, y, at.x + 360, y + 16}, visible)) {
             ctx.painter().text(Point{at.x, y + 8}, Align::Min, Align::Center, title, kLabelSize, FontFamily::Semibold,
@@ -152,15 +152,15 @@ const std::array<StructureButton, 11> kStructureButtons = {{
     {"Matrix", "matrix", "[\u25A0(1&0@0&1)]"},
 }};
 
-std::size_t symbol_set_count() { return engine::cmd::equation::symbol_groups().size(); }
+std::size_t symbol_set_count() { return commands::equation::symbol_groups().size(); }
 
 std::string_view symbol_set_name(std::size_t set) {
-  const auto sets = engine::cmd::equation::symbol_groups();
+  const auto sets = commands::equation::symbol_groups();
   return sets[std::min(set, sets.size() - 1)].name;
 }
 
 std::vector<std::string> symbol_set(std::size_t set) {
-  const auto sets = engine::cmd::equation::symbol_groups();
+  const auto sets = commands::equation::symbol_groups();
   const std::string_view chars = sets[std::min(set, sets.size() - 1)].chars;
   std::vector<std::string> out;
   for (std::size_t i = 0; i < chars.size();) {
@@ -295,7 +295,7 @@ Point equation_gallery_popup(toolkit::Context& ctx, App& app, Point origin) {
 Point equation_menu(toolkit::Context& ctx, App& app, Point origin) { return presets(ctx, app, origin); }
 
 Point structure_gallery_popup(toolkit::Context& ctx, App& app, Point origin, std::string_view kind) {
-  const auto groups = engine::cmd::equation::structure_groups();
+  const auto groups = commands::equation::structure_groups();
   const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.id == kind; });
   if (group == groups.end()) return Point{kPopupWidth, 0};
   std::optional<std::string> chosen;
@@ -303,11 +303,11 @@ Point structure_gallery_popup(toolkit::Context& ctx, App& app, Point origin, std
       ctx, toolkit::memory_id("eq_structures") ^ toolkit::memory_id(kind), origin, 330, 520,
       [&](Point at, const Rect& visible) {
         float y = at.y;
-        for (const engine::cmd::equation::StructureSection& section : group->sections) {
+        for (const commands::equation::StructureSection& section : group->sections) {
           y += dialogs::gallery_header(ctx, Point{at.x, y}, 330, section.label);
           const Point tile = dialogs::structure_tile_size(section);
           float x = at.x;
-          for (const engine::cmd::equation::StructureTemplate& item : section.templates) {
+          for (const commands::equation::StructureTemplate& item : section.templates) {
             if (x > at.x && x + tile.x > at.x + 330) {
               x = at.x;
               y += tile.y + 4;
@@ -477,7 +477,7 @@ std::string symbol_hover_text(std::string_view ch) {
   return text + "  " + buffer;
 }
 
-Point structure_tile_size(const engine::cmd::equation::StructureSection& section) {
+Point structure_tile_size(const commands::equation::StructureSection& section) {
   if (section.label.starts_with("Common")) return Point{158, 60};
   const bool slots = std::any_of(section.templates.begin(), section.templates.end(),
                                  [](const auto& t) { return t.linear.find(kSlot) != std::string_view::npos; });

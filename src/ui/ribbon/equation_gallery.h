@@ -21,7 +21,7 @@
 #include "ui/ribbon/ribbon.h"
 #include "ui/toolkit/toolkit.h"
 
-namespace engine::cmd::equation {
+namespace commands::equation {
 struct StructureSection;
 }
 
@@ -86,7 +86,7 @@ namespace ui::dialogs {
 std::string symbol_hover_text(std::string_view ch);
 // The tile size of a structure section: 158 × 60 for a "Common…" section, else 60 × 56 when an
 // item has an empty slot or the section has more than three items, else 158 × 60.
-toolkit::Point structure_tile_size(const engine::cmd::equation::StructureSection& section);
+toolkit::Point structure_tile_size(const commands::equation::StructureSection& section);
 
 // What the placement buttons show for the equation at the caret ("equation.get"); both false
 // when there is none.

@@ -55,7 +55,7 @@ Entry points_entry(double value, std::string_view command, Json params) {
 }
 
 std::optional<doc::obj::Shape> selected_shape(const App& app) {
-  std::vector<engine::cmd::objects::SelectedObject> objects = engine::cmd::objects::selected_objects(app.session, 1);
+  std::vector<commands::objects::SelectedObject> objects = commands::objects::selected_objects(app.session, 1);
   if (objects.empty()) return std::nullopt;
   const doc::obj::Shape* shape = objects.front().object.get_if<doc::InlineObject::Shape>();
   if (shape == nullptr) return std::nullopt;

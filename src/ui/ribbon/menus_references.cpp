@@ -31,7 +31,7 @@ Menu toc_add_text_menu(const App&, const Json&) {
 
 Menu citation_style_menu(const App& app, const Json&) {
   std::vector<Entry> entries;
-  for (const engine::cmd::references::CitationStyle& style : engine::cmd::references::styles()) {
+  for (const commands::references::CitationStyle& style : commands::references::styles()) {
     const std::string name(style.name);
     Entry e = menus::check(name, name == app.session.citation_style, "references.citationStyle",
                            one_member("style", name));

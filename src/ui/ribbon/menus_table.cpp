@@ -68,7 +68,7 @@ TableStyleRights table_style_rights(const App& app) {
   for (const doc::Style& style : app.session.doc.styles.styles) {
     if (style.id != *table->props.style) continue;
     rights.can_modify = style.kind == doc::StyleKind::Table;
-    rights.can_delete = rights.can_modify && !engine::cmd::table_style::is_builtin(style);
+    rights.can_delete = rights.can_modify && !commands::table_style::is_builtin(style);
     break;
   }
   return rights;

@@ -61,7 +61,7 @@ std::vector<std::string> contextual_tabs(const engine::session::Session& session
     tabs.emplace_back("Table Design");
     tabs.emplace_back("Table Layout");
   }
-  const std::vector<engine::cmd::objects::SelectedObject> objects = engine::cmd::objects::selected_objects(session, 1);
+  const std::vector<commands::objects::SelectedObject> objects = commands::objects::selected_objects(session, 1);
   if (!objects.empty()) {
     if (objects.front().object.is<doc::InlineObject::Image>()) tabs.emplace_back("Picture Format");
     if (objects.front().object.is<doc::InlineObject::Shape>()) tabs.emplace_back("Shape Format");

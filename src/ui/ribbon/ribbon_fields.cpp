@@ -177,8 +177,8 @@ double shown_rotation(double degrees) {
 
 widgets::Response rotation_field(toolkit::Context& ctx, App& app, toolkit::Point at) {
   double rotation = 0;
-  const std::vector<engine::cmd::objects::SelectedObject> objects =
-      engine::cmd::objects::selected_objects(app.session, 1);
+  const std::vector<commands::objects::SelectedObject> objects =
+      commands::objects::selected_objects(app.session, 1);
   if (!objects.empty()) {
     if (const doc::Float* f = objects.front().object.placement()) rotation = shown_rotation(f->rot);
   }

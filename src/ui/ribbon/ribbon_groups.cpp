@@ -271,7 +271,7 @@ TableStyleFacts table_style_facts(const engine::session::Session& session) {
   if (table == nullptr || !table->props.style) return {};
   const doc::Style* style = session.doc.styles.get(*table->props.style);
   if (style == nullptr || style->kind != doc::StyleKind::Table) return {};
-  return TableStyleFacts{true, !engine::cmd::table_style::is_builtin(*style)};
+  return TableStyleFacts{true, !commands::table_style::is_builtin(*style)};
 }
 
 // ---- Picture Format › Size: alternative text ----

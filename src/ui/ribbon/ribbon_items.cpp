@@ -152,7 +152,7 @@ Point draw_item(toolkit::Context& ctx, App& app, Point at, const Item& item, con
 
 // The first selected object, if any.
 std::optional<doc::InlineObject> selected_object(const App& app) {
-  std::vector<engine::cmd::objects::SelectedObject> objects = engine::cmd::objects::selected_objects(app.session, 1);
+  std::vector<commands::objects::SelectedObject> objects = commands::objects::selected_objects(app.session, 1);
   if (objects.empty()) return std::nullopt;
   return std::move(objects.front().object);
 }

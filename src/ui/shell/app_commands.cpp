@@ -73,7 +73,7 @@ constexpr std::array<AskRow, 8> kAskFirst{{
 }};
 
 // A member of `params` when it is an object holding it, as the commands read theirs.
-using engine::cmd::param;
+using commands::param;
 
 bool not_null_member(const base::Json& params, std::string_view key) {
   const base::Json* v = param(params, key);
@@ -438,8 +438,8 @@ UiResult App::answer_save_prompt(SaveAnswer answer) {
 
 std::optional<std::string> App::selected_picture() const {
   // A picture is known by its media name and the place of its placeholder.
-  const std::optional<engine::cmd::objects::SelectedObject> selected =
-      engine::cmd::objects::first_selected_object(session);
+  const std::optional<commands::objects::SelectedObject> selected =
+      commands::objects::first_selected_object(session);
   if (!selected) return std::nullopt;
   const auto* image = std::get_if<doc::obj::Image>(&selected->object.value);
   if (image == nullptr) return std::nullopt;

@@ -65,7 +65,7 @@ std::size_t cached_word_count(App& app) {
 std::string words_text(App& app) {
   const std::string total = std::to_string(cached_word_count(app));
   const engine::session::Session& s = app.session;
-  const bool one_object = engine::cmd::objects::selected_object(s).has_value() && s.selection.focus.story.is_body();
+  const bool one_object = commands::objects::selected_object(s).has_value() && s.selection.focus.story.is_body();
   if (s.selection.is_collapsed() || one_object) return i18n::fill(i18n::tr("{words} words"), {{"words", total}});
   const std::string selected = std::to_string(doc::word_count(s.selected_text()));
   return i18n::fill(i18n::tr("{selected} of {words} words"), {{"selected", selected}, {"words", total}});
