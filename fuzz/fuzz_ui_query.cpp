@@ -11,7 +11,8 @@
 #include <string_view>
 
 #include "base/json_parse.h"
-#include "ui/dialogs/dialog_forms.h"
+#include "ui/dialogs/define_list.h"
+#include "ui/dialogs/track_options.h"
 #include "ui/shell/app.h"
 #include "program_services.h"
 

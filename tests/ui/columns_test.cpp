@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/document.h"
-#include "ui/dialogs/dialog_forms.h"
+#include "ui/dialogs/columns.h"
 #include "program_services.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "doc/document.h"
 #include "commands/layout.h"
 #include "ui/dialogs/borders.h"
+#include "ui/dialogs/columns.h"
 #include "ui/dialogs/page_setup.h"
 #include "ui/dialogs/paste_special.h"
 #include "ui/dialogs/search_commands.h"

@@ -1,4 +1,8 @@
-#include "ui/dialogs/dialog_forms.h"
+#include "ui/dialogs/borders.h"
+#include "ui/dialogs/define_list.h"
+#include "ui/dialogs/insert.h"
+#include "ui/dialogs/tabs.h"
+#include "ui/dialogs/track_options.h"
 #include "program_services.h"
 
 #include <gtest/gtest.h>

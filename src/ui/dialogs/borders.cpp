@@ -21,6 +21,7 @@ namespace ui {
 namespace {
 
 using base::Json;
+using base::json_f32;
 using dialogs::Side;
 
 constexpr std::size_t kSideCount = 5;
@@ -147,6 +148,30 @@ std::vector<std::pair<std::string, Json>> BordersForm::commands(const BordersFor
                      Json{{"color", rgb ? Json(doc::hex_color(*rgb)) : Json(nullptr)}});
   }
   return out;
+}
+
+std::string_view border_setting_name(BorderSetting setting) {
+  static constexpr std::array<std::string_view, 5> kNames{"none", "box", "shadow", "threeD", "custom"};
+  return kNames[static_cast<std::size_t>(setting)];
+}
+
+Json BorderSetForm::to_json() const {
+  Json edges = Json::array();
+  for (const bool side : sides) edges.push_back(side);
+  return Json{
+      {"setting", std::string(border_setting_name(setting))},
+      {"style", std::string(doc::enum_name(style))},
+      {"color", color},
+      {"width", json_f32(width)},
+      {"sides", std::move(edges)},
+  };
+}
+
+Json BordersForm::to_json() const {
+  return Json{
+      {"tab", tab},          {"para", para.to_json()},  {"toText", to_text},          {"page", page.to_json()},
+      {"wholeDoc", whole_doc}, {"fill", fill},          {"fillToText", fill_to_text},
+  };
 }
 
 namespace dialogs {

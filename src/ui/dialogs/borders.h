@@ -6,15 +6,58 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "base/json.h"
+#include "doc/char_props.h"
+#include "doc/para_props.h"
 #include "engine/session.h"
-#include "ui/dialogs/dialog_forms.h"
 #include "ui/toolkit/dialog_ui.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui {
+
+enum class BorderSetting : std::uint8_t { None, Box, Shadow, ThreeD, Custom };
+// "none", "box", "shadow", "threeD", "custom".
+std::string_view border_setting_name(BorderSetting setting);
+
+// One set of borders as the Borders and Shading dialog edits it.
+struct BorderSetForm {
+  BorderSetting setting = BorderSetting::None;
+  doc::BorderStyle style = doc::BorderStyle::Single;
+  std::string color;            // six hexadecimal digits; any other text means automatic
+  float width = 0.5F;           // points
+  std::array<bool, 5> sides{};  // top, bottom, left, right, between
+
+  // The set a model record opens as: its preset, the first visible side's line and which
+  // sides are on; no record counts as no side.
+  static BorderSetForm from_borders(const std::optional<doc::Borders>& borders);
+  // The "sides" parameter of the border commands: one member per side that is on.
+  base::Json sides_param() const;
+
+  base::Json to_json() const;
+  friend bool operator==(const BorderSetForm&, const BorderSetForm&) = default;
+};
+
+struct BordersForm {
+  std::uint32_t tab = 0;  // 0 Borders, 1 Page Border, 2 Shading
+  BorderSetForm para;
+  bool to_text = false;
+  BorderSetForm page;
+  bool whole_doc = true;
+  std::string fill;
+  bool fill_to_text = false;
+
+  // The commands OK runs, in order, for the parts that differ from `opening`: paragraph or
+  // text borders, page borders, shading.
+  std::vector<std::pair<std::string, base::Json>> commands(const BordersForm& opening) const;
+
+  base::Json to_json() const;
+  friend bool operator==(const BordersForm&, const BordersForm&) = default;
+};
 
 class App;
 struct Dialog;

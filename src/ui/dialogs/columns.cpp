@@ -9,7 +9,6 @@
 
 #include "base/float_text.h"
 #include "commands/layout.h"
-#include "ui/dialogs/dialog_forms.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/insert.h"
 #include "ui/shell/app.h"
@@ -34,6 +33,11 @@ Json points(float inches) {
 }
 
 }  // namespace
+
+std::string_view columns_apply_name(ColumnsApply apply) {
+  static constexpr std::array<std::string_view, 3> kNames{"document", "forward", "section"};
+  return kNames[static_cast<std::size_t>(apply)];
+}
 
 ColumnsForm ColumnsForm::from_session(const engine::session::Session& session) {
   const doc::SectionProps section = commands::layout::section_at_caret(session);

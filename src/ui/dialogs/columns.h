@@ -4,16 +4,49 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
-#include "ui/dialogs/dialog_forms.h"
+#include "base/json.h"
+#include "engine/session.h"
 #include "ui/toolkit/dialog_ui.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace ui {
+
+enum class ColumnsApply : std::uint8_t { Document, Forward, Section };
+// "document", "forward", "section".
+std::string_view columns_apply_name(ColumnsApply apply);
+
+struct ColumnsForm {
+  std::uint32_t count = 1;
+  bool equal = true;
+  std::vector<std::array<float, 2>> cols;  // width and spacing after, inches
+  bool separator = false;
+  ColumnsApply apply = ColumnsApply::Document;
+  float text_width = 6.5F;  // inches
+  bool sections = false;
+
+  // The columns of the section at the caret.
+  static ColumnsForm from_session(const engine::session::Session& session);
+  // Makes every column equal with the first pair's spacing, no column under 0.25 inch.
+  void distribute();
+  // "one", "two", "three", "left" or "right"; any other key counts as "one".
+  void apply_preset(std::string_view key);
+  // The preset the columns match, if any.
+  std::optional<std::string_view> current_preset() const;
+  // Settles the other columns after column `index`'s width or spacing was edited.
+  void edit_column(std::size_t index);
+  // The parameters of "layout.columns" (points).
+  base::Json to_params() const;
+};
+
 class App;
-}
+
+}  // namespace ui
 
 namespace ui::dialogs {
 

@@ -8,6 +8,7 @@
 #include "base/ascii.h"
 #include "doc/char_props.h"
 #include "doc/numbering.h"
+#include "commands/format/lists.h"
 #include "commands/format/para_handlers.h"
 #include "layout/length.h"
 #include "ui/dialogs/dialog.h"
@@ -16,6 +17,101 @@
 #include "ui/shell/app.h"
 #include "ui/toolkit/colour_button.h"
 #include "ui/toolkit/palette.h"
+
+namespace ui {
+
+namespace {
+
+using base::Json;
+using base::json_f32;
+
+constexpr std::uint32_t kMaxListStart = 32767;
+constexpr std::uint32_t kMaxRestartAfter = 8;
+constexpr double kPointsPerInch = 72;
+
+// A length in points as inches, when it is a number whose quotient is a finite float.
+std::optional<float> inches_of(const Json& object, std::string_view key) {
+  const Json* v = dialogs::json_member(object, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  const auto inches = static_cast<float>(v->get<double>() / kPointsPerInch);
+  if (!std::isfinite(inches)) return std::nullopt;
+  return inches;
+}
+
+}  // namespace
+
+ListLevelForm ListLevelForm::from_level_json(std::size_t index, const Json& level) {
+  ListLevelForm out;
+  out.text = dialogs::json_text(level, "text");
+  out.format = dialogs::json_text(level, "format");
+  out.style = dialogs::json_text(level, "style");
+  out.align = dialogs::json_text(level, "align");
+  out.follow = dialogs::json_text(level, "follow");
+  out.font = dialogs::json_text(level, "font");
+  const std::optional<std::uint64_t> start = dialogs::json_count(level, "start");
+  out.start = start ? static_cast<std::uint32_t>(std::min<std::uint64_t>(*start, kMaxListStart)) : 1;
+  const auto at_index = static_cast<std::uint32_t>(std::min<std::size_t>(index, kMaxRestartAfter));
+  if (const std::optional<std::uint64_t> after = dialogs::json_count(level, "restartAfter")) {
+    out.restart = *after != 0;
+    out.restart_after =
+        *after > 0 ? static_cast<std::uint32_t>(std::min<std::uint64_t>(*after, kMaxRestartAfter)) : at_index;
+  } else {
+    out.restart = true;
+    out.restart_after = at_index;
+  }
+  if (out.restart_after == 0) out.restart_after = 1;
+  out.aligned_at = inches_of(level, "alignedAt").value_or(0);
+  const std::optional<float> indent = inches_of(level, "indentAt");
+  out.indent_at = indent.value_or(0);
+  const std::optional<float> tab = inches_of(level, "tabAt");
+  out.tab_on = tab.has_value();
+  out.tab_at = tab ? *tab : indent.value_or(0);
+  out.bold = dialogs::json_flag(level, "bold").value_or(false);
+  out.italic = dialogs::json_flag(level, "italic").value_or(false);
+  out.legal = dialogs::json_flag(level, "legal").value_or(false);
+  return out;
+}
+
+Json ListLevelForm::to_json() const {
+  return Json{
+      {"text", text},         {"format", format},          {"start", start},      {"restart", restart},
+      {"restartAfter", restart_after}, {"style", style},   {"align", align},      {"alignedAt", json_f32(aligned_at)},
+      {"indentAt", json_f32(indent_at)}, {"follow", follow}, {"tabOn", tab_on},   {"tabAt", json_f32(tab_at)},
+      {"font", font},         {"bold", bold},              {"italic", italic},    {"legal", legal},
+  };
+}
+
+DefineListForm DefineListForm::from_session(const engine::session::Session& session) {
+  std::optional<commands::lists::Levels> found;
+  if (const std::optional<std::uint32_t> num = commands::lists::list_at_caret(session)) {
+    found = commands::lists::levels_of(session.doc.numbering, *num);
+  }
+  std::vector<doc::Level> levels;
+  if (found) {
+    levels.assign(found->begin(), found->end());
+  } else {
+    levels = doc::ListKind::of(doc::ListKind::Kind::Number).levels();
+  }
+  DefineListForm out;
+  for (std::size_t i = 0; i < out.levels.size(); ++i) {
+    const Json level = i < levels.size() ? commands::lists::level_json(levels[i]) : Json(nullptr);
+    out.levels[i] = ListLevelForm::from_level_json(i, level);
+  }
+  for (const doc::Style& style : session.doc.styles.styles) {
+    if (style.kind == doc::StyleKind::Paragraph && !style.hidden) out.linkable_styles.emplace_back(style.id, style.name);
+  }
+  std::stable_sort(out.linkable_styles.begin(), out.linkable_styles.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
+  return out;
+}
+
+Json DefineListForm::to_json() const {
+  Json listed = Json::array();
+  for (const ListLevelForm& form : levels) listed.push_back(form.to_json());
+  return Json{{"levels", std::move(listed)}, {"level", static_cast<std::uint64_t>(level)}};
+}
+
+}  // namespace ui
 
 namespace ui::dialogs {
 namespace {

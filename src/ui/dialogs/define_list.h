@@ -2,19 +2,61 @@
 // list preview's labels and its page. The form is owned by the open dialog; interface thread.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/json.h"
+#include "engine/session.h"
 #include "ui/dialogs/dialog_forms.h"
 #include "ui/toolkit/dialog_ui.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace ui {
+
+struct ListLevelForm {
+  std::string text;
+  std::string format;
+  std::uint32_t start = 1;
+  bool restart = true;
+  std::uint32_t restart_after = 1;  // 1 to 8
+  std::string style;
+  std::string align;
+  float aligned_at = 0;  // inches
+  float indent_at = 0;   // inches
+  std::string follow;
+  bool tab_on = false;
+  float tab_at = 0;  // inches
+  std::string font;
+  bool bold = false;
+  bool italic = false;
+  bool legal = false;
+
+  // Reads a level object of the list commands for level `index` (0 to 8); missing or unusable
+  // keys give the defaults, and a value that is not an object gives every default.
+  static ListLevelForm from_level_json(std::size_t index, const base::Json& level);
+  base::Json to_json() const;
+};
+
+struct DefineListForm {
+  std::array<ListLevelForm, 9> levels;
+  std::size_t level = 0;
+  // The paragraph styles a level can be linked to, (id, name), sorted by name; not written.
+  std::vector<std::pair<std::string, std::string>> linkable_styles;
+
+  // The levels of the list at the selection, else of the default numbered list.
+  static DefineListForm from_session(const engine::session::Session& session);
+  base::Json to_json() const;
+};
+
 class App;
-}
+
+}  // namespace ui
 
 namespace ui::dialogs {
 

@@ -3,16 +3,42 @@
 // by the open dialog; interface thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "ui/dialogs/dialog_forms.h"
+#include "base/json.h"
 #include "ui/toolkit/dialog_ui.h"
 
 namespace ui {
+
+struct FieldForm {
+  std::string category = "(All)";
+  std::string name = "DATE";
+  std::string date_format = "M/d/yyyy";
+  std::string number_format;
+  std::string target;
+  bool preserve = true;
+  bool codes = false;
+  std::string code;
+  // The document's bookmark names (sorted, unique) and the recipient list's columns; not written.
+  std::vector<std::string> bookmarks;
+  std::vector<std::string> merge_fields;
+
+  // Picks a field type: resets the target, the number format and (for dates) the pattern.
+  void select_name(std::string_view picked);
+  // The instruction the options give.
+  std::string instruction() const;
+  // {"instr", "result"?} for "insert.field"; none for an empty instruction or one over 4096 bytes.
+  std::optional<base::Json> insert_params() const;
+};
+
 class App;
-}
+
+}  // namespace ui
 
 namespace ui::dialogs {
 

@@ -1,6 +1,7 @@
 // The Insert dialogs' frame: opening by name, the body width of each and the closing row.
 #include "ui/dialogs/insert.h"
 
+#include "base/utf8.h"
 #include "ui/dialogs/columns.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"
@@ -12,12 +13,55 @@
 
 namespace ui {
 
+namespace {
+
+using base::Json;
+using base::json_f32;
+
+}  // namespace
+
 std::optional<InsertDialog> InsertDialog::open(std::string_view name, App& app) {
   if (name == "columns") return InsertDialog{ColumnsForm::from_session(app.session)};
   if (name == "symbol") return InsertDialog{dialogs::symbol_form(app, 0)};
   if (name == "specialCharacters") return InsertDialog{dialogs::symbol_form(app, 1)};
   if (name == "field") return InsertDialog{dialogs::field_form(app)};
   return std::nullopt;
+}
+
+void InsertDialog::add_to_json(Json& object) const {
+  if (const auto* columns = std::get_if<ColumnsForm>(&form)) {
+    Json cols = Json::array();
+    for (const auto& [width, spacing] : columns->cols) cols.push_back(Json::array({json_f32(width), json_f32(spacing)}));
+    object["form"] = "columns";
+    object["count"] = columns->count;
+    object["equal"] = columns->equal;
+    object["cols"] = std::move(cols);
+    object["separator"] = columns->separator;
+    object["apply"] = std::string(columns_apply_name(columns->apply));
+    object["textWidth"] = json_f32(columns->text_width);
+    object["sections"] = columns->sections;
+  } else if (const auto* symbol = std::get_if<SymbolForm>(&form)) {
+    object["form"] = "symbol";
+    object["tab"] = symbol->tab;
+    object["font"] = symbol->font;
+    std::string selected;
+    if (symbol->selected) base::utf8::append(selected, *symbol->selected);
+    object["selected"] = symbol->selected ? Json(selected) : Json(nullptr);
+    object["code"] = symbol->code;
+    object["special"] = symbol->special;
+    object["textFont"] = symbol->text_font;
+  } else {
+    const FieldForm& field = std::get<FieldForm>(form);
+    object["form"] = "field";
+    object["category"] = field.category;
+    object["name"] = field.name;
+    object["dateFormat"] = field.date_format;
+    object["numberFormat"] = field.number_format;
+    object["target"] = field.target;
+    object["preserve"] = field.preserve;
+    object["codes"] = field.codes;
+    object["code"] = field.code;
+  }
 }
 
 namespace dialogs {

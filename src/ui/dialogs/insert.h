@@ -5,15 +5,34 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <variant>
 
-#include "ui/dialogs/dialog_forms.h"
+#include "base/json.h"
+#include "ui/dialogs/columns.h"
+#include "ui/dialogs/field.h"
+#include "ui/dialogs/symbol.h"
 #include "ui/toolkit/dialog_ui.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui {
+
 class App;
 struct Dialog;
-}
+
+// The state of the three Insert dialogs.
+struct InsertDialog {
+  std::variant<ColumnsForm, SymbolForm, FieldForm> form;
+
+  // The dialog called `name` ("columns", "symbol", "specialCharacters", "field", compared
+  // exactly), filled from the document; none for any other name.
+  static std::optional<InsertDialog> open(std::string_view name, App& app);
+
+  // Adds the "form" tag ("columns", "symbol" or "field") and the form's fields to an object
+  // that already holds the dialog's own tag.
+  void add_to_json(base::Json& object) const;
+};
+
+}  // namespace ui
 
 namespace ui::dialogs {
 

@@ -5,20 +5,51 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ui/dialogs/dialog_forms.h"
+#include "base/json.h"
 #include "ui/toolkit/dialog_ui.h"
 #include "ui/shell/ui_state.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui {
+
+struct SymbolForm {
+  std::uint32_t tab = 0;  // 0 Symbols, 1 Special Characters
+  std::string font;       // empty: the text font
+  std::optional<char32_t> selected;
+  std::string code;  // as typed, or the selection's code text
+  std::uint32_t special = 0;
+  std::string text_font = "Aptos";
+  // The effective font's characters, the family they were computed for, and a pending
+  // request to scroll the grid to a row; none of them written.
+  std::vector<char32_t> chars;
+  std::optional<std::string> chars_font;
+  std::optional<std::size_t> scroll_to;
+
+  // The form a dialog opens with: the newest recent symbol selected in its font.
+  static SymbolForm initial(std::uint32_t tab, std::string text_font, const std::vector<RecentSymbol>& recent);
+  const std::string& effective_font() const { return font.empty() ? text_font : font; }
+  // Recomputes the characters when the effective font changed; `covered` gives a family's
+  // code points, sorted.
+  void refresh_chars(const std::function<std::vector<char32_t>(std::string_view)>& covered);
+  // Selects the code point typed into the code field; nothing changes unless it is valid and
+  // drawn by the font.
+  void enter_code(std::string_view text);
+  // Selects the first character of the named Unicode block.
+  void jump_to_block(std::string_view name);
+  // {"char", "font"?} for "insert.symbol"; none without a selection.
+  std::optional<base::Json> insert_params() const;
+};
+
 class App;
-}
+
+}  // namespace ui
 
 namespace ui::dialogs {
 

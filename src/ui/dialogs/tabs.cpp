@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "doc/enum_names.h"
+#include "engine/json/props_para.h"
 #include "engine/json/write.h"
 #include "layout/length.h"
 #include "ui/dialogs/dialog.h"
@@ -14,6 +15,38 @@
 #include "ui/dialogs/paragraph.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
+
+namespace ui {
+
+namespace {
+
+using base::Json;
+using base::json_f32;
+
+Json float_array(const std::vector<float>& values) {
+  Json out = Json::array();
+  for (const float v : values) out.push_back(json_f32(v));
+  return out;
+}
+
+}  // namespace
+
+Json TabsForm::to_json() const {
+  Json listed = Json::array();
+  for (const doc::TabStop& stop : stops) listed.push_back(json::to_value(stop, json::tab_stop_record()));
+  return Json{
+      {"stops", std::move(listed)},
+      {"pos", json_f32(pos)},
+      {"align", std::string(doc::enum_name(align))},
+      {"leader", std::string(doc::enum_name(leader))},
+      {"defaultTab", json_f32(default_tab)},
+      {"cleared", float_array(cleared)},
+      {"clearAll", clear_all},
+      {"selected", selected ? Json(static_cast<std::uint64_t>(*selected)) : Json(nullptr)},
+  };
+}
+
+}  // namespace ui
 
 namespace ui::dialogs {
 

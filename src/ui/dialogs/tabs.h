@@ -8,10 +8,22 @@
 
 #include "base/json.h"
 #include "doc/para_props.h"
-#include "ui/dialogs/dialog_forms.h"
 #include "ui/toolkit/dialog_ui.h"
 
 namespace ui {
+
+struct TabsForm {
+  std::vector<doc::TabStop> stops;  // positions in points
+  float pos = 0;                    // inches
+  doc::TabAlign align = doc::TabAlign::Left;
+  doc::TabLeader leader = doc::TabLeader::None;
+  float default_tab = 0.5F;    // inches
+  std::vector<float> cleared;  // points
+  bool clear_all = false;
+  std::optional<std::size_t> selected;
+
+  base::Json to_json() const;
+};
 
 class App;
 struct Dialog;

@@ -6,12 +6,69 @@
 
 #include "doc/char_props.h"
 #include "commands/format/para_handlers.h"
+#include "commands/review/review.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/colour_button.h"
 #include "ui/toolkit/palette.h"
+
+namespace ui {
+
+namespace {
+
+using base::Json;
+
+// A colour text of the engine as "RRGGBB"; empty for anything else (the words for unset colours).
+std::string color_of(const Json& object, std::string_view key) {
+  const Json* v = dialogs::json_member(object, key);
+  if (v == nullptr || !v->is_string()) return {};
+  const std::optional<doc::Rgb> rgb = doc::parse_hex_color(v->get_ref<const std::string&>());
+  return rgb ? doc::hex_color(*rgb) : std::string();
+}
+
+}  // namespace
+
+TrackOptionsForm TrackOptionsForm::from_markup_json(const engine::session::MarkupOptions& options) {
+  return from_markup_value(commands::review::markup_options_json(options));
+}
+
+TrackOptionsForm TrackOptionsForm::from_markup_value(const Json& markup) {
+  TrackOptionsForm out;
+  out.comments = dialogs::json_flag(markup, "comments").value_or(true);
+  out.ink = dialogs::json_flag(markup, "ink").value_or(true);
+  out.insertions_deletions = dialogs::json_flag(markup, "insertionsDeletions").value_or(true);
+  out.formatting = dialogs::json_flag(markup, "formatting").value_or(true);
+  out.track_formatting = dialogs::json_flag(markup, "trackFormatting").value_or(true);
+  out.balloons = dialogs::json_text(markup, "balloons");
+  out.insert_mark = dialogs::json_text(markup, "insertMark");
+  out.delete_mark = dialogs::json_text(markup, "deleteMark");
+  out.changed_lines = dialogs::json_text(markup, "changedLines");
+  out.insert_color = color_of(markup, "insertColor");
+  out.delete_color = color_of(markup, "deleteColor");
+  out.changed_lines_color = color_of(markup, "changedLinesColor");
+  return out;
+}
+
+Json TrackOptionsForm::to_json() const {
+  return Json{
+      {"comments", comments},
+      {"ink", ink},
+      {"insertionsDeletions", insertions_deletions},
+      {"formatting", formatting},
+      {"balloons", balloons},
+      {"insertMark", insert_mark},
+      {"insertColor", insert_color},
+      {"deleteMark", delete_mark},
+      {"deleteColor", delete_color},
+      {"changedLines", changed_lines},
+      {"changedLinesColor", changed_lines_color},
+      {"trackFormatting", track_formatting},
+  };
+}
+
+}  // namespace ui
 
 namespace ui::dialogs {
 

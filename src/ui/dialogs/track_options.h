@@ -10,11 +10,33 @@
 #include <vector>
 
 #include "base/json.h"
+#include "engine/session.h"
 #include "ui/dialogs/dialog_forms.h"
 #include "ui/toolkit/dialog_ui.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace ui {
+
+struct TrackOptionsForm {
+  bool comments = true;
+  bool ink = true;
+  bool insertions_deletions = true;
+  bool formatting = true;
+  std::string balloons;
+  std::string insert_mark;
+  std::string insert_color;  // "RRGGBB", or empty for colour by author
+  std::string delete_mark;
+  std::string delete_color;
+  std::string changed_lines;
+  std::string changed_lines_color;  // "RRGGBB", or empty for the automatic colour
+  bool track_formatting = true;
+
+  // From the live markup options, through their JSON form.
+  static TrackOptionsForm from_markup_json(const engine::session::MarkupOptions& options);
+  // From that JSON form itself.
+  static TrackOptionsForm from_markup_value(const base::Json& markup);
+  base::Json to_json() const;
+};
 
 class App;
 
