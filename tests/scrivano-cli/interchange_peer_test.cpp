@@ -320,6 +320,14 @@ std::vector<std::string> lo_words_without_marks(std::string_view text) {
   return out;
 }
 
+// The RTF without its creation time: a source that names none (LibreOffice's .docx of a web
+// page) is given the time it was opened, so two writings a minute apart differ only there.
+std::string without_creation_time(std::string rtf) {
+  const std::size_t at = rtf.find("{\\creatim");
+  if (at != std::string::npos) rtf.erase(at, rtf.find('}', at) + 1 - at);
+  return rtf;
+}
+
 TEST_F(InterchangePeers, RtfWrittenIsSevenBitStableAndReadByPeers) {
   std::vector<fs::path> sources = peer::make_sources(dir_.path);
   ASSERT_EQ(sources.size(), 3u) << "a producer of the sample documents failed (pandoc, python3-docx, LibreOffice)";
@@ -332,7 +340,7 @@ TEST_F(InterchangePeers, RtfWrittenIsSevenBitStableAndReadByPeers) {
     ASSERT_EQ(cli("convert " + source.string() + " " + rtf.string()).first, 0) << source;
     const std::string first = read_text_file(rtf);
     ASSERT_EQ(cli("convert " + source.string() + " " + rtf.string()).first, 0) << source;
-    EXPECT_EQ(read_text_file(rtf), first) << source;
+    EXPECT_EQ(without_creation_time(read_text_file(rtf)), without_creation_time(first)) << source;
     EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         << source;
     const Outline want = source_outline(source);
