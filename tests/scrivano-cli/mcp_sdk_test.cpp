@@ -10,7 +10,10 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../docx/peer_test_util.h"
 #include "base/json_parse.h"
@@ -63,6 +66,25 @@ fs::path fresh_folder(const std::string& prefix) {
   return dir;
 }
 
+// Runs a task of the SDK client (a script in its folder, given the program and `args`): what
+// it printed, read as JSON; an empty value, with the failure recorded, when it failed or
+// printed something else.
+std::optional<Json> run_task(const std::string& script, const std::vector<fs::path>& args, const fs::path& err) {
+  std::string command = "cd " + quoted(kClientFolder.string()) + " && node " + script + " " + quoted(SCRIVANO_CLI_PATH);
+  for (const fs::path& a : args) command += " " + quoted(a.string());
+  const auto [status, out] = run(command, err);
+  if (status != 0) {
+    ADD_FAILURE() << script << ": " << read_all(err);
+    return std::nullopt;
+  }
+  base::Result<Json> parsed = base::parse_json(out);
+  if (!parsed) {
+    ADD_FAILURE() << script << " printed: " << out;
+    return std::nullopt;
+  }
+  return std::move(*parsed);
+}
+
 TEST(McpSdkSession, BuildsEditsAndSavesADocument) {
   const fs::path dir = fresh_folder("mcp_sdk_");
   const fs::path err = dir / "stderr";
@@ -73,12 +95,8 @@ TEST(McpSdkSession, BuildsEditsAndSavesADocument) {
   ASSERT_TRUE(fs::exists(kClientFolder / "node_modules" / "@modelcontextprotocol" / "sdk" / "package.json"))
       << "the MCP client SDK is missing: run scripts/setup";
 
-  const auto [status, out] = run("cd " + quoted(kClientFolder.string()) + " && node session.mjs " +
-                                     quoted(SCRIVANO_CLI_PATH) + " " + quoted(dir.string()),
-                                 err);
-  ASSERT_EQ(status, 0) << read_all(err);
-  const base::Result<Json> parsed = base::parse_json(out);
-  ASSERT_TRUE(parsed) << out;
+  const std::optional<Json> parsed = run_task("session.mjs", {dir}, err);
+  ASSERT_TRUE(parsed);
   const Json& seen = *parsed;
 
   EXPECT_EQ(seen["server"]["name"], "scrivano");
@@ -154,12 +172,8 @@ TEST(McpSdkSession, ReadsAVeryLongDocumentInPages) {
   }
   ASSERT_GT(text.size(), std::size_t{10'485'760}) << "larger than one line the SDK reads";
 
-  const auto [status, out] = run("cd " + quoted(kClientFolder.string()) + " && node long_text.mjs " +
-                                     quoted(SCRIVANO_CLI_PATH) + " " + quoted(document.string()),
-                                 err);
-  ASSERT_EQ(status, 0) << read_all(err);
-  const base::Result<Json> parsed = base::parse_json(out);
-  ASSERT_TRUE(parsed) << out;
+  const std::optional<Json> parsed = run_task("long_text.mjs", {document}, err);
+  ASSERT_TRUE(parsed);
   const Json& seen = *parsed;
   EXPECT_EQ(base::to_compact(seen["errors"]), "[]");
   EXPECT_GT(seen["pagesOfText"].get<std::uint64_t>(), 10u);
@@ -191,13 +205,8 @@ TEST(McpSdkSession, AddedListsTablesNotesAndCommentsDefineTheirStyles) {
   ASSERT_EQ(run(python + quoted((kClientFolder / "only_normal.py").string()) + " " + quoted(input.string()), err).first, 0)
       << read_all(err);
 
-  const auto [status, out] = run("cd " + quoted(kClientFolder.string()) + " && node styles_task.mjs " +
-                                     quoted(SCRIVANO_CLI_PATH) + " " + quoted(input.string()) + " " +
-                                     quoted(output.string()),
-                                 err);
-  ASSERT_EQ(status, 0) << read_all(err);
-  const base::Result<Json> seen = base::parse_json(out);
-  ASSERT_TRUE(seen) << out;
+  const std::optional<Json> seen = run_task("styles_task.mjs", {input, output}, err);
+  ASSERT_TRUE(seen);
   for (const Json& call : (*seen)["calls"]) EXPECT_FALSE(call["isError"].get<bool>()) << base::to_compact(call);
 
   const auto [refs_status, refs] =
@@ -237,12 +246,8 @@ TEST(McpSdkSession, SelectedWordsSurviveInsertsAndReadsSeeTheBody) {
   ASSERT_TRUE(fs::exists(kClientFolder / "node_modules" / "@modelcontextprotocol" / "sdk" / "package.json"))
       << "the MCP client SDK is missing: run scripts/setup";
   const fs::path output = dir / "selection.docx";
-  const auto [status, out] = run("cd " + quoted(kClientFolder.string()) + " && node selection_task.mjs " +
-                                     quoted(SCRIVANO_CLI_PATH) + " " + quoted(output.string()),
-                                 err);
-  ASSERT_EQ(status, 0) << read_all(err);
-  const base::Result<Json> parsed = base::parse_json(out);
-  ASSERT_TRUE(parsed) << out;
+  const std::optional<Json> parsed = run_task("selection_task.mjs", {output}, err);
+  ASSERT_TRUE(parsed);
   const Json& seen = *parsed;
   EXPECT_EQ(base::to_compact(seen["errors"]), "[]");
 
