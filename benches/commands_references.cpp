@@ -6,6 +6,11 @@
 // "Warm" updates the same session again and again (the paragraph cache holds the unchanged
 // paragraphs, as when a user presses F9 twice); "Cold" starts each update in a new session,
 // so its first layout fills the cache.
+//
+// "AddFootnote" adds one note of about a kilobyte to a document of 3,000 paragraphs that
+// already holds 10 or 3,000 of them, added one by one through the command as an agent adds
+// them (so the undo history is full as well): the cost of one more note does not grow with
+// the notes there.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -202,5 +207,44 @@ void BM_UpdateFieldsCold(benchmark::State& state) {
   report(state, before, total, pages);
 }
 BENCHMARK(BM_UpdateFieldsCold)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A session on a document of 3,000 paragraphs whose first `notes` paragraphs end with a
+// footnote of about a kilobyte, every note added by "references.footnote".
+constexpr std::size_t kNoteParagraphs = 3000;
+
+Session session_with_notes(std::size_t notes) {
+  bench_documents::Words words;
+  const doc::CharProps font = bench_documents::body_font();
+  doc::Document d = doc::Document::create();
+  d.body.clear();
+  for (std::size_t i = 0; i < kNoteParagraphs; ++i) {
+    d.body.push_back(doc::share_block(doc::Paragraph::from_text(words.sentence(200), font)));
+  }
+  Session s{std::move(d)};
+  for (std::size_t i = 0; i < notes; ++i) {
+    const doc::Path path{static_cast<std::uint32_t>(i)};
+    s.selection = engine::session::Selection::caret(
+        doc::Pos{doc::StoryRef::body(), path, s.doc.para_at(doc::StoryRef::body(), path)->text.size()});
+    if (!s.execute("references.footnote", base::Json{{"text", words.sentence(1000)}})) return Session{doc::Document::create()};
+  }
+  return s;
+}
+
+void BM_AddFootnote(benchmark::State& state) {
+  install_services();
+  Session s = session_with_notes(static_cast<std::size_t>(state.range(0)));
+  bench_documents::Words words;
+  const std::string text = words.sentence(1000);
+  const doc::Pos caret{doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(kNoteParagraphs - 1)}, 0};
+  for (auto _ : state) {
+    s.selection = engine::session::Selection::caret(caret);
+    if (!s.execute("references.footnote", base::Json{{"text", text}})) state.SkipWithError("footnote failed");
+    state.PauseTiming();
+    (void)s.undo();  // back to the same number of notes
+    state.ResumeTiming();
+  }
+  state.counters["notes"] = static_cast<double>(s.doc.parts.size());
+}
+BENCHMARK(BM_AddFootnote)->Arg(10)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -160,7 +160,7 @@ JOBS = [
 
 BUDGETS = {
     "open and lay out (info)": "1,000 pages < 0.5 s",
-    "convert to .pdf": "1,000 pages <= 120 MB, 3,000 <= 180 MB; linear; >= 30x LibreOffice",
+    "convert to .pdf": "1,000 pages <= 120 MB, 3,000 <= 180 MB; linear; >= 60x LibreOffice",
     "render page 1 at scale 2": "PNG page at scale 2 < 10 ms (page only)",
 }
 
@@ -235,7 +235,7 @@ def main():
         # How many times longer LibreOffice takes for the same conversion.
         cells = ["x%.1f" % (results[(LIBREOFFICE_JOB, p)][0] / results[(PDF_JOB, p)][0])
                  if (LIBREOFFICE_JOB, p) in results else "-" for p in sizes]
-        rows.append(["LibreOffice time / ours (.pdf)"] + cells + ["", ">= x30 at 1,000 pages"])
+        rows.append(["LibreOffice time / ours (.pdf)"] + cells + ["", ">= x60 at 1,000 pages"])
     widths = [max(len(r[i]) for r in [header] + rows) for i in range(len(header))]
     print("| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |")
     print("|" + "|".join("-" * (w + 2) for w in widths) + "|")

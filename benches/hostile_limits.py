@@ -9,7 +9,8 @@ paragraphs, 1,000,000 text lines, 10 million repeated-space elements in an .odt,
 HTML table cells, LaTeX past 32 MiB, and the shared hostile fixtures when present (an .odt of
 27 million and a .docx of 7.9 million empty paragraphs); then many separate lists, paragraphs
 hidden in nesting and in other parts, one paragraph of a million runs in every text format,
-list numbers starting at 2147483647, 84 nested tables and lists nested 65 deep. `--only TEXT`
+list numbers starting at 2147483647, 84 nested tables, tables of 40,000 rows and a row of 100
+cells (kept whole, with the reader's warning) and lists nested 65 deep. `--only TEXT`
 makes and runs only the cases whose label holds TEXT.
 
     benches/hostile_limits.py [--cli PATH] [--keep DIR] [--only TEXT]
@@ -335,6 +336,18 @@ def make_growth_cases(folder, wanted):
         body = "".join("<w:tbl><w:tr><w:tc><w:p><w:r><w:t>level %d</w:t></w:r></w:p>" % (i + 1) for i in range(levels))
         docx_streamed(p, [(body + "</w:tc></w:tr></w:tbl><w:p/>" * levels).encode()])
     add("DOCX, 84 nested tables", "nested_tables.docx", ["convert", "@", "out.json"], nested_tables)
+    row_xml = "".join("<w:tr><w:tc><w:p><w:r><w:t>r%d</w:t></w:r></w:p></w:tc></w:tr>" % r for r in range(40000))
+    add("DOCX, a table of 40,000 rows", "rows.docx", pdf,
+        lambda p: docx_streamed(p, [("<w:tbl>" + row_xml + "</w:tbl><w:p/>").encode()]))
+    add("ODT, a table of 40,000 rows", "rows.odt", pdf,
+        lambda p: odt(p, [b"<table:table>"] + [("<table:table-row><table:table-cell><text:p>r%d</text:p>"
+                                                 "</table:table-cell></table:table-row>" % r).encode() for r in range(40000)] +
+                       [b"</table:table>"]))
+    add("HTML, a table of 40,000 rows", "rows.html", pdf,
+        lambda p: write_chunks(p, "<table>", [("<tr><td>r%d</td></tr>" % r).encode() for r in range(40000)], "</table>"))
+    add("DOCX, a row of 100 cells", "cells.docx", pdf,
+        lambda p: docx_streamed(p, [("<w:tbl><w:tr>" + "".join("<w:tc><w:p><w:r><w:t>c%d</w:t></w:r></w:p></w:tc>" % c
+                                                              for c in range(100)) + "</w:tr></w:tbl><w:p/>").encode()]))
     add("ODT, lists nested 65 deep", "deep_lists.odt", ["text"],
         lambda p: odt(p, [b"<text:list><text:list-item>" * 65, b"<text:p>x</text:p>",
                           b"</text:list-item></text:list>" * 65]))
@@ -366,6 +379,7 @@ def main():
         if "@" not in job:
             argv.append(name)
         status, err, seconds, peak = run(cli, argv, folder)
+        err = "; ".join(line for line in err.splitlines() if line)  # a warning and "wrote ..." on one line
         outcome = err if status != 0 else "exit 0: " + (err or "text printed")
         rows.append([label, " ".join(argv[:1]), outcome, "%.2f s" % seconds, "%.0f MB" % peak])
     header = ["input", "job", "outcome", "time", "peak memory"]

@@ -1,5 +1,6 @@
 // Reply lines as the desktop program's control channel sends them to the bridge: read from
-// one end of a socket pair, parsed and turned into a call's outcome.
+// one end of a socket pair, parsed, checked as the answer to a challenge and turned into a
+// call's outcome.
 // Dictionary: json
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (auto line = reader.read_line(); line; line = reader.read_line()) {
     base::Result<base::Json> reply = mcp::backend::parse_reply(*line);
     if (reply) {
+      (void)mcp::backend::reply_proves(*reply, std::string(64, 'a'), 7981, std::string(64, 'b'));
       (void)mcp::backend::is_refusal(*reply);
       (void)mcp::backend::reply_result(*reply, key_allowed, "127.0.0.1:7981");
     }

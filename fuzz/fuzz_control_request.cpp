@@ -1,7 +1,7 @@
 // One request line of the desktop program's control channel through the server's checks (line
-// length, UTF-8, JSON, key, request members), twice on one connection so that a remembered
-// key is used too; forwarded requests are answered by a recording handler and their reply
-// lines written as the server writes them.
+// length, UTF-8, JSON, key, challenge, request members), twice on one connection so that a
+// remembered key and a second challenge are seen too; forwarded requests are answered by a
+// recording handler and their reply lines written as the server writes them.
 // Dictionary: json
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@
 namespace cs = halcyon_write::control_server;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string key(64, 'a');
+  static const cs::ServerKey key{std::string(64, 'a'), 7981};
   const std::string_view whole(reinterpret_cast<const char*>(data), size);
   if (whole.size() > cs::Limits{}.longest_line) return 0;
   cs::Connection connection;

@@ -48,12 +48,14 @@ class InMemoryBackend : public mcp::backend::Backend {
 };
 
 
-// A server over that backend, with Read Aloud kept silent.
+// A server over that backend, with Read Aloud kept silent and a reply limit that small inputs
+// can reach.
 inline mcp::server::McpServer in_memory_server() {
   static const bool quiet = [] { return ::setenv("SCRIVANO_SPEECH", "off", 1) == 0; }();
   (void)quiet;
   mcp::server::McpServer server;
   server.backend = std::make_unique<InMemoryBackend>();
+  server.max_reply_bytes = 65'536;
   return server;
 }
 

@@ -4,7 +4,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/random.h>
+#include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,9 +18,11 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/control_proof.h"
 #include "base/json_parse.h"
 #include "base/json_text.h"
 #include "base/log_target.h"
+#include "base/read_file.h"
 #include "base/settings_folder.h"
 #include "base/thread.h"
 #include "base/utf8.h"
@@ -147,6 +150,9 @@ class DeadlineStream {
 
 Json error_reply(std::string_view error) { return Json{{"error", std::string(error)}, {"ok", false}}; }
 
+constexpr std::string_view kChallengeRefused =
+    "challenge refused: one a connection, with a `nonce` of 32 to 128 hexadecimal digits";
+
 bool set_blocking(int socket, bool blocking) {
   const int flags = ::fcntl(socket, F_GETFL);
   return flags >= 0 && ::fcntl(socket, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
@@ -156,9 +162,10 @@ bool set_blocking(int socket, bool blocking) {
 struct Waiting {
   int socket = -1;
   SteadyClock::time_point deadline;
-  std::string buffer;            // read, not yet a whole line
+  SteadyClock::time_point since;  // taken, or its challenge answered: it gives way only a while after
+  std::string buffer;             // read, not yet a whole line
   Connection connection;
-  bool discarding = false;       // after an over-long line: input dropped up to its end
+  bool discarding = false;        // after an over-long line: input dropped up to its end
   std::size_t discarded = 0;
 };
 
@@ -169,7 +176,7 @@ constexpr int kAcceptsAtOnce = 16;
 
 // Reads what a waiting connection sent and acts on its whole lines as serve_connection would;
 // on its first authorized line the connection is handed on (`handoff`).
-Verdict read_waiting(Waiting& w, std::string_view key, const Limits& limits, Handoff& handoff) {
+Verdict read_waiting(Waiting& w, const ServerKey& server, const Limits& limits, Handoff& handoff) {
   char chunk[kReadBuffer];
   for (;;) {
     const ssize_t n = ::recv(w.socket, chunk, sizeof chunk, 0);
@@ -203,9 +210,11 @@ Verdict read_waiting(Waiting& w, std::string_view key, const Limits& limits, Han
       const std::string line = w.buffer.substr(0, length);
       w.buffer.erase(0, length);
       bool first_authorization = false;
-      Step next = process_line(line, w.connection, key, first_authorization);
+      Step next = process_line(line, w.connection, server, first_authorization);
       if (const auto* reply = std::get_if<step::Reply>(&next)) {
         if (!send_all(w.socket, reply->line) || reply->close) return Verdict::Close;
+        // An answered challenge: the client's keyed line follows.
+        if (!first_authorization) w.since = SteadyClock::now();
       }
       if (first_authorization) {
         handoff.buffered = std::move(w.buffer);
@@ -219,11 +228,14 @@ Verdict read_waiting(Waiting& w, std::string_view key, const Limits& limits, Han
 }
 
 // The listener's thread: new connections wait here, at most `most_waiting` of them, until they
-// prove the key (then they get a thread), fail, or run out of time. A new connection takes the
-// place of the oldest waiting one; what waiting connections sent is read before the next
-// connection is taken, so the owner's key line is seen however many strangers come.
+// prove the key (then they get a thread), fail, or run out of time. What waiting connections
+// sent is read before the next connection is taken, so the owner's key line is seen however
+// many strangers come. When every place is taken, the connection that has waited longest gives
+// way to a new one once it has waited `least_wait`; before that no connection is taken, and
+// new ones wait in the system's queue (which hands over only connections that have sent
+// something, as long as it can hold the others).
 void accept_loop(int listener, const ui::control::RequestSender& requests,
-                 const std::shared_ptr<ui::toolkit::Waker>& waker, const std::string& key, const Limits& limits) {
+                 const std::shared_ptr<ui::toolkit::Waker>& waker, const ServerKey& server, const Limits& limits) {
   std::deque<Waiting> waiting;  // oldest first
   std::vector<pollfd> polled;
   const auto hand_on = [&](int socket, Handoff handoff) {
@@ -232,88 +244,91 @@ void accept_loop(int listener, const ui::control::RequestSender& requests,
       return;
     }
     try {
-      base::start_thread("", [socket, requests, waker, key, limits, handoff = std::move(handoff)]() mutable {
-        serve_connection(socket, requests, waker, key, limits, std::move(handoff));
+      base::start_thread("", [socket, requests, waker, server, limits, handoff = std::move(handoff)]() mutable {
+        serve_connection(socket, requests, waker, server, limits, std::move(handoff));
       }).detach();
     } catch (const std::system_error&) {
       ::close(socket);  // no thread for it: the client sees the connection closed
     }
   };
+  // The waiting connection that gives way to a new one: the one that has waited longest of
+  // those that have waited long enough.
+  const auto giving_way = [&](SteadyClock::time_point now) {
+    return std::find_if(waiting.begin(), waiting.end(), [&](const Waiting& w) { return now - w.since >= limits.least_wait; });
+  };
+  const auto make_room = [&](SteadyClock::time_point now) {
+    if (waiting.size() < limits.most_waiting) return true;
+    const auto gives_way = giving_way(now);
+    if (gives_way == waiting.end()) return false;
+    ::close(gives_way->socket);
+    waiting.erase(gives_way);
+    return true;
+  };
   for (;;) {
-    polled.assign(1, pollfd{listener, POLLIN, 0});
+    SteadyClock::time_point now = SteadyClock::now();
+    const bool room = waiting.size() < limits.most_waiting || giving_way(now) != waiting.end();
+    polled.assign(1, pollfd{room ? listener : -1, POLLIN, 0});
     for (const Waiting& w : waiting) polled.push_back(pollfd{w.socket, POLLIN, 0});
     int timeout = -1;
     if (!waiting.empty()) {
       SteadyClock::time_point nearest = waiting.front().deadline;
-      for (const Waiting& w : waiting) nearest = std::min(nearest, w.deadline);
+      for (const Waiting& w : waiting) {
+        nearest = std::min(nearest, w.deadline);
+        if (!room) nearest = std::min(nearest, w.since + limits.least_wait);
+      }
       timeout = static_cast<int>(std::clamp<std::int64_t>(
-          std::chrono::ceil<std::chrono::milliseconds>(nearest - SteadyClock::now()).count(), 0, 60'000));
+          std::chrono::ceil<std::chrono::milliseconds>(nearest - now).count(), 0, 60'000));
     }
     if (::poll(polled.data(), polled.size(), timeout) < 0) {
       if (errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       continue;
     }
     // Those that sent something first, then those out of time.
-    const SteadyClock::time_point now = SteadyClock::now();
+    now = SteadyClock::now();
     std::size_t index = 0;
     std::erase_if(waiting, [&](Waiting& w) {
       const short events = polled[++index].revents;
       Verdict verdict = Verdict::Keep;
       Handoff handoff;
-      if (events != 0) verdict = read_waiting(w, key, limits, handoff);
+      if (events != 0) verdict = read_waiting(w, server, limits, handoff);
       if (verdict == Verdict::Keep && now >= w.deadline) verdict = Verdict::Close;
       if (verdict == Verdict::Close) ::close(w.socket);
       if (verdict == Verdict::Authorized) hand_on(w.socket, std::move(handoff));
       return verdict != Verdict::Keep;
     });
     if ((polled[0].revents & POLLIN) == 0) continue;
-    // A few connections at a time, each read at once: a client sends its key line right after
-    // connecting, so it is often here already.
-    for (int taken = 0; taken < kAcceptsAtOnce; ++taken) {
+    // A few connections at a time, each read at once: a client sends its first line right
+    // after connecting, so it is usually here already.
+    for (int taken = 0; taken < kAcceptsAtOnce && make_room(now); ++taken) {
       const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (socket < 0) {
-        // A failed accept is dropped; one that is not about a single connection (no
-        // descriptors or memory left) waits a moment instead of spinning.
+        // A failed accept is dropped. Out of descriptors, a waiting connection that may give
+        // way does; otherwise (and out of memory) the loop waits a moment instead of spinning.
+        if ((errno == EMFILE || errno == ENFILE) && waiting.size() > 0 && giving_way(now) != waiting.end()) {
+          const auto gives_way = giving_way(now);
+          ::close(gives_way->socket);
+          waiting.erase(gives_way);
+          continue;
+        }
         if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
           std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         break;
       }
-      Waiting fresh{socket, SteadyClock::now() + limits.before_authorization, {}, {}, false, 0};
+      const SteadyClock::time_point taken_at = SteadyClock::now();
+      Waiting fresh{socket, taken_at + limits.before_authorization, taken_at, {}, {}, false, 0};
       Handoff handoff;
-      const Verdict verdict = read_waiting(fresh, key, limits, handoff);
+      const Verdict verdict = read_waiting(fresh, server, limits, handoff);
       if (verdict == Verdict::Close) ::close(socket);
       if (verdict == Verdict::Authorized) hand_on(socket, std::move(handoff));
-      if (verdict != Verdict::Keep) continue;
-      if (waiting.size() >= limits.most_waiting) {
-        ::close(waiting.front().socket);
-        waiting.pop_front();
-      }
-      waiting.push_back(std::move(fresh));
+      if (verdict == Verdict::Keep) waiting.push_back(std::move(fresh));
     }
   }
 }
 
 }  // namespace
 
-base::Result<std::string> make_key() {
-  std::uint8_t bytes[kKeyBytes];
-  std::size_t filled = 0;
-  while (filled < sizeof bytes) {
-    const ssize_t n = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return base::fail("no random bytes: " + system_error(errno));
-    filled += static_cast<std::size_t>(n);
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string key;
-  key.reserve(2 * kKeyBytes);
-  for (const std::uint8_t b : bytes) {
-    key.push_back(kHex[b >> 4]);
-    key.push_back(kHex[b & 0xF]);
-  }
-  return key;
-}
+base::Result<std::string> make_key() { return base::random_hex(kKeyBytes); }
 
 base::Status write_key_file(const std::filesystem::path& path, std::string_view key) {
   const std::filesystem::path folder = path.parent_path();
@@ -354,7 +369,7 @@ std::string reply_line(const Json& id, Json reply) {
   return line;
 }
 
-Step process_line(std::string_view line, Connection& connection, std::string_view key, bool& first_authorization) {
+Step process_line(std::string_view line, Connection& connection, const ServerKey& server, bool& first_authorization) {
   first_authorization = false;
   if (!base::utf8::is_valid(line)) return step::Reply{base::to_compact(error_reply("not UTF-8")) + "\n", true};
   const std::string_view text = base::trim_ascii_space(line);
@@ -381,8 +396,18 @@ Step process_line(std::string_view line, Connection& connection, std::string_vie
       }
     }
   }
+  if (method == base::kChallengeMethod) {
+    const auto nonce = params.is_object() ? params.find(base::kNonceMember) : params.end();
+    if (connection.challenged || nonce == params.end() || !nonce->is_string() ||
+        !base::is_nonce(nonce->get_ref<const std::string&>())) {
+      return step::Reply{reply_line(id, error_reply(kChallengeRefused)), true};
+    }
+    connection.challenged = true;
+    const std::string proof = base::control_proof(server.key, server.port, nonce->get_ref<const std::string&>());
+    return step::Reply{reply_line(id, Json{{"ok", true}, {"result", Json{{base::kProofMember, proof}}}}), false};
+  }
   const std::optional<std::string>& chosen = offered ? offered : connection.remembered_key;
-  if (!chosen || !key_matches(*chosen, key)) return step::Reply{reply_line(id, error_reply("unauthorized")), true};
+  if (!chosen || !key_matches(*chosen, server.key)) return step::Reply{reply_line(id, error_reply("unauthorized")), true};
   if (!connection.authorized_once) {
     connection.authorized_once = true;
     first_authorization = true;
@@ -395,7 +420,7 @@ Step process_line(std::string_view line, Connection& connection, std::string_vie
 }
 
 void serve_connection(int socket, const ui::control::RequestSender& requests,
-                      const std::shared_ptr<ui::toolkit::Waker>& waker, const std::string& key, const Limits& limits,
+                      const std::shared_ptr<ui::toolkit::Waker>& waker, const ServerKey& server, const Limits& limits,
                       Handoff start) {
   struct Closer {
     int fd;
@@ -416,7 +441,7 @@ void serve_connection(int socket, const ui::control::RequestSender& requests,
         return;
       }
       bool first_authorization = false;
-      Step next = process_line(line, connection, key, first_authorization);
+      Step next = process_line(line, connection, server, first_authorization);
       if (std::holds_alternative<step::Skip>(next)) continue;
       if (const auto* reply = std::get_if<step::Reply>(&next)) {
         if (!send_all(socket, reply->line) || reply->close) return;
@@ -435,8 +460,61 @@ void serve_connection(int socket, const ui::control::RequestSender& requests,
   }
 }
 
-std::optional<ControlServer> start(std::uint16_t port, const std::optional<std::filesystem::path>& settings_folder,
-                                   std::shared_ptr<ui::toolkit::Waker> waker, Limits limits) {
+bool proves_key(std::uint16_t port, std::string_view key, std::chrono::milliseconds timeout) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{socket};
+  const auto ms = timeout.count();
+  const timeval wait{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>((ms % 1000) * 1000)};
+  (void)::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  (void)::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
+  const base::Result<std::string> nonce = base::random_hex();
+  if (!nonce) return false;
+  const Json challenge{{"method", base::kChallengeMethod}, {"params", Json{{base::kNonceMember, *nonce}}}};
+  if (!send_all(socket, base::to_compact(challenge) + "\n")) return false;
+  std::string line;
+  char chunk[kReadBuffer];
+  while (line.find('\n') == std::string::npos && line.size() < kReadBuffer) {
+    const ssize_t n = ::recv(socket, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    line.append(chunk, static_cast<std::size_t>(n));
+  }
+  const base::Result<Json> reply = base::parse_json(base::trim_ascii_space(line.substr(0, line.find('\n'))));
+  if (!reply || !reply->is_object()) return false;
+  const auto result = reply->find("result");
+  if (result == reply->end() || !result->is_object()) return false;
+  const auto proof = result->find(base::kProofMember);
+  return proof != result->end() && proof->is_string() &&
+         base::proof_matches(proof->get_ref<const std::string&>(), key, port, *nonce);
+}
+
+namespace {
+
+// After the port could not be taken: the port's key file is left for a program that holds the
+// port and proves its key (another window of this program); any other key file is stale, left
+// by a run that was killed, and is removed.
+void remove_stale_key_file(const std::filesystem::path& path, std::uint16_t port) {
+  const base::Result<base::BoundedRead> read = base::read_bounded(path, path.native(), kKeyBytes * 4);
+  if (!read) return;
+  const std::string_view key =
+      base::trim_ascii_space(std::string_view(reinterpret_cast<const char*>(read->bytes.data()), read->bytes.size()));
+  if (!read->too_large && !key.empty() && proves_key(port, key, std::chrono::milliseconds(1000))) return;
+  if (::unlink(path.c_str()) == 0) log_at(spdlog::level::info, "removed the stale control key file {}", path.string());
+}
+
+}  // namespace
+
+base::Result<ControlServer> start(std::uint16_t port, const std::optional<std::filesystem::path>& settings_folder,
+                                  std::shared_ptr<ui::toolkit::Waker> waker, Limits limits) {
   const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -449,7 +527,17 @@ std::optional<ControlServer> start(std::uint16_t port, const std::optional<std::
     const int error = errno;
     if (listener >= 0) ::close(listener);
     log_at(spdlog::level::err, "control server failed to bind 127.0.0.1:{}: {}", port, system_error(error));
-    return std::nullopt;
+    if (settings_folder && port != 0) remove_stale_key_file(base::control_key_path(*settings_folder, port), port);
+    return base::fail("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + system_error(error));
+  }
+  // The system hands over a connection only once it has sent something (or after a few
+  // seconds), so silent ones take no place here.
+  const int defer = static_cast<int>(std::max<std::int64_t>(
+      1, std::chrono::ceil<std::chrono::seconds>(limits.before_authorization).count()));
+  (void)::setsockopt(listener, IPPROTO_TCP, TCP_DEFER_ACCEPT, &defer, sizeof defer);
+  // Each waiting connection holds a descriptor: a few of those the process may open at most.
+  if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+    limits.most_waiting = std::clamp<std::size_t>(files.rlim_cur / 4, 16, std::max<std::size_t>(16, limits.most_waiting));
   }
   socklen_t length = sizeof address;
   (void)::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
@@ -459,36 +547,39 @@ std::optional<ControlServer> start(std::uint16_t port, const std::optional<std::
   if (!made) {
     ::close(listener);
     log_at(spdlog::level::err, "control server not started: {}", made.error().text);
-    return std::nullopt;
+    return base::fail(std::move(made.error()));
   }
-  const std::string key = std::move(*made);
+  ServerKey server{std::move(*made), bound};
 
   std::optional<std::filesystem::path> key_path;
+  std::optional<std::string> problem;
   if (settings_folder) {
     const std::filesystem::path path = base::control_key_path(*settings_folder, bound);
-    if (const base::Status written = write_key_file(path, key); written) {
+    if (const base::Status written = write_key_file(path, server.key); written) {
       key_path = path;
       log_at(spdlog::level::info, "control server listening on 127.0.0.1:{}, key in {}", bound, path.string());
     } else {
-      log_at(spdlog::level::err, "control key file not written ({}): requests will be refused", written.error().text);
+      problem = "control key file not written (" + written.error().text + "): requests will be refused";
+      log_at(spdlog::level::err, "{}", *problem);
       log_at(spdlog::level::info, "control server listening on 127.0.0.1:{}", bound);
     }
   } else {
-    log_at(spdlog::level::err, "no settings folder for the control key file: requests will be refused");
+    problem = "no settings folder for the control key file: requests will be refused";
+    log_at(spdlog::level::err, "{}", *problem);
     log_at(spdlog::level::info, "control server listening on 127.0.0.1:{}", bound);
   }
 
   auto [sender, receiver] = ui::control::make_request_queue();
   try {
-    base::start_thread("", [listener, sender, waker, key, limits] { accept_loop(listener, sender, waker, key, limits); })
+    base::start_thread("", [listener, sender, waker, server, limits] { accept_loop(listener, sender, waker, server, limits); })
         .detach();
   } catch (const std::system_error& e) {
     ::close(listener);
     if (key_path) (void)::unlink(key_path->c_str());
     log_at(spdlog::level::err, "control server not started: {}", e.what());
-    return std::nullopt;
+    return base::fail(std::string("control server not started: ") + e.what());
   }
-  return ControlServer{std::move(receiver), std::move(key_path), bound};
+  return ControlServer{std::move(receiver), std::move(key_path), bound, std::move(problem)};
 }
 
 }  // namespace halcyon_write::control_server

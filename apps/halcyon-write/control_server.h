@@ -2,11 +2,14 @@
 // drive the running program. Each connection proves the random key that start-up writes to
 // the key file in the settings folder, sends one JSON request per line and gets one compact
 // JSON reply per line; requests travel to the interface thread through the request queue and
-// their replies come back on one-shot channels. The listener's thread (no name) holds the
-// connections that have not proved the key yet, a few at once for a few seconds each, the
-// oldest giving way to a new one, so that strangers cannot keep the owner out; a connection
-// that proves the key gets a thread of its own. They share only the read-only key and the
-// queue.
+// their replies come back on one-shot channels. A client may first ask the server to prove
+// that it knows the key ("auth.challenge", base/control_proof.h) before it sends the key.
+// The listener's thread (no name) holds the connections that have not proved the key yet, for
+// a few seconds each, reading their first lines as they come: the system hands over only
+// connections that have sent something, and when all places are taken the one that waited
+// longest gives way, though never before it had a moment to send its line, so that strangers
+// cannot keep the owner out. A connection that proves the key gets a thread of its own. They
+// share only the read-only key and the queue.
 #pragma once
 
 #include <chrono>
@@ -33,24 +36,42 @@ struct Limits {
   std::chrono::milliseconds discard_wait{2'000};
   std::size_t longest_line = 1'048'576;  // line end included
   std::size_t longest_discard = 67'108'864;
-  // Connections held before they prove the key; a new one closes the oldest of them. Proven
-  // connections are never refused.
-  std::size_t most_waiting = 16;
+  // Connections held before they prove the key (fewer when the process may open few files).
+  // When all places are taken, the one that has waited longest gives way to a new one, but
+  // none before it has waited `least_wait` (or that long after its challenge was answered):
+  // until then new connections wait in the system's queue, where what they send gathers.
+  // Proven connections are never refused.
+  std::size_t most_waiting = 512;
+  std::chrono::milliseconds least_wait{250};
 };
 
 inline constexpr std::size_t kKeyBytes = 32;
 inline constexpr std::size_t kReadBuffer = 8'192;
 
+// What every connection is checked against: the key, and the port the server listens on, which
+// its proof of the key names.
+struct ServerKey {
+  std::string key;
+  std::uint16_t port = 0;
+};
+
 struct ControlServer {
   ui::control::RequestReceiver requests;
   std::optional<std::filesystem::path> key_path;  // present when the key file was written
   std::uint16_t port = 0;                         // the bound port
+  std::optional<std::string> problem;             // why every request will be refused
 };
 
 // Binds 127.0.0.1:port (0 picks a free port), makes the key, writes the key file when there
-// is a settings folder and starts the listener; none when the port cannot be bound.
-std::optional<ControlServer> start(std::uint16_t port, const std::optional<std::filesystem::path>& settings_folder,
-                                   std::shared_ptr<ui::toolkit::Waker> waker, Limits limits = {});
+// is a settings folder and starts the listener. When the port cannot be bound it fails with
+// "cannot listen on 127.0.0.1:{port}: {error}", and the port's key file is removed unless the
+// program holding the port proves that key (a stale file, left by a killed run).
+base::Result<ControlServer> start(std::uint16_t port, const std::optional<std::filesystem::path>& settings_folder,
+                                  std::shared_ptr<ui::toolkit::Waker> waker, Limits limits = {});
+
+// Whether whatever listens on 127.0.0.1:port answers a fresh challenge with the proof of `key`,
+// within `timeout` for each step.
+bool proves_key(std::uint16_t port, std::string_view key, std::chrono::milliseconds timeout);
 
 // 32 bytes of the system's random generator as 64 lower-case hexadecimal digits.
 base::Result<std::string> make_key();
@@ -66,6 +87,7 @@ bool key_matches(std::string_view offered, std::string_view key);
 struct Connection {
   std::optional<std::string> remembered_key;
   bool authorized_once = false;
+  bool challenged = false;  // a connection's one challenge was answered
 };
 
 // The verdict on one line read from a connection.
@@ -84,9 +106,10 @@ struct Forward {  // an authorized request for the interface
 using Step = std::variant<step::Skip, step::Reply, step::Forward>;
 
 // Checks one line (at most the longest line; its line end included) as the server does: its
-// UTF-8, its JSON, its key. `first_authorization` is set when this line authorized the
-// connection for the first time.
-Step process_line(std::string_view line, Connection& connection, std::string_view key, bool& first_authorization);
+// UTF-8, its JSON, its key, or answers its challenge with the proof of the key (once a
+// connection; it authorizes nothing). `first_authorization` is set when this line authorized
+// the connection for the first time.
+Step process_line(std::string_view line, Connection& connection, const ServerKey& server, bool& first_authorization);
 
 // The reply line for `reply` with "id" set to `id` (when it is an object), ended by "\n".
 std::string reply_line(const base::Json& id, base::Json reply);
@@ -102,7 +125,7 @@ struct Handoff {
 
 // Serves an authorized socket until it closes; owns the socket.
 void serve_connection(int socket, const ui::control::RequestSender& requests,
-                      const std::shared_ptr<ui::toolkit::Waker>& waker, const std::string& key, const Limits& limits,
+                      const std::shared_ptr<ui::toolkit::Waker>& waker, const ServerKey& server, const Limits& limits,
                       Handoff start);
 
 }  // namespace halcyon_write::control_server

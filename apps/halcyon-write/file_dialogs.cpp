@@ -14,6 +14,7 @@
 #include "base/utf8.h"
 #include "engine/io_codecs.h"
 #include "process.h"
+#include "ui/i18n/i18n.h"
 
 namespace halcyon_write::file_dialogs {
 namespace {
@@ -79,8 +80,11 @@ std::vector<Filter> filters_for(std::string_view purpose) {
   return document_filters();
 }
 
-std::vector<std::string> dialog_arguments(const FileDialogRequest& request, std::optional<std::uint64_t> owner_window) {
-  std::vector<std::string> args = {"zenity", "--file-selection"};
+std::vector<std::string> dialog_arguments(const FileDialogRequest& request, std::optional<std::uint64_t> owner_window,
+                                          std::string_view product) {
+  const bool saving = std::holds_alternative<SaveRequest>(request);
+  std::vector<std::string> args = {"zenity", "--file-selection",
+                                   "--title=" + std::string(ui::i18n::tr(saving ? "Save As" : "Open")) + " - " + std::string(product)};
   if (const auto* save = std::get_if<SaveRequest>(&request)) {
     args.insert(args.end(), {"--save", "--confirm-overwrite", "--filename=" + save->name});
   } else {
@@ -129,14 +133,15 @@ void run_dialog(std::vector<std::string> arguments, AnswerSender reply, std::sha
   if (waker) waker->request_repaint();
 }
 
-std::pair<ui::file_dialogs::DialogHost, NativeDialogs> NativeDialogs::create(std::shared_ptr<ui::toolkit::Waker> waker) {
+std::pair<ui::file_dialogs::DialogHost, NativeDialogs> NativeDialogs::create(std::shared_ptr<ui::toolkit::Waker> waker,
+                                                                             std::string product) {
   auto [host, jobs] = ui::file_dialogs::make_dialog_channel();
-  return {std::move(host), NativeDialogs(std::move(jobs), std::move(waker))};
+  return {std::move(host), NativeDialogs(std::move(jobs), std::move(waker), std::move(product))};
 }
 
 void NativeDialogs::pump(ui::toolkit::Context& ctx) {
   while (std::optional<ui::file_dialogs::DialogJob> job = jobs_.try_receive()) {
-    std::vector<std::string> arguments = dialog_arguments(job->request, ctx.native_window_id());
+    std::vector<std::string> arguments = dialog_arguments(job->request, ctx.native_window_id(), product_);
     auto reply = std::make_shared<AnswerSender>(std::move(job->reply));
     try {
       base::start_thread("file dialog", [arguments = std::move(arguments), reply, waker = waker_]() mutable {

@@ -32,9 +32,11 @@ struct Filter {
 // document filters list the formats of the installed format table.
 std::vector<Filter> filters_for(std::string_view purpose);
 
-// The zenity arguments for a request, owned by the window with that X11 id when known.
+// The zenity arguments for a request, owned by the window with that X11 id when known. The
+// dialog is titled as the program's windows are: "Open" or "Save As" (translated), " - " and
+// the product name.
 std::vector<std::string> dialog_arguments(const ui::file_dialogs::FileDialogRequest& request,
-                                          std::optional<std::uint64_t> owner_window);
+                                          std::optional<std::uint64_t> owner_window, std::string_view product);
 
 // Runs zenity with the arguments and waits for the user: the chosen path (invalid UTF-8
 // replaced by U+FFFD), or none for a cancel, a failure or a zenity that cannot start.
@@ -46,18 +48,21 @@ std::optional<std::optional<std::string>> scripted_answer();
 
 class NativeDialogs {
  public:
-  // The interface's end and the runner, which wakes the window through `waker`.
-  static std::pair<ui::file_dialogs::DialogHost, NativeDialogs> create(std::shared_ptr<ui::toolkit::Waker> waker);
+  // The interface's end and the runner, which wakes the window through `waker` and titles its
+  // dialogs with `product`.
+  static std::pair<ui::file_dialogs::DialogHost, NativeDialogs> create(std::shared_ptr<ui::toolkit::Waker> waker,
+                                                                       std::string product);
 
   // Starts a dialog thread for every queued request. Called in both halves of every frame.
   void pump(ui::toolkit::Context& ctx);
 
  private:
-  NativeDialogs(ui::file_dialogs::JobReceiver jobs, std::shared_ptr<ui::toolkit::Waker> waker)
-      : jobs_(std::move(jobs)), waker_(std::move(waker)) {}
+  NativeDialogs(ui::file_dialogs::JobReceiver jobs, std::shared_ptr<ui::toolkit::Waker> waker, std::string product)
+      : jobs_(std::move(jobs)), waker_(std::move(waker)), product_(std::move(product)) {}
 
   ui::file_dialogs::JobReceiver jobs_;
   std::shared_ptr<ui::toolkit::Waker> waker_;
+  std::string product_;
 };
 
 // The body of one "file dialog" thread: shows the dialog, sends its answer and asks for a

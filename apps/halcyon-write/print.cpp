@@ -63,6 +63,17 @@ bool named_like_print_file(std::string_view name) {
   return name.size() >= kPrefix.size() + kSuffix.size() && name.starts_with(kPrefix) && name.ends_with(kSuffix);
 }
 
+std::string launcher_failure(const std::string& program, int status) {
+  // The launcher's documented statuses: 3 when no program is set up for the file's type, 4
+  // when the one that is could not open it.
+  if (status == 3) {
+    return "no program for PDF files is installed; install a PDF viewer (for example Debian's evince or okular "
+           "package), or export the document as PDF instead";
+  }
+  if (status == 4) return "the PDF viewer couldn't open the file; export the document as PDF instead";
+  return program + " exited with status " + std::to_string(status);
+}
+
 }  // namespace
 
 std::string print_file_name(std::uint64_t pid, std::uint64_t ms, std::uint32_t counter) {
@@ -113,6 +124,7 @@ base::Status open_with_default_viewer(const fs::path& file) {
   const int spawned = ::posix_spawnp(&child, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  if (spawned == ENOENT) return base::fail(program + " isn't installed (Debian's xdg-utils package provides it)");
   if (spawned != 0) return base::fail(program + ": " + system_error(spawned));
 
   const auto deadline = std::chrono::steady_clock::now() + kLauncherWait;
@@ -121,7 +133,7 @@ base::Status open_with_default_viewer(const fs::path& file) {
     const pid_t done = ::waitpid(child, &status, WNOHANG);
     if (done == child) {
       if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-      if (WIFEXITED(status)) return base::fail(program + " exited with status " + std::to_string(WEXITSTATUS(status)));
+      if (WIFEXITED(status)) return base::fail(launcher_failure(program, WEXITSTATUS(status)));
       return base::fail(program + " was ended by signal " + std::to_string(WTERMSIG(status)));
     }
     if (done < 0 && errno != EINTR) return {};  // already collected elsewhere: it started

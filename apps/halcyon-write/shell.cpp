@@ -27,6 +27,8 @@
 #include "print.h"
 #include "process.h"
 #include "render/picture.h"
+#include "termination.h"
+#include "ui/i18n/i18n.h"
 
 #ifndef HALCYON_BUILD_ID
 #define HALCYON_BUILD_ID "0000000000000000000000000000000000000000"
@@ -236,11 +238,26 @@ DesktopApp::DesktopApp(ui::App app, std::optional<PendingRecentre> pending, bool
 void DesktopApp::raw_input(ui::toolkit::Context&, ui::toolkit::RawInput& input) { app_.inject_input(input); }
 
 void DesktopApp::logic(ui::toolkit::Context& ctx) {
+  // A notice of start-up is shown for its time from the first frame, when there is a window.
+  if (!framed_ && app_.notice) app_.notice->set_ms = app_.now_ms();
+  framed_ = true;
   app_.frame(ctx);
   if (dialogs_) dialogs_->pump(ctx);
   const ui::toolkit::Rect screen = ctx.screen_rect();
   app_.ui.window = ui::capture_geometry(app_.ui.window, ctx.window_info(), {screen.width(), screen.height()});
   recentre_once(ctx);
+  // Told to end: the unsaved changes are kept without asking, then the window closes.
+  if (termination::requested() && !app_.close_window) {
+    if (app_.session.dirty) {
+      const base::Result<std::filesystem::path> kept = termination::keep_work(app_, settings_folder_);
+      if (kept) {
+        log_warning("ended with unsaved changes: the work is kept in " + kept->string());
+      } else {
+        log_warning("ended with unsaved changes, which could not be kept: " + kept.error().text);
+      }
+    }
+    app_.close_window = true;
+  }
   if (ctx.close_requested() && !app_.close_window && app_.session.dirty) {
     (void)app_.run_command("file.close", base::Json::object());
     ctx.cancel_close();
@@ -281,15 +298,18 @@ std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::tool
   if (folder) host.templates_folder = *folder / "Templates";
   host.clipboard_hook = read_clipboard;
   host.print_hook = print::setup();
-  auto [dialog_host, native_dialogs] = file_dialogs::NativeDialogs::create(waker);
+  auto [dialog_host, native_dialogs] = file_dialogs::NativeDialogs::create(waker, std::string(host.product.name));
   host.dialogs = std::move(dialog_host);
   ui::App app(std::move(session), std::move(host));
   if (!no_prefs && folder) {
     if (std::optional<ui::UiState> state = read_ui_state(*folder / "ui.json")) app.restore_ui_state(std::move(*state));
   }
   std::optional<std::filesystem::path> key_path;
+  std::optional<std::string> control_problem;
   if (args.control_port) {
-    if (std::optional<control_server::ControlServer> server = control_server::start(*args.control_port, folder, waker)) {
+    base::Result<control_server::ControlServer> server = control_server::start(*args.control_port, folder, waker);
+    control_problem = server ? server->problem : std::optional(server.error().text);
+    if (server) {
       app.control_rx = std::move(server->requests);
       key_path = std::move(server->key_path);
     }
@@ -297,6 +317,11 @@ std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::tool
   for (const std::string& file : args.files) {
     const ui::UiResult opened = app.run_command("file.open", base::Json{{"path", file}});
     if (!opened) log_warning(file + ": " + opened.error().text);
+  }
+  // Said in the window too, last: whoever asked for the channel looks there, not at the log.
+  if (control_problem) {
+    app.set_notice(
+        ui::i18n::fill(ui::i18n::tr("The control channel could not start: {error}"), {{"error", *control_problem}}));
   }
   auto desktop = std::make_unique<DesktopApp>(std::move(app), std::move(args.restored), no_prefs, folder);
   desktop->set_control_key_path(std::move(key_path));
@@ -343,7 +368,9 @@ int run(const std::vector<std::string>& args) {
   }
   const base::Status ran = ui::toolkit::run_window(
       options, [&launch](ui::toolkit::Context& ctx) -> std::unique_ptr<ui::toolkit::WindowApp> {
-        return create_app(std::move(launch), ctx.waker());
+        std::unique_ptr<DesktopApp> app = create_app(std::move(launch), ctx.waker());
+        termination::install_handler();  // after the window layer's own
+        return app;
       });
   if (!ran) {
     std::cerr << "Error: " << ran.error().text << '\n';

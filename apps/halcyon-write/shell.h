@@ -101,6 +101,7 @@ class DesktopApp : public ui::toolkit::WindowApp {
   std::optional<std::filesystem::path> settings_folder_;
   std::optional<std::filesystem::path> control_key_path_;
   std::optional<file_dialogs::NativeDialogs> dialogs_;
+  bool framed_ = false;  // a frame has run
 };
 
 // Builds the document, session and `App`, restores the settings and opens the files.

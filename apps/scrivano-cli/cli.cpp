@@ -238,9 +238,10 @@ base::Status main(const Args& args, std::ostream& out, std::ostream& err) {
   return base::fail(with_usage("unknown command `" + first + "`"));
 }
 
-base::Result<engine::session::Session> open_session(const std::string& path) {
+base::Result<engine::session::Session> open_session(const std::string& path, std::ostream& err) {
   base::Result<engine::io::OpenedFile> opened = engine::io::open_path(path, std::nullopt);
   if (!opened) return base::fail(std::move(opened.error()));
+  for (const std::string& warning : opened->warnings) err << path << ": " << warning << '\n';
   engine::session::Session session(std::move(opened->doc));
   session.path = std::filesystem::path(path);
   return session;

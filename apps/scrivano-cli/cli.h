@@ -67,8 +67,9 @@ std::optional<std::string> option_value(std::span<const std::string> rest, std::
 std::string clip(std::string_view text);
 
 // A session on the file (no password), with the file as the document's path; the reader's
-// error text unchanged.
-base::Result<engine::session::Session> open_session(const std::string& path);
+// error text unchanged. What the reader changed to keep the file's content within the model's
+// limits goes to `err`, a line "{path}: {warning}" each.
+base::Result<engine::session::Session> open_session(const std::string& path, std::ostream& err);
 
 // Runs "file.setAuthor"; "--author: {command error}" on failure.
 base::Status set_author(engine::session::Session& session, const std::string& name);

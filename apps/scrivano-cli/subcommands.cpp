@@ -79,16 +79,17 @@ base::Status run_step(Session& s, const std::string& value, bool print, std::ost
 }
 
 // A file-reading sub-command without options: the session on its one file.
-base::Result<Session> session_for_file(Rest rest, std::string_view name) {
+base::Result<Session> session_for_file(Rest rest, std::string_view name, std::ostream& err) {
   if (base::Status ok = check_options(rest, name, {}); !ok) return base::fail(std::move(ok.error()));
   if (base::Status ok = check_positional_count(rest, name, {}, 1); !ok) return base::fail(std::move(ok.error()));
   base::Result<std::string> file = positional(rest, 0);
   if (!file) return base::fail(std::move(file.error()));
-  return open_session(*file);
+  return open_session(*file, err);
 }
 
-base::Status print_reply(Rest rest, std::string_view name, std::string_view command, std::ostream& out) {
-  base::Result<Session> s = session_for_file(rest, name);
+base::Status print_reply(Rest rest, std::string_view name, std::string_view command, std::ostream& out,
+                         std::ostream& err) {
+  base::Result<Session> s = session_for_file(rest, name, err);
   if (!s) return base::fail(std::move(s.error()));
   base::Result<base::Json> reply = execute(*s, command, base::Json::object());
   if (!reply) return base::fail(std::move(reply.error()));
@@ -114,7 +115,7 @@ base::Status convert(Rest rest, std::ostream&, std::ostream& err) {
   if (!in) return base::fail(std::move(in.error()));
   base::Result<std::string> target = positional(rest, 1);
   if (!target) return base::fail(std::move(target.error()));
-  base::Result<Session> s = open_session(*in);
+  base::Result<Session> s = open_session(*in, err);
   if (!s) return base::fail(std::move(s.error()));
   if (is_page_picture(*target)) {
     base::Json params = base::Json::object();
@@ -124,20 +125,22 @@ base::Status convert(Rest rest, std::ostream&, std::ostream& err) {
   return save_with(*s, *target, base::Json::object(), "file.save", err);
 }
 
-base::Status info(Rest rest, std::ostream& out, std::ostream&) { return print_reply(rest, "info", "file.info", out); }
-
-base::Status inspect(Rest rest, std::ostream& out, std::ostream&) {
-  return print_reply(rest, "inspect", "document.inspect", out);
+base::Status info(Rest rest, std::ostream& out, std::ostream& err) {
+  return print_reply(rest, "info", "file.info", out, err);
 }
 
-base::Status text(Rest rest, std::ostream& out, std::ostream&) {
-  base::Result<Session> s = session_for_file(rest, "text");
+base::Status inspect(Rest rest, std::ostream& out, std::ostream& err) {
+  return print_reply(rest, "inspect", "document.inspect", out, err);
+}
+
+base::Status text(Rest rest, std::ostream& out, std::ostream& err) {
+  base::Result<Session> s = session_for_file(rest, "text", err);
   if (!s) return base::fail(std::move(s.error()));
-  out << s->doc.story_text(doc::StoryRef::body()) << '\n';
+  out << engine::io::plain_text(s->doc) << '\n';
   return {};
 }
 
-base::Status render(Rest rest, std::ostream& out, std::ostream&) {
+base::Status render(Rest rest, std::ostream& out, std::ostream& err) {
   if (base::Status ok = check_options(rest, "render", kRenderOptions); !ok) return ok;
   if (base::Status ok = check_positional_count(rest, "render", kRenderOptions, 2); !ok) return ok;
   base::Result<std::string> file = positional(rest, 0);
@@ -148,7 +151,7 @@ base::Status render(Rest rest, std::ostream& out, std::ostream&) {
   if (!page) return base::fail(page.error());
   const base::Result<std::optional<double>> scale = scale_option(rest);
   if (!scale) return base::fail(scale.error());
-  base::Result<Session> s = open_session(*file);
+  base::Result<Session> s = open_session(*file, err);
   if (!s) return base::fail(std::move(s.error()));
 
   base::Json params = base::Json::object();
@@ -173,7 +176,7 @@ base::Status run_script(Rest rest, std::ostream& out, std::ostream& err) {
 
   std::optional<Session> session;
   if (file) {
-    base::Result<Session> opened = open_session(*file);
+    base::Result<Session> opened = open_session(*file, err);
     if (!opened) return base::fail(std::move(opened.error()));
     session.emplace(std::move(*opened));
   } else {
@@ -328,7 +331,7 @@ base::Status zotero(Rest rest, std::ostream& out, std::ostream& err) {
   if (index == 255) return base::fail(with_usage("unknown Zotero command `" + *command + "`"));
   base::Result<std::string> file = positional(rest, 1);
   if (!file) return base::fail(std::move(file.error()));
-  base::Result<Session> s = open_session(*file);
+  base::Result<Session> s = open_session(*file, err);
   if (!s) return base::fail(std::move(s.error()));
 
   for (std::size_t i = 0; i + 1 < rest.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include "base/float_text.h"
 #include "base/json_text.h"
+#include "base/short_text.h"
 #include "base/utf8.h"
 
 template class nlohmann::basic_json<>;
@@ -58,8 +59,10 @@ bool debug_escaped(char32_t c) {
 
 std::string found_string(std::string_view s) {
   std::string out = "string \"";
+  // A long string is quoted by its start.
+  const std::size_t end = s.size() <= kQuoteBytes ? s.size() : utf8::prev_boundary(s, kQuoteBytes + 1);
   size_t i = 0;
-  while (i < s.size()) {
+  while (i < end) {
     utf8::Decoded d = utf8::decode_lossy(s, i);
     const char32_t c = d.scalar;
     switch (c) {
@@ -88,6 +91,7 @@ std::string found_string(std::string_view s) {
     }
     i += d.length;
   }
+  if (end < s.size()) out.append("\u2026");
   out.push_back('"');
   return out;
 }

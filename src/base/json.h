@@ -31,7 +31,8 @@ Json json_f32(float v);
 inline Json json_u64(uint64_t v) { return Json(v); }
 inline Json json_i64(int64_t v) { return Json(v); }
 
-// The found part of a string: "string " and the text quoted with debug escapes.
+// The found part of a string: "string " and the text quoted with debug escapes; a string
+// longer than base::kQuoteBytes by its start and "…".
 std::string found_string(std::string_view s);
 
 }  // namespace base

@@ -33,7 +33,6 @@ std::optional<std::string> ReadBudget::exceeded() const {
   return std::string("limit exceeded: ") + spent_->limit;
 }
 
-
 bool spend_blocks(std::uint64_t count) {
   return spend(&ReadBudget::Spent::blocks, count, kMaxReadBlocks, "too many paragraphs");
 }
@@ -61,6 +60,15 @@ void exceed_budget(const char* detail) {
 }
 
 const char* spent_limit() { return open_budget != nullptr ? open_budget->limit : nullptr; }
+
+void note_read_change(std::string_view text) {
+  ReadBudget::Spent* b = open_budget;
+  if (b == nullptr) return;
+  for (const std::string& noted : b->changes) {
+    if (noted == text) return;
+  }
+  b->changes.emplace_back(text);
+}
 
 std::string budget_limit_message() {
   if (!budget_spent()) return {};

@@ -17,8 +17,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "base/failure.h"
 
@@ -39,12 +41,16 @@ class ReadBudget {
   // "limit exceeded: too many paragraphs" ("too many runs of text", "... in a paragraph",
   // "too much text" or a reader's own detail) once the budget this one opened or joined is spent; none before.
   std::optional<std::string> exceeded() const;
+  // The changes noted in the budget this one opened or joined, each once, in the order first
+  // noted.
+  const std::vector<std::string>& changes() const { return spent_->changes; }
 
   struct Spent {
     std::uint64_t blocks = 0;
     std::uint64_t runs = 0;
     std::uint64_t text = 0;
     const char* limit = nullptr;  // the detail of the limit reached
+    std::vector<std::string> changes;
   };
 
  private:
@@ -77,5 +83,8 @@ void exceed_budget(const char* detail);
 const char* spent_limit();
 // "limit exceeded: {detail}" of the thread's spent budget; empty while none is spent.
 std::string budget_limit_message();
+// Notes a change the read made to fit the model's limits in the thread's open budget (a text
+// already noted is not noted again); without an open budget nothing is kept.
+void note_read_change(std::string_view text);
 
 }  // namespace base

@@ -22,6 +22,7 @@
 #include "layout/query/page_objects.h"
 #include "layout/result.h"
 #include "layout/tables/queries.h"
+#include "metafile/metafile.h"
 #include "render/page.h"
 #include "render/picture.h"
 #include "render/png.h"
@@ -111,6 +112,32 @@ base::Result<engine::io::Bytes> render_page_png(const doc::Document& d, const la
   std::vector<std::uint8_t> png = render::encode_page_png(pixmap);
   if (png.empty()) return base::fail("PNG encode: the page could not be encoded");
   return png;
+}
+
+std::optional<doc::Document> with_drawn_metafiles(const doc::Document& d) {
+  // Drawn at 2 pixels a point, each side at most 4,000 pixels.
+  constexpr float kScale = 2;
+  constexpr float kMaxSide = 4000;
+  std::optional<doc::Document> copy;
+  for (const auto& [name, bytes] : d.media) {
+    if (!bytes || !metafile::is_metafile(*bytes)) continue;
+    const auto parsed = metafile::parse_metafile(*bytes);
+    if (!parsed || !(parsed->width > 0) || !(parsed->height > 0)) continue;
+    const float scale = std::min(kScale, kMaxSide / std::max(parsed->width, parsed->height));
+    // The picture alone on a page of its own size, in a document that holds nothing else.
+    doc::Document alone = doc::Document::create();
+    alone.media.emplace(name, bytes);
+    layout::DisplayList items;
+    items.emplace_back(layout::DisplayItem::Picture{name, 0, 0, parsed->width, parsed->height});
+    const layout::PaintOptions options;
+    const render::PagePixmap pixmap =
+        render::render_page_at_scale(alone, render::PageContent{items, parsed->width, parsed->height}, scale, options);
+    std::vector<std::uint8_t> png = render::encode_page_png(pixmap);
+    if (png.empty()) continue;
+    if (!copy) copy = d;
+    copy->media[name] = std::make_shared<const std::vector<std::uint8_t>>(std::move(png));
+  }
+  return copy;
 }
 
 engine::io::LayoutSummary summarize_layout(const layout::DocumentLayout& l) {

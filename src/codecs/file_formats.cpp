@@ -19,6 +19,7 @@
 #include "formats/dispatch.h"
 #include "formats/html_read.h"
 #include "formats/markdown.h"
+#include "formats/markdown_read.h"
 #include "formats/model.h"
 #include "pdf/export.h"
 
@@ -82,21 +83,46 @@ base::Result<Bytes> write_interchange(const doc::Document& d, std::string_view) 
   return formats::write_format(F, d);
 }
 
-// A web page opened from a path takes its pictures from files in its folder (by the rules of
-// `LocalPictures`); one handed over as bytes only from data URIs.
-base::Result<OpenedFile> read_web_page(const FileToRead& file) {
-  if (file.path == nullptr) return read_interchange<formats::Format::html>(file);
-  const std::string html = formats::html::decode_html_bytes(file.bytes);
+// A web page shows raster pictures only: its metafiles go in drawn.
+base::Result<Bytes> write_web_page(const doc::Document& d, std::string_view) {
+  const std::optional<doc::Document> drawn = with_drawn_metafiles(d);
+  return formats::write_format(formats::Format::html, drawn ? *drawn : d);
+}
+
+// The pictures a file opened from a path refers to by path: files inside its folder, by the
+// rules of `LocalPictures`; none for a file handed over as bytes.
+std::optional<engine::io::LocalPictures> local_pictures(const FileToRead& file) {
+  if (file.path == nullptr) return std::nullopt;
   std::optional<std::filesystem::path> base_folder;
   std::error_code ec;
   std::filesystem::path folder = file.path->parent_path();
   if (folder.empty()) folder = ".";
   std::filesystem::path canonical = std::filesystem::canonical(folder, ec);
   if (!ec) base_folder = std::move(canonical);
-  engine::io::LocalPictures pictures(std::move(base_folder), &formats::model::percent_decode);
-  const formats::html::PictureSource source = [&pictures](std::string_view src) { return pictures.load(src); };
+  return engine::io::LocalPictures(std::move(base_folder), &formats::model::percent_decode);
+}
+
+// A web page opened from a path takes its pictures from files in its folder (by the rules of
+// `LocalPictures`); one handed over as bytes only from data URIs.
+base::Result<OpenedFile> read_web_page(const FileToRead& file) {
+  std::optional<engine::io::LocalPictures> pictures = local_pictures(file);
+  if (!pictures) return read_interchange<formats::Format::html>(file);
+  const std::string html = formats::html::decode_html_bytes(file.bytes);
+  const formats::html::PictureSource source = [&pictures](std::string_view src) { return pictures->load(src); };
   return base::within_read_budget([&]() -> base::Result<OpenedFile> {
     return OpenedFile{formats::html::read_html_file(html, source), false};
+  });
+}
+
+// A Markdown file opened from a path takes its pictures from the files beside it (where its
+// writer puts them); one handed over as bytes only from data URIs.
+base::Result<OpenedFile> read_markdown_file(const FileToRead& file) {
+  std::optional<engine::io::LocalPictures> pictures = local_pictures(file);
+  if (!pictures) return read_interchange<formats::Format::markdown>(file);
+  const formats::markdown::PictureSource source = [&pictures](std::string_view src) { return pictures->load(src); };
+  const std::string text = engine::io::decode_text(file.bytes);
+  return base::within_read_budget([&]() -> base::Result<OpenedFile> {
+    return OpenedFile{formats::markdown::read_markdown_file(text, source), false};
   });
 }
 
@@ -104,8 +130,11 @@ base::Result<OpenedFile> read_web_page(const FileToRead& file) {
 // beside it). The pictures go first, each replaced safely, then the text; on a failure the
 // picture files this save created (and the folder, when it made it) are removed again, and
 // the Markdown file is left as it was.
-base::Status save_markdown(const std::filesystem::path& path, const doc::Document& d) {
+base::Status save_markdown(const std::filesystem::path& path, const doc::Document& given) {
   namespace fs = std::filesystem;
+  // Markdown viewers show raster pictures only: metafiles go in drawn.
+  const std::optional<doc::Document> drawn = with_drawn_metafiles(given);
+  const doc::Document& d = drawn ? *drawn : given;
   const std::string folder_name = path.stem().string() + "_files";
   const formats::markdown::MarkdownFiles made = formats::markdown::write_markdown_files(d, folder_name);
   const auto text_bytes = [&] {
@@ -203,10 +232,10 @@ std::vector<FileFormat> file_formats() {
       {.extensions = {"html", "htm", "xhtml"},
        .label = "Web page (*.html)",
        .read = &read_web_page,
-       .write = &write_interchange<Format::html>},
+       .write = &write_web_page},
       {.extensions = {"md", "markdown"},
        .label = "Markdown (*.md)",
-       .read = &read_interchange<Format::markdown>,
+       .read = &read_markdown_file,
        .write = &write_interchange<Format::markdown>,
        .save = &save_markdown},
       {.extensions = {"tex", "ltx", "latex"},

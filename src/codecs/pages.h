@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "base/failure.h"
 #include "doc/document.h"
@@ -28,5 +29,10 @@ base::Result<engine::io::Bytes> render_page_png(const doc::Document& d, const la
                                                 float scale);
 
 engine::io::LayoutSummary summarize_layout(const layout::DocumentLayout& l);
+
+// A copy of the document whose metafile pictures (WMF, EMF) are drawn as PNG pictures under
+// their media names, for the formats whose readers (browsers, Markdown viewers) show raster
+// pictures only; none when the document holds no metafile.
+std::optional<doc::Document> with_drawn_metafiles(const doc::Document& d);
 
 }  // namespace codecs

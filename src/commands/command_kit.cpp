@@ -12,6 +12,8 @@
 
 #include "base/utf8.h"
 #include "commands/command_kit.h"
+#include "doc/fragment.h"
+#include "doc/walk.h"
 #include "engine/json/pos.h"
 
 namespace engine::cmd {
@@ -158,6 +160,35 @@ base::Json selection_reply(const Session& s) {
   out["anchor"] = json::to_value_pos(s.selection.anchor);
   out["focus"] = json::to_value_pos(s.selection.focus);
   return out;
+}
+
+base::Json selection_contents(const Session& s) {
+  if (s.selection.is_collapsed()) return nullptr;
+  const doc::Fragment copied = s.doc.copy_range(s.selection.anchor, s.selection.focus);
+  std::string text = doc::blocks_text(copied.blocks);
+  base::Json objects = base::Json::array();
+  for (const doc::Block& block : copied.blocks) {
+    doc::visit_paragraphs(block, 0, [&](const doc::Paragraph& p) {
+      for (const doc::InlineObject& object : p.objects) {
+        if (objects.size() < kMaxReplacedObjects) objects.push_back(object.type_name());
+      }
+    });
+  }
+  base::Json out = base::Json::object();
+  if (text.size() > kMaxReplacedBytes) {
+    out["bytes"] = base::json_u64(text.size());
+    const bool on_boundary = base::utf8::is_char_boundary(text, kMaxReplacedBytes);
+    text.resize(on_boundary ? kMaxReplacedBytes : base::utf8::prev_boundary(text, kMaxReplacedBytes));
+    text.append("\u2026");
+  }
+  out["text"] = std::move(text);
+  if (!objects.empty()) out["objects"] = std::move(objects);
+  return out;
+}
+
+base::Json noting_replaced(base::Json reply, base::Json removed) {
+  if (!removed.is_null() && reply.is_object()) reply["replaced"] = std::move(removed);
+  return reply;
 }
 
 base::Json pos_json(const doc::Pos& pos) { return json::to_value_pos(pos); }

@@ -103,6 +103,16 @@ std::optional<doc::Pos> pos_param(const base::Json& value);
 
 // {"anchor": Pos, "focus": Pos} of the current selection.
 base::Json selection_reply(const Session& s);
+// What the selection holds, for the reply of a command that puts something in its place:
+// {"text": the plain text, cut after kMaxReplacedBytes and then ending in "…" with "bytes"
+// the whole length, "objects"?: the type names of its inline objects, at most
+// kMaxReplacedObjects}; null when the selection is collapsed.
+inline constexpr std::size_t kMaxReplacedBytes = 1000;
+inline constexpr std::size_t kMaxReplacedObjects = 50;
+base::Json selection_contents(const Session& s);
+// The object reply with "replaced" set to `removed` (from selection_contents) unless that is
+// null.
+base::Json noting_replaced(base::Json reply, base::Json removed);
 // A position as JSON.
 base::Json pos_json(const doc::Pos& pos);
 

@@ -141,6 +141,7 @@ Reply insert_section_break(Session& s, doc::SectionStart start) {
   if (!focus.story.is_body() || focus.path.size() > 1) {
     return fail(CommandError::failed("section breaks go in the main text"));
   }
+  base::Json replaced = selection_contents(s);
   CommandResult<doc::Pos> at = delete_selection(s);
   if (!at) return fail(std::move(at.error()));
   const doc::SectionProps kept = section_at_caret(s);
@@ -154,7 +155,7 @@ Reply insert_section_break(Session& s, doc::SectionStart start) {
   next.start = start;
   s.doc.section_props_mut(block_index(*second)) = std::move(next);
   s.selection = Selection::caret(*second);
-  return selection_reply(s);
+  return noting_replaced(selection_reply(s), std::move(replaced));
 }
 
 // ---- Columns ----

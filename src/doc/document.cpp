@@ -118,7 +118,10 @@ const Blocks* Document::story_blocks(StoryRef story) const {
 }
 
 Blocks* Document::story_blocks_mut(StoryRef story) {
-  return const_cast<Blocks*>(std::as_const(*this).story_blocks(story));
+  if (!story.part) return &body;
+  // The part made this document's own: its chunk may be shared with copies of the document.
+  auto it = parts.find(*story.part);
+  return it == parts.end() ? nullptr : &it->second.blocks;
 }
 
 EditResult<std::uint32_t> Document::add_part(PartKind kind, Blocks blocks) {
@@ -212,7 +215,7 @@ std::vector<StoryRef> Document::reachable_stories(std::span<const StoryRef> root
 
 std::size_t Document::prune_parts() {
   const auto is_textbox = [](const auto& entry) { return entry.second.kind == PartKind::TextBox; };
-  if (std::ranges::none_of(parts, is_textbox)) return 0;
+  if (!parts.has_kind(PartKind::TextBox)) return 0;
   std::vector<StoryRef> roots{StoryRef::body()};
   for (const auto& entry : parts) {
     if (!is_textbox(entry)) roots.push_back(StoryRef::of_part(entry.first));
@@ -222,7 +225,7 @@ std::size_t Document::prune_parts() {
   for (const StoryRef& s : reachable) {
     if (s.part) keep.insert(*s.part);
   }
-  return std::erase_if(parts, [&](const auto& entry) {
+  return erase_if(parts, [&](const auto& entry) {
     return is_textbox(entry) && !keep.contains(entry.first);
   });
 }
@@ -247,8 +250,9 @@ void ensure_trailing_paragraphs(Document& doc) {
       }
     }
   }
-  for (auto& [id, part] : doc.parts) {
-    if (part.blocks.empty()) part.blocks = one_empty_paragraph();
+  if (doc.parts.has_empty_part()) {
+    doc.parts.change_where([](std::uint32_t, const Part& part) { return part.blocks.empty(); },
+                           [](std::uint32_t, Part& part) { part.blocks = one_empty_paragraph(); });
   }
 }
 

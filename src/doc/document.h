@@ -31,6 +31,7 @@
 #include "doc/math.h"
 #include "doc/numbering.h"
 #include "doc/part.h"
+#include "doc/part_map.h"
 #include "doc/paths.h"
 #include "doc/section.h"
 #include "doc/styles.h"
@@ -163,7 +164,7 @@ struct Document {
 
   Blocks body;
   SectionProps lastSection;  // the section that ends at the end of the body
-  std::map<std::uint32_t, Part> parts;
+  PartMap parts;
   StyleSheet styles;
   Numbering numbering;
   std::map<std::uint32_t, Comment> comments;
@@ -286,8 +287,8 @@ struct Document {
   Fragment copy_range(const Pos& anchor, const Pos& focus) const;
 
   // The text-box parts that the blocks refer to, directly or through other text boxes.
-  std::map<std::uint32_t, Part> collect_textbox_parts(const std::vector<Block>& blocks) const;
-  std::map<std::uint32_t, Part> collect_textbox_parts(const Blocks& blocks) const;
+  PartMap collect_textbox_parts(const std::vector<Block>& blocks) const;
+  PartMap collect_textbox_parts(const Blocks& blocks) const;
 
   // Calls `fn(paragraph, object index)` for every object of every paragraph of the blocks;
   // when it answers true, continues into the object's text boxes as far as `guard` allows.
@@ -300,7 +301,7 @@ struct Document {
   // id; nested text boxes first, at most 8 levels deep and `budget` copies in all. A
   // reference that cannot be resolved or is beyond the limits is cleared. Fails only when
   // no part id is left.
-  EditStatus adopt_textbox_parts(Paragraph& p, const std::map<std::uint32_t, Part>& source,
+  EditStatus adopt_textbox_parts(Paragraph& p, const PartMap& source,
                                  std::size_t depth, std::size_t& budget);
 
   // The position just after the object whose shape (or group member) has that text box.

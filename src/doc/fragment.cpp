@@ -149,9 +149,8 @@ Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
 namespace {
 
 // Follows the text-box ids of the work list through the document's text-box parts.
-std::map<std::uint32_t, Part> collect_parts(const Document& doc,
-                                            std::vector<std::uint32_t> work) {
-  std::map<std::uint32_t, Part> result;
+PartMap collect_parts(const Document& doc, std::vector<std::uint32_t> work) {
+  PartMap result;
   while (!work.empty()) {
     const std::uint32_t id = work.back();
     work.pop_back();
@@ -168,14 +167,13 @@ std::map<std::uint32_t, Part> collect_parts(const Document& doc,
 
 }  // namespace
 
-std::map<std::uint32_t, Part> Document::collect_textbox_parts(
-    const std::vector<Block>& blocks) const {
+PartMap Document::collect_textbox_parts(const std::vector<Block>& blocks) const {
   std::vector<std::uint32_t> work;
   for (const Block& b : blocks) add_textbox_ids(b, work);
   return collect_parts(*this, std::move(work));
 }
 
-std::map<std::uint32_t, Part> Document::collect_textbox_parts(const Blocks& blocks) const {
+PartMap Document::collect_textbox_parts(const Blocks& blocks) const {
   std::vector<std::uint32_t> work;
   for (const BlockPtr& b : blocks) {
     if (b) add_textbox_ids(*b, work);
@@ -205,9 +203,8 @@ void Document::visit_objects_deep(const Blocks& blocks,
   }
 }
 
-EditStatus Document::adopt_textbox_parts(Paragraph& p,
-                                         const std::map<std::uint32_t, Part>& source,
-                                         std::size_t depth, std::size_t& budget) {
+EditStatus Document::adopt_textbox_parts(Paragraph& p, const PartMap& source, std::size_t depth,
+                                         std::size_t& budget) {
   EditStatus status;
   // A new part for one reference: its source copied, nested text boxes adopted first.
   auto adopt = [&](std::uint32_t id) -> std::optional<std::uint32_t> {

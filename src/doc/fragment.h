@@ -10,6 +10,7 @@
 
 #include "doc/block.h"
 #include "doc/part.h"
+#include "doc/part_map.h"
 
 namespace doc {
 
@@ -21,7 +22,7 @@ struct Document;
 // source and are copied on write by whoever changes them.
 struct Fragment {
   std::vector<Block> blocks;
-  std::map<std::uint32_t, Part> parts;
+  PartMap parts;
 
   // Another document's body as pasteable content: copies of its blocks and the text boxes
   // they use.

@@ -103,27 +103,29 @@ void TableStyleParts::overlay(const TableStyleParts& o) {
   merge_borders(colBandBorders, o.colBandBorders);
 }
 
-const Style* StyleSheet::get(std::string_view id) const {
-  for (const Style& s : styles) {
+StyleLookup::StyleLookup(const StyleSheet& sheet) : sheet_(&sheet) {
+  if (sheet.styles.size() < kIndexedFrom) return;
+  by_id_.reserve(sheet.styles.size());
+  for (const Style& s : sheet.styles) by_id_.try_emplace(s.id, &s);
+}
+
+const Style* StyleLookup::get(std::string_view id) const {
+  if (!by_id_.empty()) {
+    const auto it = by_id_.find(id);
+    return it == by_id_.end() ? nullptr : it->second;
+  }
+  for (const Style& s : sheet_->styles) {
     if (s.id == id) return &s;
   }
   return nullptr;
 }
 
-const Style* StyleSheet::find(std::string_view key) const {
-  if (const Style* s = get(key)) return s;
-  for (const Style& s : styles) {
-    if (base::ascii_iequals(s.name, key)) return &s;
-  }
-  return nullptr;
-}
-
-std::vector<const Style*> StyleSheet::style_chain(std::string_view id) const {
+std::vector<const Style*> StyleLookup::style_chain(std::string_view id) const {
   std::vector<const Style*> chain;
   const Style* current = get(id);
   while (current) {
     chain.push_back(current);
-    if (!current->basedOn || chain.size() >= kMaxChain) break;
+    if (!current->basedOn || chain.size() >= StyleSheet::kMaxChain) break;
     const Style* parent = get(*current->basedOn);
     if (!parent) break;
     const bool cycle = std::any_of(chain.begin(), chain.end(),
@@ -135,7 +137,7 @@ std::vector<const Style*> StyleSheet::style_chain(std::string_view id) const {
   return chain;
 }
 
-void StyleSheet::apply_para_chain(std::string_view id, ParaProps& para, CharProps& chr) const {
+void StyleLookup::apply_para_chain(std::string_view id, ParaProps& para, CharProps& chr) const {
   for (const Style* s : style_chain(id)) {
     if (s->kind != StyleKind::Paragraph) continue;
     overlay_merging_tabs(para, s->para);
@@ -146,9 +148,8 @@ void StyleSheet::apply_para_chain(std::string_view id, ParaProps& para, CharProp
 // The `style` fields of the table layer and the direct layer are not unset before they are
 // laid on: the resolved formats never read the accumulated `style`, so the result is the same
 // without copying the layers.
-EffectiveParaFormat StyleSheet::resolve_para(const ParaProps& direct,
-                                             const ParaProps* table_layer) const {
-  ParaProps acc = defaultPara;
+EffectiveParaFormat StyleLookup::resolve_para(const ParaProps& direct, const ParaProps* table_layer) const {
+  ParaProps acc = sheet_->defaultPara;
   if (table_layer) acc.overlay(*table_layer);
   std::string used = direct.style.value_or("Normal");
   for (const Style* s : style_chain(used)) {
@@ -158,10 +159,9 @@ EffectiveParaFormat StyleSheet::resolve_para(const ParaProps& direct,
   return acc.to_effective(std::move(used));
 }
 
-EffectiveCharFormat StyleSheet::resolve_char(std::optional<std::string_view> para_style,
-                                             const CharProps* table_layer,
-                                             const CharProps& direct) const {
-  CharProps acc = defaultChr;
+EffectiveCharFormat StyleLookup::resolve_char(std::optional<std::string_view> para_style,
+                                              const CharProps* table_layer, const CharProps& direct) const {
+  CharProps acc = sheet_->defaultChr;
   if (table_layer) acc.overlay(*table_layer);
   for (const Style* s : style_chain(para_style.value_or("Normal"))) {
     if (s->kind == StyleKind::Paragraph) acc.overlay(s->chr);
@@ -175,7 +175,7 @@ EffectiveCharFormat StyleSheet::resolve_char(std::optional<std::string_view> par
   return acc.to_effective();
 }
 
-std::optional<ResolvedTableStyle> StyleSheet::resolve_table_style(std::string_view id) const {
+std::optional<ResolvedTableStyle> StyleLookup::resolve_table_style(std::string_view id) const {
   std::vector<const Style*> chain = style_chain(id);
   std::erase_if(chain, [](const Style* s) { return s->kind != StyleKind::Table; });
   if (chain.empty() || chain.back()->id != id) return std::nullopt;
@@ -188,6 +188,37 @@ std::optional<ResolvedTableStyle> StyleSheet::resolve_table_style(std::string_vi
   out.para.style.reset();
   out.chr.style.reset();
   return out;
+}
+
+const Style* StyleSheet::get(std::string_view id) const { return StyleLookup(*this, StyleLookup::Scanning{}).get(id); }
+
+const Style* StyleSheet::find(std::string_view key) const {
+  if (const Style* s = get(key)) return s;
+  for (const Style& s : styles) {
+    if (base::ascii_iequals(s.name, key)) return &s;
+  }
+  return nullptr;
+}
+
+std::vector<const Style*> StyleSheet::style_chain(std::string_view id) const {
+  return StyleLookup(*this, StyleLookup::Scanning{}).style_chain(id);
+}
+
+void StyleSheet::apply_para_chain(std::string_view id, ParaProps& para, CharProps& chr) const {
+  StyleLookup(*this, StyleLookup::Scanning{}).apply_para_chain(id, para, chr);
+}
+
+EffectiveParaFormat StyleSheet::resolve_para(const ParaProps& direct, const ParaProps* table_layer) const {
+  return StyleLookup(*this, StyleLookup::Scanning{}).resolve_para(direct, table_layer);
+}
+
+EffectiveCharFormat StyleSheet::resolve_char(std::optional<std::string_view> para_style,
+                                             const CharProps* table_layer, const CharProps& direct) const {
+  return StyleLookup(*this, StyleLookup::Scanning{}).resolve_char(para_style, table_layer, direct);
+}
+
+std::optional<ResolvedTableStyle> StyleSheet::resolve_table_style(std::string_view id) const {
+  return StyleLookup(*this, StyleLookup::Scanning{}).resolve_table_style(id);
 }
 
 std::string StyleSheet::unique_style_id(std::string_view name) const {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "doc/box.h"
@@ -140,6 +141,35 @@ struct StyleSheet {
   std::optional<Style> remove_style(std::string_view id);
 
   friend bool operator==(const StyleSheet&, const StyleSheet&) = default;
+};
+
+// The sheet's lookups and resolutions through a table of its ids, made once for a pass over a
+// whole document (its layout, its export) that resolves every paragraph and run: a sheet of
+// thousands of styles then costs no scan of them per lookup. The sheet must not change while
+// the lookup lives. Small sheets are scanned as `StyleSheet` does, without a table.
+class StyleLookup {
+ public:
+  explicit StyleLookup(const StyleSheet& sheet);
+
+  const StyleSheet& sheet() const { return *sheet_; }
+  const Style* get(std::string_view id) const;
+  std::vector<const Style*> style_chain(std::string_view id) const;
+  void apply_para_chain(std::string_view id, ParaProps& para, CharProps& chr) const;
+  EffectiveParaFormat resolve_para(const ParaProps& direct, const ParaProps* table_layer = nullptr) const;
+  EffectiveCharFormat resolve_char(std::optional<std::string_view> para_style, const CharProps* table_layer,
+                                   const CharProps& direct) const;
+  std::optional<ResolvedTableStyle> resolve_table_style(std::string_view id) const;
+
+  // Sheets with fewer styles are scanned.
+  static constexpr std::size_t kIndexedFrom = 128;
+
+ private:
+  friend struct StyleSheet;
+  struct Scanning {};
+  StyleLookup(const StyleSheet& sheet, Scanning) : sheet_(&sheet) {}
+
+  const StyleSheet* sheet_;
+  std::unordered_map<std::string_view, const Style*> by_id_;  // the first style of each id
 };
 
 }  // namespace doc

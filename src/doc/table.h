@@ -38,6 +38,9 @@ struct Row {
 struct Table {
   static constexpr std::size_t kMaxColumns = 63;
   static constexpr std::size_t kMaxRows = 32767;
+  // The levels of nested tables that a read keeps (as many as the page layout lays out); a
+  // table deeper in a file gives its cells' paragraphs (doc/table_fit.h).
+  static constexpr std::size_t kMaxNesting = 9;
 
   TableProps props;
   std::vector<float> grid;  // column widths in points, one per grid column

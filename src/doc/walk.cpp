@@ -78,7 +78,11 @@ std::size_t Document::replace_style_refs(std::string_view style_id,
     }
   };
   fix(body);
-  for (auto& [id, part] : parts) fix(part.blocks);
+  parts.change_where(
+      [&](std::uint32_t, const Part& part) {
+        return std::ranges::any_of(part.blocks, [&](const BlockPtr& b) { return b && uses_style(*b, style_id, 0); });
+      },
+      [&](std::uint32_t, Part& part) { fix(part.blocks); });
   return n;
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "base/read_budget.h"
 #include "doc/block.h"
 #include "doc/table.h"
+#include "doc/table_fit.h"
 
 namespace docbin {
 namespace {
@@ -117,6 +119,7 @@ class Assembler {
     }
     if (!rows_.empty()) {
       if (max_depth_ > 1) {
+        base::note_read_change(doc::flattened_tables_note(1));
         for (doc::Row& row : rows_)
           for (doc::Cell& cell : row.cells)
             for (doc::BlockPtr& b : cell.blocks) out_.push_back(std::move(b));
@@ -162,7 +165,10 @@ doc::Blocks assemble_blocks(std::vector<StoryParagraph> paragraphs) {
   Assembler a;
   for (StoryParagraph& sp : paragraphs) a.add(std::move(sp));
   a.finish();
-  return a.take();
+  // Rows and cells past the model's limits are fitted, keeping what they hold.
+  doc::Blocks blocks = a.take();
+  doc::fit_tables(blocks, 0);
+  return blocks;
 }
 
 }  // namespace docbin

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,6 +24,8 @@ namespace {
 
 constexpr std::uint64_t kMaxElements = 8'000'000;
 constexpr std::size_t kMaxOpen = 256;
+constexpr std::string_view kDeepContentNote = "content nested more than 256 XML elements deep was left out";
+static_assert(kMaxOpen == 256, "the note names the limit");
 
 // Character classes of ASCII bytes; bytes from 0x80 up count as name characters.
 enum : std::uint8_t { kNameStart = 1, kName = 2, kSpace = 4, kValueSpecial = 8 };
@@ -494,6 +497,7 @@ class Parser {
     // An element opening below the deepest level kept is passed over with all it holds; what
     // stands above it is kept.
     if (skipped_open_ > 0 || (!empty && open_.size() >= kMaxOpen)) {
+      if (skipped_open_ == 0) base::note_read_change(kDeepContentNote);
       if (!empty) ++skipped_open_;
       return;
     }

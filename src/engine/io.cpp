@@ -2,6 +2,9 @@
 #include "engine/io.h"
 
 #include <new>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "base/ascii.h"
 #include "base/read_budget.h"
@@ -62,20 +65,37 @@ base::Result<OpenedFile> read_path(const std::filesystem::path& path, std::strin
   return read_file(FileToRead{shown, read->bytes, password, &path});
 }
 
+// Runs the read with a budget open: past it the limit's message; else the file, with the
+// changes its reader noted as its warnings.
+template <class Read>
+base::Result<OpenedFile> within_budget(Read&& read) {
+  const base::ReadBudget budget;
+  base::Result<OpenedFile> opened = std::forward<Read>(read)();
+  if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
+  if (opened) opened->warnings = budget.changes();
+  return opened;
+}
+
 }  // namespace
 
 base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password) {
   const std::string shown = path_text(path);
   try {
-    return base::within_read_budget([&] { return read_path(path, shown, password); });
+    return within_budget([&] { return read_path(path, shown, password); });
   } catch (const std::bad_alloc&) {
     return base::fail(out_of_memory(shown));
   }
 }
 
+std::string warnings_text(const OpenedFile& file) {
+  std::string out;
+  for (const std::string& warning : file.warnings) out.append(out.empty() ? "" : "; ").append(warning);
+  return out;
+}
+
 base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password) {
   try {
-    return base::within_read_budget([&] { return read_file(FileToRead{name, bytes, password, nullptr}); });
+    return within_budget([&] { return read_file(FileToRead{name, bytes, password, nullptr}); });
   } catch (const std::bad_alloc&) {
     return base::fail(out_of_memory(name));
   }

@@ -49,9 +49,12 @@ using base::read_bounded;
 // as plain text. Every reader builds within one budget for the document
 // (base/read_budget.h): past it opening fails with the limit's message ("limit exceeded: too
 // many paragraphs"; a plain text file has a paragraph a line). A failed allocation while
-// reading gives "not enough memory to open {name}".
+// reading gives "not enough memory to open {name}". What the reader changed to keep the
+// file's content within the model's limits comes back as the file's warnings.
 base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password);
 base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password);
+// The file's warnings joined with "; ", as a status line shows them; empty without any.
+std::string warnings_text(const OpenedFile& file);
 // The text of a text file's bytes, decoded as every reader of text decodes them
 // (base::decode_text: byte-order mark, UTF-16 told from its zero bytes, UTF-8, else
 // Windows-1252).
@@ -59,6 +62,11 @@ std::string decode_text(ByteView bytes);
 // The lines of a decoded text file joined with LF: CR LF and a lone CR end a line as LF does,
 // and a final line end ends the last line rather than starting an empty one.
 std::string text_file_lines(std::string text);
+// The body as plain text, what a .txt file holds and `scrivano-cli text` prints: a line per
+// paragraph (a list item after one tab per level, its label as the document shows it and what
+// follows the label) and per table row (the cells' texts joined by tabs, a cell's lines by
+// spaces), joined with LF and no line end after the last.
+std::string plain_text(const doc::Document& doc);
 
 // ---- Saving ----
 

@@ -22,10 +22,14 @@ namespace engine::io {
 using Bytes = std::vector<std::uint8_t>;
 using ByteView = std::span<const std::uint8_t>;
 
-// A document read from a file, and whether it was decrypted from a password-protected package.
+// A document read from a file, whether it was decrypted from a password-protected package,
+// and what the reader had to change so that the model holds all of the file's content (a table
+// longer than the model's limit continues in a following one), one text for each kind of
+// change, which the one who opened the file passes on to its user.
 struct OpenedFile {
   doc::Document doc;
   bool encrypted = false;
+  std::vector<std::string> warnings = {};
 };
 
 // What a reader is handed.

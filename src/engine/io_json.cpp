@@ -5,6 +5,7 @@
 
 #include "base/read_budget.h"
 #include "doc/block.h"
+#include "doc/table_fit.h"
 #include "engine/io.h"
 #include "engine/json/doc_document.h"
 #include "engine/json/doc_reader.h"
@@ -69,7 +70,9 @@ base::Result<OpenedFile> read_json_file(const FileToRead& file) {
     return base::fail(base::Failure("part id 4294967295 is reserved").with_prefix(file.name));
   }
   settle_blocks(d.body);
-  for (auto& [id, part] : d.parts) settle_blocks(part.blocks);
+  d.parts.change_all([](std::uint32_t, doc::Part& part) { settle_blocks(part.blocks); });
+  // Tables longer, wider or deeper than the model keeps are fitted, keeping what they hold.
+  doc::fit_tables(d);
   return OpenedFile{std::move(d), false};
 }
 

@@ -1,9 +1,11 @@
-// Plain text files: the engine's own reader and writer.
+// Plain text files: the engine's own reader and writer, the program's one plain-text form.
 #include <algorithm>
 #include <string>
 
 #include "base/read_budget.h"
+#include "base/symbol_fonts.h"
 #include "base/text_decode.h"
+#include "base/utf8.h"
 #include "doc/walk.h"
 #include "engine/io.h"
 
@@ -28,6 +30,81 @@ std::string text_file_lines(std::string text) {
 
 namespace {
 
+// One pass over the body in reading order, the list labels counted as the document counts
+// them. Paragraphs in a row mostly share their properties: the last resolution is kept.
+class PlainText {
+ public:
+  explicit PlainText(const doc::Document& doc) : doc_(doc) {}
+
+  void blocks(const doc::Blocks& list, std::size_t depth, std::string& out) {
+    if (depth > doc::kMaxTableDepth) return;
+    for (const doc::BlockPtr& b : list) {
+      if (!b) continue;
+      if (const doc::Paragraph* p = b->para()) {
+        paragraph(*p, out);
+      } else {
+        table(*b->table(), depth, out);
+      }
+    }
+  }
+
+ private:
+  void paragraph(const doc::Paragraph& p, std::string& out) {
+    if (!last_props_ || *last_props_ != p.props) {
+      last_props_ = p.props;
+      last_ref_ = p.props.numbering ? p.props.numbering : doc_.styles.resolve_para(p.props).numbering;
+    }
+    if (last_ref_ && last_ref_->num != 0) {
+      if (auto label = doc_.numbering.level_label(counters_, last_ref_->num, last_ref_->level)) {
+        const doc::Level& level = label->second;
+        out.append(std::min<std::size_t>(last_ref_->level, 8), '\t');
+        append_label(level.format == doc::NumFormat::Bullet ? level.text : label->first, level, out);
+        switch (level.suffix) {
+          case doc::LevelSuffix::Tab: out += '\t'; break;
+          case doc::LevelSuffix::Space: out += ' '; break;
+          case doc::LevelSuffix::Nothing: break;
+        }
+      }
+    }
+    out += p.plain_text();
+    out += '\n';
+  }
+
+  // A label with a symbol font's characters as the characters they show.
+  static void append_label(std::string_view label, const doc::Level& level, std::string& out) {
+    for (std::size_t i = 0; i < label.size();) {
+      const base::utf8::Decoded d = base::utf8::decode_lossy(label, i);
+      const auto shown = level.chr.font ? base::map_symbol_char(*level.chr.font, d.scalar) : std::nullopt;
+      if (shown) {
+        base::utf8::append(out, *shown);
+      } else {
+        out.append(label, i, d.length);
+      }
+      i += d.length;
+    }
+  }
+
+  void table(const doc::Table& t, std::size_t depth, std::string& out) {
+    std::string cell_text;
+    for (const doc::Row& row : t.rows) {
+      for (std::size_t c = 0; c < row.cells.size(); ++c) {
+        if (c > 0) out += '\t';
+        cell_text.clear();
+        blocks(row.cells[c].blocks, depth + 1, cell_text);
+        while (!cell_text.empty() && cell_text.back() == '\n') cell_text.pop_back();
+        std::ranges::replace(cell_text, '\n', ' ');
+        out += cell_text;
+      }
+      out += '\n';
+    }
+  }
+
+  const doc::Document& doc_;
+  doc::NumberingCounters counters_;
+  std::optional<doc::ParaProps> last_props_;
+  std::optional<doc::NumRef> last_ref_;
+};
+
 base::Result<OpenedFile> read_text_file(const FileToRead& file) {
   const std::string text = text_file_lines(decode_text(file.bytes));
   const auto lines = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -37,12 +114,10 @@ base::Result<OpenedFile> read_text_file(const FileToRead& file) {
 }
 
 base::Result<Bytes> write_text_file(const doc::Document& doc, std::string_view) {
-  std::string plain;
-  doc::write_text(doc.body, plain, 0);
-  // Every paragraph ends with a line feed; the last one's goes, unless the last paragraph
-  // is empty and follows another (a reader takes a final line end as ending the line
-  // before it, so the empty paragraph needs a line end of its own).
-  if (plain.ends_with('\n') && !plain.ends_with("\n\n")) plain.pop_back();
+  std::string plain = plain_text(doc);
+  // The last line has no line end; an empty last paragraph after another keeps one, since a
+  // reader takes a final line end as ending the line before it.
+  if (plain.ends_with('\n')) plain += '\n';
   Bytes out;
   out.reserve(plain.size() + plain.size() / 16);
   for (char ch : plain) {
@@ -53,6 +128,13 @@ base::Result<Bytes> write_text_file(const doc::Document& doc, std::string_view) 
 }
 
 }  // namespace
+
+std::string plain_text(const doc::Document& doc) {
+  std::string out;
+  PlainText(doc).blocks(doc.body, 0, out);
+  if (out.ends_with('\n')) out.pop_back();
+  return out;
+}
 
 FileFormat plain_text_format() {
   static const FileFormat kPlainText{

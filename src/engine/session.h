@@ -44,6 +44,9 @@ struct UndoStep {
   std::string label;  // the command's label; "Typing", "AutoFormat", ...
   doc::Document doc;
   Selection selection;
+  // The bytes its document's own lists of blocks take (the blocks are shared), counted once
+  // when the step is made, so that weighing the stack does not walk every step's parts.
+  std::size_t held = 0;
 };
 
 using SharedStep = std::shared_ptr<const UndoStep>;

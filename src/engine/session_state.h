@@ -26,6 +26,7 @@
 #include "doc/math.h"
 #include "doc/para_props.h"
 #include "doc/part.h"
+#include "doc/part_map.h"
 #include "doc/paths.h"
 
 namespace engine::session {
@@ -155,7 +156,7 @@ struct MailMergeState {
 // One Clipboard pane entry.
 struct ClipboardItem {
   std::vector<doc::Block> blocks;
-  std::map<std::uint32_t, doc::Part> parts;  // text-box stories of the copied shapes
+  doc::PartMap parts;  // text-box stories of the copied shapes
   std::string text;
   std::uint64_t size = 0;  // estimated memory
 };

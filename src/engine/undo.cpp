@@ -1,6 +1,7 @@
 // Undo and redo by whole-document snapshots. A snapshot is a Document copy, which shares
 // every block with the live document until one of them changes it.
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "engine/session.h"
@@ -19,12 +20,14 @@ UndoStep take_step(SharedStep step) {
   return *step;
 }
 
-// The memory a step holds on its own: its documents' lists of blocks. The blocks themselves
-// are shared with the live document and the other steps until one of them changes.
-std::size_t held_bytes(const UndoStep& step) {
-  std::size_t blocks = step.doc.body.size();
-  for (const auto& [id, part] : step.doc.parts) blocks += part.blocks.size();
-  return blocks * sizeof(doc::BlockPtr);
+// The memory a step holds on its own: its body's list of blocks and a pointer's worth for
+// each part. The blocks themselves, and the parts in chunks, are shared with the live
+// document and the other steps until one of them changes.
+std::size_t held_bytes(const doc::Document& d) { return (d.body.size() + d.parts.size()) * sizeof(doc::BlockPtr); }
+
+std::shared_ptr<UndoStep> make_step(std::string label, doc::Document d, Selection selection) {
+  const std::size_t held = held_bytes(d);
+  return std::make_shared<UndoStep>(UndoStep{std::move(label), std::move(d), std::move(selection), held});
 }
 
 }  // namespace
@@ -32,9 +35,9 @@ std::size_t held_bytes(const UndoStep& step) {
 void Session::push_step(SharedStep step) {
   undo_stack.push_back(std::move(step));
   std::size_t held = 0;
-  for (const SharedStep& kept : undo_stack) held += held_bytes(*kept);
+  for (const SharedStep& kept : undo_stack) held += kept->held;
   while (undo_stack.size() > kMaxUndoSteps || (undo_stack.size() > 1 && held > kMaxUndoBytes)) {
-    held -= held_bytes(*undo_stack.front());
+    held -= undo_stack.front()->held;
     undo_stack.pop_front();
     ++undo_trimmed;
   }
@@ -52,7 +55,7 @@ bool Session::opens_step(std::string_view label) {
 
 void Session::push_undo(std::string_view label) {
   if (!opens_step(label)) return;
-  push_step(std::make_shared<UndoStep>(UndoStep{std::string(label), doc, selection}));
+  push_step(make_step(std::string(label), doc, selection));
   redo_stack.clear();
 }
 
@@ -63,7 +66,7 @@ void Session::push_undo_trimmed(std::string_view label) {
 }
 
 void Session::push_undo_state(std::string label, doc::Document state, Selection sel) {
-  push_step(std::make_shared<UndoStep>(UndoStep{std::move(label), std::move(state), sel}));
+  push_step(make_step(std::move(label), std::move(state), sel));
   typing_run = false;
 }
 
@@ -72,7 +75,7 @@ bool Session::undo() {
   if (undo_stack.empty()) return false;
   UndoStep step = take_step(std::move(undo_stack.back()));
   undo_stack.pop_back();
-  auto current = std::make_shared<UndoStep>(UndoStep{step.label, std::move(doc), selection});
+  auto current = make_step(step.label, std::move(doc), selection);
   doc = std::move(step.doc);
   selection = std::move(step.selection);
   redo_stack.push_back(std::move(current));
@@ -86,7 +89,7 @@ bool Session::redo() {
   if (redo_stack.empty()) return false;
   UndoStep step = take_step(std::move(redo_stack.back()));
   redo_stack.pop_back();
-  auto current = std::make_shared<UndoStep>(UndoStep{step.label, std::move(doc), selection});
+  auto current = make_step(step.label, std::move(doc), selection);
   doc = std::move(step.doc);
   selection = std::move(step.selection);
   undo_stack.push_back(std::move(current));

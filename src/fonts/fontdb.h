@@ -191,7 +191,4 @@ std::optional<GlyphBounds> glyph_bounds(const Face& face, std::uint32_t glyph);
 MathFace math_face(std::string_view family);
 std::shared_ptr<const MathTable> math_table(const Face& face);
 
-// The standard character for a private-use character of the Wingdings and Symbol fonts.
-std::optional<char32_t> map_symbol_char(std::string_view family, std::uint32_t c);
-
 }  // namespace fonts::fontdb

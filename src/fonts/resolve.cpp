@@ -235,33 +235,4 @@ ResolvedFace resolve_family(std::string_view name, bool bold, bool italic) {
   return FontDb::global().resolve_family(name, bold, italic);
 }
 
-std::optional<char32_t> map_symbol_char(std::string_view family, std::uint32_t c) {
-  if (c < 0xF000) return std::nullopt;
-  struct Row {
-    std::string_view family;
-    std::uint32_t from;
-    char32_t to;
-  };
-  static constexpr std::array<Row, 14> kRows{{
-      {"wingdings", 0xF06C, 0x25CF},
-      {"wingdings", 0xF06E, 0x25A0},
-      {"wingdings", 0xF076, 0x2756},
-      {"wingdings", 0xF0A7, 0x25AA},
-      {"wingdings", 0xF0D8, 0x27A2},
-      {"wingdings", 0xF0FC, 0x2714},
-      {"symbol", 0xF0A7, 0x2663},
-      {"symbol", 0xF0A8, 0x2666},
-      {"symbol", 0xF0A9, 0x2665},
-      {"symbol", 0xF0AA, 0x2660},
-      {"symbol", 0xF0AE, 0x2192},
-      {"symbol", 0xF0B7, 0x2022},
-      {"symbol", 0xF0D7, 0x22C5},
-      {"symbol", 0xF0E0, 0x25CA},
-  }};
-  for (const Row& r : kRows) {
-    if (r.from == c && base::ascii_iequals(r.family, family)) return r.to;
-  }
-  return std::nullopt;
-}
-
 }  // namespace fonts::fontdb

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "base/ascii.h"
+#include "base/symbol_fonts.h"
+#include "base/utf8.h"
 #include "doc/block.h"
 #include "doc/math.h"
 #include "formats/model.h"
@@ -76,9 +78,10 @@ bool is_mark_object(const doc::InlineObject& o) {
          o.is<doc::InlineObject::CommentStart>() || o.is<doc::InlineObject::CommentEnd>();
 }
 
-std::optional<ModelListKind> list_kind_of(const doc::Numbering& numbering, const doc::NumRef& ref) {
+// The level a numbering reference names: the num's override, else its abstract numbering's.
+const doc::Level* list_level_of(const doc::Numbering& numbering, const doc::NumRef& ref) {
   const doc::Num* num = numbering.num(ref.num);
-  if (!num) return std::nullopt;
+  if (!num) return nullptr;
   const doc::Level* level = nullptr;
   for (const auto& [index, override_level] : num->levelOverrides) {
     if (index == ref.level) {
@@ -88,10 +91,27 @@ std::optional<ModelListKind> list_kind_of(const doc::Numbering& numbering, const
   }
   if (!level) {
     const doc::AbstractNum* abstract = numbering.abstract_num(num->abstractId);
-    if (!abstract || ref.level >= abstract->levels.size()) return std::nullopt;
+    if (!abstract || ref.level >= abstract->levels.size()) return nullptr;
     level = &abstract->levels[ref.level];
   }
-  return level->format < doc::NumFormat::Bullet ? ModelListKind::ordered : ModelListKind::bullet;
+  return level;
+}
+
+// A level's labels as the model carries them: a bullet of a symbol font as the character it
+// shows.
+ModelListLevel list_format_of(const doc::Level& level) {
+  ModelListLevel out{level.format, level.text, level.start};
+  if (level.format == doc::NumFormat::Bullet && level.chr.font) {
+    std::string text;
+    for (std::size_t i = 0; i < level.text.size();) {
+      const base::utf8::Decoded d = base::utf8::decode_lossy(level.text, i);
+      const auto shown = base::map_symbol_char(*level.chr.font, d.scalar);
+      base::utf8::append(text, shown ? *shown : d.scalar);
+      i += d.length;
+    }
+    out.text = std::move(text);
+  }
+  return out;
 }
 
 // The first `c` in text[from, end), or `end`.
@@ -106,16 +126,19 @@ std::size_t find_byte(const std::string& text, char c, std::size_t from, std::si
 struct StyleClass {
   Classification c;
   bool rule_candidate = false;
+  ModelSpacing spacing;
 };
 
 StyleClass classify_props(const doc::Document& document, const doc::ParaProps& props) {
   StyleClass out;
   Classification& c = out.c;
   const doc::EffectiveParaFormat eff = document.styles.resolve_para(props);
+  out.spacing = ModelSpacing{eff.spaceBefore, eff.spaceAfter, eff.lineSpacing, eff.contextualSpacing};
   if (eff.numbering) {
-    if (const auto kind = list_kind_of(document.numbering, *eff.numbering)) {
-      c.list_kind = kind;
+    if (const doc::Level* level = list_level_of(document.numbering, *eff.numbering)) {
+      c.list_kind = level->format < doc::NumFormat::Bullet ? ModelListKind::ordered : ModelListKind::bullet;
       c.list_level = std::min<std::uint8_t>(eff.numbering->level, 8);
+      c.list_format = list_format_of(*level);
     }
   }
   // Outline levels 9 and above mean body text.
@@ -199,6 +222,8 @@ class ClassifyCache {
 
   // The style layer of the paragraph last classified, when the options ask for one.
   const doc::CharProps* style_layer() const { return last_ && last_->layer ? &*last_->layer : nullptr; }
+  // The spacing of the paragraph last classified.
+  const ModelSpacing& spacing() const { return last_->style.spacing; }
 
  private:
   struct Entry {
@@ -232,6 +257,8 @@ class ParagraphBuilder {
     current_.list_kind = c.list_kind;
     current_.list_level = c.list_level;
     current_.list_number = c.list_number;
+    current_.list_format = c.list_format;
+    current_.list_label = c.list_label;
     current_.page_break_before = paragraph.props.pageBreakBefore.value_or(false);
     current_.align = paragraph.props.align;
     code_ = c.kind == ModelParaKind::code;
@@ -314,6 +341,9 @@ class ParagraphBuilder {
     if (current_.inlines.empty()) {
       next.list_kind = current_.list_kind;
       next.list_level = current_.list_level;
+      next.list_number = current_.list_number;
+      next.list_format = std::move(current_.list_format);
+      next.list_label = std::move(current_.list_label);
     } else {
       out_(std::move(current_));
     }
@@ -379,6 +409,7 @@ std::optional<ModelTable> table_from_document(const doc::Document& document, con
   out.widths = table.grid;
   out.rows.reserve(table.rows.size());
   const bool look_header = table.props.look.headerRow && table.rows.size() > 1;
+  while (out.repeated_rows < table.rows.size() && table.rows[out.repeated_rows].props.header) ++out.repeated_rows;
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const doc::Row& row = table.rows[r];
     const bool header = row.props.header || (r == 0 && look_header);
@@ -433,11 +464,18 @@ void count_blocks(const doc::Document& document, const doc::Blocks& blocks, doc:
       last_ref = p->props.numbering ? p->props.numbering : document.styles.resolve_para(p->props).numbering;
     }
     if (!last_ref || last_ref->num == 0) continue;
-    const auto label = document.numbering.level_label(counters, last_ref->num, last_ref->level);
-    if (!label || label->second.format >= doc::NumFormat::Bullet) continue;
-    const doc::Num* num = document.numbering.num(last_ref->num, counters);
-    const auto* count = counters.counters.find(num->abstractId);
-    out.emplace(p, (*count)[std::min<std::size_t>(last_ref->level, 8)]);
+    auto label = document.numbering.level_label(counters, last_ref->num, last_ref->level);
+    if (!label) continue;
+    ListItem item;
+    // A bullet as the character it shows, a number as its label.
+    item.label = label->second.format == doc::NumFormat::Bullet ? list_format_of(label->second).text
+                                                                : std::move(label->first);
+    if (label->second.format < doc::NumFormat::Bullet) {
+      const doc::Num* num = document.numbering.num(last_ref->num, counters);
+      const auto* count = counters.counters.find(num->abstractId);
+      item.number = (*count)[std::min<std::size_t>(last_ref->level, 8)];
+    }
+    out.emplace(p, std::move(item));
   }
 }
 
@@ -484,13 +522,19 @@ void convert_blocks(const doc::Document& document, const doc::Blocks& blocks, st
     if (!ptr) continue;
     if (const doc::Paragraph* p = ptr->para()) {
       Classification c = cache.classify(document, *p);
-      if (c.list_kind == ModelListKind::ordered && options.list_numbers) {
+      if (!options.list_formats) c.list_format.reset();
+      if (c.list_kind && options.list_numbers) {
         if (const auto found = options.list_numbers->find(p); found != options.list_numbers->end()) {
-          c.list_number = found->second;
+          if (c.list_kind == ModelListKind::ordered) c.list_number = found->second.number;
+          c.list_label = found->second.label;
         }
       }
       const std::size_t first_built = out.size();
       ParagraphBuilder(document, *p, c, cache.style_layer()).build(out);
+      if (options.paragraph_spacing) {
+        for (std::size_t k = first_built; k < out.size(); ++k)
+          if (ModelParagraph* built = out[k].para()) built->spacing = cache.spacing();
+      }
       if (depth == 0 && options.page_starts) {
         if (const auto found = options.page_starts->find(i); found != options.page_starts->end()) {
           for (std::size_t k = first_built; k < out.size(); ++k) {

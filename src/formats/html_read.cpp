@@ -10,8 +10,10 @@
 #include <unordered_map>
 
 #include "base/ascii.h"
+#include "base/read_budget.h"
 #include "base/text_decode.h"
 #include "base/utf8.h"
+#include "doc/table_fit.h"
 #include "formats/codepage.h"
 #include "formats/html_read.h"
 #include "formats/text.h"
@@ -151,12 +153,30 @@ struct OpenElement {
   bool page_break_before = false;
   bool item_has_paragraph = false;
   std::optional<doc::Align> align;
+  std::optional<model::ModelListLevel> labels;  // an ordered list's "type" and "start"
 };
+
+// The labels an ordered list's "type" ("1", "a", "A", "i", "I") and "start" give its items;
+// none when it states neither.
+std::optional<model::ModelListLevel> ordered_list_labels(const Attributes& attributes) {
+  const auto type = xml_attr(attributes, "type");
+  const auto start = xml_attr(attributes, "start");
+  if (!type && !start) return std::nullopt;
+  model::ModelListLevel out;
+  if (type == std::optional<std::string_view>("a")) out.format = doc::NumFormat::LowerLetter;
+  else if (type == std::optional<std::string_view>("A")) out.format = doc::NumFormat::UpperLetter;
+  else if (type == std::optional<std::string_view>("i")) out.format = doc::NumFormat::LowerRoman;
+  else if (type == std::optional<std::string_view>("I")) out.format = doc::NumFormat::UpperRoman;
+  if (start)
+    if (auto n = parse_unsigned(base::trim_ascii_space(*start)); n && *n > 0) out.start = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 32767));
+  return out;
+}
 
 struct OpenTable {
   std::vector<ModelRow> rows;
   std::optional<ModelRow> current_row;
   bool bordered = false;
+  std::uint32_t head_rows = 0;  // the leading rows inside thead, which repeat on every page
 };
 
 // The marks of an element's own formatting that are not character formatting.
@@ -441,6 +461,10 @@ Inlines& HtmlReader::current_paragraph() {
     const auto walked = static_cast<std::size_t>(lists.end() - std::lower_bound(lists.begin(), lists.end(), stop));
     paragraph.list_kind = open_[list_at - 1].parameter == 1 ? ModelListKind::ordered : ModelListKind::bullet;
     paragraph.list_level = static_cast<std::uint8_t>(std::min<std::size_t>(walked - 1, 8));
+    if (const auto& labels = open_[list_at - 1].labels) {
+      paragraph.list_format = labels;
+      paragraph.list_format->text = "%" + std::to_string(paragraph.list_level + 1) + ".";
+    }
     OpenElement& item = open_[item_at - 1];
     continuation_ = item.item_has_paragraph;
     item.item_has_paragraph = true;
@@ -625,7 +649,10 @@ void HtmlReader::start_element(const std::string& name, const Attributes& attrib
   // 5. Table markup outside a table, or too deep, is read as plain blocks.
   Kind kind = own_kind;
   if ((kind == Kind::row || kind == Kind::cell) && !in_real_table()) kind = Kind::block;
-  if (kind == Kind::table && open_tables_.size() >= kMaxOpenTables) kind = Kind::block;
+  if (kind == Kind::table && open_tables_.size() >= kMaxOpenTables) {
+    base::note_read_change(doc::flattened_tables_note(kMaxOpenTables));
+    kind = Kind::block;
+  }
   // 6.
   if (kind != Kind::inline_) flush_paragraph();
   // 7.
@@ -634,6 +661,7 @@ void HtmlReader::start_element(const std::string& name, const Attributes& attrib
   element.style = inherited_style();
   element.kind = kind;
   element.parameter = parameter;
+  if (name == "ol") element.labels = ordered_list_labels(attributes);
   ElementMarks marks;
   marks.preserve_whitespace = !open_.empty() && open_.back().preserve_whitespace;
   apply_element_formatting(name, attributes, element.style, marks);
@@ -648,13 +676,14 @@ void HtmlReader::start_element(const std::string& name, const Attributes& attrib
 
 void HtmlReader::start_table_part(Kind kind, const Attributes& attributes, SpanStyle& style, bool header) {
   if (kind == Kind::table) {
-    open_tables_.push_back(OpenTable{{}, std::nullopt, has_border(attributes, true)});
+    open_tables_.push_back(OpenTable{{}, std::nullopt, has_border(attributes, true), 0});
     return;
   }
   OpenTable& table = open_tables_.back();
   if (kind == Kind::row) {
     if (table.current_row) table.rows.push_back(std::move(*table.current_row));
     table.current_row.reset();
+    if (table.head_rows == table.rows.size() && innermost_named("thead") > innermost(Kind::table)) ++table.head_rows;
     return;
   }
   const bool in_row = innermost(Kind::row) > innermost(Kind::table);
@@ -710,6 +739,7 @@ void HtmlReader::finish_table_part(Kind kind) {
   ModelTable out;
   out.rows = std::move(table.rows);
   out.borderless = !table.bordered;
+  out.repeated_rows = std::min<std::uint32_t>(table.head_rows, static_cast<std::uint32_t>(out.rows.size()));
   blocks().emplace_back(std::move(out));
 }
 

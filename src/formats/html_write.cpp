@@ -163,7 +163,11 @@ bool is_simple_cell(const ModelCell& cell) {
 
 void write_table(const ModelTable& table, std::size_t depth, std::string& out) {
   out += "<table style=\"border-collapse:collapse\">\n";
-  for (const model::ModelRow& row : table.rows) {
+  // The rows that repeat on every page are the table's head.
+  const std::size_t head_rows = std::min<std::size_t>(table.repeated_rows, table.rows.size());
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const model::ModelRow& row = table.rows[r];
+    if (r == 0 && head_rows > 0) out += "<thead>\n";
     out += "<tr>";
     for (const ModelCell& cell : row) {
       if (cell.continuation) continue;
@@ -199,6 +203,7 @@ void write_table(const ModelTable& table, std::size_t depth, std::string& out) {
       out += '>';
     }
     out += "</tr>\n";
+    if (r + 1 == head_rows) out += "</thead>\n";
   }
   out += "</table>\n";
 }
@@ -215,8 +220,60 @@ void pop_entry(std::vector<ListEntry>& stack, std::string& out) {
   out += e.kind == ModelListKind::bullet ? "</ul>" : "</ol>";
 }
 
+// The "type" of an ordered list counting in the format: numbers, letters or Roman numerals.
+std::string_view list_type(doc::NumFormat format) {
+  switch (format) {
+    case doc::NumFormat::LowerLetter: return "a";
+    case doc::NumFormat::UpperLetter: return "A";
+    case doc::NumFormat::LowerRoman: return "i";
+    case doc::NumFormat::UpperRoman: return "I";
+    default: return "1";
+  }
+}
+
+// Whether a label shows the numbers of more than one level ("1.1"), which no list states.
+bool shows_several_numbers(const ModelListLevel& labels) {
+  std::uint32_t levels = 0;
+  for (std::size_t i = labels.text.find('%'); i != std::string::npos && i + 1 < labels.text.size();
+       i = labels.text.find('%', i + 1)) {
+    if (labels.text[i + 1] >= '1' && labels.text[i + 1] <= '9') levels |= 1u << (labels.text[i + 1] - '1');
+  }
+  return (levels & (levels - 1)) != 0;
+}
+
+// Whether every ordered item of the run has labels an ordered list can show.
+bool labels_fit_lists(const std::vector<ModelBlock>& blocks, std::size_t first) {
+  for (std::size_t i = first; i < blocks.size(); ++i) {
+    const ModelParagraph* p = blocks[i].para();
+    if (!p || !p->list_kind) break;
+    if (p->list_kind == ModelListKind::ordered && p->list_format && shows_several_numbers(*p->list_format)) return false;
+  }
+  return true;
+}
+
+// A run whose labels show the numbers of several levels ("1.1") as paragraphs that show the
+// document's labels, indented by level; answers the index after it.
+std::size_t write_labelled_run(const std::vector<ModelBlock>& blocks, std::size_t first, std::string& out) {
+  std::size_t i = first;
+  for (; i < blocks.size(); ++i) {
+    const ModelParagraph* p = blocks[i].para();
+    if (!p || !p->list_kind) break;
+    const std::size_t level = std::min<std::size_t>(p->list_level, 8);
+    std::string attr = paragraph_style_attr(p->page_break_before, p->align);
+    const std::string indent = fmt::format("margin-left:{}em", 2 * (level + 1));
+    attr = attr.empty() ? " style=\"" + indent + "\"" : attr.insert(8, indent + ";");
+    out += "<p" + attr + ">";
+    append_escaped(out, p->list_label);
+    out += "&nbsp;";
+    append_inlines(out, p->inlines);
+    out += "</p>\n";
+  }
+  return i;
+}
+
 // Writes the list run starting at `first`; answers the index after it.
 std::size_t write_list_run(const std::vector<ModelBlock>& blocks, std::size_t first, std::string& out) {
+  if (!labels_fit_lists(blocks, first)) return write_labelled_run(blocks, first, out);
   std::vector<ListEntry> stack;
   std::size_t i = first;
   for (; i < blocks.size(); ++i) {
@@ -231,10 +288,20 @@ std::size_t write_list_run(const std::vector<ModelBlock>& blocks, std::size_t fi
         out += "<li>";
         stack.back().item_open = true;
       }
-      // A list that goes on after other paragraphs states the number it goes on from.
-      if (k == ModelListKind::bullet) out += "<ul>";
-      else if (stack.size() + 1 == want && p->list_number > 1) out += fmt::format("<ol start=\"{}\">", p->list_number);
-      else out += "<ol>";
+      // An ordered list states its numbers' look, and a list that goes on after other
+      // paragraphs the number it goes on from.
+      if (k == ModelListKind::bullet) {
+        out += "<ul>";
+      } else {
+        out += "<ol";
+        const bool own = stack.size() + 1 == want;
+        if (own && p->list_format) {
+          const std::string_view type = list_type(p->list_format->format);
+          if (type != "1") out += fmt::format(" type=\"{}\"", type);
+        }
+        if (own && p->list_number > 1) out += fmt::format(" start=\"{}\"", p->list_number);
+        out += '>';
+      }
       stack.push_back(ListEntry{k, false});
     }
     if (stack.back().item_open) out += "</li>\n";
@@ -456,7 +523,7 @@ std::string write_page(const model::ModelDoc& model, std::string_view language) 
 }
 
 std::string write_html(const doc::Document& document) {
-  const model::ModelDoc model = model::from_document(document, {.number_lists = true});
+  const model::ModelDoc model = model::from_document(document, {.number_lists = true, .list_formats = true});
   const std::string_view language =
       document.styles.defaultChr.lang ? std::string_view(*document.styles.defaultChr.lang) : std::string_view("en");
   return write_page(model, language);

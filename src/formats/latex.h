@@ -68,8 +68,13 @@ struct ScriptNeeds {
   bool cyrillic = false;       // T2A, through \textcyrillic
   bool greek = false;          // LGR, through \textgreek
   bool cjk = false;            // the CJK package's fonts
-  std::set<char32_t> symbols;  // set in maths type
-  std::set<char32_t> unset;    // no font sets them: printed as "?"
+  std::set<char32_t> symbols;    // set in maths type
+  std::set<char32_t> stand_ins;  // set by a command of their own (stand_in_for)
+  std::set<char32_t> unset;      // no font sets them: printed as "?"
+
+  // Whether the stand-ins need the maths packages, and pifont.
+  bool stand_ins_need_maths() const;
+  bool stand_ins_need_dingbats() const;
 
   void merge(const ScriptNeeds& other);
 };
@@ -93,6 +98,15 @@ struct CjkPreference {
 // Where escaped text goes: running text, the argument of an underline or strike-out (which
 // reads it word by word, so CJK runs go in a box), or maths (text runs go in "\text").
 enum class ScriptContext : std::uint8_t { text, underlined, math };
+
+// A character no font sets, written with a command of its own: the LaTeX, and whether it
+// needs the maths packages or pifont. None when no command stands in for it.
+struct StandInText {
+  std::string latex;
+  bool maths = false;
+  bool dingbats = false;
+};
+std::optional<StandInText> stand_in_for(char32_t c);
 
 // True when the T1 fonts set every character of the text.
 bool t1_sets(std::string_view text);
@@ -139,10 +153,14 @@ struct LatexWriter {
   std::size_t title_index = 0;
   std::string output;
   unsigned depth = 0;  // one per table-cell level
+  double text_width = 345;     // points: the article class's line width, or a cell's
+  double column_padding = 6;   // points: \tabcolsep where the writer's text stands
   bool needs_ulem = false;
   bool needs_xcolor = false;
   bool needs_multirow = false;
   bool needs_maths = false;
+  bool needs_longtable = false;
+  bool needs_verbatim = false;  // a code block outside tables
   bool in_table = false;
   std::vector<model::ModelListKind> open_lists;
   ScriptNeeds scripts;
@@ -157,7 +175,8 @@ std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* 
 std::string unset_characters_message(const std::set<char32_t>& unset);
 void write_blocks(LatexWriter& writer, const std::vector<model::ModelBlock>& blocks);
 void close_list_level(LatexWriter& writer);
-std::string column_spec(std::span<const double> widths);
+// The columns of a table head: each width less the padding on both sides of its text.
+std::string column_spec(std::span<const double> widths, double padding = 6);
 
 // ---- Inline writing and escaping ----
 

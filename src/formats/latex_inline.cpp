@@ -1,8 +1,12 @@
 #include <fmt/format.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <functional>
 
+#include "base/symbol_fonts.h"
+#include "base/utf8.h"
 #include "base/white_space.h"
 #include "formats/latex.h"
 #include "formats/text_util.h"
@@ -25,35 +29,155 @@ std::string wrapped(std::string_view command, const std::string& text) {
   return out;
 }
 
+// Monospaced text keeps its runs of spaces: every space after the first of a run does not
+// stretch or break (U+00A0, which escaping writes "~"), while the first still lets the line
+// break there.
+std::string with_kept_spaces(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool after_space = false;
+  for (const char c : text) {
+    if (c == ' ' && after_space) {
+      out += "\u00A0";
+      continue;
+    }
+    after_space = c == ' ';
+    out += c;
+  }
+  return out;
+}
+
+// Text set in boxes of its own (raised, lowered) or struck through inside an underline cannot
+// break inside them: such text is wrapped word by word, the spaces and line breaks between the
+// words left outside, so the line may break there.
+std::string wrapped_by_word(LatexWriter& writer, std::string_view source, ScriptContext context,
+                            const std::function<std::string(std::string)>& wrap_word) {
+  std::string out;
+  bool line_has_content = false;
+  std::size_t i = 0;
+  while (i < source.size()) {
+    const char c = source[i];
+    if (c == ' ') {
+      out += ' ';
+      ++i;
+      continue;
+    }
+    if (c == '\n' || c == '\v') {
+      if (!line_has_content) out += "\\mbox{}";
+      out += writer.in_table ? "\\newline\n" : "\\\\\n";
+      line_has_content = false;
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < source.size() && source[end] != ' ' && source[end] != '\n' && source[end] != '\v') ++end;
+    const std::string word = escape_text(source.substr(i, end - i), writer.in_table);
+    if (!word.empty()) {
+      out += wrap_word(set_scripts(word, writer.scripts, writer.cjk_order, context));
+      line_has_content = true;
+    }
+    i = end;
+  }
+  return out;
+}
+
+// A word too long for most lines (an address, a path) may break after its punctuation, as
+// the document's own layout would break it rather than run past the margin. `text` is escaped:
+// escapes are copied whole, and a break may follow an escaped "&", "_", "%", "#" or backslash.
+constexpr std::size_t kLongWord = 30;  // bytes
+
+std::string with_breakable_long_words(const std::string& text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = i;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\n') ++end;
+    if (end - i <= kLongWord) {
+      out.append(text, i, end - i + (end < text.size() ? 1 : 0));
+      i = end + 1;
+      continue;
+    }
+    std::size_t k = i;
+    while (k < end) {
+      bool breakable = false;
+      std::size_t next = k + 1;
+      if (text[k] == '\\' && k + 1 < end) {
+        if (std::isalpha(static_cast<unsigned char>(text[k + 1]))) {
+          next = k + 1;
+          while (next < end && std::isalpha(static_cast<unsigned char>(text[next]))) ++next;
+          const std::string_view word(text.data() + k, next - k);
+          if (text.compare(next, 2, "{}") == 0) next += 2;
+          breakable = word == "\\textbackslash";
+        } else {
+          next = k + 2;
+          breakable = std::string_view("&_%#").find(text[k + 1]) != std::string_view::npos;
+        }
+      } else {
+        breakable = std::string_view("/.?=;,:").find(text[k]) != std::string_view::npos;
+      }
+      out.append(text, k, next - k);
+      // After the last of a run of such characters ("://").
+      if (breakable && next < end && std::string_view("/.?=;,:").find(text[next]) == std::string_view::npos)
+        out += "\\allowbreak{}";
+      k = next;
+    }
+    if (end < text.size()) out += text[end];
+    i = end + 1;
+  }
+  return out;
+}
+
+// Text in a symbol font with its private-use characters as the characters they show.
+std::optional<std::string> without_symbol_font(std::string_view text, const std::optional<std::string>& font) {
+  if (!font || text.find('\xEF') == std::string_view::npos) return std::nullopt;
+  std::string out;
+  bool mapped = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
+    if (const auto standard = base::map_symbol_char(*font, d.scalar)) {
+      base::utf8::append(out, *standard);
+      mapped = true;
+    } else {
+      out.append(text, i, d.length);
+    }
+    i += d.length;
+  }
+  if (!mapped) return std::nullopt;
+  return out;
+}
+
 std::string styled_text(LatexWriter& writer, const ModelInline::Text& item) {
   const SpanStyle& style = item.style;
-  std::string source = item.text;
-  if (style.code) {
-    std::string spaced;
-    spaced.reserve(source.size());
-    for (const char c : source) {
-      if (c == ' ') spaced += "\u00A0";
-      else spaced += c;
-    }
-    source = std::move(spaced);
+  const std::optional<std::string> unsymbolled = without_symbol_font(item.text, style.font);
+  const std::string_view given = unsymbolled ? std::string_view(*unsymbolled) : std::string_view(item.text);
+  const std::string kept = style.code ? with_kept_spaces(given) : std::string();
+  const std::string_view source = style.code ? std::string_view(kept) : given;
+  const bool raised = style.superscript || style.subscript;
+  const bool both_lines = style.underline && style.strike;
+  const ScriptContext context = style.underline || style.strike ? ScriptContext::underlined : ScriptContext::text;
+  std::string text;
+  if (raised || both_lines) {
+    text = wrapped_by_word(writer, source, context, [&](std::string word) {
+      if (style.superscript) word = wrapped("textsuperscript", word);
+      else if (style.subscript) word = wrapped("textsubscript", word);
+      if (both_lines) word = wrapped("sout", word);
+      return word;
+    });
+  } else {
+    text = escape_text(source, writer.in_table);
+    if (!text.empty()) text = set_scripts(text, writer.scripts, writer.cjk_order, context);
   }
-  std::string text = escape_text(source, writer.in_table);
   if (text.empty()) return {};
-  text = set_scripts(text, writer.scripts, writer.cjk_order,
-                     style.underline || style.strike ? ScriptContext::underlined : ScriptContext::text);
+  text = with_breakable_long_words(text);
+  // Underlines and strike-throughs break between words only when they hold the text itself
+  // rather than a group around it: they go innermost.
+  if (style.underline || style.strike) {
+    writer.needs_ulem = true;
+    text = wrapped(style.underline ? "uline" : "sout", text);
+  }
   if (style.code) text = wrapped("texttt", text);
-  if (style.superscript) text = wrapped("textsuperscript", text);
-  else if (style.subscript) text = wrapped("textsubscript", text);
   if (style.bold) text = wrapped("textbf", text);
   if (style.italic) text = wrapped("textit", text);
-  if (style.underline) {
-    writer.needs_ulem = true;
-    text = wrapped("uline", text);
-  }
-  if (style.strike) {
-    writer.needs_ulem = true;
-    text = wrapped("sout", text);
-  }
   if (style.color && *style.color != doc::Rgb{0, 0, 0}) {
     writer.needs_xcolor = true;
     text = "\\textcolor[HTML]{" + doc::hex_color(*style.color) + "}{" + text + "}";
@@ -128,7 +252,8 @@ std::string escape_text(std::string_view text, bool in_table) {
   for (std::size_t i = 0; i < text.size();) {
     const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
     i += d.length;
-    const char32_t c = d.scalar;
+    // The line and paragraph separators break the line as a line feed does.
+    const char32_t c = d.scalar == 0x2028 || d.scalar == 0x2029 ? U'\n' : d.scalar;
     switch (c) {
       case '\t': out += "\\quad{}"; break;
       case '\n':
@@ -189,15 +314,8 @@ std::string escape_link(std::string_view text) {
 std::vector<std::string> texttt_lines(std::span<const std::string> lines, bool in_table) {
   std::vector<std::string> out;
   out.reserve(lines.size());
-  for (const std::string& line : lines) {
-    std::string spaced;
-    spaced.reserve(line.size());
-    for (const char c : line) {
-      if (c == ' ') spaced += "\u00A0";
-      else spaced += c;
-    }
-    out.push_back("\\texttt{" + escape_text(spaced, in_table) + "}");
-  }
+  for (const std::string& line : lines)
+    out.push_back("\\texttt{" + with_breakable_long_words(escape_text(with_kept_spaces(line), in_table)) + "}");
   return out;
 }
 
@@ -208,7 +326,7 @@ std::string verbatim_line(std::string_view text) {
     const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
     i += d.length;
     if (d.scalar != '\t' && is_control(d.scalar)) continue;
-    base::utf8::append(out, d.scalar);
+    base::utf8::append(out, d.scalar == 0x2028 || d.scalar == 0x2029 ? U' ' : d.scalar);
   }
   return out;
 }

@@ -16,7 +16,6 @@ using Slice = std::span<const LatexToken>;
 
 constexpr unsigned kMaxDepth = 32;
 constexpr std::size_t kMaxAnchorsInRow = 64;
-constexpr std::size_t kMaxRows = 32767;
 constexpr std::uint32_t kMaxColspan = 63;
 constexpr std::uint32_t kMaxRowspan = 1000;
 constexpr std::size_t kMaxWidths = 63;
@@ -924,8 +923,8 @@ std::vector<std::vector<Slice>> LatexReader::cut_rows(Slice body) const {
   std::size_t environments = 0;
   std::size_t cell_start = 0;
   std::size_t i = 0;
+  // However many rows: those past the model's limit continue in a following table.
   for (; i < body.size(); ++i) {
-    if (rows.size() >= kMaxRows) break;
     const LatexToken& t = body[i];
     switch (t.kind) {
       case Kind::group_open: ++braces; continue;
@@ -948,11 +947,6 @@ std::vector<std::vector<Slice>> LatexReader::cut_rows(Slice body) const {
         row.clear();
       }
     }
-  }
-  if (rows.size() >= kMaxRows && i < body.size()) {
-    // Past the row limit the rest is one last single-cell row.
-    rows.push_back({body.subspan(cell_start)});
-    return rows;
   }
   row.push_back(body.subspan(cell_start));
   rows.push_back(std::move(row));

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "base/utf8.h"
+#include "doc/math_alphabet.h"
 #include "formats/codepage.h"
 #include "formats/latex.h"
 
@@ -154,7 +155,132 @@ std::string composed(std::string_view text) {
   return out;
 }
 
-enum class Route : std::uint8_t { ascii, t1, cyrillic, greek, gbsn, bsmi, min, symbol, unset };
+// Characters no font of ours holds, set with a command instead: spaces of other widths, the
+// minus sign, check boxes.
+struct StandIn {
+  char32_t character;
+  std::string_view latex;
+};
+constexpr StandIn kStandIns[] = {
+    {0x2000, "\\enskip{}"},          {0x2001, "\\quad{}"},           {0x2002, "\\enskip{}"},
+    {0x2003, "\\quad{}"},            {0x2004, "\\hspace{0.33em}"},   {0x2005, "\\hspace{0.25em}"},
+    {0x2006, "\\hspace{0.17em}"},    {0x2007, "\\hphantom{0}"},      {0x2008, "\\hphantom{.}"},
+    {0x2009, "\\,"},                 {0x200A, "\\hspace{0.08em}"},   {0x200B, "\\hspace{0pt}"},
+    {0x200D, "{}"},                   {0x202F, "\\nobreak\\hspace{0.17em}"}, {0x205F, "\\hspace{0.22em}"},
+    {0x2060, "{}"},                   {0x2212, "\\ensuremath{-}"},    {0x2215, "/"},
+    {0x221A, "\\ensuremath{\\surd}"}, {0x25AA, "\\rule[0.2ex]{0.7ex}{0.7ex}"}, {0x25AB, "\\ensuremath{\\square}"},
+    {0x25CB, "\\ensuremath{\\bigcirc}"},
+    {0x2610, "\\ensuremath{\\square}"}, {0x2612, "\\ensuremath{\\boxtimes}"},
+};
+
+// The Zapf Dingbats font (pifont's \ding) by the Unicode characters it holds: each range of
+// characters maps onto consecutive codes.
+struct DingRange {
+  char32_t first;
+  char32_t last;
+  std::uint8_t code;
+};
+constexpr DingRange kDingbats[] = {
+    {0x2192, 0x2192, 0xD5}, {0x2194, 0x2195, 0xD6}, {0x2460, 0x2469, 0xAC}, {0x25A0, 0x25A0, 0x6E},
+    {0x25B2, 0x25B2, 0x73}, {0x25BC, 0x25BC, 0x74}, {0x25C6, 0x25C6, 0x75}, {0x25CF, 0x25CF, 0x6C},
+    {0x25D7, 0x25D7, 0x77}, {0x2605, 0x2605, 0x48}, {0x260E, 0x260E, 0x25}, {0x261B, 0x261B, 0x2A},
+    {0x261E, 0x261E, 0x2B}, {0x2660, 0x2660, 0xAB}, {0x2663, 0x2663, 0xA8}, {0x2665, 0x2665, 0xAA},
+    {0x2666, 0x2666, 0xA9}, {0x2701, 0x2704, 0x21}, {0x2706, 0x2709, 0x26}, {0x270C, 0x2727, 0x2C},
+    {0x2729, 0x274B, 0x49}, {0x274D, 0x274D, 0x6D}, {0x274F, 0x2752, 0x6F}, {0x2756, 0x2756, 0x76},
+    {0x2758, 0x275E, 0x78}, {0x2761, 0x2767, 0xA1}, {0x2776, 0x2794, 0xB6}, {0x2798, 0x27AF, 0xD8},
+    {0x27B1, 0x27BE, 0xF1},
+};
+
+std::optional<std::uint8_t> ding_code(char32_t c) {
+  for (const DingRange& range : kDingbats) {
+    if (c >= range.first && c <= range.last) return static_cast<std::uint8_t>(range.code + (c - range.first));
+  }
+  return std::nullopt;
+}
+
+// The compatibility decomposition of one character (a Roman numeral as letters, a styled
+// maths letter as the letter); none when it has none.
+std::optional<std::u32string> compatibility_form(char32_t c) {
+  UErrorCode err = U_ZERO_ERROR;
+  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&err);
+  if (U_FAILURE(err)) return std::nullopt;
+  UChar source[2];
+  std::int32_t length = 0;
+  U16_APPEND_UNSAFE(source, length, static_cast<UChar32>(c));
+  UChar normal[32];
+  const std::int32_t written = unorm2_normalize(nfkc, source, length, normal, 32, &err);
+  if (U_FAILURE(err) || written <= 0) return std::nullopt;
+  std::u32string out;
+  for (std::int32_t i = 0; i < written;) {
+    UChar32 d = 0;
+    U16_NEXT(normal, i, written, d);
+    out.push_back(static_cast<char32_t>(d));
+  }
+  if (out.size() == 1 && out[0] == c) return std::nullopt;
+  return out;
+}
+
+// A letter or digit of the Mathematical Alphanumeric Symbols in the maths alphabet it is
+// drawn from.
+std::optional<std::string> maths_letter(char32_t c, char32_t base) {
+  using doc::MathScr;
+  for (const MathScr alphabet : {MathScr::roman, MathScr::script, MathScr::fraktur, MathScr::doubleStruck,
+                                 MathScr::sansSerif, MathScr::monospace}) {
+    for (const bool bold : {false, true}) {
+      for (const bool italic : {false, true}) {
+        if (doc::math::styled_char(base, bold, italic, alphabet) != c) continue;
+        std::string letter;
+        if (base < 0x80) {
+          letter.push_back(static_cast<char>(base));
+        } else if (const auto name = latex_name_for_symbol(base)) {
+          letter = "\\" + std::string(*name);
+        } else {
+          return std::nullopt;
+        }
+        const bool capital = base >= 'A' && base <= 'Z';
+        std::string command;
+        switch (alphabet) {
+          case MathScr::roman: command = bold ? (italic ? "boldsymbol" : "mathbf") : (italic ? "" : "mathrm"); break;
+          case MathScr::script: command = capital ? "mathcal" : "mathit"; break;
+          case MathScr::fraktur: command = "mathfrak"; break;
+          case MathScr::doubleStruck: command = capital ? "mathbb" : "mathbf"; break;
+          case MathScr::sansSerif: command = "mathsf"; break;
+          case MathScr::monospace: command = "mathtt"; break;
+        }
+        std::string out = command.empty() ? letter : "\\" + command + "{" + letter + "}";
+        if (bold && alphabet != MathScr::roman) out = "\\boldsymbol{" + out + "}";
+        return "\\ensuremath{" + out + "}";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+enum class Route : std::uint8_t { ascii, t1, cyrillic, greek, gbsn, bsmi, min, symbol, stand_in, unset };
+
+bool plain_route(char32_t c) { return c >= 0x20 && (c < 0x80 || in_ranges(kT1, c)); }
+
+}  // namespace
+
+std::optional<StandInText> stand_in_for(char32_t c) {
+  for (const StandIn& s : kStandIns) {
+    if (s.character == c) return StandInText{std::string(s.latex), s.latex.find("ensuremath") != std::string_view::npos, false};
+  }
+  if (const auto code = ding_code(c)) return StandInText{fmt::format("\\ding{{{}}}", *code), false, true};
+  const auto form = compatibility_form(c);
+  if (!form) return std::nullopt;
+  if (c >= 0x1D400 && c <= 0x1D7FF && form->size() == 1) {
+    if (auto letter = maths_letter(c, (*form)[0])) return StandInText{std::move(*letter), true, false};
+  }
+  // Letters and digits of another look (Roman numerals, circled or full-width forms) as the
+  // plain text they stand for, when that sets.
+  if (!std::ranges::all_of(*form, plain_route)) return std::nullopt;
+  std::string text;
+  for (const char32_t d : *form) base::utf8::append(text, d);
+  return StandInText{escape_text(text), false, false};
+}
+
+namespace {
 
 Route route_of(char32_t c, const CjkOrder& order) {
   if (c < 0x80) return Route::ascii;
@@ -167,6 +293,7 @@ Route route_of(char32_t c, const CjkOrder& order) {
     }
   }
   if (latex_name_for_symbol(c)) return Route::symbol;
+  if (stand_in_for(c)) return Route::stand_in;
   return Route::unset;
 }
 
@@ -176,6 +303,7 @@ void write_run(Route route, std::string_view run, ScriptContext context, std::st
   switch (route) {
     case Route::ascii:
     case Route::symbol: out += run; return;
+    case Route::stand_in:
     case Route::t1:
     case Route::unset:
       if (math) out += "\\text{";
@@ -210,7 +338,16 @@ void ScriptNeeds::merge(const ScriptNeeds& other) {
   greek |= other.greek;
   cjk |= other.cjk;
   symbols.insert(other.symbols.begin(), other.symbols.end());
+  stand_ins.insert(other.stand_ins.begin(), other.stand_ins.end());
   unset.insert(other.unset.begin(), other.unset.end());
+}
+
+bool ScriptNeeds::stand_ins_need_maths() const {
+  return std::ranges::any_of(stand_ins, [](char32_t c) { return stand_in_for(c)->maths; });
+}
+
+bool ScriptNeeds::stand_ins_need_dingbats() const {
+  return std::ranges::any_of(stand_ins, [](char32_t c) { return stand_in_for(c)->dingbats; });
 }
 
 void CjkPreference::count(std::string_view text) {
@@ -277,11 +414,14 @@ std::string set_scripts(std::string_view source, ScriptNeeds& needs, const CjkOr
       case Route::bsmi:
       case Route::min: needs.cjk = true; break;
       case Route::symbol:
+      case Route::stand_in:
       case Route::unset:
         for (std::size_t k = 0; k < run.size();) {
           const base::utf8::Decoded c = base::utf8::decode_lossy(run, k);
           k += c.length;
-          if (c.scalar != ' ') (route == Route::symbol ? needs.symbols : needs.unset).insert(c.scalar);
+          if (c.scalar == ' ') continue;
+          (route == Route::symbol ? needs.symbols : route == Route::stand_in ? needs.stand_ins : needs.unset)
+              .insert(c.scalar);
         }
         break;
       default: break;
@@ -310,6 +450,9 @@ std::string script_definitions(const ScriptNeeds& needs) {
   for (const char32_t c : needs.symbols) {
     out += fmt::format("\\DeclareUnicodeCharacter{{{:04X}}}{{\\ensuremath{{\\{}}}}}\n", static_cast<unsigned>(c),
                        *latex_name_for_symbol(c));
+  }
+  for (const char32_t c : needs.stand_ins) {
+    out += fmt::format("\\DeclareUnicodeCharacter{{{:04X}}}{{{}}}\n", static_cast<unsigned>(c), stand_in_for(c)->latex);
   }
   // No font sets these: they print as a question mark (and the writer reports them).
   for (const char32_t c : needs.unset) {

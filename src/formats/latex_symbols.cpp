@@ -17,7 +17,7 @@ struct TextSymbol {
 
 constexpr TextSymbol kTextSymbols[] = {
     {"item", ""}, {"relax", ""}, {"fussy", ""}, {"indent", ""}, {"sloppy", ""}, {"protect", ""},
-    {"nobreak", ""}, {"noindent", ""}, {"centering", ""}, {"selectfont", ""}, {"raggedleft", ""},
+    {"nobreak", ""}, {"allowbreak", ""}, {"noindent", ""}, {"centering", ""}, {"selectfont", ""}, {"raggedleft", ""},
     {"normalfont", ""}, {"raggedright", ""}, {"!", ""}, {"-", ""}, {"/", ""}, {"@", ""},
     {"enspace", " "}, {"thinspace", " "}, {" ", " "}, {",", " "}, {":", " "}, {";", " "},
     {"quad", "\u2003"}, {"qquad", "\u2003\u2003"},

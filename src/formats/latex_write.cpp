@@ -16,7 +16,8 @@ namespace {
 using text_util::replaced;
 using namespace model;
 
-constexpr double kTextWidth = 345;  // points, the article class's line width
+constexpr double kRuleWidth = 0.4;  // points, a table's rules
+constexpr double kColumnPadding = 6;  // points on each side of a cell's text (\tabcolsep)
 constexpr std::uint32_t kMaxColumns = 63;
 
 std::string_view list_environment(ModelListKind kind) {
@@ -111,13 +112,20 @@ std::size_t write_code_group(LatexWriter& writer, const std::vector<ModelBlock>&
   write_page_break(writer, blocks[start].para()->page_break_before);
   // The verbatim environment sets its characters in the T1 fonts only; code in other scripts
   // is written as typewriter lines.
+  // Its lines break where they are too long for the page (fvextra's Verbatim).
   if (!writer.in_table && std::ranges::all_of(lines, [](const std::string& line) { return t1_sets(line); })) {
-    writer.output += "\\begin{verbatim}\n";
+    writer.needs_verbatim = true;
+    // Lines break at spaces, and ASCII lines anywhere besides (pdflatex would split the bytes
+    // of other characters).
+    const bool ascii = std::ranges::all_of(lines, [](const std::string& line) {
+      return std::ranges::all_of(line, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    });
+    writer.output += ascii ? "\\begin{Verbatim}[breakanywhere]\n" : "\\begin{Verbatim}\n";
     for (const std::string& line : lines) {
-      writer.output += verbatim_line(replaced(line, "\\end{verbatim}", "\\end {verbatim}"));
+      writer.output += verbatim_line(replaced(line, "\\end{Verbatim}", "\\end {Verbatim}"));
       writer.output += '\n';
     }
-    writer.output += "\\end{verbatim}\n\n";
+    writer.output += "\\end{Verbatim}\n\n";
   } else {
     const std::vector<std::string> texts = texttt_lines(lines, writer.in_table);
     const std::string joint = line_break(writer);
@@ -178,7 +186,13 @@ void write_paragraph(LatexWriter& writer, const ModelParagraph& p, std::size_t i
 
 std::uint32_t clamped_span(std::uint32_t span) { return std::clamp<std::uint32_t>(span, 1, kMaxColumns); }
 
-std::string cell_content(LatexWriter& writer, const ModelCell& cell) {
+// The leading rows that repeat at the top of every page, when some row comes after them.
+std::size_t repeated_rows(const ModelTable& table) {
+  const std::size_t rows = std::min<std::size_t>(table.repeated_rows, table.rows.size());
+  return rows < table.rows.size() ? rows : 0;
+}
+
+std::string cell_content(LatexWriter& writer, const ModelCell& cell, double width, double padding) {
   if (cell.continuation) return {};
   if (writer.depth >= 8) {
     return set_scripts(escape_text(model::cell_plain_text(cell), true), writer.scripts, writer.cjk_order);
@@ -186,6 +200,8 @@ std::string cell_content(LatexWriter& writer, const ModelCell& cell) {
   LatexWriter inner;
   inner.depth = writer.depth + 1;
   inner.in_table = true;
+  inner.text_width = width;
+  inner.column_padding = padding;
   inner.cjk_order = writer.cjk_order;
   write_blocks(inner, cell.blocks);
   writer.needs_ulem |= inner.needs_ulem;
@@ -214,71 +230,269 @@ std::string cell_content(LatexWriter& writer, const ModelCell& cell) {
   return out;
 }
 
+// The width a cell's text is set in: the columns it spans less the space on both sides.
+double cell_text_width(std::span<const double> widths, std::uint32_t column, std::uint32_t span, double padding) {
+  const auto columns = static_cast<std::uint32_t>(widths.size());
+  if (column > columns) return 60;
+  if (column == columns) return 2 * padding;
+  double sum = 0;
+  for (std::uint32_t c = column; c < std::min(columns, column + span); ++c) sum += widths[c];
+  return round_hundredths(std::max(sum - 2 * padding, 2 * padding));
+}
+
+// A table that only frames other content: no row has more than one cell with something in it,
+// and some cell holds a table. Its rows could not break across pages; their content can.
+bool is_frame_table(const ModelTable& table) {
+  bool holds_table = false;
+  for (const ModelRow& row : table.rows) {
+    std::size_t filled = 0;
+    for (const ModelCell& cell : row) {
+      if (cell.continuation || cell.blocks.empty()) continue;
+      const bool empty = std::ranges::all_of(cell.blocks, [](const ModelBlock& b) {
+        const ModelParagraph* p = b.para();
+        return p && !p->list_kind && base::trim_white_space(model::inline_plain_text(p->inlines)).empty() &&
+               std::ranges::none_of(p->inlines, [](const ModelInline& i) { return i.get_if<ModelInline::Text>() == nullptr; });
+      });
+      if (empty) continue;
+      ++filled;
+      holds_table = holds_table || std::ranges::any_of(cell.blocks, [](const ModelBlock& b) { return b.table() != nullptr; });
+    }
+    if (filled > 1) return false;
+  }
+  return holds_table;
+}
+
+// Writes the cells of one row, joined with " & ".
+void write_row(LatexWriter& writer, const ModelRow& row, std::span<const double> widths, double padding,
+               std::string& out) {
+  const auto columns = static_cast<std::uint32_t>(widths.size());
+  std::uint32_t column = 0;
+  bool first = true;
+  for (const ModelCell& cell : row) {
+    const std::uint32_t span = std::min<std::uint32_t>(clamped_span(cell.colspan == 0 ? 1 : cell.colspan),
+                                                       std::max<std::int64_t>(std::int64_t{columns} - column, 1));
+    const double width = cell_text_width(widths, column, span, padding);
+    std::string content = cell_content(writer, cell, width, padding);
+    if (cell.rowspan >= 2 && !cell.continuation) {
+      writer.needs_multirow = true;
+      content = fmt::format("\\multirow{{{}}}{{=}}{{{}}}", std::min<std::uint32_t>(cell.rowspan, 1000), content);
+    }
+    if (cell.shading) {
+      writer.needs_xcolor = true;
+      content = fmt::format("\\cellcolor[HTML]{{{:02X}{:02X}{:02X}}}{}", cell.shading->r, cell.shading->g,
+                            cell.shading->b, content);
+    }
+    if (span >= 2) {
+      content = fmt::format("\\multicolumn{{{}}}{{{}p{{{}pt}}|}}{{{}}}", span, column == 0 ? "|" : "",
+                            format_length(width), content);
+    }
+    if (!first) out += " & ";
+    first = false;
+    out += content;
+    column += span;
+  }
+}
+
+// ---- Rows taller than a page ----
+
+// About how many lines of a page's text a row may take before it goes in pieces, and the
+// width of an average character (points, at the article class's 10 pt).
+constexpr double kRowLines = 30;
+constexpr double kCharacterWidth = 5;
+
+// A paragraph split at its line breaks, each line a paragraph of its own.
+std::vector<ModelBlock> paragraph_lines(const ModelParagraph& paragraph) {
+  std::vector<ModelBlock> out;
+  ModelParagraph line = paragraph;
+  line.inlines.clear();
+  const auto flush = [&] {
+    out.emplace_back(line);
+    line.inlines.clear();
+  };
+  for (const ModelInline& item : paragraph.inlines) {
+    const auto* text = item.get_if<ModelInline::Text>();
+    if (!text) {
+      line.inlines.push_back(item);
+      continue;
+    }
+    std::size_t start = 0;
+    for (std::size_t lf = text->text.find('\n'); lf != std::string::npos; lf = text->text.find('\n', start)) {
+      model::push_text(line.inlines, std::string_view(text->text).substr(start, lf - start), text->style);
+      flush();
+      start = lf + 1;
+    }
+    model::push_text(line.inlines, std::string_view(text->text).substr(start), text->style);
+  }
+  flush();
+  return out;
+}
+
+// The lines a block is likely to take in a column of the width.
+double estimated_lines(const ModelBlock& block, double width) {
+  if (const ModelParagraph* p = block.para()) {
+    // Each line the paragraph's breaks make, and the lines its text fills.
+    const double per_line = std::max(1.0, width / kCharacterWidth);
+    const std::string text = model::inline_plain_text(p->inlines);
+    double lines = 0;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      const auto length = static_cast<double>(base::utf8::scalar_count(std::string_view(text).substr(start, end - start)));
+      lines += std::max(1.0, std::ceil(length / per_line));
+      if (end == text.size()) break;
+      start = end + 1;
+    }
+    return lines;
+  }
+  double lines = 0;
+  for (const ModelRow& row : block.table()->rows) {
+    double tallest = 1;
+    for (const ModelCell& cell : row) {
+      double cell_lines = 0;
+      for (const ModelBlock& inner : cell.blocks) cell_lines += estimated_lines(inner, width / std::max<std::size_t>(row.size(), 1));
+      tallest = std::max(tallest, cell_lines);
+    }
+    lines += tallest;
+  }
+  return lines;
+}
+
+// The row in pieces of at most about a page's worth of lines each, the cells' blocks (and the
+// lines of their paragraphs) shared out in order; none when the row fits on a page or spans
+// rows (a cell spanning rows cannot be cut).
+std::vector<ModelRow> row_pieces(const ModelRow& row, std::span<const double> widths) {
+  // The width of each cell's text, and whether any cell is taller than a page (the common case
+  // is not: the row is then left as it is, nothing copied).
+  std::vector<double> cell_widths;
+  cell_widths.reserve(row.size());
+  std::uint32_t column = 0;
+  bool any_tall = false;
+  for (const ModelCell& cell : row) {
+    if (cell.continuation || cell.rowspan > 1) return {};
+    const std::uint32_t span = clamped_span(cell.colspan == 0 ? 1 : cell.colspan);
+    double width = 0;
+    for (std::uint32_t k = column; k < std::min<std::size_t>(widths.size(), column + span); ++k) width += widths[k];
+    column += span;
+    cell_widths.push_back(std::max(width - 12, 12.0));
+    double lines = 0;
+    for (const ModelBlock& block : cell.blocks) lines += estimated_lines(block, cell_widths.back());
+    any_tall = any_tall || lines > kRowLines;
+  }
+  if (!any_tall) return {};
+  std::vector<std::vector<std::vector<ModelBlock>>> chunks(row.size());  // per cell, its pieces
+  std::size_t count = 1;
+  bool tall = false;
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    const ModelCell& cell = row[c];
+    const double width = cell_widths[c];
+    std::vector<ModelBlock> units;
+    for (const ModelBlock& block : cell.blocks) {
+      if (const ModelParagraph* p = block.para()) {
+        for (ModelBlock& line : paragraph_lines(*p)) units.push_back(std::move(line));
+      } else {
+        units.push_back(block);
+      }
+    }
+    std::vector<std::vector<ModelBlock>>& pieces = chunks[c];
+    pieces.emplace_back();
+    double lines = 0;
+    for (ModelBlock& unit : units) {
+      const double unit_lines = estimated_lines(unit, width);
+      if (lines > 0 && lines + unit_lines > kRowLines) {
+        pieces.emplace_back();
+        lines = 0;
+        tall = true;
+      }
+      lines += unit_lines;
+      pieces.back().push_back(std::move(unit));
+    }
+    count = std::max(count, pieces.size());
+  }
+  if (!tall) return {};
+  std::vector<ModelRow> out(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      ModelCell cell = row[c];
+      cell.blocks = k < chunks[c].size() ? std::move(chunks[c][k]) : std::vector<ModelBlock>{};
+      out[k].push_back(std::move(cell));
+    }
+  }
+  return out;
+}
+
 void write_table(LatexWriter& writer, const ModelTable& table) {
+  // In the body, a table that only frames others gives way to its content, which may then run
+  // over pages.
+  if (!writer.in_table && is_frame_table(table)) {
+    for (const ModelRow& row : table.rows) {
+      for (const ModelCell& cell : row) {
+        if (!cell.continuation) write_blocks(writer, cell.blocks);
+      }
+    }
+    return;
+  }
   std::uint32_t columns = 1;
   for (const auto& row : table.rows) {
     std::uint64_t sum = 0;
     for (const ModelCell& cell : row) sum += clamped_span(cell.colspan == 0 ? 1 : cell.colspan);
     columns = std::max<std::uint32_t>(columns, static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, kMaxColumns)));
   }
-  std::vector<double> widths(columns, kTextWidth / columns);
+  // The columns share the text width less the rules between them.
+  const double room = std::max(writer.text_width - kRuleWidth * (columns + 1), 4.0 * columns);
+  std::vector<double> widths(columns, room / columns);
   if (table.widths.size() == columns &&
       std::all_of(table.widths.begin(), table.widths.end(), [](float w) { return std::isfinite(w) && w > 1; })) {
     double sum = 0;
     for (const float w : table.widths) sum += w;
-    const double scale = sum > kTextWidth ? kTextWidth / sum : 1.0;
+    const double scale = sum > room ? room / sum : 1.0;
     for (std::size_t i = 0; i < columns; ++i) widths[i] = table.widths[i] * scale;
   }
-  std::string out = "\\noindent\\begin{tabular}{|" + column_spec(widths) + "}\n\\hline\n";
-  for (const auto& row : table.rows) {
+  // The space on each side of a cell's text: the usual 6 pt, less when a column is so narrow
+  // that it would take more than half of it.
+  const double narrowest = *std::ranges::min_element(widths);
+  const double padding = std::clamp(round_hundredths(narrowest / 4), 1.0, kColumnPadding);
+  const bool narrow = padding != kColumnPadding;
+  // A table of the body may run over pages (a long table, its header rows repeated at the top
+  // of each); one inside a cell stays in one piece.
+  const bool long_table = !writer.in_table;
+  std::string out;
+  if (narrow) out += "\\setlength{\\tabcolsep}{" + format_length(padding) + "pt}\n";
+  out += long_table ? "\\begin{longtable}[l]{|" : "\\noindent\\begin{tabular}{|";
+  out += column_spec(widths, padding);
+  out += "}\n\\hline\n";
+  if (long_table) writer.needs_longtable = true;
+  const std::size_t header_rows = long_table ? repeated_rows(table) : 0;
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    if (header_rows > 0 && r == header_rows) out += "\\endhead\n";
+    const ModelRow& row = table.rows[r];
     if (row.empty()) continue;
-    std::uint32_t column = 0;
-    bool first = true;
-    for (const ModelCell& cell : row) {
-      const std::uint32_t span =
-          std::min<std::uint32_t>(clamped_span(cell.colspan == 0 ? 1 : cell.colspan), std::max<std::int64_t>(
-                                                                                          std::int64_t{columns} - column, 1));
-      std::string content = cell_content(writer, cell);
-      if (cell.rowspan >= 2 && !cell.continuation) {
-        writer.needs_multirow = true;
-        content = fmt::format("\\multirow{{{}}}{{=}}{{{}}}", std::min<std::uint32_t>(cell.rowspan, 1000), content);
-      }
-      if (cell.shading) {
-        writer.needs_xcolor = true;
-        content = fmt::format("\\cellcolor[HTML]{{{:02X}{:02X}{:02X}}}{}", cell.shading->r, cell.shading->g,
-                              cell.shading->b, content);
-      }
-      if (span >= 2) {
-        double width = 12;
-        if (column > columns) {
-          width = 60;
-        } else if (column < columns) {
-          double sum = 0;
-          for (std::uint32_t c = column; c < std::min(columns, column + span); ++c) sum += widths[c];
-          width = round_hundredths(std::max(sum - 12, 12.0));
-        }
-        content = fmt::format("\\multicolumn{{{}}}{{{}p{{{}pt}}|}}{{{}}}", span, column == 0 ? "|" : "",
-                              format_length(width), content);
-      }
-      if (!first) out += " & ";
-      first = false;
-      out += content;
-      column += span;
+    // A row of a long table taller than a page goes in pieces the page may break between,
+    // drawn as one row (no rule between the pieces).
+    const std::vector<ModelRow> pieces = long_table ? row_pieces(row, widths) : std::vector<ModelRow>{};
+    if (pieces.empty()) {
+      write_row(writer, row, widths, padding, out);
+      out += " \\\\\n\\hline\n";
+      continue;
     }
-    out += " \\\\\n\\hline\n";
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      write_row(writer, pieces[k], widths, padding, out);
+      out += k + 1 < pieces.size() ? " \\\\\n" : " \\\\\n\\hline\n";
+    }
   }
-  out += "\\end{tabular}\n";
-  out += writer.in_table ? "\\par\n" : "\n";
+  out += long_table ? "\\end{longtable}\n" : "\\end{tabular}\n";
+  // The cells of a table around this one go on with their own padding.
+  if (narrow) out += "\\setlength{\\tabcolsep}{" + format_length(writer.column_padding) + "pt}\n";
+  out += long_table ? "\n" : "\\par\n";
   writer.output += out;
 }
 
 }  // namespace
 
-std::string column_spec(std::span<const double> widths) {
+std::string column_spec(std::span<const double> widths, double padding) {
   std::string out;
   for (const double w : widths) {
     out += "p{";
-    out += format_length(round_hundredths(std::max(w - 12, 12.0)));
+    out += format_length(round_hundredths(std::max(w - 2 * padding, 2 * padding)));
     out += "pt}|";
   }
   return out;
@@ -356,13 +570,16 @@ std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* 
   write_blocks(writer, model.blocks);
 
   // Maths symbols in the text are set with the maths packages.
-  if (!writer.scripts.symbols.empty()) writer.needs_maths = true;
+  if (!writer.scripts.symbols.empty() || writer.scripts.stand_ins_need_maths()) writer.needs_maths = true;
   std::string out = "% Written by Scrivano.\n\\documentclass{article}\n";
   out += font_encodings(writer.scripts);
   if (writer.needs_ulem) out += "\\usepackage[normalem]{ulem}\n";
   if (writer.needs_xcolor) out += "\\usepackage[table]{xcolor}\n";
   if (writer.needs_multirow) out += "\\usepackage{multirow}\n";
+  if (writer.needs_longtable) out += "\\usepackage{longtable}\n";
+  if (writer.needs_verbatim) out += "\\usepackage{fvextra}\n\\fvset{breaklines,breaksymbolleft={},breakanywheresymbolpre={}}\n";
   if (writer.needs_maths) out += "\\usepackage{amsmath}\n\\usepackage{amssymb}\n";
+  if (writer.scripts.stand_ins_need_dingbats()) out += "\\usepackage{pifont}\n";
   out += "\\usepackage{hyperref}\n";
   out += script_definitions(writer.scripts);
   if (unset) *unset = writer.scripts.unset;
@@ -384,6 +601,9 @@ std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* 
   }
   if (!entries.empty()) out += "\\hypersetup{" + entries + "}\n";
   if (writer.has_title) out += "\\title{" + title + "}\n\\author{}\n\\date{}\n";
+  // A line that cannot be filled well (monospaced text does not stretch, a long word in a
+  // narrow column) is set loosely rather than run past the margin.
+  out += "\\setlength{\\emergencystretch}{3em}\n";
   out += "\n\\begin{document}\n\n";
   out += writer.output;
   out += "\n\n\\end{document}\n";

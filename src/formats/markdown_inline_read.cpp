@@ -301,8 +301,12 @@ std::optional<std::size_t> InlineParser::link(std::size_t at) {
     flush_pending(at);
     const std::string alt = plain_text_of(parse_inlines(inner, SpanStyle{}, depth_ + 1));
     std::optional<model::ModelImage> picture;
-    if (auto bytes = model::decode_data_uri(destination))
+    if (auto bytes = model::decode_data_uri(destination)) {
       picture = model::load_picture(std::move(*bytes), std::nullopt, std::nullopt, alt);
+    } else if (const PictureSource* source = PictureScope::current()) {
+      if (doc::SharedBytes file = (*source)(destination))
+        picture = model::load_shared_picture(std::move(file), std::nullopt, std::nullopt, alt);
+    }
     if (picture) {
       Piece piece;
       piece.kind = Piece::Kind::finished;
@@ -586,6 +590,14 @@ std::string plain_text_of(const Inlines& inlines) {
   }
   return out;
 }
+
+namespace {
+thread_local const PictureSource* t_picture_source = nullptr;
+}  // namespace
+
+PictureScope::PictureScope(const PictureSource* source) : previous_(t_picture_source) { t_picture_source = source; }
+PictureScope::~PictureScope() { t_picture_source = previous_; }
+const PictureSource* PictureScope::current() { return t_picture_source; }
 
 Inlines parse_inlines(std::string_view text, const SpanStyle& style, std::size_t depth) {
   InlineParser parser(text, style, depth);

@@ -2,6 +2,7 @@
 // code, block quotes, lists and pipe tables, flattened into the interchange model.
 #include <algorithm>
 
+#include "base/read_budget.h"
 #include "base/white_space.h"
 #include "formats/markdown_read.h"
 #include "formats/text.h"
@@ -231,6 +232,22 @@ std::vector<std::string> split_lines(std::string_view text) {
     start = lf + 1;
   }
   return lines;
+}
+
+std::uint64_t least_blocks(std::string_view text) {
+  std::uint64_t blocks = 0;
+  bool after_blank = true;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t lf = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, lf - start);
+    while (line.ends_with('\r')) line.remove_suffix(1);
+    const bool blank = is_blank(line);
+    if (after_blank && !blank && std::string_view(" \t>`~").find(line.front()) == std::string_view::npos) ++blocks;
+    after_blank = blank;
+    start = lf + 1;
+  }
+  return blocks;
 }
 
 std::string expand_tabs(std::string_view line) {
@@ -489,11 +506,25 @@ std::optional<std::pair<ModelBlock, std::size_t>> try_table(const std::vector<st
 
 model::ModelDoc parse_markdown(std::string_view text) {
   model::ModelDoc doc;
+  // A text that holds more blocks than a read may build is refused before its lines are split.
+  if (const std::uint64_t least = least_blocks(text); least > base::kMaxReadBlocks && !model::spend_blocks(least)) {
+    doc.blocks.emplace_back(ModelParagraph{});
+    return doc;
+  }
   doc.blocks = parse_blocks(split_lines(text), 0, 0);
   if (doc.blocks.empty()) doc.blocks.emplace_back(ModelParagraph{});
   return doc;
 }
 
+model::ModelDoc parse_markdown(std::string_view text, const PictureSource& source) {
+  const PictureScope scope(&source);
+  return parse_markdown(text);
+}
+
 doc::Document read_markdown(std::string_view text) { return model::to_document(parse_markdown(text)); }
+
+doc::Document read_markdown_file(std::string_view text, const PictureSource& source) {
+  return model::to_document(parse_markdown(text, source));
+}
 
 }  // namespace formats::markdown

@@ -1,11 +1,13 @@
 // The Markdown reader: a strict subset of the common Markdown grammar with pipe tables and
 // strike-through. Lines and blocks, lists and tables build the interchange model; the
 // inline parser turns one text into inline items. It never fails and keeps no state
-// between calls; pictures come only from "data:" URIs.
+// between calls; pictures come from "data:" URIs, and for a file read from a path from the
+// picture source its caller gives (the files beside it, as our writer puts them there).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +24,17 @@ namespace formats::markdown {
 
 doc::Document read_markdown(std::string_view text);
 model::ModelDoc parse_markdown(std::string_view text);
+// Where pictures referred to by path come from: the bytes of an image's destination that is
+// not a data URI, or null.
+using PictureSource = std::function<doc::SharedBytes(std::string_view destination)>;
+doc::Document read_markdown_file(std::string_view text, const PictureSource& source);
+model::ModelDoc parse_markdown(std::string_view text, const PictureSource& source);
 
 std::vector<std::string> split_lines(std::string_view text);
+// A lower bound of the blocks the text reads as, found without building any: every line after
+// a blank line (or the first) that starts at the margin with what opens no code, fence or
+// quote starts at least one block.
+std::uint64_t least_blocks(std::string_view text);
 std::string expand_tabs(std::string_view line);
 std::vector<model::ModelBlock> parse_blocks(const std::vector<std::string>& lines, std::size_t depth,
                                             std::uint8_t list_level);
@@ -54,6 +65,19 @@ std::vector<std::string> split_table_row(std::string_view row);
 // ---- Inlines ----
 
 model::Inlines parse_inlines(std::string_view text, const model::SpanStyle& style, std::size_t depth);
+// The picture source of the parse running on this thread (set by parse_markdown for its
+// length); none: only data URIs give pictures.
+class PictureScope {
+ public:
+  explicit PictureScope(const PictureSource* source);
+  ~PictureScope();
+  PictureScope(const PictureScope&) = delete;
+  PictureScope& operator=(const PictureScope&) = delete;
+  static const PictureSource* current();
+
+ private:
+  const PictureSource* previous_;
+};
 std::string unescape_destination(std::string_view text);
 std::optional<std::string> tag_attribute(std::string_view tag, std::string_view name);
 std::string plain_text_of(const model::Inlines& inlines);

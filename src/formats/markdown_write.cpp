@@ -269,25 +269,39 @@ std::vector<std::string> table_row_cells(std::size_t columns, const model::Model
   return out;
 }
 
+// The length of an enumerator a list reader takes for an item's number at the start of the
+// text: digits, one letter or a Roman numeral, followed by "." or ")" and a space or the end,
+// or any of them in parentheses ("(a)"); 0 when there is none.
+std::size_t enumerator_length(std::string_view s) {
+  const bool parenthesised = s.starts_with('(');
+  const std::size_t from = parenthesised ? 1 : 0;
+  std::size_t end = from;
+  while (end < s.size() && is_digit(s[end])) ++end;
+  if (end == from) {
+    const auto roman = [](char c) { return std::string_view("ivxlcdmIVXLCDM").find(c) != std::string_view::npos; };
+    while (end < s.size() && roman(s[end])) ++end;
+    const bool letter = end == from && from < s.size() && base::ascii_lower(s[from]) >= 'a' && base::ascii_lower(s[from]) <= 'z';
+    if (letter) end = from + 1;
+  }
+  if (end == from || end >= s.size()) return 0;
+  const bool closed = parenthesised ? s[end] == ')' : s[end] == '.' || s[end] == ')';
+  if (!closed || (end + 1 < s.size() && s[end + 1] != ' ')) return 0;
+  return end + 1;
+}
+
 std::string protect_block_start(std::string_view text) {
   const std::string_view s = base::trim_white_space_start(text);
-  bool protect = s.starts_with('#') || s.starts_with('>') ||
-                 (s.size() >= 2 && (s.starts_with("- ") || s.starts_with("+ ") || s.starts_with('='))) ||
-                 s == "+" || s == "-" || s == "=" || is_thematic_break(s);
-  std::size_t digits = 0;
-  while (digits < s.size() && is_digit(s[digits])) ++digits;
-  const bool ordered_marker = digits > 0 && digits < s.size() && (s[digits] == '.' || s[digits] == ')') &&
-                              (digits + 1 == s.size() || s[digits + 1] == ' ');
-  protect = protect || ordered_marker;
-  if (!protect) return std::string(s);
-  if (is_digit(s.front())) {
-    const std::size_t at = s.find_first_of(".)");
-    if (at != std::string_view::npos) {
-      std::string out(s);
-      out.insert(at, 1, '\\');
-      return out;
-    }
+  const bool protect = s.starts_with('#') || s.starts_with('>') ||
+                       (s.size() >= 2 && (s.starts_with("- ") || s.starts_with("+ ") || s.starts_with('='))) ||
+                       s == "+" || s == "-" || s == "=" || is_thematic_break(s);
+  // An enumerator of the text's own ("1.", "a)", "iv.", "(b)") is no list item: its full stop
+  // or parenthesis is escaped.
+  if (const std::size_t length = enumerator_length(s); length > 0) {
+    std::string out(s);
+    out.insert(s.starts_with('(') ? 0 : length - 1, 1, '\\');
+    return out;
   }
+  if (!protect) return std::string(s);
   return "\\" + std::string(s);
 }
 

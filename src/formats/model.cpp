@@ -175,6 +175,14 @@ std::vector<ModelBlock> header_cell_blocks(const ModelCell& cell) {
   return out;
 }
 
+std::uint32_t leading_header_rows(const std::vector<ModelRow>& rows) {
+  std::uint32_t count = 0;
+  while (count < rows.size() && !rows[count].empty() &&
+         std::ranges::all_of(rows[count], [](const ModelCell& cell) { return cell.header; }))
+    ++count;
+  return count;
+}
+
 void expand_row_spans(std::vector<ModelRow>& rows) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::uint64_t column = 0;

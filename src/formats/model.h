@@ -115,8 +115,30 @@ struct ModelPage {
   friend bool operator==(const ModelPage&, const ModelPage&) = default;
 };
 
+// A paragraph's spacing: points above and below, the line height, and whether the space
+// between paragraphs of the same style is left out.
+struct ModelSpacing {
+  float before = 0;
+  float after = 0;
+  doc::LineSpacing line;
+  bool contextual = false;
+
+  friend bool operator==(const ModelSpacing&, const ModelSpacing&) = default;
+};
+
 enum class ModelParaKind : std::uint8_t { body, heading, title, quote, code, rule };
 enum class ModelListKind : std::uint8_t { bullet, ordered };
+
+// How one level of a list labels its items, where the format states it: the number format
+// (bullet: `text` is the bullet), the label's template ("%1" to "%9" stand for the numbers of
+// levels 0 to 8: "%1.%2." gives "1.1."), and the first number.
+struct ModelListLevel {
+  doc::NumFormat format = doc::NumFormat::Decimal;
+  std::string text = "%1.";
+  std::uint32_t start = 1;
+
+  friend bool operator==(const ModelListLevel&, const ModelListLevel&) = default;
+};
 
 struct ModelParagraph {
   Inlines inlines;
@@ -125,12 +147,20 @@ struct ModelParagraph {
   // The item's number as the document counts it (an ordered list interrupted by other
   // paragraphs goes on counting); 0 when unknown.
   std::uint32_t list_number = 0;
+  // The labels of the item's level, where the format states them (absent: the usual bullets
+  // and numbers of the list kind), and the item's label as the document shows it ("a.",
+  // "1.1", "•"; empty when unknown).
+  std::optional<ModelListLevel> list_format;
+  std::string list_label;
   ModelParaKind kind = ModelParaKind::body;
   std::uint8_t heading_level = 0;  // 1 to 6, for headings
   bool page_break_before = false;
   std::optional<doc::Align> align;  // absent: inherited
   // A top-level paragraph that starts a new page with another page layout (a new section).
   std::optional<ModelPage> new_page;
+  // The space above and below and the line height, where the format states them (absent:
+  // the document's default paragraph spacing).
+  std::optional<ModelSpacing> spacing;
 
   friend bool operator==(const ModelParagraph&, const ModelParagraph&) = default;
 };
@@ -157,6 +187,9 @@ struct ModelTable {
   std::vector<ModelRow> rows;
   std::vector<float> widths;  // points; ignored when it does not fit the columns
   bool borderless = false;    // no table style, so no grid lines
+  // The leading rows that repeat at the top of every page the table runs onto. Header cells
+  // elsewhere (a first row the table's look sets apart) do not repeat.
+  std::uint32_t repeated_rows = 0;
 
   friend bool operator==(const ModelTable&, const ModelTable&) = default;
 };
@@ -270,6 +303,9 @@ std::vector<ModelBlock> header_cell_blocks(const ModelCell& cell);
 
 // Inserts continuation placeholders under every row-spanning cell.
 void expand_row_spans(std::vector<ModelRow>& rows);
+// The leading rows whose cells are all header cells: what repeats on every page of a table
+// read from a format that marks header cells only.
+std::uint32_t leading_header_rows(const std::vector<ModelRow>& rows);
 
 // CSS-like colour text: "#RGB", "#RRGGBB", "rgb(...)", "rgba(...)" or a basic colour name.
 std::optional<Rgb> parse_color(std::string_view text);
@@ -291,13 +327,20 @@ std::optional<ModelImage> load_picture(std::vector<std::uint8_t> bytes, std::opt
                                        std::optional<float> height, std::string_view alt);
 std::optional<ModelImage> load_shared_picture(doc::SharedBytes bytes, std::optional<float> width,
                                               std::optional<float> height, std::string_view alt);
+// A metafile picture (WMF, EMF; format names "wmf", "emf"), sized as load_picture sizes a
+// picture from the drawing's own size; none for other data. For the formats that carry
+// metafiles as they are (OpenDocument, RTF).
+std::optional<ModelImage> load_metafile_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
+                                                std::optional<float> height, std::string_view alt);
 
 // The media type of a picture format name: "image/png", "image/jpeg" (also for "jpg"),
-// "image/gif", "image/webp", "image/bmp", else "application/octet-stream".
+// "image/gif", "image/webp", "image/bmp", "image/x-wmf", "image/x-emf", else
+// "application/octet-stream".
 std::string_view picture_media_type(std::string_view format);
 
-// The format name of a picture from the media store: its signature's format, else the
-// media name's extension in lower case (at most 5 characters), else "png".
+// The format name of a picture from the media store: its signature's format (a metafile's
+// "wmf" or "emf" too), else the media name's extension in lower case (at most 5 characters),
+// else "png".
 std::string stored_picture_format(std::string_view media_name, std::span<const std::uint8_t> bytes);
 
 // The bytes of a "data:" URI (Base64 when the header ends with ";base64", else
@@ -313,11 +356,18 @@ struct Classification {
   std::optional<ModelListKind> list_kind;
   std::uint8_t list_level = 0;
   std::uint32_t list_number = 0;  // see ModelParagraph
+  std::optional<ModelListLevel> list_format;
+  std::string list_label;
 };
 
-// The numbers of a document's ordered list items, by paragraph, in the document's own
-// count: one pass in reading order through the body and its tables.
-using ListNumbers = std::unordered_map<const doc::Paragraph*, std::uint32_t>;
+// The numbers of a document's ordered list items and the labels of all its list items, by
+// paragraph, in the document's own count: one pass in reading order through the body and its
+// tables.
+struct ListItem {
+  std::uint32_t number = 0;  // ordered items only
+  std::string label;
+};
+using ListNumbers = std::unordered_map<const doc::Paragraph*, ListItem>;
 ListNumbers count_list_numbers(const doc::Document& document);
 // The page layout each body section starts with, by the index of its first body block, for
 // the sections after the first whose page differs from the one before.
@@ -329,9 +379,11 @@ using PageStarts = std::unordered_map<std::size_t, ModelPage>;
 // lowered) to be carried on the text as if it were direct.
 struct FromDocumentOptions {
   bool paragraph_style_formatting = false;
-  // Ordered list items get their `list_number` (a writer that can state where a list
-  // starts asks for it; the count is one more pass over the document).
+  // List items get their `list_number` and `list_label` (a writer that can state where a
+  // list starts or shows the labels asks for it; the count is one more pass over the document).
   bool number_lists = false;
+  // List items get their level's `list_format` (a writer that can state number formats asks).
+  bool list_formats = false;
   // The counted numbers; `from_document` fills it when `number_lists` is set.
   const ListNumbers* list_numbers = nullptr;
   // The document's first page layout goes into `page`, and the first paragraph of a later
@@ -339,6 +391,9 @@ struct FromDocumentOptions {
   // layouts asks for them).
   bool page_layouts = false;
   const PageStarts* page_starts = nullptr;
+  // Every paragraph carries the spacing its format gives it (a writer that can state spacing
+  // asks for it).
+  bool paragraph_spacing = false;
 };
 
 ModelDoc from_document(const doc::Document& document, FromDocumentOptions options = {});
@@ -349,6 +404,8 @@ std::vector<ModelParagraph> paragraph_from_document(const doc::Document& documen
 Classification classify_paragraph(const doc::Document& document, const doc::Paragraph& paragraph);
 bool is_code_style_name(std::string_view name);
 
+// Tables past the model's limits are fitted (doc::fit_tables, which notes each change for
+// the read); a table inside more than 8 others gives its cells' blocks.
 doc::Document to_document(const ModelDoc& model);
 
 // to_document in steps, for a reader that hands over its top-level blocks as it settles them,

@@ -36,9 +36,9 @@ inline constexpr std::size_t kMaxStyles = 100'000;
 inline constexpr std::size_t kMaxStyleChain = 16;
 inline constexpr std::size_t kMaxContentDepth = 512;
 inline constexpr std::size_t kMaxListDepth = 64;
-inline constexpr std::size_t kMaxTableDepth = 8;
-inline constexpr std::size_t kMaxCellsPerRow = 63;
-inline constexpr std::size_t kMaxRowsPerTable = 32'767;
+inline constexpr std::size_t kMaxTableDepth = 8;      // deeper tables give their paragraphs
+inline constexpr std::uint32_t kMaxCellRepeats = 63;  // copies of one repeated cell
+inline constexpr std::size_t kMaxColumns = 63;        // column widths kept
 inline constexpr std::uint32_t kMaxColumnSpan = 63;
 inline constexpr std::uint32_t kMaxRowSpan = 1000;
 inline constexpr std::uint32_t kMaxRepeatedSpaces = 1000;
@@ -55,10 +55,10 @@ enum class Element : std::uint8_t {
   style,        // qualified: style:style
   // the body
   p, h, span, a, s, tab, line_break, list, list_item, list_header, bookmark, bookmark_start,
-  frame, image, title, desc, table_row, table_cell, covered_table_cell, table_header_rows,
+  frame, image, title, desc, table_column, table_row, table_cell, covered_table_cell, table_header_rows,
   dropped,  // a subtree the model cannot hold: notes, annotations, text boxes, declarations ...
   // the styles
-  automatic_styles, text_properties, paragraph_properties, table_cell_properties, list_style,
+  automatic_styles, text_properties, paragraph_properties, table_cell_properties, table_column_properties, list_style,
   list_level_style_number, list_level_style_bullet, list_level_style_image, page_layout,
   page_layout_properties, master_page, default_style,
 };
@@ -155,6 +155,13 @@ struct OdtStyle {
   bool bottom_border = false;
   std::optional<doc::Align> align;
   std::optional<std::string> master_page;  // "style:master-page-name": a new page with that master
+  // Paragraph spacing: "fo:margin-top", "fo:margin-bottom" (points), the line height
+  // ("fo:line-height", "style:line-height-at-least") and "style:contextual-spacing".
+  std::optional<float> space_before;
+  std::optional<float> space_after;
+  std::optional<doc::LineSpacing> line_spacing;
+  std::optional<bool> contextual_spacing;
+  std::optional<float> column_width;  // a table column's "style:column-width", points
 
   // Copies the set text properties onto a span.
   void apply_text(SpanStyle& span) const;
@@ -165,6 +172,9 @@ struct OdtStyle {
 struct OdtListStyle {
   std::string name;
   std::array<bool, 10> numbered{};  // per level 1..10; false: bullet
+  // Per level 1..10, its labels: number format, prefix, suffix, the levels shown, the first
+  // number; a bullet's character.
+  std::array<std::optional<model::ModelListLevel>, 10> labels{};
 };
 
 OdtListStyle new_list_style(std::string name);
@@ -176,9 +186,12 @@ struct OdtStyles {
   // they are defined.
   std::map<std::string, model::ModelPage, std::less<>> page_layouts;
   std::vector<std::pair<std::string, std::string>> master_pages;
-  // The default paragraph style's font.
+  // Each master page name's first place in `master_pages`.
+  std::map<std::string, std::size_t, std::less<>> master_index;
+  // The default paragraph style's font and spacing.
   std::optional<std::string> default_font;
   std::optional<float> default_size;
+  OdtStyle default_paragraph;
 
   const OdtStyle* get(std::string_view name) const;
   const OdtListStyle* list_style(std::string_view name) const;
@@ -232,6 +245,9 @@ struct ParagraphClass {
   SpanStyle base;
   std::optional<std::string_view> master_page;  // the nearest style's in the chain
   std::optional<float> size;                    // the nearest style's in the chain, named ones too
+  // Each of the spacing's values from the nearest style of the chain that sets it, else the
+  // default paragraph style's, else ODF's own (no space, single lines).
+  model::ModelSpacing spacing;
 };
 ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name);
 
@@ -293,11 +309,23 @@ struct OdtWriter {
   std::vector<ParagraphStyle> paragraph_styles;
   // The page layouts in order of first use, the document's first; each has its master page.
   std::vector<model::ModelPage> pages;
-  std::vector<std::array<model::ModelListKind, 9>> list_styles;
+  // Per list style, the kind of each of the nine levels and the labels the model states.
+  struct ListStyle {
+    std::array<model::ModelListKind, 9> kinds{};
+    std::array<std::optional<model::ModelListLevel>, 9> labels{};
+  };
+  std::vector<ListStyle> list_styles;
   std::vector<std::vector<float>> tables;  // column widths in points
   std::vector<std::optional<doc::Rgb>> cell_styles;
   std::vector<Picture> pictures;
+  // The spacing of the document's default paragraph, which styles.xml's default paragraph
+  // style states: a paragraph's spacing is written where it differs from its named style's.
+  model::ModelSpacing default_spacing{0, 8, doc::LineSpacing::multiple(1), false};
 };
+
+// The spacing a paragraph of a named style of styles.xml has when it states none of its own:
+// the default paragraph's, with the headings' and preformatted text's own margins.
+model::ModelSpacing named_style_spacing(const OdtWriter& writer, std::string_view style);
 
 // Document text for XML text and attribute values: the five markup characters as entities,
 // control characters other than tab and line feed dropped.
@@ -306,6 +334,8 @@ std::string escape_xml(std::string_view text);
 std::string fo_color(const doc::Rgb& rgb);
 // A length as "36pt", "10.5pt", "66.86pt": two decimals, ties to even, trailing zeros removed.
 std::string format_pt(float points);
+// A paragraph's space above and below and line height as properties, each after a blank.
+std::string spacing_properties(const model::ModelSpacing& spacing);
 // The master page that starts pages of `page`, added to the writer's pages when new.
 std::string master_page_name(OdtWriter& writer, const model::ModelPage& page);
 

@@ -9,7 +9,10 @@
 #include <unordered_map>
 
 #include "base/ascii.h"
+#include "base/read_budget.h"
+#include "doc/table_fit.h"
 #include "formats/odt.h"
+#include "metafile/metafile.h"
 
 namespace formats::odt {
 namespace {
@@ -69,15 +72,23 @@ struct ListEntry {
   bool item_open = false;
 };
 
+// The numbers counted so far at each level of a list.
+using ListCounts = std::array<std::uint32_t, 9>;
+
 struct ListContext {
   std::vector<ListEntry> lists;
   std::vector<bool> continuation;
+  ListCounts counts{};
+  std::optional<std::uint32_t> item_start;  // the open item's "text:start-value"
 };
 
 struct OdtTable {
   std::vector<ModelRow> rows;
   ModelRow current;
   std::uint32_t covered = 0;
+  std::uint32_t header_rows = 0;  // the rows of table:table-header-rows, which repeat on each page
+  std::vector<float> widths;      // the columns' widths, points; empty once a column has none
+  bool widths_known = true;
 };
 
 struct Frame {
@@ -174,21 +185,30 @@ class ContentReader {
         count = count == 0 ? 1 : std::min(count, kMaxRepeatedSpaces);
         push_text(std::string(count, ' '));
         after_element_space_ = true;
+        space_at_end_ = false;
         return;
       }
       case Element::tab:
         push_text("\t");
         after_element_space_ = true;
+        space_at_end_ = false;
         return;
       case Element::line_break:
         push_text("\n");
         after_element_space_ = true;
+        space_at_end_ = false;
         return;
       case Element::list:
         finish_paragraph();
         if (lists_.lists.size() < kMaxListDepth) {
           ListEntry entry;
           if (auto style = attributes.get("text:style-name")) entry.style = std::string(*style);
+          // A list goes on counting from the one before when it says so.
+          if (lists_.lists.empty()) {
+            const bool goes_on = attributes.get("text:continue-numbering") == std::optional<std::string_view>("true") ||
+                                 attributes.get("text:continue-list").has_value();
+            lists_.counts = goes_on ? last_counts_ : ListCounts{};
+          }
           lists_.lists.push_back(std::move(entry));
           lists_.continuation.push_back(false);
         } else {
@@ -204,6 +224,7 @@ class ContentReader {
         if (!lists_.lists.empty()) {
           lists_.lists.back().item_open = true;
           lists_.continuation.back() = false;
+          lists_.item_start = parse_count(attributes.get("text:start-value"));
         }
         return;
       case Element::bookmark:
@@ -233,20 +254,35 @@ class ContentReader {
         if (frame_) alt_mode_ = true;
         return;
       case Element::table:
+        if (flat_tables_ > 0) {
+          finish_paragraph();
+          ++flat_tables_;
+          return;
+        }
         // A table opening the document may name its first page (a later one's page cannot be
         // carried: the model breaks pages at paragraphs only).
         if (auto style = attributes.get("table:style-name"))
           if (const OdtStyle* table_style = styles_.get(*style)) page_change(table_style->master_page);
         start_table();
         return;
+      case Element::table_column:
+        if (!tables_.empty()) add_columns(tables_.back(), attributes);
+        return;
       case Element::table_row:
-        if (!tables_.empty()) {
+        if (!tables_.empty() && flat_tables_ == 0) {
           tables_.back().current.clear();
           tables_.back().covered = 0;
         }
         return;
-      case Element::table_cell: start_cell(attributes); return;
+      case Element::table_cell:
+        if (flat_tables_ > 0) {
+          finish_paragraph();
+          return;
+        }
+        start_cell(attributes);
+        return;
       case Element::covered_table_cell:
+        if (flat_tables_ > 0) return;
         for (std::uint32_t k = repeat_count(attributes); k > 0; --k) covered_cell();
         return;
       case Element::dropped: skip_ = 1; return;
@@ -280,6 +316,7 @@ class ContentReader {
         if (!lists_.lists.empty()) {
           lists_.lists.pop_back();
           lists_.continuation.pop_back();
+          if (lists_.lists.empty()) last_counts_ = lists_.counts;
         }
         return;
       case Element::list_item:
@@ -290,20 +327,35 @@ class ContentReader {
       case Element::title:
       case Element::desc: alt_mode_ = false; return;
       case Element::frame: close_frame(); return;
-      case Element::table: end_table(); return;
+      case Element::table:
+        if (flat_tables_ > 0) {
+          finish_paragraph();
+          --flat_tables_;
+          return;
+        }
+        end_table();
+        return;
       case Element::table_row: {
-        if (tables_.empty()) return;
+        if (tables_.empty() || flat_tables_ > 0) return;
         OdtTable& table = tables_.back();
         ModelRow row = std::move(table.current);
         table.current.clear();
-        if (!row.empty() && table.rows.size() < kMaxRowsPerTable) table.rows.push_back(std::move(row));
+        // However many: rows past the model's limit continue in a following table.
+        if (!row.empty()) table.rows.push_back(std::move(row));
         return;
       }
-      case Element::table_cell: end_cell(); return;
+      case Element::table_cell:
+        if (flat_tables_ > 0) {
+          finish_paragraph();
+          return;
+        }
+        end_cell();
+        return;
       case Element::table_header_rows:
-        if (tables_.empty()) return;
+        if (tables_.empty() || flat_tables_ > 0) return;
         for (ModelRow& row : tables_.back().rows)
           for (ModelCell& cell : row) cell.header = true;
+        tables_.back().header_rows = static_cast<std::uint32_t>(tables_.back().rows.size());
         return;
       default: return;
     }
@@ -348,11 +400,17 @@ class ContentReader {
       }
     }
     if (kept == 0) {
-      if (!text.empty()) push_text(text);
+      if (!text.empty()) {
+        push_text(text);
+        space_at_end_ = text.back() == ' ';
+      }
       return;
     }
     collapsed_.append(text, kept, text.size() - kept);
-    if (!collapsed_.empty()) push_text(collapsed_);
+    if (!collapsed_.empty()) {
+      push_text(collapsed_);
+      space_at_end_ = collapsed_.back() == ' ';
+    }
   }
 
   // A style's resolution, made once per defined style (documents name a few styles many
@@ -364,10 +422,15 @@ class ContentReader {
     return text_styles_.emplace(std::string(name), chain_text(styles_, name)).first->second;
   }
   const ParagraphClass& paragraph_class(std::string_view name) {
-    static const ParagraphClass kUnstyled;  // what a name no style has gives
     if (const auto it = paragraph_classes_.find(name); it != paragraph_classes_.end()) return it->second;
-    if (styles_.get(name) == nullptr) return kUnstyled;
+    if (styles_.get(name) == nullptr) return unstyled();
     return paragraph_classes_.emplace(std::string(name), classify_paragraph(styles_, name)).first->second;
+  }
+  // What a paragraph without a style, or with a name no style has, is: a body paragraph with
+  // the default paragraph style's spacing (made once the styles before the body are read).
+  const ParagraphClass& unstyled() {
+    if (!unstyled_) unstyled_ = classify_paragraph(styles_, {});
+    return *unstyled_;
   }
 
   std::vector<ModelBlock>& current_blocks() {
@@ -390,8 +453,7 @@ class ContentReader {
 
   void start_paragraph(std::optional<std::string_view> style, bool heading, std::uint8_t level) {
     finish_paragraph();
-    static const ParagraphClass kUnstyled;
-    const ParagraphClass& cls = style ? paragraph_class(*style) : kUnstyled;
+    const ParagraphClass& cls = style ? paragraph_class(*style) : unstyled();
     ModelParagraph paragraph;
     if (heading) {
       paragraph.kind = ModelParaKind::heading;
@@ -403,6 +465,7 @@ class ContentReader {
     }
     paragraph.align = cls.align;
     paragraph.page_break_before = cls.page_break_before;
+    paragraph.spacing = cls.spacing;
     paragraph.new_page = page_change(cls.master_page);
     continuation_ = false;
     if (!lists_.lists.empty() && lists_.lists.back().item_open) {
@@ -414,13 +477,16 @@ class ContentReader {
         const OdtListStyle* list_style = styles_.list_style(*it->style);
         if (list_style && list_style->numbered[std::min<std::size_t>(n - 1, 9)])
           paragraph.list_kind = model::ModelListKind::ordered;
+        if (list_style) paragraph.list_format = list_style->labels[std::min<std::size_t>(n - 1, 9)];
         break;
       }
       continuation_ = lists_.continuation.back();
       lists_.continuation.back() = true;
+      if (!continuation_) count_item(paragraph);
     }
     spans_.push_back(cls.base);
     paragraph_style_size_ = cls.size;
+    space_at_end_ = false;
     paragraph.inlines = std::move(spare_inlines_);
     paragraph_ = std::move(paragraph);
   }
@@ -431,15 +497,24 @@ class ContentReader {
     paragraph_.reset();
     if (!spans_.empty()) spans_.pop_back();
     if (paragraph.kind == ModelParaKind::code) {
+      // The whole paragraph is code in the code style's face; a size the paragraph's own style
+      // gives goes with it, while a span's other size stays.
       for (ModelInline& item : paragraph.inlines) {
         if (auto* text = item.get_if<ModelInline::Text>()) {
-          text->style.size.reset();
+          if (paragraph_style_size_ && text->style.size == paragraph_style_size_) text->style.size.reset();
           text->style.code = false;
           text->style.font.reset();
         }
       }
     } else {
-      model::trim_inlines(paragraph.inlines);
+      // White space the text's own characters leave at the paragraph's end goes, as white
+      // space at its start already has; tabs and the spaces of text:s are the text's own.
+      if (space_at_end_ && !paragraph.inlines.empty()) {
+        if (auto* last = paragraph.inlines.back().get_if<ModelInline::Text>(); last && last->text.ends_with(' ')) {
+          last->text.pop_back();
+          if (last->text.empty()) paragraph.inlines.pop_back();
+        }
+      }
       if (paragraph.kind == ModelParaKind::heading || paragraph.kind == ModelParaKind::title) {
         // The size the paragraph's style gives is the kind's own look; a run's other size
         // stays, as in a body paragraph.
@@ -481,11 +556,32 @@ class ContentReader {
     Frame frame = std::move(*frame_);
     frame_.reset();
     if (!frame.picture) return;
-    auto picture = model::load_picture(std::move(*frame.picture), frame.width, frame.height,
-                                       base::trim_ascii_space(frame.alt, base::kXmlSpace));
+    const std::string_view alt = base::trim_ascii_space(frame.alt, base::kXmlSpace);
+    // A metafile picture (WMF, EMF) stays one.
+    auto picture = metafile::is_metafile(*frame.picture)
+                       ? model::load_metafile_picture(std::move(*frame.picture), frame.width, frame.height, alt)
+                       : model::load_picture(std::move(*frame.picture), frame.width, frame.height, alt);
     if (!picture) return;
     if (!paragraph_) start_paragraph(std::nullopt, false, 0);
     push_inline(paragraph_->inlines, std::move(*picture));
+  }
+
+  // The number of a list's next item at its level, as the document counts it (a list that goes
+  // on from the one before, an item that states its number); deeper levels start again.
+  void count_item(ModelParagraph& paragraph) {
+    const std::size_t level = paragraph.list_level;
+    std::uint32_t& count = lists_.counts[level];
+    if (paragraph.list_kind == model::ModelListKind::ordered) {
+      if (lists_.item_start && *lists_.item_start > 0) {
+        count = *lists_.item_start - 1;
+      } else if (count == 0 && paragraph.list_format) {
+        count = paragraph.list_format->start - 1;
+      }
+      if (count < UINT32_MAX) ++count;
+      paragraph.list_number = count;
+    }
+    lists_.item_start.reset();
+    for (std::size_t deeper = level + 1; deeper < lists_.counts.size(); ++deeper) lists_.counts[deeper] = 0;
   }
 
   // A master page named by a top-level block's style: the first block's gives the first
@@ -506,7 +602,10 @@ class ContentReader {
     if (tables_.size() < kMaxTableDepth) {
       tables_.emplace_back();
     } else {
-      skip_ = 1;
+      // A table inside kMaxTableDepth others is read as its cells' paragraphs, which go to
+      // the enclosing cell.
+      base::note_read_change(doc::flattened_tables_note(kMaxTableDepth));
+      flat_tables_ = 1;
     }
   }
 
@@ -518,6 +617,8 @@ class ContentReader {
     if (table.rows.empty()) return;
     ModelTable block;
     block.rows = std::move(table.rows);
+    block.repeated_rows = table.header_rows;
+    if (table.widths_known) block.widths = std::move(table.widths);
     model::push_block(current_blocks(), std::move(block));
     flush_settled();
   }
@@ -570,18 +671,32 @@ class ContentReader {
     // repeats cannot multiply a small file into a large model.
     if (repeats > 1 && std::ranges::none_of(cell.blocks, [](const ModelBlock& b) { return b.table() != nullptr; })) {
       const std::uint64_t cost = model::cell_plain_text(cell).size() + cell.blocks.size() + 1;
-      for (; repeats > 1 && row.size() + 1 < kMaxCellsPerRow && repeat_budget_ >= cost; --repeats) {
+      for (; repeats > 1 && repeat_budget_ >= cost; --repeats) {
         repeat_budget_ -= cost;
         row.push_back(cell);
       }
     }
-    if (row.size() < kMaxCellsPerRow) row.push_back(std::move(cell));
+    // However many: cells past the model's last column join the row's last cell.
+    row.push_back(std::move(cell));
   }
 
-  // table:number-columns-repeated: 1 when absent or 0, at most a row's cell limit.
+  // A column definition's width, once per column it stands for (as many as the model's grid
+  // has); a table with a column of no known width keeps none.
+  void add_columns(OdtTable& table, const Attributes& attributes) {
+    std::optional<float> width;
+    if (auto style_name = attributes.get("table:style-name"))
+      if (const OdtStyle* style = styles_.get(*style_name)) width = style->column_width;
+    if (!width) {
+      table.widths_known = false;
+      return;
+    }
+    for (std::uint32_t k = repeat_count(attributes); k > 0 && table.widths.size() < kMaxColumns; --k)
+      table.widths.push_back(*width);
+  }
+
+  // table:number-columns-repeated: 1 when absent or 0, at most kMaxCellRepeats.
   static std::uint32_t repeat_count(const Attributes& attributes) {
-    return parse_span(attributes.get("table:number-columns-repeated"),
-                      static_cast<std::uint32_t>(kMaxCellsPerRow));
+    return parse_span(attributes.get("table:number-columns-repeated"), kMaxCellRepeats);
   }
 
   void covered_cell() {
@@ -589,7 +704,7 @@ class ContentReader {
     OdtTable& table = tables_.back();
     if (table.covered > 0) {
       --table.covered;
-    } else if (table.current.size() < kMaxCellsPerRow) {
+    } else {
       ModelCell placeholder;
       placeholder.continuation = true;
       table.current.push_back(std::move(placeholder));
@@ -621,9 +736,11 @@ class ContentReader {
   std::size_t next_flush_ = kFlushBlocks;
   ByName<OdtStyle> text_styles_;
   ByName<ParagraphClass> paragraph_classes_;
+  std::optional<ParagraphClass> unstyled_;
   std::vector<std::vector<ModelBlock>> blocks_;
   std::vector<SpanStyle> spans_;
   ListContext lists_;
+  ListCounts last_counts_{};  // where the last top-level list ended
   std::vector<ListContext> saved_lists_;
   std::vector<OdtTable> tables_;
   std::vector<ModelCell> pending_;
@@ -634,8 +751,10 @@ class ContentReader {
   std::optional<ModelPage> first_page_;
   std::optional<float> paragraph_style_size_;  // the open paragraph's style's size
   std::size_t skip_ = 0;
+  std::size_t flat_tables_ = 0;  // tables open past kMaxTableDepth, read as paragraphs
   std::size_t depth_ = 0;
   bool after_element_space_ = false;  // the last text came from text:s, a tab or a line break
+  bool space_at_end_ = false;         // the open paragraph ends in a space of its character data
   bool continuation_ = false;
   bool in_body_ = false;
   bool alt_mode_ = false;

@@ -1,9 +1,11 @@
 // The style pass over styles.xml and content.xml, and what the content pass asks of styles:
 // a paragraph's kind, alignment, break and base formatting, and the formatting of a span.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "base/ascii.h"
+#include "base/utf8.h"
 #include "formats/odt.h"
 
 namespace formats::odt {
@@ -85,6 +87,35 @@ void read_text_properties(OdtStyle& style, const Attributes& attributes) {
   }
 }
 
+// A length of at least 0 points (a percentage of the parent's value is not read).
+std::optional<float> space_value(const Attributes& attributes, std::string_view name) {
+  const auto value = attributes.get(name);
+  if (!value) return std::nullopt;
+  const auto points = parse_length(*value);
+  if (!points) return std::nullopt;
+  return std::max(*points, 0.0f);
+}
+
+void read_spacing(OdtStyle& style, const Attributes& attributes) {
+  if (auto all = space_value(attributes, "fo:margin")) style.space_before = style.space_after = all;
+  if (auto before = space_value(attributes, "fo:margin-top")) style.space_before = before;
+  if (auto after = space_value(attributes, "fo:margin-bottom")) style.space_after = after;
+  if (auto height = attributes.get("fo:line-height")) {
+    const std::string_view value = base::trim_ascii_space(*height, base::kXmlSpace);
+    if (value == "normal") {
+      style.line_spacing = doc::LineSpacing::multiple(1);
+    } else if (value.ends_with('%')) {
+      if (auto percent = parse_float(value.substr(0, value.size() - 1)); percent && *percent > 0 && std::isfinite(*percent))
+        style.line_spacing = doc::LineSpacing::multiple(*percent / 100);
+    } else if (auto points = parse_length(value); points && *points > 0) {
+      style.line_spacing = doc::LineSpacing::exactly(*points);
+    }
+  }
+  if (auto least = space_value(attributes, "style:line-height-at-least"); least && *least > 0)
+    style.line_spacing = doc::LineSpacing::at_least(*least);
+  if (auto contextual = attributes.get("style:contextual-spacing")) style.contextual_spacing = *contextual == "true";
+}
+
 void read_paragraph_properties(OdtStyle& style, const Attributes& attributes) {
   if (auto align = attributes.get("fo:text-align")) {
     if (*align == "start" || *align == "left") style.align = doc::Align::Left;
@@ -94,6 +125,7 @@ void read_paragraph_properties(OdtStyle& style, const Attributes& attributes) {
   }
   if (auto brk = attributes.get("fo:break-before")) style.page_break_before = *brk == "page";
   if (auto border = attributes.get("fo:border-bottom")) style.bottom_border = *border != "none";
+  read_spacing(style, attributes);
 }
 
 // Pages from 0.5 to 200 inches a side, margins at most the longer side (as in .docx).
@@ -124,6 +156,41 @@ void read_page_layout_properties(model::ModelPage& page, const Attributes& attri
   margin("fo:margin-bottom", page.margin_bottom);
   margin("fo:margin-left", page.margin_left);
   margin("fo:margin-right", page.margin_right);
+}
+
+// A list level's labels: "style:num-format" with "style:num-prefix", "style:num-suffix",
+// "text:display-levels" and "text:start-value", or the "text:bullet-char" of a bullet level.
+std::optional<model::ModelListLevel> list_level_labels(Element element, std::uint32_t level, const Attributes& attributes) {
+  model::ModelListLevel out;
+  if (element == Element::list_level_style_bullet) {
+    const auto bullet = attributes.get("text:bullet-char");
+    if (!bullet || bullet->empty()) return std::nullopt;
+    out.format = doc::NumFormat::Bullet;
+    out.text = std::string(base::utf8::take_chars(*bullet, 1));
+    return out;
+  }
+  if (element != Element::list_level_style_number) return std::nullopt;
+  const std::string_view format = attributes.get("style:num-format").value_or("");
+  if (format.empty()) return std::nullopt;
+  if (format == "a") out.format = doc::NumFormat::LowerLetter;
+  else if (format == "A") out.format = doc::NumFormat::UpperLetter;
+  else if (format == "i") out.format = doc::NumFormat::LowerRoman;
+  else if (format == "I") out.format = doc::NumFormat::UpperRoman;
+  else out.format = doc::NumFormat::Decimal;
+  // The numbers of the levels shown, outermost first, joined by full stops.
+  std::uint32_t shown = 1;
+  if (auto display = attributes.get("text:display-levels"))
+    shown = std::clamp<std::uint32_t>(parse_unsigned<std::uint32_t>(*display).value_or(1), 1, level);
+  out.text = std::string(attributes.get("style:num-prefix").value_or(""));
+  for (std::uint32_t k = level - shown + 1; k <= level; ++k) {
+    if (k > level - shown + 1) out.text += '.';
+    out.text += '%';
+    out.text += static_cast<char>('0' + std::min<std::uint32_t>(k, 9));
+  }
+  out.text += attributes.get("style:num-suffix").value_or("");
+  if (auto start = attributes.get("text:start-value"))
+    out.start = std::max<std::uint32_t>(parse_unsigned<std::uint32_t>(*start).value_or(1), 1);
+  return out;
 }
 
 struct KeyKind {
@@ -161,13 +228,11 @@ const OdtListStyle* OdtStyles::list_style(std::string_view name) const {
 }
 
 std::optional<model::ModelPage> OdtStyles::master_layout(std::string_view master) const {
-  for (const auto& [name, layout] : master_pages) {
-    if (name != master) continue;
-    const auto found = page_layouts.find(layout);
-    if (found == page_layouts.end()) return std::nullopt;
-    return found->second;
-  }
-  return std::nullopt;
+  const auto at = master_index.find(master);
+  if (at == master_index.end()) return std::nullopt;
+  const auto found = page_layouts.find(master_pages[at->second].second);
+  if (found == page_layouts.end()) return std::nullopt;
+  return found->second;
 }
 
 std::optional<model::ModelPage> OdtStyles::initial_layout() const {
@@ -233,7 +298,17 @@ void StylePass::start(const OdtEvent& event) {
       }
       return;
     case Element::paragraph_properties:
-      if (style_) read_paragraph_properties(*style_, attributes);
+      // Inside the default paragraph style they give every paragraph's spacing.
+      if (in_default_paragraph_) {
+        read_spacing(styles_.default_paragraph, attributes);
+      } else if (style_) {
+        read_paragraph_properties(*style_, attributes);
+      }
+      return;
+    case Element::table_column_properties:
+      if (style_)
+        if (auto width = attributes.get("style:column-width"))
+          if (auto points = parse_length(*width); points && *points > 0) style_->column_width = points;
       return;
     case Element::table_cell_properties:
       if (style_)
@@ -269,6 +344,7 @@ void StylePass::start(const OdtEvent& event) {
       const auto format = attributes.get("style:num-format");
       list_style_->numbered[level - 1] =
           event.element == Element::list_level_style_number && format && !format->empty();
+      list_style_->labels[level - 1] = list_level_labels(event.element, level, attributes);
       return;
     }
     default: return;
@@ -285,8 +361,10 @@ void StylePass::read_page_element(Element element, const Attributes& attributes)
     case Element::master_page: {
       const auto name = attributes.get("style:name");
       const auto layout = attributes.get("style:page-layout-name");
-      if (name && layout && styles_.master_pages.size() < kMaxStyles)
+      if (name && layout && styles_.master_pages.size() < kMaxStyles) {
+        styles_.master_index.try_emplace(std::string(*name), styles_.master_pages.size());
         styles_.master_pages.emplace_back(std::string(*name), std::string(*layout));
+      }
       return;
     }
     case Element::default_style:
@@ -413,6 +491,15 @@ ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     if (it->second->automatic) it->second->apply_text(out.base);
+  const auto nearest = [&](auto field) {
+    for (const auto& entry : chain)
+      if (const auto& value = entry.second->*field) return value;
+    return styles.default_paragraph.*field;
+  };
+  out.spacing.before = nearest(&OdtStyle::space_before).value_or(0);
+  out.spacing.after = nearest(&OdtStyle::space_after).value_or(0);
+  out.spacing.line = nearest(&OdtStyle::line_spacing).value_or(doc::LineSpacing::multiple(1));
+  out.spacing.contextual = nearest(&OdtStyle::contextual_spacing).value_or(false);
   return out;
 }
 

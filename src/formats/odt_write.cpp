@@ -1,7 +1,9 @@
 // Writing a package: content.xml around the body with its automatic styles, styles.xml,
 // meta.xml, the manifest and the archive.
+#include <algorithm>
 #include <charconv>
 
+#include "base/utf8.h"
 #include "base/white_space.h"
 #include "container/zip.h"
 #include "formats/odt.h"
@@ -30,6 +32,44 @@ constexpr std::string_view kNumberFormats[3] = {"1", "a", "i"};
 // The first page layout's master page is the default one every page starts with.
 std::string master_name(std::size_t n) { return n == 0 ? "Standard" : "MP" + std::to_string(n + 1); }
 
+// A number level's labels as ODF states them: the text before the numbers and after them, how
+// many levels' numbers show (joined by full stops), the number format and the first number. A
+// template with other text between the numbers keeps its numbers.
+std::string number_attributes(const model::ModelListLevel& labels, std::size_t level) {
+  const std::string& text = labels.text;
+  std::size_t first = text.find('%');
+  std::size_t last = std::string::npos;
+  std::size_t shown = 0;
+  for (std::size_t i = first; i != std::string::npos && i + 1 < text.size(); i = text.find('%', i + 2)) {
+    if (text[i + 1] < '1' || text[i + 1] > '9') continue;
+    last = i + 2;
+    ++shown;
+  }
+  std::string prefix;
+  std::string suffix;
+  if (first == std::string::npos || last == std::string::npos) {
+    suffix = text;  // no number shows: all of it is the label's text
+  } else {
+    prefix = text.substr(0, first);
+    suffix = text.substr(last);
+  }
+  std::string_view format = "1";
+  switch (labels.format) {
+    case doc::NumFormat::LowerLetter: format = "a"; break;
+    case doc::NumFormat::UpperLetter: format = "A"; break;
+    case doc::NumFormat::LowerRoman: format = "i"; break;
+    case doc::NumFormat::UpperRoman: format = "I"; break;
+    default: break;
+  }
+  std::string out;
+  if (!prefix.empty()) out += R"( style:num-prefix=")" + escape_xml(prefix) + R"(")";
+  out += R"( style:num-suffix=")" + escape_xml(suffix) + R"(" style:num-format=")" + std::string(format) + R"(")";
+  shown = std::clamp<std::size_t>(shown, 1, level);
+  if (shown > 1) out += R"( text:display-levels=")" + std::to_string(shown) + R"(")";
+  if (labels.start != 1) out += R"( text:start-value=")" + std::to_string(labels.start) + R"(")";
+  return out;
+}
+
 std::string automatic_styles(const OdtWriter& writer) {
   std::string out = "<office:automatic-styles>";
   for (const auto& style : writer.text_styles) {
@@ -52,13 +92,21 @@ std::string automatic_styles(const OdtWriter& writer) {
           indent + R"(" fo:text-indent="-18pt" fo:margin-left=")" + indent +
           R"("/></style:list-level-properties>)";
       const std::string level = std::to_string(g);
-      if (writer.list_styles[n][g - 1] == model::ModelListKind::bullet) {
-        out += R"(<text:list-level-style-bullet text:level=")" + level + R"(" text:bullet-char=")" +
-               std::string(kBullets[(g - 1) % 3]) + R"(">)" + level_properties + "</text:list-level-style-bullet>";
+      const OdtWriter::ListStyle& style = writer.list_styles[n];
+      const std::optional<model::ModelListLevel>& labels = style.labels[g - 1];
+      if (style.kinds[g - 1] == model::ModelListKind::bullet) {
+        const std::string bullet = labels && labels->format == doc::NumFormat::Bullet && !labels->text.empty()
+                                       ? escape_xml(base::utf8::take_chars(labels->text, 1))
+                                       : std::string(kBullets[(g - 1) % 3]);
+        out += R"(<text:list-level-style-bullet text:level=")" + level + R"(" text:bullet-char=")" + bullet + R"(">)" +
+               level_properties + "</text:list-level-style-bullet>";
       } else {
-        out += R"(<text:list-level-style-number text:level=")" + level +
-               R"(" style:num-suffix="." style:num-format=")" + std::string(kNumberFormats[(g - 1) % 3]) + R"(">)" +
-               level_properties + "</text:list-level-style-number>";
+        const std::string number = labels && labels->format < doc::NumFormat::Bullet
+                                       ? number_attributes(*labels, g)
+                                       : R"( style:num-suffix="." style:num-format=")" +
+                                             std::string(kNumberFormats[(g - 1) % 3]) + R"(")";
+        out += R"(<text:list-level-style-number text:level=")" + level + R"(")" + number + ">" + level_properties +
+               "</text:list-level-style-number>";
       }
     }
     out += "</text:list-style>";
@@ -138,6 +186,18 @@ std::string format_pt(float points) {
   return out + "pt";
 }
 
+model::ModelSpacing named_style_spacing(const OdtWriter& writer, std::string_view style) {
+  model::ModelSpacing spacing = writer.default_spacing;
+  if (style.starts_with("Heading")) {
+    spacing.before = 12;
+    spacing.after = 4;
+  } else if (style == "Preformatted_20_Text") {
+    spacing.before = 0;
+    spacing.after = 0;
+  }
+  return spacing;
+}
+
 std::string master_page_name(OdtWriter& writer, const model::ModelPage& page) {
   std::size_t n = 0;
   while (n < writer.pages.size() && writer.pages[n] != page) ++n;
@@ -149,7 +209,8 @@ std::string styles_xml(const doc::Document& document, const OdtWriter& writer) {
   const std::string font = document.styles.defaultChr.font.value_or("Aptos");
   std::string out;
   out.append(kDeclaration).append("\n<office:document-styles ").append(kNamespaces).append("><office:styles>");
-  out += R"(<style:default-style style:family="paragraph"><style:paragraph-properties fo:margin-bottom="8pt"/>)"
+  out += R"(<style:default-style style:family="paragraph"><style:paragraph-properties)" +
+         spacing_properties(writer.default_spacing) + R"(/>)"
          R"(<style:text-properties fo:font-family="')" + escape_xml(font) + R"('" fo:font-size="12pt"/></style:default-style>)";
   out += R"(<style:style style:name="Standard" style:family="paragraph" style:class="text"/>)";
   out += R"(<style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text">)"
@@ -234,9 +295,15 @@ std::string manifest_xml(const OdtWriter& writer) {
 
 base::Result<std::vector<std::uint8_t>> write_odt(const doc::Document& document) {
   const ModelDoc model =
-      model::from_document(document, {.paragraph_style_formatting = true, .page_layouts = true});
+      model::from_document(document, {.paragraph_style_formatting = true,
+                                      .number_lists = true,
+                                      .list_formats = true,
+                                      .page_layouts = true,
+                                      .paragraph_spacing = true});
   OdtWriter writer;
   writer.pages.push_back(model.page.value_or(model::ModelPage{}));
+  const doc::EffectiveParaFormat normal = document.styles.resolve_para(doc::ParaProps{});
+  writer.default_spacing = {normal.spaceBefore, normal.spaceAfter, normal.lineSpacing, false};
   std::string body;
   write_blocks(writer, model.blocks, 0, body);
 

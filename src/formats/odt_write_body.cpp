@@ -129,6 +129,28 @@ const std::string& cell_style(OdtWriter& writer, const std::optional<doc::Rgb>& 
   return name;
 }
 
+}  // namespace
+
+// The space above and below and the line height, as a paragraph style's properties.
+std::string spacing_properties(const ModelSpacing& spacing) {
+  std::string out = R"( fo:margin-top=")" + format_pt(spacing.before) + R"(" fo:margin-bottom=")" +
+                    format_pt(spacing.after) + R"(")";
+  switch (spacing.line.rule) {
+    case doc::LineSpacingRule::Multiple: {
+      std::string percent = format_pt(spacing.line.value * 100);
+      percent.resize(percent.size() - 2);  // the number without its unit
+      out += R"( fo:line-height=")" + percent + R"(%")";
+      break;
+    }
+    case doc::LineSpacingRule::AtLeast: out += R"( style:line-height-at-least=")" + format_pt(spacing.line.value) + R"(")"; break;
+    case doc::LineSpacingRule::Exactly: out += R"( fo:line-height=")" + format_pt(spacing.line.value) + R"(")"; break;
+  }
+  if (spacing.contextual) out += R"( style:contextual-spacing="true")";
+  return out;
+}
+
+namespace {
+
 struct OpenList {
   bool item_open = false;
 };
@@ -136,22 +158,24 @@ struct OpenList {
 // Writes the list run that starts at `first`; returns the index after its last paragraph.
 std::size_t write_list_run(OdtWriter& writer, const std::vector<ModelBlock>& blocks, std::size_t first,
                            std::string& out) {
-  std::array<ModelListKind, 9> kinds;
-  kinds.fill(*blocks[first].para()->list_kind);
+  OdtWriter::ListStyle style;
+  style.kinds.fill(*blocks[first].para()->list_kind);
   std::array<bool, 9> seen{};
   std::size_t end = first;
   for (; end < blocks.size(); ++end) {
     const ModelParagraph* p = blocks[end].para();
     if (!p || !p->list_kind) break;
     const std::size_t slot = std::min<std::size_t>(p->list_level, 8);
-    if (p->list_level == 0 && seen[0] && kinds[0] != *p->list_kind) break;
+    if (p->list_level == 0 && seen[0] && style.kinds[0] != *p->list_kind) break;
     if (!seen[slot]) {
       seen[slot] = true;
-      kinds[slot] = *p->list_kind;
+      style.kinds[slot] = *p->list_kind;
+      style.labels[slot] = p->list_format;
     }
   }
-  writer.list_styles.push_back(kinds);
+  writer.list_styles.push_back(std::move(style));
   const std::string name = "L" + std::to_string(writer.list_styles.size());
+  std::array<bool, 9> numbered{};  // a level whose first item has been written
 
   std::vector<OpenList> stack;
   for (std::size_t i = first; i < end; ++i) {
@@ -175,7 +199,16 @@ std::size_t write_list_run(OdtWriter& writer, const std::vector<ModelBlock>& blo
       stack.push_back({});
     }
     if (stack.back().item_open) out += "</text:list-item>";
-    out += "<text:list-item>";
+    // The first item of a level states its number when the document counts on from an
+    // earlier list.
+    const std::size_t slot = depth - 1;
+    const std::uint32_t start = p.list_format ? p.list_format->start : 1;
+    if (!numbered[slot] && p.list_kind == ModelListKind::ordered && p.list_number > 0 && p.list_number != start) {
+      out += R"(<text:list-item text:start-value=")" + std::to_string(p.list_number) + R"(">)";
+    } else {
+      out += "<text:list-item>";
+    }
+    numbered[slot] = true;
     stack.back().item_open = true;
     write_paragraph(writer, p, out);
   }
@@ -221,6 +254,8 @@ void write_paragraph(OdtWriter& writer, const ModelParagraph& paragraph, std::st
     }
   }
   if (paragraph.page_break_before) properties += R"( fo:break-before="page")";
+  if (const auto& spacing = paragraph.spacing; spacing && *spacing != named_style_spacing(writer, parent))
+    properties += spacing_properties(*spacing);
   if (paragraph.kind == ModelParaKind::rule) properties += R"( fo:border-bottom="0.75pt solid #a0a0a0" fo:padding-bottom="1pt")";
   const std::string master = paragraph.new_page ? master_page_name(writer, *paragraph.new_page) : std::string();
   std::string name = parent;
@@ -271,13 +306,12 @@ void write_table(OdtWriter& writer, const ModelTable& table, std::size_t depth, 
   for (std::size_t m = 1; m <= grid; ++m)
     out += R"(<table:table-column table:style-name=")" + name + ".C" + std::to_string(m) + R"("/>)";
 
+  // Only the rows that repeat on every page are header rows here: a first row the table's look
+  // sets apart is not one.
   std::size_t header_rows = 0;
-  for (const auto& row : table.rows) {
-    bool all = !row.empty();
-    for (const ModelCell& cell : row) all = all && cell.header;
-    if (!all) break;
+  while (header_rows < std::min<std::size_t>(table.repeated_rows, table.rows.size()) &&
+         !table.rows[header_rows].empty())
     ++header_rows;
-  }
   std::string style_name;
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     if (header_rows > 0 && r == 0) out += "<table:table-header-rows>";

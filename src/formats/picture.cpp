@@ -5,6 +5,7 @@
 #include "base/ascii.h"
 #include "base/base64.h"
 #include "formats/model.h"
+#include "metafile/metafile.h"
 #include "picture/header.h"
 
 namespace formats::model {
@@ -18,19 +19,11 @@ constexpr float kMaxSide = 1584;
 
 bool usable(std::optional<float> v) { return v && std::isfinite(*v) && *v > 0; }
 
-}  // namespace
-
-std::optional<ModelImage> load_shared_picture(doc::SharedBytes bytes, std::optional<float> width,
-                                              std::optional<float> height, std::string_view alt) {
-  if (!bytes) return std::nullopt;
-  const auto format = picture::sniff_format(*bytes);
-  if (!format) return std::nullopt;
-  float nw = kFallbackSide;
-  float nh = kFallbackSide;
-  if (const auto px = picture::pixel_size(*format, *bytes)) {
-    nw = std::max(1.0f, static_cast<float>(px->width) * kPointsPerPixel);
-    nh = std::max(1.0f, static_cast<float>(px->height) * kPointsPerPixel);
-  }
+// A picture with its natural size (nw × nh points) shown at the requested size: both sides
+// when both are given, the other from the picture's proportions, else its natural size; at
+// most the text width wide, each side within the limits.
+ModelImage sized(doc::SharedBytes bytes, std::string format, float nw, float nh, std::optional<float> width,
+                 std::optional<float> height, std::string_view alt) {
   float w = nw;
   float h = nh;
   if (usable(width) && usable(height)) {
@@ -48,12 +41,46 @@ std::optional<ModelImage> load_shared_picture(doc::SharedBytes bytes, std::optio
     w = kMaxWidth;
   }
   ModelImage image;
-  image.format = std::string(picture::format_name(*format));
+  image.format = std::move(format);
   image.alt = std::string(alt);
   image.data = std::move(bytes);
   image.width = std::clamp(w, kMinSide, kMaxSide);
   image.height = std::clamp(h, kMinSide, kMaxSide);
   return image;
+}
+
+}  // namespace
+
+std::optional<ModelImage> load_shared_picture(doc::SharedBytes bytes, std::optional<float> width,
+                                              std::optional<float> height, std::string_view alt) {
+  if (!bytes) return std::nullopt;
+  const auto format = picture::sniff_format(*bytes);
+  if (!format) return std::nullopt;
+  float nw = kFallbackSide;
+  float nh = kFallbackSide;
+  if (const auto px = picture::pixel_size(*format, *bytes)) {
+    nw = std::max(1.0f, static_cast<float>(px->width) * kPointsPerPixel);
+    nh = std::max(1.0f, static_cast<float>(px->height) * kPointsPerPixel);
+  }
+  return sized(std::move(bytes), std::string(picture::format_name(*format)), nw, nh, width, height, alt);
+}
+
+std::optional<ModelImage> load_metafile_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
+                                                std::optional<float> height, std::string_view alt) {
+  const metafile::MetafileKind kind = metafile::detect_metafile(bytes);
+  if (kind == metafile::MetafileKind::None) return std::nullopt;
+  float nw = kFallbackSide;
+  float nh = kFallbackSide;
+  // The natural size is only needed when no size is requested: the drawing is read then.
+  if (!usable(width) || !usable(height)) {
+    if (const auto parsed = metafile::parse_metafile(bytes);
+        parsed && std::isfinite(parsed->width) && std::isfinite(parsed->height) && parsed->width > 0 && parsed->height > 0) {
+      nw = std::max(1.0f, parsed->width);
+      nh = std::max(1.0f, parsed->height);
+    }
+  }
+  return sized(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)),
+               kind == metafile::MetafileKind::Emf ? "emf" : "wmf", nw, nh, width, height, alt);
 }
 
 std::optional<ModelImage> load_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
@@ -65,6 +92,11 @@ std::optional<ModelImage> load_picture(std::vector<std::uint8_t> bytes, std::opt
 std::string stored_picture_format(std::string_view media_name, std::span<const std::uint8_t> bytes) {
   if (const auto format = picture::sniff_format(bytes)) {
     return std::string(picture::format_name(*format));
+  }
+  switch (metafile::detect_metafile(bytes)) {
+    case metafile::MetafileKind::Emf: return "emf";
+    case metafile::MetafileKind::Wmf: return "wmf";
+    case metafile::MetafileKind::None: break;
   }
   const std::size_t dot = media_name.rfind('.');
   if (dot != std::string_view::npos && media_name.size() - dot - 1 <= 5) {
@@ -99,6 +131,8 @@ std::string_view picture_media_type(std::string_view format) {
   if (format == "gif") return "image/gif";
   if (format == "webp") return "image/webp";
   if (format == "bmp") return "image/bmp";
+  if (format == "wmf") return "image/x-wmf";
+  if (format == "emf") return "image/x-emf";
   return "application/octet-stream";
 }
 

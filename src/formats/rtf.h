@@ -47,7 +47,14 @@ std::int64_t twips(double points);
 struct RtfWriter {
   std::vector<std::string> fonts;
   std::vector<doc::Rgb> colours;
-  std::vector<std::array<model::ModelListKind, 9>> lists;
+  // Per list, each level's kind, the labels the model states and the number its first item
+  // has where the document counts on from an earlier list (0: its own start).
+  struct List {
+    std::array<model::ModelListKind, 9> kinds{};
+    std::array<std::optional<model::ModelListLevel>, 9> labels{};
+    std::array<std::uint32_t, 9> starts{};
+  };
+  std::vector<List> lists;
 
   // The number of the font, matched by length and ASCII case, appended when new.
   std::size_t font_index(std::string_view name);

@@ -1,6 +1,7 @@
 // The RTF reader: one pass over the bytes (the lexer below) driving `RtfReader`, whose group
 // state decides what each word and piece of text means. Hostile input is bounded everywhere:
-// group depth, table sizes, field instructions, bookmark names and picture data.
+// group depth, cell definitions, field instructions, bookmark names and picture data (the
+// rows and cells of a table count against the read's budget).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "base/ascii.h"
 #include "base/utf8.h"
+#include "doc/table_fit.h"
 #include "formats/codepage.h"
 #include "formats/rtf.h"
 
@@ -39,8 +41,7 @@ constexpr std::size_t kMaxFields = 100'000;
 constexpr std::size_t kMaxInstruction = 4096;
 constexpr std::size_t kMaxBookmarkName = 255;
 constexpr std::size_t kMaxPictureBytes = 64u << 20;
-constexpr std::size_t kMaxCells = 63;
-constexpr std::size_t kMaxRows = 32767;
+constexpr std::size_t kMaxCellDefinitions = 63;  // cells of a row that take a definition
 
 // Two bytes as an unsigned hexadecimal number the way a plain unsigned parse reads them: a
 // leading "+" is allowed before a single digit.
@@ -63,6 +64,7 @@ enum class Dest : std::uint8_t {
   StyleDefinitions,
   InfoField,
   ListTable,
+  LevelText,  // a list level's {\leveltext ...}
   ListOverrideTable,
   FieldInstruction,
   Picture,
@@ -94,6 +96,9 @@ enum class W : std::uint8_t {
   par, pard, s, ql, qc, qr, qj, pagebb, outlinelevel, brdrb, ls, ilvl, intbl,
   trowd, trhdr, clcbpat, clvmgf, clvmrg, clmgf, clmrg, cellx, cell, nestcell, row,
   u, uc, field, fldrslt,
+  // the page: the document's, then each section's
+  paperw, paperh, margl, margr, margt, margb, landscape, sectd, pgwsxn, pghsxn, marglsxn, margrsxn, margtsxn,
+  margbsxn, lndscpsxn,
 };
 
 const std::unordered_map<std::string_view, W>& body_words() {
@@ -116,6 +121,10 @@ const std::unordered_map<std::string_view, W>& body_words() {
       {"clvmrg", W::clvmrg}, {"clmgf", W::clmgf}, {"clmrg", W::clmrg}, {"cellx", W::cellx},
       {"cell", W::cell}, {"nestcell", W::nestcell}, {"row", W::row},
       {"u", W::u}, {"uc", W::uc}, {"field", W::field}, {"fldrslt", W::fldrslt},
+      {"paperw", W::paperw}, {"paperh", W::paperh}, {"margl", W::margl}, {"margr", W::margr}, {"margt", W::margt},
+      {"margb", W::margb}, {"landscape", W::landscape}, {"sectd", W::sectd}, {"pgwsxn", W::pgwsxn},
+      {"pghsxn", W::pghsxn}, {"marglsxn", W::marglsxn}, {"margrsxn", W::margrsxn}, {"margtsxn", W::margtsxn},
+      {"margbsxn", W::margbsxn}, {"lndscpsxn", W::lndscpsxn},
   };
   return table;
 }
@@ -127,6 +136,8 @@ constexpr std::array<std::pair<W, char32_t>, 16> kCharWords{{
     {W::ch_emspace, U'\u2003'}, {W::ch_enspace, U'\u2002'}, {W::ch_qmspace, U'\u2005'},
     {W::ch_zwj, U'\u200D'}, {W::ch_zwnj, U'\u200C'}, {W::ch_column, U'\x0E'},
 }};
+
+constexpr std::size_t kMaxLevelText = 64;  // bytes of one \leveltext kept
 
 struct GroupState {
   std::optional<std::size_t> field;
@@ -153,6 +164,57 @@ struct StyleDef {
   bool bold = false;
   bool italic = false;
   std::optional<float> size;
+};
+
+// A list level of the list table: its number format (\levelnfc), first number and
+// \leveltext (its length, then the text with the levels' numbers as the bytes 0 to 8).
+struct ListLevelDef {
+  std::int32_t nfc = 0;
+  std::uint32_t start = 1;
+  std::string text;
+
+  bool numbered() const { return nfc != 23 && nfc != 255; }
+
+  // The labels as the model carries them.
+  std::optional<model::ModelListLevel> labels() const {
+    model::ModelListLevel out;
+    switch (nfc) {
+      case 0: out.format = doc::NumFormat::Decimal; break;
+      case 1: out.format = doc::NumFormat::UpperRoman; break;
+      case 2: out.format = doc::NumFormat::LowerRoman; break;
+      case 3: out.format = doc::NumFormat::UpperLetter; break;
+      case 4: out.format = doc::NumFormat::LowerLetter; break;
+      case 5: out.format = doc::NumFormat::Ordinal; break;
+      case 6: out.format = doc::NumFormat::CardinalText; break;
+      case 7: out.format = doc::NumFormat::OrdinalText; break;
+      case 22: out.format = doc::NumFormat::DecimalZero; break;
+      case 23: out.format = doc::NumFormat::Bullet; break;
+      case 255: out.format = doc::NumFormat::None; break;
+      default: out.format = doc::NumFormat::Decimal; break;
+    }
+    out.start = start;
+    if (text.empty()) return numbered() ? std::optional(out) : std::nullopt;
+    // The first character counts the ones after it that belong to the label.
+    std::size_t count = static_cast<unsigned char>(text[0]);
+    out.text.clear();
+    for (std::size_t i = 1; i < text.size() && count > 0; --count) {
+      const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
+      i += d.length;
+      if (d.scalar < 9) {
+        out.text += '%';
+        out.text += static_cast<char>('1' + d.scalar);
+      } else if (d.scalar >= 0x20) {
+        base::utf8::append(out.text, d.scalar);
+      }
+    }
+    // A bullet of a symbol font (whose font the level names apart) is left to the usual bullet.
+    if (out.format == doc::NumFormat::Bullet) {
+      if (out.text.empty()) return std::nullopt;
+      const char32_t bullet = base::utf8::decode_lossy(out.text, 0).scalar;
+      if (bullet >= 0xF000 && bullet <= 0xF0FF) return std::nullopt;
+    }
+    return out;
+  }
 };
 
 struct CellDef {
@@ -307,6 +369,9 @@ class RtfReader {
         }
         break;
       case Dest::InfoField: info_text_.append(text); break;
+      case Dest::LevelText:
+        if (!levels_.empty() && levels_.back().text.size() < kMaxLevelText) levels_.back().text.append(text);
+        break;
       case Dest::FieldInstruction:
         if (state_.field && fields_[*state_.field].size() < kMaxInstruction) fields_[*state_.field].append(text);
         break;
@@ -354,6 +419,7 @@ class RtfReader {
     finish_table();
     model::ModelDoc out;
     out.created = created_text();
+    out.page = first_page_ ? *first_page_ : current_page();
     if (blocks_.empty()) blocks_.emplace_back(ModelParagraph{});
     out.blocks = std::move(blocks_);
     out.title = std::move(title_);
@@ -409,6 +475,10 @@ class RtfReader {
     else if (n == "colortbl") state_.dest = Dest::ColorTable;
     else if (n == "stylesheet") state_.dest = Dest::StyleDefinitions;
     else if (n == "listtable") state_.dest = Dest::ListTable;
+    else if (n == "leveltext" && state_.dest == Dest::ListTable) {
+      state_.dest = Dest::LevelText;
+      if (!levels_.empty()) levels_.back().text.clear();
+    }
     else if (n == "listoverridetable") state_.dest = Dest::ListOverrideTable;
     else if (n == "info") state_.dest = Dest::Skip;
     else if (n == "fldinst") {
@@ -559,10 +629,11 @@ class RtfReader {
       levels_.clear();
       list_id_ = 0;
     } else if (w.name == "listlevel") {
-      if (levels_.size() < 9) levels_.push_back(true);
+      if (levels_.size() < 9) levels_.emplace_back();
     } else if (w.name == "levelnfc" || w.name == "levelnfcn") {
-      const std::int32_t p = param_or_zero(w);
-      if (!levels_.empty()) levels_.back() = p != 23 && p != 255;
+      if (!levels_.empty()) levels_.back().nfc = param_or_zero(w);
+    } else if (w.name == "levelstartat") {
+      if (!levels_.empty()) levels_.back().start = static_cast<std::uint32_t>(clamp_param(w, 1, 32767));
     } else if (w.name == "listid") {
       list_id_ = param_or_zero(w);
       if (lists_.size() < kMaxTableEntries || lists_.contains(list_id_)) lists_[list_id_] = levels_;
@@ -618,6 +689,28 @@ class RtfReader {
       case W::cf: st.color = colour(param_or_zero(w)); break;
       case W::cb: st.highlight = colour(param_or_zero(w)); break;
       case W::par: finish_paragraph(false); break;
+      case W::paperw: page_side(w, document_page_.width, &section_page_.width); break;
+      case W::paperh: page_side(w, document_page_.height, &section_page_.height); break;
+      case W::margl: page_margin(w, document_page_.margin_left, &section_page_.margin_left); break;
+      case W::margr: page_margin(w, document_page_.margin_right, &section_page_.margin_right); break;
+      case W::margt: page_margin(w, document_page_.margin_top, &section_page_.margin_top); break;
+      case W::margb: page_margin(w, document_page_.margin_bottom, &section_page_.margin_bottom); break;
+      case W::landscape:
+        document_landscape_ = true;
+        if (!section_started_) section_landscape_ = true;
+        break;
+      case W::sectd:
+        section_page_ = document_page_;
+        section_landscape_ = document_landscape_;
+        section_started_ = true;
+        break;
+      case W::pgwsxn: page_side(w, section_page_.width, nullptr); break;
+      case W::pghsxn: page_side(w, section_page_.height, nullptr); break;
+      case W::marglsxn: page_margin(w, section_page_.margin_left, nullptr); break;
+      case W::margrsxn: page_margin(w, section_page_.margin_right, nullptr); break;
+      case W::margtsxn: page_margin(w, section_page_.margin_top, nullptr); break;
+      case W::margbsxn: page_margin(w, section_page_.margin_bottom, nullptr); break;
+      case W::lndscpsxn: section_landscape_ = true; break;
       case W::pard:
         state_.list_override.reset();
         state_.style_number = 0;
@@ -650,14 +743,17 @@ class RtfReader {
       case W::clmgf: pending_def_.horizontal = Merge::first; break;
       case W::clmrg: pending_def_.horizontal = Merge::next; break;
       case W::cellx:
-        if (cell_defs_.size() < kMaxCells) {
+        if (cell_defs_.size() < kMaxCellDefinitions) {
           pending_def_.right = param_or_zero(w);
           cell_defs_.push_back(pending_def_);
         }
         pending_def_ = CellDef{};
         break;
       case W::cell: finish_cell(); break;
-      case W::nestcell: finish_paragraph(true); break;
+      case W::nestcell:
+        base::note_read_change(doc::flattened_tables_note(1));
+        finish_paragraph(true);
+        break;
       case W::row: finish_row(); break;
       case W::uc: state_.fallback = static_cast<std::uint32_t>(clamp_param(w, 0, 8)); break;
       case W::u: unicode(param_or_zero(w)); break;
@@ -694,6 +790,28 @@ class RtfReader {
       }
     }
     skip_ = state_.fallback;
+  }
+
+  // ---- The page ----
+
+  // A page side in twips, 0.5 to 200 inches (as the other readers take them); a document word
+  // sets the section's too until a section states its own.
+  void page_side(const Word& w, float& field, float* section_field) {
+    if (!w.has_param || w.param < 720 || w.param > 288000) return;
+    field = static_cast<float>(w.param) / 20.0f;
+    if (section_field && !section_started_) *section_field = field;
+  }
+  void page_margin(const Word& w, float& field, float* section_field) {
+    if (!w.has_param) return;
+    field = std::min(static_cast<float>(std::abs(w.param)) / 20.0f, 14400.0f);
+    if (section_field && !section_started_) *section_field = field;
+  }
+
+  // The page of the section being read: a landscape page's longer side across.
+  model::ModelPage current_page() const {
+    model::ModelPage page = section_page_;
+    if (section_landscape_ && page.width < page.height) std::swap(page.width, page.height);
+    return page;
   }
 
   // ---- Paragraphs ----
@@ -747,9 +865,8 @@ class RtfReader {
     ModelParagraph p;
     p.inlines = std::exchange(para_, {});
     classify(p);
-    // What the paragraph's style gives its runs is the kind's own look and goes; what a run
-    // states beyond it (a smaller size, bold in a heading that is not bold) stays, as in a
-    // body paragraph.
+    // What the paragraph's style gives its runs that is the kind's own look goes; what a run
+    // states beyond it (a smaller size) stays, as in a body paragraph.
     const auto found = styles_.find(state_.style_number);
     const StyleDef look = found != styles_.end() ? found->second : StyleDef{};
     for (model::ModelInline& item : p.inlines) {
@@ -758,8 +875,9 @@ class RtfReader {
       SpanStyle& st = text->style;
       switch (p.kind) {
         case ModelParaKind::heading:
+          // The size is the heading kind's own look; bold is not (the document's headings need
+          // not be bold), so a bold heading stays bold.
           if (st.size == look.size) st.size.reset();
-          if (look.bold) st.bold = false;
           break;
         case ModelParaKind::title:
           if (st.size == look.size) st.size.reset();
@@ -784,8 +902,10 @@ class RtfReader {
       const auto over = overrides_.find(*state_.list_override);
       if (over != overrides_.end()) {
         const auto list = lists_.find(over->second);
-        if (list != lists_.end() && p.list_level < list->second.size() && list->second[p.list_level]) {
-          p.list_kind = ModelListKind::ordered;
+        if (list != lists_.end() && p.list_level < list->second.size()) {
+          const ListLevelDef& level = list->second[p.list_level];
+          if (level.numbered()) p.list_kind = ModelListKind::ordered;
+          p.list_format = level.labels();
         }
       }
     }
@@ -795,6 +915,15 @@ class RtfReader {
       cell_blocks_.emplace_back(std::move(p));
     } else {
       finish_table();
+      // The first paragraph's section gives the first page; a later section with another page
+      // starts a new one.
+      const model::ModelPage page = current_page();
+      if (!first_page_) {
+        first_page_ = page;
+      } else if (page != last_page_) {
+        p.new_page = page;
+      }
+      last_page_ = page;
       blocks_.emplace_back(std::move(p));
     }
   }
@@ -803,12 +932,10 @@ class RtfReader {
 
   void finish_cell() {
     finish_paragraph(true);
-    std::vector<ModelBlock> blocks = std::exchange(cell_blocks_, {});
-    if (row_.size() < kMaxCells) {
-      ModelCell cell;
-      cell.blocks = std::move(blocks);
-      row_.push_back(std::move(cell));
-    }
+    // However many: cells past the model's last column join the row's last cell.
+    ModelCell cell;
+    cell.blocks = std::exchange(cell_blocks_, {});
+    row_.push_back(std::move(cell));
   }
 
   void finish_row() {
@@ -830,7 +957,8 @@ class RtfReader {
       }
       kept.push_back(std::move(cell));
     }
-    if (!kept.empty() && rows_.size() < kMaxRows) rows_.push_back(std::move(kept));
+    // However many: rows past the model's limit continue in a following table.
+    if (!kept.empty()) rows_.push_back(std::move(kept));
   }
 
   void finish_table() {
@@ -845,6 +973,7 @@ class RtfReader {
     if (!rows_.empty()) {
       model::ModelTable table;
       table.rows = std::exchange(rows_, {});
+      table.repeated_rows = model::leading_header_rows(table.rows);
       blocks_.emplace_back(std::move(table));
     }
   }
@@ -869,6 +998,8 @@ class RtfReader {
   void picture_word(const Word& w) {
     if (w.name == "pngblip") picture_format_ = "png";
     else if (w.name == "jpegblip") picture_format_ = "jpeg";
+    else if (w.name == "wmetafile") picture_format_ = "wmf";
+    else if (w.name == "emfblip") picture_format_ = "emf";
     else if (w.name == "picwgoal") goal_w_ = static_cast<float>(clamp_param(w, 1, 31680)) / 20.0f;
     else if (w.name == "pichgoal") goal_h_ = static_cast<float>(clamp_param(w, 1, 31680)) / 20.0f;
     else if (w.name == "picscalex") scale_x_ = clamp_param(w, 1, 1000);
@@ -897,7 +1028,9 @@ class RtfReader {
     std::optional<float> height;
     if (goal_w_) width = *goal_w_ * (scale_x_ == 0 ? 1.0f : static_cast<float>(scale_x_) / 100.0f);
     if (goal_h_) height = *goal_h_ * (scale_y_ == 0 ? 1.0f : static_cast<float>(scale_y_) / 100.0f);
-    if (auto image = model::load_picture(std::move(data), width, height, "")) {
+    const bool drawing = picture_format_ == "wmf" || picture_format_ == "emf";
+    if (auto image = drawing ? model::load_metafile_picture(std::move(data), width, height, "")
+                             : model::load_picture(std::move(data), width, height, "")) {
       model::push_inline(para_, std::move(*image));
       has_content_ = true;
     }
@@ -949,9 +1082,16 @@ class RtfReader {
   std::map<std::int32_t, StyleDef> styles_;
   std::int32_t style_number_ = 0;
   StyleDef pending_style_;
-  std::vector<bool> levels_;
+  model::ModelPage document_page_;
+  model::ModelPage section_page_;
+  bool document_landscape_ = false;
+  bool section_landscape_ = false;
+  bool section_started_ = false;  // a \sectd was read: the section states its own page
+  std::optional<model::ModelPage> first_page_;
+  model::ModelPage last_page_;
+  std::vector<ListLevelDef> levels_;
   std::int32_t list_id_ = 0;
-  std::map<std::int32_t, std::vector<bool>> lists_;
+  std::map<std::int32_t, std::vector<ListLevelDef>> lists_;
   std::map<std::int32_t, std::int32_t> overrides_;
   std::int32_t override_list_id_ = 0;
 

@@ -1,6 +1,9 @@
 // The RTF writer: the body is written first into its own buffer while fonts, colours and
 // lists are numbered, then the frame (font, colour and list tables, style sheet, information
 // group, page setup) is written around it. The output is 7-bit text.
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -18,8 +21,6 @@ namespace formats::rtf {
 using namespace model;
 
 namespace {
-
-using Levels = std::array<ModelListKind, 9>;
 
 // RTF readers take PNG and JPEG pictures: picture bytes of any other format re-encoded as
 // PNG, or none when they do not decode.
@@ -131,21 +132,35 @@ void write_picture(const model::ModelImage& image, std::string& out) {
   std::string_view blip;
   const std::span<const std::uint8_t> original = image.data ? std::span<const std::uint8_t>(*image.data)
                                                             : std::span<const std::uint8_t>();
+  const bool drawing = image.format == "wmf" || image.format == "emf";
   if (image.format == "png") {
     data = original;
     blip = "\\pngblip";
   } else if (image.format == "jpeg" || image.format == "jpg") {
     data = original;
     blip = "\\jpegblip";
+  } else if (image.format == "emf") {
+    data = original;
+    blip = "\\emfblip";
+  } else if (image.format == "wmf") {
+    // A Windows metafile as RTF holds it: the records without the placeable header.
+    data = original;
+    if (data.size() >= 22 && data[0] == 0xD7 && data[1] == 0xCD && data[2] == 0xC6 && data[3] == 0x9A)
+      data = data.subspan(22);
+    blip = "\\wmetafile8";
   } else {
     converted = as_png(original);
     if (!converted) return;
     data = *converted;
     blip = "\\pngblip";
   }
+  // A bitmap's size in pixels; a metafile's in hundredths of a millimetre.
   std::uint32_t pw = 1;
   std::uint32_t ph = 1;
-  if (const auto format = picture::sniff_format(data)) {
+  if (drawing) {
+    pw = static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::llround(image.width * 2540.0 / 72.0), 1, INT32_MAX));
+    ph = static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::llround(image.height * 2540.0 / 72.0), 1, INT32_MAX));
+  } else if (const auto format = picture::sniff_format(data)) {
     if (const auto size = picture::pixel_size(*format, data)) {
       pw = size->width;
       ph = size->height;
@@ -195,7 +210,7 @@ void write_paragraph(RtfWriter& w, const ModelParagraph& p, bool in_cell, const 
   if (p.page_break_before) out += "\\pagebb";
   switch (p.kind) {
     case ModelParaKind::heading:
-      out += "\\sb240\\sa80\\keepn\\b\\fs";
+      out += "\\sb240\\sa80\\keepn\\fs";
       append_number(out, kHeadingHalfPoints[static_cast<std::size_t>(level - 1)]);
       break;
     case ModelParaKind::title: out += "\\sa80\\fs56"; break;
@@ -246,10 +261,11 @@ void write_paragraph(RtfWriter& w, const ModelParagraph& p, bool in_cell, const 
 
 namespace {
 
-// The nine level kinds of a list starting at blocks[start].
-Levels scan_list(const std::vector<ModelBlock>& blocks, std::size_t start) {
+// The nine levels of a list starting at blocks[start]: each one's kind, labels and first
+// number, from the first paragraph at that level.
+RtfWriter::List scan_list(const std::vector<ModelBlock>& blocks, std::size_t start) {
   const ModelParagraph& first = *blocks[start].para();
-  std::array<std::optional<ModelListKind>, 9> seen{};
+  std::array<const ModelParagraph*, 9> seen{};
   std::optional<ModelListKind> level0;
   for (std::size_t i = start; i < blocks.size(); ++i) {
     const ModelParagraph* p = blocks[i].para();
@@ -259,10 +275,15 @@ Levels scan_list(const std::vector<ModelBlock>& blocks, std::size_t start) {
       if (level0 && *level0 != *p->list_kind) break;
       level0 = *p->list_kind;
     }
-    if (!seen[level]) seen[level] = *p->list_kind;
+    if (!seen[level]) seen[level] = p;
   }
-  Levels out{};
-  for (std::size_t i = 0; i < 9; ++i) out[i] = seen[i].value_or(*first.list_kind);
+  RtfWriter::List out;
+  for (std::size_t i = 0; i < 9; ++i) {
+    out.kinds[i] = seen[i] ? *seen[i]->list_kind : *first.list_kind;
+    if (!seen[i]) continue;
+    out.labels[i] = seen[i]->list_format;
+    if (seen[i]->list_kind == ModelListKind::ordered) out.starts[i] = seen[i]->list_number;
+  }
   return out;
 }
 
@@ -278,11 +299,12 @@ void write_table_rows(RtfWriter& w, const model::ModelTable& table, std::string&
       std::all_of(table.widths.begin(), table.widths.end(), [](float v) { return std::isfinite(v) && v > 0; })) {
     for (std::size_t i = 0; i < columns; ++i) widths[i] = static_cast<double>(table.widths[i]) * 20.0;
   }
-  for (const model::ModelRow& row : table.rows) {
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const model::ModelRow& row = table.rows[r];
     out += "\\trowd\\trgaph108\\trleft0";
-    if (!row.empty() && std::all_of(row.begin(), row.end(), [](const model::ModelCell& c) { return c.header; })) {
-      out += "\\trhdr";
-    }
+    // Only the rows that repeat on every page are header rows; a first row the table's look
+    // sets apart is only written bold.
+    if (!row.empty() && r < table.repeated_rows) out += "\\trhdr";
     std::size_t g = 0;
     double edge = 0;
     for (const model::ModelCell& cell : row) {
@@ -316,6 +338,16 @@ void write_table_rows(RtfWriter& w, const model::ModelTable& table, std::string&
   }
 }
 
+// The control words of a section's page: its size, margins and orientation.
+std::string section_page(const model::ModelPage& page) {
+  std::string out = "\\sectd\\pgwsxn" + std::to_string(twips(page.width)) + "\\pghsxn" +
+                    std::to_string(twips(page.height)) + "\\marglsxn" + std::to_string(twips(page.margin_left)) +
+                    "\\margrsxn" + std::to_string(twips(page.margin_right)) + "\\margtsxn" +
+                    std::to_string(twips(page.margin_top)) + "\\margbsxn" + std::to_string(twips(page.margin_bottom));
+  if (page.width > page.height) out += "\\lndscpsxn";
+  return out;
+}
+
 }  // namespace
 
 void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_cell, std::string_view last,
@@ -333,7 +365,14 @@ void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_c
   ModelListKind kind = ModelListKind::bullet;
   text::ListMarkerState counters;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
-    const std::string_view terminator = i + 1 == blocks.size() ? last : std::string_view("\\par");
+    // A paragraph before one that starts a section with another page ends the section.
+    std::string section_end;
+    if (i + 1 < blocks.size() && depth == 0 && !in_cell) {
+      if (const ModelParagraph* next = blocks[i + 1].para(); next && next->new_page)
+        section_end = "\\sect" + section_page(*next->new_page);
+    }
+    const std::string_view terminator =
+        !section_end.empty() ? std::string_view(section_end) : i + 1 == blocks.size() ? last : std::string_view("\\par");
     if (const ModelParagraph* p = blocks[i].para()) {
       if (!p->list_kind) {
         open = false;
@@ -352,8 +391,9 @@ void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_c
         number = w.lists.size();
         counters = {};
       }
-      ListInfo info{number, text::list_marker(counters, *p->list_kind,
-                                              static_cast<std::uint8_t>(std::min<int>(p->list_level, 8)))};
+      // The label the document shows, else one counted here.
+      std::string marker = text::list_marker(counters, *p->list_kind, static_cast<std::uint8_t>(std::min<int>(p->list_level, 8)));
+      ListInfo info{number, p->list_label.empty() ? std::move(marker) : p->list_label};
       write_paragraph(w, *p, in_cell, info, terminator, out);
       open = true;
       continue;
@@ -367,6 +407,8 @@ void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_c
       write_blocks(w, flat, in_cell, terminator, depth + 1, out);
     } else {
       write_table_rows(w, table, out);
+      // After a table the section break stands on its own.
+      if (!section_end.empty()) out += "\\pard\\plain " + section_end + "\n";
     }
     open = false;
   }
@@ -374,21 +416,72 @@ void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_c
 
 namespace {
 
-void list_level_text(std::string& out, std::size_t j, ModelListKind kind) {
+// The \levelnfc of a number format.
+int level_nfc(doc::NumFormat format) {
+  switch (format) {
+    case doc::NumFormat::Decimal: return 0;
+    case doc::NumFormat::UpperRoman: return 1;
+    case doc::NumFormat::LowerRoman: return 2;
+    case doc::NumFormat::UpperLetter: return 3;
+    case doc::NumFormat::LowerLetter: return 4;
+    case doc::NumFormat::Ordinal: return 5;
+    case doc::NumFormat::CardinalText: return 6;
+    case doc::NumFormat::OrdinalText: return 7;
+    case doc::NumFormat::DecimalZero: return 22;
+    case doc::NumFormat::Bullet: return 23;
+    case doc::NumFormat::None: return 255;
+  }
+  return 0;
+}
+
+// A label template as \leveltext and \levelnumbers: its length in characters, then the text
+// with each level's number as that level's index byte; the numbers' places (1-based).
+std::string level_text_groups(std::string_view text) {
+  std::string body;
+  std::string places;
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < text.size() && length < 255;) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      ++length;
+      body += "\\'0";
+      body += static_cast<char>('0' + (text[i + 1] - '1'));
+      places += fmt::format("\\'{:02x}", length);
+      i += 2;
+      continue;
+    }
+    const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
+    std::string character;
+    base::utf8::append(character, d.scalar);
+    body += escape_text(character);
+    i += d.length;
+    ++length;
+  }
+  return fmt::format("{{\\leveltext\\'{:02x}{};}}{{\\levelnumbers{};}}", length, body, places);
+}
+
+void list_level_text(std::string& out, std::size_t j, const RtfWriter::List& list) {
   const std::int64_t indent = static_cast<std::int64_t>(j + 1) * 720;
-  if (kind == ModelListKind::bullet) {
+  const std::optional<model::ModelListLevel>& labels = list.labels[j];
+  if (list.kinds[j] == ModelListKind::bullet) {
     constexpr std::array<int, 3> kBullets{8226, 9702, 9642};
     out += "{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0"
-           "\\levelindent0{\\leveltext\\'01\\u";
-    append_number(out, kBullets[j % 3]);
-    out += "?;}{\\levelnumbers;}";
+           "\\levelindent0";
+    if (labels && labels->format == doc::NumFormat::Bullet && !labels->text.empty()) {
+      out += level_text_groups(base::utf8::take_chars(labels->text, 1));
+    } else {
+      out += "{\\leveltext\\'01\\u";
+      append_number(out, kBullets[j % 3]);
+      out += "?;}{\\levelnumbers;}";
+    }
   } else {
-    constexpr std::array<int, 3> kFormats{0, 4, 2};
-    const std::string k = std::to_string(kFormats[j % 3]);
-    out += "{\\listlevel\\levelnfc" + k + "\\levelnfcn" + k +
-           "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext\\'02\\'0";
-    out += static_cast<char>('0' + j);
-    out += ".;}{\\levelnumbers\\'01;}";
+    constexpr std::array<doc::NumFormat, 3> kFormats{doc::NumFormat::Decimal, doc::NumFormat::LowerLetter,
+                                                     doc::NumFormat::LowerRoman};
+    const bool stated = labels && labels->format < doc::NumFormat::Bullet;
+    const std::string k = std::to_string(level_nfc(stated ? labels->format : kFormats[j % 3]));
+    const std::uint32_t start = list.starts[j] > 0 ? list.starts[j] : stated ? labels->start : 1;
+    out += "{\\listlevel\\levelnfc" + k + "\\levelnfcn" + k + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" +
+           std::to_string(start) + "\\levelspace0\\levelindent0";
+    out += level_text_groups(stated ? std::string_view(labels->text) : "%" + std::string(1, static_cast<char>('1' + j)) + ".");
   }
   out += "\\fi-360\\li";
   append_number(out, indent);
@@ -480,7 +573,8 @@ std::string escape_text(std::string_view text) {
 }
 
 std::string write_rtf(const doc::Document& document) {
-  const model::ModelDoc m = model::from_document(document, {.paragraph_style_formatting = true});
+  const model::ModelDoc m = model::from_document(
+      document, {.paragraph_style_formatting = true, .number_lists = true, .list_formats = true, .page_layouts = true});
   RtfWriter w;
   w.fonts.push_back(document.styles.defaultChr.font.value_or("Aptos"));
   std::string body;
@@ -504,7 +598,7 @@ std::string write_rtf(const doc::Document& document) {
   out += "}\n{\\*\\generator Scrivano;}\n";
   out += "{\\stylesheet{\\s0\\snext0 Normal;}";
   for (int n = 1; n <= 6; ++n) {
-    out += "{\\s" + std::to_string(n) + "\\sbasedon0\\snext0\\outlinelevel" + std::to_string(n - 1) + "\\keepn\\b\\fs" +
+    out += "{\\s" + std::to_string(n) + "\\sbasedon0\\snext0\\outlinelevel" + std::to_string(n - 1) + "\\keepn\\fs" +
            std::to_string(kHeadingHalfPoints[static_cast<std::size_t>(n - 1)]) + " heading " + std::to_string(n) +
            ";}";
   }
@@ -515,7 +609,7 @@ std::string write_rtf(const doc::Document& document) {
     for (std::size_t l = 0; l < w.lists.size(); ++l) {
       const std::string id = std::to_string(l + 1);
       out += "\n{\\list\\listtemplateid" + id + "\\listhybrid";
-      for (std::size_t j = 0; j < 9; ++j) list_level_text(out, j, w.lists[l][j]);
+      for (std::size_t j = 0; j < 9; ++j) list_level_text(out, j, w.lists[l]);
       out += "{\\listname ;}\\listid" + id + "}";
     }
     out += "}\n{\\*\\listoverridetable";
@@ -543,10 +637,13 @@ std::string write_rtf(const doc::Document& document) {
   }
   out += creation_group(m.created);
   out += "}\n";
-  const doc::SectionProps& s = document.lastSection;
-  out += "\\paperw" + std::to_string(twips(s.pageW)) + "\\paperh" + std::to_string(twips(s.pageH)) + "\\margl" +
-         std::to_string(twips(s.marginLeft)) + "\\margr" + std::to_string(twips(s.marginRight)) + "\\margt" +
-         std::to_string(twips(s.marginTop)) + "\\margb" + std::to_string(twips(s.marginBottom)) + "\\viewkind4\n";
+  // The first section's page is the document's.
+  const model::ModelPage first = m.page.value_or(model::ModelPage{});
+  out += "\\paperw" + std::to_string(twips(first.width)) + "\\paperh" + std::to_string(twips(first.height)) +
+         "\\margl" + std::to_string(twips(first.margin_left)) + "\\margr" + std::to_string(twips(first.margin_right)) +
+         "\\margt" + std::to_string(twips(first.margin_top)) + "\\margb" + std::to_string(twips(first.margin_bottom));
+  if (first.width > first.height) out += "\\landscape";
+  out += "\\viewkind4\n";
   out += body;
   out += "}\n";
   return out;

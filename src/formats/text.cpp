@@ -26,20 +26,6 @@ std::string roman(std::uint32_t n) {
   return out;
 }
 
-std::string paragraph_line_text(const model::ModelParagraph& p) {
-  const std::string plain = model::inline_plain_text(p.inlines);
-  std::string out;
-  out.reserve(plain.size());
-  for (const char c : plain) {
-    if (c == '\n') {
-      out += "\r\n";
-    } else if (c != '\f' && c != '\x0E') {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
 bool is_kept(char32_t c) {
   if (c < 0x20) return c == '\t' || c == '\n' || c == '\f';
   return !(c >= 0x7F && c <= 0x9F);
@@ -72,71 +58,6 @@ std::string list_marker(ListMarkerState& state, ModelListKind kind, std::uint8_t
     }
     default: return roman(std::min<std::uint32_t>(n, 50000)) + ".";
   }
-}
-
-void block_lines(const std::vector<model::ModelBlock>& blocks, std::vector<std::string>& lines,
-                 ListMarkerState& state, std::size_t depth) {
-  for (const model::ModelBlock& block : blocks) {
-    if (const model::ModelParagraph* p = block.para()) {
-      if (!p->list_kind) {
-        state = ListMarkerState{};
-        lines.push_back(paragraph_line_text(*p));
-      } else {
-        std::string line(p->list_level, '\t');
-        line += list_marker(state, *p->list_kind, p->list_level);
-        line.push_back('\t');
-        line += paragraph_line_text(*p);
-        lines.push_back(std::move(line));
-      }
-    } else if (const model::ModelTable* t = block.table()) {
-      state = ListMarkerState{};
-      for (const model::ModelRow& row : t->rows) {
-        std::string line;
-        bool first = true;
-        for (const std::string& cell : cell_texts(row, depth)) {
-          if (!first) line.push_back('\t');
-          first = false;
-          line += cell;
-        }
-        lines.push_back(std::move(line));
-      }
-    }
-  }
-}
-
-std::vector<std::string> cell_texts(const model::ModelRow& row, std::size_t depth) {
-  std::vector<std::string> out;
-  out.reserve(row.size());
-  for (const model::ModelCell& cell : row) {
-    std::string text;
-    if (depth <= 8) {
-      std::vector<std::string> lines;
-      ListMarkerState state;
-      block_lines(cell.blocks, lines, state, depth + 1);
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) text.push_back(' ');
-        text += lines[i];
-      }
-    }
-    out.push_back(std::move(text));
-  }
-  return out;
-}
-
-std::string write_text(const doc::Document& document) {
-  const model::ModelDoc m = model::from_document(document);
-  std::vector<std::string> lines;
-  ListMarkerState state;
-  block_lines(m.blocks, lines, state, 0);
-  std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) out += "\r\n";
-    out += lines[i];
-  }
-  // A final line end ends the last line when read back, so an empty last line needs one of
-  // its own to survive.
-  if (lines.size() > 1 && lines.back().empty()) out += "\r\n";
-  return out;
 }
 
 doc::Document read_text(std::span<const std::uint8_t> bytes) {

@@ -1,6 +1,6 @@
-// Plain text: the writer (one line per paragraph and table row, list labels) and the reader
-// (one paragraph per line, decoded by base/text_decode.h as every text file is). Pure
-// functions.
+// Plain text: the reader (one paragraph per line, decoded by base/text_decode.h as every text
+// file is) and the counted labels of lists for writers that cannot ask the document (the
+// program's plain-text writer is the engine's, engine::io::plain_text). Pure functions.
 #pragma once
 
 #include <array>
@@ -23,14 +23,6 @@ struct ListMarkerState {
 
 // The label of the next list item ("•", "1.", "aa.", "iv.", ...), advancing the state.
 std::string list_marker(ListMarkerState& state, model::ModelListKind kind, std::uint8_t level);
-
-// The document's body as text: lines joined with CR LF, none after the last.
-std::string write_text(const doc::Document& document);
-// Appends one line per paragraph and per table row of the blocks.
-void block_lines(const std::vector<model::ModelBlock>& blocks, std::vector<std::string>& lines,
-                 ListMarkerState& state, std::size_t depth);
-// One text per cell of the row, the cell's lines joined by spaces.
-std::vector<std::string> cell_texts(const model::ModelRow& row, std::size_t depth);
 
 // One paragraph per line; never fails.
 doc::Document read_text(std::span<const std::uint8_t> bytes);

@@ -7,8 +7,10 @@
 #include <memory>
 #include <span>
 
+#include "base/read_budget.h"
 #include "base/utf8.h"
 #include "doc/block.h"
+#include "doc/table_fit.h"
 #include "formats/model.h"
 
 namespace formats::model {
@@ -48,24 +50,56 @@ bool has_code_paragraph_at(std::span<const ModelBlock> blocks, std::size_t depth
 
 std::uint8_t level_of(const ModelParagraph& p) { return std::min<std::uint8_t>(p.list_level, 8); }
 
+// A list level with the labels a format states: its number format, template and first number,
+// or its bullet (the level's indents stay).
+doc::Level with_labels(const doc::Level& level, std::size_t index, const ModelListLevel& format) {
+  if (format.format == doc::NumFormat::Bullet) {
+    const std::string text = clean_text(format.text);
+    if (text.empty()) return level;
+    doc::Level bullet = doc::Level::bullet(index, base::utf8::decode_lossy(text, 0).scalar);
+    bullet.indent = level.indent;
+    bullet.hanging = level.hanging;
+    return bullet;
+  }
+  doc::Level out = level;
+  out.chr = doc::CharProps{};
+  out.format = format.format;
+  out.text = clean_text(format.text);
+  out.start = format.start;
+  return out;
+}
+
 // Adds a list definition for the run [first, last) of list paragraphs; answers the num id.
 std::uint32_t add_list_for_run(doc::Document& document, const std::vector<ModelBlock>& blocks, std::size_t first,
                                std::size_t last) {
   std::array<std::optional<ModelListKind>, 9> kinds;
+  std::array<const ModelParagraph*, 9> firsts{};  // the first paragraph at each level
   for (std::size_t i = first; i < last; ++i) {
     const ModelParagraph& p = *blocks[i].para();
     auto& kind = kinds[level_of(p)];
-    if (!kind) kind = p.list_kind;
+    if (!kind) {
+      kind = p.list_kind;
+      firsts[level_of(p)] = &p;
+    }
   }
   const ModelListKind first_kind = *blocks[first].para()->list_kind;
   static const std::vector<doc::Level> numbered = doc::ListKind::of(doc::ListKind::Kind::Number).levels();
   static const std::vector<doc::Level> bullets = doc::ListKind::of(doc::ListKind::Kind::Bullet).levels();
+  std::vector<doc::Level> levels = list_levels(kinds, first_kind, numbered, bullets);
+  // The labels the format states, and the number a list that goes on from an earlier one
+  // starts at.
+  for (std::size_t k = 0; k < 9; ++k) {
+    const ModelParagraph* p = firsts[k];
+    if (!p) continue;
+    if (const auto& format = p->list_format) levels[k] = with_labels(levels[k], k, *format);
+    if (p->list_kind == ModelListKind::ordered && p->list_number > 0) levels[k].start = p->list_number;
+  }
   // The numbering starts empty and only gains lists here, each with ids above every earlier
   // one: the last list holds the largest ids.
   doc::Numbering& numbering = document.numbering;
   doc::AbstractNum abstract;
   abstract.id = numbering.abstracts.empty() ? 0 : numbering.abstracts.back().id + 1;
-  abstract.levels = list_levels(kinds, first_kind, numbered, bullets);
+  abstract.levels = std::move(levels);
   doc::Num num;
   num.id = numbering.nums.empty() ? 1 : numbering.nums.back().id + 1;
   num.abstractId = abstract.id;
@@ -279,6 +313,17 @@ doc::Paragraph convert_paragraph(Conversion& conversion, const ModelParagraph& p
   }
   out.props.align = paragraph.align;
   if (paragraph.page_break_before) out.props.pageBreakBefore = true;
+  if (const auto& spacing = paragraph.spacing) {
+    const auto points = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1584.0f) : 0.0f; };
+    out.props.spaceBefore = points(spacing->before);
+    out.props.spaceAfter = points(spacing->after);
+    doc::LineSpacing line = spacing->line;
+    line.value = line.rule == doc::LineSpacingRule::Multiple
+                     ? (std::isfinite(line.value) ? std::clamp(line.value, 0.25f, 132.0f) : 1.0f)
+                     : (std::isfinite(line.value) ? std::clamp(line.value, 1.0f, 1584.0f) : 12.0f);
+    out.props.lineSpacing = line;
+    if (spacing->contextual) out.props.contextualSpacing = true;
+  }
   const bool code = paragraph.kind == ModelParaKind::code;
   std::size_t bytes = 0;  // the text's size, unless characters are dropped
   for (const ModelInline& item : paragraph.inlines) {
@@ -328,7 +373,9 @@ doc::Paragraph convert_paragraph(Conversion& conversion, const ModelParagraph& p
 
 std::optional<doc::Table> convert_table(Conversion& conversion, const ModelTable& table, std::size_t depth) {
   doc::Document& document = conversion.document();
-  const std::size_t row_count = std::min(table.rows.size(), doc::Table::kMaxRows);
+  // Built whole: rows and cells past the model's limits are fitted with the document
+  // (doc::fit_tables), which keeps what they hold.
+  const std::size_t row_count = table.rows.size();
   if (row_count == 0) return std::nullopt;
   std::uint64_t widest = 0;
   for (std::size_t r = 0; r < row_count; ++r) {
@@ -350,11 +397,9 @@ std::optional<doc::Table> convert_table(Conversion& conversion, const ModelTable
   for (std::size_t r = 0; r < row_count; ++r) {
     const ModelRow& model_row = table.rows[r];
     doc::Row row;
-    row.props.header = !model_row.empty() &&
-                       std::ranges::all_of(model_row, [](const ModelCell& c) { return c.header; });
+    row.props.header = r < table.repeated_rows;
     std::size_t g = 0;
-    const std::size_t used = std::min<std::size_t>(model_row.size(), doc::Table::kMaxColumns);
-    for (std::size_t k = 0; k < used; ++k) {
+    for (std::size_t k = 0; k < model_row.size(); ++k) {
       const ModelCell& model_cell = model_row[k];
       doc::Cell cell;
       const std::size_t room = columns > g ? columns - g : 1;
@@ -416,7 +461,8 @@ void convert_blocks(Conversion& conversion, const std::vector<ModelBlock>& block
       continue;
     }
     const ModelTable& table = *block.table();
-    if (depth > 7) {
+    if (depth >= kFlattenDepth) {
+      base::note_read_change(doc::flattened_tables_note(kFlattenDepth));
       for (const ModelRow& row : table.rows) {
         for (const ModelCell& cell : row) convert_blocks(conversion, cell.blocks, cell.blocks.size(), kFlattenDepth, out);
       }
@@ -506,6 +552,7 @@ doc::Document DocumentBuilder::finish(const ModelDoc& metadata) {
   document.core.keywords = metadata.keywords;
   document.core.description = metadata.description;
   document.core.created = metadata.created;
+  doc::fit_tables(document);
   doc::ensure_trailing_paragraphs(document);
   return document;
 }

@@ -150,6 +150,12 @@ Changes find_changes(const doc::Document& d, const PaginationRecord& old, const 
     if (p == nullptr || !d.styles.resolve_para(p->props).keepNext) break;
     --limit;
   }
+  // A bordered paragraph before the changed block closed its border box by that block.
+  if (limit == prefix && limit > 0) {
+    const doc::Block* b = d.body[limit - 1].get();
+    const doc::Paragraph* p = b != nullptr ? b->para() : nullptr;
+    if (p != nullptr && d.styles.resolve_para(p->props).borders) --limit;
+  }
 
   // A section whose properties or extent changed is laid out again from before its start.
   const std::size_t sections = std::max(entries.size(), old.sections.size());
@@ -705,7 +711,7 @@ class DriverRun {
     }
     making_ = std::make_unique<Stretch>();
     making_->end = end;
-    making_->planned = plan_body_ahead(d_, sections_, entries_, planned_end_, end, ahead_counters_);
+    making_->planned = plan_body_ahead(d_, ctx_.styles, sections_, entries_, planned_end_, end, ahead_counters_);
     planned_end_ = end;
     stretches_.run([stretch = making_.get(), ctx = ahead_ctx_.get()] {
       stretch->made = lay_out_planned(*ctx, stretch->planned);

@@ -2,7 +2,12 @@
 
 #include <atomic>
 
+#include "doc/document.h"
+
 namespace layout {
+
+LayoutContext::LayoutContext(const doc::Document& d, LayoutCache& c, const LayoutOptions& o)
+    : document(d), styles(d.styles), cache(c), options(o) {}
 
 void PageItem::translate(float dx, float dy) {
   std::visit(

@@ -29,6 +29,7 @@
 #include "doc/numbering.h"
 #include "doc/paths.h"
 #include "doc/story_ref.h"
+#include "doc/styles.h"
 #include "layout/cache/paragraph_table.h"
 #include "layout/inline/paragraph.h"
 
@@ -340,6 +341,7 @@ struct LayoutContext {
   doc::NestGuard nest;
   FieldContext fields;
   const doc::Document& document;
+  const doc::StyleLookup styles;  // the document's style sheet, looked up by id
   LayoutCache& cache;
   LayoutOptions options;  // a copy: a run may be started with a temporary
   doc::NumberingCounters numbering;
@@ -347,7 +349,7 @@ struct LayoutContext {
   std::uint64_t notes_digest = 0;
   std::uint32_t equation_number = 0;  // numbered display-equation rows so far, saturating
 
-  LayoutContext(const doc::Document& d, LayoutCache& c, const LayoutOptions& o) : document(d), cache(c), options(o) {}
+  LayoutContext(const doc::Document& d, LayoutCache& c, const LayoutOptions& o);
 };
 
 }  // namespace layout

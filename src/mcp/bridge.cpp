@@ -15,11 +15,13 @@
 #include <iterator>
 
 #include "base/ascii.h"
+#include "base/control_proof.h"
 #include "base/json_parse.h"
 #include "base/json_text.h"
 #include "base/log_target.h"
 #include "base/read_file.h"
 #include "base/settings_folder.h"
+#include "base/short_text.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
 
@@ -249,6 +251,7 @@ void BridgeBackend::disconnect() {
   if (writer_ >= 0) ::close(writer_);
   reader_ = writer_ = -1;
   replies_.reset();
+  proven_ = false;
 }
 
 base::Status BridgeBackend::connect() {
@@ -273,9 +276,14 @@ base::Status BridgeBackend::connect() {
 
   SocketAddress peer;
   peer.length = sizeof peer.storage;
-  const bool peer_loopback =
-      ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer.storage), &peer.length) == 0 && is_loopback(peer);
-  key_allowed_ = is_loopback(address_) && peer_loopback;
+  const bool peer_known = ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer.storage), &peer.length) == 0;
+  key_allowed_ = is_loopback(address_) && peer_known && is_loopback(peer);
+  peer_port_ = 0;
+  if (peer_known && peer.storage.ss_family == AF_INET) {
+    peer_port_ = ntohs(reinterpret_cast<const sockaddr_in*>(&peer.storage)->sin_port);
+  } else if (peer_known && peer.storage.ss_family == AF_INET6) {
+    peer_port_ = ntohs(reinterpret_cast<const sockaddr_in6*>(&peer.storage)->sin6_port);
+  }
 
   const int reader = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (reader < 0) {
@@ -352,9 +360,32 @@ base::Result<Json> reply_result(const Json& reply, bool key_allowed, std::string
   return base::fail("unknown error");
 }
 
+bool reply_proves(const Json& reply, std::string_view key, std::uint16_t port, std::string_view nonce) {
+  if (!reply.is_object()) return false;
+  const auto ok = reply.find("ok");
+  const auto result = reply.find("result");
+  if (ok == reply.end() || *ok != true || result == reply.end() || !result->is_object()) return false;
+  const auto proof = result->find(base::kProofMember);
+  return proof != result->end() && proof->is_string() &&
+         base::proof_matches(proof->get_ref<const std::string&>(), key, port, nonce);
+}
+
+std::string unproven_message(std::string_view address, std::string_view answer) {
+  return "halcyon-write at " + std::string(address) +
+         " did not prove that it knows the control key, so neither the key nor the request was sent (another "
+         "program may hold the port, or halcyon-write is older than this bridge); it answered: " +
+         base::short_prefix(answer, 200);
+}
+
 std::string unknown_outcome(std::string_view address, std::string_view why) {
   return "no answer from halcyon-write at " + std::string(address) + " (" + std::string(why) +
          "): the request may still be carried out, so look with get_text or inspect_document before sending it again";
+}
+
+std::string ended_before_answering(std::string_view address, std::string_view why, std::string_view refused) {
+  return "halcyon-write at " + std::string(address) + " has ended without answering (" + std::string(why) +
+         ", and it no longer accepts connections: " + std::string(refused) +
+         "): start it again and open the document to see what it holds";
 }
 
 bool BridgeBackend::peer_closed() const {
@@ -376,6 +407,9 @@ std::expected<Json, BridgeBackend::Failure> BridgeBackend::attempt(std::uint64_t
   if (connected() && peer_closed()) disconnect();
   if (!connected()) {
     if (base::Status ok = connect(); !ok) return failure(NotSent, std::move(ok.error().text));
+  }
+  if (!proven_) {
+    if (std::expected<void, Failure> proved = prove(); !proved) return std::unexpected(std::move(proved.error()));
   }
   Json request{{"id", base::json_u64(id)}, {"method", method}, {"params", params}};
   if (key_allowed_) {
@@ -403,6 +437,43 @@ std::expected<Json, BridgeBackend::Failure> BridgeBackend::attempt(std::uint64_t
   return std::move(*reply);
 }
 
+std::expected<void, BridgeBackend::Failure> BridgeBackend::prove() {
+  using enum Failure::Stage;
+  // A connection whose challenge went wrong is not used again.
+  const auto failure = [this](Failure::Stage stage, std::string text) {
+    disconnect();
+    return std::unexpected(Failure{stage, std::move(text)});
+  };
+  if (!key_) {
+    base::Result<std::string> key = options_.key_source(address_);
+    if (!key) return std::unexpected(Failure{Final, std::move(key.error().text)});
+    key_ = std::move(*key);
+  }
+  const base::Result<std::string> nonce = base::random_hex();
+  if (!nonce) return failure(Final, nonce.error().text);
+  const Json challenge{{"method", base::kChallengeMethod}, {"params", Json{{base::kNonceMember, *nonce}}}};
+  std::string text = base::to_compact(challenge);
+  text.push_back('\n');
+  std::size_t sent = 0;
+  if (base::Status ok = send_all(writer_, text, sent); !ok) return failure(NotSent, std::move(ok.error().text));
+  std::expected<std::string, ReplyReader::Error> line = replies_->read_line();
+  if (!line) return failure(line.error().lost ? NotSent : Final, std::move(line.error().text));
+  const base::Result<Json> reply = parse_reply(*line);
+  const auto proves = [&](const std::string& key) { return reply && reply_proves(*reply, key, peer_port_, *nonce); };
+  if (!proves(*key_)) {
+    // The program may have been started again since the key was read: its key file then
+    // holds the key it proved.
+    base::Result<std::string> fresh = options_.key_source(address_);
+    if (!fresh || *fresh == *key_ || !proves(*fresh)) {
+      key_.reset();
+      return failure(Final, unproven_message(address_, *line));
+    }
+    key_ = std::move(*fresh);
+  }
+  proven_ = true;
+  return {};
+}
+
 base::Result<Json> BridgeBackend::request(std::uint64_t id, std::string_view method, const Json& params) {
   for (int round = 0;; ++round) {
     std::expected<Json, Failure> reply = attempt(id, method, params);
@@ -410,9 +481,14 @@ base::Result<Json> BridgeBackend::request(std::uint64_t id, std::string_view met
     switch (reply.error().stage) {
       case Failure::Stage::Final:
         return base::fail(std::move(reply.error().text));
-      case Failure::Stage::MaybeDelivered:
-        // Sent again, the request might be carried out twice: say so instead.
+      case Failure::Stage::MaybeDelivered: {
+        // Sent again, the request might be carried out twice: say so instead, unless the
+        // program is gone (nothing accepts a connection any more), which is said instead.
+        if (base::Status again = connect(); !again) {
+          return base::fail(ended_before_answering(address_, reply.error().text, again.error().text));
+        }
         return base::fail(unknown_outcome(address_, reply.error().text));
+      }
       case Failure::Stage::NotSent:
         if (round == 1) return base::fail("halcyon-write at " + address_ + " is not reachable: " + reply.error().text);
         break;

@@ -1,9 +1,12 @@
 // The back end that drives a running desktop program over its control channel: one TCP
-// connection, one compact JSON request line and one reply line per call. The control key
-// goes only to loopback peers. A request is sent again on a fresh connection only when it
-// cannot have arrived (the connection was closed before it was sent) or was refused for its
-// key; one that may have arrived and got no answer is reported as such, never resent. Used
-// from one thread; every socket operation blocks within its time-outs.
+// connection, one compact JSON request line and one reply line per call. On every connection,
+// before anything else, the server must prove that it knows the control key (a fresh nonce
+// answered with its keyed hash, base/control_proof.h): a program that took the port first
+// gets neither the key nor any request. The key goes only to loopback peers. A request is
+// sent again on a fresh connection only when it cannot have arrived (the connection was
+// closed before it was sent) or was refused for its key; one that may have arrived and got
+// no answer is reported as such, never resent. Used from one thread; every socket operation
+// blocks within its time-outs.
 #pragma once
 
 #include <sys/socket.h>
@@ -80,6 +83,13 @@ class ReplyReader {
   std::size_t end_ = 0;
 };
 
+// Whether a reply to the challenge with `nonce` holds the proof of `key` for the port:
+// {"ok": true, "result": {"proof": …}}.
+bool reply_proves(const base::Json& reply, std::string_view key, std::uint16_t port, std::string_view nonce);
+
+// The failure of a server that did not prove that it knows the control key.
+std::string unproven_message(std::string_view address, std::string_view answer);
+
 // A reply line as JSON, or "bad reply from halcyon-write: {parser message}".
 base::Result<base::Json> parse_reply(std::string_view line);
 
@@ -94,6 +104,9 @@ base::Result<base::Json> reply_result(const base::Json& reply, bool key_allowed,
 // The failure of a request that may have reached the desktop program: it is not sent again,
 // and the text says that it may still be carried out and how to check.
 std::string unknown_outcome(std::string_view address, std::string_view why);
+// The failure of a request whose connection was lost when the desktop program no longer
+// accepts connections: it has ended, which the text says.
+std::string ended_before_answering(std::string_view address, std::string_view why, std::string_view refused);
 
 class BridgeBackend : public Backend {
  public:
@@ -115,7 +128,8 @@ class BridgeBackend : public Backend {
   bool is_desktop() const override { return true; }
   std::string describe() const override { return "connected to halcyon-write at " + address_; }
 
-  // (Re)connects: closes any connection, forgets the key, tries each resolved address.
+  // (Re)connects: closes any connection, forgets the key, tries each resolved address. The
+  // connection is not yet proven: the first request on it asks for the proof first.
   base::Status connect();
   // Sends one request and returns the parsed reply line. It is sent a second time, on a new
   // connection, only when the first attempt failed before any of it went out; once it may
@@ -123,6 +137,8 @@ class BridgeBackend : public Backend {
   base::Result<base::Json> request(std::uint64_t id, std::string_view method, const base::Json& params);
 
   bool connected() const { return writer_ >= 0; }
+  // Whether the server on this connection has proved that it knows the key.
+  bool proven() const { return proven_; }
   // Whether requests carry the key: the address as typed and the peer are both loopback.
   bool key_allowed() const { return key_allowed_; }
 
@@ -134,6 +150,9 @@ class BridgeBackend : public Backend {
   };
 
   void disconnect();
+  // Asks the server on the new connection to prove the key; the key is fetched (and cached)
+  // for it. NotSent when the exchange failed on the way, Final when the answer is no proof.
+  std::expected<void, Failure> prove();
   // Whether the other side has closed the connection (or sent what no request asked for).
   bool peer_closed() const;
   std::expected<base::Json, Failure> attempt(std::uint64_t id, std::string_view method, const base::Json& params);
@@ -145,7 +164,9 @@ class BridgeBackend : public Backend {
   int writer_ = -1;
   std::optional<ReplyReader> replies_;
   std::uint64_t next_id_ = 1;
+  std::uint16_t peer_port_ = 0;
   bool key_allowed_ = false;
+  bool proven_ = false;
 };
 
 // A connected bridge for the address, or the error of the first connection. When the key

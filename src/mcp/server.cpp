@@ -5,12 +5,14 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/json_parse.h"
 #include "base/json_text.h"
 #include "base/log_target.h"
@@ -25,6 +27,9 @@ using base::Json;
 
 // The protocol versions a client may ask for; the first answers every other request.
 constexpr std::array<std::string_view, 3> kProtocolVersions{"2025-06-18", "2025-03-26", "2024-11-05"};
+
+// The paging parameters a document address may carry, those of inspect_document.
+constexpr std::array<std::string_view, 4> kPageParameters{"offset", "limit", "partOffset", "partLimit"};
 
 // Notifications taken without a word.
 constexpr std::array<std::string_view, 4> kKnownNotifications{"notifications/initialized", "notifications/progress",
@@ -98,9 +103,10 @@ MethodResult call_tool(McpServer& server, const Json& params, const tools::Cance
   const auto name = params.find("name");
   if (name == params.end() || !name->is_string()) return method_error(-32602, "missing tool `name`");
   const auto args = params.find("arguments");
-  return tools::call_tool(*server.backend, name->get_ref<const std::string&>(), args == params.end() ? Json() : *args,
-                          cancelled)
-      .to_json();
+  tools::ToolResult result = tools::call_tool(*server.backend, name->get_ref<const std::string&>(),
+                                              args == params.end() ? Json() : *args, cancelled);
+  server.last_stopped = std::move(result.stopped);
+  return result.to_json();
 }
 
 Json list_resources() {
@@ -112,23 +118,28 @@ Json list_resources() {
   return Json{{"resources", std::move(list)}};
 }
 
-// The paging members of a document URI's query ("offset=N&limit=M", each at most once, whole
-// numbers), or none when the query is anything else.
-std::optional<Json> page_query(std::string_view query) {
+// The paging parameters of a document address's query ("offset=N&limit=M&partOffset=…"), as
+// inspect_document's arguments, or the message that refuses them: an unknown or repeated
+// name, or a value the tool would refuse (each value is read as a JSON number when it is one).
+std::expected<Json, std::string> page_query(std::string_view query) {
   Json params = Json::object();
   while (!query.empty()) {
     const std::size_t amp = query.find('&');
     const std::string_view pair = query.substr(0, amp);
     query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
     const std::size_t eq = pair.find('=');
-    if (eq == std::string_view::npos) return std::nullopt;
     const std::string name(pair.substr(0, eq));
-    const std::string_view digits = pair.substr(eq + 1);
-    if ((name != "offset" && name != "limit") || params.contains(name) || digits.empty() || digits.size() > 18 ||
-        digits.find_first_not_of("0123456789") != std::string_view::npos) {
-      return std::nullopt;
+    if (std::find(kPageParameters.begin(), kPageParameters.end(), name) == kPageParameters.end()) {
+      return std::unexpected("unknown parameter `" + name + "` in the address: the document takes " +
+                             "offset, limit, partOffset and partLimit");
     }
-    params[name] = base::json_u64(std::stoull(std::string(digits)));
+    if (params.contains(name)) return std::unexpected("`" + name + "` is given twice in the address");
+    const std::string_view text = eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
+    base::Result<Json> number = base::parse_json(text);
+    params[name] = number && number->is_number() ? std::move(*number) : Json(std::string(text));
+  }
+  if (std::optional<std::string> problem = tools::argument_problem("inspect_document", params)) {
+    return std::unexpected(std::move(*problem));
   }
   return params;
 }
@@ -141,14 +152,15 @@ MethodResult read_resource(McpServer& server, const Json& params) {
   if (uri == nullptr) return method_error(-32602, "missing `uri`");
   const std::string& text = uri->get_ref<const std::string&>();
   for (const Resource& r : kResources) {
-    std::optional<Json> call_params = Json::object();
+    Json call_params = Json::object();
     if (r.uri != text) {
       // The document is also read from a block on: "scrivano://document?offset=N&limit=M".
       if (r.method != "document.inspect" || !text.starts_with(std::string(r.uri) + "?")) continue;
-      call_params = page_query(std::string_view(text).substr(r.uri.size() + 1));
-      if (!call_params) continue;
+      std::expected<Json, std::string> query = page_query(std::string_view(text).substr(r.uri.size() + 1));
+      if (!query) return method_error(-32602, std::move(query.error()));
+      call_params = std::move(*query);
     }
-    base::Result<Json> reply = server.backend->call(r.method, std::move(*call_params));
+    base::Result<Json> reply = server.backend->call(r.method, std::move(call_params));
     if (!reply) return method_error(-32603, std::move(reply.error().text));
     if (r.method == "document.inspect") {
       const std::size_t room = server.max_reply_bytes > 2 * tools::kReplyMargin
@@ -162,11 +174,12 @@ MethodResult read_resource(McpServer& server, const Json& params) {
 }
 
 Json list_templates() {
-  Json page{{"uriTemplate", "scrivano://document{?offset,limit}"},
+  Json page{{"uriTemplate", "scrivano://document{?offset,limit,partOffset,partLimit}"},
             {"name", "document-page"},
             {"title", "Active document, from a block on"},
-            {"description", "The active document from block `offset` (at most `limit` blocks, up to 2000): follow "
-                            "`nextBlock` while `more` is true"},
+            {"description", "The active document from block `offset` (at most `limit` blocks, up to 2000) and part "
+                            "`partOffset` (at most `partLimit` parts, up to 200): follow `nextBlock` while `more` is "
+                            "true, `nextPart` while `moreParts` is"},
             {"mimeType", "application/json"}};
   return Json{{"resourceTemplates", Json::array({std::move(page)})}};
 }
@@ -213,6 +226,15 @@ base::Status write_all(int fd, std::string_view bytes) {
   return {};
 }
 
+// Whether a message is a request that handle_message would carry out: an object with a
+// string method and a string or number id.
+bool is_request(const Json& message) {
+  if (!message.is_object()) return false;
+  const auto id = message.find("id");
+  const auto method = message.find("method");
+  return id != message.end() && (id->is_string() || id->is_number()) && method != message.end() && method->is_string();
+}
+
 // Takes the pieces of one reply line in order; a failure stops the line.
 using Emit = std::function<base::Status(std::string_view)>;
 
@@ -233,6 +255,85 @@ std::optional<Json> refusal(std::string_view line) {
   return std::nullopt;
 }
 
+// A line whose only fault is an escape of half a UTF-16 surrogate pair, as a client's
+// string cut inside a character gives: the escape, where it stands, and the line read with
+// each such half as U+FFFD, from which the request ids come.
+struct LoneSurrogate {
+  std::string escape;  // the six characters of the escape as written
+  base::TextPosition at;
+  Json read;
+};
+
+std::optional<LoneSurrogate> lone_surrogate(std::string_view line) {
+  const auto unit_at = [&](std::size_t i) -> std::optional<unsigned> {
+    if (i + 6 > line.size() || line[i] != '\\' || line[i + 1] != 'u') return std::nullopt;
+    unsigned value = 0;
+    for (std::size_t k = i + 2; k < i + 6; ++k) {
+      const int digit = base::hex_digit_value(line[k]);
+      if (digit < 0) return std::nullopt;
+      value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return value;
+  };
+  std::optional<LoneSurrogate> first;
+  std::string mended;
+  mended.reserve(line.size());
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] != '\\' || i + 1 >= line.size()) {
+      mended.push_back(line[i++]);
+      continue;
+    }
+    const std::optional<unsigned> unit = unit_at(i);
+    const bool high = unit && *unit >= 0xD800 && *unit <= 0xDBFF;
+    const bool low = unit && *unit >= 0xDC00 && *unit <= 0xDFFF;
+    if (high) {
+      const std::optional<unsigned> next = unit_at(i + 6);
+      if (next && *next >= 0xDC00 && *next <= 0xDFFF) {  // a whole pair
+        mended.append(line.substr(i, 12));
+        i += 12;
+        continue;
+      }
+    }
+    if (high || low) {
+      if (!first) first = LoneSurrogate{std::string(line.substr(i, 6)), base::text_position(line, i + 6), nullptr};
+      mended.append("\\ufffd");
+      i += 6;
+      continue;
+    }
+    mended.append(line.substr(i, 2));  // any other escape, kept as it is
+    i += 2;
+  }
+  if (!first) return std::nullopt;
+  base::Result<Json> read = base::parse_json(mended);
+  if (!read) return std::nullopt;
+  first->read = std::move(*read);
+  return first;
+}
+
+// The answer to a line refused for a lone surrogate: an error with each request's id (one
+// reply, or an array of them for a batch; an id-less line gets one reply with id null).
+std::string surrogate_replies(const LoneSurrogate& lone) {
+  const std::string message = "parse error: a string holds " + lone.escape +
+                              ", half of a UTF-16 surrogate pair (a string cut inside a character?), at line " +
+                              std::to_string(lone.at.line) + " column " + std::to_string(lone.at.column) +
+                              ": send whole characters";
+  const auto id_of = [](const Json& message_value) -> std::optional<Json> {
+    if (!message_value.is_object()) return std::nullopt;
+    const auto id = message_value.find("id");
+    if (id == message_value.end() || !(id->is_string() || id->is_number())) return std::nullopt;
+    return *id;
+  };
+  if (!lone.read.is_array()) {
+    return base::to_compact(error_reply(id_of(lone.read).value_or(nullptr), -32700, message));
+  }
+  Json replies = Json::array();
+  for (const Json& element : lone.read) {
+    if (std::optional<Json> id = id_of(element)) replies.push_back(error_reply(std::move(*id), -32700, message));
+  }
+  if (replies.empty()) return base::to_compact(error_reply(nullptr, -32700, message));
+  return base::to_compact(replies);
+}
+
 // Handles one line, handing its reply (if any) to `emit` piece by piece: a batch's replies
 // go out one at a time, so no batch gathers them all.
 base::Status handle_line_into(McpServer& server, std::string_view line, const Emit& emit) {
@@ -244,6 +345,8 @@ base::Status handle_line_into(McpServer& server, std::string_view line, const Em
   if (std::optional<Json> refused = refusal(line)) return emit(base::to_compact(*refused));
   base::Result<Json> parsed = base::parse_json(line);
   if (!parsed) {
+    // A string cut inside a character: every request of the line is answered with its own id.
+    if (std::optional<LoneSurrogate> lone = lone_surrogate(line)) return emit(surrogate_replies(*lone));
     return emit(base::to_compact(error_reply(nullptr, -32700, tools::short_quotes("parse error: " + parsed.error().text))));
   }
   if (!parsed->is_array()) {
@@ -252,12 +355,42 @@ base::Status handle_line_into(McpServer& server, std::string_view line, const Em
     return emit(base::to_compact(*reply));
   }
   if (parsed->empty()) return emit(base::to_compact(invalid_request(nullptr, "empty batch")));
+  // The replies of one batch share the bound of one reply line: once the next one would pass
+  // it (with room kept for the refusals of the requests after it), the requests left are
+  // answered with an error and not run.
+  const std::string bound = std::to_string(server.max_reply_bytes);
+  const auto not_run = [&](const Json& id) {
+    return error_reply(id, -32603,
+                       "not run: the replies of this batch reached the limit of " + bound +
+                           " bytes; send the requests left in another batch");
+  };
+  std::vector<std::size_t> refusals_after(parsed->size() + 1, 0);
+  for (std::size_t i = parsed->size(); i-- > 0;) {
+    const Json& message = (*parsed)[i];
+    refusals_after[i] = refusals_after[i + 1] + (is_request(message) ? base::to_compact(not_run(message["id"])).size() + 1 : 0);
+  }
+  std::size_t used = 0;
+  bool full = false;
   bool opened = false;
-  for (Json& element : *parsed) {
-    const Json message = std::exchange(element, nullptr);
-    std::optional<Json> reply = handle_message(server, message);
+  for (std::size_t i = 0; i < parsed->size(); ++i) {
+    const Json message = std::exchange((*parsed)[i], nullptr);
+    std::optional<Json> reply = full && is_request(message) ? not_run(message["id"]) : handle_message(server, message);
     if (!reply) continue;
-    if (base::Status ok = emit((opened ? "," : "[") + base::to_compact(*reply)); !ok) return ok;
+    std::string text = base::to_compact(*reply);
+    if (!full && used + text.size() + refusals_after[i + 1] > server.max_reply_bytes) {
+      full = true;
+      const std::string why = "the replies of this batch would pass the limit of " + bound +
+                              " bytes, so this reply is left out (the request was carried out); ask for less or "
+                              "send fewer requests in a batch";
+      if (reply->contains("result") && message.value("method", "") == "tools/call") {
+        (*reply)["result"] = tools::ToolResult::error(why).to_json();
+      } else {
+        *reply = error_reply((*reply)["id"], -32603, why);
+      }
+      text = base::to_compact(*reply);
+    }
+    used += text.size() + 1;
+    if (base::Status ok = emit((opened ? "," : "[") + text); !ok) return ok;
     opened = true;
   }
   return opened ? emit("]") : base::Status{};
@@ -406,7 +539,15 @@ std::optional<Json> handle_message(McpServer& server, const Json& message) {
   };
   if (heard()) return std::nullopt;
   MethodResult result = dispatch(server, method, params, listen);
-  if (listen()) return std::nullopt;
+  const std::string stopped = std::exchange(server.last_stopped, {});
+  if (listen()) {
+    // No reply goes to a cancelled request: what it had done goes with the next tool result.
+    if (!stopped.empty()) server.pending_note = "note: request " + base::to_compact(*id) + " was cancelled: " + stopped;
+    return std::nullopt;
+  }
+  if (result && method == "tools/call" && !server.pending_note.empty() && (*result)["content"].is_array()) {
+    (*result)["content"].push_back(Json{{"type", "text"}, {"text", std::exchange(server.pending_note, {})}});
+  }
   if (!result) return error_reply(*id, result.error().code, tools::short_quotes(result.error().message));
   Json reply{{"jsonrpc", "2.0"}, {"id", *id}, {"result", std::move(*result)}};
   return fit_reply(server, std::move(reply), method);

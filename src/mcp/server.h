@@ -22,13 +22,18 @@ namespace mcp::server {
 struct McpServer {
   std::unique_ptr<backend::Backend> backend;
   // The longest reply line; a tool reply past it becomes a tool error that says how to ask
-  // for less, any other reply a protocol error.
+  // for less, any other reply a protocol error. A batch's replies share it: the reply that
+  // would pass it is left out (an error says so) and the requests after it are not run.
   std::size_t max_reply_bytes = tools::kMaxReplyBytes;
   // Whether the client has cancelled the request with this id, by what was read so far, and
   // reading what has arrived since; both set by `serve`. A request cancelled before it starts
   // is not run, a long tool stops between its steps, and no reply is sent for either.
   std::function<bool(const base::Json& id)> cancelled;
   std::function<void()> read_ahead;
+  // What the last tool call said it had done if it was stopped (`ToolResult::stopped`), and
+  // the note of a cancelled call's work that the next tool result carries as its last item.
+  std::string last_stopped;
+  std::string pending_note;
 };
 
 // The longest input line served: well above the largest message a client sends (a 90 MiB

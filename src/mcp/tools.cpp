@@ -103,7 +103,8 @@ const std::vector<ToolRow>& tool_rows() {
        false, type_text},
       {"select_text", "Select text",
        "Select the n-th occurrence of some text: the body is searched first, then the other stories (headers, "
-       "footers, notes, comments, text boxes) in the order of their part ids.",
+       "footers, notes, comments, text boxes) in the order of their part ids. Text marked deleted by a tracked "
+       "change is passed over.",
        {{"text", Text, "Text to find"}, {"occurrence", Integer, "1-based", {}, 1}},
        {"text"},
        false, select_text},
@@ -115,11 +116,15 @@ const std::vector<ToolRow>& tool_rows() {
        {},
        true, get_text},
       {"inspect_document", "Inspect document",
-       "Structure: blocks with text, styles, formatting runs, lists, tables, sections, parts, selection, pages. "
-       "At most 2000 blocks a call: `totalBlocks` is the body's total; while `more` is true, ask again with "
-       "`offset` set to `nextBlock`.",
+       "Structure: blocks with text, styles, formatting runs, lists, tables, sections, parts (headers, footers, "
+       "notes, comments, text boxes), selection, pages, and the tracked-change revisions the listed runs name "
+       "(`ins`, `del`: ids in `revisions`, with author, date and kind). At most 2000 blocks and 200 parts a "
+       "call: `totalBlocks` and `totalParts` are the totals; while `more` is true, ask again with `offset` set "
+       "to `nextBlock`, while `moreParts` is true with `partOffset` set to `nextPart`.",
        {{"offset", Integer, "Index of the first block (default 0)", {}, 0},
-        {"limit", Integer, "Most blocks to list (default and maximum 2000)", {}, 1, 2000}},
+        {"limit", Integer, "Most blocks to list (default and maximum 2000)", {}, 1, 2000},
+        {"partOffset", Integer, "Index of the first part in id order (default 0)", {}, 0},
+        {"partLimit", Integer, "Most parts to list (default and maximum 200)", {}, 1, 200}},
        {},
        true, inspect_document},
       {"render_page", "Render page", "Render a page to PNG to look at the result.",
@@ -369,7 +374,8 @@ ToolResult select_text(backend::Backend& b, const Json& args, const CancelCheck&
 // One page of the body text: {"length", "more", "next", "offset", "text"}, offsets in bytes
 // of the UTF-8 text and on character boundaries.
 ToolResult get_text(backend::Backend& b, const Json& args, const CancelCheck&) {
-  base::Result<Json> reply = engine_command(b, "document.text", Json::object());
+  // The body's text wherever the caret stands (in a note or a header too).
+  base::Result<Json> reply = engine_command(b, "document.text", Json{{"story", "body"}});
   if (!reply) return ToolResult::error(std::move(reply.error().text));
   const Json* whole = arg(*reply, "text");
   if (whole == nullptr || !whole->is_string()) return ToolResult::json(*reply);
@@ -395,7 +401,7 @@ ToolResult get_text(backend::Backend& b, const Json& args, const CancelCheck&) {
 
 ToolResult inspect_document(backend::Backend& b, const Json& args, const CancelCheck&) {
   Json params = Json::object();
-  for (std::string_view name : {"offset", "limit"}) {
+  for (std::string_view name : {"offset", "limit", "partOffset", "partLimit"}) {
     if (const Json* v = arg(args, name)) params[std::string(name)] = *v;
   }
   base::Result<Json> reply = b.call("document.inspect", std::move(params));
@@ -500,7 +506,13 @@ ToolResult type_text(backend::Backend& b, const Json& args, const CancelCheck& c
   base::Result<Json> last = Json(nullptr);
   std::size_t typed_lines = 0;
   for (std::size_t i = 0; i < batches.size(); ++i) {
-    if (i > 0 && cancelled && cancelled()) return ToolResult::error("cancelled");
+    if (i > 0 && cancelled && cancelled()) {
+      ToolResult stopped = ToolResult::error("cancelled");
+      stopped.stopped = "type_text was cancelled after typing " + std::to_string(batches[i].data() - text.data()) +
+                        " of its " + std::to_string(text.size()) + " bytes (" + std::to_string(typed_lines) +
+                        " line feeds); the rest was not typed: see get_text";
+      return stopped;
+    }
     last = paragraphs ? b.type_paragraphs(batches[i])
                       : engine_command(b, "text.insert", Json{{"text", batches[i]}, {"raw", true}});
     if (!last) {
@@ -559,6 +571,39 @@ bool cut_text(Json& object, std::string_view member, std::string_view mark) {
   return true;
 }
 
+// The array member `name` of the object, or null.
+Json* list_member(Json& object, std::string_view name) {
+  const auto it = object.find(name);
+  return it != object.end() && it->is_array() ? &*it : nullptr;
+}
+
+// Shortens `list` (an array inside `reply`) to the longest start that lets the reply fit in
+// `max_bytes`, at least one element; answers how many it kept. `indices`, when given, gets
+// the "index" member of every element the list had (null where none).
+std::size_t keep_fitting(Json& reply, Json& list, std::size_t max_bytes, std::vector<Json>* indices = nullptr) {
+  if (indices != nullptr) {
+    for (const Json& element : list) {
+      indices->push_back(element.is_object() && element.contains("index") ? element["index"] : Json(nullptr));
+    }
+  }
+  if (quoted_pretty_bytes(reply) <= max_bytes) return list.size();
+  Json all = std::exchange(list, Json::array());
+  const auto fits = [&](std::size_t n) {
+    list = Json::array();
+    for (std::size_t i = 0; i < n; ++i) list.push_back(all[i]);
+    return quoted_pretty_bytes(reply) <= max_bytes;
+  };
+  std::size_t low = 0;            // fits
+  std::size_t high = all.size();  // does not fit
+  while (high - low > 1) {
+    const std::size_t mid = low + (high - low) / 2;
+    (fits(mid) ? low : high) = mid;
+  }
+  const std::size_t kept = std::max<std::size_t>(low, 1);
+  (void)fits(kept);
+  return kept;
+}
+
 }  // namespace
 
 Json fit_inspection(Json reply, std::size_t max_bytes) {
@@ -609,27 +654,38 @@ Json fit_inspection(Json reply, std::size_t max_bytes) {
                     " (`objectsCut`); get_text pages the body text by bytes";
   }
 
-  // Then as many blocks as fit, found by halving.
-  Json* blocks = reply.contains("blocks") && reply["blocks"].is_array() ? &reply["blocks"] : nullptr;
-  if (blocks == nullptr || blocks->empty() || quoted_pretty_bytes(reply) <= max_bytes) return reply;
-  Json all = std::exchange(*blocks, Json::array());
-  const auto fits = [&](std::size_t n) {
-    *blocks = Json::array();
-    for (std::size_t i = 0; i < n; ++i) blocks->push_back(all[i]);
-    return quoted_pretty_bytes(reply) <= max_bytes;
+  // Then as many parts and blocks as fit, each list found by halving and keeping at least one
+  // element: the parts first within half the room (with no blocks), then the blocks in what
+  // is left, then the parts again should one block take more than its half.
+  const auto fit_parts = [&](std::size_t room) {
+    Json* parts = list_member(reply, "parts");
+    if (parts == nullptr || parts->empty()) return;
+    const std::size_t count = parts->size();
+    const Json& next = reply["nextPart"];
+    const Json& total = reply["totalParts"];
+    const auto whole = [](const Json& v) { return v.is_number_integer() && v.get<std::int64_t>() >= 0; };
+    const std::size_t end = whole(next) ? next.get<std::size_t>() : whole(total) ? total.get<std::size_t>() : count;
+    const std::size_t kept = keep_fitting(reply, *parts, room);
+    if (kept < count) {
+      reply["moreParts"] = true;
+      reply["nextPart"] = base::json_u64(end >= count ? end - count + kept : kept);
+    }
   };
-  std::size_t low = 0;  // fits
-  std::size_t high = all.size();  // does not fit
-  while (high - low > 1) {
-    const std::size_t mid = low + (high - low) / 2;
-    (fits(mid) ? low : high) = mid;
+  if (quoted_pretty_bytes(reply) <= max_bytes) return reply;
+  Json* blocks = list_member(reply, "blocks");
+  Json held = blocks != nullptr ? std::exchange(*blocks, Json::array()) : Json();
+  fit_parts(max_bytes / 2);
+  if (blocks != nullptr) *blocks = std::move(held);
+  if (blocks != nullptr && !blocks->empty()) {
+    std::vector<Json> indices;
+    const std::size_t count = blocks->size();
+    const std::size_t kept = keep_fitting(reply, *blocks, max_bytes, &indices);
+    if (kept < count) {
+      reply["more"] = true;
+      reply["nextBlock"] = indices[kept];
+    }
   }
-  const std::size_t kept = std::max<std::size_t>(low, 1);  // one block always goes out
-  (void)fits(kept);
-  if (kept < all.size()) {
-    reply["more"] = true;
-    reply["nextBlock"] = all[kept].contains("index") ? all[kept]["index"] : Json(nullptr);
-  }
+  fit_parts(max_bytes);
   return reply;
 }
 
@@ -718,6 +774,13 @@ const std::vector<McpTool>& list_tools() {
   return tools;
 }
 
+std::optional<std::string> argument_problem(std::string_view name, const Json& arguments) {
+  for (const ToolRow& row : tool_rows()) {
+    if (row.name == name) return argument_problem(row, arguments);
+  }
+  return "unknown tool `" + std::string(name) + "`";
+}
+
 ToolResult call_tool(backend::Backend& backend, std::string_view name, const Json& arguments,
                      const CancelCheck& cancelled) {
   for (const ToolRow& row : tool_rows()) {
@@ -728,35 +791,6 @@ ToolResult call_tool(backend::Backend& backend, std::string_view name, const Jso
     return row.run(backend, arguments, cancelled);
   }
   return ToolResult::error(short_quotes("unknown tool `" + std::string(name) + "`"));
-}
-
-std::string short_prefix(std::string_view text) {
-  if (text.size() <= kQuoteBytes) return std::string(text);
-  std::size_t end = kQuoteBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end)) + "\u2026";
-}
-
-std::string short_quotes(std::string_view text) {
-  std::string out;
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t open = text.find('`', at);
-    const std::size_t close = open == std::string_view::npos ? open : text.find('`', open + 1);
-    if (close == std::string_view::npos) break;
-    out.append(text.substr(at, open + 1 - at));
-    out.append(short_prefix(text.substr(open + 1, close - open - 1)));
-    out.push_back('`');
-    at = close + 1;
-  }
-  out.append(text.substr(at));
-  if (out.size() > kMaxErrorBytes) {
-    std::size_t end = kMaxErrorBytes;
-    while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80) --end;
-    out.resize(end);
-    out.append("\u2026");
-  }
-  return out;
 }
 
 base::Result<Json> engine_command(backend::Backend& backend, std::string_view command, Json params) {

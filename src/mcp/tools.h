@@ -3,12 +3,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/failure.h"
 #include "base/json.h"
+#include "base/short_text.h"
 #include "mcp/backend.h"
 
 namespace mcp::tools {
@@ -21,6 +23,9 @@ using McpTool = base::Json;
 struct ToolResult {
   std::vector<base::Json> content;
   bool is_error = false;
+  // What a call stopped by the client's cancellation had done by then ("type_text typed 524288
+  // of 2000000 bytes …"); the server gets no reply to that call, so it says this in the next.
+  std::string stopped;
 
   // One text item holding the message as it is.
   static ToolResult error(std::string message);
@@ -38,17 +43,16 @@ struct ToolResult {
 // Sizes that keep replies within what clients read: a page of get_text, a quoted argument in
 // an error, a whole error text, and a whole reply line (documented in the tool descriptions).
 inline constexpr std::size_t kTextPageBytes = 1'000'000;
-inline constexpr std::size_t kQuoteBytes = 64;
-inline constexpr std::size_t kMaxErrorBytes = 4096;
+inline constexpr std::size_t kQuoteBytes = base::kQuoteBytes;
+inline constexpr std::size_t kMaxErrorBytes = base::kMaxMessageBytes;
 inline constexpr std::size_t kMaxReplyBytes = std::size_t{8} << 20;
 // What a reply line holds besides a tool's text: the content item, the id, the version.
 inline constexpr std::size_t kReplyMargin = 4096;
 
-// At most kQuoteBytes of the text (cut at a character boundary), with "…" when cut.
-std::string short_prefix(std::string_view text);
-// The text with every `quoted` part cut to its short prefix, and the whole cut to
-// kMaxErrorBytes: an error never echoes a long argument.
-std::string short_quotes(std::string_view text);
+// An error never echoes a long argument: quoted parts cut to kQuoteBytes, the whole to
+// kMaxErrorBytes.
+using base::short_prefix;
+using base::short_quotes;
 
 // The longest text of one block, part or selection in an inspection, and the most objects
 // listed for a paragraph; longer ones are cut and marked (`textCut`, `objectsCut`).
@@ -62,6 +66,10 @@ const std::vector<McpTool>& list_tools();
 
 // Asked between the steps of a long tool: true once the client has cancelled the call.
 using CancelCheck = std::function<bool()>;
+
+// The first problem with arguments for the tool named `name`, as a call of it would report it
+// ("`limit` must be from 1 to 2000"); none when they fit its schema.
+std::optional<std::string> argument_problem(std::string_view name, const base::Json& arguments);
 
 // Runs the tool named exactly `name` with the client's arguments (null when none were sent).
 // Never fails: every failure is a result with is_error set.

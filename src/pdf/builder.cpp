@@ -1,17 +1,27 @@
 #include "pdf/builder.h"
 
 #include <fmt/format.h>
-#include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/task_group.h>
+#include <oneapi/tbb/parallel_pipeline.h>
+#include <oneapi/tbb/task_arena.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
 
 #include "base/white_space.h"
+#include "pdf/gen/document.h"
+#include "pdf/log.h"
 #include "pdf/metadata.h"
 #include "pdf/outline.h"
 #include "pdf/painter.h"
@@ -87,49 +97,6 @@ class LinkResolver {
   std::unordered_map<std::string, std::optional<gen::Destination>> resolved_;
 };
 
-// Pages whose display lists are painted at a time.
-constexpr std::size_t kPaintBatch = 16;
-
-// The display lists of one page's items: headers and footers, then the body.
-struct PagePaint {
-  std::vector<layout::DisplayList> header_footer;
-  std::vector<layout::DisplayList> body;
-};
-
-// Paints the items of the pages on the worker threads, each item as the only item of its
-// page; what a worker could not paint is painted here.
-void paint_pages(const doc::Document& document, std::span<const layout::PageLayout* const> pages,
-                 const layout::PaintOptions& paint, const PdfServices& services, std::vector<PagePaint>& out) {
-  out.assign(pages.size(), PagePaint{});
-  std::vector<std::uint8_t> done(pages.size(), 0);
-  const auto run = [&](std::size_t k) {
-    if (done[k]) return;
-    const layout::PageLayout& page = *pages[k];
-    PagePaint painted;
-    painted.header_footer.reserve(page.header.size() + page.footer.size());
-    for (const auto* list : {&page.header, &page.footer}) {
-      for (const layout::PageItem& item : *list) {
-        painted.header_footer.push_back(paint_page_item(document, page, item, paint, services));
-      }
-    }
-    painted.body.reserve(page.body.size());
-    for (const layout::PageItem& item : page.body) {
-      painted.body.push_back(paint_page_item(document, page, item, paint, services));
-    }
-    out[k] = std::move(painted);
-    done[k] = 1;
-  };
-  try {
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pages.size(), 1),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
-                        for (std::size_t k = r.begin(); k != r.end(); ++k) run(k);
-                      });
-  } catch (...) {
-    // The pages the workers did not finish are painted below, where a failure is thrown on.
-  }
-  for (std::size_t k = 0; k < pages.size(); ++k) run(k);
-}
-
 void draw_page_color(gen::Surface& surface, doc::Rgb color, float width, float height) {
   gen::Path path;
   path.rect(0, 0, width, height);
@@ -171,49 +138,132 @@ layout::DisplayList paint_page_item(const doc::Document& document, const layout:
 
 namespace {
 
-// Writes one page from its painted display lists.
-void write_page(PdfPaintContext& ctx, gen::PdfDocument& out, StructureBuilder& structure, LinkResolver& links,
-                const doc::Settings& settings, std::size_t out_page, const layout::PageLayout& page,
-                const PagePaint& painted) {
-  const bool tagged = ctx.options.tagged;
-  const float width = page_side(page.width);
-  const float height = page_side(page.height);
-  gen::Surface& surface = out.start_page(width, height);
-  ctx.links.clear();
+// Pages taken from the feed at a time.
+constexpr std::size_t kPageBatch = 16;
 
-  if (settings.pageColor) {
-    if (tagged) surface.begin_mark(gen::Mark::Artifact);
-    draw_page_color(surface, *settings.pageColor, width, height);
-    if (tagged) surface.end_mark();
+// One page drawn on a worker: its recording, link areas, structure steps and outline entries.
+struct DrawnPage {
+  std::optional<gen::PageRecording> recording;  // none: its drawing failed, to be done again
+  std::vector<LinkArea> links;
+  std::vector<StructureStep> structure;
+  std::vector<OutlineEntry> outline;
+  std::vector<PageWarning> warnings;
+};
+
+// The media names of the pictures in the display list, its groups' included.
+void collect_pictures(const layout::DisplayList& items, std::vector<const std::string*>& out) {
+  for (const layout::DisplayItem& item : items) {
+    std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, layout::DisplayItem::Picture>) {
+            out.push_back(&v.media);
+          } else if constexpr (std::is_same_v<T, layout::DisplayItem::FigureGroup> ||
+                               std::is_same_v<T, layout::DisplayItem::OrientedGroup> ||
+                               std::is_same_v<T, layout::DisplayItem::TransformedGroup>) {
+            collect_pictures(v.items, out);
+          }
+        },
+        item.value);
   }
-  if (settings.watermark && !is_blank(settings.watermark->text)) {
-    if (tagged) surface.begin_mark(gen::Mark::WatermarkArtifact);
-    draw_watermark(ctx, surface, *settings.watermark, width, height);
-    if (tagged) surface.end_mark();
-  }
-  for (const layout::DisplayList& items : painted.header_footer) {
-    if (tagged) {
-      draw_artifact(ctx, surface, items);
-    } else {
-      paint_items(ctx, surface, items);
-    }
-  }
-  for (std::size_t i = 0; i < page.body.size() && i < painted.body.size(); ++i) {
-    if (tagged) {
-      structure.mark_page_item(ctx, surface, out_page, page.body[i], painted.body[i]);
-    } else {
-      paint_items(ctx, surface, painted.body[i]);
-    }
-  }
-  out.finish_page(links.annotations(ctx.links));
 }
+
+// Draws pages: what one build's pages share, and the drawing of one page, on any thread.
+class PageDrawer {
+ public:
+  PageDrawer(const doc::Document& document, const doc::StyleLookup& styles, const PdfExportOptions& options,
+             const OutlineFaces& outline_faces, const PdfServices& services, SharedResources& shared)
+      : document_(document),
+        styles_(styles),
+        options_(options),
+        outline_faces_(outline_faces),
+        services_(services),
+        shared_(shared),
+        paint_(export_paint_options(options)) {}
+
+  // Output page `out_page` from the layout page, numbered from `known`; see PageRecorder on
+  // `final_claims`.
+  DrawnPage draw(const layout::PageLayout& page, std::size_t out_page,
+                 std::shared_ptr<const gen::ResourceNumbers> known, bool final_claims) const {
+    // 1. The display lists: headers and footers, then the body.
+    std::vector<layout::DisplayList> margins;
+    margins.reserve(page.header.size() + page.footer.size());
+    for (const auto* list : {&page.header, &page.footer}) {
+      for (const layout::PageItem& item : *list)
+        margins.push_back(paint_page_item(document_, page, item, paint_, services_));
+    }
+    std::vector<layout::DisplayList> body;
+    body.reserve(page.body.size());
+    for (const layout::PageItem& item : page.body)
+      body.push_back(paint_page_item(document_, page, item, paint_, services_));
+
+    // 2. The page's pictures are made ready at once, each on a thread of its own.
+    std::vector<const std::string*> pictures;
+    for (const auto* lists : {&margins, &body}) {
+      for (const layout::DisplayList& items : *lists) collect_pictures(items, pictures);
+    }
+    if (pictures.size() > 1) {
+      tbb::parallel_for(std::size_t{0}, pictures.size(), [&](std::size_t i) { shared_.picture(*pictures[i]); });
+    }
+
+    // 3. The drawing: page colour, watermark, headers and footers, body.
+    const bool tagged = options_.tagged;
+    const float width = page_side(page.width);
+    const float height = page_side(page.height);
+    gen::PageRecorder recorder(std::move(known), width, height, final_claims);
+    PdfPaintContext ctx(document_, options_, outline_faces_, shared_, recorder);
+    gen::Surface& surface = recorder.surface();
+    const doc::Settings& settings = document_.settings;
+    if (settings.pageColor) {
+      if (tagged) surface.begin_mark(gen::Mark::Artifact);
+      draw_page_color(surface, *settings.pageColor, width, height);
+      if (tagged) surface.end_mark();
+    }
+    if (settings.watermark && !is_blank(settings.watermark->text)) {
+      if (tagged) surface.begin_mark(gen::Mark::WatermarkArtifact);
+      draw_watermark(ctx, surface, *settings.watermark, width, height);
+      if (tagged) surface.end_mark();
+    }
+    for (const layout::DisplayList& items : margins) {
+      if (tagged) {
+        draw_artifact(ctx, surface, items);
+      } else {
+        paint_items(ctx, surface, items);
+      }
+    }
+    DrawnPage drawn;
+    PageStructure structure(document_, styles_, options_.show_markup);
+    for (std::size_t i = 0; i < page.body.size() && i < body.size(); ++i) {
+      if (tagged) {
+        structure.mark_page_item(ctx, surface, page.body[i], body[i]);
+      } else {
+        paint_items(ctx, surface, body[i]);
+      }
+    }
+    drawn.recording = recorder.finish(options_.compress);
+    drawn.links = std::move(ctx.links);
+    drawn.warnings = std::move(ctx.warnings);
+    drawn.structure = structure.take();
+    add_outline_entries(document_, styles_, page, out_page, options_.show_markup, drawn.outline);
+    return drawn;
+  }
+
+ private:
+  const doc::Document& document_;
+  const doc::StyleLookup& styles_;
+  const PdfExportOptions& options_;
+  const OutlineFaces& outline_faces_;
+  const PdfServices& services_;
+  SharedResources& shared_;
+  const layout::PaintOptions paint_;
+};
 
 }  // namespace
 
 BuildOutcome build_pdf_document(const doc::Document& document, const layout::DocumentLayout& layout,
                                 const PdfExportOptions& options, std::span<const std::size_t> selection,
-                                const OutlineFaces& outline_faces, const PdfServices& services,
-                                gen::ByteSink sink, PageFeed* feed) {
+                                const OutlineFaces& outline_faces, const PdfServices& services, gen::ByteSink sink,
+                                PageFeed* feed) {
   if (feed == nullptr) {
     for (const std::size_t index : selection) {
       if (index >= layout.pages.size()) return {PdfExportError{PdfExportError::PageOutOfRange{index + 1ull}}};
@@ -226,51 +276,111 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
   for (std::size_t i = 0; i < selection.size(); ++i) output_of[selection[i]] = i;
 
   const bool tagged = options.tagged;
-  PdfPaintContext ctx(document, options, outline_faces, out);
-  StructureBuilder structure(document, options.show_markup, tagged ? layout.fragments.size() : 0);
+  SharedResources shared(document);
+  const doc::StyleLookup styles(document.styles);
+  const PageDrawer drawer(document, styles, options, outline_faces, services, shared);
+  // Room for an element a paragraph: a windowed build's layout has no fragments to count.
+  StructureBuilder structure(document, tagged ? std::max(layout.fragments.size(), document.body.size()) : 0);
   LinkResolver links(document, layout, output_of, services);
-  const layout::PaintOptions paint = export_paint_options(options);
-  const doc::Settings& settings = document.settings;
   LayoutFeed by_selection(layout, selection);
   PageFeed& pages = feed != nullptr ? *feed : by_selection;
   std::vector<OutlineEntry> outline;
+  std::unordered_set<std::string> warned;  // the warnings logged once
 
-  // The display lists of a batch of pages are painted on the worker threads while the
-  // batch before is written here, page by page in order, as the fonts, images and
-  // structure tree need.
-  std::vector<const layout::PageLayout*> ready_pages = pages.next(kPaintBatch);
-  std::vector<const layout::PageLayout*> ahead_pages;
-  std::vector<PagePaint> ready;
-  std::vector<PagePaint> ahead;
-  tbb::task_group painting;
-  paint_pages(document, ready_pages, paint, services, ready);
+  // Adds a drawn page to the document; one drawn again when its drawing failed, or when a
+  // page before it claimed a glyph's text otherwise since it was drawn.
+  const auto add = [&](const layout::PageLayout& page, std::size_t out_page, DrawnPage& drawn) {
+    if (!drawn.recording) drawn = drawer.draw(page, out_page, out.numbers(), true);
+    if (!out.add_page(std::move(*drawn.recording), links.annotations(drawn.links))) {
+      drawn = drawer.draw(page, out_page, out.numbers(), true);
+      if (!out.add_page(std::move(*drawn.recording), links.annotations(drawn.links))) {
+        throw std::runtime_error("a page could not be added");
+      }
+    }
+    for (const PageWarning& warning : drawn.warnings) {
+      if (!warning.once || warned.insert(warning.text).second) log::warn(warning.text);
+    }
+    if (tagged) structure.add_page(out_page, std::move(drawn.structure));
+    for (OutlineEntry& entry : drawn.outline) outline.push_back(std::move(entry));
+  };
+
+  // The pages are drawn on the worker threads, many at once, and added in order as they are
+  // done, as the numbers of the fonts, images and structure tree need: a pipeline that takes
+  // the pages from the feed, draws them and adds them, a page a token.
+  const std::size_t in_flight =
+      std::max<std::size_t>(16, 2 * static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()));
+  struct Token {
+    const layout::PageLayout* page = nullptr;
+    std::size_t out_page = 0;
+    DrawnPage drawn;
+  };
+  // Output page n is token n % in_flight: the pipeline holds at most that many, and finishes
+  // them in order.
+  std::vector<Token> tokens(in_flight);
+  std::mutex known_mutex;
+  std::shared_ptr<const gen::ResourceNumbers> known = out.numbers();  // for the pages drawn next
+  std::atomic<bool> output_failed{false};
+  std::vector<const layout::PageLayout*> fetched;
+  std::size_t fetched_at = 0;
+  std::size_t written = 0;  // added, not given back to the feed yet
   // Every page the feed gives, however many.
   const bool open_ended = feed != nullptr && selection.empty();
   std::size_t out_page = 0;
-  while (!ready_pages.empty()) {
-    try {
-      ahead_pages = pages.next(kPaintBatch);
-      if (!ahead_pages.empty()) painting.run([&] { paint_pages(document, ahead_pages, paint, services, ahead); });
-      for (std::size_t k = 0; k < ready.size(); ++k, ++out_page) {
-        if (!open_ended && out_page >= selection.size()) {
-          throw std::runtime_error("more pages were laid out than were selected");
-        }
-        write_page(ctx, out, structure, links, settings, out_page, *ready_pages[k], ready[k]);
-        add_outline_entries(document, *ready_pages[k], out_page, options.show_markup, outline);
-        ready[k] = PagePaint{};  // the memory goes back page by page
-      }
-    } catch (...) {
-      painting.cancel();
-      painting.wait();
-      throw;
+
+  // 1. The next page from the feed (one thread at a time).
+  const auto take = [&](tbb::flow_control& flow) -> Token* {
+    if (fetched_at == fetched.size() && !output_failed.load()) {
+      fetched = pages.next(kPageBatch);
+      fetched_at = 0;
     }
-    painting.wait();
-    if (out.output_failed()) return {BuildOutcome::FinalFailure{"the output could not be written"}};
-    pages.release(ready_pages.size());
-    ready_pages = std::move(ahead_pages);
-    ahead_pages.clear();
-    std::swap(ready, ahead);
-  }
+    if (fetched_at == fetched.size() || output_failed.load()) {
+      flow.stop();
+      return nullptr;
+    }
+    if (!open_ended && out_page >= selection.size()) {
+      throw std::runtime_error("more pages were laid out than were selected");
+    }
+    Token& token = tokens[out_page % in_flight];
+    token.page = fetched[fetched_at++];
+    token.out_page = out_page++;
+    return &token;
+  };
+  // 2. Its drawing, with the numbers the document has given so far (any thread).
+  const auto draw = [&](Token* token) {
+    if (output_failed.load()) return token;
+    std::shared_ptr<const gen::ResourceNumbers> numbers;
+    {
+      const std::lock_guard lock(known_mutex);
+      numbers = known;
+    }
+    try {
+      token->drawn = drawer.draw(*token->page, token->out_page, std::move(numbers), false);
+    } catch (...) {
+      token->drawn = DrawnPage{};  // drawn again where a failure is thrown on
+    }
+    return token;
+  };
+  // 3. The page added to the document, in order (one thread at a time); the pages added go
+  //    back to the feed a batch at a time.
+  const auto put = [&](Token* token) {
+    if (output_failed.load()) return;
+    add(*token->page, token->out_page, token->drawn);
+    token->drawn = DrawnPage{};
+    std::shared_ptr<const gen::ResourceNumbers> numbers = out.numbers();
+    {
+      const std::lock_guard lock(known_mutex);
+      known = std::move(numbers);
+    }
+    if (out.output_failed()) output_failed.store(true);
+    if (++written == kPageBatch) {
+      pages.release(written);
+      written = 0;
+    }
+  };
+  tbb::parallel_pipeline(in_flight, tbb::make_filter<void, Token*>(tbb::filter_mode::serial_in_order, take) &
+                                        tbb::make_filter<Token*, Token*>(tbb::filter_mode::parallel, draw) &
+                                        tbb::make_filter<Token*, void>(tbb::filter_mode::serial_in_order, put));
+  if (output_failed.load()) return {BuildOutcome::FinalFailure{"the output could not be written"}};
   if (open_ended && out_page == 0) return {PdfExportError{PdfExportError::NoPages{}}};
   if (!open_ended && out_page != selection.size()) {
     throw std::runtime_error("fewer pages were laid out than were selected");
@@ -283,12 +393,9 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
   if (finished) return {std::move(*finished)};
   const gen::FinishError& error = finished.error();
   if (error.font) {
-    for (const auto& [face_id, entry] : ctx.fonts) {
-      if (entry.font == error.font && entry.face) {
-        return {BuildOutcome::FontFailure{
-            fmt::format("font {} {} could not be embedded ({})", entry.face->family, entry.face->style, error.reason),
-            face_id}};
-      }
+    if (const fonts::fontdb::Face* face = shared.face(error.font_key)) {
+      return {BuildOutcome::FontFailure{
+          fmt::format("font {} {} could not be embedded ({})", face->family, face->style, error.reason), face->id}};
     }
     return {BuildOutcome::FinalFailure{fmt::format("a font could not be embedded ({})", error.reason)}};
   }

@@ -20,8 +20,8 @@ std::string visible_text(const doc::Paragraph& para, const layout::ParagraphLayo
   return para.plain_text_without(ranges);
 }
 
-void add_outline_entries(const doc::Document& document, const layout::PageLayout& page, std::size_t out_page,
-                         bool show_markup, std::vector<OutlineEntry>& entries) {
+void add_outline_entries(const doc::Document& document, const doc::StyleLookup& styles, const layout::PageLayout& page,
+                         std::size_t out_page, bool show_markup, std::vector<OutlineEntry>& entries) {
   for (const layout::PageItem& item : page.body) {
     const auto* frag = std::get_if<layout::PageItem::LineFragment>(&item.value);
     if (!frag || !frag->story.is_body() || frag->first_line != 0) continue;
@@ -29,7 +29,7 @@ void add_outline_entries(const doc::Document& document, const layout::PageLayout
     if (path.empty() || (path.size() - 1) % 3 != 0) continue;
     const doc::Paragraph* para = document.para_at(doc::StoryRef::body(), path);
     if (!para) continue;
-    const doc::EffectiveParaFormat format = document.styles.resolve_para(para->props);
+    const doc::EffectiveParaFormat format = styles.resolve_para(para->props);
     if (!format.outlineLevel) continue;
     std::string title = join_words(visible_text(*para, frag->paragraph.get(), show_markup));
     title = std::string(base::utf8::take_chars(title, 200));

@@ -27,8 +27,8 @@ struct OutlineEntry {
 std::string visible_text(const doc::Paragraph& para, const layout::ParagraphLayout* layout, bool show_markup);
 
 // Adds one entry per body heading that begins on the page, written as output page `out_page`.
-void add_outline_entries(const doc::Document& document, const layout::PageLayout& page, std::size_t out_page,
-                         bool show_markup, std::vector<OutlineEntry>& entries);
+void add_outline_entries(const doc::Document& document, const doc::StyleLookup& styles, const layout::PageLayout& page,
+                         std::size_t out_page, bool show_markup, std::vector<OutlineEntry>& entries);
 
 // Takes entries from `pos` on while their level is at least `min_level`; an entry followed
 // by a deeper one gets the deeper run as its children.

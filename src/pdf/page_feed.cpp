@@ -1,5 +1,7 @@
 #include "pdf/page_feed.h"
 
+#include <oneapi/tbb/task_arena.h>
+
 #include <memory>
 #include <stdexcept>
 
@@ -18,7 +20,9 @@ std::vector<const layout::PageLayout*> LayoutFeed::next(std::size_t count) {
 }
 
 void LayoutFeed::release(std::size_t count) {
-  for (const std::size_t end = std::min(released_ + count, handed_); released_ < end; ++released_) {
+  // Only pages handed out are given back: the bound is the selection's, as handed_ is the
+  // other thread's.
+  for (const std::size_t end = std::min(released_ + count, selection_.size()); released_ < end; ++released_) {
     if (drop_written_ == nullptr) continue;
     layout::PageLayout& page = drop_written_->pages.at(selection_[released_]);
     if (page.body.empty()) continue;
@@ -36,7 +40,14 @@ WindowFeed::WindowFeed(const layout::DocumentLayout* positions, LayOut lay_out, 
   thread_ = base::start_thread("pdf pages", [this, lay_out = std::move(lay_out)] {
     std::exception_ptr failure;
     try {
-      lay_out([this](std::size_t first, std::vector<layout::PageLayout>&& pages) { return take(first, std::move(pages)); });
+      // The pages' drawing waits for this run: its work goes before the drawing's on the
+      // workers.
+      tbb::task_arena first(tbb::task_arena::automatic, 1, tbb::task_arena::priority::high);
+      first.execute([&] {
+        lay_out([this](std::size_t first_page, std::vector<layout::PageLayout>&& pages) {
+          return take(first_page, std::move(pages));
+        });
+      });
     } catch (...) {
       failure = std::current_exception();
     }
@@ -112,6 +123,7 @@ std::vector<const layout::PageLayout*> WindowFeed::next(std::size_t count) {
   std::vector<const layout::PageLayout*> pages;
   layout::PageLayout page;
   while (pages.size() < count && next_page(page)) {
+    const std::lock_guard lock(handed_mutex_);
     handed_.push_back(std::move(page));
     pages.push_back(&handed_.back());
   }
@@ -120,9 +132,12 @@ std::vector<const layout::PageLayout*> WindowFeed::next(std::size_t count) {
 
 void WindowFeed::release(std::size_t count) {
   std::vector<layout::PageLayout> written;
-  for (; count > 0 && !handed_.empty(); --count) {
-    written.push_back(std::move(handed_.front()));
-    handed_.pop_front();
+  {
+    const std::lock_guard lock(handed_mutex_);
+    for (; count > 0 && !handed_.empty(); --count) {
+      written.push_back(std::move(handed_.front()));
+      handed_.pop_front();
+    }
   }
   if (written.empty()) return;
   // Their layouts are freed on a worker, one batch at a time, while the writing goes on.

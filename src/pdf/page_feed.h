@@ -1,7 +1,8 @@
 // Where the pages of one PDF build come from, in output order: a laid-out document by page
 // selection, or a second layout run that hands its pages over a window at a time on a thread
 // of its own while the pages before them are written. The builder takes pages a few at a
-// time and gives back those it has written; a feed is used by one thread.
+// time and gives back those it has written: one thread at a time takes pages, and one at a
+// time gives them back, maybe at the same time as the other.
 #pragma once
 
 #include <oneapi/tbb/task_group.h>
@@ -98,6 +99,7 @@ class WindowFeed final : public PageFeed {
   std::vector<layout::PageLayout> window_;  // the window being handed out
   std::size_t window_at_ = 0;
   std::size_t page_index_ = 0;              // of the next page handed out
+  std::mutex handed_mutex_;                 // guards handed_ between next() and release()
   std::deque<layout::PageLayout> handed_;   // handed out, not released
   tbb::task_group dropping_;                 // frees released pages
 

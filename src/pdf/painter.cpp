@@ -7,7 +7,6 @@
 #include <numbers>
 
 #include "fonts/fontdb.h"
-#include "pdf/log.h"
 #include "pdf/picture.h"
 #include "pdf/text_ranges.h"
 
@@ -72,7 +71,7 @@ void draw_run(PdfPaintContext& ctx, gen::Surface& surface, const DisplayItem::Gl
   const fonts::fontdb::Face& face = *run.face;
   const std::optional<gen::FontId> font = font_for_face(ctx, face);
   if (!font && !ctx.outline_faces.contains(face.id)) {
-    log::warn(fmt::format("\nPDF: font {} {} could not be embedded", face.family, face.style));
+    ctx.warnings.push_back(PageWarning{fmt::format("\nPDF: font {} {} could not be embedded", face.family, face.style)});
     return;
   }
   const float size = run.size;
@@ -314,22 +313,18 @@ bool valid_rect(double x, double y, double w, double h) {
 std::optional<gen::FontId> font_for_face(PdfPaintContext& ctx, const fonts::fontdb::Face& face) {
   if (ctx.outline_faces.contains(face.id)) return std::nullopt;
   const auto found = ctx.fonts.find(face.id);
-  if (found != ctx.fonts.end()) return found->second.font;
-  gen::FontSource source;
-  source.data = face.data.bytes();
-  source.index = face.index;
-  for (const fonts::fontdb::VariationSetting& v : face.settings) {
-    source.variations.emplace_back(HB_TAG(v.tag[0], v.tag[1], v.tag[2], v.tag[3]), v.value);
-  }
-  const std::optional<gen::FontId> font = ctx.out.add_font(source);
-  ctx.fonts.emplace(face.id, PdfPaintContext::FontEntry{&face, font});
+  if (found != ctx.fonts.end()) return found->second;
+  const std::shared_ptr<gen::EmbeddedFont>& made = ctx.shared.font(face);
+  const std::optional<gen::FontId> font =
+      made ? std::optional<gen::FontId>(ctx.page.use_font(face.id, made)) : std::nullopt;
+  ctx.fonts.emplace(face.id, font);
   return font;
 }
 
 const GlyphTextMap& glyph_text_map(PdfPaintContext& ctx, const fonts::fontdb::Face& face) {
-  auto& slot = ctx.glyph_texts[face.id];
-  if (!slot) slot = std::make_shared<const GlyphTextMap>(build_glyph_text_map(face));
-  return *slot;
+  const GlyphTextMap*& map = ctx.glyph_texts[face.id];
+  if (!map) map = &ctx.shared.glyph_text_map(face);
+  return *map;
 }
 
 std::optional<gen::Path> glyphs_to_path(const fonts::fontdb::Face& face, float size,

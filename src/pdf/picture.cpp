@@ -7,7 +7,6 @@
 
 #include "metafile/metafile.h"
 #include "pdf/image_decode.h"
-#include "pdf/log.h"
 
 namespace pdf {
 namespace {
@@ -24,24 +23,29 @@ const doc::SharedBytes* find_media(const doc::Document& document, const std::str
 
 // ---- Metafiles ----
 
-std::shared_ptr<const PreparedMetafile> prepare_metafile(PdfPaintContext& ctx, const std::vector<std::uint8_t>& bytes) {
+// The metafile with the images of its bitmaps; false when the bytes are not read as one.
+bool prepare_metafile(const std::vector<std::uint8_t>& bytes, PreparedPicture& out) {
   auto parsed = metafile::parse_metafile(bytes);
   if (!parsed || !std::isfinite(parsed->width) || !std::isfinite(parsed->height) || parsed->width <= 0 ||
       parsed->height <= 0) {
-    return nullptr;
+    return false;
   }
-  auto prepared = std::make_shared<PreparedMetafile>();
-  prepared->images.resize(parsed->items.size());
+  std::vector<gen::PreparedImage> bitmaps;
+  out.bitmap_of_item.assign(parsed->items.size(), -1);
   for (std::size_t i = 0; i < parsed->items.size(); ++i) {
     const auto* image = std::get_if<metafile::MetaItem::Image>(&parsed->items[i].value);
     if (!image || image->width < 1 || image->width > kMaxImageSide || image->height < 1 ||
         image->height > kMaxImageSide || image->pixels.size() != std::size_t{image->width} * image->height * 4) {
       continue;
     }
-    prepared->images[i] = ctx.out.add_image_rgba(image->width, image->height, image->pixels);
+    if (std::optional<gen::PreparedImage> made = gen::prepare_image_rgba(image->width, image->height, image->pixels)) {
+      out.bitmap_of_item[i] = static_cast<std::int32_t>(bitmaps.size());
+      bitmaps.push_back(std::move(*made));
+    }
   }
-  prepared->picture = std::move(*parsed);
-  return prepared;
+  out.images = std::make_shared<gen::ImageSet>(std::move(bitmaps));
+  out.metafile = std::make_shared<const metafile::Metafile>(std::move(*parsed));
+  return true;
 }
 
 gen::Path to_path(const metafile::BezPath& bez) {
@@ -68,21 +72,23 @@ gen::Path to_path(const metafile::BezPath& bez) {
 
 float alpha_of(std::uint8_t a) { return clamp_unit(a / 255.0f); }
 
-void draw_metafile(gen::Surface& surface, const PreparedMetafile& meta, const PictureFrame& frame,
-                   const gen::Path& clip, const doc::Sides& crop, float opacity, bool opaque) {
+// `first_image`: the page's number of the metafile's first bitmap image.
+void draw_metafile(gen::Surface& surface, const PreparedPicture& meta, gen::ImageId first_image,
+                   const PictureFrame& frame, const gen::Path& clip, const doc::Sides& crop, float opacity,
+                   bool opaque) {
   if (!opaque) surface.push_opacity(opacity);
   surface.push_clip(clip);
   const auto placed = metafile::place_metafile(
-      meta.picture, frame.x, frame.y, static_cast<double>(frame.x) + frame.width,
+      *meta.metafile, frame.x, frame.y, static_cast<double>(frame.x) + frame.width,
       static_cast<double>(frame.y) + frame.height, metafile::Crop{crop[0], crop[1], crop[2], crop[3]});
   for (const metafile::PlacedItem& item : placed) {
     if (const auto* image = std::get_if<metafile::PlacedImage>(&item)) {
-      if (image->index >= meta.images.size() || !meta.images[image->index]) continue;
+      if (image->index >= meta.bitmap_of_item.size() || meta.bitmap_of_item[image->index] < 0) continue;
       const auto w = static_cast<float>(image->x1 - image->x0);
       const auto h = static_cast<float>(image->y1 - image->y0);
       if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0) continue;
       surface.push_transform(gen::Transform::translate(image->x0, image->y0));
-      surface.draw_image(*meta.images[image->index], w, h);
+      surface.draw_image(first_image + static_cast<gen::ImageId>(meta.bitmap_of_item[image->index]), w, h);
       surface.pop();
       continue;
     }
@@ -118,24 +124,18 @@ void draw_metafile(gen::Surface& surface, const PreparedMetafile& meta, const Pi
 
 // ---- Raster pictures ----
 
-std::optional<gen::ImageId> embed_raster(PdfPaintContext& ctx, const std::string& media) {
-  const doc::SharedBytes* bytes = find_media(ctx.document, media);
-  std::optional<gen::ImageId> image;
-  if (bytes) {
-    if (std::optional<DecodedImage> decoded = decode_image(**bytes)) {
-      if (decoded->keep_jpeg) {
-        image = ctx.out.add_image_jpeg(**bytes, true);
-      } else if (decoded->png) {
-        const PngRows& rows = *decoded->png;
-        image = ctx.out.add_image_png_rows(decoded->width, decoded->height, rows.colors, rows.bits, rows.palette,
-                                           rows.data(), rows.alpha);
-      } else {
-        image = ctx.out.add_image_rgba(decoded->width, decoded->height, decoded->rgba);
-      }
-    }
+// The raster image of the bytes, made ready to embed; none when it cannot be decoded.
+std::optional<gen::PreparedImage> prepare_raster(const doc::SharedBytes* bytes) {
+  if (!bytes) return std::nullopt;
+  std::optional<DecodedImage> decoded = decode_image(**bytes);
+  if (!decoded) return std::nullopt;
+  if (decoded->keep_jpeg) return gen::prepare_image_jpeg(**bytes, true);
+  if (decoded->png) {
+    PngRows& rows = *decoded->png;
+    return gen::prepare_image_png_rows(decoded->width, decoded->height, rows.colors, rows.bits, rows.palette,
+                                       rows.file_data, std::move(rows.made), std::move(rows.alpha));
   }
-  if (!image) log::warn(fmt::format("PDF: picture `{}` could not be decoded", media));
-  return image;
+  return gen::prepare_image_rgba(decoded->width, decoded->height, decoded->rgba);
 }
 
 void draw_raster(gen::Surface& surface, gen::ImageId image, const PictureFrame& frame, const gen::Path& clip,
@@ -171,6 +171,23 @@ void draw_placeholder(gen::Surface& surface, const gen::Path& frame) {
 
 }  // namespace
 
+PreparedPicture prepare_picture(const doc::Document& document, const std::string& media) {
+  PreparedPicture out;
+  const doc::SharedBytes* bytes = find_media(document, media);
+  if (bytes && (*bytes)->size() >= 4 && metafile::is_metafile(**bytes)) {
+    if (prepare_metafile(**bytes, out)) return out;
+    out.warnings.push_back(fmt::format("PDF: metafile `{}` could not be read", media));
+  }
+  if (std::optional<gen::PreparedImage> image = prepare_raster(bytes)) {
+    std::vector<gen::PreparedImage> one;
+    one.push_back(std::move(*image));
+    out.images = std::make_shared<gen::ImageSet>(std::move(one));
+  } else {
+    out.warnings.push_back(fmt::format("PDF: picture `{}` could not be decoded", media));
+  }
+  return out;
+}
+
 void paint_picture(PdfPaintContext& ctx, gen::Surface& surface, const PictureFrame& frame, const std::string& media,
                    const doc::Sides& crop, float opacity) {
   const double x = frame.x, y = frame.y, w = frame.width, h = frame.height;
@@ -183,24 +200,14 @@ void paint_picture(PdfPaintContext& ctx, gen::Surface& surface, const PictureFra
   const float alpha = clamp_unit(opacity);
   const bool opaque = alpha >= 0.999f;
 
-  const doc::SharedBytes* bytes = find_media(ctx.document, media);
-  if (bytes && (*bytes)->size() >= 4 && metafile::is_metafile(**bytes)) {
-    auto cached = ctx.metafile_cache.find(media);
-    if (cached == ctx.metafile_cache.end()) {
-      std::shared_ptr<const PreparedMetafile> prepared = prepare_metafile(ctx, **bytes);
-      if (!prepared) log::warn(fmt::format("PDF: metafile `{}` could not be read", media));
-      cached = ctx.metafile_cache.emplace(media, std::move(prepared)).first;
-    }
-    if (cached->second) {
-      draw_metafile(surface, *cached->second, frame, clip, crop, alpha, opaque);
-      return;
-    }
-  }
-
-  auto cached = ctx.raster_cache.find(media);
-  if (cached == ctx.raster_cache.end()) cached = ctx.raster_cache.emplace(media, embed_raster(ctx, media)).first;
-  if (cached->second) {
-    draw_raster(surface, *cached->second, frame, clip, crop, alpha, opaque);
+  // A metafile's bitmaps and a raster picture are numbered apart, as they are made apart.
+  const PreparedPicture& picture = ctx.shared.picture(media);
+  for (const std::string& warning : picture.warnings) ctx.warnings.push_back(PageWarning{warning, true});
+  if (picture.metafile) {
+    const gen::ImageId first = picture.images->size() > 0 ? ctx.page.use_images("m" + media, picture.images) : 0;
+    draw_metafile(surface, picture, first, frame, clip, crop, alpha, opaque);
+  } else if (picture.images) {
+    draw_raster(surface, ctx.page.use_images("r" + media, picture.images), frame, clip, crop, alpha, opaque);
   } else {
     draw_placeholder(surface, clip);
   }

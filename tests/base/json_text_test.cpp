@@ -159,6 +159,10 @@ TEST(Json, FoundString) {
   EXPECT_EQ(base::found_string("x"), "string \"x\"");
   EXPECT_EQ(base::found_string("a\"b\\c\nd\te\x01" "f\xC3\xA9"),
             "string \"a\\\"b\\\\c\\nd\\te\\u{1}f\xC3\xA9\"");
+  // A long string is quoted by its first 64 bytes, cut before a character that would not fit.
+  EXPECT_EQ(base::found_string(std::string(64, 'a')), "string \"" + std::string(64, 'a') + "\"");
+  EXPECT_EQ(base::found_string(std::string(63, 'a') + "\xC3\xA9" + std::string(50'000'000, 'b')),
+            "string \"" + std::string(63, 'a') + "\u2026\"");
 }
 
 }  // namespace

@@ -53,4 +53,19 @@ TEST(ReadBudget, EachLimitHasItsMessage) {
   EXPECT_FALSE(fresh.exceeded());
 }
 
+TEST(ReadBudget, ChangesAreNotedOnceForWhoeverOpenedTheBudget) {
+  base::note_read_change("dropped without a budget");  // nothing open: nothing kept
+  const base::ReadBudget outer;
+  EXPECT_TRUE(outer.changes().empty());
+  {
+    const base::ReadBudget inner;
+    base::note_read_change("rows continue in a following table");
+    base::note_read_change("cells joined");
+    base::note_read_change("rows continue in a following table");
+    EXPECT_EQ(inner.changes().size(), 2u);
+  }
+  EXPECT_EQ(outer.changes(), (std::vector<std::string>{"rows continue in a following table", "cells joined"}));
+  EXPECT_FALSE(outer.exceeded());  // a change is no failure
+}
+
 }  // namespace

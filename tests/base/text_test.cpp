@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ascii.h"
+#include "base/short_text.h"
 #include "base/unicode_case.h"
 #include "base/unicode_class.h"
 #include "base/utf8.h"
@@ -131,6 +132,20 @@ TEST(WhiteSpace, TrimsUnicodeSpaceAndStopsAtInvalidBytes) {
     EXPECT_EQ(base::trim_white_space_start(c.in), c.start) << c.in;
     EXPECT_EQ(base::trim_white_space_end(c.in), c.end) << c.in;
   }
+}
+
+// A message keeps what it quotes short: each `quoted` part by its first 64 bytes, the whole by
+// its first 4096, cut at a character boundary and marked with "…".
+TEST(ShortText, QuotesAndMessagesAreCut) {
+  EXPECT_EQ(base::short_prefix("abc"), "abc");
+  EXPECT_EQ(base::short_prefix(std::string(63, 'a') + "\xC3\xA9"), std::string(63, 'a') + "\u2026");
+  EXPECT_EQ(base::short_prefix("abcdef", 3), "abc\u2026");
+  EXPECT_EQ(base::short_quotes("no `a` b `" + std::string(70, 'c') + "` d"),
+            "no `a` b `" + std::string(64, 'c') + "\u2026` d");
+  EXPECT_EQ(base::short_quotes("an unclosed `quote"), "an unclosed `quote");
+  const std::string huge(50'000'000, 'z');
+  EXPECT_EQ(base::short_quotes(huge), std::string(base::kMaxMessageBytes, 'z') + "\u2026");
+  EXPECT_EQ(base::short_quotes("`" + huge + "` and " + huge).size(), base::kMaxMessageBytes + 3);
 }
 
 }  // namespace

@@ -142,7 +142,9 @@ TEST(SelectCommands, RangesAroundTheFocus) {
 TEST(SelectCommands, TextMatchesDoNotOverlapAndErrorsAreNamed) {
   Session s(doc_of({"aaa"}));
   EXPECT_EQ(run(s, "select.text", Json{{"text", "aa"}}), sel(at({0}, 0), at({0}, 2)));
-  EXPECT_EQ(error_of(s, "select.text", Json{{"text", "aa"}, {"occurrence", 2}}), "`aa` not found");
+  EXPECT_EQ(error_of(s, "select.text", Json{{"text", "aa"}, {"occurrence", 2}}),
+            "`aa` occurs 1 time; there is no occurrence 2");
+  EXPECT_EQ(error_of(s, "select.text", Json{{"text", "b"}}), "`b` not found");
   EXPECT_EQ(error_of(s, "select.text", Json{{"text", ""}}), "bad parameters: `text` is empty");
   EXPECT_EQ(error_of(s, "select.text", Json::object()), "bad parameters: `text` (string) is required");
   EXPECT_EQ(error_of(s, "select.range", Json{{"focus", {{"block", 0}}}}), "bad parameters: bad `anchor`");
@@ -168,10 +170,25 @@ TEST(SelectCommands, TextInAllStoriesBodyFirst) {
   const doc::StoryRef header = doc::StoryRef::of_part(3);
   EXPECT_EQ(run(s, "select.text", Json{{"text", "beta"}, {"story", "all"}, {"occurrence", 2}}),
             sel(doc::Pos{header, {0}, 5}, doc::Pos{header, {0}, 9}));
-  EXPECT_EQ(error_of(s, "select.text", Json{{"text", "Alpha"}, {"story", "all"}, {"occurrence", 3}}), "`Alpha` not found");
+  EXPECT_EQ(error_of(s, "select.text", Json{{"text", "Alpha"}, {"story", "all"}, {"occurrence", 3}}),
+            "`Alpha` occurs 2 times; there is no occurrence 3");
   // Without it, the caret's story alone.
   s.selection = Selection::caret(doc::Pos{header, {0}, 0});
   EXPECT_EQ(error_of(s, "select.text", Json{{"text", "Alpha"}}), "`Alpha` not found");
+}
+
+// Text marked deleted by a tracked change reads as gone: select.text passes over it, and its
+// message counts what it passed.
+TEST(SelectCommands, TextPassesOverTrackedDeletions) {
+  Session s(doc_of({"Alpha beta Alpha"}));
+  s.doc.revisions.push_back(doc::Revision{doc::RevisionKind::Delete, "Ann", ""});
+  ASSERT_TRUE((*s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}))->format_range(0, 5, [](doc::CharProps& c) { c.del = 0; }));
+  EXPECT_EQ(run(s, "select.text", Json{{"text", "Alpha"}}), sel(at({0}, 11), at({0}, 16)));
+  EXPECT_EQ(error_of(s, "select.text", Json{{"text", "Alpha"}, {"occurrence", 2}}),
+            "`Alpha` occurs 1 time; there is no occurrence 2 (1 more in text marked deleted, which is passed over)");
+  EXPECT_EQ(error_of(s, "select.text", Json{{"text", "gamma"}}), "`gamma` not found");
+  EXPECT_EQ(error_of(s, "select.text", Json{{"text", "Alpha beta"}}),
+            "`Alpha beta` not found (1 more in text marked deleted, which is passed over)");
 }
 
 TEST(SelectCommands, ParagraphInATableCellStopsAtItsText) {

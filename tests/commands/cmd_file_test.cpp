@@ -4,14 +4,15 @@
 #include <algorithm>
 #include <string>
 
-#include "base/json_text.h"
-#include "doc/block.h"
 #include "base/base64.h"
+#include "base/json_text.h"
+#include "base/read_budget.h"
 #include "commands/file/file.h"
+#include "doc/block.h"
 #include "engine/io.h"
+#include "engine/io_test_util.h"
 #include "engine/session.h"
 #include "engine/session_layout.h"
-#include "engine/io_test_util.h"
 #include "session_run_util.h"
 
 namespace {
@@ -125,6 +126,29 @@ TEST(FileOpen, EncryptedPackagesKeepTheirPassword) {
   EXPECT_EQ(s.password->view(), "pw");
   run_ok(s, "file.open", Json{{"path", "b.docx"}, {"data", "UEs="}, {"password", "pw"}});
   EXPECT_FALSE(s.password);
+}
+
+// What a reader changed to keep a file's content within the model's limits reaches the reply
+// and the session's status, which the desktop shows as its notice.
+TEST(FileOpen, WhatReadingChangedIsInTheReplyAndTheStatus) {
+  Codecs c;
+  c.formats.push_back(
+      {.extensions = {"docx"}, .read = [](const engine::io::FileToRead& file) -> base::Result<engine::io::OpenedFile> {
+         if (!file.bytes.empty() && file.bytes[0] == 'T') {
+           base::note_read_change("a table continues");
+           base::note_read_change("cells were joined");
+         }
+         return engine::io::OpenedFile{doc::Document::from_text("text"), false};
+       }});
+  CodecScope scope(std::move(c));
+  Session s = blank();
+  const Json changed = run_ok(s, "file.open", Json{{"path", "t.docx"}, {"data", base::base64_encode(bytes_of("T"))}});
+  EXPECT_EQ(base::to_compact(changed["warnings"]), R"(["a table continues","cells were joined"])");
+  EXPECT_EQ(s.status, "a table continues; cells were joined");
+  s.status.clear();
+  const Json plain = run_ok(s, "file.open", Json{{"path", "p.docx"}, {"data", base::base64_encode(bytes_of("P"))}});
+  EXPECT_FALSE(plain.contains("warnings"));
+  EXPECT_EQ(s.status, "");
 }
 
 TEST(FileTemplates, DotxFlowsAndLimits) {

@@ -133,6 +133,25 @@ TEST(Find, SelectionWrapsAndTheFindBoxOpens) {
   EXPECT_EQ(run_error(s, "edit.findNext", Json::object()), "no matches");
 }
 
+// Find and replace search the whole document wherever the caret is: the body first, then the
+// notes, headers and other parts in the order of their ids.
+TEST(Find, EveryStoryBodyFirstWhereverTheCaretIs) {
+  doc::Document d = doc_of({"Hello there", "bye"});
+  d.parts[2] = doc::Part{doc::PartKind::Footnote, doc::Blocks{doc::share_block(para("a hello note"))}};
+  d.parts[1] = doc::Part{doc::PartKind::Header, doc::Blocks{doc::share_block(para("head"))}};
+  Session s(std::move(d));
+  const doc::StoryRef note = doc::StoryRef::of_part(2);
+  s.selection = Selection::caret(doc::Pos{note, {0}, 12});  // after the note's match
+  const Json found = run_ok(s, "edit.find", Json{{"text", "hello"}, {"matchCase", false}});
+  EXPECT_EQ(found["count"], 2);
+  EXPECT_EQ(s.selection, (Selection{at({0}, 0), at({0}, 5)}));  // on to the body's
+  EXPECT_EQ(run_ok(s, "edit.findNext", Json::object())["index"], 1);
+  EXPECT_EQ(s.selection, (Selection{doc::Pos{note, {0}, 2}, doc::Pos{note, {0}, 7}}));
+  EXPECT_EQ(run_ok(s, "edit.replaceAll", Json{{"text", "hello"}, {"with", "hi"}}), (Json{{"replaced", 2}}));
+  EXPECT_EQ(text_of(s), "hi there");
+  EXPECT_EQ(s.doc.story_text(note), "a hi note");
+}
+
 TEST(Find, BadPatternsKeepTheResultsAndTheOptions) {
   Session s = session_of({"abc abc"});
   run_ok(s, "edit.find", Json{{"text", "abc"}});

@@ -171,7 +171,7 @@ TEST(InsertPicture, SizesToTheTextWidth) {
     // The size asked for is stored and answered as given, without single-precision noise.
     EXPECT_EQ(base::to_compact(r["width"]), base::to_compact(base::json_f32(c.w))) << c.width.dump();
     EXPECT_EQ(base::to_compact(r["height"]), base::to_compact(base::json_f32(c.h))) << c.width.dump();
-    EXPECT_EQ(s.selection, (Selection{at({0}, 0), at({0}, 3)}));
+    EXPECT_EQ(s.selection, Selection::caret(at({0}, 3)));
   }
   Session small(doc::Document::create());
   const Json r = run_ok(small, "insert.picture", picture_params(png_of(40, 20)));
@@ -182,7 +182,6 @@ TEST(InsertPicture, SizesToTheTextWidth) {
 TEST(InsertPicture, StoredOnceWithItsOwnExtension) {
   Session s(doc::Document::create());
   const Json first = run_ok(s, "insert.picture", picture_params(png_of(10, 10)));
-  s.selection = Selection::caret(s.selection.focus);  // not over the first picture
   const Json second = run_ok(s, "insert.picture", Json{{"data", base::base64_encode(png_of(10, 10))},
                                                        {"alt", "a dot"}});
   EXPECT_EQ(first["media"], second["media"]);
@@ -194,9 +193,59 @@ TEST(InsertPicture, StoredOnceWithItsOwnExtension) {
   s.selection = Selection{at({0}, 0), at({0}, 3)};
   const Json jpeg = run_ok(s, "insert.picture", picture_params(jpeg_of(8, 8)));
   EXPECT_TRUE(jpeg["media"].get<std::string>().ends_with(".jpeg"));
+  EXPECT_EQ(jpeg["replaced"], (Json{{"objects", {"image"}}, {"text", ""}}));
   const auto after = objects_of<doc::obj::Image>(para_of(s, {0}));
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[0].media, jpeg["media"]);
+}
+
+// An inserted object leaves the caret after it, so that typing next does not replace it;
+// "select" asks for it to be selected.
+TEST(InsertPicture, CaretAfterUnlessAskedToSelect) {
+  Session s(doc_of({"ab"}));
+  s.selection = Selection::caret(at({0}, 1));
+  run_ok(s, "insert.picture", picture_params(png_of(4, 4)));
+  EXPECT_EQ(s.selection, Selection::caret(at({0}, 4)));
+  run_ok(s, "text.insert", Json{{"text", "x"}});
+  run_ok(s, "text.newParagraph", Json::object());
+  EXPECT_EQ(text_of(s), "a" + std::string(doc::kObjectPlaceholder) + "x");
+  EXPECT_EQ(objects_of<doc::obj::Image>(para_of(s, {0})).size(), 1u);
+
+  s.selection = Selection::caret(at({1}, 0));
+  run_ok(s, "insert.picture", Json{{"data", base::base64_encode(png_of(4, 4))}, {"select", true}});
+  EXPECT_EQ(s.selection, (Selection{at({1}, 0), at({1}, 3)}));
+  run_ok(s, "insert.shape", Json{{"select", true}});
+  EXPECT_EQ(s.selection, (Selection{at({1}, 0), at({1}, 3)}));  // the shape replaced the picture
+  EXPECT_EQ(objects_of<doc::obj::Shape>(para_of(s, {1})).size(), 1u);
+}
+
+// What a command put in place of the selection is named in its reply ("replaced"), cut when
+// long; nothing is said when nothing was selected.
+TEST(InsertOverSelection, RepliesNameWhatWasReplaced) {
+  const struct {
+    const char* id;
+    Json params;
+  } cases[] = {
+      {"insert.field", Json{{"instr", "PAGE"}}},
+      {"insert.pageNumber", Json{{"position", "current"}}},
+      {"insert.picture", picture_params(png_of(4, 4))},
+      {"insert.table", Json{{"rows", 1}, {"cols", 1}}},
+      {"insert.symbol", Json{{"char", "§"}}},
+      {"insert.dateTime", Json{{"update", true}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    Session s(doc_of({"Hello Alpha world."}));
+    s.selection = Selection{at({0}, 6), at({0}, 11)};
+    EXPECT_EQ(run_ok(s, c.id, c.params)["replaced"], (Json{{"text", "Alpha"}}));
+    s.selection = Selection::caret(at({0}, 0));
+    EXPECT_FALSE(run_ok(s, c.id, c.params).contains("replaced"));
+  }
+  Session s(doc_of({std::string(1500, 'a')}));
+  s.selection = Selection{at({0}, 0), at({0}, 1500)};
+  const Json replaced = run_ok(s, "insert.field", Json{{"instr", "PAGE"}})["replaced"];
+  EXPECT_EQ(replaced["bytes"], 1500u);
+  EXPECT_EQ(replaced["text"], std::string(1000, 'a') + "\u2026");
 }
 
 TEST(InsertPicture, RefusalsAndTheInterfaceRequest) {
@@ -261,7 +310,7 @@ TEST(InsertShape, DefaultsAndClamps) {
     EXPECT_EQ(shapes[0].fill, c.fill);
     EXPECT_EQ(shapes[0].stroke, c.stroke);
     EXPECT_EQ(shapes[0].stroke_width, 1);
-    EXPECT_EQ(s.selection, (Selection{at({0}, 0), at({0}, 3)}));
+    EXPECT_EQ(s.selection, Selection::caret(at({0}, 3)));
   }
   Session s(doc::Document::create());
   run_ok(s, "insert.shape", Json{{"kind", "textBox"}});

@@ -51,7 +51,8 @@ TEST(Notes, FootnoteAddsPartMarksBodyAndMovesCaretIntoNote) {
             (Json::array({Json{{"id", 1}, {"kind", "footnote"}, {"text", " See here."}}})));
 }
 
-TEST(Notes, EndnoteSharesPartIdsAndReplacesSelection) {
+// A note's mark goes after the selected text, which stays.
+TEST(Notes, EndnoteSharesPartIdsAndGoesAfterTheSelection) {
   Session s(doc_of({"abcdef"}));
   doc::Blocks header;
   header.push_back(doc::share_block(para("Header")));
@@ -64,7 +65,7 @@ TEST(Notes, EndnoteSharesPartIdsAndReplacesSelection) {
   EXPECT_EQ(np.props.style, "EndnoteText");
   EXPECT_EQ(np.text, std::string(doc::kObjectPlaceholder) + " ");
   EXPECT_EQ(np.runs.front().props.style, "EndnoteReference");
-  EXPECT_EQ(text_of(s), "a" + std::string(doc::kObjectPlaceholder) + "ef");
+  EXPECT_EQ(text_of(s), "abcd" + std::string(doc::kObjectPlaceholder) + "ef");
   EXPECT_EQ(run_ok(s, "references.notes", Json::object()),
             (Json::array({Json{{"id", 2}, {"kind", "endnote"}, {"text", " "}}})));
 
@@ -72,6 +73,13 @@ TEST(Notes, EndnoteSharesPartIdsAndReplacesSelection) {
   ASSERT_TRUE(s.undo());
   EXPECT_EQ(text_of(s), "abcdef");
   EXPECT_EQ(s.doc.parts.size(), 1u);
+
+  // A selected paragraph (up to the start of the next) gets the mark at its own end.
+  Session two(doc_of({"first", "second"}));
+  two.selection = Selection{at({0}, 0), at({1}, 0)};
+  run_ok(two, "references.footnote", Json{{"text", "n"}});
+  EXPECT_EQ(text_of(two, {0}), "first" + std::string(doc::kObjectPlaceholder));
+  EXPECT_EQ(text_of(two, {1}), "second");
 }
 
 TEST(Notes, NextFootnoteVisitsEveryReferenceAndWraps) {

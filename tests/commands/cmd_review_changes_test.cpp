@@ -256,6 +256,52 @@ TEST_F(TrackedChanges, TypingDeletingAndNavigating) {
   EXPECT_EQ(none.selection, Selection::caret(at({0}, 2)));
 }
 
+// The replies name the change they select or resolve, so an agent accepts another author's
+// change by asking instead of by offsets.
+TEST_F(TrackedChanges, RepliesNameTheRevisionSelectedAndResolved) {
+  Session s = tracked_session({"one two"});
+  s.author = "Ann";
+  s.selection = Selection::caret(at({0}, 0));
+  run_ok(s, "text.insert", Json{{"text", "A "}});
+  tick();
+  s.author = "Bo";
+  s.selection = Selection::caret(at({0}, 9));
+  run_ok(s, "text.insert", Json{{"text", " B"}});
+  ASSERT_EQ(s.doc.revisions.size(), 2u);
+
+  s.selection = Selection::caret(at({0}, 0));
+  const Json first = run_ok(s, "review.nextChange", Json::object());
+  EXPECT_EQ(first["change"]["author"], "Ann");
+  EXPECT_EQ(first["change"]["rev"], 0u);
+  const Json second = run_ok(s, "review.nextChange", Json::object());
+  EXPECT_EQ(second["change"]["author"], "Bo");
+  EXPECT_EQ(second["change"]["text"], " B");
+  EXPECT_EQ(second["anchor"], second["change"]["start"]);
+
+  const Json accepted = run_ok(s, "review.accept", Json::object());
+  ASSERT_EQ(accepted["accepted"].size(), 1u);
+  EXPECT_EQ(accepted["accepted"][0]["author"], "Bo");
+  EXPECT_EQ(accepted["accepted"][0]["kind"], "insert");
+  EXPECT_EQ(accepted["accepted"][0]["rev"], 1u);
+  const Json left = run_ok(s, "review.changes", Json::object());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0]["author"], "Ann");
+  EXPECT_EQ(left[0]["rev"], 0u);
+
+  // With nothing at the caret, accept only selects the next change, and says so.
+  s.selection = Selection::caret(at({0}, 4));
+  const Json moved = run_ok(s, "review.accept", Json::object());
+  EXPECT_EQ(moved["accepted"], Json::array());
+  EXPECT_EQ(moved["change"]["author"], "Ann");
+  EXPECT_EQ(s.selection, (Selection{at({0}, 0), at({0}, 2)}));
+  // At the caret inside it, reject names what it took back.
+  s.selection = Selection::caret(at({0}, 1));
+  const Json rejected = run_ok(s, "review.reject", Json::object());
+  ASSERT_EQ(rejected["rejected"].size(), 1u);
+  EXPECT_EQ(rejected["rejected"][0]["text"], "A ");
+  EXPECT_EQ(body_para(s).text, "one two B");
+}
+
 TEST(TrackedChangeList, AdjacentFormatRunsJoinAndOtherRunsSplit) {
   doc::CharProps bold;
   bold.bold = true;

@@ -89,6 +89,31 @@ TEST(ReviewComments, SelectionIsCoveredAndInitialsFollowTheAuthor) {
   EXPECT_EQ(s.doc.comments.at(0).initials, "AQ");
 }
 
+TEST(ReviewComments, TheSelectionStaysOnTheCommentedText) {
+  // Typing after New Comment replaces what was selected, never a marker or the letters the
+  // markers pushed along.
+  struct Case {
+    const char* name;
+    Selection before;
+    Selection after;
+  };
+  const Case cases[] = {
+      {"backwards in one paragraph", Selection{at({0}, 8), at({0}, 4)}, Selection{at({0}, 11), at({0}, 7)}},
+      {"caret inside a word", Selection::caret(at({0}, 5)), Selection::caret(at({0}, 8))},
+      {"caret at a word's end", Selection::caret(at({0}, 3)), Selection::caret(at({0}, 6))},
+      {"across two paragraphs", Selection{at({0}, 4), at({1}, 4)}, Selection{at({0}, 7), at({1}, 4)}},
+  };
+  for (const Case& c : cases) {
+    Session s = session_of({"one two three", "four five"});
+    s.selection = c.before;
+    const std::string selected = s.selected_text();
+    run_ok(s, "review.newComment", Json::object());
+    EXPECT_EQ(s.selection.anchor, c.after.anchor) << c.name;
+    EXPECT_EQ(s.selection.focus, c.after.focus) << c.name;
+    EXPECT_EQ(s.selected_text(), selected) << c.name;
+  }
+}
+
 TEST(ReviewComments, RepliesEditsAndResolving) {
   Session s = session_of({"alpha beta"});
   run_ok(s, "review.newComment", Json{{"text", "first"}});

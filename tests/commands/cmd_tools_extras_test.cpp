@@ -51,7 +51,8 @@ TEST(QuickParts, SaveReplaceDeleteAndInsert) {
   EXPECT_EQ(run_ok(s, "insert.quickParts", Json{{"save", "sig"}}), (Json{{"parts", {"sig"}}}));
   s.selection = Selection{at({0}, 0), at({0}, 4)};
   EXPECT_EQ(run_ok(s, "insert.autoText", Json{{"save", "b"}}), (Json{{"parts", {"b", "sig"}}}));
-  EXPECT_EQ(run_ok(s, "insert.autoText", Json{{"delete", "b"}, {"insert", "sig"}}), (Json{{"parts", {"sig"}}}));
+  EXPECT_EQ(run_ok(s, "insert.autoText", Json{{"delete", "b"}, {"insert", "sig"}}),
+            (Json{{"parts", {"sig"}}, {"replaced", {{"text", "Hell"}}}}));
   EXPECT_EQ(text_of(s), "Helloo");  // the selected "Hell" replaced by "Hello"
   EXPECT_EQ(s.selection, Selection::caret(at({0}, 5)));
 

@@ -19,7 +19,7 @@ std::vector<std::string> texts(const std::vector<Block>& blocks) {
   return out;
 }
 
-std::vector<std::uint32_t> ids(const std::map<std::uint32_t, Part>& parts) {
+std::vector<std::uint32_t> ids(const PartMap& parts) {
   std::vector<std::uint32_t> out;
   for (const auto& entry : parts) out.push_back(entry.first);
   return out;

@@ -73,6 +73,41 @@ TEST(StyleChain, DuplicateIdsSeeOnlyTheFirst) {
   EXPECT_EQ(sheet.resolve_para(direct).spaceAfter, 1);
 }
 
+// A sheet large enough to be looked up through its id table answers every lookup as a scan
+// of it does: cycles, missing parents, duplicate ids (the first wins), the 32-style limit.
+TEST(StyleLookup, LargeSheetAnswersAsTheScanDoes) {
+  StyleSheet sheet;
+  sheet.styles = {make_style("A", StyleKind::Paragraph, "B"), make_style("B", StyleKind::Paragraph, "A"),
+                  make_style("C", StyleKind::Paragraph, "Missing"), make_style("Self", StyleKind::Paragraph, "Self")};
+  Style first = make_style("X");
+  first.para.spaceAfter = 1;
+  Style second = make_style("X");
+  second.para.spaceAfter = 2;
+  sheet.styles.push_back(first);
+  sheet.styles.push_back(second);
+  for (int i = 0; i < 200; ++i) {
+    Style s = make_style("S" + std::to_string(i), i % 3 == 0 ? StyleKind::Character : StyleKind::Paragraph,
+                         i < 199 ? std::optional("S" + std::to_string(i + 1)) : std::nullopt);
+    s.para.spaceBefore = static_cast<float>(i);
+    s.chr.size = static_cast<float>(i + 1);
+    sheet.styles.push_back(std::move(s));
+  }
+  ASSERT_GE(sheet.styles.size(), StyleLookup::kIndexedFrom);
+  const StyleLookup lookup(sheet);
+  for (const char* id : {"A", "B", "C", "Self", "X", "S0", "S1", "S150", "S199", "Missing", "a", ""}) {
+    EXPECT_EQ(lookup.get(id), sheet.get(id)) << id;
+    EXPECT_EQ(lookup.style_chain(id), sheet.style_chain(id)) << id;
+    ParaProps para;
+    para.style = id;
+    EXPECT_EQ(lookup.resolve_para(para), sheet.resolve_para(para)) << id;
+    CharProps chr;
+    chr.style = id;
+    EXPECT_EQ(lookup.resolve_char(id, nullptr, chr), sheet.resolve_char(id, nullptr, chr)) << id;
+  }
+  EXPECT_EQ(lookup.get("X"), &sheet.styles[4]);
+  EXPECT_EQ(lookup.style_chain("S0").size(), StyleSheet::kMaxChain);
+}
+
 class ResolveTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -13,14 +13,24 @@ namespace docbin::test {
 inline std::vector<std::string> comparable_lines(std::string text, bool split_tabs = false) {
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   static const std::regex label(R"(^\s*(\xE2\x80\xA2|\xE2\x97\xA6|\xE2\x96\xAA|[0-9]+\.)?\s*)");
+  static const std::regex listed(R"(^\t*(\xE2\x80\xA2|\xE2\x97\xA6|\xE2\x96\xAA|\xE2\x97\x8B|[0-9]+\.|[a-z]+\.)\t)");
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start <= text.size()) {
-    std::size_t end = text.find_first_of(split_tabs ? "\n\t" : "\n", start);
+    std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::regex_replace(line, label, ""));
+    // A list item's label (after a tab per level, before a tab) goes before its line's cells
+    // are split apart.
+    line = std::regex_replace(line, listed, "");
+    std::size_t cell = 0;
+    while (split_tabs && line.find('\t', cell) != std::string::npos) {
+      const std::size_t tab = line.find('\t', cell);
+      lines.push_back(std::regex_replace(line.substr(cell, tab - cell), label, ""));
+      cell = tab + 1;
+    }
+    lines.push_back(std::regex_replace(line.substr(cell), label, ""));
     start = end + 1;
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();

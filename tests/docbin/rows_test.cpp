@@ -3,8 +3,10 @@
 
 #include <functional>
 
+#include "base/read_budget.h"
 #include "doc/block.h"
 #include "doc/table.h"
+#include "doc/table_fit.h"
 #include "doc_builder.h"
 #include "docbin/assemble.h"
 #include "docbin/rows.h"
@@ -214,6 +216,40 @@ TEST(DocbinAssemble, EmptyCellsNestingAndUnfinishedRows) {
     EXPECT_EQ(blocks[0]->table()->props.align, doc::Align::Center);
     EXPECT_EQ(blocks[2]->table()->props.align, doc::Align::Left);
   }
+}
+
+// Rows and cells past the model's limits keep their text, and the read notes each change.
+TEST(DocbinAssemble, TablesPastTheModelsLimitsKeepTheirContent) {
+  const base::ReadBudget budget;
+  std::vector<StoryParagraph> story;
+  const std::size_t count = doc::Table::kMaxRows + 1;
+  for (std::size_t r = 0; r < count; ++r) {
+    story.push_back(para("r" + std::to_string(r), cell_mark()));
+    story.push_back(para("", row_mark()));
+  }
+  story.push_back(para("between"));
+  for (int k = 0; k < 70; ++k) story.push_back(para("c" + std::to_string(k), cell_mark()));
+  story.push_back(para("", row_mark()));
+  story.push_back(para("after"));
+  const doc::Blocks blocks = assemble_blocks(std::move(story));
+  ASSERT_EQ(blocks.size(), 5u);
+  EXPECT_EQ(blocks[0]->table()->rows.size(), doc::Table::kMaxRows);
+  ASSERT_EQ(blocks[1]->table()->rows.size(), 1u);
+  EXPECT_EQ(cell_texts(blocks[1]->table()->rows[0]), std::vector<std::string>{"r" + std::to_string(count - 1)});
+  const doc::Row& wide = blocks[3]->table()->rows[0];
+  ASSERT_EQ(wide.cells.size(), doc::Table::kMaxColumns);
+  EXPECT_EQ(cell_texts(wide).back(), "c62|c63|c64|c65|c66|c67|c68|c69");
+  EXPECT_EQ(budget.changes(),
+            (std::vector<std::string>{std::string(doc::kRowsContinuedNote), std::string(doc::kCellsJoinedNote)}));
+
+  // A nested table read as its paragraphs is noted too.
+  const base::ReadBudget nested_budget;
+  std::vector<StoryParagraph> nested;
+  nested.push_back(para("outer", cell_mark(1)));
+  nested.push_back(para("inner", cell_mark(2)));
+  nested.push_back(para("", row_mark()));
+  (void)assemble_blocks(std::move(nested));
+  EXPECT_EQ(nested_budget.changes().back(), doc::flattened_tables_note(1));
 }
 
 }  // namespace

@@ -279,6 +279,40 @@ TEST(DocxDiagram, TextLines) {
   EXPECT_FLOAT_EQ(text_of(wrapped, 1)->rect[2], 100);  // the dsp:txXfrm box, no insets
 }
 
+// A locked canvas is a group of main-namespace shapes in its own child coordinates; its shapes'
+// text stands where its body's anchor says.
+TEST(DocxDiagram, LockedCanvas) {
+  const auto canvas_sp = [](double x, double y, double w, double h, std::string_view body) {
+    return "<a:sp><a:spPr>" +
+           xfrm(static_cast<long>(x * kPt), static_cast<long>(y * kPt), static_cast<long>(w * kPt),
+                static_cast<long>(h * kPt)) +
+           "<a:prstGeom prst=\"roundRect\"/></a:spPr><a:txSp><a:txBody>" + std::string(body) +
+           "<a:p><a:r><a:rPr sz=\"1000\"/><a:t>title</a:t></a:r></a:p></a:txBody></a:txSp></a:sp>";
+  };
+  const std::string no_insets = " lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\"";
+  // The canvas box is 200 by 100 points; its children count from (50, 50).
+  const std::string tree =
+      "<lc:lockedCanvas xmlns:lc=\"http://schemas.openxmlformats.org/drawingml/2006/lockedCanvas\">"
+      "<a:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"2540000\" cy=\"1270000\"/>"
+      "<a:chOff x=\"635000\" y=\"635000\"/><a:chExt cx=\"2540000\" cy=\"1270000\"/></a:xfrm></a:grpSpPr>" +
+      canvas_sp(50, 50, 100, 50, "<a:bodyPr anchor=\"t\"" + no_insets + "/>") +
+      "<a:grpSp><a:grpSpPr><a:xfrm><a:off x=\"1905000\" y=\"635000\"/><a:ext cx=\"1270000\" cy=\"1270000\"/>"
+      "<a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"2540000\" cy=\"2540000\"/></a:xfrm></a:grpSpPr>" +
+      canvas_sp(0, 0, 100, 100, "<a:bodyPr" + no_insets + "/>") + "</a:grpSp></lc:lockedCanvas>";
+  const XmlTree t = xml(tree);
+  const auto items = read_canvas_drawing(t.root(), {}, 200, 100, {});
+  ASSERT_EQ(items.size(), 4u);
+  ASSERT_NE(shape_of(items, 0), nullptr);
+  EXPECT_EQ(shape_of(items, 0)->kind, ShapeKind::RoundedRectangle);
+  expect_rect(shape_of(items, 0)->rect, {0, 0, 100, 50});
+  ASSERT_NE(text_of(items, 1), nullptr);
+  expect_rect(text_of(items, 1)->rect, {0, 0, 100, 12});  // anchored at the top
+  ASSERT_NE(shape_of(items, 2), nullptr);
+  expect_rect(shape_of(items, 2)->rect, {100, 0, 50, 50});  // halved by its group
+  ASSERT_NE(text_of(items, 3), nullptr);
+  EXPECT_NEAR(text_of(items, 3)->rect[1], 25 - 6, 1e-3);  // no anchor: centred
+}
+
 TEST(DocxDiagram, HostileBounds) {
   // At most 10,000 shapes are collected.
   std::string many;

@@ -67,10 +67,11 @@ TEST(DocxReadDocuments, TablesFromAnotherProgram) {
   EXPECT_EQ(gridless.grid, (std::vector<float>{216, 216}));
   EXPECT_EQ(texts(gridless.rows[1].cells[1].blocks), Strings{"gridless"});
 
-  // 26 levels of nesting: 24 keep their structure, the rest is text.
+  // 26 levels of nesting: the nine that the model keeps have their structure; the deeper
+  // ones give their paragraphs to the ninth (the 25th and 26th read as one).
   const doc::Blocks* level = &d.body;
   std::size_t index = 7;
-  for (int i = 1; i <= 24; ++i) {
+  for (int i = 1; i <= 9; ++i) {
     ASSERT_LT(index, level->size()) << i;
     const doc::Table* t = (*level)[index]->table();
     ASSERT_NE(t, nullptr) << i;
@@ -79,7 +80,11 @@ TEST(DocxReadDocuments, TablesFromAnotherProgram) {
     EXPECT_EQ(para_of(*level, 0).text, "level " + std::to_string(i));
     index = 1;
   }
-  EXPECT_EQ(texts(*level), (Strings{"level 24", "level 25level 26", ""}));
+  Strings deepest;
+  for (int i = 9; i <= 24; ++i) deepest.push_back("level " + std::to_string(i));
+  deepest.push_back("level 25level 26");
+  deepest.resize(deepest.size() + 16);  // each level's last, empty paragraph
+  EXPECT_EQ(texts(*level), deepest);
 }
 
 TEST(DocxReadDocuments, SectionsStylesNumberingAndThemeFromAnotherProgram) {

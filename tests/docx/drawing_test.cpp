@@ -197,6 +197,33 @@ TEST(DocxReadDrawing, ObjectsCarryTheirRecord) {
   EXPECT_FALSE(object("<o:OLEObject r:id=\"rIdO\"/>").has_value());
 }
 
+// A locked canvas of shapes is drawn as a static drawing; one holding a picture gives the picture.
+TEST(DocxReadDrawing, LockedCanvas) {
+  DrawingFixture f = pictures();
+  const auto canvas = [](std::string_view inner) {
+    return "<wp:extent cx=\"254000\" cy=\"127000\"/><a:graphic><a:graphicData "
+           "uri=\"http://schemas.openxmlformats.org/drawingml/2006/lockedCanvas\"><lc:lockedCanvas "
+           "xmlns:lc=\"http://schemas.openxmlformats.org/drawingml/2006/lockedCanvas\">" +
+           std::string(inner) + "</lc:lockedCanvas></a:graphicData></a:graphic>";
+  };
+  const std::string shape =
+      "<a:sp><a:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"254000\" cy=\"127000\"/></a:xfrm>"
+      "<a:solidFill><a:srgbClr val=\"336699\"/></a:solidFill></a:spPr></a:sp>";
+  const auto drawn = drawing(f, frame("inline", canvas(shape)));
+  ASSERT_TRUE(drawn && drawn->is<doc::InlineObject::Graphic>());
+  const auto& g = *drawn->get_if<doc::InlineObject::Graphic>();
+  EXPECT_EQ(g.graphic->kind, doc::GraphicKind::Diagram);
+  EXPECT_FLOAT_EQ(g.w, 20);
+  ASSERT_EQ(g.graphic->items.size(), 1u);
+  const auto* s = std::get_if<doc::GraphicItem::Shape>(&g.graphic->items[0].value);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->fill, (doc::Rgb{0x33, 0x66, 0x99}));
+
+  const auto picture =
+      drawing(f, frame("inline", canvas("<pic:pic><pic:blipFill><a:blip r:embed=\"rIdA\"/></pic:blipFill></pic:pic>")));
+  EXPECT_EQ(image_of(picture).media, "image1.png");
+}
+
 TEST(DocxReadDrawing, RunsPlaceDrawings) {
   DrawingFixture f = pictures();
   const XmlTree body = xml("<w:body><w:p><w:r><w:t>a</w:t><w:drawing>" + frame("inline", graphic("rIdA")) +

@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "base/read_budget.h"
+#include "doc/block.h"
+#include "doc/table_fit.h"
 #include "doc/table_ooxml.h"
+#include "doc/walk.h"
 #include "docx/read/tables.h"
 #include "read_parts_util.h"
 #include "read_test_util.h"
@@ -116,10 +120,10 @@ TEST(DocxReadTables, MergedCellsAndSpans) {
   EXPECT_EQ(spanned.rows[0].cells[3].props.vmerge, doc::VMerge::Continue);
   EXPECT_EQ(spanned.grid.size(), 63u);  // made up from the widest row, capped
 
-  // At most 63 cells of a row are read.
+  // Every cell of a row is read: the end of the read joins those past the last column.
   std::string many;
   for (int i = 0; i < 70; ++i) many += tc(p(std::to_string(i)));
-  EXPECT_EQ(one_table(tbl(tr(many))).rows[0].cells.size(), 63u);
+  EXPECT_EQ(one_table(tbl(tr(many))).rows[0].cells.size(), 70u);
 }
 
 TEST(DocxReadTables, TableProperties) {
@@ -343,6 +347,60 @@ TEST(DocxReadTables, NestingAndMarksInCells) {
       "<w:p><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>");
   ASSERT_EQ(texts(spanning), (Strings{kPh, "<table>", ""}));
   EXPECT_EQ(texts(spanning[1]->table()->rows[0].cells[0].blocks), Strings{"entry"});
+}
+
+// A package's tables past the model's limits: every paragraph is kept, the tables keep the
+// limits, and the read notes each change once.
+TEST(DocxReadTables, TablesPastTheModelsLimitsKeepTheirContent) {
+  const auto read_noting = [](std::string_view body, std::vector<std::string>& changes) {
+    const base::ReadBudget budget;
+    doc::Document d = test::read_package(test::package_with_parts(body, {}));
+    changes = budget.changes();
+    return d;
+  };
+  const auto body_texts = [](const doc::Document& d) {
+    Strings out;
+    for (const doc::BlockPtr& b : d.body)
+      visit_paragraphs(*b, 0, [&](const doc::Paragraph& para) { out.push_back(para.text); });
+    return out;
+  };
+  std::vector<std::string> changes;
+
+  const std::size_t count = doc::Table::kMaxRows + 3;
+  std::string rows;
+  for (std::size_t r = 0; r < count; ++r) rows += tr(tc(p("r" + std::to_string(r))));
+  const doc::Document tall = read_noting(tbl(rows) + p("after"), changes);
+  ASSERT_GE(tall.body.size(), 3u);
+  ASSERT_TRUE(tall.body[0]->table() && tall.body[1]->table());
+  EXPECT_EQ(tall.body[0]->table()->rows.size(), doc::Table::kMaxRows);
+  EXPECT_EQ(tall.body[1]->table()->rows.size(), 3u);
+  const Strings tall_texts = body_texts(tall);
+  ASSERT_EQ(tall_texts.size(), count + 1);
+  EXPECT_EQ(tall_texts[count - 1], "r" + std::to_string(count - 1));
+  EXPECT_EQ(tall_texts[count], "after");
+  EXPECT_EQ(changes, Strings{std::string(doc::kRowsContinuedNote)});
+
+  std::string cells;
+  for (int k = 0; k < 70; ++k) cells += tc(p("c" + std::to_string(k)));
+  const doc::Document wide = read_noting(tbl(tr(cells)), changes);
+  const doc::Row& row = wide.body[0]->table()->rows[0];
+  ASSERT_EQ(row.cells.size(), doc::Table::kMaxColumns);
+  EXPECT_EQ(texts(row.cells.back().blocks), (Strings{"c62", "c63", "c64", "c65", "c66", "c67", "c68", "c69"}));
+  EXPECT_EQ(wide.body[0]->table()->column_count(), doc::Table::kMaxColumns);
+  EXPECT_EQ(changes, Strings{std::string(doc::kCellsJoinedNote)});
+
+  // Tables past the nesting limit give their paragraphs to the deepest table kept; past the
+  // XML reader's depth the read says what it left out.
+  std::string deep = p("deep");
+  for (int i = 0; i < 12; ++i) deep = tbl(tr(tc(deep)));
+  const doc::Document nested = read_noting(deep, changes);
+  const Strings nested_texts = body_texts(nested);
+  EXPECT_NE(std::ranges::find(nested_texts, "deep"), nested_texts.end());
+  EXPECT_EQ(changes, Strings{doc::flattened_tables_note(doc::Table::kMaxNesting)});
+  std::string deeper = p("lost");
+  for (int i = 0; i < 90; ++i) deeper = tbl(tr(tc(deeper)));
+  (void)read_noting(deeper, changes);
+  EXPECT_NE(std::ranges::find(changes, "content nested more than 256 XML elements deep was left out"), changes.end());
 }
 
 }  // namespace

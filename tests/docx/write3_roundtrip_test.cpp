@@ -60,10 +60,11 @@ class PartIds {
   doc::Document renamed(doc::Document read) const {
     for (doc::BlockPtr& b : read.body) rename(doc::make_mut(b));
     rename(read.lastSection);
-    std::map<std::uint32_t, doc::Part> parts;
-    for (auto& [id, part] : read.parts) {
-      for (doc::BlockPtr& b : part.blocks) rename(doc::make_mut(b));
-      parts[map(id)] = std::move(part);
+    doc::PartMap parts;
+    for (const auto& [id, part] : read.parts) {
+      doc::Part own = part;
+      for (doc::BlockPtr& b : own.blocks) rename(doc::make_mut(b));
+      parts[map(id)] = std::move(own);
     }
     read.parts = std::move(parts);
     for (auto& [key, c] : read.comments) c.part = map(c.part);

@@ -6,6 +6,8 @@
 
 #include "doc/block.h"
 #include "doc/para.h"
+#include "doc/table_fit.h"
+#include "doc/walk.h"
 #include "engine/io.h"
 #include "engine/sample.h"
 #include "io_test_util.h"
@@ -186,6 +188,67 @@ TEST(IoJson, DocumentFormRoundTripsAndReportsPositions) {
   EXPECT_NE(bad.error().text.find(" at line 2 column "), std::string::npos) << bad.error().text;
   EXPECT_NE(engine::io::open_bytes("t.json", bytes_of("{} x"), std::nullopt).error().text.find("trailing characters"),
             std::string::npos);
+}
+
+// A .json document may hold tables past the model's limits (the form writes what it is
+// given): opening fits them, keeping every paragraph, and tells what it changed.
+TEST(IoJson, TablesPastTheModelsLimitsOpenWithWarnings) {
+  const auto text_cell = [](const std::string& text) {
+    doc::Cell c;
+    c.blocks = {doc::share_block(doc::Paragraph::from_text(text, doc::CharProps{}))};
+    return c;
+  };
+  doc::Document d = doc::Document::create();
+  d.body.clear();
+  doc::Table tall;
+  tall.grid = {100};
+  for (std::size_t r = 0; r <= doc::Table::kMaxRows; ++r)
+    tall.rows.push_back(doc::Row{{}, {text_cell("r" + std::to_string(r))}});
+  d.body.push_back(doc::share_block(std::move(tall)));
+  doc::Table wide;
+  wide.grid.assign(70, 10);
+  wide.rows.emplace_back();
+  for (int k = 0; k < 70; ++k) wide.rows[0].cells.push_back(text_cell("c" + std::to_string(k)));
+  d.body.push_back(doc::share_block(std::move(wide)));
+  doc::BlockPtr deep = doc::share_block(doc::Paragraph::from_text("deep", doc::CharProps{}));
+  for (std::size_t k = 0; k <= doc::Table::kMaxNesting; ++k) {
+    doc::Table t;
+    t.grid = {100};
+    doc::Cell c;
+    c.blocks = {deep, doc::share_block(doc::Paragraph())};
+    t.rows.push_back(doc::Row{{}, {std::move(c)}});
+    deep = doc::share_block(std::move(t));
+  }
+  d.body.push_back(deep);
+  d.body.push_back(doc::share_block(doc::Paragraph::from_text("after", doc::CharProps{})));
+  const auto bytes = engine::io::serialize("t.json", d);
+  ASSERT_TRUE(bytes) << bytes.error().text;
+
+  const auto opened = engine::io::open_bytes("t.json", *bytes, std::nullopt);
+  ASSERT_TRUE(opened) << opened.error().text;
+  EXPECT_EQ(opened->warnings,
+            (std::vector<std::string>{std::string(doc::kRowsContinuedNote), std::string(doc::kCellsJoinedNote),
+                                      doc::flattened_tables_note(doc::Table::kMaxNesting)}));
+  // The walks see every paragraph as before, in order.
+  const auto paragraphs = [](const doc::Document& document) {
+    std::vector<std::string> out;
+    for (const doc::BlockPtr& b : document.body) {
+      visit_paragraphs(*b, 0, [&](const doc::Paragraph& p) { out.push_back(p.text); });
+    }
+    return out;
+  };
+  const std::vector<std::string> before = paragraphs(d);
+  const std::vector<std::string> after = paragraphs(opened->doc);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_TRUE(after == before);
+  ASSERT_EQ(opened->doc.body.size(), 5u);
+  EXPECT_EQ(opened->doc.body[1]->table()->rows.size(), 1u);
+  EXPECT_EQ(opened->doc.body[2]->table()->rows[0].cells.size(), doc::Table::kMaxColumns);
+
+  // A file within the limits opens without a word.
+  EXPECT_TRUE(
+      engine::io::open_bytes("h.json", *engine::io::serialize("h.json", engine::sample::handbook()), std::nullopt)
+          ->warnings.empty());
 }
 
 }  // namespace

@@ -31,6 +31,39 @@ TEST(IoSerialize, PlainTextUsesCrLfWithoutFinalLineEnd) {
   EXPECT_EQ(as_text(*engine::io::serialize("x.txt", doc::Document::from_text(""))), "");
 }
 
+// List items are written with their labels as the document shows them (one tab per level,
+// the label, what follows it), table rows with their cells joined by tabs; `text` prints the
+// same lines.
+TEST(IoSerialize, PlainTextShowsListLabelsAndTableRows) {
+  doc::Document d = doc::Document::create();
+  const std::uint32_t numbered = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
+  const std::uint32_t paren = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::NumberedParen));
+  const std::uint32_t bullets = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Bullet));
+  const auto item = [](std::string_view text, std::uint32_t num, std::uint8_t level) {
+    doc::Paragraph p = doc::Paragraph::from_text(text, {});
+    p.props.numbering = doc::NumRef{num, level};
+    return p;
+  };
+  doc::Table table = doc::Table::create(1, 2, 468);
+  table.rows[0].cells[0].blocks = {doc::share_block(doc::Paragraph::from_text("a", {}))};
+  table.rows[0].cells[1].blocks = {doc::share_block(item("in a cell", bullets, 0)),
+                                   doc::share_block(doc::Paragraph::from_text("b", {}))};
+  d.body = {doc::share_block(item("one", numbered, 0)), doc::share_block(item("two", numbered, 0)),
+            doc::share_block(item("two a", numbered, 1)), doc::share_block(doc::Paragraph::from_text("between", {})),
+            doc::share_block(item("three", numbered, 0)), doc::share_block(item("first", paren, 0)),
+            doc::share_block(item("dot", bullets, 0)), doc::share_block(item("circle", bullets, 1)),
+            doc::share_block(std::move(table))};
+  const std::string lines = "1.\tone\n2.\ttwo\n\ta.\ttwo a\nbetween\n3.\tthree\n1)\tfirst\n"
+                            "\u2022\tdot\n\t\u25CB\tcircle\na\t\u2022\tin a cell b";
+  EXPECT_EQ(engine::io::plain_text(d), lines);
+  std::string crlf;
+  for (const char c : lines) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  EXPECT_EQ(as_text(*engine::io::serialize("list.txt", d)), crlf);
+}
+
 // Open, save as text, open: the same paragraphs every time, whatever ends the file's lines.
 TEST(IoSerialize, PlainTextRoundTripIsStable) {
   const auto paragraphs = [](const doc::Document& d) {

@@ -142,6 +142,12 @@ TEST(JsonContent, SurplusElementsAndValueRules) {
       {R"({"fmtChange": {"rev": 2}})", "missing field `old`"},
   };
   for (const Case& c : props) EXPECT_EQ(error_of(c.text, cp), c.error) << c.text;
+  // A long value is quoted by its start only.
+  const std::string long_value(1'000'000, 'x');
+  EXPECT_EQ(error_of(R"({"bold": ")" + long_value + "\"}", cp),
+            "invalid type: string \"" + std::string(64, 'x') + "\u2026\", expected a boolean");
+  EXPECT_TRUE(error_of(R"({"underline": ")" + long_value + "\"}", cp)
+                  .starts_with("unknown variant `" + std::string(64, 'x') + "\u2026`, expected one of `none`"));
 
   // A plain variant's content may be null or {} in content.
   EXPECT_EQ(read(R"({"underline": {"single": {}}})", cp).underline, doc::Underline::Single);

@@ -121,14 +121,5 @@ TEST_F(FontResolution, VariationStyles) {
   EXPECT_EQ(db_.face("SourceSans3VF", "Regular{wght 650}")->family, "Source Sans 3");  // falls back
 }
 
-TEST(FontMapSymbolChar, PrivateUseSymbols) {
-  EXPECT_EQ(map_symbol_char("Wingdings", 0xF0FC), U'\u2714');
-  EXPECT_EQ(map_symbol_char("SYMBOL", 0xF0B7), U'\u2022');
-  EXPECT_EQ(map_symbol_char("Symbol", 0xF0E0), U'\u25CA');
-  EXPECT_EQ(map_symbol_char("Wingdings", 0x41), std::nullopt);
-  EXPECT_EQ(map_symbol_char("Wingdings", 0xF0B7), std::nullopt);
-  EXPECT_EQ(map_symbol_char("Webdings", 0xF0FC), std::nullopt);
-}
-
 }  // namespace
 }  // namespace fonts::fontdb

@@ -309,10 +309,10 @@ TEST(ToDocument, TableGridSpansAndMerges) {
   const doc::Document d = to_document(m);
   const doc::Table& table = *d.body.at(0)->table();
   EXPECT_EQ(table.grid.size(), 63u);
-  EXPECT_EQ(table.rows[0].cells.size(), 63u);
+  // The second cell is cut at the last column; the empty cells past it join it, adding nothing.
+  ASSERT_EQ(table.rows[0].cells.size(), 2u);
   EXPECT_EQ(table.rows[0].cells[1].props.span, 1u);
-  EXPECT_EQ(table.rows[0].cells[2].props.span, 1u);
-  EXPECT_EQ(table.rows[0].cells[2].props.width, 0);
+  EXPECT_EQ(table.rows[0].cells[1].blocks.size(), 1u);
   EXPECT_EQ(table.rows[1].cells[0].props.vmerge, doc::VMerge::Restart);
   EXPECT_EQ(table.rows[2].cells[0].props.vmerge, doc::VMerge::Continue);
   EXPECT_EQ(table.rows[3].cells.size(), 1u);

@@ -3,6 +3,7 @@
 
 #include "doc/block.h"
 #include "formats/html.h"
+#include "formats/html_read.h"
 #include "writer_fixtures.h"
 
 namespace {
@@ -88,10 +89,49 @@ TEST(HtmlLists, ContinuedListStatesItsStart) {
             item("three", 0)};
   const std::string html = formats::html::write_html(d);
   EXPECT_NE(html.find("<ol><li>one</li></ol>"), std::string::npos) << html;
-  EXPECT_NE(html.find("<ol start=\"2\"><li>two<ol><li>two-a</li></ol></li></ol>"), std::string::npos) << html;
+  // The second level counts in letters, as the document's list does.
+  EXPECT_NE(html.find("<ol start=\"2\"><li>two<ol type=\"a\"><li>two-a</li></ol></li></ol>"), std::string::npos) << html;
   // Only the level the item stands at states a start; the level above it opens plainly.
-  EXPECT_NE(html.find("<ol><li><ol start=\"2\"><li>two-b</li></ol></li>\n<li>three</li></ol>"), std::string::npos)
+  EXPECT_NE(html.find("<ol><li><ol type=\"a\" start=\"2\"><li>two-b</li></ol></li>\n<li>three</li></ol>"),
+            std::string::npos)
       << html;
+}
+
+// Labels that show the numbers of several levels ("1.1") are written as the document shows
+// them, in paragraphs indented by level; a list of letters states its type.
+TEST(HtmlLists, LabelsTheListsCannotState) {
+  doc::Document d = doc::Document::create();
+  doc::AbstractNum outline;
+  outline.id = 7;
+  for (std::uint8_t k = 0; k < 9; ++k) {
+    doc::Level level;
+    level.format = k == 1 ? doc::NumFormat::LowerLetter : doc::NumFormat::Decimal;
+    level.text = k == 0 ? "%1." : k == 1 ? "(%2)" : "%1.%3";
+    outline.levels.push_back(level);
+  }
+  d.numbering.abstracts.push_back(outline);
+  d.numbering.nums.push_back(doc::Num{9, 7, {}, {}});
+  const std::uint32_t letters = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::LowerLetterDot));
+  const auto item = [&](std::string_view text, std::uint32_t num, std::uint8_t level) {
+    doc::Paragraph p = doc::Paragraph::from_text(text, {});
+    p.props.numbering = doc::NumRef{num, level};
+    return doc::share_block(std::move(p));
+  };
+  d.body = {item("one", 9, 0), item("sub", 9, 1), item("deep", 9, 2), doc::share_block(doc::Paragraph::from_text("x", {})),
+            item("first", letters, 0), item("second", letters, 0)};
+  const std::string html = formats::html::write_html(d);
+  EXPECT_NE(html.find("<p style=\"margin-left:2em\">1.&nbsp;one</p>\n<p style=\"margin-left:4em\">(a)&nbsp;sub</p>\n"
+                      "<p style=\"margin-left:6em\">1.1&nbsp;deep</p>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<ol type=\"a\"><li>first</li>\n<li>second</li></ol>"), std::string::npos) << html;
+  // Read back, a list's type and start give its items' labels.
+  const doc::Document back = formats::html::read_html(R"(<ol type="i" start="3"><li>three</li></ol>)");
+  const doc::NumRef ref = *back.body[0]->para()->props.numbering;
+  doc::NumberingCounters counters;
+  const auto label = back.numbering.level_label(counters, ref.num, ref.level);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->first, "iii.");
 }
 
 TEST(HtmlBlocks, QuotesCodeRulesAndParagraphs) {

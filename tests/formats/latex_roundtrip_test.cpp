@@ -35,6 +35,9 @@ TEST(LatexRoundTrip, SampleDocumentKeepsItsFeatures) {
   right.page_break_before = true;
   doc.blocks.push_back(right);
   doc.blocks.push_back(para("", ModelParaKind::rule));
+  // A word too long for a line may break after its punctuation; it reads back whole.
+  const std::string path = "see /usr/share/texlive/texmf-dist/fonts/type1/urw/zapfding/uzdr.pfb now";
+  doc.blocks.push_back(para(path));
 
   ModelParagraph styled_para;
   const auto add = [&](std::string text, auto set) {
@@ -79,7 +82,7 @@ TEST(LatexRoundTrip, SampleDocumentKeepsItsFeatures) {
   std::vector<std::string> headings;
   std::vector<std::pair<ModelListKind, int>> items;
   std::vector<std::string> quotes, code, centre, right_aligned;
-  bool page_break = false, rule = false;
+  bool page_break = false, rule = false, long_word = false;
   const ModelParagraph* styled = nullptr;
   const ModelParagraph* equation = nullptr;
   const ModelTable* read_table = nullptr;
@@ -99,6 +102,7 @@ TEST(LatexRoundTrip, SampleDocumentKeepsItsFeatures) {
     if (p.align == doc::Align::Center) centre.push_back(text);
     if (p.align == doc::Align::Right) right_aligned.push_back(text);
     page_break |= p.page_break_before && text == "Right";
+    long_word |= text == path;
     if (text.starts_with("bold")) styled = &p;
     if (p.inlines.size() == 1 && p.inlines[0].get_if<ModelInline::Equation>()) equation = &p;
   }
@@ -114,6 +118,7 @@ TEST(LatexRoundTrip, SampleDocumentKeepsItsFeatures) {
   EXPECT_EQ(right_aligned, std::vector<std::string>{"Right"});
   EXPECT_TRUE(page_break);
   EXPECT_TRUE(rule);
+  EXPECT_TRUE(long_word) << latex;
 
   ASSERT_NE(styled, nullptr) << latex;
   std::vector<SpanStyle> styles;

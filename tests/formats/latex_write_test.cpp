@@ -34,7 +34,7 @@ std::string inline_of(ModelInline item, bool in_table = false) {
 TEST(LatexWrite, EmptyDocumentByteForByte) {
   EXPECT_EQ(write_latex(doc::Document::create()),
             "% Written by Scrivano.\n\\documentclass{article}\n\\usepackage[T1]{fontenc}\n"
-            "\\usepackage{hyperref}\n\n\\begin{document}\n\n\n\n\\end{document}\n");
+            "\\usepackage{hyperref}\n\\setlength{\\emergencystretch}{3em}\n\n\\begin{document}\n\n\n\n\\end{document}\n");
 }
 
 TEST(LatexWrite, PreambleMetadataAndTitle) {
@@ -52,7 +52,7 @@ TEST(LatexWrite, PreambleMetadataAndTitle) {
             "% Written by Scrivano.\n\\documentclass{article}\n\\usepackage[T1]{fontenc}\n"
             "\\usepackage{amsmath}\n\\usepackage{amssymb}\n\\usepackage{hyperref}\n"
             "\\hypersetup{pdftitle={A \\& B}, pdfkeywords={x}}\n"
-            "\\title{Main}\n\\author{}\n\\date{}\n\n\\begin{document}\n\n"
+            "\\title{Main}\n\\author{}\n\\date{}\n\\setlength{\\emergencystretch}{3em}\n\n\\begin{document}\n\n"
             "\\maketitle\n\n\\begin{center}\n{\\LARGE Second\\par}\n\\end{center}\n\n$x^2$\n\n"
             "\n\n\\end{document}\n");
 }
@@ -85,10 +85,17 @@ TEST(LatexWrite, ScriptsGetTheirFontSetUp) {
        {"\\usepackage{amssymb}\n", "\\DeclareUnicodeCharacter{2211}{\\ensuremath{\\sum}}\n",
         "\\DeclareUnicodeCharacter{2234}{\\ensuremath{\\therefore}}\n"},
        {}},
-      {"go \u279C there \uF0B7", "go \u279C there \uF0B7",
-       {"\\DeclareUnicodeCharacter{279C}{?}\n", "\\DeclareUnicodeCharacter{F0B7}{?}\n"}, {0x279C, 0xF0B7}},
+      // Characters a command stands in for: the Zapf Dingbats of pifont, spaces of other widths,
+      // the minus sign, Roman numerals as letters, a styled maths letter in its alphabet.
+      {"go \u279C \u2714 a\u2002b \u2212\u2160\u2163 \U0001D44E\U0001D400", "go \u279C \u2714 a\u2002b \u2212\u2160\u2163 \U0001D44E\U0001D400",
+       {"\\usepackage{pifont}\n", "\\usepackage{amsmath}\n", "\\DeclareUnicodeCharacter{279C}{\\ding{220}}\n",
+        "\\DeclareUnicodeCharacter{2714}{\\ding{52}}\n", "\\DeclareUnicodeCharacter{2002}{\\enskip{}}\n",
+        "\\DeclareUnicodeCharacter{2212}{\\ensuremath{-}}\n", "\\DeclareUnicodeCharacter{2163}{IV}\n",
+        "\\DeclareUnicodeCharacter{1D44E}{\\ensuremath{a}}\n", "\\DeclareUnicodeCharacter{1D400}{\\ensuremath{\\mathbf{A}}}\n"},
+       {}},
+      {"there \uF0B7", "there \uF0B7", {"\\DeclareUnicodeCharacter{F0B7}{?}\n"}, {0xF0B7}},
       {"caf\u00E9 \u2014 \u201Cq\u201D \u20AC \u0141\u00F3d\u017A", "caf\u00E9 \u2014 \u201Cq\u201D \u20AC \u0141\u00F3d\u017A",
-       {"\\documentclass{article}\n\\usepackage[T1]{fontenc}\n\\usepackage{hyperref}\n\n"}, {}},
+       {"\\documentclass{article}\n\\usepackage[T1]{fontenc}\n\\usepackage{hyperref}\n\\setlength"}, {}},
   };
   for (const auto& c : cases) {
     ModelDoc doc;
@@ -121,8 +128,13 @@ TEST(LatexWrite, ScriptsInUnderlinesAndComposedLetters) {
 // typewriter lines, whose scripts get their set-up like any text.
 TEST(LatexWrite, CodeInOtherScripts) {
   EXPECT_EQ(body_of({para("x = 1", ModelParaKind::code), para("y = \u0434\u0430", ModelParaKind::code)}),
-            "\\texttt{x~=~1}\\\\\n\\texttt{y~=~\\textcyrillic{\u0434\u0430}}\n\n");
-  EXPECT_EQ(body_of({para("x = 1", ModelParaKind::code)}), "\\begin{verbatim}\nx = 1\n\\end{verbatim}\n\n");
+            "\\texttt{x = 1}\\\\\n\\texttt{y = \\textcyrillic{\u0434\u0430}}\n\n");
+  // Code blocks break their long lines (fvextra): ASCII lines anywhere, others at spaces.
+  ModelDoc code;
+  code.blocks = {para("x = 1", ModelParaKind::code)};
+  EXPECT_EQ(body_of(code), "\\begin{Verbatim}[breakanywhere]\nx = 1\n\\end{Verbatim}\n\n");
+  EXPECT_NE(write_latex_model(code).find("\\usepackage{fvextra}\n"), std::string::npos);
+  EXPECT_EQ(body_of({para("caf\u00E9", ModelParaKind::code)}), "\\begin{Verbatim}\ncaf\u00E9\n\\end{Verbatim}\n\n");
 }
 
 TEST(LatexWrite, ParagraphKinds) {
@@ -150,7 +162,9 @@ TEST(LatexWrite, QuoteAndCodeGroups) {
   EXPECT_EQ(body_of({para("q1", ModelParaKind::quote), para(" ", ModelParaKind::quote),
                      para("q2", ModelParaKind::quote), code1, code2}),
             "\\begin{quote}\nq1\n\nq2\n\\end{quote}\n\n"
-            "\\begin{verbatim}\nx = 1;\n\\end {verbatim}\t\n\\end{verbatim}\n\n");
+            "\\begin{Verbatim}[breakanywhere]\nx = 1;\n\\end{verbatim}\t\n\\end{Verbatim}\n\n");
+  EXPECT_EQ(body_of({para("\\end{Verbatim}", ModelParaKind::code)}),
+            "\\begin{Verbatim}[breakanywhere]\n\\end {Verbatim}\n\\end{Verbatim}\n\n");
 }
 
 TEST(LatexWrite, Lists) {
@@ -183,9 +197,20 @@ TEST(LatexWrite, InlineFormatting) {
     const char* want;
   } cases[] = {
       {text("x", styled(true, true)), "\\textit{\\textbf{x}}"},
+      // The underline goes innermost: it breaks between the words it holds, not around a group.
       {text("x", everything),
        "\\href{https://example.org/a\\#b\\%c}{{\\fontsize{14}{16.8}\\selectfont "
-       "\\textcolor[HTML]{FF0000}{\\uline{\\textbf{x}}}}}"},
+       "\\textcolor[HTML]{FF0000}{\\textbf{\\uline{x}}}}}"},
+      // Raised text and a strike-through inside an underline go word by word, the spaces
+      // between the words outside them, so the line may break there.
+      {text("a b\nc", styled_with([](SpanStyle& s) {
+         s.underline = true;
+         s.strike = true;
+         s.superscript = true;
+       })),
+       "\\uline{\\sout{\\textsuperscript{a}} \\sout{\\textsuperscript{b}}\\\\\n\\sout{\\textsuperscript{c}}}"},
+      // Monospaced text keeps its runs of spaces but may still break at the first of them.
+      {text("a  b c", styled_with([](SpanStyle& s) { s.code = true; })), "\\texttt{a ~b c}"},
       {text("\x01\x02", styled(true)), ""},
       {text("x", styled_with([](SpanStyle& s) { s.color = doc::Rgb{0, 0, 0}; })), "x"},
       {text("x", styled_with([](SpanStyle& s) { s.size = 11; })), "{\\fontsize{11}{13.2}\\selectfont x}"},
@@ -204,7 +229,13 @@ TEST(LatexWrite, InlineFormatting) {
          s.subscript = true;
          s.strike = true;
        })),
-       "\\sout{\\textsuperscript{\\texttt{a~b}}}"},
+       "\\texttt{\\sout{\\textsuperscript{a} \\textsuperscript{b}}}"},
+      // A word too long for a line (an address, a path) may break after its punctuation.
+      {text("see https://example.org/a/b?c=d&e_f for c:\\x"),
+       "see https://\\allowbreak{}example.\\allowbreak{}org/\\allowbreak{}a/\\allowbreak{}b?\\allowbreak{}c=\\allowbreak{}"
+       "d\\&\\allowbreak{}e\\_\\allowbreak{}f for c:\\textbackslash{}x"},
+      // Private-use characters of the Symbol font are the characters that font shows.
+      {text("\uF0B7 \uF061", styled_with([](SpanStyle& s) { s.font = "Symbol"; })), "\u2022 \\textgreek{\u03B1}"},
       {ModelInline::Image{"png", "  ", {}, 1, 1}, "\\textit{[Picture]}"},
       {ModelInline::Image{"png", " a_b ", {}, 1, 1}, "\\textit{[Picture: a\\_b]}"},
       {ModelInline::Anchor{"x#1"}, "\\hypertarget{x\\#1}{}"},
@@ -257,7 +288,9 @@ TEST(LatexWrite, Escaping) {
   EXPECT_EQ(escape_link("a\\{}\x01%#"), "a\\\\\\{\\}\\%\\#");
   EXPECT_EQ(verbatim_line("a\tb\nc\x7F"), "a\tbc");
   const std::vector<std::string> lines{"a b", "%"};
-  EXPECT_EQ(texttt_lines(lines), (std::vector<std::string>{"\\texttt{a~b}", "\\texttt{\\%}"}));
+  EXPECT_EQ(texttt_lines(lines), (std::vector<std::string>{"\\texttt{a b}", "\\texttt{\\%}"}));
+  // The line and paragraph separators break the line.
+  EXPECT_EQ(escape_text("a\u2028b\u2029c"), "a\\\\\nb\\\\\nc");
 }
 
 TEST(LatexWrite, NumberForms) {
@@ -288,22 +321,31 @@ ModelTable table_of(std::vector<ModelRow> rows, std::vector<float> widths = {}) 
   return t;
 }
 
+// A table of the body is a long table, which may run over pages; its columns share the text
+// width less the rules between them.
 TEST(LatexWrite, TableColumnsAndWidths) {
   const struct {
     std::vector<float> widths;
     const char* spec;
   } cases[] = {
-      {{}, "p{160.5pt}|p{160.5pt}|"},
-      {{400, 290}, "p{188pt}|p{133pt}|"},
-      {{100, 0.5}, "p{160.5pt}|p{160.5pt}|"},
-      {{100, 100, 100}, "p{160.5pt}|p{160.5pt}|"},
-      {{100, 5}, "p{88pt}|p{12pt}|"},
+      {{}, "p{159.9pt}|p{159.9pt}|"},
+      {{400, 290}, "p{187.3pt}|p{132.5pt}|"},
+      {{100, 0.5}, "p{159.9pt}|p{159.9pt}|"},
+      {{100, 100, 100}, "p{159.9pt}|p{159.9pt}|"},
   };
   for (const auto& c : cases) {
     const std::string out = body_of({table_of({{cell("a"), cell("b")}}, c.widths)});
-    EXPECT_EQ(out, std::string("\\noindent\\begin{tabular}{|") + c.spec + "}\n\\hline\na & b \\\\\n\\hline\n"
-                       "\\end{tabular}\n\n") << c.spec;
+    EXPECT_EQ(out, std::string("\\begin{longtable}[l]{|") + c.spec + "}\n\\hline\na & b \\\\\n\\hline\n"
+                       "\\end{longtable}\n\n") << c.spec;
   }
+  // A column too narrow for the usual space beside its text: the table's space shrinks to a
+  // quarter of that column, and comes back after it.
+  EXPECT_EQ(body_of({table_of({{cell("a"), cell("b")}}, {100, 5})}),
+            "\\setlength{\\tabcolsep}{1.25pt}\n\\begin{longtable}[l]{|p{97.5pt}|p{2.5pt}|}\n\\hline\na & b \\\\\n\\hline\n"
+            "\\end{longtable}\n\\setlength{\\tabcolsep}{6pt}\n\n");
+  ModelDoc doc;
+  doc.blocks = {table_of({{cell("a")}})};
+  EXPECT_NE(write_latex_model(doc).find("\\usepackage{longtable}\n"), std::string::npos);
 }
 
 TEST(LatexWrite, TableCells) {
@@ -320,11 +362,27 @@ TEST(LatexWrite, TableCells) {
   const std::string file = write_latex_model(doc);
   EXPECT_NE(file.find("\\usepackage[table]{xcolor}\n\\usepackage{multirow}\n"), std::string::npos);
   EXPECT_EQ(body_of(doc),
-            "\\noindent\\begin{tabular}{|p{103pt}|p{103pt}|p{103pt}|}\n\\hline\n"
-            "\\multicolumn{2}{|p{218pt}|}{\\cellcolor[HTML]{000000}\\multirow{1000}{=}{s}} & x \\\\\n\\hline\n"
-            "\\multicolumn{2}{|p{218pt}|}{\\cellcolor[HTML]{12ABEF}} & y \\\\\n\\hline\n\\end{tabular}\n\n");
+            "\\begin{longtable}[l]{|p{102.47pt}|p{102.47pt}|p{102.47pt}|}\n\\hline\n"
+            "\\multicolumn{2}{|p{216.93pt}|}{\\cellcolor[HTML]{000000}\\multirow{1000}{=}{s}} & x \\\\\n\\hline\n"
+            "\\multicolumn{2}{|p{216.93pt}|}{\\cellcolor[HTML]{12ABEF}} & y \\\\\n\\hline\n\\end{longtable}\n\n");
 }
 
+// The rows that repeat on every page stand before \endhead; a header row by the table's look
+// alone does not repeat.
+TEST(LatexWrite, RepeatedHeaderRows) {
+  ModelTable table = table_of({{cell("h")}, {cell("a")}, {cell("b")}});
+  for (ModelCell& c : table.rows[0]) c.header = true;
+  EXPECT_EQ(body_of({table}).find("\\endhead"), std::string::npos);
+  table.repeated_rows = 1;
+  EXPECT_EQ(body_of({table}), "\\begin{longtable}[l]{|p{332.2pt}|}\n\\hline\nh \\\\\n\\hline\n\\endhead\n"
+                              "a \\\\\n\\hline\nb \\\\\n\\hline\n\\end{longtable}\n\n");
+  // A table of only header rows has nothing to repeat them over.
+  table.rows.resize(1);
+  EXPECT_EQ(body_of({table}).find("\\endhead"), std::string::npos);
+}
+
+// So many columns that the usual space beside each cell's text would leave it none: the
+// space shrinks for that table and comes back after it.
 TEST(LatexWrite, WideRowsClampToSixtyThreeColumns) {
   ModelRow row;
   for (int i = 0; i < 64; ++i) row.push_back(cell("c"));
@@ -332,10 +390,13 @@ TEST(LatexWrite, WideRowsClampToSixtyThreeColumns) {
   wide.colspan = 3;
   row.push_back(wide);
   const std::string out = body_of({table_of({row})});
+  const std::size_t head = out.find("\\begin{longtable}");
   std::size_t columns = 0;
-  for (std::size_t at = out.find("p{"); at < out.find('\n'); at = out.find("p{", at + 1)) ++columns;
+  for (std::size_t at = out.find("p{", head); at < out.find('\n', head); at = out.find("p{", at + 1)) ++columns;
   EXPECT_EQ(columns, 63u);
   EXPECT_EQ(out.find("\\multicolumn"), std::string::npos);
+  EXPECT_TRUE(out.starts_with("\\setlength{\\tabcolsep}{1.27pt}\n\\begin{longtable}[l]{|p{2.54pt}|")) << out.substr(0, 80);
+  EXPECT_TRUE(out.ends_with("\\end{longtable}\n\\setlength{\\tabcolsep}{6pt}\n\n")) << out;
 }
 
 // A cell's own line breaks, headings and code lines must not end the table row.
@@ -346,12 +407,20 @@ TEST(LatexWrite, CellContentKeepsItsRow) {
   ModelCell deep;
   const std::string out = body_of({table_of({{rich, cell("next")}})});
   EXPECT_EQ(out,
-            "\\noindent\\begin{tabular}{|p{160.5pt}|p{160.5pt}|}\n\\hline\n"
-            "a\\newline\nb\\par\n\\textbf{H}\\par\n\\texttt{x~~y}\\newline\n\\texttt{z} & next \\\\\n\\hline\n"
-            "\\end{tabular}\n\n");
+            "\\begin{longtable}[l]{|p{159.9pt}|p{159.9pt}|}\n\\hline\n"
+            "a\\newline\nb\\par\n\\textbf{H}\\par\n\\texttt{x ~y}\\newline\n\\texttt{z} & next \\\\\n\\hline\n"
+            "\\end{longtable}\n\n");
   // Only "\\" row ends remain between the row's cells.
   const std::string rows = out.substr(out.find("\\hline\n") + 7);
   EXPECT_EQ(rows.find("\\\\\n"), rows.find(" \\\\\n\\hline") + 1);
+}
+
+// A table in a cell is set in that cell's width.
+TEST(LatexWrite, NestedTablesFitTheirCell) {
+  ModelCell holder;
+  holder.blocks = {table_of({{cell("a"), cell("b")}}, {400, 400})};
+  const std::string out = body_of({table_of({{holder, cell("x")}}, {200, 145})});
+  EXPECT_NE(out.find("\\noindent\\begin{tabular}{|p{81.05pt}|p{81.05pt}|}"), std::string::npos) << out;
 }
 
 TEST(LatexWrite, NestedTablesPastDepthEightAreText) {
@@ -359,16 +428,47 @@ TEST(LatexWrite, NestedTablesPastDepthEightAreText) {
   for (int i = 0; i < 9; ++i) {
     ModelCell outer;
     outer.blocks = {table};
-    table = table_of({{outer}});
+    table = table_of({{outer, cell("x")}});
   }
   const std::string out = body_of({table});
   EXPECT_NE(out.find("a\\newline\nb"), std::string::npos);
-  std::size_t tabulars = 0;
-  for (std::size_t at = out.find("\\begin{tabular}"); at != std::string::npos;
-       at = out.find("\\begin{tabular}", at + 1)) {
-    ++tabulars;
-  }
-  EXPECT_EQ(tabulars, 9u);
+  const auto count = [&](std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\\begin{longtable}"), 1u);
+  EXPECT_EQ(count("\\begin{tabular}"), 8u);
+}
+
+// A table that only frames others (no row with more than one cell holding something) gives
+// way to its content in the body, so that content may run over pages.
+TEST(LatexWrite, FrameTablesGiveWayToTheirContent) {
+  ModelCell holder;
+  holder.blocks = {table_of({{cell("a"), cell("b")}})};
+  ModelCell empty;
+  empty.blocks = {para("")};
+  EXPECT_EQ(body_of({table_of({{holder, empty}, {empty, empty}})}),
+            "\\begin{longtable}[l]{|p{159.9pt}|p{159.9pt}|}\n\\hline\na & b \\\\\n\\hline\n\\end{longtable}\n\n");
+  // One cell of text beside a table is a table of its own.
+  EXPECT_NE(body_of({table_of({{holder, cell("c")}})}).find("\\begin{tabular}"), std::string::npos);
+}
+
+// A row of a long table taller than a page goes in pieces the page may break between, drawn
+// as one row: no rule between the pieces.
+TEST(LatexWrite, RowsTallerThanAPageGoInPieces) {
+  std::string lines;
+  for (int i = 0; i < 80; ++i) lines += "line " + std::to_string(i) + "\n";
+  lines += "last";
+  const std::string out = body_of({table_of({{cell("left"), cell(lines)}, {cell("x"), cell("y")}})});
+  EXPECT_NE(out.find("\\begin{longtable}"), std::string::npos);
+  const std::size_t first_end = out.find(" \\\\\n");
+  ASSERT_NE(first_end, std::string::npos);
+  EXPECT_NE(out.compare(first_end, 11, " \\\\\n\\hline\n"), 0) << "no rule after the first piece";
+  EXPECT_EQ(out.find("left"), out.find("left", 0));
+  EXPECT_NE(out.find("line 79"), std::string::npos);
+  EXPECT_NE(out.find("\\\\\n & line 30"), std::string::npos) << out.substr(0, 600);
+  EXPECT_NE(out.find("x & y \\\\\n\\hline\n"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/base64.h"
+#include "base/read_budget.h"
 #include "formats/dispatch.h"
 #include "formats/markdown_read.h"
 #include "formats/model.h"
@@ -89,6 +90,35 @@ TEST(MarkdownReadBlocks, Cases) {
   EXPECT_EQ(deep, "q:" + std::string(7, '>') + " x");
 }
 
+// The count made before the lines are split never passes the blocks the text reads as, over
+// the block kinds that span blank lines or make none (code, fences, quotes, lists); a text
+// past the read budget by that count is refused with the budget's message and nothing built.
+TEST(MarkdownReadBlocks, LeastBlocksBoundsTheBlocksRead) {
+  const std::pair<std::string_view, std::uint64_t> cases[] = {
+      {"", 0},
+      {"a\n\nb\n\n c", 2},
+      {"a\nb\n\n\n\nc\r\n\r\nd", 3},
+      {"```\n\n```\n\n```\n\n```", 0},
+      {"~~~\nx\n\ny\n~~~", 1},
+      {">\n\n> \n\n>", 0},
+      {"    code\n\n    code\n\nz", 1},
+      {"- a\n\n  b\n\n- c\n\n1. d", 3},
+      {"Title\n===\n\n---\n\n| a |\n|---|\n| b |", 3},
+      {"\xEF\xBB\xBFx\n\n\t\ty", 1},
+  };
+  for (const auto& [text, least] : cases) {
+    EXPECT_EQ(md::least_blocks(text), least) << text;
+    EXPECT_LE(least, md::parse_markdown(text).blocks.size()) << text;
+  }
+
+  std::string many;
+  for (std::uint64_t i = 0; i <= base::kMaxReadBlocks; ++i) many += "a\n\n";
+  const base::ReadBudget budget;
+  const auto doc = md::parse_markdown(many);
+  EXPECT_EQ(budget.exceeded(), "limit exceeded: too many paragraphs");
+  EXPECT_EQ(doc.blocks.size(), 1u);
+}
+
 TEST(MarkdownReadInlines, Constructs) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"a\\*b", "a*b"},
@@ -156,6 +186,23 @@ TEST(MarkdownReadInlines, PathologicalRunsStayText) {
 TEST(MarkdownReadInlines, DataUriPicture) {
   const std::string uri = "data:image/png;base64," + base::base64_encode(reader_fixtures::png(4, 2));
   EXPECT_EQ(inlines("![*alt*](" + uri + ")"), "[img:alt]");
+}
+
+// A file read from a path takes the pictures its destinations name from its picture source
+// (the files beside it); without one, or for a name the source has not, the description stays.
+TEST(MarkdownReadInlines, PicturesFromTheSource) {
+  const auto picture = std::make_shared<const std::vector<std::uint8_t>>(reader_fixtures::png(4, 2));
+  const md::PictureSource source = [&](std::string_view destination) -> doc::SharedBytes {
+    return destination == "notes_files/image1.png" ? picture : nullptr;
+  };
+  const std::string text = "![a picture](notes_files/image1.png) and ![gone](notes_files/gone.png)";
+  const formats::model::ModelDoc read = md::parse_markdown(text, source);
+  EXPECT_EQ(describe(read.blocks), describe(md::parse_markdown("![a picture](data:image/png;base64," +
+                                                               base::base64_encode(*picture) + ") and gone").blocks));
+  const auto* image = read.blocks[0].para()->inlines[0].get_if<formats::model::ModelImage>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->data, picture);  // shared, not copied
+  EXPECT_EQ(inlines("![a picture](notes_files/image1.png)"), "a picture");
 }
 
 TEST(MarkdownReadEmphasis, Pairs) {

@@ -83,6 +83,10 @@ TEST(MarkdownBlocks, ProtectBlockStart) {
       {"# x", "\\# x"},           {"> q", "\\> q"},     {"- x", "\\- x"},   {"-x", "-x"},     {"+ y", "\\+ y"},
       {"---", "\\---"},           {"- - -", "\\- - -"}, {"===", "\\==="},   {"=", "\\="},     {"  two", "two"},
       {"\xE3\x80\x80# wide", "\\# wide"}, {"_ _ _", "\\_ _ _"}, {"plain", "plain"},
+      // Letters and Roman numerals typed as enumerators, which list readers with lettered lists
+      // take for items.
+      {"a) first", "a\\) first"}, {"B. next", "B\\. next"}, {"iv. four", "iv\\. four"}, {"(c) third", "\\(c) third"},
+      {"(12) n", "\\(12) n"},     {"ab. x", "ab. x"},         {"a.b", "a.b"},             {"I am", "I am"},
   };
   for (const Case& c : cases) EXPECT_EQ(formats::markdown::protect_block_start(c.in), c.want) << c.in;
 }

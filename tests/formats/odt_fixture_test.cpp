@@ -59,16 +59,8 @@ TEST(OdtFixtures, TextMatchesTheOtherProgram) {
     ASSERT_TRUE(model) << stem;
     std::vector<std::string> words;
     words_of(model->blocks, words);
-    std::vector<std::string> expected = exported_words(stem + ".txt");
-    // Tables nested deeper than eight levels are dropped with their text.
-    for (std::size_t i = 0; i + 1 < expected.size();) {
-      if (expected[i] == "level" && std::stoi(expected[i + 1]) > 8) {
-        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(i), expected.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-      } else {
-        ++i;
-      }
-    }
-    EXPECT_EQ(words, expected) << stem;
+    // Tables nested deeper than eight levels give their paragraphs: every word is there.
+    EXPECT_EQ(words, exported_words(stem + ".txt")) << stem;
   }
 }
 

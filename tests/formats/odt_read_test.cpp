@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
+#include "base/read_budget.h"
 #include "formats/dispatch.h"
 #include "formats/odt.h"
 #include "odt_package.h"
@@ -362,6 +365,11 @@ TEST(OdtContent, WhiteSpace) {
       {"<text:p>a<text:tab/><text:span> b</text:span></text:p>", "a\t b"},
       {"<text:p>a<text:s text:c=\"5000\"/>b</text:p>", "a" + std::string(1000, ' ') + "b"},
       {"<text:p>a <text:span> b</text:span></text:p>", "a b"},
+      // Tabs and text:s are the text's own at either end of a paragraph; only the white space
+      // of its characters goes there.
+      {"<text:p><text:tab/>Tab at 5 cm</text:p>", "\tTab at 5 cm"},
+      {"<text:p><text:tab/><text:tab/>two <text:s text:c=\"2\"/></text:p>", "\t\ttwo   "},
+      {"<text:p> <text:s/>x <text:tab/> </text:p>", " x \t"},
       {"<text:p>x<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>note</text:p>"
        "</text:note-body></text:note>y<office:annotation><text:p>c</text:p></office:annotation></text:p>",
        "xy"},
@@ -448,6 +456,59 @@ TEST(OdtContent, ListsRulesAndCode) {
   EXPECT_FALSE(code->style.size);
 }
 
+// A code paragraph's text is in the code style's face; a span's size other than the one its
+// paragraph style gives stays (a book set in preformatted text with larger spans).
+TEST(OdtContent, CodeParagraphsKeepTheirSpansSizes) {
+  const ModelDoc model = read(R"(<text:p text:style-name="Code">a<text:span text:style-name="T1">b</text:span></text:p>)",
+                              R"(<style:style style:name="Code"><style:text-properties fo:font-size="9pt"/></style:style>)"
+                              R"(<style:style style:name="T1"><style:text-properties fo:font-size="12pt"/></style:style>)",
+                              {{"styles.xml", bytes_of(R"(<office:document-styles><office:styles>)"
+                                                       R"(<style:style style:name="Preformatted_20_Text"/></office:styles></office:document-styles>)")}});
+  ASSERT_EQ(model.blocks.size(), 1u);
+  const ModelParagraph& p = *model.blocks[0].para();
+  EXPECT_EQ(p.kind, ModelParaKind::code);
+  ASSERT_EQ(p.inlines.size(), 2u);
+  EXPECT_FALSE(p.inlines[0].get_if<ModelInline::Text>()->style.size);
+  EXPECT_EQ(p.inlines[1].get_if<ModelInline::Text>()->style.size, std::optional<float>(12));
+}
+
+// Paragraph spacing and line height, from the nearest style of the chain that sets each, the
+// default paragraph style's, or ODF's own (no space, single lines).
+TEST(OdtStyles, ParagraphSpacingAndItsInheritance) {
+  const ModelDoc model = read(
+      R"(<text:p text:style-name="P1">a</text:p><text:p text:style-name="Body">b</text:p><text:p>c</text:p>)"
+      R"(<text:p text:style-name="P2">d</text:p><text:p text:style-name="P3">e</text:p>)",
+      R"(<style:style style:name="P1" style:parent-style-name="Body"><style:paragraph-properties fo:margin-top="0.5cm" fo:line-height="150%"/></style:style>)"
+      R"(<style:style style:name="P2"><style:paragraph-properties fo:margin="3pt" style:line-height-at-least="14pt" style:contextual-spacing="true"/></style:style>)"
+      R"(<style:style style:name="P3"><style:paragraph-properties fo:line-height="0.5in"/></style:style>)",
+      {{"styles.xml", bytes_of(R"(<office:document-styles><office:styles>)"
+                               R"(<style:default-style style:family="paragraph"><style:paragraph-properties fo:margin-bottom="2pt" fo:line-height="normal"/></style:default-style>)"
+                               R"(<style:style style:name="Body"><style:paragraph-properties fo:margin-bottom="6pt"/></style:style>)"
+                               R"(</office:styles></office:document-styles>)")}});
+  ASSERT_EQ(model.blocks.size(), 5u);
+  const ModelSpacing expected[] = {
+      {0.5f * 72 / 2.54f, 6, doc::LineSpacing::multiple(1.5f), false},
+      {0, 6, doc::LineSpacing::multiple(1), false},
+      {0, 2, doc::LineSpacing::multiple(1), false},
+      {3, 3, doc::LineSpacing::at_least(14), true},
+      {0, 2, doc::LineSpacing::exactly(36), false},
+  };
+  for (std::size_t i = 0; i < 5; ++i) {
+    const auto& spacing = model.blocks[i].para()->spacing;
+    ASSERT_TRUE(spacing) << i;
+    EXPECT_NEAR(spacing->before, expected[i].before, 0.01) << i;
+    EXPECT_EQ(spacing->after, expected[i].after) << i;
+    EXPECT_EQ(spacing->line, expected[i].line) << i;
+    EXPECT_EQ(spacing->contextual, expected[i].contextual) << i;
+  }
+  // Into the document as the paragraphs' own spacing.
+  const doc::Document document = to_document(model);
+  const doc::ParaProps& props = document.body[3]->para()->props;
+  EXPECT_EQ(props.spaceBefore, std::optional<float>(3));
+  EXPECT_EQ(props.lineSpacing, doc::LineSpacing::at_least(14));
+  EXPECT_EQ(props.contextualSpacing, std::optional<bool>(true));
+}
+
 // Lists nest 64 deep; a 65th inside them cannot be kept, and the read says so rather than
 // leave its content out.
 TEST(OdtContent, ListsPastTheNestingLimitFailWithTheLimit) {
@@ -497,6 +558,21 @@ TEST(OdtContent, FramesTakeTheFirstLoadablePicture) {
   EXPECT_EQ(model.blocks[0].para()->inlines.size(), 1u);
 }
 
+// A metafile in the package stays a picture of its own format, sized by its frame.
+TEST(OdtContent, MetafilePictures) {
+  std::ifstream in(std::string(HALCYON_SOURCE_DIR) + "/tests/metafile/data/shapes.wmf", std::ios::binary);
+  const Bytes wmf(std::istreambuf_iterator<char>(in), {});
+  const ModelDoc model = read(R"(<text:p><draw:frame svg:width="2in" svg:height="1in"><draw:image xlink:href="Pictures/a.wmf"/>)"
+                              R"(</draw:frame></text:p>)",
+                              "", {{"Pictures/a.wmf", wmf}});
+  ASSERT_EQ(model.blocks[0].para()->inlines.size(), 1u);
+  const auto* image = model.blocks[0].para()->inlines[0].get_if<ModelImage>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->format, "wmf");
+  EXPECT_EQ(image->width, 144);
+  EXPECT_EQ(image->height, 72);
+}
+
 // ---- Tables ----
 
 TEST(OdtTables, SpansCoveredCellsHeadersAndLimits) {
@@ -521,6 +597,7 @@ TEST(OdtTables, SpansCoveredCellsHeadersAndLimits) {
   EXPECT_EQ(table.rows[0][0].colspan, 3u);
   EXPECT_EQ(table.rows[0][0].shading, (Rgb{0xff, 0xcc, 0x00}));
   EXPECT_TRUE(table.rows[0][0].header);
+  EXPECT_EQ(table.repeated_rows, 1u);
   ASSERT_EQ(table.rows[1].size(), 3u);
   EXPECT_FALSE(table.rows[1][0].header);
   EXPECT_EQ(table.rows[1][0].rowspan, 1000u);
@@ -529,13 +606,33 @@ TEST(OdtTables, SpansCoveredCellsHeadersAndLimits) {
   ASSERT_EQ(table.rows[2].size(), 2u);
   EXPECT_TRUE(table.rows[2][0].continuation);
   EXPECT_TRUE(table.rows[2][0].blocks.empty());
-  EXPECT_EQ(table.rows[3].size(), 63u);
+  EXPECT_EQ(table.rows[3].size(), 70u);  // all of them: the document joins those past its last column
   // The cell's paragraph is not a list item; the list goes on after the table.
   const ModelParagraph& head = *table.rows[0][0].blocks[0].para();
   EXPECT_EQ(inline_plain_text(head.inlines), "head");
   EXPECT_FALSE(head.list_kind);
   EXPECT_EQ(text_of(model.blocks[2]), "still");
   EXPECT_EQ(model.blocks[2].para()->list_kind, ModelListKind::bullet);
+}
+
+// Column widths come from the columns' styles, a repeated column standing for that many; a
+// column without a known width leaves the table's columns to share the width.
+TEST(OdtTables, ColumnWidths) {
+  const std::string_view styles =
+      R"(<style:style style:name="A"><style:table-column-properties style:column-width="4cm"/></style:style>)"
+      R"(<style:style style:name="B"><style:table-column-properties style:column-width="1in"/></style:style>)";
+  const std::string_view row = "<table:table-row><table:table-cell/><table:table-cell/><table:table-cell/></table:table-row>";
+  ModelDoc model = read(std::string(R"(<table:table><table:table-column table:style-name="A"/>)"
+                                    R"(<table:table-column table:style-name="B" table:number-columns-repeated="2"/>)") +
+                            std::string(row) + "</table:table>",
+                        styles);
+  ASSERT_EQ(model.blocks[0].table()->widths.size(), 3u);
+  EXPECT_NEAR(model.blocks[0].table()->widths[0], 113.39, 0.01);
+  EXPECT_EQ(model.blocks[0].table()->widths[2], 72);
+  model = read(std::string(R"(<table:table><table:table-column table:style-name="A"/><table:table-column/>)") +
+                   std::string(row) + "</table:table>",
+               styles);
+  EXPECT_TRUE(model.blocks[0].table()->widths.empty());
 }
 
 TEST(OdtTables, RepeatedCellsStandForThatManyCells) {
@@ -554,7 +651,7 @@ TEST(OdtTables, RepeatedCellsStandForThatManyCells) {
   EXPECT_EQ(cell_plain_text(table.rows[0][3]), "last");
   ASSERT_EQ(table.rows[1].size(), 3u);
   EXPECT_EQ(table.rows[1][0].colspan, 2u);
-  ASSERT_EQ(table.rows[2].size(), 63u);  // a row's cell limit holds
+  ASSERT_EQ(table.rows[2].size(), 65u);  // a cell repeats at most 63 times
   EXPECT_TRUE(table.rows[2][0].continuation && table.rows[2][1].continuation);
 }
 
@@ -577,23 +674,34 @@ TEST(OdtTables, RepeatedCellsCannotMultiplyNestedTables) {
   EXPECT_EQ(table->rows[0].size(), 60u);
 }
 
-TEST(OdtTables, NestingStopsAtEightTables) {
+// Tables nest eight deep; a table inside the eighth gives its cells' paragraphs, however deep
+// its own tables go, and the read says so.
+TEST(OdtTables, TablesPastEightDeepGiveTheirParagraphs) {
   std::string body;
-  for (int i = 0; i < 9; ++i) body += "<table:table><table:table-row><table:table-cell><text:p>L" + std::to_string(i) + "</text:p>";
-  for (int i = 0; i < 9; ++i) body += "</table:table-cell></table:table-row></table:table>";
+  for (int i = 0; i < 11; ++i) {
+    body += "<table:table><table:table-row><table:table-cell><text:p>L" + std::to_string(i) + "</text:p>";
+  }
+  for (int i = 10; i >= 0; --i) {
+    body += "</table:table-cell><table:table-cell><text:p>R" + std::to_string(i) +
+            "</text:p></table:table-cell></table:table-row></table:table>";
+  }
+  const base::ReadBudget budget;
   const ModelDoc model = read(body);
   ASSERT_EQ(model.blocks.size(), 1u);
   const ModelTable* table = model.blocks[0].table();
   int depth = 0;
-  std::string last;
+  std::vector<std::string> deepest;
   while (table) {
     ++depth;
     const auto& blocks = table->rows[0][0].blocks;
-    last = text_of(blocks[0]);
+    deepest.clear();
+    for (const ModelBlock& b : blocks) deepest.push_back(b.table() ? "[table]" : text_of(b));
     table = blocks.size() > 1 ? blocks[1].table() : nullptr;
   }
   EXPECT_EQ(depth, 8);
-  EXPECT_EQ(last, "L7");
+  EXPECT_EQ(deepest, (std::vector<std::string>{"L7", "L8", "L9", "L10", "R10", "R9", "R8"}));
+  EXPECT_EQ(budget.changes(),
+            std::vector<std::string>{"tables nested more than 8 deep were read as the paragraphs of their cells"});
 }
 
 // The master pages' page layouts give the document its page size, orientation and margins;

@@ -34,6 +34,31 @@ Written write(const std::vector<ModelBlock>& blocks) {
   return w;
 }
 
+// A paragraph's spacing is written where it differs from what its named style gives: the
+// default paragraph's, the headings' own margins.
+TEST(OdtWrite, ParagraphSpacing) {
+  ModelParagraph plain = fixtures::para("a");
+  plain.spacing = ModelSpacing{0, 8, doc::LineSpacing::multiple(1), false};
+  ModelParagraph spaced = fixtures::para("b");
+  spaced.spacing = ModelSpacing{6, 0, doc::LineSpacing::multiple(1.5f), true};
+  ModelParagraph least = fixtures::para("c");
+  least.spacing = ModelSpacing{0, 8, doc::LineSpacing::at_least(14), false};
+  ModelParagraph heading = fixtures::para("h", ModelParaKind::heading);
+  heading.heading_level = 1;
+  heading.spacing = ModelSpacing{12, 4, doc::LineSpacing::multiple(1), false};
+  Written w;
+  w.writer.default_spacing = ModelSpacing{0, 8, doc::LineSpacing::multiple(1), false};
+  odt::write_blocks(w.writer, {plain, spaced, least, heading}, 0, w.body);
+  EXPECT_EQ(w.body, "<text:p text:style-name=\"Standard\">a</text:p>\n<text:p text:style-name=\"P1\">b</text:p>\n"
+                    "<text:p text:style-name=\"P2\">c</text:p>\n"
+                    "<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">h</text:h>\n");
+  ASSERT_EQ(w.writer.paragraph_styles.size(), 2u);
+  EXPECT_EQ(w.writer.paragraph_styles[0].properties,
+            R"( fo:margin-top="6pt" fo:margin-bottom="0pt" fo:line-height="150%" style:contextual-spacing="true")");
+  EXPECT_EQ(w.writer.paragraph_styles[1].properties,
+            R"( fo:margin-top="0pt" fo:margin-bottom="8pt" style:line-height-at-least="14pt")");
+}
+
 TEST(OdtWriteHelpers, FormatPtAndEscaping) {
   const std::pair<float, std::string> lengths[] = {
       {36, "36pt"}, {100, "100pt"}, {10.5f, "10.5pt"}, {0.75f, "0.75pt"}, {468.0f / 7, "66.86pt"},
@@ -219,8 +244,8 @@ TEST(OdtWrite, ListRuns) {
   EXPECT_EQ(w.writer.list_styles.size(), 2u);
   w = write(list({{K::ordered, 1}, {K::bullet, 0}}));
   ASSERT_EQ(w.writer.list_styles.size(), 1u);
-  EXPECT_EQ(w.writer.list_styles[0][0], K::bullet);
-  EXPECT_EQ(w.writer.list_styles[0][1], K::ordered);
+  EXPECT_EQ(w.writer.list_styles[0].kinds[0], K::bullet);
+  EXPECT_EQ(w.writer.list_styles[0].kinds[1], K::ordered);
   EXPECT_TRUE(w.body.starts_with("<text:list text:style-name=\"L1\"><text:list-item><text:list><text:list-item>")) << w.body;
 }
 
@@ -315,8 +340,12 @@ TEST(OdtWrite, Tables) {
   covered.colspan = 2;
   first.rows = {{wide}, {covered}, {cell("a", Rgb{255, 0, 0})}};
   first.widths = {100, 0};
+  first.repeated_rows = 1;
+  // A first row the table's look sets apart is no header row of the package: it does not
+  // repeat on every page.
   ModelTable second;
-  second.rows = {{cell(""), cell("b", Rgb{255, 0, 0})}};
+  second.rows = {{cell(""), cell("b", Rgb{255, 0, 0})}, {cell("c"), cell("d")}};
+  for (ModelCell& c : second.rows[0]) c.header = true;
   second.widths = {100, 200};
   const Written w = write({first, second});
   ASSERT_EQ(w.writer.tables.size(), 2u);
@@ -337,7 +366,11 @@ TEST(OdtWrite, Tables) {
             R"(<table:table-column table:style-name="Table2.C2"/><table:table-row>)"
             R"(<table:table-cell table:style-name="Cell1" office:value-type="string"><text:p text:style-name="Standard"/></table:table-cell>)"
             R"(<table:table-cell table:style-name="Cell2" office:value-type="string">)"
-            "<text:p text:style-name=\"Standard\">b</text:p>\n</table:table-cell></table:table-row></table:table>\n");
+            "<text:p text:style-name=\"Standard\">b</text:p>\n</table:table-cell></table:table-row>"
+            R"(<table:table-row><table:table-cell table:style-name="Cell1" office:value-type="string">)"
+            "<text:p text:style-name=\"Standard\">c</text:p>\n</table:table-cell>"
+            R"(<table:table-cell table:style-name="Cell1" office:value-type="string">)"
+            "<text:p text:style-name=\"Standard\">d</text:p>\n</table:table-cell></table:table-row></table:table>\n");
 }
 
 TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
@@ -368,18 +401,38 @@ TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
   ModelCell y{};
   y.blocks = {fixtures::para("y")};
   table.rows = {{header, header}, {x, y}};
+  table.repeated_rows = 1;
   model.blocks = {heading, styled, item, nested, table, fixtures::para("end", ModelParaKind::quote)};
   const doc::Document document = to_document(model);
 
   const Bytes first = *odt::write_odt(document);
-  const auto read = odt::read_model(first);
+  auto read = odt::read_model(first);
   ASSERT_TRUE(read) << read.error().text;
   EXPECT_EQ(read->title, "R&D report");
   EXPECT_EQ(read->keywords, "alpha, R&D");
   EXPECT_EQ(read->created, "2024-05-01T10:20:30Z");
   ASSERT_EQ(read->blocks.size(), 6u);
+  // The paragraphs come back with the spacing the document gave them.
+  for (const std::size_t i : {0, 1, 2}) {
+    const doc::EffectiveParaFormat own = document.styles.resolve_para(document.body[i]->para()->props);
+    EXPECT_EQ(read->blocks[i].para()->spacing,
+              (ModelSpacing{own.spaceBefore, own.spaceAfter, own.lineSpacing, own.contextualSpacing}))
+        << i;
+  }
+  // List items come back with their level's labels and their number.
+  ASSERT_TRUE(read->blocks[2].para()->list_format);
+  EXPECT_EQ(read->blocks[2].para()->list_format->text, "%1.");
+  EXPECT_EQ(read->blocks[2].para()->list_number, 1u);
+  for (ModelBlock& block : read->blocks) {
+    if (ModelParagraph* p = block.para()) {
+      p->spacing.reset();
+      p->list_format.reset();
+      p->list_number = 0;
+    }
+  }
   EXPECT_EQ(read->blocks[0], ModelBlock(heading));
-  EXPECT_EQ(inline_plain_text(read->blocks[1].para()->inlines), "lead linked a\tb\nc  d");
+  // Leading blanks are the text's own (text:s).
+  EXPECT_EQ(inline_plain_text(read->blocks[1].para()->inlines), "  lead linked a\tb\nc  d");
   const auto* linked = read->blocks[1].para()->inlines[1].get_if<ModelInline::Text>();
   ASSERT_NE(linked, nullptr);
   EXPECT_EQ(linked->style, link);
@@ -388,6 +441,7 @@ TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
   const ModelTable* back = read->blocks[4].table();
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(back->rows[0][0].header);
+  EXPECT_EQ(back->widths, (std::vector<float>{234, 234}));
   EXPECT_EQ(back->rows[0][0].shading, header.shading);
   EXPECT_FALSE(back->rows[1][0].header);
   EXPECT_EQ(read->blocks[5].para()->kind, ModelParaKind::quote);

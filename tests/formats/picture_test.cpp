@@ -3,6 +3,8 @@
 #include <webp/encode.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "base/base64.h"
@@ -144,6 +146,35 @@ TEST(StoredPictureFormat, SignatureThenNameThenPng) {
   EXPECT_EQ(stored_picture_format("picture.gif", png(2, 2)), "png");
   EXPECT_EQ(stored_picture_format("noext", emf), "png");
   EXPECT_EQ(stored_picture_format("odd.", emf), "");
+}
+
+Bytes fixture(std::string_view name) {
+  std::ifstream in(std::string(HALCYON_SOURCE_DIR) + "/tests/metafile/data/" + std::string(name), std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Metafiles are pictures of their own format for the writers that keep them (OpenDocument,
+// RTF): their natural size is the drawing's; any other data is none.
+TEST(LoadPicture, Metafiles) {
+  const Bytes wmf = fixture("shapes.wmf");
+  const Bytes emf = fixture("shapes.emf");
+  ASSERT_FALSE(wmf.empty());
+  const auto w = load_metafile_picture(wmf, std::nullopt, std::nullopt, "drawing");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->format, "wmf");
+  EXPECT_EQ(w->alt, "drawing");
+  EXPECT_GT(w->width, 1);
+  const auto e = load_metafile_picture(emf, 100, std::nullopt, "");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->format, "emf");
+  EXPECT_EQ(e->width, 100);
+  EXPECT_FALSE(load_metafile_picture(png(2, 2), std::nullopt, std::nullopt, ""));
+  EXPECT_FALSE(load_picture(wmf, std::nullopt, std::nullopt, ""));
+  // A stored metafile is known by its bytes whatever its name says.
+  EXPECT_EQ(stored_picture_format("image1.bin", wmf), "wmf");
+  EXPECT_EQ(stored_picture_format("image1.bin", emf), "emf");
+  EXPECT_EQ(picture_media_type("wmf"), "image/x-wmf");
+  EXPECT_EQ(picture_media_type("emf"), "image/x-emf");
 }
 
 TEST(DataUri, Table) {

@@ -247,7 +247,8 @@ TEST(RtfParagraphs, StylesOutlinesRulesAndAlignment) {
 
 // Formatting a heading's runs state beyond what its style gives stays, as in a body
 // paragraph: a smaller italic run keeps its size, a bold word in a heading style that is not
-// bold keeps its bold; what only repeats the style goes.
+// bold keeps its bold; the size the style gives goes (the heading kind's look), its bold stays
+// (a document's headings need not be bold).
 TEST(RtfParagraphs, HeadingsKeepWhatTheirRunsState) {
   const std::string sheet =
       "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32 heading 1;}{\\s2\\fs28 heading 2;}}";
@@ -260,7 +261,7 @@ TEST(RtfParagraphs, HeadingsKeepWhatTheirRunsState) {
   };
   EXPECT_EQ(m.blocks[0].para()->kind, formats::model::ModelParaKind::heading);
   EXPECT_FALSE(run(0, 0).size.has_value());
-  EXPECT_FALSE(run(0, 0).bold);
+  EXPECT_TRUE(run(0, 0).bold);
   EXPECT_EQ(run(0, 1).size, std::optional<float>(10));
   EXPECT_TRUE(run(0, 1).italic);
   EXPECT_FALSE(run(1, 0).size.has_value());
@@ -268,6 +269,31 @@ TEST(RtfParagraphs, HeadingsKeepWhatTheirRunsState) {
   // The same runs in a body paragraph.
   EXPECT_EQ(run(2, 0).size, run(0, 1).size);
   EXPECT_EQ(run(2, 2).bold, run(1, 1).bold);
+}
+
+// The page: the document's size and margins, each section's own (\sectd starts from the
+// document's), landscape with its longer side across; a section with another page than the one
+// before starts a new one. A file that states none has the US Letter page.
+TEST(RtfPages, DocumentAndSectionPages) {
+  const ModelDoc m = read(
+      "{\\rtf1\\paperw11906\\paperh16838\\margl1134\\margr1134 \\sectd\\lndscpsxn\\pard first\\par"
+      "\\pard again\\sect\\sectd\\pard second\\sect\\sectd\\pgwsxn12240\\pghsxn15840\\marglsxn720\\pard third\\par}");
+  ASSERT_TRUE(m.page);
+  EXPECT_NEAR(m.page->width, 841.9, 0.05);
+  EXPECT_NEAR(m.page->height, 595.3, 0.05);
+  EXPECT_NEAR(m.page->margin_left, 56.7, 0.05);
+  ASSERT_EQ(m.blocks.size(), 4u);
+  EXPECT_FALSE(m.blocks[1].para()->new_page);
+  ASSERT_TRUE(m.blocks[2].para()->new_page);
+  EXPECT_NEAR(m.blocks[2].para()->new_page->width, 595.3, 0.05);
+  ASSERT_TRUE(m.blocks[3].para()->new_page);
+  EXPECT_EQ(m.blocks[3].para()->new_page->width, 612);
+  EXPECT_EQ(m.blocks[3].para()->new_page->margin_left, 36);
+  // Into the document: two sections end before the last, which is landscape A4's successor.
+  const doc::Document d = formats::model::to_document(m);
+  EXPECT_TRUE(d.body[1]->para()->section && d.body[1]->para()->section->landscape);
+  EXPECT_FALSE(d.lastSection.landscape);
+  EXPECT_EQ(read("{\\rtf1 x\\par}").page, formats::model::ModelPage{});
 }
 
 TEST(RtfParagraphs, ListsFromTheOverrideTable) {
@@ -301,7 +327,7 @@ TEST(RtfTables, RowsCellsMergesAndHeaders) {
   for (int i = 0; i < 70; ++i) wide += "x\\cell ";
   const ModelDoc m = read(wide + "\\row}");
   ASSERT_EQ(m.blocks.size(), 1u);
-  EXPECT_EQ(m.blocks[0].table()->rows.at(0).size(), 63u);
+  EXPECT_EQ(m.blocks[0].table()->rows.at(0).size(), 70u);  // all: the document joins those past its last column
 
   const ModelDoc merged = read(
       "{\\rtf1{\\colortbl;\\red0\\green128\\blue0;}\\trowd\\trhdr\\clmgf\\clcbpat1\\cellx1000\\clmrg\\cellx2000"

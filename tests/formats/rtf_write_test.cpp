@@ -2,6 +2,9 @@
 // pictures and the document frame; and what it writes reads back as the same model.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <cmath>
 #include <limits>
 
@@ -75,8 +78,8 @@ TEST(RtfWriteParagraphs, HeadsAndRuns) {
   push_text(runs.inlines, "p", {});
   const std::pair<ModelParagraph, std::string_view> cases[] = {
       {ModelParagraph{}, "\\pard\\plain\\ql \\par\n"},
-      {h0, "\\pard\\plain\\s1\\outlinelevel0\\ql\\sb240\\sa80\\keepn\\b\\fs40 H\\par\n"},
-      {h9, "\\pard\\plain\\s6\\outlinelevel5\\ql\\sb240\\sa80\\keepn\\b\\fs22 H\\par\n"},
+      {h0, "\\pard\\plain\\s1\\outlinelevel0\\ql\\sb240\\sa80\\keepn\\fs40 H\\par\n"},
+      {h9, "\\pard\\plain\\s6\\outlinelevel5\\ql\\sb240\\sa80\\keepn\\fs22 H\\par\n"},
       {para("T", ModelParaKind::title), "\\pard\\plain\\s7\\ql\\sa80\\fs56 T\\par\n"},
       {para("Q", ModelParaKind::quote), "\\pard\\plain\\s8\\ql\\li720\\ri720\\i Q\\par\n"},
       {para("", ModelParaKind::rule), "\\pard\\plain\\ql\\brdrb\\brdrs\\brdrw15\\brsp20 \\par\n"},
@@ -125,17 +128,17 @@ TEST(RtfWriteLists, ListsAndMarkers) {
             "\\pard\\plain\\ql\\ls3\\ilvl1\\fi-360\\li1440 {\\listtext\\pard\\plain a.\\tab}d\\par\n"
             "\\pard\\plain\\ql\\ls3\\ilvl8\\fi-360\\li6480 {\\listtext\\pard\\plain i.\\tab}e\\par\n");
   ASSERT_EQ(w.lists.size(), 3u);
-  EXPECT_EQ(w.lists[0][0], B);
-  EXPECT_EQ(w.lists[1][0], O);
-  EXPECT_EQ(w.lists[2][1], O);
-  EXPECT_EQ(w.lists[2][0], O);  // unused levels take the first paragraph's kind
+  EXPECT_EQ(w.lists[0].kinds[0], B);
+  EXPECT_EQ(w.lists[1].kinds[0], O);
+  EXPECT_EQ(w.lists[2].kinds[1], O);
+  EXPECT_EQ(w.lists[2].kinds[0], O);  // unused levels take the first paragraph's kind
 
   rtf::RtfWriter mixed;
   blocks_rtf({item("a", B, 0), item("b", O, 1), item("c", B, 0)}, &mixed);
   ASSERT_EQ(mixed.lists.size(), 1u);
-  EXPECT_EQ(mixed.lists[0][0], B);
-  EXPECT_EQ(mixed.lists[0][1], O);
-  EXPECT_EQ(mixed.lists[0][2], B);
+  EXPECT_EQ(mixed.lists[0].kinds[0], B);
+  EXPECT_EQ(mixed.lists[0].kinds[1], O);
+  EXPECT_EQ(mixed.lists[0].kinds[2], B);
 }
 
 TEST(RtfWriteTables, RowsWidthsMergesAndNesting) {
@@ -163,6 +166,7 @@ TEST(RtfWriteTables, RowsWidthsMergesAndNesting) {
   ModelCell covered;
   covered.continuation = true;
   merged.rows = {{span, down}, {cell("x"), cell("y"), covered}};
+  merged.repeated_rows = 1;
   const std::string m = blocks_rtf({merged});
   EXPECT_NE(m.find("\\trhdr" + borders + "\\cellx6240\\clvmgf" + borders + "\\cellx9360\n"), std::string::npos) << m;
   EXPECT_NE(m.find("\\pard\\plain\\intbl\\ql {\\b s}\\cell\n"), std::string::npos) << m;
@@ -212,6 +216,59 @@ TEST(RtfWritePictures, DataGoalsAndConversion) {
   EXPECT_EQ(blocks_rtf({g}), "\\pard\\plain\\ql \\par\n");
 }
 
+// Metafiles go in as they are: a WMF's records (without the placeable header) as
+// \wmetafile8 sized in hundredths of a millimetre, an EMF as \emfblip; they read back as
+// metafile pictures.
+TEST(RtfWritePictures, Metafiles) {
+  const auto read_fixture = [](std::string_view name) {
+    std::ifstream in(std::string(HALCYON_SOURCE_DIR) + "/tests/metafile/data/" + std::string(name), std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const std::string_view name : {"shapes.wmf", "shapes.emf"}) {
+    auto image = formats::model::load_metafile_picture(read_fixture(name), 72, 36, "");
+    ASSERT_TRUE(image) << name;
+    ModelParagraph p;
+    p.inlines.push_back(*image);
+    const std::string out = blocks_rtf({p});
+    const bool wmf = image->format == "wmf";
+    EXPECT_NE(out.find(wmf ? "{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\n0100090000"
+                           : "{\\pict\\emfblip\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\n01000000"),
+              std::string::npos)
+        << out;
+    const std::string file = "{\\rtf1 " + out + "}";
+    const auto back = rtf::read_model({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
+    ASSERT_TRUE(back);
+    const auto* picture = back->blocks[0].para()->inlines.at(0).get_if<ModelImage>();
+    ASSERT_NE(picture, nullptr) << name;
+    EXPECT_EQ(picture->format, image->format);
+    EXPECT_EQ(picture->width, 72);
+  }
+}
+
+// Each section's page: the first as the document's, a later one with another page after the
+// section break that ends the paragraph before it; read back, the same pages.
+TEST(RtfWriteDocument, SectionPages) {
+  ModelDoc m;
+  ModelParagraph later = para("wide");
+  later.new_page = formats::model::ModelPage{.width = 841.9f, .height = 595.3f, .margin_left = 36};
+  m.blocks = {para("tall"), later};
+  m.page = formats::model::ModelPage{.width = 595.3f, .height = 841.9f};
+  const std::string out = rtf::write_rtf(formats::model::to_document(m));
+  EXPECT_NE(out.find("\\paperw11906\\paperh16838\\margl1440"), std::string::npos) << out;
+  EXPECT_NE(out.find("tall\\sect\\sectd\\pgwsxn16838\\pghsxn11906\\marglsxn720\\margrsxn1440\\margtsxn1440"
+                     "\\margbsxn1440\\lndscpsxn\n"),
+            std::string::npos)
+      << out;
+  const auto back = rtf::read_model({reinterpret_cast<const std::uint8_t*>(out.data()), out.size()});
+  ASSERT_TRUE(back);
+  ASSERT_TRUE(back->page);
+  EXPECT_NEAR(back->page->width, 595.3, 0.05);
+  ASSERT_EQ(back->blocks.size(), 2u);
+  ASSERT_TRUE(back->blocks[1].para()->new_page);
+  EXPECT_NEAR(back->blocks[1].para()->new_page->width, 841.9, 0.05);
+  EXPECT_EQ(back->blocks[1].para()->new_page->margin_left, 36);
+}
+
 TEST(RtfWriteDocument, Frame) {
   ModelDoc m;
   m.blocks = {para("x")};
@@ -222,7 +279,7 @@ TEST(RtfWriteDocument, Frame) {
   EXPECT_TRUE(out.starts_with("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\uc1\n{\\fonttbl{\\f0\\fswiss\\fcharset0 "))
       << out;
   EXPECT_NE(out.find("}\n{\\colortbl;}\n{\\*\\generator Scrivano;}\n{\\stylesheet{\\s0\\snext0 Normal;}"
-                     "{\\s1\\sbasedon0\\snext0\\outlinelevel0\\keepn\\b\\fs40 heading 1;}"),
+                     "{\\s1\\sbasedon0\\snext0\\outlinelevel0\\keepn\\fs40 heading 1;}"),
             std::string::npos);
   EXPECT_NE(out.find("{\\s7\\sbasedon0\\snext0\\fs56 Title;}{\\s8\\sbasedon0\\snext0\\li720\\ri720\\i Quote;}"
                      "{\\s9\\sbasedon0\\snext9\\sa0\\fs20 Code;}}\n{\\info{\\title Caf\\u233?}"

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <deque>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/control_proof.h"
+#include "base/json_parse.h"
 #include "base/json_text.h"
+#include "base/settings_folder.h"
 #include "control_client.h"
 #include "control_server.h"
 
@@ -56,9 +60,9 @@ class ControlServerTest : public ::testing::Test {
   }
 
   void start(bool with_folder = true, cs::Limits limits = short_limits()) {
-    std::optional<cs::ControlServer> server =
+    base::Result<cs::ControlServer> server =
         cs::start(0, with_folder ? std::optional<fs::path>(folder_) : std::nullopt, nullptr, limits);
-    ASSERT_TRUE(server);
+    ASSERT_TRUE(server) << server.error().text;
     port_ = server->port;
     key_path_ = server->key_path;
     if (key_path_) {
@@ -210,10 +214,46 @@ TEST_F(ControlServerTest, DeadlineBeforeAuthorizationOnly) {
   Client idle(port_);
   Client silent(port_);
   EXPECT_EQ(idle.call(request("first")), R"({"id":1,"ok":true,"result":{"method":"first","params":{}}})");
-  // Without a deadline the silent connection would stay open for good.
+  // Without a deadline the silent connection would stay open for good. The system hands it
+  // over after the one that sent its key (it sent nothing), so when it is closed the authorized
+  // one is past its own deadline, and stays.
   EXPECT_EQ(silent.line(), "<closed>");
-  // Its deadline came after that of the connection opened before it, which stays: it gave the key.
   EXPECT_EQ(idle.call(request("later")), R"({"id":1,"ok":true,"result":{"method":"later","params":{}}})");
+}
+
+// A client may have the server prove that it knows the key before it sends the key: the proof
+// of its nonce under the key and the port, once a connection; it authorizes nothing.
+TEST_F(ControlServerTest, ChallengeIsAnsweredWithTheProofOfTheKey) {
+  start();
+  const std::string nonce(64, 'c');
+  const Json challenge{{"id", "c"}, {"method", "auth.challenge"}, {"params", Json{{"nonce", nonce}}}};
+  {
+    Client c(port_);
+    const Json reply = *base::parse_json(c.call(challenge));
+    EXPECT_EQ(reply["id"], "c");
+    EXPECT_EQ(reply["ok"], true);
+    EXPECT_TRUE(base::proof_matches(reply["result"]["proof"].get<std::string>(), key_, port_, nonce));
+    EXPECT_FALSE(base::proof_matches(reply["result"]["proof"].get<std::string>(), key_, port_ + 1, nonce));
+    // Then the key as ever.
+    EXPECT_EQ(c.call(request("after")), R"({"id":1,"ok":true,"result":{"method":"after","params":{}}})");
+  }
+  {
+    Client c(port_);
+    (void)c.call(challenge);
+    EXPECT_EQ(c.call(Json{{"id", 2}, {"method", "doc.x"}}), R"({"error":"unauthorized","id":2,"ok":false})");
+    EXPECT_EQ(c.line(), "<closed>");
+  }
+  const std::string refused =
+      R"({"error":"challenge refused: one a connection, with a `nonce` of 32 to 128 hexadecimal digits","id":null,"ok":false})";
+  for (const Json& params : {Json{{"nonce", "short"}}, Json{{"nonce", std::string(64, 'x')}}, Json{{"nonce", 5}},
+                             Json::object(), Json(nullptr)}) {
+    Client c(port_);
+    EXPECT_EQ(c.call(Json{{"method", "auth.challenge"}, {"params", params}}), refused) << base::to_compact(params);
+    EXPECT_EQ(c.line(), "<closed>");
+  }
+  Client twice(port_);
+  (void)twice.call(challenge);
+  EXPECT_EQ(twice.call(Json{{"method", "auth.challenge"}, {"params", Json{{"nonce", nonce}}}}), refused);
 }
 
 TEST_F(ControlServerTest, UnansweredRequestTimesOutAndTheConnectionStays) {
@@ -232,20 +272,54 @@ TEST_F(ControlServerTest, WithoutSettingsFolderEveryRequestIsRefused) {
 }
 
 TEST_F(ControlServerTest, GoneInterfaceClosesTheConnection) {
-  std::optional<cs::ControlServer> server = cs::start(0, folder_, nullptr, short_limits());
+  base::Result<cs::ControlServer> server = cs::start(0, folder_, nullptr, short_limits());
   ASSERT_TRUE(server);
   std::ifstream in(*server->key_path, std::ios::binary);
   key_ = {std::istreambuf_iterator<char>(in), {}};
   const std::uint16_t port = server->port;
-  server.reset();  // the receiving end is gone
+  server = base::fail("gone");  // the receiving end is gone
   Client c(port);
   c.send(base::to_compact(request("m")) + "\n");
   EXPECT_EQ(c.line(), "<closed>");
 }
 
-TEST_F(ControlServerTest, BindFailureGivesNoServer) {
+// A port that cannot be taken gives no server and says why. The port's key file stays when
+// the program holding the port proves its key (another window of this program), and is
+// removed otherwise: a stale file of a killed run, the port taken by a stranger.
+TEST_F(ControlServerTest, BindFailureGivesNoServerAndRemovesAStaleKeyFile) {
   start();
-  EXPECT_FALSE(cs::start(port_, folder_, nullptr, short_limits()));
+  const base::Result<cs::ControlServer> second = cs::start(port_, folder_, nullptr, short_limits());
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().text, "cannot listen on 127.0.0.1:" + std::to_string(port_) + ": Address already in use");
+  EXPECT_TRUE(fs::exists(*key_path_)) << "the live server's key file stays";
+  EXPECT_TRUE(cs::proves_key(port_, key_, 30'000ms));
+  EXPECT_FALSE(cs::proves_key(port_, std::string(64, '0'), 30'000ms));
+
+  // A stranger on a port, and a key file left for that port.
+  const int stranger = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(stranger, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(stranger, 4), 0);
+  ASSERT_EQ(::getsockname(stranger, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::uint16_t taken = ntohs(address.sin_port);
+  const fs::path stale = base::control_key_path(folder_, taken);
+  ASSERT_TRUE(cs::write_key_file(stale, std::string(64, 'a')));
+  std::thread answer([stranger] {
+    const int c = ::accept(stranger, nullptr, nullptr);
+    char buffer[4096];
+    (void)::recv(c, buffer, sizeof buffer, 0);
+    const std::string_view reply = "{\"id\":1,\"ok\":true,\"result\":{}}\n";
+    (void)::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+    ::close(c);
+  });
+  const base::Result<cs::ControlServer> refused = cs::start(taken, folder_, nullptr, short_limits());
+  answer.join();
+  ::close(stranger);
+  ASSERT_FALSE(refused);
+  EXPECT_FALSE(fs::exists(stale));
 }
 
 TEST(ControlKeyCompare, EveryByteCounts) {
@@ -257,18 +331,17 @@ TEST(ControlKeyCompare, EveryByteCounts) {
 }
 
 // Strangers holding silent connections, and opening new ones all the time, cannot keep the
-// owner out: the oldest waiting connection gives way to a new one, and the owner's key line is
-// read before another connection is taken. No authorized connection is refused.
+// owner out: what waiting connections sent is read before another connection is taken, and the
+// system hands over only connections that sent something. No authorized connection is refused.
 TEST_F(ControlServerTest, SilentStrangersNeverLockTheOwnerOut) {
   cs::Limits limits = short_limits();
-  limits.before_authorization = 600s;  // longer than any wait here: only the newer ones push the silent ones out
+  limits.before_authorization = 600s;  // longer than any wait here: no stranger leaves by its deadline
   start(true, limits);
   std::vector<std::unique_ptr<Client>> silent;
   for (int i = 0; i < 500; ++i) {
     silent.push_back(std::make_unique<Client>(port_));
     ASSERT_TRUE(silent.back()->connected()) << i;
   }
-  EXPECT_EQ(silent.front()->line(), "<closed>") << "the oldest gave way";
 
   std::atomic<bool> stop{false};
   std::atomic<int> opened{0};
@@ -302,6 +375,58 @@ TEST_F(ControlServerTest, SilentStrangersNeverLockTheOwnerOut) {
   EXPECT_EQ(served, 35) << "owner requests served while strangers opened " << opened << " connections";
   // Every owner connection stays open and usable.
   EXPECT_EQ(owners.front()->call(request("again", 99)), R"({"id":99,"ok":true,"result":{"method":"again","params":{}}})");
+}
+
+// A flood of new connections from 64 threads, each keeping its last 60 open, does not push out
+// the owner's: every request whose connection gives the key on its first line is served, also
+// when that line comes a moment after the connection, and so is every one that first asks the
+// server to prove the key.
+TEST_F(ControlServerTest, OwnerIsServedUnderAConnectionFlood) {
+  cs::Limits limits = short_limits();
+  limits.before_authorization = 5s;
+  start(true, limits);
+  std::atomic<bool> stop{false};
+  std::atomic<int> opened{0};
+  std::vector<std::thread> flood;
+  for (int t = 0; t < 64; ++t) {
+    flood.emplace_back([&] {
+      std::deque<std::unique_ptr<Client>> mine;
+      while (!stop) {
+        mine.push_back(std::make_unique<Client>(port_));
+        ++opened;
+        if (mine.size() > 60) mine.pop_front();
+      }
+    });
+  }
+  const auto flood_running = [&] {
+    const int mark = opened;
+    const auto waited_from = std::chrono::steady_clock::now();
+    while (opened < mark + 500 && std::chrono::steady_clock::now() - waited_from < 30s) {
+      std::this_thread::sleep_for(1ms);
+    }
+    return opened >= mark + 500;
+  };
+  int flooding = 0;
+  int served = 0;
+  constexpr int kRequests = 30;
+  for (int i = 0; i < kRequests; ++i) {
+    flooding += flood_running();
+    Client owner(port_);
+    // A client on a busy machine may take a moment between connecting and its first line.
+    if (i % 3 == 1) std::this_thread::sleep_for(50ms);
+    if (i % 3 == 2) {
+      const std::string nonce(64, static_cast<char>('a' + i % 6));
+      const base::Result<Json> proof = base::parse_json(
+          owner.call(Json{{"method", "auth.challenge"}, {"params", Json{{"nonce", nonce}}}}, 30'000ms));
+      if (!proof || !base::proof_matches((*proof)["result"].value("proof", ""), key_, port_, nonce)) continue;
+    }
+    const std::string reply = owner.call(request("mine", i), 30'000ms);
+    served += reply == R"({"id":)" + std::to_string(i) + R"(,"ok":true,"result":{"method":"mine","params":{}}})";
+  }
+  stop = true;
+  for (std::thread& t : flood) t.join();
+  EXPECT_EQ(flooding, kRequests);
+  EXPECT_EQ(served, kRequests) << "owner requests served while 64 threads opened " << opened << " connections";
 }
 
 }  // namespace

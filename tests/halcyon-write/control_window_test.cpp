@@ -113,6 +113,42 @@ TEST_F(ControlWindow, CommandsByNameAndQuitWithUnsavedChanges) {
   EXPECT_EQ(log.find(key_), std::string::npos);
 }
 
+// Told to end (SIGTERM, as at log-out) with unsaved changes, the program does not ask: it keeps
+// the work, by AutoSave when AutoSave may write the document's own file, else as a copy in the
+// settings folder's "Recovery" folder, and ends as a closed window does.
+TEST_F(ControlWindow, TerminationKeepsUnsavedWorkWithoutAsking) {
+  open();
+  (void)painted();
+  ASSERT_EQ(ask("text.insert", Json{{"text", "kept without asking"}})["ok"], true);
+  ::kill(program_, SIGTERM);
+  EXPECT_EQ(wait_exit(), 0) << read_file(config_ / "stderr.txt");
+  EXPECT_FALSE(fs::exists(key_path()));
+  const auto copies = [&] {
+    std::vector<fs::path> found;
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(settings() / "Recovery", missing)) found.push_back(entry.path());
+    return found;
+  };
+  std::vector<fs::path> kept = copies();
+  ASSERT_EQ(kept.size(), 1u) << read_file(config_ / "stderr.txt");
+  EXPECT_TRUE(kept[0].filename().string().starts_with("Document1 (recovered ")) << kept[0];
+  EXPECT_EQ(kept[0].extension(), ".docx");
+  EXPECT_NE(control_test::shell(std::string(SCRIVANO_CLI_PATH) + " text '" + kept[0].string() + "'").find("kept without asking"),
+            std::string::npos);
+  EXPECT_NE(read_file(config_ / "stderr.txt").find("the work is kept in " + kept[0].string()), std::string::npos);
+
+  // A document saved here as .docx: AutoSave writes its file, and no copy is made.
+  const fs::path docx = config_ / "kept.docx";
+  open();
+  (void)painted();
+  ASSERT_EQ(ask("command", Json{{"command", "file.saveAs"}, {"params", Json{{"path", docx.string()}}}})["ok"], true);
+  ASSERT_EQ(ask("text.insert", Json{{"text", "typed later"}})["ok"], true);
+  ::kill(program_, SIGTERM);
+  EXPECT_EQ(wait_exit(), 0) << read_file(config_ / "stderr.txt");
+  EXPECT_NE(control_test::shell(std::string(SCRIVANO_CLI_PATH) + " text '" + docx.string() + "'").find("typed later"), std::string::npos);
+  EXPECT_EQ(copies().size(), 1u);
+}
+
 // The Save Changes prompt of a close request is a real dialog of the window: injected keys
 // and clicks reach its buttons, which "ui.widgets" places.
 TEST_F(ControlWindow, InjectedKeysAndClicksAnswerThePrompt) {

@@ -177,10 +177,10 @@ class ControlledProgram : public DesktopProgram {
     wait_for("three frames drawn after the injected input", [&] { return frame(ask("ui.widgets")) >= taken + 3; });
   }
 
-  // Sends a close request, as the window manager does, and waits until the prompt that it
+  // Sends a close request (SIGINT, taken as a closed window), and waits until the prompt that it
   // raises has drawn its three buttons; their rectangles by label.
   std::map<std::string, Json> close_prompt_buttons() {
-    ::kill(program_, SIGTERM);
+    ::kill(program_, SIGINT);
     std::map<std::string, Json> buttons;
     wait_for("the three buttons of the Save Changes prompt", [&] {
       buttons.clear();

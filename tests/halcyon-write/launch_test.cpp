@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "shell.h"
@@ -135,6 +138,41 @@ TEST(Launch, VersionFromTheProgramTouchesNothing) {
   const std::regex expected("Halcyon Dovud 0\\.5\\.0\\.7 \\([0-9a-f]{8}\\)\nstatus 0\n");
   EXPECT_TRUE(std::regex_match(out, expected)) << out;
   EXPECT_TRUE(fs::is_empty(home));  // no settings or log folder
+  fs::remove_all(home);
+}
+
+}  // namespace
+
+namespace {
+
+// A control port that another program holds: the program starts without the channel and says
+// so in its window, with the reason, as the notice.
+TEST(Launch, ControlPortTakenIsSaidInTheWindow) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("halcyon_taken_port_test_" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  const int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(holder, 4), 0);
+  ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::uint16_t port = ntohs(address.sin_port);
+  ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  ::setenv("HALCYON_WRITE_NO_PREFS", "1", 1);
+  LaunchArgs args;
+  args.control_port = port;
+  std::unique_ptr<halcyon_write::DesktopApp> desktop = halcyon_write::create_app(std::move(args));
+  ::unsetenv("HALCYON_WRITE_NO_PREFS");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::close(holder);
+  ASSERT_TRUE(desktop->app().notice);
+  EXPECT_EQ(desktop->app().notice->text, "The control channel could not start: cannot listen on 127.0.0.1:" +
+                                             std::to_string(port) + ": Address already in use");
+  EXPECT_FALSE(desktop->app().control_rx);
   fs::remove_all(home);
 }
 

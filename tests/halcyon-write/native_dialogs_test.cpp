@@ -32,18 +32,18 @@ TEST(NativeDialogArguments, FilterTablePerPurpose) {
   };
   const std::vector<Case> cases = {
       {fd::OpenRequest{"document"}, std::nullopt,
-       {"zenity", "--file-selection", documents, "--file-filter=Word document | *.docx", "--file-filter=All files | *"}},
+       {"zenity", "--file-selection", "--title=Open - Halcyon Dovud", documents, "--file-filter=Word document | *.docx", "--file-filter=All files | *"}},
       {fd::OpenRequest{"Picture"}, std::nullopt,
-       {"zenity", "--file-selection", documents, "--file-filter=Word document | *.docx", "--file-filter=All files | *"}},
+       {"zenity", "--file-selection", "--title=Open - Halcyon Dovud", documents, "--file-filter=Word document | *.docx", "--file-filter=All files | *"}},
       {fd::OpenRequest{"picture"}, 4242,
-       {"zenity", "--file-selection", "--file-filter=Pictures | *.png *.jpg *.jpeg *.gif *.webp *.bmp", "--attach=4242"}},
-      {fd::OpenRequest{"template"}, std::nullopt, {"zenity", "--file-selection", "--file-filter=Word template | *.dotx"}},
+       {"zenity", "--file-selection", "--title=Open - Halcyon Dovud", "--file-filter=Pictures | *.png *.jpg *.jpeg *.gif *.webp *.bmp", "--attach=4242"}},
+      {fd::OpenRequest{"template"}, std::nullopt, {"zenity", "--file-selection", "--title=Open - Halcyon Dovud", "--file-filter=Word template | *.dotx"}},
       {fd::OpenRequest{"recipients"}, std::nullopt,
-       {"zenity", "--file-selection", "--file-filter=Recipient lists | *.csv *.tsv *.txt", "--file-filter=All files | *"}},
+       {"zenity", "--file-selection", "--title=Open - Halcyon Dovud", "--file-filter=Recipient lists | *.csv *.tsv *.txt", "--file-filter=All files | *"}},
       {fd::SaveRequest{"Report; rm -rf.docx"}, 7,
-       {"zenity", "--file-selection", "--save", "--confirm-overwrite", "--filename=Report; rm -rf.docx", "--attach=7"}},
+       {"zenity", "--file-selection", "--title=Save As - Halcyon Dovud", "--save", "--confirm-overwrite", "--filename=Report; rm -rf.docx", "--attach=7"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(native::dialog_arguments(c.request, c.window), c.expect) << fd::debug_text(c.request);
+  for (const Case& c : cases) EXPECT_EQ(native::dialog_arguments(c.request, c.window, "Halcyon Dovud"), c.expect) << fd::debug_text(c.request);
 }
 
 // A folder with a stub zenity first on PATH.
@@ -76,7 +76,7 @@ class NativeDialogs : public ::testing::Test {
 TEST_F(NativeDialogs, ZenityAnswers) {
   const std::string record = (dir_ / "args.txt").string();
   stub_zenity("printf '%s\\n' \"$@\" > '" + record + "'\nprintf '/home/u/R\\351sum\\351.docx\\n'");
-  const Args args = native::dialog_arguments(fd::OpenRequest{"template"}, std::nullopt);
+  const Args args = native::dialog_arguments(fd::OpenRequest{"template"}, std::nullopt, "Halcyon Dovud");
   EXPECT_EQ(native::show_dialog(args), std::optional<std::string>("/home/u/R\xEF\xBF\xBDsum\xEF\xBF\xBD.docx"));
   std::ifstream in(record);
   Args seen;
@@ -98,7 +98,7 @@ TEST_F(NativeDialogs, EachRequestGetsAThreadAndTheAnswerWakesTheWindow) {
               "') -ge 2 ] && break\n  sleep 0.05\ndone\nfor a in \"$@\"; do case $a in --filename=*) echo /saved/${a#--filename=};; esac; done\n"
               "case \"$*\" in *--save*) ;; *) echo /opened/file.docx;; esac");
   auto waker = std::make_shared<ui::toolkit::HeadlessWaker>();
-  auto [host, runner] = native::NativeDialogs::create(waker);
+  auto [host, runner] = native::NativeDialogs::create(waker, "Halcyon Dovud");
   fd::AnswerReceiver opened = host.request(fd::OpenRequest{"document"});
   fd::AnswerReceiver saved = host.request(fd::SaveRequest{"Plan.docx"});
   ui::toolkit::HeadlessContext ctx;
@@ -127,7 +127,7 @@ TEST_F(NativeDialogs, ScriptedAnswersAndAGoneRunner) {
   const fs::path answers = dir_ / "answers.txt";
   std::ofstream(answers) << "/first.docx\n\n/third.docx\n";
   ::setenv(native::kAnswersVariable, answers.c_str(), 1);
-  auto [host, runner] = native::NativeDialogs::create(nullptr);
+  auto [host, runner] = native::NativeDialogs::create(nullptr, "Halcyon Dovud");
   std::vector<fd::AnswerReceiver> receivers;
   for (int i = 0; i < 4; ++i) receivers.push_back(host.request(fd::OpenRequest{"document"}));
   ui::toolkit::HeadlessContext ctx;

@@ -146,7 +146,10 @@ TEST_F(Printing, AViewerThatFailsLeavesNoPrintFile) {
   stub_viewer(3);
   const base::Status failed = print::print_document(dir_ / "tmp", bytes);
   ASSERT_FALSE(failed.has_value());
-  EXPECT_EQ(failed.error().text, "couldn't open a PDF viewer: xdg-open exited with status 3");
+  // No program for PDF files (xdg-open's status 3): what to install, not the status.
+  EXPECT_EQ(failed.error().text,
+            "couldn't open a PDF viewer: no program for PDF files is installed; install a PDF viewer (for example "
+            "Debian's evince or okular package), or export the document as PDF instead");
   EXPECT_EQ(viewer_calls().size(), 1u);
   EXPECT_TRUE(print_files().empty());
 
@@ -154,7 +157,7 @@ TEST_F(Printing, AViewerThatFailsLeavesNoPrintFile) {
   ::setenv("PATH", (dir_ / "empty").c_str(), 1);
   const base::Status missing = print::print_document(dir_ / "tmp", bytes);
   ASSERT_FALSE(missing.has_value());
-  EXPECT_EQ(missing.error().text, "couldn't open a PDF viewer: xdg-open: No such file or directory");
+  EXPECT_EQ(missing.error().text, "couldn't open a PDF viewer: xdg-open isn't installed (Debian's xdg-utils package provides it)");
   EXPECT_TRUE(print_files().empty());
 
   // A folder that cannot be written.

@@ -255,6 +255,80 @@ TEST(ClusterList, PlainBlocksAndTheirExceptionsMatchAPlainVector) {
   }
 }
 
+// Lists joined at a block boundary (the way a long paragraph's pieces, written on their own
+// workers, are joined) read back what pushing every value into one list gives: clusters of
+// every kind with their glyph indices moved by the head's glyphs, advances and glyph offsets
+// renumbered into the head's tables, and either list outgrowing its compact form.
+TEST(ClusterList, ListsJoinedAtABlockBoundaryReadAsOnePushedList) {
+  std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+  const auto next = [&](std::uint64_t n) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed % n;
+  };
+  struct Case {
+    std::size_t head_blocks;
+    std::size_t tail_clusters;
+    std::uint64_t distinct;  // advances and glyph offsets
+    bool wide_glyphs;        // a glyph id past 16 bits in the tail
+  };
+  for (const Case c : {Case{0, 100, 50, false}, Case{3, 1000, 50, false}, Case{40, 5000, 200, false},
+                       Case{2100, 70000, 40000, false}, Case{5, 300, 20, true}}) {
+    std::vector<Cluster> want;
+    std::vector<ShapedGlyph> glyphs;
+    const auto make = [&] {
+      const Cluster prev = want.empty() ? Cluster{} : want.back();
+      Cluster cl = cluster(next(5) == 0 ? ClusterKind::Space : ClusterKind::Text, prev.end, prev.end + 1,
+                           prev.glyph_end, prev.glyph_end + 1, static_cast<float>(next(c.distinct)) * 0.125f);
+      switch (next(40)) {
+        case 0: cl.end += 2; break;                          // a ligature
+        case 1: cl.glyph_end += 9; break;                    // many glyphs: the side table
+        case 2: cl.style = 700; break;                       // a style past a byte
+        case 3: cl.start = cl.end = prev.end + 5000; break;  // far from the block's start
+        case 4: cl.glyph_end = cl.glyph_start; break;        // no glyph
+        default: break;
+      }
+      want.push_back(cl);
+      for (std::uint32_t g = cl.glyph_start; g < cl.glyph_end; ++g) {
+        const float x = next(3) == 0 ? static_cast<float>(next(c.distinct)) * 0.5f : 0.0f;
+        const std::uint32_t id = c.wide_glyphs && next(100) == 0 ? 70000 : static_cast<std::uint32_t>(next(3000));
+        glyphs.push_back({id, x, 0});
+      }
+    };
+    ClusterList head;
+    GlyphList head_glyphs;
+    while (want.size() < c.head_blocks * 32) make();
+    for (const Cluster& cl : want) head.push_back(cl);
+    for (const ShapedGlyph& g : glyphs) head_glyphs.push_back(g);
+    const std::size_t first = want.size();
+    const auto shift = static_cast<std::uint32_t>(glyphs.size());
+    while (want.size() < first + c.tail_clusters) make();
+    ClusterList tail;
+    GlyphList tail_glyphs;
+    for (std::size_t i = first; i < want.size(); ++i) {
+      Cluster local = want[i];
+      local.glyph_start -= shift;
+      local.glyph_end -= shift;
+      tail.push_back(local);
+    }
+    for (std::size_t i = shift; i < glyphs.size(); ++i) tail_glyphs.push_back(glyphs[i]);
+
+    ASSERT_TRUE(ClusterList::at_boundary(head.size()));
+    head.append_at_boundary(tail, shift);
+    head_glyphs.append(tail_glyphs);
+    ASSERT_EQ(head.size(), want.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) differing += !same(head[i], want[i]);
+    EXPECT_EQ(differing, 0u) << c.head_blocks << " blocks and " << c.tail_clusters << " clusters";
+    expect_glyphs(head_glyphs, glyphs);
+    // Pushing on after a join goes on as after pushes.
+    make();
+    head.push_back(want.back());
+    EXPECT_TRUE(same(head[want.size() - 1], want.back()));
+  }
+}
+
 std::shared_ptr<doc::EffectiveCharFormat> sans() {
   auto f = std::make_shared<doc::EffectiveCharFormat>();
   f->font = f->fontCs = layout_test::kSans;

@@ -130,13 +130,71 @@ TEST(ParagraphItems, BordersAndShadingOfEachFragment) {
   const auto tail_rules = items_of<PageItem::Rule>(tail);
   ASSERT_EQ(head_rules.size(), 2u);  // top and right
   ASSERT_EQ(tail_rules.size(), 2u);  // bottom and right
-  EXPECT_NEAR(head_rules[0]->y0, 50 - 2, 1e-3);
-  EXPECT_NEAR(tail_rules[0]->y0, 300 + 2 * lh + 2, 1e-3);
+  // The top and bottom lines stand their space and half their width off the text; the right
+  // side runs from the top line's outer edge (first fragment) to the bottom line's (last).
+  EXPECT_NEAR(head_rules[0]->y0, 50 - 2 - 0.5, 1e-3);
+  EXPECT_NEAR(tail_rules[0]->y0, 300 + 2 * lh + 2 + 0.5, 1e-3);
   EXPECT_NEAR(head_rules[1]->x0, 5 + 200 + 2, 1e-3);
+  EXPECT_NEAR(head_rules[1]->y0, 50 - 3, 1e-3);
+  EXPECT_NEAR(head_rules[1]->y1, 50 + 2 * lh, 1e-3);
+  EXPECT_NEAR(tail_rules[1]->y0, 300, 1e-3);
+  EXPECT_NEAR(tail_rules[1]->y1, 300 + 2 * lh + 3, 1e-3);
   std::vector<PageItem> none;
   layout::paragraph_items(none, doc::StoryRef::body(), {0}, L, 0, 0, 0, 0, 200);
   layout::paragraph_items(none, doc::StoryRef::body(), {0}, L, 5, 7, 0, 0, 200);
   EXPECT_TRUE(none.empty());
+}
+
+// A paragraph's top and bottom borders take their space and width above its first line and
+// below its last; neighbours with the same borders share one box, with the between border
+// where they meet and the side borders running down the gap.
+TEST(BlockFlow, ParagraphBordersTakeRoomAndNeighboursShareOneBox) {
+  const float lh = line_height();
+  const auto d = document();
+  doc::Border line;
+  line.style = doc::BorderStyle::Single;
+  line.width = 1;
+  line.space = 4;
+  doc::Borders box;
+  box.top = box.bottom = box.left = line;
+  const auto bordered = [&](const std::string& s, const doc::Borders& b) {
+    auto p = spaced(s, 0, 6, false);
+    p.props.borders = b;
+    return p;
+  };
+  const auto rules = [](const layout::BlockFlow& f) { return items_of<PageItem::Rule>(f.items); };
+
+  const auto one = flow(d, blocks_of({bordered("a", box), text("b")}));
+  EXPECT_NEAR(tops(one)[0], 5, 1e-3);
+  EXPECT_NEAR(tops(one)[1], 5 + lh + 5 + 6, 1e-3);
+
+  // Two alike: one top line, one bottom line, no room where they meet.
+  const auto two = flow(d, blocks_of({bordered("a", box), bordered("b", box), text("c")}));
+  EXPECT_EQ(tops(two), (std::vector<float>{5, 5 + lh + 6, 5 + 2 * lh + 6 + 5 + 6}));
+  int horizontal = 0;
+  float side_top = 1e9f, side_bottom = -1e9f;
+  for (const auto* r : rules(two)) {
+    if (r->y0 == r->y1) {
+      ++horizontal;
+    } else {
+      side_top = std::min(side_top, r->y0);
+      side_bottom = std::max(side_bottom, r->y1);
+    }
+  }
+  EXPECT_EQ(horizontal, 2);
+  EXPECT_NEAR(side_top, 0, 1e-3);  // the side line covers the gap between the two
+  EXPECT_NEAR(side_bottom, 5 + 2 * lh + 6 + 5, 1e-3);
+
+  // A between border is drawn, with its room, where the two meet; other borders part them.
+  doc::Borders with_between = box;
+  with_between.between = line;
+  const auto between = flow(d, blocks_of({bordered("a", with_between), bordered("b", with_between)}));
+  EXPECT_EQ(tops(between), (std::vector<float>{5, 5 + lh + 6 + 5}));
+  EXPECT_EQ(rules(between).size(), 5u);  // top, between, bottom and two sides
+  doc::Borders other = box;
+  other.top->width = 2;
+  const auto apart = flow(d, blocks_of({bordered("a", box), bordered("b", other)}));
+  EXPECT_EQ(tops(apart), (std::vector<float>{5, 5 + lh + 5 + 6 + 6}));
 }
 
 TEST(FlowListLabels, CountAcrossTheRunAndFollowTheStyle) {

@@ -140,7 +140,7 @@ TEST(HiddenObjects, HiddenTextAndTrackedDeletions) {
       {true, true, {false, true}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(layout::hidden_objects(d, p, nullptr, c.marks, c.no_markup), c.mask) << c.marks << c.no_markup;
+    EXPECT_EQ(layout::hidden_objects(doc::StyleLookup(d.styles), p, nullptr, c.marks, c.no_markup), c.mask) << c.marks << c.no_markup;
   }
 }
 

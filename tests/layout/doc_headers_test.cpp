@@ -94,6 +94,34 @@ TEST(Headers, ASectionWithoutHeadersShowsTheEarlierOnesButKeepsItsMargin) {
   EXPECT_FLOAT_EQ(l.pages[1].text_area.y, 72);
 }
 
+// Each reference a section lacks comes from the nearest earlier section that has it, one
+// reference at a time.
+TEST(Headers, EachMissingReferenceComesFromTheNearestEarlierSection) {
+  auto d = document();
+  d.settings.evenOddHeaders = true;
+  const auto h1 = add_part(d, doc::PartKind::Header, {text("h1")});
+  const auto e1 = add_part(d, doc::PartKind::Header, {text("e1")});
+  const auto e2 = add_part(d, doc::PartKind::Header, {text("e2")});
+  const auto h2 = add_part(d, doc::PartKind::Header, {text("h2")});
+  std::vector<doc::SectionProps> sections(3);
+  sections[0].headers.default_ = h1;
+  sections[0].headers.even = e1;
+  sections[2].headers.even = e2;
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    auto p = text("section " + std::to_string(s));
+    p.section = sections[s];
+    add(d, p);
+  }
+  d.lastSection.headers.default_ = h2;
+  add(d, text("last"));
+  const auto l = lay_out(d);
+  ASSERT_EQ(l.pages.size(), 4u);
+  EXPECT_EQ(l.pages[0].header_story, h1);
+  EXPECT_EQ(l.pages[1].header_story, e1);
+  EXPECT_EQ(l.pages[2].header_story, h1);
+  EXPECT_EQ(l.pages[3].header_story, e2);
+}
+
 TEST(Headers, EvenPagesUseTheEvenHeaderWhenTheSettingIsOn) {
   auto d = document();
   d.settings.evenOddHeaders = true;

@@ -179,6 +179,47 @@ TEST(Pagination, ContextualSpacingBetweenParagraphsOfOneStyle) {
   EXPECT_NEAR(c->y, fragment_bottom(*b) + 12, 1e-3);
 }
 
+TEST(Pagination, ParagraphBordersTakeRoomAndNeighboursShareOneBox) {
+  const float lh = line_height();
+  doc::Border line;
+  line.style = doc::BorderStyle::Single;
+  line.width = 2;
+  line.space = 4;
+  doc::Borders box;
+  box.top = box.bottom = line;
+  const auto bordered = [&](doc::Paragraph p) {
+    p.props.borders = box;
+    return p;
+  };
+  auto d = document();
+  add(d, bordered(text("a")));
+  add(d, bordered(text("b")));
+  add(d, text("c"));
+  const auto l = lay_out(d);
+  const auto a = fragments(l, 0)[0].second;
+  const auto b = fragments(l, 1)[0].second;
+  const auto c = fragments(l, 2)[0].second;
+  EXPECT_NEAR(a->y, kTop + 6, 1e-3);  // the top border's space and width, also at the page top
+  EXPECT_NEAR(b->y, fragment_bottom(*a), 1e-3);
+  EXPECT_NEAR(c->y, fragment_bottom(*b) + 6, 1e-3);
+
+  // A last line whose bottom border does not fit below it goes to the next page with it:
+  // here 3 points are left under the line, the border needs 6.
+  const int per_page = lines_in(648, lh);
+  const float left = 648 - (per_page - 1) * lh;
+  doc::Borders under;
+  under.bottom = line;
+  for (const bool with_border : {false, true}) {
+    auto e = document();
+    add(e, lines(per_page - 1));
+    auto last = text("last");
+    last.props.spaceBefore = left - lh - 3;
+    if (with_border) last.props.borders = under;
+    add(e, last);
+    EXPECT_EQ(fragments(lay_out(e), 1)[0].first, with_border ? 1u : 0u) << with_border;
+  }
+}
+
 TEST(Pagination, ShortDropCapParagraphHoldsTheNextBelowItsCapital) {
   const float lh = line_height();
   for (const std::uint8_t lines : {0, 3}) {

@@ -322,6 +322,43 @@ TEST(Relayout, HeadingFollowsTheEditedParagraphItIsKeptWith) {
   EXPECT_TRUE(found);
 }
 
+// A bordered paragraph running from one page onto the next shares its box with the bordered one
+// after it; once that one loses its borders, the first closes its box with a bottom border,
+// drawn on the page where the run resumes.
+TEST(Relayout, BorderBoxFollowsTheEditedParagraphAfterIt) {
+  const auto writers = layout::model_json_writers();
+  doc::Border line;
+  line.style = doc::BorderStyle::Single;
+  line.width = 1;
+  doc::Borders box;
+  box.top = box.bottom = line;
+  const auto bordered = [&](doc::Paragraph p) {
+    p.props.borders = box;
+    return p;
+  };
+  bool found = false;
+  for (int filler = 40; filler < 70 && !found; ++filler) {
+    doc::Document d = doc_test::document();
+    doc_test::add(d, doc_test::lines(filler));
+    doc_test::add(d, bordered(doc_test::lines(6)));
+    doc_test::add(d, bordered(doc_test::lines(3)));
+    doc_test::add(d, doc_test::lines(2));
+
+    layout::LayoutCache cache;
+    const DocumentLayout before = layout::layout_document(d, cache, {}, writers, nullptr);
+    const auto pages_of = [](const DocumentLayout& l, std::uint32_t block) {
+      const auto& f = l.fragments.at(layout::ParagraphRef{doc::StoryRef::body(), {block}});
+      return std::pair{f.front().first, f.back().first};
+    };
+    if (pages_of(before, 1).first == pages_of(before, 1).second) continue;
+    found = true;
+    d.body[2] = doc::share_block(doc_test::lines(3));
+    const DocumentLayout resumed = layout::layout_document(d, cache, {}, writers, &before);
+    expect_same(resumed, doc_test::lay_out(d), "filler " + std::to_string(filler));
+  }
+  EXPECT_TRUE(found);
+}
+
 }  // namespace
 
 namespace {

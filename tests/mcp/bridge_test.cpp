@@ -9,6 +9,7 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
+#include "base/control_proof.h"
 #include "base/json_text.h"
 #include "base/log_target.h"
 #include "mcp/bridge.h"
@@ -125,6 +126,7 @@ TEST(Bridge, LoopbackAddressesSendTheKey) {
               std::string(R"({"id":1,"key":")") + kKey + R"(","method":"engine.execute","params":{"command":"format.bold"}})");
     EXPECT_EQ(got[1].message["id"], 2u);
     EXPECT_EQ(server.connections(), 1);
+    EXPECT_EQ(server.proofs(), 1) << "one proof for the connection, before the first request";
   }
 }
 
@@ -207,18 +209,64 @@ TEST(Bridge, RefusedKeyIsReadAgainOnceThenReported) {
   const std::string address = "127.0.0.1:" + std::to_string(port);
   auto bridge = mcp::backend::open(address, o);
   ASSERT_TRUE(bridge);
+  // The proof does not match the stale key: the key file is read again, and the stale key is
+  // never sent.
   EXPECT_EQ(error_of(**bridge, "m"), R"(<ok> {"method":"m","params":{}})");
-  EXPECT_EQ(keys_sent(server), (std::vector<Json>{"stale", "newkey"}));
-  EXPECT_EQ(server.received()[1].message["id"], 1u);
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(keys_sent(server), (std::vector<Json>{"newkey"}));
+  EXPECT_EQ(server.received()[0].message["id"], 1u);
 
-  // A key that stays wrong is reported after the one resend.
-  folder.write(key_file, "wrong");
+  // A key the app refuses although it proved it is read again once, then reported.
   reads = 10;
-  server.set_handler([&server](const Json& r) { return server.echo(r); });
+  server.set_handler([](const Json&) { return Answer::reply({{"ok", false}, {"error", "unauthorized"}}); });
   BridgeBackend fresh(address, o);
   EXPECT_EQ(error_of(fresh, "m"), "unauthorized: halcyon-write at " + address +
                                       " refused the control key (from SCRIVANO_CONTROL_KEY or its key file)");
   EXPECT_FALSE(fresh.connected());
+  EXPECT_EQ(reads, 12);
+}
+
+// A program that holds the port and cannot prove the key (one that took the port first, with
+// the key file of a killed run left behind) gets neither the key nor any request: only the
+// challenge, on each connection, whatever it answers.
+TEST(Bridge, ServerThatCannotProveTheKeyGetsNothing) {
+  StandInServer server(kKey);
+  server.set_proving(false);
+  const std::string address = "127.0.0.1:" + std::to_string(server.port());
+  const std::string wrong = base::control_proof("stale", server.port(), std::string(64, '0'));
+  struct Case {
+    const char* what;
+    Answer answer;
+  };
+  const Case cases[] = {
+      {"an empty result", Answer::reply({{"id", 1}, {"ok", true}, {"result", Json::object()}})},
+      {"a proof under another key", Answer::reply({{"ok", true}, {"result", {{"proof", wrong}}}})},
+      {"a refusal", Answer::reply({{"error", "unauthorized"}, {"id", nullptr}, {"ok", false}})},
+      {"not JSON", Answer::raw("HTTP/1.1 400 Bad Request")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.set_handler([&c](const Json&) { return c.answer; });
+    auto bridge = mcp::backend::open(address, fixed_key(kKey));
+    ASSERT_TRUE(bridge);
+    for (int call = 0; call < 2; ++call) {
+      const std::string error = error_of(**bridge, "document.text");
+      EXPECT_TRUE(error.starts_with("halcyon-write at " + address +
+                                    " did not prove that it knows the control key, so neither the key nor the request "
+                                    "was sent"))
+          << error;
+      EXPECT_FALSE((*bridge)->connected());
+    }
+  }
+  const std::vector<control_test::Received> got = server.received();
+  ASSERT_EQ(got.size(), 2 * std::size(cases));
+  for (const control_test::Received& r : got) {
+    EXPECT_EQ(r.message.value("method", ""), "auth.challenge") << base::to_compact(r.message);
+    EXPECT_FALSE(r.message.contains("key")) << base::to_compact(r.message);
+    EXPECT_EQ(r.message["params"]["nonce"].get<std::string>().size(), 64u);
+  }
+  EXPECT_NE(got[0].message["params"]["nonce"], got[1].message["params"]["nonce"]) << "a fresh nonce each time";
+  EXPECT_EQ(server.proofs(), 0);
 }
 
 TEST(Bridge, RepliesWithoutResultOrError) {
@@ -276,6 +324,17 @@ TEST(Bridge, UnansweredRequestIsNotSentAgain) {
   BridgeBackend slow(address, quick);
   EXPECT_EQ(error_of(slow, "m"), unknown + " (Connection timed out" + look);
   EXPECT_EQ(server.received().size(), 4u);
+
+  // The app ends while it holds a request: the failure says it has ended.
+  StandInServer ending(kKey);
+  const std::string ending_address = "127.0.0.1:" + std::to_string(ending.port());
+  ending.set_handler([](const Json&) { return Answer::end(); });
+  auto doomed = mcp::backend::open(ending_address, fixed_key(kKey));
+  ASSERT_TRUE(doomed);
+  EXPECT_EQ(error_of(**doomed, "m"), "halcyon-write at " + ending_address +
+                                         " has ended without answering (control channel closed, and it no longer "
+                                         "accepts connections: Connection refused): start it again and open the "
+                                         "document to see what it holds");
 
   // The app is gone: nothing can have arrived, both connection attempts are refused.
   server.stop();

@@ -1,7 +1,9 @@
 // A stand-in for the desktop program's control server, for the bridge tests: it listens on a
 // loopback address, reads one JSON request per line on each connection and answers as its
-// handler says (a reply line, closing the connection, or silence). It records every request
-// with the number of the connection it came on. Its threads end when it is stopped.
+// handler says (a reply line, closing the connection, or silence). It answers a challenge
+// with the proof of its key itself, unless told not to (then the handler sees it too). It
+// records every other request, and every line that carried a "key", with the number of the
+// connection it came on. Its threads end when it is stopped.
 #pragma once
 
 #include <arpa/inet.h>
@@ -19,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/control_proof.h"
 #include "base/json.h"
 #include "base/json_parse.h"
 #include "base/json_text.h"
@@ -26,13 +29,15 @@
 namespace control_test {
 
 struct Answer {
-  enum class Kind { Reply, Close, Silent } kind = Kind::Reply;
+  enum class Kind { Reply, Close, Silent, End } kind = Kind::Reply;
   std::string line;  // the reply line without its line feed
 
   static Answer reply(const base::Json& value) { return {Kind::Reply, base::to_compact(value)}; }
   static Answer raw(std::string text) { return {Kind::Reply, std::move(text)}; }
   static Answer close() { return {Kind::Close, {}}; }
   static Answer silent() { return {Kind::Silent, {}}; }
+  // The program ends before it answers: it stops listening and the connection closes.
+  static Answer end() { return {Kind::End, {}}; }
 };
 
 struct Received {
@@ -106,6 +111,17 @@ class StandInServer {
     return received_;
   }
 
+  // Whether the stand-in answers challenges with the proof of its key.
+  void set_proving(bool proving) {
+    std::lock_guard lock(mutex_);
+    proving_ = proving;
+  }
+  // The challenges answered with a proof.
+  int proofs() {
+    std::lock_guard lock(mutex_);
+    return proofs_;
+  }
+
   int connections() {
     std::lock_guard lock(mutex_);
     return connection_count_;
@@ -127,7 +143,7 @@ class StandInServer {
 
  private:
   void accept_loop() {
-    while (!stopping_) {
+    while (!stopping_ && !ended_) {
       pollfd p{listener_, POLLIN, 0};
       if (::poll(&p, 1, 50) <= 0) continue;
       const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -154,11 +170,23 @@ class StandInServer {
         Handler handler;
         {
           std::lock_guard lock(mutex_);
+          if (proving_ && request && request->is_object() && request->value("method", "") == base::kChallengeMethod) {
+            ++proofs_;
+            const std::string nonce = (*request)["params"].value(std::string(base::kNonceMember), "");
+            const std::string out = base::to_compact(base::Json{
+                {"ok", true}, {"result", {{std::string(base::kProofMember), base::control_proof(key_, port_, nonce)}}}}) + "\n";
+            ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+            continue;
+          }
           received_.push_back({number, request ? *request : base::Json(line)});
           handler = handler_;
         }
         const Answer answer = handler(request ? *request : base::Json());
-        if (answer.kind == Answer::Kind::Close) {
+        if (answer.kind == Answer::Kind::End) {
+          ended_ = true;
+          ::shutdown(listener_, SHUT_RDWR);
+          open = false;
+        } else if (answer.kind == Answer::Kind::Close) {
           open = false;
         } else if (answer.kind == Answer::Kind::Reply) {
           const std::string out = answer.line + "\n";
@@ -176,9 +204,12 @@ class StandInServer {
   int listener_ = -1;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> ended_{false};  // an Answer::end() stopped the listening
   std::mutex mutex_;
   Handler handler_;
   std::vector<Received> received_;
+  bool proving_ = true;
+  int proofs_ = 0;
   std::vector<int> open_connections_;
   int connection_count_ = 0;
   std::thread accept_thread_;

@@ -83,15 +83,17 @@ TEST(McpServer, LinesAndMessages) {
       // listing methods
       {R"({"id":2,"method":"resources/templates/list","params":5})",
        R"({"id":2,"jsonrpc":"2.0","result":{"resourceTemplates":[{"description":"The active document from block `offset` )"
-       R"((at most `limit` blocks, up to 2000): follow `nextBlock` while `more` is true","mimeType":"application/json",)"
-       R"("name":"document-page","title":"Active document, from a block on","uriTemplate":"scrivano://document{?offset,limit}"}]}})"},
+       R"((at most `limit` blocks, up to 2000) and part `partOffset` (at most `partLimit` parts, up to 200): follow )"
+       R"(`nextBlock` while `more` is true, `nextPart` while `moreParts` is","mimeType":"application/json",)"
+       R"("name":"document-page","title":"Active document, from a block on",)"
+       R"("uriTemplate":"scrivano://document{?offset,limit,partOffset,partLimit}"}]}})"},
       {R"({"id":2,"method":"resources/list"})",
        R"({"id":2,"jsonrpc":"2.0","result":{"resources":[)"
        R"x({"description":"Blocks, text, formatting, sections, parts and selection of the document (document.inspect); a long document goes on at scrivano://document?offset=N, N being `nextBlock`","mimeType":"application/json","name":"document","title":"Active document","uri":"scrivano://document"},)x"
        R"x({"description":"Every command: id, label, ribbon location, shortcut, params, enabled (engine.commands)","mimeType":"application/json","name":"commands","title":"Commands","uri":"scrivano://commands"}]}})x"},
       // tools
       {R"({"id":3,"method":"tools/call","params":{"name":"get_text"}})",
-       R"({"id":3,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"method\": \"engine.execute\",\n  \"params\": {\n    \"command\": \"document.text\",\n    \"params\": {}\n  }\n}","type":"text"}],"isError":false}})"},
+       R"({"id":3,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"method\": \"engine.execute\",\n  \"params\": {\n    \"command\": \"document.text\",\n    \"params\": {\n      \"story\": \"body\"\n    }\n  }\n}","type":"text"}],"isError":false}})"},
       {R"({"id":3,"method":"tools/call","params":{"name":"Execute"}})",
        R"({"id":3,"jsonrpc":"2.0","result":{"content":[{"text":"unknown tool `Execute`","type":"text"}],"isError":true}})"},
       {R"({"id":3,"method":"tools/call","params":{"arguments":{}}})", R"({"error":{"code":-32602,"message":"missing tool `name`"},"id":3,"jsonrpc":"2.0"})"},
@@ -106,10 +108,23 @@ TEST(McpServer, LinesAndMessages) {
       {R"({"id":5,"method":"resources/read","params":{"uri":1}})", R"({"error":{"code":-32602,"message":"missing `uri`"},"id":5,"jsonrpc":"2.0"})"},
       {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document?offset=2000&limit=3"}})",
        R"({"id":5,"jsonrpc":"2.0","result":{"contents":[{"mimeType":"application/json","text":"{\n  \"blocks\": []\n}","uri":"scrivano://document?offset=2000&limit=3"}]}})"},
+      {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document?offset=1e3&partLimit=7"}})",
+       R"({"id":5,"jsonrpc":"2.0","result":{"contents":[{"mimeType":"application/json","text":"{\n  \"blocks\": []\n}","uri":"scrivano://document?offset=1e3&partLimit=7"}]}})"},
+      // The address's parameters are refused as the tool refuses its arguments.
       {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document?offset=x"}})",
-       R"({"error":{"code":-32002,"message":"resource not found: scrivano://document?offset=x"},"id":5,"jsonrpc":"2.0"})"},
+       R"({"error":{"code":-32602,"message":"`offset` must be a number"},"id":5,"jsonrpc":"2.0"})"},
+      {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document?offset=-1"}})",
+       R"({"error":{"code":-32602,"message":"`offset` must be at least 0"},"id":5,"jsonrpc":"2.0"})"},
+      {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document?offset=1.5"}})",
+       R"({"error":{"code":-32602,"message":"`offset` must be a whole number"},"id":5,"jsonrpc":"2.0"})"},
+      {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document?limit=0"}})",
+       R"({"error":{"code":-32602,"message":"`limit` must be from 1 to 2000"},"id":5,"jsonrpc":"2.0"})"},
+      {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document?limit=5000"}})",
+       R"({"error":{"code":-32602,"message":"`limit` must be from 1 to 2000"},"id":5,"jsonrpc":"2.0"})"},
+      {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document?limit=1&limit=2"}})",
+       R"({"error":{"code":-32602,"message":"`limit` is given twice in the address"},"id":5,"jsonrpc":"2.0"})"},
       {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://document?page=2"}})",
-       R"({"error":{"code":-32002,"message":"resource not found: scrivano://document?page=2"},"id":5,"jsonrpc":"2.0"})"},
+       R"({"error":{"code":-32602,"message":"unknown parameter `page` in the address: the document takes offset, limit, partOffset and partLimit"},"id":5,"jsonrpc":"2.0"})"},
       {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://commands?offset=1"}})",
        R"({"error":{"code":-32002,"message":"resource not found: scrivano://commands?offset=1"},"id":5,"jsonrpc":"2.0"})"},
       {R"({"id":5,"method":"resources/read","params":{"uri":"scrivano://commands"}})",
@@ -248,6 +263,28 @@ std::pair<base::Status, std::string> serve_bytes(mcp::server::McpServer& server,
   return {status, written};
 }
 
+// A string cut inside a character arrives as half a surrogate pair: each request of the line
+// is answered at once with its own id and a message that names the fault.
+TEST(McpServer, LoneSurrogatesAreAnsweredWithTheRequestId) {
+  ServerFixture f;
+  const std::string message = "parse error: a string holds \\ud83d, half of a UTF-16 surrogate pair (a string cut "
+                              "inside a character?), at line 1 column ";
+  const Json one = *base::parse_json(
+      f.line(R"({"id":"a1","method":"tools/call","params":{"name":"type_text","arguments":{"text":"smile \ud83d"}}})"));
+  EXPECT_EQ(one["id"], "a1");
+  EXPECT_EQ(one["error"]["code"], -32700);
+  EXPECT_TRUE(one["error"]["message"].get<std::string>().starts_with(message)) << one;
+  const Json batch = *base::parse_json(
+      f.line(R"([{"id":1,"method":"ping"},{"method":"x"},{"id":2,"method":"p","params":{"t":"\udc00 \ud83d\ude00"}}])"));
+  ASSERT_EQ(batch.size(), 2u);
+  EXPECT_EQ(batch[0]["id"], 1);
+  EXPECT_EQ(batch[1]["id"], 2);
+  EXPECT_TRUE(batch[1]["error"]["message"].get<std::string>().find("\\udc00") != std::string::npos) << batch;
+  EXPECT_TRUE(f.backend->calls.empty()) << "nothing of the line runs";
+  // A whole pair is a character like any other.
+  EXPECT_EQ(f.line(R"({"id":3,"method":"ping","params":{"t":"\ud83d\ude00"}})"), R"({"id":3,"jsonrpc":"2.0","result":{}})");
+}
+
 TEST(McpServer, ServeReadsLinesAndFlushesEachReply) {
   ServerFixture f;
   auto [status, written] = serve_bytes(f.server, "{\"id\":1,\"method\":\"ping\"}\r\n\r\n  \n[]\n{\"id\":2,\"method\":\"ping\"}");
@@ -309,6 +346,39 @@ TEST(McpServer, BatchesAndValuesAreBounded) {
   EXPECT_EQ(mcp::server::line_cost(R"({"a":"[,,,]"})").messages, 0u);
 }
 
+// The replies of one batch share one line's limit, room kept for the refusals: the reply that
+// would pass it is left out with a tool error that says so (its request was carried out), and
+// the requests after it are answered with an error and not run; notifications in between get
+// nothing as always.
+TEST(McpServer, BatchRepliesShareOneLinesLimit) {
+  ServerFixture f;
+  f.server.max_reply_bytes = 16'384;
+  const std::string big(1000, 'w');
+  f.backend->answer = [&](std::string_view, const Json&) -> base::Result<Json> { return Json{{"text", big}}; };
+  std::string batch = "[";
+  for (int i = 0; i < 20; ++i) {
+    batch += R"({"id":)" + std::to_string(i) + R"(,"method":"tools/call","params":{"name":"execute","arguments":{"command":"x"}}},)";
+    if (i == 10) batch += R"({"method":"notifications/initialized"},)";
+  }
+  batch += R"({"id":"p","method":"ping"}])";
+  const std::string text = f.line(batch);
+  EXPECT_LE(text.size(), 16'384u);
+  const Json replies = *base::parse_json(text);
+  ASSERT_EQ(replies.size(), 21u);
+  std::size_t ran = 0;
+  while (ran < replies.size() && replies[ran]["result"]["isError"] == false) ++ran;
+  ASSERT_GE(ran, 5u);
+  ASSERT_LT(ran, 15u);
+  EXPECT_EQ(f.backend->calls.size(), ran + 1) << "the reply left out was carried out; none after it";
+  const std::string left_out = replies[ran]["result"]["content"][0]["text"];
+  EXPECT_TRUE(left_out.starts_with("the replies of this batch would pass the limit of 16384 bytes")) << left_out;
+  for (std::size_t i = ran + 1; i < replies.size(); ++i) {
+    EXPECT_EQ(replies[i]["error"]["code"], -32603) << i;
+    EXPECT_TRUE(replies[i]["error"]["message"].get<std::string>().starts_with("not run: the replies of this batch")) << i;
+  }
+  EXPECT_EQ(replies[20]["id"], "p");
+}
+
 // The client may cancel a request it sent: one not started yet is not run, a long tool stops
 // between its steps, and neither gets a reply; the session goes on.
 TEST(McpServer, CancelledRequestsStopAndGetNoReply) {
@@ -322,10 +392,22 @@ TEST(McpServer, CancelledRequestsStopAndGetNoReply) {
                             R"({"method":"notifications/cancelled","params":{"requestId":5,"reason":"slow"}})" + "\n" +
                             R"({"id":6,"method":"tools/call","params":{"name":"get_text"}})" + "\n" +
                             R"({"method":"notifications/cancelled","params":{"requestId":6}})" + "\n" +
-                            R"({"id":7,"method":"ping"})" + "\n";
+                            R"({"id":7,"method":"ping"})" + "\n" +
+                            R"({"id":8,"method":"tools/call","params":{"name":"parity"}})" + "\n" +
+                            R"({"id":9,"method":"tools/call","params":{"name":"parity"}})" + "\n";
   auto [status, written] = serve_bytes(f.server, input);
   EXPECT_TRUE(status);
-  EXPECT_EQ(written, "{\"id\":7,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+  const std::size_t second_line = written.find('\n') + 1;
+  EXPECT_EQ(written.substr(0, second_line), "{\"id\":7,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+  // The next tool result says, in a last item, how much of the cancelled typing was done.
+  const Json next = *base::parse_json(written.substr(second_line, written.find('\n', second_line) - second_line));
+  ASSERT_EQ(next["result"]["content"].size(), 2u);
+  EXPECT_TRUE(next["result"]["content"][1]["text"].get<std::string>().starts_with(
+      "note: request 5 was cancelled: type_text was cancelled after typing 262144 of its 600001 bytes (0 line feeds); "
+      "the rest was not typed"))
+      << next["result"]["content"][1];
+  const Json after = *base::parse_json(written.substr(written.find('\n', second_line) + 1));
+  EXPECT_EQ(after["result"]["content"].size(), 1u) << "said once";
   // Of the typing, the first batch ran, then the cancellation was heard; get_text never ran.
   ASSERT_FALSE(f.backend->calls.empty());
   for (const std::string& call : f.backend->calls) EXPECT_EQ(call.find("document.text"), std::string::npos);

@@ -97,7 +97,7 @@ TEST(McpTools, ArgumentsBecomeBackEndCalls) {
       {"select_text", Json{{"text", "w"}, {"occurrence", 2.0}}, {R"(engine.execute {"command":"select.text","params":{"occurrence":2.0,"story":"all","text":"w"}})"}},
       {"select_text", Json{{"text", "w"}, {"occurrence", "2"}}, {}},
       {"select_text", Json{{"occurrence", 2}}, {}},
-      {"get_text", Json{{"x", 1}}, {R"(engine.execute {"command":"document.text","params":{}})"}},
+      {"get_text", Json{{"x", 1}}, {R"(engine.execute {"command":"document.text","params":{"story":"body"}})"}},
       {"inspect_document", nullptr, {"document.inspect {}"}},
       {"inspect_document", Json{{"offset", 2000}, {"limit", 5}}, {R"(document.inspect {"limit":5,"offset":2000})"}},
       {"inspect_document", Json{{"limit", 0}}, {}},
@@ -463,6 +463,23 @@ TEST(McpTools, InspectionIsCutToFit) {
   std::string quoted;
   base::append_json_string(quoted, base::to_pretty(part));
   EXPECT_LE(quoted.size(), 300'000u);
+
+  // The parts are paged as well: they get half the room, the blocks the rest, and the part to
+  // go on from counts from the first one listed.
+  Json parts = Json::array();
+  for (int i = 0; i < 100; ++i) parts.push_back(Json{{"id", i + 51}, {"text", std::string(10'000, 'n')}});
+  Json many{{"blocks", Json::array({Json{{"index", 0}, {"text", std::string(20'000, 'b')}},
+                                    Json{{"index", 1}, {"text", std::string(20'000, 'b')}}})},
+            {"more", false}, {"nextBlock", nullptr}, {"parts", parts}, {"moreParts", true}, {"nextPart", 150},
+            {"totalParts", 300}};
+  const Json paged = mcp::tools::fit_inspection(many, 200'000);
+  const std::size_t kept = paged["parts"].size();
+  EXPECT_GE(kept, 5u);
+  EXPECT_LE(kept, 10u);
+  EXPECT_EQ(paged["moreParts"], true);
+  EXPECT_EQ(paged["nextPart"], 50 + kept);
+  EXPECT_EQ(paged["blocks"].size(), 2u);
+  EXPECT_EQ(paged["more"], false);
 }
 
 }  // namespace

@@ -200,7 +200,8 @@ TEST(PdfOutline, HeadingsOfTheExportedBody) {
   const auto collect = [&](bool show_markup) {
     std::vector<pdf::OutlineEntry> entries;
     for (std::size_t page = 0; page < t.layout.pages.size(); ++page) {
-      pdf::add_outline_entries(document, t.layout.pages[page], page, show_markup, entries);
+      pdf::add_outline_entries(document, doc::StyleLookup(document.styles), t.layout.pages[page], page, show_markup,
+                                 entries);
     }
     return entries;
   };

@@ -1,5 +1,5 @@
 // PDF and PNG output of a real layout does not depend on the number of threads: pages are
-// painted, and content streams compressed, on the workers in batches, and the file is the
+// drawn, and content streams compressed, on the workers in batches, and the file is the
 // same byte for byte as the one a single thread writes.
 #include <gtest/gtest.h>
 #include <oneapi/tbb/global_control.h>
@@ -13,6 +13,7 @@
 #include "layout/document_layout.h"
 #include "layout/paint/page.h"
 #include "layout_services.h"
+#include "pdf_test_util.h"
 #include "pdf/export.h"
 #include "render/page.h"
 #include "render/png.h"
@@ -136,6 +137,74 @@ TEST(Threads, AnExportThatLetsGoOfWrittenPagesWritesWhatAKeptLayoutGives) {
     const pdf::PdfResult whole = pdf::build_pdf_for_pages(d, kept, export_options, services());
     ASSERT_TRUE(dropped.has_value() && whole.has_value());
     EXPECT_TRUE(*dropped == *whole) << (tagged ? "tagged" : "untagged");
+  }
+}
+
+// Pages drawn at the same time that bring new fonts in different orders each number them
+// their own way; the document renumbers them in page order, so every page shows its text in
+// its fonts, and the file is the one a single thread writes.
+TEST(Threads, PagesThatBringTheirFontsInAnotherOrderGetTheDocumentsNumbers) {
+  const std::vector<std::string> families{"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "Carlito", "Caladea"};
+  doc::Document d = doc::Document::create();
+  d.body.clear();
+  d.core.created = "2026-01-02T03:04:05Z";
+  for (int page = 0; page < 40; ++page) {
+    doc::Paragraph p = doc::Paragraph::from_text("", font());
+    for (std::size_t k = 0; k < 3; ++k) {
+      doc::CharProps props = font();
+      props.font = families[(static_cast<std::size_t>(page) * 3 + k * (page % 4 + 1)) % families.size()];
+      (void)p.insert_text(p.text.size(), "word" + std::to_string(page) + "x" + std::to_string(k) + " ", props);
+    }
+    p.props.pageBreakBefore = page > 0;
+    d.body.push_back(doc::share_block(std::move(p)));
+  }
+  std::vector<std::uint8_t> single;
+  {
+    const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+    const pdf::PdfResult made = pdf::export_pdf(d, pdf::PdfExportOptions{}, services());
+    ASSERT_TRUE(made.has_value());
+    single = *made;
+  }
+  const pdf::PdfResult many = pdf::export_pdf(d, pdf::PdfExportOptions{}, services());
+  ASSERT_TRUE(many.has_value());
+  EXPECT_TRUE(*many == single);
+  const pdf_test::PdfFile file(*many);
+  file.expect_valid();
+  for (const int page : {1, 2, 3, 9, 26, 40}) {
+    const std::string text = file.text(page, page);
+    for (int k = 0; k < 3; ++k) {
+      const std::string word = "word" + std::to_string(page - 1) + "x" + std::to_string(k);
+      EXPECT_NE(text.find(word), std::string::npos) << "page " << page << ": " << text;
+    }
+  }
+}
+
+// A glyph's text in the file's text map is the one the first page that shows it gives, also
+// when a page after it, drawn at the same time, showed the glyph for another text first: that
+// page marks its own text as actual text. Here "é" written precomposed and decomposed (e and
+// a combining acute accent) is one glyph.
+TEST(Threads, AGlyphTakesTheTextOfTheFirstPageThatShowsIt) {
+  const std::string composed = "\xC3\xA9";
+  const std::string decomposed = "e\xCC\x81";
+  for (const bool composed_first : {true, false}) {
+    const std::string& first = composed_first ? composed : decomposed;
+    const std::string& later = composed_first ? decomposed : composed;
+    doc::Document d = doc::Document::create();
+    d.body.clear();
+    for (int page = 0; page < 40; ++page) {
+      doc::Paragraph p = doc::Paragraph::from_text("caf" + (page == 0 ? first : later) + " " + std::to_string(page), font());
+      p.props.pageBreakBefore = page > 0;
+      d.body.push_back(doc::share_block(std::move(p)));
+    }
+    const pdf::PdfResult made = pdf::export_pdf(d, pdf::PdfExportOptions{}, services());
+    ASSERT_TRUE(made.has_value());
+    const pdf_test::PdfFile file(*made);
+    for (const int page : {1, 2, 17, 40}) {
+      const std::string& text = page == 1 ? first : later;
+      EXPECT_NE(file.text(page, page).find("caf" + text + " " + std::to_string(page - 1)), std::string::npos)
+          << (composed_first ? "composed first, page " : "decomposed first, page ") << page << ": "
+          << file.text(page, page);
+    }
   }
 }
 

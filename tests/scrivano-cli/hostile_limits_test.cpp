@@ -203,10 +203,38 @@ TEST_F(HostileLimits, CountAndNestingLimits) {
   const Outcome deep = guarded({"text", "deep.docx"});
   EXPECT_EQ(deep.status, 0) << deep.err;
   EXPECT_EQ(deep.out, "kept\n\n");  // the outermost of the nested paragraphs is an empty one
+  EXPECT_EQ(deep.err, "deep.docx: content nested more than 256 XML elements deep was left out\n");
   expect_refused({"convert", "wide.docx", "out.json"}, "limit exceeded: too many XML elements");
   const Outcome json = guarded({"text", "deep.json"});
   EXPECT_EQ(json.status, 1);
   EXPECT_TRUE(json.err.starts_with("scrivano-cli: deep.json: recursion limit exceeded at line 1 column ")) << json.err;
+}
+
+// A table longer than the model's row limit keeps every row: the rows past it continue in a
+// following table, the program says so on standard error, and a save keeps them all.
+TEST_F(HostileLimits, TablesPastTheRowLimitKeepEveryRow) {
+  const int count = 32'767 + 3;
+  std::string rows;
+  std::string want;
+  for (int r = 0; r < count; ++r) {
+    rows += "<w:tr><w:tc>" + paragraph("r" + std::to_string(r)) + "</w:tc></w:tr>";
+    want += "r" + std::to_string(r) + "\n";
+  }
+  want += "after\n";
+  write("rows.docx", package("<w:tbl>" + rows + "</w:tbl>" + paragraph("after")));
+
+  const Outcome text = guarded({"text", "rows.docx"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out, want);
+  EXPECT_EQ(text.err, "rows.docx: a table of more than 32767 rows continues in a following table\n");
+  for (const std::string target : {"rows.odt", "rows.html", "rows.json"}) {
+    const Outcome saved = guarded({"convert", "rows.docx", target});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    const Outcome back = guarded({"text", target});
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_TRUE(back.out.starts_with(want)) << target;  // the saved tables are within the limits
+    EXPECT_EQ(back.err, "") << target;
+  }
 }
 
 // A PNG header claiming 100,000 × 100,000 pixels: the picture is left out or drawn as a

@@ -129,7 +129,8 @@ std::vector<std::string> printable_words(const std::vector<std::string>& words) 
     formats::latex::ScriptNeeds needs;
     formats::latex::set_scripts(w, needs, {formats::latex::CjkFamily::gbsn, formats::latex::CjkFamily::bsmi,
                                            formats::latex::CjkFamily::min});
-    const bool printable = needs.unset.empty() && needs.symbols.empty() && w.find("\u00AD") == std::string::npos;
+    const bool printable = needs.unset.empty() && needs.symbols.empty() && needs.stand_ins.empty() &&
+                           w.find("\u00AD") == std::string::npos;
     if (printable && !without_ligatures(w).empty()) out.push_back(without_ligatures(w));
   }
   return out;
@@ -311,8 +312,9 @@ TEST_F(LatexPeers, LineBreaksAndBracketsKeepTheirPlace) {
 }
 
 // Words in Russian, Greek, Chinese and Japanese keep their letters through LaTeX: pdflatex
-// sets them (an error stops it) and pdftotext reads every word back, in order. The one
-// character no font sets is reported once on standard error, not swallowed.
+// sets them (an error stops it) and pdftotext reads every word back, in order. A dingbat is
+// set by its command; the one character no font sets is reported once on standard error, not
+// swallowed.
 TEST_F(LatexPeers, EveryScriptKeepsItsWords) {
   const std::string script =
       "import docx, sys\n"
@@ -332,13 +334,15 @@ TEST_F(LatexPeers, EveryScriptKeepsItsWords) {
       "    d.add_paragraph(t, style='List Bullet')\n"
       "d.add_paragraph('\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3002')\n"
       "d.add_paragraph().add_run('\u7C97\u4F53\u5B57').bold = True\n"
-      "d.add_paragraph('Next \u279C step and \u2211 sums.')\n"
+      "d.add_paragraph('Next \u279C step and \u2211 sums, \uD55C.')\n"
       "d.save(sys.argv[1])\n";
   const fs::path source = dir_.path / "scripts.docx";
   ASSERT_EQ(docx::peer::run_python(dir_.path / "scripts.py", script, source.string()).first, 0);
   const auto [converted, messages] = cli("convert " + source.string() + " scripts.tex");
   ASSERT_EQ(converted, 0) << messages;
-  const std::string report = "U+279C";
+  // The arrow is set from the dingbats font; Korean has no font.
+  EXPECT_EQ(messages.find("U+279C"), std::string::npos) << messages;
+  const std::string report = "U+D55C";
   EXPECT_NE(messages.find(report), std::string::npos) << messages;
   EXPECT_EQ(messages.find(report), messages.rfind(report)) << messages;
 
@@ -346,7 +350,7 @@ TEST_F(LatexPeers, EveryScriptKeepsItsWords) {
       run("cd " + dir_.path.string() + " && timeout 120 pdflatex -interaction=nonstopmode -halt-on-error scripts.tex");
   ASSERT_EQ(status, 0) << join(latex_errors(read_text_file(dir_.path / "scripts.log")));
   const std::vector<std::string> want = printable_words(model_outline(docx_model(source)).words);
-  ASSERT_EQ(want.size() + 2, model_outline(docx_model(source)).words.size()) << join(want);
+  ASSERT_EQ(want.size() + 3, model_outline(docx_model(source)).words.size()) << join(want);
   const std::vector<std::string> got = pdf_words(dir_.path / "scripts.pdf");
   EXPECT_TRUE(in_order(want, got)) << "want: " << join(want) << "\ngot: " << join(got);
 }

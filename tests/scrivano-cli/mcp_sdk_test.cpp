@@ -225,4 +225,86 @@ TEST(McpSdkSession, AddedListsTablesNotesAndCommentsDefineTheirStyles) {
   fs::remove_all(dir);
 }
 
+// An agent task that selects words and inserts a footnote, an endnote, a field, a page number,
+// a picture and a table over them: the note marks go after the selected words, the other
+// replies name the word they replaced, and the picture survives the next paragraph. The body
+// is read with the caret in a note and in a header, another author's tracked change is found
+// by asking and accepted, a string cut inside a character is answered at once, and the notes
+// of the inspection come in pages. python-docx reads the saved words and the picture.
+TEST(McpSdkSession, SelectedWordsSurviveInsertsAndReadsSeeTheBody) {
+  const fs::path dir = fresh_folder("mcp_sdk_selection_");
+  const fs::path err = dir / "stderr";
+  ASSERT_TRUE(fs::exists(kClientFolder / "node_modules" / "@modelcontextprotocol" / "sdk" / "package.json"))
+      << "the MCP client SDK is missing: run scripts/setup";
+  const fs::path output = dir / "selection.docx";
+  const auto [status, out] = run("cd " + quoted(kClientFolder.string()) + " && node selection_task.mjs " +
+                                     quoted(SCRIVANO_CLI_PATH) + " " + quoted(output.string()),
+                                 err);
+  ASSERT_EQ(status, 0) << read_all(err);
+  const base::Result<Json> parsed = base::parse_json(out);
+  ASSERT_TRUE(parsed) << out;
+  const Json& seen = *parsed;
+  EXPECT_EQ(base::to_compact(seen["errors"]), "[]");
+
+  const Json& replies = seen["replies"];
+  EXPECT_TRUE(replies["references.footnote"].contains("id")) << replies;
+  EXPECT_FALSE(replies["references.footnote"].contains("replaced"));
+  EXPECT_FALSE(replies["references.endnote"].contains("replaced"));
+  for (const auto& [command, word] : {std::pair{"insert.field", "Wfield"}, std::pair{"insert.pageNumber", "Wpage"},
+                                      std::pair{"insert.picture", "Wpic"}, std::pair{"insert.table", "Wtable"}}) {
+    EXPECT_EQ(replies[command]["replaced"]["text"], word) << command << " " << replies[command];
+  }
+
+  const std::string from_note = seen["bodyFromNote"];
+  EXPECT_TRUE(from_note.starts_with("One Wfoot")) << from_note;
+  EXPECT_NE(from_note.find("Six Wtable end."), std::string::npos) << from_note;
+  EXPECT_EQ(from_note.find("A footnote."), std::string::npos) << from_note;
+  EXPECT_GE(seen["findFromNote"]["count"].get<int>(), 1);
+  const std::string from_header = seen["bodyFromHeader"];
+  EXPECT_NE(from_header.find("After the picture."), std::string::npos) << from_header;
+  EXPECT_EQ(from_header.find("A header"), std::string::npos) << from_header;
+
+  EXPECT_EQ(base::to_compact(seen["visited"]), R"(["Agent","Other"])");
+  ASSERT_EQ(seen["accepted"]["accepted"].size(), 1u) << seen["accepted"];
+  EXPECT_EQ(seen["accepted"]["accepted"][0]["author"], "Other");
+  EXPECT_EQ(seen["accepted"]["accepted"][0]["text"], " (theirs)");
+  ASSERT_EQ(seen["changesLeft"].size(), 1u) << seen["changesLeft"];
+  EXPECT_EQ(seen["changesLeft"][0]["author"], "Agent");
+  const Json& revisions = seen["inspectRevisions"];
+  ASSERT_FALSE(revisions.empty());
+  EXPECT_EQ(revisions[0]["kind"], "insert");
+  EXPECT_TRUE(revisions[0].contains("id") && revisions[0].contains("date")) << revisions;
+
+  EXPECT_EQ(seen["surrogate"]["code"], -32700) << seen["surrogate"];
+  EXPECT_NE(seen["surrogate"]["message"].get<std::string>().find("surrogate"), std::string::npos);
+  EXPECT_EQ(seen["afterSurrogate"], true);
+
+  EXPECT_FALSE(seen["batchFailed"].get<bool>());
+  EXPECT_EQ(seen["notesPage"]["parts"], 200);
+  EXPECT_EQ(seen["notesPage"]["moreParts"], true);
+  EXPECT_EQ(seen["notesPage"]["nextPart"], 200);
+  EXPECT_EQ(seen["notesPage"]["totalParts"], 253) << "250 notes, a footnote, an endnote and a header";
+  EXPECT_EQ(seen["notesRest"]["parts"], 53);
+  EXPECT_EQ(seen["notesRest"]["moreParts"], false);
+
+  // python-docx reads every selected word that a note marks, and the one picture.
+  const std::string python = std::string(docx::peer::kPython) + " ";
+  const auto [docx_status, docx_out] =
+      run(python + quoted((kClientFolder / "docx_summary.py").string()) + " " + quoted(output.string()), err);
+  ASSERT_EQ(docx_status, 0) << read_all(err);
+  for (std::string_view kept : {"Wfoot", "Wend", "After the picture."}) {
+    EXPECT_NE(docx_out.find(kept), std::string::npos) << kept << " in " << docx_out;
+  }
+  for (std::string_view replaced : {"Wfield", "Wpage", "Wpic", "Wtable"}) {
+    EXPECT_EQ(docx_out.find(replaced), std::string::npos) << replaced << " in " << docx_out;
+  }
+  const auto [pictures_status, pictures] =
+      run(python + "-c 'import docx, sys; print(len(docx.Document(sys.argv[1]).inline_shapes))' " +
+              quoted(output.string()),
+          err);
+  ASSERT_EQ(pictures_status, 0) << read_all(err);
+  EXPECT_EQ(pictures, "1\n");
+  fs::remove_all(dir);
+}
+
 }  // namespace

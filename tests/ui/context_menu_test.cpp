@@ -246,4 +246,37 @@ TEST(ContextMenu, RightClickOpensAndAPressOutsideCloses) {
   EXPECT_FALSE(view.app.canvas.context_menu_open);
 }
 
+TEST(ContextMenu, AMenuThatDoesNotFitBelowThePointerOpensAboveIt) {
+  PageView view(text_doc("hello world"));
+  view.settle();
+  // A right click on the page near the window's foot (the page runs on below the view).
+  const ui::toolkit::Rect screen = view.ctx.screen_rect();
+  ASSERT_TRUE(view.app.canvas.canvas_rect);
+  const ui::toolkit::Point p{view.at(0, 80, 80).x, view.app.canvas.canvas_rect->bottom - 20};
+  view.frame({ev::PointerMoved{p}, ev::PointerButton{p, ev::Button::Secondary, true}});
+  view.frame({ev::PointerButton{p, ev::Button::Secondary, false}});
+  ASSERT_TRUE(view.app.canvas.context_menu_open);
+  view.app.canvas.synonyms_reply = Json::array({"greetings"});
+  view.frame();
+  view.frame();  // placed by the size the menu took, now with its Synonyms row
+  ASSERT_FALSE(view.app.canvas.context_menu_rects.empty());
+  const ui::toolkit::Rect menu = view.app.canvas.context_menu_rects.front();
+  EXPECT_LE(menu.bottom, p.y);
+  EXPECT_GE(menu.top, screen.top);
+  // Its submenu stands beside its row and inside the window too, once it is measured.
+  std::optional<ui::toolkit::Rect> synonyms;
+  for (const ui::toolkit::Widget& w : view.ctx.widgets()) {
+    if (w.label == "Synonyms") synonyms = w.rect;
+  }
+  ASSERT_TRUE(synonyms);
+  view.frame({ev::PointerMoved{{synonyms->left + 10, (synonyms->top + synonyms->bottom) / 2}}});
+  view.frame();
+  view.frame();
+  ASSERT_EQ(view.app.canvas.context_menu_rects.size(), 2u);
+  const ui::toolkit::Rect sub = view.app.canvas.context_menu_rects[1];
+  EXPECT_GE(sub.left, menu.right);
+  EXPECT_LE(sub.bottom, screen.bottom);
+  EXPECT_EQ(view.count_calls_with("text", "greetings"), 1u);
+}
+
 }  // namespace

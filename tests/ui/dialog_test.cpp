@@ -365,6 +365,61 @@ TEST_F(DialogTest, SaveChangesPromptAnswersThroughItsButtons) {
   EXPECT_TRUE(app.close_window);
 }
 
+TEST(SaveChangesPrompt, TheKeyboardMovesBetweenTheButtonsAndPressesOne) {
+  namespace ev = ui::toolkit::event;
+  const auto key = [](std::string name, ui::toolkit::Modifiers m = {}) {
+    return ui::toolkit::Event{ev::Key{std::move(name), true, false, m}};
+  };
+  ui::toolkit::Modifiers shift, alt, ctrl;
+  shift.shift = true;
+  alt.alt = true;
+  ctrl.ctrl = ctrl.command = true;
+  struct Case {
+    const char* name;
+    std::vector<ui::toolkit::Event> keys;
+    std::optional<std::string> answer;  // none: the prompt stays open
+    std::string focused;                // the button ringed after the keys
+  };
+  const Case cases[] = {
+      {"Enter presses Save, which holds the keyboard at first", {key("Enter")}, "save", ""},
+      {"Tab moves on to Don't Save", {key("Tab"), key("Enter")}, "dontSave", ""},
+      {"so does the Right arrow", {key("ArrowRight"), key("Space")}, "dontSave", ""},
+      {"Tab twice reaches Cancel", {key("Tab"), key("Tab"), key("Enter")}, "cancel", ""},
+      {"Shift+Tab goes back round to Cancel", {key("Tab", shift), key("Enter")}, "cancel", ""},
+      {"Tab three times comes back to Save", {key("Tab"), key("Tab"), key("Tab"), key("Enter")}, "save", ""},
+      {"N is Don't Save's access key", {key("N")}, "dontSave", ""},
+      {"with Alt too", {key("N", alt)}, "dontSave", ""},
+      {"S saves", {key("S")}, "save", ""},
+      {"Alt+C cancels", {key("C", alt)}, "cancel", ""},
+      {"Ctrl+N is no access key", {key("N", ctrl)}, std::nullopt, "Save"},
+      {"Left from Save reaches Cancel and stays open", {key("ArrowLeft")}, std::nullopt, "Cancel"},
+  };
+  for (const Case& c : cases) {
+    App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+    std::vector<std::string> answers;
+    app.host.command_hook = [&](std::string_view id, const Json& params) {
+      if (id == "ui.saveChanges") answers.push_back(params["answer"].get<std::string>());
+    };
+    ASSERT_TRUE(app.run_command("document.setText", Json{{"text", "edited"}}).has_value());
+    ASSERT_EQ(app.run_command("file.close", Json::object()).value(), (Json{{"pending", "saveChanges"}})) << c.name;
+    ui::toolkit::HeadlessContext ctx;
+    run_frames(ctx, app, 3);
+    ctx.next_input.events = c.keys;
+    run_frames(ctx, app, 2);
+    if (c.answer) {
+      EXPECT_EQ(answers, std::vector<std::string>{*c.answer}) << c.name;
+      continue;
+    }
+    EXPECT_TRUE(answers.empty()) << c.name;
+    ASSERT_TRUE(app.dialog && std::holds_alternative<ui::SaveChangesDialog>(app.dialog->kind)) << c.name;
+    std::vector<std::string> focused;
+    for (const ui::toolkit::Widget& w : ctx.widgets()) {
+      if (w.kind == "button" && w.state == "focused") focused.push_back(w.label);
+    }
+    EXPECT_EQ(focused, std::vector<std::string>{c.focused}) << c.name;
+  }
+}
+
 }  // namespace
 
 namespace {

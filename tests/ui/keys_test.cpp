@@ -268,7 +268,7 @@ TEST(GlobalShortcuts, OnlyWhileThePageViewHasNoFocus) {
 // over a selected text box types into it.
 TEST(ObjectKeys, ArrowsNudgeTheSelectedObject) {
   Focused v;
-  ASSERT_TRUE(v.app.run_command("insert.shape", Json::object()));
+  ASSERT_TRUE(v.app.run_command("insert.shape", Json{{"select", true}}));
   ASSERT_TRUE(v.app.run_command("arrange.wrap", Json::object()));  // floating
   ASSERT_TRUE(engine::cmd::objects::selected_object(v.app.session).has_value());
   v.take_sent();

@@ -143,7 +143,7 @@ TEST(MenuBodies, ListAndBorderMenusMatchTheirTables) {
 TEST(MenuBodies, InsertMenusMatchTheirTables) {
   Recorder r;
   ui::App& app = r.app;
-  const auto shape = [](std::string k) { return cmd("", "insert.shape", {{"kind", k}}); };
+  const auto shape = [](std::string k) { return cmd("", "insert.shape", {{"kind", k}, {"select", true}}); };
   std::vector<Row> shapes;
   for (const auto& [label, k] :
        std::vector<std::pair<std::string, std::string>>{{"Rectangle", "rectangle"},

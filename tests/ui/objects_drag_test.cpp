@@ -25,7 +25,7 @@ namespace ev = ui::toolkit::event;
 struct WithShape : PageView {
   WithShape() : PageView(page_view_test::paged(2)) {
     frame();
-    EXPECT_TRUE(app.run_command("insert.shape", Json::object()));
+    EXPECT_TRUE(app.run_command("insert.shape", Json{{"select", true}}));
     EXPECT_TRUE(app.run_command("arrange.wrap", Json::object()));
     anchor = engine::cmd::objects::selected_object(app.session).value().first;
     frame();

@@ -38,6 +38,11 @@ doc::Document with_body(std::vector<doc::Block> blocks) {
   return d;
 }
 
+std::string body_text(ui::App& app) {
+  const auto reply = app.session.execute("document.text", Json::object());
+  return reply ? (*reply)["text"].get<std::string>() : std::string();
+}
+
 // An application with a command recorder and the headless window it draws in.
 struct Panes {
   explicit Panes(doc::Document d = doc::Document::create()) : app(make_app(std::move(d), this)) {
@@ -326,6 +331,51 @@ TEST(CommentsPane, EditBoxesBelongToTheirDocument) {
   EXPECT_EQ(ui::panes::kept_comment_text(p.app, p.ctx, id), "two");
 }
 
+TEST(CommentsPane, ANewCommentsBoxTakesTheKeyboardFromThePage) {
+  Panes p;
+  ASSERT_TRUE(p.app.run_command("text.insert", Json{{"text", "Harbour walls need repair soon."}}));
+  const doc::Pos start = p.app.session.selection.focus;
+  p.app.session.selection = engine::session::Selection{doc::Pos{start.story, start.path, 8},
+                                                       doc::Pos{start.story, start.path, 14}};  // "walls "
+  p.frame();
+  ASSERT_TRUE(p.app.canvas.canvas_focused);
+  ui::toolkit::Modifiers ctrl_alt;
+  ctrl_alt.ctrl = ctrl_alt.command = ctrl_alt.alt = true;
+  // The shortcut and the first letters in one frame, the rest in the next.
+  p.ctx.next_input.events = {ev::Key{"M", true, false, ctrl_alt}, ev::Text{"Ask the "}};
+  p.frame();
+  p.ctx.next_input.events = {ev::Text{"engineer."}};
+  p.frame();
+  EXPECT_EQ(body_text(p.app), "Harbour walls need repair soon.");
+  EXPECT_EQ(p.app.session.selected_text(), "walls ");
+  std::optional<Widget> box = p.find("Comments", "field", "Add a comment");
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(box->selected);
+  EXPECT_EQ(box->value, "Ask the engineer.");
+  // Enter keeps the comment and hands the keyboard back to the page.
+  p.ctx.next_input.events = {ev::Key{"Enter", true, false, {}}};
+  p.frame();
+  p.frame();
+  ASSERT_EQ(p.app.session.doc.comments.size(), 1u);
+  EXPECT_EQ(ui::panes::comment_plain_text(p.app.session.doc, p.app.session.doc.comments.begin()->second),
+            "Ask the engineer.");
+  EXPECT_TRUE(p.app.canvas.canvas_focused);
+  EXPECT_FALSE(p.find("Comments", "field", "Add a comment")->selected);
+
+  // The pane's own button does the same.
+  const std::optional<Widget> add = p.find("Comments", "button", "New Comment");
+  ASSERT_TRUE(add);
+  p.click(add->rect);
+  p.ctx.next_input.events = {ev::Text{"Second"}};
+  p.frame();
+  std::vector<std::string> typed;
+  for (const Widget& w : p.pane("Comments", "field")) {
+    if (w.selected) typed.push_back(w.value.value_or(""));
+  }
+  EXPECT_EQ(typed, std::vector<std::string>{"Second"});
+  EXPECT_EQ(body_text(p.app), "Harbour walls need repair soon.");
+}
+
 TEST(ClipboardPane, CardsButtonsAndPreviews) {
   Panes p;
   p.open("edit.clipboardPane");
@@ -424,6 +474,19 @@ TEST(StylesPane, ListedStylesAndActions) {
   EXPECT_EQ(sent[0].first, "styles.manage");
   ASSERT_TRUE(p.app.dialog);
   EXPECT_EQ(p.app.dialog->name(), "manageStyles");
+  p.app.dialog.reset();
+  // Modify… in an entry's menu opens the Modify Style dialog on that style.
+  p.click(p.find("Styles", "item", "Heading 1")->rect, ev::Button::Secondary);
+  const std::optional<Widget> modify = [&]() -> std::optional<Widget> {
+    for (const Widget& w : p.ctx.widgets()) {
+      if (w.kind == "menuItem" && w.label == "Modify\u2026") return w;
+    }
+    return std::nullopt;
+  }();
+  ASSERT_TRUE(modify);
+  p.click(modify->rect);
+  ASSERT_TRUE(p.app.dialog);
+  EXPECT_EQ(p.app.dialog->to_json().value()["id"], "Heading1");
   p.app.dialog.reset();
   // The inspector button toggles the inspector pane and shows its state.
   p.click(p.find("Styles", "item", "Style Inspector")->rect);

@@ -1,5 +1,6 @@
 #include "ui/ribbon/ribbon.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -540,6 +541,74 @@ TEST(Widgets, SubmenusStayOpenUntilAPickClosesTheWholeChain) {
   draw({});
   EXPECT_FALSE(painted("First"));
   EXPECT_FALSE(painted("Deep"));
+}
+
+TEST(Widgets, PopupsOpenWhereTheyFitInsideTheWindow) {
+  const Rect screen{0, 0, 1000, 700};
+  struct Case {
+    const char* name;
+    Rect anchor;
+    Point size;
+    bool beside;
+    Point want;
+  };
+  const Case cases[] = {
+      {"below its opener", {100, 100, 180, 122}, {200, 300}, false, {100, 122}},
+      {"above it near the bottom", {100, 600, 180, 622}, {200, 300}, false, {100, 300}},
+      {"room on neither side: up from the bottom", {100, 300, 180, 322}, {200, 500}, false, {100, 200}},
+      {"taller than the window: from its top", {100, 300, 180, 322}, {200, 900}, false, {100, 0}},
+      {"in from the right edge", {900, 100, 980, 122}, {200, 100}, false, {800, 122}},
+      {"a submenu right of its entry", {100, 100, 250, 122}, {150, 100}, true, {250, 100}},
+      {"a submenu left of it at the right edge", {800, 100, 950, 122}, {150, 100}, true, {650, 100}},
+      {"a submenu moved up from the bottom", {100, 650, 250, 672}, {150, 100}, true, {250, 600}},
+  };
+  for (const Case& c : cases) {
+    const Point at = ui::widgets::place_popup(c.anchor, c.size, c.beside, screen);
+    EXPECT_EQ(at.x, c.want.x) << c.name;
+    EXPECT_EQ(at.y, c.want.y) << c.name;
+  }
+}
+
+TEST(Widgets, ADropDownAtTheWindowsFootOpensAboveItsButton) {
+  Fixture f;
+  const auto body = [](ui::toolkit::Context& c, ui::App&, Point at) {
+    for (int i = 0; i < 10; ++i) {
+      ui::widgets::menu_entry(c, Point{at.x, at.y + 22.0F * static_cast<float>(i)}, 150, "Entry " + std::to_string(i), "",
+                              true, false);
+    }
+    return Point{150, 220};
+  };
+  const float bottom = f.ctx.screen_rect().bottom;
+  const auto frame = [&](std::vector<ui::toolkit::Event> events) {
+    f.ctx.next_input.events = std::move(events);
+    f.frame();
+    f.ctx.recorded().calls.clear();
+    const ui::widgets::Response r =
+        ui::ribbon::dropdown_button(f.ctx, f.app, {10, bottom - 40}, "x", "Menu", "Menu", false, body);
+    ui::widgets::finish_frame(f.ctx);
+    return r.rect;
+  };
+  const Rect button = frame({});
+  const Point on{button.left + 5, button.top + 5};
+  frame({ev::PointerMoved{on}, ev::PointerButton{on, ev::Button::Primary, true, 1, {}},
+         ev::PointerButton{on, ev::Button::Primary, false, 1, {}}});
+  // Its first frame measures it unseen, under an empty clip.
+  const auto& first = f.ctx.recorded().calls;
+  EXPECT_NE(std::find(first.begin(), first.end(), fmt::format("clip {} {} {} {}", button.left, button.bottom,
+                                                               button.left, button.bottom)),
+            first.end());
+  frame({});
+  // Where an entry's label was painted: the middle of its row.
+  const auto label_y = [&](std::string_view label) {
+    for (const std::string& call : f.ctx.recorded().calls) {
+      if (!call.starts_with("text ") || !call.ends_with(" " + std::string(label))) continue;
+      return std::stof(call.substr(call.find(',') + 1));
+    }
+    ADD_FAILURE() << label << " was not painted";
+    return -1.0F;
+  };
+  EXPECT_LT(label_y("Entry 9") + 11, button.top);  // every entry above the button, inside the window
+  EXPECT_GT(label_y("Entry 0") - 11, 0);
 }
 
 TEST(Widgets, ColourGridTintsAndSwatchTooltip) {

@@ -1,9 +1,12 @@
 // The agent queries: the document's structure, a story's text, one paragraph, the selection
 // and the layout as JSON, and the replacement of the whole body text.
 #include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "doc/block.h"
+#include "doc/enum_names.h"
 #include "doc/paths.h"
 #include "doc/table.h"
 #include "doc/walk.h"
@@ -23,6 +26,7 @@ namespace engine::cmd::file {
 namespace {
 
 constexpr std::size_t kMaxBlocks = 2000;
+constexpr std::size_t kMaxParts = 200;
 constexpr std::size_t kMaxRuns = 50;
 constexpr std::uint32_t kMaxSpan = 63;
 
@@ -107,6 +111,35 @@ base::Json optional_id(const std::optional<std::uint32_t>& id) {
   return id ? base::json_u64(*id) : base::Json(nullptr);
 }
 
+// The revision ids a paragraph's listed formatting names: its runs' and mark's insertions,
+// deletions and formatting changes, its properties' formatting and numbering changes.
+void note_revisions(const doc::Paragraph& p, std::set<std::uint32_t>& out) {
+  const auto of_chars = [&](const doc::CharProps& c) {
+    if (c.ins) out.insert(*c.ins);
+    if (c.del) out.insert(*c.del);
+    if (c.fmtChange) out.insert(c.fmtChange->rev);
+  };
+  for (const doc::Run& run : p.runs) of_chars(run.props);
+  of_chars(p.mark);
+  if (p.props.fmtChange) out.insert(p.props.fmtChange->rev);
+  if (p.props.numChange) out.insert(p.props.numChange->rev);
+}
+
+// {"author", "date", "id", "kind"} of each revision record named, in id order; ids past the
+// document's list are left out.
+base::Json revisions_json(const doc::Document& d, const std::set<std::uint32_t>& ids) {
+  base::Json out = base::Json::array();
+  for (const std::uint32_t id : ids) {
+    if (id >= d.revisions.size()) continue;
+    const doc::Revision& r = d.revisions[id];
+    out.push_back(base::Json{{"author", r.author},
+                             {"date", r.date},
+                             {"id", base::json_u64(id)},
+                             {"kind", std::string(doc::EnumNames<doc::RevisionKind>::names[static_cast<std::size_t>(r.kind)])}});
+  }
+  return out;
+}
+
 // A whole number member not below 0, or the fallback.
 std::uint64_t whole_member(const base::Json& params, std::string_view key, std::uint64_t fallback) {
   const base::Json* v = param(params, key);
@@ -132,11 +165,13 @@ Reply inspect(Session& s, const base::Json& params) {
       static_cast<std::size_t>(std::clamp<std::uint64_t>(whole_member(params, "limit", kMaxBlocks), 1, kMaxBlocks));
   const std::size_t listed = std::min(total, first + count);
   base::Json blocks = base::Json::array();
+  std::set<std::uint32_t> revisions;
   for (std::size_t i = first; i < listed; ++i) {
     const doc::BlockPtr& b = s.doc.body[i];
     if (!b) continue;
     if (const doc::Paragraph* p = b->para()) {
       blocks.push_back(paragraph_summary(*p, i, with_text));
+      note_revisions(*p, revisions);
     } else if (const doc::Table* t = b->table()) {
       blocks.push_back(table_summary(*t, i));
     }
@@ -145,12 +180,21 @@ Reply inspect(Session& s, const base::Json& params) {
   session::SharedLayout laid_out;
   const std::optional<io::LayoutSummary> summary = current_layout(s, laid_out);
 
+  // A window of at most kMaxParts parts in id order: "partOffset" is the first, "partLimit"
+  // the count.
+  const std::size_t total_parts = s.doc.parts.size();
+  const std::size_t first_part =
+      static_cast<std::size_t>(std::min<std::uint64_t>(whole_member(params, "partOffset", 0), total_parts));
+  const std::size_t part_count =
+      static_cast<std::size_t>(std::clamp<std::uint64_t>(whole_member(params, "partLimit", kMaxParts), 1, kMaxParts));
+  const std::size_t parts_listed = std::min(total_parts, first_part + part_count);
   base::Json parts = base::Json::array();
-  for (const auto& [id, part] : s.doc.parts) {
+  auto part = std::next(s.doc.parts.begin(), static_cast<std::ptrdiff_t>(first_part));
+  for (std::size_t i = first_part; i < parts_listed; ++i, ++part) {
     base::Json entry = base::Json::object();
-    entry["id"] = base::json_u64(id);
-    entry["kind"] = json::to_value_part_kind(part.kind);
-    entry["text"] = s.doc.story_text(doc::StoryRef::of_part(id));
+    entry["id"] = base::json_u64(part->first);
+    entry["kind"] = json::to_value_part_kind(part->second.kind);
+    entry["text"] = s.doc.story_text(doc::StoryRef::of_part(part->first));
     parts.push_back(std::move(entry));
   }
 
@@ -175,6 +219,10 @@ Reply inspect(Session& s, const base::Json& params) {
   reply["comments"] = base::json_u64(s.doc.comments.size());
   reply["pages"] = base::json_u64(summary ? summary->pages.size() : 0);
   reply["parts"] = std::move(parts);
+  reply["totalParts"] = base::json_u64(total_parts);
+  reply["moreParts"] = parts_listed < total_parts;
+  reply["nextPart"] = parts_listed < total_parts ? base::json_u64(parts_listed) : base::Json(nullptr);
+  reply["revisions"] = revisions_json(s.doc, revisions);
   reply["properties"] = json::to_value_core_props(s.doc.core);
   reply["sections"] = std::move(sections);
   reply["selection"] = std::move(selection);

@@ -238,7 +238,7 @@ std::vector<CommandSpec> commands() {
   out.push_back(row("file.options", "Options", "File", "", "{}", options));
   out.push_back(row("file.setAuthor", "User Name", "File \u203A Options \u203A General", "",
                     R"({"name": string (author of new tracked changes and comments)})", set_author));
-  out.push_back(row("document.inspect", "Inspect Document", "Agents", "", R"({"text"?: bool, "offset"?: block index, "limit"?: 1-2000})", inspect));
+  out.push_back(row("document.inspect", "Inspect Document", "Agents", "", R"({"text"?: bool, "offset"?: block index, "limit"?: 1-2000, "partOffset"?: part index, "partLimit"?: 1-200})", inspect));
   out.push_back(row("document.text", "Document Text", "Agents", "", "{}", text));
   out.push_back(row("document.paragraph", "Paragraph Details", "Agents", "", R"({"path": [n], "story"?: Story})",
                     paragraph));
@@ -300,6 +300,14 @@ Reply open(Session& s, const base::Json& params) {
   reply["encrypted"] = encrypted;
   reply["paragraphs"] = base::json_u64(doc::para_count(s.doc.body));
   reply["path"] = *path;
+  // What reading changed to keep the file's content within the model's limits: in the reply
+  // and as the session's status, so that the user hears of it.
+  if (!opened->warnings.empty()) {
+    base::Json warnings = base::Json::array();
+    for (const std::string& warning : opened->warnings) warnings.push_back(warning);
+    reply["warnings"] = std::move(warnings);
+    s.status = io::warnings_text(*opened);
+  }
   reply["words"] = base::json_u64(s.doc.word_count());
   return reply;
 }

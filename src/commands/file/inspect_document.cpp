@@ -47,7 +47,7 @@ void drop_unlinked_header_parts(doc::Document& d) {
     add_ids(section.headers, linked);
     add_ids(section.footers, linked);
   });
-  std::erase_if(d.parts, [&](const auto& entry) {
+  erase_if(d.parts, [&](const auto& entry) {
     return is_header_or_footer(entry.second.kind) && !linked.contains(entry.first);
   });
 }

@@ -37,9 +37,9 @@ constexpr CommandRow kRows[] = {
     {"insert.table", "Table", "Insert › Tables", kNone, R"({"rows": n, "cols": n, "style"?: string})", nullptr, &table,
      true},
     {"insert.picture", "Pictures", "Insert › Illustrations", kNone,
-     R"({"path"?: string, "data"?: base64, "width"?: pt, "alt"?: string})", nullptr, &picture, true},
+     R"({"path"?: string, "data"?: base64, "width"?: pt, "alt"?: string, "select"?: bool})", nullptr, &picture, true},
     {"insert.shape", "Shapes", "Insert › Illustrations", kNone,
-     R"({"kind": "rectangle|roundedRectangle|ellipse|triangle|diamond|line|arrow|star|heart", "width"?: pt, "height"?: pt, "fill"?: "RRGGBB", "stroke"?: "RRGGBB"})",
+     R"({"kind": "rectangle|roundedRectangle|ellipse|triangle|diamond|line|arrow|star|heart", "width"?: pt, "height"?: pt, "fill"?: "RRGGBB", "stroke"?: "RRGGBB", "select"?: bool})",
      nullptr, &shape, true},
     {"insert.textBox", "Text Box", kText, kNone, R"({"text"?: string, "width"?: pt, "height"?: pt})",
      &text_box_available, &text_box, true},
@@ -104,29 +104,30 @@ constexpr std::string_view kTypeHere = "[Type here]";
 
 // ---- Editing steps ----
 
-// Removes the selection and inserts the object with the caret's formatting; answers the
-// insertion position.
-CommandResult<doc::Pos> insert_object_at_selection(Session& s, doc::InlineObject object) {
+// An object put in place of the selection: where it stands, and what the selection held
+// (`selection_contents`, null when nothing was selected).
+struct Placed {
+  doc::Pos at;
+  base::Json replaced;
+};
+
+// Removes the selection and inserts the object with the caret's formatting; the caret
+// stands just after the object.
+CommandResult<Placed> insert_object_at_selection(Session& s, doc::InlineObject object) {
   const doc::CharProps props = s.caret_char_props();
+  base::Json replaced = selection_contents(s);
   CommandResult<doc::Pos> at = delete_selection(s);
-  if (!at) return at;
+  if (!at) return fail(std::move(at.error()));
   doc::EditResult<doc::Pos> after = s.doc.insert_object(*at, std::move(object), props);
   if (!after) return edit_failed(after.error());
-  return *at;
+  s.selection = Selection::caret(*after);
+  return Placed{*at, std::move(replaced)};
 }
 
-// Inserts the field over the selection and puts the caret just after it.
-CommandResult<void> insert_field_at_selection(Session& s, doc::obj::Field field) {
-  CommandResult<doc::Pos> at = insert_object_at_selection(s, std::move(field));
-  if (!at) return std::unexpected(std::move(at.error()));
-  doc::Pos after = *at;
-  after.off += kPlaceholderBytes;
-  s.selection = Selection::caret(std::move(after));
-  return {};
-}
-
-// The object inserted at `at` becomes the selection.
-void select_object_at(Session& s, const doc::Pos& at) {
+// The inserted object becomes the selection when the caller asks ("select": true); else the
+// caret stays after it, so that typing next does not replace it.
+void select_if_asked(Session& s, const base::Json& params, const doc::Pos& at) {
+  if (!optional_bool(params, "select").value_or(false)) return;
   doc::Pos after = at;
   after.off += kPlaceholderBytes;
   s.selection = Selection{at, std::move(after)};
@@ -354,18 +355,20 @@ std::optional<std::string> text_box_available(const Session& s) {
 // ---- Breaks and tables ----
 
 Reply page_break(Session& s, const base::Json&) {
+  base::Json replaced = selection_contents(s);
   if (CommandResult<void> typed = type_text(s, "\f"); !typed) return fail(std::move(typed.error()));
-  return selection_reply(s);
+  return noting_replaced(selection_reply(s), std::move(replaced));
 }
 
 Reply blank_page(Session& s, const base::Json&) {
+  base::Json replaced = selection_contents(s);
   if (CommandResult<void> typed = type_text(s, "\f"); !typed) return fail(std::move(typed.error()));
   CommandResult<doc::Pos> next = split_paragraph(s, s.selection.focus);
   if (!next) return fail(std::move(next.error()));
   doc::EditResult<doc::Pos> after = s.doc.insert_text(*next, "\f", doc::CharProps{});
   if (!after) return edit_failed(after.error());
   s.selection = Selection::caret(*after);
-  return selection_reply(s);
+  return noting_replaced(selection_reply(s), std::move(replaced));
 }
 
 // The most rows "insert.table" makes at once.
@@ -391,6 +394,7 @@ Reply table(Session& s, const base::Json& params) {
     s.doc.styles.ensure_builtin(*made.props.style);
   }
   const doc::StoryRef story = s.selection.focus.story;
+  base::Json replaced = selection_contents(s);
   CommandResult<doc::Pos> at = delete_selection(s);
   if (!at) return fail(std::move(at.error()));
   doc::Path path = at->path;
@@ -420,7 +424,7 @@ Reply table(Session& s, const base::Json& params) {
                     " × " + n(asked_cols) + " asked: a new table has 1 to " + n(kMostTableRows) + " rows and 1 to " +
                     n(doc::Table::kMaxColumns) + " columns";
   }
-  return reply;
+  return noting_replaced(std::move(reply), std::move(replaced));
 }
 
 // ---- Pictures, shapes, text boxes, WordArt ----
@@ -464,10 +468,12 @@ Reply picture(Session& s, const base::Json& params) {
   image.w = width;
   image.h = height;
   image.alt = optional_str(params, "alt").value_or(std::string());
-  CommandResult<doc::Pos> at = insert_object_at_selection(s, std::move(image));
-  if (!at) return fail(std::move(at.error()));
-  select_object_at(s, *at);
-  return base::Json{{"media", media}, {"width", base::json_f32(width)}, {"height", base::json_f32(height)}};
+  CommandResult<Placed> placed = insert_object_at_selection(s, std::move(image));
+  if (!placed) return fail(std::move(placed.error()));
+  select_if_asked(s, params, placed->at);
+  return noting_replaced(
+      base::Json{{"media", media}, {"width", base::json_f32(width)}, {"height", base::json_f32(height)}},
+      std::move(placed->replaced));
 }
 
 Reply shape(Session& s, const base::Json& params) {
@@ -491,10 +497,10 @@ Reply shape(Session& s, const base::Json& params) {
   if (std::optional<std::string> given = optional_str(params, "stroke")) stroke = doc::parse_hex_color(*given);
   made.stroke = stroke.value_or(kShapeStroke);
   made.stroke_width = 1;
-  CommandResult<doc::Pos> at = insert_object_at_selection(s, std::move(made));
-  if (!at) return fail(std::move(at.error()));
-  select_object_at(s, *at);
-  return selection_reply(s);
+  CommandResult<Placed> placed = insert_object_at_selection(s, std::move(made));
+  if (!placed) return fail(std::move(placed.error()));
+  select_if_asked(s, params, placed->at);
+  return noting_replaced(selection_reply(s), std::move(placed->replaced));
 }
 
 Reply text_box(Session& s, const base::Json& params) {
@@ -513,10 +519,10 @@ Reply text_box(Session& s, const base::Json& params) {
   box.stroke = doc::Rgb{0, 0, 0};
   box.stroke_width = 0.75F;
   box.story = *id;
-  CommandResult<doc::Pos> at = insert_object_at_selection(s, std::move(box));
-  if (!at) return fail(std::move(at.error()));
+  CommandResult<Placed> placed = insert_object_at_selection(s, std::move(box));
+  if (!placed) return fail(std::move(placed.error()));
   s.selection = Selection::caret(s.doc.story_end(doc::StoryRef::of_part(*id)));
-  return base::Json{{"story", *id}};
+  return noting_replaced(base::Json{{"story", *id}}, std::move(placed->replaced));
 }
 
 Reply word_art(Session& s, const base::Json& params) {
@@ -525,12 +531,13 @@ Reply word_art(Session& s, const base::Json& params) {
   props.bold = true;
   props.size = 36;
   props.color = doc::TextColor::of(kAccent);
+  base::Json replaced = selection_contents(s);
   CommandResult<doc::Pos> at = delete_selection(s);
   if (!at) return fail(std::move(at.error()));
   doc::EditResult<doc::Pos> after = s.doc.insert_text(*at, text, props);
   if (!after) return edit_failed(after.error());
   s.selection = Selection{*at, *after};
-  return selection_reply(s);
+  return noting_replaced(selection_reply(s), std::move(replaced));
 }
 
 // ---- Links, bookmarks, fields, symbols, dates ----
@@ -608,11 +615,11 @@ Reply field(Session& s, const base::Json& params) {
   if (!given) return fail(std::move(given.error()));
   const std::string instr(doc::trim_white_space(*given));
   if (instr.empty() || instr.size() > kMaxFieldBytes) return fail(CommandError::bad_params("bad field code"));
-  CommandResult<void> done =
-      insert_field_at_selection(s, {instr, optional_str(params, "result").value_or(std::string()), false});
-  if (!done) return fail(std::move(done.error()));
+  CommandResult<Placed> placed =
+      insert_object_at_selection(s, doc::obj::Field{instr, optional_str(params, "result").value_or(std::string()), false});
+  if (!placed) return fail(std::move(placed.error()));
   (void)references::update_fields(s);  // a failure there leaves the cached result
-  return selection_reply(s);
+  return noting_replaced(selection_reply(s), std::move(placed->replaced));
 }
 
 Reply symbol(Session& s, const base::Json& params) {
@@ -626,9 +633,10 @@ Reply symbol(Session& s, const base::Json& params) {
     if (trimmed.size() > kMaxFontBytes) return fail(CommandError::bad_params("font: a family name"));
     if (!trimmed.empty()) font = std::string(trimmed);
   }
+  base::Json replaced = selection_contents(s);
   if (!font) {
     if (CommandResult<void> typed = type_text(s, *chars); !typed) return fail(std::move(typed.error()));
-    return selection_reply(s);
+    return noting_replaced(selection_reply(s), std::move(replaced));
   }
   const doc::CharProps before = s.caret_char_props();
   doc::CharProps with_font = before;
@@ -637,7 +645,7 @@ Reply symbol(Session& s, const base::Json& params) {
   CommandResult<void> typed = type_text(s, *chars);
   s.caret_props = before;
   if (!typed) return fail(std::move(typed.error()));
-  return selection_reply(s);
+  return noting_replaced(selection_reply(s), std::move(replaced));
 }
 
 Reply date_time(Session& s, const base::Json& params) {
@@ -645,12 +653,14 @@ Reply date_time(Session& s, const base::Json& params) {
   const std::string text = format_date(pattern);
   const base::Json* update = param(params, "update");
   if (update != nullptr && update->is_boolean() && update->get<bool>()) {
-    CommandResult<void> done = insert_field_at_selection(s, {"DATE \\@ \"" + pattern + "\"", text, false});
-    if (!done) return fail(std::move(done.error()));
-    return selection_reply(s);
+    CommandResult<Placed> placed =
+        insert_object_at_selection(s, doc::obj::Field{"DATE \\@ \"" + pattern + "\"", text, false});
+    if (!placed) return fail(std::move(placed.error()));
+    return noting_replaced(selection_reply(s), std::move(placed->replaced));
   }
+  base::Json replaced = selection_contents(s);
   if (CommandResult<void> typed = type_text(s, text); !typed) return fail(std::move(typed.error()));
-  return selection_reply(s);
+  return noting_replaced(selection_reply(s), std::move(replaced));
 }
 
 // ---- Paragraph formatting and files ----
@@ -670,12 +680,15 @@ Reply text_from_file(Session& s, const base::Json& params) {
   base::Result<io::OpenedFile> opened = io::open_path(*path, std::nullopt);
   if (!opened) return fail(CommandError::failed(opened.error().text));
   const doc::Fragment content = doc::Fragment::from_document(opened->doc);
+  base::Json replaced = selection_contents(s);
   CommandResult<doc::Pos> at = delete_selection(s);
   if (!at) return fail(std::move(at.error()));
   doc::EditResult<doc::Pos> after = s.doc.insert_fragment(*at, content);
   if (!after) return edit_failed(after.error());
   s.selection = Selection::caret(*after);
-  return selection_reply(s);
+  // What reading changed to keep the file's content within the model's limits.
+  if (!opened->warnings.empty()) s.status = io::warnings_text(*opened);
+  return noting_replaced(selection_reply(s), std::move(replaced));
 }
 
 // ---- Headers, footers, page numbers, cover page ----
@@ -703,9 +716,9 @@ Reply remove_footer(Session& s, const base::Json&) {
 Reply page_number(Session& s, const base::Json& params) {
   const std::string position = optional_str(params, "position").value_or("bottom");
   if (position == "current") {
-    CommandResult<void> done = insert_field_at_selection(s, {"PAGE", "1", false});
-    if (!done) return fail(std::move(done.error()));
-    return selection_reply(s);
+    CommandResult<Placed> placed = insert_object_at_selection(s, doc::obj::Field{"PAGE", "1", false});
+    if (!placed) return fail(std::move(placed.error()));
+    return noting_replaced(selection_reply(s), std::move(placed->replaced));
   }
   const HeaderFooter which = position == "top" ? HeaderFooter::Header : HeaderFooter::Footer;
   const std::string align = optional_str(params, "align").value_or("center");

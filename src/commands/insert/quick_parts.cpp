@@ -49,10 +49,12 @@ Reply quick_parts(Session& s, const base::Json& params) {
     s.quick_parts.insert_or_assign(*name, s.doc.copy_range(start, end));
   }
   if (const std::optional<std::string> name = optional_str(params, "delete")) s.quick_parts.erase(*name);
+  base::Json replaced;
   if (const std::optional<std::string> name = optional_str(params, "insert")) {
     const auto found = s.quick_parts.find(*name);
     if (found == s.quick_parts.end()) return fail(CommandError::bad_params("no Quick Part `" + *name + "`"));
     const doc::Fragment fragment = found->second;
+    replaced = selection_contents(s);
     CommandResult<doc::Pos> at = delete_selection(s);
     if (!at) return fail(at.error());
     doc::EditResult<doc::Pos> after = s.doc.insert_fragment(*at, fragment);
@@ -61,7 +63,7 @@ Reply quick_parts(Session& s, const base::Json& params) {
   }
   base::Json names = base::Json::array();
   for (const auto& entry : s.quick_parts) names.push_back(entry.first);
-  return base::Json{{"parts", std::move(names)}};
+  return noting_replaced(base::Json{{"parts", std::move(names)}}, std::move(replaced));
 }
 
 Reply insert_doc_property(Session& s, const base::Json& params) {
@@ -73,13 +75,14 @@ Reply insert_doc_property(Session& s, const base::Json& params) {
       found->instruction.empty() ? "DOCPROPERTY " + name : std::string(found->instruction);
   std::string result = s.doc.core.*(found->field);
   const doc::CharProps props = s.caret_char_props();
+  base::Json replaced = selection_contents(s);
   CommandResult<doc::Pos> at = delete_selection(s);
   if (!at) return fail(at.error());
   doc::EditResult<doc::Pos> after =
       s.doc.insert_object(*at, doc::obj::Field{std::move(instruction), std::move(result), false}, props);
   if (!after) return edit_failed(after.error());
   s.selection = Selection::caret(*after);
-  return selection_reply(s);
+  return noting_replaced(selection_reply(s), std::move(replaced));
 }
 
 std::vector<doc::Paragraph> line_paragraphs(std::span<const std::string> texts) {
@@ -99,6 +102,7 @@ Reply insert_signature_line(Session& s, const base::Json& params) {
     std::string text = optional_str(params, key).value_or("");
     if (!text.empty()) lines.push_back(std::move(text));
   }
+  base::Json replaced = selection_contents(s);
   CommandResult<doc::Pos> at = delete_selection(s);
   if (!at) return fail(at.error());
   doc::Fragment fragment;
@@ -115,7 +119,7 @@ Reply insert_signature_line(Session& s, const base::Json& params) {
   }
   s.doc.styles.ensure_builtin("NoSpacing");
   s.selection = Selection::caret(*after);
-  return selection_reply(s);
+  return noting_replaced(selection_reply(s), std::move(replaced));
 }
 
 Reply insert_object(Session& s, const base::Json& params) {

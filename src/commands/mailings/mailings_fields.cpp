@@ -284,6 +284,7 @@ void refresh_fields(Session& s) {
 
 Reply insert_field_object(Session& s, std::string instruction, std::string result) {
   const doc::CharProps props = s.caret_char_props();
+  base::Json replaced = selection_contents(s);
   CommandResult<doc::Pos> at = delete_selection(s);
   if (!at) return fail(std::move(at.error()));
   doc::EditResult<doc::Pos> after =
@@ -291,7 +292,7 @@ Reply insert_field_object(Session& s, std::string instruction, std::string resul
   if (!after) return edit_failed(after.error());
   s.selection = Selection::caret(*after);
   refresh_fields(s);
-  return selection_reply(s);
+  return noting_replaced(selection_reply(s), std::move(replaced));
 }
 
 // ---- Handlers ----

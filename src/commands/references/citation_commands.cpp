@@ -356,6 +356,7 @@ Reply citation(Session& s, const base::Json& params) {
   const std::uint64_t n = citation_number(order, *source);
 
   const doc::CharProps props = s.caret_char_props();
+  base::Json replaced = selection_contents(s);
   CommandResult<doc::Pos> at = delete_selection(s);
   if (!at) return fail(std::move(at.error()));
   std::string instr = "CITATION " + tag;
@@ -367,7 +368,7 @@ Reply citation(Session& s, const base::Json& params) {
   if (style.citation.kind == CitationKind::Numeric) {
     if (CommandResult<void> done = refresh_citations(s); !done) return fail(std::move(done.error()));
   }
-  return base::Json{{"tag", tag}};
+  return noting_replaced(base::Json{{"tag", tag}}, std::move(replaced));
 }
 
 Reply citation_style(Session& s, const base::Json& params) {

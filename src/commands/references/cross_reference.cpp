@@ -158,6 +158,7 @@ Reply cross_reference(Session& s, const base::Json& params) {
   const std::string result = result_text(s, *target, kind, show);
 
   const doc::CharProps props = s.caret_char_props();
+  base::Json replaced = selection_contents(s);
   CommandResult<doc::Pos> deleted = delete_selection(s);
   if (!deleted) return fail(std::move(deleted.error()));
   doc::Pos caret = *deleted;
@@ -175,7 +176,7 @@ Reply cross_reference(Session& s, const base::Json& params) {
   }
   caret.off += kPlaceholderBytes;
   s.selection = Selection::caret(std::move(caret));
-  return base::Json{{"inserted", result}};
+  return noting_replaced(base::Json{{"inserted", result}}, std::move(replaced));
 }
 
 }  // namespace engine::cmd::references

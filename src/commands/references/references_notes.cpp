@@ -44,6 +44,17 @@ std::vector<doc::Pos> note_reference_positions(const doc::Document& d) {
   return out;
 }
 
+// Where a note's mark goes: after the selected text, which stays, as word processors place
+// it; a selection that ends at the start of a paragraph ends with the paragraph before.
+doc::Pos mark_position(const Session& s) {
+  auto [start, end] = s.selection.ordered();
+  if (start == end || end.off != 0 || end.path == start.path) return end;
+  const std::optional<doc::Path> before = s.doc.prev_para_path(end.story, end.path);
+  const doc::Paragraph* p = before ? s.doc.para_at(end.story, *before) : nullptr;
+  if (p == nullptr) return end;
+  return doc::Pos{end.story, *before, p->text.size()};
+}
+
 }  // namespace
 
 Reply insert_note(Session& s, const base::Json& params, doc::NoteKind kind) {
@@ -73,9 +84,7 @@ Reply insert_note(Session& s, const base::Json& params, doc::NoteKind kind) {
     return edit_failed(done.error());
   }
 
-  CommandResult<doc::Pos> at = delete_selection(s);
-  if (!at) return fail(std::move(at.error()));
-  if (doc::EditResult<doc::Pos> done = s.doc.insert_object(*at, reference, mark); !done) {
+  if (doc::EditResult<doc::Pos> done = s.doc.insert_object(mark_position(s), reference, mark); !done) {
     return edit_failed(done.error());
   }
   s.doc.styles.ensure_builtin(styles.paragraph_style);

@@ -166,6 +166,7 @@ Reply toc(Session& s, const base::Json& params) {
   }
   const std::string title = optional_str(params, "title").value_or("Contents");
 
+  base::Json replaced = selection_contents(s);
   CommandResult<doc::Pos> at = delete_selection(s);
   if (!at) return fail(std::move(at.error()));
   if (!at->story.is_body() || at->path.size() != 1) {
@@ -194,7 +195,7 @@ Reply toc(Session& s, const base::Json& params) {
   }
   s.doc.styles.ensure_builtin("TOCHeading");
   if (CommandResult<void> done = update_toc(s); !done) return fail(std::move(done.error()));
-  return selection_reply(s);
+  return noting_replaced(selection_reply(s), std::move(replaced));
 }
 
 Reply update_toc_command(Session& s, const base::Json&) {

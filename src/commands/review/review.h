@@ -76,10 +76,15 @@ struct TrackedChange {
 
 // The tracked changes of the body, in document order.
 std::vector<TrackedChange> collect_changes(const doc::Document& d);
+// The same for any story: a part's list has no entry for the last section.
+std::vector<TrackedChange> collect_changes(const doc::Document& d, doc::StoryRef story);
+// {"author", "date", "end", "kind", "rev", "start", "text"}, with "description" and "props"
+// for a formatting change; "rev" is the index in the document's revisions (null when none).
 base::Json change_json(const doc::Document& d, const TrackedChange& change);
 // The insertion or deletion entry of a paragraph's mark; none when it carries neither.
 std::optional<TrackedChange> para_mark_change(const doc::Document& d, doc::StoryRef story, doc::PathView path);
-// Selects the next (+1) or previous (-1) change, wrapping around.
+// Selects the next (+1) or previous (-1) change, wrapping around; the selection reply with
+// "change", the selected entry.
 base::Json goto_change(Session& s, int direction);
 
 // Accepts or rejects the tracked changes of the range [from, to) of a paragraph; `mark` adds
@@ -90,6 +95,9 @@ CommandResult<void> resolve_paragraph(Session& s, doc::StoryRef story, doc::Path
 // whether there were any.
 CommandResult<bool> resolve_table_parts(Session& s, doc::StoryRef story, doc::PathView path, bool accept);
 Reply resolve_all(Session& s, bool accept);
+// The selection reply with "accepted" (or "rejected"): the entries resolved, as change_json
+// writes them; empty, with "change", when nothing was at the caret and the next change got
+// selected instead.
 Reply resolve_selection(Session& s, bool accept);
 
 // ---- Markup options, word count ----

@@ -31,11 +31,10 @@ TrackedChange format_entry(const doc::Pos& start, const doc::Pos& end, std::vect
   return TrackedChange{start, end, std::move(props), rev, RevisionKind::Format};
 }
 
-void collect_paragraph(const doc::Document& d, const doc::Paragraph& p, const doc::Path& path,
+void collect_paragraph(const doc::Document& d, doc::StoryRef story, const doc::Paragraph& p, const doc::Path& path,
                        const CellPlace* first_of_cell, std::vector<TrackedChange>& out) {
-  const doc::StoryRef body = doc::StoryRef::body();
-  const doc::Pos at_start{body, path, 0};
-  const doc::Pos at_end{body, path, p.text.size()};
+  const doc::Pos at_start{story, path, 0};
+  const doc::Pos at_end{story, path, p.text.size()};
   if (first_of_cell != nullptr) {
     const doc::Table& t = *first_of_cell->table;
     const doc::Row& row = t.rows[first_of_cell->row];
@@ -59,8 +58,8 @@ void collect_paragraph(const doc::Document& d, const doc::Paragraph& p, const do
   std::uint64_t a = 0;
   for (const doc::Run& run : p.runs) {
     const std::uint64_t b = a + run.len;
-    const doc::Pos from{body, path, a};
-    const doc::Pos to{body, path, b};
+    const doc::Pos from{story, path, a};
+    const doc::Pos to{story, path, b};
     if (run.props.ins) {
       out.push_back(TrackedChange{from, to, {}, *run.props.ins, RevisionKind::Insert});
     } else if (run.props.del) {
@@ -82,21 +81,21 @@ void collect_paragraph(const doc::Document& d, const doc::Paragraph& p, const do
   if (p.mark.fmtChange) {
     out.push_back(format_entry(at_end, at_end, fmt_revisions::describe_char_change(p.mark), p.mark.fmtChange->rev));
   }
-  if (std::optional<TrackedChange> mark = para_mark_change(d, body, path)) out.push_back(std::move(*mark));
+  if (std::optional<TrackedChange> mark = para_mark_change(d, story, path)) out.push_back(std::move(*mark));
   if (p.section && p.section->fmtChange) {
     out.push_back(format_entry(at_end, at_end, fmt_revisions::describe_section_change(*p.section),
                                p.section->fmtChange->rev));
   }
 }
 
-void collect_blocks(const doc::Document& d, const doc::Blocks& list, doc::Path& path, const CellPlace* cell,
-                    std::size_t depth, std::vector<TrackedChange>& out) {
+void collect_blocks(const doc::Document& d, doc::StoryRef story, const doc::Blocks& list, doc::Path& path,
+                    const CellPlace* cell, std::size_t depth, std::vector<TrackedChange>& out) {
   if (depth > kMaxTableDepth) return;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (!list[i]) continue;
     path.push_back(static_cast<std::uint32_t>(i));
     if (const doc::Paragraph* p = list[i]->para()) {
-      collect_paragraph(d, *p, path, i == 0 ? cell : nullptr, out);
+      collect_paragraph(d, story, *p, path, i == 0 ? cell : nullptr, out);
     } else {
       const doc::Table& t = *list[i]->table();
       for (std::size_t r = 0; r < t.rows.size(); ++r) {
@@ -104,7 +103,7 @@ void collect_blocks(const doc::Document& d, const doc::Blocks& list, doc::Path& 
           const CellPlace place{&t, r, c};
           path.push_back(static_cast<std::uint32_t>(r));
           path.push_back(static_cast<std::uint32_t>(c));
-          collect_blocks(d, t.rows[r].cells[c].blocks, path, &place, depth + 1, out);
+          collect_blocks(d, story, t.rows[r].cells[c].blocks, path, &place, depth + 1, out);
           path.pop_back();
           path.pop_back();
         }
@@ -126,12 +125,73 @@ bool para_has_changes(const doc::Paragraph& p) {
 // The paragraph path with an empty path read as the first block.
 doc::Path normalized_path(const doc::Pos& pos) { return pos.normalized().path; }
 
+// The changes of a run: its insertion or deletion, then its formatting change.
+std::vector<TrackedChange> run_changes(doc::StoryRef story, doc::PathView path, std::size_t a, const doc::Run& run) {
+  std::vector<TrackedChange> out;
+  const doc::Pos from{story, doc::Path(path.begin(), path.end()), a};
+  const doc::Pos to{story, from.path, a + static_cast<std::size_t>(run.len)};
+  if (run.props.ins) {
+    out.push_back(TrackedChange{from, to, {}, *run.props.ins, RevisionKind::Insert});
+  } else if (run.props.del) {
+    out.push_back(TrackedChange{from, to, {}, *run.props.del, RevisionKind::Delete});
+  }
+  if (run.props.fmtChange) {
+    out.push_back(format_entry(from, to, fmt_revisions::describe_char_change(run.props), run.props.fmtChange->rev));
+  }
+  return out;
+}
+
+// The formatting changes that resolve_table_parts resolves for the path, as entries at its
+// paragraph.
+std::vector<TrackedChange> table_part_changes(const doc::Document& d, const doc::Pos& at) {
+  std::vector<TrackedChange> out;
+  if (!doc::in_table(at.path)) return out;
+  const doc::PathView path(at.path);
+  const doc::Table* t = d.table_at(at.story, path.first(path.size() - 3));
+  if (t == nullptr) return out;
+  const std::size_t r = path[path.size() - 3];
+  const std::size_t c = path[path.size() - 2];
+  const doc::Row* row = r < t->rows.size() ? &t->rows[r] : nullptr;
+  const doc::Cell* cell = row != nullptr && c < row->cells.size() ? &row->cells[c] : nullptr;
+  if (t->props.fmtChange) {
+    out.push_back(format_entry(at, at, fmt_revisions::describe_table_change(t->props), t->props.fmtChange->rev));
+  }
+  if (row != nullptr && row->props.fmtChange) {
+    out.push_back(format_entry(at, at, fmt_revisions::describe_row_change(row->props), row->props.fmtChange->rev));
+  }
+  if (cell != nullptr && cell->props.fmtChange) {
+    out.push_back(format_entry(at, at, fmt_revisions::describe_cell_change(cell->props), cell->props.fmtChange->rev));
+  }
+  return out;
+}
+
+base::Json changes_json(const doc::Document& d, const std::vector<TrackedChange>& changes) {
+  base::Json out = base::Json::array();
+  for (const TrackedChange& c : changes) out.push_back(change_json(d, c));
+  return out;
+}
+
+// The reply of an accept or reject: the selection with what was resolved ("accepted" or
+// "rejected", in document order).
+base::Json resolved_reply(const Session& s, bool accept, base::Json resolved) {
+  base::Json reply = selection_reply(s);
+  reply[accept ? "accepted" : "rejected"] = std::move(resolved);
+  return reply;
+}
+
 }  // namespace
 
-std::vector<TrackedChange> collect_changes(const doc::Document& d) {
+std::vector<TrackedChange> collect_changes(const doc::Document& d) { return collect_changes(d, doc::StoryRef::body()); }
+
+std::vector<TrackedChange> collect_changes(const doc::Document& d, doc::StoryRef story) {
   std::vector<TrackedChange> out;
   doc::Path path;
-  collect_blocks(d, d.body, path, nullptr, 0, out);
+  if (!story.is_body()) {
+    const auto part = d.parts.find(*story.part);
+    if (part != d.parts.end()) collect_blocks(d, story, part->second.blocks, path, nullptr, 0, out);
+    return out;
+  }
+  collect_blocks(d, story, d.body, path, nullptr, 0, out);
   if (d.lastSection.fmtChange) {
     const doc::Pos end = d.story_end(doc::StoryRef::body());
     out.push_back(format_entry(end, end, fmt_revisions::describe_section_change(d.lastSection),
@@ -173,6 +233,7 @@ base::Json change_json(const doc::Document& d, const TrackedChange& change) {
   const doc::Revision* r = change.rev && *change.rev < d.revisions.size() ? &d.revisions[*change.rev] : nullptr;
   out["author"] = r != nullptr ? base::Json(r->author) : base::Json();
   out["date"] = r != nullptr ? base::Json(r->date) : base::Json();
+  out["rev"] = change.rev ? base::json_u64(*change.rev) : base::Json();
   if (change.kind == RevisionKind::Format) {
     out["description"] = fmt_revisions::formatted_description(change.props);
     out["props"] = base::Json(change.props);
@@ -196,7 +257,9 @@ base::Json goto_change(Session& s, int direction) {
     chosen = it != list.rend() ? &*it : &list.back();
   }
   s.selection = Selection{chosen->start, chosen->end};
-  return selection_reply(s);
+  base::Json reply = selection_reply(s);
+  reply["change"] = change_json(s.doc, *chosen);
+  return reply;
 }
 
 // ---- Accepting and rejecting ----
@@ -306,7 +369,8 @@ Reply resolve_all(Session& s, bool accept) {
     }
   }
   fmt_revisions::resolve_block_changes(s.doc.body, accept, 0);
-  for (auto& [id, part] : s.doc.parts) fmt_revisions::resolve_block_changes(part.blocks, accept, 0);
+  s.doc.parts.change_all(
+      [&](std::uint32_t, doc::Part& part) { fmt_revisions::resolve_block_changes(part.blocks, accept, 0); });
   fmt_revisions::resolve_section_change(s.doc.lastSection, accept);
   s.doc.revisions.clear();
   s.normalize_selection();
@@ -323,11 +387,12 @@ Reply resolve_selection(Session& s, bool accept) {
       for (const doc::Run& run : p->runs) {
         const std::size_t b = a + static_cast<std::size_t>(run.len);
         if (a <= caret.off && caret.off <= b && has_marks(run.props)) {
+          base::Json resolved = changes_json(s.doc, run_changes(caret.story, caret.path, a, run));
           auto done = resolve_paragraph(s, caret.story, caret.path, a, b, false, false, accept);
           if (!done) return fail(std::move(done.error()));
           s.selection = Selection::caret(doc::Pos{caret.story, caret.path, a});
           s.normalize_selection();
-          return selection_reply(s);
+          return resolved_reply(s, accept, std::move(resolved));
         }
         a = b;
       }
@@ -336,18 +401,37 @@ Reply resolve_selection(Session& s, bool accept) {
       const bool mark = (at_end && p->mark.fmtChange) || (mark_change && mark_change->start == caret);
       const bool props = !mark && (p->props.numChange || p->props.fmtChange);
       if (mark || props) {
+        // The entries of the mark (at the paragraph's end) or of the paragraph's properties.
+        const doc::Pos text_end{caret.story, caret.path, p->text.size()};
+        base::Json resolved = base::Json::array();
+        for (const TrackedChange& c : collect_changes(s.doc, caret.story)) {
+          const bool of_mark = c.start == text_end && (c.kind != RevisionKind::Format || c.start == c.end);
+          const bool of_props = c.kind == RevisionKind::Format && c.start.path == caret.path && c.start.off == 0 &&
+                                c.end == text_end;
+          if (mark ? of_mark : of_props) resolved.push_back(change_json(s.doc, c));
+        }
         const auto off = static_cast<std::size_t>(caret.off);
         auto done = resolve_paragraph(s, caret.story, caret.path, off, off, mark, props, accept);
         if (!done) return fail(std::move(done.error()));
         s.selection = Selection::caret(caret);
         s.normalize_selection();
-        return selection_reply(s);
+        return resolved_reply(s, accept, std::move(resolved));
       }
     }
+    base::Json resolved = changes_json(s.doc, table_part_changes(s.doc, caret));
     auto tables = resolve_table_parts(s, caret.story, caret.path, accept);
     if (!tables) return fail(std::move(tables.error()));
-    if (*tables) return selection_reply(s);
-    return goto_change(s, 1);
+    if (*tables) return resolved_reply(s, accept, std::move(resolved));
+    // Nothing here to resolve: the next change is selected, and nothing is resolved.
+    base::Json moved = goto_change(s, 1);
+    moved[accept ? "accepted" : "rejected"] = base::Json::array();
+    return moved;
+  }
+  // What the range touches: entries that overlap it, and those without extent inside it.
+  base::Json resolved = base::Json::array();
+  for (const TrackedChange& c : collect_changes(s.doc, start.story)) {
+    const bool touched = c.start == c.end ? !(c.start < start) && c.start < end : c.start < end && start < c.end;
+    if (touched) resolved.push_back(change_json(s.doc, c));
   }
   const std::vector<doc::Path> paths = s.doc.para_paths_in_range(start, end);
   const doc::Path start_path = normalized_path(start);
@@ -365,7 +449,7 @@ Reply resolve_selection(Session& s, bool accept) {
   }
   s.selection = Selection::caret(start);
   s.normalize_selection();
-  return selection_reply(s);
+  return resolved_reply(s, accept, std::move(resolved));
 }
 
 // ---- Handlers ----

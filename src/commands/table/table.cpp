@@ -578,6 +578,7 @@ Reply quick_table(Session& s, const base::Json& params) {
   t.rows.front().props.header = true;
 
   const doc::StoryRef story = caret_story(s);
+  base::Json replaced = selection_contents(s);
   auto at = delete_selection(s);
   if (!at) return fail(at.error());
   auto second = s.doc.split_paragraph(*at);
@@ -588,7 +589,7 @@ Reply quick_table(Session& s, const base::Json& params) {
   doc::Path caret = second->path;
   caret.insert(caret.end(), {0, 0, 0});
   s.selection = Selection::caret(doc::Pos{story, std::move(caret), 0});
-  return selection_reply(s);
+  return noting_replaced(selection_reply(s), std::move(replaced));
 }
 
 Reply select_table(Session& s, const base::Json&) {

@@ -397,7 +397,8 @@ Reply delete_style(Session& s, std::string_view id) {
 
   const std::optional<std::string> replacement = find_table_style(s, "TableGrid");
   std::size_t tables = replace_table_style(s.doc.body, id, replacement, 0);
-  for (auto& [part_id, part] : s.doc.parts) tables += replace_table_style(part.blocks, id, replacement, 0);
+  s.doc.parts.change_all(
+      [&](std::uint32_t, doc::Part& part) { tables += replace_table_style(part.blocks, id, replacement, 0); });
   s.dirty = true;
   return base::Json{{"deleted", deleted.id}, {"rebased", std::move(rebased)}, {"tables", tables}};
 }

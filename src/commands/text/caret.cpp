@@ -1,5 +1,6 @@
 #include "commands/text/caret.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -427,6 +429,17 @@ std::uint64_t occurrence_of(const base::Json& params) {
   return static_cast<std::uint64_t>(d);
 }
 
+// The byte ranges of the paragraph's runs marked deleted by a tracked change.
+std::vector<std::pair<std::size_t, std::size_t>> deleted_ranges(const doc::Paragraph& p) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  std::size_t at = 0;
+  for (const doc::Run& run : p.runs) {
+    if (run.props.del) out.emplace_back(at, at + run.len);
+    at += run.len;
+  }
+  return out;
+}
+
 }  // namespace
 
 Reply all(Session& s, const base::Json&) {
@@ -506,20 +519,36 @@ Reply text(Session& s, const base::Json& params) {
   } else {
     stories.push_back(story_param(s, params));
   }
+  // Text marked deleted by a tracked change is passed over (it reads as gone), but counted
+  // for the message.
+  std::uint64_t found = 0;
+  std::uint64_t in_deleted = 0;
   for (const doc::StoryRef& story : stories) {
     for (const doc::Path& path : s.doc.para_paths(story)) {
       const doc::Paragraph* p = s.doc.para_at(story, path);
       if (p == nullptr) continue;
+      const std::vector<std::pair<std::size_t, std::size_t>> deleted = deleted_ranges(*p);
       for (std::size_t at = p->text.find(*needle); at != std::string::npos;
            at = p->text.find(*needle, at + needle->size())) {
-        if (--wanted == 0) {
-          s.selection = Selection{doc::Pos{story, path, at}, doc::Pos{story, path, at + needle->size()}};
+        const std::size_t end = at + needle->size();
+        if (std::ranges::any_of(deleted, [&](const auto& r) { return r.first < end && at < r.second; })) {
+          ++in_deleted;
+          continue;
+        }
+        if (++found == wanted) {
+          s.selection = Selection{doc::Pos{story, path, at}, doc::Pos{story, path, end}};
           return selection_reply(s);
         }
       }
     }
   }
-  return fail(CommandError::failed(fmt::format("`{}` not found", *needle)));
+  std::string message = found == 0 ? fmt::format("`{}` not found", *needle)
+                                   : fmt::format("`{}` occurs {} time{}; there is no occurrence {}", *needle, found,
+                                                 found == 1 ? "" : "s", wanted);
+  if (in_deleted > 0) {
+    message += fmt::format(" ({} more in text marked deleted, which is passed over)", in_deleted);
+  }
+  return fail(CommandError::failed(std::move(message)));
 }
 
 Reply collapse(Session& s, const base::Json& params) {

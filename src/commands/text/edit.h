@@ -45,7 +45,7 @@ Reply paste_format(Session& s, const base::Json& params);
 CommandResult<std::size_t> clipboard_index_param(const base::Json& params, std::size_t ring_length);
 // "edit.paste" with the blocks and parts standing in for the clipboard, which is put back.
 Reply paste_clipboard_content(Session& s, std::vector<doc::Block> blocks,
-                              std::map<std::uint32_t, doc::Part> parts);
+                              doc::PartMap parts);
 // The text on one line: white space runs and object placeholders become one space; at most
 // 120 characters, then "…".
 std::string clip_item_preview(std::string_view text);

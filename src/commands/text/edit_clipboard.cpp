@@ -185,7 +185,7 @@ CommandResult<std::size_t> clipboard_index_param(const base::Json& params, std::
   return static_cast<std::size_t>(*index);
 }
 
-Reply paste_clipboard_content(Session& s, std::vector<doc::Block> blocks, std::map<std::uint32_t, doc::Part> parts) {
+Reply paste_clipboard_content(Session& s, std::vector<doc::Block> blocks, doc::PartMap parts) {
   std::optional<doc::Fragment> previous = std::move(s.clipboard);
   s.clipboard = doc::Fragment{std::move(blocks), std::move(parts)};
   Reply r = paste(s, base::Json::object());

@@ -216,7 +216,18 @@ void update_find_options(Session& s, const base::Json& params) {
   flag("regex", f.use_regex);
 }
 
+std::vector<doc::StoryRef> searched_stories(const Session& s) {
+  std::vector<doc::StoryRef> out{doc::StoryRef::body()};
+  out.reserve(s.doc.parts.size() + 1);
+  for (const auto& entry : s.doc.parts) out.push_back(doc::StoryRef::of_part(entry.first));
+  return out;
+}
+
 CommandResult<std::vector<FindMatch>> find_matches(const Session& s, const doc::StoryRef& story) {
+  return find_matches(s, std::span<const doc::StoryRef>(&story, 1));
+}
+
+CommandResult<std::vector<FindMatch>> find_matches(const Session& s, std::span<const doc::StoryRef> stories) {
   std::vector<FindMatch> out;
   const session::FindState& f = s.find;
   if (f.find_text.empty()) return out;
@@ -236,33 +247,35 @@ CommandResult<std::vector<FindMatch>> find_matches(const Session& s, const doc::
   const auto deadline = std::chrono::steady_clock::now() + kSearchDeadline;
   Utf16Text text;
   icu::UnicodeString alias;
-  for (const doc::Path& path : s.doc.para_paths(story)) {
-    const doc::Paragraph* p = s.doc.para_at(story, path);
-    if (p == nullptr || p->text.empty()) continue;
-    const auto pieces = kept_pieces(*p);
-    if (pieces.empty()) continue;
-    text.assign(p->text);
-    alias.setTo(false, text.units.data(), static_cast<std::int32_t>(text.units.size()));
-    matcher->reset(alias);
-    matcher->useTransparentBounds(true);
-    for (const auto& [from, to] : pieces) {
-      status = U_ZERO_ERROR;
-      matcher->region(text.index_of(from), text.index_of(to), status);
-      while (U_SUCCESS(status) && matcher->find(status)) {
-        const std::int64_t a = matcher->start64(status);
-        const std::int64_t b = matcher->end64(status);
-        if (U_FAILURE(status)) break;
-        const std::uint32_t start = text.byte_at[static_cast<std::size_t>(a)];
-        const std::uint32_t end = text.byte_at[static_cast<std::size_t>(b)];
-        if (end <= start) continue;  // empty, or inside one character
-        out.emplace_back(doc::Pos{story, path, start}, doc::Pos{story, path, end});
-        if (out.size() >= kMaxFindMatches) return out;
-        if (out.size() % 1024 == 0 && std::chrono::steady_clock::now() > deadline) {
-          return fail(bad_pattern(kTooLong));
+  for (const doc::StoryRef& story : stories) {
+    for (const doc::Path& path : s.doc.para_paths(story)) {
+      const doc::Paragraph* p = s.doc.para_at(story, path);
+      if (p == nullptr || p->text.empty()) continue;
+      const auto pieces = kept_pieces(*p);
+      if (pieces.empty()) continue;
+      text.assign(p->text);
+      alias.setTo(false, text.units.data(), static_cast<std::int32_t>(text.units.size()));
+      matcher->reset(alias);
+      matcher->useTransparentBounds(true);
+      for (const auto& [from, to] : pieces) {
+        status = U_ZERO_ERROR;
+        matcher->region(text.index_of(from), text.index_of(to), status);
+        while (U_SUCCESS(status) && matcher->find(status)) {
+          const std::int64_t a = matcher->start64(status);
+          const std::int64_t b = matcher->end64(status);
+          if (U_FAILURE(status)) break;
+          const std::uint32_t start = text.byte_at[static_cast<std::size_t>(a)];
+          const std::uint32_t end = text.byte_at[static_cast<std::size_t>(b)];
+          if (end <= start) continue;  // empty, or inside one character
+          out.emplace_back(doc::Pos{story, path, start}, doc::Pos{story, path, end});
+          if (out.size() >= kMaxFindMatches) return out;
+          if (out.size() % 1024 == 0 && std::chrono::steady_clock::now() > deadline) {
+            return fail(bad_pattern(kTooLong));
+          }
         }
+        if (U_FAILURE(status)) return fail(bad_pattern(regex_error_text(status)));
+        if (std::chrono::steady_clock::now() > deadline) return fail(bad_pattern(kTooLong));
       }
-      if (U_FAILURE(status)) return fail(bad_pattern(regex_error_text(status)));
-      if (std::chrono::steady_clock::now() > deadline) return fail(bad_pattern(kTooLong));
     }
   }
   return out;
@@ -276,7 +289,7 @@ Reply find(Session& s, const base::Json& params) {
     return base::Json{{"count", s.find.results.size()}};
   }
   const doc::Pos focus = s.selection.focus;
-  auto found = find_matches(s, focus.story);
+  auto found = find_matches(s, searched_stories(s));
   if (!found) return fail(std::move(found.error()));
   s.find.results = std::move(*found);
   const std::vector<FindMatch>& matches = s.find.results;
@@ -321,7 +334,7 @@ Reply advanced_find(Session& s, const base::Json& params) {
 }
 
 Reply find_step(Session& s, int direction) {
-  auto found = find_matches(s, s.selection.focus.story);
+  auto found = find_matches(s, searched_stories(s));
   if (!found) return fail(std::move(found.error()));
   s.find.results = std::move(*found);
   if (s.find.results.empty()) return fail(CommandError::failed("no matches"));
@@ -346,22 +359,22 @@ Reply find_previous(Session& s, const base::Json&) { return find_step(s, -1); }
 
 Reply replace(Session& s, const base::Json& params) {
   update_find_options(s, params);
-  const doc::StoryRef story = s.selection.focus.story;
-  auto found = find_matches(s, story);
+  const std::vector<doc::StoryRef> stories = searched_stories(s);
+  auto found = find_matches(s, stories);
   if (!found) return fail(std::move(found.error()));
   const FindMatch selected = s.selection.ordered();
   if (std::find(found->begin(), found->end(), selected) != found->end()) {
     if (auto typed = type_text(s, s.find.replace_text); !typed) return fail(std::move(typed.error()));
   }
   (void)find_step(s, 1);
-  auto remaining = find_matches(s, story);
+  auto remaining = find_matches(s, searched_stories(s));
   if (!remaining) return fail(std::move(remaining.error()));
   return base::Json{{"remaining", remaining->size()}};
 }
 
 Reply replace_all(Session& s, const base::Json& params) {
   update_find_options(s, params);
-  auto found = find_matches(s, s.selection.focus.story);
+  auto found = find_matches(s, searched_stories(s));
   if (!found) return fail(std::move(found.error()));
   const std::string& with = s.find.replace_text;
   s.changed_nothing = found->empty();
@@ -417,8 +430,8 @@ const std::vector<session::FindMatch>& find_highlights(Session& s) {
   if (s.find.highlight_cache && s.find.highlight_cache->revision == s.revision) {
     return s.find.highlight_cache->matches;
   }
-  // The focus's story, as the find commands search it; a failed search highlights nothing.
-  auto found = find_matches(s, s.selection.focus.story);
+  // Every story, as the find commands search them; a failed search highlights nothing.
+  auto found = find_matches(s, searched_stories(s));
   s.find.highlight_cache =
       session::FindState::HighlightCache{s.revision, found ? std::move(*found) : std::vector<session::FindMatch>{}};
   return s.find.highlight_cache->matches;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "base/json.h"
@@ -27,12 +28,18 @@ void update_find_options(Session& s, const base::Json& params);
 // pattern that does not compile, or that takes too long or too much memory to match, fails
 // with bad parameters "bad pattern: ...".
 CommandResult<std::vector<session::FindMatch>> find_matches(const Session& s, const doc::StoryRef& story);
+// The same over several stories, in the order given (the pattern is compiled once).
+CommandResult<std::vector<session::FindMatch>> find_matches(const Session& s, std::span<const doc::StoryRef> stories);
+// What find, next, previous, replace, replace all and the highlighting search, wherever the
+// caret is: the body, then every part (headers, footers, notes, comments, text boxes) in the
+// order of its id.
+std::vector<doc::StoryRef> searched_stories(const Session& s);
 // The find matches to highlight: none when highlighting is off; cached per revision. The
 // list stays valid until the next call or find-state change.
 const std::vector<session::FindMatch>& find_highlights(Session& s);
 
-// Selects the next (direction > 0) or previous match after searching the focus's story
-// afresh, wrapping at either end; "no matches" when there is none.
+// Selects the next (direction > 0) or previous match after searching the stories afresh,
+// wrapping at either end; "no matches" when there is none.
 Reply find_step(Session& s, int direction);
 
 Reply find(Session& s, const base::Json& params);

@@ -1,5 +1,5 @@
-// Chart parts and SmartArt drawing parts converted into static drawing items that fill a
-// width by height box (points).
+// Chart parts, SmartArt drawing parts and locked canvases converted into static drawing items
+// that fill a width by height box (points).
 #pragma once
 
 #include <functional>
@@ -24,5 +24,9 @@ std::vector<doc::GraphicItem> read_chart(const XmlElement& root, ThemeColors the
 std::vector<doc::GraphicItem> read_diagram_drawing(const XmlElement& root, ThemeColors theme,
                                                    float width, float height,
                                                    const PictureLoader& load_picture);
+// The items drawing a locked canvas (the shapes of its a:sp and a:grpSp children, in the
+// canvas's own coordinates), the same way; an empty list when nothing can be drawn.
+std::vector<doc::GraphicItem> read_canvas_drawing(const XmlElement& canvas, ThemeColors theme, float width,
+                                                  float height, const PictureLoader& load_picture);
 
 }  // namespace docx::read

@@ -54,8 +54,9 @@ const XmlElement* first_child_of(const XmlElement* e, std::initializer_list<std:
 
 // The colour of a style reference (a:fillRef, a:lnRef, a:fontRef); a fill or line reference
 // of index 0 means none.
-std::optional<Rgb> style_color(const XmlElement& sp, std::string_view ref, ThemeColors theme) {
-  const XmlElement* style = sp.child("dsp:style");
+std::optional<Rgb> style_color(const XmlElement& sp, std::string_view ref, ThemeColors theme,
+                               const ShapeTreeNames& names) {
+  const XmlElement* style = sp.child(names.style);
   const XmlElement* r = style ? style->child(ref) : nullptr;
   if (!r) return std::nullopt;
   if (const auto idx = r->attr("idx"); idx && *idx == "0" && ref != "a:fontRef") return std::nullopt;
@@ -286,10 +287,11 @@ ParagraphFormat paragraph_format(const XmlElement& para, Rgb default_color, Them
   return f;
 }
 
-void read_shape_text(const XmlElement& sp, const DiagramTransform& t, const DiagramBox& box,
-                     bool filled, ThemeColors theme, double text_scale,
-                     std::vector<GraphicItem>& items) {
-  const XmlElement* body = sp.child("dsp:txBody");
+void read_shape_text(const XmlElement& sp, const DiagramTransform& t, const DiagramBox& box, bool filled,
+                     ThemeColors theme, double text_scale, std::vector<GraphicItem>& items,
+                     const ShapeTreeNames& names) {
+  const XmlElement* holder = names.text_holder.empty() ? &sp : sp.child(names.text_holder);
+  const XmlElement* body = holder ? holder->child(names.text_body) : nullptr;
   if (!body) return;
   const XmlElement* body_pr = body->child("a:bodyPr");
   double font_scale = 1;
@@ -297,7 +299,7 @@ void read_shape_text(const XmlElement& sp, const DiagramTransform& t, const Diag
     if (const auto fs = int_attr(fit, "fontScale")) font_scale = std::clamp(*fs / 100'000.0, 0.1, 1.0);
 
   DiagramBox tb;
-  const XmlElement* tx_xfrm = sp.child("dsp:txXfrm");
+  const XmlElement* tx_xfrm = names.text_box.empty() ? nullptr : sp.child(names.text_box);
   if (const auto own = tx_xfrm ? read_diagram_xfrm(*tx_xfrm) : std::nullopt) {
     tb = *own;
   } else {
@@ -317,7 +319,7 @@ void read_shape_text(const XmlElement& sp, const DiagramTransform& t, const Diag
 
   Rgb color = filled ? (theme.size() >= 2 ? theme[1] : Rgb{255, 255, 255})
                      : (!theme.empty() ? theme[0] : Rgb{0, 0, 0});
-  if (const auto c = style_color(sp, "a:fontRef", theme)) color = *c;
+  if (const auto c = style_color(sp, "a:fontRef", theme, names)) color = *c;
 
   std::vector<ParagraphFormat> formats;
   std::vector<std::pair<std::size_t, std::string>> lines;  // format index, text
@@ -353,7 +355,9 @@ void read_shape_text(const XmlElement& sp, const DiagramTransform& t, const Diag
   }
   double total = 0;
   for (const auto& [f, text] : lines) total += 1.2 * sizes[f];
-  double y = top + (height - total) / 2;
+  const std::string_view anchor =
+      names.text_anchor && body_pr ? body_pr->attr("anchor").value_or("ctr") : std::string_view("ctr");
+  double y = anchor == "t" ? top : anchor == "b" ? top + height - total : top + (height - total) / 2;
   for (auto& [f, text] : lines) {
     if (items.size() >= kMaxDiagramItems) break;
     const ParagraphFormat& pf = formats[f];
@@ -384,31 +388,34 @@ std::optional<DiagramBox> read_diagram_xfrm(const XmlElement& xfrm) {
                     std::clamp(*cx, 0.0, kMaxEmu), std::clamp(*cy, 0.0, kMaxEmu)};
 }
 
+DiagramTransform group_transform(const XmlElement* xfrm) {
+  DiagramTransform g;
+  if (!xfrm) return g;
+  const XmlElement* ext = xfrm->child("a:ext");
+  const XmlElement* ch_ext = xfrm->child("a:chExt");
+  const XmlElement* off = xfrm->child("a:off");
+  const XmlElement* ch_off = xfrm->child("a:chOff");
+  const double cx = clamped_attr(ext, "cx"), cy = clamped_attr(ext, "cy");
+  const double ccx = clamped_attr(ch_ext, "cx"), ccy = clamped_attr(ch_ext, "cy");
+  g.sx = cx >= 0 && ccx > 0 ? cx / ccx : 1;
+  g.sy = cy >= 0 && ccy > 0 ? cy / ccy : 1;
+  g.ox = clamped_attr(off, "x") - clamped_attr(ch_off, "x") * g.sx;
+  g.oy = clamped_attr(off, "y") - clamped_attr(ch_off, "y") * g.sy;
+  return g;
+}
+
 void collect_diagram_shapes(const XmlElement& e, const DiagramTransform& t, int depth,
-                            std::vector<DiagramShape>& shapes) {
+                            std::vector<DiagramShape>& shapes, const ShapeTreeNames& names) {
   for (const XmlNode& n : e.children) {
     const XmlElement* c = n.element();
     if (!c) continue;
-    if (c->name == "dsp:sp") {
+    if (c->name == names.shape) {
       if (shapes.size() < kMaxDiagramShapes) shapes.push_back({c, t});
-    } else if (c->name == "dsp:grpSp" && depth < kMaxDiagramGroupDepth) {
-      const XmlElement* props = c->child("dsp:grpSpPr");
-      const XmlElement* xfrm = props ? props->child("a:xfrm") : nullptr;
-      DiagramTransform g;  // the group's own mapping, identity without a:xfrm
-      if (xfrm) {
-        const XmlElement* ext = xfrm->child("a:ext");
-        const XmlElement* ch_ext = xfrm->child("a:chExt");
-        const XmlElement* off = xfrm->child("a:off");
-        const XmlElement* ch_off = xfrm->child("a:chOff");
-        const double cx = clamped_attr(ext, "cx"), cy = clamped_attr(ext, "cy");
-        const double ccx = clamped_attr(ch_ext, "cx"), ccy = clamped_attr(ch_ext, "cy");
-        g.sx = cx >= 0 && ccx > 0 ? cx / ccx : 1;
-        g.sy = cy >= 0 && ccy > 0 ? cy / ccy : 1;
-        g.ox = clamped_attr(off, "x") - clamped_attr(ch_off, "x") * g.sx;
-        g.oy = clamped_attr(off, "y") - clamped_attr(ch_off, "y") * g.sy;
-      }
+    } else if (c->name == names.group && depth < kMaxDiagramGroupDepth) {
+      const XmlElement* props = c->child(names.group_props);
+      const DiagramTransform g = group_transform(props ? props->child("a:xfrm") : nullptr);
       const DiagramTransform child{g.sx * t.sx, g.ox * t.sx + t.ox, g.sy * t.sy, g.oy * t.sy + t.oy};
-      collect_diagram_shapes(*c, child, depth + 1, shapes);
+      collect_diagram_shapes(*c, child, depth + 1, shapes, names);
     }
   }
 }
@@ -467,9 +474,9 @@ std::string paragraph_run_text(const XmlElement& para) {
   return std::string(base::trim_white_space(out));
 }
 
-void read_diagram_shape(const XmlElement& sp, const DiagramTransform& t, const DiagramBox& box,
-                        ThemeColors theme, double text_scale, const PictureLoader& load_picture,
-                        std::vector<GraphicItem>& items) {
+void read_diagram_shape(const XmlElement& sp, const DiagramTransform& t, const DiagramBox& box, ThemeColors theme,
+                        double text_scale, const PictureLoader& load_picture, std::vector<GraphicItem>& items,
+                        const ShapeTreeNames& names) {
   const double x0 = t.sx * box.x + t.ox, x1 = t.sx * (box.x + box.cx) + t.ox;
   const double y0 = t.sy * box.y + t.oy, y1 = t.sy * (box.y + box.cy) + t.oy;
   if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return;
@@ -479,7 +486,7 @@ void read_diagram_shape(const XmlElement& sp, const DiagramTransform& t, const D
                               static_cast<float>(std::min(w, kMaxPt)),
                               static_cast<float>(std::min(h, kMaxPt))};
 
-  const XmlElement* props = sp.child("dsp:spPr");
+  const XmlElement* props = sp.child(names.shape_props);
   const XmlElement* xfrm = props ? props->child("a:xfrm") : nullptr;
   double rotation = 0;
   bool flip_h = false, flip_v = false;
@@ -502,7 +509,7 @@ void read_diagram_shape(const XmlElement& sp, const DiagramTransform& t, const D
             first_child_of(props, {"a:noFill", "a:solidFill", "a:gradFill", "a:pattFill"}))
       fill = fill_color(*f, theme);
     else
-      fill = style_color(sp, "a:fillRef", theme);
+      fill = style_color(sp, "a:fillRef", theme, names);
 
     const XmlElement* ln = props ? props->child("a:ln") : nullptr;
     double stroke_width = 0.75;
@@ -514,7 +521,7 @@ void read_diagram_shape(const XmlElement& sp, const DiagramTransform& t, const D
       else
         stroke = fill_color(*f, theme);
     } else {
-      stroke = style_color(sp, "a:lnRef", theme);
+      stroke = style_color(sp, "a:lnRef", theme, names);
     }
 
     const XmlElement* geom = props ? props->child("a:prstGeom") : nullptr;
@@ -552,16 +559,17 @@ void read_diagram_shape(const XmlElement& sp, const DiagramTransform& t, const D
       }
     }
   }
-  read_shape_text(sp, t, box, fill.has_value(), theme, text_scale, items);
+  read_shape_text(sp, t, box, fill.has_value(), theme, text_scale, items, names);
 }
 
-std::vector<GraphicItem> read_diagram_drawing(const XmlElement& root, ThemeColors theme,
-                                              float width, float height,
-                                              const PictureLoader& load_picture) {
-  const XmlElement* tree = root.find_descendant("dsp:spTree");
-  if (!tree) return {};
+namespace {
+
+// The items of the shapes below `tree`, mapped by `start` and shrunk to fit the drawing.
+std::vector<GraphicItem> shape_tree_items(const XmlElement& tree, const DiagramTransform& start,
+                                          const ShapeTreeNames& names, ThemeColors theme, float width, float height,
+                                          const PictureLoader& load_picture) {
   std::vector<DiagramShape> collected;
-  collect_diagram_shapes(*tree, {}, 0, collected);
+  collect_diagram_shapes(tree, start, 0, collected, names);
 
   struct Kept {
     DiagramShape shape;
@@ -571,7 +579,7 @@ std::vector<GraphicItem> read_diagram_drawing(const XmlElement& root, ThemeColor
   kept.reserve(collected.size());
   double cw = 0, ch = 0;
   for (const DiagramShape& s : collected) {
-    const XmlElement* props = s.sp->child("dsp:spPr");
+    const XmlElement* props = s.sp->child(names.shape_props);
     const XmlElement* xfrm = props ? props->child("a:xfrm") : nullptr;
     const auto box = xfrm ? read_diagram_xfrm(*xfrm) : std::nullopt;
     if (!box) continue;
@@ -592,10 +600,27 @@ std::vector<GraphicItem> read_diagram_drawing(const XmlElement& root, ThemeColor
   for (const Kept& s : kept) {
     if (items.size() >= kMaxDiagramItems) break;
     const DiagramTransform& t = s.shape.transform;
-    read_diagram_shape(*s.shape.sp, {t.sx * k, t.ox * k, t.sy * k, t.oy * k}, s.box, theme, scale,
-                       load_picture, items);
+    read_diagram_shape(*s.shape.sp, {t.sx * k, t.ox * k, t.sy * k, t.oy * k}, s.box, theme, scale, load_picture, items,
+                       names);
   }
   return items;
+}
+
+}  // namespace
+
+std::vector<GraphicItem> read_diagram_drawing(const XmlElement& root, ThemeColors theme, float width, float height,
+                                              const PictureLoader& load_picture) {
+  const XmlElement* tree = root.find_descendant("dsp:spTree");
+  if (!tree) return {};
+  return shape_tree_items(*tree, {}, kDiagramNames, theme, width, height, load_picture);
+}
+
+std::vector<GraphicItem> read_canvas_drawing(const XmlElement& canvas, ThemeColors theme, float width, float height,
+                                             const PictureLoader& load_picture) {
+  // The canvas is a group: its a:grpSpPr maps the children's coordinates into its own box.
+  const XmlElement* props = canvas.child(kCanvasNames.group_props);
+  const DiagramTransform start = group_transform(props ? props->child("a:xfrm") : nullptr);
+  return shape_tree_items(canvas, start, kCanvasNames, theme, width, height, load_picture);
 }
 
 }  // namespace docx::read

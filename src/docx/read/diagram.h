@@ -30,20 +30,63 @@ struct DiagramShape {
   DiagramTransform transform;
 };
 
+// The element names of one kind of shape-tree markup: a SmartArt drawing part names its
+// shapes in the diagram drawing namespace, a locked canvas in the main DrawingML one (its
+// shape text inside a:txSp).
+struct ShapeTreeNames {
+  std::string_view shape;
+  std::string_view group;
+  std::string_view group_props;
+  std::string_view shape_props;
+  std::string_view style;
+  std::string_view text_holder;  // the text body's parent below the shape, empty for the shape itself
+  std::string_view text_body;
+  std::string_view text_box;  // the text's own box, empty when the markup has none
+  // The text stands where its a:bodyPr "anchor" says (top, centre or bottom of its box);
+  // otherwise it is centred.
+  bool text_anchor = false;
+};
+
+inline constexpr ShapeTreeNames kDiagramNames{
+    .shape = "dsp:sp",
+    .group = "dsp:grpSp",
+    .group_props = "dsp:grpSpPr",
+    .shape_props = "dsp:spPr",
+    .style = "dsp:style",
+    .text_holder = "",
+    .text_body = "dsp:txBody",
+    .text_box = "dsp:txXfrm",
+    .text_anchor = false,
+};
+inline constexpr ShapeTreeNames kCanvasNames{
+    .shape = "a:sp",
+    .group = "a:grpSp",
+    .group_props = "a:grpSpPr",
+    .shape_props = "a:spPr",
+    .style = "a:style",
+    .text_holder = "a:txSp",
+    .text_body = "a:txBody",
+    .text_box = "",
+    .text_anchor = true,
+};
+
 inline constexpr std::size_t kMaxDiagramShapes = 10'000;
 inline constexpr std::size_t kMaxDiagramItems = 50'000;
 inline constexpr int kMaxDiagramGroupDepth = 8;
 
-// Appends the dsp:sp children of `e`, following dsp:grpSp groups to depth 8.
+// Appends the shape children of `e`, following groups to depth 8.
 void collect_diagram_shapes(const XmlElement& e, const DiagramTransform& transform, int depth,
-                            std::vector<DiagramShape>& shapes);
+                            std::vector<DiagramShape>& shapes, const ShapeTreeNames& names = kDiagramNames);
+// The mapping an a:xfrm with a child offset and extent makes of its children's coordinates;
+// the identity without one.
+DiagramTransform group_transform(const XmlElement* xfrm);
 // The box of an a:off / a:ext pair; none when any of the four numbers is missing.
 std::optional<DiagramBox> read_diagram_xfrm(const XmlElement& xfrm);
 // Appends the outline (shape, path or image) and text items of one shape; the transform maps
 // EMU of the shape to points of the drawing.
-void read_diagram_shape(const XmlElement& sp, const DiagramTransform& transform,
-                        const DiagramBox& box, ThemeColors theme, double text_scale,
-                        const PictureLoader& load_picture, std::vector<doc::GraphicItem>& items);
+void read_diagram_shape(const XmlElement& sp, const DiagramTransform& transform, const DiagramBox& box,
+                        ThemeColors theme, double text_scale, const PictureLoader& load_picture,
+                        std::vector<doc::GraphicItem>& items, const ShapeTreeNames& names = kDiagramNames);
 // The shape kind drawing a preset, or none when the preset is drawn as a path.
 std::optional<doc::ShapeKind> preset_shape_kind(std::string_view preset);
 // The "val n" value of the named guide of an a:prstGeom, else the default.

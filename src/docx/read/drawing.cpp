@@ -65,6 +65,15 @@ std::optional<doc::GraphicKind> frame_kind(std::string_view uri) {
   return std::nullopt;
 }
 
+// The canvas of graphic data of the locked-canvas kind that holds no picture (one with a
+// picture is read as that picture): its first element.
+const XmlElement* locked_canvas(const XmlElement& data) {
+  if (!data.attr("uri").value_or("").ends_with("/lockedCanvas") || data.find_descendant("a:blip")) return nullptr;
+  for (const XmlNode& n : data.children)
+    if (const XmlElement* c = n.element()) return c;
+  return nullptr;
+}
+
 // A top-level shape with custom geometry becomes a freeform.
 void attach_freeform(doc::InlineObject& obj, const XmlElement& wsp, const XmlElement* doc_pr) {
   auto* shape = obj.get_if<doc::InlineObject::Shape>();
@@ -173,6 +182,13 @@ std::optional<doc::InlineObject> read_drawing(ReadContext& ctx, std::uint32_t le
   if (const auto kind = frame_kind(data->attr("uri").value_or(""))) {
     doc::InlineObject obj =
         read_graphic_frame(ctx, *graphic, *data, rels, *kind, w, h, std::move(alt), placement);
+    if (doc::Float* f = obj.placement())
+      for (float& side : f->effect) side = std::max(side, 0.0f);
+    return obj;
+  }
+
+  if (const XmlElement* canvas = locked_canvas(*data)) {
+    doc::InlineObject obj = read_canvas_frame(ctx, *canvas, rels, w, h, std::move(alt), placement);
     if (doc::Float* f = obj.placement())
       for (float& side : f->effect) side = std::max(side, 0.0f);
     return obj;

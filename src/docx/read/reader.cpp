@@ -5,6 +5,7 @@
 
 #include "base/read_budget.h"
 #include "doc/char_props.h"
+#include "doc/table_fit.h"
 #include "docx/encryption.h"
 #include "docx/log.h"
 #include "docx/package.h"
@@ -157,6 +158,7 @@ DocxResult<doc::Document> read_within_budget(std::span<const std::uint8_t> bytes
   read_page_color(ctx, root);
   read_body(ctx, root, main_rels);
   read_package_extras(ctx, package_rels, main_rels);
+  doc::fit_tables(ctx.doc);
   doc::ensure_trailing_paragraphs(ctx.doc);
   return std::move(ctx.doc);
 }

@@ -273,6 +273,24 @@ void read_group_children(ReadContext& ctx, std::uint32_t level, const XmlElement
   }
 }
 
+doc::InlineObject read_canvas_frame(ReadContext& ctx, const XmlElement& canvas, Rels rels, float w, float h,
+                                    std::string alt, doc::Float placement) {
+  std::vector<doc::GraphicItem> items;
+  if (ctx.path_budget > 0) {
+    const PictureLoader loader = [&ctx, rels](std::string_view id) { return load_media(ctx, rels, id); };
+    items = read_canvas_drawing(canvas, ctx.doc.settings.themeColors, w, h, loader);
+    const std::uint64_t cost = item_cost(items);
+    ctx.path_budget = cost >= ctx.path_budget ? 0 : ctx.path_budget - cost;
+  }
+  doc::InlineObject::Graphic frame;
+  frame.w = w;
+  frame.h = h;
+  frame.alt = std::move(alt);
+  frame.float_ = placement;
+  frame.graphic = doc::Shared<doc::Graphic>(doc::Graphic{doc::GraphicKind::Diagram, std::move(items), w, h, {}});
+  return doc::InlineObject(std::move(frame));
+}
+
 doc::InlineObject read_graphic_frame(ReadContext& ctx, const XmlElement& graphic,
                                      const XmlElement& data, Rels rels, doc::GraphicKind kind,
                                      float w, float h, std::string alt, doc::Float placement) {

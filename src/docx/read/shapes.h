@@ -42,6 +42,11 @@ void read_group_children(ReadContext& ctx, std::uint32_t level, const XmlElement
 doc::InlineObject read_graphic_frame(ReadContext& ctx, const XmlElement& graphic,
                                      const XmlElement& data, Rels rels, doc::GraphicKind kind,
                                      float w, float h, std::string alt, doc::Float placement);
+// A locked canvas (the element below a:graphicData of the locked-canvas uri) as a static
+// drawing of its shapes: a Graphic of kind diagram. Its markup is in a namespace the element
+// tree does not name, so it keeps no markup to be written back.
+doc::InlineObject read_canvas_frame(ReadContext& ctx, const XmlElement& canvas, Rels rels, float w, float h,
+                                    std::string alt, doc::Float placement);
 // The ASCII digits of a text.
 std::string digits_only(std::string_view text);
 

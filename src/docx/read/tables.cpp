@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "base/ascii.h"
@@ -23,6 +24,7 @@ constexpr float kMaxFloatOffset = 31'680;
 constexpr float kMaxFloatDist = 1'584;
 constexpr std::int64_t kMaxSpan = static_cast<std::int64_t>(doc::Table::kMaxColumns);
 constexpr std::uint32_t kDefaultLook = 0x04A0;
+constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
 
 doc::TableLook look_from_bits(std::uint32_t bits) {
   doc::TableLook look;
@@ -148,7 +150,9 @@ std::optional<doc::Row> read_row(ReadContext& ctx, StoryState& state, const XmlE
       row.props.fmtChange = std::move(pc);
     }
   }
-  for (const XmlElement* tc : collect_named(tr, "w:tc", doc::Table::kMaxColumns)) {
+  // Every cell: those past the model's last column join the row's last cell
+  // (doc::fit_tables, after the read).
+  for (const XmlElement* tc : collect_named(tr, "w:tc", kAll)) {
     CellRead read;
     const XmlElement* tc_pr = tc->child("w:tcPr");
     if (tc_pr) read = read_tc_pr(*tc_pr, margins);
@@ -372,7 +376,8 @@ std::optional<doc::Table> read_table(ReadContext& ctx, StoryState& state, const 
   // The margins a cell's partial w:tcMar keeps for the sides it does not name: the table's,
   // else its style's, else the defaults.
   const doc::CellMargins margins = table.props.cellMargins.value_or(style_cell_margins(ctx, table.props.style));
-  for (const XmlElement* tr : collect_named(tbl, "w:tr", doc::Table::kMaxRows)) {
+  // Every row: those past the model's limit continue in a following table.
+  for (const XmlElement* tr : collect_named(tbl, "w:tr", kAll)) {
     if (auto row = read_row(ctx, state, *tr, rels, depth, margins)) table.rows.push_back(std::move(*row));
   }
   if (table.rows.empty()) return std::nullopt;

@@ -173,7 +173,7 @@ Status decode_tagged_content(ContentSource& s, const TaggedCore& t,
       for (std::size_t i = 0; i < t.names.size(); ++i) {
         if (t.names[i] == tag.text) return i;
       }
-      std::string m = "unknown variant `" + tag.text + "`";
+      std::string m = backticked("unknown variant ", tag.text);
       m.append(t.names.empty() ? ", there are no variants" : ", expected " + t.list);
       return fail(JsonError(std::move(m)));
     }
@@ -187,14 +187,14 @@ Status decode_tagged_content(ContentSource& s, const TaggedCore& t,
     }
     return fail(invalid_type(ts, tag.kind, "variant identifier"));
   };
-  auto missing = [&] { return fail(JsonError("missing field `" + t.tag_key + "`")); };
+  auto missing = [&] { return fail(JsonError(backticked("missing field ", t.tag_key))); };
 
   if (v.kind == ValueKind::Object) {
     std::optional<std::size_t> at;
     std::size_t tag = 0;
     for (std::size_t i = 0; i < v.entries.size(); ++i) {
       if (v.entries[i].first != t.tag_key) continue;
-      if (at) return fail(JsonError("duplicate field `" + t.tag_key + "`"));
+      if (at) return fail(JsonError(backticked("duplicate field ", t.tag_key)));
       Result<std::size_t> r = read_tag(v.entries[i].second);
       if (!r) return fail(std::move(r.error()));
       at = i;

@@ -30,7 +30,7 @@ Record<doc::Document> make_document_record(const Story& story, const Record<doc:
       {
           {"body", &D::body, story, kDef},
           {"lastSection", &D::lastSection, record(section_props_record), kDef},
-          {"parts", &D::parts, u32_map(record(part)), kDef},
+          {"parts", &D::parts, u32_map_as<doc::PartMap>(record(part)), kDef},
           shown("styles", &D::styles, record(style_sheet_record),
                 [](const doc::StyleSheet&) { return true; }),
           {"numbering", &D::numbering, record(numbering_record), kDef},

@@ -10,6 +10,8 @@
 //                                   (base/read_budget.h) as they are read
 //   u32_map(k)                      a std::map keyed by u32: an object whose keys are the
 //                                   numbers in quotes, written in ascending order
+//   u32_map_as<M>(k)                the same read into another ordered map type M (the
+//                                   document's doc::PartMap)
 //   Tagged<E>                       an internally tagged choice: the tag member ("kind",
 //                                   "type", "t") and the variant's fields in one object, or
 //                                   the array [tag, fields...]
@@ -202,9 +204,9 @@ Status decode_u32_map(Source& s, FunctionRef<Status(std::uint32_t, Source&)> ent
 
 }  // namespace detail
 
-template <Kind K>
+template <Kind K, class Map = std::map<std::uint32_t, typename K::value_type>>
 struct U32MapKind {
-  using value_type = std::map<std::uint32_t, typename K::value_type>;
+  using value_type = Map;
   K value;
 
   // A key given twice keeps the later value.
@@ -230,6 +232,11 @@ struct U32MapKind {
 
 template <Kind K>
 constexpr U32MapKind<K> u32_map(K value) {
+  return {value};
+}
+// The same kind read into another map type with the same members (the document's parts).
+template <class Map, Kind K>
+constexpr U32MapKind<K, Map> u32_map_as(K value) {
   return {value};
 }
 

@@ -45,8 +45,8 @@ Result<doc::CoreProps> from_text_core_props(TextSource& s) {
   return decode(s, core_props_record());
 }
 
-Result<std::map<std::uint32_t, doc::Part>> from_text_part_map(TextSource& s) {
-  return decode(s, u32_map(record(text_part_record)));
+Result<doc::PartMap> from_text_part_map(TextSource& s) {
+  return decode(s, u32_map_as<doc::PartMap>(record(text_part_record)));
 }
 Result<std::map<std::uint32_t, doc::Comment>> from_text_comment_map(TextSource& s) {
   return decode(s, u32_map(record(comment_record)));

@@ -48,7 +48,7 @@ Result<doc::CoreProps> from_text_core_props(TextSource& s);
 
 // Objects keyed by numbers in quotes, in ascending order; a number given twice keeps the
 // later entry.
-Result<std::map<std::uint32_t, doc::Part>> from_text_part_map(TextSource& s);
+Result<doc::PartMap> from_text_part_map(TextSource& s);
 Result<std::map<std::uint32_t, doc::Comment>> from_text_comment_map(TextSource& s);
 
 // ---- Property records -----------------------------------------------------------------------

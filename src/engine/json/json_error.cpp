@@ -1,6 +1,7 @@
 #include "engine/json/json_error.h"
 
 #include "base/float_text.h"
+#include "base/short_text.h"
 
 namespace json {
 
@@ -16,7 +17,7 @@ std::string JsonError::display() const {
 
 std::string backticked(std::string_view prefix, std::string_view name) {
   std::string m(prefix);
-  m.append("`").append(name).append("`");
+  m.append("`").append(base::short_prefix(name)).append("`");
   return m;
 }
 

@@ -29,7 +29,7 @@ struct JsonError {
 };
 
 // The prefix, then the name in backticks, as decoding errors name a key or a variant:
-// "missing field `off`".
+// "missing field `off`"; a long name by its start (base::short_prefix).
 std::string backticked(std::string_view prefix, std::string_view name);
 
 template <class T>

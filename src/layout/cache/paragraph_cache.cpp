@@ -161,6 +161,7 @@ ParagraphContext paragraph_context(const LayoutContext& ctx, float width, const 
       .hide_deleted = ctx.options.no_markup,
       .proofing = ctx.options.proofing,
       .formats = ctx.cache.formats.get(),
+      .styles = &ctx.styles,
   };
 }
 

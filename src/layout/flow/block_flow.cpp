@@ -32,9 +32,45 @@ float table_height(const TableLayout& t) {
 
 // ---- Paragraph fragments ----
 
+namespace {
+
+// A side that draws: present, of a style other than none and wider than 0.
+const doc::Border* drawn(const std::optional<doc::Border>& side) {
+  return side && side->is_visible() ? &*side : nullptr;
+}
+
+float room_of(const doc::Border* side) {
+  if (side == nullptr) return 0;
+  const float room = side->space + side->width;
+  return std::isfinite(room) ? std::max(room, 0.0f) : 0.0f;
+}
+
+const doc::Border* top_side(const doc::Borders& b, const BorderJoin& join) {
+  return drawn(join.after_previous ? b.between : b.top);
+}
+
+const doc::Border* bottom_side(const doc::Borders& b, const BorderJoin& join) {
+  return join.before_next ? nullptr : drawn(b.bottom);
+}
+
+}  // namespace
+
+bool same_border_box(const doc::EffectiveParaFormat& a, const doc::EffectiveParaFormat& b) {
+  return a.borders && b.borders && *a.borders == *b.borders && a.indentLeft == b.indentLeft &&
+         a.indentRight == b.indentRight && a.indentFirst == b.indentFirst && a.bidi == b.bidi;
+}
+
+float border_room_above(const doc::EffectiveParaFormat& format, const BorderJoin& join) {
+  return format.borders ? room_of(top_side(*format.borders, join)) : 0.0f;
+}
+
+float border_room_below(const doc::EffectiveParaFormat& format, const BorderJoin& join) {
+  return format.borders ? room_of(bottom_side(*format.borders, join)) : 0.0f;
+}
+
 void paragraph_items(std::vector<PageItem>& items, doc::StoryRef story, const doc::Path& path,
                      const SharedParagraphLayout& layout, std::size_t first, std::size_t end, float x, float y,
-                     float width) {
+                     float width, const BorderJoin& join) {
   if (!layout) return;
   const auto& lines = layout->lines;
   if (end == 0 || end - 1 >= lines.size() || first >= lines.size()) return;
@@ -58,38 +94,52 @@ void paragraph_items(std::vector<PageItem>& items, doc::StoryRef story, const do
   const auto space = [](const std::optional<doc::Border>& side) { return side ? side->space : 0.0f; };
   const float bl = xL - space(b.left);
   const float br = xR + space(b.right);
-  const float bt = y - space(b.top);
-  const float bb = y + H + space(b.bottom);
-  const auto rule = [&](const std::optional<doc::Border>& side, float x0, float y0, float x1, float y1) {
-    if (side && side->style != doc::BorderStyle::None && side->width > 0) {
-      items.emplace_back(PageItem::Rule{*side, x0, y0, x1, y1});
-    }
-  };
-  if (first == 0) rule(b.top, bl, bt, br, bt);
-  if (end >= lines.size()) rule(b.bottom, bl, bb, br, bb);
-  rule(b.left, bl, bt, bl, bb);
-  rule(b.right, br, bt, br, bb);
+  // The top and bottom borders stand in the room above the first line and below the last, each
+  // line its width away from the text's side of the room; the side borders run from the top of
+  // the box (up to the box of the paragraph before when the box comes down from it) to its
+  // bottom.
+  const bool holds_first = first == 0;
+  const bool holds_last = end >= lines.size();
+  const doc::Border* top = holds_first ? top_side(b, join) : nullptr;
+  const doc::Border* bottom = holds_last ? bottom_side(b, join) : nullptr;
+  const float reach = holds_first && join.after_previous ? std::max(join.reach_up, 0.0f) : 0.0f;
+  const float box_top = y - (holds_first ? room_of(top) : 0.0f) - reach;
+  const float box_bottom = y + H + (holds_last ? room_of(bottom) : 0.0f);
+  if (top != nullptr) {
+    const float ty = y - top->space - top->width * 0.5f;
+    items.emplace_back(PageItem::Rule{*top, bl, ty, br, ty});
+  }
+  if (bottom != nullptr) {
+    const float by = y + H + bottom->space + bottom->width * 0.5f;
+    items.emplace_back(PageItem::Rule{*bottom, bl, by, br, by});
+  }
+  if (const doc::Border* side = drawn(b.left)) items.emplace_back(PageItem::Rule{*side, bl, box_top, bl, box_bottom});
+  if (const doc::Border* side = drawn(b.right)) items.emplace_back(PageItem::Rule{*side, br, box_top, br, box_bottom});
 }
 
 // ---- List labels and note numbers ----
 
 std::optional<ListLabel> list_label(LayoutContext& ctx, const doc::Paragraph& p) {
-  return list_label(ctx.document, ctx.numbering, p);
+  return list_label(ctx.document, ctx.styles, ctx.numbering, p);
 }
 
-std::optional<ListLabel> list_label(const doc::Document& d, doc::NumberingCounters& counters, const doc::Paragraph& p) {
+std::optional<ListLabel> list_label(const doc::Document& d, const doc::StyleLookup& styles,
+                                    doc::NumberingCounters& counters, const doc::Paragraph& p) {
   std::optional<doc::NumRef> ref = p.props.numbering;
-  if (!ref) ref = d.styles.resolve_para(p.props).numbering;
+  if (!ref) ref = styles.resolve_para(p.props).numbering;
   if (!ref || ref->num == 0) return std::nullopt;
   auto label = d.numbering.level_label(counters, ref->num, ref->level);
   if (!label) return std::nullopt;
   return ListLabel::from_level(std::move(label->first), label->second);
 }
 
+NoteNumberVisitor::NoteNumberVisitor(const doc::Document& document, bool no_markup, NoteNumbers& numbers)
+    : styles_(document.styles), no_markup_(no_markup), numbers_(numbers) {}
+
 void NoteNumberVisitor::operator()(const doc::Paragraph& p, std::size_t object) {
   if (&p != last_) {
     last_ = &p;
-    mask_ = hidden_objects(document_, p, nullptr, true, no_markup_);
+    mask_ = hidden_objects(styles_, p, nullptr, true, no_markup_);
   }
   if (object >= p.objects.size() || is_hidden(mask_, object)) return;
   const auto* ref = p.objects[object].get_if<doc::obj::NoteRef>();
@@ -100,6 +150,15 @@ void NoteNumberVisitor::operator()(const doc::Paragraph& p, std::size_t object) 
 }
 
 // ---- Block flow ----
+
+bool joins_next_border_box(const doc::Document& document, const doc::Paragraph& p, const doc::Block* next,
+                           const CellText* cell_text) {
+  if (next == nullptr || p.section || !next->para()) return false;
+  const doc::ParaProps* layer = cell_text ? &cell_text->para : nullptr;
+  const doc::EffectiveParaFormat here = document.styles.resolve_para(p.props, layer);
+  if (!here.borders) return false;
+  return same_border_box(here, document.styles.resolve_para(next->para()->props, layer));
+}
 
 float space_before_below(const doc::Document& document, float before, float previous_after) {
   if (document.settings.doNotUseHTMLParagraphAutoSpacing || !(previous_after > 0) || !(before > 0)) return before;
@@ -115,6 +174,9 @@ BlockFlow layout_blocks(LayoutContext& ctx, doc::StoryRef story, const doc::Bloc
   std::vector<ItemRect> tables;
   std::optional<std::string> prev_style;
   float prev_space_after = 0;
+  // The border box of the paragraph before goes on into the next one; its bottom so far.
+  bool box_open = false;
+  float box_bottom = 0;
   doc::Path path = path_in;
   path.push_back(0);
 
@@ -168,6 +230,7 @@ BlockFlow layout_blocks(LayoutContext& ctx, doc::StoryRef story, const doc::Bloc
         y = row_top;
         prev_style.reset();
         prev_space_after = 0;
+        box_open = false;
       }
       continue;
     }
@@ -193,7 +256,7 @@ BlockFlow layout_blocks(LayoutContext& ctx, doc::StoryRef story, const doc::Bloc
     FloatMap floats;
     const FloatFrame here{frame.section, frame.origin_x, frame.origin_y, 0, width, cell_text, P0, frame.cell};
     if (!p.objects.empty()) {
-      const std::vector<bool> mask = hidden_objects(ctx.document, p, cell_text, ctx.options.marks, ctx.options.no_markup);
+      const std::vector<bool> mask = hidden_objects(ctx.styles, p, cell_text, ctx.options.marks, ctx.options.no_markup);
       for (std::size_t k = 0; k < p.objects.size(); ++k) {
         const doc::Float* fl = p.objects[k].placement();
         if (fl == nullptr || fl->wrap == doc::Wrap::Inline || is_hidden(mask, k)) continue;
@@ -208,10 +271,18 @@ BlockFlow layout_blocks(LayoutContext& ctx, doc::StoryRef story, const doc::Bloc
       if (!exclusions.empty()) L = paragraph_layout(ctx, p, width, cell_text, exclusions, label_ptr);
     }
 
+    BorderJoin join;
+    if (f.borders) {
+      join.after_previous = box_open;
+      join.before_next =
+          joins_next_border_box(ctx.document, p, i + 1 < blocks.size() ? blocks[i + 1].get() : nullptr, cell_text);
+    }
+    const float room_above = border_room_above(f, join);
     const auto& lines = L->lines;
     const float T = lines.empty() ? 0.0f : std::max(lines.front().top, 0.0f);
-    const float Y = P0 + T;
-    paragraph_items(out.items, story, path, L, 0, lines.size(), 0, Y, width);
+    const float Y = P0 + room_above + T;
+    if (join.after_previous) join.reach_up = P0 + T - box_bottom;
+    paragraph_items(out.items, story, path, L, 0, lines.size(), 0, Y, width, join);
     if (!p.objects.empty()) {
       ObjectItems objects = object_items(ctx, story, path, p, *L, 0, lines.size(), 0, Y, here, floats, depth);
       out.items.insert(out.items.begin() + static_cast<std::ptrdiff_t>(behind),
@@ -221,7 +292,9 @@ BlockFlow layout_blocks(LayoutContext& ctx, doc::StoryRef story, const doc::Bloc
     }
 
     const float after = std::isfinite(L->format->spaceAfter) ? L->format->spaceAfter : 0.0f;
-    y = P0 + L->height + after;
+    box_open = join.before_next;
+    box_bottom = P0 + room_above + L->height;
+    y = box_bottom + border_room_below(f, join) + after;
     prev_space_after = taken_back ? 0.0f : after;
     prev_style = L->format->style;
   }

@@ -111,7 +111,7 @@ class Placement {
     checkpoint_page_ = pb_.pages.size();
     const bool anchored = !pb_.wraps.empty() || has_floats(paragraph_);
     float y0 = pb_.y;
-    if (anchored) y0 += finite_or_zero(ctx_.document.styles.resolve_para(paragraph_.props).spaceBefore);
+    if (anchored) y0 += finite_or_zero(ctx_.styles.resolve_para(paragraph_.props).spaceBefore);
     prepare(y0);
     if (!anchored) {
       y0 += finite_or_zero(L().format->spaceBefore);
@@ -132,15 +132,21 @@ class Placement {
       if (L().format->contextualSpacing) S = 0;
     }
     if (pb_.prev_style && !pb_.at_column_top()) S = space_before_below(ctx_.document, S, previous_after);
-    pb_.y += S;
+    if (L().format->borders) {
+      join_.after_previous = pb_.prev_box_open;
+      join_.before_next = joins_next_border_box(ctx_.document, paragraph_, next_, nullptr);
+    }
+    room_above_ = border_room_above(*L().format, join_);
+    room_below_ = border_room_below(*L().format, join_);
+    pb_.y += S + room_above_;
 
     if (L().format->keepLines || L().format->keepNext) {
-      const float K = L().height;
+      const float K = L().height + room_below_;
       const float N = L().format->keepNext ? next_start_height() : 0.0f;
       if (pb_.y + K + N > pb_.content_bottom && !pb_.at_column_top() &&
           K + N <= pb_.content_bottom - pb_.column_top) {
         pb_.move_on(block_, top_);
-        pb_.y = pb_.column_top + std::min(S, 0.0f);
+        pb_.y = pb_.column_top + std::min(S, 0.0f) + room_above_;
       }
     }
     if (pb_.pages.size() != page0 || pb_.column != column0 ||
@@ -150,6 +156,12 @@ class Placement {
 
     place_lines();
 
+    pb_.prev_box_open = join_.before_next;
+    if (join_.before_next) {
+      pb_.prev_box_bottom = pb_.y;
+    } else {
+      pb_.prev_box_bottom.reset();
+    }
     const float after = finite_or_zero(L().format->spaceAfter);
     pb_.y += after;
     pb_.prev_style = L().format->style;
@@ -199,7 +211,9 @@ class Placement {
                               .equation_number_start = 0,
                               .show_hidden = ctx_.options.marks,
                               .hide_deleted = ctx_.options.no_markup,
-                              .proofing = false};
+                              .proofing = false,
+                              .formats = nullptr,
+                              .styles = &ctx_.styles};
     prep_.layout = std::make_shared<const ParagraphLayout>(continue_paragraph(L(), from, pc));
     filled_width_ = width;
     filled_exclusions_ = std::move(here);
@@ -212,7 +226,7 @@ class Placement {
     if (next_ == nullptr) return 0;
     if (next_->is_table()) return 24;
     const doc::Paragraph& n = *next_->para();
-    const float before = space_before_below(ctx_.document, finite_or_zero(ctx_.document.styles.resolve_para(n.props).spaceBefore),
+    const float before = space_before_below(ctx_.document, finite_or_zero(ctx_.styles.resolve_para(n.props).spaceBefore),
                                             finite_or_zero(L().format->spaceAfter));
     // Usually laid out already, ahead of pagination.
     if (const SharedParagraphLayout cached = cached_paragraph_layout(ctx_, n, pb_.column_width())) {
@@ -227,7 +241,9 @@ class Placement {
                               .equation_number_start = ctx_.equation_number,
                               .show_hidden = ctx_.options.marks,
                               .hide_deleted = ctx_.options.no_markup,
-                              .proofing = false};
+                              .proofing = false,
+                              .formats = nullptr,
+                              .styles = &ctx_.styles};
     const ParagraphLayout measured = layout_paragraph(n, pc);
     return before + (measured.lines.empty() ? 0.0f : measured.lines.front().height);
   }
@@ -279,9 +295,11 @@ class Placement {
       // A dropped capital deeper than the paragraph's lines holds the paragraph open down to
       // the capital's last line.
       const bool held = start == 0 && L().drop_cap_present;
+      // The last line's bottom takes in the room of the bottom border below it.
       const auto bottom = [&](std::size_t i) {
         const float line_bottom = pb_.y + h + (lines[i].top + lines[i].height - base);
-        return held && i + 1 == n ? std::max(line_bottom, pb_.y + h + (L().height - base)) : line_bottom;
+        if (i + 1 != n) return line_bottom;
+        return (held ? std::max(line_bottom, pb_.y + h + (L().height - base)) : line_bottom) + room_below_;
       };
 
       std::size_t end = start;
@@ -335,6 +353,7 @@ class Placement {
           pending.clear();
           pb_.move_on(block_, top_);
           if (start == 0) {
+            pb_.y += room_above_;
             prepare(pb_.y);
           } else {
             refit(start);
@@ -383,7 +402,11 @@ class Placement {
     const float width = pb_.column_width();
     auto& body = pb_.page().body;
     const doc::StoryRef story = doc::StoryRef::body();
-    paragraph_items(body, story, path_, prep_.layout, start, end, x, y, width);
+    BorderJoin join = join_;
+    if (start == 0 && join.after_previous && pb_.prev_box_bottom) {
+      join.reach_up = y - room_above_ - *pb_.prev_box_bottom;
+    }
+    paragraph_items(body, story, path_, prep_.layout, start, end, x, y, width, join);
     if (!paragraph_.objects.empty()) {
       const FloatFrame frame{pb_.section, 0, 0, x, width, nullptr, anchor_};
       ObjectItems objects = object_items(ctx_, story, path_, paragraph_, L(), start, end, x, y, frame, prep_.floats, 0);
@@ -434,7 +457,9 @@ class Placement {
                               .equation_number_start = 0,
                               .show_hidden = false,
                               .hide_deleted = false,
-                              .proofing = false};
+                              .proofing = false,
+                              .formats = nullptr,
+                              .styles = &ctx_.styles};
     auto made = std::make_shared<const ParagraphLayout>(layout_paragraph(text, pc));
     return ctx_.line_number_labels.emplace(n, std::move(made)).first->second;
   }
@@ -448,6 +473,10 @@ class Placement {
   const doc::Block* next_;
   std::optional<ListLabel> label_;
   PreparedParagraph prep_;
+  // The border box the paragraph shares with its neighbours and the room its borders take.
+  BorderJoin join_;
+  float room_above_ = 0;
+  float room_below_ = 0;
   float anchor_ = 0;
   std::size_t checkpoint_ = 0;
   std::size_t checkpoint_page_ = 0;

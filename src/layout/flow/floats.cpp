@@ -199,7 +199,7 @@ std::vector<Exclusion> exclusions_below(std::span<const WrapRect> wraps, float y
   return out;
 }
 
-std::vector<bool> hidden_objects(const doc::Document& d, const doc::Paragraph& p, const CellText* cell_text,
+std::vector<bool> hidden_objects(const doc::StyleLookup& styles, const doc::Paragraph& p, const CellText* cell_text,
                                  bool marks, bool no_markup) {
   if ((marks && !no_markup) || p.objects.empty()) return {};
   std::vector<bool> mask(p.objects.size(), false);
@@ -221,10 +221,10 @@ std::vector<bool> hidden_objects(const doc::Document& d, const doc::Paragraph& p
       run_hides.reset();
     }
     if (run < p.runs.size()) {
-      if (!run_hides) run_hides = hides(d.styles.resolve_char(para_style, table_chr, p.runs[run].props));
+      if (!run_hides) run_hides = hides(styles.resolve_char(para_style, table_chr, p.runs[run].props));
       mask[k] = *run_hides;
     } else {
-      if (!mark_hides) mark_hides = hides(d.styles.resolve_char(para_style, table_chr, p.mark));
+      if (!mark_hides) mark_hides = hides(styles.resolve_char(para_style, table_chr, p.mark));
       mask[k] = *mark_hides;
     }
   }
@@ -281,7 +281,7 @@ PreparedParagraph prepare_paragraph(LayoutContext& ctx, PageBuilder& pb, const d
 
   PreparedParagraph out;
   if (!pb.web && !p.objects.empty()) {
-    const std::vector<bool> mask = hidden_objects(ctx.document, p, nullptr, ctx.options.marks, ctx.options.no_markup);
+    const std::vector<bool> mask = hidden_objects(ctx.styles, p, nullptr, ctx.options.marks, ctx.options.no_markup);
     const FloatFrame page_frame{pb.section, 0, 0, col_x, col_w, nullptr, anchor_y};
     for (std::size_t k = 0; k < p.objects.size(); ++k) {
       const doc::Float* f = p.objects[k].placement();

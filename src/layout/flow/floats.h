@@ -71,7 +71,7 @@ std::vector<Exclusion> exclusions_below(std::span<const WrapRect> wraps, float y
 
 // One flag per inline object, true when the object is hidden (hidden text with marks off, or
 // a tracked deletion with no markup); empty when nothing can be hidden.
-std::vector<bool> hidden_objects(const doc::Document& document, const doc::Paragraph& paragraph,
+std::vector<bool> hidden_objects(const doc::StyleLookup& styles, const doc::Paragraph& paragraph,
                                  const CellText* cell_text, bool marks, bool no_markup);
 
 // Whether object k is hidden by the mask.

@@ -26,15 +26,21 @@ const doc::Part* part_of(const doc::Document& d, std::optional<std::uint32_t> id
 
 std::uint32_t clamp_count(std::size_t n) { return n > kMaxCounter ? kMaxCounter : static_cast<std::uint32_t>(n); }
 
-// A section's headers or footers with the missing references taken from earlier sections.
-doc::HeaderSet effective_set(const std::vector<const doc::SectionProps*>& sections, std::size_t s, bool footers) {
-  doc::HeaderSet out;
-  for (std::size_t k = s + 1; k-- > 0;) {
-    const doc::HeaderSet& set = footers ? sections[k]->footers : sections[k]->headers;
-    if (!out.default_) out.default_ = set.default_;
-    if (!out.first) out.first = set.first;
-    if (!out.even) out.even = set.even;
-    if (out.default_ && out.first && out.even) break;
+// Every section's headers and footers, the references a section lacks taken from the section
+// before it (and so from the nearest earlier section that has them).
+std::vector<std::array<doc::HeaderSet, 2>> effective_sets(const std::vector<const doc::SectionProps*>& sections) {
+  std::vector<std::array<doc::HeaderSet, 2>> out(sections.size());
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    for (const bool footers : {false, true}) {
+      doc::HeaderSet set = footers ? sections[s]->footers : sections[s]->headers;
+      if (s > 0) {
+        const doc::HeaderSet& before = out[s - 1][footers ? 1 : 0];
+        if (!set.default_) set.default_ = before.default_;
+        if (!set.first) set.first = before.first;
+        if (!set.even) set.even = before.even;
+      }
+      out[s][footers ? 1 : 0] = set;
+    }
   }
   return out;
 }
@@ -217,17 +223,16 @@ void lay_out_headers_footers(LayoutContext& ctx, std::vector<PageLayout>& pages,
     ++counts[s];
     if (first_page[s] == pages.size()) first_page[s] = i;
   }
-  std::vector<std::optional<std::array<doc::HeaderSet, 2>>> sets(n);
+  const std::vector<std::array<doc::HeaderSet, 2>> sets = effective_sets(sections);
   StoryReuse reuse;
 
   for (std::size_t i = 0; i < pages.size(); ++i) {
     PageLayout& page = pages[i];
     const std::size_t s = std::min(page.section, n - 1);
     const doc::SectionProps& P = *sections[s];
-    if (!sets[s]) sets[s] = std::array<doc::HeaderSet, 2>{effective_set(sections, s, false), effective_set(sections, s, true)};
     const bool first = first_page[s] == i;
-    const auto header = choose((*sets[s])[0], P, first, d.settings.evenOddHeaders, page.number);
-    const auto footer = choose((*sets[s])[1], P, first, d.settings.evenOddHeaders, page.number);
+    const auto header = choose(sets[s][0], P, first, d.settings.evenOddHeaders, page.number);
+    const auto footer = choose(sets[s][1], P, first, d.settings.evenOddHeaders, page.number);
 
     FieldContext& f = ctx.fields;
     f.page_number = page.number;

@@ -25,7 +25,8 @@ std::optional<float> column_width(const doc::SectionProps& section) {
 
 }  // namespace
 
-std::vector<PlannedParagraph> plan_body_ahead(const doc::Document& d, std::span<const doc::SectionProps* const> sections,
+std::vector<PlannedParagraph> plan_body_ahead(const doc::Document& d, const doc::StyleLookup& styles,
+                                              std::span<const doc::SectionProps* const> sections,
                                               const std::vector<doc::SectionEntry>& entries, std::size_t first_block,
                                               std::size_t end_block, doc::NumberingCounters& counters) {
   std::vector<PlannedParagraph> planned;
@@ -45,11 +46,11 @@ std::vector<PlannedParagraph> plan_body_ahead(const doc::Document& d, std::span<
     const doc::BlockPtr& b = d.body[i];
     if (!b) continue;
     if (const doc::Paragraph* p = b->para()) {
-      std::optional<ListLabel> label = list_label(d, counters, *p);
+      std::optional<ListLabel> label = list_label(d, styles, counters, *p);
       if (width) planned.push_back(PlannedParagraph{p, *width, std::move(label)});
     } else {
       // Lists go on through table cells.
-      doc::visit_paragraphs(*b, 0, [&](const doc::Paragraph& inner) { list_label(d, counters, inner); });
+      doc::visit_paragraphs(*b, 0, [&](const doc::Paragraph& inner) { list_label(d, styles, counters, inner); });
     }
   }
   return planned;
@@ -59,7 +60,7 @@ void lay_out_body_ahead(LayoutContext& ctx, std::span<const doc::SectionProps* c
                         const std::vector<doc::SectionEntry>& entries, std::size_t first_block, std::size_t end_block) {
   // A copy: pagination advances the run's own counters as it places the labels.
   doc::NumberingCounters counters = ctx.numbering;
-  lay_out_ahead(ctx, plan_body_ahead(ctx.document, sections, entries, first_block, end_block, counters));
+  lay_out_ahead(ctx, plan_body_ahead(ctx.document, ctx.styles, sections, entries, first_block, end_block, counters));
 }
 
 }  // namespace layout

@@ -23,7 +23,7 @@ void lay_out_body_ahead(LayoutContext& ctx, std::span<const doc::SectionProps* c
 
 // The plan of lay_out_body_ahead, with the list labels `counters` give, which it advances
 // through the blocks.
-std::vector<PlannedParagraph> plan_body_ahead(const doc::Document& document,
+std::vector<PlannedParagraph> plan_body_ahead(const doc::Document& document, const doc::StyleLookup& styles,
                                               std::span<const doc::SectionProps* const> sections,
                                               const std::vector<doc::SectionEntry>& entries, std::size_t first_block,
                                               std::size_t end_block, doc::NumberingCounters& counters);

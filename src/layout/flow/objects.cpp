@@ -227,7 +227,7 @@ ObjectItems object_items(LayoutContext& ctx, doc::StoryRef story, const doc::Pat
   ObjectItems out;
   if (first >= L.lines.size()) return out;
   const std::vector<bool> mask =
-      hidden_objects(ctx.document, p, frame.cell_text, ctx.options.marks, ctx.options.no_markup);
+      hidden_objects(ctx.styles, p, frame.cell_text, ctx.options.marks, ctx.options.no_markup);
   const float first_top = L.lines[first].top;
   const std::size_t last = std::min(end, L.lines.size());
   const ParentTransform neutral{};

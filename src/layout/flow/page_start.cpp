@@ -137,6 +137,7 @@ bool PageBuilder::new_page(std::size_t block_index, float body_top) {
   }
   wraps.clear();
   floating_tables.clear();
+  prev_box_bottom.reset();
   static const doc::SectionProps kDefault;
   const doc::SectionProps& S = section ? *section : kDefault;
   if (S.lineNumbers && S.lineNumbers->restart == doc::LineNumberRestart::Page) line_number = 0;
@@ -201,6 +202,7 @@ bool PageBuilder::new_page(std::size_t block_index, float body_top) {
 }
 
 void PageBuilder::move_on(std::size_t block_index, float body_top) {
+  prev_box_bottom.reset();
   if (column + 1 < columns.size()) {
     ++column;
     y = column_top;

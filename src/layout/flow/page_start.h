@@ -58,6 +58,10 @@ struct FlowState {
   std::optional<std::string> prev_style;
   bool prev_contextual = false;
   float prev_space_after = 0;
+  // The previous body paragraph's border box goes on into the next paragraph; where it ended
+  // on the current column (none after a move to another column or page).
+  bool prev_box_open = false;
+  std::optional<float> prev_box_bottom;
   std::uint32_t page_number = 0;  // of the current page; saturating
   std::uint32_t line_number = 0;
 };

@@ -40,7 +40,7 @@ struct PaginationRecord {
   std::vector<doc::BlockPtr> body;
   std::vector<doc::SectionEntry> sections;  // page geometry made finite
   doc::SectionProps last_section;
-  std::map<std::uint32_t, doc::Part> parts;
+  doc::PartMap parts;
   std::map<std::string, doc::SharedBytes> media;
   doc::Settings settings;
   std::string title;

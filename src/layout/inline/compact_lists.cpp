@@ -69,6 +69,30 @@ void GlyphList::widen() {
   offset_index_ = {};
 }
 
+void GlyphList::append(const GlyphList& tail) {
+  if (!wide_ && !tail.wide_) {
+    // The tail's offsets by this list's indices.
+    std::vector<std::uint16_t> to(tail.offsets_.size(), 0);
+    bool fits = true;
+    for (std::size_t k = 1; k < tail.offsets_.size() && fits; ++k) {
+      fits = encode(ShapedGlyph{0, tail.offsets_[k].first, tail.offsets_[k].second}, to[k]);
+    }
+    if (fits) {
+      if (!tail.offset_of_.empty()) add_offsets();
+      ids_.insert(ids_.end(), tail.ids_.begin(), tail.ids_.end());
+      if (!tail.offset_of_.empty()) {
+        for (const std::uint16_t k : tail.offset_of_) offset_of_.push_back(to[k]);
+      } else if (!offset_of_.empty()) {
+        offset_of_.resize(ids_.size(), 0);
+      }
+      return;
+    }
+  }
+  if (!wide_) widen();
+  full_.reserve(full_.size() + tail.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) full_.push_back(tail[i]);
+}
+
 void GlyphList::seal() { offset_index_ = {}; }
 
 }  // namespace layout
@@ -93,7 +117,7 @@ bool AdvanceList::encode(float advance, std::uint16_t& index) {
   } else {
     return false;
   }
-  lookup_->recent[bits % kRecent] = Recent{bits, index};
+  lookup_->recent[recent_slot(bits)] = Recent{bits, index};
   return true;
 }
 
@@ -117,6 +141,23 @@ void AdvanceList::set(std::size_t i, float advance) {
     widen();
   }
   full_[i] = advance;
+}
+
+void AdvanceList::append(const AdvanceList& tail) {
+  if (!wide_ && !tail.wide_) {
+    // The tail's values by this list's indices.
+    std::vector<std::uint16_t> to(tail.values_.size(), 0);
+    bool fits = true;
+    for (std::size_t k = 0; k < tail.values_.size() && fits; ++k) fits = encode(tail.values_[k], to[k]);
+    if (fits) {
+      index_.reserve(index_.size() + tail.index_.size());
+      for (const std::uint16_t k : tail.index_) index_.push_back(to[k]);
+      return;
+    }
+  }
+  if (!wide_) widen();
+  full_.reserve(full_.size() + tail.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) full_.push_back(tail[i]);
 }
 
 void AdvanceList::resize(std::size_t n) {
@@ -210,6 +251,28 @@ void ClusterList::store_extra(std::size_t i, const Cluster& c) {
     *it = wide_of(i, c);
   } else {
     wide_.insert(it, wide_of(i, c));
+  }
+}
+
+void ClusterList::append_at_boundary(const ClusterList& tail, std::uint32_t glyph_shift) {
+  const std::size_t base = size();
+  const auto first_block = static_cast<std::uint32_t>(blocks_.size());
+  const auto extra_base = static_cast<std::uint32_t>(extras_.size());
+  advances_.append(tail.advances_);
+  meta_.insert(meta_.end(), tail.meta_.begin(), tail.meta_.end());
+  blocks_.reserve(blocks_.size() + tail.blocks_.size());
+  for (Block b : tail.blocks_) {
+    b.glyph_start += glyph_shift;
+    if (b.extra != kPlain) b.extra += extra_base;
+    blocks_.push_back(b);
+  }
+  extras_.insert(extras_.end(), tail.extras_.begin(), tail.extras_.end());
+  for (const std::uint32_t owner : tail.extra_owners_) extra_owners_.push_back(owner + first_block);
+  for (WideCluster w : tail.wide_) {
+    w.cluster += base;
+    w.glyph_start += glyph_shift;
+    w.glyph_end += glyph_shift;
+    wide_.push_back(w);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/symbol_fonts.h"
 #include "base/utf8.h"
 #include "doc/document.h"
 #include "fonts/fontdb.h"
@@ -75,7 +76,7 @@ class ContentPass {
 
  private:
   SharedCharFormat resolve(const doc::CharProps& props) const {
-    return std::make_shared<const doc::EffectiveCharFormat>(ctx_.document.styles.resolve_char(para_style_, cell_chr_, props));
+    return std::make_shared<const doc::EffectiveCharFormat>(ctx_.resolve_char(para_style_, cell_chr_, props));
   }
 
   // The index of the object whose placeholder starts at byte `at`: placeholders before it.
@@ -346,7 +347,7 @@ void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphCo
   props.overlay(ctx.label->chr);
   const auto para_style = p.props.style ? std::optional<std::string_view>(*p.props.style) : std::nullopt;
   const SharedCharFormat f = std::make_shared<const doc::EffectiveCharFormat>(
-      ctx.document.styles.resolve_char(para_style, ctx.cell_text ? &ctx.cell_text->chr : nullptr, props));
+      ctx.resolve_char(para_style, ctx.cell_text ? &ctx.cell_text->chr : nullptr, props));
 
   // Symbol-font bullets become their Unicode equivalents where the font cannot show them.
   const auto resolved = fonts::fontdb::resolve_family(f->font, f->bold, f->italic);
@@ -354,7 +355,7 @@ void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphCo
   const std::string_view raw = ctx.label->text;
   for (std::size_t i = 0; i < raw.size();) {
     const auto ch = unicode::decode(raw, i);
-    const auto mapped = fonts::fontdb::map_symbol_char(f->font, ch.c);
+    const auto mapped = base::map_symbol_char(f->font, ch.c);
     if (mapped && (resolved.substituted || !resolved.face->has_char(ch.c))) {
       base::utf8::append(text, *mapped);
     } else {

@@ -36,6 +36,18 @@ LineSettings line_settings(const doc::Document& d, const doc::EffectiveParaForma
 
 }  // namespace
 
+doc::EffectiveParaFormat ParagraphContext::resolve_para(const doc::ParaProps& direct,
+                                                        const doc::ParaProps* table_layer) const {
+  return styles != nullptr ? styles->resolve_para(direct, table_layer) : document.styles.resolve_para(direct, table_layer);
+}
+
+doc::EffectiveCharFormat ParagraphContext::resolve_char(std::optional<std::string_view> para_style,
+                                                        const doc::CharProps* table_layer,
+                                                        const doc::CharProps& direct) const {
+  return styles != nullptr ? styles->resolve_char(para_style, table_layer, direct)
+                           : document.styles.resolve_char(para_style, table_layer, direct);
+}
+
 ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext& ctx) {
   const doc::Document& d = ctx.document;
   ParagraphBuilder b;
@@ -43,7 +55,7 @@ ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext
   L.text_length = p.text.size();
 
   // Formatting, with the list label's indents where the paragraph sets none.
-  doc::EffectiveParaFormat format = d.styles.resolve_para(p.props, ctx.cell_text ? &ctx.cell_text->para : nullptr);
+  doc::EffectiveParaFormat format = ctx.resolve_para(p.props, ctx.cell_text ? &ctx.cell_text->para : nullptr);
   if (ctx.label) {
     const auto indent = [](float v) { return std::isfinite(v) ? std::clamp(v, -1584.0f, 1584.0f) : 0.0f; };
     if (!p.props.indentLeft) format.indentLeft = indent(ctx.label->indent);
@@ -65,7 +77,7 @@ ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext
 
   const auto para_style = p.props.style ? std::optional<std::string_view>(*p.props.style) : std::nullopt;
   const auto mark_format = std::make_shared<const doc::EffectiveCharFormat>(
-      d.styles.resolve_char(para_style, ctx.cell_text ? &ctx.cell_text->chr : nullptr, p.mark));
+      ctx.resolve_char(para_style, ctx.cell_text ? &ctx.cell_text->chr : nullptr, p.mark));
   const std::uint16_t mark_style = b.intern_style(mark_format, nullptr, false);
 
   // About one cluster and one glyph per character.

@@ -24,6 +24,7 @@
 #include "doc/char_props.h"
 #include "doc/numbering.h"
 #include "doc/para_props.h"
+#include "doc/styles.h"
 #include "fonts/face.h"
 #include "layout/inline/para_format.h"
 #include "layout/math/box.h"
@@ -105,6 +106,8 @@ class GlyphList {
     }
   }
   void reserve(std::size_t n) { wide_ ? full_.reserve(n) : ids_.reserve(n); }
+  // Adds the glyphs of `tail` at the end, as if pushed one by one.
+  void append(const GlyphList& tail);
   // Drops the lookup that only adding glyphs needs.
   void seal();
 
@@ -151,7 +154,7 @@ class AdvanceList {
     }
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(advance);
     if (lookup_) {
-      const Recent& r = lookup_->recent[bits % kRecent];
+      const Recent& r = lookup_->recent[recent_slot(bits)];
       if (r.bits == bits && r.index < values_.size()) {
         index_.push_back(r.index);
         return;
@@ -162,11 +165,17 @@ class AdvanceList {
   void set(std::size_t i, float advance);
   void resize(std::size_t n);
   void reserve(std::size_t n) { wide_ ? full_.reserve(n) : index_.reserve(n); }
+  // Adds the advances of `tail` at the end, as if pushed one by one.
+  void append(const AdvanceList& tail);
   // Drops the lookup that only changing the list needs.
   void seal();
 
  private:
   static constexpr std::size_t kRecent = 64;
+  // The slot of a value's bits: advances are often a whole number of font units times a size
+  // with few bits, whose low bits are all zero, so the bits are mixed first.
+  static std::size_t recent_slot(std::uint32_t bits) { return (bits * 0x9E3779B1u) >> 26; }  // 6 bits
+  static_assert(kRecent == 64);
   struct Recent {
     std::uint32_t bits = 0;
     std::uint16_t index = 0xFFFF;
@@ -297,6 +306,10 @@ class ClusterList {
     meta_.reserve(n);
     blocks_.reserve((n + kBlock - 1) / kBlock);
   }
+  // Adds the clusters of `tail` at the end, as if pushed one by one with `glyph_shift` added
+  // to their glyph indices. The list must end on a block boundary (a multiple of 32 clusters).
+  void append_at_boundary(const ClusterList& tail, std::uint32_t glyph_shift);
+  static constexpr bool at_boundary(std::size_t clusters) { return clusters % kBlock == 0; }
   // Gives back the room the extra bytes grew into; called once the clusters are complete.
   void seal() {
     advances_.seal();
@@ -628,7 +641,8 @@ struct FieldContext {
 };
 
 // What a paragraph is laid out with besides itself. `formats`, when given, is the table whose
-// records the layout's format is shared with.
+// records the layout's format is shared with; `styles`, when given, the run's style lookup
+// (else the document's sheet is scanned).
 struct ParagraphContext {
   const ListLabel* label = nullptr;
   const doc::Document& document;
@@ -641,6 +655,11 @@ struct ParagraphContext {
   bool hide_deleted = false;
   bool proofing = false;
   ParaFormatTable* formats = nullptr;
+  const doc::StyleLookup* styles = nullptr;
+
+  doc::EffectiveParaFormat resolve_para(const doc::ParaProps& direct, const doc::ParaProps* table_layer) const;
+  doc::EffectiveCharFormat resolve_char(std::optional<std::string_view> para_style, const doc::CharProps* table_layer,
+                                        const doc::CharProps& direct) const;
 };
 
 }  // namespace layout

@@ -286,19 +286,113 @@ struct ShapedPiece {
   std::vector<ShaperGlyph> glyphs;
   std::vector<std::size_t> starts;  // grapheme starts; empty for printable ASCII (one a byte)
   bool bytewise = true;
+
+  std::size_t clusters(std::string_view piece) const { return bytewise ? piece.size() : starts.size(); }
 };
+
+// Printable ASCII is one grapheme cluster a byte.
+bool printable_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c >= 0x20 && c <= 0x7E;
+  });
+}
 
 void shape_piece_text(const fdb::Face& face, std::string_view piece, bool upper, ShapeDirection dir,
                       ShapedPiece& out) {
   shape_text(face, piece, upper, dir, out.glyphs);
-  // Printable ASCII is one grapheme cluster a byte.
-  out.bytewise = std::all_of(piece.begin(), piece.end(), [](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return c >= 0x20 && c <= 0x7E;
-  });
+  out.bytewise = printable_ascii(piece);
   out.starts.clear();
   if (!out.bytewise) out.starts = grapheme_starts(piece);
 }
+
+// Writes the clusters of a shaped piece, which starts at paragraph byte `offset`, into lists:
+// each grapheme cluster with its glyphs, in the run style and format.
+class PieceWriter {
+ public:
+  PieceWriter(std::string_view piece, std::size_t offset, std::uint16_t style, const RunStyle& rs,
+              const doc::EffectiveCharFormat& format, const ShapedPiece& shaped)
+      : piece_(piece),
+        offset_(offset),
+        style_(style),
+        k_(rs.size / std::max(rs.face->units_per_em, 1.0)),
+        kh_(k_ * (format.scale / 100.0)),
+        spacing_(format.spacing),
+        shaped_(shaped),
+        count_(shaped.clusters(piece)) {}
+
+  std::size_t clusters() const { return count_; }
+
+  // The index in the shaped glyphs of cluster `s`'s first glyph, from that of cluster `from`
+  // (`g`): the glyphs each cluster before it takes.
+  std::size_t skip(std::size_t from, std::size_t s, std::size_t g) const {
+    for (; from < s; ++from) {
+      const std::size_t ge = end_of(from);
+      while (g < shaped_.glyphs.size() && shaped_.glyphs[g].cluster < ge) ++g;
+    }
+    return g;
+  }
+
+  // Appends clusters [first, last), whose first glyph is shaped glyph `g`, to the lists; glyph
+  // indices count from `glyph_base` plus the glyphs the list holds. Answers the next glyph.
+  std::size_t write(std::size_t first, std::size_t last, std::size_t g, ClusterList& clusters, GlyphList& glyphs,
+                    std::size_t glyph_base) const {
+    const std::vector<ShaperGlyph>& shaped = shaped_.glyphs;
+    for (std::size_t s = first; s < last; ++s) {
+      const std::size_t gs = start_of(s);
+      const std::size_t ge = end_of(s);
+      Cluster cl;
+      cl.glyph_start = static_cast<std::uint32_t>(glyph_base + glyphs.size());
+      double pen = 0;
+      while (g < shaped.size() && shaped[g].cluster < ge) {
+        const auto& sg = shaped[g];
+        glyphs.push_back({sg.glyph, static_cast<float>(sg.x_offset * kh_ + pen), static_cast<float>(sg.y_offset * k_)});
+        pen += sg.x_advance * kh_;
+        ++g;
+      }
+      cl.glyph_end = static_cast<std::uint32_t>(glyph_base + glyphs.size());
+      cl.start = static_cast<std::uint32_t>(offset_ + gs);
+      cl.end = static_cast<std::uint32_t>(offset_ + ge);
+      cl.style = style_;
+      const char32_t c = unicode::decode(piece_, gs).c;
+      cl.lone_stop_or_comma = ge - gs == 1 && (c == '.' || c == ',');
+      if (c == 0xAD) {
+        cl.kind = ClusterKind::ZeroWidth;
+        cl.advance = 0;
+        cl.glyph_end = cl.glyph_start;
+      } else {
+        cl.kind = c == 0x20 || c == 0x3000 ? ClusterKind::Space : ClusterKind::Text;
+        cl.advance = static_cast<float>(pen) + spacing_;
+      }
+      clusters.push_back(cl);
+    }
+    return g;
+  }
+
+ private:
+  std::size_t start_of(std::size_t s) const { return shaped_.bytewise ? s : shaped_.starts[s]; }
+  std::size_t end_of(std::size_t s) const {
+    return s + 1 < count_ ? (shaped_.bytewise ? s + 1 : shaped_.starts[s + 1]) : piece_.size();
+  }
+
+  std::string_view piece_;
+  std::size_t offset_;
+  std::uint16_t style_;
+  double k_;
+  double kh_;
+  float spacing_;
+  const ShapedPiece& shaped_;
+  std::size_t count_;
+};
+
+// The clusters of a piece from its first one that starts a block of the paragraph's cluster
+// list, and their glyphs, written on a worker for the list to take whole.
+struct PieceLists {
+  std::size_t head = 0;  // the clusters before, which the list takes one by one
+  std::size_t head_glyph = 0;  // the shaped glyph the lists start with
+  ClusterList clusters;
+  GlyphList glyphs;
+};
 
 }  // namespace
 
@@ -336,83 +430,84 @@ void ParagraphBuilder::shape_segment(std::string_view text, std::size_t offset, 
                                                : ShapeDirection::LeftToRight;
   const std::size_t pieces = cuts.size() - 1;
   const auto piece_text = [&](std::size_t i) { return text.substr(cuts[i], cuts[i + 1] - cuts[i]); };
+  const auto writer = [&](std::size_t i, const ShapedPiece& sp) {
+    return PieceWriter(piece_text(i), offset + cuts[i], style, rs, *format, sp);
+  };
   if (pieces == 1) {
     ShapedPiece one;
     shape_piece_text(face, piece_text(0), upper, dir, one);
-    append_piece(piece_text(0), offset + cuts[0], style, format, one.glyphs, one.starts, one.bytewise);
+    const PieceWriter w = writer(0, one);
+    w.write(0, w.clusters(), 0, layout.clusters, layout.glyphs, 0);
     return;
   }
   // A long segment: pieces are shaped on every core a batch at a time (so that the scratch
-  // stays a few megabytes), the next batch while this one is appended, and appended in text
-  // order, which gives what shaping them one by one gives.
+  // stays a few megabytes), the next batch while this one is joined. Each piece's clusters from
+  // the first that starts a block of the cluster list are written on its worker into lists of
+  // its own, which the paragraph's lists take whole; the few before are written here. The
+  // lists end as writing the pieces one by one in text order makes them.
+  // 1. Where each piece's clusters start in the paragraph's list, counted on the workers.
+  // (While it waits, this thread runs only this work: never a task of whoever called layout,
+  // which might want a lock the caller holds.)
+  std::vector<std::size_t> cluster_at(pieces + 1, 0);
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(std::size_t{0}, pieces, [&](std::size_t i) {
+      const std::string_view piece = piece_text(i);
+      cluster_at[i + 1] = printable_ascii(piece) ? piece.size() : grapheme_starts(piece).size();
+    });
+  });
+  cluster_at[0] = layout.clusters.size();
+  for (std::size_t i = 0; i < pieces; ++i) cluster_at[i + 1] += cluster_at[i];
+  const auto head_of = [&](std::size_t i) {
+    std::size_t head = 0;
+    while (cluster_at[i] + head < cluster_at[i + 1] && !ClusterList::at_boundary(cluster_at[i] + head)) ++head;
+    return head;
+  };
+
+  // 2. Shaping and the lists past the heads, a batch at a time.
   const std::size_t batch_size = std::clamp<std::size_t>(tbb::this_task_arena::max_concurrency(), 2, 32);
-  const auto shape_batch = [&](std::size_t first, std::vector<ShapedPiece>& into) {
+  struct Piece {
+    ShapedPiece shaped;
+    PieceLists lists;
+  };
+  const auto make_batch = [&](std::size_t first, std::vector<Piece>& into) {
     const std::size_t count = std::min(batch_size, pieces - first);
     tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
-      shape_piece_text(face, piece_text(first + i), upper, dir, into[i]);
+      Piece& p = into[i];
+      shape_piece_text(face, piece_text(first + i), upper, dir, p.shaped);
+      const PieceWriter w = writer(first + i, p.shaped);
+      p.lists = PieceLists{};
+      p.lists.head = head_of(first + i);
+      if (p.lists.head == w.clusters()) return;
+      p.lists.head_glyph = w.skip(0, p.lists.head, 0);
+      p.lists.clusters.reserve(w.clusters() - p.lists.head);
+      p.lists.glyphs.reserve(p.shaped.glyphs.size() - p.lists.head_glyph);
+      w.write(p.lists.head, w.clusters(), p.lists.head_glyph, p.lists.clusters, p.lists.glyphs, 0);
     });
   };
-  std::vector<ShapedPiece> ready(std::min(batch_size, pieces));
-  std::vector<ShapedPiece> next(ready.size());
+  std::vector<Piece> ready(std::min(batch_size, pieces));
+  std::vector<Piece> next(ready.size());
   // While it waits, this thread runs only shaping work: never a task of whoever called layout,
   // which might want a lock the caller holds.
   tbb::this_task_arena::isolate([&] {
-    shape_batch(0, ready);
+    make_batch(0, ready);
     tbb::task_group ahead;
     for (std::size_t first = 0; first < pieces; first += batch_size) {
-      if (first + batch_size < pieces) ahead.run([&, from = first + batch_size] { shape_batch(from, next); });
       const std::size_t count = std::min(batch_size, pieces - first);
+      if (first + batch_size < pieces) ahead.run([&, from = first + batch_size] { make_batch(from, next); });
+      // 3. Each piece's head, then its lists.
       for (std::size_t i = 0; i < count; ++i) {
-        const ShapedPiece& sp = ready[i];
-        append_piece(piece_text(first + i), offset + cuts[first + i], style, format, sp.glyphs, sp.starts,
-                     sp.bytewise);
+        Piece& p = ready[i];
+        const PieceWriter w = writer(first + i, p.shaped);
+        w.write(0, p.lists.head, 0, layout.clusters, layout.glyphs, 0);
+        if (p.lists.head == w.clusters()) continue;
+        layout.clusters.append_at_boundary(p.lists.clusters, static_cast<std::uint32_t>(layout.glyphs.size()));
+        layout.glyphs.append(p.lists.glyphs);
+        p.lists = PieceLists{};
       }
       ahead.wait();
       std::swap(ready, next);
     }
   });
-}
-
-void ParagraphBuilder::append_piece(std::string_view piece, std::size_t offset, std::uint16_t style,
-                                    const SharedCharFormat& format, const std::vector<ShaperGlyph>& shaped,
-                                    const std::vector<std::size_t>& starts, bool bytewise) {
-  const RunStyle& rs = layout.run_styles[std::min<std::size_t>(style, layout.run_styles.size() - 1)];
-  const double k = rs.size / std::max(rs.face->units_per_em, 1.0);
-  const double h = format->scale / 100.0;
-  const float spacing = format->spacing;
-  const std::size_t count = bytewise ? piece.size() : starts.size();
-  auto& glyphs = layout.glyphs;
-  auto& clusters = layout.clusters;
-  const double kh = k * h;
-  std::size_t g = 0;
-  for (std::size_t s = 0; s < count; ++s) {
-    const std::size_t gs = bytewise ? s : starts[s];
-    const std::size_t ge = s + 1 < count ? (bytewise ? s + 1 : starts[s + 1]) : piece.size();
-    Cluster cl;
-    cl.glyph_start = static_cast<std::uint32_t>(glyphs.size());
-    double pen = 0;
-    while (g < shaped.size() && shaped[g].cluster < ge) {
-      const auto& sg = shaped[g];
-      glyphs.push_back({sg.glyph, static_cast<float>(sg.x_offset * kh + pen), static_cast<float>(sg.y_offset * k)});
-      pen += sg.x_advance * kh;
-      ++g;
-    }
-    cl.glyph_end = static_cast<std::uint32_t>(glyphs.size());
-    cl.start = static_cast<std::uint32_t>(offset + gs);
-    cl.end = static_cast<std::uint32_t>(offset + ge);
-    cl.style = style;
-    const char32_t first = unicode::decode(piece, gs).c;
-    cl.lone_stop_or_comma = ge - gs == 1 && (first == '.' || first == ',');
-    if (first == 0xAD) {
-      cl.kind = ClusterKind::ZeroWidth;
-      cl.advance = 0;
-      cl.glyph_end = cl.glyph_start;
-    } else {
-      cl.kind = first == 0x20 || first == 0x3000 ? ClusterKind::Space : ClusterKind::Text;
-      cl.advance = static_cast<float>(pen) + spacing;
-    }
-    clusters.push_back(cl);
-  }
 }
 
 void ParagraphBuilder::shape_unit(std::string_view display, std::size_t start, std::size_t end,

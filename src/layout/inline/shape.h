@@ -58,9 +58,6 @@ class ParagraphBuilder {
   // paragraph; a long segment's pieces are shaped in parallel.
   void shape_segment(std::string_view text, std::size_t offset, const Segment& seg, const SharedCharFormat& format,
                      bool use_levels);
-  // Appends the clusters and glyphs of one shaped piece that starts at paragraph byte `offset`.
-  void append_piece(std::string_view piece, std::size_t offset, std::uint16_t style, const SharedCharFormat& format,
-                    const std::vector<ShaperGlyph>& shaped, const std::vector<std::size_t>& starts, bool bytewise);
 
   std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint16_t, bool>>> digests_;
   std::vector<std::optional<HyphenGlyph>> hyphens_;  // by style index

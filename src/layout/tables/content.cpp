@@ -45,9 +45,10 @@ const doc::Level* level_of(const doc::Numbering& n, const doc::NumRef& ref) {
 }
 
 // The label measured with the paragraph: the level's template as it stands.
-std::optional<ListLabel> measuring_label(const doc::Document& d, const doc::Paragraph& p, const CellText* cell) {
+std::optional<ListLabel> measuring_label(const LayoutContext& ctx, const doc::Paragraph& p, const CellText* cell) {
+  const doc::Document& d = ctx.document;
   std::optional<doc::NumRef> ref = p.props.numbering;
-  if (!ref) ref = d.styles.resolve_para(p.props, cell ? &cell->para : nullptr).numbering;
+  if (!ref) ref = ctx.styles.resolve_para(p.props, cell ? &cell->para : nullptr).numbering;
   if (!ref || ref->num == 0) return std::nullopt;
   const doc::Level* level = level_of(d.numbering, *ref);
   if (level == nullptr) return std::nullopt;
@@ -77,7 +78,7 @@ std::vector<std::pair<std::size_t, float>> tab_widths(const ParagraphLayout& L) 
 }
 
 Pair measure_paragraph(LayoutContext& ctx, const doc::Paragraph& p, const CellText* cell) {
-  const std::optional<ListLabel> label = measuring_label(ctx.document, p, cell);
+  const std::optional<ListLabel> label = measuring_label(ctx, p, cell);
   const SharedParagraphLayout L =
       paragraph_layout(ctx, p, kMeasureWidth, cell, {}, label ? &*label : nullptr);
   const std::vector<std::pair<std::size_t, float>> tabs = tab_widths(*L);
@@ -138,7 +139,7 @@ Pair measure_nested(LayoutContext& ctx, const doc::Table& t, std::size_t depth) 
   X = std::isfinite(X) ? std::clamp(X, 0.0f, 100000.0f) : 0.0f;
   if (X > 0 && t.props.fixed) return {X, X};
   std::optional<doc::ResolvedTableStyle> style;
-  if (t.props.style) style = ctx.document.styles.resolve_table_style(*t.props.style);
+  if (t.props.style) style = ctx.styles.resolve_table_style(*t.props.style);
   const auto pairs = column_content_widths(ctx, t, style ? &*style : nullptr, depth + 1);
   float mn = 0, mx = 0;
   if (pairs) {

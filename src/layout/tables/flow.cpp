@@ -506,6 +506,7 @@ void place_page_floats(LayoutContext& ctx, PageBuilder& pb, const doc::Table& ta
 void place_table(LayoutContext& ctx, PageBuilder& pb, const doc::Table& table, const doc::Path& path, float top,
                  std::size_t block) {
   pb.prev_style.reset();
+  pb.prev_box_open = false;
   const float W0 = pb.column_width();
   const doc::NumberingCounters numbering = ctx.numbering;
   const std::uint32_t equation_number = ctx.equation_number;

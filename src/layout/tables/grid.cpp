@@ -88,7 +88,7 @@ TableLayout layout_table(LayoutContext& ctx, doc::StoryRef story, const doc::Tab
                          float available, std::size_t depth, const TablePagePlacement* placed) {
   const doc::Document& d = ctx.document;
   std::optional<doc::ResolvedTableStyle> resolved;
-  if (table.props.style) resolved = d.styles.resolve_table_style(*table.props.style);
+  if (table.props.style) resolved = ctx.styles.resolve_table_style(*table.props.style);
   const doc::ResolvedTableStyle* style = resolved ? &*resolved : nullptr;
 
   // Column widths: the grid when it matches, else equal shares.

@@ -164,7 +164,7 @@ float table_left_margin(const LayoutContext& ctx, const doc::Table& table) {
   }
   std::optional<doc::ResolvedTableStyle> style;
   if (!table.props.cellMargins && table.props.style)
-    style = ctx.document.styles.resolve_table_style(*table.props.style);
+    style = ctx.styles.resolve_table_style(*table.props.style);
   return table_cell_margins(table.props, style ? &*style : nullptr)[1];
 }
 

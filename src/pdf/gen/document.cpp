@@ -93,55 +93,6 @@ bool finite_rect(const Annotation& a) {
   return std::isfinite(a.x0) && std::isfinite(a.y0) && std::isfinite(a.x1) && std::isfinite(a.y1);
 }
 
-// The start of frame marker of a JPEG stream: (width, height, components); none when it
-// cannot be found or the coding cannot be shown by a PDF reader.
-struct JpegInfo {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  int components = 0;
-};
-std::optional<JpegInfo> read_jpeg_info(std::span<const std::uint8_t> b) {
-  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
-  std::size_t i = 2;
-  while (i + 4 <= b.size()) {
-    if (b[i] != 0xFF) return std::nullopt;
-    const std::uint8_t marker = b[i + 1];
-    if (marker == 0xFF) {
-      ++i;
-      continue;
-    }
-    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-      i += 2;
-      continue;
-    }
-    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // no frame before the scan
-    const std::size_t len = (std::size_t{b[i + 2]} << 8) | b[i + 3];
-    if (len < 2 || i + 2 + len > b.size()) return std::nullopt;
-    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-      if (marker > 0xC2 || len < 8) return std::nullopt;  // lossless, hierarchical or arithmetic
-      const std::uint8_t* p = b.data() + i + 4;
-      if (p[0] != 8) return std::nullopt;
-      JpegInfo info;
-      info.height = (std::uint32_t{p[1]} << 8) | p[2];
-      info.width = (std::uint32_t{p[3]} << 8) | p[4];
-      info.components = p[5];
-      if (info.width == 0 || info.height == 0 || (info.components != 1 && info.components != 3)) return std::nullopt;
-      return info;
-    }
-    i += 2 + len;
-  }
-  return std::nullopt;
-}
-
-// The entries that open an image's dictionary: its type and size.
-std::string image_entries(std::uint32_t width, std::uint32_t height) {
-  std::string d = " /Type /XObject /Subtype /Image /Width ";
-  put_int(d, width);
-  d += " /Height ";
-  put_int(d, height);
-  return d;
-}
-
 }  // namespace
 
 PdfDocument::PdfDocument(Settings settings, ByteSink sink) : settings_(settings), out_(std::move(sink)) {
@@ -155,111 +106,6 @@ Ref PdfDocument::page_ref(std::size_t index) {
   while (page_refs_.size() <= index) page_refs_.push_back(Ref{});
   if (!page_refs_[index].valid()) page_refs_[index] = out_.alloc();
   return page_refs_[index];
-}
-
-std::optional<FontId> PdfDocument::add_font(const FontSource& source) {
-  std::unique_ptr<EmbeddedFont> font = EmbeddedFont::open(source);
-  if (!font) return std::nullopt;
-  fonts_.push_back(FontEntry{std::move(font), out_.alloc()});
-  return static_cast<FontId>(fonts_.size() - 1);
-}
-
-std::optional<ImageId> PdfDocument::add_image_rgba(std::uint32_t width, std::uint32_t height,
-                                                   std::span<const std::uint8_t> rgba) {
-  const std::uint64_t pixels = std::uint64_t{width} * height;
-  if (width == 0 || height == 0 || rgba.size() != pixels * 4) return std::nullopt;
-  std::string rgb(pixels * 3, '\0');
-  std::string alpha;
-  bool opaque = true;
-  for (std::uint64_t i = 0; i < pixels; ++i) {
-    rgb[3 * i] = static_cast<char>(rgba[4 * i]);
-    rgb[3 * i + 1] = static_cast<char>(rgba[4 * i + 1]);
-    rgb[3 * i + 2] = static_cast<char>(rgba[4 * i + 2]);
-    opaque = opaque && rgba[4 * i + 3] == 255;
-  }
-  std::string d = image_entries(width, height);
-  d += " /BitsPerComponent 8";
-  const std::string size_entries = d;
-  if (!opaque) {
-    alpha.resize(pixels);
-    for (std::uint64_t i = 0; i < pixels; ++i) alpha[i] = static_cast<char>(rgba[4 * i + 3]);
-    const Ref mask = out_.alloc();
-    out_.write_stream(mask, size_entries + " /ColorSpace /DeviceGray", alpha, true);
-    d += " /SMask ";
-    put_ref(d, mask);
-  }
-  d += " /ColorSpace /DeviceRGB";
-  const Ref ref = out_.alloc();
-  out_.write_stream(ref, d, rgb, true);
-  images_.push_back(ref);
-  return static_cast<ImageId>(images_.size() - 1);
-}
-
-std::optional<ImageId> PdfDocument::add_image_jpeg(std::span<const std::uint8_t> jpeg, bool interpolate) {
-  const std::optional<JpegInfo> info = read_jpeg_info(jpeg);
-  if (!info) return std::nullopt;
-  std::string d = image_entries(info->width, info->height);
-  d += " /BitsPerComponent 8 /ColorSpace ";
-  d += info->components == 1 ? "/DeviceGray" : "/DeviceRGB";
-  if (interpolate) d += " /Interpolate true";
-  d += " /Filter /DCTDecode";
-  const Ref ref = out_.alloc();
-  out_.write_encoded_stream(ref, d, std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
-  images_.push_back(ref);
-  return static_cast<ImageId>(images_.size() - 1);
-}
-
-namespace {
-
-// The dictionary entries that tell a reader how to undo the PNG filters of the rows.
-std::string png_predictor(int colors, int bits, std::uint32_t width) {
-  std::string d = " /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors ";
-  put_int(d, colors);
-  d += " /BitsPerComponent ";
-  put_int(d, bits);
-  d += " /Columns ";
-  put_int(d, width);
-  d += " >>";
-  return d;
-}
-
-}  // namespace
-
-std::optional<ImageId> PdfDocument::add_image_png_rows(std::uint32_t width, std::uint32_t height, int colors,
-                                                       int bits, std::span<const std::uint8_t> palette,
-                                                       std::span<const std::span<const std::uint8_t>> zlib_rows,
-                                                       std::span<const std::uint8_t> alpha_rows) {
-  const bool indexed = !palette.empty();
-  if (width == 0 || height == 0 || (colors != 1 && colors != 3) || (indexed && colors != 1) ||
-      (bits != 1 && bits != 2 && bits != 4 && bits != 8) || palette.size() % 3 != 0 || palette.size() > 768 ||
-      (!alpha_rows.empty() && (indexed || bits != 8))) {
-    return std::nullopt;
-  }
-  std::string d = image_entries(width, height);
-  d += " /BitsPerComponent ";
-  put_int(d, bits);
-  if (!alpha_rows.empty()) {
-    const Ref mask = out_.alloc();
-    const std::span<const std::uint8_t> pieces[] = {alpha_rows};
-    out_.write_encoded_stream(mask, d + " /ColorSpace /DeviceGray" + png_predictor(1, 8, width), pieces);
-    d += " /SMask ";
-    put_ref(d, mask);
-  }
-  d += " /ColorSpace ";
-  if (indexed) {
-    d += "[/Indexed /DeviceRGB ";
-    put_int(d, static_cast<std::int64_t>(palette.size() / 3) - 1);
-    d += " <";
-    put_hex(d, std::string_view(reinterpret_cast<const char*>(palette.data()), palette.size()));
-    d += ">]";
-  } else {
-    d += colors == 1 ? "/DeviceGray" : "/DeviceRGB";
-  }
-  d += png_predictor(colors, bits, width);
-  const Ref ref = out_.alloc();
-  out_.write_encoded_stream(ref, d, zlib_rows);
-  images_.push_back(ref);
-  return static_cast<ImageId>(images_.size() - 1);
 }
 
 std::uint32_t PdfDocument::gstate(int fill_alpha, int stroke_alpha) {
@@ -286,27 +132,128 @@ std::uint32_t PdfDocument::add_group(const std::string& ops, const double bbox[4
   return static_cast<std::uint32_t>(groups_.size() - 1);
 }
 
-Surface& PdfDocument::start_page(float width, float height) {
-  if (surface_) finish_page({});
-  surface_.reset(new Surface(*this, width, height));
-  return *surface_;
+ImageId PdfDocument::add_image(const PreparedImage& image) {
+  std::string d = image.image.dict;
+  if (image.mask) {
+    const Ref mask = out_.alloc();
+    out_.write_encoded_stream(mask, image.mask->dict, image.mask->data());
+    std::string entry = " /SMask ";
+    put_ref(entry, mask);
+    d.insert(std::min(image.mask_at, d.size()), entry);
+  }
+  const Ref ref = out_.alloc();
+  out_.write_encoded_stream(ref, d, image.image.data());
+  images_.push_back(ref);
+  return static_cast<ImageId>(images_.size() - 1);
 }
 
-void PdfDocument::finish_page(std::vector<Annotation> annotations) {
-  if (!surface_) return;
-  Surface& s = *surface_;
-  while (s.open_marks_ > 0) s.end_mark();
-  while (!s.pushes_.empty()) s.pop();
-  PageRecord page;
-  page.width = s.width_;
-  page.height = s.height_;
-  page.page = page_ref(pages_.size());
-  page.contents = out_.alloc();
-  page.annotations = std::move(annotations);
-  out_.queue_stream(page.contents, "", std::move(s.layers_.front().ops), settings_.compress);
-  marks_per_page_.push_back(s.next_mcid_);
-  pages_.push_back(std::move(page));
-  surface_.reset();
+namespace {
+
+// The page's numbers as the document gives them: by kind, for each number from the page's
+// first new one on, the document's.
+struct Renumbering {
+  std::uint32_t first[4] = {0, 0, 0, 0};
+  std::vector<std::uint32_t> to[4];
+  bool changed = false;
+
+  void set(int kind, std::uint32_t page_number, std::uint32_t number) {
+    std::vector<std::uint32_t>& map = to[kind];
+    const std::size_t at = page_number - first[kind];
+    if (map.size() <= at) map.resize(at + 1, 0);
+    map[at] = number;
+    changed = changed || number != page_number;
+  }
+  std::uint32_t of(char letter, std::uint32_t page_number) const {
+    const int kind = resource_kind(letter);
+    if (page_number < first[kind]) return page_number;
+    const std::size_t at = page_number - first[kind];
+    return at < to[kind].size() ? to[kind][at] : page_number;
+  }
+  // The content with the document's numbers.
+  void apply(Content& content) const {
+    if (!changed || content.names.empty()) return;
+    std::string ops;
+    ops.reserve(content.ops.size() + 16);
+    std::size_t from = 0;
+    for (const NameUse& use : content.names) {
+      ops.append(content.ops, from, use.at - from);
+      ops += '/';
+      ops += use.kind;
+      put_int(ops, of(use.kind, use.number));
+      from = use.at + use.length;
+    }
+    ops.append(content.ops, from);
+    content.ops = std::move(ops);
+  }
+};
+
+}  // namespace
+
+bool PdfDocument::add_page(PageRecording&& page, std::vector<Annotation> annotations) {
+  // 1. The texts the page claimed first: any that a page before it claimed otherwise since
+  //    it was drawn sends it back.
+  for (const GlyphClaim& claim : page.claims) {
+    const std::string* claimed = claim.font->claimed_text(claim.glyph);
+    if (claimed && *claimed != claim.text) return false;
+  }
+  for (const GlyphClaim& claim : page.claims) claim.font->claim_text(claim.glyph, claim.text);
+
+  // 2. What the page used first, numbered in drawing order.
+  Renumbering numbers;
+  for (int k = 0; k < 4; ++k) numbers.first[k] = page.first_new[k];
+  for (PageEvent& event : page.events) {
+    if (auto* font = std::get_if<PageEvent::Font>(&event.value)) {
+      auto [at, fresh] = font_keys_.try_emplace(font->key, static_cast<FontId>(fonts_.size()));
+      if (fresh) fonts_.push_back(FontEntry{font->font, out_.alloc(), font->key});
+      numbers.set(0, font->number, at->second);
+    } else if (auto* images = std::get_if<PageEvent::Images>(&event.value)) {
+      auto [at, fresh] = image_keys_.try_emplace(images->key, static_cast<ImageId>(images_.size()));
+      if (fresh) {
+        for (const PreparedImage& image : images->images->take()) add_image(image);
+      }
+      for (std::uint32_t i = 0; i < images->images->size(); ++i) numbers.set(1, images->first + i, at->second + i);
+    } else if (auto* state = std::get_if<PageEvent::GState>(&event.value)) {
+      numbers.set(2, state->number, gstate(state->alphas.first, state->alphas.second));
+    } else {
+      auto& group = std::get<PageEvent::Group>(event.value);
+      numbers.apply(group.content);
+      numbers.set(3, group.number, add_group(group.content.ops, group.bbox));
+    }
+    numbers_.reset();
+  }
+
+  // 3. The page and its content, compressed where it was drawn unless it was renumbered.
+  PageRecord record;
+  record.width = page.width;
+  record.height = page.height;
+  record.page = page_ref(pages_.size());
+  record.contents = out_.alloc();
+  record.annotations = std::move(annotations);
+  if (page.packed && !numbers.changed) {
+    out_.write_encoded_stream(record.contents, page.packed->dict, page.packed->data());
+  } else {
+    // Written at once (so the bytes go on to the sink as the pages come): a page is
+    // renumbered only where it brings new resources, which the first pages mostly do.
+    numbers.apply(page.content);
+    out_.write_stream(record.contents, "", page.content.ops, settings_.compress);
+  }
+  marks_per_page_.push_back(page.marks);
+  pages_.push_back(std::move(record));
+  return true;
+}
+
+std::shared_ptr<const ResourceNumbers> PdfDocument::numbers() {
+  if (numbers_) return numbers_;
+  auto made = std::make_shared<ResourceNumbers>();
+  made->fonts = font_keys_;
+  made->images = image_keys_;
+  made->gstates = gstate_index_;
+  made->font_count = static_cast<std::uint32_t>(fonts_.size());
+  made->image_count = static_cast<std::uint32_t>(images_.size());
+  made->gstate_count = static_cast<std::uint32_t>(gstates_.size());
+  made->group_count = static_cast<std::uint32_t>(groups_.size());
+  numbers_ = made;
+  return numbers_;
 }
 
 void PdfDocument::put_destination(std::string& out, const Destination& dest) {
@@ -547,14 +494,15 @@ Ref PdfDocument::write_info() {
 }
 
 std::expected<std::vector<std::uint8_t>, FinishError> PdfDocument::finish() {
-  if (surface_) finish_page({});
   out_.flush();
 
   // The fonts are subset on the workers, then written in order.
   tbb::parallel_for(std::size_t{0}, fonts_.size(), [&](std::size_t i) { fonts_[i].font->subset(); });
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     auto written = fonts_[i].font->write(out_, fonts_[i].ref, settings_.compress);
-    if (!written) return std::unexpected(FinishError{static_cast<FontId>(i), std::move(written.error())});
+    if (!written) {
+      return std::unexpected(FinishError{static_cast<FontId>(i), std::move(written.error()), fonts_[i].key});
+    }
   }
 
   // One resource dictionary serves every page and group.

@@ -83,9 +83,10 @@ std::unique_ptr<EmbeddedFont> EmbeddedFont::open(const FontSource& source) {
     for (const auto& [tag, value] : source.variations) vars.push_back(hb_variation_t{tag, value});
     hb_font_set_variations(f->font_, vars.data(), static_cast<unsigned>(vars.size()));
   }
-  f->widths_.assign(f->glyph_count_, -1.0);
-  f->used_.assign((f->glyph_count_ + 63) / 64, 0);
-  f->texts_.resize(f->glyph_count_);
+  f->widths_ = std::make_unique<std::atomic<double>[]>(f->glyph_count_);
+  for (unsigned g = 0; g < f->glyph_count_; ++g) f->widths_[g].store(-1.0, std::memory_order_relaxed);
+  f->used_ = std::make_unique<std::atomic<std::uint64_t>[]>((f->glyph_count_ + 63) / 64);
+  f->texts_ = std::make_unique<std::atomic<const std::string*>[]>(f->glyph_count_);
   f->use(0);
   return f;
 }
@@ -99,24 +100,33 @@ EmbeddedFont::~EmbeddedFont() {
 
 double EmbeddedFont::width(std::uint16_t glyph) {
   if (glyph >= glyph_count_) return 0;
-  double& w = widths_[glyph];
+  std::atomic<double>& slot = widths_[glyph];
+  double w = slot.load(std::memory_order_relaxed);
   if (w < 0) {
+    // Threads that meet the glyph at once work out the same value.
     const double units = hb_font_get_glyph_h_advance(font_, glyph);
     w = std::max(0.0, std::round(units * 1000.0 / upem_ * 1000.0) / 1000.0);
+    slot.store(w, std::memory_order_relaxed);
   }
   return w;
 }
 
 void EmbeddedFont::use(std::uint16_t glyph) {
-  if (glyph < glyph_count_) used_[glyph >> 6] |= std::uint64_t{1} << (glyph & 63);
+  if (glyph >= glyph_count_) return;
+  std::atomic<std::uint64_t>& word = used_[glyph >> 6];
+  const std::uint64_t bit = std::uint64_t{1} << (glyph & 63);
+  // Most glyphs are in use after the first pages: reading keeps the word shared between cores.
+  if ((word.load(std::memory_order_relaxed) & bit) == 0) word.fetch_or(bit, std::memory_order_relaxed);
 }
+
+bool EmbeddedFont::claimable(std::string_view text) { return !text.empty() && utf16_units(text) <= kMaxGlyphText; }
 
 bool EmbeddedFont::claim_text(std::uint16_t glyph, std::string_view text) {
   if (glyph >= glyph_count_) return false;
-  std::string& claimed = texts_[glyph];
-  if (!claimed.empty()) return claimed == text;
-  if (text.empty() || utf16_units(text) > kMaxGlyphText) return false;
-  claimed = text;
+  if (const std::string* claimed = claimed_text(glyph)) return *claimed == text;
+  if (!claimable(text)) return false;
+  claimed_.push_back(std::make_unique<const std::string>(text));
+  texts_[glyph].store(claimed_.back().get(), std::memory_order_release);
   return true;
 }
 
@@ -124,7 +134,9 @@ void EmbeddedFont::subset() {
   if (subset_) return;
   Subset& made = subset_.emplace(Subset{});
   for (unsigned g = 0; g < glyph_count_; ++g) {
-    if (used_[g >> 6] >> (g & 63) & 1) made.glyphs.push_back(static_cast<std::uint16_t>(g));
+    if (used_[g >> 6].load(std::memory_order_relaxed) >> (g & 63) & 1) {
+      made.glyphs.push_back(static_cast<std::uint16_t>(g));
+    }
   }
 
   if (has_table(face_, kCff2) && !has_table(face_, kGlyf)) {
@@ -212,7 +224,8 @@ std::expected<void, std::string> EmbeddedFont::write(ObjectWriter& out, Ref type
   } else {
     d = " /Subtype /OpenType";
   }
-  out.write_stream(file_ref, d, std::string_view(program_data, program_len), compress);
+  // The fonts are written one after the other: their streams are compressed on the workers.
+  out.queue_stream(file_ref, d, std::string(program_data, program_len), compress);
   hb_blob_destroy(program);
   hb_face_destroy(subset);
 
@@ -286,8 +299,10 @@ std::expected<void, std::string> EmbeddedFont::write(ObjectWriter& out, Ref type
 
   // ToUnicode map.
   std::vector<std::pair<std::uint16_t, const std::string*>> sorted;
-  for (std::size_t g = 0; g < texts_.size(); ++g) {
-    if (!texts_[g].empty()) sorted.emplace_back(static_cast<std::uint16_t>(g), &texts_[g]);
+  for (unsigned g = 0; g < glyph_count_; ++g) {
+    if (const std::string* text = claimed_text(static_cast<std::uint16_t>(g))) {
+      sorted.emplace_back(static_cast<std::uint16_t>(g), text);
+    }
   }
   std::string cmap =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -315,7 +330,7 @@ std::expected<void, std::string> EmbeddedFont::write(ObjectWriter& out, Ref type
     cmap += "endbfchar\n";
   }
   cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-  out.write_stream(cmap_ref, "", cmap, compress);
+  out.queue_stream(cmap_ref, "", std::move(cmap), compress);
 
   // Type 0 font.
   d.clear();

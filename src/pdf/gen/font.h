@@ -1,10 +1,14 @@
 // A font embedded in the PDF: opened from font bytes, it records the glyphs shown and the
 // text each glyph stands for, and at the end of the document is subset (glyph ids kept)
 // and written as a Type 0 font with Identity-H encoding, its widths and a ToUnicode map.
+// The pages of a document are drawn on many threads at once: widths, use and the claimed
+// texts may be read from any of them; a text is claimed only by the thread that adds the
+// pages to the document, and subset() and write() run once every page is in.
 #pragma once
 
 #include <hb.h>
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -39,6 +43,12 @@ class EmbeddedFont {
   // Whether the ToUnicode map gives the glyph this text: the first text claimed for a glyph
   // is entered; a later different one is refused (the caller marks it as actual text).
   bool claim_text(std::uint16_t glyph, std::string_view text);
+  // The text claimed for the glyph so far, or null.
+  const std::string* claimed_text(std::uint16_t glyph) const {
+    return glyph < glyph_count_ ? texts_[glyph].load(std::memory_order_acquire) : nullptr;
+  }
+  // Whether a claim of this text would be entered when the glyph has none.
+  static bool claimable(std::string_view text);
 
   // Subsets the font to the glyphs used so far, for write(); no other font is touched, so the
   // fonts of a document may be subset at once, once it has drawn its last glyph.
@@ -65,9 +75,10 @@ class EmbeddedFont {
   unsigned glyph_count_ = 0;
   bool has_variations_ = false;
   std::vector<std::pair<std::uint32_t, float>> variations_;
-  std::vector<double> widths_;       // by glyph; negative: not computed yet
-  std::vector<std::uint64_t> used_;  // bit set by glyph
-  std::vector<std::string> texts_;   // by glyph; empty: none claimed yet
+  std::unique_ptr<std::atomic<double>[]> widths_;        // by glyph; negative: not computed yet
+  std::unique_ptr<std::atomic<std::uint64_t>[]> used_;   // bit set by glyph
+  std::unique_ptr<std::atomic<const std::string*>[]> texts_;  // by glyph; null: none claimed yet
+  std::vector<std::unique_ptr<const std::string>> claimed_;   // what texts_ points at
 };
 
 }  // namespace pdf::gen

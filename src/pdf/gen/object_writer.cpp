@@ -28,7 +28,8 @@ class Deflater {
   Deflater& operator=(const Deflater&) = delete;
 
   // Replaces `out` with the compressed data; false when zlib failed or the data is too long.
-  bool run(std::string_view data, std::string& out) {
+  template <class Bytes>
+  bool run(std::string_view data, Bytes& out) {
     // zlib takes 32-bit lengths.
     if (!ready_ || data.size() >= (1ull << 31) || deflateReset(&zs_) != Z_OK) return false;
     out.resize(deflateBound(&zs_, static_cast<uLong>(data.size())) + 16);
@@ -52,6 +53,9 @@ Deflater& thread_deflater() {
 }
 
 }  // namespace
+
+bool deflate_data(std::string_view data, std::string& out) { return thread_deflater().run(data, out); }
+bool deflate_data(std::string_view data, std::vector<std::uint8_t>& out) { return thread_deflater().run(data, out); }
 
 ObjectWriter::ObjectWriter(ByteSink sink) : sink_(std::move(sink)), id_low_(kIdKey, 1), id_high_(kIdKey, 2) {
   offsets_.push_back(0);  // object 0 heads the free list

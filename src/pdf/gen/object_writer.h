@@ -1,9 +1,10 @@
 // The body of a PDF file as it is written: the header, indirect objects in any order of
 // their numbers, Flate-compressed streams, and the cross-reference table and trailer.
-// Page content streams may be queued: they are compressed on the worker threads a batch at
-// a time and written in the order they were queued, so the file's bytes do not depend on
-// the number of threads. Finished bytes go to the caller's sink as they pile up, or stay in
-// the writer until finish() when there is none. One thread calls the writer.
+// Streams may be queued (the fonts' at the end): they are compressed on the worker threads a
+// batch at a time and written in the order they were queued, so the file's bytes do not
+// depend on the number of threads. Finished bytes go to the caller's sink as they pile up,
+// or stay in the writer until finish() when there is none. One thread at a time calls the
+// writer.
 #pragma once
 
 #include <oneapi/tbb/task_group.h>
@@ -22,6 +23,11 @@ namespace pdf::gen {
 
 // Takes the next piece of the file; answers false when it could not.
 using ByteSink = std::function<bool(std::string_view)>;
+
+// Replaces `out` with the data Flate-compressed as every stream of the file is (the same data
+// gives the same bytes on any thread); false when it could not be.
+bool deflate_data(std::string_view data, std::string& out);
+bool deflate_data(std::string_view data, std::vector<std::uint8_t>& out);
 
 class ObjectWriter {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pdf/gen/document.h"
+#include "pdf/gen/page.h"
 #include "pdf/gen/syntax.h"
 
 namespace pdf::gen {
@@ -39,7 +39,8 @@ bool finite(const Transform& t) {
 
 }  // namespace
 
-Surface::Surface(PdfDocument& doc, float width, float height) : doc_(doc), width_(width), height_(height) {
+Surface::Surface(PageRecorder& recorder, float width, float height)
+    : recorder_(recorder), width_(width), height_(height) {
   layers_.push_back(Layer{});
   // Page space: y downward from the top-left corner.
   std::string& o = ops();
@@ -116,7 +117,7 @@ void Surface::pop() {
     case Push::Group: {
       Layer layer = std::move(layers_.back());
       layers_.pop_back();
-      if (layer.ops.empty()) break;
+      if (layer.content.ops.empty()) break;
       // The group's box: the page rectangle in the group's own coordinates.
       const Transform& m = layer.ctm;
       const double det = m.a * m.d - m.b * m.c;
@@ -133,15 +134,14 @@ void Surface::pop() {
         bbox[2] = std::max(bbox[2], u);
         bbox[3] = std::max(bbox[3], v);
       }
-      const std::uint32_t form = doc_.add_group(layer.ops, bbox);
+      const std::uint32_t form = recorder_.add_group(std::move(layer.content), bbox);
       const int a = alpha_units(layer.opacity);
-      const std::uint32_t gs = doc_.gstate(a, a);
-      std::string& o = ops();
-      o += "q /G";
-      put_int(o, gs);
-      o += " gs /X";
-      put_int(o, form);
-      o += " Do Q\n";
+      const std::uint32_t gs = recorder_.gstate(a, a);
+      ops() += "q ";
+      put_resource('G', gs);
+      ops() += " gs ";
+      put_resource('X', form);
+      ops() += " Do Q\n";
       break;
     }
   }
@@ -151,10 +151,27 @@ void Surface::apply_alpha(float fill_alpha, float stroke_alpha) {
   const std::pair<int, int> want{alpha_units(fill_alpha), alpha_units(stroke_alpha)};
   if (state_.alpha == want) return;
   state_.alpha = want;
-  std::string& o = ops();
-  o += "/G";
-  put_int(o, doc_.gstate(want.first, want.second));
-  o += " gs\n";
+  put_resource('G', recorder_.gstate(want.first, want.second));
+  ops() += " gs\n";
+}
+
+void Surface::put_resource(char kind, std::uint32_t number) {
+  Content& content = layers_.back().content;
+  NameUse use;
+  use.at = static_cast<std::uint32_t>(content.ops.size());
+  use.number = number;
+  use.kind = kind;
+  content.ops += '/';
+  content.ops += kind;
+  put_int(content.ops, number);
+  use.length = static_cast<std::uint8_t>(content.ops.size() - use.at);
+  content.names.push_back(use);
+}
+
+Content Surface::finish() {
+  while (open_marks_ > 0) end_mark();
+  while (!pushes_.empty()) pop();
+  return std::move(layers_.front().content);
 }
 
 void Surface::apply_paint(bool fill, bool stroke) {
@@ -285,7 +302,9 @@ void Surface::draw_path(const Path& path) {
 }
 
 void Surface::draw_image(ImageId image, float width, float height) {
-  if (!doc_.has_image(image) || !std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) return;
+  if (!recorder_.has_image(image) || !std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
+    return;
+  }
   apply_alpha(1, 1);
   std::string& o = ops();
   o += "q ";
@@ -294,14 +313,14 @@ void Surface::draw_image(ImageId image, float width, float height) {
   put_real(o, -height, 4);
   o += " 0 ";
   put_real(o, height, 4);
-  o += " cm /I";
-  put_int(o, image);
-  o += " Do Q\n";
+  o += " cm ";
+  put_resource('I', image);
+  ops() += " Do Q\n";
 }
 
 void Surface::draw_glyphs(FontId font_id, float size, float x, float y, std::span<const TextGlyph> glyphs,
                           std::string_view text) {
-  EmbeddedFont* font = doc_.font(font_id);
+  EmbeddedFont* font = recorder_.font(font_id);
   const bool fill = fill_.has_value();
   const bool stroke = stroke_.has_value();
   if (!font || glyphs.empty() || (!fill && !stroke) || !std::isfinite(size) || size <= 0 || !std::isfinite(x) ||
@@ -312,8 +331,8 @@ void Surface::draw_glyphs(FontId font_id, float size, float x, float y, std::spa
   std::string& o = ops();
   o.reserve(o.size() + glyphs.size() * 12 + 96);
   const int render = fill && stroke ? 2 : (stroke ? 1 : 0);
-  o += "BT\n/F";
-  put_int(o, font_id);
+  o += "BT\n";
+  put_resource('F', font_id);
   o += ' ';
   put_real(o, size, 3);
   o += " Tf\n";
@@ -345,7 +364,7 @@ void Surface::draw_glyphs(FontId font_id, float size, float x, float y, std::spa
     const std::size_t end = std::clamp<std::size_t>(glyphs[i].text_end, start, text.size());
     const std::string_view piece = text.substr(start, end - start);
     const std::uint16_t first_glyph = glyphs[i].glyph > 0xFFFF ? 0 : static_cast<std::uint16_t>(glyphs[i].glyph);
-    const bool actual = !(j - i == 1 && font->claim_text(first_glyph, piece));
+    const bool actual = !(j - i == 1 && recorder_.claim_text(*font, first_glyph, piece));
     if (actual) {
       close_array();
       o += "/Span << /ActualText ";

@@ -1,6 +1,7 @@
 // The drawing surface of one PDF page: a content stream with a transform, clip and
 // opacity-group stack, the current fill and stroke, paths, images, text in embedded fonts
-// and marked-content sequences. Coordinates are page points, y downward.
+// and marked-content sequences. Coordinates are page points, y downward. A surface belongs
+// to the page recorder that numbers its resources (page.h) and is used by its thread.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,22 @@
 
 namespace pdf::gen {
 
-class PdfDocument;
+class PageRecorder;
+
+// A resource named in a content stream: "/", its kind letter and its number, at byte `at`,
+// `length` bytes in all.
+struct NameUse {
+  std::uint32_t at = 0;
+  std::uint32_t number = 0;
+  std::uint8_t length = 0;
+  char kind = 'F';
+};
+
+// Content stream operators and the resource names in them.
+struct Content {
+  std::string ops;
+  std::vector<NameUse> names;
+};
 
 class Surface {
  public:
@@ -47,8 +63,11 @@ class Surface {
   std::uint32_t mark_count() const { return next_mcid_; }
 
  private:
-  friend class PdfDocument;
-  Surface(PdfDocument& doc, float width, float height);
+  friend class PageRecorder;
+  Surface(PageRecorder& recorder, float width, float height);
+
+  // Closes what was left open and hands the page's content over.
+  Content finish();
 
   // What the content stream has set, as far as it is known; quantised numbers.
   struct State {
@@ -64,17 +83,19 @@ class Surface {
   };
   enum class Push : std::uint8_t { Transform, Clip, Group };
   struct Layer {
-    std::string ops;
+    Content content;
     float opacity = 1;
     Transform ctm;  // at the group's start
   };
 
-  std::string& ops() { return layers_.back().ops; }
+  std::string& ops() { return layers_.back().content.ops; }
+  // Appends "/" kind number to the ops and notes it.
+  void put_resource(char kind, std::uint32_t number);
   void apply_paint(bool fill, bool stroke);
   void apply_alpha(float fill_alpha, float stroke_alpha);
   void put_path(const Path& path);
 
-  PdfDocument& doc_;
+  PageRecorder& recorder_;
   float width_;
   float height_;
   std::vector<Layer> layers_;

@@ -164,6 +164,7 @@ struct Settings {
 struct FinishError {
   std::optional<FontId> font;
   std::string reason;
+  std::uint32_t font_key = 0;  // the key the font was added with
 };
 
 }  // namespace pdf::gen

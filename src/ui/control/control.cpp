@@ -13,6 +13,7 @@
 #include "commands/text/text.h"
 #include "base/atomic_file.h"
 #include "base/read_file.h"
+#include "base/short_text.h"
 #include "engine/catalog.h"
 #include "base/base64.h"
 #include "engine/io.h"
@@ -260,7 +261,7 @@ std::string unsaved_refusal(std::string_view id) {
 
 Json success(Json result) { return Json{{"ok", true}, {"result", std::move(result)}}; }
 
-Json failure(std::string_view error) { return Json{{"ok", false}, {"error", std::string(error)}}; }
+Json failure(std::string_view error) { return Json{{"ok", false}, {"error", base::short_quotes(error)}}; }
 
 Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method, const Json& params) {
   if (method == "ui.key") {

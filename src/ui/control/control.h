@@ -36,7 +36,8 @@ struct PendingScreenshot {
   bool inline_bytes = false;  // answer the PNG's bytes instead of writing a file
 };
 
-// {"ok": true, "result": value} or {"ok": false, "error": text}, or a pending screenshot.
+// {"ok": true, "result": value} or {"ok": false, "error": text} (its quotes and length kept
+// short, base::short_quotes), or a pending screenshot.
 using Outcome = std::variant<base::Json, PendingScreenshot>;
 
 base::Json success(base::Json result);

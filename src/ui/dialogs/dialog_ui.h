@@ -24,10 +24,14 @@ struct FieldResponse {
   bool lost_focus = false; // it gave up the keyboard in this frame
 };
 
-// The look of a button.
+// The look of a button. A focused button (the one Enter presses) is ringed and listed selected,
+// with the state "focused"; its access key, the character at that byte offset of the label, is
+// underlined.
 struct ButtonLook {
   std::optional<Color> text;  // none: the toolkit's
   std::optional<Color> fill;
+  bool focused = false;
+  std::optional<std::size_t> access_key{};
 };
 
 class Ui {

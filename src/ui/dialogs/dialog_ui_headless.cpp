@@ -88,8 +88,9 @@ class HeadlessUi final : public Ui {
   }
   void wrapped_label(std::string_view text, bool weak) override { label(text, 0, FontFamily::Proportional, weak, {}); }
 
-  bool button(std::string_view label, bool enabled, const ButtonLook&) override {
-    take(80, kRowHeight, "button", std::string(label), std::nullopt, true, enabled);
+  bool button(std::string_view label, bool enabled, const ButtonLook& look) override {
+    take(80, kRowHeight, "button", std::string(label), std::nullopt, true, enabled, look.focused,
+         look.focused ? "focused" : "");
     return answered_click(label) && enabled;
   }
   bool checkbox(std::string_view label, bool& value) override {

@@ -134,8 +134,13 @@ class ImGuiUi final : public Ui {
                       horizontal ? ImGuiWindowFlags_HorizontalScrollbar : ImGuiWindowFlags_None);
     // Inside the area widgets stack; the grid goes on after it. Areas nest.
     grids_outside_scroll_.push_back(std::exchange(in_grid_, false));
+    scroll_ids_.push_back(name);
   }
   void end_scroll() override {
+    if (!scroll_ids_.empty()) {
+      record_scroll_thumbs(scroll_ids_.back());
+      scroll_ids_.pop_back();
+    }
     ImGui::EndChild();
     if (!grids_outside_scroll_.empty()) {
       in_grid_ = grids_outside_scroll_.back();
@@ -208,7 +213,8 @@ class ImGuiUi final : public Ui {
     const bool clicked = ImGui::Button(shown.c_str());
     if (!enabled) ImGui::EndDisabled();
     ImGui::PopStyleColor(colours);
-    record("button", visible_label(shown), std::nullopt, enabled);
+    mark_button(visible_label(shown), look);
+    record("button", visible_label(shown), std::nullopt, enabled, look.focused, look.focused ? "focused" : "");
     after_row_item();
     return clicked && enabled;
   }
@@ -369,6 +375,7 @@ class ImGuiUi final : public Ui {
   bool checking_first_ = false;  // the field being laid out is that first field
   bool in_grid_ = false;
   std::vector<bool> grids_outside_scroll_;  // whether a grid held each open area
+  std::vector<std::string> scroll_ids_;      // and its id
   std::size_t grid_columns_ = 1;
   std::size_t grid_cells_ = 0;
   bool rtl_ = false;
@@ -395,6 +402,53 @@ class ImGuiUi final : public Ui {
   void after_row_item() {
     if (!rtl_) return;
     rtl_bottom_ = std::max(rtl_bottom_, ImGui::GetItemRectMax().y + ImGui::GetStyle().ItemSpacing.y);
+  }
+
+  // The focus ring around the button just drawn and the line under its access key. The label
+  // is centred in the button, as the widget library draws it.
+  static void mark_button(const std::string& label, const ButtonLook& look) {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    if (look.focused) {
+      const ImU32 ring = ImGui::GetColorU32(ImGuiCol_NavHighlight);
+      list->AddRect(ImVec2(min.x - 2, min.y - 2), ImVec2(max.x + 2, max.y + 2), ring, style.FrameRounding + 2, 0, 2);
+    }
+    if (!look.access_key || *look.access_key >= label.size()) return;
+    const std::size_t at = *look.access_key;
+    std::size_t next = at + 1;
+    while (next < label.size() && (static_cast<unsigned char>(label[next]) & 0xC0) == 0x80) ++next;
+    const float text_width = ImGui::CalcTextSize(label.c_str()).x;
+    const float left = min.x + std::max(style.FramePadding.x, (max.x - min.x - text_width) / 2) +
+                       ImGui::CalcTextSize(label.c_str(), label.c_str() + at).x;
+    const float width = ImGui::CalcTextSize(label.c_str() + at, label.c_str() + next).x;
+    const float y = std::round(min.y + style.FramePadding.y + ImGui::GetFontSize());
+    const ImU32 colour = look.text ? im_color(*look.text) : ImGui::GetColorU32(ImGuiCol_Text);
+    list->AddLine(ImVec2(left, y), ImVec2(left + width, y), colour, 1);
+  }
+
+  // The read-out of the scrolled area being ended: the thumb of each scroll bar it shows, as
+  // the widget library places it ("scrollbar", labelled with the area's id and the axis).
+  void record_scroll_thumbs(const std::string& id) {
+    ImGuiWindow* area = ImGui::GetCurrentWindow();
+    for (const ImGuiAxis axis : {ImGuiAxis_X, ImGuiAxis_Y}) {
+      if (!(axis == ImGuiAxis_X ? area->ScrollbarX : area->ScrollbarY)) continue;
+      const ImRect track = ImGui::GetWindowScrollbarRect(area, axis);
+      const float visible = area->InnerRect.GetSize()[axis];
+      const float content = std::max(visible, area->ContentSize[axis] + area->WindowPadding[axis] * 2);
+      const float length = track.GetSize()[axis];
+      const float grab = std::max(std::min(length * visible / content, length), ImGui::GetStyle().GrabMinSize);
+      const float max_scroll = std::max(1.0F, area->ScrollMax[axis]);
+      const float start = track.Min[axis] + (length - grab) * std::clamp(area->Scroll[axis] / max_scroll, 0.0F, 1.0F);
+      Rect thumb{track.Min.x, track.Min.y, track.Max.x, track.Max.y};
+      (axis == ImGuiAxis_X ? thumb.left : thumb.top) = start;
+      (axis == ImGuiAxis_X ? thumb.right : thumb.bottom) = start + grab;
+      if (listing_) {
+        ctx_.record_widget(dialog_widget("scrollbar", id + (axis == ImGuiAxis_X ? " horizontal" : " vertical"),
+                                         std::nullopt, true, false, {}, thumb, group_));
+      }
+    }
   }
 
   static std::string visible_label(const std::string& label) {

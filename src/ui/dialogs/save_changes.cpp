@@ -1,5 +1,10 @@
 #include "ui/dialogs/save_changes.h"
 
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "base/ascii.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
@@ -7,27 +12,81 @@
 
 namespace ui::dialogs {
 
+namespace {
+
+// The buttons as they stand, left to right: label, answer and access key.
+struct AnswerButton {
+  std::string_view label;
+  const char* answer;
+  char key;
+};
+constexpr std::array<AnswerButton, 3> kButtons{{
+    {i18n::key("Save"), "save", 'S'},
+    {i18n::key("Don't Save"), "dontSave", 'N'},
+    {i18n::key("Cancel"), "cancel", 'C'},
+}};
+
+// Where a button's access key stands in its translated label, to be underlined: the first
+// letter that is the key; none when the label has no such letter (the key works all the same).
+std::optional<std::size_t> access_key_at(std::string_view label, char key) {
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (base::ascii_upper(label[i]) == key) return i;
+  }
+  return std::nullopt;
+}
+
+// What this frame's keys ask: the button they press, after moving the keyboard between them.
+std::optional<std::size_t> keyed_answer(const toolkit::Context& ctx, std::size_t& focus) {
+  for (const toolkit::Event& e : ctx.input().events) {
+    const auto* key = std::get_if<toolkit::event::Key>(&e);
+    if (key == nullptr || !key->pressed) continue;
+    const toolkit::Modifiers& m = key->modifiers;
+    if (m.ctrl || m.command) continue;
+    const std::string& name = key->name;
+    if (name == "Tab") {
+      focus = (focus + (m.shift ? kButtons.size() - 1 : 1)) % kButtons.size();
+    } else if (name == "ArrowRight" || name == "ArrowLeft") {
+      focus = (focus + (name == "ArrowLeft" ? kButtons.size() - 1 : 1)) % kButtons.size();
+    } else if (key->repeat) {
+      continue;
+    } else if (name == "Enter" || name == "Space") {
+      return focus;
+    } else if (name.size() == 1) {
+      for (std::size_t i = 0; i < kButtons.size(); ++i) {
+        if (name[0] == kButtons[i].key) return i;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool draw_page(App& app, toolkit::Ui& ui, SaveChangesDialog& prompt) {
   toolkit::Context& ctx = ui.context();
   ui.label(i18n::fill(i18n::tr("Do you want to save changes to {name}?"), {{"name", prompt.document_name}}), 15,
            toolkit::FontFamily::Semibold);
   ui.wrapped_label(i18n::tr("Your changes will be lost if you don't save them."));
   ui.add_space(8);
+  const std::optional<std::size_t> keyed = keyed_answer(ctx, prompt.focus);
+  // Laid out from the right: Cancel first.
+  std::optional<std::size_t> clicked;
   ui.begin_right_to_left_row();
-  const bool cancel = ui.button(i18n::tr("Cancel"));
-  const bool dont_save = ui.button(i18n::tr("Don't Save"));
-  const bool save = ui.button(i18n::tr("Save"), true, confirm_look(ctx));
+  for (std::size_t i = kButtons.size(); i-- > 0;) {
+    const std::string label = i18n::tr(kButtons[i].label);
+    toolkit::ButtonLook look = i == 0 ? confirm_look(ctx) : toolkit::ButtonLook{};
+    look.focused = prompt.focus == i;
+    look.access_key = access_key_at(label, kButtons[i].key);
+    if (ui.button(label, true, look) && !clicked) clicked = i;
+  }
   ui.end_row();
-  const char* answer = ui_input::escape_pressed(ctx) ? "cancel"
-                       : cancel                      ? "cancel"
-                       : dont_save                   ? "dontSave"
-                       : save                        ? "save"
-                       : ui_input::enter_pressed(ctx) ? "save"
-                                                     : nullptr;
-  if (answer == nullptr) return false;
+  const std::optional<std::size_t> chosen = ui_input::escape_pressed(ctx) ? std::optional<std::size_t>(2)
+                                            : clicked                    ? clicked
+                                                                         : keyed;
+  if (!chosen) return false;
   // The answer's handler looks for the open prompt.
   app.dialog = Dialog{SaveChangesDialog(prompt)};
-  (void)app.run_command("ui.saveChanges", base::Json{{"answer", answer}});
+  (void)app.run_command("ui.saveChanges", base::Json{{"answer", kButtons[*chosen].answer}});
   return true;
 }
 

@@ -22,13 +22,18 @@ struct PendingCommand {
 struct SaveChangesDialog {
   std::string document_name;
   PendingCommand pending;  // its identifier is reported as "then"
+  // The button that holds the keyboard, left to right: Save, Don't Save, Cancel. Not reported.
+  std::size_t focus = 0;
 };
 
 }  // namespace ui
 
 namespace ui::dialogs {
 
-// The page: Save, Don't Save and Cancel; the answer goes to "ui.saveChanges".
+// The page: Save, Don't Save and Cancel; the answer goes to "ui.saveChanges". Tab, Shift+Tab and
+// the Left and Right arrows move the keyboard between the buttons, Enter or Space presses the
+// one that holds it (Save at first), and each button's access key (S, N, C, with or without Alt)
+// presses it; Escape cancels.
 bool draw_page(App& app, toolkit::Ui& ui, SaveChangesDialog& dialog);
 
 }  // namespace ui::dialogs

@@ -18,6 +18,9 @@ namespace ui::panes {
 namespace {
 
 constexpr std::string_view kFocusKey = "comment_box_focus";
+// The frame in which a box was given the keyboard by `focus_comment_edit`: a press earlier in
+// that frame (the click on the button that made the comment) does not take it away again.
+constexpr std::string_view kFocusFrameKey = "comment_box_focus_frame";
 
 std::uint64_t key_id(const std::string& key) { return toolkit::memory_id(key); }
 
@@ -61,15 +64,21 @@ BoxFrame text_box(toolkit::Context& ctx, const std::string& key, std::string& te
   const previews::RowResponse r = previews::sense(ctx, box);
   if (r.clicked) ui_memory::set_string(ctx, focus_id, key);
   bool focused = ui_memory::get_string(ctx, focus_id) == key;
-  if (focused && !request_focus && !r.clicked) {
+  if (focused && held && widgets::fields_released(ctx)) {
+    // The page took the keyboard back.
+    ui_memory::remove_string(ctx, focus_id);
+    focused = false;
+    out.lost_focus = true;
+  } else if (focused && !request_focus && !r.clicked) {
     const std::string before = text;
     const bool enter = type_into(ctx, text);
     out.changed = text != before;
     bool pressed_elsewhere = false;
+    const bool given_now = ctx.memory().get<std::uint64_t>(toolkit::memory_id(kFocusFrameKey)) == ctx.frame_number();
     for (const toolkit::Event& e : ctx.input().events) {
       const auto* b = std::get_if<toolkit::event::PointerButton>(&e);
-      if (b != nullptr && b->pressed && !(b->pos.x >= box.left && b->pos.x <= box.right && b->pos.y >= box.top &&
-                                          b->pos.y <= box.bottom)) {
+      if (!given_now && b != nullptr && b->pressed &&
+          !(b->pos.x >= box.left && b->pos.x <= box.right && b->pos.y >= box.top && b->pos.y <= box.bottom)) {
         pressed_elsewhere = true;
       }
     }
@@ -77,8 +86,13 @@ BoxFrame text_box(toolkit::Context& ctx, const std::string& key, std::string& te
       ui_memory::remove_string(ctx, focus_id);
       focused = false;
       out.lost_focus = true;
+      // Enter ends the comment and goes back to the text.
+      if (enter) widgets::give_keyboard_back(ctx);
     }
   }
+  // While it holds the keyboard it is one of the interface's own fields: the page, the key tips
+  // and the window's shortcuts leave the keys to it.
+  if (focused) widgets::note_field_keyboard(ctx);
   const theme::InterfacePalette light = theme::InterfacePalette::light();
   toolkit::Painter& painter = ctx.painter();
   painter.rounded_rect(box, 3, toolkit::Color{255, 255, 255, 255},
@@ -101,6 +115,13 @@ std::string kept_comment_text(App& app, toolkit::Context& ctx, std::uint32_t id)
   if (std::optional<std::string> kept = ui_memory::get_string(ctx, key_id(edit_key(app, id)))) return *kept;
   const auto c = app.session.doc.comments.find(id);
   return c == app.session.doc.comments.end() ? std::string() : comment_plain_text(app.session.doc, c->second);
+}
+
+void focus_comment_edit(App& app, toolkit::Context& ctx, std::uint32_t id, std::string typed) {
+  const std::string key = edit_key(app, id);
+  if (!typed.empty()) ui_memory::set_string(ctx, key_id(key), kept_comment_text(app, ctx, id) + typed);
+  ui_memory::set_string(ctx, toolkit::memory_id(kFocusKey), key);
+  ctx.memory().set<std::uint64_t>(toolkit::memory_id(kFocusFrameKey), ctx.frame_number());
 }
 
 std::string kept_reply_text(App& app, toolkit::Context& ctx, std::uint32_t id) {

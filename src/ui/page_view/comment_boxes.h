@@ -29,6 +29,10 @@ std::string comment_box_key(std::string_view kind, std::uint64_t generation, std
 std::string kept_comment_text(App& app, toolkit::Context& ctx, std::uint32_t id);
 std::string kept_reply_text(App& app, toolkit::Context& ctx, std::uint32_t id);
 
+// Gives the keyboard to the edit box of comment `id`, `typed` added to its text: a comment just
+// made takes what was typed after the command that made it.
+void focus_comment_edit(App& app, toolkit::Context& ctx, std::uint32_t id, std::string typed);
+
 // The edit box at `at`, `width` points wide, text at `size`; takes the keyboard when
 // `request_focus`, and saves the comment when it loses the keyboard. Returns its height (0
 // and nothing drawn when the document has no such comment).

@@ -22,6 +22,16 @@ constexpr float kRowHeight = 22;
 constexpr float kSeparatorHeight = 7;
 constexpr float kTextSize = 12.5F;
 constexpr float kPadding = 8;
+// The panel drawn under a menu's rows reaches this far beyond them.
+constexpr float kPanelMargin = 4;
+
+// The panel under a menu whose rows start at `at` and took `size`.
+void paint_panel(toolkit::Context& ctx, Point at, Point size) {
+  const theme::InterfacePalette palette = theme::interface_palette(ctx);
+  ctx.painter().rounded_rect(Rect{at.x - kPanelMargin, at.y - kPanelMargin, at.x + size.x + kPanelMargin,
+                                  at.y + size.y + kPanelMargin},
+                             6, palette.window, toolkit::Stroke{1, palette.border});
+}
 
 bool inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
@@ -202,6 +212,11 @@ bool MenuArea::row(MenuRow::Kind kind, std::string label, std::string shortcut, 
   const bool keyed = key_cursor && std::abs(key_cursor->left - rect.left) < 0.5F &&
                      std::abs(key_cursor->top - rect.top) < 0.5F;
   const bool hovered = clickable && enabled && (response.hovered || keyed);
+  if (measuring) {
+    widgets::record(ctx, separator ? "separator" : clickable ? "menuItem" : "text", label, rect, "", enabled);
+    rows.push_back(MenuRow{kind, std::move(label), std::move(shortcut), enabled, rect});
+    return false;
+  }
   if (separator) {
     painter.fill_rect(Rect{rect.left + 4, rect.top + 3, rect.left + std::max(w, width()) - 4, rect.top + 4},
                       palette.separator);
@@ -232,7 +247,17 @@ std::optional<MenuArea> MenuArea::submenu_row(const std::string& label) {
   const bool hovered = previews::sense(ctx, shown.rect).hovered;
   if (submenu != nullptr && (clicked || hovered)) *submenu = label;
   if (submenu == nullptr || *submenu != label) return std::nullopt;
-  MenuArea sub(ctx, Point{origin.x + std::max(width(), 220.0F), shown.rect.top}, 0, nullptr);
+  // Right of the menu, or left of it when the window ends there; its panel's margin counted.
+  const Rect beside{origin.x - kPanelMargin, shown.rect.top, origin.x + std::max(width(), 220.0F), shown.rect.bottom};
+  Point at{beside.right, beside.top};
+  if (bounds && submenu_size) {
+    const Point size{submenu_size->x + 2 * kPanelMargin, submenu_size->y + 2 * kPanelMargin};
+    const Point placed = widgets::place_popup(beside, size, true, *bounds);
+    at = Point{placed.x + kPanelMargin, placed.y + kPanelMargin};
+  }
+  MenuArea sub(ctx, at, 0, nullptr);
+  sub.measuring = measuring || (bounds && !submenu_size);
+  if (!sub.measuring) paint_panel(ctx, at, *submenu_size);
   return sub;
 }
 
@@ -301,6 +326,7 @@ bool close_context_menu(CanvasState& canvas) {
   canvas.context_menu_at.reset();
   canvas.context_menu_rects.clear();
   canvas.context_submenu.clear();
+  canvas.context_submenu_drawn.clear();
   canvas.context_menu_rows.clear();
   canvas.context_menu_key.reset();
   return false;
@@ -333,22 +359,36 @@ bool context_menu_popup(App& app, toolkit::Context& ctx) {
     else if (key->name == "ArrowUp") at_row = at_row ? (*at_row + count - 1) % count : count - 1;
     else if ((key->name == "Enter" || key->name == "Space") && at_row) choose = true;
   }
-  const Point at = *canvas.context_menu_at;
-  // The panels go under the rows at the size the rows took in the last frame: measuring first
-  // would run a pick twice.
-  const theme::InterfacePalette palette = theme::interface_palette(ctx);
-  for (const Rect& r : canvas.context_menu_rects) {
-    ctx.painter().rounded_rect(Rect{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4}, 6, palette.window,
-                               toolkit::Stroke{1, palette.border});
+  // The menu opens below and right of the pointer, or above and left of it where the window
+  // ends, by the size it took in the last frame. The panels go under the rows at that size too:
+  // measuring first would run a pick twice. In its first frame the menu is laid out unseen.
+  const Rect bounds = ctx.screen_rect();
+  const bool measured = !canvas.context_menu_rects.empty();
+  Point at = *canvas.context_menu_at;
+  if (measured) {
+    const Rect& last = canvas.context_menu_rects.front();
+    const Point size{last.width() + 2 * kPanelMargin, last.height() + 2 * kPanelMargin};
+    const Point placed = widgets::place_popup(Rect{at.x, at.y, at.x, at.y}, size, false, bounds);
+    at = Point{placed.x + kPanelMargin, placed.y + kPanelMargin};
+    paint_panel(ctx, at, Point{last.width(), last.height()});
+  } else {
+    ctx.request_repaint();
   }
   const widgets::Scope scope("contextMenu", "");
   MenuArea menu(ctx, at, 0, &canvas.context_submenu);
+  menu.measuring = !measured;
+  menu.bounds = bounds;
+  if (canvas.context_menu_rects.size() > 1 && canvas.context_submenu == canvas.context_submenu_drawn) {
+    const Rect& sub = canvas.context_menu_rects[1];
+    menu.submenu_size = Point{sub.width(), sub.height()};
+  }
   if (canvas.context_menu_key && *canvas.context_menu_key < count) {
     menu.key_cursor = canvas.context_menu_rows[*canvas.context_menu_key];
     menu.key_choose = choose;
   }
   context_menu(app, menu);
   canvas.context_menu_rects = menu.popups;
+  canvas.context_submenu_drawn = menu.popups.size() > 1 ? canvas.context_submenu : std::string();
   canvas.context_menu_rows.clear();
   for (const MenuRow& row : menu.rows) {
     const bool clickable = row.kind == MenuRow::Kind::Button || row.kind == MenuRow::Kind::StrongButton ||

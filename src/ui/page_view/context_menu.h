@@ -29,7 +29,10 @@ struct MenuRow {
 };
 
 // Where a menu body lays its rows out: one column from `origin` down, at least `min_width`
-// wide; `submenu` names the submenu open beside it (kept by the host across frames).
+// wide; `submenu` names the submenu open beside it (kept by the host across frames). The host
+// keeps the menus inside `bounds`, when it gives them: an open submenu goes where its size in
+// the last frame fits beside the row, and a submenu whose size is not known yet is laid out
+// `measuring`: its rows paint nothing and cannot be chosen.
 struct MenuArea {
   toolkit::Context& ctx;
   toolkit::Point origin;
@@ -42,6 +45,9 @@ struct MenuArea {
   float next_y = 0;
   std::optional<toolkit::Rect> key_cursor;  // the row the arrow keys stand on, lit as if hovered
   bool key_choose = false;                  // Enter chose that row
+  bool measuring = false;
+  std::optional<toolkit::Rect> bounds;
+  std::optional<toolkit::Point> submenu_size;  // the open submenu's size in the last frame
 
   MenuArea(toolkit::Context& context, toolkit::Point at, float width, std::string* open_submenu)
       : ctx(context), origin(at), min_width(width), submenu(open_submenu), next_y(at.y) {}

@@ -237,9 +237,9 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
   const bool had_dialog = app.dialog.has_value();
   for (std::size_t i = 0; i < events.size(); ++i) {
     const toolkit::Event& e = events[i];
-    // A key that opened a dialog or gave the search box the keyboard ends the page's share of
-    // the frame: the text typed after it goes to the new owner.
-    if ((app.dialog && !had_dialog) || app.search_focus_request) {
+    // A key that opened a dialog or gave the search box or a new comment the keyboard ends the
+    // page's share of the frame: the text typed after it goes to the new owner.
+    if ((app.dialog && !had_dialog) || app.search_focus_request || app.comment_focus_request) {
       hand_over_typing(app, ctx, std::span(events).subspan(i));
       break;
     }

@@ -40,8 +40,10 @@ void comments_pane(App& app, toolkit::Context& ctx, Column& column) {
   toolkit::Painter& painter = ctx.painter();
   if (header_closes(app, ctx, column, "Comments", "view.commentsPane")) return;
   std::optional<std::pair<std::string_view, base::Json>> command;
+  const std::string add_label = i18n::tr("New Comment");
   const widgets::Response add =
-      widgets::icon_text_button(ctx, Point{column.rect.left, column.y + 12}, "newComment", i18n::tr("New Comment"), 12.5F);
+      widgets::icon_text_button(ctx, Point{column.rect.left, column.y + 12}, "newComment", add_label, 12.5F);
+  widgets::record(ctx, "button", add_label, add.rect);
   if (add.clicked) command.emplace("review.newComment", base::Json{{"text", ""}});
   column.y = add.rect.bottom + 2;
   separator(ctx, column);
@@ -76,6 +78,11 @@ void comments_pane(App& app, toolkit::Context& ctx, Column& column) {
       widgets::record(ctx, "text", author, Rect{left, y, right, y + 16});
       y += 18;
 
+      // The comment just made from the interface takes the keyboard.
+      if (app.comment_focus_request == id) {
+        focus_comment_edit(app, ctx, id, std::exchange(app.typed_ahead, {}));
+        app.comment_focus_request.reset();
+      }
       y += comment_edit_box(app, ctx, Point{left, y}, right - left, id, 12.5F, false) + 4;
 
       const std::string labels[] = {i18n::tr("Go to"), i18n::tr("Reply"), i18n::tr(resolved ? "Reopen" : "Resolve"),

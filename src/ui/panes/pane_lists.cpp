@@ -42,7 +42,7 @@ Point style_entry_menu(toolkit::Context& ctx, App& app, const std::string& id, P
   }
   if (chosen) {
     widgets::close_innermost(ctx);
-    if (*chosen == 0) (void)app.run_command("ui.dialog", base::Json{{"name", "modifyStyle"}, {"style", id}});
+    if (*chosen == 0) app.dialog = Dialog::modify_style_for(app, id);
     if (*chosen == 1) (void)app.run_command("styles.updateToMatch", base::Json{{"style", id}});
     if (*chosen == 2) (void)app.run_command("styles.delete", base::Json{{"style", id}});
   }

@@ -16,6 +16,7 @@
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
+#include "ui/toolkit/widgets_kit.h"
 
 namespace ui::previews {
 
@@ -177,7 +178,10 @@ float style_gallery(App& app, toolkit::Context& ctx, const Rect& area, const bas
     if (r.hovered) painter.rounded_rect(cell, 2, palette.hover, toolkit::Stroke{});
     icons::paint_icon(painter, Rect{cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2}, kIcons[c], palette.icon,
                       palette.accent);
+    widgets::record(ctx, "button", std::string(kIcons[c]), cell);  // listed by its icon: it shows no text
     if (!r.clicked) continue;
+    // Paging the tiles leaves the keyboard with the page, as the commands of the ribbon do.
+    app.canvas.canvas_focus_request = true;
     const std::uint64_t start_id = toolkit::memory_id("gallery_start");
     if (c == 0) ui_memory::set_index(ctx, start_id, first >= tiles ? first - tiles : 0);
     if (c == 1) ui_memory::set_index(ctx, start_id, std::min(first + tiles, last));

@@ -51,7 +51,7 @@ Menu quick_parts_menu(const App& app, const Json&) {
 Menu shapes_menu(const App&, const Json&) {
   std::vector<Entry> entries;
   for (const auto& [label, kind] : kShapes)
-    entries.push_back(menus::command(label, "insert.shape", menus::text_param("kind", kind)));
+    entries.push_back(menus::command(label, "insert.shape", Json{{"kind", std::string(kind)}, {"select", true}}));
   return menus::with_width(menus::kMenuWidth, std::move(entries));
 }
 

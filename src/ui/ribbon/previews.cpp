@@ -15,6 +15,7 @@
 #include "ui/page_view/diagnostic_text.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
+#include "ui/toolkit/widgets_kit.h"
 
 namespace ui::previews {
 
@@ -141,6 +142,7 @@ RowResponse sense(const toolkit::Context& ctx, const toolkit::Rect& rect) {
     return p.x >= rect.left && p.x < rect.right && p.y >= rect.top && p.y < rect.bottom;
   };
   RowResponse response{rect, false, false};
+  if (widgets::pointer_behind_window(ctx)) return response;
   for (const toolkit::Event& e : ctx.input().events) {
     if (const auto* move = std::get_if<toolkit::event::PointerMoved>(&e)) response.hovered = inside(move->pos);
     if (const auto* b = std::get_if<toolkit::event::PointerButton>(&e)) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/ascii.h"
+#include "base/short_text.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/menus.h"
 #include "ui/shell/paths.h"
@@ -117,7 +118,7 @@ UiState App::ui_state() const {
   return out;
 }
 
-void App::set_notice(std::string text) { notice = Notice{std::move(text), now_ms()}; }
+void App::set_notice(std::string text) { notice = Notice{base::short_quotes(text), now_ms()}; }
 
 bool App::is_command_enabled(std::string_view id) const {
   if (session.registry) {

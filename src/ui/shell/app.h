@@ -152,6 +152,7 @@ struct CanvasState {
   std::optional<toolkit::Point> context_menu_at;
   std::uint64_t context_menu_frame = 0;
   std::string context_submenu;
+  std::string context_submenu_drawn;  // the submenu whose rectangle the last frame kept
   std::vector<toolkit::Rect> context_menu_rects;
   // Its rows that can be chosen, as last drawn, and the one the arrow keys stand on.
   std::vector<toolkit::Rect> context_menu_rows;
@@ -239,6 +240,9 @@ class App {
   // text typed after the Ctrl+F in the same frame.
   bool search_focus_request = false;
   std::string typed_ahead;
+  // A comment made from the interface: its edit box takes the keyboard when the Comments pane
+  // next draws it, with the text typed after the command in the same frame (typed_ahead too).
+  std::optional<std::uint32_t> comment_focus_request;
   bool autosave_on = true;
   std::optional<std::filesystem::path> last_saved_path;
   double last_autosave_ms = 0;
@@ -294,6 +298,7 @@ class App {
   UiState ui_state() const;
 
   // ---- Small services ----
+  // The transient notice, its quotes and length kept short (base::short_quotes).
   void set_notice(std::string text);
   bool is_command_enabled(std::string_view id) const;
   std::string shortcut_text(std::string_view id) const;

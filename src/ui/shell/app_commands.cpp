@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include <spdlog/spdlog.h>
+
 #include "base/ascii.h"
 #include "base/json_text.h"
+#include "base/log_target.h"
 #include "commands/objects/objects.h"
 #include "engine/json/pos.h"
 #include "ui/dialogs/dialog.h"
@@ -170,8 +173,34 @@ UiResult App::run_command(std::string_view id, base::Json params) {
   if (result) {
     if (std::optional<Dialog> report = Dialog::open_merge_dialog(id, *result)) dialog = std::move(report);
   }
+  // A new comment is written next: its box takes the keyboard from the page.
+  if (id == "review.newComment" && result) {
+    const base::Json* made = member(*result, "id");
+    if (made != nullptr && made->is_number_unsigned() && made->get<std::uint64_t>() <= 0xFFFFFFFFULL) {
+      comment_focus_request = static_cast<std::uint32_t>(made->get<std::uint64_t>());
+    }
+  }
   return result;
 }
+
+namespace {
+
+// What reading changed in an opened file goes to the log as well as to the notice.
+void log_open_warnings(const base::Json& reply) {
+  const base::Json* warnings = member(reply, "warnings");
+  if (warnings == nullptr || !warnings->is_array()) return;
+  const base::Json* path = member(reply, "path");
+  const std::string name = path != nullptr && path->is_string() ? path->get<std::string>() : std::string();
+  try {
+    for (const base::Json& warning : *warnings) {
+      if (warning.is_string()) base::target_logger("scrivano::ui")->warn("{}: {}", name, warning.get<std::string>());
+    }
+  } catch (...) {
+    // Logging never fails the command.
+  }
+}
+
+}  // namespace
 
 UiResult App::run_with_password_prompt(std::string_view id, base::Json params) {
   const bool opening = id == "file.open";
@@ -241,6 +270,7 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
     }
   }
 
+  if (id == "file.open" && result) log_open_warnings(*result);
   after_session_command(id);
   if (!result) set_notice(result.error().text);
   return result;
@@ -375,6 +405,8 @@ std::optional<std::string> App::selected_picture() const {
 UiResult App::insert_or_change_picture(base::Json params) {
   const std::optional<std::string> to_change = std::exchange(picture_to_change, std::nullopt);
   if (to_change && to_change == selected_picture()) return run_command("picture.change", std::move(params));
+  // The new picture is selected, so that its handles and the Picture Format tab show.
+  if (params.is_object()) params["select"] = true;
   return run_command("insert.picture", std::move(params));
 }
 

@@ -26,6 +26,9 @@ void App::draw(toolkit::Context& context) {
   }
   // The page view taking the keyboard takes it from the interface's own text fields.
   if (canvas.canvas_focus_request) widgets::release_fields(context);
+  // A new comment's box takes the keyboard when the Comments pane next draws it; a request the
+  // pane had a whole frame for is dropped.
+  const std::optional<std::uint32_t> comment_waiting = comment_focus_request;
   // The ribbon's key tips see the frame's keys first.
   keytips::handle_alt_key(*this, context);
   // The title bar, the ribbon, the status bar and the docked panes take their room in that
@@ -41,6 +44,10 @@ void App::draw(toolkit::Context& context) {
     area.bottom -= chrome::status_bar(*this, context, area);
     control_commands += commands_asked - before;
     area = panes::draw_panes(*this, context, area);
+    if (comment_waiting && comment_focus_request == comment_waiting) {
+      comment_focus_request.reset();
+      if (!search_focus_request) typed_ahead.clear();
+    }
     context.painter().fill_rect(area, theme::interface_palette(context).canvas_bg);
     canvas::handle_input(*this, context, area);
   }
@@ -53,7 +60,8 @@ void App::draw(toolkit::Context& context) {
   control_commands += commands_asked - before_popups;
   // A command from the title bar, the ribbon, the status bar or one of their drop-downs gives
   // the keyboard back to the page, unless it opened a dialog or a text field still holds it.
-  if (control_commands != 0 && !dialog && !context.widget_has_keyboard() && !widgets::own_field_has_keyboard_now(context)) {
+  if (control_commands != 0 && !dialog && !comment_focus_request && !context.widget_has_keyboard() &&
+      !widgets::own_field_has_keyboard_now(context)) {
     canvas.canvas_focus_request = true;
   }
   // A text field of our own left with Escape or Enter hands the keyboard back to the page.

@@ -1145,6 +1145,8 @@ base::Status run_window(const WindowOptions& options,
   std::vector<std::shared_ptr<const Image>> pending_shots;
   std::vector<std::uint64_t> pending_shot_ids;
   bool running = true;
+  // Where the window's own pointer events last put the pointer (pixels), while it is inside.
+  std::optional<ImVec2> real_mouse;
   while (running) {
     // Sleep until input or the earliest requested repaint.
     RawInput input;
@@ -1174,6 +1176,11 @@ base::Status run_window(const WindowOptions& options,
       while (got != 0) {
         ImGui_ImplSDL2_ProcessEvent(&e);
         if (e.type == SDL_KEYDOWN) presses.push_back(e.key.keysym);
+        if (e.type == SDL_MOUSEMOTION) real_mouse = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+          real_mouse = ImVec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        }
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) real_mouse.reset();
         if (e.type != wake_event) {
           translate(e, input, close_requested, ctx.zoom_factor());
           have_frame = true;
@@ -1195,6 +1202,10 @@ base::Status run_window(const WindowOptions& options,
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
+    // The backend asks the window system where the pointer is, which under some X servers goes
+    // on answering the place of the press all through a drag: the window's own pointer events
+    // say where it is.
+    if (real_mouse && io.MousePos.x > -FLT_MAX) io.MousePos = *real_mouse;
     ctx.framebuffer_scale_ = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1;
     const float zoom = ctx.zoom_factor();
     ctx.close_requested_ = close_requested;

@@ -220,6 +220,11 @@ bool covered(toolkit::Context& ctx, Point p) {
   return last != nullptr && std::any_of(last->begin(), last->end(), [p](const Rect& r) { return contains(r, p); });
 }
 
+bool pointer_behind_window(const toolkit::Context& ctx) {
+  const bool popup_layer = g_frame.frame == ctx.frame_number() && g_frame.in_popup;
+  return !popup_layer && current_area() != "dialog" && ctx.pointer_on_widgets();
+}
+
 bool contains(const Rect& rect, Point p) {
   return p.x >= rect.left && p.x < rect.right && p.y >= rect.top && p.y < rect.bottom;
 }
@@ -231,8 +236,10 @@ Response interact(toolkit::Context& ctx, const Rect& rect, std::uint64_t id) {
   const PointerCarry start = frame_start(ctx);
   const bool popup_layer = frame_lists(ctx).in_popup;
   const std::vector<Rect> blockers = popup_layer ? std::vector<Rect>{} : blocking_popups(ctx);
+  const bool behind_window = pointer_behind_window(ctx);
   const auto reaches = [&](Point p) {
-    return contains(rect, p) && std::none_of(blockers.begin(), blockers.end(), [&](const Rect& b) { return contains(b, p); });
+    return !behind_window && contains(rect, p) &&
+           std::none_of(blockers.begin(), blockers.end(), [&](const Rect& b) { return contains(b, p); });
   };
   std::optional<Point> pos = start.pos;
   std::optional<Point> press = start.press;
@@ -356,6 +363,25 @@ void toggle_popup(toolkit::Context& ctx, std::uint64_t id) {
   store(ctx, std::move(stack));
 }
 
+Point place_popup(const Rect& anchor, Point size, bool beside, const Rect& screen) {
+  // Along the anchor: from its start, moved back so that the far edge stays on the screen.
+  const auto along = [](float start, float length, float low, float high) {
+    return std::max(low, std::min(start, high - length));
+  };
+  // Across it: after the anchor, else before it, else as far in as the screen allows.
+  const auto across = [](float before, float after, float length, float low, float high) {
+    if (after + length <= high) return after;
+    if (before - length >= low) return before - length;
+    return std::max(low, high - length);
+  };
+  if (beside) {
+    return Point{across(anchor.left, anchor.right, size.x, screen.left, screen.right),
+                 along(anchor.top, size.y, screen.top, screen.bottom)};
+  }
+  return Point{along(anchor.left, size.x, screen.left, screen.right),
+               across(anchor.top, anchor.bottom, size.y, screen.top, screen.bottom)};
+}
+
 void show_popup(toolkit::Context& ctx, std::uint64_t id, const Rect& anchor, std::string owner, PopupBody body) {
   if (!popup_open(ctx, id)) return;
   frame_lists(ctx).popups.push_back(PendingPopup{id, anchor, std::move(owner), std::move(body)});
@@ -427,13 +453,17 @@ void finish_frame(toolkit::Context& ctx) {
     const PendingPopup popup = *pending;
     if (level < drawn.size()) drawn[level] = true;
     Point origin = open.beside ? Point{popup.anchor.right, popup.anchor.top} : Point{popup.anchor.left, popup.anchor.bottom};
-    // Kept inside the window by its size in the last frame: a menu near the right edge opens
-    // leftwards.
-    const Rect screen = ctx.screen_rect();
-    if (open.rect) origin.x = std::max(screen.left, std::min(origin.x, screen.right - open.rect->width()));
-    const Rect last = Rect{origin.x, origin.y, origin.x + (open.rect ? open.rect->width() : 200.0F),
-                           origin.y + (open.rect ? open.rect->height() : 100.0F)};
-    painter.rounded_rect(last, 6, palette.window, {1, palette.border});
+    // Kept inside the window by its size in the last frame. In its first frame that size is not
+    // known yet: the pop-up is laid out unseen, and shown in its place from the next frame on.
+    const bool measured = open.rect.has_value();
+    if (measured) {
+      origin = place_popup(popup.anchor, Point{open.rect->width(), open.rect->height()}, open.beside, ctx.screen_rect());
+      painter.rounded_rect(Rect{origin.x, origin.y, origin.x + open.rect->width(), origin.y + open.rect->height()}, 6,
+                           palette.window, {1, palette.border});
+    } else {
+      painter.push_clip(Rect{origin.x, origin.y, origin.x, origin.y});
+      ctx.request_repaint();
+    }
     lists.in_popup = true;
     lists.in_innermost = open.id == innermost;
     Point size;
@@ -441,6 +471,7 @@ void finish_frame(toolkit::Context& ctx) {
       const Scope scope("popup", popup.owner);
       size = popup.body(ctx, Point{origin.x + 6, origin.y + 6});
     }
+    if (!measured) painter.pop_clip();
     lists.in_popup = false;
     lists.in_innermost = false;
     PopupStack stack = popup_stack(ctx);

@@ -33,6 +33,11 @@ struct Response {
 
 bool contains(const toolkit::Rect& rect, toolkit::Point p);
 
+// Whether the pointer is over one of the toolkit's windows (a dialog) that lies above the
+// controls being drawn: they are then out of its reach, hover and clicks alike. A dialog's own
+// page and the pop-ups are drawn above the windows.
+bool pointer_behind_window(const toolkit::Context& ctx);
+
 // Senses the pointer on `rect`. Pointer positions inside an open pop-up reach only the pop-up's
 // own controls.
 Response interact(toolkit::Context& ctx, const toolkit::Rect& rect, std::uint64_t id);
@@ -95,6 +100,10 @@ void toggle_popup(toolkit::Context& ctx, std::uint64_t id);
 // and returns the pop-up's size.
 using PopupBody = std::function<toolkit::Point(toolkit::Context&, toolkit::Point origin)>;
 void show_popup(toolkit::Context& ctx, std::uint64_t id, const toolkit::Rect& anchor, std::string owner, PopupBody body);
+// Where a pop-up of `size` opens inside `screen`: below `anchor` (a submenu: beside it, right of
+// it), or above it (a submenu: left of it) when it does not fit there; moved in from the edges
+// as far as that is not enough, its top-left corner never outside the screen.
+toolkit::Point place_popup(const toolkit::Rect& anchor, toolkit::Point size, bool beside, const toolkit::Rect& screen);
 // Whether a pop-up is open: its arrows, Enter, Space and Escape are then the pop-up's, not the
 // page's. Down or Up steps onto the first or last entry, Right and Left move along a grid's
 // row or into and out of a submenu, and Enter or Space chooses the entry stepped on.
