@@ -19,15 +19,13 @@
 #include <vector>
 
 #include "bench_documents.h"
-#include "codecs/codecs.h"
 #include "doc/block.h"
 #include "doc/document.h"
 #include "engine/io.h"
 #include "engine/io_codecs.h"
-#include "engine/session_layout.h"
 #include "layout/document_layout.h"
-#include "layout/engine_adapter.h"
 #include "layout/result.h"
+#include "program_services.h"
 
 namespace {
 
@@ -72,29 +70,22 @@ doc::Document make_prose(std::size_t pages) {
   return d;
 }
 
-const engine::io::Codecs& codecs() {
-  static const std::shared_ptr<const engine::io::Codecs> c = [] {
-    engine::io::install_codecs(codecs::make_codecs());
-    engine::session::install_layout_engine(layout::make_layout_engine());
-    return engine::io::codecs();
-  }();
-  return *c;
-}
+// The program's codec table.
+const engine::io::Codecs& codecs() { return *program_services().codecs; }
 
 // The generated package of a size, made once.
 const std::vector<std::uint8_t>& package(std::size_t pages) {
   static std::map<std::size_t, std::vector<std::uint8_t>> made;
   auto it = made.find(pages);
   if (it == made.end()) {
-    codecs();
-    auto bytes = engine::io::serialize("bench.docx", make_prose(pages));
+    auto bytes = engine::io::serialize(codecs(), "bench.docx", make_prose(pages));
     it = made.emplace(pages, bytes ? std::move(*bytes) : std::vector<std::uint8_t>{}).first;
   }
   return it->second;
 }
 
 doc::Document open(std::size_t pages, benchmark::State& state) {
-  auto read = engine::io::open_bytes("bench.docx", package(pages), std::nullopt);
+  auto read = engine::io::open_bytes(codecs(), "bench.docx", package(pages), std::nullopt);
   if (!read) {
     state.SkipWithError(read.error().text.c_str());
     return doc::Document::create();
@@ -127,7 +118,7 @@ void BM_LayOut(benchmark::State& state) {
 void BM_WritePdf(benchmark::State& state) {
   const doc::Document d = open(static_cast<std::size_t>(state.range(0)), state);
   for (auto _ : state) {
-    auto pdf = engine::io::serialize("bench.pdf", d);
+    auto pdf = engine::io::serialize(codecs(), "bench.pdf", d);
     if (!pdf) state.SkipWithError(pdf.error().text.c_str());
     benchmark::DoNotOptimize(pdf);
   }
@@ -149,7 +140,7 @@ void BM_RenderFirstPagePng(benchmark::State& state) {
 void BM_SaveDocx(benchmark::State& state) {
   const doc::Document d = open(static_cast<std::size_t>(state.range(0)), state);
   for (auto _ : state) {
-    auto bytes = engine::io::serialize("bench.docx", d);
+    auto bytes = engine::io::serialize(codecs(), "bench.docx", d);
     if (!bytes) state.SkipWithError(bytes.error().text.c_str());
     benchmark::DoNotOptimize(bytes);
   }
@@ -162,7 +153,7 @@ void BM_DocxToPdf(benchmark::State& state) {
   package(pages);
   for (auto _ : state) {
     const doc::Document d = open(pages, state);
-    auto pdf = engine::io::serialize("bench.pdf", d);
+    auto pdf = engine::io::serialize(codecs(), "bench.pdf", d);
     if (!pdf) state.SkipWithError(pdf.error().text.c_str());
     benchmark::DoNotOptimize(pdf);
   }

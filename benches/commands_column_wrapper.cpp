@@ -14,6 +14,7 @@
 #include "base/json.h"
 #include "doc/document.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ engine::session::Session blocked_session(std::size_t rows, bool with_block) {
   for (std::size_t i = 0; i < rows; ++i) {
     d.body.push_back(doc::share_block(doc::Paragraph::from_text("row text " + std::to_string(i), {})));
   }
-  engine::session::Session s(std::move(d));
+  engine::session::Session s(std::move(d), program_services());
   const doc::Pos anchor{doc::StoryRef::body(), doc::Path{0}, 2};
   const doc::Pos focus{doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(rows - 1)}, 6};
   s.selection = engine::session::Selection{anchor, focus};

@@ -9,6 +9,7 @@
 #include "base/json.h"
 #include "doc/document.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void BM_Compare4000Paragraphs(benchmark::State& state) {
   const base::Json params{{"text", text(true)}};
   for (auto _ : state) {
     state.PauseTiming();
-    engine::session::Session s{doc::Document(current)};
+    engine::session::Session s{doc::Document(current), program_services()};
     state.ResumeTiming();
     auto reply = s.execute("review.compare", params);
     if (!reply || (*reply)["changes"] != kParagraphs / 10) state.SkipWithError("compare failed");

@@ -7,6 +7,7 @@
 
 #include "doc/document.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using engine::session::Session;
 // "+": four nodes a term (run, fraction, script, its base and exponent runs counted once).
 Session editing_equation(int terms) {
   doc::Document d = doc::Document::create();
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   std::string linear;
   for (int i = 0; i < terms; ++i) {
     if (i > 0) linear += "+";

@@ -5,12 +5,13 @@
 #include "base/json.h"
 #include "bench_documents.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
 void BM_FindCommonLetter(benchmark::State& state) {
   const auto pages = static_cast<std::size_t>(state.range(0));
-  engine::session::Session s(bench_documents::make_document(pages));
+  engine::session::Session s(bench_documents::make_document(pages), program_services());
   const base::Json params{{"text", "e"}};
   std::size_t count = 0;
   for (auto _ : state) {
@@ -33,7 +34,7 @@ void BM_ReplaceAllWord(benchmark::State& state) {
   std::size_t replaced = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto s = std::make_unique<engine::session::Session>(d);
+    auto s = std::make_unique<engine::session::Session>(d, program_services());
     state.ResumeTiming();
     auto reply = s->execute("edit.replaceAll", params);
     if (!reply) {

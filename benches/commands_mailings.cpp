@@ -8,13 +8,10 @@
 #include <string>
 
 #include "base/json.h"
-#include "codecs/codecs.h"
 #include "doc/block.h"
 #include "doc/document.h"
-#include "engine/io_codecs.h"
 #include "engine/session.h"
-#include "engine/session_layout.h"
-#include "layout/engine_adapter.h"
+#include "program_services.h"
 
 namespace {
 
@@ -58,11 +55,9 @@ base::Json recipients(std::size_t n) {
 }
 
 void finish(benchmark::State& state, bool to_file) {
-  engine::io::install_codecs(codecs::make_codecs());
-  engine::session::install_layout_engine(layout::make_layout_engine());
   const auto records = static_cast<std::size_t>(state.range(0));
   const doc::Document main = letter();
-  engine::session::Session s(main);
+  engine::session::Session s(main, program_services());
   if (!s.execute("mailings.recipients", recipients(records))) state.SkipWithError("recipients failed");
   const std::string path =
       (std::filesystem::temp_directory_path() / ("bench_mailings_" + std::to_string(::getpid()) + ".docx")).string();

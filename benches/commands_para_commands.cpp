@@ -10,6 +10,7 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void run_over_body(benchmark::State& state, std::string_view id, const base::Jso
   const auto pages = static_cast<std::size_t>(state.range(0));
   doc::Document d = bench_documents::make_document(pages);
   if (paragraphs_only) std::erase_if(d.body, [](const doc::BlockPtr& b) { return b->is_table(); });
-  engine::session::Session s(d);
+  engine::session::Session s(d, program_services());
   for (auto _ : state) {
     state.PauseTiming();
     s.replace_document(d);

@@ -16,6 +16,7 @@
 #include "doc/document.h"
 #include "picture/codec.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ engine::session::Session session_with(const std::vector<std::uint8_t>& png) {
   doc::Paragraph p = doc::Paragraph::from_text("ab", {});
   (void)p.insert_object(1, doc::InlineObject(image), {});
   d.body.push_back(doc::share_block(std::move(p)));
-  engine::session::Session s(std::move(d));
+  engine::session::Session s(std::move(d), program_services());
   (void)s.execute("select.objects", base::Json::object());
   return s;
 }

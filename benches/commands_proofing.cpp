@@ -12,6 +12,7 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -57,26 +58,26 @@ void run_command(benchmark::State& state, engine::session::Session& s, std::stri
 }
 
 void BM_ReviewIssues(benchmark::State& state) {
-  engine::session::Session s(bench_documents::make_document(kPages));
+  engine::session::Session s(bench_documents::make_document(kPages), program_services());
   run_command(state, s, "review.issues", s.doc.story_start(doc::StoryRef::body()));
 }
 BENCHMARK(BM_ReviewIssues)->Unit(benchmark::kMillisecond);
 
 void BM_SpellingFromLastPageWraps(benchmark::State& state) {
-  engine::session::Session s(bench_documents::make_document(kPages));
+  engine::session::Session s(bench_documents::make_document(kPages), program_services());
   run_command(state, s, "review.spelling", end_of_last_paragraph(s.doc));
 }
 BENCHMARK(BM_SpellingFromLastPageWraps)->Unit(benchmark::kMillisecond);
 
 void BM_SpellingThroughADocumentWithoutIssues(benchmark::State& state) {
   const std::size_t paragraphs = bench_documents::make_document(kPages).para_paths(doc::StoryRef::body()).size();
-  engine::session::Session s(without_issues(paragraphs));
+  engine::session::Session s(without_issues(paragraphs), program_services());
   run_command(state, s, "review.spelling", end_of_last_paragraph(s.doc));
 }
 BENCHMARK(BM_SpellingThroughADocumentWithoutIssues)->Unit(benchmark::kMillisecond);
 
 void BM_SelectSimilar(benchmark::State& state) {
-  engine::session::Session s(bench_documents::make_document(kPages));
+  engine::session::Session s(bench_documents::make_document(kPages), program_services());
   const doc::Pos middle{doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(s.doc.body.size() / 2)}, 0};
   run_command(state, s, "select.similar", s.doc.clamp_pos(middle));
 }

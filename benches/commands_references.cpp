@@ -18,12 +18,11 @@
 
 #include "base/json.h"
 #include "bench_documents.h"
-#include "codecs/codecs.h"
 #include "doc/document.h"
-#include "engine/io_codecs.h"
 #include "engine/session.h"
 #include "engine/session_layout.h"
-#include "layout/engine_adapter.h"
+#include "layout/result.h"
+#include "program_services.h"
 
 namespace {
 
@@ -45,7 +44,6 @@ struct LayoutClock {
   std::size_t layouts = 0;
 };
 LayoutClock g_clock;
-engine::session::LayoutEngineFactory g_real_factory = nullptr;
 
 class TimedEngine : public LayoutEngine {
  public:
@@ -63,13 +61,14 @@ class TimedEngine : public LayoutEngine {
   std::unique_ptr<LayoutEngine> inner_;
 };
 
-std::unique_ptr<LayoutEngine> timed_engine() { return std::make_unique<TimedEngine>(g_real_factory()); }
+std::unique_ptr<LayoutEngine> timed_engine() {
+  return std::make_unique<TimedEngine>(program_services().layout_engine());
+}
 
-void install_services() {
-  if (g_real_factory != nullptr) return;
-  engine::io::install_codecs(codecs::make_codecs());
-  g_real_factory = layout::make_layout_engine();
-  engine::session::install_layout_engine(&timed_engine);
+// The program's services with the timed layout engine.
+const engine::session::Services& timed_services() {
+  static const engine::session::Services services = services_with(&timed_engine);
+  return services;
 }
 
 doc::Paragraph with_field(std::string text, const std::string& instr, const doc::CharProps& font,
@@ -142,7 +141,7 @@ bool run(Session& s, std::string_view id, std::size_t block) {
 // The document with its four lists inserted and filled once.
 const doc::Document& prepared() {
   static const doc::Document d = [] {
-    Session s(make_document());
+    Session s(make_document(), program_services());
     const std::size_t last = s.doc.body.size() - 1;
     if (!run(s, "references.bibliography", last) || !run(s, "references.index", last - 1) ||
         !run(s, "references.tableOfFigures", 1) || !run(s, "references.toc", 0)) {
@@ -165,13 +164,11 @@ void report(benchmark::State& state, const LayoutClock& before, double total_sec
 
 std::size_t page_count(Session& s) {
   const SharedLayout layout = s.layout();
-  const auto codecs = engine::io::codecs();
-  return layout && codecs->caret.page_count ? codecs->caret.page_count(*layout) : 0;
+  return layout ? layout->pages.size() : 0;
 }
 
 void BM_UpdateFieldsWarm(benchmark::State& state) {
-  install_services();
-  Session s{doc::Document(prepared())};
+  Session s{doc::Document(prepared()), timed_services()};
   if (!s.execute("references.updateFields", base::Json::object())) state.SkipWithError("update failed");
   const LayoutClock before = g_clock;
   double total = 0;
@@ -185,14 +182,13 @@ void BM_UpdateFieldsWarm(benchmark::State& state) {
 BENCHMARK(BM_UpdateFieldsWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_UpdateFieldsCold(benchmark::State& state) {
-  install_services();
   (void)prepared();
   LayoutClock before = g_clock;
   double total = 0;
   std::size_t pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Session s{doc::Document(prepared())};
+    Session s{doc::Document(prepared()), timed_services()};
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     if (!s.execute("references.updateFields", base::Json::object())) state.SkipWithError("update failed");
@@ -220,18 +216,19 @@ Session session_with_notes(std::size_t notes) {
   for (std::size_t i = 0; i < kNoteParagraphs; ++i) {
     d.body.push_back(doc::share_block(doc::Paragraph::from_text(words.sentence(200), font)));
   }
-  Session s{std::move(d)};
+  Session s{std::move(d), program_services()};
   for (std::size_t i = 0; i < notes; ++i) {
     const doc::Path path{static_cast<std::uint32_t>(i)};
     s.selection = engine::session::Selection::caret(
         doc::Pos{doc::StoryRef::body(), path, s.doc.para_at(doc::StoryRef::body(), path)->text.size()});
-    if (!s.execute("references.footnote", base::Json{{"text", words.sentence(1000)}})) return Session{doc::Document::create()};
+    if (!s.execute("references.footnote", base::Json{{"text", words.sentence(1000)}})) {
+      return Session{doc::Document::create(), program_services()};
+    }
   }
   return s;
 }
 
 void BM_AddFootnote(benchmark::State& state) {
-  install_services();
   Session s = session_with_notes(static_cast<std::size_t>(state.range(0)));
   bench_documents::Words words;
   const std::string text = words.sentence(1000);

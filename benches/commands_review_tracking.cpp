@@ -12,6 +12,7 @@
 #include "doc/document.h"
 #include "commands/review/fmt_revisions.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void run_pass(benchmark::State& state, std::string_view id, const base::Json& pa
   // A paragraph in the middle of the body with a word at its start.
   std::size_t index = d.body.size() / 2;
   while (index < d.body.size() && (!d.body[index]->is_para() || d.body[index]->para()->text.size() < 8)) ++index;
-  engine::session::Session s(d);
+  engine::session::Session s(d, program_services());
   for (auto _ : state) {
     state.PauseTiming();
     s.replace_document(d);

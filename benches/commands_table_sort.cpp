@@ -1,5 +1,6 @@
 // "table.sort" on a table of 10,000 rows: a stable merge sort of the rows by one column's
-// numbers, each key read once (n log n comparisons, no quadratic copying).
+// numbers, each key read once (n log n comparisons, no quadratic copying); and
+// "table.deleteColumn" on the same tables (linear).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "doc/document.h"
 #include "doc/table.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ engine::session::Session table_session(std::size_t rows) {
     t.rows[r].cells[1].blocks = doc::Blocks{doc::share_block(doc::Paragraph::from_text("row " + std::to_string(r), {}))};
   }
   d.body.insert(d.body.begin(), doc::share_block(std::move(t)));
-  engine::session::Session s(std::move(d));
+  engine::session::Session s(std::move(d), program_services());
   s.selection = engine::session::Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{0, 0, 0, 0}, 0});
   return s;
 }
@@ -47,5 +49,23 @@ void BM_TableSort(benchmark::State& state) {
   state.SetComplexityN(static_cast<std::int64_t>(rows));
 }
 BENCHMARK(BM_TableSort)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+
+void BM_TableDeleteColumn(benchmark::State& state) {
+  const auto rows = static_cast<std::size_t>(state.range(0));
+  const engine::session::Session model = table_session(rows);
+  engine::session::Session s = table_session(rows);
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.doc = model.doc;
+    s.selection = model.selection;
+    s.undo_stack.clear();
+    state.ResumeTiming();
+    const engine::session::Reply r = s.execute("table.deleteColumn", base::Json::object());
+    if (!r) state.SkipWithError(r.error().fmt().c_str());
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetComplexityN(static_cast<std::int64_t>(rows));
+}
+BENCHMARK(BM_TableDeleteColumn)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -16,7 +16,7 @@ void BM_WriteJsonDocument(benchmark::State& state) {
   const doc::Document d = bench_documents::make_document(static_cast<std::size_t>(state.range(0)));
   std::size_t bytes = 0;
   for (auto _ : state) {
-    auto text = engine::io::serialize("bench.json", d);
+    auto text = engine::io::serialize(engine::io::Codecs{}, "bench.json", d);
     if (!text) {
       state.SkipWithError(text.error().text.c_str());
       break;
@@ -30,7 +30,7 @@ BENCHMARK(BM_WriteJsonDocument)->Arg(100)->Arg(1000)->Unit(benchmark::kMilliseco
 
 void BM_ReadJsonDocument(benchmark::State& state) {
   const doc::Document d = bench_documents::make_document(static_cast<std::size_t>(state.range(0)));
-  const auto text = engine::io::serialize("bench.json", d);
+  const auto text = engine::io::serialize(engine::io::Codecs{}, "bench.json", d);
   if (!text) {
     state.SkipWithError(text.error().text.c_str());
     return;

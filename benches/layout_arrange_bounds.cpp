@@ -8,24 +8,15 @@
 #include <cstdint>
 
 #include "bench_documents.h"
-#include "engine/io_codecs.h"
 #include "engine/session.h"
-#include "layout/engine_adapter.h"
-#include "layout/query/page_objects.h"
+#include "layout/result.h"
+#include "program_services.h"
 
 namespace {
 
 using bench_documents::make_document;
 
 void BM_MovePictureToAnotherPage(benchmark::State& state) {
-  const std::shared_ptr<const engine::io::Codecs> saved = engine::io::codecs();
-  engine::io::Codecs with_frames = *saved;
-  with_frames.find_object = &layout::object_placement;
-  with_frames.page_size = &layout::page_size;
-  with_frames.page_anchor = &layout::page_anchor;
-  engine::io::install_codecs(std::move(with_frames));
-  engine::session::install_layout_engine(layout::make_layout_engine());
-
   const auto length = static_cast<std::size_t>(state.range(0));
   doc::Document d = make_document(length);
   std::size_t block = 0;
@@ -37,7 +28,7 @@ void BM_MovePictureToAnotherPage(benchmark::State& state) {
   doc::Paragraph p = *d.body[block]->para();
   (void)p.insert_object(0, doc::InlineObject(picture), {});
   d.body[block] = doc::share_block(std::move(p));
-  engine::session::Session s(std::move(d));
+  engine::session::Session s(std::move(d), program_services());
   const doc::Pos at{doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(block)}, 0};
   s.selection = engine::session::Selection{at, doc::Pos{at.story, at.path, 3}};
   benchmark::DoNotOptimize(s.layout());
@@ -53,8 +44,6 @@ void BM_MovePictureToAnotherPage(benchmark::State& state) {
     benchmark::DoNotOptimize(pages);
   }
   state.counters["pages"] = static_cast<double>(pages);
-  engine::session::install_layout_engine(nullptr);
-  engine::io::install_codecs(*saved);
 }
 BENCHMARK(BM_MovePictureToAnotherPage)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -9,11 +9,9 @@
 #include "doc/document.h"
 #include "doc/table.h"
 #include "commands/table/table_draw.h"
-#include "engine/io_codecs.h"
 #include "layout/cache/paragraph_cache.h"
 #include "layout/document_layout.h"
 #include "layout/result.h"
-#include "layout/tables/queries.h"
 
 namespace {
 
@@ -26,9 +24,6 @@ struct Page {
 
 const Page& page() {
   static const Page p = [] {
-    engine::io::Codecs codecs = *engine::io::codecs();
-    codecs.table = layout::table_queries();
-    engine::io::install_codecs(std::move(codecs));
     doc::Document d = doc::Document::create();
     d.body.insert(d.body.begin(), doc::share_block(doc::Table::create(40, 63, 468)));
     layout::LayoutCache cache;

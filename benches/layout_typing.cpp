@@ -10,15 +10,15 @@
 
 #include "bench_documents.h"
 #include "engine/session.h"
-#include "layout/engine_adapter.h"
+#include "layout/result.h"
+#include "program_services.h"
 
 namespace {
 
 using bench_documents::make_document;
 
 void BM_TypeCharacterAndRelayout(benchmark::State& state) {
-  engine::session::install_layout_engine(layout::make_layout_engine());
-  engine::session::Session s(make_document(1000));
+  engine::session::Session s(make_document(1000), program_services());
   benchmark::DoNotOptimize(s.layout());
   std::size_t edit = 0;
   std::size_t pages = 0;
@@ -37,7 +37,6 @@ void BM_TypeCharacterAndRelayout(benchmark::State& state) {
     benchmark::DoNotOptimize(pages);
   }
   state.counters["pages"] = static_cast<double>(pages);
-  engine::session::install_layout_engine(nullptr);
 }
 BENCHMARK(BM_TypeCharacterAndRelayout)->Unit(benchmark::kMillisecond);
 
@@ -46,8 +45,7 @@ BENCHMARK(BM_TypeCharacterAndRelayout)->Unit(benchmark::kMillisecond);
 // re-layout) so that the median and the worst edit can be read besides the mean; the
 // "relayout" counters are the layout run's own share.
 void BM_MidDocumentEdit(benchmark::State& state) {
-  engine::session::install_layout_engine(layout::make_layout_engine());
-  engine::session::Session s(make_document(1000));
+  engine::session::Session s(make_document(1000), program_services());
   benchmark::DoNotOptimize(s.layout());
   std::vector<std::size_t> paragraphs;
   for (std::size_t at = s.doc.body.size() / 2; paragraphs.size() < 8 && at < s.doc.body.size(); at += 3) {
@@ -82,7 +80,6 @@ void BM_MidDocumentEdit(benchmark::State& state) {
     state.counters["relayout_median_ms"] = relayout[relayout.size() / 2];
     state.counters["relayout_worst_ms"] = relayout.back();
   }
-  engine::session::install_layout_engine(nullptr);
 }
 BENCHMARK(BM_MidDocumentEdit)->UseManualTime()->Unit(benchmark::kMillisecond);
 

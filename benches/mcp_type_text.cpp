@@ -8,6 +8,7 @@
 #include "base/json.h"
 #include "mcp/backend.h"
 #include "mcp/tools.h"
+#include "program_services.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void BM_TypeTextParagraphs(benchmark::State& state) {
   const base::Json args{{"text", lines_of_text(lines)}, {"paragraphs", true}};
   for (auto _ : state) {
     state.PauseTiming();
-    mcp::backend::HeadlessBackend backend;
+    mcp::backend::HeadlessBackend backend(program_services());
     state.ResumeTiming();
     const mcp::tools::ToolResult result = mcp::tools::call_tool(backend, "type_text", args);
     if (result.is_error) state.SkipWithError("type_text failed");

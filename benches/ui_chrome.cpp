@@ -5,16 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_documents.h"
-#include "codecs/codecs.h"
-#include "engine/io_codecs.h"
 #include "engine/session.h"
-#include "engine/session_layout.h"
-#include "layout/engine_adapter.h"
 #include "ui/panes/panes.h"
 #include "ui/shell/app.h"
 #include "ui/shell/chrome.h"
 #include "ui/toolkit/headless.h"
 #include "ui/toolkit/widgets_kit.h"
+#include "program_services.h"
 
 namespace {
 
@@ -37,9 +34,7 @@ struct Chrome {
     draw();
   }
   static ui::App make_app() {
-    engine::io::install_codecs(codecs::make_codecs());
-    engine::session::install_layout_engine(layout::make_layout_engine());
-    return ui::App(engine::session::Session(with_headings(1000)), ui::AppHost{});
+    return ui::App(engine::session::Session(with_headings(1000), program_services()), ui::AppHost{});
   }
   void draw() {
     ctx.begin_bare_frame();

@@ -11,11 +11,12 @@
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 #include "ui/toolkit/widgets_kit.h"
+#include "program_services.h"
 
 namespace {
 
 void BM_HomeRowLongDocument(benchmark::State& state) {
-  ui::App app(engine::session::Session(bench_documents::make_document(1000)), ui::AppHost{});
+  ui::App app(engine::session::Session(bench_documents::make_document(1000), program_services()), ui::AppHost{});
   app.ui.tab = "Home";
   const auto last = static_cast<std::uint32_t>(app.session.doc.body.size() - 2);
   const doc::Pos end{doc::StoryRef::body(), doc::Path{last}, 0};
@@ -37,7 +38,7 @@ BENCHMARK(BM_HomeRowLongDocument)->Arg(0)->Arg(1)->ArgNames({"moved"})->Unit(ben
 // What the Home row reads once per frame: the formatting snapshot and the paragraph at the
 // focus resolved through its style chain.
 void BM_HomeRowSnapshot(benchmark::State& state) {
-  ui::App app(engine::session::Session(bench_documents::make_document(1000)), ui::AppHost{});
+  ui::App app(engine::session::Session(bench_documents::make_document(1000), program_services()), ui::AppHost{});
   const auto last = static_cast<std::uint32_t>(app.session.doc.body.size() - 2);
   const doc::Pos end{doc::StoryRef::body(), doc::Path{last}, 0};
   const doc::Pos before{doc::StoryRef::body(), doc::Path{last - 1}, 3};

@@ -1,16 +1,18 @@
 // The page view's frame budget on a 1,000-page document: a frame whose page pictures are all
 // current (strip geometry, the keys of the pages in view, painting), and a keystroke carried
 // through to the repainted page ("text.insert", the incremental re-layout, one page rendered
-// at 4/3 and uploaded). Both have to fit in one 16 ms frame.
+// at 4/3 and uploaded). Both have to fit in one 16 ms frame. And the memory of paging through
+// an 821-page document to its end and of a new document after it, beside a fresh start.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <fstream>
+
+#include "base/memory.h"
 #include "bench_documents.h"
-#include "codecs/codecs.h"
-#include "engine/io_codecs.h"
-#include "engine/session_layout.h"
-#include "layout/engine_adapter.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -19,9 +21,7 @@ struct View {
     for (int i = 0; i < 20; ++i) frame();
   }
   static ui::App make_app() {
-    engine::io::install_codecs(codecs::make_codecs());
-    engine::session::install_layout_engine(layout::make_layout_engine());
-    return ui::App(engine::session::Session(bench_documents::make_document(1000)), ui::AppHost{});
+    return ui::App(engine::session::Session(bench_documents::make_document(1000), program_services()), ui::AppHost{});
   }
   void frame() {
     time += 1.0 / 60;
@@ -66,5 +66,75 @@ void BM_KeystrokeToRepaintedPage(benchmark::State& state) {
   state.counters["uploads"] = static_cast<double>(view.ctx.texture_uploads);
 }
 BENCHMARK(BM_KeystrokeToRepaintedPage)->Unit(benchmark::kMillisecond);
+
+// The resident memory of the process, in MiB.
+double resident_mib() {
+  std::ifstream statm("/proc/self/statm");
+  double size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A context whose textures live only as long as the page view holds them, as a window's do:
+// the test context keeps every picture it was given.
+class WindowLikeContext : public ui::toolkit::HeadlessContext {
+ public:
+  ui::toolkit::TextureHandle load_texture(const std::string&, const ui::toolkit::Image& image) override {
+    ++texture_uploads;
+    return std::make_shared<ui::toolkit::HeadlessTexture>(image);
+  }
+};
+
+// Page Down from the first page to the last of an 821-page document, then a new document:
+// the memory after opening, the most the page pictures held, the memory at the end and after
+// the new document, and a fresh start's for comparison (the program's allocator settings).
+void BM_PagingThroughAn821PageDocument(benchmark::State& state) {
+  base::map_large_blocks_apart();
+  for (auto _ : state) {
+    WindowLikeContext ctx;
+    double time = 0;
+    ui::App app(engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{});
+    const auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        time += 1.0 / 60;
+        ctx.next_input.time = time;
+        ctx.run_frame(app);
+      }
+    };
+    frames(10);
+    const double fresh = resident_mib();
+    app.session.replace_document(bench_documents::make_document(820));
+    frames(10);
+    const double opened = resident_mib();
+    const std::size_t pages = app.session.layout()->pages.size();
+    std::size_t most = 0;
+    for (std::size_t step = 0; step < 4 * pages; ++step) {
+      const doc::Pos before = app.session.selection.focus;
+      (void)app.run_command("caret.pageDown", base::Json::object());
+      frames(1);
+      std::size_t held = 0;
+      for (const auto& [page, picture] : app.canvas.page_textures) {
+        const auto [w, h] = picture.texture->size();
+        held += std::size_t{w} * h * 4;
+      }
+      most = std::max(most, held);
+      if (app.session.selection.focus == before) break;
+    }
+    frames(10);
+    const double end = resident_mib();
+    (void)app.run_command("file.new", base::Json::object());
+    frames(10);
+    const double after_new = resident_mib();
+    state.counters["pages"] = static_cast<double>(pages);
+    state.counters["fresh_MiB"] = fresh;
+    state.counters["opened_MiB"] = opened;
+    state.counters["pictures_most_MiB"] = static_cast<double>(most) / (1024.0 * 1024.0);
+    state.counters["paged_MiB"] = end;
+    state.counters["paging_growth_MiB"] = end - opened;  // budget: 150
+    state.counters["new_MiB"] = after_new;
+    state.counters["new_over_fresh_MiB"] = after_new - fresh;  // budget: 50
+  }
+}
+BENCHMARK(BM_PagingThroughAn821PageDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 #include "ui/toolkit/widgets_kit.h"
+#include "program_services.h"
 
 namespace {
 
 void BM_RibbonFrame(benchmark::State& state) {
-  ui::App app(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
+  ui::App app(engine::session::Session(engine::sample::handbook(), program_services()), ui::AppHost{});
   app.ui.tab = state.range(0) == 0 ? "Home" : "Review";
   ui::toolkit::HeadlessContext ctx;
   const ui::toolkit::Rect area{0, 0, 1440, 920};

@@ -110,9 +110,10 @@ function(halcyon_module name)
       halcyon_test_program(test_${name})
       target_link_libraries(test_${name} PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
       target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-      # A test program that reaches the commands has the program's command registry installed.
+      # A test program that reaches the commands makes its sessions with the program's services.
       if(name STREQUAL "commands" OR "commands" IN_LIST M_DEPS OR "commands" IN_LIST M_TEST_DEPS)
-        target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/program_registry.cpp)
+        target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/program_services.cpp)
+        target_link_libraries(test_${name} PRIVATE codecs)
       endif()
       halcyon_test_paths(test_${name}
         HALCYON_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/${name}/data"

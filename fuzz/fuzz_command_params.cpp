@@ -12,14 +12,10 @@
 #include <vector>
 
 #include "base/json_parse.h"
-#include "codecs/codecs.h"
-#include "commands/listing.h"
-#include "engine/io_codecs.h"
 #include "engine/registry.h"
 #include "engine/sample.h"
 #include "engine/session.h"
-#include "engine/session_layout.h"
-#include "layout/engine_adapter.h"
+#include "program_services.h"
 
 namespace {
 
@@ -29,18 +25,14 @@ constexpr std::array<std::string_view, 6> kTouchFiles = {"file.open",      "file
 constexpr std::array<std::string_view, 2> kPathOptional = {"mailings.recipients", "mailings.finish"};
 
 struct Fixture {
-  engine::session::SharedRegistry registry;
   std::vector<std::string> ids;
   doc::Document sample;
 };
 
 const Fixture& fixture() {
   static const Fixture f = [] {
-    engine::io::install_codecs(codecs::make_codecs());
-    engine::session::install_layout_engine(layout::make_layout_engine());
     Fixture made;
-    made.registry = std::make_shared<const engine::session::CommandRegistry>(engine::cmd::build_registry());
-    for (const auto& spec : made.registry->specs) {
+    for (const auto& spec : program_services().registry->specs) {
       bool skip = false;
       for (std::string_view id : kTouchFiles) skip = skip || spec.id == id;
       if (!skip) made.ids.emplace_back(spec.id);
@@ -75,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string_view path_id : kPathOptional) {
     if (id == path_id && params.is_object()) params.erase("path");
   }
-  engine::session::Session session(f.sample, f.registry);
+  engine::session::Session session(f.sample, program_services());
   (void)session.execute(id, params);
   // The state the command left must still serve a second, reading command.
   (void)session.execute("document.selection", base::Json::object());

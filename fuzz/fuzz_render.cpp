@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "codecs/codecs.h"
 #include "engine/io.h"
 #include "engine/io_codecs.h"
-#include "engine/session_layout.h"
 #include "layout/engine_adapter.h"
+#include "layout/result.h"
+#include "program_services.h"
 
 namespace {
 
@@ -22,24 +22,15 @@ std::uint32_t pixels(float points) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool installed = [] {
-    engine::io::install_codecs(codecs::make_codecs());
-    engine::session::install_layout_engine(layout::make_layout_engine());
-    return true;
-  }();
-  (void)installed;
-  auto opened = engine::io::open_bytes("fuzz.docx", engine::io::ByteView(data, size), std::nullopt);
+  const engine::io::Codecs& codecs = *program_services().codecs;
+  auto opened = engine::io::open_bytes(codecs, "fuzz.docx", engine::io::ByteView(data, size), std::nullopt);
   if (!opened) return 0;
-  const auto codecs = engine::io::codecs();
-  if (const auto laid_out = engine::session::layout_once(opened->doc);
-      laid_out && codecs->summarize_layout && codecs->render_page_png) {
-    const engine::io::LayoutSummary summary = codecs->summarize_layout(*laid_out);
-    if (!summary.pages.empty()) {
-      const std::uint32_t w = pixels(summary.pages[0].width);
-      const std::uint32_t h = pixels(summary.pages[0].height);
-      if (w > 0 && h > 0) (void)codecs->render_page_png(opened->doc, *laid_out, 0, w, h, 1.0f);
-    }
+  const engine::session::SharedLayout laid_out = layout::layout_once(opened->doc);
+  if (!laid_out->pages.empty()) {
+    const std::uint32_t w = pixels(laid_out->pages[0].width);
+    const std::uint32_t h = pixels(laid_out->pages[0].height);
+    if (w > 0 && h > 0) (void)codecs.render_page_png(opened->doc, *laid_out, 0, w, h, 1.0f);
   }
-  (void)engine::io::serialize("fuzz.pdf", opened->doc);
+  (void)engine::io::serialize(codecs, "fuzz.pdf", opened->doc);
   return 0;
 }

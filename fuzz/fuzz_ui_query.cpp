@@ -11,20 +11,11 @@
 #include <string_view>
 
 #include "base/json_parse.h"
-#include "codecs/codecs.h"
-#include "engine/io_codecs.h"
-#include "engine/session_layout.h"
-#include "layout/engine_adapter.h"
 #include "ui/dialogs/dialog_forms.h"
 #include "ui/shell/app.h"
+#include "program_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool installed = [] {
-    engine::io::install_codecs(codecs::make_codecs());
-    engine::session::install_layout_engine(layout::make_layout_engine());
-    return true;
-  }();
-  (void)installed;
   const std::string_view whole(reinterpret_cast<const char*>(data), size);
   const std::size_t newline = whole.find('\n');
   const std::string_view id = whole.substr(0, newline);
@@ -42,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pdf.empty()) __builtin_trap();
     return {};
   };
-  ui::App app(engine::session::Session(doc::Document::create()), std::move(host));
+  ui::App app(engine::session::Session(doc::Document::create(), program_services()), std::move(host));
   (void)app.answer_ui_query(id, params);
   if (app.ui.interface_size < ui::kMinInterfaceSize || app.ui.interface_size > ui::kMaxInterfaceSize) __builtin_trap();
   return 0;

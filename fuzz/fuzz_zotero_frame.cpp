@@ -15,6 +15,7 @@
 #include "engine/session.h"
 #include "zotero/bridge.h"
 #include "zotero/client.h"
+#include "program_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1u << 20)) return 0;
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   doc::Document document = doc::Document::create();
   (void)document.insert_text(document.story_start(doc::StoryRef::body()), "Some text to cite.", {});
-  engine::session::Session session(std::move(document));
+  engine::session::Session session(std::move(document), program_services());
   zotero::BridgeState state;
   zotero::AlertList host;
   (void)zotero::client::exchange(pair[0], zotero::ZoteroCommand::AddEditCitation,

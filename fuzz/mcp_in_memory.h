@@ -10,6 +10,7 @@
 #include "base/json.h"
 #include "mcp/backend.h"
 #include "mcp/server.h"
+#include "program_services.h"
 
 namespace fuzz_mcp {
 
@@ -28,6 +29,8 @@ inline bool in_memory(std::string_view id) {
 
 class InMemoryBackend : public mcp::backend::Backend {
  public:
+  InMemoryBackend() : Backend(program_services().codecs), headless_(program_services()) {}
+
   base::Result<base::Json> call(std::string_view method, base::Json params) override {
     if (method == "engine.execute" || method == "command") {
       const auto command = params.is_object() ? params.find("command") : params.end();

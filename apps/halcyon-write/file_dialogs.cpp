@@ -35,10 +35,10 @@ const std::vector<Filter> kPictureFilters = {
     {"Pictures", {"png", "jpg", "jpeg", "gif", "webp", "bmp"}},
 };
 
-// "Documents": every extension of every format the installed table reads, in its order.
-std::vector<Filter> document_filters() {
+// "Documents": every extension of every format the table reads, in its order.
+std::vector<Filter> document_filters(const engine::io::Codecs& codecs) {
   Filter documents{"Documents", {}};
-  for (const engine::io::FileFormat& format : engine::io::codecs()->formats) {
+  for (const engine::io::FileFormat& format : codecs.formats) {
     if (format.read)
       documents.extensions.insert(documents.extensions.end(), format.extensions.begin(), format.extensions.end());
   }
@@ -73,22 +73,22 @@ std::size_t answers_taken = 0;
 
 }  // namespace
 
-std::vector<Filter> filters_for(std::string_view purpose) {
+std::vector<Filter> filters_for(const engine::io::Codecs& codecs, std::string_view purpose) {
   if (purpose == "recipients") return kRecipientFilters;
   if (purpose == "template") return kTemplateFilters;
   if (purpose == "picture") return kPictureFilters;
-  return document_filters();
+  return document_filters(codecs);
 }
 
-std::vector<std::string> dialog_arguments(const FileDialogRequest& request, std::optional<std::uint64_t> owner_window,
-                                          std::string_view product) {
+std::vector<std::string> dialog_arguments(const engine::io::Codecs& codecs, const FileDialogRequest& request,
+                                          std::optional<std::uint64_t> owner_window, std::string_view product) {
   const bool saving = std::holds_alternative<SaveRequest>(request);
   std::vector<std::string> args = {"zenity", "--file-selection",
                                    "--title=" + std::string(ui::i18n::tr(saving ? "Save As" : "Open")) + " - " + std::string(product)};
   if (const auto* save = std::get_if<SaveRequest>(&request)) {
     args.insert(args.end(), {"--save", "--confirm-overwrite", "--filename=" + save->name});
   } else {
-    for (const Filter& filter : filters_for(std::get<OpenRequest>(request).purpose)) {
+    for (const Filter& filter : filters_for(codecs, std::get<OpenRequest>(request).purpose)) {
       std::string arg = "--file-filter=" + std::string(filter.name) + " |";
       for (const std::string_view ext : filter.extensions) arg += ext == "*" ? std::string(" *") : " *." + std::string(ext);
       args.push_back(std::move(arg));
@@ -133,15 +133,15 @@ void run_dialog(std::vector<std::string> arguments, AnswerSender reply, std::sha
   if (waker) waker->request_repaint();
 }
 
-std::pair<ui::file_dialogs::DialogHost, NativeDialogs> NativeDialogs::create(std::shared_ptr<ui::toolkit::Waker> waker,
-                                                                             std::string product) {
+std::pair<ui::file_dialogs::DialogHost, NativeDialogs> NativeDialogs::create(
+    std::shared_ptr<ui::toolkit::Waker> waker, std::string product, std::shared_ptr<const engine::io::Codecs> codecs) {
   auto [host, jobs] = ui::file_dialogs::make_dialog_channel();
-  return {std::move(host), NativeDialogs(std::move(jobs), std::move(waker), std::move(product))};
+  return {std::move(host), NativeDialogs(std::move(jobs), std::move(waker), std::move(product), std::move(codecs))};
 }
 
 void NativeDialogs::pump(ui::toolkit::Context& ctx) {
   while (std::optional<ui::file_dialogs::DialogJob> job = jobs_.try_receive()) {
-    std::vector<std::string> arguments = dialog_arguments(job->request, ctx.native_window_id(), product_);
+    std::vector<std::string> arguments = dialog_arguments(*codecs_, job->request, ctx.native_window_id(), product_);
     auto reply = std::make_shared<AnswerSender>(std::move(job->reply));
     try {
       base::start_thread("file dialog", [arguments = std::move(arguments), reply, waker = waker_]() mutable {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/io_codecs.h"
 #include "ui/shell/file_dialogs.h"
 #include "ui/toolkit/toolkit.h"
 
@@ -29,13 +30,14 @@ struct Filter {
 };
 
 // The filters an open dialog shows for a purpose, in order; purposes compare exactly. The
-// document filters list the formats of the installed format table.
-std::vector<Filter> filters_for(std::string_view purpose);
+// document filters list the formats of the program's format table.
+std::vector<Filter> filters_for(const engine::io::Codecs& codecs, std::string_view purpose);
 
 // The zenity arguments for a request, owned by the window with that X11 id when known. The
 // dialog is titled as the program's windows are: "Open" or "Save As" (translated), " - " and
 // the product name.
-std::vector<std::string> dialog_arguments(const ui::file_dialogs::FileDialogRequest& request,
+std::vector<std::string> dialog_arguments(const engine::io::Codecs& codecs,
+                                          const ui::file_dialogs::FileDialogRequest& request,
                                           std::optional<std::uint64_t> owner_window, std::string_view product);
 
 // Runs zenity with the arguments and waits for the user: the chosen path (invalid UTF-8
@@ -48,21 +50,24 @@ std::optional<std::optional<std::string>> scripted_answer();
 
 class NativeDialogs {
  public:
-  // The interface's end and the runner, which wakes the window through `waker` and titles its
-  // dialogs with `product`.
+  // The interface's end and the runner, which wakes the window through `waker`, titles its
+  // dialogs with `product` and filters documents by the formats of `codecs`.
   static std::pair<ui::file_dialogs::DialogHost, NativeDialogs> create(std::shared_ptr<ui::toolkit::Waker> waker,
-                                                                       std::string product);
+                                                                       std::string product,
+                                                                       std::shared_ptr<const engine::io::Codecs> codecs);
 
   // Starts a dialog thread for every queued request. Called in both halves of every frame.
   void pump(ui::toolkit::Context& ctx);
 
  private:
-  NativeDialogs(ui::file_dialogs::JobReceiver jobs, std::shared_ptr<ui::toolkit::Waker> waker, std::string product)
-      : jobs_(std::move(jobs)), waker_(std::move(waker)), product_(std::move(product)) {}
+  NativeDialogs(ui::file_dialogs::JobReceiver jobs, std::shared_ptr<ui::toolkit::Waker> waker, std::string product,
+                std::shared_ptr<const engine::io::Codecs> codecs)
+      : jobs_(std::move(jobs)), waker_(std::move(waker)), product_(std::move(product)), codecs_(std::move(codecs)) {}
 
   ui::file_dialogs::JobReceiver jobs_;
   std::shared_ptr<ui::toolkit::Waker> waker_;
   std::string product_;
+  std::shared_ptr<const engine::io::Codecs> codecs_;
 };
 
 // The body of one "file dialog" thread: shows the dialog, sends its answer and asks for a

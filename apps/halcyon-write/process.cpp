@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 extern char** environ;
 
@@ -68,6 +70,46 @@ std::optional<std::string> capture_output(const std::vector<std::string>& argv,
   }
   if (failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return out;
+}
+
+base::Status start_detached(const std::string& path, const std::vector<std::string>& argv,
+                            std::span<const std::string_view> dropped) {
+  // Everything the new process needs is made before the fork: after it, in a process of many
+  // threads, only calls that need no lock may run.
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    const bool drop = std::ranges::any_of(dropped, [&](std::string_view name) {
+      return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
+    });
+    if (!drop) env.push_back(*e);
+  }
+  env.push_back(nullptr);
+  // The middle process ends at once, so the program's parent is the system's and nobody has
+  // to wait for it.
+  const pid_t middle = ::fork();
+  if (middle < 0) return base::fail(std::string("could not start a new window: ") + std::strerror(errno));
+  if (middle == 0) {
+    ::setsid();
+    if (::fork() == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+      }
+      ::execve(path.c_str(), args.data(), env.data());
+      ::_exit(127);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  }
+  return {};
 }
 
 }  // namespace halcyon_write::process

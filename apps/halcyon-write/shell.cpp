@@ -14,15 +14,12 @@
 
 #include "base/atomic_file.h"
 #include "base/log_target.h"
+#include "base/memory.h"
 #include "base/settings_folder.h"
 #include "codecs/codecs.h"
-#include "commands/listing.h"
 #include "control_server.h"
-#include "engine/io_codecs.h"
 #include "engine/sample.h"
-#include "engine/session_layout.h"
 #include "graphics.h"
-#include "layout/engine_adapter.h"
 #include "logging.h"
 #include "print.h"
 #include "process.h"
@@ -182,6 +179,16 @@ void write_ui_state(const std::optional<std::filesystem::path>& path, const ui::
   (void)base::write_file_atomic(*path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
+// Opens a file in another run of this program, a window of its own; it gets no control port,
+// which stays this window's.
+base::Status open_window(const std::filesystem::path& file) {
+  std::error_code failed;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed) return base::fail("could not start a new window: " + failed.message());
+  constexpr std::string_view kDropped[] = {"HALCYON_WRITE_CONTROL_PORT"};
+  return process::start_detached(self.string(), {self.string(), file.string()}, kDropped);
+}
+
 ui::ClipboardContent read_clipboard() {
   constexpr std::chrono::milliseconds kTimeout{1000};
   const std::optional<std::string> targets =
@@ -288,17 +295,20 @@ void DesktopApp::exit() {
   }
 }
 
-std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::toolkit::Waker> waker) {
+std::unique_ptr<DesktopApp> create_app(const engine::session::Services& services, LaunchArgs args,
+                                       std::shared_ptr<ui::toolkit::Waker> waker) {
   const bool no_prefs = std::getenv("HALCYON_WRITE_NO_PREFS") != nullptr;
   const std::optional<std::filesystem::path> folder = base::settings_folder();
   doc::Document document = args.sample ? engine::sample::handbook() : doc::Document::create();
-  engine::session::Session session(std::move(document));
+  engine::session::Session session(std::move(document), services);
   ui::AppHost host;
   host.product.build_id = build_id();
   if (folder) host.templates_folder = *folder / "Templates";
   host.clipboard_hook = read_clipboard;
   host.print_hook = print::setup();
-  auto [dialog_host, native_dialogs] = file_dialogs::NativeDialogs::create(waker, std::string(host.product.name));
+  host.window_hook = open_window;
+  auto [dialog_host, native_dialogs] =
+      file_dialogs::NativeDialogs::create(waker, std::string(host.product.name), services.codecs);
   host.dialogs = std::move(dialog_host);
   ui::App app(std::move(session), std::move(host));
   if (!no_prefs && folder) {
@@ -330,6 +340,8 @@ std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::tool
 }
 
 int run(const std::vector<std::string>& args) {
+  // Page pictures and their textures go back to the system when they are dropped.
+  base::map_large_blocks_apart();
   logging::Logger* logger = logging::Logger::install();
   logging::install_failure_hook();
   LaunchArgs launch = parse_command_line(args, std::getenv("HALCYON_WRITE_CONTROL_PORT"));
@@ -353,10 +365,8 @@ int run(const std::vector<std::string>& args) {
       log_warning("no log file: " + opened.error().text);
     }
   }
-  // Every format and page service the window, its commands and the control server reach.
-  engine::io::install_codecs(codecs::make_codecs());
-  engine::session::install_layout_engine(layout::make_layout_engine());
-  engine::cmd::install_program_registry();
+  // Every format, page service and command the window, its commands and the control server reach.
+  const engine::session::Services services = codecs::make_services();
 
   ui::toolkit::WindowOptions options;
   const char* backends = std::getenv(graphics::kOverrideVariable);
@@ -367,8 +377,8 @@ int run(const std::vector<std::string>& args) {
     }
   }
   const base::Status ran = ui::toolkit::run_window(
-      options, [&launch](ui::toolkit::Context& ctx) -> std::unique_ptr<ui::toolkit::WindowApp> {
-        std::unique_ptr<DesktopApp> app = create_app(std::move(launch), ctx.waker());
+      options, [&launch, &services](ui::toolkit::Context& ctx) -> std::unique_ptr<ui::toolkit::WindowApp> {
+        std::unique_ptr<DesktopApp> app = create_app(services, std::move(launch), ctx.waker());
         termination::install_handler();  // after the window layer's own
         return app;
       });

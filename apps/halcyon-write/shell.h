@@ -107,7 +107,8 @@ class DesktopApp : public ui::toolkit::WindowApp {
 // Builds the document, session and `App`, restores the settings and opens the files.
 // With a control port, starts the control server, whose connections wake the window through
 // `waker`.
-std::unique_ptr<DesktopApp> create_app(LaunchArgs args, std::shared_ptr<ui::toolkit::Waker> waker = nullptr);
+std::unique_ptr<DesktopApp> create_app(const engine::session::Services& services, LaunchArgs args,
+                                       std::shared_ptr<ui::toolkit::Waker> waker = nullptr);
 
 // The program: 0 on success, 1 with "Error: …" on standard error when the window cannot open.
 int run(const std::vector<std::string>& args);

@@ -65,7 +65,8 @@ base::Result<std::filesystem::path> keep_work(ui::App& app, const std::optional<
   const std::filesystem::path path = folder / recovery_name(app.default_save_name(), base::now_iso8601());
   const std::optional<std::string_view> password =
       app.session.password ? std::optional(app.session.password->view()) : std::nullopt;
-  if (base::Status written = engine::io::save_path(path, app.session.doc, password); !written) {
+  if (base::Status written = engine::io::save_path(*app.session.services().codecs, path, app.session.doc, password);
+      !written) {
     return base::fail(std::move(written.error()));
   }
   return path;

@@ -14,11 +14,7 @@
 
 #include "base/json_text.h"
 #include "codecs/codecs.h"
-#include "commands/listing.h"
 #include "engine/io.h"
-#include "engine/io_codecs.h"
-#include "engine/session_layout.h"
-#include "layout/engine_adapter.h"
 #include "process_guards.h"
 #include "subcommands.h"
 
@@ -80,7 +76,7 @@ std::string build_usage() {
 
 bool is_option(std::string_view arg) { return arg.size() >= 2 && arg.starts_with("--"); }
 
-using SubCommand = base::Status (*)(Rest, std::ostream&, std::ostream&);
+using SubCommand = base::Status (*)(const Services&, Rest, std::ostream&, std::ostream&);
 
 struct SubCommandEntry {
   std::string_view name;
@@ -216,7 +212,7 @@ std::string clip(std::string_view text) {
   return std::string(text);
 }
 
-base::Status main(const Args& args, std::ostream& out, std::ostream& err) {
+base::Status main(const Services& services, const Args& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
     out << usage();
     return {};
@@ -232,17 +228,18 @@ base::Status main(const Args& args, std::ostream& out, std::ostream& err) {
   }
   for (const SubCommandEntry& sub : kSubCommands) {
     if (first == sub.name) {
-      return sub.run(Rest(args).subspan(1), out, err);
+      return sub.run(services, Rest(args).subspan(1), out, err);
     }
   }
   return base::fail(with_usage("unknown command `" + first + "`"));
 }
 
-base::Result<engine::session::Session> open_session(const std::string& path, std::ostream& err) {
-  base::Result<engine::io::OpenedFile> opened = engine::io::open_path(path, std::nullopt);
+base::Result<engine::session::Session> open_session(const Services& services, const std::string& path,
+                                                    std::ostream& err) {
+  base::Result<engine::io::OpenedFile> opened = engine::io::open_path(*services.codecs, path, std::nullopt);
   if (!opened) return base::fail(std::move(opened.error()));
   for (const std::string& warning : opened->warnings) err << path << ": " << warning << '\n';
-  engine::session::Session session(std::move(opened->doc));
+  engine::session::Session session(std::move(opened->doc), services);
   session.path = std::filesystem::path(path);
   return session;
 }
@@ -327,10 +324,10 @@ std::string parity_report(const base::Json& report) {
   return md;
 }
 
-int run(const Args& args, std::ostream& out, std::ostream& err) {
+int run(const Services& services, const Args& args, std::ostream& out, std::ostream& err) {
   base::Status status;
   try {
-    status = main(args, out, err);
+    status = main(services, args, out, err);
   } catch (const std::bad_alloc&) {
     // Opening answers its own failed allocations; this catches those of laying out, painting
     // and writing, whose memory is given back by the time the message is written.
@@ -356,14 +353,12 @@ int run_main(int argc, char** argv) {
   // A closed standard output or socket is a write error to report, not the end of the program.
   std::signal(SIGPIPE, SIG_IGN);
   install_process_guards(argc > 1 ? std::string_view(argv[1]) : std::string_view());
-  // Every format and page service the sub-commands and the MCP server reach.
-  engine::io::install_codecs(codecs::make_codecs());
-  engine::session::install_layout_engine(layout::make_layout_engine());
-  engine::cmd::install_program_registry();
+  // Every format, page service and command the sub-commands and the MCP server reach.
+  const Services services = codecs::make_services();
   Args args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   std::ios::sync_with_stdio(false);
-  return run(args, std::cout, std::cerr);
+  return run(services, args, std::cout, std::cerr);
 }
 
 }  // namespace cli

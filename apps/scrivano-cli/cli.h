@@ -32,11 +32,13 @@ inline constexpr std::string_view kVersionLine = "scrivano-cli 0.5.0";
 // the exit status. Errors are written to standard error after "scrivano-cli: ".
 int run_main(int argc, char** argv);
 
-// The same on an argument list (without the program name) and given streams.
-int run(const Args& args, std::ostream& out, std::ostream& err);
+// The same on the program's services, an argument list (without the program name) and given
+// streams.
+int run(const engine::session::Services& services, const Args& args, std::ostream& out, std::ostream& err);
 
 // Dispatches on the first argument; an error text comes back as the failure.
-base::Status main(const Args& args, std::ostream& out, std::ostream& err);
+base::Status main(const engine::session::Services& services, const Args& args, std::ostream& out,
+                  std::ostream& err);
 
 // The usage text; every line ends with a line feed.
 const std::string& usage();
@@ -69,7 +71,8 @@ std::string clip(std::string_view text);
 // A session on the file (no password), with the file as the document's path; the reader's
 // error text unchanged. What the reader changed to keep the file's content within the model's
 // limits goes to `err`, a line "{path}: {warning}" each.
-base::Result<engine::session::Session> open_session(const std::string& path, std::ostream& err);
+base::Result<engine::session::Session> open_session(const engine::session::Services& services, const std::string& path,
+                                                    std::ostream& err);
 
 // Runs "file.setAuthor"; "--author: {command error}" on failure.
 base::Status set_author(engine::session::Session& session, const std::string& name);

@@ -50,8 +50,8 @@ bool has_arg(Rest rest, std::string_view arg) {
 }
 
 // The path's format is a page picture, which "file.exportPng" writes (with its page and scale).
-bool is_page_picture(std::string_view path) {
-  const std::shared_ptr<const engine::io::FileFormat> format = engine::io::file_format(engine::io::extension_of(path));
+bool is_page_picture(const Services& services, std::string_view path) {
+  const engine::io::FileFormat* format = engine::io::file_format(*services.codecs, engine::io::extension_of(path));
   return format && format->page_picture;
 }
 
@@ -79,17 +79,17 @@ base::Status run_step(Session& s, const std::string& value, bool print, std::ost
 }
 
 // A file-reading sub-command without options: the session on its one file.
-base::Result<Session> session_for_file(Rest rest, std::string_view name, std::ostream& err) {
+base::Result<Session> session_for_file(const Services& services, Rest rest, std::string_view name, std::ostream& err) {
   if (base::Status ok = check_options(rest, name, {}); !ok) return base::fail(std::move(ok.error()));
   if (base::Status ok = check_positional_count(rest, name, {}, 1); !ok) return base::fail(std::move(ok.error()));
   base::Result<std::string> file = positional(rest, 0);
   if (!file) return base::fail(std::move(file.error()));
-  return open_session(*file, err);
+  return open_session(services, *file, err);
 }
 
-base::Status print_reply(Rest rest, std::string_view name, std::string_view command, std::ostream& out,
-                         std::ostream& err) {
-  base::Result<Session> s = session_for_file(rest, name, err);
+base::Status print_reply(const Services& services, Rest rest, std::string_view name, std::string_view command,
+                         std::ostream& out, std::ostream& err) {
+  base::Result<Session> s = session_for_file(services, rest, name, err);
   if (!s) return base::fail(std::move(s.error()));
   base::Result<base::Json> reply = execute(*s, command, base::Json::object());
   if (!reply) return base::fail(std::move(reply.error()));
@@ -108,16 +108,16 @@ base::Status save_with(Session& s, const std::string& target, base::Json params,
 
 }  // namespace
 
-base::Status convert(Rest rest, std::ostream&, std::ostream& err) {
+base::Status convert(const Services& services, Rest rest, std::ostream&, std::ostream& err) {
   if (base::Status ok = check_options(rest, "convert", {}); !ok) return ok;
   if (base::Status ok = check_positional_count(rest, "convert", {}, 2); !ok) return ok;
   base::Result<std::string> in = positional(rest, 0);
   if (!in) return base::fail(std::move(in.error()));
   base::Result<std::string> target = positional(rest, 1);
   if (!target) return base::fail(std::move(target.error()));
-  base::Result<Session> s = open_session(*in, err);
+  base::Result<Session> s = open_session(services, *in, err);
   if (!s) return base::fail(std::move(s.error()));
-  if (is_page_picture(*target)) {
+  if (is_page_picture(services, *target)) {
     base::Json params = base::Json::object();
     params["page"] = base::json_u64(1);
     return save_with(*s, *target, std::move(params), "file.exportPng", err);
@@ -125,22 +125,22 @@ base::Status convert(Rest rest, std::ostream&, std::ostream& err) {
   return save_with(*s, *target, base::Json::object(), "file.save", err);
 }
 
-base::Status info(Rest rest, std::ostream& out, std::ostream& err) {
-  return print_reply(rest, "info", "file.info", out, err);
+base::Status info(const Services& services, Rest rest, std::ostream& out, std::ostream& err) {
+  return print_reply(services, rest, "info", "file.info", out, err);
 }
 
-base::Status inspect(Rest rest, std::ostream& out, std::ostream& err) {
-  return print_reply(rest, "inspect", "document.inspect", out, err);
+base::Status inspect(const Services& services, Rest rest, std::ostream& out, std::ostream& err) {
+  return print_reply(services, rest, "inspect", "document.inspect", out, err);
 }
 
-base::Status text(Rest rest, std::ostream& out, std::ostream& err) {
-  base::Result<Session> s = session_for_file(rest, "text", err);
+base::Status text(const Services& services, Rest rest, std::ostream& out, std::ostream& err) {
+  base::Result<Session> s = session_for_file(services, rest, "text", err);
   if (!s) return base::fail(std::move(s.error()));
   out << engine::io::plain_text(s->doc) << '\n';
   return {};
 }
 
-base::Status render(Rest rest, std::ostream& out, std::ostream& err) {
+base::Status render(const Services& services, Rest rest, std::ostream& out, std::ostream& err) {
   if (base::Status ok = check_options(rest, "render", kRenderOptions); !ok) return ok;
   if (base::Status ok = check_positional_count(rest, "render", kRenderOptions, 2); !ok) return ok;
   base::Result<std::string> file = positional(rest, 0);
@@ -151,7 +151,7 @@ base::Status render(Rest rest, std::ostream& out, std::ostream& err) {
   if (!page) return base::fail(page.error());
   const base::Result<std::optional<double>> scale = scale_option(rest);
   if (!scale) return base::fail(scale.error());
-  base::Result<Session> s = open_session(*file, err);
+  base::Result<Session> s = open_session(services, *file, err);
   if (!s) return base::fail(std::move(s.error()));
 
   base::Json params = base::Json::object();
@@ -164,7 +164,7 @@ base::Status render(Rest rest, std::ostream& out, std::ostream& err) {
   return {};
 }
 
-base::Status run_script(Rest rest, std::ostream& out, std::ostream& err) {
+base::Status run_script(const Services& services, Rest rest, std::ostream& out, std::ostream& err) {
   if (base::Status ok = check_options(rest, "run", kRunOptions); !ok) return ok;
   if (base::Status ok = check_positional_count(rest, "run", kRunOptions, 0); !ok) return ok;
   const base::Result<std::optional<std::uint64_t>> page = page_option(rest);
@@ -176,11 +176,11 @@ base::Status run_script(Rest rest, std::ostream& out, std::ostream& err) {
 
   std::optional<Session> session;
   if (file) {
-    base::Result<Session> opened = open_session(*file, err);
+    base::Result<Session> opened = open_session(services, *file, err);
     if (!opened) return base::fail(std::move(opened.error()));
     session.emplace(std::move(*opened));
   } else {
-    session.emplace(doc::Document::create());
+    session.emplace(doc::Document::create(), services);
     if (template_name) {
       base::Json params = base::Json::object();
       params["template"] = *template_name;
@@ -203,19 +203,19 @@ base::Status run_script(Rest rest, std::ostream& out, std::ostream& err) {
 
   const std::optional<std::string> target = option_value(rest, "--save");
   if (!target) return {};
-  if (!is_page_picture(*target)) return save_with(s, *target, base::Json::object(), "file.save", err);
+  if (!is_page_picture(services, *target)) return save_with(s, *target, base::Json::object(), "file.save", err);
   base::Json params = base::Json::object();
   if (*page) params["page"] = base::json_u64(**page);
   if (*scale) params["scale"] = base::json_f64(**scale);
   return save_with(s, *target, std::move(params), "file.exportPng", err);
 }
 
-base::Status commands(Rest rest, std::ostream& out, std::ostream&) {
+base::Status commands(const Services& services, Rest rest, std::ostream& out, std::ostream&) {
   if (base::Status ok = check_options(rest, "commands", kCommandsOptions); !ok) return ok;
   if (base::Status ok = check_positional_count(rest, "commands", kCommandsOptions, 0); !ok) return ok;
-  const Session s(doc::Document::create());
+  const engine::session::CommandRegistry& registry = *services.registry;
   if (has_arg(rest, "--json")) {
-    out << base::to_pretty(mcp::backend::registry_json(*s.registry)) << '\n';
+    out << base::to_pretty(mcp::backend::registry_json(registry)) << '\n';
     return {};
   }
   auto padded = [](std::string& line, const std::string& value, std::size_t width) {
@@ -224,7 +224,7 @@ base::Status commands(Rest rest, std::ostream& out, std::ostream&) {
     for (unsigned char c : value) chars += (c & 0xC0) != 0x80;
     if (chars < width) line.append(width - chars, ' ');
   };
-  for (const engine::session::CommandSpec& spec : s.registry->specs) {
+  for (const engine::session::CommandSpec& spec : registry.specs) {
     std::string line;
     padded(line, spec.id, 32);
     line += ' ';
@@ -238,11 +238,10 @@ base::Status commands(Rest rest, std::ostream& out, std::ostream&) {
   return {};
 }
 
-base::Status parity(Rest rest, std::ostream& out, std::ostream&) {
+base::Status parity(const Services& services, Rest rest, std::ostream& out, std::ostream&) {
   if (base::Status ok = check_options(rest, "parity", kParityOptions); !ok) return ok;
   if (base::Status ok = check_positional_count(rest, "parity", kParityOptions, 0); !ok) return ok;
-  const Session s(doc::Document::create());
-  const base::Json report = engine::catalog::parity_report(*s.registry);
+  const base::Json report = engine::catalog::parity_report(*services.registry);
   if (has_arg(rest, "--markdown")) {
     out << parity_report(report);
   } else {
@@ -265,12 +264,13 @@ std::chrono::milliseconds connect_wait() {
 
 // The bridge to the desktop program; while nothing listens at the address yet, tries again
 // until the wait is over, saying once on standard error what it waits for.
-base::Result<std::unique_ptr<mcp::backend::BridgeBackend>> open_waiting(const std::string& address, std::ostream& err) {
+base::Result<std::unique_ptr<mcp::backend::BridgeBackend>> open_waiting(const Services& services,
+                                                                        const std::string& address, std::ostream& err) {
   const auto wait = connect_wait();
   const auto give_up = std::chrono::steady_clock::now() + wait;
   bool told = false;
   for (;;) {
-    auto bridge = mcp::backend::open(address);
+    auto bridge = mcp::backend::open(address, mcp::backend::BridgeBackend::Options{.codecs = services.codecs});
     if (bridge) return bridge;
     // An address that does not resolve is not worth waiting for.
     base::Result<std::vector<mcp::backend::SocketAddress>> resolved = mcp::backend::resolve(address);
@@ -289,7 +289,7 @@ base::Result<std::unique_ptr<mcp::backend::BridgeBackend>> open_waiting(const st
   }
 }
 
-base::Status mcp(Rest rest, std::ostream&, std::ostream& err) {
+base::Status mcp(const Services& services, Rest rest, std::ostream&, std::ostream& err) {
   if (base::Status ok = check_options(rest, "mcp", kMcpOptions); !ok) return ok;
   if (base::Status ok = check_positional_count(rest, "mcp", kMcpOptions, 0); !ok) return ok;
   const std::optional<std::string> author = option_value(rest, "--author");
@@ -297,12 +297,12 @@ base::Status mcp(Rest rest, std::ostream&, std::ostream& err) {
   mcp::server::McpServer server;
   if (connect) {
     if (author) return base::fail("mcp: --author applies to the headless server; with --connect, run file.setAuthor");
-    auto bridge = open_waiting(*connect, err);
+    auto bridge = open_waiting(services, *connect, err);
     if (!bridge) return base::fail(std::move(bridge.error()));
     if (!(*bridge)->key_allowed()) err << "scrivano-cli: " << mcp::backend::loopback_message(*connect) << std::endl;
     server.backend = std::move(*bridge);
   } else {
-    auto headless = std::make_unique<mcp::backend::HeadlessBackend>();
+    auto headless = std::make_unique<mcp::backend::HeadlessBackend>(services);
     if (author) {
       if (base::Status ok = set_author(headless->session(), *author); !ok) return ok;
     }
@@ -322,7 +322,7 @@ base::Result<base::Json> trace_call(ZoteroContext& context, const zotero::Zotero
   return reply;
 }
 
-base::Status zotero(Rest rest, std::ostream& out, std::ostream& err) {
+base::Status zotero(const Services& services, Rest rest, std::ostream& out, std::ostream& err) {
   if (base::Status ok = check_options(rest, "zotero", kZoteroOptions); !ok) return ok;
   if (base::Status ok = check_positional_count(rest, "zotero", kZoteroOptions, 2); !ok) return ok;
   base::Result<std::string> command = positional(rest, 0);
@@ -331,7 +331,7 @@ base::Status zotero(Rest rest, std::ostream& out, std::ostream& err) {
   if (index == 255) return base::fail(with_usage("unknown Zotero command `" + *command + "`"));
   base::Result<std::string> file = positional(rest, 1);
   if (!file) return base::fail(std::move(file.error()));
-  base::Result<Session> s = open_session(*file, err);
+  base::Result<Session> s = open_session(services, *file, err);
   if (!s) return base::fail(std::move(s.error()));
 
   for (std::size_t i = 0; i + 1 < rest.size(); ++i) {

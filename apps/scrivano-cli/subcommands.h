@@ -1,5 +1,5 @@
-// The sub-commands of the command-line program, each on its rest list (the arguments after
-// the sub-command's name).
+// The sub-commands of the command-line program, each on the program's services and its rest
+// list (the arguments after the sub-command's name).
 #pragma once
 
 #include <ostream>
@@ -15,17 +15,19 @@
 namespace cli {
 
 using Rest = std::span<const std::string>;
+// The program's services, built once by run_main and handed to every sub-command.
+using Services = engine::session::Services;
 
-base::Status convert(Rest rest, std::ostream& out, std::ostream& err);
-base::Status info(Rest rest, std::ostream& out, std::ostream& err);
-base::Status text(Rest rest, std::ostream& out, std::ostream& err);
-base::Status inspect(Rest rest, std::ostream& out, std::ostream& err);
-base::Status render(Rest rest, std::ostream& out, std::ostream& err);
-base::Status run_script(Rest rest, std::ostream& out, std::ostream& err);
-base::Status commands(Rest rest, std::ostream& out, std::ostream& err);
-base::Status parity(Rest rest, std::ostream& out, std::ostream& err);
-base::Status mcp(Rest rest, std::ostream& out, std::ostream& err);
-base::Status zotero(Rest rest, std::ostream& out, std::ostream& err);
+base::Status convert(const Services& services, Rest rest, std::ostream& out, std::ostream& err);
+base::Status info(const Services& services, Rest rest, std::ostream& out, std::ostream& err);
+base::Status text(const Services& services, Rest rest, std::ostream& out, std::ostream& err);
+base::Status inspect(const Services& services, Rest rest, std::ostream& out, std::ostream& err);
+base::Status render(const Services& services, Rest rest, std::ostream& out, std::ostream& err);
+base::Status run_script(const Services& services, Rest rest, std::ostream& out, std::ostream& err);
+base::Status commands(const Services& services, Rest rest, std::ostream& out, std::ostream& err);
+base::Status parity(const Services& services, Rest rest, std::ostream& out, std::ostream& err);
+base::Status mcp(const Services& services, Rest rest, std::ostream& out, std::ostream& err);
+base::Status zotero(const Services& services, Rest rest, std::ostream& out, std::ostream& err);
 
 // What the zotero sub-command's call handler works with: a fresh bridge state, the session,
 // the alerts Zotero asked to show, the trace flag and the stream the trace lines go to.

@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/utf8.h"
@@ -92,6 +93,14 @@ void append_char_uppered(std::string& out, char32_t c) {
 
 std::string unicode_lowered(std::string_view text) {
   std::string out;
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // ASCII text maps letter by letter, as the full mapping would map it.
+    out.assign(text);
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+  }
   unicode(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
   return out;
 }

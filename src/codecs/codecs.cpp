@@ -1,12 +1,12 @@
 #include "codecs/codecs.h"
 
 #include <functional>
-#include <map>
-#include <variant>
+#include <memory>
 
 #include "base/failure.h"
 #include "base/read_budget.h"
 #include "codecs/pages.h"
+#include "commands/listing.h"
 #include "commands/lookup.h"
 #include "docx/encryption.h"
 #include "docx/template_check.h"
@@ -17,11 +17,7 @@
 #include "layout/document_layout.h"
 #include "layout/engine_adapter.h"
 #include "layout/paint/page.h"
-#include "layout/query/caret.h"
-#include "layout/query/caret_queries.h"
-#include "layout/query/page_objects.h"
 #include "layout/result.h"
-#include "layout/tables/queries.h"
 #include "metafile/metafile.h"
 #include "render/page.h"
 #include "render/picture.h"
@@ -67,24 +63,6 @@ bool layout_in_windows(const doc::Document& d, const layout::LayoutOptions& opti
                        const layout::PageWindowTaker& take) {
   layout::LayoutCache cache;
   return layout::layout_in_windows(d, cache, options, layout::model_json_writers(), window, take);
-}
-
-std::map<doc::StoryRef, std::size_t> lines_per_story(const layout::DocumentLayout& l) {
-  std::map<doc::StoryRef, std::size_t> out;
-  for (const layout::PageLayout& page : l.pages) {
-    for (const layout::PageItem& item : page.body) {
-      if (const auto* f = std::get_if<layout::PageItem::LineFragment>(&item.value)) {
-        if (f->end_line > f->first_line) out[f->story] += f->end_line - f->first_line;
-      }
-    }
-  }
-  return out;
-}
-
-std::optional<engine::io::CaretBox> caret_at(const layout::DocumentLayout& l, const doc::Pos& pos) {
-  const std::optional<layout::CaretRect> r = l.caret_at(pos, 0);
-  if (!r) return std::nullopt;
-  return engine::io::CaretBox{static_cast<std::size_t>(r->page), r->x, r->y, r->height, r->width};
 }
 
 }  // namespace
@@ -140,29 +118,6 @@ std::optional<doc::Document> with_drawn_metafiles(const doc::Document& d) {
   return copy;
 }
 
-engine::io::LayoutSummary summarize_layout(const layout::DocumentLayout& l) {
-  engine::io::LayoutSummary out;
-  out.ms = l.layout_ms;
-  out.pages.reserve(l.pages.size());
-  for (const layout::PageLayout& page : l.pages) {
-    engine::io::PageInfo info;
-    info.width = page.width;
-    info.height = page.height;
-    for (const layout::PageItem& item : page.body) {
-      if (const auto* f = std::get_if<layout::PageItem::LineFragment>(&item.value)) {
-        if (f->end_line > f->first_line) info.lines += f->end_line - f->first_line;
-      }
-    }
-    info.header = page.header_story;
-    info.footer = page.footer_story;
-    info.section = page.section;
-    info.first_block = page.first_block;
-    info.number = page.number;
-    out.pages.push_back(info);
-  }
-  return out;
-}
-
 engine::io::Codecs make_codecs() {
   engine::io::Codecs c;
   c.formats = file_formats();
@@ -170,18 +125,16 @@ engine::io::Codecs make_codecs() {
   c.check_template_package = &with_failure<docx::check_template_package, ByteView>;
   c.read_html_clipboard = &read_html_clipboard;
   c.read_rtf_clipboard = &read_rtf_clipboard;
-
-  c.summarize_layout = &summarize_layout;
-  c.lines_per_story = &lines_per_story;
-  c.caret_at = &caret_at;
-  c.caret = layout::caret_queries();
-  c.table = layout::table_queries();
-  c.find_object = &layout::object_placement;
-  c.page_object_frames = &layout::page_object_frames;
-  c.page_size = &layout::page_size;
-  c.page_anchor = &layout::page_anchor;
   c.render_page_png = &render_page_png;
   return c;
+}
+
+engine::session::Services make_services() {
+  return engine::session::Services{
+      .codecs = std::make_shared<const engine::io::Codecs>(make_codecs()),
+      .layout_engine = layout::make_layout_engine(),
+      .registry = std::make_shared<const engine::session::CommandRegistry>(engine::cmd::build_registry()),
+  };
 }
 
 }  // namespace codecs

@@ -15,12 +15,13 @@
 #include "docx/read.h"
 #include "docx/write.h"
 #include "engine/io.h"
-#include "engine/session_layout.h"
 #include "formats/dispatch.h"
 #include "formats/html_read.h"
 #include "formats/markdown.h"
 #include "formats/markdown_read.h"
 #include "formats/model.h"
+#include "layout/engine_adapter.h"
+#include "layout/result.h"
 #include "pdf/export.h"
 
 namespace codecs {
@@ -35,10 +36,6 @@ using engine::io::OpenedFile;
 base::Result<OpenedFile> opened(base::Result<doc::Document> read, bool encrypted = false) {
   if (!read) return base::fail(std::move(read.error()));
   return OpenedFile{std::move(*read), encrypted};
-}
-
-std::string cannot_save_as(std::string_view name) {
-  return std::string(name) + ": can't save as `." + engine::io::extension_of(name) + "`";
 }
 
 // ---- Word-processing packages and legacy documents ----
@@ -196,11 +193,9 @@ base::Status save_pdf(const std::filesystem::path& path, const doc::Document& d)
 // The first page at 2 pixels per point.
 base::Result<Bytes> write_first_page(const doc::Document& d, std::string_view name) {
   if (base::Status fits = engine::io::check_layout_size(name, d); !fits) return base::fail(std::move(fits.error()));
-  const engine::session::SharedLayout laid_out = engine::session::layout_once(d);
-  if (!laid_out) return base::fail(cannot_save_as(name));
-  const engine::io::LayoutSummary summary = summarize_layout(*laid_out);
-  if (summary.pages.empty()) return base::fail("no page 1");
-  const engine::io::PageInfo& page = summary.pages.front();
+  const engine::session::SharedLayout laid_out = layout::layout_once(d);
+  if (laid_out->pages.empty()) return base::fail("no page 1");
+  const layout::PageLayout& page = laid_out->pages.front();
   const double height = std::min(static_cast<double>(page.height), 1000000.0);
   return render_page_png(d, *laid_out, 0, engine::io::pixel_side(page.width, 2.0),
                          engine::io::pixel_side(height, 2.0), 2.0F);

@@ -1,6 +1,6 @@
 // The page services that both tables of the codecs module use: the PDF writer's reach into
-// layout and the commands, a laid-out page painted to PNG, and what the file commands read of
-// a layout. Internal to the module; any thread.
+// layout and the commands, and a laid-out page painted to PNG. Internal to the module; any
+// thread.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +27,6 @@ pdf::PdfServices pdf_services();
 base::Result<engine::io::Bytes> render_page_png(const doc::Document& d, const layout::DocumentLayout& l,
                                                 std::size_t page, std::uint32_t width, std::uint32_t height,
                                                 float scale);
-
-engine::io::LayoutSummary summarize_layout(const layout::DocumentLayout& l);
 
 // A copy of the document whose metafile pictures (WMF, EMF) are drawn as PNG pictures under
 // their media names, for the formats whose readers (browsers, Markdown viewers) show raster

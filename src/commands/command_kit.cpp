@@ -1,17 +1,21 @@
 // Parameter readers, replies and the common-value fold.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "base/utf8.h"
 #include "commands/command_kit.h"
+#include "doc/enum_names.h"
 #include "doc/fragment.h"
 #include "doc/walk.h"
 #include "engine/json/pos.h"
@@ -74,6 +78,23 @@ bool same_value(const base::Json& a, const base::Json& b) {
     default:
       return a == b;
   }
+}
+
+std::string capitalised(std::string_view name) {
+  std::string out(name);
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = char(out[0] - 'a' + 'A');
+  return out;
+}
+
+std::size_t block_index(const doc::Pos& pos) { return pos.path.empty() ? 0 : pos.path.front(); }
+
+// The position in `sections` of the first section ending at or after the block; none past
+// the body's last block.
+std::optional<std::size_t> section_holding(const std::vector<doc::SectionEntry>& sections, std::size_t block) {
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    if (sections[i].block >= block) return i;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -192,6 +213,55 @@ base::Json noting_replaced(base::Json reply, base::Json removed) {
 }
 
 base::Json pos_json(const doc::Pos& pos) { return json::to_value_pos(pos); }
+
+std::string display_name(doc::Highlight h) { return capitalised(doc::enum_name(h)); }
+std::string display_name(doc::ShapeKind k) { return capitalised(doc::enum_name(k)); }
+
+namespace objects {
+
+bool is_selectable(const doc::InlineObject& object) {
+  using Object = doc::InlineObject;
+  return object.is<Object::Image>() || object.is<Object::Graphic>() || object.is<Object::Shape>() ||
+         object.is<Object::Group>();
+}
+
+std::optional<std::pair<doc::Pos, const doc::InlineObject*>> selected_object(const Session& s) {
+  constexpr std::uint64_t kPlaceholderBytes = doc::kObjectPlaceholder.size();
+  const auto [start, end] = s.selection.ordered();
+  if (start.story != end.story || start.normalized().path != end.normalized().path ||
+      end.off != start.off + kPlaceholderBytes) {
+    return std::nullopt;
+  }
+  const doc::Paragraph* p = s.doc.para_at(start.story, start.path);
+  if (p == nullptr) return std::nullopt;
+  const doc::InlineObject* o = p->object_at(static_cast<std::size_t>(start.off));
+  if (o == nullptr || !is_selectable(*o)) return std::nullopt;
+  return std::make_pair(start, o);
+}
+
+}  // namespace objects
+
+namespace layout {
+
+doc::SectionProps section_at_caret(const Session& s) {
+  const std::vector<doc::SectionEntry> sections = s.doc.sections();
+  if (sections.empty()) return s.doc.lastSection;
+  const std::size_t at = section_holding(sections, block_index(s.selection.focus)).value_or(0);
+  return sections[at].props;
+}
+
+std::vector<std::size_t> selected_sections(const Session& s) {
+  const std::vector<doc::SectionEntry> sections = s.doc.sections();
+  if (sections.empty()) return {s.doc.body.size() == 0 ? 0 : s.doc.body.size() - 1};
+  const auto [start, end] = s.selection.ordered();
+  const std::size_t first = section_holding(sections, block_index(start)).value_or(0);
+  const std::size_t last = std::max(first, section_holding(sections, block_index(end)).value_or(first));
+  std::vector<std::size_t> out;
+  for (std::size_t i = first; i <= last; ++i) out.push_back(sections[i].block);
+  return out;
+}
+
+}  // namespace layout
 
 namespace format {
 

@@ -1,7 +1,16 @@
 // The kit every command family builds on: its table rows, reading parameters with uniform
 // error texts, the standard replies, the dates of base (by their short names), the
-// common-value fold of the formatting state, and the editing steps that know about tracked
-// changes.
+// common-value fold of the formatting state, the editing steps that know about tracked
+// changes, and the few pieces several families share (the section at the caret, editing the
+// selected paragraphs, display names, limits). The selection's character formatting is the
+// kit's too (command_kit_format.h).
+//
+// How the families include each other: a family includes the kit, the engine and the modules
+// below; another family only when it contains that family's objects (the Styles pane lists
+// table styles, so format includes the table family; never the other way round). A piece two
+// families need goes down into the kit, never sideways into one of them. The kit includes no
+// family, and the families include each other in one direction only: scripts/include-graph
+// (run as a test) finds a ring and names the includes that make it.
 //
 // A command family writes its table as a function returning its specs in table order, and
 // its handlers as functions of (Session&, const base::Json& params) -> Reply:
@@ -23,11 +32,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/dates.h"
 #include "base/json.h"
 #include "doc/char_props.h"
+#include "doc/graphic.h"
 #include "doc/para.h"
 #include "doc/paths.h"
 #include "engine/command.h"
@@ -144,6 +155,58 @@ CommandResult<doc::Pos> split_paragraph(Session& s, const doc::Pos& at);
 // text takes the caret's formatting (a tracked insertion while tracking is on), and the
 // caret ends collapsed after it with no goal x.
 CommandResult<void> type_text(Session& s, std::string_view text);
+
+// ---- Limits ----
+
+// Pictures larger than this many bytes are refused, inserted or changed.
+inline constexpr std::uint64_t kMaxPictureBytes = 209715200;
+
+// ---- Names ----
+
+// "Yellow", "BrightGreen", "Gray50"; "Rectangle", "RoundedRectangle", "TextBox": the JSON
+// name with its first letter in upper case.
+std::string display_name(doc::Highlight h);
+std::string display_name(doc::ShapeKind k);
+
+// ---- Sections ----
+
+namespace layout {
+
+// A copy of the properties of the section that holds the caret. Never fails.
+doc::SectionProps section_at_caret(const Session& s);
+
+// The body block indexes (each section's last block) of the sections from the selection's
+// start to its end, in order; at least one.
+std::vector<std::size_t> selected_sections(const Session& s);
+
+}  // namespace layout
+
+// ---- Objects ----
+
+namespace objects {
+
+// Pictures, charts and diagrams, shapes and groups; no other kind is ever selected.
+bool is_selectable(const doc::InlineObject& object);
+// The object selected as an object: the selection spans exactly one placeholder, in one
+// paragraph, of a picture, chart or diagram, shape or group. The pointer is into `s.doc`.
+std::optional<std::pair<doc::Pos, const doc::InlineObject*>> selected_object(const Session& s);
+
+}  // namespace objects
+
+namespace para {
+
+// Applies `edit` to the direct properties of every paragraph of the ordered selection (the
+// caret's paragraph when collapsed; none when the ends lie in different stories), renewing
+// each change stamp. Answers the selection reply, or the first paragraph's editing error.
+Reply apply_to_paragraphs(Session& s, const std::function<void(doc::ParaProps&)>& edit);
+
+// One indent step (direction +1) or back (-1) for each paragraph of the ordered selection, as
+// Increase Indent, Decrease Indent and Tab over several paragraphs take it: a list item moves
+// one list level (0 to 8); another paragraph's left indent moves to the next or previous
+// stop of the default tab grid, never below 0. Answers the selection reply.
+Reply step_indent(Session& s, int direction);
+
+}  // namespace para
 
 namespace text {
 

@@ -14,8 +14,8 @@
 #include "doc/freeform.h"
 #include "doc/inline_object.h"
 #include "commands/command_kit.h"
-#include "engine/io_codecs.h"
 #include "engine/session_layout.h"
+#include "layout/query/answers.h"
 
 namespace engine::cmd::draw {
 
@@ -45,7 +45,7 @@ Reply hide_ink(Session& s, const base::Json& params);
 // One ink stroke as laid out on a page: its frame (position, box, turn and flips), its
 // freeform and its pen width.
 struct InkStroke {
-  io::PageObjectFrame frame;
+  ::layout::PageObjectFrame frame;
   doc::Shared<doc::Freeform> freeform;
   float stroke_width = 0;
 };

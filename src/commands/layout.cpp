@@ -12,7 +12,6 @@
 
 #include "base/ascii.h"
 #include "doc/numbering.h"
-#include "commands/text/text.h"
 #include "engine/json/props_section.h"
 
 namespace engine::cmd::layout {
@@ -35,7 +34,6 @@ constexpr std::array<Paper, 12> kPapers{{
     {"Envelope #10", 297, 684},
     {"Envelope DL", 311.8F, 623.6F},
 }};
-
 
 struct MarginPreset {
   std::string_view name;
@@ -102,15 +100,6 @@ constexpr CommandRow kRows[] = {
 // ---- Helpers ----
 
 std::size_t block_index(const doc::Pos& pos) { return pos.path.empty() ? 0 : pos.path.front(); }
-
-// The position in `sections` of the first section ending at or after the block; none past
-// the body's last block.
-std::optional<std::size_t> section_holding(const std::vector<doc::SectionEntry>& sections, std::size_t block) {
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    if (sections[i].block >= block) return i;
-  }
-  return std::nullopt;
-}
 
 // Calls `change` on every section of the selection.
 template <class Change>
@@ -204,24 +193,6 @@ CommandResult<doc::Columns> unequal_columns(const base::Json& widths, float spac
 std::span<const Paper> paper_sizes() { return kPapers; }
 
 std::vector<CommandSpec> commands() { return specs_of(kRows); }
-
-doc::SectionProps section_at_caret(const Session& s) {
-  const std::vector<doc::SectionEntry> sections = s.doc.sections();
-  if (sections.empty()) return s.doc.lastSection;
-  const std::size_t at = section_holding(sections, block_index(s.selection.focus)).value_or(0);
-  return sections[at].props;
-}
-
-std::vector<std::size_t> selected_sections(const Session& s) {
-  const std::vector<doc::SectionEntry> sections = s.doc.sections();
-  if (sections.empty()) return {s.doc.body.size() == 0 ? 0 : s.doc.body.size() - 1};
-  const auto [start, end] = s.selection.ordered();
-  const std::size_t first = section_holding(sections, block_index(start)).value_or(0);
-  const std::size_t last = std::max(first, section_holding(sections, block_index(end)).value_or(first));
-  std::vector<std::size_t> out;
-  for (std::size_t i = first; i <= last; ++i) out.push_back(sections[i].block);
-  return out;
-}
 
 base::Json section_reply(const Session& s) { return json::to_value_section_props(section_at_caret(s)); }
 
@@ -434,9 +405,12 @@ Reply columns(Session& s, const base::Json& params) {
 
 Reply break_(Session& s, const base::Json& params) {
   const std::string kind = optional_str(params, "kind").value_or("page");
-  if (kind == "page") return text::page_break(s, params);
-  if (kind == "column") return text::column_break(s, params);
-  if (kind == "textWrapping") return text::line_break(s, params);
+  // A page, column or text-wrapping break is typed into the text, as its key types it.
+  const std::string_view typed = kind == "page" ? "\f" : kind == "column" ? "\x0e" : kind == "textWrapping" ? "\n" : "";
+  if (!typed.empty()) {
+    if (CommandResult<void> done = type_text(s, typed); !done) return fail(std::move(done.error()));
+    return selection_reply(s);
+  }
   if (std::optional<doc::SectionStart> start = section_start(kind)) return insert_section_break(s, *start);
   return fail(CommandError::bad_params("unknown break `" + kind + "`"));
 }

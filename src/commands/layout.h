@@ -29,13 +29,6 @@ std::span<const Paper> paper_sizes();
 // table order.
 std::vector<CommandSpec> commands();
 
-// A copy of the properties of the section that holds the caret. Never fails.
-doc::SectionProps section_at_caret(const Session& s);
-
-// The body block indexes (each section's last block) of the sections from the selection's
-// start to its end, in order; at least one.
-std::vector<std::size_t> selected_sections(const Session& s);
-
 // Gives a copy of the columns to every section of the selection; answers the section reply.
 Reply apply_columns(Session& s, const doc::Columns& columns);
 

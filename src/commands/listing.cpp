@@ -135,6 +135,4 @@ CommandRegistry registry_of(std::vector<CommandSpec> specs) {
   return registry;
 }
 
-void install_program_registry() { session::install_command_registry(&build_registry); }
-
 }  // namespace engine::cmd

@@ -2,9 +2,8 @@
 // joined the program last listed together by name near the end, and the column-selection and
 // formatting-revision steps handed to the dispatcher.
 //
-// Each program installs it once at start-up, beside the codecs and the layout engine:
-//
-//   engine::cmd::install_program_registry();
+// Each program builds it once at start-up into its services (codecs::make_services), which
+// every session it makes is handed.
 #pragma once
 
 #include <vector>
@@ -18,7 +17,5 @@ session::CommandRegistry build_registry();
 // The given specs in their order, with the program's steps around every handler: for tests
 // and tools that change some of the program's commands.
 session::CommandRegistry registry_of(std::vector<session::CommandSpec> specs);
-// Installs build_registry as the registry maker of sessions made without a registry.
-void install_program_registry();
 
 }  // namespace engine::cmd

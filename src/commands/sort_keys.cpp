@@ -36,4 +36,9 @@ std::strong_ordering compare_sort_keys(std::string_view a, std::string_view b) {
   return std::strong_ordering::equal;
 }
 
+std::strong_ordering in_direction(std::strong_ordering order, bool descending) {
+  if (!descending || order == std::strong_ordering::equal) return order;
+  return order == std::strong_ordering::less ? std::strong_ordering::greater : std::strong_ordering::less;
+}
+
 }  // namespace engine::cmd

@@ -13,4 +13,8 @@ namespace engine::cmd {
 // as given, untrimmed, compare by their UTF-8 bytes, a prefix before the longer key.
 std::strong_ordering compare_sort_keys(std::string_view a, std::string_view b);
 
+// An order for a sort in the given direction: descending swaps less and greater; equal keys
+// stay equal, so a stable sort keeps their document order either way.
+std::strong_ordering in_direction(std::strong_ordering order, bool descending);
+
 }  // namespace engine::cmd

@@ -230,13 +230,19 @@ std::size_t Document::prune_parts() {
   });
 }
 
-void ensure_trailing_paragraphs(Document& doc) {
+namespace {
+
+// The rule, looking into only the body's tables that are not `before`'s at the same place.
+void ensure_trailing_paragraphs_in(Document& doc, const Blocks* before) {
   const bool body_has_para = std::ranges::any_of(
       doc.body, [](const BlockPtr& b) { return b && b->is_para(); });
   if (!body_has_para || ends_without_paragraph(doc.body)) {
     doc.body.push_back(share_block(Paragraph()));
   }
-  for (BlockPtr& b : doc.body) {
+  if (before != nullptr && before->size() != doc.body.size()) before = nullptr;
+  for (std::size_t i = 0; i < doc.body.size(); ++i) {
+    BlockPtr& b = doc.body[i];
+    if (before != nullptr && b.get() == (*before)[i].get()) continue;
     if (!b || !b->is_table()) continue;
     const auto needs_para = [](const Cell& c) { return ends_without_paragraph(c.blocks); };
     const bool any = std::ranges::any_of(b->table()->rows, [&](const Row& r) {
@@ -255,5 +261,11 @@ void ensure_trailing_paragraphs(Document& doc) {
                            [](std::uint32_t, Part& part) { part.blocks = one_empty_paragraph(); });
   }
 }
+
+}  // namespace
+
+void ensure_trailing_paragraphs(Document& doc) { ensure_trailing_paragraphs_in(doc, nullptr); }
+
+void ensure_trailing_paragraphs(Document& doc, const Document& before) { ensure_trailing_paragraphs_in(doc, &before.body); }
 
 }  // namespace doc

@@ -121,6 +121,24 @@ struct Watermark {
 // Theme colours in the order dk1, lt1, dk2, lt2, accent1 to accent6, hlink, folHlink.
 std::vector<Rgb> default_theme_colors();
 
+// A compatibility option of the file the document came from, by which other programs lay it
+// out: the option's name ("layoutRawTableWidth") and the value it was given, if any.
+struct CompatOption {
+  std::string name;
+  std::optional<std::string> value;
+
+  friend bool operator==(const CompatOption&, const CompatOption&) = default;
+};
+
+// A named compatibility setting of that file other than the compatibility mode.
+struct CompatSetting {
+  std::string name;
+  std::string uri;
+  std::string value;
+
+  friend bool operator==(const CompatSetting&, const CompatSetting&) = default;
+};
+
 // Document settings; a default-constructed record is the settings of a new document.
 struct Settings {
   bool trackChanges = false;
@@ -141,12 +159,34 @@ struct Settings {
   // Spacing between paragraphs adds the first one's space after to the second one's space
   // before; by default the larger of the two is the gap.
   bool doNotUseHTMLParagraphAutoSpacing = false;
+  // The file's other compatibility options and settings, kept for the programs that read them.
+  std::vector<CompatOption> compatOptions;
+  std::vector<CompatSetting> compatSettings;
   float gridH = 9;
   float gridV = 9;
   std::optional<MathProps> math;
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };
+
+// Content a file held that the model has no place for: its reader notes each kind it meets,
+// and a save in the file's format goes without it.
+enum class NotKept : std::uint8_t {
+  ContentControls,   // the controls around content (their content is kept)
+  Frames,            // paragraphs placed in text frames (drop capitals apart)
+  VmlShapes,         // VML shapes other than pictures and text boxes
+  DrawingCanvases,   // drawings on a canvas, and other drawings the reader cannot read
+  AutomaticSpacing,  // paragraph spacing left to the program (web pages)
+  WebHiddenText,     // text hidden in web layout only
+  PictureColours,    // a picture's colour adjustments (brightness, contrast, washout, recolouring)
+};
+template <>
+struct EnumNames<NotKept> {
+  static constexpr std::array<std::string_view, 7> names{"contentControls",  "frames",        "vmlShapes",
+                                                         "drawingCanvases",  "automaticSpacing",
+                                                         "webHiddenText",    "pictureColours"};
+};
+static_assert(enum_count<NotKept>() == static_cast<std::size_t>(NotKept::PictureColours) + 1);
 
 // Bytes kept by the document and shared between its copies.
 using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
@@ -175,6 +215,9 @@ struct Document {
   std::vector<CustomProp> customProps;
   std::map<std::string, SharedBytes> media;     // picture data by media name
   std::map<std::string, SharedBytes> vbaParts;  // macro parts by package part name
+  // What the file it was read from held that it could not keep, each kind once, in the
+  // order of NotKept; not content, so copies carry it and comparisons ignore it.
+  std::vector<NotKept> notKept;
 
   // An empty record: no blocks, no styles. Readers fill it; see create() for a new document.
   Document() = default;
@@ -340,5 +383,8 @@ struct Document {
 // Normalises the stories: the body holds a paragraph and does not end with a table, every
 // cell of a body-level table ends with a paragraph, no part is empty.
 void ensure_trailing_paragraphs(Document& doc);
+// The same after an edit of `before`, which held the rule: the body's blocks still shared with
+// it at the same places are not looked into (typing looks at one block, not at every table).
+void ensure_trailing_paragraphs(Document& doc, const Document& before);
 
 }  // namespace doc

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 
 #include "base/utf8.h"
 #include "doc/math_alphabet.h"
@@ -477,18 +478,28 @@ std::optional<MathPos> replace_keyword(MList& root, const MathPos& pos) {
   MRun* r = (*list)[s.index].run();
   if (r == nullptr || r->nor || r->lit) return std::nullopt;
   const std::size_t caret_chars = p.off - s.start;  // characters of the run before the caret
-  const std::size_t caret_byte = char_to_byte(r->text, caret_chars);
-  const std::size_t slash = r->text.rfind('\\', caret_byte == 0 ? 0 : caret_byte - 1);
-  if (slash == std::string::npos || slash >= caret_byte) return std::nullopt;
-  const std::string_view keyword = std::string_view(r->text).substr(slash + 1, caret_byte - slash - 1);
-  if (keyword.empty() || has_non_alnum(keyword)) return std::nullopt;
-  const std::optional<char32_t> symbol = math::symbol_for_name(keyword);
-  if (!symbol) return std::nullopt;
-  const std::size_t keyword_chars = keyword.size();  // ASCII
-  std::string replacement;
-  base::utf8::append(replacement, *symbol);
-  r->text.replace(slash, caret_byte - slash, replacement);
-  return at(p.path, p.off - keyword_chars);
+  std::size_t end = char_to_byte(r->text, caret_chars);
+  // Every "\name" of the run before the caret whose name is whole: it runs up to the caret or
+  // up to a character that is no letter or digit ("\sum_(i=1)^n" names "sum"). A name with
+  // more letters or digits after it ("\alpha2x") is looked up whole.
+  std::size_t removed = 0;
+  while (end > 0) {
+    const std::size_t slash = r->text.rfind('\\', end - 1);
+    if (slash == std::string::npos) break;
+    std::size_t name_end = slash + 1;
+    while (name_end < end && !has_non_alnum(std::string_view(r->text).substr(name_end, 1))) ++name_end;
+    const std::string_view keyword = std::string_view(r->text).substr(slash + 1, name_end - slash - 1);
+    const std::optional<char32_t> symbol = keyword.empty() ? std::nullopt : math::symbol_for_name(keyword);
+    if (symbol) {
+      std::string replacement;
+      base::utf8::append(replacement, *symbol);
+      r->text.replace(slash, name_end - slash, replacement);
+      removed += keyword.size();  // ASCII: the backslash and the name become one character
+    }
+    end = slash;
+  }
+  if (removed == 0) return std::nullopt;
+  return at(p.path, p.off - removed);
 }
 
 std::optional<MathPos> build_up(MList& root, const MathPos& pos, bool latex) {
@@ -536,11 +547,26 @@ std::optional<MathPos> build_up(MList& root, const MathPos& pos, bool latex) {
       latex ? std::count(text.begin(), text.end(), '{') == std::count(text.begin(), text.end(), '}')
             : !MNode::contains_backslash(merged, 0);
   if (!accepted) return refuse();
+  // An n-ary operator given nothing yet, no limit and no operand, stays a character: the
+  // limits or the operand typed next still belong to it.
+  const MNary* last = merged.empty() ? nullptr : std::get_if<MNary>(&merged.back());
+  if (last != nullptr && last->sub.empty() && last->sup.empty() && last->e.empty()) return refuse();
+  const bool into_operand = last != nullptr && last->e.empty();
   const std::size_t before = len_before(*list, start);
   const std::size_t built = MNode::caret_len(merged);
   list->insert(list->begin() + static_cast<std::ptrdiff_t>(start),
                std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
   finish(root);
+  // An n-ary operator built with its limits and no operand yet takes the caret into its
+  // operand, where what is typed next goes.
+  if (into_operand) {
+    if (const MList* now = follow(std::as_const(root), p.path, p.path.size()); now != nullptr) {
+      const Spot spot = locate(*now, before + built - 1);
+      if (spot.index < now->size() && (*now)[spot.index].kind() == MKind::nary) {
+        return MathPos::normalize(root, extended(p.path, spot.index, 2, 0));
+      }
+    }
+  }
   return MathPos::normalize(root, at(p.path, before + built));
 }
 

@@ -33,10 +33,13 @@ std::size_t char_to_byte(std::string_view text, std::size_t n);
 // Inserts `text` at the caret, into a run of the same normal-text flag that is not literal
 // where one touches the caret, else as a new run. Answers the caret after the text.
 MathPos insert_text(MList& root, const MathPos& pos, std::string_view text, bool normal);
-// Replaces "\name" just before the caret by the keyword's symbol.
+// Replaces every whole keyword "\name" of the run before the caret by its symbol: one that
+// ends at the caret or at a character that is no letter or digit ("\sum_(i=1)^n").
 std::optional<MathPos> replace_keyword(MList& root, const MathPos& pos);
 // Reads the text back to the last barrier before the caret into structures, in the linear
-// format or LaTeX; none when nothing was built (unfinished input, nothing to build).
+// format or LaTeX; none when nothing was built (unfinished input, nothing to build, an n-ary
+// operator not given anything yet). An n-ary operator built without its operand takes the
+// caret into the operand.
 std::optional<MathPos> build_up(MList& root, const MathPos& pos, bool latex);
 MathPos backspace(MList& root, const MathPos& pos);
 MathPos delete_forward(MList& root, const MathPos& pos);

@@ -29,6 +29,9 @@ namespace doc {
 // The object placeholder U+FFFC in UTF-8.
 inline constexpr std::string_view kObjectPlaceholder = "\xEF\xBF\xBC";
 
+// The most lines a paragraph is laid out into: past them the rest of it is not laid out.
+inline constexpr std::size_t kMaxParagraphLines = 200000;
+
 // The text with every object placeholder (U+FFFC) removed.
 std::string strip_object_chars(std::string_view text);
 

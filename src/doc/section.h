@@ -55,6 +55,24 @@ struct Columns {
   friend bool operator==(const Columns&, const Columns&) = default;
 };
 
+// How a section's document grid lays text on a fixed pitch (East Asian typography).
+enum class DocGridType : std::uint8_t { Default, Lines, LinesAndChars, SnapToChars };
+template <>
+struct EnumNames<DocGridType> {
+  static constexpr std::array<std::string_view, 4> names{"default", "lines", "linesAndChars",
+                                                         "snapToChars"};
+};
+
+// A section's document grid as its file gave it, kept for the programs that lay text on it:
+// the line pitch and the extra space of a character cell, in points.
+struct DocGrid {
+  DocGridType type = DocGridType::Default;
+  std::optional<float> linePitch;
+  std::optional<float> charSpace;
+
+  friend bool operator==(const DocGrid&, const DocGrid&) = default;
+};
+
 struct LineNumbering {
   std::uint32_t countBy = 1;
   std::uint32_t start = 1;
@@ -88,6 +106,7 @@ struct SectionProps {
   VAlign valign = VAlign::Top;
   std::optional<Borders> pageBorders;
   bool rtl = false;
+  std::optional<DocGrid> docGrid;
   Box<PropChange<SectionProps>> fmtChange;
 
   friend bool operator==(const SectionProps&, const SectionProps&) = default;

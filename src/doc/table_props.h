@@ -90,6 +90,10 @@ struct RowProps {
   bool header = false;     // repeats at the top of each page
   bool cantSplit = false;  // may not break across pages
   Box<PropChange<RowProps>> fmtChange;
+  // Grid columns left free before the row's first cell and after its last, as its file gave
+  // them.
+  std::optional<std::uint32_t> gridBefore;
+  std::optional<std::uint32_t> gridAfter;
 
   friend bool operator==(const RowProps&, const RowProps&) = default;
 };

@@ -107,8 +107,8 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
   // 1-3: the one-shot flag, the registry for the length of the call, the lookup.
   const bool skip_undo = skip_next_undo;
   skip_next_undo = false;
-  const SharedRegistry reg = registry;
-  const CommandSpec* spec = reg ? reg->find(id) : nullptr;
+  const SharedRegistry reg = services_.registry;
+  const CommandSpec* spec = reg->find(id);
   if (spec == nullptr) return fail(CommandError::unknown(std::string(id)));
   const bool edits = spec->edits;
 
@@ -215,7 +215,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
     dirty = true;
   }
   if (snapshot) {
-    doc::ensure_trailing_paragraphs(doc);
+    doc::ensure_trailing_paragraphs(doc, snapshot->before());
     doc.prune_parts();
   }
   normalize_selection();

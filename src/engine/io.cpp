@@ -3,12 +3,16 @@
 
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "base/ascii.h"
 #include "base/read_budget.h"
 #include "base/utf8.h"
+#include "doc/walk.h"
 #include "engine/io_internal.h"
 
 namespace engine::io {
@@ -28,12 +32,14 @@ std::string cannot_save_as(std::string_view name, std::string_view extension) {
 
 }  // namespace detail
 
-std::string extension_of(std::string_view name) {
+std::string_view extension_as_written(std::string_view name) {
   // Of the file name only: a full stop in a folder's name ("/tmp/v1.2/notes") is not the file's.
   if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
   const std::size_t dot = name.rfind('.');
-  return base::ascii_lowered(dot == std::string_view::npos ? name : name.substr(dot + 1));
+  return dot == std::string_view::npos ? name : name.substr(dot + 1);
 }
+
+std::string extension_of(std::string_view name) { return base::ascii_lowered(extension_as_written(name)); }
 
 std::string path_text(const std::filesystem::path& path) { return base::utf8::lossy(path.native()); }
 
@@ -43,13 +49,13 @@ namespace {
 // up the memory they held, and the caller gets a failure instead of an abort.
 base::Failure out_of_memory(std::string_view name) { return base::Failure("not enough memory to open " + std::string(name)); }
 
-base::Result<OpenedFile> read_file(const FileToRead& file) {
+base::Result<OpenedFile> read_file(const Codecs& codecs, const FileToRead& file) {
   const std::string ext = extension_of(file.name);
   base::Result<OpenedFile> opened;
   if (ext.empty()) {
     opened = plain_text_format().read(file);
   } else {
-    const std::shared_ptr<const FileFormat> format = file_format(ext);
+    const FileFormat* format = file_format(codecs, ext);
     if (!format || !format->read) return base::fail(detail::unsupported_format(file.name, ext));
     opened = format->read(file);
   }
@@ -57,12 +63,35 @@ base::Result<OpenedFile> read_file(const FileToRead& file) {
   return opened;
 }
 
-base::Result<OpenedFile> read_path(const std::filesystem::path& path, std::string_view shown,
+base::Result<OpenedFile> read_path(const Codecs& codecs, const std::filesystem::path& path, std::string_view shown,
                                    std::optional<std::string_view> password) {
   base::Result<BoundedRead> read = read_bounded(path, shown, kMaxFileBytes);
   if (!read) return base::fail(std::move(read.error()));
   if (read->too_large) return base::fail(base::Failure("file is larger than 2 GB").with_prefix(shown));
-  return read_file(FileToRead{shown, read->bytes, password, &path});
+  return read_file(codecs, FileToRead{shown, read->bytes, password, &path});
+}
+
+// A paragraph is laid out into at most doc::kMaxParagraphLines lines, and a line holds at
+// least a character: one of more characters than that may lose its end on the page, which
+// the user hears of when the file opens.
+std::optional<std::string> long_paragraph_warning(const doc::Document& d) {
+  std::size_t count = 0;
+  const auto note = [&](const doc::Paragraph& p) {
+    if (p.text.size() > doc::kMaxParagraphLines && base::utf8::scalar_count(p.text) > doc::kMaxParagraphLines) ++count;
+  };
+  const doc::StoryRef root = doc::StoryRef::body();
+  for (const doc::StoryRef& story : d.reachable_stories(std::span(&root, 1))) {
+    const doc::Blocks* blocks = d.story_blocks(story);
+    if (blocks == nullptr) continue;
+    for (const doc::BlockPtr& block : *blocks) {
+      if (block) doc::visit_paragraphs(*block, 0, note);
+    }
+  }
+  if (count == 0) return std::nullopt;
+  return fmt::format("{} of more than {} characters: a paragraph is laid out into at most {} lines, and any text "
+                     "past them is not shown",
+                     count == 1 ? std::string("a paragraph") : fmt::format("{} paragraphs", count),
+                     doc::kMaxParagraphLines, doc::kMaxParagraphLines);
 }
 
 // Runs the read with a budget open: past it the limit's message; else the file, with the
@@ -72,16 +101,20 @@ base::Result<OpenedFile> within_budget(Read&& read) {
   const base::ReadBudget budget;
   base::Result<OpenedFile> opened = std::forward<Read>(read)();
   if (std::optional<std::string> limit = budget.exceeded()) return base::fail(std::move(*limit));
-  if (opened) opened->warnings = budget.changes();
+  if (opened) {
+    opened->warnings = budget.changes();
+    if (std::optional<std::string> cut = long_paragraph_warning(opened->doc)) opened->warnings.push_back(std::move(*cut));
+  }
   return opened;
 }
 
 }  // namespace
 
-base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password) {
+base::Result<OpenedFile> open_path(const Codecs& codecs, const std::filesystem::path& path,
+                                   std::optional<std::string_view> password) {
   const std::string shown = path_text(path);
   try {
-    return within_budget([&] { return read_path(path, shown, password); });
+    return within_budget([&] { return read_path(codecs, path, shown, password); });
   } catch (const std::bad_alloc&) {
     return base::fail(out_of_memory(shown));
   }
@@ -93,9 +126,10 @@ std::string warnings_text(const OpenedFile& file) {
   return out;
 }
 
-base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password) {
+base::Result<OpenedFile> open_bytes(const Codecs& codecs, std::string_view name, ByteView bytes,
+                                    std::optional<std::string_view> password) {
   try {
-    return within_budget([&] { return read_file(FileToRead{name, bytes, password, nullptr}); });
+    return within_budget([&] { return read_file(codecs, FileToRead{name, bytes, password, nullptr}); });
   } catch (const std::bad_alloc&) {
     return base::fail(out_of_memory(name));
   }

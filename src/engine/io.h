@@ -2,9 +2,9 @@
 //
 // The format is chosen by the extension of the name alone: the text after the name's last
 // full stop with ASCII letters lower-cased (a name without a full stop is its own extension),
-// looked up in the installed format table (`file_format`). Every failure is a message for the
-// user, shown unchanged by the callers; file errors read "{path}: {error}". Nothing here
-// changes a session.
+// looked up in the format table of the codecs the caller passes (`file_format`). Every failure
+// is a message for the user, shown unchanged by the callers; file errors read "{path}:
+// {error}". Nothing here changes a session.
 #pragma once
 
 #include <cstddef>
@@ -31,8 +31,10 @@ inline constexpr std::uint64_t kMaxFileBytes = 2147483648ULL;
 // The spin count of password-protected packages written here.
 inline constexpr std::uint32_t kSaveSpinCount = 100000;
 
-// The text after the file name's last full stop, ASCII letters lower-cased; the whole file name
-// without one (the file name: the text after the name's last "/").
+// The text after the file name's last full stop, as written; the whole file name without one
+// (the file name: the text after the name's last "/"). A view into `name`.
+std::string_view extension_as_written(std::string_view name);
+// The same with ASCII letters lower-cased: the extension the format table is looked up by.
 std::string extension_of(std::string_view name);
 // The path as text, invalid UTF-8 replaced by U+FFFD.
 std::string path_text(const std::filesystem::path& path);
@@ -51,8 +53,10 @@ using base::read_bounded;
 // many paragraphs"; a plain text file has a paragraph a line). A failed allocation while
 // reading gives "not enough memory to open {name}". What the reader changed to keep the
 // file's content within the model's limits comes back as the file's warnings.
-base::Result<OpenedFile> open_path(const std::filesystem::path& path, std::optional<std::string_view> password);
-base::Result<OpenedFile> open_bytes(std::string_view name, ByteView bytes, std::optional<std::string_view> password);
+base::Result<OpenedFile> open_path(const Codecs& codecs, const std::filesystem::path& path,
+                                   std::optional<std::string_view> password);
+base::Result<OpenedFile> open_bytes(const Codecs& codecs, std::string_view name, ByteView bytes,
+                                    std::optional<std::string_view> password);
 // The file's warnings joined with "; ", as a status line shows them; empty without any.
 std::string warnings_text(const OpenedFile& file);
 // The text of a text file's bytes, decoded as every reader of text decodes them
@@ -78,13 +82,13 @@ inline constexpr std::uint64_t kMaxLayoutTextBytes = 64ull << 20;
 base::Status check_layout_size(std::string_view name, const doc::Document& doc);
 
 // The format's writer.
-base::Result<Bytes> serialize(std::string_view name, const doc::Document& doc);
+base::Result<Bytes> serialize(const Codecs& codecs, std::string_view name, const doc::Document& doc);
 // serialize, then encryption with a password where the format takes one (others ignore it).
-base::Result<Bytes> save_bytes(std::string_view name, const doc::Document& doc,
+base::Result<Bytes> save_bytes(const Codecs& codecs, std::string_view name, const doc::Document& doc,
                                std::optional<std::string_view> password);
 // The format's own save where it has one (the password is then ignored), else save_bytes,
 // then write_path.
-base::Status save_path(const std::filesystem::path& path, const doc::Document& doc,
+base::Status save_path(const Codecs& codecs, const std::filesystem::path& path, const doc::Document& doc,
                        std::optional<std::string_view> password);
 // The bytes to a unique temporary file beside the target, synced and renamed over it, so the
 // target holds its old content or the whole new one. A link at the target is replaced, not

@@ -1,6 +1,6 @@
 // A file format as the open and save routing, the file commands and the interface know it: one
 // row of the format table, which the codecs module makes (`codecs::file_formats`, with the
-// engine's own rows for plain text and the JSON form) and each program installs with its codec
+// engine's own rows for plain text and the JSON form) and each program builds into its codec
 // table. A format the program cannot read or write has no row; a row's reader or writer is
 // missing only where the program writes or reads that format alone (PDF, the page picture;
 // legacy binary documents). Plain data of constants and function pointers; any thread.

@@ -19,9 +19,9 @@ std::uint64_t text_bytes(const doc::Blocks& blocks) {
 }
 
 // The writer of the name's format, or the can't-save message.
-base::Result<std::shared_ptr<const FileFormat>> writer_for(std::string_view name) {
+base::Result<const FileFormat*> writer_for(const Codecs& codecs, std::string_view name) {
   const std::string ext = extension_of(name);
-  std::shared_ptr<const FileFormat> format = file_format(ext);
+  const FileFormat* format = file_format(codecs, ext);
   if (!format || !format->write) return base::fail(detail::cannot_save_as(name, ext));
   return format;
 }
@@ -35,28 +35,28 @@ base::Status check_layout_size(std::string_view name, const doc::Document& doc) 
   return base::fail(base::Failure("the document's text is longer than the 64 MiB that can be laid out").with_prefix(name));
 }
 
-base::Result<Bytes> serialize(std::string_view name, const doc::Document& doc) {
-  base::Result<std::shared_ptr<const FileFormat>> format = writer_for(name);
+base::Result<Bytes> serialize(const Codecs& codecs, std::string_view name, const doc::Document& doc) {
+  base::Result<const FileFormat*> format = writer_for(codecs, name);
   if (!format) return base::fail(std::move(format.error()));
   return (*format)->write(doc, name);
 }
 
-base::Result<Bytes> save_bytes(std::string_view name, const doc::Document& doc,
+base::Result<Bytes> save_bytes(const Codecs& codecs, std::string_view name, const doc::Document& doc,
                                std::optional<std::string_view> password) {
-  base::Result<std::shared_ptr<const FileFormat>> format = writer_for(name);
+  base::Result<const FileFormat*> format = writer_for(codecs, name);
   if (!format) return base::fail(std::move(format.error()));
   base::Result<Bytes> bytes = (*format)->write(doc, name);
   if (!bytes || !password || !(*format)->encrypt) return bytes;
   return (*format)->encrypt(*bytes, *password, kSaveSpinCount);
 }
 
-base::Status save_path(const std::filesystem::path& path, const doc::Document& doc,
+base::Status save_path(const Codecs& codecs, const std::filesystem::path& path, const doc::Document& doc,
                        std::optional<std::string_view> password) {
   const std::string shown = path_text(path);
-  if (const std::shared_ptr<const FileFormat> format = file_format(extension_of(shown)); format && format->save) {
+  if (const FileFormat* format = file_format(codecs, extension_of(shown)); format && format->save) {
     return format->save(path, doc);
   }
-  base::Result<Bytes> bytes = save_bytes(shown, doc, password);
+  base::Result<Bytes> bytes = save_bytes(codecs, shown, doc, password);
   if (!bytes) return base::fail(std::move(bytes.error()));
   return write_path(path, *bytes);
 }

@@ -1,6 +1,5 @@
 #include "engine/registry.h"
 
-#include <atomic>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -8,19 +7,6 @@
 #include "base/ascii.h"
 
 namespace engine::session {
-
-namespace {
-
-std::atomic<RegistryMaker> g_registry_maker{nullptr};
-
-}  // namespace
-
-void install_command_registry(RegistryMaker maker) { g_registry_maker.store(maker); }
-
-SharedRegistry installed_registry() {
-  const RegistryMaker maker = g_registry_maker.load();
-  return std::make_shared<const CommandRegistry>(maker != nullptr ? maker() : CommandRegistry{});
-}
 
 CommandHandler not_built(std::string id) {
   return [id = std::move(id)](Session&, const base::Json&) -> Reply {

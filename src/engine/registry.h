@@ -2,9 +2,9 @@
 // the steps the dispatcher runs around every handler.
 //
 // The program's registry is built above the engine core, by the command families' listing
-// (commands/listing.h), and installed at start-up; a session made without a registry takes
-// the installed one. The registry is immutable once built and shared by reference counting,
-// so it may be read from any thread.
+// (commands/listing.h), and handed to each session with the program's services. The registry
+// is immutable once built and shared by reference counting, so it may be read from any
+// thread.
 #pragma once
 
 #include <cstddef>
@@ -56,12 +56,6 @@ struct CommandRegistry {
 };
 
 using SharedRegistry = std::shared_ptr<const CommandRegistry>;
-
-// Makes the registry of the program; each program installs its maker once at start-up.
-using RegistryMaker = CommandRegistry (*)();
-void install_command_registry(RegistryMaker maker);
-// A registry from the installed maker; an empty one while none is installed.
-SharedRegistry installed_registry();
 
 // The handler of a command whose implementation is not written yet: it fails with
 // "{id}: not built yet".

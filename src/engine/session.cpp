@@ -1,6 +1,5 @@
 #include "engine/session.h"
 
-#include <atomic>
 #include <limits>
 #include <utility>
 
@@ -11,35 +10,10 @@
 
 namespace engine::session {
 
-namespace {
-
-std::atomic<LayoutEngineFactory> g_layout_factory{nullptr};
-
-}  // namespace
-
-// ---- Layout engine seam ----
-
-void install_layout_engine(LayoutEngineFactory factory) { g_layout_factory.store(factory); }
-
-std::unique_ptr<LayoutEngine> new_layout_engine() {
-  LayoutEngineFactory factory = g_layout_factory.load();
-  return factory != nullptr ? factory() : nullptr;
-}
-
-SharedLayout layout_once(const doc::Document& doc) {
-  std::unique_ptr<LayoutEngine> engine = new_layout_engine();
-  if (!engine) return nullptr;
-  return engine->lay_out(doc, LayoutSettings{});
-}
-
 // ---- Construction ----
 
-Session::Session(doc::Document document)
-    : Session(std::move(document), installed_registry()) {}
-
-Session::Session(doc::Document document, SharedRegistry reg)
-    : doc(std::move(document)), registry(std::move(reg)), layout_engine_(new_layout_engine()) {
-  if (!registry) registry = std::make_shared<const CommandRegistry>();
+Session::Session(doc::Document document, Services services)
+    : doc(std::move(document)), services_(std::move(services)), layout_engine_(services_.layout_engine()) {
   selection = Selection::caret(doc.story_start(doc::StoryRef::body()));
 }
 

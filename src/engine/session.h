@@ -5,8 +5,9 @@
 // availability and the document's protection, takes a snapshot and an undo step before an
 // editing command, runs the handler and puts the snapshot back when the handler fails.
 //
-// One thread owns a session; nothing in it is locked. The registry and laid-out documents
-// are immutable and shared by reference counting.
+// A session is made with the program's services (session_services.h): its codec table,
+// layout engine and registry. One thread owns a session; nothing in it is locked. The
+// services and laid-out documents are immutable and shared by reference counting.
 //
 // The members are defined in session.cpp (state, selection, caret formatting, layout and find
 // caches), dispatch.cpp (execute) and undo.cpp (undo and redo).
@@ -33,6 +34,7 @@
 #include "engine/command.h"
 #include "engine/registry.h"
 #include "engine/session_layout.h"
+#include "engine/session_services.h"
 #include "engine/session_state.h"
 #include "engine/speech.h"
 
@@ -63,16 +65,18 @@ class Session {
   static constexpr std::size_t kMaxUndoBytes = 256u << 20;
   static constexpr std::size_t kMaxVersions = 50;
 
-  // A session over the document with the program's registry (the installed one).
-  explicit Session(doc::Document document);
-  // The same with a given registry.
-  Session(doc::Document document, SharedRegistry registry);
+  // A session over the document with the program's services, every slot filled.
+  Session(doc::Document document, Services services);
 
   // Defined in session.cpp, so the files that hold a session do not each compile its members'
   // destruction and moves.
   ~Session();
   Session(Session&&);
   Session& operator=(Session&&);
+
+  // The services the session was made with, and their command registry.
+  const Services& services() const { return services_; }
+  const CommandRegistry& registry() const { return *services_.registry; }
 
   // ---- Commands (dispatch.cpp) ----
 
@@ -131,8 +135,8 @@ class Session {
 
   // The layout options for the current view and markup settings.
   LayoutSettings layout_settings() const;
-  // The layout of the current revision and view, reused while its key holds; null while no
-  // layout engine is installed.
+  // The layout of the current revision and view, reused while its key holds; null only
+  // from a layout engine that lays nothing out.
   SharedLayout layout();
   // Drops the cached layout and empties the per-paragraph cache.
   void invalidate_layout();
@@ -168,7 +172,6 @@ class Session {
   std::optional<doc::CharProps> caret_props;
   std::optional<FormatPainter> format_painter;
   std::optional<float> goal_x;
-  SharedRegistry registry;
   // Read Aloud; made with the session, kept by replace_document; dropping it halts reading.
   speech::ReadAloud read_aloud;
   std::unordered_map<std::string, doc::SharedBytes> picture_sources;
@@ -208,6 +211,7 @@ class Session {
   // Pushes a step, dropping the oldest past kMaxUndoSteps or kMaxUndoBytes.
   void push_step(SharedStep step);
 
+  Services services_;
   std::optional<CachedLayout> cached_layout_;
   mutable doc::BlockTally word_tally_;      // word_count's figures by body block
   mutable doc::BlockTally revision_tally_;  // has_revisions's figures by body block

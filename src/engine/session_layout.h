@@ -1,10 +1,9 @@
 // How a session reaches the layout engine.
 //
 // The layout module sits above this one, so the session does not call it directly: the
-// program installs a factory of `LayoutEngine`s once at start-up (`install_layout_engine`),
-// and each session and `layout_once` take a fresh engine from it. An engine holds the
-// per-paragraph layout cache and lays documents out with it. Until a factory is installed a
-// session has no layout to give: `Session::layout` and `layout_once` answer null.
+// program's services carry a factory of `LayoutEngine`s (session_services.h), and each
+// session takes a fresh engine from it. An engine holds the per-paragraph layout cache and
+// lays documents out with it.
 #pragma once
 
 #include <cstdint>
@@ -59,15 +58,7 @@ class LayoutEngine {
   virtual void clear_cache() = 0;
 };
 
+// A new engine with an empty cache.
 using LayoutEngineFactory = std::unique_ptr<LayoutEngine> (*)();
-
-// Sets the factory for sessions made from now on (null removes it). Thread-safe.
-void install_layout_engine(LayoutEngineFactory factory);
-// A new engine with an empty cache, or null when no factory is installed.
-std::unique_ptr<LayoutEngine> new_layout_engine();
-
-// Lays the document out once with a fresh cache and all-default settings (print view, width
-// 0, every flag off), without caching; null when no layout engine is installed.
-SharedLayout layout_once(const doc::Document& doc);
 
 }  // namespace engine::session

@@ -88,24 +88,9 @@ std::vector<FaceNames> catalogue_file(const io::File& file, std::uint32_t offset
 void FontDb::catalogue_system_fonts() {
   std::call_once(scan_once_, [this] {
     std::vector<CatalogEntry> entries;
-    std::vector<std::filesystem::path> stack(folders_.begin(), folders_.end());
-    std::unordered_set<std::string> visited;
-    while (!stack.empty()) {
-      const std::filesystem::path folder = std::move(stack.back());
-      stack.pop_back();
-      const auto listing = io::first_listing(folder, visited);
-      if (!listing) continue;
-      std::error_code ec;
-      for (const auto& path : *listing) {
-        const auto status = std::filesystem::symlink_status(path, ec);
-        if (ec) continue;
-        if (std::filesystem::is_directory(status)) {
-          stack.push_back(path);
-        } else if (is_font_file_name(path.filename().string())) {
-          catalogue_path(path, entries);
-        }
-      }
-    }
+    io::walk_files(folders_, [&](const std::filesystem::path& path) {
+      if (is_font_file_name(path.filename().string())) catalogue_path(path, entries);
+    });
     const std::size_t count = entries.size();
     {
       std::unique_lock lock(catalogue_mutex_);

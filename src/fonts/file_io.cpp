@@ -65,4 +65,31 @@ std::optional<std::vector<std::filesystem::path>> first_listing(const std::files
   return listing;
 }
 
+void walk_files(std::span<const std::filesystem::path> folders,
+                const std::function<void(const std::filesystem::path&)>& visit) {
+  std::unordered_set<std::string> visited;
+  for (const auto& root : folders) {
+    std::vector<std::filesystem::path> stack{root};
+    while (!stack.empty()) {
+      const std::filesystem::path folder = std::move(stack.back());
+      stack.pop_back();
+      const auto listing = first_listing(folder, visited);
+      if (!listing) continue;
+      std::error_code ec;
+      std::vector<std::filesystem::path> subfolders;
+      for (const auto& path : *listing) {
+        const auto status = std::filesystem::symlink_status(path, ec);
+        if (ec) continue;
+        if (std::filesystem::is_directory(status)) {
+          subfolders.push_back(path);
+        } else {
+          visit(path);
+        }
+      }
+      // Pushed in reverse so that the first subfolder is walked first.
+      stack.insert(stack.end(), subfolders.rbegin(), subfolders.rend());
+    }
+  }
+}
+
 }  // namespace fonts::io

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -36,5 +38,12 @@ std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path&
 // A folder that cannot be read lists nothing.
 std::optional<std::vector<std::filesystem::path>> first_listing(const std::filesystem::path& folder,
                                                                  std::unordered_set<std::string>& visited);
+
+// Calls `visit` with every file below the folders that is not a folder itself (a link to a
+// file counts as a file; a link to a folder is not followed), each folder listed once
+// (first_listing): the folders in order, each one's files in path order, then its subfolders
+// in path order, depth first.
+void walk_files(std::span<const std::filesystem::path> folders,
+                const std::function<void(const std::filesystem::path&)>& visit);
 
 }  // namespace fonts::io

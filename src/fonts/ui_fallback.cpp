@@ -37,30 +37,10 @@ constexpr std::array<std::string_view, 3> kJapaneseLinux{"NotoSansCJK-Regular.tt
 std::unordered_map<std::string, std::vector<std::filesystem::path>> files_named(
     std::span<const std::filesystem::path> folders, const std::unordered_set<std::string_view>& names) {
   std::unordered_map<std::string, std::vector<std::filesystem::path>> found;
-  std::unordered_set<std::string> visited;
-  for (const auto& root : folders) {
-    std::vector<std::filesystem::path> stack{root};
-    while (!stack.empty()) {
-      const std::filesystem::path folder = std::move(stack.back());
-      stack.pop_back();
-      const auto listing = io::first_listing(folder, visited);
-      if (!listing) continue;
-      std::error_code ec;
-      std::vector<std::filesystem::path> subfolders;
-      for (const auto& path : *listing) {
-        const auto status = std::filesystem::symlink_status(path, ec);
-        if (ec) continue;
-        const std::string name = path.filename().string();
-        if (std::filesystem::is_directory(status)) {
-          subfolders.push_back(path);
-        } else if (names.contains(name)) {
-          found[name].push_back(path);
-        }
-      }
-      // Pushed in reverse so that the first subfolder is walked first.
-      stack.insert(stack.end(), subfolders.rbegin(), subfolders.rend());
-    }
-  }
+  io::walk_files(folders, [&](const std::filesystem::path& path) {
+    std::string name = path.filename().string();
+    if (names.contains(name)) found[std::move(name)].push_back(path);
+  });
   return found;
 }
 

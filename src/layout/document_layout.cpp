@@ -461,7 +461,7 @@ class DriverRun {
         previous_(previous),
         spare_(spare),
         release_(release),
-        key_(layout_key(d, options, writers)),
+        key_(layout_key(d, options, writers, cache)),
         web_(options.mode != 0),
         ctx_(d, cache, options) {}
 
@@ -1015,7 +1015,10 @@ class DriverRun {
   doc::NumberingCounters ahead_counters_;  // where the next plan goes on from
   std::size_t planned_end_ = 0;            // the blocks before it are planned
   std::unique_ptr<Stretch> making_;
-  tbb::task_group stretches_;
+  // Isolated: a context bound to the work that first ran a stretch could end before this run,
+  // and cancelling walks every context's parents.
+  tbb::task_group_context stretches_context_{tbb::task_group_context::isolated};
+  tbb::task_group stretches_{stretches_context_};
 };
 
 }  // namespace

@@ -65,4 +65,8 @@ LayoutOptions options_of(const engine::session::LayoutSettings& s) {
 
 engine::session::LayoutEngineFactory make_layout_engine() { return &new_engine; }
 
+engine::session::SharedLayout layout_once(const doc::Document& document) {
+  return new_engine()->lay_out(document, engine::session::LayoutSettings{});
+}
+
 }  // namespace layout

@@ -1,5 +1,5 @@
 // The layout engine as the editing session sees it: a factory of engines that each keep a
-// paragraph cache and lay documents out with it, for `engine::session::install_layout_engine`.
+// paragraph cache and lay documents out with it, and a document laid out once.
 #pragma once
 
 #include "engine/session_layout.h"
@@ -16,5 +16,9 @@ LayoutOptions options_of(const engine::session::LayoutSettings& settings);
 
 // A factory of session layout engines.
 engine::session::LayoutEngineFactory make_layout_engine();
+
+// The document laid out once with a fresh cache and all-default settings (print view, width 0,
+// every flag off), kept nowhere: a file's first page as a picture, the interface's previews.
+engine::session::SharedLayout layout_once(const doc::Document& document);
 
 }  // namespace layout

@@ -31,6 +31,7 @@
 #include "doc/story_ref.h"
 #include "doc/styles.h"
 #include "layout/cache/paragraph_table.h"
+#include "layout/inline/label_shapes.h"
 #include "layout/inline/paragraph.h"
 
 namespace doc {
@@ -325,10 +326,22 @@ using SharedDocumentLayout = std::shared_ptr<const DocumentLayout>;
 
 // What one run leaves for the next. The owner may clear `paragraphs` at any time. The keys a
 // run uses are the entries that carry the run's number; `used` counts them.
+// The style sheet and numbering a layout key text was written from, with that text.
+struct KeyText {
+  doc::StyleSheet styles;
+  doc::Numbering numbering;
+  std::string text;
+};
+
 struct LayoutCache {
   ParagraphTable paragraphs;
+  // The last key text: a run over the same sheet and numbering (typing) takes it instead of
+  // writing them again.
+  std::optional<KeyText> key_text;
   // The paragraph formats the cached layouts share; never null.
   std::shared_ptr<ParaFormatTable> formats = std::make_shared<ParaFormatTable>();
+  // The list labels shaped so far, shared by the paragraphs that show them; never null.
+  std::shared_ptr<LabelShapeTable> labels = std::make_shared<LabelShapeTable>();
   std::uint64_t run = 0;      // number of the current (or last) run
   std::size_t used = 0;       // distinct keys looked up or stored during that run
   std::uint64_t key = 0;      // layout key of the run that last used the cache

@@ -7,6 +7,7 @@
 #include "base/base64.h"
 #include "commands/text/text.h"
 #include "engine/io_codecs.h"
+#include "layout/result.h"
 
 namespace mcp::backend {
 namespace {
@@ -32,7 +33,8 @@ base::Json registry_json(const engine::session::CommandRegistry& registry, const
   return out;
 }
 
-HeadlessBackend::HeadlessBackend() : session_(doc::Document::create()) {}
+HeadlessBackend::HeadlessBackend(engine::session::Services services)
+    : Backend(services.codecs), session_(doc::Document::create(), std::move(services)) {}
 
 base::Result<base::Json> HeadlessBackend::execute(std::string_view id, const base::Json& params) {
   engine::session::Reply reply = session_.execute(id, params);
@@ -74,8 +76,8 @@ base::Result<base::Json> HeadlessBackend::call(std::string_view method, base::Js
     if (const auto it = params.find("params"); it != params.end() && !it->is_null()) args = *it;
     return execute(command->get_ref<const std::string&>(), args);
   }
-  if (method == "ui.parity") return engine::catalog::parity_report(*session_.registry);
-  if (method == "engine.commands") return registry_json(*session_.registry, &session_);
+  if (method == "ui.parity") return engine::catalog::parity_report(session_.registry());
+  if (method == "engine.commands") return registry_json(session_.registry(), &session_);
   if (method == "document.inspect") return execute("document.inspect", params);
   if (method == "ui.render" || method == "render.page") return render(params);
   if (method.starts_with("ui.")) {
@@ -103,24 +105,20 @@ base::Result<base::Json> HeadlessBackend::render(const base::Json& params) {
   if (std::isnan(scale)) scale = 1;
   const auto f_scale = static_cast<float>(std::clamp(scale, static_cast<double>(kMinScale), static_cast<double>(kMaxScale)));
 
-  const std::shared_ptr<const engine::io::Codecs> c = engine::io::codecs();
   const engine::session::SharedLayout laid_out = session_.layout();
-  if (!laid_out || !c->summarize_layout || !c->render_page_png) {
-    return base::fail("page rendering is not available in this build");
-  }
-  const engine::io::LayoutSummary summary = c->summarize_layout(*laid_out);
-  if (page > summary.pages.size()) return base::fail("no page " + std::to_string(page));
-  const engine::io::PageInfo& info = summary.pages[page - 1];
+  if (!laid_out) return base::fail("the document has no layout");
+  if (page > laid_out->pages.size()) return base::fail("no page " + std::to_string(page));
+  const layout::PageLayout& info = laid_out->pages[page - 1];
   const std::uint32_t width = engine::io::pixel_side(info.width, f_scale);
   const std::uint32_t height = engine::io::pixel_side(std::min(static_cast<double>(info.height), 1000000.0), f_scale);
   base::Result<std::vector<std::uint8_t>> png =
-      c->render_page_png(session_.doc, *laid_out, static_cast<std::size_t>(page - 1), width, height, f_scale);
+      codecs().render_page_png(session_.doc, *laid_out, static_cast<std::size_t>(page - 1), width, height, f_scale);
 
   base::Json out = base::Json::object();
   out["png"] = png ? base::base64_encode(*png) : std::string();
   out["width"] = base::json_u64(width);
   out["height"] = base::json_u64(height);
-  out["pages"] = base::json_u64(summary.pages.size());
+  out["pages"] = base::json_u64(laid_out->pages.size());
   return out;
 }
 

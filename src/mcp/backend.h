@@ -3,11 +3,13 @@
 // program reached over the control channel.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/failure.h"
 #include "base/json.h"
+#include "engine/io_codecs.h"
 #include "engine/registry.h"
 #include "engine/session.h"
 
@@ -15,7 +17,10 @@ namespace mcp::backend {
 
 class Backend {
  public:
+  // `codecs`: the program's codec table, whose format rows say what a path's format is.
+  explicit Backend(std::shared_ptr<const engine::io::Codecs> codecs) : codecs_(std::move(codecs)) {}
   virtual ~Backend() = default;
+  const engine::io::Codecs& codecs() const { return *codecs_; }
   // The method's result, or an error text shown as it is. Blocks until answered.
   virtual base::Result<base::Json> call(std::string_view method, base::Json params) = 0;
   // Types the text with every line feed starting a new paragraph ("text.newParagraph", then
@@ -26,13 +31,17 @@ class Backend {
   virtual bool is_desktop() const = 0;
   // One line naming the back end.
   virtual std::string describe() const = 0;
+
+ private:
+  std::shared_ptr<const engine::io::Codecs> codecs_;
 };
 
 // The methods answered from a session of its own, without a window; interface methods are
 // refused with a message naming the way to the desktop program.
 class HeadlessBackend : public Backend {
  public:
-  HeadlessBackend();
+  // A session over a new document with the program's services.
+  explicit HeadlessBackend(engine::session::Services services);
 
   base::Result<base::Json> call(std::string_view method, base::Json params) override;
   base::Result<base::Json> type_paragraphs(std::string_view text) override;

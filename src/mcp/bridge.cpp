@@ -242,7 +242,7 @@ base::Result<std::string> control_key(std::string_view address) {
 }
 
 BridgeBackend::BridgeBackend(std::string address, Options options)
-    : address_(std::move(address)), options_(std::move(options)) {}
+    : Backend(options.codecs), address_(std::move(address)), options_(std::move(options)) {}
 
 BridgeBackend::~BridgeBackend() { disconnect(); }
 

@@ -115,6 +115,8 @@ class BridgeBackend : public Backend {
     std::chrono::milliseconds receive_timeout{90'000};
     Resolver resolver = resolve;
     ControlKeySource key_source = control_key;
+    // The program's codec table (Backend::codecs).
+    std::shared_ptr<const engine::io::Codecs> codecs;
   };
 
   BridgeBackend(std::string address, Options options);

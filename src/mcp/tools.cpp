@@ -10,6 +10,7 @@
 #include "base/float_text.h"
 #include "base/json_text.h"
 #include "base/unicode_case.h"
+#include "engine/io.h"
 #include "engine/io_codecs.h"
 
 namespace mcp::tools {
@@ -484,9 +485,7 @@ ToolResult save_document(backend::Backend& b, const Json& args, const CancelChec
                              "): give a file path in it, for example " + short_prefix(p) + "/report.docx");
   }
   // A page picture is written by file.exportPng, every other format by file.save.
-  std::string extension = std::filesystem::path(p).extension().string();
-  if (!extension.empty()) extension.erase(0, 1);
-  const std::shared_ptr<const engine::io::FileFormat> format = engine::io::file_format(extension);
+  const engine::io::FileFormat* format = engine::io::file_format(b.codecs(), engine::io::extension_of(p));
   const bool page_picture = format && format->page_picture;
   const std::string_view command = page_picture ? "file.exportPng" : "file.save";
   return ToolResult::from_reply(engine_command(b, command, Json{{"path", *path}}));

@@ -101,7 +101,10 @@ class WindowFeed final : public PageFeed {
   std::size_t page_index_ = 0;              // of the next page handed out
   std::mutex handed_mutex_;                 // guards handed_ between next() and release()
   std::deque<layout::PageLayout> handed_;   // handed out, not released
-  tbb::task_group dropping_;                 // frees released pages
+  // Frees released pages. Isolated: release() can first run inside a drawing task whose
+  // context ends long before this feed, and a cancellation anywhere walks every context's parents.
+  tbb::task_group_context dropping_context_{tbb::task_group_context::isolated};
+  tbb::task_group dropping_{dropping_context_};
 
   std::thread thread_;
 };

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "fonts/fontdb.h"
@@ -154,13 +156,15 @@ struct Job {
   // Per top-level item, the device box of a glyph run (empty for other items); a run that
   // draws nothing has a box that meets no band.
   std::vector<std::optional<Rect>> run_bounds;
-  std::uint8_t* data = nullptr;
+  std::uint8_t* data = nullptr;  // the pixels of rows [first_row, end_row)
+  std::uint32_t first_row = 0;
+  std::uint32_t end_row = 0;
 };
 
 // Draws rows [y0, y1); false when the band could not be drawn (out of memory).
 bool draw_band(const Job& job, std::uint32_t y0, std::uint32_t y1) {
   const std::size_t stride = std::size_t{job.width} * 4;
-  std::uint8_t* rows = job.data + stride * y0;
+  std::uint8_t* rows = job.data + stride * (y0 - job.first_row);
   const std::size_t pixels = std::size_t{job.width} * (y1 - y0);
   fill_pixels(rows, pixels, job.page_pixel);
 
@@ -198,13 +202,19 @@ bool draw_band(const Job& job, std::uint32_t y0, std::uint32_t y1) {
   return ok;
 }
 
-// Draws every band, spread over the worker pool.
+// Whether a pixmap of this size is drawn as one band on the calling thread.
+bool drawn_whole(std::uint32_t width, std::uint32_t height) { return std::uint64_t{width} * height <= kSerialPixels; }
+
+// Draws every band of the job's rows, spread over the worker pool: the page's bands cut to
+// those rows.
 void draw_bands(const Job& job) {
-  const std::uint64_t area = std::uint64_t{job.width} * job.height;
-  const std::uint32_t bands = area <= kSerialPixels ? 1 : (job.height + kBandRows - 1) / kBandRows;
+  const bool whole = drawn_whole(job.width, job.height);
+  const std::uint32_t first = whole ? 0 : job.first_row / kBandRows;
+  const std::uint32_t bands = whole ? 1 : (job.end_row + kBandRows - 1) / kBandRows - first;
   const bool drawn = run_tasks(bands, [&](std::size_t b) {
-    const std::uint32_t y0 = static_cast<std::uint32_t>(b) * kBandRows;
-    const std::uint32_t y1 = bands == 1 ? job.height : std::min(job.height, y0 + kBandRows);
+    if (whole) return draw_band(job, job.first_row, job.end_row);
+    const std::uint32_t y0 = std::max(job.first_row, (first + static_cast<std::uint32_t>(b)) * kBandRows);
+    const std::uint32_t y1 = std::min(job.end_row, (first + static_cast<std::uint32_t>(b) + 1) * kBandRows);
     return draw_band(job, y0, y1);
   });
   if (!drawn) log::error("page band could not be drawn");
@@ -223,15 +233,25 @@ std::uint32_t saturate(float v) {
 
 PagePixmap render_page(const doc::Document& document, const PageContent& page, std::uint32_t width,
                        std::uint32_t height, const Transform& transform, const layout::PaintOptions& options) {
+  return render_page_rows(document, page, width, height, transform, options, PageRows{0, clamp_side(height)});
+}
+
+PagePixmap render_page_rows(const doc::Document& document, const PageContent& page, std::uint32_t width,
+                            std::uint32_t height, const Transform& transform, const layout::PaintOptions& options,
+                            PageRows rows) {
   width = clamp_side(width);
   height = clamp_side(height);
+  rows.top = std::min(rows.top, height - 1);
+  rows.bottom = std::clamp(rows.bottom, rows.top + 1, height);
+  // A page drawn as one band is drawn whole: its rows alone would be another band.
+  if (drawn_whole(width, height)) rows = PageRows{0, height};
   const doc::Rgb page_color = options.adjust_color(document.settings.pageColor.value_or(options.page_color));
 
   PagePixmap out;
   try {
-    out.data.resize(std::size_t{width} * height * 4);
+    out.data.resize(std::size_t{width} * (rows.bottom - rows.top) * 4);
     out.width = width;
-    out.height = height;
+    out.height = rows.bottom - rows.top;
 
     // The culling rectangle: the pixmap in page points, grown by the margin.
     const Rect cull = Rect{0, 0, static_cast<double>(width), static_cast<double>(height)}
@@ -260,6 +280,8 @@ PagePixmap render_page(const doc::Document& document, const PageContent& page, s
     job.glyphs = &glyphs;
     job.pictures = &pictures;
     job.watermark = watermark ? &*watermark : nullptr;
+    job.first_row = rows.top;
+    job.end_row = rows.bottom;
     draw_bands(job);
   } catch (...) {
     // Out of memory before the bands: a one-pixel page.
@@ -268,6 +290,100 @@ PagePixmap render_page(const doc::Document& document, const PageContent& page, s
     out.data = {page_color.r, page_color.g, page_color.b, 255};
   }
   return out;
+}
+
+namespace {
+
+// The page-point rows [top, bottom) an item may draw into, with room for what reaches past its
+// anchors (ascenders and descenders, strokes, the waves of a wavy line); none when that is not
+// known.
+std::optional<std::pair<double, double>> item_rows(const layout::DisplayItem& item) {
+  using DI = layout::DisplayItem;
+  const auto text_rows = [](double baseline, double size) {
+    return std::pair{baseline - 2 * size, baseline + size};
+  };
+  const auto stroked = [](std::span<const layout::Point> points, double reach) -> std::optional<std::pair<double, double>> {
+    if (points.empty()) return std::pair{0.0, 0.0};
+    double top = points.front().y, bottom = top;
+    for (const layout::Point& p : points) {
+      top = std::min<double>(top, p.y);
+      bottom = std::max<double>(bottom, p.y);
+    }
+    return std::pair{top - reach, bottom + reach};
+  };
+  return std::visit(
+      [&](const auto& v) -> std::optional<std::pair<double, double>> {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, DI::GlyphRun>) {
+          if (v.glyphs.empty()) return std::pair{0.0, 0.0};
+          double top = v.glyphs.front().y, bottom = top;
+          for (const layout::PlacedGlyph& g : v.glyphs) {
+            top = std::min<double>(top, g.y);
+            bottom = std::max<double>(bottom, g.y);
+          }
+          return std::pair{text_rows(top, v.size).first, text_rows(bottom, v.size).second};
+        } else if constexpr (std::is_same_v<T, DI::FillRect> || std::is_same_v<T, DI::Picture>) {
+          return std::pair{static_cast<double>(std::min(v.y, v.y + v.height)),
+                           static_cast<double>(std::max(v.y, v.y + v.height))};
+        } else if constexpr (std::is_same_v<T, DI::Line>) {
+          const double reach = 4.0 * std::abs(v.width) + 2;
+          return std::pair{std::min(v.y0, v.y1) - reach, std::max(v.y0, v.y1) + reach};
+        } else if constexpr (std::is_same_v<T, DI::Shape>) {
+          if (!(v.effects == doc::ShapeEffects{})) return std::nullopt;
+          const double reach = std::abs(v.stroke_width) + 2;
+          return std::pair{std::min(v.y, v.y + v.height) - reach, std::max(v.y, v.y + v.height) + reach};
+        } else if constexpr (std::is_same_v<T, DI::Polyline>) {
+          return stroked(v.points, std::abs(v.width) + 2);
+        } else if constexpr (std::is_same_v<T, DI::Path>) {
+          std::vector<layout::Point> points;
+          for (const layout::PathCmd& c : v.commands) points.insert(points.end(), std::begin(c.p), std::end(c.p));
+          return stroked(points, std::abs(v.stroke_width) + 2);
+        } else if constexpr (std::is_same_v<T, DI::MarkGlyph> || std::is_same_v<T, DI::MarkLabel>) {
+          return text_rows(v.y, v.size);
+        } else {
+          return std::nullopt;  // groups: their children's reach is left unknown
+        }
+      },
+      item.value);
+}
+
+}  // namespace
+
+std::optional<PageRows> changed_rows(const layout::DisplayList& before, const layout::DisplayList& after,
+                                     std::uint32_t width, std::uint32_t height, const Transform& transform) {
+  width = clamp_side(width);
+  height = clamp_side(height);
+  // The items past the common beginning and the common end of the two lists.
+  std::size_t head = 0;
+  while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+  if (head == before.size() && head == after.size()) return std::nullopt;
+  std::size_t tail = 0;
+  while (tail < before.size() - head && tail < after.size() - head &&
+         before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+    ++tail;
+  }
+  const PageRows whole{0, height};
+  if (drawn_whole(width, height)) return whole;
+  double top = std::numeric_limits<double>::infinity(), bottom = -top;
+  for (const layout::DisplayList* list : {&before, &after}) {
+    for (std::size_t i = head; i + tail < list->size(); ++i) {
+      const std::optional<std::pair<double, double>> rows = item_rows((*list)[i]);
+      if (!rows) return whole;
+      // Only the rows matter: the whole width of the page is drawn again.
+      const Rect device = Rect{0, rows->first, 1, rows->second}.mapped(transform);
+      if (!std::isfinite(device.y0) || !std::isfinite(device.y1)) return whole;
+      top = std::min(top, device.y0);
+      bottom = std::max(bottom, device.y1);
+    }
+  }
+  // Antialiasing reaches a pixel or two past the items; whole bands draw as the whole page does.
+  top = std::clamp(std::floor(top) - 2, 0.0, static_cast<double>(height));
+  bottom = std::clamp(std::ceil(bottom) + 2, 0.0, static_cast<double>(height));
+  if (bottom <= top) return std::nullopt;  // every difference lies off the page
+  const auto first = static_cast<std::uint32_t>(top) / kBandRows * kBandRows;
+  const std::uint32_t end =
+      std::min(height, (static_cast<std::uint32_t>(bottom) + kBandRows - 1) / kBandRows * kBandRows);
+  return PageRows{first, end};
 }
 
 ScaledSize scaled_size(float page_width, float page_height, float scale) {

@@ -62,6 +62,13 @@ TEST(UnicodeCase, FullMappingsWithContext) {
                                   "e"),
             "STRASSE");                                        // ß -> SS
   EXPECT_EQ(base::unicode_lowered("a\xFF"), "a\xEF\xBF\xBD");  // invalid byte -> U+FFFD
+  // ASCII text, every byte: only A to Z change, as the full mapping has it.
+  std::string ascii;
+  for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);
+  std::string lowered = ascii;
+  for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  EXPECT_EQ(base::unicode_lowered(ascii), lowered);
+  EXPECT_EQ(base::unicode_lowered(ascii + "\xC3\x89"), lowered + "\xC3\xA9");  // É past the ASCII: the full mapping
   // One character alone: no final sigma, full mappings kept.
   std::string one;
   base::append_char_lowered(one, U'\u03A3');

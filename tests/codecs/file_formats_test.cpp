@@ -15,6 +15,7 @@
 #include "docx/write.h"
 #include "engine/io.h"
 #include "engine/io_codecs.h"
+#include "program_services.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(FileFormats, WhatEachExtensionReadsWritesAndKeeps) {
       {"png", false, true, false, false, true},
   };
   for (const Case& c : cases) {
-    const std::shared_ptr<const engine::io::FileFormat> format = engine::io::file_format(c.extension);
+    const engine::io::FileFormat* format = engine::io::file_format(*program_services().codecs, c.extension);
     ASSERT_TRUE(format) << c.extension;
     EXPECT_EQ(format->read != nullptr, c.reads) << c.extension;
     EXPECT_EQ(format->write != nullptr, c.writes) << c.extension;
@@ -53,7 +54,7 @@ TEST(FileFormats, WhatEachExtensionReadsWritesAndKeeps) {
     EXPECT_EQ(format->page_picture, c.page_picture) << c.extension;
   }
   for (std::string_view unknown : {"", "xyz", ".docx", "mdx", "htmlx", "dotx.tmp"}) {
-    EXPECT_FALSE(engine::io::file_format(unknown)) << unknown;
+    EXPECT_FALSE(engine::io::file_format(*program_services().codecs, unknown)) << unknown;
   }
 
   // Each extension names one format.
@@ -86,24 +87,24 @@ TEST(FileFormats, TheExportPageOffersTheLabelledWritersInOrder) {
 // legacy one, and a save with a password writes one that opens again.
 TEST(FileFormats, SealedPackagesOpenUnderPackageAndLegacyNames) {
   const base::Result<Bytes> saved =
-      engine::io::save_bytes("s.docx", doc::Document::from_text("sealed text"), std::string_view("pw"));
+      engine::io::save_bytes(*program_services().codecs, "s.docx", doc::Document::from_text("sealed text"), std::string_view("pw"));
   ASSERT_TRUE(saved) << saved.error().text;
   ASSERT_TRUE(docx::is_encrypted_package(*saved));
   for (std::string_view name : {"s.docx", "s.DOC"}) {
-    const base::Result<engine::io::OpenedFile> opened = engine::io::open_bytes(name, *saved, "pw");
+    const base::Result<engine::io::OpenedFile> opened = engine::io::open_bytes(*program_services().codecs, name, *saved, "pw");
     ASSERT_TRUE(opened) << name << ": " << opened.error().text;
     EXPECT_TRUE(opened->encrypted) << name;
     EXPECT_EQ(opened->doc.story_text(doc::StoryRef::body()), "sealed text") << name;
-    EXPECT_EQ(engine::io::open_bytes(name, *saved, "nope").error().text, "the password is incorrect") << name;
+    EXPECT_EQ(engine::io::open_bytes(*program_services().codecs, name, *saved, "nope").error().text, "the password is incorrect") << name;
   }
   // Other formats ignore the password.
-  const base::Result<Bytes> text = engine::io::save_bytes("s.txt", doc::Document::from_text("a"), "pw");
+  const base::Result<Bytes> text = engine::io::save_bytes(*program_services().codecs, "s.txt", doc::Document::from_text("a"), "pw");
   ASSERT_TRUE(text);
   EXPECT_EQ(std::string(text->begin(), text->end()), "a");
 }
 
 TEST(FileFormats, APagePictureIsTheFirstPageAtTwoPixelsPerPoint) {
-  const base::Result<Bytes> png = engine::io::serialize("p.PNG", doc::Document::from_text("a"));
+  const base::Result<Bytes> png = engine::io::serialize(*program_services().codecs, "p.PNG", doc::Document::from_text("a"));
   ASSERT_TRUE(png) << png.error().text;
   ASSERT_GE(png->size(), 24u);
   const auto be32 = [&](std::size_t at) {
@@ -121,15 +122,15 @@ TEST(FileFormats, PageOutputRefusesTextPastTheLayoutLimit) {
   const doc::Document past = doc::Document::from_text(std::string(engine::io::kMaxLayoutTextBytes + 1, 'x'));
   const std::string limit = ": the document's text is longer than the 64 MiB that can be laid out";
   for (const char* name : {"b.pdf", "b.PNG"}) {
-    EXPECT_EQ(engine::io::serialize(name, past).error().text, name + limit);
+    EXPECT_EQ(engine::io::serialize(*program_services().codecs, name, past).error().text, name + limit);
   }
   std::string pattern = (fs::temp_directory_path() / "file-formats-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
   const fs::path pdf = dir / "b.pdf";
-  EXPECT_EQ(engine::io::save_path(pdf, past, std::nullopt).error().text, pdf.string() + limit);
+  EXPECT_EQ(engine::io::save_path(*program_services().codecs, pdf, past, std::nullopt).error().text, pdf.string() + limit);
   EXPECT_TRUE(fs::is_empty(dir));
-  EXPECT_TRUE(engine::io::serialize("b.txt", past));
+  EXPECT_TRUE(engine::io::serialize(*program_services().codecs, "b.txt", past));
   fs::remove_all(dir);
 }
 

@@ -12,6 +12,7 @@
 
 #include "doc/para.h"
 #include "engine/io.h"
+#include "program_services.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(Pictures, WebPagesHoldMetafilesDrawn) {
   for (const auto& [name, extension] : {std::pair{"shapes.wmf", "wmf"}, std::pair{"shapes.emf", "emf"}}) {
     const Bytes drawing = metafile(name);
     ASSERT_FALSE(drawing.empty()) << name;
-    const base::Result<engine::io::Bytes> page = engine::io::serialize("page.html", with_picture(drawing, extension));
+    const base::Result<engine::io::Bytes> page = engine::io::serialize(*program_services().codecs, "page.html", with_picture(drawing, extension));
     ASSERT_TRUE(page) << page.error().text;
     const std::string html(page->begin(), page->end());
     EXPECT_EQ(count(html, "<img src=\"data:image/png;base64,iVBORw0KGgo"), 1u) << name;
@@ -59,9 +60,9 @@ TEST(Pictures, MarkdownKeepsItsPicturesThroughItsFolder) {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
   const fs::path file = dir / "notes.md";
-  ASSERT_TRUE(engine::io::save_path(file, with_picture(metafile("shapes.wmf"), "wmf"), std::nullopt));
+  ASSERT_TRUE(engine::io::save_path(*program_services().codecs, file, with_picture(metafile("shapes.wmf"), "wmf"), std::nullopt));
   EXPECT_TRUE(fs::exists(dir / "notes_files" / "image1.png"));
-  const base::Result<engine::io::OpenedFile> opened = engine::io::open_path(file, std::nullopt);
+  const base::Result<engine::io::OpenedFile> opened = engine::io::open_path(*program_services().codecs, file, std::nullopt);
   ASSERT_TRUE(opened) << opened.error().text;
   const doc::Paragraph* p = opened->doc.body.front()->para();
   ASSERT_NE(p, nullptr);
@@ -70,7 +71,7 @@ TEST(Pictures, MarkdownKeepsItsPicturesThroughItsFolder) {
   // The same text handed over as bytes has no folder: the picture's description stays.
   std::ifstream in(file, std::ios::binary);
   const Bytes text(std::istreambuf_iterator<char>(in), {});
-  const base::Result<engine::io::OpenedFile> bytes_only = engine::io::open_bytes("notes.md", text, std::nullopt);
+  const base::Result<engine::io::OpenedFile> bytes_only = engine::io::open_bytes(*program_services().codecs, "notes.md", text, std::nullopt);
   ASSERT_TRUE(bytes_only);
   EXPECT_TRUE(bytes_only->doc.body.front()->para()->objects.empty());
   fs::remove_all(dir);

@@ -7,6 +7,7 @@
 
 #include "doc/document.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(ListPages, IndexAuthoritiesAndFiguresShowTheirPages) {
   d.body.push_back(doc::share_block(para_with_fields("\f", {"TA \\l \"Act\""})));
   d.body.push_back(doc::share_block(para_with_fields("Figure 2: second", {}, "Caption")));
   d.body.push_back(doc::share_block(para_with_fields("", {})));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
 
   s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{7}, 0});
   ASSERT_TRUE(s.execute("references.tableOfFigures", Json::object()));
@@ -70,7 +71,7 @@ TEST_F(ListPages, CrossReferencePagesAgreeWithTheFieldUpdate) {
   d.body.push_back(doc::share_block(para_with_fields("page one\f", {})));
   d.body.push_back(doc::share_block(para_with_fields("page two\f", {})));
   d.body.push_back(doc::share_block(para_with_fields("Target", {}, "Heading1")));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{0}, 4});
   const auto page = s.execute("insert.crossReference", Json{{"target", "Target"}, {"show", "page"}});
   ASSERT_TRUE(page);

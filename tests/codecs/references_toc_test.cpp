@@ -7,6 +7,7 @@
 
 #include "doc/document.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST_F(Toc, EntriesShowPagesIncludingThoseTheTablePushesDown) {
     d.body.push_back(doc::share_block(styled("Body text\twith a tab", "")));
   }
   d.body.push_back(doc::share_block(styled("Not listed", "Heading3")));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{0}, 0});
 
   ASSERT_TRUE(s.execute("references.toc", Json{{"levels", 2}}));
@@ -90,7 +91,7 @@ TEST_F(Toc, LevelsTitleAndPlacement) {
     doc::Document d = doc::Document::create();
     d.body.clear();
     d.body.push_back(doc::share_block(styled("abcdef", "")));
-    Session s(std::move(d));
+    Session s(std::move(d), program_services());
     s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{0}, 3});
     Json params{{"title", ""}};
     if (!c.levels.is_null()) params["levels"] = c.levels;
@@ -107,7 +108,7 @@ TEST_F(Toc, LevelsTitleAndPlacement) {
 
 TEST_F(Toc, OnlyInTheMainText) {
   doc::Document d = doc::Document::create();
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   ASSERT_TRUE(s.execute("references.footnote", Json::object()));
   const auto r = s.execute("references.toc", Json::object());
   ASSERT_FALSE(r);
@@ -125,7 +126,7 @@ TEST_F(Toc, FieldUpdatesKeepATableOfFiguresBeforeTheContents) {
     d.body.push_back(doc::share_block(styled("\fChapter " + std::to_string(i), "Heading1")));
     d.body.push_back(doc::share_block(styled("Figure " + std::to_string(i) + ": chart", "Caption")));
   }
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{0}, 0});
   ASSERT_TRUE(s.execute("references.tableOfFigures", Json::object()));
   s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(s.doc.body.size() - 7)}, 0});

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "engine/io.h"
+#include "program_services.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 std::string first_paragraph(std::string_view name, const Bytes& bytes) {
-  base::Result<engine::io::OpenedFile> opened = engine::io::open_bytes(name, bytes, std::nullopt);
+  base::Result<engine::io::OpenedFile> opened = engine::io::open_bytes(*program_services().codecs, name, bytes, std::nullopt);
   if (!opened) return "failed: " + opened.error().text;
   const doc::Paragraph* p = opened->doc.body.empty() ? nullptr : opened->doc.body.front()->para();
   return p != nullptr ? p->text : "<not a paragraph>";

@@ -14,6 +14,7 @@
 #include "container/zip.h"
 #include "doc/document.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ using Templates = ::testing::Test;
 TEST_F(Templates, SavedWithTheSuffixAndOpenedAsNewUntitledDocuments) {
   ScratchDir dir;
   ASSERT_FALSE(dir.path.empty());
-  Session s(doc::Document::from_text("Dear reader\nYours truly"));
+  Session s(doc::Document::from_text("Dear reader\nYours truly"), program_services());
   s.path = dir.path / "letter.docx";
   s.dirty = false;
 
@@ -76,7 +77,7 @@ TEST_F(Templates, SavedWithTheSuffixAndOpenedAsNewUntitledDocuments) {
   const std::string text(types->begin(), types->end());
   EXPECT_NE(text.find("wordprocessingml.template.main+xml"), std::string::npos) << text;
 
-  Session other(doc::Document::from_text("something else"));
+  Session other(doc::Document::from_text("something else"), program_services());
   other.path = dir.path / "other.docx";
   for (const char* name : {"Memo.dotx", "Report.DOTX.dotx"}) {
     ASSERT_TRUE(other.execute("file.newFromTemplate", Json{{"path", (dir.path / name).string()}}));
@@ -89,7 +90,7 @@ TEST_F(Templates, SavedWithTheSuffixAndOpenedAsNewUntitledDocuments) {
 TEST_F(Templates, AFailedWriteChangesNothing) {
   ScratchDir dir;
   ASSERT_FALSE(dir.path.empty());
-  Session s(doc::Document::from_text("text"));
+  Session s(doc::Document::from_text("text"), program_services());
   s.dirty = false;
   const std::string target = (dir.path / "missing" / "T.dotx").string();
   const auto reply = s.execute("file.saveTemplate", Json{{"path", target}});

@@ -10,6 +10,7 @@
 #include "commands/tools/autocorrect.h"
 #include "engine/session.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void type(Session& s, std::string_view text) {
 }
 
 std::string typed_into(std::string_view start, std::string_view keys) {
-  Session s(doc_of({start}));
+  Session s(doc_of({start}), program_services());
   s.selection = Selection::caret(at({0}, start.size()));
   type(s, keys);
   return text_of(s);
@@ -46,14 +47,14 @@ TEST(SmartQuotes, OpeningOrClosingByTheCharacterBefore) {
   EXPECT_EQ(typed_into("", "don't"), "don\u2019t");
   EXPECT_EQ(typed_into("x ", "'"), "x \u2018");
 
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   ASSERT_TRUE(s.execute("text.insert", Json{{"text", "\""}, {"raw", true}}));
   ASSERT_TRUE(s.execute("text.insert", Json{{"text", "\"\""}}));
   EXPECT_EQ(text_of(s), "\"\"\"");
 }
 
 TEST(AutomaticLists, TriggersMakeListsAndUndoTakesTwoSteps) {
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   type(s, "1. ");
   const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{0});
   EXPECT_EQ(p->text, "");
@@ -71,12 +72,12 @@ TEST(AutomaticLists, TriggersMakeListsAndUndoTakesTwoSteps) {
   EXPECT_EQ(text_of(s), "");
 
   // Raw typing, text already there, a caret not at the end: no list.
-  Session raw(doc_of({"1."}));
+  Session raw(doc_of({"1."}), program_services());
   raw.selection = Selection::caret(at({0}, 2));
   ASSERT_TRUE(raw.execute("text.insert", Json{{"text", " "}, {"raw", true}}));
   EXPECT_EQ(text_of(raw), "1. ");
   EXPECT_EQ(typed_into("x1.", " "), "x1. ");
-  Session middle(doc_of({"1.  "}));
+  Session middle(doc_of({"1.  "}), program_services());
   middle.selection = Selection::caret(at({0}, 2));
   type(middle, " ");
   EXPECT_FALSE(middle.doc.para_at(doc::StoryRef::body(), doc::Path{0})->props.numbering.has_value());
@@ -84,7 +85,7 @@ TEST(AutomaticLists, TriggersMakeListsAndUndoTakesTwoSteps) {
 
 TEST(AutomaticLists, BulletsShareAListAndNumbersStartNewOnes) {
   auto list_of = [](std::string_view keys) {
-    Session s(doc_of({"", "", ""}));
+    Session s(doc_of({"", "", ""}), program_services());
     s.selection = Selection::caret(at({0}, 0));
     type(s, keys);
     s.selection = Selection::caret(at({2}, 0));
@@ -118,7 +119,7 @@ TEST(Dashes, HyphensBetweenWordsBecomeDashes) {
   ASSERT_TRUE(d.insert_text(at({0}, 0), "a ", {}));
   ASSERT_TRUE(d.insert_text(at({0}, 2), "--", bold));
   ASSERT_TRUE(d.insert_text(at({0}, 4), " b", {}));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection::caret(at({0}, 6));
   type(s, " ");
   const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{0});
@@ -129,7 +130,7 @@ TEST(Dashes, HyphensBetweenWordsBecomeDashes) {
 
 TEST(BorderLines, EnterAfterThreeHyphens) {
   // After another paragraph: the line goes under it.
-  Session s(doc_of({"title", "---"}));
+  Session s(doc_of({"title", "---"}), program_services());
   s.selection = Selection::caret(at({1}, 3));
   ASSERT_TRUE(s.execute("text.newParagraph", Json::object()));
   ASSERT_EQ(s.doc.body.size(), 2u);
@@ -142,7 +143,7 @@ TEST(BorderLines, EnterAfterThreeHyphens) {
   EXPECT_EQ(s.selection, Selection::caret(at({1}, 0)));
 
   // First in the story: the emptied paragraph gets the line and a new one follows.
-  Session first(doc_of({"___"}));
+  Session first(doc_of({"___"}), program_services());
   first.selection = Selection::caret(at({0}, 3));
   ASSERT_TRUE(first.execute("text.newParagraph", Json::object()));
   ASSERT_EQ(first.doc.body.size(), 2u);
@@ -153,7 +154,7 @@ TEST(BorderLines, EnterAfterThreeHyphens) {
 
   // AutoCorrect off, different characters, too short: an ordinary Enter.
   for (std::string_view text : {"---", "--x", "=="}) {
-    Session off(doc_of({"title", text}));
+    Session off(doc_of({"title", text}), program_services());
     off.autocorrect_on = text != "---";
     off.selection = Selection::caret(at({1}, text.size()));
     ASSERT_TRUE(off.execute("text.newParagraph", Json::object()));
@@ -176,14 +177,14 @@ TEST(AutoCorrect, WordsAfterATrigger) {
 }
 
 TEST(AutoCorrect, OrdinalsAndWebAddresses) {
-  Session s(doc_of({"the 21"}));
+  Session s(doc_of({"the 21"}), program_services());
   s.selection = Selection::caret(at({0}, 6));
   type(s, "st ");
   const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{0});
   EXPECT_EQ(p->run_at(8).vertAlign, std::optional(doc::VertAlign::Superscript));
   EXPECT_EQ(p->run_at(6).vertAlign, std::nullopt);
   for (std::string_view wrong : {"11st ", "1ST "}) {
-    Session w(doc_of({"x "}));
+    Session w(doc_of({"x "}), program_services());
     w.selection = Selection::caret(at({0}, 2));
     type(w, wrong);
     for (const doc::Run& r : w.doc.para_at(doc::StoryRef::body(), doc::Path{0})->runs) {
@@ -193,7 +194,7 @@ TEST(AutoCorrect, OrdinalsAndWebAddresses) {
   EXPECT_TRUE(engine::cmd::tools::is_ordinal("11th"));
   EXPECT_FALSE(engine::cmd::tools::is_ordinal("1234567890th"));
 
-  Session web(doc_of({"see www.example.org)"}));
+  Session web(doc_of({"see www.example.org)"}), program_services());
   web.selection = Selection::caret(at({0}, 20));
   type(web, " ");
   p = web.doc.para_at(doc::StoryRef::body(), doc::Path{0});
@@ -205,7 +206,7 @@ TEST(AutoCorrect, OrdinalsAndWebAddresses) {
 }
 
 TEST(AutoCorrect, UserEntriesSwitchAndEnter) {
-  Session s(doc_of({"so far"}));
+  Session s(doc_of({"so far"}), program_services());
   s.selection = Selection::caret(at({0}, 6));
   Json reply = *engine::cmd::tools::autocorrect_options(s, Json{{"add", {{"from", "teh"}, {"to", "tea"}}}});
   EXPECT_EQ(reply, Json::parse(R"({"enabled": true, "entries": 38, "user": [["teh", "tea"]]})"));

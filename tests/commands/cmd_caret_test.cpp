@@ -8,6 +8,7 @@
 #include "doc/table.h"
 #include "engine/session.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(CaretMotions, LogicalStepsAndWordStops) {
       {"caret.docStart", Json{{"extend", true}}, caret({1}, 3), sel(at({1}, 3), at({0}, 0))},
   };
   for (const Case& c : cases) {
-    Session s(doc_of({"ab" + accent + "cd", "word,"}));
+    Session s(doc_of({"ab" + accent + "cd", "word,"}), program_services());
     s.selection = c.from;
     EXPECT_EQ(run(s, c.id, c.params), c.want) << c.id << " " << c.params.dump();
   }
@@ -72,14 +73,14 @@ TEST(CaretMotions, WordStopsInText) {
       {"caret.wordLeft", "ab word", 5, 3},     {"caret.wordLeft", "  ab", 2, 0},
   };
   for (const Case& c : cases) {
-    Session s(doc_of({c.text}));
+    Session s(doc_of({c.text}), program_services());
     s.selection = caret({0}, c.from);
     EXPECT_EQ(run(s, c.id), caret({0}, c.want)) << c.id << " '" << c.text << "' from " << c.from;
   }
 }
 
 TEST(CaretMotions, MovingDropsThePendingFormattingAndTheGoalX) {
-  Session s(doc_of({"abc"}));
+  Session s(doc_of({"abc"}), program_services());
   doc::CharProps bold;
   bold.bold = true;
   s.caret_props = bold;
@@ -93,7 +94,7 @@ TEST(CaretMotions, MovingDropsThePendingFormattingAndTheGoalX) {
 }
 
 TEST(CaretSet, PositionsAndErrors) {
-  Session s(doc_of({"hello", "world"}));
+  Session s(doc_of({"hello", "world"}), program_services());
   EXPECT_EQ(run(s, "caret.set", Json{{"pos", {{"block", 1}, {"off", 3}}}}), caret({1}, 3));
   EXPECT_EQ(run(s, "caret.set", Json{{"pos", {{"block", 0}, {"off", 99}}}, {"extend", true}}),
             sel(at({1}, 3), at({0}, 5)));  // clamped to the paragraph
@@ -133,14 +134,14 @@ TEST(SelectCommands, RangesAroundTheFocus) {
       {"select.text", Json{{"text", "a"}, {"occurrence", 2.9}}, caret({0}, 0), sel(at({1}, 1), at({1}, 2))},
   };
   for (const Case& c : cases) {
-    Session s(doc_of({"It is 3.5 m. Yes", "aaa and bbb"}));
+    Session s(doc_of({"It is 3.5 m. Yes", "aaa and bbb"}), program_services());
     s.selection = c.from;
     EXPECT_EQ(run(s, c.id, c.params), c.want) << c.id << " " << c.params.dump();
   }
 }
 
 TEST(SelectCommands, TextMatchesDoNotOverlapAndErrorsAreNamed) {
-  Session s(doc_of({"aaa"}));
+  Session s(doc_of({"aaa"}), program_services());
   EXPECT_EQ(run(s, "select.text", Json{{"text", "aa"}}), sel(at({0}, 0), at({0}, 2)));
   EXPECT_EQ(error_of(s, "select.text", Json{{"text", "aa"}, {"occurrence", 2}}),
             "`aa` occurs 1 time; there is no occurrence 2");
@@ -158,7 +159,7 @@ TEST(SelectCommands, TextInAllStoriesBodyFirst) {
   doc::Document d = doc_of({"Alpha one", "beta"});
   d.parts[7] = doc::Part{doc::PartKind::Footnote, doc::Blocks{doc::share_block(para("Alpha in a note"))}};
   d.parts[3] = doc::Part{doc::PartKind::Header, doc::Blocks{doc::share_block(para("head beta"))}};
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   const doc::StoryRef note = doc::StoryRef::of_part(7);
   s.selection = Selection::caret(doc::Pos{note, {0}, 2});
   const Json all{{"text", "Alpha"}, {"story", "all"}};
@@ -180,7 +181,7 @@ TEST(SelectCommands, TextInAllStoriesBodyFirst) {
 // Text marked deleted by a tracked change reads as gone: select.text passes over it, and its
 // message counts what it passed.
 TEST(SelectCommands, TextPassesOverTrackedDeletions) {
-  Session s(doc_of({"Alpha beta Alpha"}));
+  Session s(doc_of({"Alpha beta Alpha"}), program_services());
   s.doc.revisions.push_back(doc::Revision{doc::RevisionKind::Delete, "Ann", ""});
   ASSERT_TRUE((*s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}))->format_range(0, 5, [](doc::CharProps& c) { c.del = 0; }));
   EXPECT_EQ(run(s, "select.text", Json{{"text", "Alpha"}}), sel(at({0}, 11), at({0}, 16)));
@@ -197,13 +198,13 @@ TEST(SelectCommands, ParagraphInATableCellStopsAtItsText) {
   t.rows[0].cells[0].blocks = doc::Blocks{doc::share_block(para("cell"))};
   d.body.push_back(doc::share_block(std::move(t)));
   d.body.push_back(doc::share_block(para("end")));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = caret({1, 0, 0, 0}, 1);
   EXPECT_EQ(run(s, "select.paragraph"), sel(at({1, 0, 0, 0}, 0), at({1, 0, 0, 0}, 4)));
 }
 
 TEST(CaretMotions, LayoutMotionsFailPlainlyWithoutALayout) {
-  Session s(doc_of({"abc"}));
+  Session s(doc_of({"abc"}), without_layout());
   for (std::string_view id : {"caret.up", "caret.down", "caret.home", "caret.end", "caret.pageDown", "select.line"}) {
     const std::string e = error_of(s, id, Json::object());
     EXPECT_NE(e, "<ok>") << id;

@@ -1,6 +1,6 @@
 // The citation and bibliography commands and the refresh of citations and generated lists
-// through the session. Without a layout engine every page number reads 1; the page numbers
-// themselves are tested where the layout engine is installed.
+// through the session. The documents here fit on one page, so every page number reads 1; the
+// page numbers themselves are tested with longer documents in tests/layout.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "commands/references/citations.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::vector<std::string> body_texts(const Session& s) {
 }
 
 TEST(CitationCommands, SourcesAddGeneratesTagsReplacesAndRemoves) {
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   const Json list = run_ok(s, "references.sources", Json{{"add", kSmith}});
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]["tag"], "Smith2020");
@@ -72,7 +73,7 @@ TEST(CitationCommands, SourcesAddGeneratesTagsReplacesAndRemoves) {
 }
 
 TEST(CitationCommands, ApaCitationWithPages) {
-  Session s(doc_of({"See "}));
+  Session s(doc_of({"See "}), program_services());
   s.selection = Selection::caret(at({0}, 4));
   EXPECT_EQ(run_ok(s, "references.citation", Json{{"source", kSmith}, {"pages", "12"}}),
             (Json{{"tag", "Smith2020"}}));
@@ -93,7 +94,7 @@ TEST(CitationCommands, ApaCitationWithPages) {
 }
 
 TEST(CitationCommands, IeeeCitationBeforeOthersRenumbersAll) {
-  Session s(doc_of({"a b c"}));
+  Session s(doc_of({"a b c"}), program_services());
   run_ok(s, "references.citationStyle", Json{{"style", "ieee"}});
   run_ok(s, "references.sources", Json{{"add", kSmith}});
   run_ok(s, "references.sources", Json{{"add", kJones}});
@@ -112,7 +113,7 @@ TEST(CitationCommands, IeeeCitationBeforeOthersRenumbersAll) {
 }
 
 TEST(CitationCommands, StyleChangeRerendersCitationsAndBibliography) {
-  Session s(doc_of({"Text", ""}));
+  Session s(doc_of({"Text", ""}), program_services());
   run_ok(s, "references.sources", Json{{"add", kJones}});
   s.selection = Selection::caret(at({0}, 4));
   run_ok(s, "references.citation", Json{{"source", kSmith}, {"pages", "3"}});
@@ -153,7 +154,7 @@ TEST(CitationCommands, StyleChangeRerendersCitationsAndBibliography) {
 }
 
 TEST(CitationCommands, BibliographyTitlesAndPlacement) {
-  Session s(doc_of({"abcdef"}));
+  Session s(doc_of({"abcdef"}), program_services());
   run_ok(s, "references.citationStyle", Json{{"style", "MLA"}});
   s.selection = Selection::caret(at({0}, 3));
   run_ok(s, "references.bibliography", Json::object());
@@ -161,7 +162,7 @@ TEST(CitationCommands, BibliographyTitlesAndPlacement) {
   EXPECT_EQ(body_texts(s), (std::vector<std::string>{"abc", "Works Cited", "def"}));
   EXPECT_EQ(s.selection, Selection::caret(at({2}, 0)));
 
-  Session t(doc_of({""}));
+  Session t(doc_of({""}), program_services());
   run_ok(t, "references.sources", Json{{"add", kSmith}});
   run_ok(t, "references.bibliography", Json{{"title", ""}});
   // No citation: every source is listed; an empty title gives an untitled list paragraph.
@@ -176,7 +177,7 @@ TEST(CitationCommands, BibliographyTitlesAndPlacement) {
 }
 
 TEST(CitationCommands, ListsGoInTheMainText) {
-  Session s(doc_of({"x"}));
+  Session s(doc_of({"x"}), program_services());
   run_ok(s, "references.footnote", Json{{"text", "note"}});
   const doc::Document before = s.doc;
   EXPECT_EQ(run_error(s, "references.bibliography", Json::object()), "lists go in the main text");
@@ -184,7 +185,7 @@ TEST(CitationCommands, ListsGoInTheMainText) {
 }
 
 TEST(CitationCommands, ResearcherAnswersUnavailableWithoutUndoStep) {
-  Session s(doc_of({"x"}));
+  Session s(doc_of({"x"}), program_services());
   const std::size_t steps = s.undo_stack.size();
   const std::uint64_t revision = s.revision;
   EXPECT_EQ(run_ok(s, "references.researcher", Json::object()), (Json{{"available", false}}));
@@ -220,7 +221,7 @@ TEST(ListRefresh, IndexAuthoritiesAndFiguresEntries) {
   doc::Paragraph stale = para("old entry");
   stale.props.style = "ListEntry";
   d.body.insert(d.body.begin() + 1, doc::share_block(stale));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   const std::uint64_t revision = s.revision;
 
   // The style command refreshes every list.
@@ -256,7 +257,7 @@ TEST(ListRefresh, IndexAuthoritiesAndFiguresEntries) {
 namespace {
 
 TEST(IndexCommands, MarkEntryWritesHiddenMarkerAfterSelection) {
-  Session s(doc_of({"Paris is big"}));
+  Session s(doc_of({"Paris is big"}), program_services());
   s.selection = Selection{at({0}, 6), at({0}, 0)};
   EXPECT_EQ(run_ok(s, "references.markEntry", Json::object()), (Json{{"entry", "Paris"}}));
   const doc::Paragraph& p = body_para(s, 0);
@@ -278,7 +279,7 @@ TEST(IndexCommands, MarkEntryWritesHiddenMarkerAfterSelection) {
 }
 
 TEST(IndexCommands, InsertAndUpdateLists) {
-  Session s(doc_of({"", "apple", "Figure 1", "", "", ""}));
+  Session s(doc_of({"", "apple", "Figure 1", "", "", ""}), program_services());
   s.selection = Selection{at({1}, 0), at({1}, 5)};
   run_ok(s, "references.markEntry", Json::object());
   run_ok(s, "references.markCitation", Json{{"entry", "Act"}});

@@ -8,6 +8,7 @@
 #include "commands/text/edit.h"
 #include "engine/session.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::vector<std::string> texts(const Session& s) {
 void select(Session& s, doc::Pos a, doc::Pos f) { s.selection = Selection{std::move(a), std::move(f)}; }
 
 TEST(Clipboard, CopyFillsTheClipboardAndTheRingOnce) {
-  Session s(doc_of({"alpha beta", "gamma"}));
+  Session s(doc_of({"alpha beta", "gamma"}), program_services());
   EXPECT_EQ(run(s, "edit.copy"), (Json{{"text", ""}}));
   EXPECT_FALSE(s.clipboard.has_value());
   EXPECT_TRUE(s.clipboard_ring.empty());
@@ -46,7 +47,7 @@ TEST(Clipboard, CopyFillsTheClipboardAndTheRingOnce) {
   EXPECT_EQ(s.clipboard_ring[0].size, 2u * 7 + 256u * (1 + 2 + 0 + 1));
 
   // 25 different copies keep the 24 newest, newest first.
-  Session many(doc_of({"abcdefghijklmnopqrstuvwxyz"}));
+  Session many(doc_of({"abcdefghijklmnopqrstuvwxyz"}), program_services());
   for (std::uint64_t i = 0; i < 25; ++i) {
     select(many, at({0}, i), at({0}, i + 1));
     run(many, "edit.copy");
@@ -57,7 +58,7 @@ TEST(Clipboard, CopyFillsTheClipboardAndTheRingOnce) {
 }
 
 TEST(Clipboard, AnItemOverTheSizeLimitStaysOutOfTheRing) {
-  Session s(doc_of({std::string(2'100'000, 'x')}));
+  Session s(doc_of({std::string(2'100'000, 'x')}), program_services());
   select(s, at({0}, 0), at({0}, 2'100'000));
   run(s, "edit.copy");
   EXPECT_TRUE(s.clipboard.has_value());
@@ -66,7 +67,7 @@ TEST(Clipboard, AnItemOverTheSizeLimitStaysOutOfTheRing) {
 }
 
 TEST(Clipboard, CutUndoRedoAndPasteRichOrPlain) {
-  Session s(doc_of({"one two"}));
+  Session s(doc_of({"one two"}), program_services());
   EXPECT_EQ(error_of(s, "edit.cut"), "not available: edit.cut: nothing is selected");
   (**s.doc.para_mut(doc::StoryRef::body(), doc::Path{0})).runs[0].props.bold = true;
   select(s, at({0}, 0), at({0}, 4));
@@ -87,12 +88,12 @@ TEST(Clipboard, CutUndoRedoAndPasteRichOrPlain) {
   EXPECT_EQ(texts(s), (std::vector<std::string>{"twoone x", "y"}));
   EXPECT_EQ(s.selection, Selection::caret(at({1}, 1)));
 
-  Session empty(doc_of({"a"}));
+  Session empty(doc_of({"a"}), program_services());
   EXPECT_EQ(error_of(empty, "edit.paste"), "the clipboard is empty");
 }
 
 TEST(Clipboard, PasteTextTakesTheCaretFormatting) {
-  Session s(doc_of({"ab"}));
+  Session s(doc_of({"ab"}), program_services());
   (**s.doc.para_mut(doc::StoryRef::body(), doc::Path{0})).runs[0].props.italic = true;
   s.selection = Selection::caret(at({0}, 1));
   run(s, "edit.pasteText", Json{{"text", "x\r\ny"}});
@@ -105,7 +106,7 @@ TEST(Clipboard, PasteTextTakesTheCaretFormatting) {
 }
 
 TEST(ClipboardRing, ItemsPastesAndIndexErrors) {
-  Session s(doc_of({"red green", ""}));
+  Session s(doc_of({"red green", ""}), program_services());
   select(s, at({0}, 0), at({0}, 3));
   run(s, "edit.copy");
   select(s, at({0}, 4), at({0}, 9));
@@ -145,7 +146,7 @@ TEST(ClipboardRing, Previews) {
 }
 
 TEST(FormatPainter, TogglesStickinessAndTheParagraphRule) {
-  Session s(doc_of({"bold plain", "target words here"}));
+  Session s(doc_of({"bold plain", "target words here"}), program_services());
   doc::Paragraph& first = **s.doc.para_mut(doc::StoryRef::body(), doc::Path{0});
   first.runs[0].props.bold = true;
   first.props.align = doc::Align::Center;

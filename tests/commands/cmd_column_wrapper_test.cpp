@@ -11,6 +11,7 @@
 #include "commands/text/column.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ class Wrapper : public ::testing::Test {
 
   // Three paragraphs with a block over bytes 1..3 of each.
   static Session blocked() {
-    Session s(doc_of({"abcdef", "ghijkl", "mnopqr"}), wrapper_registry());
+    Session s(doc_of({"abcdef", "ghijkl", "mnopqr"}), without_layout(services_with(wrapper_registry())));
     s.selection = Selection{at({0}, 1), at({2}, 3)};
     s.column_selection = ColumnSelection{s.selection.anchor, s.selection.focus,
                                          {RowRange{at({0}, 1), at({0}, 3)}, RowRange{at({1}, 1), at({1}, 3)},
@@ -127,7 +128,7 @@ TEST_F(Wrapper, ColumnModeSwitchingWithoutABlock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     calls().clear();
-    Session s(doc_of({"abc"}), wrapper_registry());
+    Session s(doc_of({"abc"}), without_layout(services_with(wrapper_registry())));
     s.column_mode = true;
     const Json params = {{"k", 1}};
     session_run_test::run_ok(s, c.id, params);
@@ -160,7 +161,7 @@ TEST_F(Wrapper, CopyAndCutTakeTheRowsWithoutTheHandler) {
 }
 
 TEST_F(Wrapper, EmptyRowsCopyAsEmptyParagraphs) {
-  Session s(doc_of({"", "", ""}), wrapper_registry());
+  Session s(doc_of({"", "", ""}), without_layout(services_with(wrapper_registry())));
   s.selection = Selection{at({0}, 0), at({2}, 0)};
   s.column_selection = ColumnSelection{s.selection.anchor, s.selection.focus,
                                        {RowRange{at({0}, 0), at({0}, 0)}, RowRange{at({1}, 0), at({1}, 0)},
@@ -269,7 +270,7 @@ TEST_F(Wrapper, ExtensionPathForcesExtendAndAnswersTheColumnReply) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given.dump());
     calls().clear();
-    Session s(doc_of({"abc", "def", "ghi"}), wrapper_registry());
+    Session s(doc_of({"abc", "def", "ghi"}), without_layout(services_with(wrapper_registry())));
     s.column_mode = true;
     s.selection = Selection::caret(at({0}, 1));
     engine::cmd::column::set_column_selection(s, at({0}, 1), at({0}, 1), 12, 12);
@@ -287,7 +288,7 @@ TEST_F(Wrapper, ExtensionPathForcesExtendAndAnswersTheColumnReply) {
 }
 
 TEST_F(Wrapper, ExtensionUsesTheGoalXAndKeepsTheBlockOnFailure) {
-  Session s(doc_of({"abc", "def"}), wrapper_registry());
+  Session s(doc_of({"abc", "def"}), without_layout(services_with(wrapper_registry())));
   s.column_mode = true;
   engine::cmd::column::set_column_selection(s, at({0}, 1), at({0}, 1), 12, 12);
   s.goal_x = 40;
@@ -307,7 +308,7 @@ TEST_F(Wrapper, ExtensionUsesTheGoalXAndKeepsTheBlockOnFailure) {
 }
 
 TEST_F(Wrapper, ExtensionWithoutABlockAnswersAnEmptyColumnReply) {
-  Session s(doc_of({"abc", "def"}), wrapper_registry());
+  Session s(doc_of({"abc", "def"}), without_layout(services_with(wrapper_registry())));
   s.column_mode = true;
   Json r = session_run_test::run_ok(s, "caret.down", Json::object());
   EXPECT_EQ(r["rows"], Json::array());

@@ -10,6 +10,7 @@
 #include "commands/references/references.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ std::vector<std::string> bookmark_names(const Session& s) {
 }
 
 TEST(CrossReference, ListsTargetsOfEachKind) {
-  Session s(fixture());
+  Session s(fixture(), program_services());
   const doc::Blocks before = s.doc.body;
   const std::vector<std::string> headings{"Introduction", "In a cell", "Results"};
   struct Case {
@@ -89,7 +90,7 @@ TEST(CrossReference, ListsTargetsOfEachKind) {
 }
 
 TEST(CrossReference, InsertsFieldsAndReusesTheirBookmark) {
-  Session s(fixture());
+  Session s(fixture(), program_services());
   s.selection = Selection::caret(at({8}, 4));
   EXPECT_EQ(run_ok(s, "insert.crossReference", Json{{"to", "heading"}, {"target", "Intro"}}),
             (Json{{"inserted", "Introduction"}}));
@@ -120,7 +121,7 @@ TEST(CrossReference, InsertsFieldsAndReusesTheirBookmark) {
 }
 
 TEST(CrossReference, CaptionNumbersAndTextsMarkTwoSpans) {
-  Session s(fixture());
+  Session s(fixture(), program_services());
   s.selection = Selection::caret(at({8}, 4));
   // "Figure 1" finds the first caption in document order, not "Figure 10".
   EXPECT_EQ(run_ok(s, "insert.crossReference", Json{{"to", "figure"}, {"target", "Figure 1"}, {"show", "number"}}),
@@ -160,7 +161,7 @@ TEST(CrossReference, GeneratedNamesFollowTheLargestNumber) {
     for (const std::string& name : c.existing) {
       ASSERT_TRUE(last.insert_object(0, doc::obj::BookmarkStart{name}, doc::CharProps{}).has_value());
     }
-    Session s(fixture(std::move(last)));
+    Session s(fixture(std::move(last)), program_services());
     s.selection = Selection::caret(at({8}, 0));
     run_ok(s, "insert.crossReference", Json{{"target", "Results"}});
     const doc::Paragraph& heading = block(s, 6);
@@ -177,7 +178,7 @@ TEST(CrossReference, InTheTargetParagraphTheCaretKeepsItsPlace) {
   // "Figure 1: Sales" marks "Figure 1" (the display "number").
   const Case cases[] = {{0, 0}, {3, 6}, {8, 14}, {15, 21}};
   for (const Case& c : cases) {
-    Session s(fixture());
+    Session s(fixture(), program_services());
     s.selection = Selection::caret(at({1}, c.caret));
     run_ok(s, "insert.crossReference", Json{{"to", "figure"}, {"target", "Figure 1"}, {"show", "number"}});
     const doc::Paragraph& caption = block(s, 1);
@@ -193,7 +194,7 @@ TEST(CrossReference, BookmarksAndFailures) {
   ASSERT_TRUE(see.insert_object(6, doc::obj::BookmarkStart{"open"}, doc::CharProps{}).has_value());  // no end
   ASSERT_TRUE(see.insert_object(0, doc::obj::BookmarkStart{"whole"}, doc::CharProps{}).has_value());
   ASSERT_TRUE(see.insert_object(see.text.size(), doc::obj::BookmarkEnd{"whole"}, doc::CharProps{}).has_value());
-  Session s(fixture(std::move(see)));
+  Session s(fixture(std::move(see)), program_services());
   EXPECT_EQ(run_ok(s, "insert.crossReference", Json{{"to", "bookmark"}}), (Json{"whole", "open"}));
 
   s.selection = Selection::caret(at({6}, 0));
@@ -220,7 +221,7 @@ TEST(CrossReference, BookmarksAndFailures) {
 }
 
 TEST(CrossReference, SelectionIsReplacedAndTheTargetFoundAgain) {
-  Session s(fixture());
+  Session s(fixture(), program_services());
   // Selecting "Intro" of the heading deletes it; the heading is then "duction", and the
   // target text "Introduction" is gone.
   s.selection = Selection{at({0}, 2), at({0}, 7)};

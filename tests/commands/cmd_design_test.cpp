@@ -13,6 +13,7 @@
 #include "engine/session.h"
 #include "object_doc_util.h"
 #include "session_run_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr Rgb rgb(std::uint32_t hex) {
              static_cast<std::uint8_t>(hex)};
 }
 
-Session new_session() { return Session(doc::Document::create()); }
+Session new_session() { return Session(doc::Document::create(), program_services()); }
 
 const doc::Style& style(const Session& s, std::string_view id) {
   const doc::Style* found = s.doc.styles.get(id);
@@ -273,7 +274,7 @@ TEST(DesignStyleSet, EachSetChangesItsStyles) {
          EXPECT_EQ(text_color(s, "Heading2"), accent);
        }},
   };
-  const doc::StyleSheet builtin = Session(doc::Document::create()).doc.styles;
+  const doc::StyleSheet builtin = Session(doc::Document::create(), program_services()).doc.styles;
   for (const Case& c : cases) {
     Session s = new_session();
     run_ok(s, "design.styleSet", Json{{"name", c.name}});
@@ -441,7 +442,7 @@ Session three_sections() {
                                               doc::Paragraph::from_text("Two", {}),
                                               doc::Paragraph::from_text("Three", {})});
   for (std::size_t i : {0u, 1u}) d.body.make_mut(i).para()->section = doc::SectionProps{};
-  return Session(std::move(d));
+  return Session(std::move(d), program_services());
 }
 
 std::vector<std::optional<doc::Borders>> page_borders(const Session& s) {

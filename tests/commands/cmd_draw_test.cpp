@@ -6,6 +6,7 @@
 #include "base/json.h"
 #include "doc/document.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using engine::session::DrawMode;
 using engine::session::Session;
 
 TEST(DrawCommands, ToolStylesAreClampedAndChosen) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   EXPECT_EQ(s.view.draw.mode, DrawMode::Select);
   struct Case {
     const char* id;
@@ -55,7 +56,7 @@ TEST(DrawCommands, ToolStylesAreClampedAndChosen) {
 }
 
 TEST(DrawCommands, SelectEraserAndHideInk) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   ASSERT_TRUE(s.execute("draw.eraser", Json::object()));
   EXPECT_EQ(s.view.draw.mode, DrawMode::Eraser);
   ASSERT_TRUE(s.execute("draw.select", Json::object()));
@@ -76,7 +77,7 @@ TEST(DrawCommands, SelectEraserAndHideInk) {
 }
 
 TEST(DrawCommands, EraserWithAPointErasesAndKeepsTheMode) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   ASSERT_TRUE(s.execute("draw.pen", Json::object()));
   // The point goes to "draw.erase", whose answer the eraser returns.
   const auto direct = s.execute("draw.erase", Json::parse(R"({"page": 0, "x": 1, "y": 1})"));

@@ -14,6 +14,7 @@
 #include "engine/session.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const doc::obj::Equation* object_at(const Session& s, std::uint64_t off = 0) {
 
 // A session whose empty paragraph holds a new equation being edited.
 Session editing(std::string_view linear = "") {
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   run_ok(s, "insert.equation", Json{{"linear", std::string(linear)}});
   return s;
 }
@@ -61,14 +62,14 @@ std::string get_linear(Session& s) { return run_ok(s, "equation.get", Json::obje
 std::string get_latex(Session& s) { return run_ok(s, "equation.get", Json::object())["latex"].get<std::string>(); }
 
 TEST(EquationInsert, EmptyParagraphGetsADisplayEquationBeingEdited) {
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   const Json r = run_ok(s, "insert.equation", Json::object());
   EXPECT_EQ(r, (Json{{"display", true}, {"editing", true}, {"linear", ""}, {"pos", {{"off", 0}, {"path", Json::array()}}}}));
   EXPECT_EQ(s.selection.focus, at({0}, 0));
   ASSERT_NE(object_at(s), nullptr);
 
   // Among text, an equation is inline; a fraction of two letters puts the caret at its end.
-  Session t(doc_of({"ab"}));
+  Session t(doc_of({"ab"}), program_services());
   t.selection = Selection::caret(at({0}, 1));
   const Json in_text = run_ok(t, "insert.equation", Json{{"linear", "x/y"}});
   EXPECT_EQ(in_text["display"], false);
@@ -91,7 +92,7 @@ TEST(EquationInsert, SourcesTemplatesAndLimitLocations) {
       {{{"latex", "\\frac{a}{b}"}, {"linear", "zz"}}, R"({"off":1,"path":[]})", ""},
   };
   for (const auto& c : cases) {
-    Session s(doc_of({""}));
+    Session s(doc_of({""}), program_services());
     const Json r = run_ok(s, "insert.equation", c.params);
     std::string pos = r["pos"].dump();
     EXPECT_EQ(pos, c.pos) << c.params.dump();
@@ -104,7 +105,7 @@ TEST(EquationInsert, SourcesTemplatesAndLimitLocations) {
 }
 
 TEST(EquationInsert, SelectedTextBecomesTheEquationAndEditFalseLeavesTheCaretAfter) {
-  Session s(doc_of({"a/b"}));
+  Session s(doc_of({"a/b"}), program_services());
   s.selection = Selection{at({0}, 0), at({0}, 3)};
   const Json r = run_ok(s, "insert.equation", Json{{"edit", false}});
   EXPECT_EQ(text_of(s), "\xEF\xBF\xBC");
@@ -122,12 +123,12 @@ TEST(EquationInsert, SelectedTextBecomesTheEquationAndEditFalseLeavesTheCaretAft
 
 TEST(EquationInsert, EveryBuiltinInserts) {
   for (const eq::BuiltinEquation& b : eq::builtin_equations()) {
-    Session s(doc_of({""}));
+    Session s(doc_of({""}), program_services());
     run_ok(s, "insert.equation", Json{{"builtin", b.id}, {"edit", false}});
     ASSERT_NE(object_at(s), nullptr) << b.id;
     EXPECT_FALSE(object_at(s)->math->nodes.empty()) << b.id;
   }
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   run_ok(s, "insert.equation", Json{{"builtin", "quadratic"}, {"edit", false}});
   const Json got = run_ok(s, "equation.get", Json::object());
   EXPECT_EQ(got["linear"], "x=(\u2212b\u00B1\u221A(b^2\u22124ac))/2a");
@@ -168,6 +169,26 @@ TEST(EquationTyping, BuildUpInLinearAndLatexInput) {
   Session k = editing();
   run_ok(k, "equation.type", Json{{"text", "\\alpha "}});
   EXPECT_EQ(get_linear(k), "\u03B1");
+}
+
+// A sum typed the linear way builds with its limits and operand, typed at once or the
+// operator first and its limits after it.
+TEST(EquationTyping, ASumWithLimitsAndOperand) {
+  Session whole = editing();
+  run_ok(whole, "equation.type", Json{{"text", "\\sum_(i=1)^n i^2 "}});
+  EXPECT_EQ(get_linear(whole), "\u2211_(i=1)^n\u2592(i^2)");
+  EXPECT_EQ(object_at(whole)->math->nodes.size(), 1u);
+
+  Session parts = editing();
+  run_ok(parts, "equation.type", Json{{"text", "\\sum "}});
+  EXPECT_EQ(get_linear(parts), "\u2211");
+  run_ok(parts, "equation.type", Json{{"text", "_(i=1)^n i"}});
+  EXPECT_EQ(get_linear(parts), "\u2211_(i=1)^n\u2592i");
+  const doc::MList& nodes = object_at(parts)->math->nodes;
+  ASSERT_EQ(nodes.size(), 1u);
+  const auto& sum = std::get<doc::MNary>(nodes[0]);
+  EXPECT_FALSE(sum.sub_hide || sum.sup_hide);
+  EXPECT_EQ(doc::MNode::to_linear(sum.e), "i");
 }
 
 TEST(EquationTyping, NormalTextAndTheLengthLimit) {
@@ -239,7 +260,7 @@ TEST(EquationEnter, NumberWrapsThenSplits) {
 }
 
 TEST(EquationStructures, InsertStructureInsideAndOutside) {
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   const Json outside = run_ok(s, "equation.insertStructure", Json{{"id", "frac.stacked"}});
   EXPECT_EQ(outside["pos"]["path"], Json::array({Json::array({0, 0})}));
   run_ok(s, "equation.type", Json{{"text", "1"}});
@@ -248,14 +269,14 @@ TEST(EquationStructures, InsertStructureInsideAndOutside) {
   EXPECT_EQ(inside["pos"]["path"], Json::array({Json::array({0, 1}), Json::array({0, 1})}));
   EXPECT_EQ(get_linear(s), "1/(\u221A())");
 
-  Session sym(doc_of({""}));
+  Session sym(doc_of({""}), program_services());
   run_ok(sym, "equation.insertSymbol", Json{{"char", "\u221E"}});
   EXPECT_EQ(get_linear(sym), "\u221E");
   EXPECT_TRUE(sym.equation_edit.has_value());
 }
 
 TEST(EquationStructures, ActionsListAndApply) {
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   run_ok(s, "insert.equation", Json{{"linear", "\u221A(a/b)"}, {"edit", true}});
   run_ok(s, "equation.move", Json{{"dir", "home"}});
   run_ok(s, "equation.move", Json{{"dir", "right"}});  // into the radicand
@@ -302,14 +323,14 @@ TEST(EquationConvert, LinearFormAndBackInBothInputFormats) {
     EXPECT_EQ(get_linear(s), "a/b+c") << latex;
     EXPECT_EQ(object_at(s)->math->nodes.at(0).kind(), doc::MKind::frac);
   }
-  Session none(doc_of({"text"}));
+  Session none(doc_of({"text"}), program_services());
   EXPECT_EQ(run_ok(none, "equation.convert", Json{{"to", "linear"}, {"all", true}}), (Json{{"converted", 0}}));
   Session two = editing("x");
   EXPECT_EQ(run_ok(two, "equation.convert", Json{{"to", "linear"}, {"all", true}}), (Json{{"converted", 1}}));
 }
 
 TEST(EquationDisplayAndJustify, SetTheFlags) {
-  Session s(doc_of({"ab"}));
+  Session s(doc_of({"ab"}), program_services());
   s.selection = Selection::caret(at({0}, 1));
   run_ok(s, "insert.equation", Json{{"linear", "x"}});
   EXPECT_EQ(run_ok(s, "equation.display", Json::object())["display"], true);
@@ -322,7 +343,7 @@ TEST(EquationDisplayAndJustify, SetTheFlags) {
 }
 
 TEST(EquationGallery, CataloguesAndTemplates) {
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   const Json g = run_ok(s, "equation.gallery", Json::object());
   ASSERT_EQ(g["structures"].size(), 11u);
   std::size_t sections = 0;
@@ -352,7 +373,7 @@ TEST(EquationGallery, CataloguesAndTemplates) {
         const doc::MList nodes = doc::MNode::parse_linear(t.linear);
         EXPECT_FALSE(nodes.empty()) << t.id;
         EXPECT_FALSE(holds_placeholder_char(nodes)) << t.id;
-        Session one(doc_of({""}));
+        Session one(doc_of({""}), program_services());
         const Json r = run_ok(one, "equation.insertStructure", Json{{"id", t.id}});
         const bool hole = t.linear.find("\u2B1A") != std::string_view::npos;
         EXPECT_EQ(!r["pos"]["path"].empty(), hole) << t.id;
@@ -390,7 +411,7 @@ TEST(EquationErrors, EveryTextAndNoChangeOrUndoStepOnFailure) {
       {false, "equation.number", Json::object(), "not available: equation.number: no equation at the caret"},
   };
   for (const auto& c : cases) {
-    Session s(doc_of({"x"}));
+    Session s(doc_of({"x"}), program_services());
     if (c.edit) {
       run_ok(s, "insert.equation", Json{{"linear", "a\u2061b"}});
       run_ok(s, "equation.move", Json{{"dir", "home"}});

@@ -7,6 +7,7 @@
 #include "commands/references/references.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ doc::Paragraph para_with(std::string_view text, std::initializer_list<doc::obj::
 }
 
 TEST(Captions, NumberByLabelAndRenumberOnUpdate) {
-  Session s(doc_of({"a", "b", "c"}));
+  Session s(doc_of({"a", "b", "c"}), program_services());
   s.selection = Selection::caret(at({1}, 1));
   run_ok(s, "references.caption", Json::object());
   const doc::Paragraph* cap = s.doc.para_at(doc::StoryRef::body(), doc::Path{2});
@@ -87,7 +88,7 @@ TEST(FieldUpdate, FillsSimpleFieldsAndLeavesLockedOnes) {
                    {"PAGEREF missing", "keep", false},
                    {"REF missing", "keep", false},
                    {"QUOTE x", "q", false}})));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   const std::size_t words_before = s.doc.word_count();
   run_ok(s, "references.updateFields", Json::object());
   const Fields f = fields_of(s, 1);
@@ -107,7 +108,7 @@ TEST(FieldUpdate, ParagraphsWhoseResultsHoldKeepTheirBlocks) {
   d.body.clear();
   d.body.push_back(doc::share_block(para_with("a ", {{"SEQ x", "1", false}})));
   d.body.push_back(doc::share_block(para_with("b ", {{"SEQ x", "7", false}})));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   const doc::Block* first = s.doc.body[0].get();
   const doc::Block* second = s.doc.body[1].get();
   run_ok(s, "references.updateFields", Json::object());

@@ -7,6 +7,7 @@
 #include "doc/table.h"
 #include "engine/session.h"
 #include "session_run_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ doc::Document doc_of(std::initializer_list<std::string_view> texts) {
 doc::Pos at(doc::Path path, std::uint64_t off) { return doc::Pos{doc::StoryRef::body(), std::move(path), off}; }
 
 TEST(FileProperties, CoreAndCustomProperties) {
-  Session s(doc_of({"a"}));
+  Session s(doc_of({"a"}), program_services());
   Json reply = run_ok(s, "file.properties", Json{{"title", 5}, {"author", "Editor"}, {"comments", "c"}});
   EXPECT_EQ(reply["title"], "");
   EXPECT_EQ(reply["creator"], "Editor");
@@ -60,7 +61,7 @@ TEST(FileProperties, CoreAndCustomProperties) {
 }
 
 TEST(FileInfo, NewDocument) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   const Json info = run_ok(s, "file.info", Json::object());
   EXPECT_TRUE(info["path"].is_null());
   EXPECT_EQ(info["dirty"], false);
@@ -73,7 +74,7 @@ TEST(FileInfo, NewDocument) {
 }
 
 TEST(FileSetAuthor, CleansTheName) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   EXPECT_EQ(run_ok(s, "file.setAuthor", Json{{"name", "  Team\tLead  "}})["name"], "TeamLead");
   EXPECT_EQ(s.author, "TeamLead");
   EXPECT_EQ(run_error(s, "file.setAuthor", Json{{"name", " \x01\x7F \xC2\x85 "}}), "bad parameters: `name` must not be blank");
@@ -100,7 +101,7 @@ TEST(DocumentInspect, BlocksRunsTablesAndLimits) {
   d.body.push_back(doc::share_block(std::move(hello)));
   d.body.push_back(doc::share_block(std::move(t)));
   d.body.push_back(doc::share_block(doc::Paragraph::from_text("", {})));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
 
   Json r = run_ok(s, "document.inspect", Json::object());
   EXPECT_EQ(base::to_compact(r["blocks"][0]), R"({"index":0,"len":5,"style":"Normal","text":"plain","type":"paragraph"})");
@@ -123,7 +124,7 @@ TEST(DocumentInspect, ListsTheFirst2000BlocksAndCountsAllWords) {
   doc::Document d = doc::Document::create();
   d.body.clear();
   for (int i = 0; i < 2500; ++i) d.body.push_back(doc::share_block(doc::Paragraph::from_text("word", {})));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   const Json r = run_ok(s, "document.inspect", Json::object());
   ASSERT_EQ(r["blocks"].size(), 2000u);
   EXPECT_EQ(r["blocks"][1999]["index"], 1999u);
@@ -153,7 +154,7 @@ TEST(DocumentQueries, TextParagraphSetText) {
   d.body.push_back(doc::share_block(doc::Paragraph::from_text("after", {})));
   const auto header = d.add_part(doc::PartKind::Header, doc::Blocks{doc::share_block(doc::Paragraph::from_text("Head", {}))});
   ASSERT_TRUE(header);
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
 
   EXPECT_EQ(run_error(s, "document.paragraph", Json::object()), "bad parameters: no paragraph there");
   EXPECT_EQ(run_ok(s, "document.paragraph", Json{{"path", {0, 0, 0, 0}}})["resolved"]["style"], "Normal");
@@ -176,8 +177,8 @@ TEST(DocumentQueries, TextParagraphSetText) {
   EXPECT_EQ(run_error(s, "document.setText", Json::object()), "bad parameters: `text` (string) is required");
 }
 
-TEST(DocumentQueries, SelectionAndLayoutWithoutALayoutEngine) {
-  Session s(doc_of({"Hello world"}));
+TEST(DocumentQueries, SelectionAndLayoutWithoutALayout) {
+  Session s(doc_of({"Hello world"}), without_layout());
   s.selection = Selection{at({0}, 0), at({0}, 5)};
   const Json sel = run_ok(s, "document.selection", Json::object());
   EXPECT_EQ(sel["text"], "Hello");

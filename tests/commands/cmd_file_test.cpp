@@ -12,8 +12,8 @@
 #include "engine/io.h"
 #include "engine/io_test_util.h"
 #include "engine/session.h"
-#include "engine/session_layout.h"
 #include "session_run_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -27,7 +27,14 @@ using engine::session::Session;
 using session_run_test::run_error;
 using session_run_test::run_ok;
 
-Session blank() { return Session(doc::Document::create()); }
+Session blank() { return Session(doc::Document::create(), program_services()); }
+
+// The program's codec table with only the engine's own formats, the rows a test adds after them.
+Codecs engine_rows() {
+  Codecs c = *program_services().codecs;
+  c.formats = Codecs{}.formats;
+  return c;
+}
 
 TEST(FileTable, RowsInOrderWithTheirFlags) {
   const auto rows = engine::cmd::file::commands();
@@ -53,7 +60,7 @@ TEST(FileTable, RowsInOrderWithTheirFlags) {
   EXPECT_EQ(rows[13].group, "File \u203A Options \u203A General");
   EXPECT_EQ(rows[16].params, R"({"path": [n], "story"?: Story})");
   // The program's registry holds them.
-  EXPECT_NE(blank().registry->find("document.inspect"), nullptr);
+  EXPECT_NE(blank().registry().find("document.inspect"), nullptr);
 }
 
 TEST(FileNew, TemplatesByExactNameOthersBlank) {
@@ -105,7 +112,7 @@ TEST(FileOpen, PathDataAndFailures) {
 }
 
 TEST(FileOpen, EncryptedPackagesKeepTheirPassword) {
-  Codecs c;
+  Codecs c = engine_rows();
   // A package reader stand-in: bytes starting with E are sealed with the password "pw".
   c.formats.push_back(
       {.extensions = {"docx"}, .read = [](const engine::io::FileToRead& file) -> base::Result<engine::io::OpenedFile> {
@@ -115,8 +122,7 @@ TEST(FileOpen, EncryptedPackagesKeepTheirPassword) {
          if (file.password != "pw") return base::fail("the password is incorrect");
          return engine::io::OpenedFile{doc::Document::from_text("secret"), true};
        }});
-  CodecScope scope(std::move(c));
-  Session s = blank();
+  Session s(doc::Document::create(), services_with(std::move(c)));
   const std::string sealed = base::base64_encode(bytes_of("E..."));
   EXPECT_EQ(run_error(s, "file.open", Json{{"path", "a.docx"}, {"data", sealed}, {"password", "no"}}),
             "the password is incorrect");
@@ -131,7 +137,7 @@ TEST(FileOpen, EncryptedPackagesKeepTheirPassword) {
 // What a reader changed to keep a file's content within the model's limits reaches the reply
 // and the session's status, which the desktop shows as its notice.
 TEST(FileOpen, WhatReadingChangedIsInTheReplyAndTheStatus) {
-  Codecs c;
+  Codecs c = engine_rows();
   c.formats.push_back(
       {.extensions = {"docx"}, .read = [](const engine::io::FileToRead& file) -> base::Result<engine::io::OpenedFile> {
          if (!file.bytes.empty() && file.bytes[0] == 'T') {
@@ -140,8 +146,7 @@ TEST(FileOpen, WhatReadingChangedIsInTheReplyAndTheStatus) {
          }
          return engine::io::OpenedFile{doc::Document::from_text("text"), false};
        }});
-  CodecScope scope(std::move(c));
-  Session s = blank();
+  Session s(doc::Document::create(), services_with(std::move(c)));
   const Json changed = run_ok(s, "file.open", Json{{"path", "t.docx"}, {"data", base::base64_encode(bytes_of("T"))}});
   EXPECT_EQ(base::to_compact(changed["warnings"]), R"(["a table continues","cells were joined"])");
   EXPECT_EQ(s.status, "a table continues; cells were joined");
@@ -153,24 +158,20 @@ TEST(FileOpen, WhatReadingChangedIsInTheReplyAndTheStatus) {
 
 TEST(FileTemplates, DotxFlowsAndLimits) {
   ScratchDir dir("cmd_file_templates");
-  Session s = blank();
-  // Without the template check the package cannot be read.
-  EXPECT_EQ(run_error(s, "file.open", Json{{"path", "Brochure.DOTX"}, {"data", "UEs="}}),
-            "Brochure.DOTX: unsupported format `.dotx`");
+  // Static: the slots are plain function pointers, so the fakes capture nothing.
+  static std::size_t seen;
+  seen = 0;
+  Codecs c = engine_rows();
+  c.check_template_package = [](ByteView b) -> base::Result<doc::Document> {
+    seen = b.size();
+    return doc::Document::from_text("from template");
+  };
+  Session s(doc::Document::create(), services_with(std::move(c)));
   EXPECT_EQ(run_error(s, "file.editTemplate", Json{{"path", "a.docx"}}),
             "bad parameters: this template workflow supports .dotx only; .hwtx is reserved, not enabled");
   run_ok(s, "file.editTemplate", Json::object());
   EXPECT_EQ(base::to_compact(s.ui_requests.back()), R"({"open":"editTemplate"})");
 
-  // Static: the slots are plain function pointers, so the fakes capture nothing.
-  static std::size_t seen;
-  seen = 0;
-  Codecs c;
-  c.check_template_package = [](ByteView b) -> base::Result<doc::Document> {
-    seen = b.size();
-    return doc::Document::from_text("from template");
-  };
-  CodecScope scope(std::move(c));
   s.path = "before.docx";
   const Json reply = run_ok(s, "file.open", Json{{"path", "Brochure.DOTX"}, {"data", "UEs="}});
   EXPECT_EQ(reply.count("anchor"), 1u);
@@ -201,7 +202,7 @@ class FileSave : public ::testing::Test {
   Session s = blank();
 
   void SetUp() override {
-    Codecs c;
+    Codecs c = engine_rows();
     // An OpenDocument writer stand-in: the body's text.
     c.formats.push_back({.extensions = {"odt"},
                          .keeps_everything = true,
@@ -217,10 +218,8 @@ class FileSave : public ::testing::Test {
                          .encrypt = [](ByteView b, std::string_view, std::uint32_t) -> base::Result<Bytes> {
                            return Bytes(b.begin(), b.end());
                          }});
-    engine::io::install_codecs(std::move(c));
-    s.doc = doc::Document::from_text("body");
+    s = Session(doc::Document::from_text("body"), services_with(std::move(c)));
   }
-  void TearDown() override { engine::io::install_codecs(Codecs{}); }
 };
 
 TEST_F(FileSave, WithoutAnyPathAsksForADialog) {
@@ -275,7 +274,7 @@ TEST_F(FileSave, PasswordRules) {
               "bad parameters: `password` must be a non-empty string (file.encrypt removes a password)");
   }
   EXPECT_EQ(run_error(s, "file.save", Json{{"path", (dir / "a.docx").string()}, {"password", std::string(256, 'p')}}),
-            "bad parameters: passwords are at most 255 characters");
+            "bad parameters: encrypted document: passwords are at most 255 characters");
   // Accepted before the write, kept when the write fails.
   EXPECT_EQ(run_error(s, "file.save", Json{{"path", (dir / "a.docx").string()}, {"password", "new"}}),
             (dir / "a.docx").string() + ": can't save as `.docx`");
@@ -322,20 +321,20 @@ TEST(FileRequests, PrintCloseOptions) {
 
 TEST(FileExportPng, PageAndScaleRules) {
   ScratchDir dir("cmd_file_png");
-  LayoutScope pages({{612, 792}, {612, 792}, {612, 792}, {612, 792}});
   // Static: the slots are plain function pointers, so the fakes capture nothing.
   static std::vector<std::string> calls;
   calls.clear();
-  Codecs c;
-  c.summarize_layout = summarize_sizes;
+  Codecs c = engine_rows();
   c.render_page_png = [](const doc::Document&, const layout::DocumentLayout&, std::size_t page, std::uint32_t w,
                           std::uint32_t h, float scale) -> base::Result<Bytes> {
     calls.push_back(std::to_string(page) + " " + std::to_string(w) + "x" + std::to_string(h) + " " +
                     base::to_compact(base::json_f32(scale)));
     return bytes_of("PNGDATA");
   };
-  CodecScope scope(std::move(c));
-  Session s = blank();
+  // Four letter-size pages.
+  doc::Document four = doc::Document::from_text("one\ntwo\nthree\nfour");
+  for (std::uint32_t i = 1; i < 4; ++i) (*four.para_mut(doc::StoryRef::body(), doc::Path{i}))->props.pageBreakBefore = true;
+  Session s(std::move(four), services_with(std::move(c)));
   const std::string out = (dir / "p.png").string();
 
   EXPECT_EQ(base::to_compact(run_ok(s, "file.exportPng", Json{{"path", out}})),

@@ -14,6 +14,7 @@
 #include "engine/session.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using namespace session_test;
 using session_run_test::run_error;
 using session_run_test::run_ok;
 
-Session session_of(std::initializer_list<std::string_view> texts) { return Session(doc_of(texts)); }
+Session session_of(std::initializer_list<std::string_view> texts) { return Session(doc_of(texts), program_services()); }
 
 // "path:start-end" of each stored match; the reply lists the same matches.
 std::vector<std::string> spans(const Session& s, const Json& reply) {
@@ -83,7 +84,7 @@ TEST(Find, TrackedDeletionsAreNotSearched) {
   (void)p.insert_text(4, "o world", {});
   d.body = doc::Blocks{doc::share_block(std::move(p))};
   d.revisions.push_back(doc::Revision{});
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   EXPECT_EQ(run_ok(s, "edit.find", Json{{"text", "hello"}})["count"], 0);
   EXPECT_EQ(run_ok(s, "edit.find", Json{{"text", "heo"}})["count"], 0);
   EXPECT_EQ(run_ok(s, "edit.find", Json{{"text", "ll"}})["count"], 0);
@@ -139,7 +140,7 @@ TEST(Find, EveryStoryBodyFirstWhereverTheCaretIs) {
   doc::Document d = doc_of({"Hello there", "bye"});
   d.parts[2] = doc::Part{doc::PartKind::Footnote, doc::Blocks{doc::share_block(para("a hello note"))}};
   d.parts[1] = doc::Part{doc::PartKind::Header, doc::Blocks{doc::share_block(para("head"))}};
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   const doc::StoryRef note = doc::StoryRef::of_part(2);
   s.selection = Selection::caret(doc::Pos{note, {0}, 12});  // after the note's match
   const Json found = run_ok(s, "edit.find", Json{{"text", "hello"}, {"matchCase", false}});
@@ -310,7 +311,7 @@ TEST(GoTo, BookmarkParagraphAndTheGoToBox) {
   d.body.insert(d.body.begin(), doc::share_block(std::move(t)));
   (void)d.para_mut(doc::StoryRef::body(), doc::Path{2}).value()->insert_object(
       3, doc::InlineObject(doc::obj::BookmarkStart{"Mark"}), {});
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection::caret(at({1}, 2));
 
   run_ok(s, "edit.goto", Json{{"bookmark", "Mark"}});
@@ -333,7 +334,7 @@ TEST(GoTo, BookmarkParagraphAndTheGoToBox) {
 }
 
 TEST(GoTo, PageWithoutALayoutLeavesTheSelection) {
-  Session s = session_of({"text"});
+  Session s(doc_of({"text"}), without_layout());
   s.selection = Selection::caret(at({0}, 2));
   run_ok(s, "edit.goto", Json{{"page", 3}});
   EXPECT_EQ(s.selection, Selection::caret(at({0}, 2)));

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "doc/block.h"
-#include "commands/format/format_state.h"
+#include "commands/command_kit_format.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ Session hello() {
   (void)p.insert_text(6, "world", bold_props());
   doc::Document d = doc::Document::create();
   d.body = doc::Blocks{doc::share_block(std::move(p))};
-  return Session(std::move(d));
+  return Session(std::move(d), program_services());
 }
 
 TEST(FormatState, CaretInsideAWordReadsTheWord) {
@@ -55,7 +56,7 @@ TEST(FormatState, CommonValuesAndUnknownStyle) {
   p.props.style = "NoSuchStyle";
   doc::Document d = doc::Document::create();
   d.body = doc::Blocks{doc::share_block(std::move(p))};
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
 
   s.selection = Selection{at({0}, 0), at({0}, 4)};
   base::Json f = selection_formatting(s);

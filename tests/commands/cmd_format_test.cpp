@@ -10,10 +10,11 @@
 #include "base/utf8.h"
 #include "doc/block.h"
 #include "commands/format/format.h"
-#include "commands/format/format_state.h"
+#include "commands/command_kit_format.h"
 #include "engine/session.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const doc::Paragraph& body_para(const Session& s, doc::Path path = {0}) {
   return *s.doc.para_at(doc::StoryRef::body(), path);
 }
 
-Session session_of(std::initializer_list<std::string_view> texts) { return Session(doc_of(texts)); }
+Session session_of(std::initializer_list<std::string_view> texts) { return Session(doc_of(texts), program_services()); }
 
 Json value(bool v) { return Json{{"value", v}}; }
 

@@ -16,6 +16,7 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "commands/file/info.h"
+#include "commands/format/format.h"
 #include "commands/insert/equation.h"
 #include "commands/insert/insert.h"
 #include "commands/insert/insert_util.h"
@@ -292,6 +293,21 @@ TEST(MergeFields, MatchingAndTrimming) {
   std::vector<std::string> fields{"  Ada ", "\u00A0London\u2003", "", "no-trim"};
   cmd::mailings::trim_fields(fields);
   EXPECT_EQ(fields, (std::vector<std::string>{"Ada", "London", "", "no-trim"}));
+}
+
+TEST(CommandHelpers, DisplayNamesAndRequestedHighlights) {
+  EXPECT_EQ(engine::cmd::display_name(doc::Highlight::Gray50), "Gray50");
+  EXPECT_EQ(engine::cmd::display_name(doc::Highlight::BrightGreen), "BrightGreen");
+  EXPECT_EQ(engine::cmd::display_name(doc::ShapeKind::TextBox), "TextBox");
+  using engine::cmd::format::highlight_from_request;
+  for (const char* name : {"BRIGHTGREEN", "brightgreen", "Bright Green", "green"}) {
+    EXPECT_EQ(highlight_from_request(name), doc::Highlight::BrightGreen) << name;
+  }
+  EXPECT_EQ(highlight_from_request("Gray50"), doc::Highlight::Gray50);
+  EXPECT_EQ(highlight_from_request("gray 50%"), doc::Highlight::Gray50);
+  EXPECT_EQ(highlight_from_request("darkGreen"), doc::Highlight::Green);
+  EXPECT_EQ(highlight_from_request("No Color"), doc::Highlight::None);
+  EXPECT_FALSE(highlight_from_request("purple").has_value());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "picture_bytes_util.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ class TempFiles : public ::testing::Test {
 // ---- Tables and breaks ----
 
 TEST(InsertTable, DefaultTableInANewDocument) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   EXPECT_EQ(run_ok(s, "insert.table", Json::object()), (Json{{"table", {0}}}));
   const doc::Table* t = s.doc.table_at(doc::StoryRef::body(), doc::Path{0});
   ASSERT_NE(t, nullptr);
@@ -99,7 +100,7 @@ TEST(InsertTable, CountsAndStyles) {
       {Json{{"rows", 0}, {"cols", 0}}, 1, 1, "the table has 1 × 1 (rows × columns) for the 0 × 0 asked"},
   };
   for (const auto& c : cases) {
-    Session s(doc::Document::create());
+    Session s(doc::Document::create(), program_services());
     const Json reply = run_ok(s, "insert.table", c.params);
     const doc::Table* t = s.doc.table_at(doc::StoryRef::body(), doc::Path{0});
     ASSERT_NE(t, nullptr);
@@ -111,10 +112,10 @@ TEST(InsertTable, CountsAndStyles) {
       EXPECT_EQ(reply["note"], std::string(c.note) + ": a new table has 1 to 1000 rows and 1 to 63 columns");
     }
   }
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   run_ok(s, "insert.table", Json{{"style", "grid table 1 light"}});
   EXPECT_EQ(s.doc.table_at(doc::StoryRef::body(), doc::Path{0})->props.style, "GridTable1Light");
-  Session u(doc::Document::create());
+  Session u(doc::Document::create(), program_services());
   const doc::Document before = u.doc;
   EXPECT_EQ(run_error(u, "insert.table", Json{{"style", "Nope"}}), "bad parameters: no table style `Nope`");
   EXPECT_EQ(run_error(u, "insert.table", Json{{"rows", "3"}}), "bad parameters: `rows` must be a number");
@@ -123,19 +124,19 @@ TEST(InsertTable, CountsAndStyles) {
 }
 
 TEST(InsertTable, PlacementAroundTheCaret) {
-  Session s(doc_of({"abcd"}));
+  Session s(doc_of({"abcd"}), program_services());
   s.selection = Selection::caret(at({0}, 2));
   EXPECT_EQ(run_ok(s, "insert.table", Json::object()), (Json{{"table", {1}}}));
   EXPECT_EQ(text_of(s, {0}), "ab");
   EXPECT_EQ(text_of(s, {2}), "cd");
   EXPECT_EQ(s.selection, Selection::caret(at({1, 0, 0, 0}, 0)));
 
-  Session t(doc_of({"abcd"}));
+  Session t(doc_of({"abcd"}), program_services());
   EXPECT_EQ(run_ok(t, "insert.table", Json::object()), (Json{{"table", {0}}}));
   EXPECT_EQ(text_of(t, {1}), "abcd");
   EXPECT_EQ(t.doc.body.size(), 2u);
 
-  Session u(doc_of({"abcd"}));
+  Session u(doc_of({"abcd"}), program_services());
   u.selection = Selection::caret(at({0}, 4));
   EXPECT_EQ(run_ok(u, "insert.table", Json::object()), (Json{{"table", {1}}}));
   EXPECT_EQ(u.doc.body.size(), 3u);
@@ -143,12 +144,12 @@ TEST(InsertTable, PlacementAroundTheCaret) {
 }
 
 TEST(InsertBreaks, PageBreakAndBlankPage) {
-  Session s(doc_of({"abcd"}));
+  Session s(doc_of({"abcd"}), program_services());
   s.selection = Selection{at({0}, 1), at({0}, 3)};
   run_ok(s, "insert.pageBreak", Json::object());
   EXPECT_EQ(text_of(s), "a\fd");
 
-  Session t(doc_of({"abcd"}));
+  Session t(doc_of({"abcd"}), program_services());
   t.selection = Selection::caret(at({0}, 2));
   run_ok(t, "insert.blankPage", Json::object());
   EXPECT_EQ(text_of(t, {0}), "ab\f");
@@ -164,7 +165,7 @@ TEST(InsertPicture, SizesToTheTextWidth) {
     float w, h;
   } cases[] = {{Json(), 468, 234}, {Json(100), 100, 50}, {Json(1000), 468, 234}, {Json(1), 4, 2}};
   for (const auto& c : cases) {
-    Session s(doc::Document::create());
+    Session s(doc::Document::create(), program_services());
     Json params = picture_params(png_of(1000, 500));
     if (!c.width.is_null()) params["width"] = c.width;
     const Json r = run_ok(s, "insert.picture", params);
@@ -173,14 +174,14 @@ TEST(InsertPicture, SizesToTheTextWidth) {
     EXPECT_EQ(base::to_compact(r["height"]), base::to_compact(base::json_f32(c.h))) << c.width.dump();
     EXPECT_EQ(s.selection, Selection::caret(at({0}, 3)));
   }
-  Session small(doc::Document::create());
+  Session small(doc::Document::create(), program_services());
   const Json r = run_ok(small, "insert.picture", picture_params(png_of(40, 20)));
   EXPECT_EQ(r["width"], 30);
   EXPECT_EQ(r["height"], 15);
 }
 
 TEST(InsertPicture, StoredOnceWithItsOwnExtension) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   const Json first = run_ok(s, "insert.picture", picture_params(png_of(10, 10)));
   const Json second = run_ok(s, "insert.picture", Json{{"data", base::base64_encode(png_of(10, 10))},
                                                        {"alt", "a dot"}});
@@ -202,7 +203,7 @@ TEST(InsertPicture, StoredOnceWithItsOwnExtension) {
 // An inserted object leaves the caret after it, so that typing next does not replace it;
 // "select" asks for it to be selected.
 TEST(InsertPicture, CaretAfterUnlessAskedToSelect) {
-  Session s(doc_of({"ab"}));
+  Session s(doc_of({"ab"}), program_services());
   s.selection = Selection::caret(at({0}, 1));
   run_ok(s, "insert.picture", picture_params(png_of(4, 4)));
   EXPECT_EQ(s.selection, Selection::caret(at({0}, 4)));
@@ -235,13 +236,13 @@ TEST(InsertOverSelection, RepliesNameWhatWasReplaced) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    Session s(doc_of({"Hello Alpha world."}));
+    Session s(doc_of({"Hello Alpha world."}), program_services());
     s.selection = Selection{at({0}, 6), at({0}, 11)};
     EXPECT_EQ(run_ok(s, c.id, c.params)["replaced"], (Json{{"text", "Alpha"}}));
     s.selection = Selection::caret(at({0}, 0));
     EXPECT_FALSE(run_ok(s, c.id, c.params).contains("replaced"));
   }
-  Session s(doc_of({std::string(1500, 'a')}));
+  Session s(doc_of({std::string(1500, 'a')}), program_services());
   s.selection = Selection{at({0}, 0), at({0}, 1500)};
   const Json replaced = run_ok(s, "insert.field", Json{{"instr", "PAGE"}})["replaced"];
   EXPECT_EQ(replaced["bytes"], 1500u);
@@ -249,7 +250,7 @@ TEST(InsertOverSelection, RepliesNameWhatWasReplaced) {
 }
 
 TEST(InsertPicture, RefusalsAndTheInterfaceRequest) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   const doc::Document before = s.doc;
   const Bytes tiff{'I', 'I', '*', 0, 8, 0, 0, 0};
   const char* unsupported = "not a supported image (PNG, JPEG, GIF, WebP, BMP)";
@@ -265,7 +266,7 @@ TEST(InsertPicture, RefusalsAndTheInterfaceRequest) {
 }
 
 TEST_F(TempFiles, PictureFromAPath) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   const Bytes png = png_of(100, 100);
   const std::string path = write("dot.png", std::string(png.begin(), png.end()));
   const Json r = run_ok(s, "insert.picture", Json{{"path", path}, {"data", 7}});
@@ -277,7 +278,7 @@ TEST_F(TempFiles, PictureFromAPath) {
   // A device or a huge file ends at once instead of being read whole.
   EXPECT_EQ(run_error(s, "insert.picture", Json{{"path", "/dev/zero"}}), "/dev/zero: not a regular file");
   const std::string huge = write("huge.png", std::string(png.begin(), png.end()));
-  std::filesystem::resize_file(huge, engine::cmd::insert::kMaxPictureBytes + 1);  // sparse
+  std::filesystem::resize_file(huge, engine::cmd::kMaxPictureBytes + 1);  // sparse
   EXPECT_EQ(run_error(s, "insert.picture", Json{{"path", huge}}), "image is larger than 200 MB");
 }
 
@@ -300,7 +301,7 @@ TEST(InsertShape, DefaultsAndClamps) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.params.dump());
-    Session s(doc::Document::create());
+    Session s(doc::Document::create(), program_services());
     run_ok(s, "insert.shape", c.params);
     const auto shapes = objects_of<doc::obj::Shape>(para_of(s, {0}));
     ASSERT_EQ(shapes.size(), 1u);
@@ -312,7 +313,7 @@ TEST(InsertShape, DefaultsAndClamps) {
     EXPECT_EQ(shapes[0].stroke_width, 1);
     EXPECT_EQ(s.selection, Selection::caret(at({0}, 3)));
   }
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   run_ok(s, "insert.shape", Json{{"kind", "textBox"}});
   EXPECT_FALSE(objects_of<doc::obj::Shape>(para_of(s, {0}))[0].story);
   EXPECT_TRUE(s.doc.parts.empty());
@@ -320,7 +321,7 @@ TEST(InsertShape, DefaultsAndClamps) {
 }
 
 TEST(InsertTextBox, StoryCaretAndRefusalInside) {
-  Session s(doc_of({"ab"}));
+  Session s(doc_of({"ab"}), program_services());
   const Json r = run_ok(s, "insert.textBox", Json{{"text", "in the box"}, {"width", 10}});
   ASSERT_TRUE(r["story"].is_number());
   const std::uint32_t id = r["story"].get<std::uint32_t>();
@@ -339,7 +340,7 @@ TEST(InsertTextBox, StoryCaretAndRefusalInside) {
 }
 
 TEST(InsertWordArt, DefaultAndEmptyText) {
-  Session s(doc_of({"ab"}));
+  Session s(doc_of({"ab"}), program_services());
   run_ok(s, "insert.wordArt", Json::object());
   EXPECT_EQ(text_of(s), "Your text hereab");
   EXPECT_EQ(s.selection, (Selection{at({0}, 0), at({0}, 14)}));
@@ -357,7 +358,7 @@ TEST(InsertWordArt, DefaultAndEmptyText) {
 // ---- Links, bookmarks, fields, symbols, dates ----
 
 TEST(InsertLink, OverASelectionOrAsNewText) {
-  Session s(doc_of({"one", "two"}));
+  Session s(doc_of({"one", "two"}), program_services());
   s.selection = Selection{at({0}, 1), at({1}, 2)};
   run_ok(s, "insert.link", Json{{"url", "https://example.org"}, {"text", "ignored"}});
   EXPECT_EQ(s.selection, (Selection{at({0}, 1), at({1}, 2)}));
@@ -365,7 +366,7 @@ TEST(InsertLink, OverASelectionOrAsNewText) {
   EXPECT_EQ(para_of(s, {1}).run_at(1).style, "Hyperlink");
   EXPECT_FALSE(para_of(s, {1}).run_at(3).link);
 
-  Session t(doc_of({"ab"}));
+  Session t(doc_of({"ab"}), program_services());
   t.selection = Selection::caret(at({0}, 1));
   run_ok(t, "insert.link", Json{{"url", "x.org"}});
   EXPECT_EQ(text_of(t), "ax.orgb");
@@ -388,7 +389,7 @@ TEST(InsertLink, RemovingKeepsOtherCharacterStyles) {
   linked.link = "a.org";
   linked.style = "Strong";
   (*d.para_mut(doc::StoryRef::body(), doc::Path{0}))->format_range(0, 4, [&](doc::CharProps& p) { p = linked; });
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection{at({0}, 0), at({0}, 4)};
   run_ok(s, "insert.removeLink", Json::object());
   EXPECT_FALSE(para_of(s, {0}).run_at(2).link);
@@ -402,13 +403,13 @@ TEST(InsertBookmark, NameRules) {
   } cases[] = {{"Intro", true},  {"_toc", true},  {"  Intro  ", true}, {"1st", false},
                {"my mark", false}, {"", false}, {"\t", false}};
   for (const auto& c : cases) {
-    Session s(doc_of({"abc"}));
+    Session s(doc_of({"abc"}), program_services());
     const std::string got = run_error(s, "insert.bookmark", Json{{"name", c.name}});
     EXPECT_EQ(got, c.ok ? "<ok>"
                         : "bad parameters: bookmark names start with a letter, have no spaces and at most 40 characters")
         << c.name;
   }
-  Session s(doc_of({"abc"}));
+  Session s(doc_of({"abc"}), program_services());
   EXPECT_EQ(run_error(s, "insert.bookmark", Json{{"name", std::string(40, 'a')}}), "<ok>");
   EXPECT_NE(run_error(s, "insert.bookmark", Json{{"name", std::string(41, 'a')}}), "<ok>");
   std::string wide;
@@ -421,7 +422,7 @@ TEST(InsertBookmark, NameRules) {
 }
 
 TEST(InsertBookmark, ReplacingInOneParagraph) {
-  Session s(doc_of({"abcdef"}));
+  Session s(doc_of({"abcdef"}), program_services());
   s.selection = Selection{at({0}, 2), at({0}, 4)};
   run_ok(s, "insert.bookmark", Json{{"name", "x"}});
   // "ab" [ "cd" ] "ef": the marks are at 2 and 7; "ef" now starts at 10.
@@ -437,7 +438,7 @@ TEST(InsertBookmark, ReplacingInOneParagraph) {
 
 // A bookmark over two paragraphs leaves no stray end behind when it is replaced.
 TEST(InsertBookmark, ReplacingAcrossParagraphs) {
-  Session s(doc_of({"abc", "def", "ghi"}));
+  Session s(doc_of({"abc", "def", "ghi"}), program_services());
   s.selection = Selection{at({0}, 1), at({1}, 2)};
   run_ok(s, "insert.bookmark", Json{{"name", "span"}});
   run_ok(s, "insert.bookmark", Json{{"name", "other"}});
@@ -455,7 +456,7 @@ TEST(InsertBookmark, ReplacingAcrossParagraphs) {
 }
 
 TEST(InsertBookmark, HeaderBookmarksAreNotReplaced) {
-  Session s(doc_of({"abc"}));
+  Session s(doc_of({"abc"}), program_services());
   run_ok(s, "insert.header", Json{{"text", "head"}});
   run_ok(s, "insert.bookmark", Json{{"name", "x"}});
   run_ok(s, "insert.closeHeader", Json::object());
@@ -469,7 +470,7 @@ TEST(InsertBookmark, HeaderBookmarksAreNotReplaced) {
 }
 
 TEST(InsertField, TrimsAndChecksTheInstruction) {
-  Session s(doc_of({"ab"}));
+  Session s(doc_of({"ab"}), program_services());
   EXPECT_EQ(run_error(s, "insert.field", Json{{"instr", "   "}}), "bad parameters: bad field code");
   EXPECT_EQ(run_error(s, "insert.field", Json{{"instr", std::string(4097, 'F')}}), "bad parameters: bad field code");
   EXPECT_EQ(run_error(s, "insert.field", Json::object()), "bad parameters: `instr` (string) is required");
@@ -484,7 +485,7 @@ TEST(InsertField, TrimsAndChecksTheInstruction) {
 }
 
 TEST(InsertSymbol, LengthsAndItsOwnFont) {
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   EXPECT_EQ(run_error(s, "insert.symbol", Json{{"char", ""}}), "bad parameters: char: 1–64 characters");
   EXPECT_EQ(run_error(s, "insert.symbol", Json{{"char", std::string(65, 'x')}}),
             "bad parameters: char: 1–64 characters");
@@ -501,7 +502,7 @@ TEST(InsertSymbol, LengthsAndItsOwnFont) {
 }
 
 TEST_F(FixedClock, DateAsTextOrAsAField) {
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   run_ok(s, "insert.dateTime", Json::object());
   EXPECT_EQ(text_of(s), "3/4/2027");
   run_ok(s, "insert.dateTime", Json{{"format", " dddd, MMMM d, yyyy h:mm am/pm"}, {"update", "yes"}});
@@ -521,7 +522,7 @@ TEST(InsertParagraphFormat, DropCapsAndHorizontalLines) {
     std::uint8_t lines;
   } cases[] = {{Json{{"lines", 0}}, 0}, {Json{{"lines", 11}}, 10}, {Json{{"lines", -1}}, 3}, {Json::object(), 3}};
   for (const auto& c : cases) {
-    Session s(doc_of({"ab", "cd"}));
+    Session s(doc_of({"ab", "cd"}), program_services());
     s.selection = Selection{at({0}, 1), at({1}, 1)};
     run_ok(s, "insert.dropCap", c.params);
     EXPECT_EQ(para_of(s, {0}).props.dropCap, c.lines) << c.params.dump();
@@ -531,7 +532,7 @@ TEST(InsertParagraphFormat, DropCapsAndHorizontalLines) {
   doc::Borders top;
   top.top = doc::Border{doc::BorderStyle::Double, 3, std::nullopt, 1};
   (*d.para_mut(doc::StoryRef::body(), doc::Path{0}))->props.borders = top;
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   run_ok(s, "insert.horizontalLine", Json::object());
   const doc::Borders& got = *para_of(s, {0}).props.borders;
   EXPECT_FALSE(got.top);
@@ -539,7 +540,7 @@ TEST(InsertParagraphFormat, DropCapsAndHorizontalLines) {
 }
 
 TEST_F(TempFiles, TextFromFile) {
-  Session s(doc_of({"[]"}));
+  Session s(doc_of({"[]"}), program_services());
   s.selection = Selection::caret(at({0}, 1));
   const std::string path = write("lines.txt", "one\ntwo\n");
   run_ok(s, "insert.textFromFile", Json{{"path", path}});
@@ -555,7 +556,7 @@ TEST_F(TempFiles, TextFromFile) {
 // ---- Headers, footers, page numbers, cover page ----
 
 TEST(InsertHeaderFooter, CreateFillAndReuse) {
-  Session s(doc_of({"body"}));
+  Session s(doc_of({"body"}), program_services());
   EXPECT_EQ(run_ok(s, "insert.header", Json::object()), (Json{{"story", 1}}));
   EXPECT_EQ(s.doc.lastSection.headers.default_, 1u);
   EXPECT_EQ(s.selection, Selection::caret(at({0}, 0, doc::StoryRef::of_part(1))));
@@ -582,7 +583,7 @@ TEST(InsertHeaderFooter, CreateFillAndReuse) {
 }
 
 TEST(InsertHeaderFooter, EditCloseAndRemove) {
-  Session s(doc_of({"p0", "p1", "p2"}));
+  Session s(doc_of({"p0", "p1", "p2"}), program_services());
   for (std::uint32_t i : {0u, 1u}) {
     (*s.doc.para_mut(doc::StoryRef::body(), doc::Path{i}))->section = doc::SectionProps{};
   }
@@ -626,7 +627,7 @@ TEST(InsertPageNumber, FooterForms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.params.dump());
-    Session s(doc_of({"body"}));
+    Session s(doc_of({"body"}), program_services());
     run_ok(s, "insert.footer", Json{{"text", "old\nlines"}});
     run_ok(s, "insert.closeHeader", Json::object());
     EXPECT_EQ(run_ok(s, "insert.pageNumber", c.params), (Json{{"story", 1}}));
@@ -655,7 +656,7 @@ TEST(InsertPageNumber, FooterForms) {
 }
 
 TEST(InsertPageNumber, HeaderAndAtTheCaret) {
-  Session s(doc_of({"abcd"}));
+  Session s(doc_of({"abcd"}), program_services());
   run_ok(s, "insert.pageNumber", Json{{"position", "top"}});
   EXPECT_TRUE(s.doc.lastSection.headers.default_);
   EXPECT_FALSE(s.doc.lastSection.footers.default_);
@@ -667,7 +668,7 @@ TEST(InsertPageNumber, HeaderAndAtTheCaret) {
 }
 
 TEST_F(FixedClock, CoverPage) {
-  Session s(doc_of({"My text"}));
+  Session s(doc_of({"My text"}), program_services());
   s.selection = Selection::caret(at({0}, 3));
   run_ok(s, "insert.coverPage", Json{{"subtitle", ""}});
   ASSERT_EQ(s.doc.body.size(), 27u);

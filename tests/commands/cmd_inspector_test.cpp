@@ -11,6 +11,7 @@
 #include "engine/session.h"
 #include "object_doc_util.h"
 #include "session_run_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ Session fixture() {
   doc::Style heading = *d.styles.get("Heading1");
   heading.chr.bold = true;
   d.styles.set_style(heading);
-  return Session(std::move(d));
+  return Session(std::move(d), program_services());
 }
 
 Json entry(const char* prop, Json value) { return Json{{"prop", prop}, {"value", std::move(value)}}; }

@@ -8,6 +8,7 @@
 #include "commands/layout.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ Session two_sections() {
   first.pageW = 419.53F;
   first.pageH = 595.28F;
   (*d.para_mut(doc::StoryRef::body(), doc::Path{2}))->section = first;
-  return Session(std::move(d));
+  return Session(std::move(d), program_services());
 }
 
 doc::SectionProps body_section(const Session& s, std::size_t i) { return s.doc.sections().at(i).props; }
@@ -53,7 +54,7 @@ TEST(LayoutSections, CaretSectionAndSelectedSections) {
 }
 
 TEST(LayoutPageSetup, NewDocumentSectionReply) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   const Json r = run_ok(s, "layout.section", Json::object());
   EXPECT_EQ(r["pageW"], 612);
   EXPECT_EQ(r["pageH"], 792);
@@ -65,7 +66,7 @@ TEST(LayoutPageSetup, NewDocumentSectionReply) {
 }
 
 TEST(LayoutPageSetup, PaperSizes) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   s.doc.lastSection.landscape = true;
   Json r = run_ok(s, "layout.size", Json{{"name", "a4"}});
   EXPECT_FLOAT_EQ(r["pageW"].get<float>(), 841.89F);
@@ -95,7 +96,7 @@ TEST(LayoutPageSetup, PaperSizes) {
 }
 
 TEST(LayoutPageSetup, Margins) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   EXPECT_EQ(run_error(s, "layout.margins", Json{{"top", 400}, {"bottom", 400}}),
             "bad parameters: margins leave no room for text");
   EXPECT_EQ(run_error(s, "layout.margins", Json{{"left", 300}, {"right", 200}, {"gutter", 77}}),
@@ -118,7 +119,7 @@ TEST(LayoutPageSetup, Margins) {
 }
 
 TEST(LayoutPageSetup, TwoTurnsRestoreSizeAndMargins) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   run_ok(s, "layout.margins", Json{{"top", 10}, {"bottom", 20}, {"left", 30}, {"right", 40}});
   const doc::SectionProps before = s.doc.lastSection;
   Json r = run_ok(s, "layout.orientation", Json::object());
@@ -135,7 +136,7 @@ TEST(LayoutPageSetup, TwoTurnsRestoreSizeAndMargins) {
 }
 
 TEST(LayoutPageSetup, WholeRecordOrDialogRequest) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   run_ok(s, "layout.margins", Json{{"preset", "narrow"}});
   const std::uint64_t revision = s.revision;
   Json r = run_ok(s, "layout.pageSetup", Json::object());
@@ -154,7 +155,7 @@ TEST(LayoutPageSetup, WholeRecordOrDialogRequest) {
 }
 
 TEST(LayoutPageSetup, NumberingLineNumbersAndToggles) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   run_ok(s, "layout.pageNumberFormat", Json{{"start", 250000}});
   EXPECT_EQ(s.doc.lastSection.pageNumStart, 100000u);
   run_ok(s, "layout.pageNumberFormat", Json{{"start", 2.9}, {"format", "upperRoman"}});
@@ -206,7 +207,7 @@ TEST(LayoutColumns, EqualAndPresetColumns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.params.dump());
-    Session s(doc::Document::create());
+    Session s(doc::Document::create(), program_services());
     s.doc.lastSection.columns = doc::Columns{4, 10, true, {}};
     run_ok(s, "layout.columns", c.params);
     const doc::Columns& got = s.doc.lastSection.columns;
@@ -233,7 +234,7 @@ TEST(LayoutColumns, Errors) {
       {Json{{"count", 2}, {"apply", "all"}}, "bad parameters: unknown apply `all` (section, document or forward)"},
   };
   for (const auto& c : cases) {
-    Session s(doc::Document::create());
+    Session s(doc::Document::create(), program_services());
     EXPECT_EQ(run_error(s, "layout.columns", c.params), c.error) << c.params.dump();
     EXPECT_EQ(s.doc.lastSection.columns, doc::Columns{});
   }
@@ -259,7 +260,7 @@ TEST(LayoutColumns, ApplyToDocumentOrFromTheCaretOn) {
 }
 
 TEST(LayoutBreaks, TextBreaksAndSectionBreaks) {
-  Session s(doc_of({"abcdef"}));
+  Session s(doc_of({"abcdef"}), program_services());
   s.selection = Selection::caret(at({0}, 3));
   run_ok(s, "layout.break", Json::object());
   EXPECT_EQ(text_of(s), "abc\fdef");
@@ -268,7 +269,7 @@ TEST(LayoutBreaks, TextBreaksAndSectionBreaks) {
   EXPECT_EQ(text_of(s), "abc\f\x0E\ndef");
   EXPECT_EQ(run_error(s, "layout.break", Json{{"kind", "line"}}), "bad parameters: unknown break `line`");
 
-  Session t(doc_of({"abcdef", "x"}));
+  Session t(doc_of({"abcdef", "x"}), program_services());
   t.doc.lastSection.marginLeft = 50;
   t.selection = Selection{at({0}, 2), at({0}, 3)};  // the selection goes first
   run_ok(t, "layout.break", Json{{"kind", "oddPage"}});
@@ -282,7 +283,7 @@ TEST(LayoutBreaks, TextBreaksAndSectionBreaks) {
   EXPECT_EQ(t.selection, Selection::caret(at({1}, 0)));
 
   // At a paragraph's start the empty first half ends the section.
-  Session u(doc_of({"abc"}));
+  Session u(doc_of({"abc"}), program_services());
   run_ok(u, "layout.break", Json{{"kind", "continuous"}});
   EXPECT_EQ(text_of(u, {0}), "");
   EXPECT_TRUE(u.doc.para_at(doc::StoryRef::body(), doc::Path{0})->section);
@@ -290,13 +291,13 @@ TEST(LayoutBreaks, TextBreaksAndSectionBreaks) {
 }
 
 TEST(LayoutBreaks, SectionBreaksOnlyInTheMainText) {
-  Session s(doc_of({"abc"}));
+  Session s(doc_of({"abc"}), program_services());
   ASSERT_TRUE(s.execute("insert.header", Json{{"text", "head"}}));
   const doc::Document before = s.doc;
   EXPECT_EQ(run_error(s, "layout.break", Json{{"kind", "nextPage"}}), "section breaks go in the main text");
   EXPECT_EQ(s.doc, before);
 
-  Session t(doc_of({"abc"}));
+  Session t(doc_of({"abc"}), program_services());
   ASSERT_TRUE(t.execute("insert.table", Json::object()));
   EXPECT_EQ(run_error(t, "layout.break", Json{{"kind", "continuous"}}), "section breaks go in the main text");
 }

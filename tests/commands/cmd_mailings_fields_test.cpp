@@ -12,6 +12,7 @@
 #include "engine/session.h"
 #include "mailings_test_util.h"
 #include "session_run_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ std::pair<std::string, std::string> first_field(const Session& s) {
 }
 
 TEST(MergeFieldCommands, InsertReplacesTheSelectionAtTheCaret) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   run_ok(s, "text.insert", Json{{"text", "Dear X"}});
   run_ok(s, "select.all", Json::object());
   s.selection.anchor.off = 5;  // "X" selected
@@ -193,14 +194,14 @@ TEST(MergeFieldCommands, InsertReplacesTheSelectionAtTheCaret) {
       {"mailings.rules", Json::object(), "NEXT", ""},
   };
   for (const Case& c : cases) {
-    Session fresh(doc::Document::create());
+    Session fresh(doc::Document::create(), program_services());
     run_ok(fresh, c.id, c.params);
     EXPECT_EQ(first_field(fresh), std::make_pair(c.instr, c.result)) << c.id << " " << c.params.dump();
   }
 }
 
 TEST(MergeFieldCommands, HighlightFlag) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   EXPECT_EQ(base::to_compact(run_ok(s, "mailings.highlightFields", Json::object())), R"({"value":true})");
   EXPECT_EQ(base::to_compact(run_ok(s, "mailings.highlightFields", Json::object())), R"({"value":false})");
   EXPECT_EQ(base::to_compact(run_ok(s, "mailings.highlightFields", Json{{"value", true}})), R"({"value":true})");
@@ -217,7 +218,7 @@ TEST(RefreshFields, PreviewRestartsTheRecordInEachStory) {
   footer.push_back(doc::share_block(para_of({Field{"MERGEFIELD Name"}, Field{"NEXT"}, Field{"MERGEFIELD Name"}})));
   const std::uint32_t footer_id = *d.add_part(doc::PartKind::Footer, footer);
   d.lastSection.footers.default_ = footer_id;
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   const std::uint64_t plain_stamp = s.doc.body[1]->para()->stamp;
 
   // No recipients: labels, even with the preview flag set.

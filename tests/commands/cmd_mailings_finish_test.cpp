@@ -14,6 +14,7 @@
 #include "engine/io_test_util.h"
 #include "mailings_test_util.h"
 #include "session_run_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ using session_run_test::run_ok;
 using Texts = std::vector<std::string>;
 
 Session letter_session(std::initializer_list<doc::Paragraph> paras, std::string_view csv) {
-  Session s(doc_of(paras));
+  Session s(doc_of(paras), program_services());
   load_csv(s, csv);
   return s;
 }
@@ -87,7 +88,7 @@ TEST(MailingsFinish, TextKeepsTheFieldsFormattingAndLineBreaks) {
   doc::Paragraph p = para_of({"To: "});
   (void)p.insert_object(p.text.size(), doc::obj::Field{"ADDRESSBLOCK", "", false}, bold);
   (void)p.insert_text(p.text.size(), ".", {});
-  Session s(doc_of({p}));
+  Session s(doc_of({p}), program_services());
   load_csv(s, "FirstName,LastName,City\nJane,Doe,Oslo");
   run_ok(s, "mailings.finish", Json::object());
   const doc::Paragraph& merged = *s.doc.body[0]->para();
@@ -103,7 +104,7 @@ TEST(MailingsFinish, FieldsInTablesMerge) {
   t.rows[0].cells[1].blocks = doc::Blocks{doc::share_block(para_of({Field{"MERGEFIELD Name"}}))};
   doc::Document d = doc_of({para_of({"x"})});
   d.body.insert(d.body.begin(), doc::share_block(std::move(t)));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   load_csv(s, "Name\nAnn\nBo");
   EXPECT_EQ(finish_count(s, Json::object()), 2u);
   ASSERT_EQ(s.doc.body.size(), 4u);
@@ -117,7 +118,7 @@ TEST(MailingsFinish, DirectoryRunsOnAndMergesHeadersOnce) {
   const std::uint32_t footer =
       *d.add_part(doc::PartKind::Footer, doc::Blocks{doc::share_block(para_of({"Page for ", Field{"MERGEFIELD Name"}}))});
   d.lastSection.footers.default_ = footer;
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   run_ok(s, "mailings.start", Json{{"kind", "directory"}});
   load_csv(s, "Name\nAnn\nBo\nCy");
   EXPECT_EQ(finish_count(s, Json{{"from", 2}}), 2u);
@@ -135,7 +136,7 @@ TEST(MailingsFinish, FooterFieldsGiveEachRecordItsSection) {
   d.lastSection.headers.default_ = header;
   d.lastSection.footers.default_ = footer;
   d.lastSection.start = doc::SectionStart::Continuous;
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   load_csv(s, "Name\nAnn\nBo\nCy");
   EXPECT_EQ(finish_count(s, Json::object()), 3u);
 
@@ -167,7 +168,7 @@ TEST(MailingsFinish, TwoSectionsPerRecordOnlyTheFirstStartsAPage) {
   const std::uint32_t footer =
       *d.add_part(doc::PartKind::Footer, doc::Blocks{doc::share_block(para_of({Field{"MERGEFIELD Name"}}))});
   d.lastSection.footers.default_ = footer;
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   load_csv(s, "Name\nAnn\nBo");
   EXPECT_EQ(finish_count(s, Json::object()), 2u);
   const std::vector<doc::SectionEntry> sections = s.doc.sections();
@@ -193,7 +194,7 @@ TEST(MailingsFinish, NotesAndCommentsBelongToEachRecord) {
   (void)p.insert_object(0, doc::obj::CommentStart{4}, {});
   (void)p.insert_object(p.text.size(), doc::obj::NoteRef{doc::NoteKind::Footnote, note, ""}, {});
   (void)p.insert_object(p.text.size(), doc::obj::CommentEnd{4}, {});
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   load_csv(s, "Name\nAnn\nBo");
   EXPECT_EQ(finish_count(s, Json::object()), 2u);
 
@@ -253,7 +254,7 @@ TEST(MailingsFinish, ToAPathLeavesTheSessionAlone) {
   EXPECT_EQ(s.doc, before);
   EXPECT_TRUE(s.merge.preview);
   EXPECT_EQ(s.merge.record, 1u);
-  auto written = engine::io::open_path(path, std::nullopt);
+  auto written = engine::io::open_path(*program_services().codecs, path, std::nullopt);
   ASSERT_TRUE(written);
   EXPECT_EQ(written->doc.story_text(doc::StoryRef::body()), "Dear Ann\f\nDear Bo");
 
@@ -267,7 +268,7 @@ TEST(MailingsFinish, RunningOutOfPartIdsFails) {
   d.parts[doc::Document::kMaxPartId] =
       doc::Part{doc::PartKind::Footer, doc::Blocks{doc::share_block(para_of({Field{"MERGEFIELD Name"}}))}};
   d.lastSection.footers.default_ = doc::Document::kMaxPartId;
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   load_csv(s, "Name\nAnn");
   const doc::Document before = s.doc;
   EXPECT_EQ(run_error(s, "mailings.finish", Json::object()), "too many headers and footers to merge");
@@ -279,7 +280,7 @@ TEST(MailingsCheckErrors, UnknownMergeFieldsInOrder) {
   doc::Document d = doc_of({para_of({Field{"MERGEFIELD name"}, Field{"MERGEFIELD Zip"}, Field{"MERGEFIELD Zip"},
                                      Field{"SKIPIF { MERGEFIELD Region } = \"x\""}, Field{"ADDRESSBLOCK"}})});
   (void)d.add_part(doc::PartKind::Header, doc::Blocks{doc::share_block(para_of({Field{"MERGEFIELD zip"}}))});
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   EXPECT_EQ(base::to_compact(run_ok(s, "mailings.checkErrors", Json::object())),
             R"({"ok":false,"records":0,"unknownFields":["name","Zip","zip"]})");
   load_csv(s, "Name,City\nAnn,Oslo");
@@ -295,7 +296,7 @@ TEST(MailingsCheckErrors, UnknownMergeFieldsInOrder) {
 float indent_of(const doc::Paragraph& p) { return p.props.indentLeft.value_or(-1); }
 
 TEST(MailingsEnvelopes, PageSpacersAndIndentedDelivery) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   s.path = "old.docx";
   EXPECT_EQ(run_ok(s, "mailings.envelopes", Json{{"delivery", "A\nB"}}), (Json{{"height", 297}, {"width", 684}}));
   EXPECT_FALSE(s.path);
@@ -331,19 +332,19 @@ TEST(MailingsEnvelopes, SizesReturnLinesAndRecipients) {
       {Json{{"return", 5}}, 1, 8},
   };
   for (const Case& c : cases) {
-    Session s(doc::Document::create());
+    Session s(doc::Document::create(), program_services());
     run_ok(s, "mailings.envelopes", c.params);
     EXPECT_EQ(s.doc.body.size(), c.return_paras + c.spacers + 3) << c.params.dump();  // the placeholder's 3 lines
     EXPECT_EQ(mailings_test::body_para(s.doc, c.return_paras + c.spacers).text, "Recipient Name") << c.params.dump();
   }
-  Session dl(doc::Document::create());
+  Session dl(doc::Document::create(), program_services());
   EXPECT_EQ(run_ok(dl, "mailings.envelopes", Json{{"size", "Envelope DL"}, {"delivery", "x"}}),
             (Json{{"height", base::json_f32(311.8f)}, {"width", base::json_f32(623.6f)}}));
   EXPECT_FLOAT_EQ(indent_of(mailings_test::body_para(dl.doc, 9)), 0.42f * 623.6f);
-  Session other_case(doc::Document::create());
+  Session other_case(doc::Document::create(), program_services());
   EXPECT_EQ(run_ok(other_case, "mailings.envelopes", Json{{"size", "envelope dl"}})["width"], 684);
 
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   load_csv(s, "Title,FirstName,LastName,Address,City,State,PostalCode\n"
               "Dr,Jane,Doe,1 Main St,Springfield,IL,62701\nMr,Al,Roe,2 Side Rd,Oslo,,0150");
   run_ok(s, "mailings.next", Json::object());
@@ -366,7 +367,7 @@ std::vector<std::string> label_texts(const doc::Table& t) {
 }
 
 TEST(MailingsLabels, PlaceholderSheet) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   EXPECT_EQ(base::to_compact(run_ok(s, "mailings.labels", Json::object())), R"({"labels":30})");
   ASSERT_EQ(s.doc.body.size(), 2u);
   const doc::Table& t = *s.doc.body[0]->table();
@@ -409,14 +410,14 @@ TEST(MailingsLabels, CountsAndSources) {
       {Json{{"rows", 1e300}, {"cols", 0.5}}, 40, 1},
   };
   for (const Case& c : cases) {
-    Session s(doc::Document::create());
+    Session s(doc::Document::create(), program_services());
     EXPECT_EQ(run_ok(s, "mailings.labels", c.params)["labels"], c.rows * c.cols) << c.params.dump();
     const doc::Table& t = *s.doc.body[0]->table();
     EXPECT_EQ(t.rows.size(), c.rows);
     EXPECT_EQ(t.grid.size(), c.cols);
   }
 
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   load_csv(s, "FirstName,LastName,City\nA,One,X\nB,Two,Y\nC,Three,\nD,Four,\nE,Five,Z");
   run_ok(s, "mailings.labels", Json::object());
   std::vector<std::string> want = {"A One|X", "B Two|Y", "C Three", "D Four", "E Five|Z"};
@@ -426,7 +427,7 @@ TEST(MailingsLabels, CountsAndSources) {
   EXPECT_EQ(label_texts(*s.doc.body[0]->table()), std::vector<std::string>(3, "X"));
   run_ok(s, "mailings.labels", Json{{"text", "X"}, {"rows", 1}, {"fromRecipients", true}});
   EXPECT_EQ(label_texts(*s.doc.body[0]->table()), (std::vector<std::string>{"A One|X", "B Two|Y", "C Three"}));
-  Session none(doc::Document::create());
+  Session none(doc::Document::create(), program_services());
   run_ok(none, "mailings.labels", Json{{"fromRecipients", true}, {"rows", 1}});
   EXPECT_EQ(label_texts(*none.doc.body[0]->table()), std::vector<std::string>(3, ""));
 }

@@ -16,6 +16,7 @@
 #include "engine/io_test_util.h"
 #include "mailings_test_util.h"
 #include "session_run_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ using Records = std::vector<std::vector<std::string>>;
 using session_run_test::run_error;
 using session_run_test::run_ok;
 
-Session blank() { return Session(doc::Document::create()); }
+Session blank() { return Session(doc::Document::create(), program_services()); }
 
 std::string utf16(std::u16string_view text, bool big_endian) {
   std::string out;

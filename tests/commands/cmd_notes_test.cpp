@@ -7,6 +7,7 @@
 #include "doc/numbering.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const doc::Paragraph& only_para(const Session& s, doc::StoryRef story) {
 }
 
 TEST(Notes, FootnoteAddsPartMarksBodyAndMovesCaretIntoNote) {
-  Session s(doc_of({"Hello world"}));
+  Session s(doc_of({"Hello world"}), program_services());
   s.selection = Selection::caret(at({0}, 5));
   EXPECT_EQ(run_ok(s, "references.footnote", Json{{"text", "See here."}}), (Json{{"id", 1}}));
 
@@ -53,7 +54,7 @@ TEST(Notes, FootnoteAddsPartMarksBodyAndMovesCaretIntoNote) {
 
 // A note's mark goes after the selected text, which stays.
 TEST(Notes, EndnoteSharesPartIdsAndGoesAfterTheSelection) {
-  Session s(doc_of({"abcdef"}));
+  Session s(doc_of({"abcdef"}), program_services());
   doc::Blocks header;
   header.push_back(doc::share_block(para("Header")));
   ASSERT_TRUE(s.doc.add_part(doc::PartKind::Header, std::move(header)).has_value());
@@ -75,7 +76,7 @@ TEST(Notes, EndnoteSharesPartIdsAndGoesAfterTheSelection) {
   EXPECT_EQ(s.doc.parts.size(), 1u);
 
   // A selected paragraph (up to the start of the next) gets the mark at its own end.
-  Session two(doc_of({"first", "second"}));
+  Session two(doc_of({"first", "second"}), program_services());
   two.selection = Selection{at({0}, 0), at({1}, 0)};
   run_ok(two, "references.footnote", Json{{"text", "n"}});
   EXPECT_EQ(text_of(two, {0}), "first" + std::string(doc::kObjectPlaceholder));
@@ -83,7 +84,7 @@ TEST(Notes, EndnoteSharesPartIdsAndGoesAfterTheSelection) {
 }
 
 TEST(Notes, NextFootnoteVisitsEveryReferenceAndWraps) {
-  Session s(doc_of({"one", "two three", "four"}));
+  Session s(doc_of({"one", "two three", "four"}), program_services());
   EXPECT_EQ(run_ok(s, "references.notes", Json::object()), Json::array());
   // No references: the caret stays.
   s.selection = Selection::caret(at({1}, 2));
@@ -111,7 +112,7 @@ TEST(Notes, NextFootnoteVisitsEveryReferenceAndWraps) {
 }
 
 TEST(Notes, NoteOptionsSetsFormats) {
-  Session s(doc_of({"x"}));
+  Session s(doc_of({"x"}), program_services());
   EXPECT_EQ(run_ok(s, "references.noteOptions", Json::object()),
             (Json{{"endnoteFormat", "lowerRoman"}, {"footnoteFormat", "decimal"}}));
   EXPECT_EQ(run_ok(s, "references.noteOptions", Json{{"footnoteFormat", "upperLetter"}, {"endnoteFormat", "bullet"}}),

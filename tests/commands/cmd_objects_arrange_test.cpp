@@ -11,6 +11,7 @@
 #include "commands/objects/objects.h"
 #include "engine/session.h"
 #include "object_doc_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ TEST(ShapeCommands, GlowAndSoftEdge) {
 TEST(ShapeCommands, EffectsReachEveryShapeOfTheSelection) {
   // Three shapes and a picture in one paragraph: "x" S "y" S P S.
   Session s(body_of({para_with("xy", {{1, shape()}, {5, shape(doc::ShapeKind::Star)}, {8, picture()},
-                                      {11, shape(doc::ShapeKind::Heart)}})}));
+                                      {11, shape(doc::ShapeKind::Heart)}})}), program_services());
   ASSERT_TRUE(s.execute("select.addObject", Json::parse(R"({"objects": [0, 2, 1, 3]})")));
   auto all = s.execute("shape.effects", Json::parse(R"({"softEdge": 4})"));
   ASSERT_TRUE(all) << all.error().text;

@@ -15,6 +15,7 @@
 #include "engine/session.h"
 #include "object_doc_util.h"
 #include "picture_bytes_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(PictureCommands, SizeKeepsTheAspectUnlessTold) {
     EXPECT_TRUE(reply->contains("object")) << c.params;
   }
   // Shapes are sized too.
-  Session shaped(body_of({para_with("", {{0, shape(doc::ShapeKind::Ellipse, 20, 10)}})}));
+  Session shaped(body_of({para_with("", {{0, shape(doc::ShapeKind::Ellipse, 20, 10)}})}), program_services());
   ASSERT_TRUE(shaped.execute("select.objects", Json::object()));
   ASSERT_TRUE(shaped.execute("picture.size", Json::parse(R"({"height": 40})")));
   EXPECT_EQ(engine::cmd::objects::selected_object(shaped)->second->size(), (std::pair<float, float>{80, 40}));

@@ -15,6 +15,7 @@
 #include "engine/session.h"
 #include "object_doc_util.h"
 #include "picture/picture_files_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ Session with_picture_bytes(const Bytes& bytes, std::string extension = "png") {
   doc::Document d = body_of({});
   const std::string media = d.add_media(bytes, extension);
   d.body.push_back(doc::share_block(para_with("ab", {{1, sized_picture(100, 80, media)}})));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   EXPECT_TRUE(s.execute("select.objects", Json::object()));
   return s;
 }
@@ -299,7 +300,7 @@ TEST(PicturePixels, FailuresChangeNothing) {
   EXPECT_EQ(error_of(broken, "picture.color", "{}"), "can't decode the picture: unknown picture format");
 
   doc::Document missing = body_of({para_with("ab", {{1, sized_picture(10, 10, "gone.png")}})});
-  Session gone(std::move(missing));
+  Session gone(std::move(missing), program_services());
   ASSERT_TRUE(gone.execute("select.objects", Json::object()));
   EXPECT_EQ(error_of(gone, "picture.style", "{}"), "picture data missing");
 
@@ -309,7 +310,7 @@ TEST(PicturePixels, FailuresChangeNothing) {
   ASSERT_FALSE(not_picture);
   EXPECT_EQ(not_picture.error().kind, CommandError::Kind::Unavailable);
   EXPECT_EQ(not_picture.error().text, "not a picture");
-  Session nothing(body_of({para_with("ab", {})}));
+  Session nothing(body_of({para_with("ab", {})}), program_services());
   const auto no_picture = engine::cmd::objects::edit_picture_pixels(nothing, [](Image&) -> base::Status { return {}; });
   ASSERT_FALSE(no_picture);
   EXPECT_EQ(no_picture.error().text, "no picture");

@@ -11,6 +11,7 @@
 #include "commands/objects/objects.h"
 #include "engine/session.h"
 #include "object_doc_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ doc::Document three_paragraphs() {
 std::string reason_of(const engine::session::Reply& r) { return r ? std::string("ok") : r.error().text; }
 
 TEST(ObjectCommands, SelectionPaneNamesAndPositions) {
-  Session s(three_paragraphs());
+  Session s(three_paragraphs(), program_services());
   const auto reply = s.execute("arrange.selectionPane", Json::object());
   ASSERT_TRUE(reply) << reply.error().text;
   ASSERT_EQ(reply->size(), 4U);
@@ -57,7 +58,7 @@ TEST(ObjectCommands, SelectionPaneNamesAndPositions) {
 }
 
 TEST(ObjectCommands, AddObjectByIndicesSelectsTheFirstAndAddsTheRest) {
-  Session s(three_paragraphs());
+  Session s(three_paragraphs(), program_services());
   const auto reply = s.execute("select.addObject", Json::parse(R"({"objects": [2, 0]})"));
   ASSERT_TRUE(reply) << reply.error().text;
   EXPECT_EQ((*reply)["selected"], Json::array({pos_of({1}, 1), pos_of({0}, 0)}));
@@ -68,7 +69,7 @@ TEST(ObjectCommands, AddObjectByIndicesSelectsTheFirstAndAddsTheRest) {
 }
 
 TEST(ObjectCommands, AddingAnAddedObjectAgainTakesItOut) {
-  Session s(three_paragraphs());
+  Session s(three_paragraphs(), program_services());
   ASSERT_TRUE(s.execute("select.objects", Json::parse(R"({"index": 1})")));
   auto once = s.execute("select.addObject", Json::parse(R"({"index": 0})"));
   ASSERT_TRUE(once);
@@ -85,7 +86,7 @@ TEST(ObjectCommands, AddingAnAddedObjectAgainTakesItOut) {
 }
 
 TEST(ObjectCommands, AddObjectRefusals) {
-  Session s(three_paragraphs());
+  Session s(three_paragraphs(), program_services());
   struct Case {
     const char* params;
     const char* text;
@@ -112,7 +113,7 @@ TEST(ObjectCommands, AddObjectRefusals) {
 }
 
 TEST(ObjectCommands, AddedObjectsLastUntilASelectionChangeOrAnEdit) {
-  Session moved(three_paragraphs());
+  Session moved(three_paragraphs(), program_services());
   ASSERT_TRUE(moved.execute("select.addObject", Json::parse(R"({"objects": [0, 1]})")));
   ASSERT_TRUE(moved.execute("select.objects", Json::parse(R"({"index": 2})")));
   EXPECT_TRUE(moved.added_objects.empty());
@@ -120,7 +121,7 @@ TEST(ObjectCommands, AddedObjectsLastUntilASelectionChangeOrAnEdit) {
 }
 
 TEST(ObjectCommands, SelectObjectsIndexReading) {
-  Session s(three_paragraphs());
+  Session s(three_paragraphs(), program_services());
   struct Case {
     const char* params;
     doc::Pos want;
@@ -144,7 +145,7 @@ TEST(ObjectCommands, SelectObjectsIndexReading) {
   ASSERT_FALSE(past);
   EXPECT_EQ(past.error().kind, CommandError::Kind::Failed);
   EXPECT_EQ(past.error().text, "no such object");
-  Session empty(body_of({para_with("plain", {})}));
+  Session empty(body_of({para_with("plain", {})}), program_services());
   EXPECT_EQ(reason_of(empty.execute("select.objects", Json::object())), "no such object");
 }
 
@@ -166,7 +167,7 @@ TEST(ObjectCommands, AvailabilityRefusals) {
       {"shape.fill", 0, "select a shape first"},
   };
   for (const Case& c : cases) {
-    Session s(three_paragraphs());
+    Session s(three_paragraphs(), program_services());
     if (c.pane_index >= 0) {
       ASSERT_TRUE(s.execute("select.objects", Json{{"index", c.pane_index}}));
     } else {

@@ -13,6 +13,7 @@
 #include "commands/objects/objects.h"
 #include "engine/session.h"
 #include "object_doc_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ std::vector<std::string> positions(const std::vector<objects::SelectedObject>& f
 }
 
 TEST(ObjectSelection, SelectedObjectsByRangeAndCaret) {
-  Session s(sample());
+  Session s(sample(), program_services());
   struct Case {
     const char* name;
     Selection selection;
@@ -84,7 +85,7 @@ TEST(ObjectSelection, SelectedObjectsByRangeAndCaret) {
 }
 
 TEST(ObjectSelection, SelectedAsAnObjectNeedsExactlyOnePlaceholder) {
-  Session s(sample());
+  Session s(sample(), program_services());
   struct Case {
     const char* name;
     Selection selection;
@@ -111,7 +112,7 @@ TEST(ObjectSelection, SelectedAsAnObjectNeedsExactlyOnePlaceholder) {
 }
 
 TEST(ObjectSelection, ObjectSelectionKeepsValidAddedPositionsInOrder) {
-  Session s(sample());
+  Session s(sample(), program_services());
   s.selection = Selection{body_at({0}, 7), body_at({0}, 10)};
   s.added_objects = {body_at({2}, 2), body_at({0}, 0), body_at({0}, 7), body_at({0}, 4),
                      body_at({9}, 0), body_at({1, 0, 0, 0}, 3), body_at({2}, 2)};
@@ -128,7 +129,7 @@ TEST(SelectionPane, EntriesNumberEveryListedObject) {
   // A shape with a non-finite width, after the rest.
   d.body.push_back(doc::share_block(para_with("", {{0, shape(doc::ShapeKind::Ellipse,
                                                                 std::numeric_limits<float>::infinity(), 8)}})));
-  const Session s(std::move(d));
+  const Session s(std::move(d), program_services());
   const base::Json pane = objects::selection_pane_entries(objects::list_objects(s));
   const char* want[] = {
       R"({"index":0,"kind":"picture","name":"Logo","pos":{"off":1,"path":[0],"story":"body"},"size":[40.0,30.0]})",

@@ -9,6 +9,7 @@
 #include "commands/format/para.h"
 #include "commands/format/para_handlers.h"
 #include "para_cmd_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ TEST(ParaSort, FailsAcrossPlacesOverTablesAndChangesNothing) {
   doc::Table t = doc::Table::create(1, 1, 100);
   t.rows[0].cells[0].blocks = doc::Blocks{doc::share_block(para("cell"))};
   d.body.insert(d.body.begin() + 1, doc::share_block(std::move(t)));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection{at({0}, 0), at({1, 0, 0, 0}, 2)};
   EXPECT_EQ(error_of(s, "para.sort"), "select paragraphs in one place to sort");
   s.selection = Selection{at({0}, 0), at({2}, 1)};

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 #include "base/json_text.h"
 #include "doc/document.h"
 #include "commands/format/para.h"
 #include "para_cmd_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -229,6 +231,20 @@ TEST(ParaFormat, KeepOptionsToggleFromTheDirectFieldOrTakeAValue) {
   }
 }
 
+// "references.addText" puts the selected paragraphs at a table-of-contents level: level 0 is
+// body text (outline level 9), levels 1 to 9 are outline levels 0 to 8, a larger level counts
+// as 9 and a fraction is cut off.
+TEST(ParaFormat, AddTextPutsParagraphsAtATableOfContentsLevel) {
+  const std::pair<double, std::uint8_t> levels[] = {{0, 9}, {1, 0}, {9, 8}, {12, 8}, {2.7, 1}};
+  for (const auto& [level, outline] : levels) {
+    Session s = session_of({"a", "b"});
+    select_blocks(s, 0, 1);
+    run(s, "references.addText", {{"level", level}});
+    EXPECT_EQ(props(s, 0).outlineLevel, outline) << level;
+    EXPECT_EQ(props(s, 1).outlineLevel, outline) << level;
+  }
+}
+
 TEST(ParaFormat, OutlineLevelAndShadingReadTheirMembersLeniently) {
   const std::pair<Json, std::optional<std::uint8_t>> levels[] = {
       {{{"level", 12}}, 9}, {{{"level", 2.7}}, 2}, {{{"level", 4}}, 4},
@@ -290,7 +306,7 @@ TEST(ParaFormat, DialogAsksTheInterfaceWithoutAnUndoStep) {
 TEST(ParaFormat, ASelectionAcrossStoriesChangesNothingAndSucceeds) {
   doc::Document d = doc_of({"body"});
   const std::uint32_t header = *d.add_part(doc::PartKind::Header, doc::Blocks{doc::share_block(para("head"))});
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection{at({0}, 0), at({0}, 2, doc::StoryRef::of_part(header))};
   run(s, "para.alignCenter");
   EXPECT_FALSE(props(s, 0).align.has_value());
@@ -304,7 +320,7 @@ TEST(ParaFormat, SelectionsReachParagraphsInTableCells) {
   t.rows[0].cells[1].blocks = doc::Blocks{doc::share_block(para("y"))};
   d.body.push_back(doc::share_block(std::move(t)));
   d.body.push_back(doc::share_block(para("after")));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection{at({0}, 0), at({2}, 1)};
   run(s, "para.indents", {{"left", 10}});
   EXPECT_EQ(props(s, 0).indentLeft, 10.0f);

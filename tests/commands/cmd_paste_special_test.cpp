@@ -11,6 +11,7 @@
 #include "engine/io_codecs.h"
 #include "engine/session.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::vector<std::string> texts(const Session& s) {
 
 TEST(PasteSpecial, TextFormPastesParagraphsAtTheCaret) {
   for (std::string_view as : {"text", "TEXT", "Plain", "unformatted"}) {
-    Session s(doc_of({"xy"}));
+    Session s(doc_of({"xy"}), program_services());
     s.selection = Selection::caret(at({0}, 1));
     Reply r = s.execute("edit.pasteSpecial", Json{{"as", as}, {"text", "a\r\nb\nc"}});
     ASSERT_TRUE(r) << r.error().fmt();
@@ -40,7 +41,7 @@ TEST(PasteSpecial, TextFormPastesParagraphsAtTheCaret) {
 }
 
 TEST(PasteSpecial, OffersFormsAndQueuesTheDialog) {
-  Session s(doc_of({"hello"}));
+  Session s(doc_of({"hello"}), program_services());
   Reply r = s.execute("edit.pasteSpecial", Json::object());
   ASSERT_TRUE(r);
   EXPECT_EQ(*r, Json::parse(R"({"formats": []})"));
@@ -61,7 +62,7 @@ TEST(PasteSpecial, OffersFormsAndQueuesTheDialog) {
 }
 
 TEST(PasteSpecial, MessagesForMissingContentAndBadParameters) {
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   EXPECT_EQ(error_of(s, Json{{"as", "pdf"}, {"text", "x"}}),
             "bad parameters: unknown format `pdf` (formatted, rtf, html or text)");
   EXPECT_EQ(error_of(s, Json{{"as", "rtf"}, {"text", "abcde"}}), "the clipboard has no rtf content (available: text)");
@@ -71,25 +72,18 @@ TEST(PasteSpecial, MessagesForMissingContentAndBadParameters) {
   Reply at_limit = s.execute("edit.pasteSpecial", Json{{"text", std::string(16'777'216, 'a')}});
   EXPECT_TRUE(at_limit);
 
-  Session copied(doc_of({"abcde"}));
+  Session copied(doc_of({"abcde"}), program_services());
   copied.selection = Selection{at({0}, 0), at({0}, 5)};
   ASSERT_TRUE(copied.execute("edit.copy", Json::object()));
   EXPECT_EQ(error_of(copied, Json{{"as", "rtf"}, {"text", "abcde"}}),
             "the clipboard has no rtf content (available: formatted, text)");
   EXPECT_EQ(error_of(copied, Json{{"as", "formatted"}, {"text", "other"}}),
             "the clipboard has no formatted content (available: text)");
-  // Without a reader installed, an HTML paste says which one is missing and changes nothing.
-  const auto saved = engine::io::codecs();
-  engine::io::Codecs none = *saved;
-  none.read_html_clipboard = nullptr;
-  engine::io::install_codecs(none);
-  EXPECT_EQ(error_of(copied, Json{{"as", "html"}, {"text", "  <p>x</p>"}}), "the HTML reader is not built yet");
-  engine::io::install_codecs(*saved);
   EXPECT_EQ(texts(copied), std::vector<std::string>{"abcde"});
 }
 
 TEST(PasteSpecial, FormattedPastesTheCopyWithItsFormatting) {
-  Session s(doc_of({"bold", ""}));
+  Session s(doc_of({"bold", ""}), program_services());
   (**s.doc.para_mut(doc::StoryRef::body(), doc::Path{0})).runs[0].props.bold = true;
   s.selection = Selection{at({0}, 0), at({0}, 4)};
   ASSERT_TRUE(s.execute("edit.copy", Json::object()));
@@ -123,14 +117,7 @@ TEST(PasteSpecial, ReadContentIsMergedAndTrackedWhenTrackingIsOn) {
     if (st.id == "Heading1") st.para.spaceBefore = 99;
   }
 
-  Session s(doc_of({"", "end"}));
-  for (int i = 0; i < 3; ++i) s.doc.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Bullet));
-  const std::string existing = s.doc.add_media(png, "png");
-  const doc::Style heading_before = *s.doc.styles.get("Heading1");
-  s.doc.settings.trackChanges = true;
-
-  const auto saved = engine::io::codecs();
-  engine::io::Codecs with_reader = *saved;
+  engine::io::Codecs with_reader = *program_services().codecs;
   // Static: the slots are plain function pointers, so the fakes capture nothing.
   static std::optional<doc::Document> read;
   read = imported;
@@ -138,10 +125,14 @@ TEST(PasteSpecial, ReadContentIsMergedAndTrackedWhenTrackingIsOn) {
     if (!rtf.starts_with("{\\rtf")) return std::unexpected(base::Failure("not an RTF document"));
     return *read;
   };
-  engine::io::install_codecs(with_reader);
+  Session s(doc_of({"", "end"}), services_with(std::move(with_reader)));
+  for (int i = 0; i < 3; ++i) s.doc.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Bullet));
+  const std::string existing = s.doc.add_media(png, "png");
+  const doc::Style heading_before = *s.doc.styles.get("Heading1");
+  s.doc.settings.trackChanges = true;
+
   EXPECT_EQ(error_of(s, Json{{"as", "rtf"}, {"rtf", "abcde"}}), "bad RTF: not an RTF document");
   Reply r = s.execute("edit.pasteSpecial", Json{{"as", "rtf"}, {"rtf", "{\\rtf1 x}"}});
-  engine::io::install_codecs(*saved);
   ASSERT_TRUE(r) << r.error().fmt();
 
   const doc::Paragraph* pasted = s.doc.para_at(doc::StoryRef::body(), doc::Path{0});

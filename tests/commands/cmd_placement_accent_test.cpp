@@ -7,6 +7,7 @@
 #include "commands/objects/objects.h"
 #include "engine/session.h"
 #include "object_doc_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ Session with_object(InlineObject object) {
   placed.emplace_back(1, std::move(object));
   std::vector<doc::Paragraph> paras;
   paras.push_back(para_with("ab", std::move(placed)));
-  return Session(body_of(std::move(paras)));
+  return Session(body_of(std::move(paras)), program_services());
 }
 
 TEST(FloatingPlacement, MakeFloatingKeepsAFloatingWrapAndResetsAlignment) {

@@ -14,6 +14,7 @@
 #include "proof/dict.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ Json pos(doc::Path path, std::uint64_t off) { return Json{{"story", "body"}, {"p
 // ---- The spelling pass ----
 
 TEST(ProofingSpelling, SelectsTheNextIssueWithSuggestions) {
-  Session s(doc_of({"I recieve teh letter."}));
+  Session s(doc_of({"I recieve teh letter."}), program_services());
   const Json found = run_ok(s, "review.spelling", Json::object());
   EXPECT_EQ(found["text"], "recieve");
   EXPECT_EQ(found["kind"], "spelling");
@@ -73,7 +74,7 @@ TEST(ProofingSpelling, SearchOrderWithinTheCaretsStory) {
     SCOPED_TRACE(c.name);
     doc::Document d = doc_of({});
     for (const std::string_view text : c.texts) d.body.push_back(doc::share_block(para(text)));
-    Session s(std::move(d));
+    Session s(std::move(d), program_services());
     s.selection = c.selection;
     const Json reply = run_ok(s, "review.spelling", Json::object());
     if (c.want == nullptr) {
@@ -93,7 +94,7 @@ TEST(ProofingSpelling, StaysInTheHeaderHoldingTheCaret) {
   const std::uint32_t clean = *d.add_part(doc::PartKind::Footer, doc::Blocks{doc::share_block(para("Fine foot."))});
   d.lastSection.headers.default_ = header;
   d.lastSection.footers.default_ = clean;
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   const doc::StoryRef head = doc::StoryRef::of_part(header);
   s.selection = Selection::caret(at({0}, 0, head));
   EXPECT_EQ(run_ok(s, "review.spelling", Json::object())["text"], "hedaer");
@@ -128,15 +129,15 @@ TEST(ProofingIssues, RunsThatAreNotProofedGiveNoIssue) {
     doc::Document d = doc_of({});
     d.body.push_back(doc::share_block(p));
     if (c.props.del) d.revisions.push_back(doc::Revision{});
-    Session s(std::move(d));
+    Session s(std::move(d), program_services());
     EXPECT_EQ(issue_texts(s), std::vector<std::string>{});
   }
-  Session plain(doc_of({"See xqzvwk here."}));
+  Session plain(doc_of({"See xqzvwk here."}), program_services());
   EXPECT_EQ(issue_texts(plain), std::vector<std::string>{"xqzvwk"});
 }
 
 TEST(ProofingIssues, ListsBodyIssuesInOrderAndStopsAt500) {
-  Session s(doc_of({"Frist", "Both wrnog and bda."}));
+  Session s(doc_of({"Frist", "Both wrnog and bda."}), program_services());
   const Json listed = run_ok(s, "review.issues", Json::object());
   ASSERT_EQ(listed.size(), 3u);
   EXPECT_EQ(listed[0]["text"], "Frist");
@@ -146,12 +147,12 @@ TEST(ProofingIssues, ListsBodyIssuesInOrderAndStopsAt500) {
 
   doc::Document many = doc_of({});
   for (int i = 0; i < 300; ++i) many.body.push_back(doc::share_block(para("Zxqv and qzxv.")));
-  Session big(std::move(many));
+  Session big(std::move(many), program_services());
   EXPECT_EQ(run_ok(big, "review.issues", Json::object()).size(), 500u);
 }
 
 TEST(ProofingIssues, GrammarIssuesCarryTheirOwnSuggestions) {
-  Session s(doc_of({"This is is fine."}));
+  Session s(doc_of({"This is is fine."}), program_services());
   const Json listed = run_ok(s, "review.issues", Json::object());
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0]["kind"], "grammar");
@@ -168,7 +169,7 @@ TEST(ProofingIssues, GrammarIssuesCarryTheirOwnSuggestions) {
 TEST(ProofingIssues, SpellingSuggestionsAreTheFirstSix) {
   // The word has more than six candidates in the dictionary, whatever they are.
   ASSERT_GT(proof::dict::suggest("teh", 50).size(), 6u);
-  Session s(doc_of({"I saw teh."}));
+  Session s(doc_of({"I saw teh."}), program_services());
   const Json listed = run_ok(s, "review.issues", Json::object());
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0]["text"], "teh");
@@ -179,7 +180,7 @@ TEST(ProofingIssues, SpellingSuggestionsAreTheFirstSix) {
 }
 
 TEST(ProofingIssues, SuggestionsAtAPositionOrTheFocus) {
-  Session s(doc_of({"I recieve it.", "Fine."}));
+  Session s(doc_of({"I recieve it.", "Fine."}), program_services());
   EXPECT_EQ(run_ok(s, "review.suggestions", Json{{"pos", pos({0}, 9)}})["text"], "recieve");  // end included
   EXPECT_TRUE(run_ok(s, "review.suggestions", Json{{"pos", pos({0}, 10)}}).is_null());
   EXPECT_TRUE(run_ok(s, "review.suggestions", Json{{"pos", pos({7}, 0)}}).is_null());  // no such paragraph
@@ -190,7 +191,7 @@ TEST(ProofingIssues, SuggestionsAtAPositionOrTheFocus) {
 // ---- Dictionary and replacement ----
 
 TEST(ProofingDictionary, AddAndIgnoreWords) {
-  Session s(doc_of({"A Zorblaxq and a qorvimt."}));
+  Session s(doc_of({"A Zorblaxq and a qorvimt."}), program_services());
   EXPECT_EQ(issue_texts(s), (std::vector<std::string>{"Zorblaxq", "qorvimt"}));
   EXPECT_EQ(run_error(s, "review.addToDictionary", Json{{"word", ""}}), "bad parameters: no word");
   EXPECT_EQ(run_error(s, "review.addToDictionary", Json::object()), "bad parameters: no word");  // no issue at the caret
@@ -208,7 +209,7 @@ TEST(ProofingDictionary, AddAndIgnoreWords) {
 }
 
 TEST(ProofingDictionary, ChangeTypesOverTheIssueAtTheCaret) {
-  Session s(doc_of({"I recieve teh letter."}));
+  Session s(doc_of({"I recieve teh letter."}), program_services());
   EXPECT_EQ(run_error(s, "review.applySuggestion", Json::object()), "bad parameters: `text` (string) is required");
   s.selection = Selection::caret(at({0}, 4));
   run_ok(s, "review.applySuggestion", Json{{"text", "receive"}});
@@ -236,7 +237,7 @@ TEST(ProofingDictionary, ChangeTypesOverTheIssueAtTheCaret) {
 }
 
 TEST(ProofingDictionary, CheckAsYouTypeSwitch) {
-  Session s(doc_of({"x"}));
+  Session s(doc_of({"x"}), program_services());
   ASSERT_TRUE(s.view.proofing);
   EXPECT_EQ(run_ok(s, "review.proofing", Json::object()), (Json{{"value", false}}));
   EXPECT_EQ(run_ok(s, "review.proofing", Json{{"value", false}}), (Json{{"value", false}}));

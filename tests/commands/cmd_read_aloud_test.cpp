@@ -19,6 +19,7 @@
 #include "eventually.h"
 #include "object_doc_util.h"
 #include "session_run_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ using namespace object_doc_test;
 
 // A session over the paragraphs whose Read Aloud never starts a speech process.
 std::unique_ptr<Session> silent_session(std::vector<doc::Paragraph> paras) {
-  auto s = std::make_unique<Session>(body_of(std::move(paras)));
+  auto s = std::make_unique<Session>(body_of(std::move(paras)), program_services());
   s->read_aloud = ReadAloud(true);
   return s;
 }
@@ -219,7 +220,7 @@ doc::Document three_citations() {
 }
 
 TEST(ReadAloudCommands, MovePastCitationCoversNeighbours) {
-  Session s(three_citations());
+  Session s(three_citations(), program_services());
   ASSERT_EQ(s.doc.para_at(doc::StoryRef::body(), doc::Path{0})->text.substr(22, 2), "; ");
   const struct {
     doc::Pos caret;
@@ -247,7 +248,7 @@ TEST(ReadAloudCommands, MovePastCitationCoversNeighbours) {
   // Other text between two citations ends the group.
   Session apart(body_of({para_with("x  and  y",
                                    {{1, InlineObject::Field{"CITATION A", "(A)", false}},
-                                    {11, InlineObject::Field{"CITATION B", "(B)", false}}})}));
+                                    {11, InlineObject::Field{"CITATION B", "(B)", false}}})}), program_services());
   apart.selection = Selection::caret(body_at({0}, 0));
   run_ok(apart, "caret.pastCitation", Json::object());
   EXPECT_EQ(apart.selection.focus.off, 4u);
@@ -264,7 +265,7 @@ TEST(ReadAloudCommands, DroppingTheSessionEndsTheSpeech) {
                                                          pid_file + "; exec sleep 3600"};
   });
 
-  auto s = std::make_unique<Session>(body_of({doc::Paragraph::from_text("Speak this. And this.", {})}));
+  auto s = std::make_unique<Session>(body_of({doc::Paragraph::from_text("Speak this. And this.", {})}), program_services());
   s->read_aloud = ReadAloud(false);
   run_ok(*s, "review.readAloud", Json::object());
   ASSERT_TRUE(test_support::eventually([&] { return fs::exists(pid_file); }));

@@ -13,6 +13,7 @@
 #include "engine/session.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class TrackedChanges : public ::testing::Test {
 };
 
 Session tracked_session(std::initializer_list<std::string_view> texts) {
-  Session s(doc_of(texts));
+  Session s(doc_of(texts), program_services());
   s.doc.settings.trackChanges = true;
   return s;
 }
@@ -169,7 +170,7 @@ TEST_F(TrackedChanges, OwnInsertionsRecordNothingOthersDo) {
 }
 
 TEST_F(TrackedChanges, NothingIsRecordedWhenTrackingIsOffOrForExemptCommands) {
-  Session off(doc_of({"word"}));
+  Session off(doc_of({"word"}), program_services());
   select(off, 0, 4);
   run_ok(off, "format.bold", Json::object());
   EXPECT_FALSE(props_at(off, 0).fmtChange);
@@ -364,7 +365,7 @@ TEST_F(TrackedChanges, AcceptAndRejectOverRunMarks) {
       d.body.clear();
       d.body.push_back(doc::share_block(std::move(p)));
       d.revisions.push_back(doc::Revision{doc::RevisionKind::Insert, "A", "D"});
-      Session s(std::move(d));
+      Session s(std::move(d), program_services());
       s.selection = Selection::caret(at({0}, 2));
       run_ok(s, accept ? "review.accept" : "review.reject", Json::object());
       const std::string label = std::to_string(c.inserted) + std::to_string(c.deleted) + std::to_string(c.formatted) +
@@ -423,7 +424,7 @@ TEST_F(TrackedChanges, AllChangesIncludingAHeaderAndTheNextRevisionStartsAtZero)
   const std::uint32_t part = *s.doc.add_part(doc::PartKind::Header, std::move(header));
   EXPECT_EQ(run_ok(s, "review.changes", Json::object()).size(), 2u);  // the body only
 
-  Session rejected(doc::Document(s.doc));
+  Session rejected(doc::Document(s.doc), program_services());
   run_ok(s, "review.acceptAll", Json::object());
   EXPECT_EQ(body_para(s).text, " more");
   EXPECT_TRUE(s.doc.revisions.empty());
@@ -461,8 +462,8 @@ TEST_F(TrackedChanges, ParagraphMarksJoinOnAcceptedDeletionAndClearAtTheEnd) {
     auto q = d.para_mut(doc::StoryRef::body(), doc::Path{1});
     (*q)->mark = deleted;
   }
-  Session s(std::move(d));
-  Session rejected(doc::Document(s.doc));
+  Session s(std::move(d), program_services());
+  Session rejected(doc::Document(s.doc), program_services());
   const Json listed = run_ok(s, "review.changes", Json::object());
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0]["end"], engine::cmd::pos_json(at({1}, 0)));  // up to the next block
@@ -535,6 +536,48 @@ TEST_F(TrackedChanges, RejectingACharacterChangeKeepsLinkAndMarks) {
   fr::resolve_section_change(section, false);
   EXPECT_FALSE(section.landscape);
   EXPECT_EQ(section.headers.default_, 4u);
+}
+
+TEST(ReviewChanges, ResolvingARunClearsItsMarksAndItsFormattingChange) {
+  doc::CharProps p;
+  p.ins = 1;
+  p.del = 5;
+  for (bool accept : {true, false}) {
+    doc::CharProps q = p;
+    q.italic = true;
+    fr::clear_marks_and_resolve(q, accept);
+    doc::CharProps expected;
+    expected.italic = true;
+    EXPECT_EQ(q, expected);
+  }
+
+  doc::CharProps linked;
+  linked.bold = true;
+  linked.link = "https://example.com";
+  linked.ins = 2;
+  linked.fmtChange = doc::PropChange<doc::CharProps>{3, doc::CharProps{}};
+  doc::CharProps rejected = linked;
+  fr::clear_marks_and_resolve(rejected, false);
+  doc::CharProps only_link;
+  only_link.link = "https://example.com";
+  EXPECT_EQ(rejected, only_link);
+  doc::CharProps accepted = linked;
+  fr::clear_marks_and_resolve(accepted, true);
+  doc::CharProps bold_link = only_link;
+  bold_link.bold = true;
+  EXPECT_EQ(accepted, bold_link);
+
+  // Rejecting keeps the marks and brings back the recorded change's own change.
+  doc::CharProps older;
+  older.italic = true;
+  older.fmtChange = doc::PropChange<doc::CharProps>{1, doc::CharProps{}};
+  doc::CharProps nested = linked;
+  nested.fmtChange = doc::PropChange<doc::CharProps>{3, older};
+  fr::resolve_char_change(nested, false);
+  doc::CharProps back = older;
+  back.link = linked.link;
+  back.ins = 2;
+  EXPECT_EQ(nested, back);
 }
 
 }  // namespace

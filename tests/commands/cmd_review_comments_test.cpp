@@ -11,6 +11,7 @@
 #include "engine/session.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using namespace session_test;
 using session_run_test::run_error;
 using session_run_test::run_ok;
 
-Session session_of(std::initializer_list<std::string_view> texts) { return Session(doc_of(texts)); }
+Session session_of(std::initializer_list<std::string_view> texts) { return Session(doc_of(texts), program_services()); }
 
 // The (offset, id, is start) of every comment marker of a body paragraph.
 struct Marker {

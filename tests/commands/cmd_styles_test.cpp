@@ -11,6 +11,7 @@
 #include "commands/format/para.h"
 #include "commands/table/table_style.h"
 #include "para_cmd_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -347,7 +348,7 @@ TEST(StylesDelete, TableStylesRebaseAndRestyleTheirTables) {
   d.body.push_back(doc::share_block(outer));
   d.body.push_back(doc::share_block(table_with("Blue")));
   d.body.push_back(doc::share_block(para("end")));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
 
   const Json reply = run(s, "styles.delete", {{"style", "blue grid"}});
   EXPECT_EQ(reply, (Json{{"deleted", {"Blue"}}, {"rebased", {"Darker"}}, {"tables", 3u}, {"restyled", 3u}}));
@@ -375,7 +376,7 @@ TEST(StylesDelete, WithoutTableGridTheTablesLoseTheStyle) {
   doc::Table t = doc::Table::create(1, 1, 100);
   t.props.style = "Solo";
   d.body.insert(d.body.begin(), doc::share_block(std::move(t)));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   run(s, "styles.delete", {{"style", "Solo"}});
   EXPECT_FALSE(s.doc.table_at(doc::StoryRef::body(), doc::Path{0})->props.style.has_value());
 }

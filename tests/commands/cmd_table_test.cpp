@@ -13,6 +13,7 @@
 #include "commands/table/table_style.h"
 #include "commands/table/table_text.h"
 #include "para_cmd_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ Session session_with(doc::Table t, std::uint32_t row = 0, std::uint32_t cell = 0
   doc::Document d = doc_of({"before"});
   d.body.push_back(doc::share_block(std::move(t)));
   d.body.push_back(doc::share_block(para("after")));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection::caret(at({1, row, cell, 0}, 0));
   return s;
 }

@@ -14,6 +14,7 @@
 #include "commands/text/text.h"
 #include "engine/session.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(TypingCommands, InsertConvertsBreaksAndLeavesTheCaretAfterTheText) {
       {"x\r", {"hex", "llo"}, at({1}, 0)},
   };
   for (const Case& c : cases) {
-    Session s(doc_of({"hello"}));
+    Session s(doc_of({"hello"}), program_services());
     s.selection = Selection::caret(at({0}, 2));
     run(s, "text.insert", Json{{"text", c.text}});
     EXPECT_EQ(texts(s), c.paras) << c.text;
@@ -82,7 +83,7 @@ TEST(TypingCommands, InsertConvertsBreaksAndLeavesTheCaretAfterTheText) {
 }
 
 TEST(TypingCommands, InsertRejectsMissingTextAndTypesOverTheSelection) {
-  Session s(doc_of({"hello"}));
+  Session s(doc_of({"hello"}), program_services());
   EXPECT_EQ(error_of(s, "text.insert", Json::object()), "bad parameters: `text` (string) is required");
   EXPECT_EQ(error_of(s, "text.insert", Json{{"text", 5}}), "bad parameters: `text` (string) is required");
   EXPECT_EQ(texts(s), std::vector<std::string>{"hello"});
@@ -104,7 +105,7 @@ TEST(TypingCommands, FixedCharactersAreTypedWithoutSplitting) {
       {"text.nbsp", "\u00a0"},        {"text.nbHyphen", "\u2011"},     {"text.optionalHyphen", "\u00ad"},
   };
   for (const auto& [id, ch] : cases) {
-    Session s(doc_of({"ab"}));
+    Session s(doc_of({"ab"}), program_services());
     s.selection = Selection::caret(at({0}, 1));
     run(s, id);
     EXPECT_EQ(texts(s), std::vector<std::string>{"a" + ch + "b"}) << id;
@@ -118,7 +119,7 @@ TEST(TypingCommands, TypingTakesCaretFormattingButNoTrackingMarksOfTheRunBefore)
   doc::Paragraph& p = *d.body[0]->para();
   p.runs[0].props.bold = true;
   p.runs[0].props.fmtChange = doc::PropChange<doc::CharProps>{};
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.doc.settings.trackChanges = true;
   s.selection = Selection{at({0}, 1), at({0}, 3)};
   run(s, "text.insert", Json{{"text", "ne"}});
@@ -151,7 +152,7 @@ TEST(TypingCommands, TabAndShiftTabInListItems) {
       {"text.backTab", 3, 2, 2, "item"}, {"text.backTab", 0, 0, 0, "item"},
   };
   for (const Case& c : cases) {
-    Session s(doc_of({"item"}));
+    Session s(doc_of({"item"}), program_services());
     para_mut(s, {0}).props.numbering = doc::NumRef{5, c.level};
     s.selection = Selection::caret(at({0}, c.off));
     run(s, c.id);
@@ -162,7 +163,7 @@ TEST(TypingCommands, TabAndShiftTabInListItems) {
 }
 
 TEST(TypingCommands, TabOverSeveralParagraphsIndentsAndInsideOneReplaces) {
-  Session s(doc_of({"one", "two"}));
+  Session s(doc_of({"one", "two"}), program_services());
   s.selection = Selection{at({0}, 1), at({1}, 1)};
   run(s, "text.tab");
   EXPECT_EQ(body_para(s, {0})->props.indentLeft, std::optional<float>(36));
@@ -180,7 +181,7 @@ TEST(TypingCommands, TabOverSeveralParagraphsIndentsAndInsideOneReplaces) {
 }
 
 TEST(TypingCommands, TabMovesThroughTableCellsAndAppendsARowAtTheEnd) {
-  Session s(with_table({"before"}, {"after"}));
+  Session s(with_table({"before"}, {"after"}), program_services());
   s.selection = Selection::caret(at({1, 0, 0, 0}, 0));
   run(s, "text.tab");
   EXPECT_EQ(s.selection, (Selection{at({1, 0, 1, 0}, 0), at({1, 0, 1, 0}, 1)}));  // the next cell's content
@@ -203,7 +204,7 @@ TEST(TypingCommands, TabMovesThroughTableCellsAndAppendsARowAtTheEnd) {
 }
 
 TEST(TypingCommands, BackspaceLadderAtTheStartOfAListParagraph) {
-  Session s(doc_of({"first", "item"}));
+  Session s(doc_of({"first", "item"}), program_services());
   doc::Paragraph& item = para_mut(s, {1});
   item.props.numbering = doc::NumRef{3, 0};
   item.props.style = "ListParagraph";
@@ -230,7 +231,7 @@ TEST(TypingCommands, BackspaceLadderAtTheStartOfAListParagraph) {
 }
 
 TEST(TypingCommands, BackspaceClearsAFirstLineIndentButJoinsOverAHangingOne) {
-  Session s(doc_of({"a", "b"}));
+  Session s(doc_of({"a", "b"}), program_services());
   para_mut(s, {1}).props.indentFirst = 36;
   s.selection = Selection::caret(at({1}, 0));
   run(s, "text.backspace");
@@ -246,11 +247,11 @@ TEST(TypingCommands, BackspaceAndDeleteTakeWholeGraphemeClusters) {
   const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
   const std::string accented = "e\u0301";
   for (const std::string& cluster : {family, accented}) {
-    Session s(doc_of({"a" + cluster + "b"}));
+    Session s(doc_of({"a" + cluster + "b"}), program_services());
     s.selection = Selection::caret(at({0}, 1 + cluster.size()));
     run(s, "text.backspace");
     EXPECT_EQ(texts(s)[0], "ab");
-    Session t(doc_of({"a" + cluster + "b"}));
+    Session t(doc_of({"a" + cluster + "b"}), program_services());
     t.selection = Selection::caret(at({0}, 1));
     run(t, "text.delete");
     EXPECT_EQ(texts(t)[0], "ab");
@@ -263,7 +264,7 @@ TEST(TypingCommands, BackspaceAndDeleteRemoveAnInlineObjectWithItsPlaceholder) {
     doc::obj::Image image;
     image.media = "image1.png";
     ASSERT_TRUE(d.body[0]->para()->insert_object(1, doc::InlineObject(image), {}));
-    Session s(std::move(d));
+    Session s(std::move(d), program_services());
     s.selection = Selection::caret(at({0}, id == "text.backspace" ? 4 : 1));  // after or before U+FFFC
     run(s, id);
     const doc::Paragraph* p = body_para(s, {0});
@@ -275,28 +276,28 @@ TEST(TypingCommands, BackspaceAndDeleteRemoveAnInlineObjectWithItsPlaceholder) {
 
 TEST(TypingCommands, BackspaceAndDeleteBesideTables) {
   // An empty paragraph after the table, followed by another block, goes away.
-  Session s(with_table({"top"}, {"", "end"}));
+  Session s(with_table({"top"}, {"", "end"}), program_services());
   s.selection = Selection::caret(at({2}, 0));
   run(s, "text.backspace");
   EXPECT_EQ(texts(s), (std::vector<std::string>{"top", "<table>", "end"}));
   EXPECT_EQ(s.selection, Selection::caret(at({1, 1, 1, 0}, 1)));
 
   // The last empty paragraph stays; only the caret moves.
-  Session last(with_table({"top"}, {""}));
+  Session last(with_table({"top"}, {""}), program_services());
   last.selection = Selection::caret(at({2}, 0));
   run(last, "text.backspace");
   EXPECT_EQ(texts(last).size(), 3u);
   EXPECT_EQ(last.selection, Selection::caret(at({1, 1, 1, 0}, 1)));
 
   // Delete at an empty paragraph before a table removes it and enters the first cell.
-  Session del(with_table({"top", ""}, {"end"}));
+  Session del(with_table({"top", ""}, {"end"}), program_services());
   del.selection = Selection::caret(at({1}, 0));
   run(del, "text.delete");
   EXPECT_EQ(texts(del), (std::vector<std::string>{"top", "<table>", "end"}));
   EXPECT_EQ(del.selection, Selection::caret(at({1, 0, 0, 0}, 0)));
 
   // Delete at the end of a non-empty paragraph before a table changes nothing.
-  Session keep(with_table({"top"}, {"end"}));
+  Session keep(with_table({"top"}, {"end"}), program_services());
   keep.selection = Selection::caret(at({0}, 3));
   run(keep, "text.delete");
   EXPECT_EQ(texts(keep), (std::vector<std::string>{"top", "<table>", "end"}));
@@ -304,14 +305,14 @@ TEST(TypingCommands, BackspaceAndDeleteBesideTables) {
 }
 
 TEST(TypingCommands, TrackedBackspaceAndDeleteMarkTheParagraphMark) {
-  Session s(doc_of({"one", "two"}));
+  Session s(doc_of({"one", "two"}), program_services());
   s.doc.settings.trackChanges = true;
   s.selection = Selection::caret(at({1}, 0));
   run(s, "text.backspace");
   ASSERT_EQ(texts(s).size(), 2u);
   EXPECT_TRUE(body_para(s, {0})->mark.del.has_value());
 
-  Session d(doc_of({"one", "two"}));
+  Session d(doc_of({"one", "two"}), program_services());
   d.doc.settings.trackChanges = true;
   d.selection = Selection::caret(at({0}, 3));
   run(d, "text.delete");
@@ -320,7 +321,7 @@ TEST(TypingCommands, TrackedBackspaceAndDeleteMarkTheParagraphMark) {
   EXPECT_EQ(d.selection, Selection::caret(at({1}, 0)));
 
   // A tracked character deletion keeps the text and marks it.
-  Session c(doc_of({"abc"}));
+  Session c(doc_of({"abc"}), program_services());
   c.doc.settings.trackChanges = true;
   c.selection = Selection::caret(at({0}, 2));
   run(c, "text.backspace");
@@ -342,7 +343,7 @@ TEST(TypingCommands, WordDeletions) {
       {"text.deleteWordBack", "ab", 0, "ab"},  // falls back to Backspace at a lone paragraph start
   };
   for (const Case& c : cases) {
-    Session s(doc_of({c.text}));
+    Session s(doc_of({c.text}), program_services());
     s.selection = Selection::caret(at({0}, c.off));
     run(s, c.id);
     EXPECT_EQ(texts(s)[0], c.want) << c.id << " " << c.text;
@@ -350,13 +351,13 @@ TEST(TypingCommands, WordDeletions) {
 }
 
 TEST(TypingCommands, NewParagraphSplitsAndEndsAnEmptyListItem) {
-  Session s(doc_of({"ab"}));
+  Session s(doc_of({"ab"}), program_services());
   s.selection = Selection{at({0}, 1), at({0}, 2)};
   run(s, "text.newParagraph");
   EXPECT_EQ(texts(s), (std::vector<std::string>{"a", ""}));
   EXPECT_EQ(s.selection, Selection::caret(at({1}, 0)));
 
-  Session list(doc_of({""}));
+  Session list(doc_of({""}), program_services());
   para_mut(list, {0}).props.numbering = doc::NumRef{2, 1};
   run(list, "text.newParagraph");
   EXPECT_EQ(texts(list).size(), 1u);
@@ -364,7 +365,7 @@ TEST(TypingCommands, NewParagraphSplitsAndEndsAnEmptyListItem) {
 }
 
 TEST(TypingCommands, ConsecutiveTypingIsOneUndoStep) {
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   for (const char* t : {"a", "b", "c"}) run(s, "text.insert", Json{{"text", t}});
   EXPECT_EQ(s.undo_stack.size(), 1u);
   run(s, "text.newParagraph");
@@ -394,8 +395,8 @@ TEST(TypingCommands, TypingParagraphsMatchesTheCommandsRunOneByOne) {
   for (const std::size_t lines : {std::size_t{1}, std::size_t{5}, std::size_t{300}, std::size_t{900}}) {
     SCOPED_TRACE(lines);
     const std::string text = lines_text(lines);
-    Session fast(doc_of({"start", "end"}));
-    Session slow(doc_of({"start", "end"}));
+    Session fast(doc_of({"start", "end"}), program_services());
+    Session slow(doc_of({"start", "end"}), program_services());
     for (Session* s : {&fast, &slow}) {
       s->selection = Selection::caret(at({0}, 5));
       run(*s, "text.insert", Json{{"text", "!"}});
@@ -447,7 +448,7 @@ TEST(IndentSteps, MoveToTheDefaultTabGridOrChangeTheListLevel) {
       {"para.indent", 0, 2.5F, 3},
   };
   for (const Case& c : cases) {
-    Session s(doc_of({"x"}));
+    Session s(doc_of({"x"}), program_services());
     s.doc.settings.defaultTab = c.tab;
     para_mut(s, {0}).props.indentLeft = c.left;
     const bool indent = c.id == "para.indent";
@@ -457,7 +458,7 @@ TEST(IndentSteps, MoveToTheDefaultTabGridOrChangeTheListLevel) {
   }
 
   // A list item and a plain paragraph whose indent comes from its style, in one selection.
-  Session s(doc_of({"item", "quote"}));
+  Session s(doc_of({"item", "quote"}), program_services());
   para_mut(s, {0}).props.numbering = doc::NumRef{4, 8};
   doc::Style quoted;
   quoted.id = "Indented";
@@ -484,7 +485,7 @@ TEST(TypingHelpers, PosParamReadsWholePositionsAndTheBlockShorthand) {
 }
 
 TEST(TypingHelpers, ListAtCaretFollowsTheStyleUnlessListZeroIsDirect) {
-  Session s(doc_of({"styled", "own zero", "plain"}));
+  Session s(doc_of({"styled", "own zero", "plain"}), program_services());
   doc::Style numbered;
   numbered.id = "Numbered";
   numbered.para.numbering = doc::NumRef{7, 0};
@@ -501,7 +502,7 @@ TEST(TypingHelpers, ListAtCaretFollowsTheStyleUnlessListZeroIsDirect) {
 }
 
 TEST(ShortcutLookup, FirstSpecInRegistryOrderWithFoldedCase) {
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"enter", "text.newParagraph"},     {"ALT+BACKSPACE", "text.deleteWordBack"},
       {"Mod+Left", "caret.wordLeft"},     {"Escape", "select.collapse"},
@@ -509,12 +510,12 @@ TEST(ShortcutLookup, FirstSpecInRegistryOrderWithFoldedCase) {
       {"Tab", "text.tab"},                {"Mod+A", "select.all"},
   };
   for (const auto& [key, id] : cases) {
-    const CommandSpec* found = s.registry->find_by_shortcut(key);
+    const CommandSpec* found = s.registry().find_by_shortcut(key);
     ASSERT_NE(found, nullptr) << key;
     EXPECT_EQ(found->id, id) << key;
   }
-  EXPECT_EQ(s.registry->find_by_shortcut("Mod+Left "), nullptr);
-  EXPECT_EQ(s.registry->find_by_shortcut(""), nullptr);
+  EXPECT_EQ(s.registry().find_by_shortcut("Mod+Left "), nullptr);
+  EXPECT_EQ(s.registry().find_by_shortcut(""), nullptr);
 }
 
 }  // namespace

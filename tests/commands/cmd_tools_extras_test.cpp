@@ -11,6 +11,7 @@
 #include "engine/session.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::vector<std::string> body_texts(const Session& s) {
 // ---- Quick Parts ----
 
 TEST(QuickParts, SaveReplaceDeleteAndInsert) {
-  Session s(doc_of({"Hello"}));
+  Session s(doc_of({"Hello"}), program_services());
   EXPECT_EQ(run_error(s, "insert.quickParts", Json{{"save", "sig"}}), "bad parameters: select the content to save");
   EXPECT_TRUE(s.quick_parts.empty());
 
@@ -64,7 +65,7 @@ TEST(QuickParts, SaveReplaceDeleteAndInsert) {
 }
 
 TEST(QuickParts, FailedInsertRollsBackTheDocumentButKeepsTheSave) {
-  Session s(doc_of({"Keep me"}));
+  Session s(doc_of({"Keep me"}), program_services());
   s.selection = Selection{at({0}, 0), at({0}, 4)};
   const std::size_t undo = s.undo_stack.size();
   EXPECT_EQ(run_error(s, "insert.quickParts", Json{{"save", "k"}, {"insert", "nope"}}),
@@ -81,7 +82,7 @@ TEST(QuickParts, SavedTableAndTextComeBackAtTheCaret) {
   d.body.push_back(doc::share_block(std::move(t)));
   d.body.push_back(doc::share_block(para("After")));
   d.body.push_back(doc::share_block(para("Target")));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection{at({0}, 0), at({2}, 5)};
   run_ok(s, "insert.quickParts", Json{{"save", "block"}});
   s.selection = Selection{at({3}, 0), at({3}, 6)};  // "Target" is replaced
@@ -124,7 +125,7 @@ HeaderFooterDoc header_footer_doc() {
   end_of_first.section = first;
   d.lastSection.headers.default_ = h1;
   d.lastSection.headers.first = h2;
-  return {Session(std::move(d)), h1, f1, h2, note};
+  return {Session(std::move(d), program_services()), h1, f1, h2, note};
 }
 
 TEST(HeaderFooterNavigation, CyclesTheUniqueStoriesBothWays) {
@@ -152,7 +153,7 @@ TEST(HeaderFooterNavigation, CyclesTheUniqueStoriesBothWays) {
 TEST(HeaderFooterNavigation, WithoutHeadersAFootnoteGoesToItsOwnStart) {
   doc::Document d = doc_of({"Body"});
   const std::uint32_t note = *d.add_part(doc::PartKind::Footnote, doc::Blocks{doc::share_block(para("note"))});
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection::caret(at({0}, 3, doc::StoryRef::of_part(note)));
   run_ok(s, "hf.next", Json::object());
   EXPECT_EQ(s.selection, Selection::caret(at({0}, 0, doc::StoryRef::of_part(note))));
@@ -177,7 +178,7 @@ TEST(InsertExtras, DocumentPropertyFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params.dump());
-    Session s(doc_of({"Say X here"}));
+    Session s(doc_of({"Say X here"}), program_services());
     s.doc.core.title = "The Title";
     s.doc.core.creator = "Ann Writer";
     s.doc.core.description = "Notes";
@@ -193,7 +194,7 @@ TEST(InsertExtras, DocumentPropertyFields) {
     EXPECT_FALSE(field->locked);
     EXPECT_EQ(s.selection, Selection::caret(at({0}, 7)));
   }
-  Session s(doc_of({"x"}));
+  Session s(doc_of({"x"}), program_services());
   EXPECT_EQ(run_error(s, "insert.docProperty", Json{{"name", "Manager"}}), "bad parameters: unknown property");
   EXPECT_EQ(text_of(s), "x");
 }
@@ -212,7 +213,7 @@ TEST(InsertExtras, SignatureLineHasOneToThreeNoSpacingLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params.dump());
-    Session s(doc_of({""}));
+    Session s(doc_of({""}), program_services());
     run_ok(s, "insert.signatureLine", c.params);
     EXPECT_EQ(body_texts(s), c.lines);
     for (const auto& block : s.doc.body) EXPECT_EQ(block->para()->props.style, "NoSpacing");
@@ -221,7 +222,7 @@ TEST(InsertExtras, SignatureLineHasOneToThreeNoSpacingLines) {
 }
 
 TEST(InsertExtras, SpreadsheetTables) {
-  Session s(doc_of({""}));
+  Session s(doc_of({""}), program_services());
   run_ok(s, "insert.spreadsheet", Json::object());
   const doc::Table* t = table_at(s, {0});
   ASSERT_NE(t, nullptr);
@@ -235,7 +236,7 @@ TEST(InsertExtras, SpreadsheetTables) {
   // A row of 70 cells gives 63 columns; a shorter row leaves its other cells empty.
   std::string wide = "1";
   for (int i = 2; i <= 70; ++i) wide += "," + std::to_string(i);
-  Session w(doc_of({""}));
+  Session w(doc_of({""}), program_services());
   run_ok(w, "insert.spreadsheet", Json{{"csv", wide + "\nx;y"}});
   const doc::Table* wt = table_at(w, {0});
   ASSERT_NE(wt, nullptr);
@@ -247,7 +248,7 @@ TEST(InsertExtras, SpreadsheetTables) {
 }
 
 TEST(InsertExtras, ObjectInsertsTheFileAndNeedsAPath) {
-  Session s(doc_of({"x"}));
+  Session s(doc_of({"x"}), program_services());
   EXPECT_EQ(run_error(s, "insert.object", Json::object()), "bad parameters: `path` (string) is required");
   const std::string missing = ::testing::TempDir() + "/no-such-file.docx";
   EXPECT_EQ(run_error(s, "insert.object", Json{{"path", missing}}),
@@ -279,7 +280,7 @@ TEST(HeaderFooterExtras, PositionClampsAndLinkingClearsTheSlots) {
 TEST(TableExtras, CellMarginsResetWhatIsNotGiven) {
   doc::Document d = doc_of({"x"});
   d.body.insert(d.body.begin(), doc::share_block(doc::Table::create(2, 2, 400)));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   s.selection = Selection::caret(at({1}, 0));
   EXPECT_EQ(run_error(s, "table.cellMargins", Json{{"top", 10}}), "not available: not in a table");
   s.selection = Selection::caret(at({0, 1, 1, 0}, 0));
@@ -292,7 +293,7 @@ TEST(TableExtras, CellMarginsResetWhatIsNotGiven) {
 }
 
 TEST(TableExtras, BorderPainterRunsTheBordersCommand) {
-  Session s(doc_of({"x"}));
+  Session s(doc_of({"x"}), program_services());
   EXPECT_EQ(run_error(s, "table.borderPainter", Json::object()), run_error(s, "table.borders", Json{{"kind", "all"}}));
   run_ok(s, "insert.table", Json{{"rows", 1}, {"cols", 2}});
   const std::size_t undo = s.undo_stack.size();
@@ -310,7 +311,7 @@ Session list_session() {
   doc::Document d = doc_of({"a", "b", "c", "plain", "d"});
   const std::uint32_t num = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
   for (const std::size_t i : {0, 1, 2, 4}) d.body.make_mut(i).para()->props.numbering = doc::NumRef{num, 0};
-  return Session(std::move(d));
+  return Session(std::move(d), program_services());
 }
 
 std::uint32_t num_of(const Session& s, std::size_t block) { return s.doc.body[block]->para()->props.numbering->num; }
@@ -343,7 +344,7 @@ TEST(ListExtras, SetNumberingValueRestartsFromTheCaretToTheGap) {
 }
 
 TEST(ListExtras, DefineBulletAndNumber) {
-  Session s(doc_of({"one", "two"}));
+  Session s(doc_of({"one", "two"}), program_services());
   run_ok(s, "para.defineBullet", Json::object());
   const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{0});
   ASSERT_TRUE(p->props.numbering.has_value());
@@ -385,7 +386,7 @@ TEST(ListExtras, DefineBulletAndNumber) {
 // ---- Review, selection, design and view extras ----
 
 TEST(ReviewExtras, LanguageMarksTheSelection) {
-  Session s(doc_of({"Bonjour tout"}));
+  Session s(doc_of({"Bonjour tout"}), program_services());
   s.selection = Selection{at({0}, 0), at({0}, 7)};
   run_ok(s, "review.language", Json::object());
   const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{0});
@@ -399,7 +400,7 @@ TEST(ReviewExtras, LanguageMarksTheSelection) {
 }
 
 TEST(ReviewExtras, ShowMarkupFlipsOrSets) {
-  Session s(doc_of({"x"}));
+  Session s(doc_of({"x"}), program_services());
   ASSERT_TRUE(s.view.showMarkup);
   EXPECT_EQ(run_ok(s, "review.showMarkup", Json::object()), (Json{{"value", false}}));
   EXPECT_EQ(run_ok(s, "review.showMarkup", Json::object()), (Json{{"value", true}}));
@@ -420,7 +421,7 @@ TEST(SelectionExtras, SimilarFormattingSpansFirstToLastMatchingRun) {
   doc::Document d = doc_of({});
   d.body.push_back(doc::share_block(first));
   d.body.push_back(doc::share_block(second));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
 
   s.selection = Selection::caret(at({0}, 8));
   EXPECT_EQ(run_ok(s, "select.similar", Json::object()), (Json{{"runs", 2}}));
@@ -433,7 +434,7 @@ TEST(SelectionExtras, SimilarFormattingSpansFirstToLastMatchingRun) {
 }
 
 TEST(SelectionExtras, ExtendCyclesWordSentenceParagraphDocument) {
-  Session s(doc_of({"One two. Three four.", "Next."}));
+  Session s(doc_of({"One two. Three four.", "Next."}), program_services());
   s.selection = Selection::caret(at({0}, 10));
   const Selection steps[] = {
       Selection{at({0}, 9), at({0}, 15)},   // the word with its space
@@ -452,7 +453,7 @@ TEST(SelectionExtras, ExtendCyclesWordSentenceParagraphDocument) {
 }
 
 TEST(DesignAndViewExtras, EffectsAndReadingSwitches) {
-  Session s(doc_of({"x"}));
+  Session s(doc_of({"x"}), program_services());
   s.doc.settings.themeName = "Studio (Subtle)";
   run_ok(s, "design.effects", Json{{"name", "Bold"}});
   EXPECT_EQ(s.doc.settings.themeName, "Studio (Bold)");

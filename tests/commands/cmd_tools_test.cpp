@@ -21,6 +21,7 @@
 #include "engine/registry.h"
 #include "engine/session.h"
 #include "session_run_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ using engine::session::Session;
 using session_run_test::run_error;
 using session_run_test::run_ok;
 
-Session blank() { return Session(doc::Document::create()); }
+Session blank() { return Session(doc::Document::create(), program_services()); }
 
 std::string first_text(const Session& s) {
   const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{0});
@@ -61,7 +62,7 @@ TEST(ToolsTable, LateCommandsListedInOrderBetweenDrawingAndReadAloud) {
       "hf.position",        "table.cellMargins",   "table.borderPainter",   "para.setNumberingValue",
       "para.defineBullet",  "para.defineNumber",   "review.language",       "design.effects"};
   Session s = blank();
-  const auto& specs = s.registry->specs;
+  const auto& specs = s.registry().specs;
   std::size_t at = 0;
   while (at < specs.size() && specs[at].id != "edit.repeat") ++at;
   ASSERT_GT(at, 0u);
@@ -86,7 +87,7 @@ TEST(ToolsTable, LateCommandsListedInOrderBetweenDrawingAndReadAloud) {
   // The drawing table ends with "review.hideInk"; until it is registered, the objects table
   // comes just before.
   const auto objects = engine::cmd::objects::commands();
-  EXPECT_EQ(specs[at - 1].id, s.registry->find("review.hideInk") != nullptr ? std::string("review.hideInk")
+  EXPECT_EQ(specs[at - 1].id, s.registry().find("review.hideInk") != nullptr ? std::string("review.hideInk")
                                                                              : objects.back().id);
   EXPECT_EQ(specs[at + ids.size()].id, "review.readAloud");
 }
@@ -106,7 +107,7 @@ TEST(ToolsTable, EveryRowOfTheReviewAndToolsAreasIsBuilt) {
     for (const auto& spec : table()) add(spec.id);
   }
   const Session listed = blank();
-  const auto& specs = listed.registry->specs;
+  const auto& specs = listed.registry().specs;
   auto late = std::find_if(specs.begin(), specs.end(), [](const auto& spec) { return spec.id == "edit.repeat"; });
   for (; late != specs.end() && late->id != "review.readAloud"; ++late) add(late->id);
   ASSERT_EQ(ids.size(), 146u);
@@ -345,7 +346,7 @@ TEST(Accessibility, RulesInOrderWithPlacesAndFixes) {
   d.body.push_back(doc::share_block(std::move(headed)));
   d.body.push_back(doc::share_block(doc::Table::create(2, 2, 200)));
   d.body.push_back(doc::share_block(doc::Paragraph::from_text("end", {})));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
 
   const Json reply = run_ok(s, "file.accessibility", Json::object());
   EXPECT_EQ(reply["ok"], false);
@@ -402,7 +403,7 @@ TEST(Inspection, ReportsBeforeRemovingAndRemovesEachKind) {
   d.core.title = "Kept";
   d.core.creator = "Ann";
   d.core.lastModifiedBy = "Bob";
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
 
   const Json only = run_ok(s, "file.inspect", Json::object());
   EXPECT_EQ(only, (Json{{"found",
@@ -424,7 +425,7 @@ TEST(Inspection, ReportsBeforeRemovingAndRemovesEachKind) {
 }
 
 TEST(Inspection, HeadersLeaveNoSectionLinkedAndNoPartBehind) {
-  Session s(three_sections());
+  Session s(three_sections(), program_services());
   const std::size_t undo = s.undo_stack.size();
   const Json reply = run_ok(s, "file.inspect", Json{{"remove", Json::array({"headers"})}});
   EXPECT_EQ(reply["found"]["headers"], 6);
@@ -445,7 +446,7 @@ TEST(Inspection, HeadersLeaveNoSectionLinkedAndNoPartBehind) {
 }
 
 TEST(Inspection, AFailingNestedRemovalRollsEverythingBack) {
-  Session s(three_sections());
+  Session s(three_sections(), program_services());
   s.doc.core.creator = "Ann";
   // Under read-only protection the inspection itself runs, but its nested removal is refused.
   s.doc.settings.protection = "readOnly";
@@ -522,7 +523,7 @@ std::vector<std::string> marked_runs(const Session& s, std::uint32_t block) {
 }
 
 TEST(Compare, WordsOfAChangedParagraphAreMarkedByCompare) {
-  Session s(doc::Document::from_text("the cat sat"));
+  Session s(doc::Document::from_text("the cat sat"), program_services());
   s.doc.core.title = "x";
   EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "the cap sat"}, {"path", "/nonexistent.docx"}}),
             (Json{{"changes", 1}}));
@@ -541,14 +542,14 @@ TEST(Compare, WordsOfAChangedParagraphAreMarkedByCompare) {
 }
 
 TEST(Compare, PairsOnlyTheLastRemovalWithTheFirstAddition) {
-  Session s(doc::Document::from_text("A\nB"));
+  Session s(doc::Document::from_text("A\nB"), program_services());
   EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "C\nD"}}), (Json{{"changes", 3}}));
   EXPECT_EQ(marked_runs(s, 0), (std::vector<std::string>{"-A"}));
   EXPECT_EQ(marked_runs(s, 1), (std::vector<std::string>{"-B", "+C"}));
   EXPECT_EQ(marked_runs(s, 2), (std::vector<std::string>{"+D"}));
   EXPECT_EQ(s.doc.body.size(), 3u);
 
-  Session same(doc::Document::from_text("one\ntwo"));
+  Session same(doc::Document::from_text("one\ntwo"), program_services());
   const doc::Blocks before = same.doc.body;
   EXPECT_EQ(run_ok(same, "review.combine", Json{{"text", "one\ntwo"}}), (Json{{"changes", 0}}));
   EXPECT_EQ(same.doc.body, before);
@@ -562,7 +563,7 @@ TEST(Compare, TablesAndParagraphsWithObjectsSurvive) {
   doc::InlineObject::Image image;
   image.alt = "cat";
   ASSERT_TRUE(pic.insert_object(0, doc::InlineObject(image), {}));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   const doc::Block table = *s.doc.body[1];
   EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "intro\nno picture\nend"}}), (Json{{"changes", 1}}));
   ASSERT_EQ(s.doc.body.size(), 5u);
@@ -584,7 +585,7 @@ TEST(Compare, MergedWordsDropTheCurrentRunsMarksAndKeepItsSectionBreak) {
   }));
   first.section = doc::SectionProps{};
   d.revisions.push_back(doc::Revision{doc::RevisionKind::Delete, "Ann", "2020-01-01T00:00:00Z"});
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "new words\nlast"}}), (Json{{"changes", 1}}));
   const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{0});
   ASSERT_NE(p, nullptr);
@@ -613,9 +614,9 @@ TEST(Compare, AcceptingOrRejectingEverythingGivesEitherVersion) {
   ASSERT_TRUE(d.body.make_mut(1).para()->format_range(0, 3, [](doc::CharProps& c) { c.del = 0; }));
   d.revisions.push_back(doc::Revision{doc::RevisionKind::Delete, "Ann", "2020-01-01T00:00:00Z"});
   const std::string revised = "keep\nthe cap sat\nend\nadded";
-  Session accepted(d);
+  Session accepted(d, program_services());
   run_ok(accepted, "review.compare", Json{{"text", revised}});
-  Session rejected(accepted.doc);
+  Session rejected(accepted.doc, program_services());
   run_ok(accepted, "review.acceptAll", Json::object());
   EXPECT_EQ(body_texts(accepted),
             (std::vector<std::string>{"keep", "", "<table>", "the cap sat", "end", "added"}));
@@ -635,13 +636,13 @@ TEST(Compare, RevisedNotesGetPartsOfTheirOwnAndCommentAnchorsGo) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("tools_compare_" + std::to_string(getpid()) + ".json");
   {
-    Session writer(std::move(revised));
+    Session writer(std::move(revised), program_services());
     ASSERT_EQ(run_error(writer, "file.saveAs", Json{{"path", path.string()}}), "<ok>");
   }
   doc::Document current = doc::Document::from_text("x");
   // A part of the current document under the revised note's id must not be named.
   const std::uint32_t own = *current.add_part(doc::PartKind::Footnote, one_line("mine"));
-  Session s(std::move(current));
+  Session s(std::move(current), program_services());
   const Json reply = run_ok(s, "review.compare", Json{{"path", path.string()}});
   std::filesystem::remove(path);
   EXPECT_EQ(reply, (Json{{"changes", 1}}));

@@ -14,6 +14,7 @@
 #include "engine/session.h"
 #include "object_doc_util.h"
 #include "session_run_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ using session_run_test::run_error;
 using session_run_test::run_ok;
 
 Session two_paragraphs() {
-  return Session(body_of({doc::Paragraph::from_text("One two", {}), doc::Paragraph::from_text("Three", {})}));
+  return Session(body_of({doc::Paragraph::from_text("One two", {}), doc::Paragraph::from_text("Three", {})}), program_services());
 }
 
 struct FlagCase {
@@ -152,10 +153,10 @@ struct CountingEngine : engine::session::LayoutEngine {
 };
 
 TEST(ViewCommands, MarksAndViewModesDropTheLayoutOtherFlagsDoNot) {
-  engine::session::install_layout_engine(
-      [] -> std::unique_ptr<engine::session::LayoutEngine> { return std::make_unique<CountingEngine>(); });
-  Session s = two_paragraphs();
-  engine::session::install_layout_engine(nullptr);
+  Session s(body_of({doc::Paragraph::from_text("One two", {}), doc::Paragraph::from_text("Three", {})}),
+            services_with([] -> std::unique_ptr<engine::session::LayoutEngine> {
+              return std::make_unique<CountingEngine>();
+            }));
 
   const char* const keep[] = {"view.ruler", "view.focus", "view.darkMode", "table.viewGridlines",
                               "view.zoomIn", "view.pageWidth", "view.newWindow", "view.state"};

@@ -11,6 +11,7 @@
 #include "engine/session.h"
 #include "object_doc_util.h"
 #include "session_run_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct Case {
 // reached (its reply or its own error, never a refusal).
 void expect_cases(Session& s, std::initializer_list<Case> cases, const std::string& where) {
   for (const Case& c : cases) {
-    Session copy(s.doc);
+    Session copy(s.doc, program_services());
     copy.selection = s.selection;
     copy.clipboard_ring = s.clipboard_ring;
     copy.added_objects = s.added_objects;
@@ -48,7 +49,7 @@ void expect_cases(Session& s, std::initializer_list<Case> cases, const std::stri
 // through (its reply or its own error, never a refusal).
 void expect_reached(Session& s, std::initializer_list<const char*> ids, const std::string& where) {
   for (const char* id : ids) {
-    Session copy(s.doc);
+    Session copy(s.doc, program_services());
     copy.selection = s.selection;
     copy.clipboard_ring = s.clipboard_ring;
     EXPECT_FALSE(run_error(copy, id, base::Json::object()).starts_with("not available:")) << id << " " << where;
@@ -56,7 +57,7 @@ void expect_reached(Session& s, std::initializer_list<const char*> ids, const st
 }
 
 TEST(CommandAvailability, EditNeedsASelectionOrClipboardItems) {
-  Session s(body_of({doc::Paragraph::from_text("abc", {})}));
+  Session s(body_of({doc::Paragraph::from_text("abc", {})}), program_services());
   expect_cases(s,
                {{"edit.cut", "nothing is selected"},
                 {"edit.pasteClipboardItem", "the Clipboard pane is empty"},
@@ -88,7 +89,7 @@ TEST(CommandAvailability, EquationAtTheCaretOrBeingEdited) {
       {7, 7, false}, {8, 8, false},
   };
   for (const Where& w : places) {
-    Session s(d);
+    Session s(d, program_services());
     s.selection = Selection{body_at({0}, w.anchor), body_at({0}, w.focus)};
     const std::string where = "selection " + std::to_string(w.anchor) + ".." + std::to_string(w.focus);
     if (w.found) {
@@ -105,11 +106,11 @@ TEST(CommandAvailability, EquationAtTheCaretOrBeingEdited) {
     expect_reached(s, {"equation.gallery"}, where);
   }
 
-  Session editing(d);
+  Session editing(d, program_services());
   editing.selection = Selection::caret(body_at({0}, 8));
   editing.equation_edit = engine::session::EquationEdit{body_at({0}, 3), {}};
   for (const char* id : {"equation.get", "equation.type", "equation.exit"}) {
-    Session copy(d);
+    Session copy(d, program_services());
     copy.selection = editing.selection;
     copy.equation_edit = editing.equation_edit;
     EXPECT_FALSE(run_error(copy, id, base::Json{{"text", "x"}}).starts_with("not available:")) << id;
@@ -164,7 +165,7 @@ TEST(CommandAvailability, ObjectTestsJudgeTheFirstSelectedObject) {
         {"arrange.selectionPane", nullptr}, {"select.objects", nullptr}, {"select.addObject", nullptr}}},
   };
   for (const Setup& setup : setups) {
-    Session s(d);
+    Session s(d, program_services());
     s.selection = setup.selection;
     for (const Case& c : setup.cases) expect_cases(s, {c}, setup.name);
   }
@@ -192,7 +193,7 @@ TEST(CommandAvailability, GroupingNeedsTwoObjectsInTheObjectSelection) {
        {body_at({0}, 1), body_at({1}, 0)}, kTwo},
   };
   for (const Setup& setup : setups) {
-    Session s(d);
+    Session s(d, program_services());
     s.selection = setup.selection;
     s.added_objects = setup.added;
     expect_cases(s, {{"arrange.group", setup.reason}}, setup.name);
@@ -201,7 +202,7 @@ TEST(CommandAvailability, GroupingNeedsTwoObjectsInTheObjectSelection) {
 }
 
 TEST(CommandAvailability, MailingsNeedRecipients) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   const char* kFirst = "select recipients first";
   expect_cases(s,
                {{"mailings.preview", kFirst}, {"mailings.next", kFirst}, {"mailings.previous", kFirst},
@@ -216,13 +217,13 @@ TEST(CommandAvailability, MailingsNeedRecipients) {
   s.merge.columns = {"FirstName", "City"};
   expect_cases(s, {{"mailings.preview", kFirst}, {"mailings.finish", kFirst}}, "column names only");
   // The reached copies get the session's document only, so the list is set on each.
-  Session columns_only(s.doc);
+  Session columns_only(s.doc, program_services());
   columns_only.merge = s.merge;
   EXPECT_EQ(run_error(columns_only, "mailings.editRecipients", base::Json::object()), "<ok>");
 
   s.merge.rows = {{"Ada", "London"}};
   for (const char* id : {"mailings.preview", "mailings.next", "mailings.finish"}) {
-    Session with_rows(s.doc);
+    Session with_rows(s.doc, program_services());
     with_rows.merge = s.merge;
     EXPECT_EQ(run_error(with_rows, id, base::Json::object()), "<ok>") << id;
   }

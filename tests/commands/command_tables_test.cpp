@@ -15,6 +15,7 @@
 #include "engine/registry.h"
 #include "engine/session.h"
 #include "session_run_util.h"
+#include "program_services.h"
 
 namespace {
 
@@ -73,14 +74,14 @@ std::vector<GoldenTable> read_golden() {
 TEST(CommandTables, RowsMatchTheGoldenFileAtTheirPlacesInTheRegistry) {
   const std::vector<GoldenTable> tables = read_golden();
   ASSERT_FALSE(tables.empty());
-  const Session s(doc::Document::create());
-  const std::vector<CommandSpec>& specs = s.registry->specs;
+  const Session s(doc::Document::create(), program_services());
+  const std::vector<CommandSpec>& specs = s.registry().specs;
 
   std::size_t previous_end = 0;
   for (const GoldenTable& t : tables) {
     SCOPED_TRACE(t.name);
     ASSERT_FALSE(t.rows.empty());
-    const CommandSpec* first = s.registry->find(t.rows.front().id);
+    const CommandSpec* first = s.registry().find(t.rows.front().id);
     ASSERT_NE(first, nullptr) << t.rows.front().id;
     const std::size_t start = static_cast<std::size_t>(first - specs.data());
     const std::size_t end = start + t.rows.size();
@@ -100,7 +101,7 @@ TEST(CommandTables, RowsMatchTheGoldenFileAtTheirPlacesInTheRegistry) {
       ASSERT_TRUE(got.available) << want.id;
       const std::optional<std::string> refusal = got.available(s);
       EXPECT_EQ(refusal.value_or("-"), want.refusal) << want.id;
-      EXPECT_EQ(s.registry->find(want.id), &got) << want.id << " is listed twice";
+      EXPECT_EQ(s.registry().find(want.id), &got) << want.id << " is listed twice";
     }
     if (!t.after.empty()) {
       ASSERT_GT(start, 0u);
@@ -164,13 +165,13 @@ TEST(CommandTables, EditsFlagsAndShortcutsOfEachTable) {
         "mailings.highlightFields", "mailings.checkErrors"},
        {}},
   };
-  const Session s(doc::Document::create());
+  const Session s(doc::Document::create(), program_services());
   const auto listed = [](const std::vector<std::string>& ids, const std::string& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   };
   for (const Table& t : tables) {
-    const CommandSpec* first = s.registry->find(t.first);
-    const CommandSpec* last = s.registry->find(t.last);
+    const CommandSpec* first = s.registry().find(t.first);
+    const CommandSpec* last = s.registry().find(t.last);
     ASSERT_NE(first, nullptr) << t.first;
     ASSERT_NE(last, nullptr) << t.last;
     ASSERT_LE(first, last);
@@ -188,8 +189,8 @@ TEST(CommandTables, EditsFlagsAndShortcutsOfEachTable) {
 
 // The catalog's References, Mailings and Picture Format tabs have a command behind every control.
 TEST(CommandTables, ParityOfTheTabsTheseTablesComplete) {
-  const Session s(doc::Document::create());
-  const base::Json report = engine::catalog::parity_report(*s.registry);
+  const Session s(doc::Document::create(), program_services());
+  const base::Json report = engine::catalog::parity_report(s.registry());
   const std::pair<const char*, unsigned> complete[] = {{"References", 24}, {"Mailings", 17}, {"Picture Format", 14}};
   for (const auto& [tab, total] : complete) {
     const auto it = std::find_if(report["tabs"].begin(), report["tabs"].end(),
@@ -204,7 +205,7 @@ TEST(CommandTables, ParityOfTheTabsTheseTablesComplete) {
 // Rows that refuse their parameters or their state fail plainly, after their availability
 // test, and leave no undo step behind.
 TEST(CommandTables, FailingRowsLeaveNoUndoStep) {
-  Session s(doc::Document::create());
+  Session s(doc::Document::create(), program_services());
   struct Case {
     const char* id;
     const char* error;

@@ -14,6 +14,7 @@
 #include "doc/inline_object.h"
 #include "commands/objects/objects.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace object_doc_test {
 
@@ -91,7 +92,7 @@ inline InlineObject sized_picture(float w, float h, std::string media = "old.png
 
 // A session on "ab" with the object at offset 1, selected as an object.
 inline engine::session::Session with_selected(InlineObject object) {
-  engine::session::Session s(body_of({para_with("ab", {{1, std::move(object)}})}));
+  engine::session::Session s(body_of({para_with("ab", {{1, std::move(object)}})}), program_services());
   EXPECT_TRUE(s.execute("select.objects", base::Json::object()));
   return s;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace para_test {
 
@@ -33,7 +34,7 @@ inline doc::Paragraph& para_mut(Session& s, std::uint32_t block) {
 
 // A session over the paragraphs with the caret at the start of the first.
 inline Session session_of(std::initializer_list<std::string_view> texts) {
-  Session s(doc_of(texts));
+  Session s(doc_of(texts), program_services());
   s.selection = Selection::caret(at({0}, 0));
   return s;
 }

@@ -9,6 +9,7 @@
 #include "commands/listing.h"
 #include "engine/session.h"
 #include "session_test_util.h"
+#include "program_services.h"
 
 namespace session_test {
 namespace {
@@ -101,7 +102,7 @@ TEST(Registry, BuildHoldsTheInlineSpecsInRegistryOrder) {
 
 // The inline table-drawing specs run their handlers; a failing one leaves no trace.
 TEST(Registry, InlineTableDrawingCommandsRunTheirHandlers) {
-  Session s(doc_of({"abc"}));
+  Session s(doc_of({"abc"}), program_services());
   for (const char* id : {"table.draw", "table.eraser"}) {
     Reply r = s.execute(id, Json::object());
     ASSERT_FALSE(r) << id;

@@ -8,15 +8,9 @@
 #include "commands/command_kit.h"
 #include "commands/text/edit_find.h"
 #include "engine/session.h"
+#include "layout/result.h"
+#include "program_services.h"
 #include "session_test_util.h"
-
-// The laid-out document as the fake layout engine below makes it: the engine module only
-// passes layouts on, so a test stands in its own.
-namespace layout {
-struct DocumentLayout {
-  std::uint64_t serial = 0;
-};
-}  // namespace layout
 
 namespace session_test {
 namespace {
@@ -59,12 +53,12 @@ TEST(Session, NewSessionStartsInTheFirstParagraphOfTheBody) {
   doc::Table t = doc::Table::create(1, 2, 400);
   t.rows[0].cells[0].blocks = doc::Blocks{doc::share_block(para("cell"))};
   d.body.insert(d.body.begin(), doc::share_block(std::move(t)));
-  Session s(std::move(d));
+  Session s(std::move(d), program_services());
   EXPECT_EQ(s.selection, Selection::caret(at({0, 0, 0, 0}, 0)));
   EXPECT_EQ(s.author, "Scrivano User");
   EXPECT_EQ(s.revision, 1u);
   EXPECT_TRUE(s.undo_stack.empty());
-  ASSERT_NE(s.registry, nullptr);
+  EXPECT_EQ(s.registry().find("para.alignLeft"), program_services().registry->find("para.alignLeft"));
 }
 
 TEST(Session, CaretFormattingTakesTheRunBeforeTheCaret) {
@@ -266,16 +260,16 @@ struct FakeEngine : engine::session::LayoutEngine {
   static inline int made = 0;
   static inline int cleared = 0;
   engine::session::SharedLayout lay_out(const doc::Document&, const LayoutSettings&) override {
-    return std::make_shared<const layout::DocumentLayout>(layout::DocumentLayout{
-        static_cast<std::uint64_t>(++made)});
+    ++made;
+    return std::make_shared<const layout::DocumentLayout>();
   }
   void clear_cache() override { ++cleared; }
 };
 
 TEST(Session, LayoutIsReusedWhileItsKeyHolds) {
-  engine::session::install_layout_engine(
-      [] -> std::unique_ptr<engine::session::LayoutEngine> { return std::make_unique<FakeEngine>(); });
-  Session s = test_session(doc_of({"abc"}));
+  engine::session::Services services = services_with(test_registry());
+  services.layout_engine = [] -> std::unique_ptr<engine::session::LayoutEngine> { return std::make_unique<FakeEngine>(); };
+  Session s(doc_of({"abc"}), services);
   FakeEngine::made = 0;
   FakeEngine::cleared = 0;
 
@@ -303,11 +297,6 @@ TEST(Session, LayoutIsReusedWhileItsKeyHolds) {
   s.invalidate_layout();
   EXPECT_EQ(FakeEngine::cleared, 1);
   EXPECT_NE(s.layout(), edited);
-
-  EXPECT_NE(engine::session::layout_once(s.doc), nullptr);
-  engine::session::install_layout_engine(nullptr);
-  EXPECT_EQ(engine::session::layout_once(s.doc), nullptr);
-  EXPECT_EQ(test_session(doc_of({"abc"})).layout(), nullptr);
 }
 
 TEST(Session, FindHighlightsServeTheCacheOfTheCurrentRevisionOnly) {

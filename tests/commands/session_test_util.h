@@ -18,6 +18,7 @@
 #include "commands/command_kit.h"
 #include "engine/registry.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace session_test {
 
@@ -146,6 +147,6 @@ inline std::shared_ptr<const CommandRegistry> test_registry() {
   return r;
 }
 
-inline Session test_session(doc::Document d) { return Session(std::move(d), test_registry()); }
+inline Session test_session(doc::Document d) { return Session(std::move(d), services_with(test_registry())); }
 
 }  // namespace session_test

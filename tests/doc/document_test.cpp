@@ -203,6 +203,22 @@ TEST(DocStories, EnsureTrailingParagraphs) {
   EXPECT_EQ(texts(d.parts.at(2).blocks), (std::vector<std::string>{"<table>"}));
   // The shared table was copied, not changed under the snapshot.
   EXPECT_EQ(snapshot.body[1]->table()->rows[0].cells[0].blocks.size(), 1u);
+
+  // After an edit of a document that held the rule: a table that is new at its place is looked
+  // into, one still shared with the earlier document is not (it held the rule there).
+  const Document earlier = d;
+  Table nested = table_of({{one(table_of({{list_of({"n"})}}))}});
+  d.body[1] = share_block(std::move(nested));
+  ensure_trailing_paragraphs(d, earlier);
+  EXPECT_EQ(texts(d.body[1]->table()->rows[0].cells[0].blocks), (std::vector<std::string>{"<table>", ""}));
+  Document shared = doc_of(list_of({"p"}));
+  shared.body.push_back(share_block(table_of({{one(row_table({"x"}))}})));
+  shared.body.push_back(share_block(Paragraph()));
+  const Document held = shared;  // as if it held the rule
+  ensure_trailing_paragraphs(shared, held);
+  EXPECT_EQ(shared.body[1].get(), held.body[1].get()) << "a shared table was looked into";
+  ensure_trailing_paragraphs(shared);
+  EXPECT_NE(shared.body[1].get(), held.body[1].get());
 }
 
 }  // namespace

@@ -162,6 +162,11 @@ TEST(MathTyping, KeywordReplacement) {
       {L(styled("\\alpha", true)), "'\\alpha'*", "none"},
       {L(styled("\\alpha", false, true)), "'\\alpha'*", "none"},
       {T("\\doubleR"), "'\u211D'", "[]1"},
+      // A name ends at a character that is no letter or digit; every whole name before the
+      // caret is replaced, a name with more letters after it is not.
+      {T("\\sum_(i=1)^n"), "'\u2211_(i=1)^n'", "[]9"},
+      {T("\\alpha+\\beta"), "'\u03B1+\u03B2'", "[]3"},
+      {T("\\alphabet+x"), "'\\alphabet+x'", "none"},
   };
   for (const auto& c : cases) {
     MList root = c.root;
@@ -198,6 +203,13 @@ TEST(MathTyping, BuildUpInBothInputFormats) {
       // Structures built before stay as they are in LaTeX input.
       {L(Frac(T("a"), T("b")), R("+c")), true, "frac:bar('a';'b') '+c'", "none"},
       {L(Frac(T("a"), T("b")), R("+\\alpha")), true, "frac:bar('a';'b') '+\u03B1'", "[]3"},
+      // An n-ary operator with nothing given yet stays a character; with its limits and no
+      // operand it takes the caret into the operand; with its operand the caret goes after it.
+      {T("\u2211"), false, "'\u2211'", "none"},
+      {T("a+\u2211"), false, "'a+\u2211'", "none"},
+      {T("\u2211_(i=1)^n"), false, "nary:\u2211('i=1';'n';)", "[(0,2)]0"},
+      {T("x=\u222B_0^1"), false, "'x=' nary:\u222B('0';'1';)", "[(1,2)]0"},
+      {T("\u2211_(i=1)^n\u2592i"), false, "nary:\u2211('i=1';'n';'i')", "[]1"},
   };
   for (const auto& c : cases) {
     MList root = c.root;

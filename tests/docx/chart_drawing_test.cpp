@@ -94,6 +94,9 @@ TEST(DocxChartDrawing, LabelsFitTheirRoom) {
   EXPECT_EQ(wrap_chart_label("Antidisestablishment", 20, 10), (std::vector<std::string>{"Antidisestablishment"}));
   EXPECT_EQ(wrap_chart_label("a b c d e", 1, 10), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(wrap_chart_label("  ", 50, 10), (std::vector<std::string>{""}));
+  // A label exactly as wide as its room stays on one line, though 0.55 has no exact binary form.
+  EXPECT_EQ(wrap_chart_label("Category 4", static_cast<float>(chart_text_width("Category 4", 9)), 9),
+            (std::vector<std::string>{"Category 4"}));
   EXPECT_EQ(fit_legend_name("abcdefghij", 22, 10), "abc\xE2\x80\xA6");
   EXPECT_EQ(fit_legend_name("abcdefghij", 5, 10), "\xE2\x80\xA6");
   EXPECT_EQ(fit_legend_name("abcd", 22, 10), "abcd");
@@ -193,6 +196,13 @@ TEST(DocxChartDrawing, AxesAndLabels) {
   const auto fixed = draw(chart_part("<c:barChart>" + ser("A", {"100"}) + "</c:barChart><c:catAx><c:delete val=\"1\"/></c:catAx>"
                                      "<c:valAx><c:scaling><c:min val=\"0\"/><c:max val=\"7\"/></c:scaling></c:valAx>"), 400, 300);
   EXPECT_EQ(texts(fixed), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7"}));
+
+  // Horizontal bars give the category labels the room of the widest one: none of them wraps.
+  const auto hbars = draw(chart_part("<c:barChart><c:barDir val=\"bar\"/>" +
+                                     ser("A", {"1", "2"}, categories({"Category 1", "Category 2"})) +
+                                     "</c:barChart><c:catAx/><c:valAx><c:delete val=\"1\"/></c:valAx>"),
+                          400, 300);
+  EXPECT_EQ(texts(hbars), (std::vector<std::string>{"Category 1", "Category 2"}));
 
   // Long category labels wrap inside their slot; a single wide word shows every q-th label.
   std::vector<std::string> cats;

@@ -202,6 +202,18 @@ TEST(DocxReadRevisions, FormattingChangesKeepTheOldProperties) {
   EXPECT_FALSE(q.props.numChange);
   ASSERT_EQ(other.doc.revisions.size(), 1u);
   EXPECT_EQ(other.doc.revisions[0].author, std::string(256, 'a'));
+
+  // Numbering properties inserted with tracking are a numbering change of an insertion, with
+  // or without a list.
+  for (const std::string list : {"", "<w:ilvl w:val=\"0\"/><w:numId w:val=\"7\"/>"}) {
+    ReadContext inserted;
+    const doc::Paragraph n = read_one(
+        inserted, para("<w:pPr><w:numPr>" + list + "<w:ins w:id=\"2\" w:author=\"karen\" w:date=\"d\"/></w:numPr></w:pPr>"));
+    ASSERT_TRUE(n.props.numChange) << list;
+    EXPECT_EQ(*n.props.numChange, (doc::NumChange{0, ""}));
+    EXPECT_EQ(inserted.doc.revisions, (std::vector<doc::Revision>{{doc::RevisionKind::Insert, "karen", "d"}}));
+    EXPECT_EQ(n.props.numbering.has_value(), !list.empty());
+  }
 }
 
 TEST(DocxReadMarks, BookmarksBetweenAndInsideParagraphs) {

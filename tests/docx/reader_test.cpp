@@ -7,6 +7,7 @@
 
 #include "docx/log.h"
 #include "docx/read.h"
+#include "read_parts_util.h"
 #include "read_test_util.h"
 
 namespace docx {
@@ -214,6 +215,52 @@ TEST(DocxReadEntry, TableOfContentsFieldMovesOntoItsHeading) {
   doc::Paragraph not_heading = heading();
   not_heading.props.style = "Heading1";
   EXPECT_TRUE(unchanged({doc::share_block(std::move(not_heading)), doc::share_block(entry("TOC", ""))}));
+}
+
+TEST(DocxReadEntry, ContentTheModelCannotHoldIsNoted) {
+  using K = doc::NotKept;
+  const std::string vml = " xmlns:v=\"urn:schemas-microsoft-com:vml\"";
+  const std::string drawing =
+      "<w:r><w:drawing><wp:inline xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
+      "<wp:extent cx=\"9525\" cy=\"9525\"/><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+      "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas\"><wpc:wpc "
+      "xmlns:wpc=\"http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas\"/></a:graphicData></a:graphic>"
+      "</wp:inline></w:drawing></w:r>";
+  struct Case {
+    std::string body;
+    std::vector<K> noted;
+  };
+  const std::vector<Case> cases = {
+      {"<w:p><w:r><w:t>plain</w:t></w:r></w:p>", {}},
+      // The content control around a table of contents is made again on a save.
+      {"<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Table of Contents\"/></w:docPartObj></w:sdtPr>"
+       "<w:sdtContent><w:p/></w:sdtContent></w:sdt>",
+       {}},
+      {"<w:p><w:sdt><w:sdtPr><w:date/></w:sdtPr><w:sdtContent><w:r><w:t>d</w:t></w:r></w:sdtContent></w:sdt></w:p>",
+       {K::ContentControls}},
+      {"<w:tbl><w:tr><w:sdt><w:sdtContent><w:tc><w:p/></w:tc></w:sdtContent></w:sdt></w:tr></w:tbl><w:p/>",
+       {K::ContentControls}},
+      // A drop capital's frame is kept; other frames are not.
+      {"<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"2\"/></w:pPr></w:p>", {}},
+      {"<w:p><w:pPr><w:framePr w:w=\"2880\" w:hAnchor=\"page\"/><w:spacing w:beforeAutospacing=\"0\"/></w:pPr></w:p>",
+       {K::Frames}},
+      {"<w:p><w:pPr><w:spacing w:before=\"100\" w:afterAutospacing=\"1\"/></w:pPr><w:r><w:rPr><w:webHidden/></w:rPr>"
+       "<w:t>x</w:t></w:r><w:r><w:pict><v:rect" + vml + " style=\"width:10pt;height:10pt\"/></w:pict></w:r></w:p>",
+       {K::VmlShapes, K::AutomaticSpacing, K::WebHiddenText}},
+      {"<w:p><w:r><w:rPr><w:webHidden w:val=\"0\"/></w:rPr></w:r>" + drawing + "</w:p>", {K::DrawingCanvases}},
+      // A washed-out picture (its media need not be there for the note).
+      {"<w:p><w:r><w:pict><v:shape" + vml + " style=\"width:10pt;height:10pt\"><v:imagedata r:id=\"rId9\" "
+       "gain=\"19661f\" blacklevel=\"22938f\"/></v:shape></w:pict></w:r></w:p>",
+       {K::PictureColours}},
+  };
+  for (const Case& c : cases) {
+    const doc::Document d = read::test::read_package(package_with_body(c.body));
+    EXPECT_EQ(d.notKept, c.noted) << c.body;
+  }
+  // The placeholders of content controls are the glossary document's.
+  const doc::Document glossary = read::test::read_package(read::test::package_with_parts(
+      "<w:p/>", {{"glossaryDocument", "glossary/document.xml", read::test::part_xml("w:glossaryDocument", "")}}));
+  EXPECT_EQ(glossary.notKept, std::vector<K>{K::ContentControls});
 }
 
 TEST(DocxReadEntry, ParsedPartsAreCachedMissOrHit) {

@@ -86,9 +86,27 @@ TEST(DocxReadSections, PropertiesOfASectPr) {
   EXPECT_EQ(other.pageNumFormat, doc::NumFormat::LowerRoman);
   EXPECT_EQ(other.lineNumbers, (doc::LineNumbering{5, 1, 0, doc::LineNumberRestart::Page}));
   ASSERT_TRUE(other.pageBorders && other.pageBorders->top);
+  EXPECT_EQ(other.pageBorders->top->space, 72);  // measured from the text by default: 72 pt in
+
+  // The model measures from the page edge: a space from the text is the margin less it.
+  const doc::SectionProps from_text = sect_pr(
+      "<w:pgBorders><w:top w:space=\"4\"/><w:left w:space=\"10\"/></w:pgBorders>"
+      "<w:pgMar w:top=\"1440\" w:left=\"100\" w:gutter=\"360\" w:right=\"1440\" w:bottom=\"1440\"/>");
+  EXPECT_EQ(from_text.pageBorders->top->space, 68);
+  EXPECT_EQ(from_text.pageBorders->left->space, 13);
+  EXPECT_EQ(sect_pr("<w:pgBorders w:offsetFrom=\"page\"><w:top w:space=\"24\"/></w:pgBorders>").pageBorders->top->space, 24);
   EXPECT_EQ(sect_pr("<w:lnNumType w:countBy=\"0\" w:start=\"99999\" w:distance=\"360\" w:restart=\"newSection\"/>").lineNumbers,
             (doc::LineNumbering{1, 32768, 18, doc::LineNumberRestart::Section}));
   EXPECT_EQ(sect_pr("<w:type w:val=\"bogus\"/>").start, doc::SectionStart::NextPage);
+}
+
+TEST(DocxReadSections, DocumentGridIsKept) {
+  EXPECT_EQ(sect_pr("").docGrid, std::nullopt);
+  EXPECT_EQ(sect_pr("<w:docGrid w:type=\"lines\" w:linePitch=\"312\"/>").docGrid,
+            (doc::DocGrid{doc::DocGridType::Lines, 15.6f, std::nullopt}));
+  // A negative character space written as its unsigned twin; an unknown type is the default.
+  EXPECT_EQ(sect_pr("<w:docGrid w:type=\"x\" w:linePitch=\"-5\" w:charSpace=\"4294965247\"/>").docGrid,
+            (doc::DocGrid{doc::DocGridType::Default, 0.0f, -2049.0f / 4096}));
 }
 
 TEST(DocxReadSections, HeaderAndFooterPartsAreSharedById) {

@@ -82,6 +82,25 @@ TEST(DocxReadSettings, ElementsToFields) {
   }
 }
 
+TEST(DocxReadSettings, CompatibilityOptionsAreKept) {
+  // The options of the schema's list, once each (the later element wins); their values as
+  // given; the named settings besides the first compatibility mode. The summed-spacing
+  // option has a field of its own; unknown elements are dropped.
+  const doc::Settings s = settings_of(
+      "<w:compat><w:layoutRawTableWidth/><w:doNotBreakWrappedTables w:val=\"1\"/><w:madeUp/>"
+      "<w:doNotUseHTMLParagraphAutoSpacing/><w:useFELayout/><w:layoutRawTableWidth w:val=\"0\"/>"
+      "<w:compatSetting w:name=\"compatibilityMode\" w:val=\"14\"/>"
+      "<w:compatSetting w:name=\"compatibilityMode\" w:val=\"15\"/>"
+      "<w:compatSetting w:name=\"enableOpenTypeFeatures\" w:uri=\"http://schemas.microsoft.com/office/word\" "
+      "w:val=\"1\"/><w:compatSetting w:val=\"1\"/></w:compat>");
+  EXPECT_EQ(s.compatMode, 14u);
+  EXPECT_TRUE(s.doNotUseHTMLParagraphAutoSpacing);
+  EXPECT_EQ(s.compatOptions, (std::vector<doc::CompatOption>{
+                                 {"layoutRawTableWidth", "0"}, {"doNotBreakWrappedTables", "1"}, {"useFELayout", {}}}));
+  EXPECT_EQ(s.compatSettings, (std::vector<doc::CompatSetting>{
+                                  {"enableOpenTypeFeatures", "http://schemas.microsoft.com/office/word", "1"}}));
+}
+
 TEST(DocxReadSettings, MissingAndUnreadableParts) {
   ReadContext ctx = context_with({{"word/settings.xml", "<w:settings"}});
   const auto result = read_settings(ctx, "word/settings.xml");

@@ -65,6 +65,23 @@ TEST(DocxReadStyles, DefaultParagraphStyleIsKeptAsNormal) {
   }
 }
 
+TEST(DocxReadStyles, StyleWithoutIdIsKnownByItsName) {
+  // Report writers leave out the id; references name the style, and other programs find it by
+  // its name. A name that another style holds as its id stays that style's.
+  const doc::Document d = with_styles(
+      style("w:type=\"paragraph\" w:styleId=\"Normal\" w:default=\"1\"") +
+          style("", "<w:name w:val=\"EmptyCell\"/><w:rPr><w:sz w:val=\"2\"/></w:rPr>") +
+          style("", "<w:name w:val=\"Quote\"/><w:rPr><w:i/></w:rPr>") + style("", "<w:name w:val=\"\"/>") +
+          style("w:type=\"paragraph\" w:styleId=\"Quote\"", "<w:rPr><w:b/></w:rPr>"),
+      "<w:p><w:pPr><w:pStyle w:val=\"EmptyCell\"/></w:pPr></w:p>");
+  ASSERT_EQ(d.styles.styles.size(), 3u);
+  EXPECT_EQ(d.styles.styles[1].id, "EmptyCell");
+  EXPECT_EQ(d.styles.styles[1].kind, doc::StyleKind::Paragraph);
+  EXPECT_EQ(d.styles.resolve_char(d.body[0]->para()->props.style, nullptr, {}).size, 1.0f);
+  EXPECT_EQ(d.styles.styles[2].id, "Quote");
+  EXPECT_EQ(d.styles.styles[2].chr.bold, true);
+}
+
 TEST(DocxReadStyles, StyleFields) {
   const doc::Document d = with_styles(
       "<w:docDefaults><w:rPrDefault><w:rPr><w:b/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>"

@@ -215,7 +215,8 @@ TEST(DocxReadTables, RowAndCellProperties) {
              tc(p("b"), "<w:tcW w:w=\"5000\" w:type=\"pct\"/><w:textDirection w:val=\"tbRl\"/>") +
              tc(p("c"), "<w:tcW w:w=\"100\" w:type=\"auto\"/><w:vAlign w:val=\"center\"/>"),
          "<w:trHeight w:val=\"400\" w:hRule=\"Exact\"/><w:tblHeader/><w:cantSplit w:val=\"0\"/>") +
-      tr(tc(p("d")), "<w:trHeight w:val=\"-200\"/>") + tr(tc(p("e")), "<w:trHeight w:hRule=\"AUTO\"/>")));
+      tr(tc(p("d")), "<w:gridBefore w:val=\"2\"/><w:trHeight w:val=\"-200\"/>") +
+      tr(tc(p("e")), "<w:trHeight w:hRule=\"AUTO\"/><w:gridBefore w:val=\"0\"/><w:gridAfter w:val=\"3\"/>")));
   const doc::RowProps& r = t.rows[0].props;
   EXPECT_EQ(r.height, 20);
   EXPECT_EQ(r.heightRule, doc::HeightRule::Exact);
@@ -225,6 +226,10 @@ TEST(DocxReadTables, RowAndCellProperties) {
   EXPECT_EQ(t.rows[1].props.heightRule, doc::HeightRule::AtLeast);
   EXPECT_EQ(t.rows[2].props.height, std::nullopt);
   EXPECT_EQ(t.rows[2].props.heightRule, doc::HeightRule::Auto);
+  EXPECT_EQ(r.gridBefore, std::nullopt);
+  EXPECT_EQ(t.rows[1].props.gridBefore, 2u);  // columns the row leaves free before its cells
+  EXPECT_EQ(t.rows[2].props.gridBefore, std::nullopt);
+  EXPECT_EQ(t.rows[2].props.gridAfter, 3u);
 
   const doc::CellProps& a = t.rows[0].cells[0].props;
   EXPECT_EQ(a.width, 144);

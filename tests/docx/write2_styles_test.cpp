@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "docx/read/numbering.h"
 #include "docx/write/parts.h"
 #include "write_test_helpers.h"
 
@@ -294,6 +295,26 @@ TEST(DocxWriteNumbering, AbstractDefinitions) {
   EXPECT_TRUE(nine.starts_with(R"(<w:multiLevelType w:val="multilevel"/>)")) << nine;
   EXPECT_EQ(count(nine, "<w:lvl "), 9u);
   EXPECT_NE(nine.find(R"(<w:lvl w:ilvl="8">)"), std::string::npos);
+}
+
+TEST(DocxWriteNumbering, LevelsTheFileDidNotDescribeStayOut) {
+  // A definition read with levels 0 and 3 only: the others hold their start values and are
+  // left for other programs to fill with their defaults, as in the file that was opened.
+  doc::AbstractNum read{5, std::nullopt, {}};
+  docx::read::default_levels(0, 9, read.levels);
+  read.levels[0].format = doc::NumFormat::Bullet;
+  read.levels[0].text = "o";
+  read.levels[3].text = "%4)";
+  doc::Numbering n;
+  n.abstracts.push_back(read);
+  const std::string xml = numbering_xml(n);
+  const std::string five = between(xml, R"(<w:abstractNum w:abstractNumId="5">)", "</w:abstractNum>");
+  EXPECT_TRUE(five.starts_with(R"(<w:multiLevelType w:val="multilevel"/>)")) << five;
+  EXPECT_EQ(count(five, "<w:lvl "), 2u) << five;
+  EXPECT_NE(five.find(R"(<w:lvl w:ilvl="3">)"), std::string::npos);
+
+  n.abstracts[0].levels[3] = docx::read::start_level(3);
+  EXPECT_NE(numbering_xml(n).find(R"(<w:multiLevelType w:val="singleLevel"/>)"), std::string::npos);
 }
 
 TEST(DocxWriteNumbering, LevelElements) {

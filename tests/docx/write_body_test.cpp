@@ -37,6 +37,8 @@ TEST(DocxWriteParagraph, TextPiecesAndRuns) {
   doc::Paragraph split = para({{"ab", bold()}, {"cd", bold()}});
   split = with_object(std::move(split), 2, O::BookmarkStart{"m"}, bold());
   doc::Paragraph no_object = para("a\xEF\xBF\xBC" "b");  // a placeholder without its object
+  doc::CharProps symbol;
+  symbol.font = std::string_view("Symbol");
   doc::Paragraph broken = para({{"x", {}}, {"y", bold()}});
   broken.runs[0].len = 2;  // overlaps the next run's character: later runs keep their offsets
   broken.text = "xy\xC3\xA9";
@@ -54,6 +56,12 @@ TEST(DocxWriteParagraph, TextPiecesAndRuns) {
        "<w:p><w:r><w:rPr><w:b/><w:bCs/></w:rPr>" + t("ab") + R"(</w:r><w:bookmarkStart w:id="0" w:name="m"/>)" +
            "<w:r><w:rPr><w:b/><w:bCs/></w:rPr>" + t("cd") + "</w:r></w:p>"},
       {std::move(no_object), "<w:p><w:r>" + t("a") + t("b") + "</w:r></w:p>"},
+      // Private-use characters of a run with its own font are that font's symbols; without a
+      // font they stay text.
+      {para({{"a\xEF\x81\xAB" "b", symbol}}),
+       R"(<w:p><w:r><w:rPr><w:rFonts w:ascii="Symbol" w:hAnsi="Symbol"/></w:rPr>)" + t("a") +
+           R"(<w:sym w:font="Symbol" w:char="F06B"/>)" + t("b") + "</w:r></w:p>"},
+      {para("\xEF\x81\xAB"), "<w:p><w:r>" + t("\xEF\x81\xAB") + "</w:r></w:p>"},
       {std::move(broken), "<w:p><w:r>" + t("xy") + "</w:r></w:p>"},
   };
   for (const Case& c : cases) EXPECT_EQ(story_xml(d, blocks({c.para})), c.xml);
@@ -82,10 +90,11 @@ TEST(DocxWriteParagraph, PropertiesMarkAndSection) {
   doc::Document d = doc::Document::create();
   d.revisions.push_back({doc::RevisionKind::Insert, "Ann", "2024-05-06T07:08:09Z"});
   d.revisions.push_back({doc::RevisionKind::Format, "", ""});
+  d.revisions.push_back({doc::RevisionKind::Format, "Ann", "2024-05-06T07:08:09Z"});
   doc::Paragraph p = para("x");
   p.props.align = doc::Align::Center;
   p.props.numbering = doc::NumRef{3, 0};
-  p.props.numChange = doc::NumChange{0, "1."};
+  p.props.numChange = doc::NumChange{2, "1."};
   doc::ParaProps old;
   old.align = doc::Align::Right;
   p.props.fmtChange = doc::PropChange<doc::ParaProps>{1, old};
@@ -109,6 +118,15 @@ TEST(DocxWriteParagraph, PropertiesMarkAndSection) {
   doc::Paragraph plain = para("y");
   plain.section = doc::SectionProps{};
   EXPECT_EQ(story_xml(d, blocks({plain})), "<w:p><w:r>" + t("y") + "</w:r></w:p>");
+  // Numbering properties inserted with tracking, with a list of their own or without one.
+  doc::Paragraph numbering_ins = para("");
+  numbering_ins.props.numChange = doc::NumChange{0, {}};
+  EXPECT_EQ(story_xml(d, blocks({numbering_ins})),
+            R"(<w:p><w:pPr><w:numPr><w:ins w:id="1" w:author="Ann" w:date="2024-05-06T07:08:09Z"/></w:numPr></w:pPr></w:p>)");
+  numbering_ins.props.numbering = doc::NumRef{4, 1};
+  EXPECT_EQ(story_xml(d, blocks({numbering_ins})),
+            R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="1"/><w:numId w:val="4"/>)"
+            R"(<w:ins w:id="1" w:author="Ann" w:date="2024-05-06T07:08:09Z"/></w:numPr></w:pPr></w:p>)");
   doc::Paragraph mark_ins = para("");
   mark_ins.mark.ins = 0;
   EXPECT_EQ(story_xml(d, blocks({mark_ins})),
@@ -257,8 +275,13 @@ TEST(DocxWriteBlocks, ListsEndWithAParagraph) {
   EXPECT_EQ(story_xml(d, doc::Blocks{}), "<w:p/>");
   doc::Table table = doc::Table::create(1, 1, 100);
   table.rows[0].cells[0].blocks.clear();
-  const std::string out = story_xml(d, blocks({table}));
-  EXPECT_TRUE(out.ends_with(R"(<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr><w:p/></w:tc></w:tr></w:tbl><w:p/>)")) << out;
+  // The body and every cell end with a paragraph; a header, footer or note that ends with a
+  // table is written as it stands, without a paragraph that would take room after it.
+  constexpr std::string_view kEmptyCell = R"(<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>)";
+  const std::string body = story_xml(d, blocks({table}), true);
+  EXPECT_TRUE(body.ends_with(std::string(kEmptyCell) + "<w:p/>")) << body;
+  const std::string story = story_xml(d, blocks({table}));
+  EXPECT_TRUE(story.ends_with(kEmptyCell)) << story;
 
   doc::Table empty;
   empty.rows.resize(2);
@@ -296,6 +319,31 @@ TEST(DocxWriteBlocks, GridAndRows) {
   spans.rows[0].cells[1].props.span = 0;
   EXPECT_NE(story_xml(d, blocks({spans})).find(R"(<w:tblGrid><w:gridCol w:w="1440"/><w:gridCol w:w="1440"/></w:tblGrid>)"),
             std::string::npos);
+
+  // The grid columns a row's file left free before and after its cells are written with
+  // their widths; not in the earlier properties of a tracked change. A row that says nothing
+  // of them stays so, however short.
+  doc::Table short_rows;
+  short_rows.grid = {100, 50, 25};
+  short_rows.rows.resize(3);
+  for (int i = 0; i < 3; ++i) short_rows.rows[0].cells.push_back(doc::Cell::create());
+  short_rows.rows[1].cells.push_back(doc::Cell::create());
+  short_rows.rows[1].props.gridAfter = 2;
+  short_rows.rows[1].props.fmtChange = doc::PropChange<doc::RowProps>{0, {}};
+  short_rows.rows[2].cells.push_back(doc::Cell::create());
+  short_rows.rows[2].props.gridBefore = 1;
+  short_rows.rows[2].props.gridAfter = 5;  // as far as the grid goes
+  const std::string rows = story_xml(d, blocks({short_rows}));
+  EXPECT_EQ(count(rows, "<w:gridAfter "), 2u) << rows;
+  EXPECT_NE(rows.find(R"(<w:tr><w:trPr><w:gridAfter w:val="2"/><w:wAfter w:w="1500" w:type="dxa"/>)"
+                      R"(<w:trPrChange w:id="1" w:author="Ann"><w:trPr></w:trPr></w:trPrChange></w:trPr>)"),
+            std::string::npos) << rows;
+  EXPECT_NE(rows.find(R"(<w:tr><w:trPr><w:gridBefore w:val="1"/><w:gridAfter w:val="1"/>)"
+                      R"(<w:wBefore w:w="2000" w:type="dxa"/><w:wAfter w:w="500" w:type="dxa"/></w:trPr>)"),
+            std::string::npos) << rows;
+  short_rows.rows[1].props = {};
+  short_rows.rows[2].props = {};
+  EXPECT_EQ(story_xml(d, blocks({short_rows})).find("<w:trPr>"), std::string::npos);
 }
 
 TEST(DocxWriteBlocks, NestingIsCutOff) {
@@ -338,6 +386,24 @@ TEST(DocxWriteBlocks, TableOfContents) {
   EXPECT_NE(single.find(t("One") + R"(</w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p></w:sdtContent></w:sdt>)"),
             std::string::npos);
   EXPECT_EQ(count(single, "w:fldChar "), 3u);
+
+  // The field in the first entry (styles named "TOC 1" and "TOC 2" under ids of another
+  // language): it begins where it stands and ends after the last entry.
+  doc::Document local = doc::Document::create();
+  for (const char* id : {"11", "21"}) {
+    doc::Style s;
+    s.id = id;
+    s.name = id == std::string_view("11") ? "TOC 1" : "TOC 2";
+    local.styles.styles.push_back(s);
+  }
+  const doc::Paragraph first = with_object(styled("One", "11"), 0, O::Field{"TOC", "", false});
+  const std::string in_entry = story_xml(local, blocks({first, styled("Two", "21"), para("after")}), true);
+  EXPECT_EQ(in_entry, sdt_open + R"(<w:p><w:pPr><w:pStyle w:val="11"/></w:pPr><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+                                 R"(<w:r><w:instrText xml:space="preserve"> TOC </w:instrText></w:r>)"
+                                 R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r>)" + t("One") + "</w:r></w:p>" +
+                          R"(<w:p><w:pPr><w:pStyle w:val="21"/></w:pPr><w:r>)" + t("Two") +
+                          R"(</w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p></w:sdtContent></w:sdt><w:p><w:r>)" +
+                          t("after") + "</w:r></w:p>");
 
   // No entries, a heading, a table, the end of the body, a section break or a story: an
   // ordinary field.

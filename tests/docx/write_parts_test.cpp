@@ -56,6 +56,17 @@ TEST(DocxWriteSettings, EverySetting) {
             R"(<m:mathPr><m:brkBin m:val="after"/><m:brkBinSub m:val="+-"/><m:wrapIndent m:val="0"/></m:mathPr>)");
 }
 
+TEST(DocxWriteSettings, KeptCompatibilityOptionsInSchemaOrder) {
+  doc::Document d = doc::Document::create();
+  d.settings.compatOptions = {{"useFELayout", {}}, {"layoutRawTableWidth", "0"}, {"noLeading", {}}};
+  d.settings.doNotUseHTMLParagraphAutoSpacing = true;
+  d.settings.compatSettings = {{"enableOpenTypeFeatures", "http://schemas.microsoft.com/office/word", "1"}};
+  EXPECT_EQ(between(settings_children(d), "<w:compat>", "</w:compat>"),
+            R"(<w:noLeading/><w:doNotUseHTMLParagraphAutoSpacing/><w:layoutRawTableWidth w:val="0"/><w:useFELayout/>)"
+            R"(<w:compatSetting w:name="compatibilityMode" w:uri="http://schemas.microsoft.com/office/word" w:val="15"/>)"
+            R"(<w:compatSetting w:name="enableOpenTypeFeatures" w:uri="http://schemas.microsoft.com/office/word" w:val="1"/>)");
+}
+
 TEST(DocxWriteSettings, ClampedValues) {
   struct Case {
     float tab, grid;

@@ -313,7 +313,7 @@ TEST(DocxWriteSection, DefaultAndValues) {
   const std::string side = R"(w:val="single" w:sz="8" w:space="0" w:color="auto"/>)";
   EXPECT_EQ(out, R"(<w:sectPr><w:type w:val="continuous"/><w:pgSz w:w="720" w:h="15840" w:orient="landscape"/>)"
                  R"(<w:pgMar w:top="-720" w:right="1440" w:bottom="1440" w:left="0" w:header="720" w:footer="720" w:gutter="0"/>)"
-                 R"(<w:pgBorders w:offsetFrom="text"><w:top )" + side + "<w:left " + side + "<w:bottom " + side +
+                 R"(<w:pgBorders w:offsetFrom="page"><w:top )" + side + "<w:left " + side + "<w:bottom " + side +
                      "<w:right " + side + "</w:pgBorders>" +
                  R"(<w:lnNumType w:countBy="1" w:start="0" w:restart="newSection"/>)"
                  R"(<w:pgNumType w:fmt="lowerRoman"/><w:cols w:space="240" w:num="3" w:sep="1"/>)"
@@ -323,10 +323,28 @@ TEST(DocxWriteSection, DefaultAndValues) {
   n.lineNumbers = doc::LineNumbering{500, 40000, 10, doc::LineNumberRestart::Continuous};
   n.pageNumStart = 5;
   n.columns = doc::Columns{60, 36, false, {}};
+  // Measured from the page edge while every side's space fits, else from the text.
+  n.pageBorders = doc::Borders{};
+  n.pageBorders->top = doc::Border{doc::BorderStyle::Single, 1, std::nullopt, 24};
+  EXPECT_NE(sectpr(ctx, n, rels).find(R"(<w:pgBorders w:offsetFrom="page"><w:top w:val="single" w:sz="8" w:space="24")"),
+            std::string::npos);
+  n.pageBorders->top->space = 60;
+  n.pageBorders->left = doc::Border{doc::BorderStyle::Single, 1, std::nullopt, 68};
   const std::string more = sectpr(ctx, n, rels);
+  EXPECT_NE(more.find(R"(<w:pgBorders w:offsetFrom="text"><w:top w:val="single" w:sz="8" w:space="12" w:color="auto"/>)"
+                      R"(<w:left w:val="single" w:sz="8" w:space="4" w:color="auto"/></w:pgBorders>)"),
+            std::string::npos) << more;
   EXPECT_NE(more.find(R"(<w:lnNumType w:countBy="100" w:start="32767" w:restart="continuous" w:distance="200"/>)"), std::string::npos);
   EXPECT_NE(more.find(R"(<w:pgNumType w:fmt="decimal" w:start="5"/>)"), std::string::npos);
   EXPECT_NE(more.find(R"(<w:cols w:space="720" w:num="45"/>)"), std::string::npos);
+
+  // The document grid: the type unless the default, the pitch in twips, the space in 4096ths.
+  doc::SectionProps grid;
+  grid.docGrid = doc::DocGrid{doc::DocGridType::LinesAndChars, 15.6f, -0.5f};
+  EXPECT_NE(sectpr(ctx, grid, rels).find(R"(<w:docGrid w:type="linesAndChars" w:linePitch="312" w:charSpace="-2048"/></w:sectPr>)"),
+            std::string::npos);
+  grid.docGrid = doc::DocGrid{doc::DocGridType::Default, 18.0f, std::nullopt};
+  EXPECT_NE(sectpr(ctx, grid, rels).find(R"(<w:docGrid w:linePitch="360"/></w:sectPr>)"), std::string::npos);
 
   doc::SectionProps widths;
   widths.columns = doc::Columns{2, 36, false, {{200, 20}, {250, 0}}};

@@ -51,11 +51,11 @@ TEST(IoDecodeText, ByteOrderMarksUtf8AndLatin1) {
 TEST(IoOpenPath, FileErrorsNameThePath) {
   ScratchDir dir("io_open_errors");
   const auto missing = dir / "missing.docx";
-  auto r = engine::io::open_path(missing, std::nullopt);
+  auto r = engine::io::open_path(engine_codecs(), missing, std::nullopt);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text, missing.string() + ": No such file or directory");
 
-  auto folder = engine::io::open_path(dir.path(), std::nullopt);
+  auto folder = engine::io::open_path(engine_codecs(), dir.path(), std::nullopt);
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error().text, dir.path().string() + ": not a regular file");
 
@@ -63,7 +63,7 @@ TEST(IoOpenPath, FileErrorsNameThePath) {
   const auto fifo = dir / "pipe.docx";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const fs::path& special : {fifo, fs::path("/dev/zero")}) {
-    auto r = engine::io::open_path(special, std::nullopt);
+    auto r = engine::io::open_path(engine_codecs(), special, std::nullopt);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, special.string() + ": not a regular file");
   }
@@ -72,7 +72,7 @@ TEST(IoOpenPath, FileErrorsNameThePath) {
   const auto big = dir / "big.txt";
   write_file(big, "");
   ASSERT_EQ(::truncate(big.c_str(), 2147483649LL), 0);
-  auto too_big = engine::io::open_path(big, std::nullopt);
+  auto too_big = engine::io::open_path(engine_codecs(), big, std::nullopt);
   ASSERT_FALSE(too_big);
   EXPECT_EQ(too_big.error().text, big.string() + ": file is larger than 2 GB");
 }
@@ -105,22 +105,22 @@ TEST(IoReadBounded, ReadsOneBytePastTheCallersLimitAtMost) {
 TEST(IoOpenPath, ExtensionsWithoutReaderAndPlainText) {
   ScratchDir dir("io_open_ext");
   // A name without a full stop is its own extension (the whole path, for a path).
-  EXPECT_EQ(engine::io::open_bytes("notes", bytes_of("x"), std::nullopt).error().text,
+  EXPECT_EQ(engine::io::open_bytes(engine_codecs(), "notes", bytes_of("x"), std::nullopt).error().text,
             "notes: unsupported format `.notes`");
 
   const auto xyz = dir / "data.XYZ";
   write_file(xyz, "x");
-  EXPECT_EQ(engine::io::open_path(xyz, std::nullopt).error().text, xyz.string() + ": unsupported format `.xyz`");
+  EXPECT_EQ(engine::io::open_path(engine_codecs(), xyz, std::nullopt).error().text, xyz.string() + ": unsupported format `.xyz`");
 
   // Without the HTML reader an HTML file is refused the same way, not read as something else.
   const auto html = dir / "page.html";
   write_file(html, "<p>x</p>");
-  EXPECT_EQ(engine::io::open_path(html, std::nullopt).error().text,
+  EXPECT_EQ(engine::io::open_path(engine_codecs(), html, std::nullopt).error().text,
             html.string() + ": unsupported format `.html`");
 
   const auto dotted = dir / "notes.";
   write_file(dotted, "first\r\nsecond\n");
-  auto text = engine::io::open_path(dotted, std::nullopt);
+  auto text = engine::io::open_path(engine_codecs(), dotted, std::nullopt);
   ASSERT_TRUE(text) << text.error().text;
   EXPECT_FALSE(text->encrypted);
   // The final line end ends the second line; it starts no third paragraph.
@@ -128,7 +128,49 @@ TEST(IoOpenPath, ExtensionsWithoutReaderAndPlainText) {
   EXPECT_EQ(text->doc.body.size(), 2u);
 }
 
-TEST(IoOpenBytes, RoutesByExtensionToTheInstalledRows) {
+TEST(IoOpenBytes, ParagraphsThatMayPassTheLineLimitAreNamed) {
+  const std::size_t limit = doc::kMaxParagraphLines;
+  const std::string one = "a paragraph of more than 200000 characters: a paragraph is laid out into at most 200000 "
+                          "lines, and any text past them is not shown";
+  const std::string two = "2 paragraphs of more than 200000 characters: a paragraph is laid out into at most 200000 "
+                          "lines, and any text past them is not shown";
+  std::string accents;
+  for (std::size_t i = 0; i < limit; ++i) accents += "\xC3\xA9";  // twice the bytes, as many characters
+  std::string lines;  // more characters than the limit, in short paragraphs
+  for (std::size_t i = 0; i < 1000; ++i) lines += std::string(300, 'x') + "\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"at the limit", std::string(limit, 'a'), {}},
+      {"past the limit", std::string(limit + 1, 'a'), {one}},
+      {"bytes past it, characters not", accents, {}},
+      {"many short lines", lines, {}},
+      {"two long lines", std::string(limit + 1, 'a') + "\nshort\n" + std::string(limit + 7, 'b'), {two}},
+  };
+  for (const auto& c : cases) {
+    const auto opened = engine::io::open_bytes(engine_codecs(), "long.txt", bytes_of(c.text), std::nullopt);
+    ASSERT_TRUE(opened) << c.what << ": " << opened.error().text;
+    EXPECT_EQ(opened->warnings, c.warnings) << c.what;
+  }
+
+  // A long paragraph in a table cell counts as well.
+  doc::Document d = doc::Document::create();
+  doc::Table t;
+  t.grid = {100};
+  doc::Cell cell;
+  cell.blocks = {doc::share_block(doc::Paragraph::from_text(std::string(limit + 1, 'c'), doc::CharProps{}))};
+  t.rows.push_back(doc::Row{{}, {std::move(cell)}});
+  d.body.insert(d.body.begin(), doc::share_block(std::move(t)));
+  const auto bytes = engine::io::serialize(engine_codecs(), "t.json", d);
+  ASSERT_TRUE(bytes) << bytes.error().text;
+  const auto opened = engine::io::open_bytes(engine_codecs(), "t.json", *bytes, std::nullopt);
+  ASSERT_TRUE(opened) << opened.error().text;
+  EXPECT_EQ(opened->warnings, std::vector<std::string>{one});
+}
+
+TEST(IoOpenBytes, RoutesByExtensionToTheTablesRows) {
   // Static: the slots are plain function pointers, so the fakes capture nothing.
   static std::vector<std::string> calls;
   calls.clear();
@@ -142,26 +184,25 @@ TEST(IoOpenBytes, RoutesByExtensionToTheInstalledRows) {
                        }});
   c.formats.push_back({.extensions = {"pdf"},
                        .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> { return Bytes{}; }});
-  CodecScope scope(std::move(c));
   const auto plain = bytes_of("PK");
 
   // The extension in any case finds the row; the reader gets the name and the password, and
   // its document comes back normalised.
-  auto docx = engine::io::open_bytes("Report.DOTM", plain, std::nullopt);
+  auto docx = engine::io::open_bytes(c, "Report.DOTM", plain, std::nullopt);
   ASSERT_TRUE(docx);
   EXPECT_FALSE(docx->encrypted);
   EXPECT_EQ(docx->doc.body.size(), 1u);  // an empty record gets its paragraph
-  auto sealed = engine::io::open_bytes("a.docx", plain, "right");
+  auto sealed = engine::io::open_bytes(c, "a.docx", plain, "right");
   ASSERT_TRUE(sealed);
   EXPECT_TRUE(sealed->encrypted);
-  EXPECT_EQ(engine::io::open_bytes("a.docx", plain, "wrong").error().text, "the password is incorrect");
+  EXPECT_EQ(engine::io::open_bytes(c, "a.docx", plain, "wrong").error().text, "the password is incorrect");
 
   // A row without a reader, and no row at all, are unsupported formats alike.
-  EXPECT_EQ(engine::io::open_bytes("p.pdf", plain, std::nullopt).error().text, "p.pdf: unsupported format `.pdf`");
-  EXPECT_EQ(engine::io::open_bytes("a.odt", plain, std::nullopt).error().text, "a.odt: unsupported format `.odt`");
+  EXPECT_EQ(engine::io::open_bytes(c, "p.pdf", plain, std::nullopt).error().text, "p.pdf: unsupported format `.pdf`");
+  EXPECT_EQ(engine::io::open_bytes(c, "a.odt", plain, std::nullopt).error().text, "a.odt: unsupported format `.odt`");
 
-  // The engine's own formats stay beside the installed rows.
-  EXPECT_EQ(body_text(engine::io::open_bytes("a.TXT", bytes_of("x"), std::nullopt)->doc), "x");
+  // The engine's own formats stay beside the table's rows.
+  EXPECT_EQ(body_text(engine::io::open_bytes(c, "a.TXT", bytes_of("x"), std::nullopt)->doc), "x");
 
   const std::vector<std::string> want{"docx:Report.DOTM:<none>", "docx:a.docx:right", "docx:a.docx:wrong"};
   EXPECT_EQ(calls, want);
@@ -173,20 +214,20 @@ namespace {
 
 TEST(IoJson, DocumentFormRoundTripsAndReportsPositions) {
   const doc::Document original = engine::sample::handbook();
-  auto bytes = engine::io::serialize("h.JSON", original);
+  auto bytes = engine::io::serialize(engine_codecs(), "h.JSON", original);
   ASSERT_TRUE(bytes) << bytes.error().text;
   const std::string text(bytes->begin(), bytes->end());
   EXPECT_EQ(text.rfind("{\n  \"body\": [\n    {\n", 0), 0u);  // two spaces per level
-  auto back = engine::io::open_bytes("h.json", *bytes, std::nullopt);
+  auto back = engine::io::open_bytes(engine_codecs(), "h.json", *bytes, std::nullopt);
   ASSERT_TRUE(back) << back.error().text;
   EXPECT_EQ(back->doc.body, original.body);
   EXPECT_EQ(back->doc.parts, original.parts);
 
-  auto bad = engine::io::open_bytes("bad.json", bytes_of("{\n  \"body\": 5\n}"), std::nullopt);
+  auto bad = engine::io::open_bytes(engine_codecs(), "bad.json", bytes_of("{\n  \"body\": 5\n}"), std::nullopt);
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().text.rfind("bad.json: ", 0), 0u);
   EXPECT_NE(bad.error().text.find(" at line 2 column "), std::string::npos) << bad.error().text;
-  EXPECT_NE(engine::io::open_bytes("t.json", bytes_of("{} x"), std::nullopt).error().text.find("trailing characters"),
+  EXPECT_NE(engine::io::open_bytes(engine_codecs(), "t.json", bytes_of("{} x"), std::nullopt).error().text.find("trailing characters"),
             std::string::npos);
 }
 
@@ -221,10 +262,10 @@ TEST(IoJson, TablesPastTheModelsLimitsOpenWithWarnings) {
   }
   d.body.push_back(deep);
   d.body.push_back(doc::share_block(doc::Paragraph::from_text("after", doc::CharProps{})));
-  const auto bytes = engine::io::serialize("t.json", d);
+  const auto bytes = engine::io::serialize(engine_codecs(), "t.json", d);
   ASSERT_TRUE(bytes) << bytes.error().text;
 
-  const auto opened = engine::io::open_bytes("t.json", *bytes, std::nullopt);
+  const auto opened = engine::io::open_bytes(engine_codecs(), "t.json", *bytes, std::nullopt);
   ASSERT_TRUE(opened) << opened.error().text;
   EXPECT_EQ(opened->warnings,
             (std::vector<std::string>{std::string(doc::kRowsContinuedNote), std::string(doc::kCellsJoinedNote),
@@ -247,7 +288,7 @@ TEST(IoJson, TablesPastTheModelsLimitsOpenWithWarnings) {
 
   // A file within the limits opens without a word.
   EXPECT_TRUE(
-      engine::io::open_bytes("h.json", *engine::io::serialize("h.json", engine::sample::handbook()), std::nullopt)
+      engine::io::open_bytes(engine_codecs(), "h.json", *engine::io::serialize(engine_codecs(), "h.json", engine::sample::handbook()), std::nullopt)
           ->warnings.empty());
 }
 

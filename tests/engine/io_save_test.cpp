@@ -23,12 +23,12 @@ using engine::io::Codecs;
 std::string as_text(const Bytes& b) { return {b.begin(), b.end()}; }
 
 TEST(IoSerialize, PlainTextUsesCrLfWithoutFinalLineEnd) {
-  auto bytes = engine::io::serialize("x.TXT", doc::Document::from_text("a\nb"));
+  auto bytes = engine::io::serialize(engine_codecs(), "x.TXT", doc::Document::from_text("a\nb"));
   ASSERT_TRUE(bytes);
   EXPECT_EQ(as_text(*bytes), "a\r\nb");
   // An empty last paragraph keeps a line end of its own, as a final line end ends the line.
-  EXPECT_EQ(as_text(*engine::io::serialize("x.text", doc::Document::from_text("a\n"))), "a\r\n\r\n");
-  EXPECT_EQ(as_text(*engine::io::serialize("x.txt", doc::Document::from_text(""))), "");
+  EXPECT_EQ(as_text(*engine::io::serialize(engine_codecs(), "x.text", doc::Document::from_text("a\n"))), "a\r\n\r\n");
+  EXPECT_EQ(as_text(*engine::io::serialize(engine_codecs(), "x.txt", doc::Document::from_text(""))), "");
 }
 
 // List items are written with their labels as the document shows them (one tab per level,
@@ -61,7 +61,7 @@ TEST(IoSerialize, PlainTextShowsListLabelsAndTableRows) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  EXPECT_EQ(as_text(*engine::io::serialize("list.txt", d)), crlf);
+  EXPECT_EQ(as_text(*engine::io::serialize(engine_codecs(), "list.txt", d)), crlf);
 }
 
 // Open, save as text, open: the same paragraphs every time, whatever ends the file's lines.
@@ -80,15 +80,15 @@ TEST(IoSerialize, PlainTextRoundTripIsStable) {
       {"", {""}},                   {"\r\n", {""}},                   {"A", {"A"}},
   };
   for (const Case& c : cases) {
-    auto opened = engine::io::open_bytes("in.txt", ByteView(reinterpret_cast<const std::uint8_t*>(c.file.data()),
+    auto opened = engine::io::open_bytes(engine_codecs(), "in.txt", ByteView(reinterpret_cast<const std::uint8_t*>(c.file.data()),
                                                             c.file.size()), std::nullopt);
     ASSERT_TRUE(opened) << c.file;
     EXPECT_EQ(paragraphs(opened->doc), c.want) << c.file;
     doc::Document current = std::move(opened->doc);
     for (int pass = 0; pass < 3; ++pass) {
-      auto bytes = engine::io::serialize("out.txt", current);
+      auto bytes = engine::io::serialize(engine_codecs(), "out.txt", current);
       ASSERT_TRUE(bytes);
-      auto again = engine::io::open_bytes("out.txt", *bytes, std::nullopt);
+      auto again = engine::io::open_bytes(engine_codecs(), "out.txt", *bytes, std::nullopt);
       ASSERT_TRUE(again);
       EXPECT_EQ(paragraphs(again->doc), c.want) << c.file << " pass " << pass;
       current = std::move(again->doc);
@@ -99,7 +99,7 @@ TEST(IoSerialize, PlainTextRoundTripIsStable) {
 TEST(IoSerialize, FormatsWithoutWriterCannotBeSaved) {
   const doc::Document d = doc::Document::from_text("a");
   for (std::string name : {"out.xyz", "out.docx", "out.pdf", "out.png", "out.odt", "out"}) {
-    auto r = engine::io::serialize(name, d);
+    auto r = engine::io::serialize(engine_codecs(), name, d);
     ASSERT_FALSE(r) << name;
     EXPECT_EQ(r.error().text, name + ": can't save as `." + engine::io::extension_of(name) + "`");
   }
@@ -121,11 +121,10 @@ TEST(IoSaveBytes, APasswordEncryptsWhereTheFormatTakesOne) {
   c.formats.push_back(
       {.extensions = {"pdf"},
        .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> { return bytes_of("%PDF"); }});
-  CodecScope scope(std::move(c));
   const doc::Document d = doc::Document::from_text("a");
-  EXPECT_EQ(as_text(*engine::io::save_bytes("r.DOTM", d, "pw")), "enc(r.DOTM,pw)");
-  EXPECT_EQ(as_text(*engine::io::save_bytes("r.pdf", d, "pw")), "%PDF");
-  EXPECT_EQ(as_text(*engine::io::save_bytes("r.docx", d, std::nullopt)), "r.docx");
+  EXPECT_EQ(as_text(*engine::io::save_bytes(c, "r.DOTM", d, "pw")), "enc(r.DOTM,pw)");
+  EXPECT_EQ(as_text(*engine::io::save_bytes(c, "r.pdf", d, "pw")), "%PDF");
+  EXPECT_EQ(as_text(*engine::io::save_bytes(c, "r.docx", d, std::nullopt)), "r.docx");
   EXPECT_EQ(encrypted, 1);
 }
 
@@ -144,7 +143,7 @@ TEST_F(IoSavePath, WritesThroughAUniqueTemporaryAndKeepsPermissions) {
   write_file(victim, "keep");
   fs::create_symlink(victim, dir / "notes.txt.tmp");
 
-  ASSERT_TRUE(engine::io::save_path(target, doc, std::nullopt));
+  ASSERT_TRUE(engine::io::save_path(engine_codecs(), target, doc, std::nullopt));
   EXPECT_EQ(read_file(target), "new content");
   EXPECT_EQ(read_file(victim), "keep");
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"notes.txt", "notes.txt.tmp", "victim"}));
@@ -166,16 +165,15 @@ TEST_F(IoSavePath, AFormatsOwnSaveTakesThePath) {
          saved.push_back(path.filename().string());
          return engine::io::write_path(path, bytes_of("streamed"));
        }});
-  CodecScope scope(std::move(c));
-  ASSERT_TRUE(engine::io::save_path(dir / "a.PDF", doc, "ignored"));
+  ASSERT_TRUE(engine::io::save_path(c, dir / "a.PDF", doc, "ignored"));
   EXPECT_EQ(read_file(dir / "a.PDF"), "streamed");
   EXPECT_EQ(saved, std::vector<std::string>{"a.PDF"});
-  EXPECT_EQ(as_text(*engine::io::save_bytes("a.pdf", doc, std::nullopt)), "whole");
+  EXPECT_EQ(as_text(*engine::io::save_bytes(c, "a.pdf", doc, std::nullopt)), "whole");
 }
 
 TEST_F(IoSavePath, NothingIsWrittenWhenTheFormatHasNoWriter) {
   const auto target = dir / "out.xyz";
-  auto r = engine::io::save_path(target, doc, std::nullopt);
+  auto r = engine::io::save_path(engine_codecs(), target, doc, std::nullopt);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text, target.string() + ": can't save as `.xyz`");
   EXPECT_TRUE(dir.names().empty());
@@ -184,7 +182,7 @@ TEST_F(IoSavePath, NothingIsWrittenWhenTheFormatHasNoWriter) {
 TEST_F(IoSavePath, FailedRenameNamesTheTargetAndLeavesTheFolderAsItWas) {
   const auto target = dir / "taken.txt";
   fs::create_directories(target / "inside");
-  auto r = engine::io::save_path(target, doc, std::nullopt);
+  auto r = engine::io::save_path(engine_codecs(), target, doc, std::nullopt);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text.rfind(target.string() + ": ", 0), 0u) << r.error().text;
   EXPECT_EQ(dir.names(), std::vector<std::string>{"taken.txt"});
@@ -194,7 +192,7 @@ TEST_F(IoSavePath, FailedRenameNamesTheTargetAndLeavesTheFolderAsItWas) {
 TEST_F(IoSavePath, FailedTemporaryNamesTheTargetWithTheSystemsReason) {
   // A folder that does not exist stops the temporary file for every user, root included.
   const auto sub = dir / "missing";
-  auto r = engine::io::save_path(sub / "a.txt", doc, std::nullopt);
+  auto r = engine::io::save_path(engine_codecs(), sub / "a.txt", doc, std::nullopt);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text, (sub / "a.txt").string() + ": No such file or directory");
   EXPECT_FALSE(fs::exists(sub));
@@ -209,13 +207,13 @@ TEST_F(IoSavePath, LongTargetNamesSaveAndTooLongOnesNameTheTarget) {
     while (name.size() + 4 < bytes) name += accent;
     name += ".txt";
     ASSERT_EQ(name.size(), bytes);
-    ASSERT_TRUE(engine::io::save_path(dir / name, doc, std::nullopt)) << bytes;
+    ASSERT_TRUE(engine::io::save_path(engine_codecs(), dir / name, doc, std::nullopt)) << bytes;
     EXPECT_EQ(read_file(dir / name), "new content");
     fs::remove(dir / name);
   }
   EXPECT_TRUE(dir.names().empty());
   const std::string too_long = std::string(252, 'x') + ".txt";
-  auto r = engine::io::save_path(dir / too_long, doc, std::nullopt);
+  auto r = engine::io::save_path(engine_codecs(), dir / too_long, doc, std::nullopt);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text, (dir / too_long).string() + ": File name too long");
   EXPECT_TRUE(dir.names().empty());
@@ -227,7 +225,7 @@ TEST_F(IoSavePath, ReadOnlyTargetIsRefusedAndKept) {
   const auto target = dir / "locked.txt";
   write_file(target, "old");
   ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-  auto r = engine::io::save_path(target, doc, std::nullopt);
+  auto r = engine::io::save_path(engine_codecs(), target, doc, std::nullopt);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text, target.string() + ": Permission denied");
   EXPECT_EQ(read_file(target), "old");
@@ -240,7 +238,7 @@ TEST_F(IoSavePath, WriteFailurePartWayLeavesTargetAndFolderUnchanged) {
   write_file(target, "old");
   const doc::Document large = doc::Document::from_text(std::string(100000, 'x'));
   const std::string msg = test_support::with_file_size_limit(4096, [&] {
-    auto r = engine::io::save_path(target, large, std::nullopt);
+    auto r = engine::io::save_path(engine_codecs(), target, large, std::nullopt);
     return r ? std::string("saved") : r.error().text;
   });
   EXPECT_EQ(msg, (dir / "big.txt").string() + ": File too large");

@@ -1,4 +1,4 @@
-// A scratch folder and codec fakes for the open and save routing tests.
+// A scratch folder and the engine's own codec table for the open and save routing tests.
 #pragma once
 
 #include <unistd.h>
@@ -13,16 +13,6 @@
 #include <vector>
 
 #include "engine/io.h"
-#include "engine/session_layout.h"
-
-// The laid-out document as the fake layout engines of the engine's tests make it: the
-// engine only passes layouts on, so the tests stand in their own (the same definition as in
-// the session tests).
-namespace layout {
-struct DocumentLayout {
-  std::uint64_t serial = 0;
-};
-}  // namespace layout
 
 namespace io_test {
 
@@ -68,42 +58,12 @@ inline std::string read_file(const fs::path& p) {
 
 inline std::vector<std::uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
 
-// Installs codecs for the length of a test and puts an empty table back afterwards.
-struct CodecScope {
-  explicit CodecScope(engine::io::Codecs c) { engine::io::install_codecs(std::move(c)); }
-  ~CodecScope() { engine::io::install_codecs(engine::io::Codecs{}); }
-};
-
-// A layout engine whose documents have pages of the sizes in `sizes`, read back through the
-// `summarize_layout` codec below.
-struct PagesEngine : engine::session::LayoutEngine {
-  static inline std::vector<std::pair<float, float>> sizes;
-  engine::session::SharedLayout lay_out(const doc::Document&, const engine::session::LayoutSettings&) override {
-    return std::make_shared<const layout::DocumentLayout>();
-  }
-  void clear_cache() override {}
-};
-
-inline engine::io::LayoutSummary summarize_sizes(const layout::DocumentLayout&) {
-  engine::io::LayoutSummary out;
-  for (auto [w, h] : PagesEngine::sizes) {
-    engine::io::PageInfo page;
-    page.width = w;
-    page.height = h;
-    out.pages.push_back(page);
-  }
-  return out;
+// The engine's own table: its two formats (plain text, the JSON document form) and no
+// services, which the routing never calls.
+inline const engine::io::Codecs& engine_codecs() {
+  static const engine::io::Codecs codecs;
+  return codecs;
 }
-
-// Installs the pages engine for the length of a test.
-struct LayoutScope {
-  explicit LayoutScope(std::vector<std::pair<float, float>> sizes) {
-    PagesEngine::sizes = std::move(sizes);
-    engine::session::install_layout_engine(
-        [] -> std::unique_ptr<engine::session::LayoutEngine> { return std::make_unique<PagesEngine>(); });
-  }
-  ~LayoutScope() { engine::session::install_layout_engine(nullptr); }
-};
 
 // A document of one paragraph holding the text.
 inline doc::Document doc_with_text(std::string_view text) { return doc::Document::from_text(text); }

@@ -440,8 +440,8 @@ TEST(JsonContentRecords, SectionRecordEdges) {
       {&section, R"({"lineNumbers": null, "lineNumbers": {}})", "duplicate field `lineNumbers`"},
       {&section, R"({"rtl": true, "rtl": true})", "duplicate field `rtl`"},
       {&section, R"(["nextPage", 612, 792, false, 72, 72, 72, 72, 36, 36, 0, {}, {}, {}, false,
-                    null, "decimal", null, "top", null, false, null, 0])",
-       "invalid length 23, expected 22 elements in sequence"},
+                    null, "decimal", null, "top", null, false, null, null, 0])",
+       "invalid length 24, expected 23 elements in sequence"},
       {&section, R"("section")", "invalid type: string \"section\", expected struct SectionProps"},
       {&section, "true", "invalid type: boolean `true`, expected struct SectionProps"},
   };

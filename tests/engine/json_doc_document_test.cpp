@@ -255,16 +255,21 @@ TEST(JsonDocDocument, AbsentMembersTakeTheirDefaults) {
   EXPECT_EQ(member_text(document_text(d), "settings").find("\"math\""), std::string::npos);
 }
 
-TEST(JsonDocDocument, ParagraphSpacingFlagOpensAgain) {
-  // Off, the flag is not written, so documents without it keep their bytes.
+TEST(JsonDocDocument, CompatibilitySettingsOpenAgain) {
+  // Off or empty, they are not written, so documents without them keep their bytes.
   doc::Document d = doc::Document::create();
-  EXPECT_EQ(member_text(document_text(d), "settings").find("doNotUseHTMLParagraphAutoSpacing"),
-            std::string::npos);
+  const std::string plain = member_text(document_text(d), "settings");
+  for (const char* key : {"doNotUseHTMLParagraphAutoSpacing", "compatOptions", "compatSettings"})
+    EXPECT_EQ(plain.find(key), std::string::npos) << key;
   d.settings.doNotUseHTMLParagraphAutoSpacing = true;
+  d.settings.compatOptions = {{"layoutRawTableWidth", std::nullopt}, {"doNotExpandShiftReturn", "0"}};
+  d.settings.compatSettings = {{"enableOpenTypeFeatures", "http://schemas.microsoft.com/office/word", "1"}};
   const std::string text = document_text(d);
   EXPECT_NE(member_text(text, "settings").find("\"doNotUseHTMLParagraphAutoSpacing\": true"), std::string::npos);
   const doc::Document back = read_document(text);
   EXPECT_TRUE(back.settings.doNotUseHTMLParagraphAutoSpacing);
+  EXPECT_EQ(back.settings.compatOptions, d.settings.compatOptions);
+  EXPECT_EQ(back.settings.compatSettings, d.settings.compatSettings);
   EXPECT_EQ(back, d);
   EXPECT_FALSE(read_document("{\"settings\": {\"doNotUseHTMLParagraphAutoSpacing\": false}}")
                    .settings.doNotUseHTMLParagraphAutoSpacing);

@@ -175,8 +175,8 @@ TEST(JsonDocReader, RecordReadersOnTheirOwnCursor) {
             "invalid type: floating point `1.5`, expected u8 at line 1 column 20"},
            {&para, "{\"dropCap\": -1}", "invalid value: integer `-1`, expected u8 at line 1 column 14"},
            {&settings, "[false, 36, false, false, false, null, null, \"a\", \"b\", [], \"t\", "
-                       "\"decimal\", \"decimal\", null, 15, 9, 9, null, false, 0]",
-            "trailing characters at line 1 column 116"},
+                       "\"decimal\", \"decimal\", null, 15, 9, 9, null, false, [], [], 0]",
+            "trailing characters at line 1 column 124"},
            {&settings, "{\"footnoteFormat\": \"Decimal\"}",
             "unknown variant `Decimal`, expected one of `decimal`, `upperRoman`, `lowerRoman`, "
             "`upperLetter`, `lowerLetter`, `ordinal`, `cardinalText`, `ordinalText`, "
@@ -310,12 +310,12 @@ TEST(JsonDocReader, RecordValuesAsRead) {
 // ---- The opener ----------------------------------------------------------------------------
 
 std::string open_error(const std::string& name, const std::string& text) {
-  auto r = engine::io::open_bytes(name, bytes_of(text), std::nullopt);
+  auto r = engine::io::open_bytes(io_test::engine_codecs(), name, bytes_of(text), std::nullopt);
   return r ? std::string("opened") : r.error().text;
 }
 
 TEST(JsonDocOpen, NewDocumentErrorsAndTheReservedPartId) {
-  auto fresh = engine::io::open_bytes("d.json", bytes_of("{}"), std::nullopt);
+  auto fresh = engine::io::open_bytes(io_test::engine_codecs(), "d.json", bytes_of("{}"), std::nullopt);
   ASSERT_TRUE(fresh) << fresh.error().text;
   EXPECT_EQ(fresh->doc, doc::Document::create());
 
@@ -378,7 +378,7 @@ TEST(JsonDocOpen, RunsAreSettledOnCharacterBoundaries) {
         "{\"body\": [" + para_json(text, c.lens) + "], \"parts\": {\"1\": [\"header\", [" +
         "{\"kind\": \"table\", \"grid\": [10], \"rows\": [{\"cells\": [{\"blocks\": [" +
         para_json(text, c.lens) + "]}]}]}]]}}";
-    auto r = engine::io::open_bytes("h.json", bytes_of(doc_text), std::nullopt);
+    auto r = engine::io::open_bytes(io_test::engine_codecs(), "h.json", bytes_of(doc_text), std::nullopt);
     ASSERT_TRUE(r) << r.error().text;
     const doc::Paragraph& body = *r->doc.body.at(0)->para();
     EXPECT_EQ(lengths(body), c.want) << c.lens.size();
@@ -393,9 +393,9 @@ TEST(JsonDocOpen, RunsAreSettledOnCharacterBoundaries) {
 TEST(JsonDocOpen, SavedDocumentOpensEqualInEveryMember) {
   doc::Document d = json_doc_fixture::rich_document();
   doc::ensure_trailing_paragraphs(d);  // as every opened or edited document is
-  auto bytes = engine::io::serialize("rich.json", d);
+  auto bytes = engine::io::serialize(io_test::engine_codecs(), "rich.json", d);
   ASSERT_TRUE(bytes) << bytes.error().text;
-  auto back = engine::io::open_bytes("rich.json", *bytes, std::nullopt);
+  auto back = engine::io::open_bytes(io_test::engine_codecs(), "rich.json", *bytes, std::nullopt);
   ASSERT_TRUE(back) << back.error().text;
   const doc::Document& e = back->doc;
   EXPECT_EQ(e.body, d.body);

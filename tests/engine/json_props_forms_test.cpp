@@ -99,7 +99,7 @@ const Keys kSectionKeys{"start",        "pageW",         "pageH",       "landsca
                         "marginBottom", "marginLeft",    "marginRight", "header",    "footer",
                         "gutter",       "columns",       "headers",     "footers",   "titlePage",
                         "pageNumStart", "pageNumFormat", "lineNumbers", "valign",    "pageBorders",
-                        "rtl",          "fmtChange"};
+                        "rtl",          "fmtChange",     "docGrid"};
 const Keys kStyleKeys{"id",  "name",     "kind",  "basedOn", "next",    "linked", "para",
                       "chr", "priority", "quick", "hidden",  "builtin", "table"};
 const Keys kPartsKeys{"borders",        "fill",           "cellMargins",     "headerFill",
@@ -179,8 +179,9 @@ TEST(JsonPropsForms, PropertyRecordsWriteTheirKeyTables) {
   EXPECT_EQ(written(doc::ParaProps{}, para), Keys{});
   doc::SectionProps changed;
   changed.fmtChange = doc::PropChange<doc::SectionProps>{1, doc::SectionProps{}};
+  changed.docGrid = doc::DocGrid{doc::DocGridType::Lines, 15.6f, std::nullopt};
   EXPECT_EQ(written(changed, section), kSectionKeys);
-  EXPECT_EQ(written(doc::SectionProps{}, section), without(kSectionKeys, {"fmtChange"}));
+  EXPECT_EQ(written(doc::SectionProps{}, section), without(kSectionKeys, {"fmtChange", "docGrid"}));
 
   // Sub-records write every key, whatever is unset.
   const Keys border{"style", "width", "color", "space"};

@@ -41,6 +41,7 @@ SectionProps full_section() {
   borders.top = doc::Border{doc::BorderStyle::Triple, 1, doc::Rgb{1, 1, 1}, 24};
   s.pageBorders = borders;
   s.rtl = true;
+  s.docGrid = doc::DocGrid{doc::DocGridType::LinesAndChars, 15.5f, -0.5f};
   SectionProps older;
   older.fmtChange = doc::PropChange<SectionProps>{1, SectionProps{}};
   s.fmtChange = doc::PropChange<SectionProps>{9, older};
@@ -48,9 +49,9 @@ SectionProps full_section() {
 }
 
 TEST(JsonPropsSection, DecodeMessages) {
-  // The 22 fields in their order, and one more.
+  // The 23 fields in their order, and one more.
   const char* long_array = R"(["nextPage", 612, 792, false, 72, 72, 72, 72, 36, 36, 0, {}, {},
-                               {}, false, null, "decimal", null, "top", null, false, null, 0])";
+                               {}, false, null, "decimal", null, "top", null, false, null, null, 0])";
   check(
       json::from_value_section_props,
       {
@@ -84,7 +85,7 @@ TEST(JsonPropsSection, DecodeMessages) {
            "unknown variant `roman`, expected one of `decimal`, `upperRoman`, `lowerRoman`, "
            "`upperLetter`, `lowerLetter`, `ordinal`, `cardinalText`, `ordinalText`, "
            "`decimalZero`, `bullet`, `none`"},
-          {long_array, "invalid length 23, expected fewer elements in array"},
+          {long_array, "invalid length 24, expected fewer elements in array"},
           {R"({"headers": {"default": -3}})", "invalid value: integer `-3`, expected u32"},
           {R"({"fmtChange": {"rev": 4}})", "missing field `old`"},
           {R"({"fmtChange": {"old": {}}})", "missing field `rev`"},
@@ -156,7 +157,8 @@ TEST(JsonPropsSection, ValueForm) {
 
   const SectionProps s = full_section();
   Json v = json::to_value_section_props(s);
-  EXPECT_EQ(v.size(), 22u);
+  EXPECT_EQ(v.size(), 23u);
+  EXPECT_EQ(v["docGrid"], parse(R"({"type": "linesAndChars", "linePitch": 15.5, "charSpace": -0.5})"));
   EXPECT_EQ(v["fmtChange"]["old"]["fmtChange"]["rev"], Json(1u));
   EXPECT_FALSE(v["fmtChange"]["old"]["fmtChange"]["old"].contains("fmtChange"));
   EXPECT_EQ(json::from_value_section_props(v), s);

@@ -8,6 +8,7 @@
 
 #include "controlled_program.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ class DialogPagesWindow : public control_test::ControlledProgram {
     const fs::path path = config_ / "saved.json";
     EXPECT_EQ(ask("engine.execute", Json{{"command", "file.saveAs"}, {"params", Json{{"path", path.string()}}}})["ok"],
               true);
-    engine::session::Session session(doc::Document::create());
+    engine::session::Session session(doc::Document::create(), program_services());
     EXPECT_TRUE(session.execute("file.open", Json{{"path", path.string()}}).has_value());
     return session.doc;
   }

@@ -12,6 +12,7 @@
 #include "controlled_program.h"
 #include "engine/session.h"
 #include "file_dialogs.h"
+#include "program_services.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ class DialogWindow : public control_test::ControlledProgram {
 TEST_F(DialogWindow, OpenFileDialogOpensTheAnsweredDocument) {
   const fs::path docx = config_ / "Quarterly.report.docx";
   {
-    engine::session::Session session(doc::Document::create());
+    engine::session::Session session(doc::Document::create(), program_services());
     ASSERT_TRUE(session.execute("document.setText", Json{{"text", "Quarterly figures"}}).has_value());
     ASSERT_TRUE(session.execute("file.saveAs", Json{{"path", docx.string()}}).has_value());
   }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "base/json_parse.h"
 #include "base/json_text.h"
 #include "controlled_program.h"
+#include "docx/package.h"
 
 namespace {
 
@@ -415,6 +419,51 @@ TEST_F(ControlWindowEditing, PageDownKeepsTheCaretInViewAndReachesTheEnd) {
   for (int press = 0; press < 6; ++press) ASSERT_EQ(ask("ui.key", Json{{"key", "PageUp"}})["ok"], true);
   ASSERT_EQ(ask("ui.text", Json{{"text", "A"}})["ok"], true);
   EXPECT_TRUE(eventually([&] { return document_has("APage 1 top"); })) << base::to_compact(ask("document.inspect"));
+}
+
+// A file with a content control, opened from the command line and saved with Ctrl+S: the
+// status bar names what the save left out, the first time only.
+TEST_F(ControlWindowEditing, SavingAFileHoldingWhatCannotBeKeptSaysSoOnce) {
+  const std::string types =
+      R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" )"
+      R"(ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Override PartName="/word/document.xml" )"
+      R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)";
+  const std::string rels =
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" )"
+      R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)";
+  const std::string body =
+      R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body><w:sdt><w:sdtPr>)"
+      R"(<w:alias w:val="Company"/><w:showingPlcHdr/></w:sdtPr><w:sdtContent><w:p><w:r><w:t>[Company]</w:t></w:r></w:p>)"
+      R"(</w:sdtContent></w:sdt></w:body></w:document>)";
+  const auto bytes = [](const std::string& s) { return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); };
+  const docx::package::PartToWrite parts[] = {
+      {"[Content_Types].xml", bytes(types)}, {"_rels/.rels", bytes(rels)}, {"word/document.xml", bytes(body)}};
+  const auto zip = docx::package::write_package(parts);
+  ASSERT_TRUE(zip);
+  const fs::path path = config_ / "held.docx";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(zip->data()), static_cast<std::streamsize>(zip->size()));
+
+  open({}, {path.string()});
+  (void)painted();
+  const std::string said = "Saved without what this program can't keep from the opened file: content controls.";
+  const auto notice_shown = [&] {
+    for (const Json& w : widgets())
+      if (w["area"] == "statusBar" && w["kind"] == "text" && w["label"] == said) return true;
+    return false;
+  };
+  const auto saved_at = [&] { return fs::last_write_time(path); };
+  const auto before = saved_at();
+  ASSERT_EQ(ask("ui.key", Json{{"key", "S"}, {"ctrl", true}})["ok"], true);
+  EXPECT_TRUE(eventually(notice_shown)) << base::to_compact(all("text", "statusBar"));
+  EXPECT_TRUE(eventually([&] { return saved_at() != before; }));
+
+  // Once the notice has gone, a second save says nothing.
+  ASSERT_TRUE(eventually([&] { return !notice_shown(); }));
+  const auto first = saved_at();
+  ASSERT_EQ(ask("ui.key", Json{{"key", "S"}, {"ctrl", true}})["ok"], true);
+  ASSERT_TRUE(eventually([&] { return saved_at() != first; }));
+  settled();
+  EXPECT_FALSE(notice_shown());
 }
 
 }  // namespace

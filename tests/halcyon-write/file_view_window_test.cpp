@@ -15,6 +15,7 @@
 #include "controlled_program.h"
 #include "engine/session.h"
 #include "render/picture.h"
+#include "program_services.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(FileViewWindow, PrintPreviewAndPrinting) {
 TEST_F(FileViewWindow, TemplateStoreCommands) {
   fs::create_directories(config_ / "picked");
   {
-    engine::session::Session maker(doc::Document::from_text("Report body text"));
+    engine::session::Session maker(doc::Document::from_text("Report body text"), program_services());
     ASSERT_TRUE(maker.execute("file.saveTemplate", Json{{"path", (config_ / "picked" / "Report.dotx").string()}}));
   }
   std::ofstream(config_ / "picked" / "notes.txt") << "plain";

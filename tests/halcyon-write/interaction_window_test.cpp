@@ -14,6 +14,7 @@
 #include "base/json_text.h"
 #include "engine/session.h"
 #include "managed_program.h"
+#include "program_services.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_F(InteractionWindow, ANewCommentsBoxTakesTheKeyboardAndTheTextStaysAsItWas)
 TEST_F(InteractionWindow, TheSaveChangesPromptAnswersFromTheKeyboard) {
   const fs::path file = config_ / "Letter.docx";
   {
-    engine::session::Session session(doc::Document::create());
+    engine::session::Session session(doc::Document::create(), program_services());
     ASSERT_TRUE(session.execute("document.setText", Json{{"text", "As saved"}}).has_value());
     ASSERT_TRUE(session.execute("file.saveAs", Json{{"path", file.string()}}).has_value());
   }

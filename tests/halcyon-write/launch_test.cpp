@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "program_services.h"
 #include "shell.h"
 
 namespace {
@@ -165,7 +166,7 @@ TEST(Launch, ControlPortTakenIsSaidInTheWindow) {
   ::setenv("HALCYON_WRITE_NO_PREFS", "1", 1);
   LaunchArgs args;
   args.control_port = port;
-  std::unique_ptr<halcyon_write::DesktopApp> desktop = halcyon_write::create_app(std::move(args));
+  std::unique_ptr<halcyon_write::DesktopApp> desktop = halcyon_write::create_app(program_services(), std::move(args));
   ::unsetenv("HALCYON_WRITE_NO_PREFS");
   ::unsetenv("XDG_CONFIG_HOME");
   ::close(holder);

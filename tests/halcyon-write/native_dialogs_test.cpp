@@ -11,6 +11,7 @@
 
 #include "file_dialogs.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(NativeDialogArguments, FilterTablePerPurpose) {
       {fd::SaveRequest{"Report; rm -rf.docx"}, 7,
        {"zenity", "--file-selection", "--title=Save As - Halcyon Dovud", "--save", "--confirm-overwrite", "--filename=Report; rm -rf.docx", "--attach=7"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(native::dialog_arguments(c.request, c.window, "Halcyon Dovud"), c.expect) << fd::debug_text(c.request);
+  for (const Case& c : cases) EXPECT_EQ(native::dialog_arguments(*program_services().codecs, c.request, c.window, "Halcyon Dovud"), c.expect) << fd::debug_text(c.request);
 }
 
 // A folder with a stub zenity first on PATH.
@@ -76,7 +77,7 @@ class NativeDialogs : public ::testing::Test {
 TEST_F(NativeDialogs, ZenityAnswers) {
   const std::string record = (dir_ / "args.txt").string();
   stub_zenity("printf '%s\\n' \"$@\" > '" + record + "'\nprintf '/home/u/R\\351sum\\351.docx\\n'");
-  const Args args = native::dialog_arguments(fd::OpenRequest{"template"}, std::nullopt, "Halcyon Dovud");
+  const Args args = native::dialog_arguments(*program_services().codecs, fd::OpenRequest{"template"}, std::nullopt, "Halcyon Dovud");
   EXPECT_EQ(native::show_dialog(args), std::optional<std::string>("/home/u/R\xEF\xBF\xBDsum\xEF\xBF\xBD.docx"));
   std::ifstream in(record);
   Args seen;
@@ -98,7 +99,7 @@ TEST_F(NativeDialogs, EachRequestGetsAThreadAndTheAnswerWakesTheWindow) {
               "') -ge 2 ] && break\n  sleep 0.05\ndone\nfor a in \"$@\"; do case $a in --filename=*) echo /saved/${a#--filename=};; esac; done\n"
               "case \"$*\" in *--save*) ;; *) echo /opened/file.docx;; esac");
   auto waker = std::make_shared<ui::toolkit::HeadlessWaker>();
-  auto [host, runner] = native::NativeDialogs::create(waker, "Halcyon Dovud");
+  auto [host, runner] = native::NativeDialogs::create(waker, "Halcyon Dovud", program_services().codecs);
   fd::AnswerReceiver opened = host.request(fd::OpenRequest{"document"});
   fd::AnswerReceiver saved = host.request(fd::SaveRequest{"Plan.docx"});
   ui::toolkit::HeadlessContext ctx;
@@ -127,7 +128,7 @@ TEST_F(NativeDialogs, ScriptedAnswersAndAGoneRunner) {
   const fs::path answers = dir_ / "answers.txt";
   std::ofstream(answers) << "/first.docx\n\n/third.docx\n";
   ::setenv(native::kAnswersVariable, answers.c_str(), 1);
-  auto [host, runner] = native::NativeDialogs::create(nullptr, "Halcyon Dovud");
+  auto [host, runner] = native::NativeDialogs::create(nullptr, "Halcyon Dovud", program_services().codecs);
   std::vector<fd::AnswerReceiver> receivers;
   for (int i = 0; i < 4; ++i) receivers.push_back(host.request(fd::OpenRequest{"document"}));
   ui::toolkit::HeadlessContext ctx;

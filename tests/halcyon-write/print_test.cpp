@@ -17,6 +17,7 @@
 #include "engine/io.h"
 #include "engine/session.h"
 #include "ui/shell/app.h"
+#include "program_services.h"
 
 namespace {
 
@@ -74,9 +75,9 @@ class Printing : public ::testing::Test {
 
 std::vector<std::uint8_t> sample_pdf() {
   doc::Document document = doc::Document::create();
-  engine::session::Session session(std::move(document));
+  engine::session::Session session(std::move(document), program_services());
   (void)session.execute("document.setText", Json{{"text", "Printed page"}});
-  base::Result<std::vector<std::uint8_t>> pdf = engine::io::serialize("print.pdf", session.doc);
+  base::Result<std::vector<std::uint8_t>> pdf = engine::io::serialize(*program_services().codecs, "print.pdf", session.doc);
   EXPECT_TRUE(pdf.has_value());
   return pdf ? *pdf : std::vector<std::uint8_t>{};
 }
@@ -88,7 +89,7 @@ TEST_F(Printing, TheViewerGetsAPrivateCheckedPdfInTheTemporaryFolder) {
   ASSERT_FALSE(pdf.empty());
 
   // Through the App's print query, as the program wires it.
-  ui::App app(engine::session::Session(doc::Document::create()), ui::AppHost{});
+  ui::App app(engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{});
   app.host.print_hook = print::setup();
   const ui::UiResult printed = app.run_app_command("ui.print", Json::object());
   ASSERT_TRUE(printed.has_value()) << printed.error().text;

@@ -100,6 +100,28 @@ TEST(LayoutKey, ChangesWithEverythingParagraphsShareButNotWidthOrMode) {
   EXPECT_EQ(key(base_doc, view), k0);
 }
 
+// The key a run takes with its cache's key text is the key written anew, through every change
+// of the sheet, the numbering or the settings and back.
+TEST(LayoutKey, TheCachedKeyTextFollowsTheSheetAndNumbering) {
+  const auto base_doc = styled_document();
+  std::vector<doc::Document> documents{base_doc};
+  documents.push_back(base_doc);
+  documents.back().styles.styles[0].chr.bold = true;
+  documents.push_back(base_doc);
+  documents.push_back(base_doc);
+  documents.back().numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Bullet));
+  documents.push_back(documents.back());
+  documents.back().settings.defaultTab = 40;
+  documents.push_back(base_doc);
+  documents.back().settings.footnoteFormat = doc::NumFormat::UpperRoman;
+  LayoutCache cache;
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    EXPECT_EQ(layout::layout_key(documents[i], LayoutOptions{}, writers(), cache),
+              layout::layout_key(documents[i], LayoutOptions{}, writers()))
+        << i;
+  }
+}
+
 TEST(CacheRun, NewKeyEmptiesTheCacheAndEqualKeyKeepsIt) {
   const auto d = layout_test::plain_document();
   LayoutCache cache;

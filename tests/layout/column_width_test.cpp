@@ -7,7 +7,7 @@
 
 #include "doc_fixture.h"
 #include "engine/io_codecs.h"
-#include "layout/query/caret_queries.h"
+#include "layout/query/caret.h"
 
 namespace {
 
@@ -130,20 +130,19 @@ TEST(ColumnWidth, CaretAndHitTestingOverTheContinuedLines) {
   const auto f = fragments(l, 0);
   ASSERT_GE(f.size(), 2u);
   const auto& wide = *f[1].second;
-  const auto queries = layout::caret_queries();
   // The start of the wide column's last line but one, and a point inside its text.
   const auto& line = wide.paragraph->lines[wide.end_line - 2];
   const doc::Pos pos{doc::StoryRef::body(), doc::Path{0}, line.text_start};
-  const auto caret = queries.caret_at(l, pos, 0);
+  const auto caret = l.caret_at(pos, 0);
   ASSERT_TRUE(caret.has_value());
   EXPECT_EQ(caret->page, 0u);
   EXPECT_NEAR(caret->x, wide.x, 0.01f);
   EXPECT_NEAR(caret->y, wide.y + line.top - wide.paragraph->lines[wide.first_line].top, 0.01f);
-  const auto hit = queries.position_at(l, 0, caret->x + 0.2f, caret->y + caret->height / 2, doc::StoryRef::body());
+  const auto hit = l.position_at(0, caret->x + 0.2f, caret->y + caret->height / 2, doc::StoryRef::body());
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(*hit, pos);
   // Beyond the narrow column's width, still on that line.
-  const auto far = queries.position_at(l, 0, wide.x + 250, caret->y + caret->height / 2, doc::StoryRef::body());
+  const auto far = l.position_at(0, wide.x + 250, caret->y + caret->height / 2, doc::StoryRef::body());
   ASSERT_TRUE(far.has_value());
   EXPECT_GT(far->off, line.text_start);
   EXPECT_LE(far->off, line.text_end);

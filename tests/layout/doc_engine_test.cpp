@@ -7,6 +7,7 @@
 #include "engine/session.h"
 #include "layout/engine_adapter.h"
 #include "proof/dict.h"
+#include "program_services.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ namespace session = engine::session;
 
 class SessionLayout : public ::testing::Test {
  protected:
-  void SetUp() override { session::install_layout_engine(layout::make_layout_engine()); }
-  void TearDown() override { session::install_layout_engine(nullptr); }
 
   static doc::Document two_paragraphs() {
     auto d = document();
@@ -30,7 +29,7 @@ class SessionLayout : public ::testing::Test {
 };
 
 TEST_F(SessionLayout, LayoutIsKeptPerRevisionAndView) {
-  session::Session s(two_paragraphs());
+  session::Session s(two_paragraphs(), program_services());
   const auto first = s.layout();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->pages.size(), 1u);
@@ -46,7 +45,7 @@ TEST_F(SessionLayout, LayoutIsKeptPerRevisionAndView) {
 }
 
 TEST_F(SessionLayout, HiddenDeletionsFollowTheMarkupSettings) {
-  session::Session s(two_paragraphs());
+  session::Session s(two_paragraphs(), program_services());
   const auto hidden_bytes = [&] {
     const auto l = s.layout();
     const auto f = fragments(*l, 1);
@@ -67,7 +66,7 @@ TEST_F(SessionLayout, HiddenDeletionsFollowTheMarkupSettings) {
 TEST_F(SessionLayout, SpellingMarksFollowTheViewAndTheUserDictionary) {
   auto d = document();
   add(d, text("The qzxwrnog cat sat."));
-  session::Session s(std::move(d));
+  session::Session s(std::move(d), program_services());
   const auto spelling_marks = [&] {
     const auto l = s.layout();
     std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
@@ -89,6 +88,45 @@ TEST_F(SessionLayout, SpellingMarksFollowTheViewAndTheUserDictionary) {
   EXPECT_TRUE(fragments(*s.layout(), 1).at(0).second->paragraph->proof_marks.empty());
 }
 
+// A sort moves rows without marking their paragraphs changed: a paragraph moved into a band
+// of the table style takes the band's size from the cache's key, not its old layout.
+TEST_F(SessionLayout, SortedRowsTakeTheStyleOfTheirNewPlace) {
+  auto d = document();
+  doc::TableStyleParts parts;
+  parts.bandChr.size = 20;
+  d.styles.set_style(doc::Style::builtin_table("Bands", "Bands", parts));
+  auto t = table(4, {200});
+  t.props.style = "Bands";
+  t.props.look.bandedRows = true;
+  const char* keys[] = {"d", "c", "b", "a"};
+  for (std::size_t r = 0; r < 4; ++r) set_text(t.rows[r].cells[0], doc::Paragraph::from_text(keys[r], {}));
+  add(d, std::move(t));
+  add(d, text("after"));
+  session::Session s(std::move(d), program_services());
+  s.selection = session::Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{0, 0, 0, 0}, 0});
+  // Each row's first line height, and its text, as laid out.
+  const auto rows = [](const layout::DocumentLayout& l) {
+    std::vector<float> out;
+    for (std::uint32_t r = 0; r < 4; ++r) {
+      const auto it = l.fragments.find(layout::ParagraphRef{doc::StoryRef::body(), doc::Path{0, r, 0, 0}});
+      if (it == l.fragments.end() || it->second.empty()) return std::vector<float>{};
+      const auto& [page, item] = it->second.front();
+      const auto& f = std::get<layout::PageItem::LineFragment>(l.pages[page].body[item].value);
+      out.push_back(f.paragraph->lines.front().height);
+    }
+    return out;
+  };
+  const std::vector<float> before = rows(*s.layout());
+  ASSERT_EQ(before.size(), 4u);
+  ASSERT_NE(before[0], before[1]);  // the bands show
+
+  ASSERT_TRUE(s.execute("table.sort", base::Json{{"column", 0}}));
+  EXPECT_EQ(s.doc.body[0]->table()->rows[0].cells[0].blocks[0]->para()->text, "a");
+  const std::vector<float> reused = rows(*s.layout());
+  EXPECT_EQ(reused, rows(*layout::layout_once(s.doc)));
+  EXPECT_EQ(reused, before);  // each place keeps its band's height, whatever row moved there
+}
+
 TEST_F(SessionLayout, OptionsAndOneOffLayout) {
   session::LayoutSettings settings;
   settings.width = 500;
@@ -98,11 +136,9 @@ TEST_F(SessionLayout, OptionsAndOneOffLayout) {
   settings.proofing = true;
   const layout::LayoutOptions o = layout::options_of(settings);
   EXPECT_EQ(o, (layout::LayoutOptions{500, 2, true, true, true}));
-  const auto once = session::layout_once(two_paragraphs());
+  const auto once = layout::layout_once(two_paragraphs());
   ASSERT_NE(once, nullptr);
   EXPECT_EQ(once->pages.size(), 1u);
-  session::install_layout_engine(nullptr);
-  EXPECT_EQ(session::layout_once(two_paragraphs()), nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "doc/document.h"
 #include "doc/para.h"
 #include "fonts/fontdb.h"
+#include "layout/inline/label_shapes.h"
 #include "layout/inline/para_layout.h"
 #include "layout/inline/paragraph.h"
 
@@ -60,6 +61,7 @@ struct Lay {
   layout::FieldContext fields;
   bool show_hidden = false;
   bool hide_deleted = false;
+  layout::LabelShapeTable* labels = nullptr;
 
   layout::ParagraphLayout operator()(const doc::Paragraph& p) const {
     const layout::ParagraphContext ctx{.label = label,
@@ -71,7 +73,8 @@ struct Lay {
                                        .equation_number_start = 0,
                                        .show_hidden = show_hidden,
                                        .hide_deleted = hide_deleted,
-                                       .proofing = false};
+                                       .proofing = false,
+                                       .labels = labels};
     return layout::layout_paragraph(p, ctx);
   }
 };

@@ -118,6 +118,42 @@ TEST(PaintPage, RulesTakeTheirBorderStyle) {
   }
 }
 
+TEST(PaintPage, LeavesOutWhatLiesWhollyOffThePage) {
+  // Where the text's first line starts, whether its run is painted, and whether a fill and a
+  // rule at the same place are.
+  struct Case {
+    float x, y;
+    bool text, fill_and_rule;
+  };
+  const Case cases[] = {
+      {72, 72, true, true},        // on the page
+      {600, 780, true, true},      // across the bottom right corner
+      {700, 72, true, false},      // just right of the page: glyphs are kept within the margin
+      {-250, 72, true, false},     // the word's last glyphs lie within the margin on the left
+      {2000, 72, false, false},    // far right
+      {72, -1000, false, false},   // far above
+      {72, 2e8f, false, false},    // far below
+      {kNaN, 72, true, true},      // no number: kept
+  };
+  const doc::Document d = body_document({para("Word")});
+  const auto laid = lay_body(d, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    layout::PageLayout page = letter_page();
+    page.body.push_back(fragment(laid, {0}, c.x, c.y));
+    page.body.push_back(PageItem::Fill{{c.x, c.y, 10, 10}, {9, 9, 9}});
+    page.body.push_back(PageItem::Rule{{doc::BorderStyle::Single, 1, std::nullopt, 0}, c.x, c.y, c.x + 10, c.y});
+    const DisplayList out = layout::paint_page(d, page, {});
+    EXPECT_EQ(count_of<Glyphs>(out), c.text ? 1u : 0u);
+    EXPECT_EQ(count_of<Fill>(out), c.fill_and_rule ? 1u : 0u);
+    EXPECT_EQ(count_of<Line>(out), c.fill_and_rule ? 1u : 0u);
+  }
+  // A page without a size keeps everything.
+  layout::PageLayout unsized;
+  unsized.body.push_back(fragment(laid, {0}, 2000, 72));
+  EXPECT_EQ(count_of<Glyphs>(layout::paint_page(d, unsized, {})), 1u);
+}
+
 TEST(PaintPage, ObjectItems) {
   doc::Document d;
   d.settings.minorFont = layout_test::kSans;

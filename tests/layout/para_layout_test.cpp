@@ -406,6 +406,59 @@ TEST(ListLabels, LabelIsMirroredInARightToLeftParagraph) {
   EXPECT_NEAR(l.label->x, 300 - 18 - l.label->width, 1e-3);
 }
 
+TEST(ListLabels, SharedLabelsLayOutAsLabelsShapedAlone) {
+  // Paragraphs that show a label in the same format (the mark's, under the label's own) share
+  // its shaping; each must end as if it had shaped the label itself, its own run styles (which
+  // differ in number and order) included.
+  const auto d = layout_test::plain_document();
+  auto bold = label("12.", doc::LevelSuffix::Tab);
+  bold.chr.bold = true;
+  auto mixed = label("\xE2\x98\x85 4.", doc::LevelSuffix::Space);  // a star the face lacks
+  mixed.chr.font = layout_test::kLiberation;
+  auto rtl = para("\xD7\x90\xD7\x91 text");
+  rtl.props.bidi = true;
+  struct Case {
+    const layout::ListLabel* label;
+    doc::Paragraph p;
+  };
+  const Case cases[] = {
+      {&bold, para("Item")},
+      {&bold, para({{"Item ", font()}, {"other ", font(layout_test::kLiberation)}, {"item", font(layout_test::kSans, 14)}})},
+      {&bold, para("Item")},
+      {&bold, rtl},
+      {&mixed, para({{"Item ", font()}, {"serif", font(layout_test::kLiberation, 12)}})},
+      {&mixed, para("Item")},
+      {&bold, rtl},
+  };
+  layout::LabelShapeTable table;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    Lay alone(d, 300);
+    alone.label = cases[i].label;
+    Lay shared = alone;
+    shared.labels = &table;
+    const auto a = alone(cases[i].p);
+    const auto b = shared(cases[i].p);
+    ASSERT_TRUE(a.label && b.label);
+    EXPECT_EQ(b.label->text, a.label->text);
+    EXPECT_EQ(b.label->glyphs, a.label->glyphs);
+    EXPECT_EQ(b.label->width, a.label->width);
+    EXPECT_EQ(b.label->x, a.label->x);
+    ASSERT_EQ(b.label->style, a.label->style);
+    ASSERT_EQ(b.run_styles.size(), a.run_styles.size());
+    for (std::size_t s = 0; s < a.run_styles.size(); ++s) {
+      EXPECT_EQ(b.run_styles[s].face, a.run_styles[s].face);
+      EXPECT_EQ(*b.run_styles[s].format, *a.run_styles[s].format);
+      EXPECT_EQ(b.run_styles[s].size, a.run_styles[s].size);
+    }
+    const auto pa = a.line_positions(0);
+    const auto pb = b.line_positions(0);
+    EXPECT_TRUE(std::ranges::equal(pb.span(), pa.span()));
+  }
+  // One shaping per label and paragraph direction.
+  EXPECT_EQ(table.size(), 3u);
+}
+
 // ---- Dropped capitals ----
 
 TEST(DropCap, SizeSpansTheLinesAndReservesItsWidth) {

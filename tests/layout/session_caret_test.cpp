@@ -1,7 +1,6 @@
-// Caret motions over laid-out pages, through the session with the program's registry and the
-// installed caret queries: up and down keeping the goal x, Home and End on wrapped lines,
-// page moves, placing the caret from a point, selecting a line, and visual order in
-// right-to-left text.
+// Caret motions over laid-out pages, through a session with the program's services: up and
+// down keeping the goal x, Home and End on wrapped lines, page moves, placing the caret from a
+// point, selecting a line, and visual order in right-to-left text.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,12 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "caret_query_fixture.h"
+#include "pages_fixture.h"
 #include "doc_fixture.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
 #include "layout/engine_adapter.h"
-#include "layout/query/caret_queries.h"
+#include "layout/query/caret.h"
+#include "layout/query/pages.h"
+#include "program_services.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using base::Json;
 
 doc::Pos at(doc::Path path, std::uint64_t off) { return doc::Pos{doc::StoryRef::body(), std::move(path), off}; }
 
-class CaretOnPages : public layout_test::WithCaretQueries {
+class CaretOnPages : public layout_test::CommandsOnPages {
  protected:
 
   static session::Selection run(session::Session& s, std::string_view id, const Json& params = Json::object()) {
@@ -46,7 +47,7 @@ TEST_F(CaretOnPages, UpAndDownKeepTheGoalColumn) {
   add(d, text("a long first line of text"));
   add(d, text("short"));
   add(d, text("a long first line of text"));  // the same text: the same columns
-  session::Session s(std::move(d));
+  session::Session s(std::move(d), program_services());
   s.selection = session::Selection::caret(at({0}, 20));
   run(s, "caret.down");
   EXPECT_EQ(s.selection.focus, at({1}, 5));  // the end of the shorter line
@@ -68,7 +69,7 @@ TEST_F(CaretOnPages, HomeEndAndSelectLineFollowTheLaidOutLine) {
   doc::Document d = document();
   const std::string long_para = long_text();
   add(d, text(long_para));
-  session::Session s(std::move(d));
+  session::Session s(std::move(d), program_services());
   s.selection = session::Selection::caret(at({0}, 2));
   run(s, "caret.end");
   const std::uint64_t first_end = s.selection.focus.off;
@@ -91,7 +92,7 @@ TEST_F(CaretOnPages, PageMovesAndPointsOnPages) {
   doc::Paragraph second = text("second page");
   second.props.pageBreakBefore = true;
   add(d, std::move(second));
-  session::Session s(std::move(d));
+  session::Session s(std::move(d), program_services());
   s.selection = session::Selection::caret(at({0}, 0));
   run(s, "caret.pageDown");
   EXPECT_EQ(s.selection.focus.path, doc::Path{1});
@@ -104,8 +105,7 @@ TEST_F(CaretOnPages, PageMovesAndPointsOnPages) {
   EXPECT_EQ(s.caret_hint, 0u);
 
   // A point near the top-left of the second page's text.
-  const std::optional<engine::io::CaretBox> box =
-      layout::caret_queries().caret_at(*s.layout(), at({1}, 0), 1);
+  const std::optional<layout::CaretRect> box = s.layout()->caret_at(at({1}, 0), 1);
   ASSERT_TRUE(box.has_value());
   run(s, "caret.set", Json{{"page", 1.9}, {"x", box->x + 0.5}, {"y", box->y + 1}});
   EXPECT_EQ(s.selection.focus, at({1}, 0));
@@ -118,7 +118,7 @@ TEST_F(CaretOnPages, LeftAndRightFollowTheScreenInRightToLeftText) {
   doc::Paragraph hebrew = text("\u05D0\u05D1\u05D2");
   hebrew.props.bidi = true;
   add(d, std::move(hebrew));
-  session::Session s(std::move(d));
+  session::Session s(std::move(d), program_services());
   // At the logical start of a right-to-left line the caret sits at its right edge; Left goes
   // into the text instead of back to the previous paragraph.
   s.selection = session::Selection::caret(at({1}, 0));
@@ -135,11 +135,10 @@ TEST_F(CaretOnPages, GoToPageStartsItsFirstBodyLine) {
   doc::Document d = document();
   add(d, lines(200));
   add(d, text("tail"));
-  session::Session s(std::move(d));
+  session::Session s(std::move(d), program_services());
   const session::SharedLayout laid = s.layout();
   ASSERT_TRUE(laid);
-  const engine::io::CaretQueries q = layout::caret_queries();
-  const std::size_t pages = q.page_count(*laid);
+  const std::size_t pages = laid->pages.size();
   ASSERT_GE(pages, 3u);
 
   for (const auto& [page, expected_page] :
@@ -149,13 +148,13 @@ TEST_F(CaretOnPages, GoToPageStartsItsFirstBodyLine) {
     const session::Reply r = s.execute("edit.goto", Json{{"page", page}});
     ASSERT_TRUE(r) << r.error().fmt();
     EXPECT_TRUE(s.selection.is_collapsed());
-    const auto box = q.caret_at(*laid, s.selection.focus, expected_page);
+    const auto box = laid->caret_at(s.selection.focus, expected_page);
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->page, expected_page);
     EXPECT_EQ(s.caret_hint, expected_page);
     EXPECT_EQ(s.ui_requests.back(), (Json{{"scrollTo", "caret"}}));
     // The line the caret starts is the first one on its page.
-    const auto start = q.page_start(*laid, expected_page);
+    const auto start = layout::page_start(*laid, expected_page);
     ASSERT_TRUE(start.has_value());
     EXPECT_EQ(s.selection.focus, *start);
     if (expected_page > 0) {

@@ -6,13 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "caret_query_fixture.h"
+#include "pages_fixture.h"
 #include "doc_fixture.h"
 #include "commands/text/column.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
 #include "layout/engine_adapter.h"
-#include "layout/query/caret_queries.h"
+#include "layout/query/caret.h"
+#include "program_services.h"
 
 namespace {
 
@@ -26,13 +27,13 @@ doc::Pos at(doc::Path path, std::uint64_t off, doc::StoryRef story = doc::StoryR
 
 Json body_pos(std::size_t block, std::size_t off) { return Json{{"block", block}, {"off", off}}; }
 
-class ColumnOnPages : public layout_test::WithCaretQueries {
+class ColumnOnPages : public layout_test::CommandsOnPages {
  protected:
   // Three equal paragraphs, so equal offsets stand at equal x.
   static session::Session three_lines() {
     doc::Document d = document();
     for (int i = 0; i < 3; ++i) add(d, text("abcdefgh"));
-    return session::Session(std::move(d));
+    return session::Session(std::move(d), program_services());
   }
 };
 
@@ -47,9 +48,9 @@ TEST_F(ColumnOnPages, TwoPositionsAndTwoPoints) {
   EXPECT_LT(left, right);
 
   // The same block from two points on the page, drawn from right to left.
-  const auto box = engine::io::codecs()->caret.caret_at(*s.layout(), at({2}, 1), 0);
+  const auto box = s.layout()->caret_at(at({2}, 1), 0);
   ASSERT_TRUE(box);
-  const auto top = engine::io::codecs()->caret.caret_at(*s.layout(), at({0}, 4), 0);
+  const auto top = s.layout()->caret_at(at({0}, 4), 0);
   s.selection = session::Selection::caret(at({0}, 0));
   r = ok(s, "select.column",
          Json{{"from", {{"page", 0.9}, {"x", right + 0.1}, {"y", top->y + top->height / 2}}},

@@ -1,5 +1,5 @@
-// Grouping and ungrouping floating objects through the session with the layout engine
-// installed: the group's box from the children's page frames, the way back by ungrouping,
+// Grouping and ungrouping floating objects through a session with the program's services, whose
+// layout engine lays the pages out: the group's box from the children's page frames, the way back by ungrouping,
 // and the refusals.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 #include "engine/session.h"
 #include "layout/engine_adapter.h"
 #include "layout/query/page_objects.h"
-#include "layout_services_fixture.h"
+#include "program_services.h"
+#include "program_services.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace session = engine::session;
 using base::Json;
 using doc::InlineObject;
 
-class Grouping : public WithLayoutServices {};
+class Grouping : public ::testing::Test {};
 
 // A rectangle of w × h floating at the page point (x, y).
 InlineObject floating_shape(float x, float y, float w, float h, float rot = 0, doc::Wrap wrap = doc::Wrap::Square) {
@@ -48,7 +49,7 @@ session::Session with_objects(std::vector<InlineObject> objects) {
   for (std::size_t i = objects.size(); i-- > 0;) EXPECT_TRUE(p.insert_object(0, std::move(objects[i]), {}).has_value());
   add(d, std::move(p));
   add(d, text("More text"));
-  session::Session s(std::move(d));
+  session::Session s(std::move(d), program_services());
   s.selection = session::Selection{kAt0, kAt3};
   for (std::size_t i = 1; i < s.doc.para_at(doc::StoryRef::body(), kAt0.path)->objects.size(); ++i) {
     const auto added = s.execute("select.addObject", Json::parse(R"({"pos": {"block": 0, "off": )" +

@@ -1,4 +1,4 @@
-// Ink strokes through the session with the layout engine installed: drawing a stroke where
+// Ink strokes through a session with the program's services: drawing a stroke where
 // the points are, the hit test behind erasing, and the parameter refusals.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 #include "engine/session.h"
 #include "layout/engine_adapter.h"
 #include "layout/query/page_objects.h"
-#include "layout_services_fixture.h"
+#include "program_services.h"
+#include "program_services.h"
 
 namespace {
 
@@ -20,13 +21,13 @@ namespace session = engine::session;
 using base::Json;
 using doc::InlineObject;
 
-class Ink : public WithLayoutServices {};
+class Ink : public ::testing::Test {};
 
 // A page of text lines, or more pages.
 session::Session with_lines(int count = 20) {
   doc::Document d = document();
   for (int i = 0; i < count; ++i) add(d, text("Line of text " + std::to_string(i)));
-  return session::Session(std::move(d));
+  return session::Session(std::move(d), program_services());
 }
 
 const InlineObject::Shape& shape_at(const session::Session& s, const doc::Pos& pos) {

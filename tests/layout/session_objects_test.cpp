@@ -1,5 +1,5 @@
-// Object commands that read laid-out frames, through the session with the layout engine
-// installed: nudging an aligned floating picture.
+// Object commands that read laid-out frames, through a session with the program's services:
+// nudging an aligned floating picture.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,7 +13,8 @@
 #include "engine/session.h"
 #include "layout/engine_adapter.h"
 #include "layout/query/page_objects.h"
-#include "layout_services_fixture.h"
+#include "program_services.h"
+#include "program_services.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using namespace doc_test;
 namespace session = engine::session;
 using base::Json;
 
-class ObjectsOnPages : public WithLayoutServices {
+class ObjectsOnPages : public ::testing::Test {
  protected:
   // "Some text" then a 100 × 50 picture floating in the paragraph, centred in its column.
   static session::Session centred_picture() {
@@ -36,7 +37,7 @@ class ObjectsOnPages : public WithLayoutServices {
     image.float_.y = 20;
     EXPECT_TRUE(p.insert_object(0, doc::InlineObject(image), {}).has_value());
     add(d, std::move(p));
-    session::Session s(std::move(d));
+    session::Session s(std::move(d), program_services());
     s.selection = session::Selection{doc::Pos{doc::StoryRef::body(), {0}, 0}, doc::Pos{doc::StoryRef::body(), {0}, 3}};
     return s;
   }
@@ -188,7 +189,7 @@ TEST_F(ObjectsOnPages, MovingToAFarPageLaysOutAsAFreshLayoutWould) {
     EXPECT_EQ(frame->page, page);
     EXPECT_NEAR(frame->x, 150, 0.01);
     EXPECT_NEAR(frame->y, 300, 0.01);
-    session::Session fresh(doc::Document(s.doc));
+    session::Session fresh(doc::Document(s.doc), program_services());
     EXPECT_EQ(page_outline(*s.layout()), page_outline(*fresh.layout())) << "after the move to page " << page;
   }
 }

@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "caret_query_fixture.h"
+#include "pages_fixture.h"
 #include "doc_fixture.h"
 #include "commands/table/table_draw.h"
 #include "commands/table/table_text.h"
 #include "engine/io_codecs.h"
 #include "engine/session.h"
 #include "layout/tables/autofit.h"
-#include "layout/tables/queries.h"
+#include "layout/query/caret.h"
+#include "layout/query/caret_move.h"
+#include "program_services.h"
 
 namespace {
 
@@ -25,14 +27,8 @@ using base::Json;
 
 constexpr const char* kNoCrossing = "the line doesn't cross a table cell";
 
-class TablePen : public layout_test::WithCaretQueries {
+class TablePen : public layout_test::CommandsOnPages {
  protected:
-  void SetUp() override {
-    WithCaretQueries::SetUp();
-    engine::io::Codecs with_tables = *engine::io::codecs();
-    with_tables.table = layout::table_queries();
-    engine::io::install_codecs(std::move(with_tables));
-  }
 
   // "before", the table, "after".
   static session::Session with_table(doc::Table t) {
@@ -40,7 +36,7 @@ class TablePen : public layout_test::WithCaretQueries {
     add(d, text("before"));
     add(d, std::move(t));
     add(d, text("after"));
-    return session::Session(std::move(d));
+    return session::Session(std::move(d), program_services());
   }
 
   // A table of `rows` rows over fixed 100 pt columns whose cells hold "r.c".
@@ -98,12 +94,12 @@ TEST_F(TablePen, ARectangleOutsideTablesInsertsAOneCellTable) {
   doc::Document d = document();
   add(d, text("first line of text"));
   add(d, text("second"));
-  session::Session s(std::move(d));
-  const auto caret = engine::io::codecs()->caret.caret_at(*s.layout(), at({0}), 0);
+  session::Session s(std::move(d), program_services());
+  const auto caret = s.layout()->caret_at(at({0}), 0);
   ASSERT_TRUE(caret);
   const float left = caret->x;
   const float top = caret->y;
-  const auto under = engine::io::codecs()->caret.position_at(*s.layout(), 0, left + 50, top + 2, doc::StoryRef::body());
+  const auto under = s.layout()->position_at(0, left + 50, top + 2, doc::StoryRef::body());
   ASSERT_TRUE(under);
   ASSERT_GT(under->off, 0u);
 
@@ -122,7 +118,7 @@ TEST_F(TablePen, ARectangleOutsideTablesInsertsAOneCellTable) {
 
   // From the start of a paragraph and wider than the text: before the paragraph, as wide as
   // the text (468 pt on a Letter page with 1 inch margins), no indent.
-  const auto second = engine::io::codecs()->caret.caret_at(*s.layout(), at({3}), 0);
+  const auto second = s.layout()->caret_at(at({3}), 0);
   ASSERT_TRUE(second);
   ok(s, "table.draw", stroke(second->x + 0.5F, second->y + 1, second->x + 700, second->y + 3000));
   ASSERT_EQ(s.doc.body.size(), 5u);

@@ -5,15 +5,9 @@
 
 #include "base/json_text.h"
 #include "engine/io_codecs.h"
-#include "engine/session_layout.h"
+#include "layout/result.h"
 #include "mcp/backend.h"
-
-// The engine only passes layouts on; the tests stand in their own.
-namespace layout {
-struct DocumentLayout {
-  std::uint64_t serial = 0;
-};
-}  // namespace layout
+#include "program_services.h"
 
 namespace {
 
@@ -26,7 +20,7 @@ std::string error_of(HeadlessBackend& b, std::string_view method, Json params) {
 }
 
 TEST(HeadlessBackend, CommandsRunInItsSession) {
-  HeadlessBackend b;
+  HeadlessBackend b(program_services());
   EXPECT_FALSE(b.is_desktop());
   EXPECT_EQ(b.describe(), "headless session (no window)");
   ASSERT_TRUE(b.call("engine.execute", Json{{"command", "document.setText"}, {"params", {{"text", "hi"}}}}));
@@ -46,20 +40,20 @@ TEST(HeadlessBackend, CommandsRunInItsSession) {
 // Lines typed as paragraphs land in the session, short or long, and the reply is the last
 // command's; a refusal stops the typing with its message and changes nothing.
 TEST(HeadlessBackend, TypingParagraphs) {
-  HeadlessBackend b;
+  HeadlessBackend b(program_services());
   EXPECT_EQ(*b.type_paragraphs(""), Json(nullptr));
   ASSERT_TRUE(b.type_paragraphs("A\n\nb"));
   EXPECT_EQ(b.session().doc.story_text(doc::StoryRef::body()), "A\n\nb");
 
   std::string long_text;
   for (int i = 0; i < 2000; ++i) long_text += "Line " + std::to_string(i) + "\n";
-  HeadlessBackend many;
+  HeadlessBackend many(program_services());
   const auto reply = many.type_paragraphs(long_text);
   ASSERT_TRUE(reply);
   EXPECT_EQ(many.session().doc.story_text(doc::StoryRef::body()), long_text);
   EXPECT_EQ(many.session().undo_stack.size(), engine::session::Session::kMaxUndoSteps);
 
-  HeadlessBackend locked;
+  HeadlessBackend locked(program_services());
   locked.session().doc.settings.protection = "readOnly";
   const auto refused = locked.type_paragraphs(long_text);
   ASSERT_FALSE(refused);
@@ -68,7 +62,7 @@ TEST(HeadlessBackend, TypingParagraphs) {
 }
 
 TEST(HeadlessBackend, InterfaceMethodsNeedTheDesktopApp) {
-  HeadlessBackend b;
+  HeadlessBackend b(program_services());
   EXPECT_EQ(error_of(b, "ui.click", Json::object()),
             "`ui.click` needs the desktop app: start `halcyon-write --control 7981` and run `scrivano-cli mcp --connect "
             "127.0.0.1:7981`");
@@ -81,37 +75,22 @@ TEST(HeadlessBackend, InterfaceMethodsNeedTheDesktopApp) {
   EXPECT_EQ((*b.call("ui.parity", Json::object()))["total"], 434u);
 }
 
-struct TwoPages : engine::session::LayoutEngine {
-  engine::session::SharedLayout lay_out(const doc::Document&, const engine::session::LayoutSettings&) override {
-    return std::make_shared<const layout::DocumentLayout>();
-  }
-  void clear_cache() override {}
-};
-
 TEST(HeadlessBackend, RenderPageAndScale) {
-  engine::session::install_layout_engine([] -> std::unique_ptr<engine::session::LayoutEngine> {
-    return std::make_unique<TwoPages>();
-  });
   // Static: the slots are plain function pointers, so the fakes capture nothing.
   static std::vector<std::string> calls;
   calls.clear();
-  engine::io::Codecs c;
-  c.summarize_layout = [](const layout::DocumentLayout&) {
-    engine::io::LayoutSummary out;
-    engine::io::PageInfo page;
-    page.width = 612;
-    page.height = 792;
-    out.pages.assign(2, page);
-    return out;
-  };
+  engine::io::Codecs c = *program_services().codecs;
   c.render_page_png = [](const doc::Document&, const layout::DocumentLayout&, std::size_t page, std::uint32_t w,
                           std::uint32_t h, float) -> base::Result<std::vector<std::uint8_t>> {
     calls.push_back(std::to_string(page) + ":" + std::to_string(w) + "x" + std::to_string(h));
     if (w == 62) return base::fail("PNG encode: broken");
     return std::vector<std::uint8_t>{'P', 'N', 'G'};
   };
-  engine::io::install_codecs(std::move(c));
-  HeadlessBackend b;
+  HeadlessBackend b(services_with(std::move(c)));
+  // Two letter-size pages.
+  doc::Document two = doc::Document::from_text("one\ntwo");
+  (*two.para_mut(doc::StoryRef::body(), doc::Path{1}))->props.pageBreakBefore = true;
+  b.session().replace_document(std::move(two));
 
   EXPECT_EQ(base::to_compact(*b.call("ui.render", Json::object())), R"({"height":792,"pages":2,"png":"UE5H","width":612})");
   for (Json params : {Json{{"page", 0}}, Json{{"page", -2}}, Json{{"page", 1.5}}, Json{{"page", 2}},
@@ -124,8 +103,6 @@ TEST(HeadlessBackend, RenderPageAndScale) {
   const std::vector<std::string> want = {"0:612x792", "0:612x792",   "0:612x792", "0:612x792",
                                          "1:612x792", "0:2448x3168", "0:612x792", "0:62x80"};
   EXPECT_EQ(calls, want);
-  engine::io::install_codecs(engine::io::Codecs{});
-  engine::session::install_layout_engine(nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "base/json_text.h"
 #include "mcp/backend.h"
+#include "program_services.h"
 
 namespace mcp_test {
 
@@ -15,7 +16,7 @@ class FakeBackend : public mcp::backend::Backend {
  public:
   using Answer = std::function<base::Result<base::Json>(std::string_view method, const base::Json& params)>;
 
-  explicit FakeBackend(bool desktop = false) : desktop_(desktop) {}
+  explicit FakeBackend(bool desktop = false) : Backend(program_services().codecs), desktop_(desktop) {}
 
   base::Result<base::Json> call(std::string_view method, base::Json params) override {
     calls.push_back(std::string(method) + " " + base::to_compact(params));

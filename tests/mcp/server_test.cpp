@@ -15,6 +15,7 @@
 #include "base/log_target.h"
 #include "mcp/fake_backend.h"
 #include "mcp/server.h"
+#include "program_services.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ TEST(McpServer, RepliesStayUnderTheLimit) {
 // The command list carries "enabled", as the resource describes.
 TEST(McpServer, CommandsResourceCarriesEnabled) {
   mcp::server::McpServer server;
-  server.backend = std::make_unique<mcp::backend::HeadlessBackend>();
+  server.backend = std::make_unique<mcp::backend::HeadlessBackend>(program_services());
   const Json reply =
       *base::parse_json(*mcp::server::handle_line(server, R"({"id":1,"method":"resources/read","params":{"uri":"scrivano://commands"}})"));
   const Json commands = *base::parse_json(reply["result"]["contents"][0]["text"].get<std::string>());

@@ -11,6 +11,7 @@
 #include "mcp/backend.h"
 #include "mcp/fake_backend.h"
 #include "mcp/tools.h"
+#include "program_services.h"
 
 namespace {
 
@@ -128,21 +129,18 @@ TEST(McpTools, ArgumentsBecomeBackEndCalls) {
       {"type_text", Json{{"text", 42}}, {}},
       {"save_document", Json{{"path", "OUT.PNG"}}, {R"(engine.execute {"command":"file.exportPng","params":{"path":"OUT.PNG"}})"}},
       {"save_document", Json{{"path", "a.png.docx"}}, {R"(engine.execute {"command":"file.save","params":{"path":"a.png.docx"}})"}},
-      {"save_document", Json{{"path", "png"}}, {R"(engine.execute {"command":"file.save","params":{"path":"png"}})"}},
+      {"save_document", Json{{"path", "png"}}, {R"(engine.execute {"command":"file.exportPng","params":{"path":"png"}})"}},
+      {"save_document", Json{{"path", "/tmp/v1.png/notes"}}, {R"(engine.execute {"command":"file.save","params":{"path":"/tmp/v1.png/notes"}})"}},
       {"save_document", Json{{"path", 7}}, {}},
       {"save_document", nullptr, {R"(engine.execute {"command":"file.save","params":{}})"}},
       {"Execute", Json{{"command", "format.bold"}}, {}},
   };
-  // The format table says which format is a page picture.
-  engine::io::Codecs with_png;
-  with_png.formats.push_back({.extensions = {"png"}, .page_picture = true});
-  engine::io::install_codecs(std::move(with_png));
+  // The program's format table says which format is a page picture.
   for (const Case& c : cases) {
     FakeBackend b;
     call_tool(b, c.tool, c.args);
     EXPECT_EQ(b.calls, c.calls) << c.tool << " " << base::to_compact(c.args);
   }
-  engine::io::install_codecs(engine::io::Codecs{});
 }
 
 TEST(McpTools, ResultsAndMessages) {
@@ -218,7 +216,7 @@ TEST(McpTools, Batch) {
 }
 
 TEST(McpTools, ListCommandsFiltersWithoutRegardToCase) {
-  mcp::backend::HeadlessBackend headless;
+  mcp::backend::HeadlessBackend headless(program_services());
   const ToolResult r = call_tool(headless, "list_commands", Json{{"query", "BOLD"}});
   ASSERT_FALSE(r.is_error);
   const Json kept = *base::parse_json(text_of(r));
@@ -247,7 +245,7 @@ TEST(McpTools, ListCommandsFiltersWithoutRegardToCase) {
 }
 
 TEST(McpTools, RenderAndScreenshot) {
-  mcp::backend::HeadlessBackend headless;
+  mcp::backend::HeadlessBackend headless(program_services());
   const ToolResult shot = call_tool(headless, "screenshot", nullptr);
   EXPECT_TRUE(shot.is_error);
   EXPECT_EQ(text_of(shot),
@@ -331,7 +329,7 @@ TEST(McpTools, ArgumentErrorsNameTheArgument) {
 // Errors quote at most a short prefix of an argument, however long it is.
 TEST(McpTools, ErrorsQuoteShortPrefixes) {
   const std::string huge(5'000'000, 'x');
-  mcp::backend::HeadlessBackend headless;
+  mcp::backend::HeadlessBackend headless(program_services());
   const std::string unknown = text_of(call_tool(headless, "execute", Json{{"command", huge}}));
   EXPECT_EQ(unknown.find("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx`"), std::string::npos);
   EXPECT_NE(unknown.find(std::string(mcp::tools::kQuoteBytes, 'x') + "\u2026`"), std::string::npos) << unknown.substr(0, 200);
@@ -379,7 +377,7 @@ TEST(McpTools, TextComesInPages) {
 }
 
 TEST(McpTools, SaveErrorsSayWhatIsMissing) {
-  mcp::backend::HeadlessBackend headless;
+  mcp::backend::HeadlessBackend headless(program_services());
   const ToolResult unsaved = call_tool(headless, "save_document", nullptr);
   EXPECT_TRUE(unsaved.is_error);
   EXPECT_EQ(text_of(unsaved), "the document has no file yet: give `path`, for example report.docx");

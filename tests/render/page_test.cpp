@@ -165,6 +165,72 @@ TEST(RenderPage, BandsMatchASinglePassDrawing) {
   cairo_surface_destroy(surface);
 }
 
+// A page of text lines: an edit changes one line, the rows it reaches are drawn again alone, and
+// the picture they patch is the picture of the edited page, pixel for pixel. Equal lists give
+// no rows; an item whose reach is not known gives the whole page.
+TEST(RenderPage, ChangedRowsDrawnAloneGiveTheEditedPage) {
+  if (!dejavu()) GTEST_SKIP() << "no DejaVu Sans";
+  const auto line = [](float baseline, int shift) {
+    Item::GlyphRun run;
+    run.face = dejavu();
+    run.size = 11;
+    for (int i = 0; i < 30; ++i) {
+      run.glyphs.push_back({dejavu()->glyph_id(static_cast<char32_t>('a' + (i + shift) % 26)), 20.0f + 7 * i, baseline});
+    }
+    return Item(run);
+  };
+  layout::DisplayList before;
+  for (int i = 0; i < 40; ++i) before.push_back(line(30.0f + 14 * i, i));
+  before.push_back(fill_rect(20, 700, 300, 2, {0, 0, 0}));
+  const std::uint32_t w = 400, h = 1000;
+  const double scale = 4.0 / 3;
+  const Transform t = Transform::scale(scale, scale);
+  EXPECT_EQ(changed_rows(before, before, w, h, t), std::nullopt);
+
+  layout::DisplayList after = before;
+  // The 23rd line edited: its baseline lies just below the band edge at row 448, its letters
+  // reach above it.
+  const float baseline = 30.0f + 14 * 22;
+  after[22] = line(baseline, 3);
+  const std::optional<PageRows> rows = changed_rows(before, after, w, h, t);
+  ASSERT_TRUE(rows.has_value());
+  EXPECT_EQ(rows->top % 64, 0u);
+  EXPECT_LE(rows->top, static_cast<std::uint32_t>((baseline - 11) * scale));
+  EXPECT_GE(rows->bottom, static_cast<std::uint32_t>((baseline + 3) * scale));
+  EXPECT_LT(rows->bottom - rows->top, h / 3) << "more than the line's bands";
+
+  PagePixmap patched = draw(before, w, h, scale);
+  const render::PageContent content{after, static_cast<float>(w / scale), static_cast<float>(h / scale)};
+  const PagePixmap part = render_page_rows(doc::Document{}, content, w, h, t, {}, *rows);
+  ASSERT_EQ(part.width, w);
+  ASSERT_EQ(part.height, rows->bottom - rows->top);
+  std::copy(part.data.begin(), part.data.end(), patched.data.begin() + static_cast<std::ptrdiff_t>(rows->top * w * 4));
+  const PagePixmap whole_after = draw(after, w, h, scale);
+  std::string differing;
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      if (px(patched, x, y) != px(whole_after, x, y)) {
+        differing += std::to_string(y) + " ";
+        break;
+      }
+    }
+  }
+  EXPECT_TRUE(differing.empty()) << "rows " << rows->top << ".." << rows->bottom << "; differing rows: " << differing;
+  EXPECT_FALSE(patched.data == draw(before, w, h, scale).data);
+
+  // A line more at the end moves nothing else: only its rows.
+  layout::DisplayList longer = before;
+  longer.insert(longer.end() - 1, line(30.0f + 14 * 40, 0));
+  const std::optional<PageRows> added = changed_rows(before, longer, w, h, t);
+  ASSERT_TRUE(added.has_value());
+  EXPECT_GE(added->top, static_cast<std::uint32_t>((30 + 14 * 40 - 22) * scale) / 64 * 64);
+
+  // A group's reach is not worked out: the whole page.
+  layout::DisplayList grouped = before;
+  grouped.push_back(Item::OrientedGroup{{fill_rect(0, 0, 5, 5, {1, 2, 3})}, 10, 10, 1});
+  EXPECT_EQ(changed_rows(before, grouped, w, h, t), (PageRows{0, h}));
+}
+
 // Rows of the page whose pixels carry the watermark colour.
 std::pair<int, int> tinted_rows(const PagePixmap& p) {
   int first = -1, last = -1;

@@ -9,6 +9,7 @@
 
 #include "base/json.h"
 #include "cli.h"
+#include "program_services.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(CliReadAloud, RunScriptPrintsTheStatusOfEveryStep) {
   }
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(cli::run(args, out, err), 0) << err.str();
+  ASSERT_EQ(cli::run(program_services(), args, out, err), 0) << err.str();
 
   std::istringstream lines(out.str());
   std::string line;

@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "process_guards.h"
+#include "program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ struct Outcome {
 
 Outcome run(const cli::Args& args) {
   std::ostringstream out, err;
-  int status = cli::run(args, out, err);
+  int status = cli::run(program_services(), args, out, err);
   return {status, out.str(), err.str()};
 }
 

@@ -218,7 +218,11 @@ TEST_F(HostileInput, ALotOfText) {
   std::ofstream(dir_ / "huge.txt") << std::string(65 * 1024 * 1024, 'x');
   const Outcome refused = cli({"convert", "huge.txt", "out.pdf"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "scrivano-cli: out.pdf: the document's text is longer than the 64 MiB that can be laid out\n");
+  // Opening names the paragraph past the line limit; laying out refuses the whole text.
+  EXPECT_EQ(refused.err,
+            "huge.txt: a paragraph of more than 200000 characters: a paragraph is laid out into at most 200000 lines, "
+            "and any text past them is not shown\n"
+            "scrivano-cli: out.pdf: the document's text is longer than the 64 MiB that can be laid out\n");
 }
 
 }  // namespace

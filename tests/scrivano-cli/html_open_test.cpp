@@ -12,6 +12,7 @@
 #include "docx/read.h"
 #include "engine/io.h"
 #include "formats/model.h"
+#include "program_services.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(HtmlOpen, PicturesInsideTheFolderLoadOthersGiveTheirAltText) {
 
 TEST(HtmlOpen, PastedHtmlThroughTheInstalledReaders) {
   const std::string html = "  <p>x</p>";
-  const auto read = engine::io::open_bytes(
+  const auto read = engine::io::open_bytes(*program_services().codecs, 
       "pasted.html", std::span(reinterpret_cast<const std::uint8_t*>(html.data()), html.size()), std::nullopt);
   ASSERT_TRUE(read);
   const formats::model::ModelDoc model = formats::model::from_document(read->doc);

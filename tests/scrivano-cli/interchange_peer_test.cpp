@@ -19,6 +19,7 @@
 #include "formats/model.h"
 #include "scrivano-cli/pandoc_outline.h"
 #include "scrivano-cli/peer_sources.h"
+#include "program_services.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ namespace {
 // Our reading of an HTML or Markdown file, in the terms of the outline.
 Outline our_outline(const fs::path& file) {
   const std::string bytes = read_text_file(file);
-  const auto read = engine::io::open_bytes(file.filename().string(),
+  const auto read = engine::io::open_bytes(*program_services().codecs, file.filename().string(),
                                            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
                                            std::nullopt);
   EXPECT_TRUE(read) << file;

@@ -7,6 +7,7 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "engine/session.h"
+#include "program_services.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ doc::Document with_text_box() {
 }
 
 TEST(ReviewWordCountLayout, TextBoxesCountOnlyWithTheSwitch) {
-  Session s(with_text_box());
+  Session s(with_text_box(), program_services());
   const Json all = *s.execute("review.wordCount", Json::object());
   EXPECT_EQ(all["words"], 5);
   EXPECT_EQ(all["pages"], 1);

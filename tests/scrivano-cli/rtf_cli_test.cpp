@@ -10,6 +10,7 @@
 #include "engine/io.h"
 #include "formats/model.h"
 #include "formats/rtf.h"
+#include "program_services.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(RtfCli, AGifIsWrittenAsPng) {
   formats::model::ModelParagraph p;
   p.inlines.push_back(*image);
   m.blocks.push_back(p);
-  const auto bytes = engine::io::serialize("pictures.rtf", formats::model::to_document(m));
+  const auto bytes = engine::io::serialize(*program_services().codecs, "pictures.rtf", formats::model::to_document(m));
   ASSERT_TRUE(bytes);
   const std::string out(bytes->begin(), bytes->end());
   EXPECT_NE(out.find("{\\pict\\pngblip\\picw2\\pich1\\picwgoal400\\pichgoal200\n89504e470d0a1a0a"), std::string::npos)

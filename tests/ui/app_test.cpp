@@ -12,6 +12,7 @@
 #include "engine/sample.h"
 #include "ui/i18n/i18n.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ struct Fixture {
   App app;
 
   explicit Fixture(doc::Document d = doc::Document())
-      : app(engine::session::Session(std::move(d), test_registry()), host_with_clock(&now)) {}
+      : app(engine::session::Session(std::move(d), services_with(test_registry())), host_with_clock(&now)) {}
 
   static ui::AppHost host_with_clock(double* now) {
     ui::AppHost host;
@@ -154,7 +155,7 @@ TEST_F(AppTest, UnsavedChangesAskFirst) {
       {"file.open", Json{{"path", "/nowhere/x.docx"}}, true},
       {"file.newFromTemplate", Json{{"path", nullptr}}, true},
       {"mailings.finish", Json{{"path", "/tmp/out.docx"}}, false},
-      {"mailings.finish", Json::object(), true},
+      {"mailings.finish", Json::object(), false},  // it asks where the merged document goes instead
       {"format.bold", Json::object(), false},
   };
   for (const Case& c : cases) {
@@ -427,6 +428,31 @@ TEST_F(AppTest, EngineRequestsAndNotices) {
   EXPECT_FALSE(f.app.is_command_enabled("no.such.command"));
   EXPECT_EQ(f.app.shortcut_text("file.save"), "Ctrl+S");
   EXPECT_EQ(f.app.shortcut_text("file.info"), "");
+}
+
+TEST_F(AppTest, SaveSaysOnceWhatTheOpenedFileHeldThatIsNotKept) {
+  doc::Document held = doc::Document::create();
+  held.notKept = {doc::NotKept::ContentControls, doc::NotKept::VmlShapes};
+  Fixture f(std::move(held));
+  const std::string said =
+      "Saved without what this program can't keep from the opened file: content controls, VML shapes.";
+  ASSERT_TRUE(f.app.run_command("file.saveAs", Json{{"path", (dir_ / "one.docx").string()}}).has_value());
+  ASSERT_TRUE(f.app.notice.has_value());
+  EXPECT_EQ(f.app.notice->text, said);
+  // Once per document: not on the next save, in any format.
+  f.app.notice.reset();
+  ASSERT_TRUE(f.app.run_command("file.save", Json::object()).has_value());
+  ASSERT_TRUE(f.app.run_command("file.saveAs", Json{{"path", (dir_ / "two.odt").string()}}).has_value());
+  EXPECT_FALSE(f.app.notice.has_value());
+  // What was saved holds none of it; another document that did is told again.
+  ASSERT_TRUE(f.app.run_command("file.open", Json{{"path", (dir_ / "one.docx").string()}}).has_value());
+  EXPECT_TRUE(f.app.session.doc.notKept.empty());
+  ASSERT_TRUE(f.app.run_command("file.save", Json::object()).has_value());
+  EXPECT_FALSE(f.app.notice.has_value());
+  f.app.session.doc.notKept = {doc::NotKept::Frames};
+  ASSERT_TRUE(f.app.run_command("file.save", Json::object()).has_value());
+  ASSERT_TRUE(f.app.notice.has_value());
+  EXPECT_EQ(f.app.notice->text, "Saved without what this program can't keep from the opened file: text frames.");
 }
 
 TEST_F(AppTest, TemplateStoreIds) {

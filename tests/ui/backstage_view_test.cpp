@@ -18,6 +18,7 @@
 #include "ui/backstage/backstage.h"
 #include "ui/backstage/sidebar_art.h"
 #include "ui/toolkit/ui_memory.h"
+#include "program_services.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(FileView, OpensOnTheAskedPageAndEscapeClosesIt) {
   ASSERT_TRUE(view.app.answer_ui_query("ui.backstage", Json{{"value", true}, {"page", "export"}})->has_value());
   view.frame();
   EXPECT_TRUE(find_widget(view, "heading", "Export").has_value());
-  for (const ui::backstage::ExportFormat& format : ui::backstage::export_formats()) {
+  for (const ui::backstage::ExportFormat& format : ui::backstage::export_formats(*program_services().codecs)) {
     EXPECT_TRUE(find_widget(view, "button", format.label).has_value()) << format.label;
   }
   const std::optional<ui::toolkit::Widget> entry = find_widget(view, "navEntry", "Export");
@@ -305,7 +306,7 @@ TEST_F(FileView, TemplateCardMenu) {
   PageView view(page_view_test::paged(1), log.host());
   view.app.templates.folder = dir / "Templates";
   {
-    engine::session::Session maker(doc::Document::from_text("Agenda"));
+    engine::session::Session maker(doc::Document::from_text("Agenda"), program_services());
     ASSERT_TRUE(maker.execute("file.saveTemplate", Json{{"path", (dir / "Agenda.dotx").string()}}));
   }
   ASSERT_TRUE(view.app.answer_ui_query("ui.templates.add", Json{{"path", (dir / "Agenda.dotx").string()}})->has_value());

@@ -4,6 +4,7 @@
 
 #include "doc/document.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ doc::Borders sides(std::optional<doc::Border> top, std::optional<doc::Border> le
 }
 
 engine::session::Session session_with(std::optional<doc::Borders> borders, std::optional<doc::Rgb> shading = {}) {
-  engine::session::Session s(doc::Document::from_text("alpha"));
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
   doc::Paragraph* p = *s.doc.para_mut(s.selection.focus.story, s.selection.focus.path);
   p->props.borders = std::move(borders);
   p->props.shading = shading;

@@ -129,7 +129,81 @@ TEST(PagePainter, PicturesOfPagesThatLeftTheLayoutGoInTheSameFrame) {
   EXPECT_EQ(v.ctx.texture_uploads, uploads);  // the other pages show the same
 }
 
-TEST(PagePainter, EditingOneParagraphRendersOnlyItsPage) {
+// The kept pictures by the budget: the farthest from the pages in view go first, and those
+// pages keep theirs whatever the budget.
+TEST(PagePainter, PicturesPastTheBudgetGoFarthestFromTheViewFirst) {
+  const auto pictures = [](std::initializer_list<std::size_t> pages) {
+    std::unordered_map<std::size_t, ui::PageTexture> out;
+    for (const std::size_t page : pages) {
+      out[page].texture = std::make_shared<ui::toolkit::HeadlessTexture>(
+          ui::toolkit::Image{256, 256, std::vector<std::uint8_t>(256 * 256 * 4)});  // 256 KiB
+    }
+    return out;
+  };
+  const auto kept = [](const std::unordered_map<std::size_t, ui::PageTexture>& cache) {
+    std::set<std::size_t> pages;
+    for (const auto& entry : cache) pages.insert(entry.first);
+    return pages;
+  };
+  constexpr std::size_t kPicture = 256 * 256 * 4;
+  struct Case {
+    std::size_t first, last, budget;
+    std::set<std::size_t> left;
+  };
+  for (const Case& c : {Case{10, 11, 10 * kPicture, {0, 1, 9, 10, 11, 12, 30}},
+                        Case{10, 11, 4 * kPicture, {9, 10, 11, 12}},
+                        Case{10, 11, 3 * kPicture, {9, 10, 11}},  // 9 and 12 tie: the later goes first
+                        Case{10, 11, 0, {10, 11}},
+                        Case{0, 30, 0, {0, 1, 9, 10, 11, 12, 30}}}) {
+    auto cache = pictures({0, 1, 9, 10, 11, 12, 30});
+    ui::canvas::keep_pictures_within(cache, c.first, c.last, c.budget);
+    EXPECT_EQ(kept(cache), c.left) << c.first << ".." << c.last << " within " << c.budget;
+  }
+}
+
+// Paging down a long document keeps the pictures within the budget, the pages in view with
+// theirs; another document then holds none of the old one's pictures, far from view or not.
+TEST(PagePainter, PagingALongDocumentKeepsThePicturesWithinTheBudgetAndAnotherDocumentDropsThem) {
+  PageView v(paged(40));
+  v.app.ui.ribbon_collapsed = true;
+  constexpr std::size_t kPage = std::size_t{816} * 1056 * 4;  // a Letter page at 100 %
+  ASSERT_LT(ui::canvas::kPagePictureBytes, 40 * kPage) << "the document would fit whole";
+  std::size_t most = 0;
+  for (int step = 0; step < 80; ++step) {
+    ASSERT_TRUE(v.app.run_command("caret.pageDown", base::Json::object()));
+    v.settle();
+    std::size_t held = 0;
+    for (const auto& [page, picture] : v.app.canvas.page_textures) {
+      const auto [w, h] = picture.texture->size();
+      held += std::size_t{w} * h * 4;
+    }
+    most = std::max(most, held);
+    const Rect& canvas = *v.app.canvas.canvas_rect;
+    for (std::size_t i = 0; i < v.app.canvas.page_rects.size(); ++i) {
+      const Rect& d = v.app.canvas.page_rects[i];
+      if (d.bottom >= canvas.top && d.top <= canvas.bottom) {
+        EXPECT_TRUE(v.app.canvas.page_textures.contains(i)) << i;
+      }
+    }
+  }
+  EXPECT_GT(most, ui::canvas::kPagePictureBytes - 2 * kPage) << "the budget was never reached";
+  EXPECT_LE(most, ui::canvas::kPagePictureBytes);
+  ASSERT_TRUE(v.app.canvas.page_textures.contains(39)) << "not at the end";
+
+  // As many pages again, the view back at the top: the old pictures of the pages nearest to
+  // it would be the last to go by the budget.
+  std::size_t lowest = 39;
+  for (const auto& entry : v.app.canvas.page_textures) lowest = std::min(lowest, entry.first);
+  ASSERT_GT(lowest, 4u);
+  const std::weak_ptr<const void> old_layout = v.app.canvas.page_textures.at(lowest).held.front();
+  v.app.session.replace_document(paged(40, "Another"));
+  ASSERT_TRUE(v.app.run_command("caret.docStart", base::Json::object()));
+  v.settle();
+  EXPECT_TRUE(old_layout.expired()) << "the picture of page " << lowest << " still holds the closed document's layout";
+  EXPECT_FALSE(v.app.canvas.page_textures.contains(lowest));
+}
+
+TEST(PagePainter, EditingOneParagraphDrawsOnlyItsRowsAgain) {
   PageView v(paged(4));
   v.app.session.view.zoom = 0.3F;
   v.app.ui.ribbon_collapsed = true;  // the counts below are the page painter's alone
@@ -141,16 +215,25 @@ TEST(PagePainter, EditingOneParagraphRendersOnlyItsPage) {
   const auto& held = v.app.canvas.page_textures.at(0).held;
   EXPECT_NE(std::find(held.begin(), held.end(), std::static_pointer_cast<const void>(lines.paragraph)), held.end());
 
+  // The edited rows alone are drawn again into the picture.
   ASSERT_TRUE(v.app.run_command("text.insert", base::Json{{"text", "Typed "}}));
   v.frame();
-  EXPECT_EQ(v.ctx.texture_uploads, 5);
+  EXPECT_EQ(v.ctx.texture_uploads, 4);
+  EXPECT_EQ(v.ctx.texture_row_updates, 1);
   EXPECT_NE(v.ctx.textures.at("page0")->image().rgba, before.rgba);
   v.frame();
-  EXPECT_EQ(v.ctx.texture_uploads, 5);
-  // The key follows the page's content: the next edit renders the page again.
+  EXPECT_EQ(v.ctx.texture_row_updates, 1);
+  // The key follows the page's content: the next edit draws the page's rows again.
   ASSERT_TRUE(v.app.run_command("text.insert", base::Json{{"text", "x"}}));
   v.frame();
-  EXPECT_EQ(v.ctx.texture_uploads, 6);
+  EXPECT_EQ(v.ctx.texture_row_updates, 2);
+  EXPECT_EQ(v.ctx.texture_uploads, 4);
+  // The patched picture is the page's picture drawn whole.
+  const ui::toolkit::Image patched = v.ctx.textures.at("page0")->image();
+  v.app.canvas.page_textures.erase(0);
+  v.frame();
+  EXPECT_EQ(v.ctx.texture_uploads, 5);
+  EXPECT_TRUE(v.ctx.textures.at("page0")->image().rgba == patched.rgba);
 }
 
 TEST(PagePainter, HeaderMarkersGridlinesAndTheDarkPage) {

@@ -15,6 +15,7 @@
 #include "ui/shell/app.h"
 #include "ui/shell/file_dialogs.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ struct Chrome {
     host.dialogs = std::move(host_end);
     host.command_hook = [self](std::string_view id, const Json& params) { self->ran.emplace_back(id, params); };
     host.clock = [self] { return self->now; };
-    return ui::App(engine::session::Session(std::move(d)), std::move(host));
+    return ui::App(engine::session::Session(std::move(d), program_services()), std::move(host));
   }
   void frame() { ctx.run_frame(app); }
   std::vector<Widget> in_area(std::string_view area, std::string_view kind = {}) const {
@@ -99,7 +100,7 @@ TEST(Chrome, InitialsTitleRoomAndUndoLabel) {
   EXPECT_FALSE(ui::chrome::title_fits(110, 400, 100, 500));  // exactly 10 clear is not enough
   EXPECT_FALSE(ui::chrome::title_fits(200, 490, 100, 500));
 
-  engine::session::Session s(doc::Document::create());
+  engine::session::Session s(doc::Document::create(), program_services());
   EXPECT_EQ(ui::chrome::undo_label(s), "Undo");
   ASSERT_TRUE(s.execute("text.insert", Json{{"text", "a"}}));
   EXPECT_EQ(ui::chrome::undo_label(s), "Undo Typing");

@@ -2,6 +2,7 @@
 
 #include "doc/document.h"
 #include "ui/dialogs/dialog_forms.h"
+#include "program_services.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(ColumnsForm, OpensFromTheSection) {
       {doc::Columns{2, 18, false, {{144, 36}, {288, 0}}}, 2, false},
   };
   for (const Case& c : cases) {
-    engine::session::Session s(doc::Document::from_text("alpha"));
+    engine::session::Session s(doc::Document::from_text("alpha"), program_services());
     s.doc.lastSection.columns = c.columns;
     const ColumnsForm form = ColumnsForm::from_session(s);
     EXPECT_EQ(form.count, c.count);
@@ -129,7 +130,7 @@ TEST(ColumnsForm, OpensFromTheSection) {
     EXPECT_FALSE(form.sections);
     EXPECT_EQ(form.apply, ui::ColumnsApply::Document);
   }
-  engine::session::Session s(doc::Document::from_text("alpha"));
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
   s.doc.lastSection.columns = doc::Columns{3, 18, true, {{100, 10}, {100, 10}}};
   const ColumnsForm form = ColumnsForm::from_session(s);
   EXPECT_FLOAT_EQ(form.cols[0][1], 0.25F);

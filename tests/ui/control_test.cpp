@@ -12,6 +12,7 @@
 #include "ui/control/control.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct Fixture {
   static ui::App make(doc::Document document, double* now) {
     ui::AppHost host;
     host.clock = [now] { return *now; };
-    return ui::App(engine::session::Session(std::move(document)), std::move(host));
+    return ui::App(engine::session::Session(std::move(document), program_services()), std::move(host));
   }
   // Runs frames until the page view has painted.
   void paint() {
@@ -220,9 +221,9 @@ TEST(ControlRequests, CommandsByName) {
 
   const Json list = f.call("engine.commands");
   ASSERT_EQ(list["ok"], true);
-  ASSERT_EQ(list["result"].size(), f.app.session.registry->specs.size());
+  ASSERT_EQ(list["result"].size(), f.app.session.registry().specs.size());
   const Json& first = list["result"][0];
-  EXPECT_EQ(first["id"], f.app.session.registry->specs[0].id);
+  EXPECT_EQ(first["id"], f.app.session.registry().specs[0].id);
   for (const char* key : {"enabled", "id", "label", "location", "params", "shortcut"}) EXPECT_TRUE(first.contains(key)) << key;
   EXPECT_EQ(f.call("ui.parity")["ok"], true);
 }

@@ -5,6 +5,7 @@
 #include "codecs/codecs.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(Credits, FourEmbeddedNoticesAndNoBuiltInRows) {
 }
 
 TEST(Credits, AboutEntryPaintsItsLabelAndIcon) {
-  ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  ui::App app{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
   ui::toolkit::HeadlessContext ctx;
   for (const bool frost : {true, false}) {
     ctx.begin_bare_frame();
@@ -116,7 +117,7 @@ TEST(Credits, AboutEntryPaintsItsLabelAndIcon) {
 namespace {
 
 TEST(Credits, AboutEntryClickOpensTheAboutDialog) {
-  ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  ui::App app{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
   app.dialog = ui::Dialog{ui::GotoDialog{}};
   ui::toolkit::HeadlessContext ctx;
   using ui::toolkit::event::PointerButton;

@@ -5,6 +5,7 @@
 #include "codecs/codecs.h"
 #include "commands/review/review.h"
 #include "ui/shell/app.h"
+#include "program_services.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST(DefineListDialog, NumberStyleChoicesRewriteTheText) {
 }
 
 TEST(DefineListDialog, OpensOnANewNumberedListOutsideAnyList) {
-  ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  ui::App app{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
   const ui::DefineListForm form = ui::DefineListForm::from_session(app.session);
   EXPECT_EQ(form.level, 0u);
   EXPECT_EQ(form.levels[0].format, "decimal");

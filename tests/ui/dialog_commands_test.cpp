@@ -16,6 +16,7 @@
 #include "ui/dialogs/new_style.h"
 #include "ui/dialogs/table_properties.h"
 #include "ui/dialogs/table_style.h"
+#include "program_services.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ const doc::Paragraph& caret_paragraph(const engine::session::Session& s) {
 }
 
 TEST(DialogCommands, BordersAndShadingApply) {
-  engine::session::Session s(doc::Document::from_text("alpha"));
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
   auto dialog = *ui::dialogs::borders_form_from_document(s, 0);
   ui::dialogs::pick_setting(dialog.form.para, ui::BorderSetting::Shadow);
   dialog.form.para.width = 1;
@@ -74,7 +75,7 @@ TEST(DialogCommands, BordersAndShadingApply) {
 }
 
 TEST(DialogCommands, PageSetupAndColumnsApply) {
-  engine::session::Session s(doc::Document::from_text("alpha"));
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
   auto setup = ui::dialogs::open_page_setup(s);
   setup.landscape = true;
   setup.left = 1.25F;
@@ -97,7 +98,7 @@ TEST(DialogCommands, PageSetupAndColumnsApply) {
 }
 
 TEST(DialogCommands, StylesAndTablesApply) {
-  engine::session::Session s(doc::Document::from_text("alpha"));
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
   auto modify = *ui::dialogs::modify_style_state(s, "Heading1", false);
   modify.color = "#1f4e79";
   modify.size = 20;
@@ -139,7 +140,7 @@ TEST(DialogCommands, StylesAndTablesApply) {
 }
 
 TEST(DialogCommands, ZoomAndWatermarkApply) {
-  engine::session::Session s(doc::Document::from_text("alpha"));
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
   run_all(s, {{"view.zoom", ui::dialogs::zoom_params(ui::ZoomDialog{200})},
               {"design.watermark", ui::dialogs::watermark_params(ui::WatermarkDialog{"DRAFT", false})}});
   EXPECT_FLOAT_EQ(s.view.zoom, 2);

@@ -1,4 +1,5 @@
 #include "ui/dialogs/dialog_forms.h"
+#include "program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(ListLevelForms, PositionsInInches) {
 }
 
 TEST(DefineListForms, FromTheSession) {
-  engine::session::Session session(doc::Document::create());
+  engine::session::Session session(doc::Document::create(), program_services());
   // No list at the caret: the default numbered list.
   ui::DefineListForm plain = ui::DefineListForm::from_session(session);
   EXPECT_EQ(plain.levels[0].text, "%1.");

@@ -15,6 +15,7 @@
 #include "ui/toolkit/headless.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
+#include "program_services.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST(DialogJson, FloatsAreWidenedKeysSortedAndSecretsLeftOut) {
 class DialogHost : public ::testing::Test {
  protected:
 
-  App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  App app{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
   ui::toolkit::HeadlessContext ctx;
 
   void press(std::initializer_list<const char*> keys) {

@@ -7,6 +7,7 @@
 #include "ui/dialogs/symbol.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using ui::App;
 class DialogPageButtons : public ::testing::Test {
  protected:
 
-  App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  App app{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
   ui::toolkit::HeadlessContext ctx;
 
   void SetUp() override {

@@ -6,6 +6,7 @@
 #include "ui/dialogs/dialogs.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace ev = ui::toolkit::event;
 class DialogPages : public ::testing::Test {
  protected:
 
-  App app{engine::session::Session(doc::Document::from_text("alpha beta gamma")), ui::AppHost{}};
+  App app{engine::session::Session(doc::Document::from_text("alpha beta gamma"), program_services()), ui::AppHost{}};
   ui::toolkit::HeadlessContext ctx;
 
   void frames(int n = 3) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/document.h"
+#include "program_services.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using namespace ui::dialogs;
 using namespace ui;
 
 TEST(PageSetup, OpensInInchesAndSendsPoints) {
-  engine::session::Session s(doc::Document::from_text("alpha"));
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
   PageSetupDialog dialog = open_page_setup(s);
   EXPECT_FLOAT_EQ(dialog.top, 1);
   EXPECT_FLOAT_EQ(dialog.right, 1);
@@ -31,7 +32,7 @@ TEST(PageSetup, OpensInInchesAndSendsPoints) {
 }
 
 TEST(Zoom, RadiosFollowTheRoundedPercent) {
-  engine::session::Session s(doc::Document::from_text("alpha"));
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
   struct Case {
     float zoom;
     std::optional<float> radio;
@@ -45,7 +46,7 @@ TEST(Zoom, RadiosFollowTheRoundedPercent) {
 }
 
 TEST(WordCount, RowsAndCheckBox) {
-  engine::session::Session s(doc::Document::from_text("alpha beta gamma"));
+  engine::session::Session s(doc::Document::from_text("alpha beta gamma"), program_services());
   const WordCountDialog dialog = open_word_count(s);
   EXPECT_EQ(statistic_text(dialog.stats, "words"), "3");
   EXPECT_EQ(statistic_text(Json{{"words", 3}}, "lines"), "");
@@ -60,8 +61,8 @@ TEST(Watermark, UnchangedOkSetsTheDiagonalDefault) {
 }
 
 TEST(SearchCommands, MatchesInLowerCaseInRegistryOrder) {
-  engine::session::Session s(doc::Document::from_text("alpha"));
-  const auto& registry = *s.registry;
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
+  const auto& registry = s.registry();
   const auto upper = search_commands(registry, "TABLE");
   EXPECT_EQ(upper, search_commands(registry, "table"));
   EXPECT_EQ(upper.size(), kMaxCommandResults);  // far more than 14 commands mention tables
@@ -84,7 +85,7 @@ TEST(SearchCommands, MatchesInLowerCaseInRegistryOrder) {
 }
 
 TEST(PasteSpecial, OffersOnlyFormsWithContent) {
-  engine::session::Session s(doc::Document::from_text("alpha"));
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
   const PasteSpecialDialog empty = open_paste_special(s, Json(nullptr));
   EXPECT_TRUE(empty.formats.empty());
   EXPECT_FALSE(paste_special_params(empty));

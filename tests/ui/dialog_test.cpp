@@ -13,6 +13,7 @@
 #include "ui/dialogs/dialogs.h"
 #include "ui/toolkit/headless.h"
 #include "base/json_text.h"
+#include "program_services.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ namespace dialogs = ui::dialogs;
 class DialogTest : public ::testing::Test {
  protected:
 
-  App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  App app{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
 
   void set_text(const std::string& text) {
     ASSERT_TRUE(app.run_command("document.setText", Json{{"text", text}}).has_value());
@@ -304,7 +305,7 @@ TEST_F(DialogTest, PasswordRetriesTheOpenAndExplainsAWrongPassword) {
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("dialog_test_" + std::to_string(::getpid()) + "_Locked.docx")).string();
   {
-    App maker{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+    App maker{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
     ASSERT_TRUE(maker.run_command("document.setText", Json{{"text", "secret"}}).has_value());
     ASSERT_TRUE(maker.run_command("file.encrypt", Json{{"password", "Right"}}).has_value());
     ASSERT_TRUE(maker.run_command("file.saveAs", Json{{"path", path}}).has_value());
@@ -395,7 +396,7 @@ TEST(SaveChangesPrompt, TheKeyboardMovesBetweenTheButtonsAndPressesOne) {
       {"Left from Save reaches Cancel and stays open", {key("ArrowLeft")}, std::nullopt, "Cancel"},
   };
   for (const Case& c : cases) {
-    App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+    App app{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
     std::vector<std::string> answers;
     app.host.command_hook = [&](std::string_view id, const Json& params) {
       if (id == "ui.saveChanges") answers.push_back(params["answer"].get<std::string>());
@@ -428,7 +429,7 @@ TEST_F(DialogTest, DontSaveToAHeldBackOpenOfAProtectedFileLeavesThePasswordDialo
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("dialog_test_" + std::to_string(::getpid()) + "_Held.docx")).string();
   {
-    App maker{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+    App maker{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
     ASSERT_TRUE(maker.run_command("document.setText", Json{{"text", "secret"}}).has_value());
     ASSERT_TRUE(maker.run_command("file.encrypt", Json{{"password", "Right"}}).has_value());
     ASSERT_TRUE(maker.run_command("file.saveAs", Json{{"path", path}}).has_value());

@@ -16,6 +16,7 @@
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 #include "ui/toolkit/ui_memory.h"
+#include "program_services.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(EquationGalleryData, SymbolSetsHoverTextsTileSizesAndPaging) {
 }
 
 TEST(EquationGalleryData, ConvertAndJustificationMenus) {
-  const ui::App app(engine::session::Session(doc::Document::create()), ui::AppHost{});
+  const ui::App app(engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{});
   std::vector<std::string> rows;
   for (const auto& e : ribbon::equation_convert_menu(app).entries) {
     rows.push_back(e.label + " " + base::to_compact(e.params));
@@ -91,7 +92,7 @@ struct Fixture {
     for (int i = 0; i < 3; ++i) frame();
   }
   static ui::App make_app() {
-    return ui::App(engine::session::Session(doc::Document::create()), ui::AppHost{});
+    return ui::App(engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{});
   }
   void frame() { ctx.run_frame(app); }
   std::optional<Widget> find(std::string_view kind, std::string_view label) const {

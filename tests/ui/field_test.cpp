@@ -4,6 +4,7 @@
 
 #include "codecs/codecs.h"
 #include "ui/shell/app.h"
+#include "program_services.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(FieldDialog, TablesAndCategories) {
 }
 
 TEST(FieldDialog, OpensOnDateWithTheDocumentsBookmarksAndRecipients) {
-  ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  ui::App app{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
   ASSERT_TRUE(app.run_command("document.setText", Json{{"text", "Hello world"}}).has_value());
   ASSERT_TRUE(app.session.execute("insert.bookmark", Json{{"name", "Zed"}}).has_value());
   ASSERT_TRUE(app.session.execute("insert.bookmark", Json{{"name", "Alpha"}}).has_value());

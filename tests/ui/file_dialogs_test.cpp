@@ -12,12 +12,14 @@
 #include "base/base64.h"
 #include "codecs/codecs.h"
 #include "commands/listing.h"
+#include "engine/io.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/crystal.h"
 #include "ui/toolkit/headless.h"
 #include "ui/toolkit/theme.h"
 #include "ui/toolkit/ui_memory.h"
 #include "ui/toolkit/widgets.h"
+#include "program_services.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ engine::session::SharedRegistry export_registry() {
 class FileDialogs : public ::testing::Test {
  protected:
 
-  explicit FileDialogs(engine::session::Session session = engine::session::Session(doc::Document::create()))
+  explicit FileDialogs(engine::session::Session session = engine::session::Session(doc::Document::create(), program_services()))
       : app(std::move(session), ui::AppHost{}) {
     auto [host, jobs] = fd::make_dialog_channel();
     app.host.dialogs = std::move(host);
@@ -84,7 +86,7 @@ class FileDialogs : public ::testing::Test {
 
 class ExportDialogs : public FileDialogs {
  protected:
-  ExportDialogs() : FileDialogs(engine::session::Session(doc::Document::create(), export_registry())) {}
+  ExportDialogs() : FileDialogs(engine::session::Session(doc::Document::create(), services_with(export_registry()))) {}
 };
 
 TEST_F(FileDialogs, OneAtATime) {
@@ -271,6 +273,94 @@ TEST_F(FileDialogs, EngineRequestsAskForDialogs) {
   ctx.run_frame(app);
   EXPECT_FALSE(app.file_dialog.has_value());
   EXPECT_EQ(app.notice->text, "Recipients: 2");
+}
+
+// Compare and Combine from the ribbon carry no revised document: they ask for its file, then
+// compare; a cancel changes nothing.
+TEST_F(FileDialogs, CompareAsksForTheRevisedDocumentThenCompares) {
+  const fs::path revised = dir_ / "revised.docx";
+  ASSERT_TRUE(app.run_command("document.setText", Json{{"text", "one\nthree"}}).has_value());
+  ASSERT_TRUE(app.run_command("file.saveAs", Json{{"path", revised.string()}}).has_value());
+  for (const char* id : {"review.compare", "review.combine"}) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(app.run_command("document.setText", Json{{"text", "one\ntwo"}}).has_value());
+    const std::size_t revisions = app.session.doc.revisions.size();
+    EXPECT_EQ(app.run_command(id, Json::object()).value(), (Json{{"pending", "fileDialog"}}));
+    ASSERT_TRUE(app.file_dialog.has_value());
+    EXPECT_EQ(answer(std::nullopt).value(), (Json{{"cancelled", true}}));
+    EXPECT_EQ(app.session.doc.revisions.size(), revisions);
+
+    ASSERT_TRUE(app.run_command(id, Json::object()).has_value());
+    {
+      fd::DialogJob job = next_job();
+      EXPECT_EQ(fd::debug_text(job.request), "Open { purpose: \"document\" }");
+      (void)job.reply.send(revised.string());
+    }
+    const ui::UiResult compared = fd::take_results(app).value();
+    ASSERT_TRUE(compared.has_value()) << compared.error().text;
+    EXPECT_EQ(*compared, (Json{{"changes", 1}}));
+    EXPECT_EQ(app.session.doc.revisions.size(), revisions + 2);  // the insertion and the deletion
+  }
+  // Given the revised text, it compares at once.
+  ASSERT_TRUE(app.run_command("document.setText", Json{{"text", "one"}}).has_value());
+  EXPECT_EQ(app.run_command("review.compare", Json{{"text", "two"}}).value(), (Json{{"changes", 1}}));
+  EXPECT_FALSE(app.file_dialog.has_value());
+}
+
+// Finish & Merge asks where the merged document goes, writes it there and opens it in a window
+// of its own; the main document stays open with its merge field, unsaved changes and all. The
+// main document's own file is refused.
+TEST_F(FileDialogs, FinishAndMergeWritesANewDocumentAndKeepsTheMainOne) {
+  std::vector<fs::path> windows;
+  app.host.window_hook = [&](const fs::path& file) -> base::Status {
+    windows.push_back(file);
+    return {};
+  };
+  ASSERT_TRUE(app.run_command("mailings.recipients", Json{{"csv", "FirstName\nAda\nBo\nCy\n"}}).has_value());
+  ASSERT_TRUE(app.run_command("text.insert", Json{{"text", "Dear "}}).has_value());
+  ASSERT_TRUE(app.run_command("mailings.insertField", Json{{"field", "FirstName"}}).has_value());
+  const auto text_of = [](engine::session::Session& session) {
+    return session.execute("document.text", Json::object()).value()["text"].get<std::string>();
+  };
+  const std::string main_text = text_of(app.session);
+  const std::uint64_t generation = app.session.doc_generation;
+  ASSERT_TRUE(app.session.dirty);
+
+  EXPECT_EQ(app.run_command("mailings.finish", Json{{"to", 2}}).value(), (Json{{"pending", "fileDialog"}}));
+  EXPECT_FALSE(app.dialog.has_value()) << "no Save Changes prompt: the main document is not replaced";
+  const fs::path letters = dir_ / "letters.docx";
+  {
+    fd::DialogJob job = next_job();
+    EXPECT_EQ(fd::debug_text(job.request), "Save { name: \"Document1 merged.docx\" }");
+    (void)job.reply.send(letters.string());
+  }
+  const ui::UiResult merged = fd::take_results(app).value();
+  ASSERT_TRUE(merged.has_value()) << merged.error().text;
+  EXPECT_EQ(*merged, (Json{{"path", letters.string()}, {"records", 2}}));
+  EXPECT_EQ(app.notice->text, "Merged 2 records into " + letters.string());
+  EXPECT_EQ(windows, std::vector<fs::path>{letters});
+  EXPECT_EQ(app.session.doc_generation, generation);
+  EXPECT_EQ(text_of(app.session), main_text);
+  EXPECT_TRUE(app.session.dirty);
+  // The letters: one per record asked for, each with its name.
+  base::Result<engine::io::OpenedFile> read = engine::io::open_path(*program_services().codecs, letters, std::nullopt);
+  ASSERT_TRUE(read.has_value()) << read.error().text;
+  engine::session::Session opened(std::move(read->doc), program_services());
+  const std::string text = text_of(opened);
+  EXPECT_NE(text.find("Dear Ada"), std::string::npos) << text;
+  EXPECT_NE(text.find("Dear Bo"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Cy"), std::string::npos) << text;
+
+  // Over the main document's own file: refused, the file as it was, no window.
+  const fs::path main = dir_ / "main.docx";
+  ASSERT_TRUE(app.run_command("file.saveAs", Json{{"path", main.string()}}).has_value());
+  const auto size = fs::file_size(main);
+  ASSERT_TRUE(app.run_command("mailings.finish", Json::object()).has_value());
+  const ui::UiResult refused = answer(main.string());
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().text, "The merged document can't take the main document's place; choose another name.");
+  EXPECT_EQ(fs::file_size(main), size);
+  EXPECT_EQ(windows.size(), 1u);
 }
 
 TEST(FontFamilies, AptosOnceAndCaseNeighboursKept) {

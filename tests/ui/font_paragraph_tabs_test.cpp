@@ -11,6 +11,7 @@
 #include "ui/dialogs/dialogs.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using ui::Dialog;
 class CharacterDialogs : public ::testing::Test {
  protected:
 
-  App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  App app{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
   ui::toolkit::HeadlessContext ctx;
 
   void set_text(const std::string& text) {

@@ -8,13 +8,14 @@
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 #include "ui/toolkit/ui_memory.h"
+#include "program_services.h"
 
 namespace {
 
 using ui::toolkit::HeadlessContext;
 
 ui::App handbook_app() {
-  return ui::App(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
+  return ui::App(engine::session::Session(engine::sample::handbook(), program_services()), ui::AppHost{});
 }
 
 std::size_t count_prefix(const std::vector<std::string>& calls, std::string_view prefix) {
@@ -107,7 +108,7 @@ TEST(Frames, InterfaceSizeThemeAndMemory) {
 namespace {
 
 TEST(Frames, LanguageSettingTranslatesTheWindow) {
-  ui::App app(engine::session::Session(doc::Document{}), ui::AppHost{});
+  ui::App app(engine::session::Session(doc::Document{}, program_services()), ui::AppHost{});
   app.ui.language = "JA";
   HeadlessContext ctx;
   for (int i = 0; i < 3; ++i) ctx.run_frame(app);

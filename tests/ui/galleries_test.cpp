@@ -193,6 +193,9 @@ TEST(StyleSetGallery, SevenButtonsOfTheSets) {
   const auto& plain = dynamic_cast<ui::toolkit::HeadlessTexture&>(*view.app.thumbnails.textures.at("set:default:1"));
   EXPECT_NE(casual.image().rgba, plain.image().rgba);
   EXPECT_EQ(casual.image().width, 56U);  // ceil(132 × 0.42)
+  // The pictures are made in scratch sessions of the program's services, whose recording
+  // registry notes their commands too.
+  EXPECT_EQ(view.take_sent().size(), std::size(ui::previews::kStyleSets));
 
   view.ctx.next_input.events = click_at(56 * 4 + 20, 30);
   view.ctx.begin_bare_frame();

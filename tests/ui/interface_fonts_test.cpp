@@ -11,6 +11,7 @@
 #include "ui/shell/app.h"
 #include "ui/toolkit/font_atlas.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST(InterfaceFonts, AtlasHoldsEveryCatalogCharacter) {
 }
 
 TEST(InterfaceFonts, FramePumpRebuildsOnlyWhenTheInputsChange) {
-  ui::App app(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
+  ui::App app(engine::session::Session(engine::sample::handbook(), program_services()), ui::AppHost{});
   ui::toolkit::HeadlessContext ctx;
   app.ui.language = "en";
   ctx.run_frame(app);
@@ -169,7 +170,7 @@ TEST(InterfaceFonts, FramePumpRebuildsOnlyWhenTheInputsChange) {
   EXPECT_TRUE(ctx.fonts[3].faces.back().name.ends_with("JP"));
 
   // A list of the languages in their own scripts asks for the CJK faces in English too.
-  ui::App listing(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
+  ui::App listing(engine::session::Session(engine::sample::handbook(), program_services()), ui::AppHost{});
   ui::toolkit::HeadlessContext other;
   listing.ui.language = "en";
   listing.fonts_force_cjk = true;

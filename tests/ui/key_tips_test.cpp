@@ -13,6 +13,7 @@
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ struct Fixture {
     ran.clear();
   }
   static ui::App make_app() {
-    return ui::App(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
+    return ui::App(engine::session::Session(engine::sample::handbook(), program_services()), ui::AppHost{});
   }
   void frame() { ctx.run_frame(app); }
   void key(std::string name, bool pressed, Modifiers mods = {}) {

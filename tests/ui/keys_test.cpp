@@ -244,6 +244,30 @@ TEST(CanvasKeys, EquationKeysAndShortcutsWhileEditingAnEquation) {
   EXPECT_EQ(sent[0].params, (Json{{"dir", "prev"}}));
 }
 
+// A window types the character of a key pressed with Alt too; after a shortcut ran, that
+// character is not typed, in this frame or the next, while Alt without a shortcut types on.
+TEST(CanvasKeys, AltShortcutsTypeNothingOfTheirOwn) {
+  const Modifiers alt = mods(false, false, true);
+  for (const bool text_in_next_frame : {false, true}) {
+    Focused v;
+    if (text_in_next_frame) {
+      v.frame({press("AltLeft", alt), press("Equals", alt)});
+      v.frame({ev::Text{"="}, release("Equals", alt), release("AltLeft")});
+    } else {
+      v.frame({press("AltLeft", alt), press("Equals", alt), ev::Text{"="}, release("Equals", alt), release("AltLeft")});
+    }
+    EXPECT_EQ(v.take_ids(), std::vector<std::string>{"insert.equation"});
+    ASSERT_TRUE(v.app.session.equation_edit.has_value());
+    EXPECT_EQ(v.app.run_command("equation.get", Json::object())->at("linear"), "");
+    v.frame({ev::Text{"x"}});
+    EXPECT_EQ(v.app.run_command("equation.get", Json::object())->at("linear"), "x");
+  }
+  // No shortcut for Alt+Q: its character is typed as the window gave it.
+  Focused v;
+  v.frame({press("AltLeft", alt), press("Q", alt), ev::Text{"q"}, release("Q", alt), release("AltLeft")});
+  EXPECT_EQ(v.take_ids(), std::vector<std::string>{"text.insert"});
+}
+
 TEST(GlobalShortcuts, OnlyWhileThePageViewHasNoFocus) {
   Focused v;
   // With the page view focused its own handler serves the keys, once.

@@ -17,6 +17,7 @@
 #include "engine/session.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace page_view_test {
 
@@ -156,7 +157,7 @@ class PageView {
  private:
   static ui::App make_app(doc::Document d, ui::AppHost host, std::shared_ptr<SentLog> log, double* clock) {
     host.clock = [clock] { return *clock; };
-    return ui::App(engine::session::Session(std::move(d), recording_registry(std::move(log))), std::move(host));
+    return ui::App(engine::session::Session(std::move(d), services_with(recording_registry(std::move(log)))), std::move(host));
   }
 
   std::shared_ptr<SentLog> log_;

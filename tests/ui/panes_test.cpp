@@ -13,6 +13,7 @@
 #include "ui/page_view/comment_boxes.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ struct Panes {
   static ui::App make_app(doc::Document d, Panes* self) {
     ui::AppHost host;
     host.command_hook = [self](std::string_view id, const Json& params) { self->ran.emplace_back(id, params); };
-    return ui::App(engine::session::Session(std::move(d)), std::move(host));
+    return ui::App(engine::session::Session(std::move(d), program_services()), std::move(host));
   }
   void frame() { ctx.run_frame(app); }
   void open(std::string_view command) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "program_services.h"
 #include "ui/backstage/template_gallery.h"
 
 namespace {
 
+// The routing's extension: the text after the file name's last full stop, a full stop that
+// starts the name included.
 TEST(Paths, ExtensionRules) {
   struct Case {
     const char* path;
@@ -13,7 +16,7 @@ TEST(Paths, ExtensionRules) {
     bool keeps;
   };
   const Case cases[] = {
-      {"/home/u/Letter.DOTX", true, true}, {".dotx", false, false},          {"/a/.dotx", false, false},
+      {"/home/u/Letter.DOTX", true, true}, {".dotx", true, true},            {"/a/.dotx", true, true},
       {"Letter.dotx.bak", false, false},   {"Notes.RTF", false, true},        {"data.Json", false, true},
       {"page.html", false, false},         {"old.doc", false, false},         {"book.odt.tmp", false, false},
       {"book.odt", false, true},           {"name.", false, false},           {"..", false, false},
@@ -21,7 +24,7 @@ TEST(Paths, ExtensionRules) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ui::paths::is_dotx(c.path), c.dotx) << c.path;
-    EXPECT_EQ(ui::paths::keeps_everything(c.path), c.keeps) << c.path;
+    EXPECT_EQ(ui::paths::keeps_everything(*program_services().codecs, c.path), c.keeps) << c.path;
   }
   EXPECT_EQ(ui::file_dialogs::done_reply(nullptr), (base::Json{{"done", true}, {"result", nullptr}}));
 }

@@ -8,6 +8,7 @@
 #include "layout/result.h"
 #include "ui/backstage/print_preview.h"
 #include "ui/shell/app.h"
+#include "program_services.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ doc::Document long_document() {
 
 class PrintPreview : public ::testing::Test {
  protected:
-  ui::App app{engine::session::Session(long_document()), ui::AppHost{}};
+  ui::App app{engine::session::Session(long_document(), program_services()), ui::AppHost{}};
 };
 
 TEST_F(PrintPreview, Arguments) {

@@ -12,6 +12,7 @@
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ struct Player {
   static ui::App make_app(Player* self) {
     ui::AppHost host;
     host.command_hook = [self](std::string_view id, const Json& params) { self->ran.emplace_back(id, params); };
-    return ui::App(engine::session::Session(doc::Document::create()), std::move(host));
+    return ui::App(engine::session::Session(doc::Document::create(), program_services()), std::move(host));
   }
   void set(ReadAloudState state, std::uint64_t index) {
     engine::speech::ReadAloudShared& shared = *app.session.read_aloud.shared();

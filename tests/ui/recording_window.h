@@ -16,6 +16,7 @@
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace window_test {
 
@@ -30,7 +31,7 @@ struct Recorder {
     ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
   }
   static ui::App make_app() {
-    return ui::App(engine::session::Session(doc::Document::create()), ui::AppHost{});
+    return ui::App(engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{});
   }
   ui::App app;
   Ran ran;
@@ -43,7 +44,7 @@ struct RecordingWindow {
     for (int i = 0; i < 3; ++i) frame();  // the warm-up frames
   }
   static ui::App make_app(doc::Document document) {
-    return ui::App(engine::session::Session(std::move(document)), ui::AppHost{});
+    return ui::App(engine::session::Session(std::move(document), program_services()), ui::AppHost{});
   }
   void frame(std::vector<ui::toolkit::Event> events = {}) {
     ctx.next_input.events = std::move(events);

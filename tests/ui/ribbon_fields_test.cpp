@@ -13,6 +13,7 @@
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ struct AppFixture {
     ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
   }
   static ui::App make_app() {
-    return ui::App(engine::session::Session(doc::Document::from_text("a")), ui::AppHost{});
+    return ui::App(engine::session::Session(doc::Document::from_text("a"), program_services()), ui::AppHost{});
   }
   template <class Draw>
   void frame(Draw draw, std::vector<ui::toolkit::Event> events = {}) {

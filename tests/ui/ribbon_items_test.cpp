@@ -48,7 +48,7 @@ engine::session::SharedRegistry recording_registry() {
 
 // The recording registry in place of the program's commands.
 struct Ribbon : ribbon_test::RowApp {
-  Ribbon() { app.session.registry = recording_registry(); }
+  Ribbon() { app.session = engine::session::Session(doc::Document::from_text("a"), services_with(recording_registry())); }
 };
 
 // The widget an item records: its kind and label as drawn.
@@ -98,7 +98,7 @@ TEST(RibbonItems, EveryItemIsDrawnInItsGroupAndRunsItsCommandOnce) {
       }
       // A command the program does not have yet leaves its control drawn but inert.
       const bool known = item.command.empty() || item.command.starts_with("ui.") ||
-                         r.app.session.registry->find(item.command) != nullptr;
+                         r.app.session.registry().find(item.command) != nullptr;
       r.ran.clear();
       r.click(tab, *widget);
       if (item.kind == ItemKind::LargeDropdown || item.kind == ItemKind::SmallDropdown) {

@@ -15,6 +15,7 @@
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 #include "ui/toolkit/widgets_kit.h"
+#include "program_services.h"
 
 namespace ribbon_test {
 
@@ -62,7 +63,7 @@ struct RowApp {
     ui::i18n::set_active_language(ui::i18n::LANGUAGES[0]);
   }
   static ui::App make_app() {
-    return ui::App(engine::session::Session(doc::Document::from_text("a")), ui::AppHost{});
+    return ui::App(engine::session::Session(doc::Document::from_text("a"), program_services()), ui::AppHost{});
   }
   void frame(std::string_view tab, std::vector<ui::toolkit::Event> events = {}) {
     window.draw_row(app, tab, std::move(events));

@@ -18,6 +18,7 @@
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/widgets_kit.h"
+#include "program_services.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ struct Fixture {
     frame();
   }
   static ui::App make_app() {
-    return ui::App(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
+    return ui::App(engine::session::Session(engine::sample::handbook(), program_services()), ui::AppHost{});
   }
   void frame() { ctx.run_frame(app); }
   std::vector<Widget> widgets(std::string_view kind, std::string_view area = {}) const {
@@ -380,7 +381,7 @@ TEST(RibbonControls, TooltipsAndTheEnabledRule) {
   EXPECT_EQ(ui::ribbon::command_tooltip_lines(f.app, "Redo", "edit.redo").front(), "Redo (Ctrl+Y)");
   const std::vector<std::string> bold = ui::ribbon::command_tooltip_lines(f.app, "Bold", "format.bold");
   ASSERT_GE(bold.size(), 2u);
-  EXPECT_EQ(bold[1], ui::i18n::tr_path(f.app.session.registry->find("format.bold")->group));
+  EXPECT_EQ(bold[1], ui::i18n::tr_path(f.app.session.registry().find("format.bold")->group));
   EXPECT_EQ(ui::ribbon::command_tooltip_lines(f.app, "Odd", "no.such"), std::vector<std::string>{"Odd"});
   EXPECT_EQ(ui::ribbon::command_tooltip_body("Cut", "", "", false),
             (std::vector<std::string>{"Cut", "Not available right now"}));

@@ -6,6 +6,7 @@
 
 #include "doc/document.h"
 #include "commands/format/para.h"
+#include "program_services.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(ModifyStyle, ParamsAlwaysCarryTheFormattingAndOnlyAValidColour) {
 }
 
 TEST(ModifyStyle, PrefillFromTheEffectiveFormatting) {
-  engine::session::Session s(doc::Document::from_text("alpha"));
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
   const auto heading = ui::dialogs::modify_style_state(s, "Heading1", true);
   ASSERT_TRUE(heading);
   EXPECT_EQ(heading->name, "Heading 1");
@@ -64,7 +65,7 @@ TEST(ModifyStyle, PrefillFromTheEffectiveFormatting) {
 }
 
 TEST(ManageStyles, SelectionSummaryAndHandOver) {
-  engine::session::Session s(doc::Document::from_text("alpha"));
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
   ASSERT_TRUE(s.execute("styles.apply", Json{{"style", "Heading1"}}));
   auto dialog = ui::dialogs::open_manage_styles(s);
   EXPECT_EQ(dialog.selected, "Heading1");

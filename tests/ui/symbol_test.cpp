@@ -9,6 +9,7 @@
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 #include "ui/toolkit/palette.h"
+#include "program_services.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST(SymbolDialog, GridComesFromAFontsCoverage) {
 }
 
 TEST(SymbolDialog, TextFontComesFromTheCaret) {
-  ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  ui::App app{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
   ASSERT_TRUE(app.run_command("document.setText", base::Json{{"text", "Hello"}}).has_value());
   const ui::SymbolForm form = ui::dialogs::symbol_form(app, 0);
   EXPECT_FALSE(form.text_font.empty());
@@ -182,7 +183,7 @@ namespace {
 // The glyph pictures are rendered a few a frame; a grid is still full in the frame that
 // opens it, each cell without its picture showing its character as text.
 TEST(SymbolDialog, EveryCellShowsItsCharacterInTheFirstFrame) {
-  ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  ui::App app{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
   ui::toolkit::HeadlessContext ctx;
   ctx.begin_bare_frame();
   const ui::theme::InterfacePalette palette = ui::theme::interface_palette(ctx);

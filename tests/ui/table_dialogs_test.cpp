@@ -6,6 +6,7 @@
 
 #include "doc/document.h"
 #include "commands/table/table_style.h"
+#include "program_services.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using ui::TablePropertiesDialog;
 using ui::TableStyleDialog;
 
 engine::session::Session table_session() {
-  engine::session::Session s(doc::Document::from_text("alpha"));
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
   EXPECT_TRUE(s.execute("insert.table", Json{{"rows", 3}, {"cols", 3}}));
   EXPECT_GT(s.selection.focus.path.size(), 3U);
   return s;
@@ -41,7 +42,7 @@ TEST(TableStyleName, FirstFreeNumberByIdOrNameInAnyCase) {
 }
 
 TEST(TableStyleDialog, NewStyleParamsSendOnlyChangedRegionMembers) {
-  engine::session::Session s(doc::Document::from_text("alpha"));
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
   TableStyleDialog dialog = ui::dialogs::open_new_table_style(s);
   EXPECT_EQ(dialog.based_on, "TableGrid");
   EXPECT_EQ(dialog.name, "Table Style 1");
@@ -85,7 +86,7 @@ TEST(TableStyleDialog, AnotherBaseReloadsOnlyANewStyle) {
   EXPECT_EQ(ui::dialogs::table_style_params(*modify)["style"], blue);
   for (const auto& [id, name] : ui::dialogs::table_base_styles(s.doc.styles, modify->id)) EXPECT_NE(id, blue);
 
-  engine::session::Session outside(doc::Document::from_text("alpha"));
+  engine::session::Session outside(doc::Document::from_text("alpha"), program_services());
   EXPECT_FALSE(ui::dialogs::open_modify_table_style(outside));
 }
 
@@ -102,7 +103,7 @@ TEST(TableStyleSample, BandsFollowTheBandSizeAndTheHeaderRow) {
   look.totalRow = true;
   EXPECT_EQ(ui::dialogs::sample_cell(style, look, 4, 1).fill, (doc::Rgb{9, 9, 9}));
 
-  engine::session::Session s(doc::Document::from_text("alpha"));
+  engine::session::Session s(doc::Document::from_text("alpha"), program_services());
   const doc::TableLook preview = ui::dialogs::preview_look(s, 6);
   EXPECT_TRUE(preview.bandedColumns);
   EXPECT_TRUE(preview.headerRow);
@@ -133,7 +134,7 @@ TEST(TableProperties, OpensFromTheCaretTable) {
   table.props.widthPct = 150;
   EXPECT_FLOAT_EQ(ui::dialogs::open_table_properties(s)->form.width, 6.5F);
 
-  engine::session::Session outside(doc::Document::from_text("alpha"));
+  engine::session::Session outside(doc::Document::from_text("alpha"), program_services());
   EXPECT_FALSE(ui::dialogs::open_table_properties(outside));
 }
 

@@ -14,6 +14,7 @@
 #include "ui/backstage/backstage.h"
 #include "ui/backstage/template_gallery.h"
 #include "ui/shell/app.h"
+#include "program_services.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ class TemplateGalleryStore : public ::testing::Test {
 
   // A real template package holding `text`, written where the user would pick it.
   fs::path make_template(const std::string& name, const std::string& text) {
-    engine::session::Session s(doc::Document::from_text(text));
+    engine::session::Session s(doc::Document::from_text(text), program_services());
     const fs::path path = dir_ / "picked" / name;
     const engine::session::Reply saved = s.execute("file.saveTemplate", Json{{"path", path.string()}});
     EXPECT_TRUE(saved) << saved.error().fmt();
@@ -67,7 +68,7 @@ class TemplateGalleryStore : public ::testing::Test {
 
   fs::path dir_;
   fs::path store_;
-  ui::App app_{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  ui::App app_{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
 };
 
 TEST(TemplateRules, NamesAndIds) {

@@ -11,6 +11,7 @@
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 #include "ui/toolkit/ui_memory.h"
+#include "program_services.h"
 
 // Counts the allocations of this program, to show that a palette request makes none. The
 // replacements pair malloc and free themselves, which the compiler cannot see at the call sites.
@@ -159,7 +160,7 @@ TEST(Theme, CanvasTakesThePaletteBackground) {
   const std::pair<ThemeChoice, const char*> cases[] = {
       {ThemeChoice::Light, "#E6E6E6FF"}, {ThemeChoice::FrostNight, "#111821FF"}, {ThemeChoice::Dark, "#141414FF"}};
   for (const auto& [choice, colour] : cases) {
-    ui::App app(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
+    ui::App app(engine::session::Session(engine::sample::handbook(), program_services()), ui::AppHost{});
     app.ui.theme = choice;
     ui::toolkit::HeadlessContext ctx;
     for (int i = 0; i < 3; ++i) ctx.run_frame(app);
@@ -236,7 +237,7 @@ TEST(Theme, VisualsOfPlainAndFrostSets) {
 }
 
 TEST(Theme, EffectPreferencesAndTheirUndoing) {
-  ui::App app(engine::session::Session(engine::sample::handbook()), ui::AppHost{});
+  ui::App app(engine::session::Session(engine::sample::handbook(), program_services()), ui::AppHost{});
   ui::toolkit::HeadlessContext ctx;
   app.ui.theme = ThemeChoice::FrostNight;
   ctx.run_frame(app);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/shell/app.h"
+#include "program_services.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(TrackChangesDialog, FormReadsColoursAndDefaultsMissingFlags) {
 }
 
 TEST(TrackChangesDialog, ParamsAreAcceptedByTheEngine) {
-  ui::App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  ui::App app{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
   ui::TrackOptionsForm form = ui::TrackOptionsForm::from_markup_json(app.session.markup);
   form.insert_color = "00FF00";
   form.delete_mark = "hash";

@@ -10,6 +10,7 @@
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
+#include "program_services.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::string error_of(const ui::UiResult& r) { return r ? "(succeeded: " + r->dum
 class UiQueries : public ::testing::Test {
  protected:
 
-  App app{engine::session::Session(doc::Document::create()), ui::AppHost{}};
+  App app{engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{}};
 
   ui::UiResult query(std::string_view id, Json params = Json::object()) {
     std::optional<ui::UiResult> answered = app.answer_ui_query(id, params);

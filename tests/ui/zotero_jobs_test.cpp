@@ -8,6 +8,7 @@
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
 #include "zotero/stand_in.h"
+#include "program_services.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using zotero_test::StandIn;
 using zotero_test::Step;
 
 ui::App plain_app() {
-  return ui::App(engine::session::Session(doc::Document::from_text("Claim.")), ui::AppHost{});
+  return ui::App(engine::session::Session(doc::Document::from_text("Claim."), program_services()), ui::AppHost{});
 }
 
 // Runs frames until the condition holds (for at most the tests' patience).

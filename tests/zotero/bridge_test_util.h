@@ -10,6 +10,7 @@
 #include "base/json_text.h"
 #include "doc/block.h"
 #include "zotero/bridge.h"
+#include "program_services.h"
 
 namespace zotero_test {
 
@@ -28,7 +29,7 @@ inline doc::Pos body_at(doc::Path path, std::uint64_t off) {
 }
 
 struct Bridge {
-  explicit Bridge(doc::Document d) : session(std::move(d)) {}
+  explicit Bridge(doc::Document d) : session(std::move(d), program_services()) {}
 
   // The call's reply as compact JSON, or "ERR:" and the error text.
   std::string call(std::string_view json) {

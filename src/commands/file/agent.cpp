@@ -11,7 +11,7 @@
 #include "doc/table.h"
 #include "doc/walk.h"
 #include "commands/file/file.h"
-#include "commands/format/format_state.h"
+#include "commands/command_kit_format.h"
 #include "commands/table/table_text.h"
 #include "engine/io.h"
 #include "engine/json/decode.h"
@@ -21,6 +21,8 @@
 #include "engine/json/props_char.h"
 #include "engine/json/props_para.h"
 #include "engine/json/props_section.h"
+#include "layout/query/caret.h"
+#include "layout/query/pages.h"
 
 namespace engine::cmd::file {
 namespace {
@@ -100,11 +102,10 @@ base::Json table_summary(const doc::Table& t, std::size_t index) {
   return out;
 }
 
-std::optional<io::LayoutSummary> current_layout(Session& s, session::SharedLayout& laid_out) {
-  const std::shared_ptr<const io::Codecs> c = io::codecs();
+std::optional<::layout::LayoutSummary> current_layout(Session& s, session::SharedLayout& laid_out) {
   laid_out = s.layout();
-  if (!laid_out || !c->summarize_layout) return std::nullopt;
-  return c->summarize_layout(*laid_out);
+  if (!laid_out) return std::nullopt;
+  return ::layout::summarize_layout(*laid_out);
 }
 
 base::Json optional_id(const std::optional<std::uint32_t>& id) {
@@ -178,7 +179,7 @@ Reply inspect(Session& s, const base::Json& params) {
   }
 
   session::SharedLayout laid_out;
-  const std::optional<io::LayoutSummary> summary = current_layout(s, laid_out);
+  const std::optional<::layout::LayoutSummary> summary = current_layout(s, laid_out);
 
   // A window of at most kMaxParts parts in id order: "partOffset" is the first, "partLimit"
   // the count.
@@ -262,12 +263,12 @@ Reply selection(Session& s, const base::Json&) {
 
 Reply layout(Session& s, const base::Json&) {
   session::SharedLayout laid_out;
-  const std::optional<io::LayoutSummary> summary = current_layout(s, laid_out);
+  const std::optional<::layout::LayoutSummary> summary = current_layout(s, laid_out);
   base::Json pages = base::Json::array();
   base::Json caret = nullptr;
   base::Json ms = nullptr;
   if (summary) {
-    for (const io::PageInfo& page : summary->pages) {
+    for (const ::layout::PageInfo& page : summary->pages) {
       base::Json entry = base::Json::object();
       entry["firstBlock"] = base::json_u64(page.first_block);
       entry["footer"] = optional_id(page.footer);
@@ -280,15 +281,12 @@ Reply layout(Session& s, const base::Json&) {
       pages.push_back(std::move(entry));
     }
     ms = base::json_f64(summary->ms);
-    const std::shared_ptr<const io::Codecs> c = io::codecs();
-    if (c->caret_at) {
-      if (const std::optional<io::CaretBox> box = c->caret_at(*laid_out, s.selection.focus)) {
-        caret = base::Json::object();
-        caret["h"] = base::json_f32(box->height);
-        caret["page"] = base::json_u64(box->page);
-        caret["x"] = base::json_f32(box->x);
-        caret["y"] = base::json_f32(box->y);
-      }
+    if (const std::optional<::layout::CaretRect> box = laid_out->caret_at(s.selection.focus, 0)) {
+      caret = base::Json::object();
+      caret["h"] = base::json_f32(box->height);
+      caret["page"] = base::json_u64(box->page);
+      caret["x"] = base::json_f32(box->x);
+      caret["y"] = base::json_f32(box->y);
     }
   }
   base::Json reply = base::Json::object();

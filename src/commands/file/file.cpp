@@ -14,6 +14,8 @@
 #include "engine/io.h"
 #include "engine/sample.h"
 #include "engine/session_layout.h"
+#include "layout/engine_adapter.h"
+#include "layout/result.h"
 
 namespace engine::cmd::file {
 namespace {
@@ -35,27 +37,21 @@ base::Json request(std::string_view key, base::Json value) {
 }
 
 // The format of the extension takes a save password.
-bool takes_password(std::string_view ext) {
-  const std::shared_ptr<const io::FileFormat> format = io::file_format(ext);
+bool takes_password(const Session& s, std::string_view ext) {
+  const io::FileFormat* format = io::file_format(*s.services().codecs, ext);
   return format && format->encrypt;
 }
 
 // A save in the format of the extension keeps everything the document holds.
-bool keeps_everything(std::string_view ext) {
-  const std::shared_ptr<const io::FileFormat> format = io::file_format(ext);
+bool keeps_everything(const Session& s, std::string_view ext) {
+  const io::FileFormat* format = io::file_format(*s.services().codecs, ext);
   return format && format->keeps_everything;
 }
 
 // Why a save password is refused, or none.
-std::optional<std::string> password_problem(std::string_view password) {
-  const std::shared_ptr<const io::Codecs> c = io::codecs();
-  if (c->check_password) {
-    base::Status ok = c->check_password(password);
-    if (!ok) return ok.error().text;
-    return std::nullopt;
-  }
-  if (password.empty()) return std::string("the password is empty");
-  if (base::utf8::scalar_count(password) >= 256) return std::string("passwords are at most 255 characters");
+std::optional<std::string> password_problem(const Session& s, std::string_view password) {
+  base::Status ok = s.services().codecs->check_password(password);
+  if (!ok) return ok.error().text;
   return std::nullopt;
 }
 
@@ -67,7 +63,7 @@ Reply template_flow(Session& s, const base::Json& params, bool editing) {
     s.ui_requests.push_back(request("open", "editTemplate"));
     return selection_reply(s);
   }
-  if (file_name_extension(*path) != "dotx") {
+  if (io::extension_of(*path) != "dotx") {
     return fail(CommandError::bad_params("this template workflow supports .dotx only; .hwtx is reserved, not enabled"));
   }
   const auto too_large = [] { return fail(CommandError::bad_params("template input exceeds 64 MiB limit")); };
@@ -85,11 +81,7 @@ Reply template_flow(Session& s, const base::Json& params, bool editing) {
   }
   if (package.size() > kTemplateLimit) return too_large();
 
-  const std::shared_ptr<const io::Codecs> c = io::codecs();
-  if (!c->check_template_package) {
-    return fail(CommandError::failed(*path + ": unsupported format `.dotx`"));
-  }
-  base::Result<doc::Document> read = c->check_template_package(package);
+  base::Result<doc::Document> read = s.services().codecs->check_template_package(package);
   if (!read) return fail(CommandError::failed(std::move(read.error().text)));
   s.replace_document(std::move(*read));
   if (editing) {
@@ -136,11 +128,11 @@ Reply save_to(Session& s, const std::string& target, const base::Json& params) {
     if (!pw->is_string() || pw->get_ref<const std::string&>().empty()) {
       return fail(CommandError::bad_params("`password` must be a non-empty string (file.encrypt removes a password)"));
     }
-    if (!takes_password(layer_ext)) {
+    if (!takes_password(s, layer_ext)) {
       return fail(CommandError::bad_params("only Word documents (.docx, .docm, .dotx, .dotm) can be saved with a password"));
     }
     const std::string& given = pw->get_ref<const std::string&>();
-    if (std::optional<std::string> problem = password_problem(given)) {
+    if (std::optional<std::string> problem = password_problem(s, given)) {
       return fail(CommandError::bad_params(std::move(*problem)));
     }
     s.password = session::SecretText(given);
@@ -148,11 +140,11 @@ Reply save_to(Session& s, const std::string& target, const base::Json& params) {
   s.stamp_save_properties();
   std::optional<std::string_view> password;
   if (s.password) password = s.password->view();
-  base::Status saved = io::save_path(std::filesystem::path(target), s.doc, password);
+  base::Status saved = io::save_path(*s.services().codecs, std::filesystem::path(target), s.doc, password);
   if (!saved) return fail(CommandError::failed(std::move(saved.error().text)));
 
-  const bool encrypted = s.password.has_value() && takes_password(layer_ext);
-  if (keeps_everything(file_name_extension(target))) {
+  const bool encrypted = s.password.has_value() && takes_password(s, layer_ext);
+  if (keeps_everything(s, io::extension_of(target))) {
     s.path = std::filesystem::path(target);
     s.dirty = false;
   }
@@ -168,22 +160,6 @@ base::Json not_saved() {
   reply["saved"] = false;
   return reply;
 }
-
-}  // namespace
-
-std::string file_name_extension(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size() || name == "..") return {};
-  std::string ext(name.substr(dot + 1));
-  for (char& ch : ext) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return ext;
-}
-
-namespace {
 
 // The document checks, inspection, protection, versions, templates, AutoSave and sharing.
 constexpr CommandRow kInfoRows[] = {
@@ -276,7 +252,7 @@ Reply open(Session& s, const base::Json& params) {
     s.ui_requests.push_back(request("open", "openFile"));
     return selection_reply(s);
   }
-  if (file_name_extension(*path) == "dotx") return template_flow(s, params, false);
+  if (io::extension_of(*path) == "dotx") return template_flow(s, params, false);
 
   const std::optional<std::string> password = optional_str(params, "password");
   std::optional<std::string_view> pw;
@@ -285,9 +261,9 @@ Reply open(Session& s, const base::Json& params) {
   if (const std::optional<std::string> data = optional_str(params, "data")) {
     std::optional<std::vector<std::uint8_t>> bytes = base::base64_decode_lenient(*data, base::Base64Padding::Skipped);
     if (!bytes) return fail(CommandError::bad_params("bad base64"));
-    opened = io::open_bytes(*path, *bytes, pw);
+    opened = io::open_bytes(*s.services().codecs, *path, *bytes, pw);
   } else {
-    opened = io::open_path(std::filesystem::path(*path), pw);
+    opened = io::open_path(*s.services().codecs, std::filesystem::path(*path), pw);
   }
   if (!opened) return fail(CommandError::failed(std::move(opened.error().text)));
 
@@ -335,7 +311,7 @@ Reply encrypt(Session& s, const base::Json& params) {
   const base::Json* pw = param(params, "password");
   if (pw != nullptr && pw->is_string() && !pw->get_ref<const std::string&>().empty()) {
     const std::string& given = pw->get_ref<const std::string&>();
-    if (std::optional<std::string> problem = password_problem(given)) {
+    if (std::optional<std::string> problem = password_problem(s, given)) {
       return fail(CommandError::bad_params(std::move(*problem)));
     }
     if (!s.password || s.password->view() != given) {
@@ -364,7 +340,7 @@ Reply export_pdf(Session& s, const base::Json& params) {
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
   }
   if (!lower.ends_with(".pdf")) target += ".pdf";
-  base::Status saved = io::save_path(std::filesystem::path(target), s.doc, std::nullopt);
+  base::Status saved = io::save_path(*s.services().codecs, std::filesystem::path(target), s.doc, std::nullopt);
   if (!saved) return fail(CommandError::failed(std::move(saved.error().text)));
   base::Json reply = base::Json::object();
   reply["path"] = target;
@@ -380,18 +356,13 @@ Reply export_png(Session& s, const base::Json& params) {
     return fail(CommandError::failed(std::move(fits.error().text)));
   }
 
-  const std::shared_ptr<const io::Codecs> c = io::codecs();
-  const session::SharedLayout laid_out = session::layout_once(s.doc);
-  if (!laid_out || !c->summarize_layout || !c->render_page_png) {
-    return fail(CommandError::failed(*path + ": can't save as `.png`"));
-  }
-  const io::LayoutSummary summary = c->summarize_layout(*laid_out);
-  if (page > summary.pages.size()) return fail(CommandError::bad_params("no page " + std::to_string(page)));
-  const io::PageInfo& info = summary.pages[page - 1];
+  const session::SharedLayout laid_out = ::layout::layout_once(s.doc);
+  if (page > laid_out->pages.size()) return fail(CommandError::bad_params("no page " + std::to_string(page)));
+  const ::layout::PageLayout& info = laid_out->pages[page - 1];
   const std::uint32_t width = io::pixel_side(info.width, scale);
   const std::uint32_t height = io::pixel_side(info.height, scale);
   base::Result<std::vector<std::uint8_t>> png =
-      c->render_page_png(s.doc, *laid_out, static_cast<std::size_t>(page - 1), width, height, scale);
+      s.services().codecs->render_page_png(s.doc, *laid_out, static_cast<std::size_t>(page - 1), width, height, scale);
   if (!png) return fail(CommandError::failed(std::move(png.error().text)));
   if (base::Status written = io::write_path(std::filesystem::path(*path), *png); !written) {
     return fail(CommandError::failed(std::move(written.error().text)));

@@ -49,8 +49,4 @@ Reply set_text(Session& s, const base::Json& params);
 
 // Shared by the handlers.
 
-// The extension of a path's file name for the template and kept-format tests: the text
-// after its last "." unless that dot starts the name or nothing follows; ASCII lower-cased.
-std::string file_name_extension(std::string_view path);
-
 }  // namespace engine::cmd::file

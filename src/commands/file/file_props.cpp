@@ -12,6 +12,7 @@
 #include "engine/json/doc_blocks.h"
 #include "engine/json/doc_document.h"
 #include "engine/json/doc_objects.h"
+#include "layout/result.h"
 
 namespace engine::cmd::file {
 namespace {
@@ -62,15 +63,12 @@ Reply properties(Session& s, const base::Json& params) {
 }
 
 Reply info(Session& s, const base::Json&) {
-  const std::shared_ptr<const io::Codecs> c = io::codecs();
   const session::SharedLayout laid_out = s.layout();
-  std::optional<io::LayoutSummary> summary;
-  if (laid_out && c->summarize_layout) summary = c->summarize_layout(*laid_out);
 
   base::Json reply = base::Json::object();
   reply["path"] = s.path ? base::Json(io::path_text(*s.path)) : base::Json(nullptr);
   reply["dirty"] = s.dirty;
-  reply["pages"] = base::json_u64(summary ? summary->pages.size() : 0);
+  reply["pages"] = base::json_u64(laid_out ? laid_out->pages.size() : 0);
   reply["words"] = base::json_u64(s.doc.word_count());
   reply["paragraphs"] = base::json_u64(doc::para_count(s.doc.body));
   reply["properties"] = json::to_value_core_props(s.doc.core);
@@ -78,7 +76,7 @@ Reply info(Session& s, const base::Json&) {
   reply["comments"] = base::json_u64(s.doc.comments.size());
   reply["sections"] = base::json_u64(s.doc.sections().size());
   reply["encrypted"] = s.password.has_value();
-  reply["layoutMs"] = summary ? base::json_f64(summary->ms) : base::Json(nullptr);
+  reply["layoutMs"] = laid_out ? base::json_f64(laid_out->layout_ms) : base::Json(nullptr);
   return reply;
 }
 

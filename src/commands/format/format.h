@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,11 @@ void set_outline(doc::CharProps& c, bool on);
 void set_shadow(doc::CharProps& c, bool on);
 void set_emboss(doc::CharProps& c, bool on);
 void set_engrave(doc::CharProps& c, bool on);
+
+// The highlight a requested colour name names: the first value, in declaration order, whose
+// package name, interface label (with "-", " " and "%" removed from both sides) or display
+// name matches, ASCII letters compared without case. None when no value matches.
+std::optional<doc::Highlight> highlight_from_request(std::string_view name);
 
 // ---- Handlers ----
 

@@ -18,7 +18,7 @@
 #include "doc/para.h"
 #include "commands/command_kit.h"
 #include "commands/format/format.h"
-#include "commands/format/format_state.h"
+#include "commands/command_kit_format.h"
 
 namespace engine::cmd::format {
 namespace {

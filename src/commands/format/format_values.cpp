@@ -2,22 +2,57 @@
 // character style, whole property records, spacing, scale and position; clearing all
 // formatting; and the request for the Font dialog.
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "base/ascii.h"
 #include "base/json.h"
 #include "doc/char_props.h"
+#include "doc/enum_names.h"
 #include "doc/styles.h"
 #include "commands/command_kit.h"
 #include "commands/format/format.h"
-#include "commands/format/format_state.h"
+#include "commands/command_kit_format.h"
 #include "engine/json/props_char.h"
-#include "commands/sort_mark.h"
 
 namespace engine::cmd::format {
 namespace {
 
 using doc::CharProps;
+
+// The package name and the interface label of each highlight, in declaration order.
+struct HighlightNames {
+  std::string_view package;
+  std::string_view label;
+};
+constexpr std::array<HighlightNames, 17> kHighlightNames{{
+    {"none", "No Color"},
+    {"yellow", "Yellow"},
+    {"green", "Bright Green"},
+    {"cyan", "Turquoise"},
+    {"magenta", "Pink"},
+    {"blue", "Blue"},
+    {"red", "Red"},
+    {"darkBlue", "Dark Blue"},
+    {"darkCyan", "Teal"},
+    {"darkGreen", "Green"},
+    {"darkMagenta", "Violet"},
+    {"darkRed", "Dark Red"},
+    {"darkYellow", "Dark Yellow"},
+    {"darkGray", "Gray-50%"},
+    {"lightGray", "Gray-25%"},
+    {"black", "Black"},
+    {"white", "White"},
+}};
+static_assert(kHighlightNames.size() == doc::enum_count<doc::Highlight>());
+
+std::string without_label_marks(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c != '-' && c != ' ' && c != '%') out.push_back(c);
+  }
+  return out;
+}
 
 // Reads `key` as a number, clamps it into [low, high] and writes it with `write`.
 template <class Write>
@@ -116,6 +151,19 @@ Reply clear(Session& s, const base::Json&) {
 Reply font_dialog(Session& s, const base::Json&) {
   s.ui_requests.push_back(base::Json{{"open", "font"}});
   return selection_reply(s);
+}
+
+std::optional<doc::Highlight> highlight_from_request(std::string_view name) {
+  const std::string bare = without_label_marks(name);
+  for (std::size_t i = 0; i < kHighlightNames.size(); ++i) {
+    const auto h = static_cast<doc::Highlight>(i);
+    if (base::ascii_iequals(name, kHighlightNames[i].package) ||
+        base::ascii_iequals(bare, without_label_marks(kHighlightNames[i].label)) ||
+        base::ascii_iequals(name, display_name(h))) {
+      return h;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace engine::cmd::format

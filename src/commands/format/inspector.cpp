@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "doc/styles.h"
-#include "commands/format/format_state.h"
+#include "commands/command_kit_format.h"
 #include "commands/view/view.h"
 #include "engine/json/props_char.h"
 #include "engine/json/props_para.h"

@@ -199,16 +199,6 @@ std::optional<std::uint32_t> level_member(const base::Json& params, std::string_
 
 // ---- Shared edits ----
 
-Reply apply_to_paragraphs(Session& s, const std::function<void(doc::ParaProps&)>& edit) {
-  auto [start, end] = s.selection.ordered();
-  if (start.story == end.story) {
-    if (doc::EditStatus done = s.doc.for_each_para_in_range(start, end, edit); !done) {
-      return edit_failed(done.error());
-    }
-  }
-  return selection_reply(s);
-}
-
 doc::EffectiveParaFormat focus_para_format(const Session& s) {
   const doc::Paragraph* p = s.doc.para_at(s.selection.focus.story, s.selection.focus.path);
   return s.doc.styles.resolve_para(p != nullptr ? p->props : doc::ParaProps{});

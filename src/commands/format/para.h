@@ -24,11 +24,6 @@ std::vector<CommandSpec> commands();
 
 // ---- Shared edits ----
 
-// Applies `edit` to the direct properties of every paragraph of the ordered selection (the
-// caret's paragraph when collapsed; none when the ends lie in different stories), renewing
-// each change stamp. Answers the selection reply, or the first paragraph's editing error.
-Reply apply_to_paragraphs(Session& s, const std::function<void(doc::ParaProps&)>& edit);
-
 // The effective format of the caret's paragraph; of an empty record when there is none.
 doc::EffectiveParaFormat focus_para_format(const Session& s);
 

@@ -8,9 +8,10 @@
 
 #include "base/merge_sort.h"
 #include "doc/block.h"
+#include "base/unicode_case.h"
 #include "commands/format/para_handlers.h"
+#include "commands/sort_keys.h"
 #include "engine/json/props_para.h"
-#include "commands/sort_mark.h"
 
 namespace engine::cmd::para {
 
@@ -243,6 +244,15 @@ Reply sort(Session& s, const base::Json& params) {
   for (auto& [key, block] : keyed) *out++ = std::move(block);
   s.selection = Selection{doc::Pos{start.story, start.path, 0}, end};
   return selection_reply(s);
+}
+
+std::string sort_key(const doc::BlockPtr& b) {
+  const doc::Paragraph* p = b ? b->para() : nullptr;
+  return p != nullptr ? base::unicode_lowered(p->plain_text()) : std::string();
+}
+
+bool sort_keys_less(std::string_view a, std::string_view b, bool descending) {
+  return in_direction(compare_sort_keys(a, b), descending) == std::strong_ordering::less;
 }
 
 }  // namespace engine::cmd::para

@@ -12,6 +12,15 @@
 
 namespace engine::cmd::para {
 
+// ---- The paragraph sort's keys ----
+// The key of a paragraph is its plain text lower-cased by the full Unicode mapping (a final
+// capital sigma becomes the final small sigma); any other block has the empty key. Keys
+// compare by compare_sort_keys in the sort's direction. The order is not a strict weak
+// ordering (a key compares as a number against one key and as text against another), so the
+// sort is base::merge_sort, never std::sort.
+std::string sort_key(const doc::BlockPtr& b);
+bool sort_keys_less(std::string_view a, std::string_view b, bool descending);
+
 // ---- Member readers (besides those of command_kit.h): a member counts only with the expected type ----
 
 // A whole number from a non-negative finite number: its integer part, at most `cap`.

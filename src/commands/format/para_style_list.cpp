@@ -11,7 +11,6 @@
 #include "commands/table/table_style.h"
 #include "engine/json/props_para.h"
 #include "engine/json/props_styles.h"
-#include "commands/sort_mark.h"
 
 namespace engine::cmd::para {
 

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "doc/char_props.h"
-#include "commands/format/format_state.h"
+#include "commands/command_kit_format.h"
 #include "commands/format/para_handlers.h"
 #include "commands/table/table_style.h"
 #include "engine/json/props_char.h"

@@ -12,8 +12,7 @@
 #include "base/utf8.h"
 #include "doc/char_props.h"
 #include "doc/fragment.h"
-#include "commands/format/format_state.h"
-#include "commands/format/para.h"
+#include "commands/command_kit_format.h"
 #include "commands/references/references.h"
 #include "engine/io.h"
 #include "engine/json/pos.h"
@@ -677,7 +676,7 @@ Reply horizontal_line(Session& s, const base::Json&) {
 Reply text_from_file(Session& s, const base::Json& params) {
   CommandResult<std::string> path = require_str(params, "path");
   if (!path) return fail(std::move(path.error()));
-  base::Result<io::OpenedFile> opened = io::open_path(*path, std::nullopt);
+  base::Result<io::OpenedFile> opened = io::open_path(*s.services().codecs, *path, std::nullopt);
   if (!opened) return fail(CommandError::failed(opened.error().text));
   const doc::Fragment content = doc::Fragment::from_document(opened->doc);
   base::Json replaced = selection_contents(s);

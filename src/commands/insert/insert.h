@@ -20,9 +20,6 @@ namespace engine::cmd::insert {
 // The 31 "insert." rows in table order.
 std::vector<CommandSpec> commands();
 
-// Pictures larger than this many bytes are refused.
-inline constexpr std::uint64_t kMaxPictureBytes = 209715200;
-
 // The text width of the document's first section: page width less the side margins and the
 // gutter, at least 18 pt.
 float available_width(const doc::Document& d);

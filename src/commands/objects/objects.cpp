@@ -110,25 +110,6 @@ std::optional<std::string> reason(std::string_view text) { return std::string(te
 
 std::vector<CommandSpec> commands() { return specs_of(kObjectsRows); }
 
-bool is_selectable(const Object& object) {
-  return object.is<Object::Image>() || object.is<Object::Graphic>() || object.is<Object::Shape>() ||
-         object.is<Object::Group>();
-}
-
-std::optional<std::pair<doc::Pos, const doc::InlineObject*>> selected_object(const Session& s) {
-  constexpr std::uint64_t kPlaceholderBytes = doc::kObjectPlaceholder.size();
-  const auto [start, end] = s.selection.ordered();
-  if (start.story != end.story || start.normalized().path != end.normalized().path ||
-      end.off != start.off + kPlaceholderBytes) {
-    return std::nullopt;
-  }
-  const doc::Paragraph* p = s.doc.para_at(start.story, start.path);
-  if (p == nullptr) return std::nullopt;
-  const doc::InlineObject* o = p->object_at(static_cast<std::size_t>(start.off));
-  if (o == nullptr || !is_selectable(*o)) return std::nullopt;
-  return std::make_pair(start, o);
-}
-
 std::vector<SelectedObject> selected_objects(const Session& s, std::size_t limit) {
   std::vector<SelectedObject> out;
   const auto [start, end] = s.selection.ordered();

@@ -35,11 +35,7 @@ struct SelectedObject {
   doc::InlineObject object;
 };
 
-// Pictures, charts and diagrams, shapes and groups; no other kind is ever selected.
-bool is_selectable(const doc::InlineObject& object);
-// The object selected as an object: the selection spans exactly one placeholder, in one
-// paragraph, of a picture, chart or diagram, shape or group. The pointer is into `s.doc`.
-std::optional<std::pair<doc::Pos, const doc::InlineObject*>> selected_object(const Session& s);
+// is_selectable and selected_object are the kit's (command_kit.h).
 
 // The selectable objects of the selection in document order, at most `limit`: those whose
 // placeholder begins in [start, end); at a collapsed caret only the object ending at the

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "doc/section.h"
-#include "commands/layout.h"
 #include "commands/objects/objects.h"
 #include "engine/json/doc_objects.h"
 #include "engine/json/pos.h"

@@ -5,7 +5,6 @@
 #include "commands/objects/objects.h"
 #include "engine/json/doc_values.h"
 #include "engine/json/pos.h"
-#include "commands/sort_mark.h"
 
 namespace engine::cmd::objects {
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/base64.h"
-#include "commands/insert/insert.h"
 #include "commands/objects/objects.h"
 #include "engine/io.h"
 #include "picture/header.h"
@@ -119,7 +118,7 @@ Reply picture_change(Session& s, const base::Json& params) {
     bytes = std::move(*decoded);
   } else if (const std::optional<std::string> path = optional_str(params, "path")) {
     // The same bound as inserting a picture: a regular file, read one byte past the limit.
-    base::Result<io::BoundedRead> read = io::read_bounded(*path, *path, insert::kMaxPictureBytes + 1);
+    base::Result<io::BoundedRead> read = io::read_bounded(*path, *path, kMaxPictureBytes + 1);
     if (!read) return fail(CommandError::failed(read.error().text));
     if (read->too_large) return fail(CommandError::failed("image is larger than 200 MB"));
     bytes = std::move(read->bytes);

@@ -8,7 +8,6 @@
 #include "base/json_text.h"
 #include "base/utf8.h"
 #include "doc/walk.h"
-#include "commands/layout.h"
 #include "commands/references/citations.h"
 #include "commands/references/field_results.h"
 #include "commands/references/references_handlers.h"

@@ -8,8 +8,9 @@
 #include <memory>
 
 #include "doc/paths.h"
-#include "engine/io_codecs.h"
 #include "engine/session.h"
+#include "layout/query/caret.h"
+#include "layout/result.h"
 
 namespace engine::cmd::references {
 
@@ -26,11 +27,11 @@ class PageFinder {
   // The page number of the position; 1 when it has no caret rectangle or no layout.
   std::uint32_t page_of(const doc::Pos& pos) {
     if (stale_) load();
-    if (!layout_ || !codecs_ || !codecs_->caret.caret_at) return 1;
-    const std::optional<io::CaretBox> box = codecs_->caret.caret_at(*layout_, pos, hint_);
-    if (!box || box->page >= summary_.pages.size()) return 1;
-    hint_ = box->page;
-    return summary_.pages[box->page].number;
+    if (!layout_) return 1;
+    const std::optional<::layout::CaretRect> box = layout_->caret_at(pos, hint_);
+    if (!box || box->page >= layout_->pages.size()) return 1;
+    hint_ = static_cast<std::size_t>(box->page);
+    return layout_->pages[hint_].number;
   }
 
  private:
@@ -38,15 +39,11 @@ class PageFinder {
     if (!fresh_) ++session_.revision;
     fresh_ = false;
     stale_ = false;
-    codecs_ = io::codecs();
     layout_ = session_.layout();
-    summary_ = layout_ && codecs_->summarize_layout ? codecs_->summarize_layout(*layout_) : io::LayoutSummary{};
   }
 
   Session& session_;
-  std::shared_ptr<const io::Codecs> codecs_;
   session::SharedLayout layout_;
-  io::LayoutSummary summary_;
   std::size_t hint_ = 0;
   bool fresh_ = false;
   bool stale_ = true;

@@ -5,8 +5,6 @@
 
 #include "base/ascii.h"
 #include "doc/char_props.h"
-#include "commands/format/para.h"
-#include "commands/layout.h"
 #include "commands/references/references.h"
 #include "commands/references/references_handlers.h"
 #include "commands/references/references_pages.h"

@@ -207,7 +207,7 @@ Reply compare(Session& s, const base::Json& params) {
   if (const std::optional<std::string> text = optional_str(params, "text")) {
     revised = doc::Document::from_text(*text);
   } else if (const std::optional<std::string> path = optional_str(params, "path")) {
-    base::Result<io::OpenedFile> opened = io::open_path(std::filesystem::path(*path), std::nullopt);
+    base::Result<io::OpenedFile> opened = io::open_path(*s.services().codecs, std::filesystem::path(*path), std::nullopt);
     if (!opened) return fail(CommandError::failed(std::move(opened.error().text)));
     revised = std::move(opened->doc);
   } else {

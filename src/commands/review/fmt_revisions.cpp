@@ -357,6 +357,12 @@ void resolve_char_change(doc::CharProps& props, bool accept) {
   props.del = del;
 }
 
+void clear_marks_and_resolve(doc::CharProps& props, bool accept) {
+  props.ins.reset();
+  props.del.reset();
+  resolve_char_change(props, accept);
+}
+
 void resolve_para_change(doc::ParaProps& props, bool accept) {
   props.numChange.reset();
   if (!props.fmtChange) return;

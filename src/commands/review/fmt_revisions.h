@@ -70,6 +70,9 @@ std::string formatted_description(const std::vector<base::Json>& props);
 // except that the current "link", "ins" and "del" stay; "fmtChange" then holds whatever
 // change the recorded properties themselves held.
 void resolve_char_change(doc::CharProps& props, bool accept);
+// Clears the insertion and deletion marks and resolves the formatting change, as accepting
+// or rejecting a run's changes leaves it.
+void clear_marks_and_resolve(doc::CharProps& props, bool accept);
 // Also drops the numbering change, with or without a formatting change.
 void resolve_para_change(doc::ParaProps& props, bool accept);
 // Rejecting keeps the current header and footer assignments.

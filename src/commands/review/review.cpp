@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/format/format_state.h"
+#include "commands/command_kit_format.h"
 #include "commands/review/review_handlers.h"
 
 namespace engine::cmd::review {

@@ -291,11 +291,8 @@ CommandResult<void> resolve_paragraph(Session& s, doc::StoryRef story, doc::Path
     a = b;
   }
   const auto clear_marks = [&](const Segment& seg) {
-    return p.format_range(seg.start, seg.end, [&](doc::CharProps& c) {
-      c.ins.reset();
-      c.del.reset();
-      fmt_revisions::resolve_char_change(c, accept);
-    });
+    return p.format_range(seg.start, seg.end,
+                          [&](doc::CharProps& c) { fmt_revisions::clear_marks_and_resolve(c, accept); });
   };
   for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
     const Segment& seg = *it;

@@ -11,10 +11,9 @@
 #include "base/utf8.h"
 #include "doc/color.h"
 #include "doc/fragment.h"
-#include "commands/objects/objects.h"
 #include "commands/review/review.h"
 #include "commands/review/review_handlers.h"
-#include "engine/io_codecs.h"
+#include "layout/query/pages.h"
 
 namespace engine::cmd::review {
 
@@ -223,14 +222,11 @@ Reply word_count(Session& s, const base::Json& params) {
   const auto [with_spaces, characters] = character_counts(text);
   std::size_t pages = 0;
   std::size_t lines = 0;
-  const std::shared_ptr<const io::Codecs> c = io::codecs();
   if (const session::SharedLayout laid_out = s.layout()) {
-    if (c->summarize_layout) pages = c->summarize_layout(*laid_out).pages.size();
-    if (c->lines_per_story) {
-      const std::map<doc::StoryRef, std::size_t> per_story = c->lines_per_story(*laid_out);
-      for (const doc::StoryRef& story : stories) {
-        if (const auto it = per_story.find(story); it != per_story.end()) lines += it->second;
-      }
+    pages = laid_out->pages.size();
+    const std::map<doc::StoryRef, std::size_t> per_story = ::layout::lines_per_story(*laid_out);
+    for (const doc::StoryRef& story : stories) {
+      if (const auto it = per_story.find(story); it != per_story.end()) lines += it->second;
     }
   }
   base::Json out = base::Json::object();

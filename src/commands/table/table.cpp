@@ -10,7 +10,6 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "doc/table.h"
-#include "commands/layout.h"
 #include "commands/table/table_text.h"
 
 namespace engine::cmd::table {

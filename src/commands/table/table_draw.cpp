@@ -12,6 +12,8 @@
 #include "doc/document.h"
 #include "doc/table.h"
 #include "commands/table/table.h"
+#include "layout/query/caret_move.h"
+#include "layout/tables/queries.h"
 
 namespace engine::cmd::table_draw {
 
@@ -63,13 +65,9 @@ CommandResult<std::size_t> page_param(const base::Json& params) {
 }
 
 // The session's layout when it has the page; "no page {n}" otherwise.
-CommandResult<session::SharedLayout> layout_with_page(Session& s, std::string_view id, std::size_t page) {
-  const std::shared_ptr<const io::Codecs> codecs = io::codecs();
-  if (!codecs->table.page_cell_boxes || !codecs->caret.page_count) {
-    return fail(CommandError::failed(std::string(id) + ": not built yet"));
-  }
+CommandResult<session::SharedLayout> layout_with_page(Session& s, std::size_t page) {
   session::SharedLayout layout = s.layout();
-  if (!layout || page >= codecs->caret.page_count(*layout)) {
+  if (!layout || page >= layout->pages.size()) {
     return fail(CommandError::bad_params(fmt::format("no page {}", page)));
   }
   return layout;
@@ -143,8 +141,7 @@ bool is_empty_paragraph(const doc::BlockPtr& b) {
 
 std::vector<CellBox> page_cell_boxes(const ::layout::DocumentLayout& layout, std::size_t page) {
   std::vector<CellBox> out;
-  const std::shared_ptr<const io::Codecs> codecs = io::codecs();
-  if (codecs->table.page_cell_boxes) codecs->table.page_cell_boxes(layout, page, out);
+  ::layout::page_cell_boxes(layout, page, out);
   return out;
 }
 
@@ -241,7 +238,7 @@ Reply draw_table(Session& s, const base::Json& params) {
   if (!x1) return fail(x1.error());
   auto y1 = require_f32(params, "y1");
   if (!y1) return fail(y1.error());
-  auto layout = layout_with_page(s, "table.draw", *page);
+  auto layout = layout_with_page(s, *page);
   if (!layout) return fail(layout.error());
   const std::optional<StrokeTarget> target = stroke_target(**layout, *page, *x0, *y0, *x1, *y1);
   if (!target) return fail(CommandError::failed(std::string(kNoShape)));
@@ -255,9 +252,7 @@ Reply draw_table(Session& s, const base::Json& params) {
 Reply insert_drawn_table(Session& s, const base::Json& params, const ::layout::DocumentLayout& layout,
                          std::size_t page, float x0, float y0, const Rectangle& rect) {
   const doc::StoryRef story = story_param(s, params);
-  const std::shared_ptr<const io::Codecs> codecs = io::codecs();
-  std::optional<doc::Pos> under;
-  if (codecs->caret.position_at) under = codecs->caret.position_at(layout, page, x0, y0, story);
+  const std::optional<doc::Pos> under = layout.position_at(page, x0, y0, story);
   if (!under) return fail(CommandError::failed("there's no text to put a table at there"));
   const doc::Pos at = s.doc.clamp_pos(*under);
   if (doc::in_table(at.path)) {
@@ -272,7 +267,7 @@ Reply insert_drawn_table(Session& s, const base::Json& params, const ::layout::D
   s.doc.styles.ensure_builtin(*t.props.style);
   t.props.width = width;
   std::vector<CellBox> boxes;
-  const float text_x = codecs->table.page_cell_boxes ? codecs->table.page_cell_boxes(layout, page, boxes) : 0;
+  const float text_x = ::layout::page_cell_boxes(layout, page, boxes);
   const float indent = rect.x - text_x;
   if (indent > 1) t.props.indent = std::min(indent, std::max(text_width - width, 0.0F));
   t.rows[0].props.height = std::clamp(rect.h, 4.0F, kMaxLength);
@@ -313,7 +308,7 @@ Reply erase_border(Session& s, const base::Json& params) {
   if (!x) return fail(x.error());
   auto y = require_f32(params, "y");
   if (!y) return fail(y.error());
-  auto layout = layout_with_page(s, "table.eraser", *page);
+  auto layout = layout_with_page(s, *page);
   if (!layout) return fail(layout.error());
   const std::optional<BorderHit> hit = border_at(**layout, *page, *x, *y);
   if (!hit) return fail(no_border_error());

@@ -2,8 +2,8 @@
 // line that splits the cells it crosses), which border between two cells lies under an eraser
 // point, and the "table.draw" and "table.eraser" handlers that carry them into the model.
 //
-// All geometry is the session's current layout, read through the installed table services:
-// a page's laid-out body cells (`CellBox`) give the story, table path, row and cell to edit.
+// All geometry is the session's current layout: a page's laid-out body cells (`CellBox`) give
+// the story, table path, row and cell to edit.
 // The two queries only read and are called by the page view on every frame of a pen or
 // eraser preview; everything runs on the session's thread.
 #pragma once
@@ -16,11 +16,8 @@
 #include <vector>
 
 #include "commands/command_kit.h"
-#include "engine/io_codecs.h"
-
-namespace layout {
-struct DocumentLayout;
-}
+#include "layout/query/answers.h"
+#include "layout/result.h"
 
 namespace engine::cmd::table_draw {
 
@@ -28,7 +25,7 @@ namespace engine::cmd::table_draw {
 std::vector<CommandSpec> commands();
 
 // One laid-out body cell; its table path points into the layout it came from.
-using CellBox = io::TableCellBox;
+using CellBox = ::layout::TableCellBox;
 
 // A box drawn where no table cell is: top-left corner and size.
 struct Rectangle {

@@ -19,9 +19,8 @@
 #include "commands/table/table.h"
 #include "commands/table/table_style.h"
 #include "commands/table/table_text.h"
-#include "engine/io_codecs.h"
+#include "layout/tables/autofit.h"
 #include "engine/json/doc_blocks.h"
-#include "commands/sort_mark.h"
 
 namespace engine::cmd::table {
 
@@ -67,16 +66,22 @@ std::optional<doc::Path> caret_table_path(const Session& s) {
   return doc::Path(p.begin(), p.end() - 3);
 }
 
+// Whether the table's paragraphs are marked changed after the edit.
+enum class Renew : bool { No, Yes };
+
 // The frame every formatting handler shares: the caret must be in a table; `change` edits
-// the table taken for editing; the table is then marked changed and the selection answered.
+// the table taken for editing; the table is then marked changed (unless the edit only moves
+// whole rows, `Renew::No`) and the selection answered.
 template <class Change>
-Reply change_table(Session& s, Change&& change) {
+Reply change_table(Session& s, Change&& change, Renew renew = Renew::Yes) {
   const std::optional<doc::Path> path = caret_table_path(s);
   if (!path) return fail(CommandError::unavailable(std::string(kNotInTable)));
   auto t = s.doc.table_mut(s.selection.focus.story, *path);
   if (!t) return edit_failed(t.error());
   change(**t);
-  if (auto marked = mark_table_changed(s, *path); !marked) return fail(marked.error());
+  if (renew == Renew::Yes) {
+    if (auto marked = mark_table_changed(s, *path); !marked) return fail(marked.error());
+  }
   return selection_reply(s);
 }
 
@@ -377,6 +382,9 @@ Reply sort(Session& s, const base::Json& params) {
   }
   const bool descending = optional_bool(params, "descending").value_or(false);
   const std::optional<bool> header = optional_bool(params, "header");
+  // The rows move with their cells and paragraphs unchanged: what a moved paragraph's layout
+  // depends on besides its own content (its width, the layers of the table style at its new
+  // place) is in the layout cache's key, so its change stamp stays and no paragraph is copied.
   return change_table(s, [&](doc::Table& t) {
     if (t.rows.empty()) return;
     const std::size_t h = header.value_or(t.rows.front().props.header) ? 1 : 0;
@@ -396,7 +404,7 @@ Reply sort(Session& s, const base::Json& params) {
     std::move(t.rows.begin(), t.rows.begin() + static_cast<std::ptrdiff_t>(h), std::back_inserter(sorted));
     for (const Keyed& k : keyed) sorted.push_back(std::move(t.rows[k.row]));
     t.rows = std::move(sorted);
-  });
+  }, Renew::No);
 }
 
 // ---- Formulas ----
@@ -492,14 +500,10 @@ Reply autofit(Session& s, const base::Json& params) {
   }
   const doc::Table* table = s.doc.table_at(s.selection.focus.story, *path);
   if (table == nullptr) return fail(CommandError::unavailable(std::string(kNotInTable)));
-  const io::TableQueries& queries = io::codecs()->table;
-  if (!queries.measure_table_columns || !queries.autofit_column_widths) {
-    return fail(CommandError::failed("table.autofit: fitting columns to their contents is not built yet"));
-  }
   float indent = 0;
   if (table->props.indent && std::isfinite(*table->props.indent)) indent = std::max(*table->props.indent, 0.0F);
-  std::vector<float> widths = queries.autofit_column_widths(queries.measure_table_columns(s.doc, *table),
-                                                            std::max(text_width - indent, 72.0F));
+  std::vector<float> widths = ::layout::autofit_column_widths(::layout::measure_table_columns(s.doc, *table),
+                                                              std::max(text_width - indent, 72.0F));
   return change_table(s, [&](doc::Table& t) {
     t.props.fixed = false;
     t.props.width.reset();

@@ -1,11 +1,134 @@
 #include "commands/table/table_text.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <limits>
 
+#include "base/ascii.h"
+#include "base/unicode_case.h"
+#include "base/white_space.h"
 #include "doc/block.h"
-#include "commands/sort_mark.h"
+#include "commands/sort_keys.h"
 
 namespace engine::cmd::table {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of digits with an optional fraction and exponent (no sign) that from_chars found
+// beyond the range: infinite when the first significant digit stands above the units.
+double out_of_range_value(std::string_view s) {
+  std::size_t i = 0;
+  long long magnitude = 0;  // decimal exponent of the first significant digit, plus one
+  bool found = false;
+  long long int_digits = 0;
+  while (i < s.size() && is_digit(s[i])) {
+    if (s[i] != '0' || found) {
+      found = true;
+      ++int_digits;
+    }
+    ++i;
+  }
+  magnitude = int_digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    long long zeros = 0;
+    while (i < s.size() && is_digit(s[i])) {
+      if (!found) {
+        if (s[i] == '0') {
+          ++zeros;
+        } else {
+          found = true;
+          magnitude = -zeros;
+        }
+      }
+      ++i;
+    }
+  }
+  long long exp = 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    for (; i < s.size(); ++i) exp = std::min<long long>(exp * 10 + (s[i] - '0'), 1'000'000'000);
+    if (neg) exp = -exp;
+  }
+  if (!found) return 0;
+  return magnitude + exp > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+// -NaN, -inf, negatives, -0, +0, positives, +inf, +NaN.
+std::uint64_t total_order_key(double d) {
+  std::uint64_t u = std::bit_cast<std::uint64_t>(d);
+  return (u >> 63) != 0 ? ~u : u | (std::uint64_t{1} << 63);
+}
+
+}  // namespace
+
+std::optional<double> cell_number(std::string_view text) {
+  std::string s;
+  for (char c : base::trim_white_space(text)) {
+    if (c != ',') s.push_back(c);
+  }
+  std::string_view r = s;
+  bool negative = false;
+  if (!r.empty() && (r[0] == '+' || r[0] == '-')) {
+    negative = r[0] == '-';
+    r.remove_prefix(1);
+  }
+  const double sign = negative ? -1.0 : 1.0;
+  if (base::ascii_iequals(r, "inf") || base::ascii_iequals(r, "infinity")) {
+    return sign * std::numeric_limits<double>::infinity();
+  }
+  if (base::ascii_iequals(r, "nan")) {
+    return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
+  }
+  // digits [. digits] with at least one digit, then [e|E [sign] digits]
+  std::size_t i = 0;
+  std::size_t digits = 0;
+  while (i < r.size() && is_digit(r[i])) ++i, ++digits;
+  if (i < r.size() && r[i] == '.') {
+    ++i;
+    while (i < r.size() && is_digit(r[i])) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < r.size() && (r[i] == 'e' || r[i] == 'E')) {
+    ++i;
+    if (i < r.size() && (r[i] == '+' || r[i] == '-')) ++i;
+    const std::size_t start = i;
+    while (i < r.size() && is_digit(r[i])) ++i;
+    if (i == start) return std::nullopt;
+  }
+  if (i != r.size()) return std::nullopt;
+  double v = 0;
+  const auto res = std::from_chars(r.data(), r.data() + r.size(), v);
+  if (res.ec == std::errc::result_out_of_range) {
+    v = out_of_range_value(r);
+  } else if (res.ec != std::errc() || res.ptr != r.data() + r.size()) {
+    return std::nullopt;
+  }
+  return sign * v;
+}
+
+RowKey row_sort_key(const doc::Row& row, std::size_t column) {
+  const std::string text = column < row.cells.size() ? cell_text(row.cells[column]) : std::string();
+  return RowKey{base::unicode_lowered(text), cell_number(text)};
+}
+
+bool row_keys_less(const RowKey& a, const RowKey& b, bool descending) {
+  std::strong_ordering order = std::strong_ordering::equal;
+  if (a.number && b.number) {
+    order = total_order_key(*a.number) <=> total_order_key(*b.number);
+  } else {
+    const int c = a.lowered.compare(b.lowered);
+    order = c < 0 ? std::strong_ordering::less
+                  : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
+  }
+  return in_direction(order, descending) == std::strong_ordering::less;
+}
 
 std::string cell_text(const doc::Cell& cell) {
   std::string out;

@@ -17,6 +17,22 @@ namespace engine::cmd::table {
 // nested table adds nothing, not even a line feed. No paragraphs: the empty text.
 std::string cell_text(const doc::Cell& cell);
 
+// The number a cell text stands for: white space trimmed and "," removed, decimal notation,
+// "inf", "infinity" or "nan" with an optional sign; none when it is not a number.
+std::optional<double> cell_number(std::string_view text);
+
+// The key by which the table sort orders a row: the text of its cell at the sort's column
+// (the empty text for a row without that cell), lower-cased, and the number it stands for.
+// Two keys that both hold numbers compare by the total order of 64-bit floats (-NaN, -inf,
+// negatives, -0, +0, positives, +inf, +NaN); any other pair compares the lower-cased texts
+// by bytes. Like the paragraph sort's, the order is for base::merge_sort, never std::sort.
+struct RowKey {
+  std::string lowered;
+  std::optional<double> number;
+};
+RowKey row_sort_key(const doc::Row& row, std::size_t column);
+bool row_keys_less(const RowKey& a, const RowKey& b, bool descending);
+
 // A copy of the text without its "$" and "," characters.
 std::string strip_number_marks(std::string_view text);
 

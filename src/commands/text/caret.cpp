@@ -14,7 +14,22 @@
 
 #include "base/utf8.h"
 #include "doc/styles.h"
-#include "engine/io_codecs.h"
+#include "layout/query/caret.h"
+#include "layout/query/caret_move.h"
+#include "layout/result.h"
+
+namespace engine::cmd {
+namespace {
+
+// The current layout, or why caret movement over lines and pages cannot run.
+CommandResult<session::SharedLayout> layout_of(Session& s) {
+  session::SharedLayout layout = s.layout();
+  if (!layout) return fail(CommandError::failed("the document has no layout"));
+  return layout;
+}
+
+}  // namespace
+}  // namespace engine::cmd
 
 namespace engine::cmd::caret {
 
@@ -73,25 +88,6 @@ bool extend_of(const base::Json& params) {
   return v != nullptr && v->is_boolean() && v->get<bool>();
 }
 
-// The current layout and the installed queries, or why caret movement over pages cannot run.
-struct Pages {
-  session::SharedLayout layout;
-  std::shared_ptr<const io::Codecs> codecs;
-  const io::CaretQueries& queries() const { return codecs->caret; }
-};
-
-CommandResult<Pages> pages_of(Session& s) {
-  std::shared_ptr<const io::Codecs> codecs = io::codecs();
-  const io::CaretQueries& q = codecs->caret;
-  if (!q.caret_at || !q.page_count || !q.position_at || !q.vertical_neighbor || !q.visual_neighbor ||
-      !q.line_bounds_at) {
-    return fail(CommandError::failed("the layout queries of caret movement are not installed"));
-  }
-  session::SharedLayout layout = s.layout();
-  if (!layout) return fail(CommandError::failed("no layout engine is installed"));
-  return Pages{std::move(layout), std::move(codecs)};
-}
-
 Reply finish(Session& s, const doc::Pos& to, bool extend) {
   s.set_focus(to, extend);
   return selection_reply(s);
@@ -132,18 +128,18 @@ Reply move_caret(Session& s, const base::Json& params, bool leftwards) {
   if (p == nullptr || !needs_visual_movement(s, *p)) return move_by(s, params, logical);
 
   s.goal_x.reset();
-  CommandResult<Pages> pages = pages_of(s);
-  if (!pages) return fail(std::move(pages.error()));
-  const io::VisualStep step = pages->queries().visual_neighbor(*pages->layout, focus, leftwards, s.caret_hint);
+  CommandResult<session::SharedLayout> layout = layout_of(s);
+  if (!layout) return fail(std::move(layout.error()));
+  const ::layout::VisualStep step = (*layout)->visual_neighbor(focus, leftwards, s.caret_hint);
   doc::Pos to = focus;
   switch (step.kind) {
-    case io::VisualStep::Kind::NotFound:
+    case ::layout::VisualStep::Kind::NotFound:
       to = logical(s, focus);
       break;
-    case io::VisualStep::Kind::Moved:
+    case ::layout::VisualStep::Kind::Moved:
       to = step.pos;
       break;
-    case io::VisualStep::Kind::LineEdge: {
+    case ::layout::VisualStep::Kind::LineEdge: {
       const bool toward_end = leftwards == step.rtl;
       if (toward_end) {
         if (step.last_line) {
@@ -171,18 +167,18 @@ Reply right(Session& s, const base::Json& p) { return move_caret(s, p, false); }
 
 Reply line_move(Session& s, const base::Json& params, std::int32_t direction) {
   const bool extend = extend_of(params);
-  CommandResult<Pages> pages = pages_of(s);
-  if (!pages) return fail(std::move(pages.error()));
-  const io::CaretQueries& q = pages->queries();
+  CommandResult<session::SharedLayout> layout = layout_of(s);
+  if (!layout) return fail(std::move(layout.error()));
+  const ::layout::DocumentLayout& pages = **layout;
   const doc::Pos focus = s.selection.focus;
   doc::Pos to;
-  if (auto next = q.vertical_neighbor(*pages->layout, focus, s.goal_x, direction, s.caret_hint)) {
+  if (auto next = pages.vertical_neighbor(focus, s.goal_x.has_value(), s.goal_x.value_or(0), direction, s.caret_hint)) {
     to = std::move(next->first);
     s.goal_x = next->second;
   } else {
     to = direction < 0 ? s.doc.story_start(focus.story) : s.doc.story_end(focus.story);
   }
-  if (auto box = q.caret_at(*pages->layout, to, s.caret_hint)) s.caret_hint = box->page;
+  if (auto box = pages.caret_at(to, s.caret_hint)) s.caret_hint = box->page;
   return finish(s, to, extend);
 }
 
@@ -198,10 +194,10 @@ Reply word_right(Session& s, const base::Json& p) {
 
 Reply line_edge(Session& s, const base::Json& params, bool at_end) {
   const bool extend = extend_of(params);
-  CommandResult<Pages> pages = pages_of(s);
-  if (!pages) return fail(std::move(pages.error()));
+  CommandResult<session::SharedLayout> layout = layout_of(s);
+  if (!layout) return fail(std::move(layout.error()));
   doc::Pos to = s.selection.focus;
-  if (auto bounds = pages->queries().line_bounds_at(*pages->layout, to, s.caret_hint)) {
+  if (auto bounds = (*layout)->line_bounds_at(to, s.caret_hint)) {
     to = at_end ? std::move(bounds->second) : std::move(bounds->first);
   }
   s.goal_x.reset();
@@ -223,16 +219,17 @@ Reply doc_end(Session& s, const base::Json& p) { return story_edge(s, p, true); 
 
 Reply page_move(Session& s, const base::Json& params, std::int32_t direction) {
   const bool extend = extend_of(params);
-  CommandResult<Pages> pages = pages_of(s);
-  if (!pages) return fail(std::move(pages.error()));
-  const io::CaretQueries& q = pages->queries();
+  CommandResult<session::SharedLayout> layout = layout_of(s);
+  if (!layout) return fail(std::move(layout.error()));
+  const ::layout::DocumentLayout& pages = **layout;
   const doc::Pos focus = s.selection.focus;
-  const std::optional<io::CaretBox> box = q.caret_at(*pages->layout, focus, s.caret_hint);
+  const std::optional<::layout::CaretRect> box = pages.caret_at(focus, s.caret_hint);
   if (!box) return selection_reply(s);
-  const std::size_t count = q.page_count(*pages->layout);
+  const std::size_t count = pages.pages.size();
   const std::size_t last = count > 0 ? count - 1 : 0;
-  const std::size_t target = direction < 0 ? (box->page > 0 ? box->page - 1 : 0) : std::min(box->page + 1, last);
-  doc::Pos to = q.position_at(*pages->layout, target, box->x, box->y + 1.0f, focus.story).value_or(focus);
+  const auto at = static_cast<std::size_t>(box->page);
+  const std::size_t target = direction < 0 ? (at > 0 ? at - 1 : 0) : std::min(at + 1, last);
+  doc::Pos to = pages.position_at(target, box->x, box->y + 1.0f, focus.story).value_or(focus);
   s.caret_hint = target;
   return finish(s, to, extend);
 }
@@ -382,10 +379,10 @@ Reply set(Session& s, const base::Json& params) {
     const std::optional<float> y = finite_f32(param(params, "y"));
     if (!page || !x || !y) return fail(CommandError::bad_params("`pos` or `page`/`x`/`y` required"));
     const doc::StoryRef story = story_param(s, params);
-    CommandResult<Pages> pages = pages_of(s);
-    if (!pages) return fail(std::move(pages.error()));
+    CommandResult<session::SharedLayout> layout = layout_of(s);
+    if (!layout) return fail(std::move(layout.error()));
     s.caret_hint = *page;
-    std::optional<doc::Pos> hit = pages->queries().position_at(*pages->layout, *page, *x, *y, story);
+    std::optional<doc::Pos> hit = (*layout)->position_at(*page, *x, *y, story);
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -493,13 +490,9 @@ Reply paragraph(Session& s, const base::Json&) {
 }
 
 Reply line(Session& s, const base::Json&) {
-  std::shared_ptr<const io::Codecs> codecs = io::codecs();
-  if (!codecs->caret.line_bounds_at) {
-    return fail(CommandError::failed("the layout queries of caret movement are not installed"));
-  }
-  session::SharedLayout layout = s.layout();
-  if (!layout) return fail(CommandError::failed("no layout engine is installed"));
-  if (auto bounds = codecs->caret.line_bounds_at(*layout, s.selection.focus, s.caret_hint)) {
+  CommandResult<session::SharedLayout> layout = layout_of(s);
+  if (!layout) return fail(std::move(layout.error()));
+  if (auto bounds = (*layout)->line_bounds_at(s.selection.focus, s.caret_hint)) {
     s.selection = Selection{std::move(bounds->first), std::move(bounds->second)};
   }
   return selection_reply(s);

@@ -2,8 +2,8 @@
 // story, placing the caret at a position or a point, and the select.* commands. None edits
 // the document; each answers the selection reply.
 //
-// Motions that need the laid-out pages ask the layout queries the program installs
-// (`engine::io::CaretQueries`); without them those motions fail with a plain error.
+// Motions over lines and pages ask the session's layout (layout/query); a session whose
+// layout engine lays nothing out fails them with a plain error.
 #pragma once
 
 #include <vector>

@@ -9,7 +9,8 @@
 #include <utility>
 
 #include "doc/fragment.h"
-#include "engine/io_codecs.h"
+#include "layout/query/caret.h"
+#include "layout/result.h"
 
 namespace engine::cmd::column {
 
@@ -26,11 +27,9 @@ float finite_or_zero(float x) { return std::isfinite(x) ? x : 0.0F; }
 
 // The x of the position's caret rectangle, when the position is laid out.
 std::optional<float> caret_x(Session& s, const doc::Pos& pos) {
-  const std::shared_ptr<const io::Codecs> codecs = io::codecs();
-  if (!codecs->caret.caret_at) return std::nullopt;
   const session::SharedLayout layout = s.layout();
   if (!layout) return std::nullopt;
-  const std::optional<io::CaretBox> box = codecs->caret.caret_at(*layout, pos, s.caret_hint);
+  const std::optional<::layout::CaretRect> box = layout->caret_at(pos, s.caret_hint);
   if (!box) return std::nullopt;
   return box->x;
 }
@@ -185,11 +184,10 @@ Reply select_by_points(Session& s, const base::Json& params) {
   const std::optional<PagePoint> to = page_point(param(params, "to"));
   if (!to) return fail(CommandError::bad_params("`to` needs `page`, `x` and `y`"));
   const doc::StoryRef story = story_param(s, params);
-  const std::shared_ptr<const io::Codecs> codecs = io::codecs();
-  const session::SharedLayout layout = codecs->caret.position_at ? s.layout() : nullptr;
+  const session::SharedLayout layout = s.layout();
   const auto resolve = [&](const PagePoint& p) -> std::optional<doc::Pos> {
     if (!layout) return std::nullopt;
-    return codecs->caret.position_at(*layout, p.page, p.x, p.y, story);
+    return layout->position_at(p.page, p.x, p.y, story);
   };
   const std::optional<doc::Pos> a = resolve(*from);
   if (!a) return fail(CommandError::bad_params("no text at `from`"));
@@ -240,13 +238,10 @@ void set_column_selection(Session& s, const doc::Pos& anchor, const doc::Pos& he
   anchor_x = finite_or_zero(anchor_x);
   head_x = finite_or_zero(head_x);
   std::vector<RowRange> rows;
-  const std::shared_ptr<const io::Codecs> codecs = io::codecs();
-  if (codecs->caret.column_selection) {
-    if (const session::SharedLayout layout = s.layout()) {
-      for (auto& [start, end] : codecs->caret.column_selection(*layout, s.doc, anchor, head, std::min(anchor_x, head_x),
-                                                               std::max(anchor_x, head_x), s.caret_hint, kMaxRows)) {
-        rows.push_back(RowRange{std::move(start), std::move(end)});
-      }
+  if (const session::SharedLayout layout = s.layout()) {
+    for (auto& [start, end] : layout->column_selection(s.doc, anchor, head, std::min(anchor_x, head_x),
+                                                       std::max(anchor_x, head_x), s.caret_hint, kMaxRows)) {
+      rows.push_back(RowRange{std::move(start), std::move(end)});
     }
   }
   s.selection = Selection{anchor, head};

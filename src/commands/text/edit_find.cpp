@@ -17,7 +17,7 @@
 #include "base/utf8.h"
 #include "doc/document.h"
 #include "commands/lookup.h"
-#include "engine/io_codecs.h"
+#include "layout/query/pages.h"
 
 namespace engine::cmd::edit {
 namespace {
@@ -187,14 +187,12 @@ std::optional<std::string_view> in_param(const base::Json& params) {
 
 // The start of the first body line placed on the page (0-based), when the layout has one.
 std::optional<doc::Pos> first_body_line_on(Session& s, std::size_t page) {
-  const std::shared_ptr<const io::Codecs> codecs = io::codecs();
-  if (!codecs->caret.page_count || !codecs->caret.page_start) return std::nullopt;
   const session::SharedLayout layout = s.layout();
   if (!layout) return std::nullopt;
-  const std::size_t pages = codecs->caret.page_count(*layout);
+  const std::size_t pages = layout->pages.size();
   if (pages == 0) return std::nullopt;
   page = std::min(page, pages - 1);
-  std::optional<doc::Pos> at = codecs->caret.page_start(*layout, page);
+  std::optional<doc::Pos> at = ::layout::page_start(*layout, page);
   if (at) s.caret_hint = page;
   return at;
 }

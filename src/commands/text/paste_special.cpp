@@ -235,14 +235,12 @@ Reply paste_special(Session& s, const base::Json& params) {
     if (!s.clipboard) return fail(CommandError::failed("the clipboard is empty"));
     if (CommandResult<void> r = paste_fragment(s, *s.clipboard); !r) return fail(std::move(r.error()));
   } else {
-    std::shared_ptr<const io::Codecs> codecs = io::codecs();
+    const io::Codecs& codecs = *s.services().codecs;
     doc::Document read;
     if (*format == "html") {
-      if (!codecs->read_html_clipboard) return fail(CommandError::failed("the HTML reader is not built yet"));
-      read = codecs->read_html_clipboard(*content);
+      read = codecs.read_html_clipboard(*content);
     } else {
-      if (!codecs->read_rtf_clipboard) return fail(CommandError::failed("the RTF reader is not built yet"));
-      base::Result<doc::Document> rtf = codecs->read_rtf_clipboard(*content);
+      base::Result<doc::Document> rtf = codecs.read_rtf_clipboard(*content);
       if (!rtf) return fail(CommandError::failed("bad RTF: " + rtf.error().text));
       read = std::move(*rtf);
     }

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "doc/table.h"
-#include "commands/format/para.h"
 #include "commands/tools/autocorrect.h"
 #include "engine/session.h"
 
@@ -397,7 +396,7 @@ Reply nbsp(Session& s, const base::Json&) { return typed(s, "\u00a0"); }
 Reply nb_hyphen(Session& s, const base::Json&) { return typed(s, "\u2011"); }
 Reply optional_hyphen(Session& s, const base::Json&) { return typed(s, "\u00ad"); }
 
-Reply tab(Session& s, const base::Json& params) {
+Reply tab(Session& s, const base::Json&) {
   const doc::Pos focus = s.selection.focus;
   if (doc::in_table(focus.path)) return next_cell(s);
   const bool collapsed = s.selection.is_collapsed();
@@ -405,16 +404,16 @@ Reply tab(Session& s, const base::Json& params) {
     const doc::Paragraph* seen = s.doc.para_at(focus.story, focus.path);
     if (seen != nullptr && is_list_item(*seen)) return change_level(s, focus, +1);
   }
-  if (!collapsed && s.selection.anchor.path != focus.path) return para::indent(s, params);
+  if (!collapsed && s.selection.anchor.path != focus.path) return para::step_indent(s, +1);
   return typed(s, "\t");
 }
 
-Reply back_tab(Session& s, const base::Json& params) {
+Reply back_tab(Session& s, const base::Json&) {
   const doc::Pos focus = s.selection.focus;
   if (doc::in_table(focus.path)) return previous_cell(s);
   const doc::Paragraph* seen = s.doc.para_at(focus.story, focus.path);
   if (seen != nullptr && is_list_item(*seen)) return change_level(s, focus, -1);
-  return para::outdent(s, params);
+  return para::step_indent(s, -1);
 }
 
 Reply backspace(Session& s, const base::Json&) { return delete_key(s, false); }

@@ -96,10 +96,14 @@ void read_paragraph_props(ReadContext& ctx, const XmlElement& ppr, Rels rels,
   }
   if (const XmlElement* change = ppr.child("w:pPrChange"))
     para.props.fmtChange = read_ppr_change(ctx, *change);
-  if (para.props.numbering) {
-    const XmlElement* num_pr = ppr.child("w:numPr");
-    if (const XmlElement* change = num_pr ? num_pr->child("w:numberingChange") : nullptr)
+  if (const XmlElement* num_pr = ppr.child("w:numPr")) {
+    // A changed list membership, else numbering properties inserted with tracking (with or
+    // without a list of their own).
+    const XmlElement* change = para.props.numbering ? num_pr->child("w:numberingChange") : nullptr;
+    if (change)
       para.props.numChange = read_numbering_change(ctx, *change);
+    else if (const XmlElement* inserted = num_pr->child("w:ins"))
+      para.props.numChange = doc::NumChange{register_revision(ctx, doc::RevisionKind::Insert, *inserted), {}};
   }
   if (const XmlElement* sect_pr = ppr.child("w:sectPr"))
     para.section = read_section(ctx, *sect_pr, rels);
@@ -201,6 +205,7 @@ void read_blocks(ReadContext& ctx, StoryState& state, const XmlElement& parent, 
         target.push_back(doc::share_block(std::move(*table)));
       }
     } else if (name == "w:sdt") {
+      note_content_control(ctx, *e);
       if (const XmlElement* content = e->child("w:sdtContent"))
         read_blocks(ctx, state, *content, rels, target, depth + 1);
     } else if (name == "w:ins" || name == "w:moveTo" || name == "w:smartTag" ||
@@ -292,6 +297,7 @@ void read_paragraph_content(ReadContext& ctx, StoryState& state, ParagraphBuilde
   } else if (name == "w:fldSimple") {
     read_simple_field(ctx, state, b, e, rels, rc, depth);
   } else if (name == "w:sdt") {
+    note_content_control(ctx, e);
     if (const XmlElement* content = e.child("w:sdtContent"))
       read_children(ctx, state, b, *content, rels, rc, depth);
   } else if (name == "mc:AlternateContent") {

@@ -225,11 +225,13 @@ void draw_axes_and_series(const Chart& chart, const ChartBox& region, std::vecto
   }
 
   double a = 0;
+  double label_room = 0;  // the width horizontal bars give a category label
   if (hbars) {
     if (!chart.x_axis.deleted) {
       double widest = 0;
       for (const std::string& c : chart.categories) widest = std::max(widest, chart_text_width(c, s));
-      a = std::min(widest, 0.4 * region.w) + 4;
+      label_room = std::min(widest, 0.4 * region.w);
+      a = label_room + 4;
     }
   } else if (!chart.y_axis.deleted) {
     a = 4;
@@ -243,7 +245,7 @@ void draw_axes_and_series(const Chart& chart, const ChartBox& region, std::vecto
   std::size_t max_lines = 0;
   if (!chart.x_axis.deleted && !scatter) {
     lines.reserve(n);
-    const auto max_w = static_cast<float>(hbars ? a - 4 : sw);
+    const auto max_w = static_cast<float>(hbars ? label_room : sw);
     for (const std::string& c : chart.categories) {
       lines.push_back(wrap_chart_label(c, max_w, s));
       for (const std::string& l : lines.back()) wmax = std::max(wmax, chart_text_width(l, s));
@@ -411,7 +413,8 @@ std::vector<std::string> wrap_chart_label(std::string_view label, float max_widt
     }
     std::string joined = current + " ";
     joined.append(word);
-    if (max_width >= chart_text_width(joined, size)) {
+    // Compared at the precision of the room, so that a label exactly as wide as the room fits.
+    if (max_width >= static_cast<float>(chart_text_width(joined, size))) {
       current = std::move(joined);
     } else {
       lines.push_back(std::move(current));

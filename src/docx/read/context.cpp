@@ -18,6 +18,13 @@ ReadContext::ReadContext(doc::Document document, std::shared_ptr<const Package> 
       part_name(std::move(main_part)),
       package(std::move(pkg)) {}
 
+void note_content_control(const ReadContext& ctx, const XmlElement& sdt) {
+  const XmlElement* pr = sdt.child("w:sdtPr");
+  const XmlElement* part = pr ? pr->child("w:docPartObj") : nullptr;
+  if (part && part->child_val("w:docPartGallery") == "Table of Contents") return;
+  ctx.note_not_kept(doc::NotKept::ContentControls);
+}
+
 std::string map_style_id(const ReadContext& ctx, std::string_view id) {
   if (const auto it = ctx.style_renames.find(id); it != ctx.style_renames.end()) return it->second;
   return std::string(id);

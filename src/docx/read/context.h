@@ -63,11 +63,20 @@ struct ReadContext {
   std::optional<ContentTypes> content_types;
   // Parts of embedded objects collected while reading, for the manifest.
   std::map<std::string, package::ManifestPart> embedded_parts;
+  // The kinds of content met that the model has no place for, a bit per doc::NotKept. The
+  // property readers, which see the context read-only, note them too.
+  mutable std::uint32_t not_kept = 0;
+
+  void note_not_kept(doc::NotKept kind) const { not_kept |= 1u << static_cast<unsigned>(kind); }
 
   // An empty document, no package; the theme fonts of a new document's settings.
   ReadContext();
   ReadContext(doc::Document document, std::shared_ptr<const Package> pkg, std::string main_part);
 };
+
+// Notes a content control unless it is the one around a table of contents, which the writer
+// makes again.
+void note_content_control(const ReadContext& ctx, const XmlElement& sdt);
 
 // The model's id for a style id written in the file: the renamed id when the file's id was
 // renamed (even to an empty id), else the id itself.

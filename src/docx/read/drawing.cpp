@@ -141,6 +141,9 @@ std::optional<doc::InlineObject> read_picture(ReadContext& ctx, const XmlElement
   placement.flipV = rotation.flip_v;
   const auto id = blip->attr("r:embed");
   if (!id) return std::nullopt;
+  // Colour adjustments stand as the blip's children (its extension list aside).
+  for (const XmlNode& n : blip->children)
+    if (const XmlElement* c = n.element(); c && c->name != "a:extLst") ctx.note_not_kept(doc::NotKept::PictureColours);
   auto media = load_media(ctx, rels, *id);
   if (!media) return std::nullopt;
   const XmlElement* rect = e.find_descendant("a:srcRect");
@@ -202,6 +205,8 @@ std::optional<doc::InlineObject> read_drawing(ReadContext& ctx, std::uint32_t le
   } else if (const XmlElement* wsp = data->find_descendant("wps:wsp")) {
     obj = read_wsp_shape(ctx, level, *wsp, rels, w, h, placement);
     attach_freeform(*obj, *wsp, doc_pr);
+  } else {
+    ctx.note_not_kept(doc::NotKept::DrawingCanvases);  // a canvas, or a drawing of no known kind
   }
   if (obj) make_rotation_room(*obj);
   return obj;
@@ -224,6 +229,8 @@ std::optional<doc::InlineObject> read_vml(ReadContext& ctx, std::uint32_t level,
   const doc::Float placement = read_vml_float(*shape, style);
 
   if (const XmlElement* data = shape->find_descendant("v:imagedata")) {
+    for (const std::string_view adjustment : {"gain", "blacklevel", "grayscale", "bilevel", "chromakey"})
+      if (data->attr(adjustment)) ctx.note_not_kept(doc::NotKept::PictureColours);
     auto id = data->attr("r:id");
     if (!id) id = data->attr("r:pict");
     if (!id) return std::nullopt;
@@ -239,6 +246,7 @@ std::optional<doc::InlineObject> read_vml(ReadContext& ctx, std::uint32_t level,
     return doc::InlineObject(std::move(image));
   }
   const XmlElement* txbx = shape->find_descendant("w:txbxContent");
+  if (!txbx) ctx.note_not_kept(doc::NotKept::VmlShapes);
   if (!txbx || level >= kMaxTextBoxLevel) return std::nullopt;
   doc::InlineObject::Shape box;
   box.kind = doc::ShapeKind::TextBox;

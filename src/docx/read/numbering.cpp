@@ -131,13 +131,15 @@ std::optional<doc::Num> read_num(const ReadContext& ctx, const XmlElement& e) {
 
 }  // namespace
 
+doc::Level start_level(std::size_t index) {
+  doc::Level level;
+  level.text.clear();
+  level.indent = static_cast<float>(index + 1) * kLevelIndentStep;
+  return level;
+}
+
 void default_levels(std::size_t from, std::size_t to, std::vector<doc::Level>& out) {
-  for (std::size_t i = from; i < to; ++i) {
-    doc::Level level;
-    level.text.clear();
-    level.indent = static_cast<float>(i + 1) * kLevelIndentStep;
-    out.push_back(std::move(level));
-  }
+  for (std::size_t i = from; i < to; ++i) out.push_back(start_level(i));
 }
 
 doc::Level read_level(const ReadContext& ctx, const XmlElement& lvl, std::size_t index) {

@@ -28,7 +28,11 @@ DocxResult<void> read_numbering(ReadContext& ctx, std::string_view part_name);
 // The level at `index` as a w:lvl describes it, from the start values of that index.
 doc::Level read_level(const ReadContext& ctx, const XmlElement& lvl, std::size_t index);
 
-// Appends the start values of levels from..to-1: empty label, indent (index + 1) x 36.
+// The start value of the level at `index`: empty label, indent (index + 1) x 36. A level the
+// file does not describe keeps it.
+doc::Level start_level(std::size_t index);
+
+// Appends the start values of levels from..to-1.
 void default_levels(std::size_t from, std::size_t to, std::vector<doc::Level>& out);
 
 }  // namespace docx::read

@@ -117,6 +117,12 @@ void read_tabs(const XmlElement& e, ParaProps& out) {
   out.tabs = std::move(tabs);
 }
 
+// An on/off attribute that is present and on.
+bool switched_on(const XmlElement& e, std::string_view name) {
+  const auto v = e.attr(name);
+  return v && *v != "0" && *v != "off" && *v != "false";
+}
+
 void read_drop_cap(const XmlElement& e, ParaProps& out) {
   const auto kind = e.attr("w:dropCap");
   if (kind != "drop" && kind != "margin") return;
@@ -147,6 +153,8 @@ ParaAndMark read_ppr(const ReadContext& ctx, const XmlElement& ppr) {
       read_indent(*c, p);
     } else if (name == "w:spacing") {
       read_spacing(*c, p);
+      if (switched_on(*c, "w:beforeAutospacing") || switched_on(*c, "w:afterAutospacing"))
+        ctx.note_not_kept(doc::NotKept::AutomaticSpacing);
     } else if (name == "w:outlineLvl") {
       if (const auto v = int_attr(*c, "w:val"))
         p.outlineLevel = static_cast<std::uint8_t>(std::clamp<std::int64_t>(*v, 0, kMaxOutlineLevel));
@@ -160,6 +168,8 @@ ParaAndMark read_ppr(const ReadContext& ctx, const XmlElement& ppr) {
       p.borders = read_borders(*c);
     } else if (name == "w:framePr") {
       read_drop_cap(*c, p);
+      if (const auto kind = c->attr("w:dropCap"); kind != "drop" && kind != "margin")
+        ctx.note_not_kept(doc::NotKept::Frames);
     } else if (name == "w:rPr") {
       mark = c;
     }

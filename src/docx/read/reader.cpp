@@ -160,6 +160,10 @@ DocxResult<doc::Document> read_within_budget(std::span<const std::uint8_t> bytes
   read_package_extras(ctx, package_rels, main_rels);
   doc::fit_tables(ctx.doc);
   doc::ensure_trailing_paragraphs(ctx.doc);
+  // The placeholders of content controls live in the glossary document.
+  if (first_of_type(main_rels, "glossaryDocument")) ctx.note_not_kept(doc::NotKept::ContentControls);
+  for (std::size_t k = 0; k < doc::enum_count<doc::NotKept>(); ++k)
+    if (ctx.not_kept & (1u << k)) ctx.doc.notKept.push_back(static_cast<doc::NotKept>(k));
   return std::move(ctx.doc);
 }
 

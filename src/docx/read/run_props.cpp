@@ -142,6 +142,8 @@ void read_child(const ReadContext& ctx, const XmlElement& e, CharProps& out) {
   } else if (name == "w:lang") {
     if (auto v = lang_text(e.attr("w:val"))) out.lang = std::move(v);
     if (auto v = lang_text(e.attr("w:bidi"))) out.langBidi = std::move(v);
+  } else if (name == "w:webHidden") {
+    if (on_off(e)) ctx.note_not_kept(doc::NotKept::WebHiddenText);
   }
 }
 

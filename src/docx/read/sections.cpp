@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "docx/page_borders.h"
 #include "docx/read/revisions.h"
 #include "docx/read/shared_props.h"
 #include "docx/read/values.h"
@@ -16,6 +17,7 @@ constexpr float kMinPageSide = 36;
 constexpr std::int64_t kMaxColumns = 45;
 constexpr std::int64_t kMaxCountBy = 100;
 constexpr std::int64_t kMaxLineStart = 32'767;
+constexpr std::int64_t kMaxGridPitch = 31'680;  // 1584 points
 // Sections in a header or footer may name further header and footer parts. Those are read
 // while the naming part is being read; this bounds how deep that may go on a hostile file.
 constexpr std::uint32_t kMaxHeaderFooterNesting = 8;
@@ -130,9 +132,28 @@ std::vector<std::pair<float, float>> read_column_list(const XmlElement& cols) {
   return out;
 }
 
+// The document grid. The line pitch is in twentieths of a point, the character space in
+// 4096ths; files that write a negative space as its unsigned 32-bit twin are read back.
+doc::DocGrid read_doc_grid(const XmlElement& e) {
+  doc::DocGrid grid;
+  const auto type = e.attr("w:type");
+  grid.type = type == "lines"           ? doc::DocGridType::Lines
+              : type == "linesAndChars" ? doc::DocGridType::LinesAndChars
+              : type == "snapToChars"   ? doc::DocGridType::SnapToChars
+                                        : doc::DocGridType::Default;
+  if (const auto pitch = int_attr(e, "w:linePitch"))
+    grid.linePitch = static_cast<float>(std::clamp<std::int64_t>(*pitch, 0, kMaxGridPitch)) / 20;
+  if (auto space = int_attr(e, "w:charSpace")) {
+    if (*space > INT32_MAX && *space <= UINT32_MAX) *space -= std::int64_t{1} << 32;
+    grid.charSpace = static_cast<float>(std::clamp<std::int64_t>(*space, INT32_MIN, INT32_MAX)) / 4096;
+  }
+  return grid;
+}
+
 SectPrRead read_sect_pr(const XmlElement& sect_pr) {
   SectPrRead out;
   doc::SectionProps& p = out.props;
+  bool borders_from_text = false;
   for (const XmlNode& n : sect_pr.children) {
     const XmlElement* c = n.element();
     if (!c) continue;
@@ -152,6 +173,8 @@ SectPrRead read_sect_pr(const XmlElement& sect_pr) {
       p.columns = read_columns(*c);
     } else if (name == "w:bidi") {
       p.rtl = on_off(*c);
+    } else if (name == "w:docGrid") {
+      p.docGrid = read_doc_grid(*c);
     } else if (name == "w:vAlign") {
       const auto v = c->attr("w:val");
       p.valign = (v == "center" || v == "both") ? doc::VAlign::Center
@@ -168,6 +191,7 @@ SectPrRead read_sect_pr(const XmlElement& sect_pr) {
       p.lineNumbers = read_line_numbering(*c);
     } else if (name == "w:pgBorders") {
       p.pageBorders = read_borders(*c);
+      borders_from_text = c->attr("w:offsetFrom").value_or("text") != "page";
     } else if (name == "w:headerReference" || name == "w:footerReference") {
       const auto id = c->attr("r:id");
       if (!id) continue;
@@ -175,6 +199,8 @@ SectPrRead read_sect_pr(const XmlElement& sect_pr) {
                                          std::string(*id), name == "w:footerReference"});
     }
   }
+  // The model measures page border spaces from the page edge.
+  if (p.pageBorders && borders_from_text) p.pageBorders = flip_page_border_spaces(*p.pageBorders, p);
   return out;
 }
 

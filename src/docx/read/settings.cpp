@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
+#include "base/utf8.h"
 #include "doc/numbering.h"
+#include "docx/compat_options.h"
 #include "docx/read/math_props.h"
 #include "docx/read/values.h"
 
@@ -18,20 +21,52 @@ constexpr std::int64_t kMinCompatMode = 11;
 constexpr std::int64_t kMaxCompatMode = 99;
 constexpr std::string_view kWordCompatUri = "http://schemas.microsoft.com/office/word";
 
+// Kept texts of a compatibility setting are cut to this many characters, and a file keeps at most
+// this many settings besides the compatibility mode.
+constexpr std::size_t kMaxCompatText = 256;
+constexpr std::size_t kMaxCompatSettings = 64;
+
+std::string compat_text(std::optional<std::string_view> text) {
+  return std::string(base::utf8::take_chars(text.value_or(""), kMaxCompatText));
+}
+
+// An option of the schema's list, kept once (a later element replaces an earlier one).
+void keep_option(const XmlElement& c, std::string_view name, doc::Settings& s) {
+  doc::CompatOption option{std::string(name), std::nullopt};
+  if (const auto v = c.attr("w:val")) option.value = compat_text(v);
+  const auto same = [&](const doc::CompatOption& o) { return o.name == name; };
+  if (const auto it = std::find_if(s.compatOptions.begin(), s.compatOptions.end(), same); it != s.compatOptions.end())
+    *it = std::move(option);
+  else
+    s.compatOptions.push_back(std::move(option));
+}
+
 void read_compat(const XmlElement& compat, doc::Settings& s) {
+  bool mode_read = false;
   for (const XmlNode& n : compat.children) {
     const XmlElement* c = n.element();
-    if (c && c->name == "w:doNotUseHTMLParagraphAutoSpacing") s.doNotUseHTMLParagraphAutoSpacing = on_off(*c);
-  }
-  for (const XmlNode& n : compat.children) {
-    const XmlElement* c = n.element();
-    if (!c || c->name != "w:compatSetting" || c->attr("w:name") != "compatibilityMode") continue;
-    if (const auto uri = c->attr("w:uri"); uri && *uri != kWordCompatUri) continue;
-    if (const auto v = c->attr("w:val"))
-      if (const auto mode = parse_int(*v))
-        s.compatMode = static_cast<std::uint32_t>(
-            std::clamp<std::int64_t>(std::clamp<std::int64_t>(*mode, 0, UINT32_MAX), kMinCompatMode, kMaxCompatMode));
-    return;
+    if (!c) continue;
+    if (c->name == "w:compatSetting") {
+      const auto name = c->attr("w:name");
+      const auto uri = c->attr("w:uri");
+      if (name == "compatibilityMode" && (!uri || *uri == kWordCompatUri)) {
+        // The first one gives the mode; later ones are dropped.
+        if (std::exchange(mode_read, true)) continue;
+        if (const auto v = c->attr("w:val"))
+          if (const auto mode = parse_int(*v))
+            s.compatMode = static_cast<std::uint32_t>(std::clamp<std::int64_t>(
+                std::clamp<std::int64_t>(*mode, 0, UINT32_MAX), kMinCompatMode, kMaxCompatMode));
+      } else if (name && !name->empty() && s.compatSettings.size() < kMaxCompatSettings) {
+        s.compatSettings.push_back({compat_text(name), compat_text(uri), compat_text(c->attr("w:val"))});
+      }
+      continue;
+    }
+    if (!c->name.starts_with("w:")) continue;
+    const std::string_view name = std::string_view(c->name).substr(2);
+    if (name == kSummedSpacingOption)
+      s.doNotUseHTMLParagraphAutoSpacing = on_off(*c);
+    else if (is_compat_option(name))
+      keep_option(*c, name, s);
   }
 }
 

@@ -194,6 +194,16 @@ doc::Style read_style(const ReadContext& ctx, const XmlElement& e, std::string i
   return s;
 }
 
+// The id a style is read under: its w:styleId, or for a style written without one its name,
+// which other programs match references against, unless a style of the part has that id.
+std::optional<std::string_view> style_key(const XmlElement& style,
+                                          const std::unordered_set<std::string_view>& file_ids) {
+  if (const auto id = style.attr("w:styleId"); id && !id->empty()) return id;
+  const auto name = style.child_val("w:name");
+  if (!name || name->empty() || file_ids.contains(*name)) return std::nullopt;
+  return name;
+}
+
 }  // namespace
 
 std::string normalize_style_name(std::string_view name) {
@@ -216,6 +226,10 @@ DocxResult<void> read_styles(ReadContext& ctx, std::string_view part_name) {
   if (const XmlElement* defaults = root.child("w:docDefaults")) read_doc_defaults(ctx, *defaults, sheet);
   if (!sheet.defaultChr.size) sheet.defaultChr.size = kDefaultFontSize;
 
+  std::unordered_set<std::string_view> file_ids;
+  for (const XmlNode& n : root.children)
+    if (const XmlElement* e = n.element(); e && e->name == "w:style")
+      if (const auto id = e->attr("w:styleId")) file_ids.insert(*id);
   std::unordered_set<std::string> ids;
   std::vector<const XmlElement*> cell_margins;
   std::size_t budget = kMaxStyles;
@@ -224,8 +238,8 @@ DocxResult<void> read_styles(ReadContext& ctx, std::string_view part_name) {
     if (!e || e->name != "w:style") continue;
     if (budget == 0) break;
     --budget;
-    const auto file_id = e->attr("w:styleId");
-    if (!file_id || file_id->empty()) continue;
+    const auto file_id = style_key(*e, file_ids);
+    if (!file_id) continue;
     std::string id = map_style_id(ctx, *file_id);
     if (!ids.insert(id).second) continue;
     cell_margins.push_back(style_cell_margins(*e));

@@ -117,7 +117,7 @@ void read_table_width(const XmlElement& e, doc::TableProps& p) {
   if (const auto v = parse_length(w, 20); v && *v > 0) p.width = v;
 }
 
-void collect_into(const XmlElement& e, std::string_view name, std::size_t limit,
+void collect_into(const ReadContext& ctx, const XmlElement& e, std::string_view name, std::size_t limit,
                   std::uint32_t depth, std::vector<const XmlElement*>& out) {
   for (const XmlNode& n : e.children) {
     if (out.size() >= limit) return;
@@ -127,10 +127,11 @@ void collect_into(const XmlElement& e, std::string_view name, std::size_t limit,
       out.push_back(c);
     } else if (depth < kCollectDepth) {
       if (c->name == "w:sdt") {
+        note_content_control(ctx, *c);
         if (const XmlElement* content = c->child("w:sdtContent"))
-          collect_into(*content, name, limit, depth + 1, out);
+          collect_into(ctx, *content, name, limit, depth + 1, out);
       } else if (c->name == "w:customXml") {
-        collect_into(*c, name, limit, depth + 1, out);
+        collect_into(ctx, *c, name, limit, depth + 1, out);
       }
     }
   }
@@ -152,7 +153,7 @@ std::optional<doc::Row> read_row(ReadContext& ctx, StoryState& state, const XmlE
   }
   // Every cell: those past the model's last column join the row's last cell
   // (doc::fit_tables, after the read).
-  for (const XmlElement* tc : collect_named(tr, "w:tc", kAll)) {
+  for (const XmlElement* tc : collect_named(ctx, tr, "w:tc", kAll)) {
     CellRead read;
     const XmlElement* tc_pr = tc->child("w:tcPr");
     if (tc_pr) read = read_tc_pr(*tc_pr, margins);
@@ -290,6 +291,12 @@ doc::RowProps read_tr_pr(const XmlElement& tr_pr) {
       p.header = on_off(*c);
     } else if (name == "w:cantSplit") {
       p.cantSplit = on_off(*c);
+    } else if (name == "w:gridBefore" || name == "w:gridAfter") {
+      std::optional<std::uint32_t>& free = name == "w:gridBefore" ? p.gridBefore : p.gridAfter;
+      free.reset();
+      if (const auto v = c->attr("w:val"))
+        if (const auto n = parse_int(*v); n && *n > 0)
+          free = static_cast<std::uint32_t>(std::min<std::int64_t>(*n, kMaxSpan));
     }
   }
   return p;
@@ -350,10 +357,10 @@ std::vector<float> read_grid_cols(const XmlElement& grid) {
   return out;
 }
 
-std::vector<const XmlElement*> collect_named(const XmlElement& e, std::string_view name,
+std::vector<const XmlElement*> collect_named(const ReadContext& ctx, const XmlElement& e, std::string_view name,
                                              std::size_t limit) {
   std::vector<const XmlElement*> out;
-  collect_into(e, name, limit, 0, out);
+  collect_into(ctx, e, name, limit, 0, out);
   return out;
 }
 
@@ -377,7 +384,7 @@ std::optional<doc::Table> read_table(ReadContext& ctx, StoryState& state, const 
   // else its style's, else the defaults.
   const doc::CellMargins margins = table.props.cellMargins.value_or(style_cell_margins(ctx, table.props.style));
   // Every row: those past the model's limit continue in a following table.
-  for (const XmlElement* tr : collect_named(tbl, "w:tr", kAll)) {
+  for (const XmlElement* tr : collect_named(ctx, tbl, "w:tr", kAll)) {
     if (auto row = read_row(ctx, state, *tr, rels, depth, margins)) table.rows.push_back(std::move(*row));
   }
   if (table.rows.empty()) return std::nullopt;

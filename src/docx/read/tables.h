@@ -42,9 +42,9 @@ CellRead read_tc_pr(const XmlElement& tc_pr, const doc::CellMargins& table_margi
 // The w:gridCol widths of a w:tblGrid, at most 63, each 0 to 14,400 points.
 std::vector<float> read_grid_cols(const XmlElement& grid);
 
-// The children named `name`, looking through w:sdt (its w:sdtContent) and w:customXml; at
-// most `limit` of them.
-std::vector<const XmlElement*> collect_named(const XmlElement& e, std::string_view name,
+// The children named `name`, looking through w:sdt (its w:sdtContent, noting the content
+// control) and w:customXml; at most `limit` of them.
+std::vector<const XmlElement*> collect_named(const ReadContext& ctx, const XmlElement& e, std::string_view name,
                                              std::size_t limit);
 
 }  // namespace docx::read

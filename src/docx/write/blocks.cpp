@@ -2,6 +2,7 @@
 #include "docx/write/blocks.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/ascii.h"
 #include "docx/write/revisions.h"
@@ -25,22 +26,50 @@ bool holds_toc_field(const doc::Paragraph& p) {
   return false;
 }
 
-bool is_toc_entry(const doc::Block& b) {
+// An entry paragraph: its style's id begins with "TOC", or its name is one of "TOC 1" to
+// "TOC 9" (files in other languages give the built-in styles ids of their own).
+bool is_toc_entry(const doc::Block& b, const doc::StyleSheet& styles) {
   const doc::Paragraph* p = b.para();
   if (!p || p->section || !p->props.style) return false;
   const std::string& style = *p->props.style;
-  return style.starts_with("TOC") && style != "TOCHeading";
+  if (style.starts_with("TOC")) return style != "TOCHeading";
+  const doc::Style* s = styles.get(style);
+  return s && s->name.size() == 5 && s->name.starts_with("TOC ") && s->name[4] >= '1' && s->name[4] <= '9';
 }
 
 std::size_t grid_columns(const doc::Table& t) {
   std::uint64_t widest = 0;
   for (const doc::Row& row : t.rows) {
-    std::uint64_t width = 0;
+    std::uint64_t width = row.props.gridBefore.value_or(0);
     for (const doc::Cell& cell : row.cells) width += cell.props.effective_span();
     widest = std::max(widest, width);
   }
   const std::uint64_t n = std::max<std::uint64_t>(t.grid.size(), widest);
   return static_cast<std::size_t>(std::clamp<std::uint64_t>(n, 1, kMaxGridColumns));
+}
+
+float column_width(const doc::Table& t, std::size_t i) {
+  return i < t.grid.size() ? t.grid[i] : kDefaultColumnWidth;
+}
+
+FreeColumns columns_between(const doc::Table& t, std::size_t from, std::size_t to) {
+  FreeColumns free;
+  for (std::size_t i = from; i < to; ++i) {
+    ++free.columns;
+    free.width += column_width(t, i);
+  }
+  return free;
+}
+
+// The grid columns the row's file left free before its first cell and after its last, as far
+// as the grid still has them after its cells.
+std::pair<FreeColumns, FreeColumns> free_columns(const doc::Table& t, const doc::Row& row, std::size_t columns) {
+  const std::size_t before = std::min<std::size_t>(row.props.gridBefore.value_or(0), columns);
+  std::size_t used = before;
+  for (const doc::Cell& cell : row.cells) used += cell.props.effective_span();
+  const std::size_t after_from = std::min(used, columns);
+  const std::size_t after_to = std::min(after_from + row.props.gridAfter.value_or(0), columns);
+  return {columns_between(t, 0, before), columns_between(t, after_from, after_to)};
 }
 
 void write_table(WriteContext& ctx, std::string& out, const doc::Table& t, Relationships& rels,
@@ -58,18 +87,18 @@ void write_table(WriteContext& ctx, std::string& out, const doc::Table& t, Relat
   xml::open_tag(out, "w:tblGrid");
   const std::size_t columns = grid_columns(t);
   for (std::size_t i = 0; i < columns; ++i) {
-    const float w = i < t.grid.size() ? t.grid[i] : kDefaultColumnWidth;
-    xml::empty_tag(out, "w:gridCol", {{"w:w", twips(w, 0, 14400)}});
+    xml::empty_tag(out, "w:gridCol", {{"w:w", twips(column_width(t, i), 0, 14400)}});
   }
   xml::close_tag(out, "w:tblGrid");
   for (const doc::Row& row : t.rows) {
     if (row.cells.empty()) continue;
     xml::open_tag(out, "w:tr");
+    const auto [before, after] = free_columns(t, row, columns);
     if (row.props.fmtChange) {
       const ChangeAttrs change = change_attrs(ctx, row.props.fmtChange->rev);
-      write_trpr(out, row.props, change.attrs());
+      write_trpr(out, row.props, change.attrs(), before, after);
     } else {
-      write_trpr(out, row.props);
+      write_trpr(out, row.props, {}, before, after);
     }
     for (const doc::Cell& cell : row.cells) {
       xml::open_tag(out, "w:tc");
@@ -89,14 +118,14 @@ void write_table(WriteContext& ctx, std::string& out, const doc::Table& t, Relat
 
 }  // namespace
 
-std::optional<TocRange> find_toc(const doc::Blocks& blocks) {
+std::optional<TocRange> find_toc(const doc::Blocks& blocks, const doc::StyleSheet& styles) {
   for (std::size_t s = 0; s < blocks.size(); ++s) {
     const doc::Paragraph* p = blocks[s] ? blocks[s]->para() : nullptr;
     if (!p || p->section || !holds_toc_field(*p)) continue;
     std::size_t last = s;
-    while (last + 1 < blocks.size() && blocks[last + 1] && is_toc_entry(*blocks[last + 1])) ++last;
+    while (last + 1 < blocks.size() && blocks[last + 1] && is_toc_entry(*blocks[last + 1], styles)) ++last;
     if (last == s) return std::nullopt;
-    return TocRange{s, last};
+    return TocRange{s, last, is_toc_entry(*blocks[s], styles)};
   }
   return std::nullopt;
 }
@@ -107,7 +136,7 @@ void write_blocks(WriteContext& ctx, std::string& out, const doc::Blocks& blocks
     out.append("<w:p/>");
     return;
   }
-  const std::optional<TocRange> found = top_level ? find_toc(blocks) : std::nullopt;
+  const std::optional<TocRange> found = top_level ? find_toc(blocks, ctx.document.styles) : std::nullopt;
   const bool toc = found.has_value();
   const std::size_t toc_field = toc ? found->field : 0;
   const std::size_t toc_last = toc ? found->last : 0;
@@ -116,6 +145,7 @@ void write_blocks(WriteContext& ctx, std::string& out, const doc::Blocks& blocks
     if (toc && i == toc_field) {
       out.append(kTocOpen);
       ctx.in_toc = true;
+      ctx.toc_field_in_entry = found->field_in_entry;
     }
     if (toc) {
       ctx.toc_field_begin = i == toc_field + 1 && held;
@@ -129,7 +159,8 @@ void write_blocks(WriteContext& ctx, std::string& out, const doc::Blocks& blocks
     }
     if (toc && i == toc_field) {
       ctx.in_toc = false;
-      held = ctx.pending_toc_field.has_value();
+      ctx.toc_field_in_entry = false;
+      held = ctx.pending_toc_field.has_value() || std::exchange(ctx.toc_field_open, false);
     }
     if (toc && i == toc_last) out.append(kTocClose);
   }
@@ -137,7 +168,10 @@ void write_blocks(WriteContext& ctx, std::string& out, const doc::Blocks& blocks
     ctx.toc_field_begin = false;
     ctx.toc_field_end = false;
   }
-  if (blocks.empty() || !blocks.back() || blocks.back()->is_table()) out.append("<w:p/>");
+  // The body, table cells and text boxes end with a paragraph; a header, footer, note or
+  // comment that ends with a table stays so, since a paragraph after it would take room.
+  const bool ends_with_table = !blocks.empty() && (!blocks.back() || blocks.back()->is_table());
+  if (blocks.empty() || (ends_with_table && (top_level || depth > 0))) out.append("<w:p/>");
 }
 
 }  // namespace docx::write

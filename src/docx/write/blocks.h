@@ -31,12 +31,14 @@ void write_blocks(WriteContext& ctx, std::string& out, const doc::Blocks& blocks
                   Relationships& rels, bool top_level, std::uint32_t depth);
 
 // The table of contents of a block list: the paragraph holding the empty table-of-contents
-// field and the last of the "TOC…"-styled entry paragraphs after it.
+// field and the last of the entry paragraphs (styled "TOC…", or named "TOC 1" to "TOC 9")
+// after it; whether the field's paragraph is an entry too, where the field then begins.
 struct TocRange {
   std::size_t field = 0;
   std::size_t last = 0;
+  bool field_in_entry = false;
 };
-std::optional<TocRange> find_toc(const doc::Blocks& blocks);
+std::optional<TocRange> find_toc(const doc::Blocks& blocks, const doc::StyleSheet& styles);
 
 // One paragraph; a drop-cap paragraph is written as two (the dropped letter with its frame,
 // then the rest).

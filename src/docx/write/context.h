@@ -86,6 +86,10 @@ struct WriteContext {
   std::uint32_t anchor_z = 251658240;
   bool wrote_comment_reference = false;  // a run in the "CommentReference" style was written
   bool in_toc = false;
+  // The paragraph holding the table-of-contents field is its first entry.
+  bool toc_field_in_entry = false;
+  // The table-of-contents field began where it stands, in an entry of its own.
+  bool toc_field_open = false;
   bool toc_field_begin = false;
   bool toc_field_end = false;
 };

@@ -57,8 +57,16 @@ void field_result(std::string& out, std::string_view result, const doc::CharProp
 void write_field(WriteContext& ctx, std::string& out, const doc::InlineObject::Field& f,
                  const doc::CharProps& props) {
   if (ctx.in_toc && doc::is_toc_instruction(f.instr)) {
-    ctx.pending_toc_field = HeldTocField{f.instr, f.locked, props};
     ctx.in_toc = false;
+    if (ctx.toc_field_in_entry) {
+      // It begins here, in the first entry, and ends after the last.
+      open_run_revisions(ctx, out, props);
+      write_field_begin(ctx.document, out, f.instr, f.locked, props);
+      close_run_revisions(ctx, out, props);
+      ctx.toc_field_open = true;
+      return;
+    }
+    ctx.pending_toc_field = HeldTocField{f.instr, f.locked, props};
     return;
   }
   open_run_revisions(ctx, out, props);

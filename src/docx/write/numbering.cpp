@@ -1,7 +1,10 @@
 // The numbering part: abstract list definitions, then the numbering instances with their
 // level overrides.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "docx/read/numbering.h"
 #include "docx/write/parts.h"
 #include "docx/write/props.h"
 #include "docx/write/values.h"
@@ -92,11 +95,18 @@ void numbering_part(WriteContext& ctx, PackageLists& lists, Relationships& docum
   std::string out(xml::XML_DECLARATION);
   xml::open_tag(out, "w:numbering", root_attrs());
   for (const doc::AbstractNum& a : numbering.abstracts) {
+    // A level that still holds its start value was not described by the file it came from:
+    // it stays out, so that other programs give it their own default as they did.
+    const std::size_t count = std::min(a.levels.size(), kLevels);
+    std::vector<bool> described(count);
+    for (std::size_t i = 0; i < count; ++i) described[i] = a.levels[i] != read::start_level(i);
+    const bool single = std::find(described.begin() + std::min<std::size_t>(count, 1), described.end(), true) ==
+                        described.end();
     xml::open_tag(out, "w:abstractNum", {{"w:abstractNumId", std::to_string(a.id)}});
-    xml::val_tag(out, "w:multiLevelType", a.levels.size() < 2 ? "singleLevel" : "multilevel");
+    xml::val_tag(out, "w:multiLevelType", single ? "singleLevel" : "multilevel");
     if (a.name) xml::val_tag(out, "w:name", *a.name);
-    for (std::size_t i = 0; i < a.levels.size() && i < kLevels; ++i)
-      numbering_level(out, i, a.levels[i]);
+    for (std::size_t i = 0; i < count; ++i)
+      if (described[i]) numbering_level(out, i, a.levels[i]);
     xml::close_tag(out, "w:abstractNum");
   }
   for (const doc::Num& num : numbering.nums) write_num(out, num);

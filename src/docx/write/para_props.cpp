@@ -80,7 +80,7 @@ void indentation(std::string& out, const doc::ParaProps& p) {
 }  // namespace
 
 void para_props(std::string& out, const doc::ParaProps& p, bool drop_cap_frame,
-                xml::WriteAttrs numbering_change) {
+                xml::WriteAttrs numbering_change, NumPrChange kind) {
   if (p.style) xml::val_tag(out, "w:pStyle", *p.style);
   on_off(out, "w:keepNext", p.keepNext);
   on_off(out, "w:keepLines", p.keepLines);
@@ -92,11 +92,15 @@ void para_props(std::string& out, const doc::ParaProps& p, bool drop_cap_frame,
                     {"w:vAnchor", "text"}, {"w:hAnchor", "text"}});
   }
   on_off(out, "w:widowControl", p.widowControl);
-  if (p.numbering) {
+  const bool inserted = kind == NumPrChange::Inserted && !numbering_change.empty();
+  if (p.numbering || inserted) {
     xml::open_tag(out, "w:numPr");
-    xml::val_tag(out, "w:ilvl", std::to_string(std::min<unsigned>(p.numbering->level, 8)));
-    xml::val_tag(out, "w:numId", std::to_string(p.numbering->num));
-    if (!numbering_change.empty()) xml::empty_tag(out, "w:numberingChange", numbering_change);
+    if (p.numbering) {
+      xml::val_tag(out, "w:ilvl", std::to_string(std::min<unsigned>(p.numbering->level, 8)));
+      xml::val_tag(out, "w:numId", std::to_string(p.numbering->num));
+    }
+    if (!numbering_change.empty())
+      xml::empty_tag(out, inserted ? "w:ins" : "w:numberingChange", numbering_change);
     xml::close_tag(out, "w:numPr");
   }
   on_off(out, "w:suppressLineNumbers", p.suppressLineNumbers);

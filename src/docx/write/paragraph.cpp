@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "base/utf8.h"
 #include "docx/write/blocks.h"
 #include "docx/write/props.h"
@@ -14,15 +16,17 @@ namespace docx::write {
 namespace {
 
 struct Piece {
-  enum Kind : std::uint8_t { Text, Tab, Break, NoBreakHyphen, SoftHyphen, Object };
+  enum Kind : std::uint8_t { Text, Tab, Break, NoBreakHyphen, SoftHyphen, Symbol, Object };
   Kind kind = Text;
-  std::string_view text;     // Text: a slice of the paragraph text; Break: the type or empty
+  // Text: a slice of the paragraph text; Break: the type or empty; Symbol: the character
+  std::string_view text;
   const doc::InlineObject* object = nullptr;
   const doc::CharProps* props = nullptr;
 };
 
-// The length of the special character at `i`, and its piece, or 0.
-std::size_t special_at(std::string_view t, std::size_t i, Piece& piece) {
+// The length of the special character at `i`, and its piece, or 0. In a run with a font of
+// its own, a character of the private-use block U+F000 to U+F0FF is a symbol of that font.
+std::size_t special_at(std::string_view t, std::size_t i, Piece& piece, bool font) {
   const auto c = static_cast<unsigned char>(t[i]);
   switch (c) {
     case '\t': piece.kind = Piece::Tab; return 1;
@@ -44,6 +48,12 @@ std::size_t special_at(std::string_view t, std::size_t i, Piece& piece) {
     case 0xEF:
       if (t.substr(i, 3) == doc::kObjectPlaceholder) {
         piece.kind = Piece::Object;
+        return 3;
+      }
+      if (font && i + 2 < t.size() && static_cast<unsigned char>(t[i + 1]) >= 0x80 &&
+          static_cast<unsigned char>(t[i + 1]) <= 0x83) {
+        piece.kind = Piece::Symbol;
+        piece.text = t.substr(i, 3);
         return 3;
       }
       return 0;
@@ -81,9 +91,10 @@ std::vector<Piece> cut_runs(const doc::Paragraph& para) {
       counted_to = run_start;
     }
     std::size_t collected = run_start;
+    const bool font = run.props.font && !run.props.font->empty();
     for (std::size_t i = run_start; i < end;) {
       Piece special;
-      const std::size_t len = special_at(t, i, special);
+      const std::size_t len = special_at(t, i, special, font);
       if (len == 0) {
         ++i;
         continue;
@@ -124,6 +135,13 @@ void write_piece(std::string& out, const Piece& piece, bool deleted) {
       break;
     case Piece::NoBreakHyphen: xml::empty_tag(out, "w:noBreakHyphen"); break;
     case Piece::SoftHyphen: xml::empty_tag(out, "w:softHyphen"); break;
+    case Piece::Symbol: {
+      // Three bytes EF 80..83 xx: the code point F000 plus the low ten bits.
+      const unsigned code = 0xF000u | ((static_cast<unsigned char>(piece.text[1]) & 0x3Fu) << 6) |
+                            (static_cast<unsigned char>(piece.text[2]) & 0x3Fu);
+      xml::empty_tag(out, "w:sym", {{"w:font", *piece.props->font}, {"w:char", fmt::format("{:04X}", code)}});
+      break;
+    }
     case Piece::Object: break;
   }
 }
@@ -206,7 +224,10 @@ void write_p(WriteContext& ctx, std::string& out, const doc::Paragraph& para, Re
   const bool section = top_level && para.section;
   if (section || mark_rpr || !para_props_empty(props, drop_cap_frame)) {
     xml::open_tag(out, "w:pPr");
-    if (props.numChange && props.numbering) {
+    if (props.numChange && numbering_inserted(ctx.document, *props.numChange)) {
+      const ChangeAttrs change = change_attrs(ctx, props.numChange->rev);
+      para_props(out, props, drop_cap_frame, change.attrs(), NumPrChange::Inserted);
+    } else if (props.numChange && props.numbering) {
       const ChangeAttrs change = numbering_change_attrs(ctx, *props.numChange);
       para_props(out, props, drop_cap_frame, change.attrs());
     } else {

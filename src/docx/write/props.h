@@ -19,10 +19,14 @@ void run_props(std::string& out, const doc::CharProps& props);
 // "w:rPr" with run_props inside, or nothing when no_char_format.
 void write_rpr(std::string& out, const doc::CharProps& props);
 
+// The tracked change "w:numPr" ends with: a changed list membership ("w:numberingChange"), or
+// numbering properties inserted with tracking ("w:ins", which is written even without a list).
+enum class NumPrChange : std::uint8_t { Changed, Inserted };
+
 // The children of "w:pPr" for the record. The drop-cap frame is written only with
-// `drop_cap_frame`; `numbering_change`, when given, becomes an empty "w:numberingChange" with
+// `drop_cap_frame`; `numbering_change`, when given, becomes an empty element of the `kind` with
 // exactly these attributes as the last child of "w:numPr".
 void para_props(std::string& out, const doc::ParaProps& props, bool drop_cap_frame,
-                xml::WriteAttrs numbering_change = {});
+                xml::WriteAttrs numbering_change = {}, NumPrChange kind = NumPrChange::Changed);
 
 }  // namespace docx::write

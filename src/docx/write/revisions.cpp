@@ -46,6 +46,11 @@ ChangeAttrs numbering_change_attrs(WriteContext& ctx, const doc::NumChange& chan
                      change.original);
 }
 
+bool numbering_inserted(const doc::Document& doc, const doc::NumChange& change) {
+  const doc::Revision* r = revision(doc, change.rev);
+  return r && r->kind == doc::RevisionKind::Insert;
+}
+
 bool insertion_written(const doc::Document& doc, const doc::CharProps& props) {
   return written(doc, props.ins);
 }

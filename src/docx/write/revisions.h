@@ -39,6 +39,9 @@ class ChangeAttrs {
 ChangeAttrs change_attrs(WriteContext& ctx, std::uint32_t rev);
 // change_attrs of the numbering change's revision followed by "w:original".
 ChangeAttrs numbering_change_attrs(WriteContext& ctx, const doc::NumChange& change);
+// Whether the numbering change is an insertion of numbering properties: its revision exists
+// and inserts.
+bool numbering_inserted(const doc::Document& doc, const doc::NumChange& change);
 
 // Whether a run's insertion or deletion is written: set, and its revision missing or not a
 // formatting revision.

@@ -1,7 +1,10 @@
 #include "docx/write/section.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "docx/page_borders.h"
 #include "docx/write/revisions.h"
 #include "docx/write/values.h"
 
@@ -74,6 +77,19 @@ void columns(std::string& out, const doc::Columns& c) {
   xml::close_tag(out, "w:cols");
 }
 
+// The document grid: its type unless the default, its line pitch in twentieths of a point,
+// its character space in 4096ths.
+void doc_grid(std::string& out, const doc::DocGrid& grid) {
+  std::vector<xml::WriteAttr> attrs;
+  const std::string_view type = doc::enum_name(grid.type);
+  if (grid.type != doc::DocGridType::Default && !type.empty()) attrs.emplace_back("w:type", type);
+  const std::string pitch = grid.linePitch ? twips(*grid.linePitch, 0, 1584) : std::string();
+  if (grid.linePitch) attrs.emplace_back("w:linePitch", pitch);
+  const std::string space = grid.charSpace ? scaled_text(*grid.charSpace, -524288, 524287, 4096) : std::string();
+  if (grid.charSpace) attrs.emplace_back("w:charSpace", space);
+  xml::empty_tag(out, "w:docGrid", attrs);
+}
+
 }  // namespace
 
 void section_props(std::string& out, const doc::SectionProps& p) {
@@ -102,9 +118,14 @@ void section_props(std::string& out, const doc::SectionProps& p) {
                     {"w:header", header}, {"w:footer", footer}, {"w:gutter", gutter}});
   }
   if (p.pageBorders) {
-    // No inner-edge name: only the four outer sides.
-    static constexpr xml::WriteAttr kOffset[] = {{"w:offsetFrom", "text"}};
-    borders(out, "w:pgBorders", *p.pageBorders, {}, kOffset);
+    // Spaces from the page edge are written so while they fit; wider ones, as those of a file
+    // that measured them from the text, are written measured from the text again. No
+    // inner-edge name: only the four outer sides.
+    const doc::Borders& set = *p.pageBorders;
+    const auto fits = [](const std::optional<doc::Border>& side) { return !side || side->space <= kMaxBorderSpace; };
+    const bool from_page = fits(set.top) && fits(set.left) && fits(set.bottom) && fits(set.right);
+    const xml::WriteAttr offset[] = {{"w:offsetFrom", from_page ? "page" : "text"}};
+    borders(out, "w:pgBorders", from_page ? set : flip_page_border_spaces(set, p), {}, offset);
   }
   if (p.lineNumbers) line_numbers(out, *p.lineNumbers);
   if (p.pageNumStart || p.pageNumFormat != doc::NumFormat::Decimal) {
@@ -123,6 +144,7 @@ void section_props(std::string& out, const doc::SectionProps& p) {
   if (p.valign == doc::VAlign::Bottom) xml::val_tag(out, "w:vAlign", "bottom");
   if (p.titlePage) xml::empty_tag(out, "w:titlePg");
   if (p.rtl) xml::empty_tag(out, "w:bidi");
+  if (p.docGrid) doc_grid(out, *p.docGrid);
 }
 
 void write_sectpr(WriteContext& ctx, std::string& out, const doc::SectionProps& props,

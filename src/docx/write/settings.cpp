@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "docx/compat_options.h"
 #include "docx/write/parts.h"
 #include "docx/write/values.h"
 
@@ -31,6 +32,32 @@ void note_properties(std::string& out, std::string_view name, std::string_view n
     xml::empty_tag(out, note, {{"w:id", "0"}});
   }
   xml::close_tag(out, name);
+}
+
+// The compatibility options in the schema's order, the compatibility mode, then the other
+// named settings as the file gave them.
+void compat(std::string& out, const doc::Settings& s) {
+  xml::open_tag(out, "w:compat");
+  for (const std::string_view name : kCompatOptions) {
+    const std::string element = "w:" + std::string(name);
+    if (name == kSummedSpacingOption) {
+      if (s.doNotUseHTMLParagraphAutoSpacing) xml::empty_tag(out, element);
+      continue;
+    }
+    const auto same = [&](const doc::CompatOption& o) { return o.name == name; };
+    const auto it = std::find_if(s.compatOptions.begin(), s.compatOptions.end(), same);
+    if (it == s.compatOptions.end()) continue;
+    if (it->value)
+      xml::val_tag(out, element, *it->value);
+    else
+      xml::empty_tag(out, element);
+  }
+  const std::string mode = std::to_string(std::clamp<std::uint32_t>(s.compatMode, 11, 15));
+  xml::empty_tag(out, "w:compatSetting",
+                 {{"w:name", "compatibilityMode"}, {"w:uri", kCompatSettingUri}, {"w:val", mode}});
+  for (const doc::CompatSetting& c : s.compatSettings)
+    xml::empty_tag(out, "w:compatSetting", {{"w:name", c.name}, {"w:uri", c.uri}, {"w:val", c.value}});
+  xml::close_tag(out, "w:compat");
 }
 
 }  // namespace
@@ -74,12 +101,7 @@ void settings_part(WriteContext& ctx, PackageLists& lists, Relationships& docume
   xml::val_tag(out, "w:characterSpacingControl", "doNotCompress");
   note_properties(out, "w:footnotePr", "w:footnote", s.footnoteFormat, !ctx.footnote_ids.empty());
   note_properties(out, "w:endnotePr", "w:endnote", s.endnoteFormat, !ctx.endnote_ids.empty());
-  xml::open_tag(out, "w:compat");
-  if (s.doNotUseHTMLParagraphAutoSpacing) xml::empty_tag(out, "w:doNotUseHTMLParagraphAutoSpacing");
-  const std::string mode = std::to_string(std::clamp<std::uint32_t>(s.compatMode, 11, 15));
-  xml::empty_tag(out, "w:compatSetting",
-                 {{"w:name", "compatibilityMode"}, {"w:uri", kCompatSettingUri}, {"w:val", mode}});
-  xml::close_tag(out, "w:compat");
+  compat(out, s);
   if (s.math) math_properties(out, *s.math);
   xml::close_tag(out, "w:settings");
   add_part(lists, "word/settings.xml", std::move(out), wordprocessing_type("settings"), {});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "docx/write/values.h"
 
@@ -145,11 +146,22 @@ void write_tblpr(std::string& out, const doc::TableProps& props, xml::WriteAttrs
                 [](std::string& o, const doc::TableProps& p) { table_props(o, p); });
 }
 
-void write_trpr(std::string& out, const doc::RowProps& props, xml::WriteAttrs change) {
+void write_trpr(std::string& out, const doc::RowProps& props, xml::WriteAttrs change, FreeColumns before,
+                FreeColumns after) {
   const bool has_change = props.fmtChange && !change.empty();
-  if (!props.height && !props.header && !props.cantSplit && !has_change) return;
-  write_element(out, "w:trPr", "w:trPrChange", props, change,
-                [](std::string& o, const doc::RowProps& p) { row_props(o, p); });
+  if (!props.height && !props.header && !props.cantSplit && !has_change && before.columns == 0 &&
+      after.columns == 0)
+    return;
+  bool first = true;  // the earlier properties of a tracked change do not repeat them
+  write_element(out, "w:trPr", "w:trPrChange", props, change, [&](std::string& o, const doc::RowProps& p) {
+    if (std::exchange(first, false)) {
+      if (before.columns > 0) xml::val_tag(o, "w:gridBefore", std::to_string(before.columns));
+      if (after.columns > 0) xml::val_tag(o, "w:gridAfter", std::to_string(after.columns));
+      if (before.columns > 0) width(o, "w:wBefore", twips(before.width, 0, 14400), "dxa");
+      if (after.columns > 0) width(o, "w:wAfter", twips(after.width, 0, 14400), "dxa");
+    }
+    row_props(o, p);
+  });
 }
 
 void write_tcpr(std::string& out, const doc::CellProps& props, xml::WriteAttrs change) {

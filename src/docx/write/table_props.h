@@ -2,6 +2,7 @@
 // tracked change holding the earlier properties.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "doc/table_props.h"
@@ -12,7 +13,15 @@ namespace docx::write {
 // `change` holds the tracked-change attributes when the record's fmtChange is set (empty
 // otherwise); the change element is written only with both.
 void write_tblpr(std::string& out, const doc::TableProps& props, xml::WriteAttrs change = {});
-void write_trpr(std::string& out, const doc::RowProps& props, xml::WriteAttrs change = {});
+// Grid columns a row leaves free, and their width in points.
+struct FreeColumns {
+  std::uint32_t columns = 0;
+  float width = 0;
+};
+// "w:trPr"; the free columns before and after the cells, when there are any, are written first
+// as "w:gridBefore", "w:gridAfter", "w:wBefore" and "w:wAfter".
+void write_trpr(std::string& out, const doc::RowProps& props, xml::WriteAttrs change = {},
+                FreeColumns before = {}, FreeColumns after = {});
 void write_tcpr(std::string& out, const doc::CellProps& props, xml::WriteAttrs change = {});
 
 // The children of the three elements.

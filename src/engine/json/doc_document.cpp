@@ -143,7 +143,30 @@ const Record<doc::Settings>& settings_record() {
           {"math", &S::math, record(math_props_record), kOpt, Omit::WhenUnset},
           {"doNotUseHTMLParagraphAutoSpacing", &S::doNotUseHTMLParagraphAutoSpacing, boolean, kDef,
            Omit::WhenFalse},
+          {"compatOptions", &S::compatOptions, list(record(compat_option_record)), kDef, Omit::WhenEmpty},
+          {"compatSettings", &S::compatSettings, list(record(compat_setting_record)), kDef, Omit::WhenEmpty},
       }};
+  return r;
+}
+
+const Record<doc::CompatOption>& compat_option_record() {
+  using C = doc::CompatOption;
+  static const Record<C> r{"CompatOption",
+                           {
+                               {"name", &C::name, text, kDef},
+                               {"value", &C::value, text, kOpt},
+                           }};
+  return r;
+}
+
+const Record<doc::CompatSetting>& compat_setting_record() {
+  using C = doc::CompatSetting;
+  static const Record<C> r{"CompatSetting",
+                           {
+                               {"name", &C::name, text, kDef},
+                               {"uri", &C::uri, text, kDef},
+                               {"value", &C::value, text, kDef},
+                           }};
   return r;
 }
 

@@ -1,6 +1,6 @@
 // The JSON form of a whole document, the content of a ".json" file, and of the records that
 // hang off it: parts, comments, revisions, citation sources, custom and core properties,
-// settings with their watermark.
+// settings with their watermark and kept compatibility options.
 //
 // The document file is the text form of `doc::Document` with nothing before or after it:
 //
@@ -38,6 +38,8 @@ const Record<doc::CustomProp>& custom_prop_record();
 const Record<doc::CoreProps>& core_props_record();
 const Record<doc::Settings>& settings_record();
 const Record<doc::Watermark>& watermark_record();
+const Record<doc::CompatOption>& compat_option_record();
+const Record<doc::CompatSetting>& compat_setting_record();
 
 // Field indexes of keys (exact match); none for any other key.
 std::optional<std::size_t> document_field_id(std::string_view key);

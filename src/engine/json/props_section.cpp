@@ -48,6 +48,16 @@ const Record<doc::LineNumbering>& line_numbering_record() {
   return r;
 }
 
+const Record<doc::DocGrid>& doc_grid_record() {
+  static const Record<doc::DocGrid> r{"DocGrid",
+                                      {
+                                          {"type", &doc::DocGrid::type, named<doc::DocGridType>(), kDef},
+                                          {"linePitch", &doc::DocGrid::linePitch, f32, kOpt},
+                                          {"charSpace", &doc::DocGrid::charSpace, f32, kOpt},
+                                      }};
+  return r;
+}
+
 const Record<SectionProps>& section_props_record() {
   static const Record<SectionProps> r{
       "SectionProps",
@@ -75,6 +85,7 @@ const Record<SectionProps>& section_props_record() {
           {"rtl", &SectionProps::rtl, boolean, kDef},
           {"fmtChange", &SectionProps::fmtChange, record(prop_change_section_record), kOpt,
            Omit::WhenUnset},
+          {"docGrid", &SectionProps::docGrid, record(doc_grid_record), kOpt, Omit::WhenUnset},
       }};
   return r;
 }

@@ -1,10 +1,10 @@
 // The JSON form of section properties and the records only they hold (text columns, header
-// and footer sets, line numbering): descriptors, decoders of command parameters and
-// value-form writers.
+// and footer sets, line numbering, the document grid): descriptors, decoders of command
+// parameters and value-form writers.
 //
 // A section record is always complete: an absent key reads as the new document's section
 // value, and writers write every key, an unset optional one as null, but "fmtChange" only
-// when a change is tracked.
+// when a change is tracked and "docGrid" only when the section has one.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +25,7 @@ namespace json {
 const Record<doc::Columns>& columns_record();
 const Record<doc::HeaderSet>& header_set_record();
 const Record<doc::LineNumbering>& line_numbering_record();
+const Record<doc::DocGrid>& doc_grid_record();
 const Record<doc::SectionProps>& section_props_record();
 const Record<doc::PropChange<doc::SectionProps>>& prop_change_section_record();
 

@@ -37,7 +37,10 @@ std::size_t ParagraphRefHash::operator()(const ParagraphRef& r) const noexcept {
 
 // ---- Layout key ----
 
-std::string layout_key_text(const doc::Document& d, const ModelJsonWriters& writers) {
+namespace {
+
+// "[", the style sheet, ",", the numbering; empty when a writer fails or is missing.
+std::string sheet_and_numbering_text(const doc::Document& d, const ModelJsonWriters& writers) {
   std::string text;
   text.reserve(128);
   text += '[';
@@ -49,6 +52,11 @@ std::string layout_key_text(const doc::Document& d, const ModelJsonWriters& writ
   } catch (...) {
     return {};
   }
+  return text;
+}
+
+// The rest of the key text after the numbering: the default tab stop and the footnote format.
+void append_settings_text(std::string& text, const doc::Document& d) {
   text += ',';
   if (std::isfinite(d.settings.defaultTab)) {
     base::append_f32(text, d.settings.defaultTab);
@@ -58,12 +66,11 @@ std::string layout_key_text(const doc::Document& d, const ModelJsonWriters& writ
   text += ",\"";
   text += doc::enum_name(d.settings.footnoteFormat);
   text += "\"]";
-  return text;
 }
 
-std::uint64_t layout_key(const doc::Document& d, const LayoutOptions& options, const ModelJsonWriters& writers) {
+std::uint64_t key_of(std::string_view text, const doc::Document& d, const LayoutOptions& options) {
   base::SipHasher13 h;
-  h.write_str(layout_key_text(d, writers));
+  h.write_str(text);
   h.write_bool(options.marks);
   h.write_bool(options.no_markup);
   h.write_bool(options.proofing);
@@ -72,9 +79,32 @@ std::uint64_t layout_key(const doc::Document& d, const LayoutOptions& options, c
   return h.finish();
 }
 
+}  // namespace
+
+std::string layout_key_text(const doc::Document& d, const ModelJsonWriters& writers) {
+  std::string text = sheet_and_numbering_text(d, writers);
+  if (!text.empty()) append_settings_text(text, d);
+  return text;
+}
+
+std::uint64_t layout_key(const doc::Document& d, const LayoutOptions& options, const ModelJsonWriters& writers) {
+  return key_of(layout_key_text(d, writers), d, options);
+}
+
+std::uint64_t layout_key(const doc::Document& d, const LayoutOptions& options, const ModelJsonWriters& writers,
+                         LayoutCache& cache) {
+  if (!cache.key_text || cache.key_text->styles != d.styles || cache.key_text->numbering != d.numbering) {
+    cache.key_text = KeyText{d.styles, d.numbering, sheet_and_numbering_text(d, writers)};
+  }
+  std::string text = cache.key_text->text;
+  if (!text.empty()) append_settings_text(text, d);
+  return key_of(text, d, options);
+}
+
 void begin_run(LayoutCache& cache, std::uint64_t key) {
   if (key != cache.key) {
     cache.paragraphs.clear();
+    cache.labels->clear();
     cache.key = key;
   }
   ++cache.run;
@@ -162,6 +192,7 @@ ParagraphContext paragraph_context(const LayoutContext& ctx, float width, const 
       .proofing = ctx.options.proofing,
       .formats = ctx.cache.formats.get(),
       .styles = &ctx.styles,
+      .labels = ctx.cache.labels.get(),
   };
 }
 

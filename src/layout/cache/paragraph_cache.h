@@ -33,6 +33,10 @@ std::string layout_key_text(const doc::Document& document, const ModelJsonWriter
 // SipHash-1-3 (keys 0, 0) of the key text, the options' marks, no-markup and proofing flags,
 // the number of user-dictionary words and the document's automatic hyphenation setting.
 std::uint64_t layout_key(const doc::Document& document, const LayoutOptions& options, const ModelJsonWriters& writers);
+// The same key, with the key text taken from the cache while the document's style sheet and
+// numbering equal those it was written from (and kept there when written anew).
+std::uint64_t layout_key(const doc::Document& document, const LayoutOptions& options, const ModelJsonWriters& writers,
+                         LayoutCache& cache);
 
 // Start of a run: a changed key empties the cached paragraphs and is stored; the run number
 // advances and `used` starts again from 0.

@@ -93,7 +93,13 @@ void GlyphList::append(const GlyphList& tail) {
   for (std::size_t i = 0; i < tail.size(); ++i) full_.push_back(tail[i]);
 }
 
-void GlyphList::seal() { offset_index_ = {}; }
+void GlyphList::seal() {
+  offset_index_ = {};
+  ids_.shrink_to_fit();
+  offset_of_.shrink_to_fit();
+  offsets_.shrink_to_fit();
+  full_.shrink_to_fit();
+}
 
 }  // namespace layout
 
@@ -189,7 +195,9 @@ void AdvanceList::widen() {
 
 void AdvanceList::seal() {
   lookup_.reset();
+  index_.shrink_to_fit();
   values_.shrink_to_fit();
+  full_.shrink_to_fit();
 }
 
 std::vector<Cluster> ClusterList::slice(std::size_t first, std::size_t last) const {

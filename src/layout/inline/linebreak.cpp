@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "doc/para.h"
 #include "layout/inline/unicode.h"
 
 namespace layout {
@@ -20,7 +21,7 @@ constexpr int kExclusionRetries = 50;
 constexpr float kHyphenThreshold = 18;
 constexpr float kDefaultTabCap = 1000000;
 constexpr float kTabChange = 0.001f;
-constexpr std::size_t kLineLimit = 200000;
+constexpr std::size_t kLineLimit = doc::kMaxParagraphLines;
 // Paragraphs of more clusters have their lines counted ahead.
 constexpr std::size_t kReserveFrom = 1u << 16;
 
@@ -257,8 +258,38 @@ class Filler {
 
   float pending_advance() const { return pending_ ? pending_->advance : 0.0f; }
 
+  // What a line's scan has seen so far that decides where it may end.
+  struct Scan {
+    std::size_t first = 0;  // the line's first cluster
+    bool tab_seen = false;
+    float space_sum = 0;                   // the advances of the spaces placed
+    std::optional<std::size_t> candidate;  // the last cluster the line may end after
+    // The last such cluster that is no hyphenation point, and the pen after it.
+    std::optional<std::pair<std::size_t, float>> plain;
+  };
+
+  // One line from cluster `first` in the box from box_left to box_right at `top`: the
+  // clusters are placed one by one until a break, a display equation or the box's end ends
+  // the line, which is then finished.
   LineLayout fill(std::size_t first, float box_left, float box_right, float top, bool first_line) {
-    const std::size_t n = clusters_.size();
+    LineLayout line = start_line(first, box_left, box_right, top, first_line);
+    const float text_start = pen_x_;
+    Scan scan;
+    scan.first = first;
+    std::size_t i = first;
+    std::optional<LineEnd> end;
+    while (i < clusters_.size() && !end) end = place_cluster(scan, i, box_right, line);
+    if (!end) end = LineEnd::ParagraphEnd;
+    settle(first);
+    line.end = *end;
+    line.cluster_end = i;
+    finish(line, first, i, text_start, first_line);
+    keep_first_position_only(line);
+    return line;
+  }
+
+  // An empty line at the box with the pen at its start (after the list label on the first).
+  LineLayout start_line(std::size_t first, float box_left, float box_right, float top, bool first_line) {
     positions_.clear();
     tab_advances_.clear();
     pending_.reset();
@@ -268,104 +299,117 @@ class Filler {
     line.right = box_right;
     line.rtl = rtl_;
     line.cluster_start = first;
-
     pen_x_ = box_left;
     if (first_line && layout_.label) pen_x_ = after_label(box_left);
-    const float text_start = pen_x_;
+    return line;
+  }
 
-    bool tab_seen = false;
-    float space_sum = 0;
-    std::optional<std::size_t> candidate;
-    std::optional<std::pair<std::size_t, float>> plain;
-    std::size_t i = first;
-    std::optional<LineEnd> end;
-    while (i < n) {
-      const Cluster& c = clusters_[i];
+  // Places cluster i and moves i past what it placed; answers how the line ends when this
+  // cluster ends it.
+  std::optional<LineEnd> place_cluster(Scan& scan, std::size_t& i, float box_right, LineLayout& line) {
+    const Cluster& c = clusters_[i];
+    positions_.push_back(pen_x_);
+    if (is_break_kind(c.kind)) {
+      settle(scan.first);
+      ++i;
+      return end_of(c.kind);
+    }
+    if (has_display_ && display_[i] >= 0) return place_display(scan.first, i);
+    if (c.kind == ClusterKind::Tab) {
+      settle(scan.first);
+      place_tab(i, scan.first, box_right, line);
+      scan.tab_seen = true;
+      scan.candidate = i;
+      ++i;
+      return std::nullopt;
+    }
+    const float tolerance = settings_.compress && !scan.tab_seen ? kCompressShare * scan.space_sum : 0.0f;
+    if (!fits(c, box_right, tolerance) && i != scan.first) {
+      const std::size_t last = wrap_after(scan, i, box_right);
+      cut_after(scan.first, last, line);
+      i = last + 1;
+      return LineEnd::Wrapped;
+    }
+    advance_over(scan, i, box_right, tolerance);
+    ++i;
+    return std::nullopt;
+  }
+
+  // A display equation stands on a line of its own: a line with text before it ends there;
+  // else it takes the equation and the zero-width clusters after it.
+  LineEnd place_display(std::size_t first, std::size_t& i) {
+    bool preceded = false;
+    for (std::size_t k = first; k < i && !preceded; ++k) preceded = clusters_[k].kind != ClusterKind::ZeroWidth;
+    if (preceded) {
+      positions_.pop_back();
+      return LineEnd::Wrapped;
+    }
+    settle(first);
+    pen_x_ += clusters_[i].advance;
+    ++i;
+    const std::size_t n = clusters_.size();
+    while (i < n && clusters_[i].kind == ClusterKind::ZeroWidth) {
       positions_.push_back(pen_x_);
-      if (is_break_kind(c.kind)) {
-        settle(first);
-        ++i;
-        end = end_of(c.kind);
-        break;
-      }
-      if (has_display_ && display_[i] >= 0) {
-        bool preceded = false;
-        for (std::size_t k = first; k < i && !preceded; ++k) preceded = clusters_[k].kind != ClusterKind::ZeroWidth;
-        if (preceded) {
-          positions_.pop_back();
-          end = LineEnd::Wrapped;
-          break;
-        }
-        settle(first);
-        pen_x_ += c.advance;
-        ++i;
-        while (i < n && clusters_[i].kind == ClusterKind::ZeroWidth) {
-          positions_.push_back(pen_x_);
-          ++i;
-        }
-        end = i < n ? LineEnd::Wrapped : LineEnd::ParagraphEnd;
-        break;
-      }
-      if (c.kind == ClusterKind::Tab) {
-        settle(first);
-        place_tab(i, first, box_right, line);
-        tab_seen = true;
-        candidate = i;
-        ++i;
-        continue;
-      }
-      const float tolerance = settings_.compress && !tab_seen ? kCompressShare * space_sum : 0.0f;
-      const float ex = pen_x_ + pending_advance();
-      bool fits = c.kind == ClusterKind::Space || c.kind == ClusterKind::ZeroWidth;
-      if (!fits && pending_) {
-        if (pending_->align == doc::TabAlign::Center) {
-          fits = pending_->advance >= c.advance / 2 && ex + c.advance / 2 <= box_right + kSlack;
-        } else {
-          fits = c.advance <= pending_->advance;
-        }
-      }
-      if (!fits) fits = ex + c.advance <= box_right + tolerance + kSlack;
-      if (!fits && i != first) {
-        std::size_t last = i - 1;
-        if (candidate) {
-          last = *candidate;
-          if (hyphen_at(*candidate) && plain && *candidate > plain->first && box_right - plain->second <= kHyphenThreshold) {
-            last = plain->first;
-          }
-        }
-        cut_after(first, last, line);
-        i = last + 1;
-        end = LineEnd::Wrapped;
-        break;
-      }
-      if (pending_ && pending_->align == doc::TabAlign::Decimal && !pending_->decimal_width && c.lone_stop_or_comma) {
-        pending_->decimal_width = pen_x_ - pending_->start;
-        pending_->decimal_cluster = i;
-      }
-      pen_x_ += c.advance;
-      if (pending_) {
-        const float adv = tab_advance(*pending_, pen_x_);
-        if (std::fabs(adv - pending_->advance) > kTabChange) pending_->advance = adv;
-      }
-      if (c.kind == ClusterKind::Space) space_sum += c.advance;
-      if (c.line_flag) {
-        const float after = pen_x_ + pending_advance();
-        if (hyphen_at(i)) {
-          if (after + builder_.hyphen_glyph(c.style).width <= box_right + tolerance + kSlack) candidate = i;
-        } else {
-          candidate = i;
-          plain = std::make_pair(i, after);
-        }
-      }
       ++i;
     }
-    if (!end) end = LineEnd::ParagraphEnd;
-    settle(first);
-    line.end = *end;
-    line.cluster_end = i;
-    finish(line, first, i, text_start, first_line);
-    keep_first_position_only(line);
-    return line;
+    return i < n ? LineEnd::Wrapped : LineEnd::ParagraphEnd;
+  }
+
+  // Whether the cluster fits at the pen: spaces and zero-width clusters always do; under a
+  // pending centred tab half of it must fit in the tab's room and the box, under another
+  // pending tab all of it in the tab's room; else it must end inside the box (plus the
+  // tolerance compression allows).
+  bool fits(const Cluster& c, float box_right, float tolerance) const {
+    const float ex = pen_x_ + pending_advance();
+    bool fits = c.kind == ClusterKind::Space || c.kind == ClusterKind::ZeroWidth;
+    if (!fits && pending_) {
+      if (pending_->align == doc::TabAlign::Center) {
+        fits = pending_->advance >= c.advance / 2 && ex + c.advance / 2 <= box_right + kSlack;
+      } else {
+        fits = c.advance <= pending_->advance;
+      }
+    }
+    if (!fits) fits = ex + c.advance <= box_right + tolerance + kSlack;
+    return fits;
+  }
+
+  // The cluster a line that cluster i does not fit on ends after: the last break candidate,
+  // or the last plain one when a hyphenation point would leave little room at the end; the
+  // cluster before i without a candidate.
+  std::size_t wrap_after(const Scan& scan, std::size_t i, float box_right) const {
+    if (!scan.candidate) return i - 1;
+    const std::size_t candidate = *scan.candidate;
+    if (hyphen_at(candidate) && scan.plain && candidate > scan.plain->first &&
+        box_right - scan.plain->second <= kHyphenThreshold) {
+      return scan.plain->first;
+    }
+    return candidate;
+  }
+
+  // Moves the pen past cluster i, which fits: the pending tab's advance and decimal
+  // separator follow, and the cluster becomes a break candidate when a line may end after it
+  // (after a hyphenation point only when the hyphen fits too).
+  void advance_over(Scan& scan, std::size_t i, float box_right, float tolerance) {
+    const Cluster& c = clusters_[i];
+    if (pending_ && pending_->align == doc::TabAlign::Decimal && !pending_->decimal_width && c.lone_stop_or_comma) {
+      pending_->decimal_width = pen_x_ - pending_->start;
+      pending_->decimal_cluster = i;
+    }
+    pen_x_ += c.advance;
+    if (pending_) {
+      const float adv = tab_advance(*pending_, pen_x_);
+      if (std::fabs(adv - pending_->advance) > kTabChange) pending_->advance = adv;
+    }
+    if (c.kind == ClusterKind::Space) scan.space_sum += c.advance;
+    if (c.line_flag) {
+      const float after = pen_x_ + pending_advance();
+      if (hyphen_at(i)) {
+        if (after + builder_.hyphen_glyph(c.style).width <= box_right + tolerance + kSlack) scan.candidate = i;
+      } else {
+        scan.candidate = i;
+        scan.plain = std::make_pair(i, after);
+      }
+    }
   }
 
   // Most lines place each cluster right after the one before: their positions are summed
@@ -436,21 +480,54 @@ class Filler {
     return s < layout_.run_styles.size() ? &layout_.run_styles[s] : nullptr;
   }
 
+  // Finishes a line placed from cluster `first` to `end`: its text, hyphen, height and
+  // baseline, its alignment (or compression) and the clusters' order on it.
   void finish(LineLayout& line, std::size_t first, std::size_t end, float text_start, bool first_line) {
+    set_text_range(line, first, end);
+    const float hyphen_width = hyphenate(line, first, end);
+    const float end_pos = end == first ? text_start : positions_.back() + advance_of(end - 1) + hyphen_width;
+    const LineContent content = measure(line, first, end, first_line);
+    const std::size_t trail = trimmed_end(first, end);
+    const float trimmed = trail < end ? positions_[trail - first] : end_pos;
+    const float free = line.right - trimmed;
+    positions_.push_back(end_pos);
+    align(line, first, end, content, trimmed, free);
+    if (content.jc < 0 && settings_.compress && !content.has_tab && free < 0 && std::isfinite(free)) {
+      compress(first, end, trimmed, free);
+    }
+    line.positions = positions_;
+    direction(line, first, end, hyphen_width);
+  }
+
+  // The line's text: from its first cluster's start to its last one's end; an empty line
+  // sits at its next cluster's start (the text's end after the last).
+  void set_text_range(LineLayout& line, std::size_t first, std::size_t end) const {
     const bool empty = end == first;
     line.text_start =
         empty ? (first < clusters_.size() ? clusters_[first].start : layout_.text_length) : clusters_[first].start;
     line.text_end = empty ? line.text_start : clusters_[end - 1].end;
     if (empty && clusters_.empty()) line.text_start = line.text_end = 0;
+  }
 
-    float hyphen_width = 0;
-    if (!empty && line.end == LineEnd::Wrapped && hyphen_at(end - 1)) {
-      line.hyphen = builder_.hyphen_glyph(clusters_[end - 1].style);
-      hyphen_width = line.hyphen->width;
-    }
-    const float end_pos = empty ? text_start : positions_.back() + advance_of(end - 1) + hyphen_width;
+  // The hyphen of a line wrapped at a hyphenation point; answers its width (0 without one).
+  float hyphenate(LineLayout& line, std::size_t first, std::size_t end) {
+    if (end == first || line.end != LineEnd::Wrapped || !hyphen_at(end - 1)) return 0;
+    line.hyphen = builder_.hyphen_glyph(clusters_[end - 1].style);
+    return line.hyphen->width;
+  }
 
-    // Height.
+  // What alignment reads of a line's clusters: where the text after its last tab starts,
+  // whether it holds a tab, and a display equation's justification (-1 without one).
+  struct LineContent {
+    std::size_t after_tab = 0;
+    bool has_tab = false;
+    int jc = -1;
+  };
+
+  // Sets the line's height and baseline from the tallest ascent and descent of its styles
+  // and objects (the paragraph mark's without any, the label's on the first line), spaced by
+  // the paragraph's line spacing; answers what alignment reads.
+  LineContent measure(LineLayout& line, std::size_t first, std::size_t end, bool first_line) const {
     float A = 0, D = 0, tallest = 0;
     bool contributed = false;
     const auto add_style = [&](const RunStyle* rs) {
@@ -458,17 +535,16 @@ class Filler {
       A = std::max(A, rs->ascent + std::max(rs->baseline_shift, 0.0f));
       D = std::max(D, rs->descent + std::max(-rs->baseline_shift, 0.0f));
     };
-    std::size_t after_tab = first;
-    bool has_tab = false;
-    int jc = -1;
+    LineContent content;
+    content.after_tab = first;
     std::uint32_t last_style = 0x10000;  // text of one style needs measuring once
     for (std::size_t k = first; k < end; ++k) {
       const Cluster& c = clusters_[k];
       if (c.kind == ClusterKind::Tab) {
-        after_tab = k + 1;
-        has_tab = true;
+        content.after_tab = k + 1;
+        content.has_tab = true;
       }
-      if (has_display_ && jc < 0) jc = display_[k];
+      if (has_display_ && content.jc < 0) content.jc = display_[k];
       if (c.kind == ClusterKind::ZeroWidth || k < drop_cap_clusters_) continue;
       contributed = true;
       if (c.kind != ClusterKind::Object && c.style == last_style) continue;
@@ -497,24 +573,33 @@ class Filler {
     const float object = tallest > A ? tallest + D : 0.0f;
     line.height = spaced_height(format_.lineSpacing, A + D, object);
     line.baseline = line.top + line.height - D;
+    return content;
+  }
 
-    // Trimmed end and free space.
+  // The end of the line's clusters less its trailing spaces, zero-width clusters and breaks.
+  std::size_t trimmed_end(std::size_t first, std::size_t end) const {
     std::size_t trail = end;
     while (trail > first) {
       const ClusterKind k = clusters_[trail - 1].kind;
       if (k != ClusterKind::Space && k != ClusterKind::ZeroWidth && !is_break_kind(k)) break;
       --trail;
     }
-    float trimmed = trail < end ? positions_[trail - first] : end_pos;
-    const float free = line.right - trimmed;
+    return trail;
+  }
 
-    positions_.push_back(end_pos);
+  // Shares the free room at the line's end (from `trimmed` to its right) out as its
+  // alignment says, to the text after its last tab: a display equation by its justification;
+  // centred, right, justified (a wrapped line's expandable spaces) or distributed (between
+  // every cluster).
+  void align(const LineLayout& line, std::size_t first, std::size_t end, const LineContent& content, float trimmed,
+             float free) {
+    const std::size_t after_tab = content.after_tab;
     const auto shift_from = [&](std::size_t k, float d) {
       for (std::size_t p = k - first; p < positions_.size(); ++p) positions_[p] += d;
     };
-    if (jc >= 0) {
+    if (content.jc >= 0) {
       if (free > 0) {
-        const auto j = static_cast<doc::MathJc>(jc);
+        const auto j = static_cast<doc::MathJc>(content.jc);
         if (j == doc::MathJc::right) shift_from(after_tab, free);
         if (j == doc::MathJc::center || j == doc::MathJc::centerGroup) shift_from(after_tab, free / 2);
       }
@@ -543,26 +628,25 @@ class Filler {
         positions_[after_tab + j - first] += free * std::min(static_cast<float>(j), n) / n;
       }
     }
-    if (jc < 0 && settings_.compress && !has_tab && free < 0 && std::isfinite(free)) {
-      const auto spaces = compressible_spaces(clusters_, positions_, first, first, end, trimmed);
-      float total = 0;
-      for (const auto& s : spaces) total += s.second;
-      if (total > 0) {
-        const float ratio = std::min(kCompressShare, -free / total);
-        float acc = 0;
-        std::size_t s = 0;
-        for (std::size_t k = first; k <= end; ++k) {
-          positions_[k - first] -= acc;
-          if (s < spaces.size() && spaces[s].first == k) {
-            acc += spaces[s].second * ratio;
-            ++s;
-          }
-        }
+  }
+
+  // Takes the overflow of a line that runs past its box (by -free) out of its compressible
+  // spaces, each at most kCompressShare of its advance.
+  void compress(std::size_t first, std::size_t end, float trimmed, float free) {
+    const auto spaces = compressible_spaces(clusters_, positions_, first, first, end, trimmed);
+    float total = 0;
+    for (const auto& s : spaces) total += s.second;
+    if (!(total > 0)) return;
+    const float ratio = std::min(kCompressShare, -free / total);
+    float acc = 0;
+    std::size_t s = 0;
+    for (std::size_t k = first; k <= end; ++k) {
+      positions_[k - first] -= acc;
+      if (s < spaces.size() && spaces[s].first == k) {
+        acc += spaces[s].second * ratio;
+        ++s;
       }
     }
-
-    line.positions = positions_;
-    direction(line, first, end, hyphen_width);
   }
 
   void direction(LineLayout& line, std::size_t first, std::size_t end, float hyphen_width) const {

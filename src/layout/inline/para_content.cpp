@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "base/symbol_fonts.h"
 #include "base/utf8.h"
 #include "doc/document.h"
 #include "fonts/fontdb.h"
 #include "layout/inline/fields.h"
+#include "layout/inline/label_shapes.h"
 #include "layout/inline/unicode.h"
 #include "layout/math/equation_inline.h"
 
@@ -340,6 +343,14 @@ VisibleText build_content(ParagraphBuilder& builder, const doc::Paragraph& parag
   return pass.visible();
 }
 
+namespace {
+
+// Labels are shared only while the paragraph's run styles stay far below the 16-bit indices'
+// limit, past which interning answers a shared last index.
+constexpr std::size_t kSharedLabelStyles = 0xFF00;
+
+}  // namespace
+
 void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphContext& ctx, std::uint16_t mark_style) {
   if (!ctx.label) return;
   ParagraphLayout& L = b.layout;
@@ -364,9 +375,34 @@ void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphCo
     i += ch.length;
   }
 
+  // A label shaped before in the same format is copied, after interning the run styles its
+  // shaping interned, so that the paragraph's style table ends as shaping would leave it.
+  const bool rtl = L.format->bidi;
+  LabelShapeTable* const table = L.run_styles.size() < kSharedLabelStyles ? ctx.labels : nullptr;
+  if (table) {
+    const std::shared_ptr<const ShapedLabel> shaped = table->find(text, *f, rtl);
+    if (shaped && L.run_styles.size() + shaped->calls.size() < kSharedLabelStyles) {
+      LabelLayout label;
+      label.style = mark_style;
+      for (std::size_t i = 0; i < shaped->calls.size(); ++i) {
+        const InternCall& call = shaped->calls[i];
+        const std::uint16_t style = b.intern_style(call.format, call.face, call.small_caps);
+        if (shaped->style_call == i) label.style = style;
+      }
+      label.text = shaped->text;
+      label.glyphs = shaped->glyphs;
+      label.width = shaped->width;
+      L.label = std::move(label);
+      return;
+    }
+  }
+
   const std::size_t first_cluster = L.clusters.size();
   const std::size_t first_glyph = L.glyphs.size();
+  std::vector<InternCall> calls;
+  b.record_interned = table ? &calls : nullptr;
   b.shape_run(text, 0, f, false);
+  b.record_interned = nullptr;
   std::vector<Cluster> made = L.clusters.slice(first_cluster, L.clusters.size());
   L.clusters.resize(first_cluster);
 
@@ -380,6 +416,9 @@ void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphCo
 
   LabelLayout label;
   label.text = text;
+  std::size_t glyph_count = 0;
+  for (const auto& c : made) glyph_count += c.glyph_end > c.glyph_start ? c.glyph_end - c.glyph_start : 0;
+  label.glyphs.reserve(glyph_count);
   float sum = 0;
   for (const auto& c : made) {
     for (std::uint32_t g = c.glyph_start; g < c.glyph_end && g < L.glyphs.size(); ++g) {
@@ -392,6 +431,24 @@ void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphCo
   L.glyphs.resize(first_glyph);
   label.width = sum;
   label.style = made.empty() ? mark_style : made.back().style;
+
+  if (table && std::all_of(calls.begin(), calls.end(), [](const InternCall& c) { return c.index < kSharedLabelStyles; })) {
+    std::optional<std::size_t> style_call;
+    for (std::size_t i = 0; i < calls.size() && !made.empty() && !style_call; ++i) {
+      if (calls[i].index == label.style) style_call = i;
+    }
+    if (made.empty() || style_call) {
+      auto shaped = std::make_shared<ShapedLabel>();
+      shaped->text = label.text;
+      shaped->format = *f;
+      shaped->rtl_paragraph = rtl;
+      shaped->calls = std::move(calls);
+      shaped->glyphs = label.glyphs;
+      shaped->width = label.width;
+      shaped->style_call = style_call;
+      table->add(std::move(shaped));
+    }
+  }
   L.label = std::move(label);
 }
 

@@ -36,6 +36,8 @@ class Paragraph;
 
 namespace layout {
 
+class LabelShapeTable;
+
 using SharedCharFormat = std::shared_ptr<const doc::EffectiveCharFormat>;
 
 // ---- Measured content ----
@@ -108,7 +110,7 @@ class GlyphList {
   void reserve(std::size_t n) { wide_ ? full_.reserve(n) : ids_.reserve(n); }
   // Adds the glyphs of `tail` at the end, as if pushed one by one.
   void append(const GlyphList& tail);
-  // Drops the lookup that only adding glyphs needs.
+  // Drops the lookup that only adding glyphs needs, and the room the list grew into.
   void seal();
 
  private:
@@ -167,7 +169,7 @@ class AdvanceList {
   void reserve(std::size_t n) { wide_ ? full_.reserve(n) : index_.reserve(n); }
   // Adds the advances of `tail` at the end, as if pushed one by one.
   void append(const AdvanceList& tail);
-  // Drops the lookup that only changing the list needs.
+  // Drops the lookup that only changing the list needs, and the room the list grew into.
   void seal();
 
  private:
@@ -310,11 +312,15 @@ class ClusterList {
   // to their glyph indices. The list must end on a block boundary (a multiple of 32 clusters).
   void append_at_boundary(const ClusterList& tail, std::uint32_t glyph_shift);
   static constexpr bool at_boundary(std::size_t clusters) { return clusters % kBlock == 0; }
-  // Gives back the room the extra bytes grew into; called once the clusters are complete.
+  // Gives back the room the lists grew into (a list label is shaped into them and taken out
+  // again); called once the clusters are complete.
   void seal() {
     advances_.seal();
+    meta_.shrink_to_fit();
+    blocks_.shrink_to_fit();
     extras_.shrink_to_fit();
     extra_owners_.shrink_to_fit();
+    wide_.shrink_to_fit();
   }
 
  private:
@@ -656,6 +662,7 @@ struct ParagraphContext {
   bool proofing = false;
   ParaFormatTable* formats = nullptr;
   const doc::StyleLookup* styles = nullptr;
+  LabelShapeTable* labels = nullptr;  // shaped list labels to share, when given
 
   doc::EffectiveParaFormat resolve_para(const doc::ParaProps& direct, const doc::ParaProps* table_layer) const;
   doc::EffectiveCharFormat resolve_char(std::optional<std::string_view> para_style, const doc::CharProps* table_layer,

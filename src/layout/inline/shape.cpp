@@ -120,6 +120,13 @@ std::uint64_t style_digest(const doc::EffectiveCharFormat& f, std::uint32_t face
 
 std::uint16_t ParagraphBuilder::intern_style(const SharedCharFormat& format, const fdb::Face* face,
                                              bool small_caps_piece) {
+  const std::uint16_t index = add_style(format, face, small_caps_piece);
+  if (record_interned) record_interned->push_back({format, face, small_caps_piece, index});
+  return index;
+}
+
+std::uint16_t ParagraphBuilder::add_style(const SharedCharFormat& format, const fdb::Face* face,
+                                          bool small_caps_piece) {
   fdb::ResolvedFace resolved;
   if (!face) {
     resolved = fdb::resolve_family(format->font, format->bold, format->italic);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fonts/face.h"
+#include "layout/inline/label_shapes.h"
 #include "layout/inline/paragraph.h"
 #include "layout/inline/shaper.h"
 
@@ -40,6 +41,10 @@ class ParagraphBuilder {
   // none is given), appending a new style when no equal one exists.
   std::uint16_t intern_style(const SharedCharFormat& format, const fonts::fontdb::Face* face, bool small_caps_piece);
 
+  // When set, every call of `intern_style` is appended here (list labels are shaped once and
+  // replay the calls their shaping made).
+  std::vector<InternCall>* record_interned = nullptr;
+
   // The hyphen drawn after a cluster of the style; glyph 0 and width 0 when the style's face
   // has none or the index names no style.
   HyphenGlyph hyphen_glyph(std::uint16_t style);
@@ -58,6 +63,7 @@ class ParagraphBuilder {
   // paragraph; a long segment's pieces are shaped in parallel.
   void shape_segment(std::string_view text, std::size_t offset, const Segment& seg, const SharedCharFormat& format,
                      bool use_levels);
+  std::uint16_t add_style(const SharedCharFormat& format, const fonts::fontdb::Face* face, bool small_caps_piece);
 
   std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint16_t, bool>>> digests_;
   std::vector<std::optional<HyphenGlyph>> hyphens_;  // by style index

@@ -1,6 +1,9 @@
 #include "layout/paint/page.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -101,6 +104,64 @@ void fragment_bars(const doc::Document& document, const PageItem::LineFragment& 
   }
 }
 
+// ---- Items off the page ----
+
+// Glyphs are kept while their origin lies within this margin of the page, and within this
+// many times their size: a glyph's ink stays within a few em of its origin, and no reader
+// draws a glyph whose origin lies further out.
+constexpr float kGlyphMargin = 240;
+constexpr float kGlyphEms = 16;
+
+// The page box that painted items are tested against; none when the page has no usable size.
+struct PageBox {
+  float width = 0;
+  float height = 0;
+
+  static std::optional<PageBox> of(const PageLayout& page) {
+    if (!(std::isfinite(page.width) && std::isfinite(page.height) && page.width > 0 && page.height > 0)) {
+      return std::nullopt;
+    }
+    return PageBox{page.width, page.height};
+  }
+
+  // Whether the rectangle lies wholly outside the page grown by the margin; comparisons with
+  // values that are not numbers fail, so such a rectangle is never said to be outside.
+  bool misses(float x0, float y0, float x1, float y1, float margin) const {
+    return x1 < -margin || y1 < -margin || x0 > width + margin || y0 > height + margin;
+  }
+};
+
+// Whether nothing of the item can be seen on the page: text whose every glyph origin lies far
+// outside it, and rectangles and lines that lie wholly outside it. Other items are kept.
+bool off_page(const DisplayItem& item, const PageBox& box) {
+  if (const auto* run = std::get_if<Item::GlyphRun>(&item.value)) {
+    const float margin = std::max(kGlyphMargin, kGlyphEms * run->size);
+    if (run->glyphs.empty() || !(margin < std::numeric_limits<float>::infinity())) return false;
+    return std::all_of(run->glyphs.begin(), run->glyphs.end(),
+                       [&](const PlacedGlyph& g) { return box.misses(g.x, g.y, g.x, g.y, margin); });
+  }
+  if (const auto* rect = std::get_if<Item::FillRect>(&item.value)) {
+    const float x1 = rect->x + std::max(rect->width, 0.0f);
+    const float y1 = rect->y + std::max(rect->height, 0.0f);
+    return box.misses(std::min(rect->x, x1), std::min(rect->y, y1), x1, y1, 0);
+  }
+  if (const auto* line = std::get_if<Item::Line>(&item.value)) {
+    // Doubled and waved lines reach about a width to either side.
+    const float reach = 2 * std::fabs(line->width) + 2;
+    return box.misses(std::min(line->x0, line->x1), std::min(line->y0, line->y1), std::max(line->x0, line->x1),
+                      std::max(line->y0, line->y1), reach);
+  }
+  return false;
+}
+
+// Drops the items from `first` on that cannot be seen on the page.
+void drop_off_page(DisplayList& out, std::size_t first, const std::optional<PageBox>& box) {
+  if (!box || first >= out.size()) return;
+  const auto from = out.begin() + static_cast<std::ptrdiff_t>(first);
+  out.erase(std::remove_if(from, out.end(), [&](const DisplayItem& item) { return off_page(item, *box); }),
+            out.end());
+}
+
 }  // namespace
 
 void paint_item(const doc::Document& document, const PageItem& item, const PaintOptions& options, float alpha,
@@ -162,9 +223,15 @@ DisplayList paint_page(const doc::Document& document, const PageLayout& page, co
   const float a_body = options.dim_body ? kDimmed : 1.0f;
   DisplayList out;
   RevisionColors colors(document, options.markup);
-  for (const PageItem& item : page.header) paint_item(document, item, options, a_hf, colors, out);
-  for (const PageItem& item : page.footer) paint_item(document, item, options, a_hf, colors, out);
-  for (const PageItem& item : page.body) paint_item(document, item, options, a_body, colors, out);
+  const std::optional<PageBox> box = PageBox::of(page);
+  const auto paint = [&](const PageItem& item, float alpha) {
+    const std::size_t first = out.size();
+    paint_item(document, item, options, alpha, colors, out);
+    drop_off_page(out, first, box);
+  };
+  for (const PageItem& item : page.header) paint(item, a_hf);
+  for (const PageItem& item : page.footer) paint(item, a_hf);
+  for (const PageItem& item : page.body) paint(item, a_body);
   if (const std::optional<BarRules> rules = bar_rules(document, page, options)) {
     for (const PageItem& item : page.body) {
       if (const auto* fragment = std::get_if<PageItem::LineFragment>(&item.value)) {

@@ -132,21 +132,21 @@ std::optional<ObjectFrame> DocumentLayout::find_object(const doc::Pos& anchor, s
   return std::nullopt;
 }
 
-std::optional<engine::io::ObjectPlacement> object_placement(const DocumentLayout& layout, const doc::Pos& anchor,
+std::optional<ObjectPlacement> object_placement(const DocumentLayout& layout, const doc::Pos& anchor,
                                                             std::size_t preferred_page) {
   const std::optional<ObjectFrame> f = layout.find_object(anchor, preferred_page);
   if (!f) return std::nullopt;
-  return engine::io::ObjectPlacement{static_cast<std::size_t>(f->page), f->rect.x, f->rect.y, f->rect.w, f->rect.h,
+  return ObjectPlacement{static_cast<std::size_t>(f->page), f->rect.x, f->rect.y, f->rect.w, f->rect.h,
                                      f->anchor_x, f->anchor_y};
 }
 
-std::vector<engine::io::PageObjectFrame> page_object_frames(const DocumentLayout& layout, std::size_t page) {
-  std::vector<engine::io::PageObjectFrame> out;
+std::vector<PageObjectFrame> page_object_frames(const DocumentLayout& layout, std::size_t page) {
+  std::vector<PageObjectFrame> out;
   if (page >= layout.pages.size()) return out;
   for (const PageItem& item : layout.pages[page].body.items()) {
     const auto* box = std::get_if<PageItem::ObjectBox>(&item.value);
     if (box == nullptr) continue;
-    out.push_back(engine::io::PageObjectFrame{doc::Pos{box->story, box->path, box->object_offset}, box->rect.x,
+    out.push_back(PageObjectFrame{doc::Pos{box->story, box->path, box->object_offset}, box->rect.x,
                                               box->rect.y, box->rect.w, box->rect.h, box->transform.rotation,
                                               (box->transform.flip_h & 1) != 0, (box->transform.flip_v & 1) != 0});
   }
@@ -183,12 +183,12 @@ std::optional<doc::Pos> nearest_line_anchor(std::span<const PageLayout> pages, s
   return best;
 }
 
-std::optional<engine::io::PageAnchor> page_anchor(const DocumentLayout& layout, std::size_t page, float y) {
+std::optional<PageAnchor> page_anchor(const DocumentLayout& layout, std::size_t page, float y) {
   if (std::optional<doc::Path> path = anchor_paragraph_at(layout.pages, page, y)) {
-    return engine::io::PageAnchor{doc::Pos{doc::StoryRef::body(), std::move(*path), 0}, true};
+    return PageAnchor{doc::Pos{doc::StoryRef::body(), std::move(*path), 0}, true};
   }
   if (std::optional<doc::Pos> line = nearest_line_anchor(layout.pages, page, y)) {
-    return engine::io::PageAnchor{std::move(*line), false};
+    return PageAnchor{std::move(*line), false};
   }
   return std::nullopt;
 }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/io_codecs.h"
+#include "layout/query/answers.h"
 #include "layout/result.h"
 
 namespace layout {
@@ -34,20 +34,20 @@ struct ObjectFrame {
 };
 
 // The frame of the object at `anchor` (preferred page first, then the others in order) as the
-// engine's commands read it: page, unrotated rectangle and anchor origin.
-std::optional<engine::io::ObjectPlacement> object_placement(const DocumentLayout& layout, const doc::Pos& anchor,
+// object commands read it: page, unrotated rectangle and anchor origin.
+std::optional<ObjectPlacement> object_placement(const DocumentLayout& layout, const doc::Pos& anchor,
                                                             std::size_t preferred_page);
 
 // The floating-object frames among the page's body items, in order; empty past the last page.
-std::vector<engine::io::PageObjectFrame> page_object_frames(const DocumentLayout& layout, std::size_t page);
+std::vector<PageObjectFrame> page_object_frames(const DocumentLayout& layout, std::size_t page);
 
 // The block path of the last top-level body paragraph beginning on the page whose first line
 // starts at or above y + 0.5, else of the first such paragraph; none without one.
 std::optional<doc::Path> anchor_paragraph_at(std::span<const PageLayout> pages, std::size_t page, float y);
 // The start of the body line outside tables nearest to y on the page (ties keep the earlier).
 std::optional<doc::Pos> nearest_line_anchor(std::span<const PageLayout> pages, std::size_t page, float y);
-// The two above as the engine's page-anchor query, and a page's size.
-std::optional<engine::io::PageAnchor> page_anchor(const DocumentLayout& layout, std::size_t page, float y);
+// The two above as one answer (the paragraph first), and a page's size.
+std::optional<PageAnchor> page_anchor(const DocumentLayout& layout, std::size_t page, float y);
 std::optional<std::pair<float, float>> page_size(const DocumentLayout& layout, std::size_t page);
 
 // Where an inline equation is drawn: its page and the left end of its baseline there.

@@ -99,7 +99,10 @@ class ObjectWriter {
   std::size_t queued_bytes_ = 0;
   std::vector<Queued> in_flight_;  // being compressed by compressing_
   std::vector<std::uint8_t> in_flight_packed_;
-  tbb::task_group compressing_;
+  // Isolated: it can outlive the task that first runs it, and a cancellation anywhere walks
+  // every context's parents.
+  tbb::task_group_context compressing_context_{tbb::task_group_context::isolated};
+  tbb::task_group compressing_{compressing_context_};
   // The file identifier hashes everything written.
   base::SipHasher<2, 4> id_low_;
   base::SipHasher<2, 4> id_high_;

@@ -22,9 +22,9 @@ bool removed_from_file_names(char32_t c) {
 
 }  // namespace
 
-std::vector<ExportFormat> export_formats() {
+std::vector<ExportFormat> export_formats(const engine::io::Codecs& codecs) {
   std::vector<ExportFormat> out;
-  for (const engine::io::FileFormat& format : engine::io::codecs()->formats) {
+  for (const engine::io::FileFormat& format : codecs.formats) {
     if (!format.label.empty() && format.write && !format.extensions.empty()) {
       out.push_back(ExportFormat{format.label, format.extensions.front()});
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "engine/io_codecs.h"
 #include "layout/display_list.h"
 #include "ui/backstage/backstage_controls.h"
 #include "ui/toolkit/theme.h"
@@ -42,9 +43,9 @@ struct ExportFormat {
   std::string_view label;
   std::string_view extension;
 };
-// The Export page's formats: every format of the installed table that has a label and a
+// The Export page's formats: every format of the program's table that has a label and a
 // writer, in the table's order.
-std::vector<ExportFormat> export_formats();
+std::vector<ExportFormat> export_formats(const engine::io::Codecs& codecs);
 
 // The theme list of the Options page: English label, the "ui.theme" value and the choice.
 struct ThemeEntry {

@@ -6,6 +6,7 @@
 #include "commands/command_kit.h"
 #include "engine/session.h"
 #include "engine/session_layout.h"
+#include "layout/engine_adapter.h"
 #include "layout/result.h"
 #include "render/page.h"
 #include "ui/backstage/backstage.h"
@@ -189,14 +190,14 @@ Color secondary_text(const theme::InterfacePalette& palette) { return palette.te
 
 // A built-in card's picture: made once per template and pixel density; none while the scratch
 // layout has no page.
-std::optional<toolkit::TextureHandle> builtin_thumbnail(toolkit::Context& ctx, std::string_view id) {
+std::optional<toolkit::TextureHandle> builtin_thumbnail(const App& app, toolkit::Context& ctx, std::string_view id) {
   const float scale = ctx.pixels_per_point();
   const std::string key = thumbnail_key(id, scale);
   const std::uint64_t memory = toolkit::memory_id(key);
   if (std::optional<toolkit::TextureHandle> kept = ctx.memory().get<toolkit::TextureHandle>(memory)) return kept;
-  engine::session::Session scratch(doc::Document::create());
+  engine::session::Session scratch(doc::Document::create(), app.session.services());
   (void)scratch.execute("file.new", Json{{"template", std::string(id)}});
-  const engine::session::SharedLayout laid = engine::session::layout_once(scratch.doc);
+  const engine::session::SharedLayout laid = layout::layout_once(scratch.doc);
   if (!laid || laid->pages.empty()) return std::nullopt;
   const layout::PageLayout& page = laid->pages.front();
   const template_gallery::PreviewSize size = template_gallery::preview_size(page.width, page.height, scale);
@@ -217,7 +218,7 @@ float builtin_card(App& app, toolkit::Context& ctx, Point at, float width, const
       widgets::interact(ctx, picture, toolkit::memory_id("backstage.card") ^ toolkit::memory_id(entry.id));
   painter.rounded_rect(picture, 2, kWhite,
                        response.hovered ? toolkit::Stroke{2, palette.accent} : toolkit::Stroke{1, palette.border});
-  if (std::optional<toolkit::TextureHandle> thumbnail = builtin_thumbnail(ctx, entry.id)) {
+  if (std::optional<toolkit::TextureHandle> thumbnail = builtin_thumbnail(app, ctx, entry.id)) {
     painter.image(*thumbnail, Rect{picture.left + 1, picture.top + 1, picture.right - 1, picture.bottom - 1});
   }
   const std::string shown = i18n::tr(entry.label);
@@ -317,7 +318,7 @@ void draw_export(App& app, Flow& flow) {
   label(flow, i18n::tr("Save a copy in another format. Printing goes through a PDF you can print from any viewer."),
         12.5F, palette.text);
   flow.space(12);
-  for (const ExportFormat& format : export_formats()) {
+  for (const ExportFormat& format : export_formats(*app.session.services().codecs)) {
     const std::string shown = i18n::tr(format.label);
     const float width = button_width(flow.ctx.painter(), shown, 13.5F, FontFamily::Medium, 320);
     const Rect r{flow.left, flow.y, flow.left + width, flow.y + 34};

@@ -258,14 +258,15 @@ base::Result<std::filesystem::path> stored_template_path(const TemplateGallery& 
   return path;
 }
 
-base::Result<std::string> import_template(TemplateGallery& gallery, const std::filesystem::path& source) {
+base::Result<std::string> import_template(TemplateGallery& gallery, const engine::session::Services& services,
+                                          const std::filesystem::path& source) {
   if (!dotx_stem(source.filename().string())) return store_fail("choose a .dotx template; .hwtx is not enabled");
   base::Result<std::vector<std::uint8_t>> bytes = read_source(source);
   if (!bytes) return std::unexpected(bytes.error());
 
   // The package must make a document before it is kept; the scratch session is dropped.
   {
-    engine::session::Session scratch(doc::Document::create());
+    engine::session::Session scratch(doc::Document::create(), services);
     const engine::session::Reply made = scratch.execute(
         "file.newFromTemplate", base::Json{{"path", "import.dotx"}, {"data", base::base64_encode(*bytes)}});
     if (!made) return store_fail(made.error().fmt());

@@ -18,6 +18,7 @@
 
 #include "base/failure.h"
 #include "base/json.h"
+#include "engine/session_services.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui {
@@ -84,7 +85,9 @@ void invalidate(TemplateGallery& gallery);
 base::Result<std::filesystem::path> stored_template_path(const TemplateGallery& gallery, std::string_view id);
 
 // Copies a .dotx package into the store under a free name; the new id.
-base::Result<std::string> import_template(TemplateGallery& gallery, const std::filesystem::path& source);
+// The package is checked by opening it in a scratch session made with `services`.
+base::Result<std::string> import_template(TemplateGallery& gallery, const engine::session::Services& services,
+                                          const std::filesystem::path& source);
 
 // Gives a stored template a new name without ever overwriting another; the id after it.
 base::Result<std::string> rename_template(TemplateGallery& gallery, std::string_view id, std::string_view new_name);
@@ -124,11 +127,12 @@ PreviewSize preview_size(float page_width, float page_height, float pixels_per_p
 
 // The straight-alpha RGBA image of a stored template's first page at `pixels_per_point`, or
 // the error text for the card.
-base::Result<toolkit::Image> preview_image(const TemplateGallery& gallery, std::string_view id,
-                                           float pixels_per_point);
+base::Result<toolkit::Image> preview_image(const TemplateGallery& gallery, const engine::session::Services& services,
+                                           std::string_view id, float pixels_per_point);
 
 // A card's preview texture or error text, cached per id and pixels per point, failures too.
-std::variant<toolkit::TextureHandle, std::string> render_preview(TemplateGallery& gallery, toolkit::Context& ctx,
-                                                                 std::string_view id);
+std::variant<toolkit::TextureHandle, std::string> render_preview(TemplateGallery& gallery,
+                                                                 const engine::session::Services& services,
+                                                                 toolkit::Context& ctx, std::string_view id);
 
 }  // namespace ui::template_gallery

@@ -5,6 +5,7 @@
 #include "doc/document.h"
 #include "engine/session.h"
 #include "engine/session_layout.h"
+#include "layout/engine_adapter.h"
 #include "layout/result.h"
 #include "render/page.h"
 #include "ui/backstage/backstage.h"
@@ -81,7 +82,7 @@ std::optional<base::Result<Json>> handle_command(App& app, std::string_view id, 
     base::Result<Json> reply = [&]() -> base::Result<Json> {
       base::Result<std::string> path = string_param(params, "path");
       if (!path) return std::unexpected(path.error());
-      base::Result<std::string> added = import_template(gallery, std::filesystem::path(*path));
+      base::Result<std::string> added = import_template(gallery, app.session.services(), std::filesystem::path(*path));
       if (!added) return std::unexpected(added.error());
       return Json{{"id", *added}};
     }();
@@ -135,14 +136,14 @@ PreviewSize preview_size(float page_width, float page_height, float pixels_per_p
   return size;
 }
 
-base::Result<toolkit::Image> preview_image(const TemplateGallery& gallery, std::string_view id,
-                                           float pixels_per_point) {
+base::Result<toolkit::Image> preview_image(const TemplateGallery& gallery, const engine::session::Services& services,
+                                           std::string_view id, float pixels_per_point) {
   base::Result<std::filesystem::path> path = stored_template_path(gallery, id);
   if (!path) return std::unexpected(path.error());
-  engine::session::Session scratch(doc::Document::create());
+  engine::session::Session scratch(doc::Document::create(), services);
   const engine::session::Reply made = scratch.execute("file.newFromTemplate", Json{{"path", path->string()}});
   if (!made) return base::fail("My Templates: " + made.error().fmt());
-  const engine::session::SharedLayout laid = engine::session::layout_once(scratch.doc);
+  const engine::session::SharedLayout laid = layout::layout_once(scratch.doc);
   if (!laid || laid->pages.empty()) return base::fail("My Templates: no preview page");
   const layout::PageLayout& page = laid->pages.front();
   const PreviewSize size = preview_size(page.width, page.height, pixels_per_point);
@@ -153,15 +154,16 @@ base::Result<toolkit::Image> preview_image(const TemplateGallery& gallery, std::
   return toolkit::Image{pixmap.width, pixmap.height, std::move(pixmap.data)};
 }
 
-std::variant<toolkit::TextureHandle, std::string> render_preview(TemplateGallery& gallery, toolkit::Context& ctx,
-                                                                 std::string_view id) {
+std::variant<toolkit::TextureHandle, std::string> render_preview(TemplateGallery& gallery,
+                                                                 const engine::session::Services& services,
+                                                                 toolkit::Context& ctx, std::string_view id) {
   const float scale = ctx.pixels_per_point();
   if (const auto found = gallery.previews.find(id); found != gallery.previews.end() && found->second.scale == scale) {
     return found->second.outcome;
   }
   PreviewEntry entry;
   entry.scale = scale;
-  base::Result<toolkit::Image> image = preview_image(gallery, id, scale);
+  base::Result<toolkit::Image> image = preview_image(gallery, services, id, scale);
   if (image) {
     entry.outcome = ctx.load_texture("my-template:" + std::string(id), *image);
   } else {

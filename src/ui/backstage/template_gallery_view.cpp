@@ -65,7 +65,7 @@ float user_template_card(App& app, toolkit::Context& ctx, Point at, float width,
   // Only a card on screen renders its preview.
   const Rect screen = ctx.screen_rect();
   if (preview.bottom > screen.top && preview.top < screen.bottom) {
-    const std::variant<toolkit::TextureHandle, std::string> outcome = render_preview(app.templates, ctx, entry.id);
+    const std::variant<toolkit::TextureHandle, std::string> outcome = render_preview(app.templates, app.session.services(), ctx, entry.id);
     if (const auto* texture = std::get_if<toolkit::TextureHandle>(&outcome)) {
       painter.image(*texture, Rect{preview.left + 1, preview.top + 1, preview.right - 1, preview.bottom - 1});
     } else {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "commands/command_kit.h"
 #include "commands/text/text.h"
 #include "base/atomic_file.h"
 #include "base/read_file.h"
@@ -31,21 +32,17 @@ namespace {
 using base::Json;
 namespace ev = toolkit::event;
 
-// The members of `params` count only when it is a non-empty object.
-const Json* member(const Json& params, std::string_view key) {
-  if (!params.is_object() || params.empty()) return nullptr;
-  const auto it = params.find(key);
-  return it == params.end() ? nullptr : &*it;
-}
+// A member of `params` when it is an object holding it, as the commands read theirs.
+using engine::cmd::param;
 
 std::optional<float> number(const Json& params, std::string_view key) {
-  const Json* v = member(params, key);
+  const Json* v = param(params, key);
   if (v == nullptr || !v->is_number()) return std::nullopt;
   return static_cast<float>(v->get<double>());
 }
 
 std::optional<std::uint64_t> count(const Json& params, std::string_view key) {
-  const Json* v = member(params, key);
+  const Json* v = param(params, key);
   if (v == nullptr) return std::nullopt;
   if (v->is_number_unsigned()) return v->get<std::uint64_t>();
   if (v->is_number_integer() && v->get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v->get<std::int64_t>());
@@ -53,13 +50,13 @@ std::optional<std::uint64_t> count(const Json& params, std::string_view key) {
 }
 
 std::optional<std::string> text(const Json& params, std::string_view key) {
-  const Json* v = member(params, key);
+  const Json* v = param(params, key);
   if (v == nullptr || !v->is_string()) return std::nullopt;
   return v->get<std::string>();
 }
 
 bool flag(const Json& params, std::string_view key) {
-  const Json* v = member(params, key);
+  const Json* v = param(params, key);
   return v != nullptr && v->is_boolean() && v->get<bool>();
 }
 
@@ -112,8 +109,7 @@ Json rect_value(const toolkit::Rect& r) {
 
 Json command_list(const App& app) {
   Json out = Json::array();
-  if (!app.session.registry) return out;
-  for (const engine::session::CommandSpec& spec : app.session.registry->specs) {
+  for (const engine::session::CommandSpec& spec : app.session.registry().specs) {
     const bool enabled = !spec.available || !spec.available(app.session).has_value();
     out.push_back(Json{{"id", spec.id},
                        {"label", spec.label},
@@ -316,8 +312,7 @@ Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method,
   if (method == "ui.screenshot") return PendingScreenshot{text(params, "path"), flag(params, "inline")};
   if (method == "ui.inspect") return success(inspect_ui(app, ctx));
   if (method == "ui.parity") {
-    if (!app.session.registry) return failure("no command registry");
-    return success(engine::catalog::parity_report(*app.session.registry));
+    return success(engine::catalog::parity_report(app.session.registry()));
   }
   if (method == "engine.commands") return success(command_list(app));
   if (method == "ui.widgets") {
@@ -345,7 +340,7 @@ Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method,
     std::optional<std::string> id = text(params, "command");
     if (!id) id = text(params, "id");
     if (!id) return failure("missing `command`");
-    const Json* given = member(params, "params");
+    const Json* given = param(params, "params");
     return run_command(app, *id, given != nullptr ? *given : Json::object());
   }
   return run_command(app, method, params);

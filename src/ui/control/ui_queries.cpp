@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/log_target.h"
+#include "commands/command_kit.h"
 #include "ui/backstage/print_preview.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
@@ -17,20 +18,17 @@ namespace {
 
 using base::Json;
 
-const Json* member(const Json& params, std::string_view key) {
-  if (!params.is_object()) return nullptr;
-  const auto it = params.find(key);
-  return it == params.end() ? nullptr : &*it;
-}
+// A member of `params` when it is an object holding it, as the commands read theirs.
+using engine::cmd::param;
 
 std::optional<std::string> string_member(const Json& params, std::string_view key) {
-  const Json* v = member(params, key);
+  const Json* v = param(params, key);
   if (v == nullptr || !v->is_string()) return std::nullopt;
   return v->get<std::string>();
 }
 
 std::optional<bool> bool_member(const Json& params, std::string_view key) {
-  const Json* v = member(params, key);
+  const Json* v = param(params, key);
   if (v == nullptr || !v->is_boolean()) return std::nullopt;
   return v->get<bool>();
 }
@@ -136,7 +134,7 @@ std::optional<UiResult> App::answer_ui_query(std::string_view id, const base::Js
     CrystalPreferences next = ui.crystal;
     for (const auto& [key, field] : {std::pair{"reduceTransparency", &CrystalPreferences::reduce_transparency},
                                      std::pair{"reduceMotion", &CrystalPreferences::reduce_motion}}) {
-      const Json* value = member(params, key);
+      const Json* value = param(params, key);
       if (value == nullptr) continue;
       if (!value->is_boolean()) return base::fail(std::string(key) + " must be a boolean");
       next.*field = value->get<bool>();
@@ -153,8 +151,8 @@ std::optional<UiResult> App::answer_ui_query(std::string_view id, const base::Js
     return language_reply(*this);
   }
   if (id == "ui.interfaceSize") {
-    const Json* value = member(params, "percent");
-    if (value == nullptr) value = member(params, "value");
+    const Json* value = param(params, "percent");
+    if (value == nullptr) value = param(params, "value");
     if (value != nullptr) {
       const std::optional<std::uint16_t> size = interface_size_of(*value);
       if (!size) {

@@ -11,7 +11,7 @@
 
 #include "engine/session.h"
 #include "ui/dialogs/dialog_forms.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/json.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 
 namespace ui {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "ui/dialogs/dialog_forms.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/toolkit/widgets_kit.h"
 

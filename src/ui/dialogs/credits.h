@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui {

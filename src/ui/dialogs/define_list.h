@@ -9,7 +9,7 @@
 
 #include "base/json.h"
 #include "ui/dialogs/dialog_forms.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 #include "ui/toolkit/widgets_kit.h"
 
 namespace ui {

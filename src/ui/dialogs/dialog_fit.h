@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 
 namespace ui::dialogs {
 

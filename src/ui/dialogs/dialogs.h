@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "ui/dialogs/dialog.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 #include "ui/dialogs/password.h"
 
 namespace ui {

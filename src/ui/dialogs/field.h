@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ui/dialogs/dialog_forms.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 
 namespace ui {
 class App;

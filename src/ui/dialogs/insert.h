@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "ui/dialogs/dialog_forms.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui {

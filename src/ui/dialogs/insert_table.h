@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/json.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 
 namespace ui {
 

@@ -8,7 +8,7 @@
 
 #include "base/json.h"
 #include "engine/session.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 
 namespace ui {
 

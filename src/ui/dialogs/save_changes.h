@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/json.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 
 namespace ui {
 

@@ -35,7 +35,7 @@ bool draw_page(App& app, toolkit::Ui& ui, CommandsDialog& commands) {
   if (commands.query.empty()) {
     ui.label(i18n::tr("Type a command, e.g. \"insert table\""), 0, toolkit::FontFamily::Proportional, true);
   }
-  for (const engine::session::CommandSpec* spec : search_commands(*app.session.registry, commands.query)) {
+  for (const engine::session::CommandSpec* spec : search_commands(app.session.registry(), commands.query)) {
     std::string text = command_result_text(*spec);
     const std::string shortcut = app.shortcut_text(spec->id);
     if (!shortcut.empty()) text += "    " + shortcut;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ui/dialogs/dialog_forms.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 #include "ui/shell/ui_state.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/toolkit.h"

@@ -14,7 +14,7 @@
 #include "doc/styles.h"
 #include "doc/table_props.h"
 #include "engine/session.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui {

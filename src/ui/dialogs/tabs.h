@@ -9,7 +9,7 @@
 #include "base/json.h"
 #include "doc/para_props.h"
 #include "ui/dialogs/dialog_forms.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 
 namespace ui {
 

@@ -294,9 +294,9 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   const double dt = canvas.last_frame_time >= 0 ? input.time - canvas.last_frame_time : 0.0;
   canvas.last_frame_time = input.time;
 
-  // 1. The palette and the layout shared by the whole frame.
+  // 1. The palette and the layout shared by the frame up to its keyboard step.
   const theme::InterfacePalette palette = theme::interface_palette(ctx);
-  const engine::session::SharedLayout shared = app.session.layout();
+  engine::session::SharedLayout shared = app.session.layout();
   static const layout::DocumentLayout kEmpty;
   const layout::DocumentLayout& layout = shared ? *shared : kEmpty;
 
@@ -519,10 +519,16 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   // 11. Pointer input, then 12. the keyboard.
   // The scroll bar's strip is not the pages'.
   handle_pointer(app, ctx, shared ? shared.get() : nullptr, over && !on_bar);
+  // The frame lets go of its layout before the keys: the next layout, after a keystroke, then
+  // takes the one nobody holds apart instead of copying it (and freeing it here after).
+  shared.reset();
   const bool modal = app.dialog.has_value();
   if (canvas.canvas_focused && !modal) keys::handle_canvas_keys(app, ctx);
-  // 13. The rulers, over the band the canvas left free.
-  if (rulers_shown) rulers::draw(app, ctx, free, layout, palette);
+  // 13. The rulers, over the band the canvas left free, for the layout as the keys left it.
+  if (rulers_shown) {
+    const engine::session::SharedLayout current = app.session.layout();
+    rulers::draw(app, ctx, free, current ? *current : kEmpty, palette);
+  }
 }
 
 }  // namespace ui::canvas

@@ -9,19 +9,36 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/session_state.h"
+#include "layout/display_list.h"
 #include "layout/result.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui {
 class App;
-}
+
+// One page's picture in the page view: the key of what it shows and its texture. It holds the
+// shared layouts the key names by address, so that no other layout can take such an address
+// while the key is remembered.
+struct PageTexture {
+  std::uint64_t key = 0;
+  toolkit::TextureHandle texture;
+  std::vector<std::shared_ptr<const void>> held;
+  // What the picture was drawn from, so that an edit draws again only the rows it changed:
+  // the key of everything but the page's content, and the page's display list.
+  std::uint64_t view_key = 0;
+  layout::DisplayList items;
+};
+}  // namespace ui
 
 namespace ui::canvas {
 
@@ -35,6 +52,9 @@ inline constexpr std::size_t kMaxFindHighlights = 5000;
 inline constexpr int kPagesPerFrame = 4;
 inline constexpr int kOutdatedPagesPerFrame = 2;
 inline constexpr float kVisibleMargin = 200;
+// The page pictures kept between frames, in bytes of pixels: past it, the pictures of the
+// pages farthest from the view go first (about 28 Letter pages at 100 %).
+inline constexpr std::size_t kPagePictureBytes = std::size_t{96} << 20;
 inline constexpr std::uint8_t kDarkPageLevel = 51;
 
 // Where every page lands this frame, in content coordinates (origin at the scrolled content's
@@ -108,6 +128,11 @@ std::uint64_t page_key(const App& app, const layout::PageLayout& page, float ren
 // Paints the pages and their overlays, refreshing at most four page textures (two while
 // outdated ones are shown); records the drawn page rectangles.
 void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& inputs);
+
+// Drops page pictures, those of the pages farthest from `first`..`last` (the pages near the
+// view, never dropped) first, until the rest hold at most `budget` bytes.
+void keep_pictures_within(std::unordered_map<std::size_t, PageTexture>& pictures, std::size_t first, std::size_t last,
+                          std::size_t budget);
 
 // The overlays over the drawn pages: find matches, selection, read-aloud sentence, equation
 // box or text caret with the input-method composition.

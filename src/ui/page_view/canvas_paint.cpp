@@ -1,14 +1,17 @@
 // The page painter: shadow, paper and texture of every page near the visible area, the
 // header and footer markers and the gridlines, then the overlays. Page textures are cached
-// by page index under a key of what the page shows and refreshed at most four a frame.
+// by page index under a key of what the page shows, refreshed at most four a frame and kept
+// within a budget of bytes, the pictures farthest from the view dropped first.
 #include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 #include "base/siphash.h"
 #include "layout/inline/paragraph.h"
 #include "layout/math/box.h"
+#include "layout/paint/page.h"
 #include "layout/query/caret.h"
 #include "layout/query/page_objects.h"
 #include "layout/query/selection_rects.h"
@@ -130,11 +133,11 @@ void write_items(base::SipHasher13& h, std::span<const layout::PageItem> items,
   }
 }
 
-std::uint64_t compute_key(const App& app, const layout::PageLayout& page, float render_scale, bool header_footer,
-                          std::vector<std::shared_ptr<const void>>* held) {
+// Everything but the page's items that decides its picture, up to its size.
+void write_view(base::SipHasher13& h, const App& app, const layout::PageLayout& page, float render_scale,
+                bool header_footer) {
   const engine::session::ViewState& view = app.session.view;
   const engine::session::MarkupOptions& m = app.session.markup;
-  base::SipHasher13 h(0, 0);
   write_f32(h, render_scale);
   h.write_bool(view.marks);
   h.write_bool(view.showMarkup);
@@ -157,9 +160,24 @@ std::uint64_t compute_key(const App& app, const layout::PageLayout& page, float 
   write_rgb(h, settings.pageColor);
   write_f32(h, page.width);
   write_f32(h, page.height);
+}
+
+std::uint64_t compute_key(const App& app, const layout::PageLayout& page, float render_scale, bool header_footer,
+                          std::vector<std::shared_ptr<const void>>* held) {
+  base::SipHasher13 h(0, 0);
+  write_view(h, app, page, render_scale, header_footer);
   write_items(h, page.body.items(), held);
   write_items(h, page.header, held);
   write_items(h, page.footer, held);
+  write_u64(h, app.session.doc.media.size());
+  return h.finish();
+}
+
+// The key of the page's picture without its items: pictures of equal view keys differ only
+// where their display lists do.
+std::uint64_t view_key(const App& app, const layout::PageLayout& page, float render_scale, bool header_footer) {
+  base::SipHasher13 h(0, 0);
+  write_view(h, app, page, render_scale, header_footer);
   write_u64(h, app.session.doc.media.size());
   return h.finish();
 }
@@ -173,20 +191,54 @@ float render_scale_of(float desired, float max_side, const layout::PageLayout& p
   return scale;
 }
 
-// The page's picture as straight-alpha RGBA.
-toolkit::Image render_picture(const App& app, const layout::PageLayout& page, float scale, bool header_footer) {
-  if (!std::isfinite(scale) || scale <= 0) scale = 1.0F;
-  const render::ScaledSize size = render::scaled_size(page.width, page.height, scale);
-  render::PagePixmap pixmap = render::render_page(app.session.doc, page, size.width, size.height,
-                                                  render::Transform::scale(scale, scale),
-                                                  paint_options(app, header_footer));
-  std::vector<std::uint8_t>& px = pixmap.data;
+// Premultiplied pixels to straight alpha, in place.
+void straighten(std::vector<std::uint8_t>& px) {
   for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
     const unsigned a = px[i + 3];
     if (a == 0 || a == 255) continue;
     for (std::size_t c = 0; c < 3; ++c) px[i + c] = static_cast<std::uint8_t>(std::min(255U, (px[i + c] * 255U + a / 2) / a));
   }
-  return toolkit::Image{pixmap.width, pixmap.height, std::move(px)};
+}
+
+// Draws the page's picture anew into its entry: when the entry shows the page in the same view
+// at the same size, only the rows the page's display list changed are drawn and replaced, else
+// the whole page.
+void refresh_picture(App& app, toolkit::Context& ctx, PageTexture& entry, std::size_t index,
+                     const layout::PageLayout& page, float scale, bool header_footer) {
+  if (!std::isfinite(scale) || scale <= 0) scale = 1.0F;
+  const doc::Document& document = app.session.doc;
+  const layout::PaintOptions options = paint_options(app, header_footer);
+  layout::DisplayList items = layout::paint_page(document, page, options);
+  const render::PageContent content{items, page.width, page.height};
+  const render::ScaledSize size = render::scaled_size(page.width, page.height, scale);
+  const render::Transform transform = render::Transform::scale(scale, scale);
+  const std::uint64_t view = view_key(app, page, scale, header_footer);
+  const render::PageRows whole{0, size.height};
+  if (entry.texture && entry.view_key == view && entry.texture->size() == std::array{size.width, size.height}) {
+    const std::optional<render::PageRows> rows =
+        render::changed_rows(entry.items, items, size.width, size.height, transform);
+    if (!rows) {
+      entry.items = std::move(items);
+      return;
+    }
+    if (*rows != whole) {
+      render::PagePixmap pixmap =
+          render::render_page_rows(document, content, size.width, size.height, transform, options, *rows);
+      if (pixmap.width == size.width && pixmap.height == rows->bottom - rows->top) {
+        straighten(pixmap.data);
+        ctx.update_texture_rows(entry.texture, rows->top,
+                                toolkit::Image{pixmap.width, pixmap.height, std::move(pixmap.data)});
+        entry.items = std::move(items);
+        return;
+      }
+    }
+  }
+  render::PagePixmap pixmap = render::render_page(document, content, size.width, size.height, transform, options);
+  straighten(pixmap.data);
+  entry.texture =
+      ctx.load_texture("page" + std::to_string(index), toolkit::Image{pixmap.width, pixmap.height, std::move(pixmap.data)});
+  entry.view_key = view;
+  entry.items = std::move(items);
 }
 
 // A colour faded in linear light: all four premultiplied components scaled by `factor`.
@@ -352,6 +404,30 @@ std::uint64_t page_key(const App& app, const layout::PageLayout& page, float ren
   return compute_key(app, page, render_scale, editing_header_footer, nullptr);
 }
 
+void keep_pictures_within(std::unordered_map<std::size_t, PageTexture>& pictures, std::size_t first, std::size_t last,
+                          std::size_t budget) {
+  const auto bytes_of = [](const PageTexture& entry) -> std::size_t {
+    if (!entry.texture) return 0;
+    const auto [w, h] = entry.texture->size();
+    return std::size_t{w} * h * 4;
+  };
+  std::size_t total = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> far;  // (distance from the view, page)
+  for (const auto& [page, entry] : pictures) {
+    total += bytes_of(entry);
+    if (page < first) far.emplace_back(first - page, page);
+    if (page > last) far.emplace_back(page - last, page);
+  }
+  if (total <= budget) return;
+  std::sort(far.begin(), far.end(), std::greater<>());
+  for (const auto& [distance, page] : far) {
+    if (total <= budget) break;
+    const auto it = pictures.find(page);
+    total -= bytes_of(it->second);
+    pictures.erase(it);
+  }
+}
+
 void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
   CanvasState& canvas = app.canvas;
   const layout::DocumentLayout& layout = *in.layout;
@@ -365,6 +441,7 @@ void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
 
   std::vector<Rect> drawn;
   drawn.reserve(in.strip->rects.size());
+  std::optional<std::pair<std::size_t, std::size_t>> near_range;  // first and last page near the view
   for (std::size_t i = 0; i < in.strip->rects.size(); ++i) {
     if (i >= layout.pages.size()) break;
     const layout::PageLayout& page = layout.pages[i];
@@ -389,6 +466,7 @@ void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
     }
     drawn.push_back(d);
     if (!near) continue;
+    near_range = near_range ? std::pair{near_range->first, i} : std::pair{i, i};
 
     Rect shadow{d.left - 1.5F, d.top + 2 - 1.5F, d.right + 1.5F, d.bottom + 2 + 1.5F};
     painter.rounded_rect(shadow, 1, palette.shadow_soft, toolkit::Stroke{});
@@ -403,9 +481,9 @@ void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
         render_now = true;
       }
       if (render_now) {
-        const toolkit::Image image = render_picture(app, page, scale, in.editing_header_footer);
         PageTexture& entry = canvas.page_textures[i];
-        entry.texture = ctx.load_texture("page" + std::to_string(i), image);
+        refresh_picture(app, ctx, entry, i, page, scale, in.editing_header_footer);
+        ++canvas.pictures_drawn;
         entry.key = key;
         entry.held = std::move(held);
         ++rendered;
@@ -425,6 +503,7 @@ void paint_pages(App& app, toolkit::Context& ctx, const PaintInputs& in) {
     canvas.render_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   }
   std::erase_if(canvas.page_textures, [&](const auto& entry) { return entry.first >= layout.pages.size(); });
+  if (near_range) keep_pictures_within(canvas.page_textures, near_range->first, near_range->second, kPagePictureBytes);
   canvas.page_rects = std::move(drawn);
 
   paint_balloons(app, ctx, in.clip, canvas.page_rects, layout, in.strip->scale);

@@ -177,13 +177,13 @@ std::string shortcut_text(const toolkit::Modifiers& modifiers, std::string_view 
 
 bool run_shortcut(App& app, std::string_view key, const toolkit::Modifiers& modifiers) {
   const std::optional<std::string_view> name = key_name(key);
-  if (!name || !app.session.registry) return false;
-  if (const engine::session::CommandSpec* spec = app.session.registry->find_by_shortcut(shortcut_text(modifiers, *name, true))) {
+  if (!name) return false;
+  if (const engine::session::CommandSpec* spec = app.session.registry().find_by_shortcut(shortcut_text(modifiers, *name, true))) {
     (void)app.run_command(spec->id, Json::object());
     return true;
   }
   if (!modifiers.shift) return false;
-  const engine::session::CommandSpec* spec = app.session.registry->find_by_shortcut(shortcut_text(modifiers, *name, false));
+  const engine::session::CommandSpec* spec = app.session.registry().find_by_shortcut(shortcut_text(modifiers, *name, false));
   if (spec == nullptr || !std::string_view(spec->id).starts_with("caret.")) return false;
   (void)app.run_command(spec->id, Json{{"extend", true}});
   return true;
@@ -253,6 +253,7 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
     } else if (std::holds_alternative<ev::Cut>(e)) {
       copy_or_cut(app, ctx, "edit.cut");
     } else if (const auto* text = std::get_if<ev::Text>(&e)) {
+      if (std::exchange(canvas.alt_shortcut_key, std::nullopt)) continue;
       if (command_held(current) || text->text.empty() || has_control_character(text->text)) continue;
       // Typing over a selected text box types into it.
       (void)objects::enter_selected_textbox(app);
@@ -264,6 +265,7 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
       if (!commit->text.empty()) type_text(app, commit->text);
     } else if (const auto* key = std::get_if<ev::Key>(&e)) {
       if (!key->pressed) {
+        if (canvas.alt_shortcut_key == key->name) canvas.alt_shortcut_key.reset();
         if (key->name == "V") {
           // The release pastes with the command key held, or after a press that held it: a
           // hand (or a tool) may let go of Ctrl before V.
@@ -299,7 +301,9 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
         page_motion(app, key->name == "PageDown", m.shift);
         continue;
       }
-      (void)run_shortcut(app, key->name, key->modifiers);
+      if (run_shortcut(app, key->name, key->modifiers) && m.alt && !command_held(m)) {
+        canvas.alt_shortcut_key = key->name;
+      }
     }
   }
   canvas.modifiers = current;

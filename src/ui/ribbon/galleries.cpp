@@ -203,7 +203,7 @@ void style_set_gallery(App& app, toolkit::Context& ctx, const Rect& area) {
     if (r.hovered) painter.rounded_rect(button, 3, palette.hover, toolkit::Stroke{});
     const std::string key = fmt::format("set:{}:{}", name, key_scale(ppp));
     const auto texture = cached_texture(app.thumbnails, ctx, key, [&] {
-      engine::session::Session temp(doc::Document::create());
+      engine::session::Session temp(doc::Document::create(), app.session.services());
       (void)temp.execute("design.styleSet", base::Json{{"name", name}});
       doc::Blocks blocks{doc::share_block(styled_paragraph("Title", "Title")),
                          doc::share_block(styled_paragraph("Heading 1", "Heading1")),

@@ -188,8 +188,7 @@ std::vector<std::string> build_tips(const engine::session::CommandRegistry& regi
 }
 
 std::vector<std::string> build_tips(const App& app, std::string_view tab) {
-  if (!app.session.registry) return build_tips(engine::session::CommandRegistry{}, tab);
-  return build_tips(*app.session.registry, tab);
+  return build_tips(app.session.registry(), tab);
 }
 
 bool gate_open(const App& app, toolkit::Context& ctx) {

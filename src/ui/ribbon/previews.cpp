@@ -87,6 +87,13 @@ std::optional<toolkit::Image> render_thumbnail(const doc::Document& style_source
 
 std::uint64_t styles_fingerprint(ThumbnailCache& cache, const doc::Document& document, std::uint64_t revision) {
   if (cache.has_fingerprint && revision == cache.fingerprint_revision) return cache.fingerprint;
+  cache.fingerprint_revision = revision;
+  if (cache.has_fingerprint && cache.fingerprint_styles == document.styles &&
+      cache.fingerprint_colors == document.settings.themeColors) {
+    return cache.fingerprint;
+  }
+  cache.fingerprint_styles = document.styles;
+  cache.fingerprint_colors = document.settings.themeColors;
   const std::string text = diagnostic::style_fingerprint_text(document.styles, document.settings.themeColors);
   base::SipHasher13 hasher(0, 0);
   hasher.write_bytes(text.data(), text.size());

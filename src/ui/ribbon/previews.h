@@ -23,6 +23,9 @@ struct ThumbnailCache {
   std::map<std::string, toolkit::TextureHandle, std::less<>> textures;
   std::uint64_t fingerprint_revision = 0;
   std::uint64_t fingerprint = 0;
+  // The style sheet and theme colours the fingerprint was made of.
+  doc::StyleSheet fingerprint_styles;
+  std::vector<doc::Rgb> fingerprint_colors;
   std::uint64_t frame = 0;
   std::uint32_t renders_this_frame = 0;
   bool has_fingerprint = false;
@@ -46,7 +49,8 @@ std::optional<toolkit::Image> render_thumbnail(const doc::Document& style_source
 // Premultiplied pixels to straight alpha, in place.
 void unpremultiply(std::vector<std::uint8_t>& rgba);
 
-// The hash of the style sheet and the theme colours, recomputed only when `revision` changes.
+// The hash of the style sheet and the theme colours, looked at only when `revision` changes and
+// made again only when they differ from those it was made of (typing changes neither).
 std::uint64_t styles_fingerprint(ThumbnailCache& cache, const doc::Document& document, std::uint64_t revision);
 
 // The cache protocol: the texture under `key`, or a new one from `render` while the frame's

@@ -274,7 +274,7 @@ std::vector<std::string> command_tooltip_body(std::string_view label, std::strin
 }
 
 std::vector<std::string> command_tooltip_lines(const App& app, std::string_view label, std::string_view command) {
-  const engine::session::CommandSpec* spec = app.session.registry ? app.session.registry->find(command) : nullptr;
+  const engine::session::CommandSpec* spec = app.session.registry().find(command);
   const std::string location = spec != nullptr ? i18n::tr_path(spec->group) : std::string();
   const bool available = spec == nullptr || !spec->available || !spec->available(app.session).has_value();
   return command_tooltip_body(label, app.shortcut_text(command), location, available);

@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "base/short_text.h"
+#include "engine/io.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/menus.h"
 #include "ui/shell/paths.h"
@@ -121,18 +122,15 @@ UiState App::ui_state() const {
 void App::set_notice(std::string text) { notice = Notice{base::short_quotes(text), now_ms()}; }
 
 bool App::is_command_enabled(std::string_view id) const {
-  if (session.registry) {
-    if (const engine::session::CommandSpec* spec = session.registry->find(id)) {
-      return !spec->available || !spec->available(session).has_value();
-    }
+  if (const engine::session::CommandSpec* spec = session.registry().find(id)) {
+    return !spec->available || !spec->available(session).has_value();
   }
   if (id.size() >= 10 && id.starts_with("ui.zotero.")) return !zotero_job_running;
   return id.size() >= 3 && id.starts_with("ui.");
 }
 
 std::string App::shortcut_text(std::string_view id) const {
-  if (!session.registry) return {};
-  const engine::session::CommandSpec* spec = session.registry->find(id);
+  const engine::session::CommandSpec* spec = session.registry().find(id);
   if (spec == nullptr) return {};
   std::string_view first = spec->shortcut;
   if (const std::size_t cut = first.find(" / "); cut != std::string_view::npos) first = first.substr(0, cut);
@@ -174,9 +172,10 @@ std::string App::document_title() const {
 
 std::string App::default_save_name() const {
   if (session.path) {
-    const std::string ext = paths::extension_of(*session.path);
+    const std::string path = engine::io::path_text(*session.path);
+    const std::string_view ext = engine::io::extension_as_written(path);
     for (const std::string_view kind : {"docx", "docm", "dotx", "dotm"}) {
-      if (base::ascii_iequals(ext, kind)) return document_title() + "." + ext;
+      if (base::ascii_iequals(ext, kind)) return document_title() + "." + std::string(ext);
     }
   }
   return document_title() + ".docx";

@@ -83,6 +83,9 @@ struct AppHost {
   BrandInfo product;
   // Hands the print PDF to the system's viewer; none where printing is not available.
   std::function<base::Status(std::span<const std::uint8_t>)> print_hook;
+  // Opens a file in a window of its own (another run of the program); none where the program
+  // cannot start another window.
+  std::function<base::Status(const std::filesystem::path&)> window_hook;
   // Where file dialogs are shown.
   file_dialogs::DialogHost dialogs;
   // Asks a host that picks files itself for a recipient list (purpose "recipients").
@@ -96,15 +99,6 @@ struct AppHost {
   Clock clock = system_now_ms;
   // Sees every command the interface runs, before it runs.
   std::function<void(std::string_view, const base::Json&)> command_hook;
-};
-
-// One page's picture in the page view: the key of what it shows and its texture. It holds the
-// shared layouts the key names by address, so that no other layout can take such an address
-// while the key is remembered.
-struct PageTexture {
-  std::uint64_t key = 0;
-  toolkit::TextureHandle texture;
-  std::vector<std::shared_ptr<const void>> held;
 };
 
 // A column selection drag: where it started and where the pointer last was (page points).
@@ -167,11 +161,16 @@ struct CanvasState {
   std::optional<toolkit::Rect> selection_top_rect;
   double caret_blink_start = 0;
   double render_ms = 0;
+  std::uint64_t pictures_drawn = 0;  // page pictures drawn (whole or in part) so far
   std::unordered_map<std::size_t, PageTexture> page_textures;
+  std::uint64_t pictures_generation = 0;  // the document generation the pictures belong to
   // Written by the keyboard handling: a paste event came since V was last let go, and V is
   // down after a press with the command key.
   bool paste_seen = false;
   bool paste_key_down = false;
+  // A key pressed with Alt that ran a shortcut, until its text or its release comes: the
+  // character the window also types for it is not typed (Alt+= starts an empty equation).
+  std::optional<std::string> alt_shortcut_key;
   std::string ime_preedit;
   std::optional<base::Json> suggestions_reply;
   std::optional<base::Json> synonyms_reply;
@@ -245,6 +244,9 @@ class App {
   std::optional<std::uint32_t> comment_focus_request;
   bool autosave_on = true;
   std::optional<std::filesystem::path> last_saved_path;
+  // The document generation whose save said what of the opened file it could not keep: said
+  // once per document.
+  std::optional<std::uint64_t> not_kept_said;
   double last_autosave_ms = 0;
   std::optional<std::string> picture_to_change;
   std::optional<std::pair<std::uint64_t, std::optional<std::string>>> untitled_name;
@@ -317,6 +319,9 @@ class App {
   // blinking anew, the requests the command left applied, the file noted as recent and the
   // session's status as the notice.
   void after_session_command(std::string_view id);
+  // After a save: the notice naming what of the opened file the document could not keep,
+  // the first time for this document.
+  void say_what_was_not_kept();
   // Interface queries ("ui."); none when the identifier is not one it answers.
   std::optional<UiResult> answer_ui_query(std::string_view id, const base::Json& params);
   std::optional<AutosaveProblem> autosave_blocker() const;
@@ -326,6 +331,10 @@ class App {
   std::optional<std::string> selected_picture() const;
   UiResult insert_or_change_picture(base::Json params);
   UiResult load_recipients(base::Json params);
+  // Finish & Merge into the file `path` ("mailings.finish" with `params` and the path), never
+  // the main document's own; the merged document then opens in a window of its own. The main
+  // document stays as it was.
+  UiResult merge_into(base::Json params, const std::string& path);
 
   // ---- Frames ----
   // Moves queued automation input into the frame's raw input.

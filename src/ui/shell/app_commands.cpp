@@ -8,6 +8,7 @@
 #include "base/ascii.h"
 #include "base/json_text.h"
 #include "base/log_target.h"
+#include "commands/command_kit.h"
 #include "commands/objects/objects.h"
 #include "engine/json/pos.h"
 #include "ui/dialogs/dialog.h"
@@ -71,14 +72,11 @@ constexpr std::array<AskRow, 8> kAskFirst{{
     {"file.newFromTemplate", AskRule::WithPath},
 }};
 
-const base::Json* member(const base::Json& params, std::string_view key) {
-  if (!params.is_object()) return nullptr;
-  const auto it = params.find(key);
-  return it == params.end() ? nullptr : &*it;
-}
+// A member of `params` when it is an object holding it, as the commands read theirs.
+using engine::cmd::param;
 
 bool not_null_member(const base::Json& params, std::string_view key) {
-  const base::Json* v = member(params, key);
+  const base::Json* v = param(params, key);
   return v != nullptr && !v->is_null();
 }
 
@@ -91,7 +89,7 @@ std::optional<std::string_view> dialog_for(std::string_view id, const base::Json
         if (params.is_object() && !params.empty()) return std::nullopt;
         return row.dialog;
       case DialogRule::HasMember:
-        if (member(params, row.member) != nullptr) return std::nullopt;
+        if (param(params, row.member) != nullptr) return std::nullopt;
         return row.dialog;
       case DialogRule::NotNullMember:
         if (not_null_member(params, row.member)) return std::nullopt;
@@ -103,7 +101,7 @@ std::optional<std::string_view> dialog_for(std::string_view id, const base::Json
         return row.dialog;
       case DialogRule::MergeRule: {
         if (not_null_member(params, row.member)) return std::nullopt;
-        const base::Json* rule = member(params, "rule");
+        const base::Json* rule = param(params, "rule");
         if (rule == nullptr || !rule->is_string()) return std::string_view("ruleIf");
         std::string upper = rule->get<std::string>();
         for (char& c : upper) {
@@ -124,10 +122,10 @@ bool asks_first(std::string_view id, const base::Json& params) {
     switch (row.rule) {
       case AskRule::Always: return true;
       case AskRule::UnlessStringPath: {
-        const base::Json* path = member(params, "path");
+        const base::Json* path = param(params, "path");
         return path == nullptr || !path->is_string();
       }
-      case AskRule::WithPath: return member(params, "path") != nullptr;
+      case AskRule::WithPath: return param(params, "path") != nullptr;
     }
   }
   return false;
@@ -139,6 +137,18 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
+bool has_string(const base::Json& params, std::string_view key) {
+  const base::Json* v = param(params, key);
+  return v != nullptr && v->is_string();
+}
+
+// The reply to a command that asked for a file first.
+UiResult asked_for_file(file_dialogs::RequestOutcome outcome) {
+  if (std::holds_alternative<file_dialogs::Started>(outcome)) return base::Json{{"pending", "fileDialog"}};
+  if (std::holds_alternative<file_dialogs::Busy>(outcome)) return base::Json{{"done", false}};
+  return std::move(std::get<UiResult>(outcome));
+}
+
 }  // namespace
 
 bool replaces_document(std::string_view id, const base::Json& params) { return asks_first(id, params); }
@@ -147,7 +157,7 @@ UiResult App::run_command(std::string_view id, base::Json params) {
   ++commands_asked;
   if (host.command_hook) host.command_hook(id, params);
   if (id == "ui.templates.use") {
-    const base::Json* given = member(params, "id");
+    const base::Json* given = param(params, "id");
     const std::string template_id = given != nullptr && given->is_string() ? given->get<std::string>() : "";
     base::Result<std::filesystem::path> path = template_gallery::stored_template_path(templates, template_id);
     if (!path) return base::fail(path.error());
@@ -157,6 +167,19 @@ UiResult App::run_command(std::string_view id, base::Json params) {
     // The dialog collects the parameters; a name that gives no dialog closes the open one.
     dialog = Dialog::open(*name, *this);
     return base::Json{{"pending", *name}};
+  }
+  // Compare and Combine ask for the revised document when they are given none.
+  if ((id == "review.compare" || id == "review.combine") && !has_string(params, "path") &&
+      !has_string(params, "text") && is_command_enabled(id)) {
+    return asked_for_file(
+        file_dialogs::request(*this, file_dialogs::OpenRequest{"document"}, file_dialogs::CompareWith{std::string(id)}));
+  }
+  // Finish & Merge puts the merged document into a file of its own, which opens in a window of
+  // its own: merged into the session, it would take the main document's place.
+  if (id == "mailings.finish" && !has_string(params, "path") && is_command_enabled(id)) {
+    std::string name = i18n::fill(i18n::tr("{name} merged"), {{"name", document_title()}}) + ".docx";
+    return asked_for_file(
+        file_dialogs::request(*this, file_dialogs::SaveRequest{std::move(name)}, file_dialogs::MergeInto{std::move(params)}));
   }
   if (session.dirty && asks_first(id, params)) {
     std::string name = session.path ? session.path->filename().string() : document_title();
@@ -175,7 +198,7 @@ UiResult App::run_command(std::string_view id, base::Json params) {
   }
   // A new comment is written next: its box takes the keyboard from the page.
   if (id == "review.newComment" && result) {
-    const base::Json* made = member(*result, "id");
+    const base::Json* made = param(*result, "id");
     if (made != nullptr && made->is_number_unsigned() && made->get<std::uint64_t>() <= 0xFFFFFFFFULL) {
       comment_focus_request = static_cast<std::uint32_t>(made->get<std::uint64_t>());
     }
@@ -187,9 +210,9 @@ namespace {
 
 // What reading changed in an opened file goes to the log as well as to the notice.
 void log_open_warnings(const base::Json& reply) {
-  const base::Json* warnings = member(reply, "warnings");
+  const base::Json* warnings = param(reply, "warnings");
   if (warnings == nullptr || !warnings->is_array()) return;
-  const base::Json* path = member(reply, "path");
+  const base::Json* path = param(reply, "path");
   const std::string name = path != nullptr && path->is_string() ? path->get<std::string>() : std::string();
   try {
     for (const base::Json& warning : *warnings) {
@@ -206,7 +229,7 @@ UiResult App::run_with_password_prompt(std::string_view id, base::Json params) {
   const bool opening = id == "file.open";
   UiResult result = run_app_command(id, params);
   if (opening && !result && result.error().text.find(kPasswordNeeded) != std::string::npos) {
-    const base::Json* path = member(params, "path");
+    const base::Json* path = param(params, "path");
     const std::string text = path != nullptr && path->is_string() ? path->get<std::string>() : "";
     std::string name = std::filesystem::path(text).filename().string();
     if (name.empty()) name = text;
@@ -223,7 +246,7 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   if (std::optional<base::Json> tool = table_pen::toggle(*this, id, params)) return std::move(*tool);
 
   if (id == "file.autosave") {
-    const base::Json* value = member(params, "value");
+    const base::Json* value = param(params, "value");
     const bool wish = value != nullptr && value->is_boolean() ? value->get<bool>()
                                                               : !(autosave_on && !autosave_blocker().has_value());
     if (wish) {
@@ -242,7 +265,7 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   }();
 
   if (session.doc_generation != generation) {
-    const base::Json* path = member(params, "path");
+    const base::Json* path = param(params, "path");
     const bool from_template =
         id == "file.newFromTemplate" ||
         (id == "file.open" && path != nullptr && path->is_string() && paths::is_dotx(path->get<std::string>()));
@@ -258,9 +281,10 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   }
 
   if ((id == "file.save" || id == "file.saveAs") && result && result->is_object()) {
-    const base::Json* saved = member(*result, "saved");
+    const base::Json* saved = param(*result, "saved");
     if (saved != nullptr && saved->is_boolean() && saved->get<bool>()) {
-      const base::Json* reply_path = member(*result, "path");
+      say_what_was_not_kept();
+      const base::Json* reply_path = param(*result, "path");
       if (session.path && reply_path != nullptr && reply_path->is_string() &&
           same_path(*session.path, reply_path->get<std::string>())) {
         last_saved_path = session.path;
@@ -274,6 +298,26 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   after_session_command(id);
   if (!result) set_notice(result.error().text);
   return result;
+}
+
+void App::say_what_was_not_kept() {
+  // What the model has no place for, by doc::NotKept, in the notice's words.
+  static constexpr std::array<std::string_view, doc::enum_count<doc::NotKept>()> kNames{
+      i18n::key("content controls"),   i18n::key("text frames"),
+      i18n::key("VML shapes"),         i18n::key("drawing canvases"),
+      i18n::key("automatic paragraph spacing"), i18n::key("text hidden in web layout"),
+      i18n::key("picture colour adjustments"),
+  };
+  const std::vector<doc::NotKept>& lost = session.doc.notKept;
+  if (lost.empty() || not_kept_said == session.doc_generation) return;
+  not_kept_said = session.doc_generation;
+  std::string list;
+  for (const doc::NotKept kind : lost) {
+    if (!list.empty()) list += ", ";
+    list += i18n::tr(kNames[static_cast<std::size_t>(kind)]);
+  }
+  set_notice(i18n::fill(i18n::tr("Saved without what this program can't keep from the opened file: {list}."),
+                        {{"list", list}}));
 }
 
 void App::after_session_command(std::string_view id) {
@@ -299,7 +343,7 @@ void App::after_session_command(std::string_view id) {
 }
 
 void App::apply_ui_request(const base::Json& request) {
-  const base::Json* open = member(request, "open");
+  const base::Json* open = param(request, "open");
   if (open == nullptr || !open->is_string()) return;
   const std::string& name = open->get_ref<const std::string&>();
   if (name == "print" || name == "options") {
@@ -325,7 +369,7 @@ void App::apply_ui_request(const base::Json& request) {
 
 std::optional<AutosaveProblem> App::autosave_blocker() const {
   if (!session.path) return AutosaveProblem{AutosaveBlocker::NeverSaved, {}};
-  if (paths::keeps_everything(*session.path)) {
+  if (paths::keeps_everything(*session.services().codecs, *session.path)) {
     if (saved_here()) return std::nullopt;
     return AutosaveProblem{AutosaveBlocker::OnlyOpened, {}};
   }
@@ -380,7 +424,7 @@ UiResult App::answer_save_prompt(SaveAnswer answer) {
   }
   UiResult saved = run_app_command("file.save", base::Json::object());
   if (!saved) return base::Json{{"done", false}};
-  const base::Json* flag = member(*saved, "saved");
+  const base::Json* flag = param(*saved, "saved");
   if (flag != nullptr && flag->is_boolean() && flag->get<bool>()) {
     if (session.dirty) {
       set_notice(i18n::tr("That format doesn't keep everything, so the document is still open. Save it as a Word "
@@ -410,10 +454,32 @@ UiResult App::insert_or_change_picture(base::Json params) {
   return run_command("insert.picture", std::move(params));
 }
 
+UiResult App::merge_into(base::Json params, const std::string& path) {
+  std::error_code unknown;
+  const std::filesystem::path chosen(path);
+  if (session.path && (same_path(session.path->lexically_normal(), chosen.lexically_normal()) ||
+                       std::filesystem::equivalent(*session.path, chosen, unknown))) {
+    std::string text = i18n::tr("The merged document can't take the main document's place; choose another name.");
+    set_notice(text);
+    return base::fail(std::move(text));
+  }
+  if (!params.is_object()) params = base::Json::object();
+  params["path"] = path;
+  UiResult merged = run_command("mailings.finish", std::move(params));
+  if (!merged) return merged;
+  const base::Json* records = param(*merged, "records");
+  const std::uint64_t count = records != nullptr && records->is_number_unsigned() ? records->get<std::uint64_t>() : 0;
+  set_notice(i18n::fill(i18n::tr("Merged {count} records into {path}"), {{"count", std::to_string(count)}, {"path", path}}));
+  if (host.window_hook) {
+    if (const base::Status shown = host.window_hook(chosen); !shown) set_notice(shown.error().text);
+  }
+  return merged;
+}
+
 UiResult App::load_recipients(base::Json params) {
   UiResult result = run_command("mailings.recipients", std::move(params));
   if (result) {
-    const base::Json* records = member(*result, "records");
+    const base::Json* records = param(*result, "records");
     const std::uint64_t count = records != nullptr && records->is_number_unsigned() ? records->get<std::uint64_t>() : 0;
     set_notice(i18n::fill(i18n::tr("Recipients: {count}"), {{"count", std::to_string(count)}}));
   }

@@ -1,6 +1,9 @@
 // The drawing half of every frame: which parts of the window exist and in which order.
+#include <spdlog/spdlog.h>
+
 #include <chrono>
 
+#include "base/log_target.h"
 #include "ui/backstage/backstage.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
@@ -19,6 +22,8 @@ namespace ui {
 void App::draw(toolkit::Context& context) {
   i18n::set_active_language(i18n::language_or_default(ui.language));
   const auto steady = std::chrono::steady_clock::now();
+  const std::uint64_t commands_before = commands_asked;
+  const std::uint64_t pictures_before = canvas.pictures_drawn;
   if (frames_started < 2) {
     ++frames_started;
     context.request_repaint();
@@ -75,6 +80,17 @@ void App::draw(toolkit::Context& context) {
     window_title = std::move(title);
   }
   last_draw_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - steady).count();
+  // A frame that ran commands (a keystroke, a click) or drew page pictures tells how long it
+  // took, for those who time typing from the log.
+  if (commands_asked != commands_before || canvas.pictures_drawn != pictures_before) {
+    try {
+      base::target_logger("scrivano::ui::frame")
+          ->debug("drawn in {:.3f} ms: {} commands, {} page pictures", last_draw_ms, commands_asked - commands_before,
+                  canvas.pictures_drawn - pictures_before);
+    } catch (...) {
+      // Logging must never end a frame.
+    }
+  }
   if (host.document_state_hook) host.document_state_hook(session.dirty);
 }
 

@@ -176,9 +176,11 @@ base::Result<Json> apply_result(App& app, FileDialogAction action, std::optional
   if (std::holds_alternative<AddTemplate>(action)) return app.run_command("ui.templates.add", path_params(*path));
   if (std::holds_alternative<Picture>(action)) return app.insert_or_change_picture(path_params(*path));
   if (std::holds_alternative<LoadRecipients>(action)) return app.load_recipients(path_params(*path));
+  if (const auto* compare = std::get_if<CompareWith>(&action)) return app.run_command(compare->command, path_params(*path));
+  if (auto* merge = std::get_if<MergeInto>(&action)) return app.merge_into(std::move(merge->params), *path);
   // The extension as the format table writes it, exactly: "PNG" in capitals is an ordinary format.
   const std::string& extension = std::get<Export>(action).format;
-  const std::shared_ptr<const engine::io::FileFormat> format = engine::io::file_format(extension);
+  const engine::io::FileFormat* format = engine::io::file_format(*app.session.services().codecs, extension);
   const bool page_picture =
       format && format->page_picture && std::ranges::find(format->extensions, extension) != format->extensions.end();
   base::Result<Json> exported = app.run_command(page_picture ? "file.exportPng" : "file.saveAs", path_params(*path));

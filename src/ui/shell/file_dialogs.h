@@ -140,8 +140,16 @@ struct SaveDocument {
 struct Export {
   std::string format;  // "pdf", "png", "odt" ...
 };
-using FileDialogAction =
-    std::variant<OpenDocument, EditTemplate, AddTemplate, Picture, SaveDocument, Export, LoadRecipients>;
+// The revised document for "review.compare" or "review.combine".
+struct CompareWith {
+  std::string command;
+};
+// Where "mailings.finish" writes the merged document, which then opens in a window of its own.
+struct MergeInto {
+  base::Json params;
+};
+using FileDialogAction = std::variant<OpenDocument, EditTemplate, AddTemplate, Picture, SaveDocument, Export,
+                                      LoadRecipients, CompareWith, MergeInto>;
 
 // The one file dialog in flight.
 struct PendingFileDialog {

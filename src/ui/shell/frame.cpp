@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "base/ascii.h"
-#include "base/log_target.h"
 #include "base/base64.h"
+#include "base/log_target.h"
+#include "base/memory.h"
 #include "engine/io.h"
 #include "ui/i18n/i18n.h"
 #include "ui/page_view/read_aloud.h"
@@ -153,6 +154,14 @@ void App::frame(toolkit::Context& context) {
     } else {
       (void)run_command("file.open", base::Json{{"path", path}});
     }
+  }
+
+  // A replaced document gives back what its pages took: their pictures, and the memory the
+  // allocator still holds from the old document, its layout and its pictures.
+  if (session.doc_generation != canvas.pictures_generation) {
+    canvas.pictures_generation = session.doc_generation;
+    canvas.page_textures.clear();
+    base::give_back_free_memory();
   }
 
   if (host.document_state_hook) host.document_state_hook(session.dirty);

@@ -1,23 +1,20 @@
 // What a path's extension says about a file: a template, or a format that keeps everything
-// the document holds (by the installed format table). The extension is the text of the file
-// name after its last dot, where a dot that starts the name does not count. Any thread.
+// the document holds (by the program's format table). The extension is the open and save
+// routing's (engine::io::extension_of). Any thread.
 #pragma once
 
 #include <filesystem>
-#include <string>
 
 #include "base/json.h"
+#include "engine/io_codecs.h"
 
 namespace ui::paths {
 
-// The extension as written, without the dot; empty when there is none.
-std::string extension_of(const std::filesystem::path& path);
-
-// The extension is "dotx" in any letter case.
+// The extension is "dotx".
 bool is_dotx(const std::filesystem::path& path);
 
-// The extension, in any letter case, names a format that keeps everything.
-bool keeps_everything(const std::filesystem::path& path);
+// The extension names a format of the table that keeps everything.
+bool keeps_everything(const engine::io::Codecs& codecs, const std::filesystem::path& path);
 
 }  // namespace ui::paths
 

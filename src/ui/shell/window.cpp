@@ -22,7 +22,7 @@
 
 #include "base/log_target.h"
 #include "render/picture.h"
-#include "ui/dialogs/dialog_ui_imgui.h"
+#include "ui/toolkit/dialog_ui_imgui.h"
 #include "ui/shell/program_icon.h"
 #include "ui/shell/system_appearance.h"
 #include "ui/toolkit/font_atlas.h"
@@ -95,6 +95,14 @@ class GlTexture : public Texture {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height), 0,
                  GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     size_ = {image.width, image.height};
+  }
+  void upload_rows(std::uint32_t top, const Image& rows) {
+    if (rows.width != size_[0] || top >= size_[1]) return;
+    const std::uint32_t count = std::min(rows.height, size_[1] - top);
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(top), static_cast<GLsizei>(rows.width),
+                    static_cast<GLsizei>(count), GL_RGBA, GL_UNSIGNED_BYTE, rows.rgba.data());
   }
   std::array<std::uint32_t, 2> size() const override { return size_; }
   ImTextureID id() const { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id_)); }
@@ -572,6 +580,9 @@ class SdlContext : public Context {
     }
     texture->upload(image);
     return texture;
+  }
+  void update_texture_rows(const TextureHandle& texture, std::uint32_t top, const Image& rows) override {
+    if (auto* gl = dynamic_cast<GlTexture*>(texture.get())) gl->upload_rows(top, rows);
   }
   Painter& painter() override { return painter_; }
   Memory& memory() override { return memory_; }
@@ -1092,7 +1103,17 @@ base::Status run_window(const WindowOptions& options,
   if (!options.opengl) return base::fail("no usable graphics back end among " + options.backends_text);
   ::setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 0);
   SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return base::fail(SDL_GetError());
+  // Only drivers that show a window: when the display turns the first connection away (a busy
+  // X server can), SDL would otherwise go on with its off-screen driver, and the program would
+  // run with no window anyone can see. A display that is named is asked again for a moment.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  const bool display_named = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  int init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  for (std::uint32_t attempt = 1; init != 0 && display_named && attempt < 10; ++attempt) {
+    SDL_Delay(100 * attempt);
+    init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  if (init != 0) return base::fail(SDL_GetError());
   struct SdlQuit {
     ~SdlQuit() { SDL_Quit(); }
   } sdl_quit;

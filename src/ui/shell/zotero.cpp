@@ -8,7 +8,7 @@
 
 #include "base/log_target.h"
 #include "base/thread.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/widgets_kit.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "doc/char_props.h"
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/toolkit/widgets_kit.h"
 

@@ -88,6 +88,11 @@ TextureHandle HeadlessContext::load_texture(const std::string& name, const Image
   return slot;
 }
 
+void HeadlessContext::update_texture_rows(const TextureHandle& texture, std::uint32_t top, const Image& rows) {
+  ++texture_row_updates;
+  if (auto* headless = dynamic_cast<HeadlessTexture*>(texture.get())) headless->replace_rows(top, rows);
+}
+
 std::optional<std::size_t> HeadlessContext::modal(const Modal& modal) {
   Modal copy = modal;
   copy.masked_text = nullptr;

@@ -6,6 +6,7 @@
 // from the waker.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <map>
@@ -29,6 +30,12 @@ class HeadlessTexture : public Texture {
   std::array<std::uint32_t, 2> size() const override { return {image_.width, image_.height}; }
   const Image& image() const { return image_; }
   void replace(Image image) { image_ = std::move(image); }
+  void replace_rows(std::uint32_t top, const Image& rows) {
+    if (rows.width != image_.width || top >= image_.height) return;
+    const std::size_t stride = std::size_t{image_.width} * 4;
+    const std::size_t count = std::min<std::size_t>(rows.height, image_.height - top);
+    std::copy_n(rows.rgba.begin(), count * stride, image_.rgba.begin() + static_cast<std::ptrdiff_t>(top * stride));
+  }
 
  private:
   Image image_;
@@ -139,6 +146,8 @@ class HeadlessContext : public Context {
   void open_url(const std::string& url) override { urls.push_back(url); }
   void screenshot(std::uint64_t user_data) override { screenshots.push_back(user_data); }
   TextureHandle load_texture(const std::string& name, const Image& image) override;
+  void update_texture_rows(const TextureHandle& texture, std::uint32_t top, const Image& rows) override;
+  int texture_row_updates = 0;
   Painter& painter() override { return painter_; }
   Memory& memory() override { return memory_; }
   Styles& styles() override { return styles_; }

@@ -378,6 +378,9 @@ class Context : public Waker {
   virtual void screenshot(std::uint64_t user_data) = 0;
   // Textures: replaced in place by name, linear filtering, clamped to the edge.
   virtual TextureHandle load_texture(const std::string& name, const Image& image) = 0;
+  // Replaces the rows from `top` of a texture this context made by `rows`, as wide as it; rows
+  // past its bottom are left out.
+  virtual void update_texture_rows(const TextureHandle& texture, std::uint32_t top, const Image& rows) = 0;
   virtual Painter& painter() = 0;
   virtual Memory& memory() = 0;
   // The light and dark styles and the preference between them, applied from the next frame.
@@ -386,7 +389,7 @@ class Context : public Waker {
   virtual void set_fonts(FontDefinitions definitions) = 0;
   // Shows the modal for this frame; the index of the button answered in this frame, if any.
   virtual std::optional<std::size_t> modal(const Modal& modal) = 0;
-  // Shows a dialog window for this frame with `body` laid out inside (ui/dialogs/dialog_ui.h); true
+  // Shows a dialog window for this frame with `body` laid out inside (ui/toolkit/dialog_ui.h); true
   // when its title bar's close button was pressed.
   virtual bool dialog_window(const DialogWindow& window, const std::function<void(Ui&)>& body) = 0;
   virtual std::shared_ptr<Waker> waker() = 0;

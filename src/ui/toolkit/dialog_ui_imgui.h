@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "ui/dialogs/dialog_ui.h"
+#include "ui/toolkit/dialog_ui.h"
 
 namespace ui::toolkit {
 

@@ -1,5 +1,5 @@
-// The orders of the sorting commands, the outline level of a table-of-contents level, the
-// revision marks of runs and the display names of highlights and shapes.
+// The orders of the sorting commands: the paragraph sort's keys, the table sort's row keys
+// and the cell texts and numbers they read.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,10 +9,9 @@
 
 #include "base/merge_sort.h"
 #include "doc/block.h"
-#include "commands/review/fmt_revisions.h"
+#include "commands/format/para_handlers.h"
 #include "commands/sort_keys.h"
 #include "commands/table/table_text.h"
-#include "commands/sort_mark.h"
 
 namespace {
 
@@ -22,23 +21,26 @@ doc::BlockPtr para(const std::string& text) {
   return doc::share_block(doc::Paragraph::from_text(text, {}));
 }
 
+bool block_less(const doc::BlockPtr& a, const doc::BlockPtr& b, bool descending = false) {
+  return engine::cmd::para::sort_keys_less(engine::cmd::para::sort_key(a), engine::cmd::para::sort_key(b), descending);
+}
+
 bool para_less(const std::string& a, const std::string& b, bool descending = false) {
-  return engine::cmd::para::sort_key_less(para(a), para(b), descending);
+  return block_less(para(a), para(b), descending);
 }
 
 // The paragraph texts in the order the paragraph sort gives them.
 std::vector<std::string> sorted_paras(const std::vector<std::string>& texts, bool descending) {
   doc::Blocks blocks;
   for (const std::string& t : texts) blocks.push_back(para(t));
-  base::merge_sort(blocks.begin(), blocks.end(), [&](const auto& a, const auto& b) {
-    return engine::cmd::para::sort_key_less(a, b, descending);
-  });
+  base::merge_sort(blocks.begin(), blocks.end(),
+                   [&](const auto& a, const auto& b) { return block_less(a, b, descending); });
   std::vector<std::string> out;
   for (const auto& b : blocks) out.push_back(b->para()->text);
   return out;
 }
 
-TEST(JsonDocSortMark, ParagraphOrder) {
+TEST(SortKeys, ParagraphOrder) {
   EXPECT_TRUE(para_less("alpha", "Beta"));
   EXPECT_TRUE(para_less("Beta", "alpha", true));
   EXPECT_TRUE(para_less("9 pears", "10 apples"));
@@ -48,8 +50,8 @@ TEST(JsonDocSortMark, ParagraphOrder) {
   EXPECT_TRUE(para_less("", "a"));
   EXPECT_TRUE(para_less("a", "", true));
   // A block that is not a paragraph has the empty key.
-  EXPECT_FALSE(engine::cmd::para::sort_key_less(para(""), doc::share_block(doc::Table{}), false));
-  EXPECT_TRUE(engine::cmd::para::sort_key_less(doc::share_block(doc::Table{}), para("a"), false));
+  EXPECT_FALSE(block_less(para(""), doc::share_block(doc::Table{})));
+  EXPECT_TRUE(block_less(doc::share_block(doc::Table{}), para("a")));
   // Full lower-casing: a capital sigma that ends a word becomes the final small sigma.
   EXPECT_FALSE(para_less("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"));
   EXPECT_FALSE(para_less("\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82", "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"));
@@ -61,7 +63,7 @@ TEST(JsonDocSortMark, ParagraphOrder) {
             (std::vector<std::string>{"banana", "Apple", "apple"}));
 }
 
-TEST(JsonDocSortMark, CompareSortKeys) {
+TEST(SortKeys, CompareSortKeys) {
   const std::string huge(400, '9');
   EXPECT_EQ(compare_sort_keys(huge, "1000"), std::strong_ordering::greater);
   EXPECT_EQ(compare_sort_keys("\xE2\x80\x83"
@@ -84,11 +86,16 @@ doc::Row row_of(std::vector<std::string> texts) {
   return r;
 }
 
-bool row_less(const std::string& a, const std::string& b, bool descending = false) {
-  return engine::cmd::table::sort_row_less(row_of({a}), row_of({b}), 0, descending);
+bool row_less(const doc::Row& a, const doc::Row& b, bool descending = false) {
+  using engine::cmd::table::row_sort_key;
+  return engine::cmd::table::row_keys_less(row_sort_key(a, 0), row_sort_key(b, 0), descending);
 }
 
-TEST(JsonDocSortMark, TableRowOrder) {
+bool row_less(const std::string& a, const std::string& b, bool descending = false) {
+  return row_less(row_of({a}), row_of({b}), descending);
+}
+
+TEST(SortKeys, TableRowOrder) {
   EXPECT_TRUE(row_less("999", "1,234"));
   EXPECT_TRUE(row_less("999", "1e3"));
   EXPECT_FALSE(row_less("1,000", "1000"));
@@ -102,8 +109,8 @@ TEST(JsonDocSortMark, TableRowOrder) {
   EXPECT_TRUE(row_less("abc", "10", true));
   EXPECT_TRUE(row_less("B", "a", true));
   // A row without the column has the empty key, which as text comes first.
-  EXPECT_TRUE(engine::cmd::table::sort_row_less(doc::Row{}, row_of({"5"}), 0, false));
-  EXPECT_FALSE(engine::cmd::table::sort_row_less(row_of({"5"}), doc::Row{}, 0, false));
+  EXPECT_TRUE(row_less(doc::Row{}, row_of({"5"})));
+  EXPECT_FALSE(row_less(row_of({"5"}), doc::Row{}));
 
   using engine::cmd::table::cell_number;
   EXPECT_EQ(cell_number(" 1,000 "), 1000.0);
@@ -118,7 +125,7 @@ TEST(JsonDocSortMark, TableRowOrder) {
   }
 }
 
-TEST(JsonDocSortMark, CellText) {
+TEST(SortKeys, CellText) {
   doc::Cell c;
   c.blocks.push_back(para("a"));
   c.blocks.push_back(doc::share_block(doc::Table{}));
@@ -130,75 +137,6 @@ TEST(JsonDocSortMark, CellText) {
   field.objects.push_back(doc::InlineObject::Field{"PAGE", "7", false});
   c.blocks = {doc::share_block(field)};
   EXPECT_EQ(engine::cmd::table::cell_text(c), "x7");
-}
-
-TEST(JsonDocSortMark, OutlineLevels) {
-  for (const auto& [level, outline] :
-       std::vector<std::pair<int, int>>{{0, 9}, {1, 0}, {9, 8}, {12, 8}}) {
-    doc::ParaProps p;
-    engine::cmd::references::set_outline_level(p, static_cast<std::uint8_t>(level));
-    EXPECT_EQ(p.outlineLevel, outline) << level;
-  }
-}
-
-TEST(JsonDocSortMark, RevisionMarks) {
-  doc::CharProps p;
-  p.ins = 1;
-  engine::cmd::set_deletion_mark(p, 4);
-  engine::cmd::set_deletion_mark(p, 5);
-  EXPECT_EQ(p.ins, 1U);
-  EXPECT_EQ(p.del, 5U);
-  for (bool accept : {true, false}) {
-    doc::CharProps q = p;
-    q.italic = true;
-    engine::cmd::review::clear_marks_and_resolve(q, accept);
-    doc::CharProps expected;
-    expected.italic = true;
-    EXPECT_EQ(q, expected);
-  }
-
-  doc::CharProps linked;
-  linked.bold = true;
-  linked.link = "https://example.com";
-  linked.ins = 2;
-  linked.fmtChange = doc::PropChange<doc::CharProps>{3, doc::CharProps{}};
-  doc::CharProps rejected = linked;
-  engine::cmd::review::clear_marks_and_resolve(rejected, false);
-  doc::CharProps only_link;
-  only_link.link = "https://example.com";
-  EXPECT_EQ(rejected, only_link);
-  doc::CharProps accepted = linked;
-  engine::cmd::review::clear_marks_and_resolve(accepted, true);
-  doc::CharProps bold_link = only_link;
-  bold_link.bold = true;
-  EXPECT_EQ(accepted, bold_link);
-
-  // Rejecting keeps the marks and brings back the recorded change's own change.
-  doc::CharProps older;
-  older.italic = true;
-  older.fmtChange = doc::PropChange<doc::CharProps>{1, doc::CharProps{}};
-  doc::CharProps nested = linked;
-  nested.fmtChange = doc::PropChange<doc::CharProps>{3, older};
-  engine::cmd::fmt_revisions::resolve_char_change(nested, false);
-  doc::CharProps back = older;
-  back.link = linked.link;
-  back.ins = 2;
-  EXPECT_EQ(nested, back);
-}
-
-TEST(JsonDocSortMark, DisplayNames) {
-  EXPECT_EQ(engine::cmd::display_name(doc::Highlight::Gray50), "Gray50");
-  EXPECT_EQ(engine::cmd::display_name(doc::Highlight::BrightGreen), "BrightGreen");
-  EXPECT_EQ(engine::cmd::display_name(doc::ShapeKind::TextBox), "TextBox");
-  using engine::cmd::highlight_from_request;
-  for (const char* name : {"BRIGHTGREEN", "brightgreen", "Bright Green", "green"}) {
-    EXPECT_EQ(highlight_from_request(name), doc::Highlight::BrightGreen) << name;
-  }
-  EXPECT_EQ(highlight_from_request("Gray50"), doc::Highlight::Gray50);
-  EXPECT_EQ(highlight_from_request("gray 50%"), doc::Highlight::Gray50);
-  EXPECT_EQ(highlight_from_request("darkGreen"), doc::Highlight::Green);
-  EXPECT_EQ(highlight_from_request("No Color"), doc::Highlight::None);
-  EXPECT_FALSE(highlight_from_request("purple").has_value());
 }
 
 }  // namespace

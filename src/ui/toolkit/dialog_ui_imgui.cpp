@@ -1,4 +1,4 @@
-#include "ui/dialogs/dialog_ui_imgui.h"
+#include "ui/toolkit/dialog_ui_imgui.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/dialogs/dialog_widget.h"
+#include "ui/toolkit/dialog_widget.h"
 #include "ui/toolkit/interface_fonts.h"
 
 namespace ui::toolkit {

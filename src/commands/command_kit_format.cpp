@@ -1,4 +1,4 @@
-#include "commands/format/format_state.h"
+#include "commands/command_kit_format.h"
 
 #include <unicode/uchar.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/float_text.h"
-#include "ui/dialogs/dialog_ui.h"
-#include "ui/dialogs/dialog_widget.h"
+#include "ui/toolkit/dialog_ui.h"
+#include "ui/toolkit/dialog_widget.h"
 #include "ui/toolkit/headless.h"
 #include "ui/toolkit/widgets_kit.h"
 
