@@ -1,4 +1,4 @@
-# halcyon_unity_batches(MODULE SOURCES_VAR)
+# halcyon_unity_batches(MODULE SOURCES_VAR ALLOWANCE)
 #
 # Replaces the list SOURCES_VAR of MODULE's files (all under src/MODULE) by the files that
 # compile them in batches: most of a file's compile time goes to the headers it shares with
@@ -8,14 +8,14 @@
 # chunks of HALCYON_UNITY_FILES. When building, the program unity_batch (tools/unity-batch)
 # sorts each chunk's files into at most HALCYON_UNITY_BATCHES batches, keeping apart files whose
 # names could meet, ending a batch with a file that could change more than its names for the
-# files after it, and keeping each batch small (HALCYON_UNITY_ALLOWANCE), so that an edit to one
-# file rebuilds little more than that file; a file that fits in none compiles on its own. It runs again whenever one of the
-# chunk's files or of the project's headers they include changes, so the batches always match
-# the sources.
+# files after it, and, with an ALLOWANCE in bytes ("none" for no bound), keeping each batch
+# small enough that an edit to one file rebuilds little more than that file; a file that fits
+# in none compiles on its own. It runs again whenever one of the chunk's files or of the
+# project's headers they include changes, so the batches always match the sources.
 #
 # The generated files include the sources by their path below src/ (an include folder of every
 # module), so they read the same in every checkout and the shared compiler cache serves them.
-function(halcyon_unity_batches module sources_var)
+function(halcyon_unity_batches module sources_var allowance)
   set(src_dir ${PROJECT_SOURCE_DIR}/src)
   set(unity_dir ${CMAKE_CURRENT_BINARY_DIR}/unity)
   set(files "")
@@ -46,7 +46,7 @@ function(halcyon_unity_batches module sources_var)
     add_custom_command(
       OUTPUT ${batches} ${stubs}
       COMMAND unity_batch ${src_dir} ${unity_dir}/${module}_${chunk}.d ${HALCYON_UNITY_BATCHES}
-              ${HALCYON_UNITY_ALLOWANCE} ${batches} ${pairs}
+              ${allowance} ${batches} ${pairs}
       DEPENDS unity_batch ${depends}
       DEPFILE ${unity_dir}/${module}_${chunk}.d
       COMMENT "Batching ${module}'s files, chunk ${chunk}"

@@ -12,9 +12,9 @@ import unittest
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "unity_batch"
 
 
-def run_batching(files, batch_count, order, allowance=1_000_000):
+def run_batching(files, batch_count, order, allowance="none"):
     """Writes `files` (path -> text) below a fresh source folder, batches the sources named in
-    `order` (with the given header allowance in bytes) and answers (the text of each batch, the
+    `order` (with the given header allowance in bytes, or none) and answers (the text of each batch, the
     text of each stub, the depfile's text)."""
     with tempfile.TemporaryDirectory() as tmp:
         root = pathlib.Path(tmp)
@@ -95,11 +95,23 @@ class Batches(unittest.TestCase):
         batch_texts, _, _ = run_batching(files, 4, ["m/a.cpp", "m/b.cpp", "m/c.cpp", "m/d.cpp"], allowance=4000)
         self.assertEqual([included(t) for t in batch_texts], [["m/a.cpp", "m/b.cpp", "m/c.cpp"], ["m/d.cpp"], [], []])
         # A small file does not join a large one (an edit to it would rebuild the large one
-        # too); the next file joins the smaller batch.
+        # too); the next file joins the first batch with room, the small file's.
         files = {"m/big.cpp": source("big", 20000), "m/small.cpp": source("small", 500),
                  "m/tiny.cpp": source("tiny", 400)}
         batch_texts, _, _ = run_batching(files, 3, ["m/big.cpp", "m/small.cpp", "m/tiny.cpp"], allowance=4000)
         self.assertEqual([included(t) for t in batch_texts], [["m/big.cpp"], ["m/small.cpp", "m/tiny.cpp"], []])
+
+        # Without an allowance, neighbours share a batch as far as their names allow.
+        batch_texts, _, _ = run_batching(files, 3, ["m/big.cpp", "m/small.cpp", "m/tiny.cpp"])
+        self.assertEqual([included(t) for t in batch_texts], [["m/big.cpp", "m/small.cpp", "m/tiny.cpp"], [], []])
+
+    def test_an_allowance_that_is_no_number_is_refused(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            for bad in ("-5", "12kb", ""):
+                done = subprocess.run([PROGRAM, tmp, tmp + "/m.d", "1", bad, tmp + "/m_0_1.cpp"],
+                                      capture_output=True, text=True)
+                self.assertEqual(done.returncode, 2, bad)
+                self.assertIn("ALLOWANCE", done.stderr)
 
 
 if __name__ == "__main__":

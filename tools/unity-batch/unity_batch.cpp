@@ -4,11 +4,13 @@
 // beside the batch stands in for one), a stub includes its source when that one compiles on its
 // own and is otherwise empty. A file is rewritten only when its text changes.
 //
-// A batch stays small enough that editing one of its files rebuilds little more than that file
-// alone would: a file's compile costs about the shared headers (ALLOWANCE, in bytes of source
-// they are worth) plus its own text, so a batch's sources together stay within the allowance
-// plus twice its smallest source. Of the batches a file may join it joins the smallest, and a
-// new one only when none has room; the batches then hold a few neighbours each.
+// A file joins the first batch that takes it, so the files of one folder, which share most of
+// their headers, stay together. With an ALLOWANCE a batch also stays small enough that editing
+// one of its files rebuilds little more than that file alone would: a file's compile costs
+// about the shared headers (the allowance, in bytes of source they are worth) plus its own
+// text, so a batch's sources together stay within the allowance plus twice its smallest source.
+// Without one ("none") a batch holds as much as its names allow: fewer, larger batches cost
+// less from scratch where every file pays seconds for the headers and templates they share.
 //
 // In a batch, what a file declares at namespace scope with internal linkage (in an unnamed
 // namespace, or static, const, constexpr or inline) and its using-declarations stay visible to
@@ -25,7 +27,7 @@
 // compiles on its own. Declarations are read from the lines that start in the first column,
 // which is where this codebase's format puts every declaration at namespace scope.
 //
-// usage: unity_batch SOURCE_DIR DEPFILE BATCH_COUNT ALLOWANCE BATCH... (SOURCE STUB)...
+// usage: unity_batch SOURCE_DIR DEPFILE BATCH_COUNT ALLOWANCE|none BATCH... (SOURCE STUB)...
 //   SOURCE is a path below SOURCE_DIR; DEPFILE, BATCH and STUB are the files to write (the
 //   depfile names the project headers read, so that a change to one sorts the files again).
 #include <algorithm>
@@ -238,11 +240,11 @@ struct Batch {
   bool closed = false;       // its last file is in
 
   // Whether a source of `size` bytes with the scan `s` may join, the batch staying within
-  // `allowance` plus twice its smallest source.
-  bool takes(const Scan& s, std::size_t size, std::size_t allowance) const {
+  // `allowance` (if any) plus twice its smallest source.
+  bool takes(const Scan& s, std::size_t size, std::optional<std::size_t> allowance) const {
     if (closed || any_in(names, s.words) || any_in(s.names, words)) return false;
-    if (files == 0) return true;
-    return bytes + size <= allowance + 2 * std::min(smallest, size);
+    if (files == 0 || !allowance) return true;
+    return bytes + size <= *allowance + 2 * std::min(smallest, size);
   }
 };
 
@@ -256,9 +258,19 @@ int main(int argc, char** argv) {
   const std::string source_dir = argv[1];
   const std::string depfile = argv[2];
   const int batch_count = std::atoi(argv[3]);
-  const long long allowance = std::atoll(argv[4]);
+  const std::string_view allowance_arg = argv[4];
+  std::optional<std::size_t> allowance;
+  if (allowance_arg != "none") {
+    char* end = nullptr;
+    const unsigned long long bytes = std::strtoull(argv[4], &end, 10);
+    if (allowance_arg.empty() || allowance_arg.front() == '-' || *end != '\0') {
+      std::cerr << "unity_batch: ALLOWANCE is a number of bytes or none\n";
+      return 2;
+    }
+    allowance = static_cast<std::size_t>(bytes);
+  }
   constexpr int kFirstBatch = 5;
-  if (batch_count < 1 || allowance < 0 || kFirstBatch + batch_count > argc ||
+  if (batch_count < 1 || kFirstBatch + batch_count > argc ||
       (argc - kFirstBatch - batch_count) % 2 != 0) {
     std::cerr << "unity_batch: expected BATCH_COUNT batch files, then pairs of a source and its stub\n";
     return 2;
@@ -279,13 +291,12 @@ int main(int argc, char** argv) {
     }
     Scan s = scan(*text);
     if (includes.reaches_untidy_macros(*text)) s.last = true;
-    // The smallest batch that takes it; an empty one only when none that has files does.
     Batch* home = nullptr;
     for (Batch& b : batches) {
-      if (!b.takes(s, text->size(), static_cast<std::size_t>(allowance))) continue;
-      const bool better = home == nullptr || (home->files == 0 && b.files > 0) ||
-                          (b.files > 0 && b.bytes < home->bytes);
-      if (better) home = &b;
+      if (b.takes(s, text->size(), allowance)) {
+        home = &b;
+        break;
+      }
     }
     std::string stub_text = header;
     if (home == nullptr) {
