@@ -65,14 +65,17 @@ function(halcyon_test_program target)
   endif()
 endfunction()
 
-# halcyon_module(NAME [DEPS lib ...] [TEST_DEPS lib ...] [ALONE file ...])
+# halcyon_module(NAME [DEPS lib ...] [TEST_DEPS lib ...] [ALONE file ...] [BATCH_ALLOWANCE bytes])
 #
 # One static library per module folder: every .cpp below src/NAME is compiled into the
 # library NAME, headers are included as "NAME/file.h" from src/. The files named ALONE (paths
-# below src/NAME) are never batched, so options set on them apply. When tests/NAME exists,
+# below src/NAME) are never batched, so options set on them apply. BATCH_ALLOWANCE keeps the
+# module's batches small (what the headers its files share are worth, in bytes of source; see
+# tools/unity-batch), so that an edit to one file rebuilds little more than that file; without
+# it the batches are as large as the files' names allow. When tests/NAME exists,
 # its .cpp files become the test program test_NAME, registered with CTest.
 function(halcyon_module name)
-  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(M "" "BATCH_ALLOWANCE" "DEPS;TEST_DEPS;ALONE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
   if(sources)
     if(HALCYON_UNITY)
@@ -83,7 +86,13 @@ function(halcyon_module name)
       if(alone)
         list(REMOVE_ITEM sources ${alone})
       endif()
-      halcyon_unity_batches(${name} sources)
+      if(HALCYON_TESTS)
+        halcyon_alone_check(${name} ${sources})
+      endif()
+      if(NOT M_BATCH_ALLOWANCE)
+        set(M_BATCH_ALLOWANCE none)
+      endif()
+      halcyon_unity_batches(${name} sources ${M_BATCH_ALLOWANCE})
       list(APPEND sources ${alone})
     endif()
     add_library(${name} STATIC ${sources})

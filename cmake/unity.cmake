@@ -1,4 +1,4 @@
-# halcyon_unity_batches(MODULE SOURCES_VAR)
+# halcyon_unity_batches(MODULE SOURCES_VAR ALLOWANCE)
 #
 # Replaces the list SOURCES_VAR of MODULE's files (all under src/MODULE) by the files that
 # compile them in batches: most of a file's compile time goes to the headers it shares with
@@ -6,15 +6,16 @@
 #
 # The module's files, in path order (so the files of one folder stay neighbours), are cut into
 # chunks of HALCYON_UNITY_FILES. When building, the program unity_batch (tools/unity-batch)
-# sorts each chunk's files into HALCYON_UNITY_BATCHES batches, keeping apart files whose names
-# could meet and ending a batch with a file that could change more than its names for the files
-# after it; a file that fits in none compiles on its own. It runs again whenever one of the
-# chunk's files or of the project's headers they include changes, so the batches always match
-# the sources.
+# sorts each chunk's files into at most HALCYON_UNITY_BATCHES batches, keeping apart files whose
+# names could meet, ending a batch with a file that could change more than its names for the
+# files after it, and, with an ALLOWANCE in bytes ("none" for no bound), keeping each batch
+# small enough that an edit to one file rebuilds little more than that file; a file that fits
+# in none compiles on its own. It runs again whenever one of the chunk's files or of the
+# project's headers they include changes, so the batches always match the sources.
 #
 # The generated files include the sources by their path below src/ (an include folder of every
 # module), so they read the same in every checkout and the shared compiler cache serves them.
-function(halcyon_unity_batches module sources_var)
+function(halcyon_unity_batches module sources_var allowance)
   set(src_dir ${PROJECT_SOURCE_DIR}/src)
   set(unity_dir ${CMAKE_CURRENT_BINARY_DIR}/unity)
   set(files "")
@@ -44,7 +45,8 @@ function(halcyon_unity_batches module sources_var)
     endforeach()
     add_custom_command(
       OUTPUT ${batches} ${stubs}
-      COMMAND unity_batch ${src_dir} ${unity_dir}/${module}_${chunk}.d ${HALCYON_UNITY_BATCHES} ${batches} ${pairs}
+      COMMAND unity_batch ${src_dir} ${unity_dir}/${module}_${chunk}.d ${HALCYON_UNITY_BATCHES}
+              ${allowance} ${batches} ${pairs}
       DEPENDS unity_batch ${depends}
       DEPFILE ${unity_dir}/${module}_${chunk}.d
       COMMENT "Batching ${module}'s files, chunk ${chunk}"
@@ -67,4 +69,20 @@ function(halcyon_unity_batches module sources_var)
   add_custom_target(unity_${module} DEPENDS ${out})
   add_dependencies(unity_${module} unity_batch)
   set(${sources_var} ${out} PARENT_SCOPE)
+endfunction()
+
+# halcyon_alone_check(MODULE SOURCES...)
+#
+# Compiles each of MODULE's files on its own as well, unoptimised, in the object library
+# MODULE_alone: a batch lets a file use what an earlier file of its batch included, so a file
+# that lacks an include of its own still builds there and breaks the day the batches are cut
+# differently. The check builds with the tests; it takes the library's own options, include
+# folders and libraries, and waits for the library (which makes the files it generates).
+function(halcyon_alone_check module)
+  add_library(${module}_alone OBJECT ${ARGN})
+  target_include_directories(${module}_alone PRIVATE $<TARGET_PROPERTY:${module},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${module}_alone PRIVATE $<TARGET_PROPERTY:${module},COMPILE_DEFINITIONS>)
+  target_compile_options(${module}_alone PRIVATE $<TARGET_PROPERTY:${module},COMPILE_OPTIONS> -O0)
+  target_link_libraries(${module}_alone PRIVATE $<TARGET_PROPERTY:${module},LINK_LIBRARIES>)
+  add_dependencies(${module}_alone ${module})
 endfunction()

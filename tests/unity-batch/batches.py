@@ -12,9 +12,10 @@ import unittest
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "unity_batch"
 
 
-def run_batching(files, batch_count, order):
+def run_batching(files, batch_count, order, allowance="none"):
     """Writes `files` (path -> text) below a fresh source folder, batches the sources named in
-    `order` and answers (the text of each batch, the text of each stub, the depfile's text)."""
+    `order` (with the given header allowance in bytes, or none) and answers (the text of each batch, the
+    text of each stub, the depfile's text)."""
     with tempfile.TemporaryDirectory() as tmp:
         root = pathlib.Path(tmp)
         src = root / "src"
@@ -26,7 +27,7 @@ def run_batching(files, batch_count, order):
         for source in order:
             pairs += [source, str(root / "out" / "alone" / source)]
         depfile = root / "out" / "m_0.d"
-        subprocess.run([PROGRAM, str(src), str(depfile), str(batch_count), *map(str, batches), *pairs],
+        subprocess.run([PROGRAM, str(src), str(depfile), str(batch_count), str(allowance), *map(str, batches), *pairs],
                        check=True)
         batch_texts = [b.read_text() for b in batches]
         stub_texts = {s: (root / "out" / "alone" / s).read_text() for s in order}
@@ -83,6 +84,34 @@ class Batches(unittest.TestCase):
         batch_texts, stubs, _ = run_batching(files, 1, ["m/a.cpp", "m/b.cpp"])
         self.assertEqual(included(batch_texts[0]), ["m/a.cpp"])
         self.assertEqual(included(stubs["m/b.cpp"]), ["m/b.cpp"])
+
+    def test_batches_stay_small_so_that_an_edit_rebuilds_little_more_than_its_file(self):
+        def source(name, size):
+            text = f"int {name}() {{ return 1; }}\n"
+            return text + "//" + "x" * (size - len(text) - 3) + "\n"
+
+        # Within the allowance plus twice the smallest file: three of the four like files.
+        files = {f"m/{n}.cpp": source(n, 3000) for n in "abcd"}
+        batch_texts, _, _ = run_batching(files, 4, ["m/a.cpp", "m/b.cpp", "m/c.cpp", "m/d.cpp"], allowance=4000)
+        self.assertEqual([included(t) for t in batch_texts], [["m/a.cpp", "m/b.cpp", "m/c.cpp"], ["m/d.cpp"], [], []])
+        # A small file does not join a large one (an edit to it would rebuild the large one
+        # too); the next file joins the first batch with room, the small file's.
+        files = {"m/big.cpp": source("big", 20000), "m/small.cpp": source("small", 500),
+                 "m/tiny.cpp": source("tiny", 400)}
+        batch_texts, _, _ = run_batching(files, 3, ["m/big.cpp", "m/small.cpp", "m/tiny.cpp"], allowance=4000)
+        self.assertEqual([included(t) for t in batch_texts], [["m/big.cpp"], ["m/small.cpp", "m/tiny.cpp"], []])
+
+        # Without an allowance, neighbours share a batch as far as their names allow.
+        batch_texts, _, _ = run_batching(files, 3, ["m/big.cpp", "m/small.cpp", "m/tiny.cpp"])
+        self.assertEqual([included(t) for t in batch_texts], [["m/big.cpp", "m/small.cpp", "m/tiny.cpp"], [], []])
+
+    def test_an_allowance_that_is_no_number_is_refused(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            for bad in ("-5", "12kb", ""):
+                done = subprocess.run([PROGRAM, tmp, tmp + "/m.d", "1", bad, tmp + "/m_0_1.cpp"],
+                                      capture_output=True, text=True)
+                self.assertEqual(done.returncode, 2, bad)
+                self.assertIn("ALLOWANCE", done.stderr)
 
 
 if __name__ == "__main__":
