@@ -70,10 +70,10 @@ endfunction()
 # One static library per module folder: every .cpp below src/NAME is compiled into the
 # library NAME, headers are included as "NAME/file.h" from src/. The files named ALONE (paths
 # below src/NAME) are never batched, so options set on them apply. BATCH_ALLOWANCE keeps the
-# module's batches small (what the headers its files share are worth, in bytes of source; see
-# tools/unity-batch), so that an edit to one file rebuilds little more than that file; without
-# it the batches are as large as the files' names allow. When tests/NAME exists,
-# its .cpp files become the test program test_NAME, registered with CTest.
+# module's batches small: a batch's sources stay within that many bytes (a larger file has a
+# batch of its own; see tools/unity-batch), so that an edit to one file rebuilds little more
+# than that file; without it the batches are as large as the files' names allow. When
+# tests/NAME exists, its .cpp files become the test program test_NAME, registered with CTest.
 function(halcyon_module name)
   cmake_parse_arguments(M "" "BATCH_ALLOWANCE" "DEPS;TEST_DEPS;ALONE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)

@@ -6,7 +6,8 @@
 #
 # The module's files, in path order (so the files of one folder stay neighbours), are cut into
 # chunks of HALCYON_UNITY_FILES. When building, the program unity_batch (tools/unity-batch)
-# sorts each chunk's files into at most HALCYON_UNITY_BATCHES batches, keeping apart files whose
+# sorts each chunk's files into at most HALCYON_UNITY_BATCHES batches (half as many as the chunk
+# has files when the batches are kept small), keeping apart files whose
 # names could meet, ending a batch with a file that could change more than its names for the
 # files after it, and, with an ALLOWANCE in bytes ("none" for no bound), keeping each batch
 # small enough that an edit to one file rebuilds little more than that file; a file that fits
@@ -25,6 +26,11 @@ function(halcyon_unity_batches module sources_var allowance)
   endforeach()
   list(SORT files)
   list(LENGTH files count)
+  # Small batches take more of them: up to one for every two files of the chunk.
+  set(batch_count ${HALCYON_UNITY_BATCHES})
+  if(NOT allowance STREQUAL "none")
+    math(EXPR batch_count "(${HALCYON_UNITY_FILES} + 1) / 2")
+  endif()
 
   set(out "")
   set(chunk 0)
@@ -32,7 +38,7 @@ function(halcyon_unity_batches module sources_var allowance)
   while(first LESS count)
     list(SUBLIST files ${first} ${HALCYON_UNITY_FILES} members)
     set(batches "")
-    foreach(letter RANGE 1 ${HALCYON_UNITY_BATCHES})
+    foreach(letter RANGE 1 ${batch_count})
       list(APPEND batches ${unity_dir}/${module}_${chunk}_${letter}.cpp)
     endforeach()
     set(stubs "")
@@ -45,7 +51,7 @@ function(halcyon_unity_batches module sources_var allowance)
     endforeach()
     add_custom_command(
       OUTPUT ${batches} ${stubs}
-      COMMAND unity_batch ${src_dir} ${unity_dir}/${module}_${chunk}.d ${HALCYON_UNITY_BATCHES}
+      COMMAND unity_batch ${src_dir} ${unity_dir}/${module}_${chunk}.d ${batch_count}
               ${allowance} ${batches} ${pairs}
       DEPENDS unity_batch ${depends}
       DEPFILE ${unity_dir}/${module}_${chunk}.d

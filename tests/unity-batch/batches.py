@@ -90,19 +90,29 @@ class Batches(unittest.TestCase):
             text = f"int {name}() {{ return 1; }}\n"
             return text + "//" + "x" * (size - len(text) - 3) + "\n"
 
-        # Within the allowance plus twice the smallest file: three of the four like files.
-        files = {f"m/{n}.cpp": source(n, 3000) for n in "abcd"}
-        batch_texts, _, _ = run_batching(files, 4, ["m/a.cpp", "m/b.cpp", "m/c.cpp", "m/d.cpp"], allowance=4000)
-        self.assertEqual([included(t) for t in batch_texts], [["m/a.cpp", "m/b.cpp", "m/c.cpp"], ["m/d.cpp"], [], []])
-        # A small file does not join a large one (an edit to it would rebuild the large one
-        # too); the next file joins the first batch with room, the small file's.
+        # Within the allowance: two of the like files a batch, in their order.
+        files = {f"m/{n}.cpp": source(n, 3000) for n in "abcde"}
+        order = [f"m/{n}.cpp" for n in "abcde"]
+        batch_texts, _, _ = run_batching(files, 4, order, allowance=7000)
+        self.assertEqual([included(t) for t in batch_texts],
+                         [["m/a.cpp", "m/b.cpp"], ["m/c.cpp", "m/d.cpp"], ["m/e.cpp"], []])
+        # A file larger than the allowance has a batch of its own (an edit to a small file would
+        # rebuild it too); a later small file joins the first batch with room.
         files = {"m/big.cpp": source("big", 20000), "m/small.cpp": source("small", 500),
                  "m/tiny.cpp": source("tiny", 400)}
-        batch_texts, _, _ = run_batching(files, 3, ["m/big.cpp", "m/small.cpp", "m/tiny.cpp"], allowance=4000)
+        order = ["m/big.cpp", "m/small.cpp", "m/tiny.cpp"]
+        batch_texts, _, _ = run_batching(files, 3, order, allowance=4000)
         self.assertEqual([included(t) for t in batch_texts], [["m/big.cpp"], ["m/small.cpp", "m/tiny.cpp"], []])
-
+        # A file that reaches much heavier headers than the others (a light file would pay for
+        # them) is not batched with them; with light headers it is.
+        for heavy, expected in ((50000, [["m/a.cpp", "m/b.cpp"], ["m/c.cpp"], []]),
+                                (10, [["m/a.cpp", "m/c.cpp", "m/b.cpp"], [], []])):
+            with_header = {"m/a.cpp": source("a", 300), "m/b.cpp": source("b", 300),
+                           "m/c.cpp": '#include "m/heavy.h"\n' + source("c", 300), "m/heavy.h": "/" * heavy + "\n"}
+            batch_texts, _, _ = run_batching(with_header, 3, ["m/a.cpp", "m/c.cpp", "m/b.cpp"], allowance=8000)
+            self.assertEqual([included(t) for t in batch_texts], expected, heavy)
         # Without an allowance, neighbours share a batch as far as their names allow.
-        batch_texts, _, _ = run_batching(files, 3, ["m/big.cpp", "m/small.cpp", "m/tiny.cpp"])
+        batch_texts, _, _ = run_batching(files, 3, order)
         self.assertEqual([included(t) for t in batch_texts], [["m/big.cpp", "m/small.cpp", "m/tiny.cpp"], [], []])
 
     def test_an_allowance_that_is_no_number_is_refused(self):
