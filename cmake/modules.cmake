@@ -65,20 +65,22 @@ function(halcyon_test_program target)
   endif()
 endfunction()
 
-# halcyon_module(NAME [DEPS lib ...] [TEST_DEPS lib ...] [ALONE file ...] [BATCH_ALLOWANCE bytes])
+# halcyon_module(NAME [DEPS lib ...] [TEST_DEPS lib ...] [ALONE file ...] [ONE_BY_ONE])
 #
 # One static library per module folder: every .cpp below src/NAME is compiled into the
 # library NAME, headers are included as "NAME/file.h" from src/. The files named ALONE (paths
-# below src/NAME) are never batched, so options set on them apply. BATCH_ALLOWANCE keeps the
-# module's batches small: a batch's sources stay within that many bytes (a larger file has a
-# batch of its own; see tools/unity-batch), so that an edit to one file rebuilds little more
-# than that file; without it the batches are as large as the files' names allow. When
-# tests/NAME exists, its .cpp files become the test program test_NAME, registered with CTest.
+# below src/NAME) are never batched, so options set on them apply; ONE_BY_ONE batches none of
+# the module's files, so that an edit to one rebuilds only that file. When tests/NAME exists,
+# its .cpp files become the test program test_NAME, registered with CTest.
 function(halcyon_module name)
-  cmake_parse_arguments(M "" "BATCH_ALLOWANCE" "DEPS;TEST_DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(M "ONE_BY_ONE" "" "DEPS;TEST_DEPS;ALONE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
   if(sources)
-    if(HALCYON_UNITY)
+    set(batched ${HALCYON_UNITY})
+    if(M_ONE_BY_ONE)
+      set(batched OFF)
+    endif()
+    if(batched)
       set(alone "")
       foreach(file ${M_ALONE})
         list(APPEND alone ${PROJECT_SOURCE_DIR}/src/${name}/${file})
@@ -89,14 +91,11 @@ function(halcyon_module name)
       if(HALCYON_TESTS)
         halcyon_alone_check(${name} ${sources})
       endif()
-      if(NOT M_BATCH_ALLOWANCE)
-        set(M_BATCH_ALLOWANCE none)
-      endif()
-      halcyon_unity_batches(${name} sources ${M_BATCH_ALLOWANCE})
+      halcyon_unity_batches(${name} sources)
       list(APPEND sources ${alone})
     endif()
     add_library(${name} STATIC ${sources})
-    if(HALCYON_UNITY)
+    if(batched)
       add_dependencies(${name} unity_${name})
     endif()
     set(scope PUBLIC)

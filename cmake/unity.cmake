@@ -1,4 +1,4 @@
-# halcyon_unity_batches(MODULE SOURCES_VAR ALLOWANCE)
+# halcyon_unity_batches(MODULE SOURCES_VAR)
 #
 # Replaces the list SOURCES_VAR of MODULE's files (all under src/MODULE) by the files that
 # compile them in batches: most of a file's compile time goes to the headers it shares with
@@ -6,17 +6,15 @@
 #
 # The module's files, in path order (so the files of one folder stay neighbours), are cut into
 # chunks of HALCYON_UNITY_FILES. When building, the program unity_batch (tools/unity-batch)
-# sorts each chunk's files into at most HALCYON_UNITY_BATCHES batches (half as many as the chunk
-# has files when the batches are kept small), keeping apart files whose
-# names could meet, ending a batch with a file that could change more than its names for the
-# files after it, and, with an ALLOWANCE in bytes ("none" for no bound), keeping each batch
-# small enough that an edit to one file rebuilds little more than that file; a file that fits
-# in none compiles on its own. It runs again whenever one of the chunk's files or of the
-# project's headers they include changes, so the batches always match the sources.
+# sorts each chunk's files into HALCYON_UNITY_BATCHES batches, keeping apart files whose names
+# could meet and ending a batch with a file that could change more than its names for the files
+# after it; a file that fits in none compiles on its own. It runs again whenever one of the
+# chunk's files or of the project's headers they include changes, so the batches always match
+# the sources.
 #
 # The generated files include the sources by their path below src/ (an include folder of every
 # module), so they read the same in every checkout and the shared compiler cache serves them.
-function(halcyon_unity_batches module sources_var allowance)
+function(halcyon_unity_batches module sources_var)
   set(src_dir ${PROJECT_SOURCE_DIR}/src)
   set(unity_dir ${CMAKE_CURRENT_BINARY_DIR}/unity)
   set(files "")
@@ -26,11 +24,6 @@ function(halcyon_unity_batches module sources_var allowance)
   endforeach()
   list(SORT files)
   list(LENGTH files count)
-  # Small batches take more of them: up to one for every two files of the chunk.
-  set(batch_count ${HALCYON_UNITY_BATCHES})
-  if(NOT allowance STREQUAL "none")
-    math(EXPR batch_count "(${HALCYON_UNITY_FILES} + 1) / 2")
-  endif()
 
   set(out "")
   set(chunk 0)
@@ -38,7 +31,7 @@ function(halcyon_unity_batches module sources_var allowance)
   while(first LESS count)
     list(SUBLIST files ${first} ${HALCYON_UNITY_FILES} members)
     set(batches "")
-    foreach(letter RANGE 1 ${batch_count})
+    foreach(letter RANGE 1 ${HALCYON_UNITY_BATCHES})
       list(APPEND batches ${unity_dir}/${module}_${chunk}_${letter}.cpp)
     endforeach()
     set(stubs "")
@@ -51,8 +44,7 @@ function(halcyon_unity_batches module sources_var allowance)
     endforeach()
     add_custom_command(
       OUTPUT ${batches} ${stubs}
-      COMMAND unity_batch ${src_dir} ${unity_dir}/${module}_${chunk}.d ${batch_count}
-              ${allowance} ${batches} ${pairs}
+      COMMAND unity_batch ${src_dir} ${unity_dir}/${module}_${chunk}.d ${HALCYON_UNITY_BATCHES} ${batches} ${pairs}
       DEPENDS unity_batch ${depends}
       DEPFILE ${unity_dir}/${module}_${chunk}.d
       COMMENT "Batching ${module}'s files, chunk ${chunk}"

@@ -12,10 +12,9 @@ import unittest
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "unity_batch"
 
 
-def run_batching(files, batch_count, order, allowance="none"):
+def run_batching(files, batch_count, order):
     """Writes `files` (path -> text) below a fresh source folder, batches the sources named in
-    `order` (with the given header allowance in bytes, or none) and answers (the text of each batch, the
-    text of each stub, the depfile's text)."""
+    `order` and answers (the text of each batch, the text of each stub, the depfile's text)."""
     with tempfile.TemporaryDirectory() as tmp:
         root = pathlib.Path(tmp)
         src = root / "src"
@@ -27,7 +26,7 @@ def run_batching(files, batch_count, order, allowance="none"):
         for source in order:
             pairs += [source, str(root / "out" / "alone" / source)]
         depfile = root / "out" / "m_0.d"
-        subprocess.run([PROGRAM, str(src), str(depfile), str(batch_count), str(allowance), *map(str, batches), *pairs],
+        subprocess.run([PROGRAM, str(src), str(depfile), str(batch_count), *map(str, batches), *pairs],
                        check=True)
         batch_texts = [b.read_text() for b in batches]
         stub_texts = {s: (root / "out" / "alone" / s).read_text() for s in order}
@@ -84,44 +83,6 @@ class Batches(unittest.TestCase):
         batch_texts, stubs, _ = run_batching(files, 1, ["m/a.cpp", "m/b.cpp"])
         self.assertEqual(included(batch_texts[0]), ["m/a.cpp"])
         self.assertEqual(included(stubs["m/b.cpp"]), ["m/b.cpp"])
-
-    def test_batches_stay_small_so_that_an_edit_rebuilds_little_more_than_its_file(self):
-        def source(name, size):
-            text = f"int {name}() {{ return 1; }}\n"
-            return text + "//" + "x" * (size - len(text) - 3) + "\n"
-
-        # Within the allowance: two of the like files a batch, in their order.
-        files = {f"m/{n}.cpp": source(n, 3000) for n in "abcde"}
-        order = [f"m/{n}.cpp" for n in "abcde"]
-        batch_texts, _, _ = run_batching(files, 4, order, allowance=7000)
-        self.assertEqual([included(t) for t in batch_texts],
-                         [["m/a.cpp", "m/b.cpp"], ["m/c.cpp", "m/d.cpp"], ["m/e.cpp"], []])
-        # A file larger than the allowance has a batch of its own (an edit to a small file would
-        # rebuild it too); a later small file joins the first batch with room.
-        files = {"m/big.cpp": source("big", 20000), "m/small.cpp": source("small", 500),
-                 "m/tiny.cpp": source("tiny", 400)}
-        order = ["m/big.cpp", "m/small.cpp", "m/tiny.cpp"]
-        batch_texts, _, _ = run_batching(files, 3, order, allowance=4000)
-        self.assertEqual([included(t) for t in batch_texts], [["m/big.cpp"], ["m/small.cpp", "m/tiny.cpp"], []])
-        # A file that reaches much heavier headers than the others (a light file would pay for
-        # them) is not batched with them; with light headers it is.
-        for heavy, expected in ((50000, [["m/a.cpp", "m/b.cpp"], ["m/c.cpp"], []]),
-                                (10, [["m/a.cpp", "m/c.cpp", "m/b.cpp"], [], []])):
-            with_header = {"m/a.cpp": source("a", 300), "m/b.cpp": source("b", 300),
-                           "m/c.cpp": '#include "m/heavy.h"\n' + source("c", 300), "m/heavy.h": "/" * heavy + "\n"}
-            batch_texts, _, _ = run_batching(with_header, 3, ["m/a.cpp", "m/c.cpp", "m/b.cpp"], allowance=8000)
-            self.assertEqual([included(t) for t in batch_texts], expected, heavy)
-        # Without an allowance, neighbours share a batch as far as their names allow.
-        batch_texts, _, _ = run_batching(files, 3, order)
-        self.assertEqual([included(t) for t in batch_texts], [["m/big.cpp", "m/small.cpp", "m/tiny.cpp"], [], []])
-
-    def test_an_allowance_that_is_no_number_is_refused(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            for bad in ("-5", "12kb", ""):
-                done = subprocess.run([PROGRAM, tmp, tmp + "/m.d", "1", bad, tmp + "/m_0_1.cpp"],
-                                      capture_output=True, text=True)
-                self.assertEqual(done.returncode, 2, bad)
-                self.assertIn("ALLOWANCE", done.stderr)
 
 
 if __name__ == "__main__":

@@ -4,17 +4,6 @@
 // beside the batch stands in for one), a stub includes its source when that one compiles on its
 // own and is otherwise empty. A file is rewritten only when its text changes.
 //
-// A file joins the first batch that takes it, so the files of one folder, which share most of
-// their headers, stay together. With an ALLOWANCE a batch also stays small enough that editing
-// one of its files rebuilds little more than that file alone would. A file's compile costs
-// about its own bytes, those of the project headers it reaches and, for the library headers
-// every file includes, the allowance's worth; a batch's sources together stay within the
-// allowance (a larger file has a batch of its own), and the batch, with the union of their
-// project headers, costs at most twice its cheapest file (a light file never pays for the
-// heavy headers of another).
-// Without one ("none") a batch holds as much as its names allow: fewer, larger batches cost
-// less from scratch where every file pays seconds for the headers and templates they share.
-//
 // In a batch, what a file declares at namespace scope with internal linkage (in an unnamed
 // namespace, or static, const, constexpr or inline) and its using-declarations stay visible to
 // the files after it, where the same name could clash, join an overload set or hide another
@@ -30,10 +19,9 @@
 // compiles on its own. Declarations are read from the lines that start in the first column,
 // which is where this codebase's format puts every declaration at namespace scope.
 //
-// usage: unity_batch SOURCE_DIR DEPFILE BATCH_COUNT ALLOWANCE|none BATCH... (SOURCE STUB)...
+// usage: unity_batch SOURCE_DIR DEPFILE BATCH_COUNT BATCH... (SOURCE STUB)...
 //   SOURCE is a path below SOURCE_DIR; DEPFILE, BATCH and STUB are the files to write (the
 //   depfile names the project headers read, so that a change to one sorts the files again).
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -212,53 +200,7 @@ class IncludeScan {
 
   const std::map<std::string, bool>& headers() const { return seen_; }
 
-  // The project headers a text reaches through its #include lines, each once.
-  std::set<std::string> project_headers(std::string_view text) {
-    std::set<std::string> out;
-    for (const std::string& name : project_includes(text)) {
-      out.insert(name);
-      const std::set<std::string>& further = reached_by(name);
-      out.insert(further.begin(), further.end());
-    }
-    return out;
-  }
-
-  // The size of a project header (read by `project_headers`).
-  std::size_t bytes_of(const std::string& name) const {
-    const auto it = sizes_.find(name);
-    return it == sizes_.end() ? 0 : it->second;
-  }
-
  private:
-  // The project headers a text names in its #include lines.
-  std::vector<std::string> project_includes(std::string_view text) const {
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-      std::size_t end = text.find('\n', pos);
-      if (end == std::string_view::npos) end = text.size();
-      std::string_view line = text.substr(pos, end - pos);
-      pos = end + 1;
-      if (!starts_with(line, "#include ")) continue;
-      line.remove_prefix(9);
-      if (line.size() < 2 || (line.front() != '"' && line.front() != '<')) continue;
-      const std::size_t stop = line.find(line.front() == '"' ? '"' : '>', 1);
-      if (stop == std::string_view::npos) continue;
-      std::string name(line.substr(1, stop - 1));
-      if (std::filesystem::exists(source_dir_ + "/" + name)) out.push_back(std::move(name));
-    }
-    return out;
-  }
-
-  const std::set<std::string>& reached_by(const std::string& name) {
-    if (auto it = reached_.find(name); it != reached_.end()) return it->second;
-    reached_[name];  // a cycle of headers reaches nothing more
-    const std::optional<std::string> text = read_file(source_dir_ + "/" + name);
-    sizes_[name] = text ? text->size() : 0;
-    std::set<std::string> out = text ? project_headers(*text) : std::set<std::string>{};
-    return reached_[name] = std::move(out);
-  }
-
   bool header_reaches(const std::string& name) {
     if (auto it = seen_.find(name); it != seen_.end()) return it->second;
     seen_[name] = false;  // a cycle of headers reaches nothing new
@@ -270,8 +212,6 @@ class IncludeScan {
 
   std::string source_dir_;
   std::map<std::string, bool> seen_;
-  std::map<std::string, std::set<std::string>> reached_;
-  std::map<std::string, std::size_t> sizes_;
 };
 
 bool any_in(const Words& names, const Words& words) {
@@ -281,82 +221,30 @@ bool any_in(const Words& names, const Words& words) {
   return false;
 }
 
-// What a file brings to a batch: its size and the project headers it reaches, with their size.
-struct Source {
-  std::size_t bytes = 0;
-  std::set<std::string> headers;
-  std::size_t header_bytes = 0;
-};
-
 struct Batch {
   Words names;
   Words words;
   std::string text;
-  std::size_t files = 0;
-  std::size_t bytes = 0;  // of its sources
-  std::set<std::string> headers;  // the project headers its sources reach
-  std::size_t header_bytes = 0;
-  std::size_t cheapest = 0;  // the least a source of it costs alone, its headers included
-  bool closed = false;    // its last file is in
-
-  // Whether a source with the scan `s` may join. With an allowance, the batch's sources stay
-  // within it, and compiling the batch costs at most twice what its cheapest source costs
-  // alone: a source costs its bytes, those of the project headers it reaches and the
-  // allowance's worth of the library headers every file includes.
-  bool takes(const Scan& s, const Source& source, std::optional<std::size_t> allowance,
-             const IncludeScan& includes) const {
-    if (closed || any_in(names, s.words) || any_in(s.names, words)) return false;
-    if (files == 0 || !allowance) return true;
-    if (bytes + source.bytes > *allowance) return false;
-    std::size_t union_bytes = header_bytes;
-    for (const std::string& h : source.headers) {
-      if (!headers.contains(h)) union_bytes += includes.bytes_of(h);
-    }
-    const std::size_t least = std::min(cheapest, source.bytes + source.header_bytes);
-    return bytes + source.bytes + union_bytes + *allowance <= 2 * (least + *allowance);
-  }
-
-  void add(const Source& source, const IncludeScan& includes) {
-    for (const std::string& h : source.headers) {
-      if (headers.insert(h).second) header_bytes += includes.bytes_of(h);
-    }
-    const std::size_t alone = source.bytes + source.header_bytes;
-    cheapest = files == 0 ? alone : std::min(cheapest, alone);
-    bytes += source.bytes;
-    ++files;
-  }
+  bool closed = false;  // its last file is in
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5) {
-    std::cerr << "usage: unity_batch SOURCE_DIR DEPFILE BATCH_COUNT ALLOWANCE BATCH... (SOURCE STUB)...\n";
+  if (argc < 4) {
+    std::cerr << "usage: unity_batch SOURCE_DIR DEPFILE BATCH_COUNT BATCH... (SOURCE STUB)...\n";
     return 2;
   }
   const std::string source_dir = argv[1];
   const std::string depfile = argv[2];
   const int batch_count = std::atoi(argv[3]);
-  const std::string_view allowance_arg = argv[4];
-  std::optional<std::size_t> allowance;
-  if (allowance_arg != "none") {
-    char* end = nullptr;
-    const unsigned long long bytes = std::strtoull(argv[4], &end, 10);
-    if (allowance_arg.empty() || allowance_arg.front() == '-' || *end != '\0') {
-      std::cerr << "unity_batch: ALLOWANCE is a number of bytes or none\n";
-      return 2;
-    }
-    allowance = static_cast<std::size_t>(bytes);
-  }
-  constexpr int kFirstBatch = 5;
-  if (batch_count < 1 || kFirstBatch + batch_count > argc ||
-      (argc - kFirstBatch - batch_count) % 2 != 0) {
+  constexpr int kFirstBatch = 4;
+  if (batch_count < 1 || kFirstBatch + batch_count > argc || (argc - kFirstBatch - batch_count) % 2 != 0) {
     std::cerr << "unity_batch: expected BATCH_COUNT batch files, then pairs of a source and its stub\n";
     return 2;
   }
   const std::string header = "// Generated by tools/unity-batch from the sources it includes.\n";
-  std::vector<Batch> batches(static_cast<std::size_t>(batch_count));
-  for (Batch& b : batches) b.text = header;
+  std::vector<Batch> batches(static_cast<std::size_t>(batch_count), Batch{{}, {}, header, false});
   std::vector<std::string> batch_paths(argv + kFirstBatch, argv + kFirstBatch + batch_count);
   IncludeScan includes(source_dir);
 
@@ -370,11 +258,9 @@ int main(int argc, char** argv) {
     }
     Scan s = scan(*text);
     if (includes.reaches_untidy_macros(*text)) s.last = true;
-    Source src{text->size(), includes.project_headers(*text), 0};
-    for (const std::string& h : src.headers) src.header_bytes += includes.bytes_of(h);
     Batch* home = nullptr;
     for (Batch& b : batches) {
-      if (b.takes(s, src, allowance, includes)) {
+      if (!b.closed && !any_in(b.names, s.words) && !any_in(s.names, b.words)) {
         home = &b;
         break;
       }
@@ -388,7 +274,6 @@ int main(int argc, char** argv) {
       home->names.merge(s.names);
       home->words.merge(s.words);
       home->text += "#include <" + source + ">\n";
-      home->add(src, includes);
       home->closed = s.last;
     }
     if (!write_if_changed(stub, stub_text)) {
