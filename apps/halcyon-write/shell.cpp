@@ -19,6 +19,7 @@
 #include "codecs/codecs.h"
 #include "control_server.h"
 #include "engine/sample.h"
+#include "formats/html_read.h"
 #include "graphics.h"
 #include "logging.h"
 #include "print.h"
@@ -232,7 +233,24 @@ ui::ClipboardContent read_clipboard() {
     }
     return ui::ClipboardPicture{picture->width, picture->height, std::move(picture->data)};
   }
-  return ui::ClipboardNothing{};
+  // Text in a rich form: RTF as word processors offer it, HTML as web browsers do.
+  ui::ClipboardMarkup markup;
+  const auto fetch = [&](const char* target) {
+    std::optional<std::string> bytes;
+    if (offered(target)) bytes = process::capture_output({"xclip", "-selection", "clipboard", "-t", target, "-o"}, kTimeout);
+    return bytes.value_or(std::string());
+  };
+  for (const char* target : {"text/rtf", "application/rtf", "text/richtext"}) {
+    if (!(markup.rtf = fetch(target)).empty()) break;
+  }
+  if (const std::string html = fetch("text/html"); !html.empty()) {
+    markup.html = formats::html::decode_html_bytes(
+        std::span(reinterpret_cast<const std::uint8_t*>(html.data()), html.size()));
+  }
+  if (markup.rtf.empty() && markup.html.empty()) return ui::ClipboardNothing{};
+  markup.with_text = offered("UTF8_STRING") || offered("text/plain;charset=utf-8") || offered("text/plain") ||
+                     offered("STRING");
+  return markup;
 }
 
 DesktopApp::DesktopApp(ui::App app, std::optional<PendingRecentre> pending, bool no_prefs,

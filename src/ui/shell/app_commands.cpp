@@ -187,9 +187,10 @@ UiResult App::run_command(std::string_view id, base::Json params) {
                                                                       session.doc_generation}}};
     return base::Json{{"pending", "saveChanges"}};
   }
-  // A paste without text of its own takes a picture from the clipboard first.
+  // A paste without text of its own takes a picture (or another program's rich text) from the
+  // clipboard first.
   if (id == "edit.paste" && !(params.is_object() && params.contains("text"))) {
-    if (std::optional<UiResult> pasted = paste_picture::paste_clipboard_picture(*this)) return std::move(*pasted);
+    if (std::optional<UiResult> pasted = paste_picture::paste_clipboard_content(*this)) return std::move(*pasted);
   }
   UiResult result = run_with_password_prompt(id, std::move(params));
   // The mail-merge checks show their report in a dialog; the reply goes back unchanged.
