@@ -208,8 +208,9 @@ UiResult App::run_command(std::string_view id, base::Json params) {
 
 namespace {
 
-// What reading changed in an opened file goes to the log as well as to the notice.
-void log_open_warnings(const base::Json& reply) {
+// What reading changed in an opened file, or writing in a saved one, goes to the log as well
+// as to the notice.
+void log_file_warnings(const base::Json& reply) {
   const base::Json* warnings = param(reply, "warnings");
   if (warnings == nullptr || !warnings->is_array()) return;
   const base::Json* path = param(reply, "path");
@@ -294,7 +295,9 @@ UiResult App::run_app_command(std::string_view id, const base::Json& params) {
     }
   }
 
-  if (id == "file.open" && result) log_open_warnings(*result);
+  if ((id == "file.open" || id == "file.save" || id == "file.saveAs") && result && result->is_object()) {
+    log_file_warnings(*result);
+  }
   after_session_command(id);
   if (!result) set_notice(result.error().text);
   return result;
