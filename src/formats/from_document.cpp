@@ -418,14 +418,6 @@ std::optional<MergeTop> merge_top_at(const std::vector<MergeTop>& tops, std::uin
   return *at;
 }
 
-// Whether blocks hold anything beyond empty paragraphs.
-bool holds_content(const std::vector<ModelBlock>& blocks) {
-  return std::ranges::any_of(blocks, [](const ModelBlock& block) {
-    const ModelParagraph* p = block.para();
-    return p == nullptr || !p->inlines.empty() || p->list_kind;
-  });
-}
-
 std::optional<ModelTable> table_from_document(const doc::Document& document, const doc::Table& table,
                                               std::size_t depth, FromDocumentOptions options) {
   ModelTable out;
@@ -455,11 +447,7 @@ std::optional<ModelTable> table_from_document(const doc::Document& document, con
         m.continuation = true;
         ModelCell& merged = out.rows[top->row][top->cell];
         ++merged.rowspan;
-        if (holds_content(m.blocks)) {
-          if (!holds_content(merged.blocks)) merged.blocks.clear();
-          std::ranges::move(m.blocks, std::back_inserter(merged.blocks));
-          m.blocks.clear();
-        }
+        join_merged_content(merged.blocks, m.blocks);
         next_tops.push_back({column, top->row, top->cell});
       } else {
         next_tops.push_back({column, out.rows.size(), model_row.size()});

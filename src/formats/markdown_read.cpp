@@ -212,7 +212,8 @@ model::ModelCell table_cell(std::string_view text, bool header, std::optional<do
   paragraph.inlines = parse_inlines(text, SpanStyle{}, depth);
   paragraph.align = align;
   model::ModelCell cell;
-  if (model::spend_blocks()) cell.blocks.emplace_back(std::move(paragraph));
+  // The cell and its paragraph are two blocks of the read's budget, as in every reader.
+  if (model::spend_blocks(2)) cell.blocks.emplace_back(std::move(paragraph));
   cell.header = header;
   return cell;
 }
