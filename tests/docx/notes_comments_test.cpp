@@ -151,6 +151,19 @@ TEST(DocxReadComments, ExtendedPartIsOptionalAndCommentsPastThePartLimitAreCount
                                       "footers and text boxes) were left out, with their marks in the text"});
 }
 
+// Many comments leave the document's headers and footers be.
+TEST(DocxReadComments, HeadersStayWhateverTheCommentsNumber) {
+  std::string comments;
+  for (int i = 0; i < 50'001; ++i) comments += "<w:comment w:id=\"" + std::to_string(i) + "\"/>";
+  const doc::Document d = read_package(package_with_parts(
+      "<w:p/><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId1\"/></w:sectPr>",
+      {{"header", "header1.xml", part_xml("w:hdr", "<w:p><w:r><w:t>Head</w:t></w:r></w:p>")},
+       {"comments", "comments.xml", part_xml("w:comments", comments)}}));
+  EXPECT_EQ(d.comments.size(), 50'001u);
+  ASSERT_TRUE(d.lastSection.headers.default_);
+  EXPECT_EQ(texts(d.parts.at(*d.lastSection.headers.default_).blocks), Strings{"Head"});
+}
+
 // 60,000 comments, each with its mark in the text, as they come: all kept.
 TEST(DocxReadComments, SixtyThousandCommentsAreKept) {
   constexpr int kCount = 60'000;
