@@ -161,4 +161,19 @@ std::optional<UiResult> paste_picture_of(App& app, const ClipboardContent& conte
   return std::nullopt;
 }
 
+namespace {
+
+// A paste without text of its own takes a picture (or another program's rich text) from the
+// clipboard first.
+std::optional<UiResult> paste_clipboard_first(App& app, std::string_view, const base::Json& params) {
+  if (params.is_object() && params.contains("text")) return std::nullopt;
+  return paste_clipboard_content(app);
+}
+
+}  // namespace
+
+std::vector<CommandRow> command_rows() {
+  return {{.id = "edit.paste", .road = Road::Asked, .before = &paste_clipboard_first}};
+}
+
 }  // namespace ui::paste_picture

@@ -41,6 +41,11 @@ base::Json markup_params(const ClipboardMarkup& markup);
 
 // Whether the content is a bitmap or holds at least one picture file.
 bool holds_picture(const ClipboardContent& content);
+
+// The row of "edit.paste": without text of its own, it pastes what the clipboard holds besides
+// text first (paste_clipboard_content).
+std::vector<CommandRow> command_rows();
+
 // Whether the clipboard holds a bitmap or at least one picture file.
 bool clipboard_has_picture(App& app);
 
