@@ -40,6 +40,13 @@ class ClipboardWindow : public control_test::ManagedProgram {
       return control_test::shell("xclip -selection clipboard -t " + target + " -o 2>/dev/null") == text;
     })) << target << " is not on the clipboard";
   }
+  // Ctrl+Alt+V, once the Paste Special dialog it opens lists `formats`.
+  void paste_special_offers(const Json& formats) {
+    keys("ctrl+alt+v");
+    ASSERT_TRUE(eventually([&] { return state()["dialog"]["dialog"] == "pasteSpecial"; }))
+        << base::to_compact(state()["dialog"]);
+    EXPECT_EQ(state()["dialog"]["formats"], formats);
+  }
   // The body's blocks as the engine lists them.
   Json blocks() { return ask("document.inspect")["result"]["blocks"]; }
   // The pictures in the document as the engine lists them: their widths and heights in points.
@@ -82,9 +89,7 @@ TEST_F(ClipboardWindow, PasteSpecialListsThePictureAndPastesIt) {
   ASSERT_NO_FATAL_FAILURE(open_managed());
   ASSERT_NO_FATAL_FAILURE(offer_picture("png", "image/png"));
   ASSERT_NO_FATAL_FAILURE(click_page());
-  keys("ctrl+alt+v");
-  ASSERT_TRUE(eventually([&] { return state()["dialog"]["dialog"] == "pasteSpecial"; })) << base::to_compact(state()["dialog"]);
-  EXPECT_EQ(state()["dialog"]["formats"], Json::array({"picture"}));
+  ASSERT_NO_FATAL_FAILURE(paste_special_offers(Json::array({"picture"})));
   EXPECT_TRUE(eventually([&] { return find("radio", "Picture", "dialog").is_object(); }));
   keys("Return");
   EXPECT_TRUE(eventually([&] { return pictures().size() == 1; })) << base::to_compact(ask("document.inspect"));
@@ -132,9 +137,7 @@ TEST_F(ClipboardWindow, PasteSpecialOffersAnotherProgramsHtml) {
   ASSERT_NO_FATAL_FAILURE(open_managed());
   ASSERT_NO_FATAL_FAILURE(offer_text("<p>Plain and <b>bold</b></p>", "text/html"));
   ASSERT_NO_FATAL_FAILURE(click_page());
-  keys("ctrl+alt+v");
-  ASSERT_TRUE(eventually([&] { return state()["dialog"]["dialog"] == "pasteSpecial"; })) << base::to_compact(state()["dialog"]);
-  EXPECT_EQ(state()["dialog"]["formats"], Json::array({"html"}));
+  ASSERT_NO_FATAL_FAILURE(paste_special_offers(Json::array({"html"})));
   EXPECT_TRUE(eventually([&] { return find("radio", "HTML Format", "dialog").is_object(); }));
   keys("Return");
   EXPECT_TRUE(eventually([&] {
@@ -154,9 +157,7 @@ TEST_F(ClipboardWindow, PasteSpecialAfterACopyHere) {
   ASSERT_TRUE(eventually([&] { return document_text() == "Copied words"; })) << document_text();
   keys("shift+Home ctrl+c End");
   ASSERT_TRUE(eventually([&] { return control_test::shell("xclip -selection clipboard -o 2>/dev/null") == "Copied words"; }));
-  keys("ctrl+alt+v");
-  ASSERT_TRUE(eventually([&] { return state()["dialog"]["dialog"] == "pasteSpecial"; })) << base::to_compact(state()["dialog"]);
-  EXPECT_EQ(state()["dialog"]["formats"], Json::array({"formatted", "text"}));
+  ASSERT_NO_FATAL_FAILURE(paste_special_offers(Json::array({"formatted", "text"})));
   keys("Return");
   EXPECT_TRUE(eventually([&] { return document_text() == "Copied wordsCopied words"; })) << document_text();
   EXPECT_EQ(::waitpid(program_, nullptr, WNOHANG), 0) << "the program ended";
