@@ -71,7 +71,7 @@ bool has_ref_bookmark_end(const doc::Paragraph& p, std::span<const std::size_t> 
                           std::string_view name, bool colon);
 
 // How many of the paths sort before `path` (a proper prefix first) and resolve in the story
-// to a paragraph of style "Caption" whose text starts with the label.
+// to a paragraph of style "Caption" whose plain text starts with the label.
 std::size_t count_earlier_captions(const doc::Document& d, doc::StoryRef story,
                                    std::span<const doc::Path> paths, doc::PathView path,
                                    std::string_view label);
