@@ -733,6 +733,26 @@ TEST(Compare, RowsMeetInOrderAndHeadersAreCompared) {
   EXPECT_EQ(s.doc.story_text(header), "New header");
 }
 
+// A paragraph the same in both versions compares its notes, the k-th with the k-th.
+TEST(Compare, NotesOfUnchangedParagraphsAreCompared) {
+  const auto with_note = [](std::string_view note) {
+    doc::Document d = doc::Document::from_text("Intro.");
+    const std::uint32_t id = *d.add_part(doc::PartKind::Footnote, one_line(note));
+    EXPECT_TRUE(d.body.make_mut(0).para()->insert_object(
+        6, doc::InlineObject(doc::InlineObject::NoteRef{doc::NoteKind::Footnote, id, ""}), {}));
+    return d;
+  };
+  const std::filesystem::path path = saved(with_note("the new note"), "compare_notes");
+  Session s(with_note("the old note"), program_services());
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", path.string()}}), (Json{{"changes", 1}}));
+  std::filesystem::remove(path);
+  EXPECT_EQ(s.doc.parts.size(), 1u) << "the note is compared in place, not brought in again";
+  const doc::StoryRef note = doc::StoryRef::of_part(s.doc.parts.begin()->first);
+  EXPECT_EQ(s.doc.story_text(note), "the old new note");
+  run_ok(s, "review.acceptAll", Json::object());
+  EXPECT_EQ(s.doc.story_text(note), "the new note");
+}
+
 TEST(Compare, NeedsARevisedVersionAndReportsUnreadableFiles) {
   Session s = blank();
   EXPECT_EQ(run_error(s, "review.compare", Json{{"text", 3}}),
