@@ -147,7 +147,7 @@ TEST_F(McpBinary, BridgedToTheDesktopProgram) {
   const std::vector<control_test::Received> got = app.received();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(base::to_compact(got[0].message),
-            R"({"id":1,"key":")" + key + R"(","method":"engine.execute","params":{"command":"document.text","params":{"story":"body"}}})");
+            R"({"id":1,"key":")" + key + R"(","method":"engine.execute","params":{"command":"document.text","params":{"labels":true,"story":"body"}}})");
 
   // Nobody listening and no time to wait: the first connection fails before anything is read.
   app.stop();
