@@ -27,8 +27,16 @@ TEST(DocxReadBorder, DefaultsClampsAndUnknownStyles) {
   EXPECT_EQ(big, (doc::Border{doc::BorderStyle::Single, 12, std::nullopt, 31}));
 
   const doc::Border odd =
-      read_border(w_element("w:left", " w:val=\"thinThickSmallGap\" w:sz=\"12\" w:color=\"ff0000\"/>").root());
+      read_border(w_element("w:left", " w:val=\"threeDEmboss\" w:sz=\"12\" w:color=\"ff0000\"/>").root());
   EXPECT_EQ(odd, (doc::Border{doc::BorderStyle::Single, 1.5f, doc::Rgb{255, 0, 0}, 0}));
+
+  // Lines of two weights are drawn as two lines, three as three.
+  for (const auto& [name, style] : {std::pair{"thickThinSmallGap", doc::BorderStyle::Double},
+                                    std::pair{"thinThickLargeGap", doc::BorderStyle::Double},
+                                    std::pair{"thinThickThinMediumGap", doc::BorderStyle::Triple}}) {
+    const std::string attrs = std::string(" w:val=\"") + name + "\" w:sz=\"24\"/>";
+    EXPECT_EQ(read_border(w_element("w:top", attrs).root()).style, style) << name;
+  }
 
   const doc::Border bare = read_border(w_element("w:right", " w:sz=\"x\" w:space=\"-3\"/>").root());
   EXPECT_EQ(bare, (doc::Border{doc::BorderStyle::Single, 0.5f, std::nullopt, 0}));

@@ -162,7 +162,8 @@ class Placement {
     } else {
       pb_.prev_box_bottom.reset();
     }
-    const float after = finite_or_zero(L().format->spaceAfter);
+    // A paragraph whose mark stayed on the page of its break leaves its space after there.
+    const float after = mark_left_behind_ ? 0.0f : finite_or_zero(L().format->spaceAfter);
     pb_.y += after;
     pb_.prev_style = L().format->style;
     pb_.prev_contextual = L().format->contextualSpacing;
@@ -323,7 +324,7 @@ class Placement {
             last_here = true;
           }
         }
-        if (!fits && (i > start || !pb_.at_column_top())) break;
+        if (!fits && (i > start || !pb_.may_overflow())) break;
         for (PendingNote& f : fresh) pending.push_back(std::move(f));
         end = i + 1;
         if (last_here) break;
@@ -347,7 +348,7 @@ class Placement {
       by_break = by_break && end == before_rows;
 
       if (end == start) {
-        if (pb_.at_column_top()) {
+        if (pb_.may_overflow()) {
           end = start + 1;
         } else {
           pending.clear();
@@ -366,6 +367,15 @@ class Placement {
       emit(start, end, h);
 
       const LineEnd last_end = lines[end - 1].end;
+      if (by_break && last_end == LineEnd::PageBreak && mark_stays_with_break(end)) {
+        // The paragraph's mark stands on the line of the break, on this page: the next page
+        // starts with the next block.
+        emit(end, n, h + lines[end - 1].top - base, false);
+        pb_.y = bottom(end - 1) + room_below_;
+        pb_.new_page(block_, top_);
+        mark_left_behind_ = true;
+        return;
+      }
       pb_.y = bottom(end - 1);
       if (by_break && last_end == LineEnd::PageBreak) {
         pb_.new_page(block_, top_);
@@ -375,6 +385,14 @@ class Placement {
       start = end;
       if (start < n) refit(start);
     }
+  }
+
+  // Whether the line after a page break that ends the chunk at `end` is the paragraph's last,
+  // holding only its mark, and stays with the break: unless the file asks to split the two.
+  bool mark_stays_with_break(std::size_t end) const {
+    const auto& lines = L().lines;
+    if (end + 1 != lines.size() || lines[end].cluster_start < lines[end].cluster_end) return false;
+    return !ctx_.document.settings.compat_option_on("splitPgBreakAndParaMark");
   }
 
   // Moves the pending notes of the placed lines to the page and shrinks the text area.
@@ -396,7 +414,7 @@ class Placement {
     }
   }
 
-  void emit(std::size_t start, std::size_t end, float h) {
+  void emit(std::size_t start, std::size_t end, float h, bool numbered = true) {
     const float x = pb_.column_x();
     const float y = pb_.y + h;
     const float width = pb_.column_width();
@@ -412,11 +430,12 @@ class Placement {
       ObjectItems objects = object_items(ctx_, story, path_, paragraph_, L(), start, end, x, y, frame, prep_.floats, 0);
       const std::size_t at = std::min(pb_.first_content, body.size());
       if (!objects.behind.empty() && at < body.size()) pb_.mark_reshaped();
+      if (at < pb_.section_from) pb_.section_from += objects.behind.size();
       body.insert(body.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(objects.behind.begin()),
                   std::make_move_iterator(objects.behind.end()));
       for (PageItem& item : objects.front) body.push_back(std::move(item));
     }
-    line_numbers(start, end, y);
+    if (numbered) line_numbers(start, end, y);
   }
 
   void line_numbers(std::size_t start, std::size_t end, float y) {
@@ -488,6 +507,8 @@ class Placement {
   std::size_t refilled_from_ = 0;
   float refilled_gap_ = 0;
   std::size_t refilled_clusters_ = 0;
+  // The paragraph ended with a page break whose page kept its mark.
+  bool mark_left_behind_ = false;
 };
 
 }  // namespace
