@@ -426,6 +426,27 @@ TEST(Pagination, ParagraphMarkStaysWithAPageBreakThatEndsItsParagraph) {
   }
 }
 
+// A numbered paragraph that opens with a page break shows its label with its text on the next
+// page, below its space before as at the top of any page.
+TEST(Pagination, NumberedParagraphOpenedByAPageBreakStartsTheNextPageWithItsLabel) {
+  auto d = document();
+  add(d, text("before"));
+  auto item = text("\fItem");
+  item.props.numbering = doc::NumRef{d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number)), 0};
+  item.props.spaceBefore = 12;
+  add(d, item);
+  const auto l = lay_out(d);
+  ASSERT_EQ(l.pages.size(), 2u);
+  const auto f = fragments(l, 1);
+  ASSERT_EQ(f.size(), 2u);
+  const auto& layout = *f[1].second->paragraph;
+  ASSERT_TRUE(layout.label.has_value());
+  EXPECT_EQ(layout.label->line, 1u);
+  EXPECT_EQ(f[1].first, 1u);
+  EXPECT_EQ(f[1].second->first_line, 1u);
+  EXPECT_NEAR(f[1].second->y, kTop + 12, 1e-3);
+}
+
 TEST(Pagination, LineNumbers) {
   struct Case {
     std::uint32_t start;

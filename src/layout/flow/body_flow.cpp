@@ -138,6 +138,7 @@ class Placement {
     }
     room_above_ = border_room_above(*L().format, join_);
     room_below_ = border_room_below(*L().format, join_);
+    space_before_ = finite_or_zero(L().format->spaceBefore);
     pb_.y += S + room_above_;
 
     if (L().format->keepLines || L().format->keepNext) {
@@ -289,8 +290,12 @@ class Placement {
     while (start < L().lines.size()) {
       const auto& lines = L().lines;
       const std::size_t n = lines.size();
-      const float h = start == 0                 ? std::max(lines[0].top, 0.0f)
+      // After the breaks that open a numbered paragraph, its labelled line starts the next page
+      // as the paragraph would: below its space before.
+      const bool labelled = start > 0 && L().label && start == L().label->line;
+      const float h = start == 0                ? std::max(lines[0].top, 0.0f)
                       : start == refilled_from_ ? refilled_gap_
+                      : labelled                ? space_before_
                                                 : 0.0f;
       const float base = lines[start].top;
       // A dropped capital deeper than the paragraph's lines holds the paragraph open down to
@@ -496,6 +501,7 @@ class Placement {
   BorderJoin join_;
   float room_above_ = 0;
   float room_below_ = 0;
+  float space_before_ = 0;  // the paragraph's own, as at the top of a page
   float anchor_ = 0;
   std::size_t checkpoint_ = 0;
   std::size_t checkpoint_page_ = 0;
