@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "doc_fixture.h"
+#include "layout/flow/split.h"
 
 namespace {
 
@@ -158,6 +159,33 @@ TEST(Pagination, ColumnsAreBalancedWhereAContinuousSectionFollows) {
       EXPECT_EQ(after[0].first, pieces.back().first);
       EXPECT_NEAR(after[0].second->y, bottom, 1e-3);
     }
+  }
+}
+
+// A continuous section starts where the one before ends; what does not fit below that goes on
+// to the next page rather than past the bottom margin: the top of a column that starts low on
+// the page is no page top.
+TEST(Pagination, ASectionStartingLowOnThePageMovesOnWhatDoesNotFitThere) {
+  const float lh = line_height();
+  const int per_page = lines_in(kBottom - kTop, lh);
+  for (const bool table_after : {false, true}) {
+    SCOPED_TRACE(table_after);
+    auto d = document();
+    add(d, ending_section(lines(per_page), doc::SectionProps{}));
+    d.lastSection.start = doc::SectionStart::Continuous;
+    if (table_after) {
+      auto t = table(1, {100});
+      set_text(t.rows[0].cells[0], text("low"));
+      t.rows[0].props.cantSplit = true;
+      add(d, t);
+    } else {
+      add(d, text("low"));
+    }
+    const auto l = lay_out(d);
+    ASSERT_EQ(l.pages.size(), 2u);
+    EXPECT_EQ(l.pages[0].section, 0u);
+    EXPECT_EQ(l.pages[1].section, 1u);
+    for (const auto& item : l.pages[0].body) EXPECT_LE(layout::item_extent(item).second, kBottom + 0.01f);
   }
 }
 
