@@ -80,7 +80,7 @@ TEST(FileNew, TemplatesByExactNameOthersBlank) {
   }
   run_ok(s, "file.new", Json{{"template", "resume"}});
   EXPECT_EQ(s.doc.body.size(), 9u);
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 TEST(FileOpen, PathDataAndFailures) {
