@@ -9,6 +9,7 @@
 
 #include "base/base64.h"
 #include "base/utf8.h"
+#include "base/write_notes.h"
 #include "doc/paths.h"
 #include "commands/file/info.h"
 #include "engine/io.h"
@@ -129,6 +130,20 @@ float png_scale(const base::Json& params) {
   return std::clamp(scale, 0.1F, 8.0F);
 }
 
+// What reading or writing a file changed to fit: in the reply's "warnings" and as the
+// session's status, so that the user hears of it.
+void tell_warnings(Session& s, const std::vector<std::string>& warnings, base::Json& reply) {
+  if (warnings.empty()) return;
+  base::Json list = base::Json::array();
+  std::string status;
+  for (const std::string& warning : warnings) {
+    list.push_back(warning);
+    status.append(status.empty() ? "" : "; ").append(warning);
+  }
+  reply["warnings"] = std::move(list);
+  s.status = std::move(status);
+}
+
 // file.save with a target; `params` supplies the password.
 Reply save_to(Session& s, const std::string& target, const base::Json& params) {
   const std::string layer_ext = io::extension_of(target);
@@ -148,6 +163,7 @@ Reply save_to(Session& s, const std::string& target, const base::Json& params) {
   s.stamp_save_properties();
   std::optional<std::string_view> password;
   if (s.password) password = s.password->view();
+  const base::WriteNotes notes;
   base::Status saved = io::save_path(*s.services().codecs, std::filesystem::path(target), s.doc, password);
   if (!saved) return fail(CommandError::failed(std::move(saved.error().text)));
 
@@ -160,6 +176,8 @@ Reply save_to(Session& s, const std::string& target, const base::Json& params) {
   reply["encrypted"] = encrypted;
   reply["path"] = target;
   reply["saved"] = true;
+  // What the format's writer changed to fit it.
+  tell_warnings(s, notes.changes(), reply);
   return reply;
 }
 
@@ -284,14 +302,8 @@ Reply open(Session& s, const base::Json& params) {
   reply["encrypted"] = encrypted;
   reply["paragraphs"] = base::json_u64(doc::para_count(s.doc.body));
   reply["path"] = *path;
-  // What reading changed to keep the file's content within the model's limits: in the reply
-  // and as the session's status, so that the user hears of it.
-  if (!opened->warnings.empty()) {
-    base::Json warnings = base::Json::array();
-    for (const std::string& warning : opened->warnings) warnings.push_back(warning);
-    reply["warnings"] = std::move(warnings);
-    s.status = io::warnings_text(*opened);
-  }
+  // What reading changed to keep the file's content within the model's limits.
+  tell_warnings(s, opened->warnings, reply);
   reply["words"] = base::json_u64(s.doc.word_count());
   return reply;
 }

@@ -52,16 +52,14 @@ void name_template_copy(App& app, Ran& ran) {
                             title.empty() ? i18n::tr("Untitled") : std::string(title) + " \xE2\x80\x94 Copy");
 }
 
-// An opened file: a template opened as a document is a copy of it, and what reading changed
-// goes to the log as well as to the notice.
-void note_opened_file(App& app, Ran& ran) {
-  const Json* path = param(ran.params, "path");
-  if (path != nullptr && path->is_string() && paths::is_dotx(path->get<std::string>())) name_template_copy(app, ran);
-  if (!ran.result) return;
+// What reading changed in an opened file, or writing in a saved one, goes to the log as well
+// as to the notice.
+void log_file_warnings(const Ran& ran) {
+  if (!ran.result || !ran.result->is_object()) return;
   const Json* warnings = param(*ran.result, "warnings");
   if (warnings == nullptr || !warnings->is_array()) return;
-  const Json* opened = param(*ran.result, "path");
-  const std::string name = opened != nullptr && opened->is_string() ? opened->get<std::string>() : std::string();
+  const Json* file = param(*ran.result, "path");
+  const std::string name = file != nullptr && file->is_string() ? file->get<std::string>() : std::string();
   try {
     for (const Json& warning : *warnings) {
       if (warning.is_string()) base::target_logger("scrivano::ui")->warn("{}: {}", name, warning.get<std::string>());
@@ -71,9 +69,18 @@ void note_opened_file(App& app, Ran& ran) {
   }
 }
 
-// A save: what the document could not keep is said once, and the path it went to is the one
-// this program saved to.
+// An opened file: a template opened as a document is a copy of it, and what reading changed
+// is logged.
+void note_opened_file(App& app, Ran& ran) {
+  const Json* path = param(ran.params, "path");
+  if (path != nullptr && path->is_string() && paths::is_dotx(path->get<std::string>())) name_template_copy(app, ran);
+  log_file_warnings(ran);
+}
+
+// A save: what the document could not keep is said once, what writing changed is logged, and
+// the path it went to is the one this program saved to.
 void note_saved_file(App& app, Ran& ran) {
+  log_file_warnings(ran);
   if (!ran.result || !ran.result->is_object()) return;
   const Json* saved = param(*ran.result, "saved");
   if (saved == nullptr || !saved->is_boolean() || !saved->get<bool>()) return;
