@@ -1,5 +1,6 @@
 #include "shell.h"
 
+#include <SDL.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <iterator>
 #include <span>
@@ -19,6 +21,7 @@
 #include "codecs/codecs.h"
 #include "control_server.h"
 #include "engine/sample.h"
+#include "formats/html_read.h"
 #include "graphics.h"
 #include "logging.h"
 #include "print.h"
@@ -189,14 +192,29 @@ base::Status open_window(const std::filesystem::path& file) {
   return process::start_detached(self.string(), {self.string(), file.string()}, kDropped);
 }
 
+namespace {
+
+// One target of the clipboard as xclip reads it. The window goes on answering the clipboard's
+// requests meanwhile: when this program owns the clipboard, xclip asks the window itself,
+// which must not wait on it (xclip would be stopped at the time-out, and the window's late
+// answer to it would end the program).
+constexpr std::chrono::milliseconds kClipboardTimeout{1000};
+
+std::optional<std::string> clipboard_target(const char* target) {
+  std::future<std::optional<std::string>> answer = std::async(std::launch::async, [target] {
+    return process::capture_output({"xclip", "-selection", "clipboard", "-t", target, "-o"}, kClipboardTimeout);
+  });
+  while (answer.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) SDL_PumpEvents();
+  return answer.get();
+}
+
+}  // namespace
+
 ui::ClipboardContent read_clipboard() {
-  constexpr std::chrono::milliseconds kTimeout{1000};
-  const std::optional<std::string> targets =
-      process::capture_output({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, kTimeout);
+  const std::optional<std::string> targets = clipboard_target("TARGETS");
   if (!targets) return ui::ClipboardNothing{};
   if (targets->find("text/uri-list") != std::string::npos) {
-    if (const std::optional<std::string> list =
-            process::capture_output({"xclip", "-selection", "clipboard", "-t", "text/uri-list", "-o"}, kTimeout)) {
+    if (const std::optional<std::string> list = clipboard_target("text/uri-list")) {
       std::vector<std::filesystem::path> files = parse_uri_list(*list);
       if (!files.empty()) return ui::ClipboardFiles{std::move(files)};
     }
@@ -213,8 +231,7 @@ ui::ClipboardContent read_clipboard() {
   };
   for (const char* target : {"image/png", "image/bmp", "image/jpeg", "image/gif", "image/webp", "image/tiff"}) {
     if (!offered(target)) continue;
-    const std::optional<std::string> bytes =
-        process::capture_output({"xclip", "-selection", "clipboard", "-t", target, "-o"}, kTimeout);
+    const std::optional<std::string> bytes = clipboard_target(target);
     if (!bytes || bytes->empty()) continue;
     const std::span data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     const bool png = std::string_view(target) == "image/png";
@@ -232,7 +249,24 @@ ui::ClipboardContent read_clipboard() {
     }
     return ui::ClipboardPicture{picture->width, picture->height, std::move(picture->data)};
   }
-  return ui::ClipboardNothing{};
+  // Text in a rich form: RTF as word processors offer it, HTML as web browsers do.
+  ui::ClipboardMarkup markup;
+  const auto fetch = [&](const char* target) {
+    std::optional<std::string> bytes;
+    if (offered(target)) bytes = clipboard_target(target);
+    return bytes.value_or(std::string());
+  };
+  for (const char* target : {"text/rtf", "application/rtf", "text/richtext"}) {
+    if (!(markup.rtf = fetch(target)).empty()) break;
+  }
+  if (const std::string html = fetch("text/html"); !html.empty()) {
+    markup.html = formats::html::decode_html_bytes(
+        std::span(reinterpret_cast<const std::uint8_t*>(html.data()), html.size()));
+  }
+  if (markup.rtf.empty() && markup.html.empty()) return ui::ClipboardNothing{};
+  markup.with_text = offered("UTF8_STRING") || offered("text/plain;charset=utf-8") || offered("text/plain") ||
+                     offered("STRING");
+  return markup;
 }
 
 DesktopApp::DesktopApp(ui::App app, std::optional<PendingRecentre> pending, bool no_prefs,

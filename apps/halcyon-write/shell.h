@@ -74,7 +74,8 @@ void write_ui_state(const std::optional<std::filesystem::path>& path, const ui::
 // schemes and URIs naming another host are skipped.
 std::vector<std::filesystem::path> parse_uri_list(std::string_view list);
 
-// The clipboard's file list (text/uri-list, file URIs only) or nothing, read with xclip.
+// What the clipboard holds besides text, read with xclip: its file list (text/uri-list, file
+// URIs only), else its picture, else its RTF and HTML, else nothing.
 ui::ClipboardContent read_clipboard();
 
 // The interface state with the shell's pieces around it.

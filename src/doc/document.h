@@ -183,14 +183,17 @@ enum class NotKept : std::uint8_t {
   AutomaticSpacing,  // paragraph spacing left to the program (web pages)
   WebHiddenText,     // text hidden in web layout only
   PictureColours,    // a picture's colour adjustments (brightness, contrast, washout, recolouring)
+  UnreadPictures,    // pictures stored in a form the reader cannot read
+  PageDrawings,      // drawings placed on the page by a .doc (pictures, shapes, text boxes)
 };
 template <>
 struct EnumNames<NotKept> {
-  static constexpr std::array<std::string_view, 7> names{"contentControls",  "frames",        "vmlShapes",
+  static constexpr std::array<std::string_view, 9> names{"contentControls",  "frames",        "vmlShapes",
                                                          "drawingCanvases",  "automaticSpacing",
-                                                         "webHiddenText",    "pictureColours"};
+                                                         "webHiddenText",    "pictureColours",
+                                                         "unreadPictures",   "pageDrawings"};
 };
-static_assert(enum_count<NotKept>() == static_cast<std::size_t>(NotKept::PictureColours) + 1);
+static_assert(enum_count<NotKept>() == static_cast<std::size_t>(NotKept::PageDrawings) + 1);
 
 // Bytes kept by the document and shared between its copies.
 using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;

@@ -1,6 +1,7 @@
 // Inline pictures of the "Data" stream: the picture record at a position, the image file
-// found inside it by its signature, and the store that keeps each picture once per import
-// under the caps on count and bytes. A store belongs to one import and one thread.
+// found inside it by its signature or in its drawing records (metafiles unpacked), and the
+// store that keeps each picture once per import under the caps on count and bytes. A store
+// belongs to one import and one thread.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "docbin/bytes.h"
@@ -32,6 +32,7 @@ struct PictureStore {
   std::uint64_t byte_budget = std::uint64_t{1} << 28;  // 256 MiB
   std::size_t max_pictures = 5000;
   std::size_t drops = 0;  // pictures dropped by the story conversion
+  std::size_t drawings = 0;  // drawings anchored to the page, which the conversion leaves out
 
   static PictureStore create() { return {}; }
 };
@@ -43,12 +44,13 @@ std::optional<PictureRef> picture_at(PictureStore& store, Bytes data, std::uint3
 // Where an image file starts in the bytes after a picture header.
 std::optional<std::size_t> find_image_start(Bytes bytes);
 
-// Where the image of the first picture record (blip) lies when the bytes after a picture
-// header hold drawing records: (start, length), or nothing. Only PNG, JPEG, GIF and BMP
-// images count.
-std::optional<std::pair<std::size_t, std::size_t>> find_blip_image(Bytes bytes);
+// The image of the first picture record (blip) when the bytes after a picture header hold
+// drawing records, or nothing: a PNG, JPEG, GIF or BMP file as it stands, or an EMF or WMF
+// picture, unpacked when it is stored deflated. Nothing either when the image would be
+// larger than `max_bytes`.
+std::optional<std::vector<std::uint8_t>> blip_image(Bytes bytes, std::uint64_t max_bytes);
 
-// "png", "jpeg", "gif" or "bmp".
+// "png", "jpeg", "gif", "emf", "wmf" or "bmp".
 const char* image_extension(Bytes image);
 
 }  // namespace docbin

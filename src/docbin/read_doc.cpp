@@ -18,6 +18,22 @@
 namespace docbin {
 namespace {
 
+// Pictures that could not be read and drawings anchored to the page are said when the file
+// opens and again when it is saved.
+void note_left_out(const PictureStore& pictures, doc::Document& document) {
+  if (const std::size_t n = pictures.drops; n > 0) {
+    base::note_read_change(n == 1 ? std::string("a picture could not be read and was left out")
+                                  : fmt::format("{} pictures could not be read and were left out", n));
+    document.notKept.push_back(doc::NotKept::UnreadPictures);
+  }
+  if (const std::size_t n = pictures.drawings; n > 0) {
+    base::note_read_change(
+        n == 1 ? std::string("a drawing placed on the page (a picture, shape or text box) was left out")
+               : fmt::format("{} drawings placed on the page (pictures, shapes or text boxes) were left out", n));
+    document.notKept.push_back(doc::NotKept::PageDrawings);
+  }
+}
+
 // The part kind of each of a section's six header-story slots, and where it goes in the
 // section's header and footer sets.
 struct Slot {
@@ -214,6 +230,7 @@ DocbinResult<doc::Document> read_doc(std::span<const std::uint8_t> bytes, const 
   }
 
   for (auto& [name, picture] : pictures.media) document.media[name] = picture;
+  note_left_out(pictures, document);
   document.body = assemble_blocks(std::move(body));
   doc::ensure_trailing_paragraphs(document);
   return document;

@@ -357,6 +357,9 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
         if (field) span_field();
         end_paragraph(cp, false);
         break;
+      case 0x08:  // a drawing anchored to the page (picture, shape, text box): not read
+        ++ctx.pictures.drawings;
+        break;
       case 0x09: push_text(U'\t', cp); break;
       case 0x0B: push_text(U'\n', cp); break;
       case 0x0C:

@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "page_view_fixture.h"
+#include "doc/block.h"
 #include "render/picture.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/page_view/paste_picture.h"
 
 namespace {
@@ -164,8 +166,9 @@ TEST_F(PasteFiles, BitmapsAndPastedFileLists) {
   PageView v(page_view_test::paged(1), host_with(content));
   v.frame();
   v.take_sent();
-  ASSERT_TRUE(v.app.run_command("edit.paste", Json::object()));
+  const ui::UiResult first = v.app.run_command("edit.paste", Json::object());
   std::vector<page_view_test::Sent> sent = v.take_sent();
+  ASSERT_TRUE(first) << first.error().text;
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].id, "insert.picture");
   EXPECT_TRUE(sent[0].params["data"].get<std::string>().starts_with("iVBORw0KGgo"));  // a PNG in Base64
@@ -186,6 +189,47 @@ TEST_F(PasteFiles, BitmapsAndPastedFileLists) {
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent[0].id, "edit.paste");
   EXPECT_EQ(sent[0].params, (Json{{"text", "plain words"}}));
+}
+
+// Another program's RTF and HTML: a paste with nothing else to take pastes them formatted when
+// no plain text stands beside them (RTF first), and Paste Special offers them.
+TEST_F(PasteFiles, AnotherProgramsRichTextPastesFormatted) {
+  const std::string html = "<p><b>Bold</b> words</p>";
+  const std::string rtf = R"({\rtf1\ansi {\i Slanted} words\par})";
+  auto content = std::make_shared<ui::ClipboardContent>(ui::ClipboardMarkup{"", html, false});
+  PageView v(page_view_test::paged(1), host_with(content));
+  v.take_sent();
+  const ui::UiResult first = v.app.run_command("edit.paste", Json::object());
+  std::vector<page_view_test::Sent> sent = v.take_sent();
+  ASSERT_TRUE(first) << first.error().text;
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().id, "edit.pasteSpecial");
+  EXPECT_EQ(sent.back().params, (Json{{"as", "html"}, {"html", html}}));
+  const doc::Paragraph* pasted = v.app.session.doc.body.front()->para();
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_TRUE(pasted->plain_text().starts_with("Bold words")) << pasted->plain_text();
+  ASSERT_FALSE(pasted->runs.empty());
+  EXPECT_EQ(pasted->runs.front().len, 4u);
+  EXPECT_EQ(pasted->runs.front().props.bold, true);
+
+  *content = ui::ClipboardMarkup{rtf, html, false};
+  ASSERT_TRUE(v.app.run_command("edit.paste", Json::object()));
+  sent = v.take_sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().params["as"], "rtf");
+
+  // With plain text beside them the text pastes, as Ctrl+V gives it.
+  *content = ui::ClipboardMarkup{rtf, html, true};
+  (void)v.app.run_command("edit.paste", Json::object());
+  EXPECT_EQ(v.take_ids(), std::vector<std::string>{"edit.paste"});
+
+  // Paste Special lists them whatever else the clipboard holds, and pastes the chosen one.
+  ASSERT_TRUE(v.app.run_command("edit.pasteSpecial", Json::object()));
+  ASSERT_TRUE(v.app.dialog.has_value());
+  const auto* dialog = std::get_if<ui::PasteSpecialDialog>(&v.app.dialog->kind);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->formats, (std::vector<std::string>{"rtf", "html"}));
+  EXPECT_EQ(dialog->params, (Json{{"rtf", rtf}, {"html", html}}));
 }
 
 }  // namespace

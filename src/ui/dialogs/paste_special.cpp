@@ -96,7 +96,16 @@ bool draw_page(App& app, toolkit::Ui& ui, PasteSpecialDialog& paste) {
 }
 
 std::optional<Dialog> paste_special_state(App& app, const base::Json& params) {
-  return Dialog{open_paste_special(app.session, params, paste_picture::clipboard_has_picture(app))};
+  // Another program's rich text is on offer beside what the opening brought.
+  const ClipboardContent held = paste_picture::clipboard_content(app);
+  Json opening = params.is_object() ? params : Json::object();
+  if (const auto* markup = std::get_if<ClipboardMarkup>(&held)) {
+    const Json offered = paste_picture::markup_params(*markup);
+    for (const auto& [key, value] : offered.items()) {
+      if (!opening.contains(key)) opening[key] = value;
+    }
+  }
+  return Dialog{open_paste_special(app.session, opening, paste_picture::holds_picture(held))};
 }
 
 }  // namespace ui::dialogs

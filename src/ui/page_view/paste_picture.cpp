@@ -112,16 +112,38 @@ base::Result<std::vector<std::uint8_t>> encode_png(std::uint32_t width, std::uin
   return png;
 }
 
-bool clipboard_has_picture(App& app) {
-  if (!app.host.clipboard_hook) return false;
-  const ClipboardContent content = app.host.clipboard_hook();
+ClipboardContent clipboard_content(App& app) {
+  if (!app.host.clipboard_hook) return ClipboardNothing{};
+  return app.host.clipboard_hook();
+}
+
+bool holds_picture(const ClipboardContent& content) {
   if (const auto* files = std::get_if<ClipboardFiles>(&content)) return !picture_files(*files).empty();
   return std::holds_alternative<ClipboardPicture>(content);
 }
 
-std::optional<UiResult> paste_clipboard_picture(App& app) {
-  if (!app.host.clipboard_hook) return std::nullopt;
-  const ClipboardContent content = app.host.clipboard_hook();
+bool clipboard_has_picture(App& app) { return holds_picture(clipboard_content(app)); }
+
+std::optional<UiResult> paste_clipboard_picture(App& app) { return paste_picture_of(app, clipboard_content(app)); }
+
+std::optional<UiResult> paste_clipboard_content(App& app) {
+  const ClipboardContent content = clipboard_content(app);
+  const auto* markup = std::get_if<ClipboardMarkup>(&content);
+  if (markup == nullptr) return paste_picture_of(app, content);
+  if (markup->with_text) return std::nullopt;
+  base::Json params = markup_params(*markup);
+  params["as"] = markup->rtf.empty() ? "html" : "rtf";
+  return app.run_command("edit.pasteSpecial", std::move(params));
+}
+
+base::Json markup_params(const ClipboardMarkup& markup) {
+  base::Json params = base::Json::object();
+  if (!markup.rtf.empty()) params["rtf"] = markup.rtf;
+  if (!markup.html.empty()) params["html"] = markup.html;
+  return params;
+}
+
+std::optional<UiResult> paste_picture_of(App& app, const ClipboardContent& content) {
   if (const auto* files = std::get_if<ClipboardFiles>(&content)) {
     const std::vector<std::filesystem::path> kept = picture_files(*files);
     if (kept.empty()) return std::nullopt;
@@ -141,16 +163,17 @@ std::optional<UiResult> paste_clipboard_picture(App& app) {
 
 namespace {
 
-// A paste without text of its own takes a picture from the clipboard first.
-std::optional<UiResult> paste_picture_first(App& app, std::string_view, const base::Json& params) {
+// A paste without text of its own takes a picture (or another program's rich text) from the
+// clipboard first.
+std::optional<UiResult> paste_clipboard_first(App& app, std::string_view, const base::Json& params) {
   if (params.is_object() && params.contains("text")) return std::nullopt;
-  return paste_clipboard_picture(app);
+  return paste_clipboard_content(app);
 }
 
 }  // namespace
 
 std::vector<CommandRow> command_rows() {
-  return {{.id = "edit.paste", .road = Road::Asked, .before = &paste_picture_first}};
+  return {{.id = "edit.paste", .road = Road::Asked, .before = &paste_clipboard_first}};
 }
 
 }  // namespace ui::paste_picture

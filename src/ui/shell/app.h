@@ -61,8 +61,15 @@ struct ClipboardPicture {
   std::uint32_t height = 0;
   std::vector<std::uint8_t> rgba;
 };
+// Text another program offers in a rich form: RTF and HTML (UTF-8), each empty when it is not
+// offered, and whether plain text is offered beside them.
+struct ClipboardMarkup {
+  std::string rtf;
+  std::string html;
+  bool with_text = false;
+};
 struct ClipboardNothing {};
-using ClipboardContent = std::variant<ClipboardNothing, ClipboardFiles, ClipboardPicture>;
+using ClipboardContent = std::variant<ClipboardNothing, ClipboardFiles, ClipboardPicture, ClipboardMarkup>;
 
 // Wall-clock milliseconds since the Unix epoch (0 before it).
 using Clock = std::function<double()>;

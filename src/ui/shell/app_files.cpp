@@ -116,7 +116,8 @@ void App::say_what_was_not_kept() {
       i18n::key("content controls"),   i18n::key("text frames"),
       i18n::key("VML shapes"),         i18n::key("drawing canvases"),
       i18n::key("automatic paragraph spacing"), i18n::key("text hidden in web layout"),
-      i18n::key("picture colour adjustments"),
+      i18n::key("picture colour adjustments"), i18n::key("pictures it could not read"),
+      i18n::key("drawings placed on the page"),
   };
   const std::vector<doc::NotKept>& lost = session.doc.notKept;
   if (lost.empty() || not_kept_said == session.doc_generation) return;
