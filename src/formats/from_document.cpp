@@ -473,7 +473,7 @@ void count_blocks(const doc::Document& document, const doc::Blocks& blocks, doc:
     if (label->second.format < doc::NumFormat::Bullet) {
       const doc::Num* num = document.numbering.num(last_ref->num, counters);
       const auto* count = counters.counters.find(num->abstractId);
-      item.number = (*count)[std::min<std::size_t>(last_ref->level, 8)];
+      item.number = static_cast<std::uint32_t>((*count)[std::min<std::size_t>(last_ref->level, 8)] - 1);
     }
     out.emplace(p, std::move(item));
   }
